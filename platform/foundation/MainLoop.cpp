@@ -1,0 +1,300 @@
+#include "platform/foundation/MainLoop.h"
+
+#include <cassert>
+#include <chrono>
+#include <vector>
+
+namespace fnd {
+
+TimeInterval SystemClock::now() const {
+    using namespace std::chrono;
+    return duration<double>(system_clock::now().time_since_epoch()).count();
+}
+
+TimeInterval now() { return MainLoop::main().clock().now(); }
+
+void Timer::invalidate() {
+    if (!m_valid.exchange(false))
+        return;
+    if (m_loop)
+        m_loop->removeTimer(this);
+}
+
+TimeInterval Timer::fireDate() const {
+    if (!m_loop)
+        return m_due;
+    std::lock_guard lock(m_loop->m_mutex);
+    return m_due;
+}
+
+MainLoop& MainLoop::main() {
+    static MainLoop loop;
+    return loop;
+}
+
+MainLoop::MainLoop() : m_clock(std::make_shared<SystemClock>()), m_mainThread(std::this_thread::get_id()) {}
+
+MainLoop::~MainLoop() { stopOwnThread(); }
+
+const Clock& MainLoop::clock() const {
+    std::lock_guard lock(m_mutex);
+    return *m_clock;
+}
+
+void MainLoop::reset(std::shared_ptr<Clock> clock) {
+    std::deque<Task> tasks;
+    std::map<TimerKey, std::shared_ptr<Timer>> timers;
+    {
+        std::lock_guard lock(m_mutex);
+        m_clock = std::move(clock);
+        tasks.swap(m_tasks);
+        timers.swap(m_timers);
+        m_stopRequested = false;
+    }
+    for (auto& [key, timer] : timers)
+        timer->m_valid = false;
+    // tasks and timers are destroyed here, outside the lock: their captures may post again.
+}
+
+void MainLoop::post(Task task) {
+    {
+        std::lock_guard lock(m_mutex);
+        m_tasks.push_back(std::move(task));
+    }
+    m_wake.notify_all();
+}
+
+void MainLoop::addTimerLocked(const std::shared_ptr<Timer>& timer) {
+    m_timers.emplace(TimerKey{timer->m_due, ++m_sequence}, timer);
+}
+
+std::shared_ptr<Timer> MainLoop::scheduleTimer(TimeInterval interval, bool repeats,
+                                               std::function<void(Timer&)> action, const void* target,
+                                               std::string name) {
+    auto timer = std::make_shared<Timer>();
+    timer->m_loop = this;
+    timer->m_action = std::move(action);
+    // A repeating timer of interval 0 would spin forever; the platform treats it as a tiny interval.
+    timer->m_interval = (repeats && interval <= 0) ? 0.0001 : std::max(0.0, interval);
+    timer->m_repeats = repeats;
+    timer->m_target = target;
+    timer->m_name = std::move(name);
+    {
+        std::lock_guard lock(m_mutex);
+        timer->m_due = m_clock->now() + timer->m_interval;
+        addTimerLocked(timer);
+    }
+    m_wake.notify_all();
+    return timer;
+}
+
+std::shared_ptr<Timer> MainLoop::postAfter(TimeInterval delay, Task task, const void* target, std::string name) {
+    return scheduleTimer(
+        delay, false, [task = std::move(task)](Timer&) { task(); }, target, std::move(name));
+}
+
+void MainLoop::removeTimer(Timer* timer) {
+    std::shared_ptr<Timer> keep;
+    std::lock_guard lock(m_mutex);
+    for (auto it = m_timers.begin(); it != m_timers.end(); ++it) {
+        if (it->second.get() == timer) {
+            keep = it->second;  // released after the lock: destroying the action may re-enter
+            m_timers.erase(it);
+            break;
+        }
+    }
+}
+
+void MainLoop::cancelDelayed(const void* target) {
+    std::vector<std::shared_ptr<Timer>> removed;
+    {
+        std::lock_guard lock(m_mutex);
+        for (auto it = m_timers.begin(); it != m_timers.end();) {
+            if (it->second->m_target == target && !it->second->m_repeats) {
+                removed.push_back(it->second);
+                it = m_timers.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+    for (auto& t : removed)
+        t->m_valid = false;
+}
+
+void MainLoop::cancelDelayed(const void* target, const std::string& name) {
+    std::vector<std::shared_ptr<Timer>> removed;
+    {
+        std::lock_guard lock(m_mutex);
+        for (auto it = m_timers.begin(); it != m_timers.end();) {
+            if (it->second->m_target == target && it->second->m_name == name && !it->second->m_repeats) {
+                removed.push_back(it->second);
+                it = m_timers.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+    for (auto& t : removed)
+        t->m_valid = false;
+}
+
+bool MainLoop::isMainThread() const {
+    std::lock_guard lock(m_mutex);
+    return std::this_thread::get_id() == m_mainThread;
+}
+
+void MainLoop::bindToCurrentThread() {
+    std::lock_guard lock(m_mutex);
+    m_mainThread = std::this_thread::get_id();
+}
+
+bool MainLoop::runOneTask() {
+    Task task;
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_tasks.empty())
+            return false;
+        task = std::move(m_tasks.front());
+        m_tasks.pop_front();
+    }
+    task();
+    return true;
+}
+
+bool MainLoop::fireOneTimerDueBy(TimeInterval limit) {
+    std::shared_ptr<Timer> timer;
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_timers.empty() || m_timers.begin()->first.first > limit)
+            return false;
+        timer = m_timers.begin()->second;
+        m_timers.erase(m_timers.begin());
+        if (m_clock->isManual() && timer->m_due > m_clock->now())
+            static_cast<ManualClock&>(*m_clock).set(timer->m_due);
+        if (timer->m_repeats && timer->m_valid) {
+            timer->m_due += timer->m_interval;
+            addTimerLocked(timer);
+        }
+    }
+    if (!timer->m_valid)
+        return true;
+    if (!timer->m_repeats)
+        timer->m_valid = false;
+    timer->m_action(*timer);
+    return true;
+}
+
+void MainLoop::runUntilIdle() {
+    assert(isMainThread());
+    for (;;) {
+        while (runOneTask()) {
+        }
+        if (!fireOneTimerDueBy(clock().now()))
+            break;
+    }
+}
+
+void MainLoop::advance(TimeInterval seconds) {
+    assert(isMainThread());
+    auto manual = std::dynamic_pointer_cast<ManualClock>([this] {
+        std::lock_guard lock(m_mutex);
+        return m_clock;
+    }());
+    assert(manual && "advance() needs a manual clock");
+    const TimeInterval target = manual->now() + std::max(0.0, seconds);
+    for (;;) {
+        while (runOneTask()) {
+        }
+        if (!fireOneTimerDueBy(target))
+            break;
+    }
+    manual->set(target);
+    runUntilIdle();
+}
+
+bool MainLoop::runUntil(const std::function<bool()>& done, double realTimeout) {
+    assert(isMainThread());
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(realTimeout);
+    for (;;) {
+        runUntilIdle();
+        if (done())
+            return true;
+        std::unique_lock lock(m_mutex);
+        if (m_tasks.empty()) {
+            // Wake now and then even without a post, so that timers due on a real clock fire.
+            auto soon = std::chrono::steady_clock::now() + std::chrono::milliseconds(5);
+            auto wakeAt = deadline < soon ? deadline : soon;
+            m_wake.wait_until(lock, wakeAt, [this] { return !m_tasks.empty(); });
+        }
+        if (std::chrono::steady_clock::now() >= deadline && m_tasks.empty()) {
+            lock.unlock();
+            runUntilIdle();
+            return done();
+        }
+    }
+}
+
+void MainLoop::run() {
+    {
+        std::lock_guard lock(m_mutex);
+        m_stopRequested = false;
+    }
+    for (;;) {
+        runUntilIdle();
+        std::unique_lock lock(m_mutex);
+        if (m_stopRequested)
+            return;
+        if (!m_tasks.empty())
+            continue;
+        if (m_clock->isManual() || m_timers.empty()) {
+            // A manual clock only moves through advance(); a system clock wakes for a new timer.
+            m_wake.wait(lock, [this] {
+                return !m_tasks.empty() || m_stopRequested || (!m_clock->isManual() && !m_timers.empty());
+            });
+        } else {
+            double wait = m_timers.begin()->first.first - m_clock->now();
+            if (wait > 0)
+                m_wake.wait_for(lock, std::chrono::duration<double>(wait));
+        }
+    }
+}
+
+void MainLoop::stop() {
+    {
+        std::lock_guard lock(m_mutex);
+        m_stopRequested = true;
+    }
+    m_wake.notify_all();
+}
+
+void MainLoop::startOnOwnThread() {
+    std::promise<void> started;
+    auto ready = started.get_future();
+    m_ownThread = std::thread([this, &started] {
+        bindToCurrentThread();
+        started.set_value();
+        run();
+    });
+    ready.wait();
+}
+
+void MainLoop::stopOwnThread() {
+    if (!m_ownThread.joinable())
+        return;
+    stop();
+    m_ownThread.join();
+    bindToCurrentThread();
+}
+
+std::size_t MainLoop::pendingTaskCount() const {
+    std::lock_guard lock(m_mutex);
+    return m_tasks.size();
+}
+
+std::size_t MainLoop::pendingTimerCount() const {
+    std::lock_guard lock(m_mutex);
+    return m_timers.size();
+}
+
+}  // namespace fnd

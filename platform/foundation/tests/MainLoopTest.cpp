@@ -1,0 +1,88 @@
+#include "platform/foundation/MainLoop.h"
+#include "platform/testing/LoopTest.h"
+
+#include <atomic>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using zmtest::LoopTest;
+
+class MainLoopTest : public LoopTest {};
+
+TEST_F(MainLoopTest, TimersAndDelayedCallsFireInDueOrderFifoForEqualTimes) {
+    std::vector<std::string> order;
+    loop().postAfter(2.0, [&] { order.push_back("b@2"); });
+    loop().postAfter(1.0, [&] { order.push_back("a@1"); });
+    loop().postAfter(2.0, [&] { order.push_back("c@2"); });
+    loop().post([&] { order.push_back("posted"); });
+    advance(1.5);
+    EXPECT_EQ(order, (std::vector<std::string>{"posted", "a@1"}));
+    EXPECT_DOUBLE_EQ(fnd::now(), zmtest::kTestEpoch + 1.5);
+    advance(1.0);
+    EXPECT_EQ(order, (std::vector<std::string>{"posted", "a@1", "b@2", "c@2"}));
+}
+
+TEST_F(MainLoopTest, TimerFiresAtItsOwnTimeWhileAdvancing) {
+    std::vector<double> seen;
+    loop().postAfter(3.0, [&] { seen.push_back(fnd::now() - zmtest::kTestEpoch); });
+    advance(10.0);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_DOUBLE_EQ(seen[0], 3.0);
+}
+
+TEST_F(MainLoopTest, CancelledDelayedCallNeverRuns) {
+    int target = 0, other = 0;
+    int runs = 0;
+    loop().postAfter(1.0, [&] { runs += 1; }, &target, "refresh");
+    loop().postAfter(1.0, [&] { runs += 10; }, &target, "reload");
+    loop().postAfter(1.0, [&] { runs += 100; }, &other);
+    loop().cancelDelayed(&target, "refresh");
+    advance(0.5);
+    loop().cancelDelayed(&other);
+    advance(1.0);
+    EXPECT_EQ(runs, 10);
+}
+
+TEST_F(MainLoopTest, RepeatingTimerStopsWhenInvalidated) {
+    int fired = 0;
+    auto timer = loop().scheduleTimer(1.0, true, [&](fnd::Timer& t) {
+        if (++fired == 3)
+            t.invalidate();
+    });
+    advance(10.0);
+    EXPECT_EQ(fired, 3);
+    EXPECT_FALSE(timer->isValid());
+    EXPECT_EQ(loop().pendingTimerCount(), 0u);
+}
+
+TEST_F(MainLoopTest, PerformOnMainAndWaitFromWorkerRunsOnMainThread) {
+    std::atomic<bool> workerDone{false};
+    int answer = 0;
+    bool ranOnMain = false;
+    std::thread worker([&] {
+        answer = fnd::MainLoop::main().performOnMainAndWait([&] {
+            ranOnMain = fnd::MainLoop::main().isMainThread();
+            return 42;
+        });
+        workerDone = true;
+    });
+    EXPECT_TRUE(runUntil([&] { return workerDone.load(); }));
+    worker.join();
+    EXPECT_EQ(answer, 42);
+    EXPECT_TRUE(ranOnMain);
+    EXPECT_EQ(loop().performOnMainAndWait([] { return 7; }), 7);  // inline on the main thread
+}
+
+TEST_F(MainLoopTest, LoopOnOwnThreadServesABlockedCaller) {
+    loop().startOnOwnThread();
+    EXPECT_FALSE(loop().isMainThread());
+    auto id = loop().performOnMainAndWait([] { return std::this_thread::get_id(); });
+    EXPECT_NE(id, std::this_thread::get_id());
+    loop().stopOwnThread();
+    EXPECT_TRUE(loop().isMainThread());
+}
+
+}  // namespace
