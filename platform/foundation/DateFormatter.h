@@ -1,0 +1,47 @@
+#pragma once
+// Dates to text and back with a pattern in the Unicode date pattern language ("yyyy-MM-dd HH:mm:ss",
+// "yyyyMMddHHmmss", "HH:mm", "MM月dd日", "EEEE"), a locale and a time zone. Parsing is strict: a text
+// that does not match the pattern, a field out of range or anything left over after the match answers
+// none. The calendar is always Gregorian with weeks starting on Sunday (the numeric weekday "c" is 1
+// for Sunday, 2 for Monday). Once configured, one formatter may format and parse from several threads.
+
+#include "platform/foundation/Date.h"
+#include "platform/foundation/Locale.h"
+#include "platform/foundation/TimeZone.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace fnd {
+
+class DateFormatter {
+public:
+    // With the process's current locale and default time zone at the time of construction.
+    DateFormatter();
+    explicit DateFormatter(std::string pattern);
+    DateFormatter(std::string pattern, Locale locale, TimeZone zone);
+    ~DateFormatter();
+    DateFormatter(const DateFormatter& other);
+    DateFormatter& operator=(const DateFormatter& other);
+    DateFormatter(DateFormatter&&) noexcept;
+    DateFormatter& operator=(DateFormatter&&) noexcept;
+
+    const std::string& dateFormat() const;
+    void setDateFormat(std::string pattern);
+    const Locale& locale() const;
+    void setLocale(Locale locale);
+    const TimeZone& timeZone() const;
+    void setTimeZone(TimeZone zone);
+
+    // Empty when the formatter could not be set up.
+    std::string stringFromDate(Date date) const;
+    std::optional<Date> dateFromString(std::string_view text) const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> m_impl;
+};
+
+}  // namespace fnd

@@ -1,0 +1,123 @@
+#include "platform/foundation/Settings.h"
+
+#include "platform/foundation/Files.h"
+#include "platform/foundation/Json.h"
+#include "platform/foundation/Paths.h"
+
+#include <cstdlib>
+
+namespace fnd {
+namespace {
+
+constexpr std::uint64_t kMaxSettingsFile = 4 * 1024 * 1024;
+
+// The dictionary in a settings file; an error for an unreadable file or one that holds no dictionary.
+Result<Value> readSettingsFile(const std::string& path) {
+    auto bytes = readFile(path, kMaxSettingsFile);
+    if (!bytes) return bytes.error();
+    auto parsed = Json::parse(*bytes);
+    if (!parsed) return makeError("fnd.settings", 1, "settings file is not JSON: " + path);
+    if (!parsed->isDictionary()) return makeError("fnd.settings", 2, "settings file holds no object: " + path);
+    return std::move(parsed).value();
+}
+
+}  // namespace
+
+Settings& Settings::shared() {
+    static Settings settings;
+    return settings;
+}
+
+Value Settings::merged(const Value& base, const Value& overrides) {
+    if (!base.isDictionary() || !overrides.isDictionary()) return overrides;
+    Value out = base;
+    for (const auto& [key, value] : overrides.dictionaryValue()) out.set(key, merged(base[key], value));
+    return out;
+}
+
+Status Settings::reload() {
+    return loadFiles();
+}
+
+Status Settings::loadFiles() const {
+    Value values = Value(Dictionary());
+    std::optional<Error> error;
+    auto bundled = readSettingsFile(Paths::join(Paths::bundleFolder(), "settings.json"));
+    if (bundled) {
+        values = std::move(bundled).value();
+    } else {
+        error = bundled.error();
+    }
+    const char* overridePath = std::getenv(kOverrideVariable);
+    if (overridePath && *overridePath) {
+        auto overrides = readSettingsFile(overridePath);
+        if (overrides) {
+            values = merged(values, *overrides);
+        } else {
+            error = overrides.error();
+        }
+    }
+    std::lock_guard lock(m_mutex);
+    m_values = std::move(values);
+    m_loadError = error;
+    m_loaded = true;
+    return error ? Status(*error) : Status::success();
+}
+
+void Settings::ensureLoaded() const {
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_loaded) return;
+    }
+    (void)loadFiles();
+}
+
+Status Settings::loadStatus() const {
+    ensureLoaded();
+    std::lock_guard lock(m_mutex);
+    return m_loadError ? Status(*m_loadError) : Status::success();
+}
+
+Value Settings::all() const {
+    ensureLoaded();
+    std::lock_guard lock(m_mutex);
+    return m_values;
+}
+
+Value Settings::value(std::string_view path) const {
+    const Value root = all();
+    const Value* node = &root;
+    while (true) {
+        const auto dot = path.find('.');
+        node = node->find(path.substr(0, dot));
+        if (!node) return {};
+        if (dot == std::string_view::npos) return *node;
+        path.remove_prefix(dot + 1);
+    }
+}
+
+std::optional<std::string> Settings::string(std::string_view path) const {
+    return value(path).asString();
+}
+
+std::optional<std::int64_t> Settings::integer(std::string_view path) const {
+    return value(path).asInt();
+}
+
+std::optional<double> Settings::real(std::string_view path) const {
+    return value(path).asReal();
+}
+
+std::optional<bool> Settings::boolean(std::string_view path) const {
+    return value(path).asBool();
+}
+
+std::string Settings::stringValue(std::string_view path, std::string fallback) const {
+    return string(path).value_or(std::move(fallback));
+}
+
+std::int64_t Settings::integerValue(std::string_view path, std::int64_t fallback) const {
+    return integer(path).value_or(fallback);
+}
+
+}  // namespace fnd

@@ -1,0 +1,145 @@
+#include "platform/foundation/Calendar.h"
+#include "platform/foundation/Date.h"
+#include "platform/foundation/DateFormatter.h"
+#include "platform/foundation/Locale.h"
+#include "platform/foundation/TimeZone.h"
+#include "platform/testing/LoopTest.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+namespace {
+
+using fnd::Date;
+using fnd::DateFormatter;
+using fnd::TimeZone;
+using zmtest::kTestEpoch;  // 2012-06-11 00:00:00 UTC, a Monday: 08:00 in Shanghai
+
+// The clock at the test epoch, the default zone Asia/Shanghai and the locale zh_CN.
+class DateTest : public zmtest::LoopTest {
+protected:
+    void SetUp() override {
+        LoopTest::SetUp();
+        TimeZone::setDefaultTimeZone(*TimeZone::timeZoneWithName("Asia/Shanghai"));
+        fnd::Locale::setCurrentLocale(fnd::Locale("zh_CN"));
+    }
+    void TearDown() override {
+        TimeZone::resetDefaultTimeZone();
+        fnd::Locale::resetCurrentLocale();
+        LoopTest::TearDown();
+    }
+};
+
+TEST_F(DateTest, DatesComeFromTheLoopClockAndDoArithmetic) {
+    const Date start = Date::now();
+    EXPECT_EQ(start.timeIntervalSince1970(), kTestEpoch);
+    advance(90);
+    EXPECT_EQ(Date::now().timeIntervalSinceDate(start), 90.0);
+    EXPECT_EQ(start.timeIntervalSinceNow(), -90.0);
+    EXPECT_EQ(Date::dateWithTimeIntervalSinceNow(10).timeIntervalSince1970(), kTestEpoch + 100);
+    EXPECT_LT(start, start.dateByAddingTimeInterval(0.5));
+    EXPECT_EQ(Date::dateWithTimeIntervalSinceReferenceDate(0).timeIntervalSince1970(), 978307200.0);
+    EXPECT_EQ(start.timeIntervalSinceReferenceDate(), kTestEpoch - 978307200.0);
+}
+
+TEST_F(DateTest, FormatsInThePinnedZoneAndLocale) {
+    const Date date(kTestEpoch + 3 * 3600 + 4 * 60 + 5);  // 11:04:05 in Shanghai
+    struct Case {
+        std::string pattern;
+        std::string expected;
+    } cases[] = {
+        {"yyyy-MM-dd HH:mm:ss", "2012-06-11 11:04:05"},
+        {"yyyyMMddHHmmss", "20120611110405"},
+        {"yyyy-MM-dd", "2012-06-11"},
+        {"HH:mm", "11:04"},
+        {"MM月dd日", "06月11日"},
+        {"EEEE", "星期一"},
+        {"yyyy-MM-dd EEEE", "2012-06-11 星期一"},
+        {"c", "2"},  // Monday, counting from Sunday as 1
+        {"e", "2"},
+        {"yyyy-MM-dd a hh:mm", "2012-06-11 上午 11:04"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(DateFormatter(c.pattern).stringFromDate(date), c.expected) << c.pattern;
+
+    DateFormatter formatter("EEEE HH:mm");
+    formatter.setTimeZone(TimeZone::utc());
+    formatter.setLocale(fnd::Locale("en_US_POSIX"));
+    EXPECT_EQ(formatter.stringFromDate(date), "Monday 03:04");
+    EXPECT_EQ(formatter.dateFormat(), "EEEE HH:mm");
+}
+
+TEST_F(DateTest, ParsesStrictlyAndAnswersNoneForBadText) {
+    DateFormatter formatter("yyyy-MM-dd HH:mm:ss");
+    EXPECT_EQ(formatter.dateFromString("2012-06-11 08:00:00"), Date(kTestEpoch));
+    EXPECT_EQ(DateFormatter("yyyyMMddHHmmss").dateFromString("20120611080000"), Date(kTestEpoch));
+    EXPECT_EQ(DateFormatter("yyyy-MM-dd").dateFromString("2012-06-11"), Date(kTestEpoch - 8 * 3600));
+
+    for (const std::string bad : {"", "abc", "2012-06-11", "2012-06-11 08:00:00x", "2012-06-11 08:00:00 ",
+                                  "2012-13-01 00:00:00", "2012-02-30 00:00:00", "2012-06-11 25:00:00",
+                                  "2012/06/11 08:00:00"})
+        EXPECT_EQ(formatter.dateFromString(bad), std::nullopt) << bad;
+
+    formatter.setTimeZone(TimeZone::utc());
+    EXPECT_EQ(formatter.dateFromString("2012-06-11 00:00:00"), Date(kTestEpoch));
+
+    // A copy keeps its settings.
+    const DateFormatter copy = formatter;
+    EXPECT_EQ(copy.stringFromDate(Date(kTestEpoch)), "2012-06-11 00:00:00");
+}
+
+TEST_F(DateTest, TimeZonesByNameAndOffset) {
+    const auto shanghai = TimeZone::timeZoneWithName("Asia/Shanghai");
+    ASSERT_TRUE(shanghai);
+    EXPECT_EQ(shanghai->name(), "Asia/Shanghai");
+    EXPECT_EQ(shanghai->secondsFromGMT(), 8 * 3600);
+    EXPECT_EQ(TimeZone::timeZoneWithName("Mars/Olympus"), std::nullopt);
+    EXPECT_EQ(TimeZone::timeZoneWithName(""), std::nullopt);
+
+    const auto newYork = TimeZone::timeZoneWithName("America/New_York");
+    ASSERT_TRUE(newYork);
+    EXPECT_EQ(newYork->secondsFromGMTForDate(Date(kTestEpoch)), -4 * 3600);                 // June: daylight time
+    EXPECT_EQ(newYork->secondsFromGMTForDate(Date(kTestEpoch - 150 * 86400)), -5 * 3600);  // January
+
+    const TimeZone fixed = TimeZone::timeZoneForSecondsFromGMT(-5 * 3600 - 30 * 60);
+    EXPECT_EQ(fixed.name(), "GMT-05:30");
+    EXPECT_EQ(fixed.secondsFromGMT(), -5 * 3600 - 30 * 60);
+    EXPECT_EQ(TimeZone::timeZoneWithName("GMT+08:00")->secondsFromGMT(), 8 * 3600);
+
+    EXPECT_EQ(TimeZone::defaultTimeZone(), *shanghai);
+    TimeZone::resetDefaultTimeZone();
+    EXPECT_EQ(TimeZone::defaultTimeZone(), TimeZone::systemTimeZone());
+}
+
+TEST_F(DateTest, CalendarComponentsInAZone) {
+    const fnd::Calendar calendar;  // the default zone, Shanghai
+    EXPECT_EQ(calendar.components(Date(kTestEpoch + 0.75)), (fnd::DateComponents{2012, 6, 11, 8, 0, 0, 2}));
+    const fnd::Calendar utc(TimeZone::utc());
+    EXPECT_EQ(utc.components(Date(kTestEpoch)), (fnd::DateComponents{2012, 6, 11, 0, 0, 0, 2}));
+    EXPECT_EQ(utc.components(Date(-0.5)), (fnd::DateComponents{1969, 12, 31, 23, 59, 59, 4}));
+
+    EXPECT_EQ(calendar.dateFromComponents({2012, 6, 11, 8, 0, 0}), Date(kTestEpoch));
+    EXPECT_EQ(calendar.dateFromComponents({2012, 2, 30, 0, 0, 0}), std::nullopt);
+    EXPECT_EQ(calendar.dateFromComponents({2012, 13, 1, 0, 0, 0}), std::nullopt);
+    EXPECT_EQ(calendar.dateFromComponents({2012, 6, 11, 24, 0, 0}), std::nullopt);
+}
+
+TEST_F(DateTest, CalendarArithmetic) {
+    const fnd::Calendar calendar;
+    const Date endOfJanuary = *calendar.dateFromComponents({2012, 1, 31, 10, 0, 0});
+    EXPECT_EQ(calendar.components(calendar.dateByAddingComponents({0, 1}, endOfJanuary)),
+              (fnd::DateComponents{2012, 2, 29, 10, 0, 0, 4}));
+    EXPECT_EQ(calendar.components(calendar.dateByAddingComponents({1, 1}, endOfJanuary)),
+              (fnd::DateComponents{2013, 2, 28, 10, 0, 0, 5}));
+    EXPECT_EQ(calendar.dateByAddingComponents({0, 0, 1, 0, -30}, endOfJanuary),
+              endOfJanuary.dateByAddingTimeInterval(86400 - 1800));
+
+    const Date morning(kTestEpoch + 3 * 3600);  // 11:00 in Shanghai
+    EXPECT_EQ(calendar.startOfDay(morning), Date(kTestEpoch - 8 * 3600));
+    EXPECT_TRUE(calendar.isSameDay(morning, Date(kTestEpoch + 16 * 3600 - 1)));  // 23:59:59
+    EXPECT_FALSE(calendar.isSameDay(morning, Date(kTestEpoch + 16 * 3600)));     // next midnight
+    EXPECT_FALSE(fnd::Calendar(TimeZone::utc()).isSameDay(Date(kTestEpoch - 1), Date(kTestEpoch)));
+}
+
+}  // namespace

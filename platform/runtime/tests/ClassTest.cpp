@@ -1,0 +1,85 @@
+#include "platform/runtime/tests/TestClasses.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace rttest;
+
+class ClassTest : public ::testing::Test {
+protected:
+    void SetUp() override { registerTestClasses(); }
+};
+
+TEST_F(ClassTest, CreatesInstancesByName) {
+    auto book = rt::createInstance("TestBook");
+    ASSERT_TRUE(book);
+    EXPECT_TRUE(std::dynamic_pointer_cast<TestBook>(book));
+    EXPECT_EQ(book->className(), "TestBook");
+    EXPECT_EQ(rt::classNamed("TestBook")->name(), "TestBook");
+
+    // T::create() is the factory when there is one.
+    auto item = make<TestItem>("TestItem");
+    ASSERT_TRUE(item);
+    EXPECT_EQ(item->m_keywords, std::vector<std::string>{"new"});
+    // Otherwise the default constructor.
+    EXPECT_TRUE(make<TestNovel>("TestNovel"));
+
+    EXPECT_FALSE(rt::createInstance("NoSuchClass"));
+    EXPECT_FALSE(rt::classNamed("NoSuchClass"));
+    ASSERT_TRUE(rt::classNamed("AbstractShape"));
+    EXPECT_FALSE(rt::classNamed("AbstractShape")->canCreateInstance());
+    EXPECT_FALSE(rt::createInstance("AbstractShape"));
+}
+
+TEST_F(ClassTest, RegisteringAgainKeepsTheClass) {
+    const rt::Class* before = rt::classNamed("TestBook");
+    EXPECT_EQ((&rt::registerClass<TestBook, TestItem>("TestBook")), before);
+    EXPECT_EQ(rt::classNamed("TestBook"), before);
+}
+
+TEST_F(ClassTest, KindAndExactClassAcrossThreeLevels) {
+    const rt::Class* object = rt::classNamed("Object");
+    const rt::Class* item = rt::classNamed("TestItem");
+    const rt::Class* book = rt::classNamed("TestBook");
+    const rt::Class* novel = rt::classNamed("TestNovel");
+    const rt::Class* tag = rt::classNamed("TestTag");
+    ASSERT_TRUE(object && item && book && novel && tag);
+
+    EXPECT_EQ(novel->superclass(), book);
+    EXPECT_EQ(book->superclass(), item);
+    EXPECT_EQ(item->superclass(), object);
+    EXPECT_EQ(object->superclass(), nullptr);
+
+    struct Case {
+        const char* made;
+        const rt::Class* asked;
+        bool kind;
+        bool member;
+    };
+    const Case cases[] = {
+        {"TestNovel", novel, true, true},   {"TestNovel", book, true, false}, {"TestNovel", item, true, false},
+        {"TestNovel", object, true, false}, {"TestNovel", tag, false, false}, {"TestBook", novel, false, false},
+        {"TestBook", book, true, true},     {"TestBook", item, true, false},  {"TestItem", book, false, false},
+        {"TestItem", item, true, true},     {"TestItem", nullptr, false, false},
+    };
+    for (const Case& c : cases) {
+        auto made = rt::createInstance(c.made);
+        ASSERT_TRUE(made) << c.made;
+        const char* asked = c.asked ? c.asked->name().c_str() : "null";
+        EXPECT_EQ(made->isKindOfClass(c.asked), c.kind) << c.made << " kind of " << asked;
+        EXPECT_EQ(made->isMemberOfClass(c.asked), c.member) << c.made << " member of " << asked;
+    }
+}
+
+TEST_F(ClassTest, UnregisteredTypeHasNoClass) {
+    auto stray = std::make_shared<UnregisteredItem>();
+    EXPECT_EQ(stray->objectClass(), nullptr);
+    EXPECT_EQ(stray->className(), "");
+    EXPECT_FALSE(stray->isKindOfClass(rt::classNamed("TestItem")));
+    stray->setValueForKey("ignored", "title");
+    EXPECT_EQ(stray->m_title, "");
+    EXPECT_FALSE(stray->respondsToSelector("describe"));
+}
+
+}  // namespace

@@ -1,0 +1,48 @@
+#pragma once
+// A test with the manual-clock main loop of LoopTest, plus a fresh temporary application data folder
+// and bundle folder, the repository's test deployment settings, and device information pinned to known
+// values. Everything is removed after the test.
+
+#include "platform/testing/LoopTest.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace zmtest {
+
+// The device every AppTest starts with.
+inline constexpr const char* kTestSystemName = "zOS";
+inline constexpr const char* kTestSystemVersion = "6.1";
+inline constexpr const char* kTestModel = "Phone";
+inline constexpr const char* kTestMachine = "zEzevo3,1";
+inline constexpr const char* kTestIdentifierForVendor = "6F1C2A3B-4D5E-4F60-8172-93A4B5C6D7E8";
+inline constexpr const char* kTestUniqueIdentifier = "0123456789abcdef0123456789abcdef01234567";
+inline constexpr const char* kTestCarrierName = "Test Carrier";
+inline constexpr const char* kTestCarrierCountry = "cn";
+// Hardware address 02:00:00:00:00:01 (a locally administered one).
+
+// The repository root: ZM_SOURCE_DIR, else the folder the fixtures were built from.
+std::string sourceDir();
+
+class AppTest : public LoopTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    const std::string& temporaryFolder() const { return m_root; }
+    std::string dataFolder() const;
+    std::string bundleFolder() const;
+
+    // Adds or replaces a file of the bundle folder (name relative to it; folders are created) and drops
+    // the cached Info.plist and settings so that they are read again.
+    void writeBundleFile(const std::string& name, std::string_view bytes);
+    // Points the bundle at the repository's resources folder (read only: write nothing there).
+    void useRepositoryBundle();
+
+private:
+    std::string m_root;
+    std::optional<std::string> m_savedSettingsVariable;
+};
+
+}  // namespace zmtest
