@@ -1,0 +1,15 @@
+#include "messaging/core/Mycost2.h"
+
+#include "messaging/core/NetLog.h"
+
+namespace zm::msg {
+
+Mycost2::Mycost2() : m_start(std::chrono::steady_clock::now()) {}
+
+Mycost2::~Mycost2() { netLog(" cost %lld\n", elapsedMilliseconds()); }
+
+long long Mycost2::elapsedMilliseconds() const {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - m_start).count();
+}
+
+}  // namespace zm::msg

@@ -1,0 +1,96 @@
+#pragma once
+// A locked FIFO queue between the transport's threads. Items are shared pointers: the queue holds one
+// share while an item is queued and hands it to the taker. Put refuses at capacity; PutFront never does
+// (it puts back an item its taker may not handle yet).
+
+#include "messaging/core/Locks.h"
+
+#include <cerrno>
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <mutex>
+#include <utility>
+
+namespace zm::msg {
+
+template <class Item>
+class SafeQueue {
+public:
+    static constexpr std::uint64_t kDefaultCapacity = 10'000'000;
+
+    explicit SafeQueue(std::uint64_t capacity = kDefaultCapacity) : m_capacity(capacity) {}
+    SafeQueue(const SafeQueue&) = delete;
+    SafeQueue& operator=(const SafeQueue&) = delete;
+
+    bool Put(Item item, bool force = false) {
+        std::lock_guard guard(m_lock);
+        if (!force && m_count >= m_capacity)
+            return false;
+        ++m_count;
+        m_items.push_back(std::move(item));
+        m_cond.Signal();
+        return true;
+    }
+
+    void PutFront(Item item) {
+        std::lock_guard guard(m_lock);
+        ++m_count;
+        m_items.push_front(std::move(item));
+        m_cond.Signal();
+    }
+
+    // Waits until an item is there.
+    bool Get(Item& out) {
+        std::lock_guard guard(m_lock);
+        while (m_items.empty())
+            m_cond.Wait(m_lock, 0);
+        takeFront(out);
+        return true;
+    }
+
+    // Waits until an item is there or the absolute deadline passes (false, `out` untouched).
+    bool Get(std::chrono::steady_clock::time_point deadline, Item& out) {
+        std::lock_guard guard(m_lock);
+        while (m_items.empty())
+            if (m_cond.WaitUntil(m_lock, deadline) == ETIMEDOUT && m_items.empty())
+                return false;
+        takeFront(out);
+        return true;
+    }
+
+    // Waits at most ms milliseconds.
+    bool Get(std::int64_t ms, Item& out) {
+        return Get(std::chrono::steady_clock::now() + std::chrono::milliseconds(ms), out);
+    }
+
+    // Takes the front item without waiting.
+    bool TryGet(Item& out) {
+        std::lock_guard guard(m_lock);
+        if (m_items.empty())
+            return false;
+        takeFront(out);
+        return true;
+    }
+
+    std::uint64_t size() {
+        std::lock_guard guard(m_lock);
+        return m_count;
+    }
+    std::uint64_t capacity() const { return m_capacity; }
+
+private:
+    void takeFront(Item& out) {
+        out = std::move(m_items.front());
+        m_items.pop_front();
+        --m_count;
+    }
+
+    std::deque<Item> m_items;
+    MutexLock m_lock;
+    ConditionLock m_cond;
+    std::uint64_t m_count = 0;
+    const std::uint64_t m_capacity;
+};
+
+}  // namespace zm::msg
