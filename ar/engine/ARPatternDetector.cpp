@@ -1,0 +1,122 @@
+#include "ar/engine/ARPatternDetector.h"
+
+#include "ar/engine/ARZipArchive.h"
+#include "ar/engine/ARRandom.h"
+#include "ar/engine/FrameView.h"
+#include "platform/foundation/Files.h"
+#include "platform/foundation/Paths.h"
+
+#include <system_error>
+
+namespace zm::ar {
+
+namespace {
+
+constexpr const char* kDomain = "ar.patterndetector";
+
+bool exists(const std::string& path) {
+    std::error_code ec;
+    return std::filesystem::is_regular_file(path, ec);
+}
+
+} // namespace
+
+ARPatternDetector::ARPatternDetector(std::shared_ptr<ARRandom> random, std::filesystem::path documentsFolder)
+    : m_documentsFolder(std::move(documentsFolder)), m_detector(plaCreate(std::move(random))) {}
+
+std::filesystem::path ARPatternDetector::documentsFolder() const {
+    return m_documentsFolder.empty() ? std::filesystem::path(fnd::Paths::documentsFolder())
+                                     : m_documentsFolder;
+}
+
+std::unique_ptr<ARImage> ARPatternDetector::convertFromUIImageToARImage(const FrameView& bitmap) {
+    return arImageFromBitmap(bitmap);
+}
+
+fnd::Status ARPatternDetector::learnFromPatternWithARImage(const ARImage& pattern) {
+    PlanarTrainingParameters p;
+    p.range = arAffineDefaultRange();
+    p.right = pattern.width;
+    p.bottom = pattern.height;
+    if (fnd::Status status = plaLearnPattern(*m_detector, pattern, p); !status)
+        return status;
+    return saveDetetcorToFile(kTrainedBaseName);
+}
+
+fnd::Status ARPatternDetector::learnFromPatternWithUIImage(const FrameView& bitmap) {
+    auto image = convertFromUIImageToARImage(bitmap);
+    if (!image)
+        return fnd::makeError(kDomain, 1, "the pattern bitmap is empty");
+    return learnFromPatternWithARImage(*image);
+}
+
+fnd::Status ARPatternDetector::saveDetetcorToFile(const std::string& baseName) {
+    if (!arZipEntryNameIsSafe(baseName) || baseName.find('/') != std::string::npos) {
+        return fnd::makeError(kDomain, 2, "not a plain file name");
+    }
+    return DetectorFile::write(*m_detector, documentsFolder() / (baseName + ".ldat"),
+                               DetectorFileKind::LogProbabilities);
+}
+
+std::string ARPatternDetector::cdatPathForPack(const std::string& path) {
+    std::string result = path;
+    for (size_t at = result.find(".zdat"); at != std::string::npos; at = result.find(".zdat", at + 5)) {
+        result.replace(at, 5, ".cdat");
+    }
+    return result;
+}
+
+uint16_t ARPatternDetector::unpackZFileFromSrcPath(const std::string& path) {
+    if (path.empty())
+        return kUnpackNoPath;
+    const std::string cdatPath = cdatPathForPack(path);
+    if (!exists(cdatPath)) {
+        if (!exists(path))
+            return kUnpackMissing;
+        if (loadFromZFile(path) != 0)
+            return kUnpackExtractFailed;
+    }
+    return loadFromCFile(cdatPath) == 0 ? kUnpackLoaded : kUnpackRefused;
+}
+
+int ARPatternDetector::loadFromZFile(const std::string& path) {
+    const std::string cdatPath = cdatPathForPack(path);
+    // Extracting onto the archive itself would destroy it.
+    if (cdatPath == path)
+        return 1;
+    bool failed = false;
+    const fnd::Status status = arZipForEachEntry(path, [&](const ARZipEntry& entry) {
+        // Every entry goes to the one ".cdat" path; a name that would leave the folder marks a bad pack.
+        failed = !arZipEntryNameIsSafe(entry.name) || !fnd::writeFileAtomically(cdatPath, entry.bytes);
+        return !failed;
+    });
+    return status && !failed ? 0 : 1;
+}
+
+int ARPatternDetector::loadFile(const std::string& path, DetectorFileKind kind) {
+    auto model = DetectorFile::read(path, kind);
+    if (!model)
+        return 1;
+    plaSetModel(*m_detector, std::move(model).value());
+    m_isDetected = false;
+    return 0;
+}
+
+int ARPatternDetector::loadFromCFile(const std::string& path) {
+    if (loadFile(path, DetectorFileKind::Counts) != 0)
+        return 1;
+    // The load stands even when the ".ldat" copy cannot be written.
+    (void)saveDetetcorToFile(std::filesystem::path(path).stem().string());
+    return 0;
+}
+
+int ARPatternDetector::loadFromLFile(const std::string& path) {
+    return loadFile(path, DetectorFileKind::LogProbabilities);
+}
+
+bool ARPatternDetector::detectCurrentFrame(const ARImage& grayFrame) {
+    m_isDetected = plaDetect(*m_detector, grayFrame);
+    return m_isDetected;
+}
+
+} // namespace zm::ar

@@ -1,0 +1,58 @@
+#include "ar/engine/QVAREngine.h"
+
+#include "ar/engine/FrameSource.h"
+#include "ar/engine/FrameView.h"
+
+#include <cstring>
+
+namespace zm::ar {
+
+QVAREngine::QVAREngine(std::shared_ptr<ARRandom> random, std::filesystem::path documentsFolder)
+    : m_arPatternDetector(
+          std::make_unique<ARPatternDetector>(std::move(random), std::move(documentsFolder))) {}
+
+uint16_t QVAREngine::loadPatternFromSrcPath(const std::string& path) {
+    return m_arPatternDetector->unpackZFileFromSrcPath(path);
+}
+
+uint16_t QVAREngine::initBufferWithAVInput(const FrameSource& input) {
+    const std::optional<FrameSize> size = input.videoDimensions();
+    if (!size || size->width <= 0 || size->height <= 0)
+        return 1;
+    if (!m_currentFrameBuffer)
+        m_currentFrameBuffer = arImageCreate(size->width, size->height, 0, 4);
+    if (!m_grayImg)
+        m_grayImg = arImageCreate(size->width, size->height, 0, 1);
+    if (!m_currentFrameBuffer || !m_grayImg)
+        return 1;
+    m_currentFrameBuffer->colourOrder = kARColourOrderAlphaFirst;
+    m_isBufferLocked = false;
+    return 0;
+}
+
+bool QVAREngine::copyFrame(const FrameView& frame) {
+    ARImage& buffer = *m_currentFrameBuffer;
+    if (!frame.isValid() || frame.format != PixelFormat::BGRA32 || frame.width != buffer.width ||
+        frame.height != buffer.height) {
+        return false;
+    }
+    const size_t rowBytes = static_cast<size_t>(buffer.rowStride);
+    for (int32_t y = 0; y < frame.height; ++y) {
+        std::memcpy(buffer.row(y), frame.data + static_cast<size_t>(y) * static_cast<size_t>(frame.rowStride),
+                    rowBytes);
+    }
+    return arConvertToGray(buffer, *m_grayImg);
+}
+
+bool QVAREngine::detectFrameWithBufferRef(const FrameView& frame) {
+    if (!m_currentFrameBuffer || !m_grayImg)
+        return false;
+    if (!m_isBufferLocked && !copyFrame(frame))
+        return false;
+    m_isBufferLocked = true;
+    const bool detected = m_arPatternDetector->detectCurrentFrame(*m_grayImg);
+    m_isBufferLocked = false;
+    return detected;
+}
+
+} // namespace zm::ar
