@@ -23,7 +23,8 @@ namespace {
 
 bool equalsIgnoringCase(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
            });
 }
 
@@ -60,7 +61,8 @@ std::string formDecoded(std::string_view text) {
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (text[i] == '+') {
             out += ' ';
-        } else if (text[i] == '%' && i + 2 < text.size() && hexDigit(text[i + 1]) >= 0 && hexDigit(text[i + 2]) >= 0) {
+        } else if (text[i] == '%' && i + 2 < text.size() && hexDigit(text[i + 1]) >= 0 &&
+                   hexDigit(text[i + 2]) >= 0) {
             out += static_cast<char>(hexDigit(text[i + 1]) * 16 + hexDigit(text[i + 2]));
             i += 2;
         } else {
@@ -79,8 +81,9 @@ HeaderList urlEncodedFields(std::string_view body) {
         if (pair.empty())
             continue;
         const auto equals = pair.find('=');
-        fields.emplace_back(formDecoded(pair.substr(0, equals)),
-                            equals == std::string_view::npos ? std::string() : formDecoded(pair.substr(equals + 1)));
+        fields.emplace_back(formDecoded(pair.substr(0, equals)), equals == std::string_view::npos
+                                                                     ? std::string()
+                                                                     : formDecoded(pair.substr(equals + 1)));
     }
     return fields;
 }
@@ -90,7 +93,7 @@ struct Held {
     bool released = false;
 };
 
-}  // namespace
+} // namespace
 
 std::optional<std::string> RecordedRequest::header(std::string_view name) const {
     for (const auto& [n, v] : headers)
@@ -150,8 +153,6 @@ struct TestHttpServer::Impl {
         lock.unlock();
 
         res.status = answer.status;
-        if (!answer.reason.empty())
-            res.reason = answer.reason;
         for (const auto& [name, value] : answer.headers)
             res.set_header(name, value);
         std::string payload = answer.gzip ? gzipped(answer.body) : answer.body;
@@ -164,12 +165,12 @@ struct TestHttpServer::Impl {
         // A body of known length from a provider: httplib compresses only plain bodies, and the answer
         // must go out exactly as scripted.
         const std::size_t size = payload.size();
-        res.set_content_provider(size, answer.contentType,
-                                 [payload = std::move(payload)](std::size_t offset, std::size_t length,
-                                                                httplib::DataSink& sink) {
-                                     const std::size_t n = std::min(length, payload.size() - offset);
-                                     return sink.write(payload.data() + offset, n);
-                                 });
+        res.set_content_provider(
+            size, answer.contentType,
+            [payload = std::move(payload)](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+                const std::size_t n = std::min(length, payload.size() - offset);
+                return sink.write(payload.data() + offset, n);
+            });
     }
 };
 
@@ -177,9 +178,17 @@ TestHttpServer::TestHttpServer() : m_impl(std::make_unique<Impl>()) {
     auto& server = m_impl->server;
     Impl* impl = m_impl.get();
     server.new_task_queue = [] { return new httplib::ThreadPool(16); };
-    server.set_keep_alive_max_count(1);  // one request per connection: stopping never waits for idle ones
+    server.set_keep_alive_max_count(1); // one request per connection: stopping never waits for idle ones
+    // httplib's default adds SO_REUSEPORT, with which two servers can share a port: tests of several
+    // processes would hear each other.
+    server.set_socket_options([](int socket) {
+        int yes = 1;
+        ::setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    });
 
-    auto plain = [impl](const httplib::Request& req, httplib::Response& res) { impl->handle(req, res, req.body, {}); };
+    auto plain = [impl](const httplib::Request& req, httplib::Response& res) {
+        impl->handle(req, res, req.body, {});
+    };
     auto withReader = [impl](const httplib::Request& req, httplib::Response& res,
                              const httplib::ContentReader& reader) {
         std::string body;
@@ -218,7 +227,9 @@ TestHttpServer::TestHttpServer() : m_impl(std::make_unique<Impl>()) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
-TestHttpServer::~TestHttpServer() { stop(); }
+TestHttpServer::~TestHttpServer() {
+    stop();
+}
 
 void TestHttpServer::stop() {
     {
@@ -231,7 +242,9 @@ void TestHttpServer::stop() {
         m_impl->thread.join();
 }
 
-int TestHttpServer::port() const { return m_impl->port; }
+int TestHttpServer::port() const {
+    return m_impl->port;
+}
 
 std::string TestHttpServer::url(std::string_view path) const {
     return "http://127.0.0.1:" + std::to_string(m_impl->port) + std::string(path);
@@ -249,15 +262,16 @@ std::vector<RecordedRequest> TestHttpServer::requests() const {
 
 std::size_t TestHttpServer::requestCount(std::string_view path) const {
     std::lock_guard lock(m_impl->mutex);
-    return static_cast<std::size_t>(std::count_if(m_impl->requests.begin(), m_impl->requests.end(),
-                                                  [&](const auto& r) { return path.empty() || r.path == path; }));
+    return static_cast<std::size_t>(
+        std::count_if(m_impl->requests.begin(), m_impl->requests.end(),
+                      [&](const auto& r) { return path.empty() || r.path == path; }));
 }
 
 std::size_t TestHttpServer::heldCount(std::string_view path) const {
     std::lock_guard lock(m_impl->mutex);
-    return static_cast<std::size_t>(std::count_if(m_impl->held.begin(), m_impl->held.end(), [&](const auto& h) {
-        return !h->released && (path.empty() || h->path == path);
-    }));
+    return static_cast<std::size_t>(
+        std::count_if(m_impl->held.begin(), m_impl->held.end(),
+                      [&](const auto& h) { return !h->released && (path.empty() || h->path == path); }));
 }
 
 void TestHttpServer::release(std::string_view path, std::size_t count) {
@@ -307,4 +321,4 @@ int closedLoopbackPort() {
     return port;
 }
 
-}  // namespace zmtest
+} // namespace zmtest

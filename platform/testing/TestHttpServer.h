@@ -16,20 +16,20 @@ namespace zmtest {
 
 using HeaderList = std::vector<std::pair<std::string, std::string>>;
 
+// The status line carries the standard reason phrase of the status (httplib writes no other).
 struct ScriptedAnswer {
     int status = 200;
-    std::string reason{};  // empty: the standard phrase of the status
     HeaderList headers{};
     std::string body{};
     std::string contentType = "text/plain; charset=utf-8";
-    double delay = 0;   // seconds of real time before answering
-    bool gzip = false;  // the body goes out gzip-compressed, with "Content-Encoding: gzip"
-    bool hold = false;  // every request waits until release()
+    double delay = 0;  // seconds of real time before answering
+    bool gzip = false; // the body goes out gzip-compressed, with "Content-Encoding: gzip"
+    bool hold = false; // every request waits until release()
 };
 
 struct RecordedPart {
     std::string name;
-    std::string fileName;  // empty for a text field
+    std::string fileName; // empty for a text field
     std::string contentType;
     std::string bytes;
 };
@@ -37,9 +37,9 @@ struct RecordedPart {
 struct RecordedRequest {
     std::string method;
     std::string path;
-    std::string query;  // the raw text after '?'
+    std::string query; // the raw text after '?'
     HeaderList headers;
-    std::string body;  // empty for multipart bodies: see parts
+    std::string body; // empty for multipart bodies: see parts
     // The fields of a URL-encoded body, decoded, in the order they were sent.
     HeaderList formFields;
     std::vector<RecordedPart> parts;
@@ -49,7 +49,7 @@ struct RecordedRequest {
 };
 
 class TestHttpServer {
-public:
+  public:
     TestHttpServer();
     // Releases held answers and stops.
     ~TestHttpServer();
@@ -77,7 +77,7 @@ public:
 
     void stop();
 
-private:
+  private:
     struct Impl;
     std::unique_ptr<Impl> m_impl;
 };
@@ -85,4 +85,4 @@ private:
 // A port on 127.0.0.1 that nothing listens on (bound, then closed), for refused connections.
 int closedLoopbackPort();
 
-}  // namespace zmtest
+} // namespace zmtest

@@ -1,0 +1,245 @@
+#include "platform/net/CurlTransfer.h"
+
+#include "platform/net/HttpError.h"
+#include "platform/net/HttpRequest.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <mutex>
+#include <string>
+#include <string_view>
+
+namespace net {
+
+namespace {
+
+void initialiseCurlOnce() {
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+std::string_view trimmed(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
+        s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r' || s.back() == '\n'))
+        s.remove_suffix(1);
+    return s;
+}
+
+bool hasLineBreak(std::string_view s) {
+    return s.find_first_of("\r\n") != std::string_view::npos;
+}
+
+struct Collector {
+    HttpResponse response;
+    std::size_t limit = kMaxResponseBytes;
+    bool overLimit = false;
+};
+
+std::size_t onHeaderLine(char* data, std::size_t size, std::size_t count, void* user) {
+    auto& collector = *static_cast<Collector*>(user);
+    const std::size_t length = size * count;
+    std::string_view line = trimmed(std::string_view(data, length));
+    if (line.starts_with("HTTP/")) {
+        // Every status line starts a new answer: a redirect or an interim "100 Continue" came before.
+        collector.response.headers.clear();
+        collector.response.reasonPhrase.clear();
+        auto codeStart = line.find(' ');
+        auto reasonStart = codeStart == std::string_view::npos ? codeStart : line.find(' ', codeStart + 1);
+        if (reasonStart != std::string_view::npos)
+            collector.response.reasonPhrase = std::string(trimmed(line.substr(reasonStart + 1)));
+        return length;
+    }
+    auto colon = line.find(':');
+    if (colon == std::string_view::npos || colon == 0)
+        return length;
+    collector.response.headers.add(std::string(trimmed(line.substr(0, colon))),
+                                   std::string(trimmed(line.substr(colon + 1))));
+    return length;
+}
+
+std::size_t onBodyBytes(char* data, std::size_t size, std::size_t count, void* user) {
+    auto& collector = *static_cast<Collector*>(user);
+    const std::size_t length = size * count;
+    auto& body = collector.response.body;
+    if (length > collector.limit - body.size()) {
+        collector.overLimit = true;
+        return 0; // any other count than length stops the transfer
+    }
+    body.insert(body.end(), reinterpret_cast<const std::uint8_t*>(data),
+                reinterpret_cast<const std::uint8_t*>(data) + length);
+    return length;
+}
+
+struct SlistFree {
+    void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+};
+struct MimeFree {
+    void operator()(curl_mime* mime) const { curl_mime_free(mime); }
+};
+
+} // namespace
+
+struct CurlTransfer::Impl {
+    CURLM* multi = nullptr;
+    CURL* easy = nullptr;
+};
+
+CurlTransfer::CurlTransfer() : m_impl(std::make_unique<Impl>()) {
+    initialiseCurlOnce();
+    m_impl->multi = curl_multi_init();
+    m_impl->easy = curl_easy_init();
+}
+
+CurlTransfer::~CurlTransfer() {
+    curl_easy_cleanup(m_impl->easy);
+    curl_multi_cleanup(m_impl->multi);
+}
+
+void CurlTransfer::wake() {
+    curl_multi_wakeup(m_impl->multi);
+}
+
+fnd::Result<HttpResponse> CurlTransfer::perform(const HttpRequest& request, Limits limits,
+                                                const std::atomic<bool>& cancelled) {
+    CURL* easy = m_impl->easy;
+    CURLM* multi = m_impl->multi;
+    if (!easy || !multi)
+        return makeHttpError(HttpErrorKind::Transport, "the HTTP library could not be initialised");
+    curl_easy_reset(easy);
+
+    Collector collector;
+    collector.limit = (limits.maxContentLength == 0) ? kMaxResponseBytes
+                                                     : std::min(limits.maxContentLength, kMaxResponseBytes);
+    char errorText[CURL_ERROR_SIZE] = {};
+
+    curl_easy_setopt(easy, CURLOPT_URL, request.url().c_str());
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorText);
+    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 5L);
+    curl_easy_setopt(easy, CURLOPT_NOPROXY, "localhost,127.0.0.1,::1");
+    curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, ""); // every encoding curl decodes, gzip among them
+    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &onHeaderLine);
+    curl_easy_setopt(easy, CURLOPT_HEADERDATA, &collector);
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &onBodyBytes);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &collector);
+    if (limits.timeout > 0)
+        curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, std::max(1L, std::lround(limits.timeout * 1000.0)));
+
+    // Header fields.
+    std::unique_ptr<curl_slist, SlistFree> headerList;
+    auto appendHeader = [&](const std::string& line) {
+        headerList.reset(curl_slist_append(headerList.release(), line.c_str()));
+    };
+    for (const auto& [name, value] : request.headers().fields()) {
+        if (hasLineBreak(name) || hasLineBreak(value) || name.empty())
+            return makeHttpError(HttpErrorKind::Transport,
+                                 "header field with a line break or without a name");
+        appendHeader(name + ": " + value);
+    }
+    if (!request.headers().contains("Expect"))
+        appendHeader("Expect:"); // no wait for "100 Continue" before a body
+
+    // Body.
+    std::unique_ptr<curl_mime, MimeFree> mime;
+    std::string postBytes;
+    bool hasBody = false;
+    if (request.isMultipart()) {
+        mime.reset(curl_mime_init(easy));
+        for (const auto& entry : request.form()) {
+            curl_mimepart* part = curl_mime_addpart(mime.get());
+            if (const auto* field = std::get_if<HttpRequest::FormField>(&entry)) {
+                curl_mime_name(part, field->name.c_str());
+                curl_mime_data(part, field->value.data(), field->value.size());
+            } else {
+                const auto& file = std::get<HttpRequest::FilePart>(entry);
+                curl_mime_name(part, file.name.c_str());
+                curl_mime_data(part, file.data.empty() ? "" : reinterpret_cast<const char*>(file.data.data()),
+                               file.data.size());
+                curl_mime_filename(part, file.fileName.c_str());
+                curl_mime_type(part, file.contentType.c_str());
+            }
+        }
+        curl_easy_setopt(easy, CURLOPT_MIMEPOST, mime.get());
+        hasBody = true;
+    } else if (request.hasForm() || request.body()) {
+        postBytes = request.hasForm() ? request.urlEncodedForm() : *request.body();
+        std::string contentType = request.hasForm() ? "application/x-www-form-urlencoded; charset=utf-8"
+                                                    : request.bodyContentType();
+        if (!request.headers().contains("Content-Type") && !contentType.empty()) {
+            if (hasLineBreak(contentType))
+                return makeHttpError(HttpErrorKind::Transport, "content type with a line break");
+            appendHeader("Content-Type: " + contentType);
+        }
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(postBytes.size()));
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDS, postBytes.data());
+        hasBody = true;
+    }
+    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headerList.get());
+
+    // Method.
+    const std::string method = request.method();
+    if (method == "HEAD") {
+        curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
+    } else if (method == "GET" && !hasBody) {
+        curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+    } else if (method == "POST" && !hasBody) {
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE, 0L);
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDS, "");
+    } else if (method != "POST") {
+        if (hasLineBreak(method) || method.find(' ') != std::string::npos)
+            return makeHttpError(HttpErrorKind::Transport, "method with a space or line break");
+        curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, method.c_str());
+    }
+
+    // Run, waking at least once a second and whenever wake() is called, to see a cancellation.
+    CURLcode outcome = CURLE_OK;
+    bool finished = false;
+    curl_multi_add_handle(multi, easy);
+    while (!cancelled.load()) {
+        int running = 0;
+        if (curl_multi_perform(multi, &running) != CURLM_OK) {
+            outcome = CURLE_FAILED_INIT;
+            finished = true;
+            break;
+        }
+        if (running == 0) {
+            int queued = 0;
+            while (CURLMsg* message = curl_multi_info_read(multi, &queued))
+                if (message->msg == CURLMSG_DONE && message->easy_handle == easy)
+                    outcome = message->data.result;
+            finished = true;
+            break;
+        }
+        curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+    }
+    curl_multi_remove_handle(multi, easy);
+
+    if (!finished)
+        return makeHttpError(HttpErrorKind::Cancelled, "the exchange was cancelled");
+    if (outcome == CURLE_OPERATION_TIMEDOUT)
+        return makeHttpError(HttpErrorKind::TimedOut, errorText[0] ? errorText : curl_easy_strerror(outcome));
+    if (collector.overLimit)
+        return makeHttpError(HttpErrorKind::Transport,
+                             "the answer is larger than " + std::to_string(collector.limit) + " bytes");
+    if (outcome != CURLE_OK)
+        return makeHttpError(HttpErrorKind::Transport,
+                             errorText[0] ? errorText : curl_easy_strerror(outcome));
+
+    long status = 0;
+    curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+    char* effectiveUrl = nullptr;
+    curl_easy_getinfo(easy, CURLINFO_EFFECTIVE_URL, &effectiveUrl);
+    HttpResponse response = std::move(collector.response);
+    response.statusCode = static_cast<int>(status);
+    response.url = effectiveUrl ? effectiveUrl : request.url();
+    response.charset = request.responseCharset();
+    return response;
+}
+
+} // namespace net

@@ -1,0 +1,40 @@
+#pragma once
+// Runs HTTP exchanges with libcurl on the calling thread. One object keeps a multi handle with one easy
+// handle, so a thread that runs exchanges one after another reuses open connections. wake() may be
+// called from any thread: it interrupts the wait so that a cancelled exchange stops at once.
+
+#include "platform/foundation/Result.h"
+#include "platform/net/HttpResponse.h"
+
+#include <atomic>
+#include <cstddef>
+#include <memory>
+
+namespace net {
+
+class HttpRequest;
+
+class CurlTransfer {
+  public:
+    struct Limits {
+        double timeout = 10.0;            // seconds for the whole exchange
+        std::size_t maxContentLength = 0; // 0: kMaxResponseBytes
+    };
+
+    CurlTransfer();
+    ~CurlTransfer();
+    CurlTransfer(const CurlTransfer&) = delete;
+    CurlTransfer& operator=(const CurlTransfer&) = delete;
+
+    // Sends the request and waits for its answer. When cancelled becomes true (and wake() is called), the
+    // exchange stops and answers the Cancelled kind.
+    fnd::Result<HttpResponse> perform(const HttpRequest& request, Limits limits,
+                                      const std::atomic<bool>& cancelled);
+    void wake();
+
+  private:
+    struct Impl;
+    std::unique_ptr<Impl> m_impl;
+};
+
+} // namespace net

@@ -1,0 +1,337 @@
+#include "platform/net/HttpQueue.h"
+
+#include "platform/net/CurlTransfer.h"
+#include "platform/net/DownloadCache.h"
+#include "platform/foundation/MainLoop.h"
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <thread>
+#include <unordered_map>
+#include <vector>
+
+namespace net {
+
+namespace {
+
+std::atomic<HttpToken> g_nextToken{1};
+
+bool sameOwner(const std::weak_ptr<const void>& a, const std::weak_ptr<const void>& b) {
+    return !a.owner_before(b) && !b.owner_before(a);
+}
+
+std::optional<HttpResponse> answerFromCache(const HttpRequest& request) {
+    if (!request.downloadCache() || request.cachePolicy() != CachePolicy::UseCacheElseLoad)
+        return std::nullopt;
+    auto response = request.downloadCache()->cachedResponse(request.url());
+    if (response)
+        response->charset = request.responseCharset();
+    return response;
+}
+
+void storeInCache(const HttpRequest& request, const HttpResponse& response) {
+    if (request.downloadCache() && response.statusCode == 200)
+        (void)request.downloadCache()->storeResponse(request.url(),
+                                                     response); // a failed store costs a later load
+}
+
+fnd::Result<HttpResponse> load(const HttpRequest& request, CurlTransfer& transfer,
+                               CurlTransfer::Limits limits, const std::atomic<bool>& cancelled) {
+    if (auto cached = answerFromCache(request))
+        return std::move(*cached);
+    auto outcome = transfer.perform(request, limits, cancelled);
+    if (outcome.ok())
+        storeInCache(request, outcome.value());
+    return outcome;
+}
+
+struct Exchange {
+    HttpToken token = 0;
+    HttpRequest request;
+    HttpHandlers handlers;
+    std::optional<std::weak_ptr<const void>> owner;
+    std::atomic<bool> cancelled{false};
+    CurlTransfer* transfer = nullptr; // while it runs; guarded by the queue's mutex
+};
+
+} // namespace
+
+struct HttpQueue::Impl : std::enable_shared_from_this<HttpQueue::Impl> {
+    std::string name;
+    mutable std::mutex mutex;
+    std::condition_variable wake;
+    int maxConcurrent = 4;
+    double defaultTimeout = 10.0;
+    std::size_t maxContentLength = 0;
+    std::deque<std::shared_ptr<Exchange>> waiting;
+    // Exchanges that may still report (waiting, running or delivering), and synchronous ones with a token.
+    std::unordered_map<HttpToken, std::shared_ptr<Exchange>> live;
+    std::size_t running = 0;
+    bool stopping = false;
+    std::vector<std::thread> workers;
+
+    CurlTransfer::Limits limitsLocked(const HttpRequest& request) const {
+        return {request.timeout().value_or(defaultTimeout), maxContentLength};
+    }
+
+    // Workers are made on demand, up to the concurrency limit, and live as long as the queue.
+    void spawnWorkersLocked() {
+        while (!stopping && workers.size() < static_cast<std::size_t>(maxConcurrent) &&
+               workers.size() < running + waiting.size())
+            workers.emplace_back([this] { workerLoop(); });
+    }
+
+    void cancelLocked(HttpToken token) {
+        auto it = live.find(token);
+        if (it == live.end())
+            return;
+        auto exchange = it->second;
+        live.erase(it);
+        exchange->cancelled = true;
+        if (exchange->transfer)
+            exchange->transfer->wake();
+        else
+            std::erase(waiting, exchange);
+    }
+
+    void workerLoop() {
+        CurlTransfer transfer; // one per worker: open connections are reused
+        std::unique_lock lock(mutex);
+        for (;;) {
+            wake.wait(lock, [&] {
+                return stopping || (!waiting.empty() && running < static_cast<std::size_t>(maxConcurrent));
+            });
+            if (stopping)
+                return;
+            auto exchange = waiting.front();
+            waiting.pop_front();
+            if (exchange->owner && exchange->owner->expired()) {
+                live.erase(exchange->token); // nobody is left to hear the answer
+                continue;
+            }
+            ++running;
+            exchange->transfer = &transfer;
+            const auto limits = limitsLocked(exchange->request);
+            lock.unlock();
+
+            postStarted(exchange);
+            auto outcome = load(exchange->request, transfer, limits, exchange->cancelled);
+            if (!exchange->cancelled)
+                postOutcome(exchange, std::move(outcome));
+
+            lock.lock();
+            exchange->transfer = nullptr;
+            --running;
+            wake.notify_all();
+        }
+    }
+
+    // Main thread: whether the exchange may still report; a final report also retires its token.
+    bool stillWanted(HttpToken token, bool final) {
+        std::lock_guard lock(mutex);
+        auto it = live.find(token);
+        if (it == live.end())
+            return false;
+        if (final)
+            live.erase(it);
+        return true;
+    }
+
+    template <class Report>
+    void postReport(const std::shared_ptr<Exchange>& exchange, bool final, Report report) {
+        fnd::MainLoop::main().post([self = shared_from_this(), exchange, final, report = std::move(report)] {
+            if (!self->stillWanted(exchange->token, final))
+                return;
+            std::shared_ptr<const void> keepOwner;
+            if (exchange->owner) {
+                keepOwner =
+                    exchange->owner->lock(); // held for the call: the handler may drop the last reference
+                if (!keepOwner)
+                    return;
+            }
+            report(exchange->handlers);
+        });
+    }
+
+    void postStarted(const std::shared_ptr<Exchange>& exchange) {
+        postReport(exchange, false, [](const HttpHandlers& handlers) {
+            if (handlers.started)
+                handlers.started();
+        });
+    }
+
+    void postOutcome(const std::shared_ptr<Exchange>& exchange, fnd::Result<HttpResponse> outcome) {
+        auto shared = std::make_shared<fnd::Result<HttpResponse>>(std::move(outcome));
+        postReport(exchange, true, [shared](const HttpHandlers& handlers) {
+            if (shared->ok()) {
+                if (handlers.finished)
+                    handlers.finished(shared->value());
+            } else if (handlers.failed) {
+                handlers.failed(shared->error());
+            }
+        });
+    }
+
+    void shutdown() {
+        {
+            std::lock_guard lock(mutex);
+            stopping = true;
+            for (auto& [token, exchange] : live) {
+                exchange->cancelled = true;
+                if (exchange->transfer)
+                    exchange->transfer->wake();
+            }
+            live.clear();
+            waiting.clear();
+        }
+        wake.notify_all();
+        for (auto& worker : workers)
+            worker.join();
+    }
+};
+
+std::shared_ptr<HttpQueue> HttpQueue::named(const std::string& name, int maxConcurrentExchanges,
+                                            double defaultTimeout) {
+    // The loop is made before the registry so that it outlives the queues at exit.
+    fnd::MainLoop::main();
+    static std::mutex registryMutex;
+    static std::map<std::string, std::shared_ptr<HttpQueue>> registry;
+    std::lock_guard lock(registryMutex);
+    auto& queue = registry[name];
+    if (!queue) {
+        auto impl = std::make_shared<Impl>();
+        impl->name = name;
+        impl->maxConcurrent = std::max(1, maxConcurrentExchanges);
+        impl->defaultTimeout = defaultTimeout;
+        queue.reset(new HttpQueue(std::move(impl)));
+    }
+    return queue;
+}
+
+HttpToken HttpQueue::makeToken() {
+    return g_nextToken.fetch_add(1);
+}
+
+HttpQueue::HttpQueue(std::shared_ptr<Impl> impl) : m_impl(std::move(impl)) {}
+
+HttpQueue::~HttpQueue() {
+    m_impl->shutdown();
+}
+
+const std::string& HttpQueue::name() const {
+    return m_impl->name;
+}
+
+int HttpQueue::maxConcurrentExchanges() const {
+    std::lock_guard lock(m_impl->mutex);
+    return m_impl->maxConcurrent;
+}
+
+void HttpQueue::setMaxConcurrentExchanges(int count) {
+    {
+        std::lock_guard lock(m_impl->mutex);
+        m_impl->maxConcurrent = std::max(1, count);
+        m_impl->spawnWorkersLocked();
+    }
+    m_impl->wake.notify_all();
+}
+
+double HttpQueue::defaultTimeout() const {
+    std::lock_guard lock(m_impl->mutex);
+    return m_impl->defaultTimeout;
+}
+
+void HttpQueue::setDefaultTimeout(double seconds) {
+    std::lock_guard lock(m_impl->mutex);
+    m_impl->defaultTimeout = seconds;
+}
+
+std::size_t HttpQueue::maxContentLength() const {
+    std::lock_guard lock(m_impl->mutex);
+    return m_impl->maxContentLength;
+}
+
+void HttpQueue::setMaxContentLength(std::size_t bytes) {
+    std::lock_guard lock(m_impl->mutex);
+    m_impl->maxContentLength = bytes;
+}
+
+HttpToken HttpQueue::send(HttpRequest request, HttpHandlers handlers, HttpCaller caller) {
+    auto exchange = std::make_shared<Exchange>();
+    exchange->token = makeToken();
+    exchange->request = std::move(request);
+    exchange->handlers = std::move(handlers);
+    exchange->owner = std::move(caller.owner);
+    {
+        std::lock_guard lock(m_impl->mutex);
+        if (m_impl->stopping)
+            return 0;
+        if (caller.supersede && exchange->owner) {
+            std::vector<HttpToken> earlier;
+            for (const auto& [token, other] : m_impl->live)
+                if (other->owner && sameOwner(*other->owner, *exchange->owner))
+                    earlier.push_back(token);
+            for (HttpToken token : earlier)
+                m_impl->cancelLocked(token);
+        }
+        m_impl->live.emplace(exchange->token, exchange);
+        m_impl->waiting.push_back(exchange);
+        m_impl->spawnWorkersLocked();
+    }
+    m_impl->wake.notify_all();
+    return exchange->token;
+}
+
+void HttpQueue::cancel(HttpToken token) {
+    std::lock_guard lock(m_impl->mutex);
+    m_impl->cancelLocked(token);
+}
+
+void HttpQueue::cancelAll() {
+    std::lock_guard lock(m_impl->mutex);
+    std::vector<HttpToken> tokens;
+    for (const auto& [token, exchange] : m_impl->live)
+        tokens.push_back(token);
+    for (HttpToken token : tokens)
+        m_impl->cancelLocked(token);
+}
+
+fnd::Result<HttpResponse> HttpQueue::sendSynchronous(const HttpRequest& request, HttpToken token) {
+    auto exchange = std::make_shared<Exchange>();
+    exchange->token = token;
+    CurlTransfer transfer;
+    CurlTransfer::Limits limits;
+    {
+        std::lock_guard lock(m_impl->mutex);
+        limits = m_impl->limitsLocked(request);
+        if (token != 0) {
+            exchange->transfer = &transfer;
+            m_impl->live[token] = exchange;
+        }
+    }
+    auto outcome = load(request, transfer, limits, exchange->cancelled);
+    {
+        std::lock_guard lock(m_impl->mutex);
+        exchange->transfer = nullptr;
+        auto it = m_impl->live.find(token);
+        if (token != 0 && it != m_impl->live.end() && it->second == exchange)
+            m_impl->live.erase(it);
+    }
+    return outcome;
+}
+
+std::size_t HttpQueue::runningCount() const {
+    std::lock_guard lock(m_impl->mutex);
+    return m_impl->running;
+}
+
+std::size_t HttpQueue::waitingCount() const {
+    std::lock_guard lock(m_impl->mutex);
+    return m_impl->waiting.size();
+}
+
+} // namespace net

@@ -1,0 +1,95 @@
+#pragma once
+// What one HTTP exchange sends: URL, method, header fields, and a body that is a form (URL-encoded, or
+// multipart as soon as one value is binary data) or raw bytes. A value type: queues copy it.
+
+#include "platform/net/HttpHeaders.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace net {
+
+class DownloadCache;
+
+enum class CachePolicy {
+    UseCacheElseLoad, // answer from the cache when it holds the URL, else load and store the answer
+    LoadAndStore,     // always load; store a successful answer
+};
+
+class HttpRequest {
+  public:
+    struct FormField {
+        std::string name;
+        std::string value;
+    };
+    struct FilePart {
+        std::string name;
+        std::string fileName;
+        std::string contentType;
+        std::vector<std::uint8_t> data;
+    };
+    using FormEntry = std::variant<FormField, FilePart>;
+
+    static constexpr const char* kDefaultFileContentType = "application/octet-stream";
+
+    HttpRequest() = default;
+    explicit HttpRequest(std::string url) : m_url(std::move(url)) {}
+
+    const std::string& url() const { return m_url; }
+    void setUrl(std::string url) { m_url = std::move(url); }
+
+    // "POST" when a form or a body is set, else "GET", unless a method was set.
+    std::string method() const;
+    void setMethod(std::string method) { m_method = std::move(method); }
+
+    const HttpHeaders& headers() const { return m_headers; }
+    void addHeader(std::string name, std::string value) { m_headers.add(std::move(name), std::move(value)); }
+    void setHeader(std::string name, std::string value) { m_headers.set(std::move(name), std::move(value)); }
+
+    // --- form body; fields keep the order they were added in ---
+    void addField(std::string name, std::string value);
+    // A binary value: the form goes out as multipart/form-data. An empty file name becomes the field name.
+    void addData(std::string name, std::vector<std::uint8_t> data, std::string fileName = {},
+                 std::string contentType = kDefaultFileContentType);
+    const std::vector<FormEntry>& form() const { return m_form; }
+    bool hasForm() const { return !m_form.empty(); }
+    bool isMultipart() const;
+    // The text fields as application/x-www-form-urlencoded, in order (file parts are not part of it).
+    std::string urlEncodedForm() const;
+
+    // --- raw body (instead of a form) ---
+    void setBody(std::string bytes, std::string contentType);
+    const std::optional<std::string>& body() const { return m_body; }
+    const std::string& bodyContentType() const { return m_bodyContentType; }
+
+    // Seconds for the whole exchange; none: the queue's default time-out.
+    std::optional<double> timeout() const { return m_timeout; }
+    void setTimeout(double seconds) { m_timeout = seconds; }
+
+    // The charset the answer's text is read in, overriding what the answer declares.
+    const std::string& responseCharset() const { return m_responseCharset; }
+    void setResponseCharset(std::string charset) { m_responseCharset = std::move(charset); }
+
+    // Answers through a download cache.
+    void setDownloadCache(std::shared_ptr<DownloadCache> cache, CachePolicy policy);
+    const std::shared_ptr<DownloadCache>& downloadCache() const { return m_cache; }
+    CachePolicy cachePolicy() const { return m_cachePolicy; }
+
+  private:
+    std::string m_url;
+    std::string m_method;
+    HttpHeaders m_headers;
+    std::vector<FormEntry> m_form;
+    std::optional<std::string> m_body;
+    std::string m_bodyContentType;
+    std::optional<double> m_timeout;
+    std::string m_responseCharset;
+    std::shared_ptr<DownloadCache> m_cache;
+    CachePolicy m_cachePolicy = CachePolicy::UseCacheElseLoad;
+};
+
+} // namespace net

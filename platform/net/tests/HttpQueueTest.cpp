@@ -1,0 +1,245 @@
+#include "platform/net/HttpQueue.h"
+
+#include "NetTest.h"
+
+#include <atomic>
+#include <memory>
+#include <thread>
+
+namespace {
+
+using net::HttpCaller;
+using net::HttpErrorKind;
+using net::HttpRequest;
+using nettest::Reports;
+
+class HttpQueueTest : public nettest::NetTest {
+  protected:
+    void SetUp() override {
+        NetTest::SetUp();
+        server.route("/slow", {.body = "slow answer", .hold = true});
+        server.route("/fast", {.body = "fast answer"});
+    }
+};
+
+TEST_F(HttpQueueTest, RunsAtMostItsLimitAtOnceFirstInFirstOut) {
+    auto queue = makeQueue(4);
+    std::vector<Reports> reports(5);
+    for (int i = 0; i < 5; ++i)
+        queue->send(HttpRequest(server.url("/slow?n=" + std::to_string(i))), recordInto(reports[i]));
+
+    ASSERT_TRUE(runUntil([&] { return server.heldCount("/slow") == 4; }));
+    EXPECT_EQ(queue->runningCount(), 4u);
+    EXPECT_EQ(queue->waitingCount(), 1u);
+    EXPECT_EQ(server.requestCount(), 4u);
+
+    server.release("/slow");
+    ASSERT_TRUE(runUntil([&] { return server.heldCount("/slow") == 4 && server.requestCount() == 5; }));
+    EXPECT_EQ(server.requests()[4].query, "n=4"); // the one that waited goes next
+    EXPECT_EQ(queue->waitingCount(), 0u);
+    EXPECT_TRUE(runUntil([&] {
+        return std::count_if(reports.begin(), reports.end(), [](auto& r) { return r.done(); }) == 1;
+    }));
+
+    ASSERT_TRUE(runUntil([&] {
+        server.releaseAll();
+        return std::all_of(reports.begin(), reports.end(), [](auto& r) { return r.done(); });
+    }));
+    for (const auto& r : reports) {
+        EXPECT_EQ(r.started, 1);
+        ASSERT_TRUE(r.response);
+        EXPECT_EQ(nettest::text(*r.response), "slow answer");
+        EXPECT_TRUE(r.allOnMainThread);
+    }
+}
+
+TEST_F(HttpQueueTest, TimeOutIsItsOwnKindApartFromARefusedConnection) {
+    auto queue = makeQueue(4, 0.3); // the queue's default time-out applies
+    Reports timedOut, refused, perRequest;
+    queue->send(HttpRequest(server.url("/slow")), recordInto(timedOut));
+    queue->send(HttpRequest("http://127.0.0.1:" + std::to_string(zmtest::closedLoopbackPort()) + "/"),
+                recordInto(refused));
+    HttpRequest shortOne(server.url("/slow"));
+    shortOne.setTimeout(0.2);
+    makeQueue(4, 30.0)->send(shortOne, recordInto(perRequest));
+
+    ASSERT_TRUE(runUntil([&] { return timedOut.done() && refused.done() && perRequest.done(); }));
+    ASSERT_TRUE(timedOut.error && refused.error && perRequest.error);
+    EXPECT_EQ(net::httpErrorKind(*timedOut.error), HttpErrorKind::TimedOut);
+    EXPECT_EQ(net::httpErrorKind(*perRequest.error), HttpErrorKind::TimedOut);
+    EXPECT_EQ(net::httpErrorKind(*refused.error), HttpErrorKind::Transport);
+    EXPECT_EQ(refused.error->domain, "net.http");
+    EXPECT_FALSE(refused.error->message.empty());
+    EXPECT_TRUE(timedOut.allOnMainThread && refused.allOnMainThread);
+    server.releaseAll();
+}
+
+TEST_F(HttpQueueTest, CancelledExchangesNeverReportWhetherWaitingOrRunning) {
+    auto queue = makeQueue(1);
+    Reports running, waiting, after;
+    const auto runningToken = queue->send(HttpRequest(server.url("/slow")), recordInto(running));
+    const auto waitingToken = queue->send(HttpRequest(server.url("/fast")), recordInto(waiting));
+    ASSERT_TRUE(runUntil([&] { return server.heldCount("/slow") == 1; }));
+
+    queue->cancel(waitingToken);
+    EXPECT_EQ(queue->waitingCount(), 0u);
+    queue->cancel(runningToken);
+    ASSERT_TRUE(runUntil([&] { return queue->runningCount() == 0; })); // stopped without the server's answer
+    EXPECT_EQ(server.heldCount("/slow"), 1u);
+
+    queue->send(HttpRequest(server.url("/fast")), recordInto(after));
+    ASSERT_TRUE(runUntil([&] { return after.done(); }));
+    server.releaseAll();
+    runUntilIdle();
+    EXPECT_FALSE(running.done());
+    EXPECT_FALSE(waiting.done());
+    EXPECT_EQ(server.requestCount("/fast"), 1u); // the cancelled waiting one was never sent
+    ASSERT_TRUE(after.response);
+    EXPECT_EQ(after.response->statusCode, 200);
+}
+
+TEST_F(HttpQueueTest, CancelAfterTheAnswerCameButBeforeDeliveryReportsNothing) {
+    auto queue = makeQueue(4);
+    auto owner = std::make_shared<int>(0);
+    Reports cancelled, superseded, newer;
+    const auto token = queue->send(HttpRequest(server.url("/fast")), recordInto(cancelled));
+    queue->send(HttpRequest(server.url("/fast")), recordInto(superseded), HttpCaller{owner, true});
+    // The workers are done and their reports wait in the loop, which has not run yet.
+    ASSERT_TRUE(server.waitForRequests(2));
+    while (queue->runningCount() != 0 || queue->waitingCount() != 0)
+        std::this_thread::yield();
+    EXPECT_GE(loop().pendingTaskCount(), 4u);
+
+    queue->cancel(token);
+    queue->send(HttpRequest(server.url("/fast")), recordInto(newer), HttpCaller{owner, true});
+    ASSERT_TRUE(runUntil([&] { return newer.done(); }));
+    runUntilIdle();
+    EXPECT_EQ(cancelled.started + superseded.started, 0);
+    EXPECT_FALSE(cancelled.done());
+    EXPECT_FALSE(superseded.done());
+}
+
+TEST_F(HttpQueueTest, ASupersedingSendOfTheSameOwnerReportsOnlyTheNewerAnswer) {
+    auto queue = makeQueue(4);
+    auto owner = std::make_shared<int>(0);
+    auto otherOwner = std::make_shared<int>(0);
+    Reports older, newer, other;
+    queue->send(HttpRequest(server.url("/slow")), recordInto(older), HttpCaller{owner, true});
+    queue->send(HttpRequest(server.url("/slow")), recordInto(other), HttpCaller{otherOwner, true});
+    ASSERT_TRUE(runUntil([&] { return server.heldCount("/slow") == 2; }));
+
+    queue->send(HttpRequest(server.url("/fast")), recordInto(newer), HttpCaller{owner, true});
+    ASSERT_TRUE(runUntil([&] { return newer.done(); }));
+    ASSERT_TRUE(runUntil([&] {
+        server.releaseAll();
+        return other.done() && queue->runningCount() == 0;
+    }));
+    runUntilIdle();
+    EXPECT_FALSE(older.done());
+    EXPECT_EQ(older.started, 1); // it had started before it was superseded
+    ASSERT_TRUE(newer.response);
+    EXPECT_EQ(nettest::text(*newer.response), "fast answer");
+    EXPECT_TRUE(other.response); // another owner's exchange is not touched
+}
+
+TEST_F(HttpQueueTest, NothingReachesAnOwnerThatIsGone) {
+    auto queue = makeQueue(4);
+    auto owner = std::make_shared<int>(0);
+    Reports reports;
+    queue->send(HttpRequest(server.url("/slow")), recordInto(reports), HttpCaller{owner});
+    ASSERT_TRUE(runUntil([&] { return server.heldCount("/slow") == 1; }));
+    owner.reset();
+    server.releaseAll();
+    ASSERT_TRUE(runUntil([&] { return queue->runningCount() == 0; }));
+    runUntilIdle();
+    EXPECT_FALSE(reports.done());
+}
+
+TEST_F(HttpQueueTest, OwnerIsKeptAliveWhileItsHandlerRuns) {
+    auto queue = makeQueue(4);
+    auto owner = std::make_shared<std::string>("owner");
+    std::weak_ptr<std::string> watch = owner;
+    bool ownerAliveAfterDrop = false;
+    Reports reports;
+    auto handlers = recordInto(reports);
+    auto record = handlers.finished;
+    handlers.finished = [&, record](const net::HttpResponse& response) {
+        owner.reset(); // the handler drops the last outside reference
+        ownerAliveAfterDrop = !watch.expired();
+        record(response);
+    };
+    queue->send(HttpRequest(server.url("/fast")), handlers, HttpCaller{owner});
+    ASSERT_TRUE(runUntil([&] { return reports.done(); }));
+    EXPECT_TRUE(ownerAliveAfterDrop);
+    EXPECT_TRUE(watch.expired());
+}
+
+TEST_F(HttpQueueTest, SynchronousExchangeFromAWorkerThreadWhileTheLoopRuns) {
+    auto queue = makeQueue(4);
+    Reports async;
+    queue->send(HttpRequest(server.url("/fast")), recordInto(async));
+
+    std::atomic<bool> done{false};
+    std::optional<fnd::Result<net::HttpResponse>> outcome;
+    std::thread worker([&] {
+        outcome.emplace(queue->sendSynchronous(HttpRequest(server.url("/fast?sync=1"))));
+        done = true;
+    });
+    ASSERT_TRUE(runUntil([&] { return done.load() && async.done(); }));
+    worker.join();
+    ASSERT_TRUE(outcome && outcome->ok()) << outcome->error().describe();
+    EXPECT_EQ(nettest::text(outcome->value()), "fast answer");
+    EXPECT_TRUE(async.response);
+
+    // From the main thread it answers before returning.
+    auto direct = queue->sendSynchronous(HttpRequest(server.url("/fast")));
+    ASSERT_TRUE(direct.ok());
+    EXPECT_EQ(direct->statusCode, 200);
+}
+
+TEST_F(HttpQueueTest, SynchronousExchangeWithATokenCanBeCancelledFromTheMainThread) {
+    auto queue = makeQueue(4);
+    const auto token = net::HttpQueue::makeToken();
+    std::atomic<bool> done{false};
+    std::optional<fnd::Result<net::HttpResponse>> outcome;
+    std::thread worker([&] {
+        outcome.emplace(queue->sendSynchronous(HttpRequest(server.url("/slow")), token));
+        done = true;
+    });
+    ASSERT_TRUE(runUntil([&] { return server.heldCount("/slow") == 1; }));
+    queue->cancel(token);
+    ASSERT_TRUE(runUntil([&] { return done.load(); }));
+    worker.join();
+    ASSERT_TRUE(outcome && !outcome->ok());
+    EXPECT_EQ(net::httpErrorKind(outcome->error()), HttpErrorKind::Cancelled);
+    server.releaseAll();
+}
+
+TEST_F(HttpQueueTest, AnswerOverTheQueuesContentLengthFails) {
+    server.route("/big", {.body = std::string(100, 'x')});
+    auto limited = makeQueue(4);
+    limited->setMaxContentLength(10);
+    Reports tooBig, unlimited;
+    limited->send(HttpRequest(server.url("/big")), recordInto(tooBig));
+    makeQueue(4)->send(HttpRequest(server.url("/big")), recordInto(unlimited));
+    ASSERT_TRUE(runUntil([&] { return tooBig.done() && unlimited.done(); }));
+    ASSERT_TRUE(tooBig.error);
+    EXPECT_EQ(net::httpErrorKind(*tooBig.error), HttpErrorKind::Transport);
+    ASSERT_TRUE(unlimited.response);
+    EXPECT_EQ(unlimited.response->body.size(), 100u);
+}
+
+TEST_F(HttpQueueTest, NamedQueueIsSharedAndKeepsItsFirstSettings) {
+    static int round = 0; // a name of its own in every run of the test within one process
+    const std::string name = "HttpQueueTest.shared." + std::to_string(round++);
+    auto first = net::HttpQueue::named(name, 3, 7.0);
+    auto again = net::HttpQueue::named(name, 9, 1.0);
+    EXPECT_EQ(first, again);
+    EXPECT_EQ(again->maxConcurrentExchanges(), 3);
+    EXPECT_DOUBLE_EQ(again->defaultTimeout(), 7.0);
+    again->setDefaultTimeout(20.0);
+    again->setMaxContentLength(0);
+    EXPECT_DOUBLE_EQ(first->defaultTimeout(), 20.0);
+}
+
+} // namespace

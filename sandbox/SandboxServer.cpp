@@ -1,0 +1,99 @@
+#include "sandbox/SandboxServer.h"
+
+#include "platform/foundation/Settings.h"
+
+#include <httplib.h>
+#include <sys/socket.h>
+
+#include <chrono>
+#include <thread>
+
+namespace zm::sandbox {
+
+namespace {
+
+constexpr const char* kErrorDomain = "sandbox";
+
+bool isLoopbackHost(const std::string& host) {
+    return host == "127.0.0.1" || host == "localhost";
+}
+
+} // namespace
+
+fnd::Result<SandboxConfig> configFromSettings(const fnd::Settings& settings) {
+    auto host = settings.string("sandbox.host");
+    auto port = settings.integer("sandbox.port");
+    if (!host || !port)
+        return fnd::makeError(kErrorDomain, 1, "the settings name no sandbox.host and sandbox.port");
+    if (*port < 0 || *port > 65535)
+        return fnd::makeError(kErrorDomain, 2, "sandbox.port is not a port number");
+    return SandboxConfig{*host, static_cast<int>(*port)};
+}
+
+struct SandboxServer::Impl {
+    httplib::Server server;
+    std::thread thread;
+    std::string host;
+    int port = 0;
+};
+
+fnd::Result<std::unique_ptr<SandboxServer>> SandboxServer::start(const SandboxConfig& config) {
+    if (!isLoopbackHost(config.host))
+        return fnd::makeError(kErrorDomain, 3,
+                              "the sandbox listens on the loopback interface only, not " + config.host);
+    if (config.port < 0 || config.port > 65535)
+        return fnd::makeError(kErrorDomain, 2, "not a port number: " + std::to_string(config.port));
+
+    auto impl = std::make_unique<Impl>();
+    impl->host = "127.0.0.1";
+    // Without httplib's default SO_REUSEPORT: a second sandbox on a busy port must fail, not share it.
+    impl->server.set_socket_options([](int socket) {
+        int yes = 1;
+        ::setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    });
+    impl->server.Get(kHealthPath, [](const httplib::Request&, httplib::Response& res) {
+        res.set_content(R"({"status":"ok"})", "application/json");
+    });
+    if (config.port == 0) {
+        impl->port = impl->server.bind_to_any_port(impl->host);
+    } else if (impl->server.bind_to_port(impl->host, config.port)) {
+        impl->port = config.port;
+    } else {
+        impl->port = -1;
+    }
+    if (impl->port <= 0)
+        return fnd::makeError(kErrorDomain, 4,
+                              "cannot listen on " + impl->host + ":" + std::to_string(config.port));
+    Impl* raw = impl.get();
+    impl->thread = std::thread([raw] { raw->server.listen_after_bind(); });
+    // stop() does nothing to a server whose loop has not started yet, so wait for it.
+    while (!raw->server.is_running())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return std::unique_ptr<SandboxServer>(new SandboxServer(std::move(impl)));
+}
+
+SandboxServer::SandboxServer(std::unique_ptr<Impl> impl) : m_impl(std::move(impl)) {}
+
+SandboxServer::~SandboxServer() {
+    stop();
+}
+
+const std::string& SandboxServer::host() const {
+    return m_impl->host;
+}
+
+int SandboxServer::port() const {
+    return m_impl->port;
+}
+
+std::string SandboxServer::baseUrl() const {
+    return "http://" + m_impl->host + ":" + std::to_string(m_impl->port);
+}
+
+void SandboxServer::stop() {
+    m_impl->server.stop();
+    if (m_impl->thread.joinable())
+        m_impl->thread.join();
+}
+
+} // namespace zm::sandbox

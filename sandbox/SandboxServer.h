@@ -1,0 +1,50 @@
+#pragma once
+// The local stand-in of the maker's services: an HTTP server on the loopback interface that tests and
+// the application talk to on one machine. For now it answers the health route; the service endpoints
+// join it later.
+
+#include "platform/foundation/Result.h"
+
+#include <memory>
+#include <string>
+
+namespace fnd {
+class Settings;
+}
+
+namespace zm::sandbox {
+
+inline constexpr const char* kHealthPath = "/health";
+
+struct SandboxConfig {
+    std::string host = "127.0.0.1";
+    int port = 0; // 0: any free port
+};
+
+// "sandbox.host" and "sandbox.port" of the deployment settings; an error when either is missing.
+fnd::Result<SandboxConfig> configFromSettings(const fnd::Settings& settings);
+
+class SandboxServer {
+  public:
+    // Binds and starts answering on a thread of its own. Only a loopback host is accepted: the sandbox
+    // shares the test secrets of the repository and must never be reachable from outside.
+    static fnd::Result<std::unique_ptr<SandboxServer>> start(const SandboxConfig& config);
+
+    ~SandboxServer();
+    SandboxServer(const SandboxServer&) = delete;
+    SandboxServer& operator=(const SandboxServer&) = delete;
+
+    const std::string& host() const;
+    int port() const;
+    // "http://<host>:<port>"
+    std::string baseUrl() const;
+
+    void stop();
+
+  private:
+    struct Impl;
+    explicit SandboxServer(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> m_impl;
+};
+
+} // namespace zm::sandbox

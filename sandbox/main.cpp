@@ -1,0 +1,75 @@
+// zumaro-sandbox: runs the local stand-in of the maker's services until SIGINT or SIGTERM.
+//
+//   zumaro-sandbox [--host 127.0.0.1] [--port N]
+//
+// Without options the host and port come from the deployment settings ("sandbox.host", "sandbox.port":
+// resources/settings.json, overridden by the file named in ZUMARO_SETTINGS). --port 0 takes any free port.
+
+#include "sandbox/SandboxServer.h"
+
+#include "platform/foundation/Settings.h"
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+int usage() {
+    std::fprintf(stderr, "usage: zumaro-sandbox [--host 127.0.0.1] [--port N]\n");
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    zm::sandbox::SandboxConfig config;
+    auto fromSettings = zm::sandbox::configFromSettings(fnd::Settings::shared());
+    if (fromSettings)
+        config = *fromSettings;
+
+    bool portGiven = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string option = argv[i];
+        if (i + 1 >= argc)
+            return usage();
+        const std::string value = argv[++i];
+        if (option == "--host") {
+            config.host = value;
+        } else if (option == "--port") {
+            char* end = nullptr;
+            const long port = std::strtol(value.c_str(), &end, 10);
+            if (value.empty() || *end != '\0' || port < 0 || port > 65535)
+                return usage();
+            config.port = static_cast<int>(port);
+            portGiven = true;
+        } else {
+            return usage();
+        }
+    }
+    if (!fromSettings && !portGiven) {
+        std::fprintf(stderr, "zumaro-sandbox: %s; give --port\n", fromSettings.error().message.c_str());
+        return 1;
+    }
+
+    // The signals are waited for on this thread; the server's threads inherit the blocked mask.
+    sigset_t signals;
+    sigemptyset(&signals);
+    sigaddset(&signals, SIGINT);
+    sigaddset(&signals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+
+    auto server = zm::sandbox::SandboxServer::start(config);
+    if (!server) {
+        std::fprintf(stderr, "zumaro-sandbox: %s\n", server.error().message.c_str());
+        return 1;
+    }
+    std::printf("zumaro-sandbox listening on %s\n", (*server)->baseUrl().c_str());
+    std::fflush(stdout);
+
+    int received = 0;
+    sigwait(&signals, &received);
+    (*server)->stop();
+    return 0;
+}

@@ -1,0 +1,54 @@
+#include "sandbox/SandboxServer.h"
+
+#include "platform/foundation/Settings.h"
+#include "platform/net/HttpQueue.h"
+#include "platform/testing/AppTest.h"
+
+namespace {
+
+using zm::sandbox::SandboxConfig;
+using zm::sandbox::SandboxServer;
+
+class SandboxServerTest : public zmtest::AppTest {};
+
+TEST_F(SandboxServerTest, ConfigComesFromTheDeploymentSettings) {
+    useRepositoryBundle();
+    auto config = zm::sandbox::configFromSettings(fnd::Settings::shared());
+    ASSERT_TRUE(config.ok()) << config.error().describe();
+    EXPECT_EQ(config->host, "127.0.0.1");
+    EXPECT_GT(config->port, 0);
+}
+
+TEST_F(SandboxServerTest, ConfigWithoutAPortIsAnError) {
+    writeBundleFile("settings.json", R"({"sandbox": {"host": "127.0.0.1"}})");
+    EXPECT_FALSE(zm::sandbox::configFromSettings(fnd::Settings::shared()).ok());
+    writeBundleFile("settings.json", R"({"sandbox": {"host": "127.0.0.1", "port": 99999}})");
+    EXPECT_FALSE(zm::sandbox::configFromSettings(fnd::Settings::shared()).ok());
+}
+
+TEST_F(SandboxServerTest, AnswersTheHealthRouteOnLoopback) {
+    auto server = SandboxServer::start(SandboxConfig{"127.0.0.1", 0});
+    ASSERT_TRUE(server.ok()) << server.error().describe();
+    EXPECT_GT((*server)->port(), 0);
+
+    auto queue = net::HttpQueue::named("SandboxServerTest", 1, 10.0);
+    auto health = queue->sendSynchronous(net::HttpRequest((*server)->baseUrl() + zm::sandbox::kHealthPath));
+    ASSERT_TRUE(health.ok()) << health.error().describe();
+    EXPECT_EQ(health->statusCode, 200);
+    EXPECT_EQ(health->text(), R"({"status":"ok"})");
+
+    auto unknown = queue->sendSynchronous(net::HttpRequest((*server)->baseUrl() + "/nothing-here"));
+    ASSERT_TRUE(unknown.ok());
+    EXPECT_EQ(unknown->statusCode, 404);
+}
+
+TEST_F(SandboxServerTest, RefusesAHostOutsideLoopbackAndABusyPort) {
+    EXPECT_FALSE(SandboxServer::start(SandboxConfig{"0.0.0.0", 0}).ok());
+    EXPECT_FALSE(SandboxServer::start(SandboxConfig{"127.0.0.1", 70000}).ok());
+
+    auto first = SandboxServer::start(SandboxConfig{"127.0.0.1", 0});
+    ASSERT_TRUE(first.ok());
+    EXPECT_FALSE(SandboxServer::start(SandboxConfig{"127.0.0.1", (*first)->port()}).ok());
+}
+
+} // namespace
