@@ -1,0 +1,179 @@
+#include "platform/graphics/Image.h"
+
+#include "platform/graphics/ImageCodecs.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <mutex>
+
+namespace gfx {
+
+namespace {
+
+struct Bundle {
+    std::mutex mutex;
+    std::string directory = ".";
+    double screenScale = 2;
+    std::map<std::string, ImageRef> cache;
+};
+
+Bundle& bundle() {
+    static Bundle instance;
+    return instance;
+}
+
+bool startsWith(const std::vector<std::uint8_t>& b, std::initializer_list<std::uint8_t> sig) {
+    return b.size() >= sig.size() && std::equal(sig.begin(), sig.end(), b.begin());
+}
+
+bool fileExists(const std::string& path) { return std::ifstream(path, std::ios::binary).good(); }
+
+constexpr std::uint64_t kMaxFileBytes = 64ull * 1024 * 1024;
+
+}  // namespace
+
+ImageRef Image::create(int w, int h, std::vector<std::uint8_t> rgba, double scale) {
+    return createAnimated(w, h, {Frame{std::move(rgba), 0}}, scale);
+}
+
+ImageRef Image::createAnimated(int w, int h, std::vector<Frame> frames, double scale) {
+    if (w <= 0 || h <= 0 || frames.empty() || scale <= 0)
+        return nullptr;
+    const std::size_t bytes = static_cast<std::size_t>(w) * h * 4;
+    for (const Frame& f : frames)
+        if (f.rgba.size() != bytes)
+            return nullptr;
+    std::shared_ptr<Image> image(new Image);
+    image->m_width = w;
+    image->m_height = h;
+    image->m_scale = scale;
+    image->m_frames = std::move(frames);
+    return image;
+}
+
+fnd::Result<ImageRef> Image::decode(const std::vector<std::uint8_t>& bytes, double scale) {
+    fnd::Result<codecs::Decoded> decoded = fnd::makeError("gfx.image", 4, "unknown image format");
+    if (startsWith(bytes, {0x89, 'P', 'N', 'G'}))
+        decoded = codecs::decodePng(bytes);
+    else if (startsWith(bytes, {0xFF, 0xD8}))
+        decoded = codecs::decodeJpeg(bytes);
+    else if (startsWith(bytes, {'G', 'I', 'F', '8'}))
+        decoded = codecs::decodeGif(bytes);
+    if (!decoded)
+        return decoded.error();
+    std::vector<Frame> frames;
+    for (std::size_t i = 0; i < decoded->frames.size(); ++i)
+        frames.push_back(Frame{std::move(decoded->frames[i]), decoded->delays[i]});
+    ImageRef image = createAnimated(decoded->width, decoded->height, std::move(frames), scale);
+    if (!image)
+        return fnd::makeError("gfx.image", 1, "decoded image is inconsistent");
+    return image;
+}
+
+fnd::Result<ImageRef> Image::imageWithContentsOfFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return fnd::makeError("gfx.image", 5, "cannot open image file");
+    in.seekg(0, std::ios::end);
+    const auto size = static_cast<std::uint64_t>(in.tellg());
+    if (size > kMaxFileBytes)
+        return fnd::makeError("gfx.image", 2, "image file too large");
+    in.seekg(0);
+    std::vector<std::uint8_t> bytes(size);
+    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size));
+    const std::string base = path.substr(path.find_last_of('/') + 1);
+    const double scale = base.find("@2x") != std::string::npos ? 2 : 1;
+    return decode(bytes, scale);
+}
+
+ImageRef Image::imageNamed(const std::string& name) {
+    if (name.empty())
+        return nullptr;
+    Bundle& b = bundle();
+    std::string directory;
+    double screen = 1;
+    {
+        std::lock_guard lock(b.mutex);
+        if (auto it = b.cache.find(name); it != b.cache.end())
+            return it->second;
+        directory = b.directory;
+        screen = b.screenScale;
+    }
+    const auto slash = name.find_last_of('/');
+    const auto dot = name.find_last_of('.');
+    const bool hasExtension = dot != std::string::npos && (slash == std::string::npos || dot > slash);
+    const std::string stem = hasExtension ? name.substr(0, dot) : name;
+    const std::string extension = hasExtension ? name.substr(dot) : ".png";
+    std::vector<std::string> candidates;
+    if (screen >= 2 && stem.find("@2x") == std::string::npos)
+        candidates.push_back(stem + "@2x" + extension);
+    candidates.push_back(stem + extension);
+    for (const std::string& candidate : candidates) {
+        const std::string path = directory + "/" + candidate;
+        if (!fileExists(path))
+            continue;
+        auto image = imageWithContentsOfFile(path);
+        if (!image)
+            continue;
+        std::lock_guard lock(b.mutex);
+        b.cache[name] = *image;
+        return *image;
+    }
+    return nullptr;
+}
+
+void Image::setBundleDirectory(std::string directory) {
+    std::lock_guard lock(bundle().mutex);
+    bundle().directory = std::move(directory);
+    bundle().cache.clear();
+}
+
+const std::string& Image::bundleDirectory() { return bundle().directory; }
+
+void Image::setScreenScale(double scale) {
+    std::lock_guard lock(bundle().mutex);
+    bundle().screenScale = scale;
+    bundle().cache.clear();
+}
+
+double Image::screenScale() { return bundle().screenScale; }
+
+std::uint32_t Image::pixelAt(int x, int y) const {
+    if (x < 0 || y < 0 || x >= m_width || y >= m_height)
+        return 0;
+    const std::uint8_t* p = &rgba()[(static_cast<std::size_t>(y) * m_width + x) * 4];
+    return (std::uint32_t(p[0]) << 24) | (std::uint32_t(p[1]) << 16) | (std::uint32_t(p[2]) << 8) | p[3];
+}
+
+double Image::duration() const {
+    double total = 0;
+    for (const Frame& f : m_frames)
+        total += f.delay;
+    return total;
+}
+
+ImageRef Image::stretchableImage(int leftCapWidth, int topCapHeight) const {
+    // A cap of n stretches the one column (row) after it, as the phone does.
+    const double right = leftCapWidth > 0 ? std::max(0.0, size().width - leftCapWidth - 1) : 0;
+    const double bottom = topCapHeight > 0 ? std::max(0.0, size().height - topCapHeight - 1) : 0;
+    return resizableImage(EdgeInsets{double(topCapHeight), double(leftCapWidth), bottom, right});
+}
+
+ImageRef Image::resizableImage(EdgeInsets capInsets) const {
+    std::shared_ptr<Image> copy(new Image(*this));
+    copy->m_capInsets = capInsets;
+    return copy;
+}
+
+fnd::Result<std::vector<std::uint8_t>> Image::pngRepresentation() const {
+    return codecs::encodePng(m_width, m_height, rgba());
+}
+
+fnd::Result<std::vector<std::uint8_t>> Image::jpegRepresentation(double quality) const {
+    return codecs::encodeJpeg(m_width, m_height, rgba(), static_cast<int>(std::lround(quality * 100)));
+}
+
+}  // namespace gfx

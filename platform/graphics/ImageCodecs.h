@@ -1,0 +1,29 @@
+#pragma once
+// The PNG, JPEG and GIF codecs behind gfx::Image (libpng, libjpeg and giflib stay inside ImageCodecs.cpp).
+
+#include "platform/foundation/Result.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace gfx::codecs {
+
+struct Decoded {
+    int width = 0;
+    int height = 0;
+    std::vector<std::vector<std::uint8_t>> frames;  // RGBA
+    std::vector<double> delays;                     // seconds, one per frame
+};
+
+// Decoded images are limited to this many pixels per frame, so a hostile header cannot make us allocate.
+inline constexpr std::uint64_t kMaxPixels = 64ull * 1024 * 1024;
+inline constexpr std::size_t kMaxFrames = 1000;
+
+fnd::Result<Decoded> decodePng(const std::vector<std::uint8_t>& bytes);
+fnd::Result<Decoded> decodeJpeg(const std::vector<std::uint8_t>& bytes);
+fnd::Result<Decoded> decodeGif(const std::vector<std::uint8_t>& bytes);
+fnd::Result<std::vector<std::uint8_t>> encodePng(int width, int height, const std::vector<std::uint8_t>& rgba);
+fnd::Result<std::vector<std::uint8_t>> encodeJpeg(int width, int height, const std::vector<std::uint8_t>& rgba,
+                                                  int quality);
+
+}  // namespace gfx::codecs

@@ -1,0 +1,43 @@
+#pragma once
+// The one deterministic text-metrics model (documented in docs/architecture.md). Every layout figure
+// of the toolkit and its tests comes from these functions.
+
+#include "platform/graphics/Font.h"
+#include "platform/graphics/Geometry.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace gfx {
+
+enum class LineBreakMode { WordWrap = 0, CharacterWrap, Clip, HeadTruncation, TailTruncation, MiddleTruncation };
+
+// Advance of one code point in points.
+double advanceOf(char32_t c, const Font& font);
+// Unrounded width of a text on one line (line breaks measure 0).
+double widthOfText(std::string_view utf8, const Font& font);
+// Decodes UTF-8; an invalid byte decodes as U+FFFD.
+std::u32string decodeUtf8(std::string_view utf8);
+std::string encodeUtf8(std::u32string_view text);
+
+struct TextLayout {
+    std::vector<std::string> lines;  // as displayed, truncation marks included
+    Size size;                       // widest line and lines x line height, both rounded up
+    bool truncated = false;          // some text did not fit
+};
+
+// Lays a text out within constraint (a width or height <= 0 means unlimited) with at most maxLines
+// lines (0: no limit).
+TextLayout layoutText(std::string_view utf8, const Font& font, Size constraint, LineBreakMode mode,
+                      int maxLines = 0);
+
+// One line, no wrapping: the width rounded up, one line height.
+Size sizeWithFont(std::string_view utf8, const Font& font);
+// One line truncated (or clipped) to width.
+Size sizeWithFontForWidth(std::string_view utf8, const Font& font, double width, LineBreakMode mode);
+Size sizeWithFontConstrainedToSize(std::string_view utf8, const Font& font, Size constraint,
+                                   LineBreakMode mode = LineBreakMode::WordWrap);
+int lineCount(std::string_view utf8, const Font& font, double width, LineBreakMode mode = LineBreakMode::WordWrap);
+
+}  // namespace gfx

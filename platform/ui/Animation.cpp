@@ -1,0 +1,144 @@
+#include "platform/ui/Animation.h"
+
+#include "platform/foundation/MainLoop.h"
+#include "platform/ui/View.h"
+
+#include <deque>
+
+namespace ui {
+
+namespace {
+
+constexpr std::size_t kMaxRecords = 256;
+
+struct Building {
+    AnimationRecord record;
+    Animation::Completion completion;
+    std::function<void(const std::string&, bool)> didStop;
+};
+
+struct State {
+    std::vector<Building> stack;  // nested animations being built
+    std::vector<AnimationRecord> records;
+    std::uint64_t firstRecordId = 0;  // id of records.front()
+    bool enabled = true;
+};
+
+State& state() {
+    static State instance;
+    return instance;
+}
+
+AnimationCurve curveOf(unsigned options) {
+    switch ((options >> 16) & 0xF) {
+    case 1: return AnimationCurve::EaseIn;
+    case 2: return AnimationCurve::EaseOut;
+    case 3: return AnimationCurve::Linear;
+    default: return AnimationCurve::EaseInOut;
+    }
+}
+
+void commitTop() {
+    State& s = state();
+    Building b = std::move(s.stack.back());
+    s.stack.pop_back();
+    if (!s.enabled) {
+        b.record.duration = 0;
+        b.record.delay = 0;
+    }
+    if (s.records.size() == kMaxRecords) {
+        s.records.erase(s.records.begin());
+        ++s.firstRecordId;
+    }
+    s.records.push_back(b.record);
+    const std::uint64_t id = s.firstRecordId + s.records.size() - 1;
+    auto finish = [id, completion = std::move(b.completion), didStop = std::move(b.didStop),
+                   name = b.record.name]() {
+        State& st = state();
+        if (id >= st.firstRecordId && id - st.firstRecordId < st.records.size())
+            st.records[id - st.firstRecordId].finished = true;
+        if (completion)
+            completion(true);
+        if (didStop)
+            didStop(name, true);
+    };
+    const double total = b.record.delay + b.record.duration;
+    if (total > 0)
+        fnd::MainLoop::main().postAfter(total, std::move(finish));
+    else
+        fnd::MainLoop::main().post(std::move(finish));
+}
+
+}  // namespace
+
+void Animation::animateWithDuration(double duration, const Block& animations, Completion completion) {
+    animateWithDuration(duration, 0, AnimationOptionNone, animations, std::move(completion));
+}
+
+void Animation::animateWithDuration(double duration, double delay, unsigned options, const Block& animations,
+                                    Completion completion) {
+    Building b;
+    b.record.duration = duration;
+    b.record.delay = delay;
+    b.record.curve = curveOf(options);
+    b.completion = std::move(completion);
+    state().stack.push_back(std::move(b));
+    if (animations)
+        animations();
+    commitTop();
+}
+
+void Animation::beginAnimations(std::string name) {
+    Building b;
+    b.record.name = std::move(name);
+    b.record.duration = 0.2;  // the phone's default for begin/commit animations
+    state().stack.push_back(std::move(b));
+}
+
+void Animation::setAnimationDuration(double duration) {
+    if (!state().stack.empty())
+        state().stack.back().record.duration = duration;
+}
+
+void Animation::setAnimationDelay(double delay) {
+    if (!state().stack.empty())
+        state().stack.back().record.delay = delay;
+}
+
+void Animation::setAnimationCurve(AnimationCurve curve) {
+    if (!state().stack.empty())
+        state().stack.back().record.curve = curve;
+}
+
+void Animation::setAnimationDidStop(std::function<void(const std::string&, bool)> didStop) {
+    if (!state().stack.empty())
+        state().stack.back().didStop = std::move(didStop);
+}
+
+void Animation::commitAnimations() {
+    if (!state().stack.empty())
+        commitTop();
+}
+
+void Animation::setAnimationsEnabled(bool enabled) { state().enabled = enabled; }
+bool Animation::areAnimationsEnabled() { return state().enabled; }
+bool Animation::isBuilding() { return !state().stack.empty(); }
+
+void Animation::noteChange(const Weak<View>& view) {
+    if (state().stack.empty() || view.expired())
+        return;
+    auto& views = state().stack.back().record.views;
+    for (const auto& v : views)
+        if (!v.owner_before(view) && !view.owner_before(v))
+            return;
+    views.push_back(view);
+}
+
+const std::vector<AnimationRecord>& Animation::recorded() { return state().records; }
+
+void Animation::clearRecorded() {
+    state().firstRecordId += state().records.size();
+    state().records.clear();
+}
+
+}  // namespace ui

@@ -1,0 +1,51 @@
+#pragma once
+// The bar at the top of a navigation controller: a stack of navigation items, bar style, tint colour
+// and background images per bar metrics.
+
+#include "platform/ui/NavigationItem.h"
+#include "platform/ui/View.h"
+
+#include <map>
+
+namespace ui {
+
+enum class BarStyle { Default = 0, Black = 1, BlackTranslucent = 2 };
+
+class NavigationBar : public View {
+public:
+    friend struct ui::Access;
+    static Ref<NavigationBar> create(gfx::Rect frame = {0, 0, 320, 44}) { return makeRef<NavigationBar>(frame); }
+    std::string className() const override { return "NavigationBar"; }
+    std::string displayedText() const override;
+
+    BarStyle barStyle() const { return m_barStyle; }
+    void setBarStyle(BarStyle style) { m_barStyle = style; }
+    const std::optional<gfx::Color>& tintColor() const { return m_tintColor; }
+    void setTintColor(std::optional<gfx::Color> color) { m_tintColor = std::move(color); }
+    bool isTranslucent() const { return m_translucent; }
+    void setTranslucent(bool translucent) { m_translucent = translucent; }
+    virtual void setBackgroundImage(gfx::ImageRef image, BarMetrics metrics);
+    gfx::ImageRef backgroundImage(BarMetrics metrics) const;
+
+    const std::vector<Ref<NavigationItem>>& items() const { return m_items; }
+    void setItems(std::vector<Ref<NavigationItem>> items, bool animated = false);
+    void pushNavigationItem(const Ref<NavigationItem>& item, bool animated = false);
+    Ref<NavigationItem> popNavigationItemAnimated(bool animated = false);
+    Ref<NavigationItem> topItem() const { return m_items.empty() ? nullptr : m_items.back(); }
+    Ref<NavigationItem> backItem() const { return m_items.size() < 2 ? nullptr : m_items[m_items.size() - 2]; }
+    // The back button's title: the back item's back bar button title, else its title, else "Back";
+    // empty when there is no back button.
+    std::string backButtonTitle() const;
+
+protected:
+    explicit NavigationBar(gfx::Rect frame) : View(frame) {}
+
+private:
+    BarStyle m_barStyle = BarStyle::Default;
+    std::optional<gfx::Color> m_tintColor;
+    bool m_translucent = false;
+    std::map<int, gfx::ImageRef> m_backgroundImages;
+    std::vector<Ref<NavigationItem>> m_items;
+};
+
+}  // namespace ui

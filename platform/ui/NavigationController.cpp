@@ -1,0 +1,219 @@
+#include "platform/ui/NavigationController.h"
+
+#include "platform/ui/Animation.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/TabBarController.h"
+
+#include <algorithm>
+
+namespace ui {
+
+namespace {
+
+constexpr double kBarHeight = 44;
+constexpr double kHideShowBarDuration = 0.2;
+
+NavigationController::DidShowListener& didShowListener() {
+    static NavigationController::DidShowListener listener;
+    return listener;
+}
+
+}  // namespace
+
+NavigationController::NavigationController() : m_navigationBar(NavigationBar::create()) {}
+
+Ref<NavigationController> NavigationController::createWithRootViewController(const Ref<ViewController>& root) {
+    auto nav = create();
+    if (root)
+        nav->setViewControllers({root});
+    return nav;
+}
+
+void NavigationController::setDidShowListener(DidShowListener listener) { didShowListener() = std::move(listener); }
+
+void NavigationController::loadView() {
+    auto container = View::create(Screen::applicationFrame());
+    container->setAutoresizingMask(AutoresizingFlexibleWidth | AutoresizingFlexibleHeight);
+    m_contentView = View::create();
+    m_contentView->setAutoresizingMask(AutoresizingFlexibleWidth | AutoresizingFlexibleHeight);
+    container->addSubview(m_contentView);
+    container->addSubview(m_navigationBar);
+    setView(container);
+    layoutBarAndContent();
+    if (auto top = topViewController()) {
+        top->view()->setFrame(m_contentView->bounds());
+        m_contentView->addSubview(top->view());
+    }
+    syncBarItems();
+}
+
+void NavigationController::layoutBarAndContent() {
+    if (!isViewLoaded())
+        return;
+    const gfx::Rect b = view()->bounds();
+    const double barHeight = m_navigationBarHidden ? 0 : kBarHeight;
+    m_navigationBar->setFrame({0, 0, b.width(), kBarHeight});
+    m_navigationBar->setHidden(m_navigationBarHidden);
+    m_contentView->setFrame({0, barHeight, b.width(), b.height() - barHeight});
+}
+
+void NavigationController::updateBottomBar() {
+    // Any pushed controller that hides the bottom bar hides it while it is in the stack.
+    TabBarController* tabs = tabBarController();
+    if (!tabs)
+        return;
+    const bool hide = std::any_of(m_stack.begin() + (m_stack.empty() ? 0 : 1), m_stack.end(),
+                                  [](const Ref<ViewController>& c) { return c->hidesBottomBarWhenPushed(); });
+    if (hide != tabs->isTabBarHiddenForContent())
+        tabs->setTabBarHiddenForContent(hide);
+}
+
+void NavigationController::syncBarItems() {
+    std::vector<Ref<NavigationItem>> items;
+    for (const auto& c : m_stack)
+        items.push_back(c->navigationItem());
+    m_navigationBar->setItems(std::move(items));
+}
+
+void NavigationController::setNavigationBar(const Ref<NavigationBar>& bar) {
+    if (!bar)
+        return;
+    if (isViewLoaded()) {
+        m_navigationBar->removeFromSuperview();
+        view()->addSubview(bar);
+    }
+    m_navigationBar = bar;
+    layoutBarAndContent();
+    syncBarItems();
+}
+
+void NavigationController::setNavigationBarHidden(bool hidden, bool animated) {
+    if (hidden == m_navigationBarHidden)
+        return;
+    m_navigationBarHidden = hidden;
+    if (animated)
+        Animation::animateWithDuration(kHideShowBarDuration, [this] { layoutBarAndContent(); });
+    else
+        layoutBarAndContent();
+}
+
+Ref<ViewController> NavigationController::visibleViewController() const {
+    Ref<ViewController> top = topViewController();
+    while (top && top->presentedViewController())
+        top = top->presentedViewController();
+    return top;
+}
+
+std::vector<Ref<ViewController>> NavigationController::appearanceChildren() const {
+    if (auto top = topViewController())
+        return {top};
+    return {};
+}
+
+void NavigationController::pushViewController(const Ref<ViewController>& controller, bool animated) {
+    if (!controller || std::find(m_stack.begin(), m_stack.end(), controller) != m_stack.end())
+        return;
+    controller->removeFromParentViewController();
+    Ref<ViewController> from = topViewController();
+    m_stack.push_back(controller);
+    controller->setParent(self());
+    transition(from, controller, animated, true);
+}
+
+Ref<ViewController> NavigationController::popViewControllerAnimated(bool animated) {
+    if (m_stack.size() < 2)
+        return nullptr;
+    Ref<ViewController> popped = m_stack.back();
+    m_stack.pop_back();
+    transition(popped, m_stack.back(), animated, false);
+    popped->setParent(nullptr);
+    return popped;
+}
+
+std::vector<Ref<ViewController>> NavigationController::popToRootViewControllerAnimated(bool animated) {
+    if (m_stack.empty())
+        return {};
+    return popToViewController(m_stack.front(), animated);
+}
+
+std::vector<Ref<ViewController>> NavigationController::popToViewController(const Ref<ViewController>& controller,
+                                                                           bool animated) {
+    auto it = std::find(m_stack.begin(), m_stack.end(), controller);
+    if (it == m_stack.end() || it + 1 == m_stack.end())
+        return {};
+    std::vector<Ref<ViewController>> popped(it + 1, m_stack.end());
+    m_stack.erase(it + 1, m_stack.end());
+    transition(popped.back(), controller, animated, false);
+    for (auto& c : popped)
+        c->setParent(nullptr);
+    return popped;
+}
+
+void NavigationController::setViewControllers(std::vector<Ref<ViewController>> controllers, bool animated) {
+    std::vector<Ref<ViewController>> unique;
+    for (auto& c : controllers)
+        if (c && std::find(unique.begin(), unique.end(), c) == unique.end())
+            unique.push_back(c);
+    Ref<ViewController> from = topViewController();
+    const bool forward = !unique.empty() && std::find(m_stack.begin(), m_stack.end(), unique.back()) == m_stack.end();
+    for (auto& old : m_stack)
+        if (std::find(unique.begin(), unique.end(), old) == unique.end())
+            old->setParent(nullptr);
+    m_stack = std::move(unique);
+    for (auto& c : m_stack)
+        c->setParent(self());
+    Ref<ViewController> to = topViewController();
+    if (to != from)
+        transition(from, to, animated, forward);
+    else
+        syncBarItems();
+}
+
+void NavigationController::transition(const Ref<ViewController>& from, const Ref<ViewController>& to, bool animated,
+                                      bool forward) {
+    auto protector = self();
+    if (auto d = delegate(); d && to)
+        d->navigationControllerWillShowViewControllerAnimated(*this, *to, animated);
+    syncBarItems();
+    updateBottomBar();
+    if (!isViewLoaded() || !to)
+        return;
+    const bool visible = isVisible();
+    animated = animated && visible;
+    const Ref<View>& toView = to->view();
+    if (visible) {
+        if (from)
+            from->beginAppearanceTransition(false, animated);
+        to->beginAppearanceTransition(true, animated);
+    }
+    const gfx::Rect target = m_contentView->bounds();
+    m_contentView->addSubview(toView);
+
+    // The leaving controller stays alive until its view is gone.
+    Weak<ViewController> weakSelf = self();
+    auto finish = [weakSelf, from, to, visible, animated](bool) {
+        auto nav = std::static_pointer_cast<NavigationController>(weakSelf.lock());
+        if (from && from->isViewLoaded() && nav && from->view()->superview() == nav->m_contentView)
+            from->view()->removeFromSuperview();
+        if (visible) {
+            if (from)
+                from->endAppearanceTransition();
+            to->endAppearanceTransition();
+        }
+        if (!nav)
+            return;
+        if (auto d = nav->delegate())
+            d->navigationControllerDidShowViewControllerAnimated(*nav, *to, animated);
+        if (didShowListener())
+            didShowListener()(*nav, *to, animated);
+    };
+    if (animated) {
+        toView->setFrame(target.offset(forward ? target.width() : -target.width(), 0));
+        Animation::animateWithDuration(kNavigationTransitionDuration, [&] { toView->setFrame(target); }, finish);
+    } else {
+        toView->setFrame(target);
+        finish(true);
+    }
+}
+
+}  // namespace ui

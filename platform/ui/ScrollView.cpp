@@ -1,0 +1,152 @@
+#include "platform/ui/ScrollView.h"
+
+#include "platform/foundation/MainLoop.h"
+#include "platform/ui/Animation.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace ui {
+
+ScrollView::ScrollView(gfx::Rect frame) : View(frame) { setClipsToBounds(true); }
+
+void ScrollView::setContentSize(gfx::Size size) {
+    m_contentSize = size;
+    m_unzoomedContentSize = {size.width / m_zoomScale, size.height / m_zoomScale};
+    setNeedsLayout();
+}
+
+gfx::Point ScrollView::minimumContentOffset() const { return {-m_contentInset.left, -m_contentInset.top}; }
+
+gfx::Point ScrollView::maximumContentOffset() const {
+    const gfx::Point min = minimumContentOffset();
+    return {std::max(min.x, m_contentSize.width + m_contentInset.right - bounds().width()),
+            std::max(min.y, m_contentSize.height + m_contentInset.bottom - bounds().height())};
+}
+
+gfx::Point ScrollView::clamp(gfx::Point p) const {
+    const gfx::Point min = minimumContentOffset(), max = maximumContentOffset();
+    return {std::clamp(p.x, min.x, max.x), std::clamp(p.y, min.y, max.y)};
+}
+
+void ScrollView::applyOffset(gfx::Point offset) {
+    if (offset == contentOffset())
+        return;
+    gfx::Rect b = bounds();
+    b.origin = offset;
+    setBounds(b);
+    contentOffsetDidChange();
+    if (auto d = delegate())
+        d->scrollViewDidScroll(*this);
+}
+
+void ScrollView::setContentOffset(gfx::Point offset, bool animated) {
+    auto protector = shared_from_this();
+    if (!animated) {
+        applyOffset(offset);
+        return;
+    }
+    Weak<View> weakSelf = weak_from_this();
+    Animation::animateWithDuration(kScrollAnimationDuration, [&] { applyOffset(offset); }, [weakSelf](bool) {
+        auto self = std::static_pointer_cast<ScrollView>(weakSelf.lock());
+        if (!self)
+            return;
+        if (auto d = self->delegate())
+            d->scrollViewDidEndScrollingAnimation(*self);
+    });
+}
+
+void ScrollView::scrollRectToVisible(const gfx::Rect& rect, bool animated) {
+    gfx::Point offset = contentOffset();
+    const gfx::Rect b = bounds();
+    if (rect.maxX() > b.maxX())
+        offset.x = rect.maxX() - b.width();
+    if (rect.minX() < offset.x)
+        offset.x = rect.minX();
+    if (rect.maxY() > b.maxY())
+        offset.y = rect.maxY() - b.height();
+    if (rect.minY() < offset.y)
+        offset.y = rect.minY();
+    setContentOffset(clamp(offset), animated);
+}
+
+void ScrollView::setZoomScale(double scale, bool animated) {
+    scale = std::clamp(scale, m_minimumZoomScale, m_maximumZoomScale);
+    auto d = delegate();
+    Ref<View> zoomed = d ? d->viewForZoomingInScrollView(*this) : nullptr;
+    if (!zoomed || scale == m_zoomScale)
+        return;
+    auto apply = [&] {
+        m_zoomScale = scale;
+        zoomed->setTransform(gfx::AffineTransform::scale(scale, scale));
+        const gfx::Size base = m_unzoomedContentSize.isEmpty() ? zoomed->bounds().size : m_unzoomedContentSize;
+        m_contentSize = {base.width * scale, base.height * scale};
+        m_unzoomedContentSize = base;
+    };
+    if (animated)
+        Animation::animateWithDuration(kScrollAnimationDuration, apply);
+    else
+        apply();
+    applyOffset(clamp(contentOffset()));
+    if (d)
+        d->scrollViewDidZoom(*this);
+}
+
+void ScrollView::pinchWithScale(double scale) {
+    auto d = delegate();
+    Ref<View> zoomed = d ? d->viewForZoomingInScrollView(*this) : nullptr;
+    if (!zoomed || !isUserInteractionEnabled())
+        return;
+    auto protector = shared_from_this();
+    m_zooming = true;
+    d->scrollViewWillBeginZoomingWithView(*this, zoomed.get());
+    setZoomScale(m_zoomScale * scale);
+    m_zooming = false;
+    d->scrollViewDidEndZoomingWithViewAtScale(*this, zoomed.get(), m_zoomScale);
+}
+
+void ScrollView::swipeWithTranslation(gfx::Point translation, gfx::Point velocity) {
+    if (!m_scrollEnabled || !isUserInteractionEnabled())
+        return;
+    auto protector = shared_from_this();
+    auto d = delegate();
+    m_dragging = true;
+    if (d)
+        d->scrollViewWillBeginDragging(*this);
+    const gfx::Point start = contentOffset();
+    applyOffset(clamp({start.x - translation.x, start.y - translation.y}));
+    // Where the content settles: moved on by the velocity (0.3 s worth), then on a page when paging.
+    gfx::Point target = clamp({contentOffset().x + velocity.x * 0.3, contentOffset().y + velocity.y * 0.3});
+    if (m_pagingEnabled && bounds().width() > 0 && bounds().height() > 0) {
+        target = clamp({std::round(target.x / bounds().width()) * bounds().width(),
+                        std::round(target.y / bounds().height()) * bounds().height()});
+    }
+    if (d)
+        d->scrollViewWillEndDraggingWithVelocityTargetContentOffset(*this, velocity, target);
+    m_dragging = false;
+    const bool decelerate = target != contentOffset();
+    if (d)
+        d->scrollViewDidEndDraggingWillDecelerate(*this, decelerate);
+    if (!decelerate)
+        return;
+    m_decelerating = true;
+    if (d)
+        d->scrollViewWillBeginDecelerating(*this);
+    applyOffset(target);
+    m_decelerating = false;
+    if (d)
+        d->scrollViewDidEndDecelerating(*this);
+}
+
+bool ScrollView::scrollToTop() {
+    auto d = delegate();
+    if (!m_scrollsToTop || (d && d->scrollViewShouldScrollToTop(*this).value_or(true) == false))
+        return false;
+    auto protector = shared_from_this();
+    applyOffset({contentOffset().x, minimumContentOffset().y});
+    if (d)
+        d->scrollViewDidScrollToTop(*this);
+    return true;
+}
+
+}  // namespace ui

@@ -1,0 +1,109 @@
+#include "platform/ui/SearchBar.h"
+
+namespace ui {
+
+Ref<SearchBar> SearchBar::create(gfx::Rect frame) {
+    auto bar = makeRef<SearchBar>(frame);
+    bar->setUp();
+    return bar;
+}
+
+void SearchBar::setUp() {
+    m_searchField = TextField::create();
+    m_searchField->setBorderStyle(TextBorderStyle::RoundedRect);
+    m_searchField->setReturnKeyType(ReturnKeyType::Search);
+    m_searchField->setClearButtonMode(TextFieldViewMode::WhileEditing);
+    addSubview(m_searchField);
+    auto self = std::static_pointer_cast<SearchBar>(shared_from_this());
+    m_searchField->setDelegate(Weak<TextFieldDelegate>(self));
+    Weak<View> weakSelf = self;
+    m_searchField->addAction([weakSelf](Control& field) {
+        auto bar = std::static_pointer_cast<SearchBar>(weakSelf.lock());
+        if (!bar)
+            return;
+        const std::string text = static_cast<TextField&>(field).text();
+        bar->tell([&](SearchBarDelegate& d) { d.searchBarTextDidChange(*bar, text); });
+    }, ControlEventEditingChanged);
+    layoutSubviews();
+}
+
+template <class F>
+void SearchBar::tell(F f) {
+    auto protector = shared_from_this();
+    if (auto d = m_delegate.lock())
+        f(*d);
+    if (auto o = m_observer.lock())
+        f(*o);
+}
+
+template <class F>
+std::optional<bool> SearchBar::ask(F f) {
+    auto d = m_delegate.lock();
+    return d ? f(*d) : std::nullopt;
+}
+
+void SearchBar::setText(std::string text) {
+    m_searchField->setText(std::move(text));
+    const std::string current = m_searchField->text();
+    tell([&](SearchBarDelegate& d) { d.searchBarTextDidChange(*this, current); });
+}
+
+void SearchBar::setShowsCancelButton(bool shows, bool) {
+    m_showsCancelButton = shows;
+    setNeedsLayout();
+}
+
+void SearchBar::setSelectedScopeButtonIndex(int index) {
+    if (index >= 0 && static_cast<std::size_t>(index) < m_scopeTitles.size())
+        m_selectedScope = index;
+}
+
+void SearchBar::tapSearchButton() {
+    tell([&](SearchBarDelegate& d) { d.searchBarSearchButtonClicked(*this); });
+}
+
+void SearchBar::tapCancelButton() {
+    if (!m_showsCancelButton)
+        return;
+    tell([&](SearchBarDelegate& d) { d.searchBarCancelButtonClicked(*this); });
+}
+
+void SearchBar::tapScopeButton(int index) {
+    if (index < 0 || static_cast<std::size_t>(index) >= m_scopeTitles.size() || index == m_selectedScope)
+        return;
+    m_selectedScope = index;
+    tell([&](SearchBarDelegate& d) { d.searchBarSelectedScopeButtonIndexDidChange(*this, index); });
+}
+
+std::optional<bool> SearchBar::textFieldShouldBeginEditing(TextField&) {
+    return ask([&](SearchBarDelegate& d) { return d.searchBarShouldBeginEditing(*this); });
+}
+
+void SearchBar::textFieldDidBeginEditing(TextField&) {
+    tell([&](SearchBarDelegate& d) { d.searchBarTextDidBeginEditing(*this); });
+}
+
+std::optional<bool> SearchBar::textFieldShouldEndEditing(TextField&) {
+    return ask([&](SearchBarDelegate& d) { return d.searchBarShouldEndEditing(*this); });
+}
+
+void SearchBar::textFieldDidEndEditing(TextField&) {
+    tell([&](SearchBarDelegate& d) { d.searchBarTextDidEndEditing(*this); });
+}
+
+std::optional<bool> SearchBar::textFieldShouldChangeCharactersInRangeReplacementString(TextField&, TextRange range,
+                                                                                      const std::string& text) {
+    return ask([&](SearchBarDelegate& d) { return d.searchBarShouldChangeTextInRangeReplacementText(*this, range, text); });
+}
+
+std::optional<bool> SearchBar::textFieldShouldReturn(TextField&) {
+    tapSearchButton();
+    return true;
+}
+
+void SearchBar::layoutSubviews() {
+    const double cancelWidth = m_showsCancelButton ? 60 : 0;
+    m_searchField->setFrame({8, 8, std::max(0.0, bounds().width() - 16 - cancelWidth), 28});
+}
+
+}  // namespace ui

@@ -1,0 +1,596 @@
+#include "platform/ui/TableView.h"
+
+#include "platform/ui/Label.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace ui {
+
+namespace {
+
+constexpr double kGroupedEmptyHeaderHeight = 10;
+
+std::string countText(std::size_t inserted, std::size_t deleted) {
+    return "(" + std::to_string(inserted) + " inserted, " + std::to_string(deleted) + " deleted)";
+}
+
+fnd::Error updateError(std::string message) { return fnd::makeError("ui.tableView", 1, "Invalid update: " + message); }
+
+}  // namespace
+
+TableView::TableView(gfx::Rect frame, TableViewStyle style)
+    : ScrollView(frame),
+      m_style(style),
+      m_sectionHeaderHeight(style == TableViewStyle::Plain ? 22 : 46),
+      m_sectionFooterHeight(style == TableViewStyle::Plain ? 22 : 30) {
+    setAlwaysBounceVertical(true);
+}
+
+Ref<TableView> TableView::create(gfx::Rect frame, TableViewStyle style) { return makeRef<TableView>(frame, style); }
+
+void TableView::setDelegate(Weak<TableViewDelegate> delegate) {
+    m_tableDelegate = delegate;
+    ScrollView::setDelegate(delegate);
+}
+
+void TableView::ensureLoaded() {
+    if (!m_loaded)
+        rebuildModel();
+}
+
+double TableView::contentTop() const { return m_tableHeaderView ? m_tableHeaderView->frame().height() : 0; }
+
+void TableView::rebuildModel() {
+    m_loaded = true;
+    auto source = dataSource();
+    auto delegate = tableDelegate();
+    for (auto& s : m_sections) {
+        if (s.header)
+            s.header->removeFromSuperview();
+        if (s.footer)
+            s.footer->removeFromSuperview();
+    }
+    const std::size_t count = source ? source->numberOfSectionsInTableView(*this).value_or(1) : 0;
+    m_sections.assign(count, {});
+    double y = contentTop();
+    for (std::size_t s = 0; s < count; ++s) {
+        Section& sec = m_sections[s];
+        sec.rows = source->tableViewNumberOfRowsInSection(*this, s);
+        sec.header = makeSupplementaryView(s, true);
+        sec.footer = makeSupplementaryView(s, false);
+        const double emptyHeight = m_style == TableViewStyle::Grouped ? kGroupedEmptyHeaderHeight : 0;
+        auto headerHeight = delegate ? delegate->tableViewHeightForHeaderInSection(*this, s) : std::nullopt;
+        sec.headerHeight = headerHeight.value_or(sec.header ? m_sectionHeaderHeight : emptyHeight);
+        auto footerHeight = delegate ? delegate->tableViewHeightForFooterInSection(*this, s) : std::nullopt;
+        sec.footerHeight = footerHeight.value_or(sec.footer ? m_sectionFooterHeight : emptyHeight);
+        sec.top = y;
+        sec.rowTops.assign(sec.rows + 1, 0);
+        for (std::size_t r = 0; r < sec.rows; ++r) {
+            auto h = delegate ? delegate->tableViewHeightForRowAtIndexPath(*this, {s, r}) : std::nullopt;
+            sec.rowTops[r + 1] = sec.rowTops[r] + h.value_or(m_rowHeight);
+        }
+        y += sec.headerHeight + sec.rowTops.back() + sec.footerHeight;
+    }
+    if (m_tableFooterView) {
+        gfx::Rect f = m_tableFooterView->frame();
+        m_tableFooterView->setFrame({0, y, bounds().width(), f.height()});
+        y += f.height();
+    }
+    setContentSize({bounds().width(), y});
+    setNeedsLayout();
+}
+
+Ref<View> TableView::makeSupplementaryView(std::size_t section, bool header) {
+    auto delegate = tableDelegate();
+    if (delegate) {
+        Ref<View> view = header ? delegate->tableViewViewForHeaderInSection(*this, section)
+                                : delegate->tableViewViewForFooterInSection(*this, section);
+        if (view)
+            return view;
+    }
+    auto source = dataSource();
+    auto title = !source ? std::nullopt
+                 : header ? source->tableViewTitleForHeaderInSection(*this, section)
+                          : source->tableViewTitleForFooterInSection(*this, section);
+    if (!title)
+        return nullptr;
+    auto label = Label::create();
+    label->setText(*title);
+    label->setFont(gfx::Font::boldSystemFont(m_style == TableViewStyle::Plain ? 18 : 17));
+    return label;
+}
+
+void TableView::reloadData() {
+    recycleAllCells();
+    rebuildModel();
+}
+
+void TableView::reloadRowsAtIndexPaths(const std::vector<IndexPath>& paths, TableViewRowAnimation animation) {
+    (void)animation;
+    const bool own = m_updateDepth == 0;
+    if (own)
+        beginUpdates();
+    record({Update::ReloadRows, paths, {}});
+    if (own)
+        (void)endUpdates();
+}
+
+void TableView::reloadSections(const std::vector<std::size_t>& sections, TableViewRowAnimation animation) {
+    (void)animation;
+    const bool own = m_updateDepth == 0;
+    if (own)
+        beginUpdates();
+    record({Update::ReloadSections, {}, sections});
+    if (own)
+        (void)endUpdates();
+}
+
+void TableView::beginUpdates() {
+    ensureLoaded();
+    if (m_updateDepth++ > 0)
+        return;
+    m_updates.clear();
+    m_countsBeforeUpdate.clear();
+    for (const Section& s : m_sections)
+        m_countsBeforeUpdate.push_back(s.rows);
+}
+
+void TableView::record(Update update) { m_updates.push_back(std::move(update)); }
+
+void TableView::insertRowsAtIndexPaths(const std::vector<IndexPath>& paths, TableViewRowAnimation) {
+    const bool own = m_updateDepth == 0;
+    if (own)
+        beginUpdates();
+    record({Update::InsertRows, paths, {}});
+    if (own)
+        (void)endUpdates();
+}
+
+void TableView::deleteRowsAtIndexPaths(const std::vector<IndexPath>& paths, TableViewRowAnimation) {
+    const bool own = m_updateDepth == 0;
+    if (own)
+        beginUpdates();
+    record({Update::DeleteRows, paths, {}});
+    if (own)
+        (void)endUpdates();
+}
+
+void TableView::insertSections(const std::vector<std::size_t>& sections, TableViewRowAnimation) {
+    const bool own = m_updateDepth == 0;
+    if (own)
+        beginUpdates();
+    record({Update::InsertSections, {}, sections});
+    if (own)
+        (void)endUpdates();
+}
+
+void TableView::deleteSections(const std::vector<std::size_t>& sections, TableViewRowAnimation) {
+    const bool own = m_updateDepth == 0;
+    if (own)
+        beginUpdates();
+    record({Update::DeleteSections, {}, sections});
+    if (own)
+        (void)endUpdates();
+}
+
+fnd::Status TableView::validateUpdates() {
+    auto source = dataSource();
+    const std::vector<std::size_t>& before = m_countsBeforeUpdate;
+    std::set<std::size_t> insertedSections, deletedSections;
+    std::map<std::size_t, std::set<std::size_t>> insertedRows, deletedRows;  // new / old section
+    for (const Update& u : m_updates) {
+        for (std::size_t s : u.sections) {
+            if (u.kind == Update::InsertSections)
+                insertedSections.insert(s);
+            else if (u.kind == Update::DeleteSections || u.kind == Update::ReloadSections) {
+                if (s >= before.size())
+                    return updateError("attempt to delete or reload section " + std::to_string(s) +
+                                       ", but there are only " + std::to_string(before.size()) +
+                                       " sections before the update");
+                if (u.kind == Update::DeleteSections)
+                    deletedSections.insert(s);
+            }
+        }
+        for (const IndexPath& p : u.rows) {
+            if (u.kind == Update::InsertRows) {
+                insertedRows[p.section].insert(p.row);
+                continue;
+            }
+            if (p.section >= before.size() || p.row >= before[p.section])
+                return updateError("attempt to " + std::string(u.kind == Update::DeleteRows ? "delete" : "reload") +
+                                   " row " + std::to_string(p.row) + " from section " + std::to_string(p.section) +
+                                   " which only contains " +
+                                   std::to_string(p.section < before.size() ? before[p.section] : 0) +
+                                   " rows before the update");
+            if (u.kind == Update::DeleteRows)
+                deletedRows[p.section].insert(p.row);
+        }
+    }
+    const std::size_t after = source ? source->numberOfSectionsInTableView(*this).value_or(1) : 0;
+    if (after != before.size() + insertedSections.size() - deletedSections.size())
+        return updateError("invalid number of sections. The number of sections contained in the table view after "
+                           "the update (" + std::to_string(after) +
+                           ") must be equal to the number of sections contained in the table view before the "
+                           "update (" + std::to_string(before.size()) +
+                           "), plus or minus the number of sections inserted or deleted " +
+                           countText(insertedSections.size(), deletedSections.size()) + ".");
+    std::size_t old = 0;
+    for (std::size_t s = 0; s < after; ++s) {
+        if (insertedSections.count(s))
+            continue;
+        while (deletedSections.count(old))
+            ++old;
+        const std::size_t rows = source->tableViewNumberOfRowsInSection(*this, s);
+        const std::size_t inserted = insertedRows.count(s) ? insertedRows[s].size() : 0;
+        const std::size_t deleted = deletedRows.count(old) ? deletedRows[old].size() : 0;
+        for (std::size_t r : insertedRows[s])
+            if (r >= rows)
+                return updateError("attempt to insert row " + std::to_string(r) + " into section " +
+                                   std::to_string(s) + ", but there are only " + std::to_string(rows) +
+                                   " rows in section " + std::to_string(s) + " after the update");
+        if (rows + deleted != before[old] + inserted)
+            return updateError("invalid number of rows in section " + std::to_string(s) +
+                               ". The number of rows contained in an existing section after the update (" +
+                               std::to_string(rows) +
+                               ") must be equal to the number of rows contained in that section before the update (" +
+                               std::to_string(before[old]) +
+                               "), plus or minus the number of rows inserted or deleted from that section " +
+                               countText(inserted, deleted) + ".");
+        ++old;
+    }
+    return fnd::Status::success();
+}
+
+fnd::Status TableView::endUpdates() {
+    if (m_updateDepth == 0)
+        return fnd::makeError("ui.tableView", 2, "endUpdates without beginUpdates");
+    if (--m_updateDepth > 0)
+        return fnd::Status::success();
+    fnd::Status status = validateUpdates();
+    m_updates.clear();
+    if (status) {
+        m_lastUpdateError.reset();
+    } else {
+        m_lastUpdateError = status.error();
+        std::fprintf(stderr, "%s\n", status.error().describe().c_str());
+    }
+    // Rows moved: the visible cells are handed out again from the reuse pool.
+    m_selected.clear();
+    reloadData();
+    return status;
+}
+
+std::size_t TableView::numberOfSections() {
+    ensureLoaded();
+    return m_sections.size();
+}
+
+std::size_t TableView::numberOfRowsInSection(std::size_t section) {
+    ensureLoaded();
+    return section < m_sections.size() ? m_sections[section].rows : 0;
+}
+
+Ref<TableViewCell> TableView::dequeueReusableCellWithIdentifier(const std::string& identifier) {
+    auto it = m_reusePool.find(identifier);
+    if (it == m_reusePool.end() || it->second.empty())
+        return nullptr;
+    Ref<TableViewCell> cell = it->second.back();
+    it->second.pop_back();
+    cell->prepareForReuse();
+    return cell;
+}
+
+void TableView::recycle(const IndexPath& path, const Ref<TableViewCell>& cell) {
+    cell->removeFromSuperview();
+    if (auto d = tableDelegate())
+        d->tableViewDidEndDisplayingCellForRowAtIndexPath(*this, *cell, path);
+    if (!cell->reuseIdentifier().empty())
+        m_reusePool[cell->reuseIdentifier()].push_back(cell);
+}
+
+void TableView::recycleAllCells() {
+    auto visible = std::move(m_visible);
+    m_visible.clear();
+    for (auto& [path, cell] : visible)
+        recycle(path, cell);
+}
+
+void TableView::layoutSubviews() {
+    ensureLoaded();
+    auto protector = shared_from_this();
+    const gfx::Rect visibleRect = bounds();
+    const double width = bounds().width();
+    if (m_backgroundView) {
+        m_backgroundView->setFrame(visibleRect);
+        if (m_backgroundView->superview().get() != this)
+            insertSubviewAtIndex(m_backgroundView, 0);
+    }
+    if (m_tableHeaderView) {
+        m_tableHeaderView->setFrame({0, 0, width, m_tableHeaderView->frame().height()});
+        if (m_tableHeaderView->superview().get() != this)
+            addSubview(m_tableHeaderView);
+    }
+    if (m_tableFooterView && m_tableFooterView->superview().get() != this)
+        addSubview(m_tableFooterView);
+    const std::vector<IndexPath> wanted = indexPathsForRowsInRect(visibleRect);
+    const std::set<IndexPath> wantedSet(wanted.begin(), wanted.end());
+    for (auto it = m_visible.begin(); it != m_visible.end();) {
+        if (wantedSet.count(it->first)) {
+            ++it;
+            continue;
+        }
+        auto [path, cell] = *it;
+        it = m_visible.erase(it);
+        recycle(path, cell);
+    }
+    auto source = dataSource();
+    for (const IndexPath& path : wanted) {
+        auto existing = m_visible.find(path);
+        if (existing != m_visible.end()) {
+            existing->second->setFrame(rectForRowAtIndexPath(path));
+            continue;
+        }
+        if (!source)
+            break;
+        Ref<TableViewCell> cell = source->tableViewCellForRowAtIndexPath(*this, path);
+        if (!cell) {
+            std::fprintf(stderr, "ui.tableView: the data source gave no cell for row %s\n", path.describe().c_str());
+            continue;
+        }
+        cell->setFrame(rectForRowAtIndexPath(path));
+        cell->setSelected(m_selected.count(path) > 0);
+        cell->setEditing(m_editing);
+        insertSubviewAtIndex(cell, m_backgroundView ? 1 : 0);
+        m_visible[path] = cell;
+        if (auto d = tableDelegate())
+            d->tableViewWillDisplayCellForRowAtIndexPath(*this, *cell, path);
+    }
+    for (std::size_t s = 0; s < m_sections.size(); ++s) {
+        Section& sec = m_sections[s];
+        for (auto* sup : {&sec.header, &sec.footer}) {
+            if (!*sup)
+                continue;
+            const gfx::Rect r = sup == &sec.header ? rectForHeaderInSection(s) : rectForFooterInSection(s);
+            (*sup)->setFrame(r);
+            if (r.intersects(visibleRect)) {
+                if ((*sup)->superview().get() != this)
+                    addSubview(*sup);
+            } else if ((*sup)->superview().get() == this) {
+                (*sup)->removeFromSuperview();
+            }
+        }
+    }
+}
+
+std::vector<Ref<TableViewCell>> TableView::visibleCells() {
+    layoutIfNeeded();
+    std::vector<Ref<TableViewCell>> out;
+    for (auto& [path, cell] : m_visible)
+        out.push_back(cell);
+    return out;
+}
+
+std::vector<IndexPath> TableView::indexPathsForVisibleRows() {
+    layoutIfNeeded();
+    std::vector<IndexPath> out;
+    for (auto& [path, cell] : m_visible)
+        out.push_back(path);
+    return out;
+}
+
+Ref<TableViewCell> TableView::cellForRowAtIndexPath(const IndexPath& path) {
+    layoutIfNeeded();
+    auto it = m_visible.find(path);
+    return it == m_visible.end() ? nullptr : it->second;
+}
+
+std::optional<IndexPath> TableView::indexPathForCell(const TableViewCell* cell) const {
+    for (auto& [path, c] : m_visible)
+        if (c.get() == cell)
+            return path;
+    return std::nullopt;
+}
+
+std::optional<IndexPath> TableView::indexPathForRowAtPoint(gfx::Point point) {
+    auto paths = indexPathsForRowsInRect({point.x, point.y, 1, 1});
+    if (paths.empty())
+        return std::nullopt;
+    return paths.front();
+}
+
+std::vector<IndexPath> TableView::indexPathsForRowsInRect(const gfx::Rect& rect) {
+    ensureLoaded();
+    std::vector<IndexPath> out;
+    for (std::size_t s = 0; s < m_sections.size(); ++s) {
+        const Section& sec = m_sections[s];
+        const double firstRowTop = sec.top + sec.headerHeight;
+        if (firstRowTop + sec.rowTops.back() <= rect.minY() || firstRowTop >= rect.maxY())
+            continue;
+        // First row whose bottom lies below the rect's top.
+        auto it = std::upper_bound(sec.rowTops.begin() + 1, sec.rowTops.end(), rect.minY() - firstRowTop);
+        for (auto r = static_cast<std::size_t>(it - sec.rowTops.begin() - 1); r < sec.rows; ++r) {
+            if (firstRowTop + sec.rowTops[r] >= rect.maxY())
+                break;
+            out.push_back({s, r});
+        }
+    }
+    return out;
+}
+
+gfx::Rect TableView::rectForSection(std::size_t section) {
+    ensureLoaded();
+    if (section >= m_sections.size())
+        return {};
+    const Section& s = m_sections[section];
+    return {0, s.top, bounds().width(), s.headerHeight + s.rowTops.back() + s.footerHeight};
+}
+
+gfx::Rect TableView::rectForHeaderInSection(std::size_t section) {
+    ensureLoaded();
+    if (section >= m_sections.size())
+        return {};
+    return {0, m_sections[section].top, bounds().width(), m_sections[section].headerHeight};
+}
+
+gfx::Rect TableView::rectForFooterInSection(std::size_t section) {
+    ensureLoaded();
+    if (section >= m_sections.size())
+        return {};
+    const Section& s = m_sections[section];
+    return {0, s.top + s.headerHeight + s.rowTops.back(), bounds().width(), s.footerHeight};
+}
+
+gfx::Rect TableView::rectForRowAtIndexPath(const IndexPath& path) {
+    ensureLoaded();
+    if (path.section >= m_sections.size() || path.row >= m_sections[path.section].rows)
+        return {};
+    const Section& s = m_sections[path.section];
+    return {0, s.top + s.headerHeight + s.rowTops[path.row], bounds().width(),
+            s.rowTops[path.row + 1] - s.rowTops[path.row]};
+}
+
+void TableView::scrollToRowAtIndexPath(const IndexPath& path, TableViewScrollPosition position, bool animated) {
+    const gfx::Rect row = rectForRowAtIndexPath(path);
+    if (row.isEmpty())
+        return;
+    const double h = bounds().height();
+    double y = contentOffset().y;
+    switch (position) {
+    case TableViewScrollPosition::Top: y = row.minY(); break;
+    case TableViewScrollPosition::Middle: y = row.midY() - h / 2; break;
+    case TableViewScrollPosition::Bottom: y = row.maxY() - h; break;
+    case TableViewScrollPosition::None:
+        scrollRectToVisible(row, animated);
+        return;
+    }
+    const gfx::Point min = minimumContentOffset(), max = maximumContentOffset();
+    setContentOffset({contentOffset().x, std::clamp(y, min.y, max.y)}, animated);
+}
+
+void TableView::setTableHeaderView(const Ref<View>& view) {
+    if (m_tableHeaderView)
+        m_tableHeaderView->removeFromSuperview();
+    m_tableHeaderView = view;
+    if (m_loaded)
+        reloadData();
+}
+
+void TableView::setTableFooterView(const Ref<View>& view) {
+    if (m_tableFooterView)
+        m_tableFooterView->removeFromSuperview();
+    m_tableFooterView = view;
+    if (m_loaded)
+        reloadData();
+}
+
+Ref<View> TableView::headerViewForSection(std::size_t section) {
+    ensureLoaded();
+    return section < m_sections.size() ? m_sections[section].header : nullptr;
+}
+
+Ref<View> TableView::footerViewForSection(std::size_t section) {
+    ensureLoaded();
+    return section < m_sections.size() ? m_sections[section].footer : nullptr;
+}
+
+std::optional<IndexPath> TableView::indexPathForSelectedRow() const {
+    if (m_selected.empty())
+        return std::nullopt;
+    return *m_selected.begin();
+}
+
+void TableView::selectRowAtIndexPath(const IndexPath& path, bool animated, TableViewScrollPosition position) {
+    if (rectForRowAtIndexPath(path).isEmpty())
+        return;
+    if (!m_allowsMultipleSelection) {
+        for (const IndexPath& p : std::set<IndexPath>(m_selected))
+            if (p != path)
+                deselectRowAtIndexPath(p, animated);
+    }
+    m_selected.insert(path);
+    if (auto it = m_visible.find(path); it != m_visible.end())
+        it->second->setSelected(true, animated);
+    if (position != TableViewScrollPosition::None)
+        scrollToRowAtIndexPath(path, position, animated);
+}
+
+void TableView::deselectRowAtIndexPath(const IndexPath& path, bool animated) {
+    m_selected.erase(path);
+    if (auto it = m_visible.find(path); it != m_visible.end())
+        it->second->setSelected(false, animated);
+}
+
+void TableView::userSelectRowAtIndexPath(const IndexPath& path) {
+    if (!(m_editing ? m_allowsSelectionDuringEditing : m_allowsSelection))
+        return;
+    auto protector = shared_from_this();
+    auto d = tableDelegate();
+    IndexPath target = path;
+    if (d) {
+        if (auto answer = d->tableViewWillSelectRowAtIndexPath(*this, path)) {
+            if (!*answer)
+                return;
+            target = **answer;
+        }
+    }
+    if (m_allowsMultipleSelection && m_selected.count(target)) {
+        deselectRowAtIndexPath(target, false);
+        if (d)
+            d->tableViewDidDeselectRowAtIndexPath(*this, target);
+        return;
+    }
+    const auto previous = m_selected;
+    selectRowAtIndexPath(target, false, TableViewScrollPosition::None);
+    if (d && !m_allowsMultipleSelection)
+        for (const IndexPath& p : previous)
+            if (p != target)
+                d->tableViewDidDeselectRowAtIndexPath(*this, p);
+    if (d)
+        d->tableViewDidSelectRowAtIndexPath(*this, target);
+}
+
+void TableView::userTapAccessoryOfRowAtIndexPath(const IndexPath& path) {
+    if (auto d = tableDelegate())
+        d->tableViewAccessoryButtonTappedForRowWithIndexPath(*this, path);
+}
+
+void TableView::commitEditingStyleForRowAtIndexPath(TableViewCellEditingStyle style, const IndexPath& path) {
+    auto source = dataSource();
+    if (!source || !source->tableViewCanEditRowAtIndexPath(*this, path).value_or(true))
+        return;
+    source->tableViewCommitEditingStyleForRowAtIndexPath(*this, style, path);
+}
+
+bool TableView::userMoveRowAtIndexPathToIndexPath(const IndexPath& from, const IndexPath& to) {
+    auto source = dataSource();
+    if (!source || !m_editing || rectForRowAtIndexPath(from).isEmpty() || to.section >= m_sections.size())
+        return false;
+    if (!source->tableViewCanMoveRowAtIndexPath(*this, from).value_or(false))
+        return false;
+    source->tableViewMoveRowAtIndexPathToIndexPath(*this, from, to);
+    reloadData();
+    return true;
+}
+
+void TableView::setEditing(bool editing, bool animated) {
+    m_editing = editing;
+    for (auto& [path, cell] : m_visible)
+        cell->setEditing(editing, animated);
+}
+
+void TableView::setBackgroundView(const Ref<View>& view) {
+    if (m_backgroundView)
+        m_backgroundView->removeFromSuperview();
+    m_backgroundView = view;
+    setNeedsLayout();
+}
+
+std::vector<std::string> TableView::sectionIndexTitles() {
+    auto source = dataSource();
+    if (!source)
+        return {};
+    return source->sectionIndexTitlesForTableView(*this).value_or(std::vector<std::string>{});
+}
+
+}  // namespace ui

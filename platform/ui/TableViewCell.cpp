@@ -1,0 +1,188 @@
+#include "platform/ui/TableViewCell.h"
+
+#include "platform/ui/TableView.h"
+
+#include <cmath>
+
+namespace ui {
+
+namespace {
+constexpr double kAccessoryWidth = 20;
+constexpr double kMargin = 10;
+}  // namespace
+
+TableViewCell::TableViewCell(TableViewCellStyle style, std::string reuseIdentifier)
+    : View({0, 0, 320, TableView::kDefaultRowHeight}), m_style(style), m_reuseIdentifier(std::move(reuseIdentifier)) {}
+
+Ref<TableViewCell> TableViewCell::create(TableViewCellStyle style, std::string reuseIdentifier) {
+    auto cell = makeRef<TableViewCell>(style, std::move(reuseIdentifier));
+    cell->setUp();
+    return cell;
+}
+
+void TableViewCell::setUp() {
+    m_contentView = View::create(bounds());
+    m_contentView->setAutoresizingMask(AutoresizingFlexibleWidth | AutoresizingFlexibleHeight);
+    addSubview(m_contentView);
+    m_imageView = ImageView::create();
+    m_contentView->addSubview(m_imageView);
+    m_textLabel = Label::create();
+    m_textLabel->setBackgroundColor(std::nullopt);
+    m_textLabel->setFont(gfx::Font::boldSystemFont(m_style == TableViewCellStyle::Value2 ? 12 : 18));
+    m_contentView->addSubview(m_textLabel);
+    if (m_style != TableViewCellStyle::Default) {
+        m_detailTextLabel = Label::create();
+        m_detailTextLabel->setBackgroundColor(std::nullopt);
+        m_detailTextLabel->setFont(gfx::Font::systemFont(m_style == TableViewCellStyle::Subtitle ? 14 : 17));
+        m_contentView->addSubview(m_detailTextLabel);
+    }
+}
+
+void TableViewCell::setAccessoryType(TableViewCellAccessoryType type) {
+    m_accessoryType = type;
+    if (type == TableViewCellAccessoryType::DetailDisclosureButton && !m_disclosureButton) {
+        m_disclosureButton = Button::buttonWithType(ButtonType::DetailDisclosure);
+        Weak<View> weakSelf = weak_from_this();
+        m_disclosureButton->addAction([weakSelf](Control&) {
+            auto cell = std::static_pointer_cast<TableViewCell>(weakSelf.lock());
+            TableView* table = cell ? cell->tableView() : nullptr;
+            if (!table)
+                return;
+            if (auto path = table->indexPathForCell(cell.get()))
+                table->userTapAccessoryOfRowAtIndexPath(*path);
+        }, ControlEventTouchUpInside);
+    }
+    if (m_disclosureButton) {
+        if (type == TableViewCellAccessoryType::DetailDisclosureButton && !m_accessoryView)
+            addSubview(m_disclosureButton);
+        else
+            m_disclosureButton->removeFromSuperview();
+    }
+    setNeedsLayout();
+}
+
+void TableViewCell::setAccessoryView(const Ref<View>& view) {
+    if (m_accessoryView)
+        m_accessoryView->removeFromSuperview();
+    m_accessoryView = view;
+    if (view) {
+        if (m_disclosureButton)
+            m_disclosureButton->removeFromSuperview();
+        addSubview(view);
+    }
+    setNeedsLayout();
+}
+
+void TableViewCell::setSelected(bool selected, bool) {
+    m_selected = selected;
+    const bool show = selected && m_selectionStyle != TableViewCellSelectionStyle::None;
+    m_textLabel->setHighlighted(show);
+    if (m_detailTextLabel)
+        m_detailTextLabel->setHighlighted(show);
+    if (m_selectedBackgroundView)
+        m_selectedBackgroundView->setHidden(!show);
+}
+
+void TableViewCell::setHighlighted(bool highlighted, bool) { m_highlighted = highlighted; }
+
+void TableViewCell::setEditing(bool editing, bool) {
+    m_editing = editing;
+    setNeedsLayout();
+}
+
+void TableViewCell::setBackgroundView(const Ref<View>& view) {
+    if (m_backgroundView)
+        m_backgroundView->removeFromSuperview();
+    m_backgroundView = view;
+    if (view) {
+        view->setFrame(bounds());
+        insertSubviewAtIndex(view, 0);
+    }
+}
+
+void TableViewCell::setSelectedBackgroundView(const Ref<View>& view) {
+    if (m_selectedBackgroundView)
+        m_selectedBackgroundView->removeFromSuperview();
+    m_selectedBackgroundView = view;
+    if (view) {
+        view->setFrame(bounds());
+        view->setHidden(!m_selected);
+        insertSubviewAtIndex(view, m_backgroundView ? 1 : 0);
+    }
+}
+
+void TableViewCell::prepareForReuse() {
+    setSelected(false);
+    setHighlighted(false);
+}
+
+void TableViewCell::layoutSubviews() {
+    const gfx::Rect b = bounds();
+    const bool hasAccessory = m_accessoryView || m_accessoryType != TableViewCellAccessoryType::None;
+    double accessoryWidth = 0;
+    if (m_accessoryView) {
+        accessoryWidth = m_accessoryView->frame().width() + kMargin;
+        const gfx::Rect f = m_accessoryView->frame();
+        m_accessoryView->setFrame({b.width() - accessoryWidth, (b.height() - f.height()) / 2, f.width(), f.height()});
+    } else if (hasAccessory) {
+        accessoryWidth = m_accessoryType == TableViewCellAccessoryType::DetailDisclosureButton ? 33 : kAccessoryWidth;
+        if (m_disclosureButton && m_disclosureButton->superview().get() == this)
+            m_disclosureButton->setFrame({b.width() - accessoryWidth, (b.height() - 31) / 2, 29, 31});
+    }
+    m_contentView->setFrame({0, 0, b.width() - accessoryWidth, b.height()});
+    const gfx::Rect c = m_contentView->bounds();
+    double x = kMargin + 10.0 * m_indentationLevel;
+    if (auto image = m_imageView->image()) {
+        m_imageView->setFrame({0, (c.height() - image->size().height) / 2, image->size().width, image->size().height});
+        x = image->size().width + kMargin;
+    } else {
+        m_imageView->setFrame({});
+    }
+    const double textWidth = std::max(0.0, c.width() - x - kMargin);
+    const double textHeight = std::ceil(m_textLabel->font().lineHeight());
+    switch (m_style) {
+    case TableViewCellStyle::Default:
+        m_textLabel->setFrame({x, (c.height() - textHeight) / 2, textWidth, textHeight});
+        break;
+    case TableViewCellStyle::Subtitle: {
+        const double detailHeight = std::ceil(m_detailTextLabel->font().lineHeight());
+        const double top = (c.height() - textHeight - detailHeight) / 2;
+        m_textLabel->setFrame({x, top, textWidth, textHeight});
+        m_detailTextLabel->setFrame({x, top + textHeight, textWidth, detailHeight});
+        break;
+    }
+    case TableViewCellStyle::Value1: {
+        const double detailWidth = std::min(textWidth, m_detailTextLabel->sizeThatFits({}).width);
+        m_textLabel->setFrame({x, (c.height() - textHeight) / 2, textWidth - detailWidth, textHeight});
+        m_detailTextLabel->setFrame({c.width() - kMargin - detailWidth, (c.height() - textHeight) / 2, detailWidth, textHeight});
+        break;
+    }
+    case TableViewCellStyle::Value2: {
+        const double labelWidth = 67;
+        m_textLabel->setTextAlignment(TextAlignment::Right);
+        m_textLabel->setFrame({x, (c.height() - textHeight) / 2, labelWidth, textHeight});
+        m_detailTextLabel->setFrame({x + labelWidth + 6, (c.height() - textHeight) / 2,
+                                     std::max(0.0, textWidth - labelWidth - 6), textHeight});
+        break;
+    }
+    }
+}
+
+TableView* TableViewCell::tableView() const { return dynamic_cast<TableView*>(superview().get()); }
+
+void TableViewCell::touchesBegan(const std::vector<Touch>&, const Event&) {
+    if (m_selectionStyle != TableViewCellSelectionStyle::None)
+        setHighlighted(true);
+}
+
+void TableViewCell::touchesEnded(const std::vector<Touch>&, const Event&) {
+    setHighlighted(false);
+    auto protector = shared_from_this();
+    TableView* table = tableView();
+    if (!table)
+        return;
+    if (auto path = table->indexPathForCell(this))
+        table->userSelectRowAtIndexPath(*path);
+}
+
+}  // namespace ui

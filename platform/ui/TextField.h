@@ -1,0 +1,136 @@
+#pragma once
+// A one-line text input: text, placeholder, font, border style, secure entry, keyboard and return key
+// types, clear button, left and right views, and a delegate asked before editing begins, before each
+// change (a range in UTF-16 units and the replacement) and on return. Becoming first responder shows
+// the keyboard (with its notifications); resigning hides it.
+
+#include "platform/graphics/Font.h"
+#include "platform/ui/Control.h"
+#include "platform/ui/Label.h"
+
+namespace ui {
+
+class TextField;
+
+enum class TextBorderStyle { None, Line, Bezel, RoundedRect };
+enum class KeyboardType { Default, ASCIICapable, NumbersAndPunctuation, URL, NumberPad, PhonePad, NamePhonePad,
+                          EmailAddress, DecimalPad };
+enum class ReturnKeyType { Default, Go, Google, Join, Next, Route, Search, Send, Yahoo, Done, EmergencyCall };
+enum class TextFieldViewMode { Never, WhileEditing, UnlessEditing, Always };
+
+// A range of UTF-16 units.
+struct TextRange {
+    std::size_t location = 0;
+    std::size_t length = 0;
+    bool operator==(const TextRange&) const = default;
+};
+
+class TextFieldDelegate {
+public:
+    virtual ~TextFieldDelegate() = default;
+    virtual std::optional<bool> textFieldShouldBeginEditing(TextField&) { return std::nullopt; }
+    virtual void textFieldDidBeginEditing(TextField&) {}
+    virtual std::optional<bool> textFieldShouldEndEditing(TextField&) { return std::nullopt; }
+    virtual void textFieldDidEndEditing(TextField&) {}
+    virtual std::optional<bool> textFieldShouldChangeCharactersInRangeReplacementString(TextField&, TextRange,
+                                                                                       const std::string&) {
+        return std::nullopt;
+    }
+    virtual std::optional<bool> textFieldShouldClear(TextField&) { return std::nullopt; }
+    virtual std::optional<bool> textFieldShouldReturn(TextField&) { return std::nullopt; }
+};
+
+inline constexpr const char* kTextFieldTextDidChangeNotification = "UITextFieldTextDidChangeNotification";
+
+// Length of a UTF-8 text in UTF-16 units.
+std::size_t utf16Length(const std::string& utf8);
+
+class TextField : public Control {
+public:
+    friend struct ui::Access;
+    static Ref<TextField> create(gfx::Rect frame = {}) { return makeRef<TextField>(frame); }
+    std::string className() const override { return "TextField"; }
+    // The text (bullets when secure), or the placeholder when empty.
+    std::string displayedText() const override;
+
+    const std::string& text() const { return m_text; }
+    void setText(std::string text);
+    const std::string& placeholder() const { return m_placeholder; }
+    void setPlaceholder(std::string placeholder) { m_placeholder = std::move(placeholder); }
+    const gfx::Font& font() const { return m_font; }
+    void setFont(const gfx::Font& font) { m_font = font; }
+    const gfx::Color& textColor() const { return m_textColor; }
+    void setTextColor(const gfx::Color& color) { m_textColor = color; }
+    TextAlignment textAlignment() const { return m_alignment; }
+    void setTextAlignment(TextAlignment alignment) { m_alignment = alignment; }
+    TextBorderStyle borderStyle() const { return m_borderStyle; }
+    void setBorderStyle(TextBorderStyle style) { m_borderStyle = style; }
+    bool isSecureTextEntry() const { return m_secure; }
+    void setSecureTextEntry(bool secure) { m_secure = secure; }
+    KeyboardType keyboardType() const { return m_keyboardType; }
+    void setKeyboardType(KeyboardType type) { m_keyboardType = type; }
+    ReturnKeyType returnKeyType() const { return m_returnKeyType; }
+    void setReturnKeyType(ReturnKeyType type) { m_returnKeyType = type; }
+    TextFieldViewMode clearButtonMode() const { return m_clearButtonMode; }
+    void setClearButtonMode(TextFieldViewMode mode) { m_clearButtonMode = mode; }
+    bool clearsOnBeginEditing() const { return m_clearsOnBeginEditing; }
+    void setClearsOnBeginEditing(bool clears) { m_clearsOnBeginEditing = clears; }
+    const Ref<View>& leftView() const { return m_leftView; }
+    void setLeftView(const Ref<View>& view);
+    TextFieldViewMode leftViewMode() const { return m_leftViewMode; }
+    void setLeftViewMode(TextFieldViewMode mode) { m_leftViewMode = mode; }
+    const Ref<View>& rightView() const { return m_rightView; }
+    void setRightView(const Ref<View>& view);
+    TextFieldViewMode rightViewMode() const { return m_rightViewMode; }
+    void setRightViewMode(TextFieldViewMode mode) { m_rightViewMode = mode; }
+    const gfx::ImageRef& background() const { return m_background; }
+    void setBackground(gfx::ImageRef image) { m_background = std::move(image); }
+    bool isEditing() const { return m_editing; }
+    // Whether the clear button shows now.
+    bool isClearButtonVisible() const;
+    void setDelegate(Weak<TextFieldDelegate> delegate) { m_delegate = std::move(delegate); }
+    Ref<TextFieldDelegate> delegate() const { return m_delegate.lock(); }
+
+    bool canBecomeFirstResponder() const override { return isEnabled(); }
+    bool becomeFirstResponder() override;
+    bool resignFirstResponder() override;
+    bool isFirstResponder() const override;
+
+    // --- typing, as the keyboard does it (the test driver calls these) ---
+    // Inserts at the end after asking the delegate; answers whether the text changed.
+    bool insertText(const std::string& text);
+    bool deleteBackward();
+    // The clear button.
+    bool clear();
+    // The return key: asks the delegate and sends "did end on exit"; answers the delegate's say (yes).
+    bool returnKey();
+
+    void touchesEnded(const std::vector<Touch>& touches, const Event& event) override;
+
+protected:
+    explicit TextField(gfx::Rect frame) : Control(frame) {}
+
+private:
+    bool replace(TextRange range, const std::string& replacement, std::string newText);
+
+    std::string m_text;
+    std::string m_placeholder;
+    gfx::Font m_font = gfx::Font::systemFont(17);
+    gfx::Color m_textColor = gfx::Color::black();
+    TextAlignment m_alignment = TextAlignment::Left;
+    TextBorderStyle m_borderStyle = TextBorderStyle::None;
+    bool m_secure = false;
+    KeyboardType m_keyboardType = KeyboardType::Default;
+    ReturnKeyType m_returnKeyType = ReturnKeyType::Default;
+    TextFieldViewMode m_clearButtonMode = TextFieldViewMode::Never;
+    bool m_clearsOnBeginEditing = false;
+    Ref<View> m_leftView;
+    TextFieldViewMode m_leftViewMode = TextFieldViewMode::Never;
+    Ref<View> m_rightView;
+    TextFieldViewMode m_rightViewMode = TextFieldViewMode::Never;
+    gfx::ImageRef m_background;
+    bool m_editing = false;
+    Weak<TextFieldDelegate> m_delegate;
+};
+
+}  // namespace ui

@@ -1,0 +1,108 @@
+#include "platform/ui/TextView.h"
+
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/graphics/TextMetrics.h"
+#include "platform/ui/Keyboard.h"
+#include "platform/ui/Window.h"
+
+namespace ui {
+
+namespace {
+constexpr double kInset = 8;
+}  // namespace
+
+void TextView::setDelegate(Weak<TextViewDelegate> delegate) {
+    m_delegate = delegate;
+    ScrollView::setDelegate(delegate);
+}
+
+void TextView::setText(std::string text) {
+    m_text = std::move(text);
+    updateContentSize();
+}
+
+void TextView::setFont(const gfx::Font& font) {
+    m_font = font;
+    updateContentSize();
+}
+
+void TextView::updateContentSize() {
+    const double width = std::max(0.0, bounds().width() - 2 * kInset);
+    const gfx::Size text = gfx::layoutText(m_text, m_font, {width, 0}, gfx::LineBreakMode::WordWrap).size;
+    setContentSize({bounds().width(), text.height + 2 * kInset});
+    setNeedsDisplay();
+}
+
+bool TextView::isFirstResponder() const {
+    Window* w = window();
+    return w && w->firstResponderView().get() == this;
+}
+
+bool TextView::becomeFirstResponder() {
+    if (isFirstResponder())
+        return true;
+    Window* w = window();
+    if (!w || !m_editable)
+        return false;
+    auto protector = shared_from_this();
+    auto d = textViewDelegate();
+    if (d && d->textViewShouldBeginEditing(*this).value_or(true) == false)
+        return false;
+    if (auto previous = w->firstResponderView()) {
+        Keyboard::setHandingOver(true);
+        const bool resigned = previous->resignFirstResponder();
+        Keyboard::setHandingOver(false);
+        if (!resigned)
+            return false;
+    }
+    w->setFirstResponderView(protector);
+    Keyboard::show();
+    if (d)
+        d->textViewDidBeginEditing(*this);
+    return true;
+}
+
+bool TextView::resignFirstResponder() {
+    if (!isFirstResponder())
+        return true;
+    auto protector = shared_from_this();
+    auto d = textViewDelegate();
+    if (d && d->textViewShouldEndEditing(*this).value_or(true) == false)
+        return false;
+    window()->setFirstResponderView(nullptr);
+    Keyboard::hide();
+    if (d)
+        d->textViewDidEndEditing(*this);
+    return true;
+}
+
+bool TextView::replace(TextRange range, const std::string& replacement, std::string newText) {
+    auto protector = shared_from_this();
+    auto d = textViewDelegate();
+    if (d && d->textViewShouldChangeTextInRangeReplacementText(*this, range, replacement).value_or(true) == false)
+        return false;
+    setText(std::move(newText));
+    if (d)
+        d->textViewDidChange(*this);
+    fnd::NotificationCenter::defaultCenter().postNotificationName(kTextViewTextDidChangeNotification, this);
+    return true;
+}
+
+bool TextView::insertText(const std::string& text) {
+    if (!isFirstResponder() || text.empty())
+        return false;
+    return replace({utf16Length(m_text), 0}, text, m_text + text);
+}
+
+bool TextView::deleteBackward() {
+    if (!isFirstResponder() || m_text.empty())
+        return false;
+    std::u32string chars = gfx::decodeUtf8(m_text);
+    const std::size_t lastUnits = chars.back() >= 0x10000 ? 2 : 1;
+    chars.pop_back();
+    return replace({utf16Length(m_text) - lastUnits, lastUnits}, "", gfx::encodeUtf8(chars));
+}
+
+void TextView::touchesEnded(const std::vector<Touch>&, const Event&) { becomeFirstResponder(); }
+
+}  // namespace ui

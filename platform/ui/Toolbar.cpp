@@ -1,0 +1,67 @@
+#include "platform/ui/Toolbar.h"
+
+#include "platform/graphics/TextMetrics.h"
+
+namespace ui {
+
+namespace {
+constexpr double kGap = 10;
+}  // namespace
+
+double barButtonItemWidth(const BarButtonItem& item) {
+    if (item.systemItem() == BarButtonSystemItem::FlexibleSpace)
+        return 0;
+    if (item.customView())
+        return item.customView()->frame().width();
+    if (item.width() > 0)
+        return item.width();
+    if (item.systemItem() == BarButtonSystemItem::FixedSpace)
+        return 0;
+    if (!item.title().empty())
+        return gfx::sizeWithFont(item.title(), gfx::Font::boldSystemFont(12)).width + 20;
+    return 30;
+}
+
+void Toolbar::setItems(std::vector<Ref<BarButtonItem>> items, bool) {
+    for (auto& item : m_items)
+        if (item->customView())
+            item->customView()->removeFromSuperview();
+    m_items = std::move(items);
+    for (auto& item : m_items)
+        if (item->customView())
+            addSubview(item->customView());
+    setNeedsLayout();
+}
+
+std::vector<gfx::Rect> Toolbar::itemFrames() const {
+    std::vector<gfx::Rect> frames;
+    double fixed = kGap;
+    int flexible = 0;
+    for (auto& item : m_items) {
+        fixed += barButtonItemWidth(*item) + kGap;
+        flexible += item->systemItem() == BarButtonSystemItem::FlexibleSpace;
+    }
+    const double share = flexible > 0 ? std::max(0.0, bounds().width() - fixed) / flexible : 0;
+    double x = kGap;
+    for (auto& item : m_items) {
+        const double w = item->systemItem() == BarButtonSystemItem::FlexibleSpace ? share : barButtonItemWidth(*item);
+        const double h = item->customView() ? item->customView()->frame().height() : 30;
+        frames.push_back({x, (bounds().height() - h) / 2, w, h});
+        x += w + kGap;
+    }
+    return frames;
+}
+
+gfx::Rect Toolbar::frameForItemAtIndex(std::size_t index) const {
+    auto frames = itemFrames();
+    return index < frames.size() ? frames[index] : gfx::Rect{};
+}
+
+void Toolbar::layoutSubviews() {
+    auto frames = itemFrames();
+    for (std::size_t i = 0; i < m_items.size(); ++i)
+        if (m_items[i]->customView())
+            m_items[i]->customView()->setFrame(frames[i]);
+}
+
+}  // namespace ui

@@ -1,0 +1,50 @@
+#pragma once
+// A bar of items: fixed spaces keep their width, flexible spaces share what is left, the other items
+// take their own width (custom view, title or image).
+
+#include "platform/ui/BarButtonItem.h"
+#include "platform/ui/NavigationBar.h"
+
+namespace ui {
+
+enum class ToolbarPosition { Any = 0, Bottom = 1, Top = 2 };
+
+class Toolbar : public View {
+public:
+    friend struct ui::Access;
+    static Ref<Toolbar> create(gfx::Rect frame = {0, 0, 320, 44}) { return makeRef<Toolbar>(frame); }
+    std::string className() const override { return "Toolbar"; }
+
+    const std::vector<Ref<BarButtonItem>>& items() const { return m_items; }
+    void setItems(std::vector<Ref<BarButtonItem>> items, bool animated = false);
+    BarStyle barStyle() const { return m_barStyle; }
+    void setBarStyle(BarStyle style) { m_barStyle = style; }
+    const std::optional<gfx::Color>& tintColor() const { return m_tintColor; }
+    void setTintColor(std::optional<gfx::Color> color) { m_tintColor = std::move(color); }
+    bool isTranslucent() const { return m_translucent; }
+    void setTranslucent(bool translucent) { m_translucent = translucent; }
+    void setBackgroundImage(gfx::ImageRef image, ToolbarPosition, BarMetrics) { m_backgroundImage = std::move(image); }
+    const gfx::ImageRef& backgroundImage() const { return m_backgroundImage; }
+
+    // Where each item sits (10-point margins and gaps).
+    gfx::Rect frameForItemAtIndex(std::size_t index) const;
+    void layoutSubviews() override;
+
+protected:
+    explicit Toolbar(gfx::Rect frame) : View(frame) {}
+
+private:
+    std::vector<gfx::Rect> itemFrames() const;
+
+    std::vector<Ref<BarButtonItem>> m_items;
+    BarStyle m_barStyle = BarStyle::Default;
+    std::optional<gfx::Color> m_tintColor;
+    bool m_translucent = false;
+    gfx::ImageRef m_backgroundImage;
+};
+
+// The width an item takes on a bar: its custom view's, its set width, its title's (bold 12 pt plus 20)
+// or 30 for an image or system item; flexible spaces take 0 here.
+double barButtonItemWidth(const BarButtonItem& item);
+
+}  // namespace ui

@@ -1,0 +1,204 @@
+#pragma once
+// A rectangular area of the screen: geometry, subviews, appearance, layout and display requests, hit
+// testing and coordinate conversion. A view owns its subviews; its superview is a Weak link.
+
+#include "platform/graphics/Color.h"
+#include "platform/graphics/Geometry.h"
+#include "platform/graphics/Image.h"
+#include "platform/ui/Responder.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace ui {
+
+class GestureRecognizer;
+class ViewController;
+class Window;
+
+enum AutoresizingMask : unsigned {
+    AutoresizingNone = 0,
+    AutoresizingFlexibleLeftMargin = 1 << 0,
+    AutoresizingFlexibleWidth = 1 << 1,
+    AutoresizingFlexibleRightMargin = 1 << 2,
+    AutoresizingFlexibleTopMargin = 1 << 3,
+    AutoresizingFlexibleHeight = 1 << 4,
+    AutoresizingFlexibleBottomMargin = 1 << 5,
+};
+
+enum class ContentMode {
+    ScaleToFill, ScaleAspectFit, ScaleAspectFill, Redraw, Center, Top, Bottom, Left, Right,
+    TopLeft, TopRight, BottomLeft, BottomRight
+};
+
+// The layer's look: corner radius, border and masking.
+struct Layer {
+    double cornerRadius = 0;
+    double borderWidth = 0;
+    gfx::Color borderColor = gfx::Color::black();
+    bool masksToBounds = false;
+    std::optional<gfx::Color> shadowColor;
+    double shadowOpacity = 0;
+    gfx::Size shadowOffset{0, -3};
+};
+
+class View : public Responder, public std::enable_shared_from_this<View> {
+public:
+    friend struct ui::Access;
+    static Ref<View> create(gfx::Rect frame = {}) { return makeRef<View>(frame); }
+    ~View() override;
+
+    virtual std::string className() const { return "View"; }
+    // The text a person reads on this view ("" for none); the test driver finds views by it.
+    virtual std::string displayedText() const { return {}; }
+
+    // --- geometry ---
+    gfx::Rect frame() const;
+    virtual void setFrame(const gfx::Rect& frame);
+    const gfx::Rect& bounds() const { return m_bounds; }
+    virtual void setBounds(const gfx::Rect& bounds);
+    gfx::Point center() const { return m_center; }
+    void setCenter(gfx::Point center);
+    const gfx::AffineTransform& transform() const { return m_transform; }
+    void setTransform(const gfx::AffineTransform& transform);
+    unsigned autoresizingMask() const { return m_autoresizingMask; }
+    void setAutoresizingMask(unsigned mask) { m_autoresizingMask = mask; }
+    bool autoresizesSubviews() const { return m_autoresizesSubviews; }
+    void setAutoresizesSubviews(bool on) { m_autoresizesSubviews = on; }
+
+    // --- hierarchy ---
+    Ref<View> superview() const { return m_superview.lock(); }
+    const std::vector<Ref<View>>& subviews() const { return m_subviews; }
+    Window* window() const;
+    void addSubview(const Ref<View>& view);
+    void insertSubviewAtIndex(const Ref<View>& view, std::size_t index);
+    void insertSubviewBelowSubview(const Ref<View>& view, const Ref<View>& sibling);
+    void insertSubviewAboveSubview(const Ref<View>& view, const Ref<View>& sibling);
+    void bringSubviewToFront(const Ref<View>& view);
+    void sendSubviewToBack(const Ref<View>& view);
+    void exchangeSubviewAtIndexWithSubviewAtIndex(std::size_t a, std::size_t b);
+    void removeFromSuperview();
+    bool isDescendantOfView(const View* view) const;
+    int tag() const { return m_tag; }
+    void setTag(int tag) { m_tag = tag; }
+    // This view or the first descendant (depth first) with the tag.
+    Ref<View> viewWithTag(int tag);
+
+    // --- appearance ---
+    bool isHidden() const { return m_hidden; }
+    void setHidden(bool hidden);
+    double alpha() const { return m_alpha; }
+    void setAlpha(double alpha);
+    bool isOpaque() const { return m_opaque; }
+    void setOpaque(bool opaque) { m_opaque = opaque; }
+    const std::optional<gfx::Color>& backgroundColor() const { return m_backgroundColor; }
+    void setBackgroundColor(std::optional<gfx::Color> color);
+    bool clipsToBounds() const { return m_layer.masksToBounds; }
+    void setClipsToBounds(bool clips) { m_layer.masksToBounds = clips; }
+    ContentMode contentMode() const { return m_contentMode; }
+    void setContentMode(ContentMode mode);
+    Layer& layer() { return m_layer; }
+    const Layer& layer() const { return m_layer; }
+    bool isUserInteractionEnabled() const { return m_userInteractionEnabled; }
+    void setUserInteractionEnabled(bool enabled) { m_userInteractionEnabled = enabled; }
+    bool isMultipleTouchEnabled() const { return m_multipleTouchEnabled; }
+    void setMultipleTouchEnabled(bool enabled) { m_multipleTouchEnabled = enabled; }
+    bool isExclusiveTouch() const { return m_exclusiveTouch; }
+    void setExclusiveTouch(bool exclusive) { m_exclusiveTouch = exclusive; }
+    const std::string& accessibilityLabel() const { return m_accessibilityLabel; }
+    void setAccessibilityLabel(std::string label) { m_accessibilityLabel = std::move(label); }
+
+    // --- layout and display: requests are batched into one main-loop task per turn ---
+    void setNeedsLayout();
+    bool needsLayout() const { return m_needsLayout; }
+    void layoutIfNeeded();
+    virtual void layoutSubviews() {}
+    int layoutCount() const { return m_layoutCount; }
+    void setNeedsDisplay();
+    void setNeedsDisplayInRect(const gfx::Rect& rect);
+    bool needsDisplay() const { return m_needsDisplay; }
+    // Called once per display pass for a view that asked; the drawing context arrives later.
+    virtual void drawRect(const gfx::Rect&) {}
+    int displayCount() const { return m_displayCount; }
+    virtual gfx::Size sizeThatFits(gfx::Size size) const;
+    void sizeToFit();
+
+    // --- touches ---
+    virtual Ref<View> hitTest(gfx::Point point, const Event* event);
+    virtual bool pointInside(gfx::Point point, const Event* event) const;
+    // Whether a touch on this view may start here (hidden, nearly transparent, disabled or
+    // non-interactive views pass touches to what lies behind).
+    virtual bool acceptsTouches() const;
+    const std::vector<Ref<GestureRecognizer>>& gestureRecognizers() const { return m_gestureRecognizers; }
+    void addGestureRecognizer(const Ref<GestureRecognizer>& recognizer);
+    void removeGestureRecognizer(const Ref<GestureRecognizer>& recognizer);
+
+    // --- coordinates: a null view means the window ---
+    gfx::Point convertPointToView(gfx::Point point, const View* view) const;
+    gfx::Point convertPointFromView(gfx::Point point, const View* view) const;
+    gfx::Rect convertRectToView(const gfx::Rect& rect, const View* view) const;
+    gfx::Rect convertRectFromView(const gfx::Rect& rect, const View* view) const;
+
+    // --- responder chain ---
+    Responder* nextResponder() const override;
+    // The controller whose view this is, if any.
+    ViewController* viewController() const;
+    void setViewController(ViewController* controller) { m_viewController = controller; }
+    // Asks the first responder among this view and its descendants to resign.
+    bool endEditing(bool force);
+
+    // Hooks around hierarchy changes.
+    virtual void willMoveToSuperview(View*) {}
+    virtual void didMoveToSuperview() {}
+    virtual void willMoveToWindow(Window*) {}
+    virtual void didMoveToWindow() {}
+    virtual void didAddSubview(View*) {}
+    virtual void willRemoveSubview(View*) {}
+
+    // Runs the pending layout and display passes now (the deferred task does the same).
+    static void flushPendingUpdates();
+
+protected:
+    explicit View(gfx::Rect frame);
+    // Marks an animatable change for the animation being built.
+    void noteAnimatedChange();
+    virtual void resizeSubviewsWithOldSize(gfx::Size oldSize);
+
+private:
+    void insertAt(const Ref<View>& view, std::size_t index);
+    void detachFromSuperview();
+    void setWindowRecursively(Window* oldWindow, Window* newWindow, bool before);
+    void applyAutoresizing(gfx::Size oldSuperSize, gfx::Size newSuperSize);
+    gfx::Point toWindow(gfx::Point p) const;
+    gfx::Point fromWindow(gfx::Point p) const;
+
+    gfx::Rect m_bounds;
+    gfx::Point m_center;
+    gfx::AffineTransform m_transform;
+    unsigned m_autoresizingMask = AutoresizingNone;
+    bool m_autoresizesSubviews = true;
+    Weak<View> m_superview;
+    std::vector<Ref<View>> m_subviews;
+    int m_tag = 0;
+    bool m_hidden = false;
+    double m_alpha = 1;
+    bool m_opaque = true;
+    std::optional<gfx::Color> m_backgroundColor;
+    ContentMode m_contentMode = ContentMode::ScaleToFill;
+    Layer m_layer;
+    bool m_userInteractionEnabled = true;
+    bool m_multipleTouchEnabled = false;
+    bool m_exclusiveTouch = false;
+    std::string m_accessibilityLabel;
+    bool m_needsLayout = true;  // a new view lays out when first asked
+    bool m_needsDisplay = true;
+    bool m_layoutQueued = false;
+    bool m_displayQueued = false;
+    int m_layoutCount = 0;
+    int m_displayCount = 0;
+    std::vector<Ref<GestureRecognizer>> m_gestureRecognizers;
+    ViewController* m_viewController = nullptr;  // the controller owns this view and clears it
+};
+
+}  // namespace ui

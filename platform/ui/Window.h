@@ -1,0 +1,49 @@
+#pragma once
+// A window: the root of a view tree, with a root view controller, key and visible state, the first
+// responder, and motion events (a shake goes to the first responder, else to the window).
+
+#include "platform/ui/View.h"
+
+namespace ui {
+
+class ViewController;
+
+class Window : public View {
+public:
+    friend struct ui::Access;
+    // The whole screen by default.
+    static Ref<Window> create(gfx::Rect frame);
+    static Ref<Window> create();
+    ~Window() override;
+    std::string className() const override { return "Window"; }
+
+    const Ref<ViewController>& rootViewController() const { return m_rootViewController; }
+    // The window owns its root controller; the controller's view fills the application frame.
+    void setRootViewController(const Ref<ViewController>& controller);
+
+    void makeKeyAndVisible();
+    void makeKeyWindow();
+    bool isKeyWindow() const;
+    double windowLevel() const { return m_windowLevel; }
+    void setWindowLevel(double level) { m_windowLevel = level; }
+
+    // The first responder, a view inside this window (or none).
+    Ref<View> firstResponderView() const { return m_firstResponder.lock(); }
+    // Sends a shake (motion began, then ended) to the first responder, else to the window.
+    void sendShake();
+    Responder* nextResponder() const override;
+
+    // Bookkeeping used by views and the responder machinery.
+    void setFirstResponderView(const Ref<View>& view) { m_firstResponder = view; }
+    void viewWillLeave(View* view);
+
+protected:
+    explicit Window(gfx::Rect frame);
+
+private:
+    Ref<ViewController> m_rootViewController;
+    Weak<View> m_firstResponder;
+    double m_windowLevel = 0;
+};
+
+}  // namespace ui

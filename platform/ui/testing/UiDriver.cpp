@@ -1,0 +1,282 @@
+#include "platform/ui/testing/UiDriver.h"
+
+#include "platform/foundation/MainLoop.h"
+#include "platform/graphics/TextMetrics.h"
+#include "platform/ui/Animation.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Control.h"
+#include "platform/ui/Keyboard.h"
+#include "platform/ui/MenuController.h"
+
+#include <cstdio>
+#include <sstream>
+
+namespace ui::testing {
+
+namespace {
+
+View& rootOf(View& view) {
+    View* v = &view;
+    while (auto parent = v->superview())
+        v = parent.get();
+    return *v;
+}
+
+bool insideControl(const View* view) {
+    for (const View* v = view; v; v = v->superview().get())
+        if (dynamic_cast<const Control*>(v))
+            return true;
+    return false;
+}
+
+// The recognizers of the view and its ancestors, nearest first.
+std::vector<Ref<GestureRecognizer>> recognizersFor(View& view) {
+    std::vector<Ref<GestureRecognizer>> out;
+    for (View* v = &view; v; v = v->superview().get())
+        for (auto& g : v->gestureRecognizers())
+            out.push_back(g);
+    return out;
+}
+
+template <class Feed>
+bool feedRecognizers(View& view, Feed feed) {
+    for (auto& g : recognizersFor(view))
+        if (feed(*g))
+            return true;
+    return false;
+}
+
+gfx::Point centreInRoot(View& view) {
+    const gfx::Rect b = view.bounds();
+    return view.convertPointToView(b.center(), &rootOf(view));
+}
+
+void collect(const Ref<View>& view, const std::function<bool(const View&)>& match, bool includeHidden,
+             std::vector<Ref<View>>& out) {
+    if (!includeHidden && view->isHidden())
+        return;
+    if (match(*view))
+        out.push_back(view);
+    for (auto& sub : view->subviews())
+        collect(sub, match, includeHidden, out);
+}
+
+void dump(const View& view, int depth, std::ostringstream& out) {
+    out << std::string(static_cast<std::size_t>(depth) * 2, ' ') << view.className() << ' ' << gfx::toString(view.frame());
+    const std::string text = view.displayedText();
+    if (!text.empty())
+        out << " \"" << text << '"';
+    if (view.tag() != 0)
+        out << " tag=" << view.tag();
+    if (view.isHidden())
+        out << " hidden";
+    out << '\n';
+    for (auto& sub : view.subviews())
+        dump(*sub, depth + 1, out);
+}
+
+}  // namespace
+
+Ref<View> tapAtPoint(View& root, gfx::Point point, int tapCount) {
+    View::flushPendingUpdates();
+    Event event;
+    Ref<View> hit = root.hitTest(point, &event);
+    if (!hit)
+        return nullptr;
+    const gfx::Point inWindow = root.convertPointToView(point, nullptr);
+    Touch touch{inWindow, hit, tapCount};
+    event.touches = {touch};
+    hit->touchesBegan(event.touches, event);
+    bool recognized = false;
+    // Controls take their own taps; recognizers of the views around them do not see them.
+    if (!insideControl(hit.get()))
+        recognized = feedRecognizers(*hit, [&](GestureRecognizer& g) {
+            const bool ok = g.handleTap(tapCount, 1, inWindow);
+            return ok && g.cancelsTouchesInView();
+        });
+    if (recognized)
+        hit->touchesCancelled(event.touches, event);
+    else
+        hit->touchesEnded(event.touches, event);
+    View::flushPendingUpdates();
+    return hit;
+}
+
+Ref<View> tap(View& view) { return tapAtPoint(rootOf(view), centreInRoot(view)); }
+
+Ref<View> drag(View& view, gfx::Point delta) {
+    View& root = rootOf(view);
+    const gfx::Point start = centreInRoot(view);
+    Event event;
+    Ref<View> hit = root.hitTest(start, &event);
+    if (!hit)
+        return nullptr;
+    const gfx::Point startInWindow = root.convertPointToView(start, nullptr);
+    const gfx::Point endInWindow{startInWindow.x + delta.x, startInWindow.y + delta.y};
+    event.touches = {Touch{startInWindow, hit, 1}};
+    hit->touchesBegan(event.touches, event);
+    event.touches = {Touch{endInWindow, hit, 1}};
+    hit->touchesMoved(event.touches, event);
+    hit->touchesEnded(event.touches, event);
+    return hit;
+}
+
+bool longPress(View& view, double seconds) {
+    const gfx::Point p = view.convertPointToView(view.bounds().center(), nullptr);
+    return feedRecognizers(view, [&](GestureRecognizer& g) { return g.handleLongPress(seconds, p); });
+}
+
+bool swipeGesture(View& view, unsigned direction) {
+    const gfx::Point from = view.convertPointToView(view.bounds().center(), nullptr);
+    gfx::Point to = from;
+    if (direction & SwipeDirectionRight)
+        to.x += 100;
+    if (direction & SwipeDirectionLeft)
+        to.x -= 100;
+    if (direction & SwipeDirectionDown)
+        to.y += 100;
+    if (direction & SwipeDirectionUp)
+        to.y -= 100;
+    return feedRecognizers(view, [&](GestureRecognizer& g) { return g.handleSwipe(direction, from, to); });
+}
+
+bool pan(View& view, gfx::Point translation, double seconds) {
+    const gfx::Point from = view.convertPointToView(view.bounds().center(), nullptr);
+    const gfx::Point to{from.x + translation.x, from.y + translation.y};
+    return feedRecognizers(view, [&](GestureRecognizer& g) { return g.handlePan(from, to, seconds); });
+}
+
+bool pinch(View& view, double scale) {
+    const gfx::Point p = view.convertPointToView(view.bounds().center(), nullptr);
+    return feedRecognizers(view, [&](GestureRecognizer& g) { return g.handlePinch(scale, p); });
+}
+
+void swipe(ScrollView& scrollView, gfx::Point translation, gfx::Point velocity) {
+    scrollView.swipeWithTranslation(translation, velocity);
+    View::flushPendingUpdates();
+}
+
+std::size_t typeText(TextField& field, const std::string& text) {
+    if (!field.isFirstResponder() && !field.becomeFirstResponder())
+        return 0;
+    std::size_t accepted = 0;
+    for (char32_t c : gfx::decodeUtf8(text))
+        if (field.insertText(gfx::encodeUtf8(std::u32string(1, c))))
+            ++accepted;
+    return accepted;
+}
+
+bool pressReturn(TextField& field) { return field.returnKey(); }
+
+std::size_t typeText(TextView& view, const std::string& text) {
+    if (!view.isFirstResponder() && !view.becomeFirstResponder())
+        return 0;
+    std::size_t accepted = 0;
+    for (char32_t c : gfx::decodeUtf8(text))
+        if (view.insertText(gfx::encodeUtf8(std::u32string(1, c))))
+            ++accepted;
+    return accepted;
+}
+
+std::vector<Ref<View>> findViews(View& root, const std::function<bool(const View&)>& match, bool includeHidden) {
+    std::vector<Ref<View>> out;
+    collect(root.shared_from_this(), match, includeHidden, out);
+    return out;
+}
+
+Ref<View> findViewByText(View& root, const std::string& text, bool includeHidden) {
+    auto found = findViews(root, [&](const View& v) { return v.displayedText() == text; }, includeHidden);
+    return found.empty() ? nullptr : found.front();
+}
+
+Ref<View> findViewWithTag(View& root, int tag, bool includeHidden) {
+    auto found = findViews(root, [&](const View& v) { return v.tag() == tag; }, includeHidden);
+    return found.empty() ? nullptr : found.front();
+}
+
+std::vector<Ref<View>> findViewsOfClass(View& root, const std::string& className, bool includeHidden) {
+    return findViews(root, [&](const View& v) { return v.className() == className; }, includeHidden);
+}
+
+Ref<View> findViewByAccessibilityLabel(View& root, const std::string& label, bool includeHidden) {
+    auto found = findViews(root, [&](const View& v) { return v.accessibilityLabel() == label; }, includeHidden);
+    return found.empty() ? nullptr : found.front();
+}
+
+Ref<AlertView> currentAlert() {
+    auto alerts = AlertView::visibleAlertViews();
+    return alerts.empty() ? nullptr : alerts.back();
+}
+
+bool tapAlertButton(const std::string& title) {
+    auto alert = currentAlert();
+    if (!alert)
+        return false;
+    for (int i = 0; i < alert->numberOfButtons(); ++i) {
+        if (alert->buttonTitleAtIndex(i) == title) {
+            alert->tapButtonAtIndex(i);
+            return true;
+        }
+    }
+    return false;
+}
+
+Ref<ActionSheet> currentActionSheet() {
+    auto sheets = ActionSheet::visibleActionSheets();
+    return sheets.empty() ? nullptr : sheets.back();
+}
+
+bool tapActionSheetButton(const std::string& title) {
+    auto sheet = currentActionSheet();
+    if (!sheet)
+        return false;
+    for (int i = 0; i < sheet->numberOfButtons(); ++i) {
+        if (sheet->buttonTitleAtIndex(i) == title) {
+            sheet->tapButtonAtIndex(i);
+            return true;
+        }
+    }
+    return false;
+}
+
+void shake(Window& window) { window.sendShake(); }
+
+void advance(double seconds) {
+    fnd::MainLoop::main().advance(seconds);
+    fnd::MainLoop::main().runUntilIdle();
+}
+
+std::string dumpViewTree(const View& root) {
+    std::ostringstream out;
+    dump(root, 0, out);
+    return out.str();
+}
+
+static void resetToolkit() {
+    Application::sharedApplication().resetForTesting();
+    Keyboard::resetForTesting();
+    AlertView::resetForTesting();
+    ActionSheet::resetForTesting();
+    Animation::clearRecorded();
+    Animation::setAnimationsEnabled(true);
+    MenuController::sharedMenuController().resetForTesting();
+}
+
+void UiTest::SetUp() {
+    zmtest::LoopTest::SetUp();
+    resetToolkit();
+}
+
+void UiTest::TearDown() {
+    loop().runUntilIdle();
+    resetToolkit();
+    zmtest::LoopTest::TearDown();
+}
+
+Ref<Window> UiTest::makeWindow() {
+    auto window = Window::create();
+    window->makeKeyAndVisible();
+    return window;
+}
+
+}  // namespace ui::testing

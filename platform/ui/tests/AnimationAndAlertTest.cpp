@@ -1,0 +1,111 @@
+#include "platform/ui/ActionSheet.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/Animation.h"
+#include "platform/ui/testing/UiDriver.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class AnimationTest : public ui::testing::UiTest {};
+
+TEST_F(AnimationTest, FinalStateAtOnceCompletionAfterTheDuration) {
+    auto view = ui::View::create({0, 0, 100, 100});
+    bool finished = false;
+    ui::Animation::animateWithDuration(0.3, 0.1, ui::AnimationOptionCurveEaseOut, [&] {
+        view->setAlpha(0);
+        view->setFrame({50, 60, 100, 100});
+    }, [&](bool done) { finished = done; });
+    EXPECT_EQ(view->alpha(), 0);
+    EXPECT_EQ(view->frame(), gfx::Rect(50, 60, 100, 100));
+    ASSERT_EQ(ui::Animation::recorded().size(), 1u);
+    const auto& record = ui::Animation::recorded().front();
+    EXPECT_DOUBLE_EQ(record.duration, 0.3);
+    EXPECT_EQ(record.curve, ui::AnimationCurve::EaseOut);
+    ASSERT_EQ(record.views.size(), 1u);  // two changes, one view
+    EXPECT_EQ(record.views.front().lock(), view);
+
+    ui::testing::advance(0.39);
+    EXPECT_FALSE(finished);
+    ui::testing::advance(0.01);
+    EXPECT_TRUE(finished);
+    EXPECT_TRUE(ui::Animation::recorded().front().finished);
+}
+
+TEST_F(AnimationTest, BeginCommitStyleIsNamedAndCallsDidStop) {
+    auto view = ui::View::create({0, 0, 10, 10});
+    std::vector<std::string> stopped;
+    ui::Animation::beginAnimations("slide");
+    ui::Animation::setAnimationDuration(0.5);
+    ui::Animation::setAnimationDidStop([&](const std::string& name, bool) { stopped.push_back(name); });
+    view->setCenter({100, 100});
+    ui::Animation::commitAnimations();
+    EXPECT_EQ(view->center(), (gfx::Point{100, 100}));
+    EXPECT_EQ(ui::Animation::recorded().back().name, "slide");
+    ui::testing::advance(0.5);
+    EXPECT_EQ(stopped, std::vector<std::string>{"slide"});
+    // Changes outside an animation are not recorded.
+    view->setAlpha(0.5);
+    EXPECT_EQ(ui::Animation::recorded().size(), 1u);
+    // A zero duration still completes on a later turn of the loop, never inside the call.
+    bool done = false;
+    ui::Animation::animateWithDuration(0, [&] { view->setAlpha(1); }, [&](bool) { done = true; });
+    EXPECT_FALSE(done);
+    runUntilIdle();
+    EXPECT_TRUE(done);
+}
+
+class AlertTest : public ui::testing::UiTest {};
+
+struct AlertLog : ui::AlertViewDelegate, ui::ActionSheetDelegate {
+    std::vector<std::string> events;
+    void alertViewClickedButtonAtIndex(ui::AlertView& a, int i) override {
+        events.push_back("clicked " + std::to_string(i) + " tag " + std::to_string(a.tag()));
+    }
+    void alertViewDidDismissWithButtonIndex(ui::AlertView&, int i) override { events.push_back("dismissed " + std::to_string(i)); }
+    void actionSheetClickedButtonAtIndex(ui::ActionSheet&, int i) override { events.push_back("sheet " + std::to_string(i)); }
+};
+
+TEST_F(AlertTest, AnAlertIsReadableAndItsButtonsReachTheDelegate) {
+    auto log = std::make_shared<AlertLog>();
+    auto alert = ui::AlertView::create("提示", "确认删除吗？", log, std::string("取消"), {"确定"});
+    alert->setTag(12);
+    EXPECT_EQ(ui::testing::currentAlert(), nullptr);
+    alert->show();
+    auto shown = ui::testing::currentAlert();
+    ASSERT_EQ(shown, alert);
+    EXPECT_EQ(shown->title(), "提示");
+    EXPECT_EQ(shown->message(), "确认删除吗？");
+    EXPECT_EQ(shown->buttonTitles(), (std::vector<std::string>{"取消", "确定"}));
+    EXPECT_EQ(shown->cancelButtonIndex(), 0);
+    EXPECT_EQ(shown->firstOtherButtonIndex(), 1);
+    EXPECT_TRUE(ui::testing::tapAlertButton("确定"));
+    EXPECT_EQ(log->events, (std::vector<std::string>{"clicked 1 tag 12", "dismissed 1"}));
+    EXPECT_EQ(ui::testing::currentAlert(), nullptr);
+    EXPECT_FALSE(ui::testing::tapAlertButton("确定"));
+}
+
+TEST_F(AlertTest, InputStylesAndActionSheets) {
+    auto alert = ui::AlertView::create("Login", "", {}, std::nullopt, {"OK"});
+    alert->setAlertViewStyle(ui::AlertViewStyle::LoginAndPasswordInput);
+    ASSERT_TRUE(alert->textFieldAtIndex(1));
+    EXPECT_TRUE(alert->textFieldAtIndex(1)->isSecureTextEntry());
+    EXPECT_FALSE(alert->textFieldAtIndex(2));
+    EXPECT_EQ(alert->cancelButtonIndex(), -1);
+    EXPECT_EQ(alert->firstOtherButtonIndex(), 0);
+
+    auto log = std::make_shared<AlertLog>();
+    auto sheet = ui::ActionSheet::create("分享", log, std::string("取消"), std::string("删除"), {"微博", "短信"});
+    EXPECT_EQ(sheet->buttonTitles(), (std::vector<std::string>{"删除", "微博", "短信", "取消"}));
+    EXPECT_EQ(sheet->destructiveButtonIndex(), 0);
+    EXPECT_EQ(sheet->cancelButtonIndex(), 3);
+    EXPECT_EQ(sheet->firstOtherButtonIndex(), 1);
+    auto host = ui::View::create({0, 0, 320, 480});
+    sheet->showInView(host);
+    EXPECT_EQ(ui::testing::currentActionSheet(), sheet);
+    EXPECT_TRUE(ui::testing::tapActionSheetButton("短信"));
+    EXPECT_EQ(log->events, std::vector<std::string>{"sheet 2"});
+    EXPECT_FALSE(sheet->isVisible());
+}
+
+}  // namespace

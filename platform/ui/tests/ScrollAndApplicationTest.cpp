@@ -1,0 +1,148 @@
+#include "platform/ui/Application.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/testing/UiDriver.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct ScrollLog : ui::ScrollViewDelegate {
+    std::vector<std::string> events;
+    ui::Ref<ui::View> zoomed;
+    std::optional<gfx::Point> retarget;
+    void scrollViewDidScroll(ui::ScrollView& s) override { events.push_back("scroll " + gfx::toString(s.contentOffset())); }
+    void scrollViewWillBeginDragging(ui::ScrollView&) override { events.push_back("begin drag"); }
+    void scrollViewWillEndDraggingWithVelocityTargetContentOffset(ui::ScrollView&, gfx::Point, gfx::Point& target) override {
+        events.push_back("will end drag, target " + gfx::toString(target));
+        if (retarget)
+            target = *retarget;
+    }
+    void scrollViewDidEndDraggingWillDecelerate(ui::ScrollView&, bool d) override {
+        events.push_back(std::string("end drag") + (d ? ", decelerate" : ""));
+    }
+    void scrollViewWillBeginDecelerating(ui::ScrollView&) override { events.push_back("begin decelerating"); }
+    void scrollViewDidEndDecelerating(ui::ScrollView&) override { events.push_back("end decelerating"); }
+    void scrollViewDidEndScrollingAnimation(ui::ScrollView&) override { events.push_back("end animation"); }
+    ui::Ref<ui::View> viewForZoomingInScrollView(ui::ScrollView&) override { return zoomed; }
+    void scrollViewDidEndZoomingWithViewAtScale(ui::ScrollView&, ui::View*, double s) override {
+        events.push_back("zoomed " + std::to_string(static_cast<int>(s * 10)));
+    }
+};
+
+class ScrollTest : public ui::testing::UiTest {
+protected:
+    std::shared_ptr<ScrollLog> log = std::make_shared<ScrollLog>();
+    ui::Ref<ui::ScrollView> scroll = ui::ScrollView::create({0, 0, 320, 200});
+    void SetUp() override {
+        UiTest::SetUp();
+        scroll->setDelegate(log);
+        scroll->setContentSize({960, 200});
+    }
+};
+
+TEST_F(ScrollTest, SwipeReportsTheDragAndSettlesOnAPage) {
+    scroll->setPagingEnabled(true);
+    ui::testing::swipe(*scroll, {-200, 0});
+    EXPECT_EQ(scroll->contentOffset(), (gfx::Point{320, 0}));
+    EXPECT_EQ(log->events, (std::vector<std::string>{"begin drag", "scroll {200, 0}", "will end drag, target {320, 0}",
+                                                     "end drag, decelerate", "begin decelerating", "scroll {320, 0}",
+                                                     "end decelerating"}));
+    log->events.clear();
+    // Beyond the content the offset stops at the edge; the delegate may pick another target.
+    log->retarget = gfx::Point{0, 0};
+    ui::testing::swipe(*scroll, {-5000, 0});
+    EXPECT_EQ(scroll->contentOffset(), (gfx::Point{0, 0}));
+    EXPECT_EQ(log->events[1], "scroll {640, 0}");
+}
+
+TEST_F(ScrollTest, AnimatedScrollsAndZoomAndScrollToTop) {
+    scroll->setContentOffset({100, 0}, true);
+    EXPECT_EQ(scroll->contentOffset(), (gfx::Point{100, 0}));
+    EXPECT_EQ(log->events, std::vector<std::string>{"scroll {100, 0}"});
+    ui::testing::advance(ui::ScrollView::kScrollAnimationDuration);
+    EXPECT_EQ(log->events.back(), "end animation");
+    scroll->setScrollEnabled(false);
+    log->events.clear();
+    ui::testing::swipe(*scroll, {50, 0});
+    EXPECT_TRUE(log->events.empty());
+
+    log->zoomed = ui::View::create({0, 0, 320, 200});
+    scroll->addSubview(log->zoomed);
+    scroll->setMaximumZoomScale(2);
+    scroll->pinchWithScale(3);
+    EXPECT_EQ(scroll->zoomScale(), 2);
+    EXPECT_EQ(log->zoomed->frame().size, (gfx::Size{640, 400}));
+    EXPECT_EQ(log->events.back(), "zoomed 20");
+
+    scroll->setContentInset({10, 0, 0, 0});
+    EXPECT_TRUE(scroll->scrollToTop());
+    EXPECT_EQ(scroll->contentOffset().y, -10);
+}
+
+struct AppLog : ui::ApplicationDelegate {
+    std::vector<std::string> events;
+    std::vector<std::uint8_t> token;
+    bool applicationDidFinishLaunchingWithOptions(ui::Application&, const fnd::Value&) override {
+        events.push_back("launched");
+        return true;
+    }
+    void applicationDidBecomeActive(ui::Application&) override { events.push_back("active"); }
+    void applicationDidEnterBackground(ui::Application&) override { events.push_back("background"); }
+    std::optional<bool> applicationHandleOpenURL(ui::Application&, const std::string& url) override {
+        events.push_back("open " + url);
+        return url.rfind("zumaro:", 0) == 0;
+    }
+    void applicationDidRegisterForRemoteNotificationsWithDeviceToken(ui::Application&, const std::vector<std::uint8_t>& t) override {
+        token = t;
+    }
+    void applicationDidFailToRegisterForRemoteNotificationsWithError(ui::Application&, const fnd::Error& e) override {
+        events.push_back("push failed: " + e.message);
+    }
+};
+
+class ApplicationTest : public ui::testing::UiTest {};
+
+TEST_F(ApplicationTest, LifeCycleUrlsBadgeAndPush) {
+    auto& app = ui::Application::sharedApplication();
+    auto log = std::make_shared<AppLog>();
+    app.setDelegate(log);
+    EXPECT_TRUE(app.finishLaunching());
+    app.becomeActive();
+    EXPECT_EQ(app.applicationState(), ui::ApplicationState::Active);
+    app.enterBackground();
+    EXPECT_EQ(app.applicationState(), ui::ApplicationState::Background);
+
+    EXPECT_TRUE(app.openURL("tel:10086"));
+    EXPECT_FALSE(app.openURL("weixin://pay"));
+    app.setCanOpenScheme("weixin", true);
+    EXPECT_TRUE(app.canOpenURL("WEIXIN://pay"));
+    EXPECT_EQ(app.openedURLs(), (std::vector<std::string>{"tel:10086"}));
+    EXPECT_TRUE(app.handleOpenURL("zumaro://item?id=1"));
+
+    app.setApplicationIconBadgeNumber(3);
+    EXPECT_EQ(app.applicationIconBadgeNumber(), 3);
+    app.setStatusBarHidden(true);
+    EXPECT_EQ(ui::Screen::applicationFrame(), gfx::Rect(0, 0, 320, 480));
+
+    app.registerForRemoteNotificationTypes(ui::RemoteNotificationAlert | ui::RemoteNotificationBadge);
+    EXPECT_TRUE(log->token.empty());  // the answer comes on the main loop
+    runUntilIdle();
+    EXPECT_EQ(log->token.size(), 32u);
+    app.setRemoteNotificationOutcome(fnd::makeError("push", 3010, "no push in the simulator"));
+    app.registerForRemoteNotificationTypes(ui::RemoteNotificationAlert);
+    runUntilIdle();
+    EXPECT_EQ(log->events, (std::vector<std::string>{"launched", "active", "background", "open zumaro://item?id=1",
+                                                     "push failed: no push in the simulator"}));
+
+    int expired = 0;
+    auto task = app.beginBackgroundTaskWithExpirationHandler([&] { ++expired; });
+    auto other = app.beginBackgroundTaskWithExpirationHandler([&] { ++expired; });
+    app.endBackgroundTask(task);
+    EXPECT_EQ(app.activeBackgroundTaskCount(), 1u);
+    app.expireBackgroundTasks();
+    EXPECT_EQ(expired, 1);
+    app.endBackgroundTask(other);
+}
+
+}  // namespace

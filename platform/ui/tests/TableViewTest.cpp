@@ -1,0 +1,213 @@
+#include "platform/ui/TableView.h"
+#include "platform/ui/testing/UiDriver.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace {
+
+// Rows are texts in sections; counts what the table asks.
+class Rows : public ui::TableViewDataSource, public ui::TableViewDelegate {
+public:
+    std::vector<std::vector<std::string>> sections;
+    std::vector<ui::IndexPath> asked;
+    int created = 0;
+    std::vector<ui::IndexPath> selected;
+
+    std::optional<std::size_t> numberOfSectionsInTableView(ui::TableView&) override { return sections.size(); }
+    std::size_t tableViewNumberOfRowsInSection(ui::TableView&, std::size_t s) override { return sections[s].size(); }
+    ui::Ref<ui::TableViewCell> tableViewCellForRowAtIndexPath(ui::TableView& table, const ui::IndexPath& p) override {
+        asked.push_back(p);
+        auto cell = table.dequeueReusableCellWithIdentifier("row");
+        if (!cell) {
+            cell = ui::TableViewCell::create(ui::TableViewCellStyle::Subtitle, "row");
+            ++created;
+        }
+        cell->textLabel()->setText(sections[p.section][p.row]);
+        return cell;
+    }
+    std::optional<std::string> tableViewTitleForHeaderInSection(ui::TableView&, std::size_t s) override {
+        return s == 1 ? std::optional<std::string>("Second") : std::nullopt;
+    }
+    void tableViewDidSelectRowAtIndexPath(ui::TableView&, const ui::IndexPath& p) override { selected.push_back(p); }
+};
+
+std::vector<std::string> numbered(int n, const std::string& prefix = "row ") {
+    std::vector<std::string> out;
+    for (int i = 0; i < n; ++i)
+        out.push_back(prefix + std::to_string(i));
+    return out;
+}
+
+class TableViewTest : public ui::testing::UiTest {
+protected:
+    std::shared_ptr<Rows> rows = std::make_shared<Rows>();
+    ui::Ref<ui::TableView> table = ui::TableView::create({0, 0, 320, 440});
+
+    void SetUp() override {
+        UiTest::SetUp();
+        table->setDataSource(rows);
+        table->setDelegate(rows);
+    }
+    std::vector<std::string> visibleTexts() {
+        std::vector<std::string> out;
+        for (auto& cell : table->visibleCells())
+            out.push_back(cell->textLabel()->text());
+        return out;
+    }
+};
+
+TEST_F(TableViewTest, ThousandRowsAskOnlyForVisibleRowsAndReuseCells) {
+    rows->sections = {numbered(1000)};
+    table->layoutIfNeeded();
+    // 440 / 44 = 10 rows on screen.
+    EXPECT_EQ(rows->asked.size(), 10u);
+    EXPECT_EQ(rows->asked.back(), (ui::IndexPath{0, 9}));
+    EXPECT_EQ(table->contentSize().height, 44000);
+    EXPECT_EQ(rows->created, 10);
+
+    rows->asked.clear();
+    ui::testing::swipe(*table, {0, -22});  // half a row: row 10 comes in, row 0 stays partly visible
+    EXPECT_EQ(rows->asked, (std::vector<ui::IndexPath>{{0, 10}}));
+    EXPECT_EQ(rows->created, 11);
+
+    rows->asked.clear();
+    table->scrollToRowAtIndexPath({0, 500}, ui::TableViewScrollPosition::Top, false);
+    table->layoutIfNeeded();
+    EXPECT_EQ(rows->asked.size(), 10u);
+    EXPECT_EQ(rows->created, 11);  // every new row came from the reuse pool
+    EXPECT_EQ(visibleTexts().front(), "row 500");
+    EXPECT_EQ(table->indexPathForRowAtPoint({5, 500 * 44 + 50}), (ui::IndexPath{0, 501}));
+    EXPECT_EQ(table->cellForRowAtIndexPath({0, 0}), nullptr);
+}
+
+TEST_F(TableViewTest, SectionsHeadersAndGeometry) {
+    rows->sections = {numbered(2, "a"), numbered(3, "b")};
+    table->layoutIfNeeded();
+    // Plain style: section 0 has no header, section 1 has a 22-point titled header.
+    EXPECT_EQ(table->rectForRowAtIndexPath({1, 0}), gfx::Rect(0, 88 + 22, 320, 44));
+    EXPECT_EQ(table->rectForHeaderInSection(1), gfx::Rect(0, 88, 320, 22));
+    ASSERT_TRUE(table->headerViewForSection(1));
+    EXPECT_EQ(table->headerViewForSection(1)->displayedText(), "Second");
+    EXPECT_EQ(visibleTexts(), (std::vector<std::string>{"a0", "a1", "b0", "b1", "b2"}));
+    auto cell = table->cellForRowAtIndexPath({1, 2});
+    ASSERT_TRUE(cell);
+    EXPECT_EQ(table->indexPathForCell(cell.get()), (ui::IndexPath{1, 2}));
+}
+
+TEST_F(TableViewTest, InsertAndDeleteInsideUpdatesStayConsistent) {
+    rows->sections = {numbered(3)};
+    table->layoutIfNeeded();
+    table->beginUpdates();
+    rows->sections[0].erase(rows->sections[0].begin());
+    table->deleteRowsAtIndexPaths({{0, 0}}, ui::TableViewRowAnimation::Fade);
+    rows->sections[0].push_back("new a");
+    rows->sections[0].push_back("new b");
+    table->insertRowsAtIndexPaths({{0, 2}, {0, 3}}, ui::TableViewRowAnimation::Automatic);
+    const fnd::Status status = table->endUpdates();
+    EXPECT_TRUE(status.ok());
+    EXPECT_EQ(table->numberOfRowsInSection(0), 4u);
+    EXPECT_EQ(visibleTexts(), (std::vector<std::string>{"row 1", "row 2", "new a", "new b"}));
+
+    // Sections too.
+    table->beginUpdates();
+    rows->sections.insert(rows->sections.begin(), {"first"});
+    table->insertSections({0}, ui::TableViewRowAnimation::None);
+    EXPECT_TRUE(table->endUpdates().ok());
+    EXPECT_EQ(table->numberOfSections(), 2u);
+    EXPECT_EQ(visibleTexts().front(), "first");
+}
+
+TEST_F(TableViewTest, AMismatchIsReportedClearlyAndTheTableRecovers) {
+    rows->sections = {numbered(3)};
+    table->layoutIfNeeded();
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        std::string message;
+    } cases[] = {
+        {"insert without a new row",
+         [&] { table->insertRowsAtIndexPaths({{0, 1}}, ui::TableViewRowAnimation::Fade); },
+         "Invalid update: invalid number of rows in section 0. The number of rows contained in an existing section "
+         "after the update (3) must be equal to the number of rows contained in that section before the update (3), "
+         "plus or minus the number of rows inserted or deleted from that section (1 inserted, 0 deleted)."},
+        {"delete out of range",
+         [&] { table->deleteRowsAtIndexPaths({{0, 7}}, ui::TableViewRowAnimation::Fade); },
+         "Invalid update: attempt to delete row 7 from section 0 which only contains 3 rows before the update"},
+        {"section count",
+         [&] { rows->sections.push_back({"x"}); },
+         "Invalid update: invalid number of sections. The number of sections contained in the table view after the "
+         "update (2) must be equal to the number of sections contained in the table view before the update (1), plus "
+         "or minus the number of sections inserted or deleted (0 inserted, 0 deleted)."},
+    };
+    for (const Case& c : cases) {
+        table->beginUpdates();
+        c.change();
+        const fnd::Status status = table->endUpdates();
+        ASSERT_FALSE(status.ok()) << c.name;
+        EXPECT_EQ(status.error().message, c.message) << c.name;
+        // The table reloaded: its counts are the data source's again.
+        EXPECT_EQ(table->numberOfSections(), rows->sections.size()) << c.name;
+    }
+    // Outside begin/end the outcome is kept.
+    table->insertRowsAtIndexPaths({{0, 0}}, ui::TableViewRowAnimation::Fade);
+    ASSERT_TRUE(table->lastUpdateError());
+    EXPECT_NE(table->lastUpdateError()->message.find("invalid number of rows in section 0"), std::string::npos);
+}
+
+TEST_F(TableViewTest, TappingARowSelectsItThroughTheDelegate) {
+    auto window = makeWindow();
+    window->addSubview(table);
+    rows->sections = {numbered(5)};
+    table->layoutIfNeeded();
+    auto label = ui::testing::findViewByText(*window, "row 2");
+    ASSERT_TRUE(label);
+    ui::testing::tap(*label);
+    EXPECT_EQ(rows->selected, (std::vector<ui::IndexPath>{{0, 2}}));
+    EXPECT_EQ(table->indexPathForSelectedRow(), (ui::IndexPath{0, 2}));
+    EXPECT_TRUE(table->cellForRowAtIndexPath({0, 2})->isSelected());
+    table->deselectRowAtIndexPath({0, 2}, true);
+    EXPECT_FALSE(table->cellForRowAtIndexPath({0, 2})->isSelected());
+    // A reused cell comes back unselected.
+    table->selectRowAtIndexPath({0, 1}, false, ui::TableViewScrollPosition::None);
+    table->reloadData();
+    rows->sections = {numbered(5, "other ")};
+    table->reloadData();
+    table->layoutIfNeeded();
+    EXPECT_EQ(rows->created, 5);
+}
+
+TEST_F(TableViewTest, EditingCommitsAndMovesThroughTheDataSource) {
+    struct Editable : Rows {
+        std::vector<std::string> log;
+        std::optional<bool> tableViewCanMoveRowAtIndexPath(ui::TableView&, const ui::IndexPath& p) override {
+            return p.row != 0;
+        }
+        void tableViewMoveRowAtIndexPathToIndexPath(ui::TableView&, const ui::IndexPath& from, const ui::IndexPath& to) override {
+            auto& rows = sections[from.section];
+            const std::string moved = rows[from.row];
+            rows.erase(rows.begin() + static_cast<std::ptrdiff_t>(from.row));
+            rows.insert(rows.begin() + static_cast<std::ptrdiff_t>(to.row), moved);
+        }
+        void tableViewCommitEditingStyleForRowAtIndexPath(ui::TableView& table, ui::TableViewCellEditingStyle,
+                                                          const ui::IndexPath& p) override {
+            sections[p.section].erase(sections[p.section].begin() + static_cast<std::ptrdiff_t>(p.row));
+            table.deleteRowsAtIndexPaths({p}, ui::TableViewRowAnimation::Fade);
+        }
+    };
+    auto editable = std::make_shared<Editable>();
+    editable->sections = {numbered(3)};
+    table->setDataSource(editable);
+    table->setEditing(true);
+    table->layoutIfNeeded();
+    EXPECT_TRUE(table->cellForRowAtIndexPath({0, 1})->isEditing());
+    EXPECT_FALSE(table->userMoveRowAtIndexPathToIndexPath({0, 0}, {0, 2}));
+    EXPECT_TRUE(table->userMoveRowAtIndexPathToIndexPath({0, 2}, {0, 0}));
+    EXPECT_EQ(visibleTexts(), (std::vector<std::string>{"row 2", "row 0", "row 1"}));
+    table->commitEditingStyleForRowAtIndexPath(ui::TableViewCellEditingStyle::Delete, {0, 1});
+    EXPECT_FALSE(table->lastUpdateError());
+    EXPECT_EQ(visibleTexts(), (std::vector<std::string>{"row 2", "row 1"}));
+}
+
+}  // namespace

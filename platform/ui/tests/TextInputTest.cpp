@@ -1,0 +1,112 @@
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/Keyboard.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/testing/UiDriver.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class TextInputTest : public ui::testing::UiTest {
+protected:
+    struct Heard {
+        std::string name;
+        gfx::Rect begin, end;
+        double duration = 0;
+    };
+    std::vector<Heard> heard;
+    std::vector<fnd::ObserverHandle> handles;
+
+    void SetUp() override {
+        UiTest::SetUp();
+        for (const char* name : {ui::kKeyboardWillShowNotification, ui::kKeyboardDidShowNotification,
+                                 ui::kKeyboardWillHideNotification, ui::kKeyboardDidHideNotification})
+            handles.push_back(fnd::NotificationCenter::defaultCenter().addObserverForName(
+                name, nullptr, [this](const fnd::Notification& n) {
+                    heard.push_back({n.name, ui::rectFromValue(n.userInfo[ui::kKeyboardFrameBeginUserInfoKey]),
+                                     ui::rectFromValue(n.userInfo[ui::kKeyboardFrameEndUserInfoKey]),
+                                     n.userInfo[ui::kKeyboardAnimationDurationUserInfoKey].doubleValue()});
+                }));
+    }
+    void TearDown() override {
+        for (auto h : handles)
+            fnd::NotificationCenter::defaultCenter().removeObserver(h);
+        UiTest::TearDown();
+    }
+};
+
+TEST_F(TextInputTest, KeyboardNotificationsCarryFrameAndDuration) {
+    auto window = makeWindow();
+    auto first = ui::TextField::create({10, 10, 200, 30});
+    auto second = ui::TextField::create({10, 50, 200, 30});
+    window->addSubview(first);
+    window->addSubview(second);
+
+    EXPECT_TRUE(first->becomeFirstResponder());
+    ASSERT_EQ(heard.size(), 1u);
+    EXPECT_EQ(heard[0].name, "UIKeyboardWillShowNotification");
+    EXPECT_EQ(heard[0].begin, gfx::Rect(0, 480, 320, 216));
+    EXPECT_EQ(heard[0].end, gfx::Rect(0, 264, 320, 216));
+    EXPECT_DOUBLE_EQ(heard[0].duration, 0.25);
+    ui::testing::advance(0.25);
+    ASSERT_EQ(heard.size(), 2u);
+    EXPECT_EQ(heard[1].name, "UIKeyboardDidShowNotification");
+
+    // Moving to another field keeps the keyboard up.
+    EXPECT_TRUE(second->becomeFirstResponder());
+    EXPECT_FALSE(first->isFirstResponder());
+    EXPECT_EQ(heard.size(), 2u);
+
+    EXPECT_TRUE(window->endEditing(true));
+    ASSERT_EQ(heard.size(), 3u);
+    EXPECT_EQ(heard[2].name, "UIKeyboardWillHideNotification");
+    EXPECT_EQ(heard[2].end, gfx::Rect(0, 480, 320, 216));
+    ui::testing::advance(0.25);
+    EXPECT_EQ(heard.back().name, "UIKeyboardDidHideNotification");
+    EXPECT_FALSE(ui::Keyboard::isVisible());
+}
+
+TEST_F(TextInputTest, TypingAsksTheDelegateWithUtf16Ranges) {
+    struct Limit : ui::TextFieldDelegate {
+        std::vector<std::pair<ui::TextRange, std::string>> asked;
+        bool returned = false;
+        std::optional<bool> textFieldShouldChangeCharactersInRangeReplacementString(ui::TextField& f, ui::TextRange r,
+                                                                                   const std::string& s) override {
+            asked.emplace_back(r, s);
+            return ui::utf16Length(f.text()) - r.length + ui::utf16Length(s) <= 4;  // at most 4 units
+        }
+        std::optional<bool> textFieldShouldReturn(ui::TextField& f) override {
+            returned = true;
+            f.resignFirstResponder();
+            return true;
+        }
+    };
+    auto window = makeWindow();
+    auto field = ui::TextField::create({0, 0, 200, 30});
+    field->setPlaceholder("手机号");
+    window->addSubview(field);
+    auto delegate = std::make_shared<Limit>();
+    field->setDelegate(delegate);
+    EXPECT_EQ(ui::testing::findViewByText(*window, "手机号"), field);
+    std::vector<std::string> edits;
+    field->addAction([&](ui::Control&) { edits.push_back("changed"); }, ui::ControlEventEditingChanged);
+
+    EXPECT_EQ(ui::testing::typeText(*field, "a😀bcd"), 3u);  // the emoji counts 2 units; "d" is refused
+    EXPECT_EQ(field->text(), "a😀b");
+    EXPECT_EQ(delegate->asked[2].first, (ui::TextRange{3, 0}));
+    EXPECT_EQ(edits.size(), 3u);
+    EXPECT_TRUE(field->deleteBackward());
+    EXPECT_TRUE(field->deleteBackward());
+    EXPECT_EQ(delegate->asked.back().first, (ui::TextRange{1, 2}));
+    EXPECT_EQ(field->text(), "a");
+    field->setSecureTextEntry(true);
+    EXPECT_EQ(field->displayedText(), "\u25CF");
+    EXPECT_TRUE(ui::testing::pressReturn(*field));
+    EXPECT_TRUE(delegate->returned);
+    EXPECT_FALSE(field->isFirstResponder());
+    // A field outside a window cannot take the keyboard.
+    auto loose = ui::TextField::create();
+    EXPECT_FALSE(loose->becomeFirstResponder());
+}
+
+}  // namespace

@@ -1,0 +1,221 @@
+#include "platform/ui/Application.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/TabBarController.h"
+#include "platform/ui/testing/UiDriver.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Log = std::vector<std::string>;
+
+class LoggingController : public ui::ViewController {
+public:
+    friend struct ui::Access;
+    static ui::Ref<LoggingController> create(std::string name, Log& log) {
+        return ui::makeRef<LoggingController>(std::move(name), log);
+    }
+    void viewDidLoad() override { m_log.push_back(m_name + " didLoad"); }
+    void viewWillAppear(bool) override { m_log.push_back(m_name + " willAppear"); }
+    void viewDidAppear(bool) override { m_log.push_back(m_name + " didAppear"); }
+    void viewWillDisappear(bool) override { m_log.push_back(m_name + " willDisappear"); }
+    void viewDidDisappear(bool) override { m_log.push_back(m_name + " didDisappear"); }
+    void viewDidUnload() override { m_log.push_back(m_name + " didUnload"); }
+
+protected:
+    LoggingController(std::string name, Log& log) : m_name(std::move(name)), m_log(log) {}
+
+private:
+    std::string m_name;
+    Log& m_log;
+};
+
+class AppearanceTest : public ui::testing::UiTest {
+protected:
+    Log log;
+    ui::Ref<ui::Window> window;
+    ui::Ref<LoggingController> make(const std::string& name) { return LoggingController::create(name, log); }
+    Log take() { return std::exchange(log, {}); }
+
+    void SetUp() override {
+        UiTest::SetUp();
+        window = makeWindow();
+    }
+};
+
+TEST_F(AppearanceTest, PushPopAndPopToRootFollowThePhonesOrder) {
+    auto a = make("A");
+    auto nav = ui::NavigationController::createWithRootViewController(a);
+    window->setRootViewController(nav);
+    EXPECT_EQ(take(), (Log{"A didLoad", "A willAppear", "A didAppear"}));
+
+    auto b = make("B");
+    nav->pushViewController(b, false);
+    EXPECT_EQ(take(), (Log{"B didLoad", "A willDisappear", "B willAppear", "A didDisappear", "B didAppear"}));
+    EXPECT_EQ(nav->navigationBar()->backButtonTitle(), "Back");
+
+    // Animated: the did-calls wait for the transition.
+    auto c = make("C");
+    c->setTitle("Third");
+    nav->pushViewController(c, true);
+    EXPECT_EQ(take(), (Log{"C didLoad", "B willDisappear", "C willAppear"}));
+    advance(ui::kNavigationTransitionDuration);
+    EXPECT_EQ(take(), (Log{"B didDisappear", "C didAppear"}));
+    EXPECT_EQ(nav->navigationBar()->topItem()->title(), "Third");
+
+    auto popped = nav->popViewControllerAnimated(false);
+    EXPECT_EQ(popped, c);
+    EXPECT_EQ(c->navigationController(), nullptr);
+    EXPECT_EQ(take(), (Log{"C willDisappear", "B willAppear", "C didDisappear", "B didAppear"}));
+
+    nav->pushViewController(c, false);
+    take();
+    auto toRoot = nav->popToRootViewControllerAnimated(false);
+    EXPECT_EQ(toRoot, (std::vector<ui::Ref<ui::ViewController>>{b, c}));
+    // The controller in the middle hears nothing.
+    EXPECT_EQ(take(), (Log{"C willDisappear", "A willAppear", "C didDisappear", "A didAppear"}));
+    EXPECT_EQ(nav->popViewControllerAnimated(false), nullptr);  // the root stays
+    EXPECT_EQ(nav->viewControllers().size(), 1u);
+}
+
+TEST_F(AppearanceTest, TabSwitchMovesAppearanceBetweenTabs) {
+    auto one = make("One");
+    auto two = make("Two");
+    auto tabs = ui::TabBarController::create();
+    tabs->setViewControllers({one, two});
+    std::vector<std::pair<std::size_t, std::size_t>> changes;
+    tabs->addSelectedIndexObserver([&](std::size_t o, std::size_t n) { changes.emplace_back(o, n); });
+    window->setRootViewController(tabs);
+    EXPECT_EQ(take(), (Log{"One didLoad", "One willAppear", "One didAppear"}));
+
+    // A tap on the second tab button.
+    auto buttons = tabs->tabBar()->buttons();
+    ASSERT_EQ(buttons.size(), 2u);
+    ui::testing::tap(*buttons[1]);
+    EXPECT_EQ(take(), (Log{"Two didLoad", "One willDisappear", "Two willAppear", "One didDisappear", "Two didAppear"}));
+    EXPECT_EQ(tabs->selectedIndex(), 1u);
+    EXPECT_EQ(changes, (std::vector<std::pair<std::size_t, std::size_t>>{{0, 1}}));
+    EXPECT_TRUE(two->view()->isDescendantOfView(tabs->transitionView().get()));
+    EXPECT_EQ(two->view()->superview()->className(), "TransitionView");
+}
+
+TEST_F(AppearanceTest, TabDelegateCanRefuseASelection) {
+    struct Gate : ui::TabBarControllerDelegate {
+        std::vector<std::string> events;
+        std::optional<bool> tabBarControllerShouldSelectViewController(ui::TabBarController&, ui::ViewController& vc) override {
+            events.push_back("should " + vc.tabBarItem()->title());
+            return vc.tabBarItem()->tag() != 7;
+        }
+        void tabBarControllerDidSelectViewController(ui::TabBarController&, ui::ViewController& vc) override {
+            events.push_back("did " + vc.tabBarItem()->title());
+        }
+    };
+    auto gate = std::make_shared<Gate>();
+    auto home = make("Home");
+    auto cart = make("Cart");
+    home->setTabBarItem(ui::TabBarItem::create("Home", nullptr, 1));
+    cart->setTabBarItem(ui::TabBarItem::create("Cart", nullptr, 7));
+    auto tabs = ui::TabBarController::create();
+    tabs->setViewControllers({home, cart});
+    tabs->setDelegate(gate);
+    window->setRootViewController(tabs);
+    take();
+    tabs->selectTabByUser(1);
+    EXPECT_EQ(tabs->selectedIndex(), 0u);
+    EXPECT_EQ(take(), Log{});
+    tabs->selectTabByUser(0);
+    EXPECT_EQ(gate->events, (std::vector<std::string>{"should Cart", "should Home", "did Home"}));
+}
+
+TEST_F(AppearanceTest, ModalPresentAndDismissInBothModes) {
+    auto a = make("A");
+    auto nav = ui::NavigationController::createWithRootViewController(a);
+    window->setRootViewController(nav);
+    take();
+
+    auto m = make("M");
+    bool presented = false;
+    a->presentViewController(m, true, [&] { presented = true; });
+    EXPECT_EQ(take(), (Log{"M didLoad", "A willDisappear", "M willAppear"}));
+    EXPECT_EQ(m->presentingViewController(), nav);  // the root container presents
+    EXPECT_EQ(nav->visibleViewController(), a);
+    advance(ui::kModalTransitionDuration);
+    EXPECT_TRUE(presented);
+    EXPECT_EQ(take(), (Log{"M didAppear", "A didDisappear"}));
+    EXPECT_EQ(nav->view()->window(), nullptr);  // covered
+
+    m->dismissViewControllerAnimated(false);
+    EXPECT_EQ(take(), (Log{"M willDisappear", "A willAppear", "A didAppear", "M didDisappear"}));
+    EXPECT_EQ(nav->presentedViewController(), nullptr);
+    EXPECT_EQ(nav->view()->window(), window.get());
+
+    a->presentModalViewController(m, false);
+    EXPECT_EQ(take(), (Log{"A willDisappear", "M willAppear", "M didAppear", "A didDisappear"}));
+    a->dismissModalViewControllerAnimated(true);
+    EXPECT_EQ(take(), (Log{"M willDisappear", "A willAppear"}));
+    advance(ui::kModalTransitionDuration);
+    EXPECT_EQ(take(), (Log{"A didAppear", "M didDisappear"}));
+}
+
+TEST_F(AppearanceTest, MemoryWarningUnloadsOnlyViewsOffScreen) {
+    auto a = make("A");
+    auto b = make("B");
+    auto nav = ui::NavigationController::createWithRootViewController(a);
+    window->setRootViewController(nav);
+    nav->pushViewController(b, false);
+    take();
+    ui::Application::sharedApplication().receiveMemoryWarning();
+    EXPECT_EQ(take(), (Log{"A didUnload"}));
+    EXPECT_FALSE(a->isViewLoaded());
+    EXPECT_TRUE(b->isViewLoaded());
+    nav->popViewControllerAnimated(false);
+    EXPECT_EQ(take(), (Log{"A didLoad", "B willDisappear", "A willAppear", "B didDisappear", "A didAppear"}));
+}
+
+TEST_F(AppearanceTest, DidShowReachesTheDelegateAndTheProcessWideListener) {
+    struct Delegate : ui::NavigationControllerDelegate {
+        std::vector<std::string> events;
+        void navigationControllerWillShowViewControllerAnimated(ui::NavigationController&, ui::ViewController& vc, bool) override {
+            events.push_back("will " + vc.title());
+        }
+        void navigationControllerDidShowViewControllerAnimated(ui::NavigationController&, ui::ViewController& vc, bool) override {
+            events.push_back("did " + vc.title());
+        }
+    };
+    std::vector<std::string> heard;
+    ui::NavigationController::setDidShowListener(
+        [&](ui::NavigationController&, ui::ViewController& vc, bool) { heard.push_back(vc.title()); });
+    auto delegate = std::make_shared<Delegate>();
+    auto a = make("A");
+    a->setTitle("first");
+    auto nav = ui::NavigationController::createWithRootViewController(a);
+    nav->setDelegate(delegate);
+    window->setRootViewController(nav);
+    auto b = make("B");
+    b->setTitle("second");
+    nav->pushViewController(b, true);
+    EXPECT_EQ(delegate->events, (std::vector<std::string>{"will second"}));
+    advance(ui::kNavigationTransitionDuration);
+    EXPECT_EQ(delegate->events, (std::vector<std::string>{"will second", "did second"}));
+    EXPECT_EQ(heard, (std::vector<std::string>{"second"}));
+    ui::NavigationController::setDidShowListener({});
+}
+
+TEST_F(AppearanceTest, APushedControllerCanHideTheTabBar) {
+    auto root = make("Root");
+    auto nav = ui::NavigationController::createWithRootViewController(root);
+    auto tabs = ui::TabBarController::create();
+    tabs->setViewControllers({nav});
+    window->setRootViewController(tabs);
+    EXPECT_EQ(tabs->transitionView()->frame().height(), 460 - 49);
+    auto detail = make("Detail");
+    detail->setHidesBottomBarWhenPushed(true);
+    nav->pushViewController(detail, false);
+    EXPECT_TRUE(tabs->tabBar()->isHidden());
+    EXPECT_EQ(tabs->transitionView()->frame().height(), 460);
+    EXPECT_EQ(detail->tabBarController(), tabs.get());
+    nav->popViewControllerAnimated(false);
+    EXPECT_FALSE(tabs->tabBar()->isHidden());
+}
+
+}  // namespace

@@ -1,0 +1,157 @@
+#include "platform/ui/Label.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/testing/UiDriver.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class ViewTest : public ui::testing::UiTest {};
+
+class CountingView : public ui::View {
+public:
+    friend struct ui::Access;
+    static ui::Ref<CountingView> create(gfx::Rect frame) { return ui::makeRef<CountingView>(frame); }
+    int layouts = 0, draws = 0;
+    void layoutSubviews() override { ++layouts; }
+    void drawRect(const gfx::Rect&) override { ++draws; }
+
+protected:
+    explicit CountingView(gfx::Rect frame) : View(frame) {}
+};
+
+TEST_F(ViewTest, LayoutAndDisplayRequestsAreBatchedIntoOneTurn) {
+    auto view = CountingView::create({0, 0, 100, 100});
+    runUntilIdle();
+    view->layoutIfNeeded();
+    const int base = view->layouts;
+    view->setNeedsLayout();
+    view->setNeedsLayout();
+    view->setFrame({0, 0, 50, 50});
+    view->setNeedsDisplay();
+    view->setNeedsDisplay();
+    EXPECT_EQ(view->layouts, base);
+    EXPECT_EQ(loop().pendingTaskCount(), 1u);
+    runUntilIdle();
+    EXPECT_EQ(view->layouts, base + 1);
+    EXPECT_EQ(view->draws, 1);
+    view->setNeedsLayout();
+    runUntilIdle();
+    EXPECT_EQ(view->layouts, base + 2);
+}
+
+TEST_F(ViewTest, HierarchyOperationsAndTags) {
+    auto root = ui::View::create({0, 0, 320, 480});
+    auto a = ui::View::create(), b = ui::View::create(), c = ui::View::create();
+    a->setTag(1);
+    b->setTag(2);
+    c->setTag(3);
+    root->addSubview(a);
+    root->addSubview(b);
+    root->insertSubviewBelowSubview(c, a);
+    EXPECT_EQ(root->subviews(), (std::vector<ui::Ref<ui::View>>{c, a, b}));
+    root->bringSubviewToFront(c);
+    EXPECT_EQ(root->subviews().back(), c);
+    root->sendSubviewToBack(b);
+    EXPECT_EQ(root->subviews().front(), b);
+    root->insertSubviewAboveSubview(a, c);
+    EXPECT_EQ(root->subviews(), (std::vector<ui::Ref<ui::View>>{b, c, a}));
+    auto deep = ui::View::create();
+    deep->setTag(9);
+    a->addSubview(deep);
+    EXPECT_EQ(root->viewWithTag(9), deep);
+    EXPECT_EQ(root->viewWithTag(42), nullptr);
+    // Moving a view to another parent detaches it from the first.
+    b->addSubview(deep);
+    EXPECT_TRUE(a->subviews().empty());
+    EXPECT_EQ(deep->superview(), b);
+    // A view cannot become its own ancestor's child.
+    deep->addSubview(root);
+    EXPECT_EQ(root->superview(), nullptr);
+    deep->removeFromSuperview();
+    EXPECT_EQ(deep->superview(), nullptr);
+    EXPECT_TRUE(b->subviews().empty());
+}
+
+TEST_F(ViewTest, AutoresizingFollowsTheSuperviewsSize) {
+    auto parent = ui::View::create({0, 0, 320, 480});
+    auto fill = ui::View::create({10, 10, 300, 460});
+    fill->setAutoresizingMask(ui::AutoresizingFlexibleWidth | ui::AutoresizingFlexibleHeight);
+    auto bottomBar = ui::View::create({0, 436, 320, 44});
+    bottomBar->setAutoresizingMask(ui::AutoresizingFlexibleTopMargin | ui::AutoresizingFlexibleWidth);
+    auto fixed = ui::View::create({5, 5, 20, 20});
+    parent->addSubview(fill);
+    parent->addSubview(bottomBar);
+    parent->addSubview(fixed);
+    parent->setFrame({0, 0, 480, 300});
+    EXPECT_EQ(fill->frame(), gfx::Rect(10, 10, 460, 280));
+    EXPECT_EQ(bottomBar->frame(), gfx::Rect(0, 256, 480, 44));
+    EXPECT_EQ(fixed->frame(), gfx::Rect(5, 5, 20, 20));
+}
+
+TEST_F(ViewTest, CoordinatesConvertThroughOffsetsBoundsAndTransforms) {
+    auto window = makeWindow();
+    auto outer = ui::View::create({10, 20, 200, 200});
+    auto inner = ui::View::create({5, 5, 50, 50});
+    window->addSubview(outer);
+    outer->addSubview(inner);
+    EXPECT_EQ(inner->convertPointToView({0, 0}, nullptr), (gfx::Point{15, 25}));
+    EXPECT_EQ(window->convertPointToView({15, 25}, inner.get()), (gfx::Point{0, 0}));
+    EXPECT_EQ(inner->convertRectToView({1, 1, 2, 2}, outer.get()), gfx::Rect(6, 6, 2, 2));
+    // Scrolling shifts what is under a point.
+    auto scroll = ui::ScrollView::create({0, 300, 320, 100});
+    scroll->setContentSize({320, 1000});
+    auto row = ui::View::create({0, 200, 320, 44});
+    window->addSubview(scroll);
+    scroll->addSubview(row);
+    scroll->setContentOffset({0, 180});
+    EXPECT_EQ(row->convertPointToView({0, 0}, nullptr), (gfx::Point{0, 320}));
+    EXPECT_EQ(ui::testing::tapAtPoint(*window, {10, 330}), row);
+    // A doubled view.
+    inner->setTransform(gfx::AffineTransform::scale(2, 2));
+    EXPECT_EQ(inner->frame(), gfx::Rect(-20, -20, 100, 100));
+    EXPECT_EQ(inner->convertPointToView({0, 0}, outer.get()), (gfx::Point{-20, -20}));
+    EXPECT_EQ(inner->window(), window.get());
+}
+
+TEST_F(ViewTest, LabelsShowTheMetricsModelsLines) {
+    auto label = ui::Label::create({0, 0, 30, 20});
+    label->setFont(gfx::Font::systemFont(10));
+    label->setText("Hello world");
+    EXPECT_EQ(label->displayedLines(), std::vector<std::string>{"Hell…"});
+    label->setNumberOfLines(0);
+    label->setFrame({0, 0, 30, 100});
+    label->setLineBreakMode(gfx::LineBreakMode::WordWrap);
+    EXPECT_EQ(label->displayedLines(), (std::vector<std::string>{"Hello", "world"}));
+    label->setNumberOfLines(1);
+    label->sizeToFit();
+    EXPECT_EQ(label->frame().size, (gfx::Size{50, 12}));
+    label->setFrame({0, 0, 40, 20});
+    label->setAdjustsFontSizeToFitWidth(true);
+    label->setMinimumFontSize(6);
+    EXPECT_EQ(label->effectiveFont().pointSize(), 8);  // 50 at 10 pt, 45 at 9 pt, 40 at 8 pt
+}
+
+TEST_F(ViewTest, DriverFindsViewsAndDumpsTheTree) {
+    auto window = makeWindow();
+    auto label = ui::Label::create({0, 0, 100, 20});
+    label->setText("购物车");
+    label->setAccessibilityLabel("cart");
+    auto hidden = ui::Label::create({0, 20, 100, 20});
+    hidden->setText("secret");
+    hidden->setHidden(true);
+    hidden->setTag(5);
+    window->addSubview(label);
+    window->addSubview(hidden);
+    EXPECT_EQ(ui::testing::findViewByText(*window, "购物车"), label);
+    EXPECT_EQ(ui::testing::findViewByAccessibilityLabel(*window, "cart"), label);
+    EXPECT_EQ(ui::testing::findViewByText(*window, "secret"), nullptr);
+    EXPECT_EQ(ui::testing::findViewWithTag(*window, 5, true), hidden);
+    EXPECT_EQ(ui::testing::findViewsOfClass(*window, "Label").size(), 1u);
+    EXPECT_EQ(ui::testing::dumpViewTree(*window),
+              "Window {{0, 0}, {320, 480}}\n"
+              "  Label {{0, 0}, {100, 20}} \"购物车\"\n"
+              "  Label {{0, 20}, {100, 20}} \"secret\" tag=5 hidden\n");
+}
+
+}  // namespace

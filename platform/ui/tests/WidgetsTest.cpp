@@ -1,0 +1,268 @@
+#include "platform/ui/ActivityIndicatorView.h"
+#include "platform/ui/DatePicker.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/InterfaceFile.h"
+#include "platform/ui/MenuController.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/PageControl.h"
+#include "platform/ui/Pasteboard.h"
+#include "platform/ui/PickerView.h"
+#include "platform/ui/ProgressView.h"
+#include "platform/ui/SearchDisplayController.h"
+#include "platform/ui/SegmentedControl.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/Switch.h"
+#include "platform/ui/TabBarController.h"
+#include "platform/ui/Toolbar.h"
+#include "platform/ui/testing/UiDriver.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class WidgetsTest : public ui::testing::UiTest {
+protected:
+    ui::Ref<ui::Window> window;
+    int changes = 0;
+    void SetUp() override {
+        UiTest::SetUp();
+        window = makeWindow();
+    }
+    void countChanges(ui::Control& c) {
+        c.addAction([this](ui::Control&) { ++changes; }, ui::ControlEventValueChanged);
+    }
+};
+
+TEST_F(WidgetsTest, SimpleControlsChangeOnTouchAndTellTheirTargets) {
+    auto toggle = ui::Switch::create({10, 10, 0, 0});
+    window->addSubview(toggle);
+    countChanges(*toggle);
+    EXPECT_EQ(toggle->frame().size, (gfx::Size{79, 27}));
+    ui::testing::tap(*toggle);
+    EXPECT_TRUE(toggle->isOn());
+    toggle->setOn(false);  // code changes send nothing
+    EXPECT_EQ(changes, 1);
+
+    auto segments = ui::SegmentedControl::create({"全部", "待付款", "待收货"}, {0, 100, 300, 30});
+    window->addSubview(segments);
+    countChanges(*segments);
+    ui::testing::tapAtPoint(*window, {250, 110});
+    EXPECT_EQ(segments->selectedSegmentIndex(), 2);
+    ui::testing::tapAtPoint(*window, {250, 110});  // the same segment again: no change
+    EXPECT_EQ(changes, 2);
+    segments->setEnabledForSegmentAtIndex(false, 0);
+    ui::testing::tapAtPoint(*window, {50, 110});
+    EXPECT_EQ(segments->selectedSegmentIndex(), 2);
+    segments->insertSegmentWithTitle("新", 0);
+    EXPECT_EQ(segments->selectedSegmentIndex(), 3);
+    EXPECT_EQ(segments->frameForSegmentAtIndex(1), gfx::Rect(75, 0, 75, 30));
+
+    auto pages = ui::PageControl::create({0, 200, 320, 20});
+    window->addSubview(pages);
+    countChanges(*pages);
+    pages->setNumberOfPages(3);
+    ui::testing::tapAtPoint(*window, {300, 210});
+    ui::testing::tapAtPoint(*window, {300, 210});
+    ui::testing::tapAtPoint(*window, {300, 210});  // already on the last page
+    EXPECT_EQ(pages->currentPage(), 2);
+    EXPECT_EQ(changes, 4);
+    pages->setHidesForSinglePage(true);
+    pages->setNumberOfPages(1);
+    EXPECT_TRUE(pages->isHidden());
+    EXPECT_EQ(pages->currentPage(), 0);
+
+    auto slider = ui::Slider::create({0, 300, 200, 0});
+    countChanges(*slider);
+    slider->setMaximumValue(10);
+    slider->slideToValue(12);
+    EXPECT_EQ(slider->value(), 10);
+    EXPECT_EQ(changes, 5);
+
+    auto progress = ui::ProgressView::create();
+    progress->setProgress(1.5);
+    EXPECT_EQ(progress->progress(), 1);
+
+    auto spinner = ui::ActivityIndicatorView::create(ui::ActivityIndicatorViewStyle::WhiteLarge);
+    EXPECT_TRUE(spinner->isHidden());
+    spinner->startAnimating();
+    EXPECT_FALSE(spinner->isHidden());
+    spinner->stopAnimating();
+    EXPECT_TRUE(spinner->isHidden());
+    EXPECT_EQ(spinner->frame().size, (gfx::Size{37, 37}));
+}
+
+TEST_F(WidgetsTest, ImageViewPlaysFramesForItsRepeatCount) {
+    auto red = gfx::Image::create(1, 1, {255, 0, 0, 255});
+    auto blue = gfx::Image::create(1, 1, {0, 0, 255, 255});
+    auto view = ui::ImageView::createWithImage(red);
+    EXPECT_EQ(view->frame().size, (gfx::Size{1, 1}));
+    view->setAnimationImages({red, blue});
+    view->setAnimationDuration(1.0);
+    view->setAnimationRepeatCount(2);
+    view->startAnimating();
+    EXPECT_EQ(view->displayedImage(), red);
+    ui::testing::advance(0.5);
+    EXPECT_EQ(view->displayedImage(), blue);
+    ui::testing::advance(1.5);
+    EXPECT_FALSE(view->isAnimating());
+    EXPECT_EQ(view->displayedImage(), red);
+}
+
+TEST_F(WidgetsTest, PickersSelectRowsAndDates) {
+    struct Cities : ui::PickerViewDataSource, ui::PickerViewDelegate {
+        std::vector<std::pair<std::size_t, std::size_t>> picked;
+        std::size_t numberOfComponentsInPickerView(ui::PickerView&) override { return 2; }
+        std::size_t pickerViewNumberOfRowsInComponent(ui::PickerView&, std::size_t c) override { return c == 0 ? 3 : 0; }
+        std::optional<std::string> pickerViewTitleForRowForComponent(ui::PickerView&, std::size_t r, std::size_t) override {
+            return std::vector<std::string>{"北京", "上海", "杭州"}[r];
+        }
+        void pickerViewDidSelectRowInComponent(ui::PickerView&, std::size_t r, std::size_t c) override {
+            picked.emplace_back(r, c);
+        }
+    };
+    auto cities = std::make_shared<Cities>();
+    auto picker = ui::PickerView::create();
+    picker->setDataSource(cities);
+    picker->setDelegate(cities);
+    EXPECT_EQ(picker->numberOfComponents(), 2u);
+    EXPECT_EQ(picker->selectedRowInComponent(0), 0);
+    EXPECT_EQ(picker->selectedRowInComponent(1), -1);
+    picker->selectRowInComponent(1, 0, false);
+    EXPECT_TRUE(cities->picked.empty());
+    picker->userSelectRowInComponent(2, 0);
+    picker->userSelectRowInComponent(5, 0);  // no such row
+    EXPECT_EQ(cities->picked, (std::vector<std::pair<std::size_t, std::size_t>>{{2, 0}}));
+    EXPECT_EQ(picker->titleForRowForComponent(2, 0), "杭州");
+    EXPECT_EQ(picker->rowSizeForComponent(0), (gfx::Size{160, 44}));
+
+    auto dates = ui::DatePicker::create();
+    countChanges(*dates);
+    EXPECT_EQ(dates->date(), zmtest::kTestEpoch);
+    dates->setMinuteInterval(15);
+    dates->setMaximumDate(zmtest::kTestEpoch + 3600);
+    dates->userSelectDate(zmtest::kTestEpoch + 20 * 60);
+    EXPECT_EQ(dates->date(), zmtest::kTestEpoch + 15 * 60);
+    dates->userSelectDate(zmtest::kTestEpoch + 7200);
+    EXPECT_EQ(dates->date(), zmtest::kTestEpoch + 3600);
+    EXPECT_EQ(changes, 2);
+}
+
+TEST_F(WidgetsTest, SearchDisplayControllerShowsResultsWhileThereIsText) {
+    struct Results : ui::TableViewDataSource, ui::SearchDisplayDelegate {
+        std::vector<std::string> events;
+        std::string query;
+        std::size_t tableViewNumberOfRowsInSection(ui::TableView&, std::size_t) override { return query.size(); }
+        ui::Ref<ui::TableViewCell> tableViewCellForRowAtIndexPath(ui::TableView&, const ui::IndexPath&) override {
+            return ui::TableViewCell::create(ui::TableViewCellStyle::Default, "r");
+        }
+        void searchDisplayControllerDidBeginSearch(ui::SearchDisplayController&) override { events.push_back("begin"); }
+        void searchDisplayControllerDidEndSearch(ui::SearchDisplayController&) override { events.push_back("end"); }
+        std::optional<bool> searchDisplayControllerShouldReloadTableForSearchString(ui::SearchDisplayController&,
+                                                                                   const std::string& s) override {
+            query = s;
+            return true;
+        }
+    };
+    auto results = std::make_shared<Results>();
+    auto contents = ui::ViewController::create();
+    window->setRootViewController(contents);
+    auto bar = ui::SearchBar::create();
+    bar->setPlaceholder("搜索宝贝");
+    contents->view()->addSubview(bar);
+    auto search = ui::SearchDisplayController::create(bar, contents);
+    search->setDelegate(results);
+    search->setSearchResultsDataSource(results);
+
+    EXPECT_EQ(ui::testing::typeText(*bar->searchField(), "ab"), 2u);
+    EXPECT_TRUE(search->isActive());
+    EXPECT_TRUE(bar->showsCancelButton());
+    EXPECT_EQ(bar->text(), "ab");
+    EXPECT_TRUE(search->isSearchResultsTableVisible());
+    EXPECT_EQ(search->searchResultsTableView()->numberOfRowsInSection(0), 2u);
+    EXPECT_EQ(search->searchResultsTableView()->frame().y(), 44);
+    bar->tapCancelButton();
+    EXPECT_FALSE(search->isActive());
+    EXPECT_FALSE(search->isSearchResultsTableVisible());
+    EXPECT_EQ(bar->text(), "");
+    EXPECT_FALSE(bar->isFirstResponder());
+    EXPECT_EQ(results->events, (std::vector<std::string>{"begin", "end"}));
+}
+
+TEST_F(WidgetsTest, ToolbarSharesFlexibleSpaceAndItemsSendActions) {
+    auto toolbar = ui::Toolbar::create({0, 0, 320, 44});
+    auto left = ui::BarButtonItem::createWithTitle("编辑", ui::BarButtonItemStyle::Bordered);
+    auto flexible = ui::BarButtonItem::createWithSystemItem(ui::BarButtonSystemItem::FlexibleSpace);
+    auto fixed = ui::BarButtonItem::createWithSystemItem(ui::BarButtonSystemItem::FixedSpace);
+    fixed->setWidth(20);
+    auto right = ui::BarButtonItem::createWithSystemItem(ui::BarButtonSystemItem::Done);
+    toolbar->setItems({left, flexible, fixed, right});
+    // "编辑": 2 x 12 x 1.1 = 26.4 -> 27 + 20 = 47; fixed 20; done 30; gaps 5 x 10.
+    EXPECT_EQ(toolbar->frameForItemAtIndex(0), gfx::Rect(10, 7, 47, 30));
+    EXPECT_EQ(toolbar->frameForItemAtIndex(1).width(), 320 - 47 - 20 - 30 - 50);
+    EXPECT_EQ(toolbar->frameForItemAtIndex(3).maxX(), 310);
+    int taps = 0;
+    right->setAction([&](ui::BarButtonItem&) { ++taps; });
+    right->sendAction();
+    right->setEnabled(false);
+    right->sendAction();
+    EXPECT_EQ(taps, 1);
+    EXPECT_EQ(right->style(), ui::BarButtonItemStyle::Done);
+}
+
+TEST_F(WidgetsTest, InterfaceFilesBuildGraphsAndFillOutlets) {
+    struct Owner : rt::Object {
+        ui::Ref<ui::Window> window;
+    };
+    ui::InterfaceFile::registerFactory("MainWindow", [](rt::Object* owner) {
+        ui::InterfaceObjects objects;
+        auto window = ui::Window::create();
+        auto tabs = ui::TabBarController::create();
+        window->setRootViewController(tabs);
+        objects.views.push_back(window);
+        objects.controllers.push_back(tabs);
+        if (auto* o = dynamic_cast<Owner*>(owner))
+            o->window = window;
+        return objects;
+    });
+    auto owner = std::make_shared<Owner>();
+    auto loaded = ui::InterfaceFile::load("MainWindow", owner.get());
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(owner->window, loaded->first<ui::Window>());
+    EXPECT_TRUE(loaded->first<ui::TabBarController>());
+    EXPECT_FALSE(loaded->first<ui::NavigationController>());
+    EXPECT_FALSE(ui::InterfaceFile::load("Missing"));
+    ui::InterfaceFile::unregisterFactory("MainWindow");
+    EXPECT_FALSE(ui::InterfaceFile::exists("MainWindow"));
+}
+
+TEST_F(WidgetsTest, PasteboardEditMenuAndTextView) {
+    auto& board = ui::Pasteboard::generalPasteboard();
+    const int before = board.changeCount();
+    board.setString("订单号 123");
+    EXPECT_EQ(board.string(), "订单号 123");
+    board.setURL("http://m.zumaro.test/item");
+    EXPECT_FALSE(board.string());
+    EXPECT_EQ(board.changeCount(), before + 2);
+    EXPECT_EQ(ui::Pasteboard::pasteboardWithName("x", false), nullptr);
+
+    auto& menu = ui::MenuController::sharedMenuController();
+    bool copied = false;
+    menu.setMenuItems({{"复制", [&] { copied = true; }}});
+    EXPECT_FALSE(menu.tapMenuItem("复制"));  // not shown yet
+    menu.setMenuVisible(true);
+    EXPECT_TRUE(menu.tapMenuItem("复制"));
+    EXPECT_TRUE(copied);
+    EXPECT_FALSE(menu.isMenuVisible());
+
+    auto text = ui::TextView::create({0, 0, 100, 50});
+    window->addSubview(text);
+    text->setFont(gfx::Font::systemFont(10));
+    EXPECT_EQ(ui::testing::typeText(*text, "一二三四五六七八九十"), 10u);
+    // 84 points of text width: 8 per line, two lines of 12 points plus 8-point insets.
+    EXPECT_EQ(text->contentSize().height, 24 + 16);
+    text->setEditable(false);
+    text->resignFirstResponder();
+    EXPECT_FALSE(text->becomeFirstResponder());
+}
+
+}  // namespace

@@ -1,0 +1,121 @@
+#include "scanner/engine/AlignmentSearch.h"
+
+#include <cmath>
+#include <cstdlib>
+
+namespace zm {
+
+std::optional<AlignmentPattern> AlignmentSearch::find() const
+{
+    if (m_width <= 0 || m_height <= 0) {
+        return std::nullopt;
+    }
+    const int right = m_left + m_width;
+    const int middle = m_top + m_height / 2;
+    for (int n = 0; n < m_height; ++n) {
+        const int half = (n + 1) / 2;
+        const int row = middle + ((n & 1) == 0 ? half : -half);
+        int x = m_left;
+        while (x < right && !m_image.dark(x, row)) {
+            ++x;
+        }
+        Counts counts{};
+        int state = 0;
+        for (; x < right; ++x) {
+            if (m_image.dark(x, row)) {
+                if (state == 1) {
+                    ++counts[1];
+                } else if (state == 2) {
+                    if (fitsModule(counts)) {
+                        if (auto pattern = check(counts, row, x)) {
+                            return pattern;
+                        }
+                    }
+                    counts = {counts[2], 1, 0};
+                    state = 1;
+                } else {
+                    ++counts[++state];
+                }
+            } else {
+                if (state == 1) {
+                    ++state;
+                }
+                ++counts[state];
+            }
+        }
+        if (fitsModule(counts)) {
+            if (auto pattern = check(counts, row, right)) {
+                return pattern;
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+bool AlignmentSearch::fitsModule(const Counts& counts) const
+{
+    const float allowed = m_moduleSize / 2.0f;
+    for (int count : counts) {
+        if (!(std::abs(m_moduleSize - count) < allowed)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::optional<AlignmentPattern> AlignmentSearch::check(const Counts& counts, int row, int end) const
+{
+    const int total = counts[0] + counts[1] + counts[2];
+    const float centreX = (end - counts[2]) - counts[1] / 2.0f;
+    const auto centreY = crossCheckDown(row, static_cast<int>(centreX), 2 * counts[1], total);
+    if (!centreY) {
+        return std::nullopt;
+    }
+    return AlignmentPattern{{centreX, *centreY}, total / 3.0f};
+}
+
+std::optional<float> AlignmentSearch::crossCheckDown(int startRow, int column, int maxCount, int expectedTotal) const
+{
+    const int height = m_image.height;
+    if (!m_image.contains(column, startRow)) {
+        return std::nullopt;
+    }
+    Counts c{};
+    int y = startRow;
+    while (y >= 0 && m_image.dark(column, y) && c[1] <= maxCount) {
+        ++c[1];
+        --y;
+    }
+    if (y < 0 || c[1] > maxCount) {
+        return std::nullopt;
+    }
+    while (y >= 0 && !m_image.dark(column, y) && c[0] <= maxCount) {
+        ++c[0];
+        --y;
+    }
+    if (c[0] > maxCount) {
+        return std::nullopt;
+    }
+    y = startRow + 1;
+    while (y < height && m_image.dark(column, y) && c[1] <= maxCount) {
+        ++c[1];
+        ++y;
+    }
+    if (y == height || c[1] > maxCount) {
+        return std::nullopt;
+    }
+    while (y < height && !m_image.dark(column, y) && c[2] <= maxCount) {
+        ++c[2];
+        ++y;
+    }
+    if (c[2] > maxCount) {
+        return std::nullopt;
+    }
+    const int total = c[0] + c[1] + c[2];
+    if (5 * std::abs(total - expectedTotal) >= 2 * expectedTotal || !fitsModule(c)) {
+        return std::nullopt;
+    }
+    return static_cast<float>(y - c[2]) - c[1] / 2.0f;
+}
+
+} // namespace zm

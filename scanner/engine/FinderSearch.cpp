@@ -1,0 +1,166 @@
+#include "scanner/engine/FinderSearch.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+namespace zm {
+
+std::span<const FinderPattern> FinderSearch::find()
+{
+    m_count = 0;
+    const int width = m_image.width;
+    const int height = m_image.height;
+    int rowStep = std::max(kRowStepMinimum, (3 * height) / (4 * kModuleLimit));
+    for (int row = rowStep - 1; row < height; row += rowStep) {
+        Counts counts{};
+        int state = 0;
+        for (int x = 0; x < width; ++x) {
+            if (m_image.dark(x, row)) {
+                if (state == 1 || state == 3) {
+                    ++state;
+                }
+                ++counts[state];
+            } else if (state == 1 || state == 3) {
+                ++counts[state];
+            } else if (state != 4) {
+                ++counts[++state];
+            } else if (checkRatios(counts) && handleCandidate(counts, row, x)) {
+                counts = {};
+                state = 0;
+                rowStep = 2;
+            } else {
+                counts = {counts[2], counts[3], counts[4], 1, 0};
+                state = 3;
+            }
+        }
+        if (checkRatios(counts) && handleCandidate(counts, row, width)) {
+            rowStep = counts[0];
+        }
+    }
+    return candidates();
+}
+
+bool FinderSearch::checkRatios(const Counts& counts)
+{
+    int total = 0;
+    for (int count : counts) {
+        if (count == 0) {
+            return false;
+        }
+        total += count;
+    }
+    if (total < 7) {
+        return false;
+    }
+    const float module = total / 7.0f;
+    const float deviation = std::abs(module - counts[0]) + std::abs(module - counts[1])
+        + std::abs(3 * module - counts[2]) + std::abs(module - counts[3]) + std::abs(module - counts[4]);
+    return deviation < 2 * module;
+}
+
+bool FinderSearch::handleCandidate(const Counts& counts, int row, int end)
+{
+    const int total = counts[0] + counts[1] + counts[2] + counts[3] + counts[4];
+    const float centreX = (end - counts[4] - counts[3]) - counts[2] / 2.0f;
+    const auto centreY = crossCheckDown(row, static_cast<int>(centreX), counts[2], total);
+    if (!centreY) {
+        return false;
+    }
+    const auto centreX2 = crossCheckAcross(static_cast<int>(centreX), static_cast<int>(*centreY), counts[2], total);
+    if (!centreX2) {
+        return false;
+    }
+    const float size = total / 7.0f;
+    for (int i = 0; i < m_count; ++i) {
+        FinderPattern& known = m_candidates[i];
+        const float sizeDifference = std::abs(size - known.moduleSize);
+        if (std::abs(*centreY - known.y) <= size && std::abs(*centreX2 - known.x) <= size
+            && (sizeDifference <= 1 || sizeDifference <= known.moduleSize)) {
+            const float n = static_cast<float>(known.sightings);
+            known.x = (n * known.x + *centreX2) / (n + 1);
+            known.y = (n * known.y + *centreY) / (n + 1);
+            known.moduleSize = (n * known.moduleSize + size) / (n + 1);
+            ++known.sightings;
+            return true;
+        }
+    }
+    if (m_count < kMaxCandidates) {
+        m_candidates[m_count++] = FinderPattern{{*centreX2, *centreY}, size, 1};
+    }
+    return true;
+}
+
+std::optional<float> FinderSearch::crossCheckDown(int startRow, int column, int maxCount, int expectedTotal) const
+{
+    const auto offset = crossCheck(column, startRow, 0, 1, maxCount, expectedTotal, 2);
+    return offset ? std::optional<float>(startRow + *offset) : std::nullopt;
+}
+
+std::optional<float> FinderSearch::crossCheckAcross(int startColumn, int row, int maxCount, int expectedTotal) const
+{
+    const auto offset = crossCheck(startColumn, row, 1, 0, maxCount, expectedTotal, 1);
+    return offset ? std::optional<float>(startColumn + *offset) : std::nullopt;
+}
+
+std::optional<float> FinderSearch::crossCheck(int x, int y, int dx, int dy, int maxCount, int expectedTotal,
+                                              int tolerance) const
+{
+    if (!m_image.contains(x, y)) {
+        return std::nullopt;
+    }
+    auto inside = [&](int k) { return m_image.contains(x + k * dx, y + k * dy); };
+    auto dark = [&](int k) { return m_image.dark(x + k * dx, y + k * dy); };
+    Counts c{};
+    int k = 0;
+    while (inside(k) && dark(k)) {
+        ++c[2];
+        --k;
+    }
+    if (!inside(k)) {
+        return std::nullopt;
+    }
+    while (inside(k) && !dark(k) && c[1] <= maxCount) {
+        ++c[1];
+        --k;
+    }
+    if (!inside(k) || c[1] > maxCount) {
+        return std::nullopt;
+    }
+    while (inside(k) && dark(k) && c[0] <= maxCount) {
+        ++c[0];
+        --k;
+    }
+    if (c[0] > maxCount) {
+        return std::nullopt;
+    }
+    k = 1;
+    while (inside(k) && dark(k)) {
+        ++c[2];
+        ++k;
+    }
+    if (!inside(k)) {
+        return std::nullopt;
+    }
+    while (inside(k) && !dark(k) && c[3] < maxCount) {
+        ++c[3];
+        ++k;
+    }
+    if (!inside(k) || c[3] >= maxCount) {
+        return std::nullopt;
+    }
+    while (inside(k) && dark(k) && c[4] < maxCount) {
+        ++c[4];
+        ++k;
+    }
+    if (c[4] >= maxCount) {
+        return std::nullopt;
+    }
+    const int total = c[0] + c[1] + c[2] + c[3] + c[4];
+    if (5 * std::abs(total - expectedTotal) >= tolerance * expectedTotal || !checkRatios(c)) {
+        return std::nullopt;
+    }
+    return static_cast<float>(k - c[4] - c[3]) - c[2] / 2.0f;
+}
+
+} // namespace zm

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "scanner/engine/PlaneView.h"
+#include "scanner/engine/QRPatterns.h"
+
+#include <array>
+#include <optional>
+#include <span>
+
+namespace zm {
+
+// The search for finder patterns (the 1:1:3:1:1 squares in three corners of a QR code) in a binary image.
+class FinderSearch {
+public:
+    static constexpr int kRowStepMinimum = 3;
+    static constexpr int kModuleLimit = 57;
+    static constexpr int kMaxCandidates = 100;
+
+    using Counts = std::array<int, 5>;
+
+    explicit FinderSearch(PlaneView image) : m_image(image) {}
+
+    // Scans the rows and returns every candidate found, in the order first seen.
+    std::span<const FinderPattern> find();
+
+    static bool checkRatios(const Counts& counts);
+    // Cross-checks a pattern ending at column `end` of `row` and merges or records it. Once the table of
+    // candidates is full, new centres are ignored.
+    bool handleCandidate(const Counts& counts, int row, int end);
+    std::optional<float> crossCheckDown(int startRow, int column, int maxCount, int expectedTotal) const;
+    std::optional<float> crossCheckAcross(int startColumn, int row, int maxCount, int expectedTotal) const;
+
+    std::span<const FinderPattern> candidates() const { return {m_candidates.data(), static_cast<std::size_t>(m_count)}; }
+
+private:
+    // The five runs through (x, y) along the direction (dx, dy); the centre's offset along it from the
+    // start, or nothing. A total off by `tolerance`/5 of the expected total or more is refused.
+    std::optional<float> crossCheck(int x, int y, int dx, int dy, int maxCount, int expectedTotal, int tolerance) const;
+
+    PlaneView m_image;
+    std::array<FinderPattern, kMaxCandidates> m_candidates{};
+    int m_count = 0;
+};
+
+} // namespace zm

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "scanner/engine/PlaneView.h"
+#include "scanner/engine/ScanFrame.h"
+#include "scanner/engine/ScanResult.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zm {
+
+class LineDecoder;
+class QRReader;
+
+// The scanner kept across frames: every buffer of the frame's size, allocated once when it is built, the
+// two readers, and the last linear text held back by the acceptance rule.
+class FrameScanner {
+public:
+    static constexpr int kBlockSize = 8;
+    static constexpr std::size_t kLinearTextCapacity = 100;
+
+    FrameScanner(int width, int height);
+    ~FrameScanner();
+    FrameScanner(const FrameScanner&) = delete;
+    FrameScanner& operator=(const FrameScanner&) = delete;
+
+    int width() const { return m_width; }
+    int height() const { return m_height; }
+    int blocksAcross() const { return m_blocksAcross; }
+    int blocksDown() const { return m_blocksDown; }
+
+    // True when the frame is usable and has the size this scanner was built for.
+    bool fits(const ScanFrame& frame) const;
+
+    // The whole pipeline for one frame; a frame that does not fit gives kind -1.
+    ScanResult scan(const ScanFrame& frame);
+    // Greyscale, gradient counts and bar maps.
+    void prepare(const ScanFrame& frame);
+    // Integral images, block statistics and the adaptive binary image.
+    void binarize();
+
+    PlaneView grey() const { return {m_grey.data(), m_width, m_height}; }
+    PlaneView binary() const { return {m_binary.data(), m_width, m_height}; }
+    PlaneView blockMeans() const { return blockMap(m_blockMeans); }
+    PlaneView contrastBlocks() const { return blockMap(m_contrastBlocks); }
+    PlaneView acrossBars() const { return blockMap(m_acrossBars); }
+    PlaneView downBars() const { return blockMap(m_downBars); }
+    std::string_view lastLinearText() const { return m_lastLinearText; }
+
+private:
+    PlaneView blockMap(const std::vector<uint8_t>& map) const { return {map.data(), m_blocksAcross, m_blocksDown}; }
+    void fillIntegralImages();
+    bool acceptLinear(const ScanResult& reading);
+
+    int m_width;
+    int m_height;
+    int m_blocksAcross;
+    int m_blocksDown;
+    std::vector<uint8_t> m_grey;
+    std::vector<uint8_t> m_binary;
+    std::vector<uint8_t> m_blockMeans;
+    std::vector<uint8_t> m_contrastBlocks;
+    std::vector<uint8_t> m_acrossBars;
+    std::vector<uint8_t> m_downBars;
+    std::vector<uint8_t> m_acrossCounts; // strong-gradient pixels whose horizontal difference dominates
+    std::vector<uint8_t> m_downCounts;   // ... whose vertical difference dominates
+    // Exact running sums of grey and grey squared over rows 0..r and columns 0..c.
+    std::vector<uint64_t> m_sums;
+    std::vector<uint64_t> m_squareSums;
+    std::unique_ptr<LineDecoder> m_lineDecoder;
+    std::unique_ptr<QRReader> m_qrReader;
+    std::string m_lastLinearText;
+};
+
+} // namespace zm

@@ -1,0 +1,279 @@
+#include "scanner/engine/QRGeometry.h"
+
+#include "scanner/engine/AlignmentSearch.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdlib>
+#include <utility>
+#include <vector>
+
+namespace zm::qr {
+
+namespace {
+
+// Largest value a float may hold before it is converted to int here.
+constexpr float kIntLimit = 1e7f;
+
+int roundHalfUp(float v) { return static_cast<int>(v + 0.5f); }
+
+std::optional<float> oneWayModuleSize(PlaneView image, const FinderPattern& p, const FinderPattern& q)
+{
+    const int px = static_cast<int>(p.x);
+    const int py = static_cast<int>(p.y);
+    const int qx = static_cast<int>(q.x);
+    const int qy = static_cast<int>(q.y);
+    const auto there = blackWhiteBlackRunBothWays(image, px, py, qx, qy);
+    const auto back = blackWhiteBlackRunBothWays(image, qx, qy, px, py);
+    if (!there || !back) {
+        return std::nullopt;
+    }
+    return (*there + *back) / 14.0f;
+}
+
+} // namespace
+
+std::optional<FinderCentres> chooseFinderCentres(std::span<const FinderPattern> candidates)
+{
+    std::vector<FinderPattern> kept;
+    for (const FinderPattern& candidate : candidates) {
+        if (candidate.sightings >= 2) {
+            kept.push_back(candidate);
+        }
+    }
+    if (kept.size() < 3) {
+        return std::nullopt;
+    }
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+        for (std::size_t j = i + 1; j < kept.size(); ++j) {
+            if (kept[i].sightings < kept[j].sightings) {
+                std::swap(kept[i], kept[j]);
+            }
+        }
+    }
+    const FinderPattern& p0 = kept[0];
+    const FinderPattern& p1 = kept[1];
+    const FinderPattern& p2 = kept[2];
+    const float d01 = distance(p0, p1);
+    const float d12 = distance(p1, p2);
+    const float d02 = distance(p0, p2);
+    FinderPattern b, a, c;
+    if (d12 >= d01 && d12 >= d02) {
+        b = p0, a = p1, c = p2;
+    } else if (d02 >= d12 && d02 >= d01) {
+        b = p1, a = p0, c = p2;
+    } else {
+        b = p2, a = p0, c = p1;
+    }
+    if ((c.y - b.y) * (a.x - b.x) < (c.x - b.x) * (a.y - b.y)) {
+        std::swap(a, c);
+    }
+    return FinderCentres{b, a, c};
+}
+
+std::optional<float> blackWhiteBlackRun(PlaneView image, int fromX, int fromY, int toX, int toY)
+{
+    const bool steep = std::abs(toY - fromY) > std::abs(toX - fromX);
+    if (steep) {
+        std::swap(fromX, fromY);
+        std::swap(toX, toY);
+    }
+    const int dx = std::abs(toX - fromX);
+    const int dy = std::abs(toY - fromY);
+    int error = -dx >> 1;
+    const int xStep = fromX < toX ? 1 : -1;
+    const int yStep = fromY < toY ? 1 : -1;
+    int state = 0;
+    const int xLimit = toX + xStep;
+    for (int x = fromX, y = fromY; x != xLimit; x += xStep) {
+        const bool dark = steep ? image.dark(y, x) : image.dark(x, y);
+        // Dark, then light, then dark again: light advances states 0 and 2, dark advances state 1.
+        if ((state == 1) == dark) {
+            if (state == 2) {
+                return std::hypot(static_cast<float>(x - fromX), static_cast<float>(y - fromY));
+            }
+            ++state;
+        }
+        error += dy;
+        if (error > 0) {
+            if (y == toY) {
+                break;
+            }
+            y += yStep;
+            error -= dx;
+        }
+    }
+    if (state == 2) {
+        return std::hypot(static_cast<float>(toX + xStep - fromX), static_cast<float>(toY - fromY));
+    }
+    return std::nullopt;
+}
+
+std::optional<float> blackWhiteBlackRunBothWays(PlaneView image, int fromX, int fromY, int toX, int toY)
+{
+    if (!image.contains(fromX, fromY)) {
+        return std::nullopt;
+    }
+    const auto towards = blackWhiteBlackRun(image, fromX, fromY, toX, toY);
+    if (!towards) {
+        return std::nullopt;
+    }
+    float scale = 1.0f;
+    int otherX = fromX - (toX - fromX);
+    if (otherX < 0) {
+        scale = fromX / static_cast<float>(fromX - otherX);
+        otherX = 0;
+    } else if (otherX >= image.width) {
+        scale = (image.width - 1 - fromX) / static_cast<float>(otherX - fromX);
+        otherX = image.width - 1;
+    }
+    int otherY = static_cast<int>(fromY - (toY - fromY) * scale);
+    scale = 1.0f;
+    if (otherY < 0) {
+        scale = fromY / static_cast<float>(fromY - otherY);
+        otherY = 0;
+    } else if (otherY >= image.height) {
+        scale = (image.height - 1 - fromY) / static_cast<float>(otherY - fromY);
+        otherY = image.height - 1;
+    }
+    otherX = static_cast<int>(fromX + (otherX - fromX) * scale);
+    const auto away = blackWhiteBlackRun(image, fromX, fromY, otherX, otherY);
+    if (!away) {
+        return std::nullopt;
+    }
+    return *towards + *away - 1.0f;
+}
+
+std::optional<float> estimateModuleSize(PlaneView image, const FinderCentres& centres)
+{
+    const auto across = oneWayModuleSize(image, centres.topLeft, centres.topRight);
+    const auto down = oneWayModuleSize(image, centres.topLeft, centres.bottomLeft);
+    if (!across || !down) {
+        return std::nullopt;
+    }
+    const float size = (*across + *down) / 2.0f;
+    if (!std::isfinite(size) || size <= 0) {
+        return std::nullopt;
+    }
+    return size;
+}
+
+std::optional<int> estimateDimension(const FinderCentres& centres, float moduleSize)
+{
+    if (!(moduleSize > 0)) {
+        return std::nullopt;
+    }
+    const float across = distance(centres.topLeft, centres.topRight) / moduleSize;
+    const float down = distance(centres.topLeft, centres.bottomLeft) / moduleSize;
+    if (!(across < kIntLimit) || !(down < kIntLimit)) {
+        return std::nullopt;
+    }
+    int dimension = (roundHalfUp(across) + roundHalfUp(down)) / 2 + 7;
+    switch (dimension & 3) {
+    case 0:
+        ++dimension;
+        break;
+    case 2:
+        --dimension;
+        break;
+    case 3:
+        return std::nullopt;
+    default:
+        break;
+    }
+    if (dimension < kMinDimension || dimension > kMaxDimension) {
+        return std::nullopt;
+    }
+    return dimension;
+}
+
+ResultPoint estimatedBottomRight(const FinderCentres& centres)
+{
+    return {centres.topRight.x - centres.topLeft.x + centres.bottomLeft.x,
+            centres.topRight.y - centres.topLeft.y + centres.bottomLeft.y};
+}
+
+std::optional<AlignmentPattern> findAlignmentPattern(PlaneView image, const FinderCentres& centres, float moduleSize,
+                                                     int dimension)
+{
+    const ResultPoint corner = estimatedBottomRight(centres);
+    const float k = 1.0f - 3.0f / static_cast<float>(dimension - 7);
+    const float estimateX = centres.topLeft.x + k * (corner.x - centres.topLeft.x);
+    const float estimateY = centres.topLeft.y + k * (corner.y - centres.topLeft.y);
+    if (!(std::abs(estimateX) < kIntLimit) || !(std::abs(estimateY) < kIntLimit)) {
+        return std::nullopt;
+    }
+    const int estX = static_cast<int>(estimateX);
+    const int estY = static_cast<int>(estimateY);
+    for (const int factor : {4, 8, 16}) {
+        const float allowanceF = factor * moduleSize;
+        if (!(allowanceF < kIntLimit)) {
+            break;
+        }
+        const int allowance = static_cast<int>(allowanceF);
+        const int left = std::max(0, estX - allowance);
+        const int right = std::min(estX + allowance, image.width - 1);
+        const int top = std::max(0, estY - allowance);
+        const int bottom = std::min(estY + allowance, image.height - 1);
+        const auto pattern = AlignmentSearch(image, left, top, right - left, bottom - top, moduleSize).find();
+        if (pattern && pattern->x != 0) {
+            return pattern;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<PerspectiveMap> gridMap(const FinderCentres& centres, int dimension, ResultPoint fourth, float fourthU,
+                                      float fourthV)
+{
+    const float low = 3.5f;
+    const float high = dimension - 3.5f;
+    const PerspectiveMap::Quad source = {{{low, low}, {high, low}, {fourthU, fourthV}, {low, high}}};
+    const PerspectiveMap::Quad destination = {{centres.topLeft, centres.topRight, fourth, centres.bottomLeft}};
+    return PerspectiveMap::quadrilateralToQuadrilateral(source, destination);
+}
+
+bool sampleGrid(PlaneView image, const PerspectiveMap& map, int dimension, std::span<uint8_t> grid)
+{
+    const std::size_t cells = static_cast<std::size_t>(dimension) * dimension;
+    if (dimension <= 0 || grid.size() < cells) {
+        return false;
+    }
+    std::fill(grid.begin(), grid.begin() + static_cast<std::ptrdiff_t>(cells), 0);
+    const float width = static_cast<float>(image.width);
+    const float height = static_cast<float>(image.height);
+    for (int r = 0; r < dimension; ++r) {
+        for (int k = 0; k < dimension; ++k) {
+            const auto mapped = map.map(k + 0.5f, r + 0.5f);
+            if (!mapped) {
+                return false;
+            }
+            float x = mapped->x;
+            float y = mapped->y;
+            // A point just outside an edge is moved onto it.
+            if (std::trunc(x) == -1.0f) {
+                x = 0;
+            } else if (std::trunc(x) == width) {
+                x = width - 1;
+            }
+            if (std::trunc(y) == -1.0f) {
+                y = 0;
+            } else if (std::trunc(y) == height) {
+                y = height - 1;
+            }
+            if (y < 0 || y >= height || x < 0 || x >= width) {
+                return false;
+            }
+            const int px = static_cast<int>(x);
+            const int py = static_cast<int>(y);
+            if (!image.contains(px, py)) {
+                return false;
+            }
+            grid[static_cast<std::size_t>(r) * dimension + k] = image.dark(px, py) ? 0 : 1;
+        }
+    }
+    return true;
+}
+
+} // namespace zm::qr

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "scanner/engine/PerspectiveMap.h"
+#include "scanner/engine/PlaneView.h"
+#include "scanner/engine/QRPatterns.h"
+
+#include <cstdint>
+#include <optional>
+#include <span>
+
+namespace zm {
+
+// The geometry steps of QR detection between the finder search and the decoder.
+namespace qr {
+
+inline constexpr int kMinDimension = 21;
+inline constexpr int kMaxDimension = 177;
+
+struct FinderCentres {
+    FinderPattern topLeft;
+    FinderPattern topRight;
+    FinderPattern bottomLeft;
+};
+
+// The three centres seen at least twice with the most sightings, ordered by their geometry.
+std::optional<FinderCentres> chooseFinderCentres(std::span<const FinderPattern> candidates);
+
+// Length of the dark-light-dark run from one point towards another (Bresenham walk).
+std::optional<float> blackWhiteBlackRun(PlaneView image, int fromX, int fromY, int toX, int toY);
+// The run towards the other point plus the run towards its mirror point (pulled into the image), less 1.
+std::optional<float> blackWhiteBlackRunBothWays(PlaneView image, int fromX, int fromY, int toX, int toY);
+std::optional<float> estimateModuleSize(PlaneView image, const FinderCentres& centres);
+// The module count across the code: 21-177, corrected to 1 mod 4; nothing when 3 mod 4 or out of range.
+std::optional<int> estimateDimension(const FinderCentres& centres, float moduleSize);
+
+// The corner opposite the top-left centre, completing the parallelogram.
+ResultPoint estimatedBottomRight(const FinderCentres& centres);
+// The alignment pattern near its expected place, windows of 4, 8 and 16 modules; one at x = 0 is missing.
+std::optional<AlignmentPattern> findAlignmentPattern(PlaneView image, const FinderCentres& centres, float moduleSize,
+                                                     int dimension);
+
+// The mapping from module coordinates onto the image; `fourth` is the destination of the module point
+// (fourthU, fourthV).
+std::optional<PerspectiveMap> gridMap(const FinderCentres& centres, int dimension, ResultPoint fourth, float fourthU,
+                                      float fourthV);
+
+// Samples the module centres into `grid` (dimension * dimension bytes, 1 light, 0 dark). Rows sampled before
+// a failure keep their values, the rest stay dark. False when a point could not be mapped or left the image.
+bool sampleGrid(PlaneView image, const PerspectiveMap& map, int dimension, std::span<uint8_t> grid);
+
+} // namespace qr
+
+} // namespace zm

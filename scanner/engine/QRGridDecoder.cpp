@@ -1,0 +1,99 @@
+#include "scanner/engine/QRGridDecoder.h"
+
+#include "scanner/engine/QRGeometry.h"
+
+#include <ZXing/DecodeHints.h>
+#include <ZXing/ImageView.h>
+#include <ZXing/ReadBarcode.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace zm {
+
+namespace {
+
+constexpr uint8_t kDarkPixel = 0;
+constexpr uint8_t kLightPixel = 255;
+
+int canvasSide(int dimension)
+{
+    return (dimension + 2 * QRGridDecoder::kQuietModules) * QRGridDecoder::kPixelsPerModule;
+}
+
+// Finder patterns with their separators, and the two timing patterns, as the symbology defines them.
+// Returns -1 for a data module, else 1 for dark and 0 for light.
+int functionModule(int row, int column, int dimension)
+{
+    auto finder = [](int r, int c) {
+        if (r < -1 || r > 7 || c < -1 || c > 7) {
+            return -1;
+        }
+        const int ring = std::max(std::abs(r - 3), std::abs(c - 3));
+        return (ring == 4 || ring == 2) ? 0 : 1;
+    };
+    for (const auto& [top, left] : {std::pair{0, 0}, std::pair{0, dimension - 7}, std::pair{dimension - 7, 0}}) {
+        const int value = finder(row - top, column - left);
+        if (value >= 0) {
+            return value;
+        }
+    }
+    if (row == 6 || column == 6) {
+        return (row + column) % 2 == 0 ? 1 : 0;
+    }
+    return -1;
+}
+
+} // namespace
+
+QRGridDecoder::QRGridDecoder()
+{
+    const int side = canvasSide(qr::kMaxDimension);
+    m_canvas.resize(static_cast<std::size_t>(side) * side);
+}
+
+std::optional<std::string> QRGridDecoder::decode(std::span<const uint8_t> modules, int dimension)
+{
+    if (dimension < qr::kMinDimension || dimension > qr::kMaxDimension
+        || modules.size() < static_cast<std::size_t>(dimension) * dimension) {
+        return std::nullopt;
+    }
+    const int side = canvasSide(dimension);
+    std::fill(m_canvas.begin(), m_canvas.begin() + static_cast<std::ptrdiff_t>(side) * side, kLightPixel);
+    for (int row = 0; row < dimension; ++row) {
+        for (int column = 0; column < dimension; ++column) {
+            const int fixed = functionModule(row, column, dimension);
+            const bool dark = fixed >= 0 ? fixed == 1 : modules[static_cast<std::size_t>(row) * dimension + column] == 0;
+            if (!dark) {
+                continue;
+            }
+            const int top = (row + kQuietModules) * kPixelsPerModule;
+            const int left = (column + kQuietModules) * kPixelsPerModule;
+            for (int dy = 0; dy < kPixelsPerModule; ++dy) {
+                uint8_t* line = m_canvas.data() + static_cast<std::size_t>(top + dy) * side + left;
+                std::fill(line, line + kPixelsPerModule, kDarkPixel);
+            }
+        }
+    }
+
+    try {
+        ZXing::DecodeHints hints;
+        hints.setFormats(ZXing::BarcodeFormat::QRCode)
+            .setIsPure(true)
+            .setBinarizer(ZXing::Binarizer::BoolCast)
+            .setTryRotate(false)
+            .setTryDownscale(false);
+        const ZXing::Result result
+            = ZXing::ReadBarcode(ZXing::ImageView(m_canvas.data(), side, side, ZXing::ImageFormat::Lum), hints);
+        if (!result.isValid() || result.format() != ZXing::BarcodeFormat::QRCode) {
+            return std::nullopt;
+        }
+        const ZXing::ByteArray& bytes = result.bytes();
+        return std::string(bytes.begin(), bytes.end());
+    } catch (...) {
+        // The decoder is a library edge: whatever it throws is a grid that did not decode.
+        return std::nullopt;
+    }
+}
+
+} // namespace zm

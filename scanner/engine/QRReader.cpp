@@ -1,0 +1,100 @@
+#include "scanner/engine/QRReader.h"
+
+#include "scanner/engine/FinderSearch.h"
+#include "scanner/engine/QRGridDecoder.h"
+
+#include <algorithm>
+
+namespace zm {
+
+namespace {
+
+constexpr float kVariantShift = 0.25f;
+constexpr std::array<std::array<float, 2>, QRReader::kSmallestVariants> kVariantOffsets = {
+    {{0, 0}, {0, kVariantShift}, {kVariantShift, 0}, {kVariantShift, kVariantShift}}};
+
+} // namespace
+
+QRReader::QRReader() : m_modules(kModuleBufferSize), m_decoder(std::make_unique<QRGridDecoder>()) {}
+
+QRReader::~QRReader() = default;
+
+std::span<uint8_t> QRReader::gridStorage(int index, int dimension)
+{
+    const std::size_t size = static_cast<std::size_t>(dimension) * dimension;
+    return std::span<uint8_t>(m_modules).subspan(index * size, size);
+}
+
+std::span<const uint8_t> QRReader::grid(int index, int dimension) const
+{
+    const std::size_t size = static_cast<std::size_t>(dimension) * dimension;
+    if (index < 0 || dimension <= 0 || (index + 1) * size > m_modules.size()) {
+        return {};
+    }
+    return std::span<const uint8_t>(m_modules).subspan(index * size, size);
+}
+
+std::optional<QRReading> QRReader::read(PlaneView binary)
+{
+    m_image = binary;
+    std::fill(m_modules.begin(), m_modules.end(), 0);
+    const auto detection = detect();
+    if (!detection) {
+        return std::nullopt;
+    }
+    for (int index = 0; index < detection->gridCount; ++index) {
+        if (auto text = m_decoder->decode(grid(index, detection->dimension), detection->dimension)) {
+            const qr::FinderCentres& c = detection->centres;
+            return QRReading{std::move(*text), (static_cast<int>(c.bottomLeft.x) + static_cast<int>(c.topRight.x)) / 2,
+                             (static_cast<int>(c.bottomLeft.y) + static_cast<int>(c.topRight.y)) / 2};
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<QRDetection> QRReader::detect()
+{
+    FinderSearch search(m_image);
+    const auto centres = qr::chooseFinderCentres(search.find());
+    if (!centres) {
+        return std::nullopt;
+    }
+    QRDetection detection;
+    detection.centres = *centres;
+    const auto moduleSize = qr::estimateModuleSize(m_image, *centres);
+    const auto dimension = moduleSize ? qr::estimateDimension(*centres, *moduleSize) : std::nullopt;
+    if (!dimension) {
+        return std::nullopt;
+    }
+    detection.moduleSize = *moduleSize;
+    detection.dimension = *dimension;
+
+    if (*dimension == qr::kMinDimension) {
+        // The smallest code has no alignment pattern: four slightly different mappings are sampled instead.
+        const float s = *dimension - 3.5f;
+        const ResultPoint corner = qr::estimatedBottomRight(*centres);
+        detection.gridCount = kSmallestVariants;
+        for (int variant = 0; variant < kSmallestVariants; ++variant) {
+            const auto map = qr::gridMap(*centres, *dimension, corner, s + kVariantOffsets[variant][0],
+                                         s + kVariantOffsets[variant][1]);
+            m_maps[variant] = map.value_or(PerspectiveMap{});
+            detection.sampled[variant] = map && qr::sampleGrid(m_image, *map, *dimension, gridStorage(variant, *dimension));
+        }
+        return detection;
+    }
+
+    detection.alignment = qr::findAlignmentPattern(m_image, *centres, *moduleSize, *dimension);
+    const bool useAlignment = detection.alignment && detection.alignment->x > 0.5f;
+    const float s = useAlignment ? *dimension - 6.5f : *dimension - 3.5f;
+    const ResultPoint fourth = useAlignment ? ResultPoint(*detection.alignment) : qr::estimatedBottomRight(*centres);
+    const auto map = qr::gridMap(*centres, *dimension, fourth, s, s);
+    if (!map || !qr::sampleGrid(m_image, *map, *dimension, gridStorage(0, *dimension))) {
+        return std::nullopt;
+    }
+    m_maps[0] = *map;
+    detection.gridCount = 1;
+    detection.sampled[0] = true;
+    return detection;
+}
+
+} // namespace zm

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "scanner/engine/PerspectiveMap.h"
+#include "scanner/engine/PlaneView.h"
+#include "scanner/engine/QRGeometry.h"
+#include "scanner/engine/QRPatterns.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace zm {
+
+class QRGridDecoder;
+
+struct QRReading {
+    std::string text; // the decoder's bytes
+    int x = 0;        // the middle of the bottom-left and top-right finder centres
+    int y = 0;
+};
+
+// What detection found: the three finder centres, the module size and dimension, the alignment pattern in
+// use, and one sampled grid (four for dimension 21, each with its own success flag).
+struct QRDetection {
+    qr::FinderCentres centres;
+    float moduleSize = 0;
+    int dimension = 0;
+    std::optional<AlignmentPattern> alignment;
+    int gridCount = 0;
+    std::array<bool, 4> sampled{};
+};
+
+// Finds a QR code in a binary image (1 dark, 0 light), samples its module grid and decodes it.
+class QRReader {
+public:
+    static constexpr std::size_t kModuleBufferSize = 50000;
+    static constexpr int kSmallestVariants = 4;
+
+    QRReader();
+    ~QRReader();
+    QRReader(const QRReader&) = delete;
+    QRReader& operator=(const QRReader&) = delete;
+
+    std::optional<QRReading> read(PlaneView binary);
+    // Detection and sampling on the image set by read() (or setImage()).
+    std::optional<QRDetection> detect();
+
+    void setImage(PlaneView binary) { m_image = binary; }
+    // Sampled grid `index` of the last detection (1 light, 0 dark).
+    std::span<const uint8_t> grid(int index, int dimension) const;
+    const std::array<PerspectiveMap, kSmallestVariants>& maps() const { return m_maps; }
+
+private:
+    std::span<uint8_t> gridStorage(int index, int dimension);
+
+    PlaneView m_image;
+    std::array<PerspectiveMap, kSmallestVariants> m_maps{};
+    std::vector<uint8_t> m_modules;
+    std::unique_ptr<QRGridDecoder> m_decoder;
+};
+
+} // namespace zm

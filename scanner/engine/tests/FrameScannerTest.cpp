@@ -1,0 +1,306 @@
+#include "scanner/engine/FrameScanner.h"
+#include "scanner/engine/QRReader.h"
+#include "scanner/engine/ScanEngine.h"
+
+#include "SyntheticFrames.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstddef>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace zm;
+using namespace zmtest::scan;
+
+TEST(ScanResultTest, IsTheFixedThousandByteRecord)
+{
+    EXPECT_EQ(sizeof(ScanResult), 1000u);
+    EXPECT_EQ(offsetof(ScanResult, kind), 0u);
+    EXPECT_EQ(offsetof(ScanResult, subtype), 4u);
+    EXPECT_EQ(offsetof(ScanResult, x), 8u);
+    EXPECT_EQ(offsetof(ScanResult, y), 12u);
+    EXPECT_EQ(offsetof(ScanResult, extent), 16u);
+    EXPECT_EQ(offsetof(ScanResult, reserved), 20u);
+    EXPECT_EQ(offsetof(ScanResult, text), 24u);
+
+    ScanResult record;
+    EXPECT_EQ(record.kind, ScanResult::kNothing);
+    const std::string longest(975, 'q');
+    ASSERT_TRUE(record.setText(longest));
+    EXPECT_EQ(record.textView(), longest);
+    EXPECT_EQ(record.text[975], '\0');
+    EXPECT_FALSE(record.setText(std::string(976, 'r')));
+    EXPECT_EQ(record.textView(), longest);
+}
+
+TEST(FrameScannerTest, GreyIsGreenTwiceWithTheOtherTwoChannels)
+{
+    // Two pixels per row, 8 bytes of padding after each row.
+    std::vector<uint8_t> bytes(16 * 2, 0xAB);
+    const uint8_t first[4] = {10, 100, 30, 255}; // (10 + 30 + 200) / 4 = 60
+    const uint8_t second[4] = {255, 255, 255, 0};
+    for (int y = 0; y < 2; ++y) {
+        std::copy(first, first + 4, bytes.begin() + y * 16);
+        std::copy(second, second + 4, bytes.begin() + y * 16 + 4);
+    }
+    FrameScanner scanner(2, 2);
+    scanner.prepare(ScanFrame{2, 2, 16, bytes.data()});
+    for (int y = 0; y < 2; ++y) {
+        EXPECT_EQ(scanner.grey().at(0, y), 60);
+        EXPECT_EQ(scanner.grey().at(1, y), 255);
+    }
+}
+
+// Stripes of `period` pixels alternating between two grey values; with period 1 every 8 x 8 block has the
+// variance ((high - low) / 2)^2.
+GreyImage stripes(int width, int height, uint8_t low, uint8_t high, bool vertical, int period = 1)
+{
+    GreyImage image = uniformImage(width, height, low);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            if ((((vertical ? x : y) / period) & 1) != 0) {
+                image.at(x, y) = high;
+            }
+        }
+    }
+    return image;
+}
+
+int countSet(PlaneView map)
+{
+    int count = 0;
+    for (int y = 0; y < map.height; ++y) {
+        for (int x = 0; x < map.width; ++x) {
+            count += map.at(x, y) != 0;
+        }
+    }
+    return count;
+}
+
+TEST(FrameScannerTest, BlockContrastIsExactOnBrightFrames)
+{
+    // Variance 225 is not contrast, 240.25 is; bright 640 x 480 frames are where single-precision sums fail.
+    FrameScanner scanner(640, 480);
+    const int interior = 78 * 58;
+    const FrameBuffer even = toFrame(stripes(640, 480, 220, 250, true));
+    scanner.prepare(even.frame);
+    scanner.binarize();
+    EXPECT_EQ(countSet(scanner.contrastBlocks()), 0);
+    EXPECT_EQ(scanner.blockMeans().at(40, 30), 235);
+
+    const FrameBuffer above = toFrame(stripes(640, 480, 220, 251, true));
+    scanner.prepare(above.frame);
+    scanner.binarize();
+    EXPECT_EQ(countSet(scanner.contrastBlocks()), interior);
+    EXPECT_EQ(scanner.blockMeans().at(0, 0), 0); // border entries stay 0
+}
+
+TEST(FrameScannerTest, BarMapsFollowTheEdgeDirection)
+{
+    FrameScanner scanner(320, 240);
+    const FrameBuffer vertical = toFrame(stripes(320, 240, 40, 200, true, 2));
+    scanner.prepare(vertical.frame);
+    EXPECT_EQ(countSet(scanner.acrossBars()), 40 * 30);
+    EXPECT_EQ(countSet(scanner.downBars()), 0);
+
+    const FrameBuffer horizontal = toFrame(stripes(320, 240, 40, 200, false, 2));
+    scanner.prepare(horizontal.frame);
+    EXPECT_EQ(countSet(scanner.acrossBars()), 0);
+    EXPECT_EQ(countSet(scanner.downBars()), 40 * 30);
+}
+
+TEST(FrameScannerTest, UniformFrameIsAllLightAndReadsNothing)
+{
+    FrameScanner scanner(640, 480);
+    const FrameBuffer frame = toFrame(uniformImage(640, 480, 128));
+    scanner.prepare(frame.frame);
+    scanner.binarize();
+    EXPECT_EQ(countSet(scanner.contrastBlocks()), 0);
+    EXPECT_EQ(countSet(scanner.binary()), 0);
+    EXPECT_EQ(scanner.scan(frame.frame).kind, ScanResult::kNothing);
+}
+
+TEST(FrameScannerTest, OuterRingAndPartialBlocksAreLight)
+{
+    // A size that is no multiple of 8: the gradient pass must not count pixels of the partial blocks.
+    const int width = 645;
+    const int height = 483;
+    GreyImage noise = uniformImage(width, height, 128);
+    addNoise(noise, 127, 3);
+    const FrameBuffer frame = toFrame(noise, 12);
+    FrameScanner scanner(width, height);
+    ASSERT_TRUE(scanner.fits(frame.frame));
+    scanner.prepare(frame.frame);
+    scanner.binarize();
+    const PlaneView binary = scanner.binary();
+    int interiorDark = 0;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const bool interior = x >= 8 && y >= 8 && x < 8 * (scanner.blocksAcross() - 1)
+                && y < 8 * (scanner.blocksDown() - 1);
+            if (!interior) {
+                ASSERT_FALSE(binary.dark(x, y)) << x << "," << y;
+            } else {
+                interiorDark += binary.dark(x, y);
+            }
+        }
+    }
+    EXPECT_GT(interiorDark, 0);
+}
+
+// Frames made once per text; "qr" is a QR code, "" a frame without a code.
+class AcceptanceTest : public ::testing::Test {
+protected:
+    const FrameBuffer& frame(const std::string& text)
+    {
+        auto found = m_frames.find(text);
+        if (found != m_frames.end()) {
+            return found->second;
+        }
+        GreyImage image = uniformImage(640, 480, 180);
+        Placement placement;
+        if (text == "qr") {
+            placement.moduleSize = 6;
+            image = renderSymbol(640, 480, encodeQR("http://zumaro.example/q"), placement);
+        } else if (!text.empty()) {
+            placement.moduleSize = 3;
+            placement.barHeightModules = 30;
+            image = renderSymbol(640, 480, encodeLinear(Linear::EAN13, text), placement);
+        }
+        return m_frames.emplace(text, toFrame(image)).first->second;
+    }
+
+    // What each frame of the sequence reports ("" for nothing).
+    std::vector<std::string> reports(const std::vector<std::string>& sequence)
+    {
+        FrameScanner scanner(640, 480);
+        std::vector<std::string> out;
+        for (const std::string& text : sequence) {
+            const ScanResult result = scanner.scan(frame(text).frame);
+            out.push_back(result.kind == ScanResult::kQRCode ? "qr" : std::string(result.textView()));
+        }
+        return out;
+    }
+
+    std::map<std::string, FrameBuffer> m_frames;
+};
+
+TEST_F(AcceptanceTest, CrossFrameRule)
+{
+    const std::string book = "9787111544937";
+    const std::string china690 = "6901234567892";
+    const std::string china695 = "6950000000019";
+    const std::string china696 = "6961234567896";
+    const std::string a = "4006381333931";
+    const std::string b = "5012345678900";
+    struct Case {
+        std::vector<std::string> frames;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {{book}, {book}},
+        {{china690, china695}, {china690, china695}},
+        {{china696, china696}, {"", china696}},
+        {{a, b, b, b}, {"", "", b, b}},
+        {{a, "qr", a}, {"", "qr", a}},
+        {{a, "", "", a}, {"", "", "", a}},
+        {{a, china690, a}, {"", china690, a}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(reports(c.frames), c.expected) << c.frames.front() << " ... " << c.frames.back();
+    }
+}
+
+TEST_F(AcceptanceTest, HeldBackTextIsKept)
+{
+    FrameScanner scanner(640, 480);
+    EXPECT_EQ(scanner.scan(frame("4006381333931").frame).kind, ScanResult::kNothing);
+    EXPECT_EQ(scanner.lastLinearText(), "4006381333931");
+    EXPECT_EQ(scanner.scan(frame("qr").frame).kind, ScanResult::kQRCode);
+    EXPECT_EQ(scanner.lastLinearText(), "4006381333931");
+}
+
+TEST_F(AcceptanceTest, EngineEntryPoint)
+{
+    ScanEngine engine;
+    std::array<ScanResult, 3> out{};
+    out[0].kind = 77;
+    int found = -5;
+    EXPECT_EQ(engine.scanFrame(nullptr, out, found), 0);
+    EXPECT_FALSE(engine.hasScanner());
+    EXPECT_EQ(found, -5);
+
+    const FrameBuffer& blank = frame("");
+    const ScanFrame unusable[] = {
+        {640, 480, 640 * 4 - 1, blank.frame.pixels}, // rows overlap
+        {0, 480, 640 * 4, blank.frame.pixels},
+        {640, 480, 640 * 4, nullptr},
+        {5000, 4, 5000 * 4, blank.frame.pixels}, // beyond the size limit
+    };
+    for (const ScanFrame& bad : unusable) {
+        EXPECT_EQ(engine.scanFrame(&bad, out, found), 0);
+    }
+    EXPECT_EQ(engine.scanFrame(&blank.frame, std::span<ScanResult>(), found), 0);
+    EXPECT_FALSE(engine.hasScanner());
+
+    // Nothing found: found = 0 and the caller's records stay as they were.
+    EXPECT_EQ(engine.scanFrame(&blank.frame, out, found), 1);
+    EXPECT_TRUE(engine.hasScanner());
+    EXPECT_EQ(found, 0);
+    EXPECT_EQ(out[0].kind, 77);
+
+    EXPECT_EQ(engine.scanFrame(&frame("qr").frame, out, found), 1);
+    EXPECT_EQ(found, 1);
+    EXPECT_EQ(out[0].kind, ScanResult::kQRCode);
+    EXPECT_EQ(out[0].textView(), "http://zumaro.example/q");
+    EXPECT_EQ(out[1].kind, ScanResult::kNothing); // one record only
+
+    // A frame of another size rebuilds the scanner for it.
+    Placement placement;
+    placement.centreX = 240;
+    placement.centreY = 180;
+    placement.moduleSize = 3;
+    placement.barHeightModules = 30;
+    const FrameBuffer small = toFrame(renderSymbol(480, 360, encodeLinear(Linear::EAN13, "9787111544937"), placement));
+    EXPECT_EQ(engine.scanFrame(&small.frame, out, found), 1);
+    EXPECT_EQ(found, 1);
+    EXPECT_EQ(out[0].kind, ScanResult::kLinear);
+    EXPECT_EQ(out[0].textView(), "9787111544937");
+
+    // The process-wide entry point refuses an absent frame too.
+    EXPECT_EQ(scanFrame(nullptr, out, found), 0);
+}
+
+TEST(QRTextLimitTest, TextsLongerThanTheFieldAreRefused)
+{
+    for (const std::size_t length : {std::size_t{975}, std::size_t{976}}) {
+        std::string payload(length, '\0');
+        for (std::size_t i = 0; i < length; ++i) {
+            payload[i] = static_cast<char>('a' + i % 26);
+        }
+        const ModuleGrid code = encodeQR(payload, 1);
+        Placement placement;
+        placement.moduleSize = 4;
+        const FrameBuffer frame = toFrame(renderSymbol(640, 480, code, placement, Ink{40, 215, 150, 3}));
+        FrameScanner scanner(640, 480);
+        const ScanResult result = scanner.scan(frame.frame);
+        if (length == 975) {
+            EXPECT_EQ(result.kind, ScanResult::kQRCode);
+            EXPECT_EQ(result.textView(), payload);
+        } else {
+            EXPECT_EQ(result.kind, ScanResult::kNothing);
+            // The code itself reads: it is the length that is refused.
+            QRReader reader;
+            const auto reading = reader.read(scanner.binary());
+            ASSERT_TRUE(reading);
+            EXPECT_EQ(reading->text, payload);
+        }
+    }
+}
+
+} // namespace

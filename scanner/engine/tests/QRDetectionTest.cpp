@@ -1,0 +1,465 @@
+#include "scanner/engine/AlignmentSearch.h"
+#include "scanner/engine/FinderSearch.h"
+#include "scanner/engine/FrameScanner.h"
+#include "scanner/engine/PerspectiveMap.h"
+#include "scanner/engine/QRGeometry.h"
+#include "scanner/engine/QRReader.h"
+
+#include "SyntheticFrames.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace zm;
+using namespace zmtest::scan;
+
+// A clean binary image (1 dark) of a module grid, `pixels` per module, its top-left module at (left, top).
+struct BinaryImage {
+    int width;
+    int height;
+    std::vector<uint8_t> bytes;
+
+    PlaneView view() const { return {bytes.data(), width, height}; }
+};
+
+BinaryImage drawBinary(const ModuleGrid& grid, int pixels, int left, int top, int width, int height)
+{
+    BinaryImage image{width, height, std::vector<uint8_t>(static_cast<std::size_t>(width) * height, 0)};
+    for (int r = 0; r < grid.height; ++r) {
+        for (int c = 0; c < grid.width; ++c) {
+            for (int dy = 0; dy < pixels; ++dy) {
+                for (int dx = 0; dx < pixels; ++dx) {
+                    image.bytes[static_cast<std::size_t>(top + r * pixels + dy) * width + left + c * pixels + dx]
+                        = grid.at(c, r);
+                }
+            }
+        }
+    }
+    return image;
+}
+
+// The pixel centre of module point (u, v) in a drawBinary image.
+ResultPoint at(double u, double v, int pixels, int left, int top)
+{
+    return {static_cast<float>(left + u * pixels), static_cast<float>(top + v * pixels)};
+}
+
+void expectNear(ResultPoint actual, ResultPoint expected, float tolerance)
+{
+    EXPECT_NEAR(actual.x, expected.x, tolerance);
+    EXPECT_NEAR(actual.y, expected.y, tolerance);
+}
+
+FinderPattern pattern(float x, float y, int sightings)
+{
+    return FinderPattern{{x, y}, 4, sightings};
+}
+
+TEST(FinderSearchTest, CheckRatios)
+{
+    EXPECT_TRUE(FinderSearch::checkRatios({1, 1, 3, 1, 1}));
+    EXPECT_TRUE(FinderSearch::checkRatios({4, 4, 12, 4, 4}));
+    EXPECT_TRUE(FinderSearch::checkRatios({3, 4, 13, 4, 5}));
+    EXPECT_FALSE(FinderSearch::checkRatios({0, 1, 3, 1, 1}));  // a missing run
+    EXPECT_FALSE(FinderSearch::checkRatios({1, 1, 1, 1, 1}));  // centre too thin
+    EXPECT_FALSE(FinderSearch::checkRatios({4, 4, 4, 12, 4})); // wrong order
+}
+
+TEST(FinderSearchTest, FindsTheThreeFinderCentres)
+{
+    const ModuleGrid code = encodeQR("finder search");
+    const BinaryImage image = drawBinary(code, 5, 100, 60, 400, 300);
+    FinderSearch search(image.view());
+    std::vector<FinderPattern> seen;
+    for (const FinderPattern& p : search.find()) {
+        if (p.sightings >= 2) {
+            seen.push_back(p);
+        }
+    }
+    ASSERT_EQ(seen.size(), 3u);
+    const double far = code.width - 3.5;
+    // Found row by row: top-left, top-right, bottom-left.
+    expectNear(seen[0], at(3.5, 3.5, 5, 100, 60), 0.6f);
+    expectNear(seen[1], at(far, 3.5, 5, 100, 60), 0.6f);
+    expectNear(seen[2], at(3.5, far, 5, 100, 60), 0.6f);
+    for (const FinderPattern& p : seen) {
+        EXPECT_NEAR(p.moduleSize, 5.0f, 0.3f);
+    }
+}
+
+TEST(FinderSearchTest, CrossChecksAndMergedSightings)
+{
+    const ModuleGrid code = encodeQR("cross checks");
+    const BinaryImage image = drawBinary(code, 5, 100, 60, 400, 300);
+    FinderSearch search(image.view());
+    // The top-left finder's centre is pixel (117.5, 77.5); a row through it has runs 5, 5, 15, 5, 5.
+    const auto row = search.crossCheckDown(70, 117, 15, 35);
+    ASSERT_TRUE(row);
+    EXPECT_FLOAT_EQ(*row, 77.5f);
+    const auto column = search.crossCheckAcross(117, 77, 15, 35);
+    ASSERT_TRUE(column);
+    EXPECT_FLOAT_EQ(*column, 117.5f);
+    EXPECT_FALSE(search.crossCheckAcross(117, 77, 15, 60)); // total too far from the expected one
+    EXPECT_FALSE(search.crossCheckDown(70, 150, 15, 35));   // a column through no finder
+
+    // Two sightings of the same pattern merge into one candidate.
+    const FinderSearch::Counts counts = {5, 5, 15, 5, 5};
+    EXPECT_TRUE(search.handleCandidate(counts, 76, 135));
+    EXPECT_TRUE(search.handleCandidate(counts, 79, 135));
+    ASSERT_EQ(search.candidates().size(), 1u);
+    EXPECT_EQ(search.candidates()[0].sightings, 2);
+    expectNear(search.candidates()[0], ResultPoint{117.5f, 77.5f}, 0.01f);
+    EXPECT_NEAR(search.candidates()[0].moduleSize, 5.0f, 0.01f);
+    // A run that does not cross-check is not a sighting.
+    EXPECT_FALSE(search.handleCandidate(counts, 250, 135));
+    EXPECT_EQ(search.candidates().size(), 1u);
+}
+
+TEST(FinderCentresTest, ChoiceAndOrder)
+{
+    const FinderPattern tl = pattern(100, 100, 5);
+    const FinderPattern tr = pattern(200, 100, 5);
+    const FinderPattern bl = pattern(100, 200, 5);
+    // Any order of the three gives the same corners.
+    const std::vector<std::vector<FinderPattern>> orders = {{tl, tr, bl}, {bl, tl, tr}, {tr, bl, tl}, {bl, tr, tl}};
+    for (const auto& order : orders) {
+        const auto centres = qr::chooseFinderCentres(order);
+        ASSERT_TRUE(centres);
+        expectNear(centres->topLeft, tl, 0);
+        expectNear(centres->topRight, tr, 0);
+        expectNear(centres->bottomLeft, bl, 0);
+    }
+
+    // One sighting is discarded; fewer than three kept is no code.
+    EXPECT_FALSE(qr::chooseFinderCentres(std::vector{tl, tr, pattern(100, 200, 1)}));
+    const auto withSingle = qr::chooseFinderCentres(std::vector{pattern(150, 150, 1), tl, tr, bl});
+    ASSERT_TRUE(withSingle);
+    expectNear(withSingle->topLeft, tl, 0);
+
+    // The most sighted three win; equal counts keep the order found.
+    const auto mostSeen = qr::chooseFinderCentres(std::vector{pattern(400, 400, 2), tl, tr, bl});
+    ASSERT_TRUE(mostSeen);
+    expectNear(mostSeen->bottomLeft, bl, 0);
+    const auto firstThree
+        = qr::chooseFinderCentres(std::vector{pattern(10, 10, 2), pattern(60, 10, 2), pattern(10, 60, 2), pattern(400, 400, 2)});
+    ASSERT_TRUE(firstThree);
+    expectNear(firstThree->topLeft, ResultPoint{10, 10}, 0);
+}
+
+TEST(QRGeometryTest, ModuleSizeAndDimensionOfACleanCode)
+{
+    for (int version : {1, 2, 7}) {
+        const std::string payload(version == 1 ? 10 : (version == 2 ? 25 : 140), 'm');
+        const ModuleGrid code = encodeQR(payload, 1);
+        ASSERT_EQ(qrVersion(code), version);
+        const BinaryImage image = drawBinary(code, 4, 40, 30, 480, 360);
+        FinderSearch search(image.view());
+        const auto centres = qr::chooseFinderCentres(search.find());
+        ASSERT_TRUE(centres);
+        const auto size = qr::estimateModuleSize(image.view(), *centres);
+        ASSERT_TRUE(size);
+        EXPECT_NEAR(*size, 4.0f, 0.2f) << version;
+        EXPECT_EQ(qr::estimateDimension(*centres, *size), code.width);
+    }
+}
+
+TEST(QRGeometryTest, DimensionIsCorrectedModFour)
+{
+    // Centres d modules apart with a module size of 1: the dimension before correction is d + 7.
+    struct Case {
+        float distance;
+        int expected; // 0: refused
+    };
+    const Case cases[] = {
+        {14, 21}, {13, 21}, {12, 0},  {17, 25}, {18, 25}, {19, 25}, {20, 0},
+        {16.4f, 0}, {16.6f, 25}, {15.4f, 21}, {170, 177}, {171, 177}, {172, 0}, {173, 0},
+    };
+    for (const Case& c : cases) {
+        const qr::FinderCentres centres{pattern(0, 0, 2), pattern(c.distance, 0, 2), pattern(0, c.distance, 2)};
+        const auto dimension = qr::estimateDimension(centres, 1.0f);
+        if (c.expected == 0) {
+            EXPECT_FALSE(dimension) << c.distance;
+        } else {
+            ASSERT_TRUE(dimension) << c.distance;
+            EXPECT_EQ(*dimension, c.expected) << c.distance;
+        }
+    }
+    const qr::FinderCentres far{pattern(0, 0, 2), pattern(1e9f, 0, 2), pattern(0, 1e9f, 2)};
+    EXPECT_FALSE(qr::estimateDimension(far, 1.0f));
+    EXPECT_FALSE(qr::estimateDimension(far, 0.0f));
+}
+
+TEST(QRGeometryTest, BlackWhiteBlackRuns)
+{
+    // A row: dark 0-4, light 5-7, dark 8-9, light from 10.
+    std::vector<uint8_t> row(20, 0);
+    for (int x : {0, 1, 2, 3, 4, 8, 9}) {
+        row[x] = 1;
+    }
+    const PlaneView line{row.data(), 20, 1};
+    EXPECT_EQ(qr::blackWhiteBlackRun(line, 2, 0, 19, 0), 8.0f);  // third change at x = 10
+    EXPECT_EQ(qr::blackWhiteBlackRun(line, 2, 0, 9, 0), 8.0f);   // ends in the last dark run: one past the end
+    EXPECT_FALSE(qr::blackWhiteBlackRun(line, 2, 0, 6, 0));      // no second dark run
+}
+
+TEST(QRGeometryTest, FindsTheAlignmentPattern)
+{
+    const ModuleGrid code = encodeQR(std::string(30, 'a'), 1);
+    ASSERT_EQ(qrVersion(code), 2);
+    const BinaryImage image = drawBinary(code, 5, 60, 40, 400, 300);
+    FinderSearch search(image.view());
+    const auto centres = qr::chooseFinderCentres(search.find());
+    ASSERT_TRUE(centres);
+    const auto alignment = qr::findAlignmentPattern(image.view(), *centres, 5.0f, code.width);
+    ASSERT_TRUE(alignment);
+    expectNear(*alignment, at(code.width - 6.5, code.width - 6.5, 5, 60, 40), 1.0f);
+    EXPECT_NEAR(alignment->moduleSize, 5.0f, 0.5f);
+
+    const AlignmentSearch window(image.view(), 0, 0, 400, 300, 5.0f);
+    const auto row = window.crossCheckDown(static_cast<int>(alignment->y) - 1, static_cast<int>(alignment->x), 10, 15);
+    ASSERT_TRUE(row);
+    EXPECT_NEAR(*row, alignment->y, 0.01f);
+
+    // A window without the pattern, and an empty window.
+    EXPECT_FALSE(AlignmentSearch(image.view(), 0, 0, 40, 30, 5.0f).find());
+    EXPECT_FALSE(AlignmentSearch(image.view(), 200, 200, 0, 20, 5.0f).find());
+}
+
+TEST(PerspectiveMapTest, MapsCornersAndRefusesDegenerateShapes)
+{
+    const PerspectiveMap::Quad source = {{{3.5f, 3.5f}, {21.5f, 3.5f}, {18.5f, 18.5f}, {3.5f, 21.5f}}};
+    const PerspectiveMap::Quad destination = {{{100, 80}, {260, 95}, {240, 250}, {90, 230}}};
+    const auto map = PerspectiveMap::quadrilateralToQuadrilateral(source, destination);
+    ASSERT_TRUE(map);
+    for (int i = 0; i < 4; ++i) {
+        const auto point = map->map(source[i].x, source[i].y);
+        ASSERT_TRUE(point);
+        expectNear(*point, destination[i], 0.01f);
+    }
+
+    const PerspectiveMap::Quad collapsed = {{{5, 5}, {5, 5}, {5, 5}, {5, 5}}};
+    EXPECT_FALSE(PerspectiveMap::quadrilateralToQuadrilateral(collapsed, destination));
+    const PerspectiveMap::Quad line = {{{0, 0}, {1, 1}, {3, 3}, {2, 2}}};
+    EXPECT_FALSE(PerspectiveMap::quadrilateralToQuadrilateral(source, line));
+
+    PerspectiveMap vanishing;
+    vanishing.a13 = 1;
+    vanishing.a33 = -2; // d = u - 2 is 0 at u = 2
+    EXPECT_TRUE(vanishing.map(1, 0));
+    EXPECT_FALSE(vanishing.map(2, 0));
+    PerspectiveMap infinite;
+    infinite.a11 = std::numeric_limits<float>::infinity();
+    EXPECT_FALSE(infinite.map(1, 1));
+    EXPECT_FALSE(infinite.isFinite());
+}
+
+// An affine map of module (u, v) to pixel (scale u + dx, scale v + dy).
+PerspectiveMap affine(float scale, float dx, float dy)
+{
+    PerspectiveMap map;
+    map.a11 = scale;
+    map.a22 = scale;
+    map.a31 = dx;
+    map.a32 = dy;
+    return map;
+}
+
+TEST(SampleGridTest, EdgeRules)
+{
+    std::vector<uint8_t> pixels(100, 1); // 10 x 10, all dark
+    pixels[0] = 0;                        // (0, 0) light
+    const PlaneView image{pixels.data(), 10, 10};
+    std::vector<uint8_t> grid(100, 7);
+
+    // Five modules two pixels apart: module 0 maps to 1 + d, module 4 to 9 + d.
+    struct Case {
+        float dx;
+        float dy;
+        bool ok;
+    };
+    const Case cases[] = {
+        {0, 0, true},
+        {-2.1f, 0, true},  // -1.1 truncates to -1 and moves onto the edge
+        {-1.4f, 0, false}, // -0.4 lies between -1 and 0
+        {-3.1f, 0, false}, // -2.1
+        {1.1f, 0, true},   // 10.1 truncates to the width and moves onto the edge
+        {2.1f, 0, false},  // 11.1
+        {0, -2.1f, true},
+        {0, -1.4f, false},
+        {0, 1.1f, true},
+        {0, 2.1f, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(qr::sampleGrid(image, affine(2, c.dx, c.dy), 5, grid), c.ok) << c.dx << "," << c.dy;
+    }
+
+    const auto shifted = [](float dx, float dy) { return affine(1, dx, dy); };
+    ASSERT_TRUE(qr::sampleGrid(image, shifted(0, 0), 10, grid));
+    EXPECT_EQ(grid[0], 1); // light module
+    EXPECT_EQ(grid[1], 0);
+
+    // Rows sampled before a failure keep their values; the rest stay dark.
+    std::fill(pixels.begin(), pixels.end(), 0);
+    ASSERT_FALSE(qr::sampleGrid(image, shifted(0, 4.6f), 10, grid)); // row 6 maps to 11.1
+    for (int r = 0; r < 10; ++r) {
+        EXPECT_EQ(grid[r * 10 + 3], r < 6 ? 1 : 0) << r;
+    }
+    EXPECT_FALSE(qr::sampleGrid(image, shifted(0, 0), 11, grid)); // grid too small for the dimension
+}
+
+TEST(SampleGridTest, SamplesACleanCodeExactly)
+{
+    const ModuleGrid code = encodeQR(std::string(60, 's'), 1);
+    const BinaryImage image = drawBinary(code, 4, 50, 20, 320, 240);
+    QRReader reader;
+    reader.setImage(image.view());
+    const auto detection = reader.detect();
+    ASSERT_TRUE(detection);
+    ASSERT_EQ(detection->dimension, code.width);
+    ASSERT_TRUE(detection->alignment);
+    EXPECT_EQ(detection->gridCount, 1);
+    const auto grid = reader.grid(0, code.width);
+    int wrong = 0;
+    for (int r = 0; r < code.width; ++r) {
+        for (int c = 0; c < code.width; ++c) {
+            wrong += (grid[r * code.width + c] == 0) != code.at(c, r);
+        }
+    }
+    EXPECT_EQ(wrong, 0);
+}
+
+TEST(QRReaderTest, VersionOneUsesFourMaps)
+{
+    const ModuleGrid code = encodeQR("v1");
+    ASSERT_EQ(code.width, 21);
+    const BinaryImage image = drawBinary(code, 6, 70, 50, 320, 240);
+    QRReader reader;
+    reader.setImage(image.view());
+    const auto detection = reader.detect();
+    ASSERT_TRUE(detection);
+    EXPECT_EQ(detection->dimension, 21);
+    EXPECT_EQ(detection->gridCount, 4);
+    EXPECT_FALSE(detection->alignment);
+    const ResultPoint corner = qr::estimatedBottomRight(detection->centres);
+    const float s = 21 - 3.5f;
+    const float shifts[4][2] = {{0, 0}, {0, 0.25f}, {0.25f, 0}, {0.25f, 0.25f}};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_TRUE(detection->sampled[i]);
+        const PerspectiveMap& map = reader.maps()[i];
+        expectNear(*map.map(3.5f, 3.5f), detection->centres.topLeft, 0.01f);
+        expectNear(*map.map(17.5f, 3.5f), detection->centres.topRight, 0.01f);
+        expectNear(*map.map(3.5f, 17.5f), detection->centres.bottomLeft, 0.01f);
+        expectNear(*map.map(s + shifts[i][0], s + shifts[i][1]), corner, 0.01f);
+    }
+    const auto reading = reader.read(image.view());
+    ASSERT_TRUE(reading);
+    EXPECT_EQ(reading->text, "v1");
+}
+
+TEST(QRReaderTest, VersionOneNearTheEdgeStillDecodesFromItsGrids)
+{
+    // The code's last column is cut by the frame's edge: some mappings run out of the image.
+    const ModuleGrid code = encodeQR("edge");
+    const BinaryImage image = drawBinary(code, 6, 320 - 21 * 6 + 3, 40, 320, 240);
+    QRReader reader;
+    const auto reading = reader.read(image.view());
+    ASSERT_TRUE(reading);
+    EXPECT_EQ(reading->text, "edge");
+}
+
+// Payloads: ASCII, UTF-8 Chinese and GBK Chinese, in versions 1, 2, 7 and 10.
+struct QRCase {
+    std::string payload;
+    int eccLevel;
+    int version;
+    int width;
+    int height;
+    Placement placement;
+    bool rough;
+};
+
+Placement place(double cx, double cy, double moduleSize, double angle, double tiltX = 0, double tiltY = 0)
+{
+    Placement p;
+    p.centreX = cx;
+    p.centreY = cy;
+    p.moduleSize = moduleSize;
+    p.angleDegrees = angle;
+    p.tiltX = tiltX;
+    p.tiltY = tiltY;
+    return p;
+}
+
+std::string repeat(const std::string& text, int times)
+{
+    std::string out;
+    for (int i = 0; i < times; ++i) {
+        out += text;
+    }
+    return out;
+}
+
+TEST(QRReaderTest, WarpedAndRotatedFramesDecodeToTheExactPayload)
+{
+    const std::string chinese = "\xE4\xB8\xAD\xE6\x96\x87\xE6\x9D\xA1\xE7\xA0\x81"; // 中文条码
+    const std::string gbk = bytesIn(chinese, fnd::TextEncoding::GBK);
+    const QRCase cases[] = {
+        {"HELLO", 2, 1, 640, 480, place(320, 240, 7, 0), false},
+        {"http://zumaro.cn", 2, 1, 640, 480, place(300, 250, 7, 23, 0.0003, 0.0002), true},
+        {gbk, 2, 1, 480, 360, place(240, 180, 6, -35), true},
+        {chinese + chinese, 2, 2, 640, 480, place(330, 230, 6, 60, -0.0003, 0.0002), true},
+        {repeat(gbk, 3), 2, 2, 480, 360, place(250, 170, 5, 180), false},
+        {repeat("zumaro scan ", 12), 1, 7, 640, 480, place(320, 240, 6, 0, 0.0002, -0.0002), true},
+        {repeat(chinese, 12), 1, 7, 640, 480, place(320, 240, 6, 90), false},
+        {repeat(gbk, 30), 1, 10, 640, 480, place(320, 240, 6, 0), false},
+        {repeat(gbk, 30), 1, 10, 640, 480, place(320, 240, 6, 15), false},
+    };
+    for (const QRCase& c : cases) {
+        const ModuleGrid code = encodeQR(c.payload, c.eccLevel);
+        SCOPED_TRACE("version " + std::to_string(qrVersion(code)) + " at "
+                     + std::to_string(c.placement.angleDegrees) + " degrees");
+        ASSERT_EQ(qrVersion(code), c.version);
+        GreyImage image = renderSymbol(c.width, c.height, code, c.placement);
+        if (c.rough) {
+            boxBlur(image);
+            addNoise(image, 8, static_cast<uint32_t>(c.payload.size()));
+        }
+        const FrameBuffer frame = toFrame(image);
+        FrameScanner scanner(c.width, c.height);
+        const ScanResult result = scanner.scan(frame.frame);
+        ASSERT_EQ(result.kind, ScanResult::kQRCode);
+        EXPECT_EQ(result.subtype, 0);
+        EXPECT_EQ(result.textView(), c.payload);
+
+        // The position is the middle of the bottom-left and top-right finder centres.
+        const Homography h = placementMatrix(code, c.placement);
+        const auto topRight = project(h, code.width - 3.5, 3.5);
+        const auto bottomLeft = project(h, 3.5, code.width - 3.5);
+        EXPECT_NEAR(result.x, (topRight[0] + bottomLeft[0]) / 2, 2.0);
+        EXPECT_NEAR(result.y, (topRight[1] + bottomLeft[1]) / 2, 2.0);
+    }
+}
+
+TEST(QRReaderTest, PositionIsTheDiagonalMiddleNotTheCentreOfASkewedCode)
+{
+    const ModuleGrid code = encodeQR(std::string(20, 'p'));
+    const Placement placement = place(320, 240, 6, 0, 0.0012, 0);
+    const FrameBuffer frame = toFrame(renderSymbol(640, 480, code, placement));
+    FrameScanner scanner(640, 480);
+    const ScanResult result = scanner.scan(frame.frame);
+    ASSERT_EQ(result.kind, ScanResult::kQRCode);
+    const Homography h = placementMatrix(code, placement);
+    const auto topRight = project(h, code.width - 3.5, 3.5);
+    const auto bottomLeft = project(h, 3.5, code.width - 3.5);
+    const auto centre = project(h, code.width / 2.0, code.width / 2.0);
+    EXPECT_NEAR(result.x, (topRight[0] + bottomLeft[0]) / 2, 1.5);
+    EXPECT_GT(std::abs(result.x - centre[0]), 3.0);
+}
+
+} // namespace
