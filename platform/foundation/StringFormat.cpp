@@ -160,7 +160,7 @@ bool isLengthStart(char c) {
 }  // namespace
 
 std::string formatString(std::string_view format, std::span<const FormatArg> args) {
-    static const FormatArg kMissing;
+    static const FormatArg kMissing{};
     std::string out;
     out.reserve(format.size() + 16 * args.size());
     std::size_t nextArg = 0;
