@@ -1,0 +1,238 @@
+#include "ar/render/RenderingEngine.h"
+
+#include "platform/graphics/GLContext.h"
+
+#include <GLES/gl.h>
+#include <GLES/glext.h>
+
+namespace zm::ar {
+namespace {
+
+// Framebuffer-object entry points: an extension of OpenGL ES 1.1, looked up once.
+struct Oes {
+    PFNGLGENRENDERBUFFERSOESPROC genRenderbuffers = nullptr;
+    PFNGLBINDRENDERBUFFEROESPROC bindRenderbuffer = nullptr;
+    PFNGLRENDERBUFFERSTORAGEOESPROC renderbufferStorage = nullptr;
+    PFNGLGETRENDERBUFFERPARAMETERIVOESPROC getRenderbufferParameteriv = nullptr;
+    PFNGLGENFRAMEBUFFERSOESPROC genFramebuffers = nullptr;
+    PFNGLBINDFRAMEBUFFEROESPROC bindFramebuffer = nullptr;
+    PFNGLFRAMEBUFFERRENDERBUFFEROESPROC framebufferRenderbuffer = nullptr;
+
+    bool complete() const {
+        return genRenderbuffers && bindRenderbuffer && renderbufferStorage && getRenderbufferParameteriv &&
+               genFramebuffers && bindFramebuffer && framebufferRenderbuffer;
+    }
+};
+
+template <class F>
+void load(F& function, const char* name) {
+    function = reinterpret_cast<F>(gfx::GLContext::procAddress(name));
+}
+
+const Oes& oes() {
+    static const Oes functions = [] {
+        Oes f;
+        load(f.genRenderbuffers, "glGenRenderbuffersOES");
+        load(f.bindRenderbuffer, "glBindRenderbufferOES");
+        load(f.renderbufferStorage, "glRenderbufferStorageOES");
+        load(f.getRenderbufferParameteriv, "glGetRenderbufferParameterivOES");
+        load(f.genFramebuffers, "glGenFramebuffersOES");
+        load(f.bindFramebuffer, "glBindFramebufferOES");
+        load(f.framebufferRenderbuffer, "glFramebufferRenderbufferOES");
+        return f;
+    }();
+    return functions;
+}
+
+struct FormatInfo {
+    GLenum format;
+    GLenum type;  // 0 for a compressed format
+    int bitsPerPixel;
+    bool allLevels;
+};
+
+// None for a value outside the table.
+const FormatInfo* formatInfo(int format) {
+    static const FormatInfo alpha{GL_ALPHA, GL_UNSIGNED_BYTE, 8, true};
+    static const FormatInfo luminanceAlpha{GL_LUMINANCE_ALPHA, GL_UNSIGNED_BYTE, 16, true};
+    static const FormatInfo rgb{GL_RGB, GL_UNSIGNED_BYTE, 24, true};
+    static const FormatInfo rgba{GL_RGBA, GL_UNSIGNED_BYTE, 32, false};
+    static const FormatInfo pvrtcRgb{0x8C01, 0, 2, true};
+    static const FormatInfo pvrtcRgba{0x8C03, 0, 2, true};
+    static const FormatInfo rgb565{GL_RGB, GL_UNSIGNED_SHORT_5_6_5, 16, true};
+    switch (static_cast<TextureFormat>(format)) {
+    case TextureFormat::Alpha: return &alpha;
+    case TextureFormat::LuminanceAlpha: return &luminanceAlpha;
+    case TextureFormat::Rgb: return &rgb;
+    case TextureFormat::Rgba: return &rgba;
+    case TextureFormat::PvrtcRgb2: return &pvrtcRgb;
+    case TextureFormat::PvrtcRgba2: return &pvrtcRgba;
+    case TextureFormat::Rgb565: return &rgb565;
+    }
+    return nullptr;
+}
+
+const void* bufferOffset(std::size_t offset) {
+    return reinterpret_cast<const void*>(offset);
+}
+
+GLsizeiptr byteCount(const std::vector<Vertex>& vertices) {
+    return static_cast<GLsizeiptr>(vertices.size() * sizeof(Vertex));
+}
+
+}  // namespace
+
+std::unique_ptr<IRenderingEngine> createRenderingEngine(IResourceManager& resourceManager) {
+    return std::make_unique<RenderingEngine>(resourceManager);
+}
+
+RenderingEngine::RenderingEngine(IResourceManager& resourceManager) : m_resourceManager(resourceManager) {
+    const Oes& f = oes();
+    if (!f.complete())
+        return;
+    GLuint name = 0;
+    f.genRenderbuffers(1, &name);
+    m_colorRenderbuffer = name;
+    f.bindRenderbuffer(GL_RENDERBUFFER_OES, m_colorRenderbuffer);
+}
+
+Matrix4 RenderingEngine::projectionFor(int width, int height) {
+    const float k = kNearWidth * static_cast<float>(height) / static_cast<float>(width);
+    return frustum(-kNearWidth / 2, kNearWidth / 2, -k / 2, k / 2, kNear, kFar);
+}
+
+void RenderingEngine::setViewportAndProjection(int x, int y, int w, int h) {
+    glViewport(x, y, w, h);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    m_projectionMatrix = projectionFor(w, h);
+    m_viewport = {x, y, w, h};
+    glLoadMatrixf(m_projectionMatrix.data());
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+}
+
+void RenderingEngine::initialize(std::vector<std::unique_ptr<GLButterfly>> objects) {
+    m_viewMatrix = identity();
+    m_objects = std::move(objects);
+    for (auto& object : m_objects) {
+        GLuint buffer = 0;
+        glGenBuffers(1, &buffer);
+        object->setVertexBuffer(buffer);
+        glBindBuffer(GL_ARRAY_BUFFER, buffer);
+        const GLButterflyAnimation* animation = object->animation();
+        const auto& vertices = animation && animation->enabled() ? animation->animatedVertices() : object->vertices();
+        glBufferData(GL_ARRAY_BUFFER, byteCount(vertices), vertices.data(), GL_STATIC_DRAW);
+    }
+
+    const Oes& f = oes();
+    if (!f.complete())
+        return;
+    f.bindRenderbuffer(GL_RENDERBUFFER_OES, m_colorRenderbuffer);
+    GLint width = 0;
+    GLint height = 0;
+    f.getRenderbufferParameteriv(GL_RENDERBUFFER_OES, GL_RENDERBUFFER_WIDTH_OES, &width);
+    f.getRenderbufferParameteriv(GL_RENDERBUFFER_OES, GL_RENDERBUFFER_HEIGHT_OES, &height);
+
+    GLuint depth = 0;
+    f.genRenderbuffers(1, &depth);
+    m_depthRenderbuffer = depth;
+    f.bindRenderbuffer(GL_RENDERBUFFER_OES, m_depthRenderbuffer);
+    f.renderbufferStorage(GL_RENDERBUFFER_OES, GL_DEPTH_COMPONENT16_OES, width, height);
+    m_width = width;
+    m_height = height;
+
+    GLuint framebuffer = 0;  // goes with the context
+    f.genFramebuffers(1, &framebuffer);
+    f.bindFramebuffer(GL_FRAMEBUFFER_OES, framebuffer);
+    f.framebufferRenderbuffer(GL_FRAMEBUFFER_OES, GL_COLOR_ATTACHMENT0_OES, GL_RENDERBUFFER_OES, m_colorRenderbuffer);
+    f.framebufferRenderbuffer(GL_FRAMEBUFFER_OES, GL_DEPTH_ATTACHMENT_OES, GL_RENDERBUFFER_OES, m_depthRenderbuffer);
+    f.bindRenderbuffer(GL_RENDERBUFFER_OES, m_colorRenderbuffer);
+
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    glEnable(GL_TEXTURE_2D);
+    glEnable(GL_DEPTH_TEST);
+    setViewportAndProjection(0, 0, m_width, m_height);
+    glMatrixMode(GL_MODELVIEW);
+}
+
+void RenderingEngine::updateScene(float pitch, float yaw, float roll, double dt) {
+    Matrix4 view = rotation(yaw, {0, 1, 0});
+    view = rotate(view, roll, {0, 0, 1});
+    view = rotate(view, pitch, {1, 0, 0});
+    m_viewMatrix = view;
+    for (auto& object : m_objects) {
+        if (!object->active())
+            continue;
+        object->update(dt);
+        object->setModelViewMatrix(multiply(view, object->modelMatrix()));
+        // A failed projection keeps the previous window position.
+        (void)projectToWindow(object->position(), view, m_projectionMatrix, m_viewport, object->windowPosition());
+    }
+}
+
+void RenderingEngine::render() {
+    glPushMatrix();
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glAlphaFunc(GL_GREATER, 0.5f);
+    glEnable(GL_ALPHA_TEST);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glEnable(GL_BLEND);
+    for (auto& object : m_objects) {
+        glBindTexture(GL_TEXTURE_2D, object->textureName());
+        glPushMatrix();
+        glLoadMatrixf(object->modelViewMatrix().data());
+        glBindBuffer(GL_ARRAY_BUFFER, object->vertexBuffer());
+        const auto& vertices = object->drawnVertices();
+        glBufferData(GL_ARRAY_BUFFER, byteCount(vertices), vertices.data(), GL_STATIC_DRAW);
+        glVertexPointer(3, GL_FLOAT, sizeof(Vertex), bufferOffset(kVertexPositionOffset));
+        glNormalPointer(GL_FLOAT, sizeof(Vertex), bufferOffset(kVertexNormalOffset));
+        glTexCoordPointer(2, GL_FLOAT, sizeof(Vertex), bufferOffset(kVertexTextureOffset));
+        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices.size()));
+        glPopMatrix();
+    }
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    glPopMatrix();
+}
+
+unsigned RenderingEngine::createTexture(const std::string& path) {
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    glBindTexture(GL_TEXTURE_2D, name);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_GENERATE_MIPMAP, GL_TRUE);
+    uploadImage(m_resourceManager.loadImage(path));
+    return name;
+}
+
+void RenderingEngine::uploadImage(const TextureDescription& description) {
+    const FormatInfo* info = formatInfo(description.format);
+    const std::uint8_t* data = m_resourceManager.imageBytes();
+    if (info && data) {
+        int w = static_cast<int>(description.size.width);
+        int h = static_cast<int>(description.size.height);
+        for (int level = 0; w > 0 && h > 0; ++level) {
+            GLsizei bytes = info->bitsPerPixel * w * h / 8;
+            if (info->type == 0) {
+                bytes = bytes < 32 ? 32 : bytes;
+                glCompressedTexImage2D(GL_TEXTURE_2D, level, info->format, w, h, 0, bytes, data);
+            } else {
+                glTexImage2D(GL_TEXTURE_2D, level, static_cast<GLint>(info->format), w, h, 0, info->format,
+                             info->type, data);
+            }
+            if (level < description.mipCount - 1)
+                data += bytes;
+            w >>= 1;
+            h >>= 1;
+            if (!info->allLevels)
+                break;
+        }
+    }
+    m_resourceManager.releaseImage();
+}
+
+}  // namespace zm::ar
