@@ -105,12 +105,12 @@ void MainLoop::removeTimer(Timer* timer) {
     }
 }
 
-void MainLoop::cancelDelayed(const void* target) {
+void MainLoop::cancelDelayedWhere(const std::function<bool(const Timer&)>& matches) {
     std::vector<std::shared_ptr<Timer>> removed;
     {
         std::lock_guard lock(m_mutex);
         for (auto it = m_timers.begin(); it != m_timers.end();) {
-            if (it->second->m_target == target && !it->second->m_repeats) {
+            if (!it->second->m_repeats && matches(*it->second)) {
                 removed.push_back(it->second);
                 it = m_timers.erase(it);
             } else {
@@ -118,25 +118,17 @@ void MainLoop::cancelDelayed(const void* target) {
             }
         }
     }
+    // Released outside the lock: destroying an action may post again.
     for (auto& t : removed)
         t->m_valid = false;
 }
 
+void MainLoop::cancelDelayed(const void* target) {
+    cancelDelayedWhere([target](const Timer& t) { return t.m_target == target; });
+}
+
 void MainLoop::cancelDelayed(const void* target, const std::string& name) {
-    std::vector<std::shared_ptr<Timer>> removed;
-    {
-        std::lock_guard lock(m_mutex);
-        for (auto it = m_timers.begin(); it != m_timers.end();) {
-            if (it->second->m_target == target && it->second->m_name == name && !it->second->m_repeats) {
-                removed.push_back(it->second);
-                it = m_timers.erase(it);
-            } else {
-                ++it;
-            }
-        }
-    }
-    for (auto& t : removed)
-        t->m_valid = false;
+    cancelDelayedWhere([target, &name](const Timer& t) { return t.m_target == target && t.m_name == name; });
 }
 
 bool MainLoop::isMainThread() const {

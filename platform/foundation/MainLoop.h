@@ -115,6 +115,7 @@ private:
 
     void addTimerLocked(const std::shared_ptr<Timer>& timer);
     void removeTimer(Timer* timer);
+    void cancelDelayedWhere(const std::function<bool(const Timer&)>& matches);
     bool runOneTask();
     bool fireOneTimerDueBy(TimeInterval limit);
 

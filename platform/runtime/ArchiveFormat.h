@@ -4,7 +4,8 @@
 // An archive is the magic "ZMKA", one format-version byte, then one value. A value is a tag byte and its
 // payload; counts and lengths are unsigned LEB128 varints, integers zigzag varints, reals and dates
 // 8-byte IEEE doubles (little-endian bit patterns). An object is its class name and its fields as
-// (key, value) pairs. Nesting is limited to kMaxArchiveDepth on both sides.
+// (key, value) pairs; an object of an unkeyed archive is its class name and its values in coding order.
+// Nesting is limited to kMaxArchiveDepth on both sides.
 
 #include <cstdint>
 
@@ -26,6 +27,7 @@ enum Tag : std::uint8_t {
     kTagArray = 8,
     kTagDictionary = 9,
     kTagObject = 10,
+    kTagUnkeyedObject = 11,
 };
 
 }  // namespace rt::archive

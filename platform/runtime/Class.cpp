@@ -115,6 +115,12 @@ const Class& ClassRegistry::add(std::unique_ptr<Class> cls) {
     return *table.classes.back();
 }
 
+const Class* Property::nestedClass() const {
+    if (!m_nestedClassName.empty())
+        return ClassRegistry::classNamed(m_nestedClassName);
+    return m_declaredObjectType ? ClassRegistry::classForType(*m_declaredObjectType) : nullptr;
+}
+
 Ref<Object> createInstance(std::string_view name) {
     const Class* cls = ClassRegistry::classNamed(name);
     return cls ? cls->createInstance() : nullptr;

@@ -57,7 +57,8 @@ public:
             [member](const Object& target) {
                 const T* self = dynamic_cast<const T*>(&target);
                 return self ? Traits::toValue(self->*member) : fnd::Value();
-            }));
+            },
+            detail::DeclaredObjectType<M>::get()));
         return *this;
     }
 
@@ -81,7 +82,8 @@ public:
             [getter](const Object& target) {
                 const T* self = dynamic_cast<const T*>(&target);
                 return self ? Traits::toValue(std::invoke(getter, *self)) : fnd::Value();
-            }));
+            },
+            detail::DeclaredObjectType<M>::get()));
         return *this;
     }
 

@@ -14,6 +14,8 @@ using namespace archive;
 
 class ArchiveWriter {
 public:
+    explicit ArchiveWriter(ArchiveCoding coding) : m_coding(coding) {}
+
     bool write(const fnd::Value& value, int depth) {
         if (depth > kMaxArchiveDepth)
             return false;
@@ -111,28 +113,51 @@ private:
             tag(kTagNull);
             return true;
         }
-        KeyedArchiver coder;
+        KeyedArchiver coder(m_coding);
         m_open.push_back(object.get());
         object->encodeWithCoder(coder);
-        tag(kTagObject);
-        text(cls->name());
-        bool ok = fields(coder.m_fields, depth);
+        bool ok = true;
+        if (coder.allowsKeyedCoding()) {
+            tag(kTagObject);
+            text(cls->name());
+            ok = fields(coder.m_fields, depth);
+        } else {
+            tag(kTagUnkeyedObject);
+            text(cls->name());
+            varint(coder.m_values.size());
+            for (const fnd::Value& value : coder.m_values) {
+                if (!write(value, depth + 1)) {
+                    ok = false;
+                    break;
+                }
+            }
+        }
         m_open.pop_back();
         return ok;
     }
 
+    ArchiveCoding m_coding;
     fnd::Bytes m_out;
     std::vector<const Object*> m_open;  // objects whose fields are being written
 };
 
-fnd::Result<fnd::Bytes> KeyedArchiver::archivedDataWithRootObject(const fnd::Value& root) {
-    ArchiveWriter writer;
+fnd::Result<fnd::Bytes> KeyedArchiver::archivedDataWithRootObject(const fnd::Value& root,
+                                                                  ArchiveCoding coding) {
+    ArchiveWriter writer(coding);
     writer.header();
     if (!writer.write(root, 0))
         return fnd::makeError("rt.archive", 1, "value nested too deeply to archive");
     return writer.take();
 }
 
-void KeyedArchiver::encodeValueForKey(const fnd::Value& value, std::string_view key) { m_fields.set(key, value); }
+void KeyedArchiver::encodeValueForKey(const fnd::Value& value, std::string_view key) {
+    if (allowsKeyedCoding())
+        m_fields.set(key, value);
+}
+
+void KeyedArchiver::encodeValue(const fnd::Value& value) {
+    if (!allowsKeyedCoding())
+        m_values.push_back(value);
+}
 
 }  // namespace rt

@@ -80,6 +80,8 @@ public:
         }
         case kTagObject:
             return object(out, depth);
+        case kTagUnkeyedObject:
+            return unkeyedObject(out, depth);
         default:
             return false;
         }
@@ -173,9 +175,35 @@ private:
         return true;
     }
 
+    bool unkeyedObject(fnd::Value& out, int depth) {
+        std::string className;
+        fnd::Value values;
+        if (!text(className) || !array(values, depth))
+            return false;
+        const Class* cls = classNamed(className);
+        Ref<Object> object = cls ? cls->createInstance() : nullptr;
+        if (object) {
+            KeyedUnarchiver coder(values.arrayValue());
+            object->initWithCoder(coder);
+        }
+        out = fnd::Value(std::move(object));
+        return true;
+    }
+
     std::span<const std::uint8_t> m_data;
     std::size_t m_offset = 0;
 };
+
+const fnd::Dictionary& KeyedUnarchiver::noFields() {
+    static const fnd::Dictionary empty;
+    return empty;
+}
+
+const fnd::Value& KeyedUnarchiver::decodeValue() const {
+    if (!m_values || m_next >= m_values->size())
+        return fnd::Value::null();
+    return (*m_values)[m_next++];
+}
 
 std::optional<fnd::Value> KeyedUnarchiver::unarchiveObjectWithData(std::span<const std::uint8_t> data) {
     ArchiveReader reader(data);

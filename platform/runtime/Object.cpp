@@ -95,7 +95,9 @@ void Object::encodeWithCoder(KeyedArchiver& coder) const {
         return;
     for (const Property* property : cls->properties()) {
         fnd::Value value = property->get(*this);
-        if (!value.isNull())
+        if (!coder.allowsKeyedCoding())
+            coder.encodeValue(value);  // nulls too: positions carry the names
+        else if (!value.isNull())
             coder.encodeValueForKey(value, property->name());
     }
 }
@@ -104,8 +106,11 @@ void Object::initWithCoder(const KeyedUnarchiver& coder) {
     const Class* cls = objectClass();
     if (!cls)
         return;
-    for (const Property* property : cls->properties())
-        setValueForKey(coder.decodeValueForKey(property->name()), property->name());
+    for (const Property* property : cls->properties()) {
+        const fnd::Value& value =
+            coder.allowsKeyedCoding() ? coder.decodeValueForKey(property->name()) : coder.decodeValue();
+        setValueForKey(value, property->name());
+    }
 }
 
 }  // namespace rt

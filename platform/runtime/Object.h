@@ -51,7 +51,8 @@ public:
     fnd::Value performSelector(std::string_view selector, const fnd::Value& argument);
     fnd::Value performSelector(std::string_view selector, const fnd::Value& first, const fnd::Value& second);
 
-    // Keyed archiving. The defaults store and restore every declared property.
+    // Archiving. The defaults store and restore every declared property: by name in a keyed archive, in
+    // the order of the property table in an unkeyed one.
     virtual void encodeWithCoder(KeyedArchiver& coder) const;
     virtual void initWithCoder(const KeyedUnarchiver& coder);
 

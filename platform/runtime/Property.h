@@ -18,9 +18,11 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <typeinfo>
 
 namespace rt {
 
+class Class;
 class Object;
 
 enum class PropertyKind { String, Bool, Integer, Real, Value, Object, ObjectArray, StringArray };
@@ -31,9 +33,10 @@ public:
     using Getter = std::function<fnd::Value(const Object&)>;
 
     Property(std::string name, PropertyKind kind, bool optional, std::string nestedClassName, Setter setter,
-             Getter getter)
+             Getter getter, const std::type_info* declaredObjectType = nullptr)
         : m_name(std::move(name)), m_kind(kind), m_optional(optional),
-          m_nestedClassName(std::move(nestedClassName)), m_setter(std::move(setter)), m_getter(std::move(getter)) {}
+          m_nestedClassName(std::move(nestedClassName)), m_declaredObjectType(declaredObjectType),
+          m_setter(std::move(setter)), m_getter(std::move(getter)) {}
 
     const std::string& name() const { return m_name; }
     PropertyKind kind() const { return m_kind; }
@@ -41,6 +44,9 @@ public:
     bool isOptional() const { return m_optional; }
     // The class that nested dictionaries are made into; empty for the declared type's own class.
     const std::string& nestedClassName() const { return m_nestedClassName; }
+    // The class nested dictionaries become: the one named for the property, else the registered class of
+    // the declared object or element type; null for other kinds and for unregistered classes.
+    const Class* nestedClass() const;
 
     // Both do nothing for an object that is not of the declaring class.
     void set(Object& target, const fnd::Value& value) const { m_setter(target, value, *this); }
@@ -51,6 +57,7 @@ private:
     PropertyKind m_kind;
     bool m_optional;
     std::string m_nestedClassName;
+    const std::type_info* m_declaredObjectType;  // U of Ref<U> and std::vector<Ref<U>>, else null
     Setter m_setter;
     Getter m_getter;
 };

@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 namespace rt::detail {
@@ -198,5 +199,21 @@ template <class M>
 inline constexpr bool kIsOptional = false;
 template <class M>
 inline constexpr bool kIsOptional<std::optional<M>> = true;
+
+// The declared object type of object and object-array members; null for every other kind.
+template <class M>
+struct DeclaredObjectType {
+    static const std::type_info* get() { return nullptr; }
+};
+template <class T>
+struct DeclaredObjectType<Ref<T>> {
+    static const std::type_info* get() { return &typeid(T); }
+};
+template <class T>
+struct DeclaredObjectType<std::vector<Ref<T>>> {
+    static const std::type_info* get() { return &typeid(T); }
+};
+template <class M>
+struct DeclaredObjectType<std::optional<M>> : DeclaredObjectType<M> {};
 
 }  // namespace rt::detail

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -99,6 +100,37 @@ TEST_F(KeyedArchiveTest, ObjectRoundTripsByClassName) {
     EXPECT_TRUE(book->m_tags[0]->isMemberOfClass(rt::classNamed("PackedTag")));
     EXPECT_EQ(book->m_tags[0]->m_name, "packed");
     EXPECT_EQ(book->m_tags[0]->m_weight, 9);
+}
+
+TEST_F(KeyedArchiveTest, UnkeyedArchivesKeepValuesInTableOrder) {
+    rt::registerClass<PackedTag, TestTag>("PackedTag");
+    auto book = sampleBook();
+    book->m_tags.push_back(make<TestTag>("TestTag"));
+    book->m_tags.back()->m_name = "plain";
+    auto data = rt::KeyedArchiver::archivedDataWithRootObject(fnd::Value(book), rt::ArchiveCoding::Unkeyed);
+    ASSERT_TRUE(data.ok());
+    EXPECT_NE(std::find(data->begin(), data->end(), rt::archive::kTagUnkeyedObject), data->end());
+    auto back = unarchive(*data);
+    ASSERT_TRUE(back);
+    auto copy = std::dynamic_pointer_cast<TestBook>(back->objectValue());
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(copy->m_title, "Tea Classic");
+    EXPECT_EQ(copy->m_author, "Lu");
+    EXPECT_EQ(copy->m_count, 3);
+    EXPECT_FALSE(copy->m_nick);  // a null keeps its place without shifting the values after it
+    EXPECT_EQ(copy->m_rating, 4.5);
+    EXPECT_EQ(copy->m_keywords, (std::vector<std::string>{"tea", "history"}));
+    ASSERT_TRUE(copy->m_tag);
+    EXPECT_EQ(copy->m_tag->m_name, "classic");
+    // PackedTag's keyed-only coder stores nothing unkeyed; the plain tag still round-trips.
+    ASSERT_EQ(copy->m_tags.size(), 2u);
+    EXPECT_EQ(copy->m_tags[0]->m_name, "");
+    EXPECT_EQ(copy->m_tags[1]->m_name, "plain");
+
+    for (std::size_t length = 0; length < data->size(); ++length) {
+        fnd::Bytes truncated(data->begin(), data->begin() + static_cast<std::ptrdiff_t>(length));
+        EXPECT_FALSE(unarchive(truncated)) << "length " << length;
+    }
 }
 
 TEST_F(KeyedArchiveTest, UnknownClassesAndCyclesBecomeNull) {

@@ -112,6 +112,13 @@ TEST_F(PropertyTest, NestedObjectsAndArraysFromTheClassMap) {
     fnd::Value tags = item->valueForKey("tags");
     ASSERT_EQ(tags.count(), 2u);
     EXPECT_EQ(tags.at(1).objectValue(), item->m_tags[1]);
+
+    // The class each property makes, as the table tells it.
+    const rt::Class* cls = item->objectClass();
+    EXPECT_EQ(cls->property("tag")->nestedClass(), rt::classNamed("TestTag"));
+    EXPECT_EQ(cls->property("tags")->nestedClass(), rt::classNamed("SpecialTag"));
+    EXPECT_EQ(cls->property("extra")->nestedClass(), nullptr);
+    EXPECT_EQ(cls->property("keywords")->nestedClass(), nullptr);
 }
 
 TEST_F(PropertyTest, SubclassesInheritTheTable) {
