@@ -57,20 +57,13 @@ std::string defaultInterface() {
     return {};
 }
 
-int hexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
 // "02:42:ac:11:00:02" -> six bytes; none for anything else.
 std::optional<Bytes> parseHardwareAddress(const std::string& text) {
     if (text.size() != 17) return std::nullopt;
     Bytes bytes;
     for (std::size_t i = 0; i < 6; ++i) {
-        const int high = hexDigit(text[i * 3]);
-        const int low = hexDigit(text[i * 3 + 1]);
+        const int high = hexDigitValue(text[i * 3]);
+        const int low = hexDigitValue(text[i * 3 + 1]);
         if (high < 0 || low < 0 || (i < 5 && text[i * 3 + 2] != ':')) return std::nullopt;
         bytes.push_back(static_cast<std::uint8_t>(high * 16 + low));
     }

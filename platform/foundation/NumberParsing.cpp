@@ -24,6 +24,13 @@ std::size_t skipBlanks(std::string_view text) {
 
 }  // namespace
 
+int hexDigitValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
 std::int64_t prefixInteger(std::string_view text) {
     std::size_t i = skipBlanks(text);
     bool negative = false;

@@ -17,6 +17,9 @@ double prefixDouble(std::string_view text);
 // "true", "YES", "1", "0012" are true; "false", "no", "0", "" are false.
 bool prefixBool(std::string_view text);
 
+// The value of a hexadecimal digit of either case; -1 for any other character.
+int hexDigitValue(char c);
+
 // The shortest decimal text that reads back as exactly the same double ("0.1", "1e+300"); "nan",
 // "inf" and "-inf" for the values that have no number form.
 std::string shortestDouble(double value);

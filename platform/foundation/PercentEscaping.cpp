@@ -1,5 +1,6 @@
 #include "platform/foundation/PercentEscaping.h"
 
+#include "platform/foundation/NumberParsing.h"
 #include "platform/foundation/StringUtils.h"
 
 namespace fnd {
@@ -13,13 +14,6 @@ bool isUnreserved(unsigned char c) {
 // The other characters that may stand in a URL as they are: RFC 3986 reserved characters.
 bool isReservedInUrls(unsigned char c) {
     return std::string_view(":/?#[]@!$&'()*+,;=").find(static_cast<char>(c)) != std::string_view::npos;
-}
-
-int hexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    return -1;
 }
 
 template <class Keep>
@@ -62,8 +56,8 @@ std::optional<std::string> percentUnescapeBytes(std::string_view text) {
             continue;
         }
         if (text.size() - i < 3) return std::nullopt;
-        const int high = hexValue(text[i + 1]);
-        const int low = hexValue(text[i + 2]);
+        const int high = hexDigitValue(text[i + 1]);
+        const int low = hexDigitValue(text[i + 2]);
         if (high < 0 || low < 0) return std::nullopt;
         out.push_back(static_cast<char>(high * 16 + low));
         i += 2;

@@ -96,15 +96,9 @@ double asReal(const FormatArg& arg) {
 }
 
 std::string characterText(std::int64_t code) {
-    if (code < 0 || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) code = 0xFFFD;
-    std::u16string units;
-    if (code >= 0x10000) {
-        units.push_back(static_cast<char16_t>(0xD800 + ((code - 0x10000) >> 10)));
-        units.push_back(static_cast<char16_t>(0xDC00 + ((code - 0x10000) & 0x3FF)));
-    } else {
-        units.push_back(static_cast<char16_t>(code));
-    }
-    return fromUtf16(units);
+    // Checked before narrowing, so that a large code cannot wrap onto a valid one.
+    const char32_t cp = code < 0 || code > 0x10FFFF ? U'\uFFFD' : static_cast<char32_t>(code);
+    return fromUtf32(std::u32string_view(&cp, 1));
 }
 
 // The text %@ and %s show for an argument.

@@ -14,6 +14,10 @@ namespace {
 
 constexpr char32_t kReplacement = 0xFFFD;
 
+bool isScalar(char32_t cp) {
+    return cp <= 0x10FFFF && (cp < 0xD800 || cp > 0xDFFF);
+}
+
 // Decodes the code point at i and moves past it. An invalid sequence (stray continuation byte, overlong
 // form, surrogate, beyond U+10FFFF, truncated) answers U+FFFD, consumes its first byte and clears ok.
 char32_t nextCodePoint(std::string_view s, std::size_t& i, bool& ok) {
@@ -50,7 +54,7 @@ char32_t nextCodePoint(std::string_view s, std::size_t& i, bool& ok) {
         }
         cp = (cp << 6) | (b & 0x3F);
     }
-    if (cp < minimum || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+    if (cp < minimum || !isScalar(cp)) {
         ok = false;
         ++i;
         return kReplacement;
@@ -213,6 +217,21 @@ std::string fromUtf16(std::u16string_view text) {
             appendUtf8(out, u);
         }
     }
+    return out;
+}
+
+std::u32string toUtf32(std::string_view text) {
+    std::u32string out;
+    out.reserve(text.size());
+    bool ok = true;
+    for (std::size_t i = 0; i < text.size();) out.push_back(nextCodePoint(text, i, ok));
+    return out;
+}
+
+std::string fromUtf32(std::u32string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (const char32_t cp : text) appendUtf8(out, isScalar(cp) ? cp : kReplacement);
     return out;
 }
 

@@ -24,6 +24,10 @@ bool isValidUtf8(std::string_view text);
 std::u16string toUtf16(std::string_view text);
 // Lone surrogates become U+FFFD.
 std::string fromUtf16(std::u16string_view text);
+// One element per code point, for code that walks characters.
+std::u32string toUtf32(std::string_view text);
+// A value that is not a Unicode scalar (a surrogate, or beyond U+10FFFF) becomes U+FFFD.
+std::string fromUtf32(std::u32string_view text);
 
 std::size_t utf16Length(std::string_view text);
 // The UTF-16 unit at index; none past the end.

@@ -21,21 +21,9 @@ struct ConverterCloser {
 };
 using Converter = std::unique_ptr<UConverter, ConverterCloser>;
 
-// ICU names of the converters.
+// ICU opens each encoding by its display name, except GB2312, which it names EUC-CN.
 const char* icuName(TextEncoding encoding) {
-    switch (encoding) {
-    case TextEncoding::Utf8:
-        return "UTF-8";
-    case TextEncoding::GB18030:
-        return "GB18030";
-    case TextEncoding::GBK:
-        return "GBK";
-    case TextEncoding::GB2312:
-        return "EUC-CN";
-    case TextEncoding::Latin1:
-        return "ISO-8859-1";
-    }
-    return "UTF-8";
+    return encoding == TextEncoding::GB2312 ? "EUC-CN" : textEncodingName(encoding);
 }
 
 // A converter that stops at the first character it cannot convert, either way.

@@ -1,5 +1,7 @@
 #include "platform/graphics/TextMetrics.h"
 
+#include "platform/foundation/StringUtils.h"
+
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -195,59 +197,12 @@ double advanceOf(char32_t c, const Font& font) {
     return emAdvance(c) * font.pointSize() * (font.isBold() ? 1.1 : 1.0);
 }
 
-std::u32string decodeUtf8(std::string_view s) {
-    std::u32string out;
-    out.reserve(s.size());
-    std::size_t i = 0;
-    while (i < s.size()) {
-        const auto b0 = static_cast<unsigned char>(s[i]);
-        int extra = b0 < 0x80 ? 0 : (b0 >> 5) == 0x6 ? 1 : (b0 >> 4) == 0xE ? 2 : (b0 >> 3) == 0x1E ? 3 : -1;
-        char32_t c = extra == 0 ? b0 : extra == 1 ? (b0 & 0x1F) : extra == 2 ? (b0 & 0x0F) : (b0 & 0x07);
-        bool ok = extra >= 0 && i + static_cast<std::size_t>(extra) < s.size();
-        for (int k = 1; ok && k <= extra; ++k) {
-            const auto b = static_cast<unsigned char>(s[i + k]);
-            if ((b & 0xC0) != 0x80)
-                ok = false;
-            else
-                c = (c << 6) | (b & 0x3F);
-        }
-        if (!ok || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
-            out.push_back(0xFFFD);
-            ++i;
-            continue;
-        }
-        out.push_back(c);
-        i += extra + 1;
-    }
-    return out;
+double widthOfText(std::string_view utf8, const Font& font) {
+    return width32(fnd::toUtf32(utf8), font);
 }
-
-std::string encodeUtf8(std::u32string_view text) {
-    std::string out;
-    for (char32_t c : text) {
-        if (c < 0x80) {
-            out.push_back(static_cast<char>(c));
-        } else if (c < 0x800) {
-            out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-        } else if (c < 0x10000) {
-            out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-            out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-        } else {
-            out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-            out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-        }
-    }
-    return out;
-}
-
-double widthOfText(std::string_view utf8, const Font& font) { return width32(decodeUtf8(utf8), font); }
 
 TextLayout layoutText(std::string_view utf8, const Font& font, Size constraint, LineBreakMode mode, int maxLines) {
-    const std::u32string text = decodeUtf8(utf8);
+    const std::u32string text = fnd::toUtf32(utf8);
     const double width = constraint.width;
     std::vector<Line> lines;
     std::size_t begin = 0;
@@ -285,7 +240,7 @@ TextLayout layoutText(std::string_view utf8, const Font& font, Size constraint, 
     double widest = 0;
     for (const Line& line : lines) {
         widest = std::max(widest, width32(line.text, font));
-        layout.lines.push_back(encodeUtf8(line.text));
+        layout.lines.push_back(fnd::fromUtf32(line.text));
     }
     if (width > 0)
         widest = std::min(widest, width);

@@ -17,9 +17,6 @@ enum class LineBreakMode { WordWrap = 0, CharacterWrap, Clip, HeadTruncation, Ta
 double advanceOf(char32_t c, const Font& font);
 // Unrounded width of a text on one line (line breaks measure 0).
 double widthOfText(std::string_view utf8, const Font& font);
-// Decodes UTF-8; an invalid byte decodes as U+FFFD.
-std::u32string decodeUtf8(std::string_view utf8);
-std::string encodeUtf8(std::u32string_view text);
 
 struct TextLayout {
     std::vector<std::string> lines;  // as displayed, truncation marks included

@@ -165,13 +165,7 @@ private:
         fnd::Dictionary entries;
         if (!text(className) || !fields(entries, depth))
             return false;
-        const Class* cls = classNamed(className);
-        Ref<Object> object = cls ? cls->createInstance() : nullptr;
-        if (object) {
-            KeyedUnarchiver coder(entries);
-            object->initWithCoder(coder);
-        }
-        out = fnd::Value(std::move(object));
+        out = instance(className, KeyedUnarchiver(entries));
         return true;
     }
 
@@ -180,14 +174,18 @@ private:
         fnd::Value values;
         if (!text(className) || !array(values, depth))
             return false;
+        out = instance(className, KeyedUnarchiver(values.arrayValue()));
+        return true;
+    }
+
+    // A new instance of the class set up from coder; null for a class that is not registered or cannot be
+    // created.
+    static fnd::Value instance(const std::string& className, const KeyedUnarchiver& coder) {
         const Class* cls = classNamed(className);
         Ref<Object> object = cls ? cls->createInstance() : nullptr;
-        if (object) {
-            KeyedUnarchiver coder(values.arrayValue());
+        if (object)
             object->initWithCoder(coder);
-        }
-        out = fnd::Value(std::move(object));
-        return true;
+        return fnd::Value(std::move(object));
     }
 
     std::span<const std::uint8_t> m_data;

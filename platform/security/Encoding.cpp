@@ -1,5 +1,6 @@
 #include "platform/security/Encoding.h"
 
+#include "platform/foundation/NumberParsing.h"
 #include "platform/security/Errors.h"
 
 #include <array>
@@ -32,16 +33,6 @@ std::string hex(ByteView data, const char* digits) {
         out.push_back(digits[byte & 0x0f]);
     }
     return out;
-}
-
-int hexValue(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
 }
 
 }  // namespace
@@ -133,8 +124,8 @@ fnd::Result<Bytes> hexDecode(std::string_view text) {
     Bytes out;
     out.reserve(text.size() / 2);
     for (std::size_t i = 0; i < text.size(); i += 2) {
-        int high = hexValue(text[i]);
-        int low = hexValue(text[i + 1]);
+        int high = fnd::hexDigitValue(text[i]);
+        int low = fnd::hexDigitValue(text[i + 1]);
         if (high < 0 || low < 0)
             return invalid("hexadecimal text holds a character that is not a digit");
         out.push_back(static_cast<std::uint8_t>((high << 4) | low));

@@ -1,5 +1,7 @@
 #include "platform/testing/TestHttpServer.h"
 
+#include "platform/foundation/NumberParsing.h"
+
 #include <httplib.h>
 #include <zlib.h>
 
@@ -45,25 +47,17 @@ std::string gzipped(std::string_view data) {
     return out;
 }
 
-int hexDigit(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 // Form decoding: '+' is a space, %XX a byte; a bad escape stays as it is.
 std::string formDecoded(std::string_view text) {
     std::string out;
     for (std::size_t i = 0; i < text.size(); ++i) {
+        const bool escape = text[i] == '%' && i + 2 < text.size();
+        const int high = escape ? fnd::hexDigitValue(text[i + 1]) : -1;
+        const int low = escape ? fnd::hexDigitValue(text[i + 2]) : -1;
         if (text[i] == '+') {
             out += ' ';
-        } else if (text[i] == '%' && i + 2 < text.size() && hexDigit(text[i + 1]) >= 0 &&
-                   hexDigit(text[i + 2]) >= 0) {
-            out += static_cast<char>(hexDigit(text[i + 1]) * 16 + hexDigit(text[i + 2]));
+        } else if (high >= 0 && low >= 0) {
+            out += static_cast<char>(high * 16 + low);
             i += 2;
         } else {
             out += text[i];

@@ -3,7 +3,7 @@
 // delegate. Shown sheets are recorded (visibleActionSheets); a test taps a button and the delegate
 // hears the index.
 
-#include "platform/ui/View.h"
+#include "platform/ui/ButtonPanel.h"
 
 namespace ui {
 
@@ -22,7 +22,7 @@ public:
     virtual void actionSheetDidDismissWithButtonIndex(ActionSheet&, int) {}
 };
 
-class ActionSheet : public View {
+class ActionSheet : public ButtonPanel<ActionSheet, ActionSheetDelegate> {
 public:
     friend struct ui::Access;
     static Ref<ActionSheet> create(std::string title, Weak<ActionSheetDelegate> delegate,
@@ -34,14 +34,6 @@ public:
 
     const std::string& title() const { return m_title; }
     void setTitle(std::string title) { m_title = std::move(title); }
-    void setDelegate(Weak<ActionSheetDelegate> delegate) { m_delegate = std::move(delegate); }
-    Ref<ActionSheetDelegate> delegate() const { return m_delegate.lock(); }
-    int addButtonWithTitle(std::string title);
-    int numberOfButtons() const { return static_cast<int>(m_buttons.size()); }
-    std::string buttonTitleAtIndex(int index) const;
-    const std::vector<std::string>& buttonTitles() const { return m_buttons; }
-    int cancelButtonIndex() const { return m_cancelButtonIndex; }
-    void setCancelButtonIndex(int index) { m_cancelButtonIndex = index; }
     int destructiveButtonIndex() const { return m_destructiveButtonIndex; }
     void setDestructiveButtonIndex(int index) { m_destructiveButtonIndex = index; }
     int firstOtherButtonIndex() const;
@@ -51,25 +43,17 @@ public:
     // Shows the sheet over view (recorded as shownInView).
     void showInView(const Ref<View>& view);
     View* shownInView() const { return m_shownIn.lock().get(); }
-    bool isVisible() const { return m_visible; }
-    void tapButtonAtIndex(int index);
-    void dismissWithClickedButtonIndex(int index, bool animated);
 
-    static std::vector<Ref<ActionSheet>> visibleActionSheets();
-    static void resetForTesting();
+    static std::vector<Ref<ActionSheet>> visibleActionSheets() { return visible(); }
 
 protected:
-    explicit ActionSheet(std::string title) : View({0, 0, 320, 200}), m_title(std::move(title)) {}
+    explicit ActionSheet(std::string title);
 
 private:
     std::string m_title;
-    Weak<ActionSheetDelegate> m_delegate;
-    std::vector<std::string> m_buttons;
-    int m_cancelButtonIndex = -1;
     int m_destructiveButtonIndex = -1;
     ActionSheetStyle m_style = ActionSheetStyle::Automatic;
     Weak<View> m_shownIn;
-    bool m_visible = false;
 };
 
 }  // namespace ui

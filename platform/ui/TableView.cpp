@@ -106,24 +106,12 @@ void TableView::reloadData() {
     rebuildModel();
 }
 
-void TableView::reloadRowsAtIndexPaths(const std::vector<IndexPath>& paths, TableViewRowAnimation animation) {
-    (void)animation;
-    const bool own = m_updateDepth == 0;
-    if (own)
-        beginUpdates();
+void TableView::reloadRowsAtIndexPaths(const std::vector<IndexPath>& paths, TableViewRowAnimation) {
     record({Update::ReloadRows, paths, {}});
-    if (own)
-        (void)endUpdates();
 }
 
-void TableView::reloadSections(const std::vector<std::size_t>& sections, TableViewRowAnimation animation) {
-    (void)animation;
-    const bool own = m_updateDepth == 0;
-    if (own)
-        beginUpdates();
+void TableView::reloadSections(const std::vector<std::size_t>& sections, TableViewRowAnimation) {
     record({Update::ReloadSections, {}, sections});
-    if (own)
-        (void)endUpdates();
 }
 
 void TableView::beginUpdates() {
@@ -136,42 +124,30 @@ void TableView::beginUpdates() {
         m_countsBeforeUpdate.push_back(s.rows);
 }
 
-void TableView::record(Update update) { m_updates.push_back(std::move(update)); }
-
-void TableView::insertRowsAtIndexPaths(const std::vector<IndexPath>& paths, TableViewRowAnimation) {
+void TableView::record(Update update) {
+    // Outside beginUpdates/endUpdates a change is an update block of its own.
     const bool own = m_updateDepth == 0;
     if (own)
         beginUpdates();
-    record({Update::InsertRows, paths, {}});
+    m_updates.push_back(std::move(update));
     if (own)
         (void)endUpdates();
+}
+
+void TableView::insertRowsAtIndexPaths(const std::vector<IndexPath>& paths, TableViewRowAnimation) {
+    record({Update::InsertRows, paths, {}});
 }
 
 void TableView::deleteRowsAtIndexPaths(const std::vector<IndexPath>& paths, TableViewRowAnimation) {
-    const bool own = m_updateDepth == 0;
-    if (own)
-        beginUpdates();
     record({Update::DeleteRows, paths, {}});
-    if (own)
-        (void)endUpdates();
 }
 
 void TableView::insertSections(const std::vector<std::size_t>& sections, TableViewRowAnimation) {
-    const bool own = m_updateDepth == 0;
-    if (own)
-        beginUpdates();
     record({Update::InsertSections, {}, sections});
-    if (own)
-        (void)endUpdates();
 }
 
 void TableView::deleteSections(const std::vector<std::size_t>& sections, TableViewRowAnimation) {
-    const bool own = m_updateDepth == 0;
-    if (own)
-        beginUpdates();
     record({Update::DeleteSections, {}, sections});
-    if (own)
-        (void)endUpdates();
 }
 
 fnd::Status TableView::validateUpdates() {

@@ -1,17 +1,29 @@
 #include "platform/ui/TextField.h"
 
 #include "platform/foundation/NotificationCenter.h"
-#include "platform/graphics/TextMetrics.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Window.h"
 
 namespace ui {
 
-std::size_t utf16Length(const std::string& utf8) {
-    std::size_t n = 0;
-    for (char32_t c : gfx::decodeUtf8(utf8))
-        n += c >= 0x10000 ? 2 : 1;
-    return n;
+namespace {
+
+// The left or right view: the old one leaves, the new one becomes a subview.
+void replaceSideView(View& field, Ref<View>& slot, const Ref<View>& view) {
+    if (slot)
+        slot->removeFromSuperview();
+    slot = view;
+    if (view)
+        field.addSubview(view);
+}
+
+}  // namespace
+
+BackwardDeletion deletingLastCharacter(const std::string& utf8) {
+    std::u32string chars = fnd::toUtf32(utf8);
+    const std::size_t lastUnits = chars.back() >= 0x10000 ? 2 : 1;
+    chars.pop_back();
+    return {{utf16Length(utf8) - lastUnits, lastUnits}, fnd::fromUtf32(chars)};
 }
 
 std::string TextField::displayedText() const {
@@ -20,7 +32,7 @@ std::string TextField::displayedText() const {
     if (!m_secure)
         return m_text;
     std::string bullets;
-    for (std::size_t i = 0, n = gfx::decodeUtf8(m_text).size(); i < n; ++i)
+    for (std::size_t i = 0, n = fnd::toUtf32(m_text).size(); i < n; ++i)
         bullets += "\u25CF";
     return bullets;
 }
@@ -30,21 +42,9 @@ void TextField::setText(std::string text) {
     setNeedsDisplay();
 }
 
-void TextField::setLeftView(const Ref<View>& view) {
-    if (m_leftView)
-        m_leftView->removeFromSuperview();
-    m_leftView = view;
-    if (view)
-        addSubview(view);
-}
+void TextField::setLeftView(const Ref<View>& view) { replaceSideView(*this, m_leftView, view); }
 
-void TextField::setRightView(const Ref<View>& view) {
-    if (m_rightView)
-        m_rightView->removeFromSuperview();
-    m_rightView = view;
-    if (view)
-        addSubview(view);
-}
+void TextField::setRightView(const Ref<View>& view) { replaceSideView(*this, m_rightView, view); }
 
 bool TextField::isClearButtonVisible() const {
     if (m_text.empty())
@@ -73,14 +73,8 @@ bool TextField::becomeFirstResponder() {
     auto d = delegate();
     if (d && d->textFieldShouldBeginEditing(*this).value_or(true) == false)
         return false;
-    if (auto previous = w->firstResponderView()) {
-        Keyboard::setHandingOver(true);
-        const bool resigned = previous->resignFirstResponder();
-        Keyboard::setHandingOver(false);
-        if (!resigned)
-            return false;
-    }
-    w->setFirstResponderView(protector);
+    if (!w->handFirstResponderTo(protector))
+        return false;
     m_editing = true;
     if (m_clearsOnBeginEditing)
         m_text.clear();
@@ -128,10 +122,8 @@ bool TextField::insertText(const std::string& text) {
 bool TextField::deleteBackward() {
     if (!m_editing || m_text.empty())
         return false;
-    std::u32string chars = gfx::decodeUtf8(m_text);
-    const std::size_t lastUnits = chars.back() >= 0x10000 ? 2 : 1;
-    chars.pop_back();
-    return replace({utf16Length(m_text) - lastUnits, lastUnits}, "", gfx::encodeUtf8(chars));
+    BackwardDeletion deletion = deletingLastCharacter(m_text);
+    return replace(deletion.range, "", std::move(deletion.text));
 }
 
 bool TextField::clear() {

@@ -4,6 +4,7 @@
 // change (a range in UTF-16 units and the replacement) and on return. Becoming first responder shows
 // the keyboard (with its notifications); resigning hides it.
 
+#include "platform/foundation/StringUtils.h"
 #include "platform/graphics/Font.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/Label.h"
@@ -18,12 +19,9 @@ enum class KeyboardType { Default, ASCIICapable, NumbersAndPunctuation, URL, Num
 enum class ReturnKeyType { Default, Go, Google, Join, Next, Route, Search, Send, Yahoo, Done, EmergencyCall };
 enum class TextFieldViewMode { Never, WhileEditing, UnlessEditing, Always };
 
-// A range of UTF-16 units.
-struct TextRange {
-    std::size_t location = 0;
-    std::size_t length = 0;
-    bool operator==(const TextRange&) const = default;
-};
+// Ranges and lengths count UTF-16 units, as foundation's text helpers do.
+using fnd::TextRange;
+using fnd::utf16Length;
 
 class TextFieldDelegate {
 public:
@@ -42,8 +40,13 @@ public:
 
 inline constexpr const char* kTextFieldTextDidChangeNotification = "UITextFieldTextDidChangeNotification";
 
-// Length of a UTF-8 text in UTF-16 units.
-std::size_t utf16Length(const std::string& utf8);
+// What the delete key does to a text that is not empty: the range of its last character and the text
+// without it.
+struct BackwardDeletion {
+    TextRange range;
+    std::string text;
+};
+BackwardDeletion deletingLastCharacter(const std::string& utf8);
 
 class TextField : public Control {
 public:

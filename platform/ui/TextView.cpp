@@ -48,14 +48,8 @@ bool TextView::becomeFirstResponder() {
     auto d = textViewDelegate();
     if (d && d->textViewShouldBeginEditing(*this).value_or(true) == false)
         return false;
-    if (auto previous = w->firstResponderView()) {
-        Keyboard::setHandingOver(true);
-        const bool resigned = previous->resignFirstResponder();
-        Keyboard::setHandingOver(false);
-        if (!resigned)
-            return false;
-    }
-    w->setFirstResponderView(protector);
+    if (!w->handFirstResponderTo(protector))
+        return false;
     Keyboard::show();
     if (d)
         d->textViewDidBeginEditing(*this);
@@ -97,10 +91,8 @@ bool TextView::insertText(const std::string& text) {
 bool TextView::deleteBackward() {
     if (!isFirstResponder() || m_text.empty())
         return false;
-    std::u32string chars = gfx::decodeUtf8(m_text);
-    const std::size_t lastUnits = chars.back() >= 0x10000 ? 2 : 1;
-    chars.pop_back();
-    return replace({utf16Length(m_text) - lastUnits, lastUnits}, "", gfx::encodeUtf8(chars));
+    BackwardDeletion deletion = deletingLastCharacter(m_text);
+    return replace(deletion.range, "", std::move(deletion.text));
 }
 
 void TextView::touchesEnded(const std::vector<Touch>&, const Event&) { becomeFirstResponder(); }

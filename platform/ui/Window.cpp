@@ -1,6 +1,7 @@
 #include "platform/ui/Window.h"
 
 #include "platform/ui/Application.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/ViewController.h"
 
@@ -74,6 +75,18 @@ void Window::sendShake() {
 }
 
 Responder* Window::nextResponder() const { return &Application::sharedApplication(); }
+
+bool Window::handFirstResponderTo(const Ref<View>& view) {
+    if (auto previous = firstResponderView()) {
+        Keyboard::setHandingOver(true);
+        const bool resigned = previous->resignFirstResponder();
+        Keyboard::setHandingOver(false);
+        if (!resigned)
+            return false;
+    }
+    m_firstResponder = view;
+    return true;
+}
 
 void Window::viewWillLeave(View* view) {
     Ref<View> first = m_firstResponder.lock();

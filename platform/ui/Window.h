@@ -35,6 +35,9 @@ public:
 
     // Bookkeeping used by views and the responder machinery.
     void setFirstResponderView(const Ref<View>& view) { m_firstResponder = view; }
+    // Makes view the first responder once the current one, if any, has resigned (the keyboard stays up
+    // through the hand-over); false when it refuses.
+    bool handFirstResponderTo(const Ref<View>& view);
     void viewWillLeave(View* view);
 
 protected:

@@ -45,6 +45,9 @@ TEST(StringFormatTest, ConversionsTheSystemUses) {
         {"%s", {"hi"}, "hi"},
         {"%c", {'A'}, "A"},
         {"%C", {char32_t(0x4E2D)}, "中"},
+        {"%C", {char32_t(0x1F600)}, "\xF0\x9F\x98\x80"},
+        {"%C", {char32_t(0xD800)}, "\xEF\xBF\xBD"},               // a surrogate is no character
+        {"%c", {std::int64_t{0x100000041}}, "\xEF\xBF\xBD"},      // out of range, not cut down to 'A'
         {"%%", {}, "%"},
         {"%d月%d日", {6, 11}, "6月11日"},
         {"%e", {12345.678}, "1.234568e+04"},

@@ -77,6 +77,12 @@ TEST(Utf16Test, Utf8ValidityAndConversions) {
                              u"b"),
               kEmojiText);
     EXPECT_EQ(fnd::fromUtf16(u"\xD800x"), "\xEF\xBF\xBDx");  // a lone surrogate cannot be UTF-8
+
+    EXPECT_EQ(fnd::toUtf32("a\xff" "b"), (std::u32string{U'a', 0xFFFD, U'b'}));
+    EXPECT_EQ(fnd::toUtf32("\xe4\xb8"), (std::u32string{0xFFFD, 0xFFFD}));
+    EXPECT_EQ(fnd::toUtf32("\xC0\xAF"), (std::u32string{0xFFFD, 0xFFFD}));  // an overlong '/' is no '/'
+    EXPECT_EQ(fnd::fromUtf32(fnd::toUtf32("中文 ok 😀")), "中文 ok 😀");
+    EXPECT_EQ(fnd::fromUtf32(std::u32string{U'a', 0xD800, 0x110000}), "a\xEF\xBF\xBD\xEF\xBF\xBD");
 }
 
 TEST(NumberTextTest, PrefixParsingTable) {
@@ -111,6 +117,14 @@ TEST(NumberTextTest, PrefixParsingTable) {
         EXPECT_DOUBLE_EQ(fnd::prefixDouble(c.text), c.real) << c.text;
         EXPECT_EQ(fnd::prefixBool(c.text), c.boolean) << c.text;
     }
+}
+
+TEST(NumberTextTest, HexDigitValuesOfEitherCase) {
+    // The neighbours of each digit range ('/', ':', '@', 'G', '`', 'g') are not digits.
+    const std::pair<char, int> cases[] = {{'0', 0},  {'9', 9},  {'a', 10}, {'f', 15}, {'A', 10}, {'F', 15},
+                                          {'/', -1}, {':', -1}, {'@', -1}, {'G', -1}, {'`', -1}, {'g', -1},
+                                          {' ', -1}, {'\0', -1}, {'\xFF', -1}};
+    for (const auto& [c, value] : cases) EXPECT_EQ(fnd::hexDigitValue(c), value) << int(c);
 }
 
 TEST(TrimTest, WhitespaceNewlinesAndCharacterSets) {

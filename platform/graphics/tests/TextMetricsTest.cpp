@@ -83,10 +83,11 @@ TEST(TextMetrics, ConstrainedSizesAndLineCounts) {
     EXPECT_EQ(gfx::lineCount("a b c\nd", f10, 0), 2);
 }
 
-TEST(TextMetrics, InvalidUtf8DecodesAsReplacementCharacters) {
-    EXPECT_EQ(gfx::decodeUtf8("a\xff" "b"), (std::u32string{U'a', 0xFFFD, U'b'}));
-    EXPECT_EQ(gfx::decodeUtf8("\xe4\xb8"), (std::u32string{0xFFFD, 0xFFFD}));
-    EXPECT_EQ(gfx::encodeUtf8(gfx::decodeUtf8("中文 ok 😀")), "中文 ok 😀");
+TEST(TextMetrics, InvalidUtf8MeasuresAsReplacementCharacters) {
+    EXPECT_EQ(gfx::widthOfText("a\xff" "b", f10), gfx::widthOfText("a\uFFFD" "b", f10));
+    EXPECT_EQ(gfx::widthOfText("\xe4\xb8", f10), gfx::widthOfText("\uFFFD\uFFFD", f10));
+    EXPECT_EQ(gfx::layoutText("中文 ok 😀", f10, {0, 0}, LineBreakMode::WordWrap).lines,
+              (std::vector<std::string>{"中文 ok 😀"}));
 }
 
 }  // namespace

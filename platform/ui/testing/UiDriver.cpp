@@ -1,7 +1,7 @@
 #include "platform/ui/testing/UiDriver.h"
 
 #include "platform/foundation/MainLoop.h"
-#include "platform/graphics/TextMetrics.h"
+#include "platform/foundation/StringUtils.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Control.h"
@@ -49,6 +49,33 @@ bool feedRecognizers(View& view, Feed feed) {
 gfx::Point centreInRoot(View& view) {
     const gfx::Rect b = view.bounds();
     return view.convertPointToView(b.center(), &rootOf(view));
+}
+
+// Types character by character into a text field or view, made first responder; answers how many
+// characters were taken.
+template <class TextInput>
+std::size_t typeInto(TextInput& input, const std::string& text) {
+    if (!input.isFirstResponder() && !input.becomeFirstResponder())
+        return 0;
+    std::size_t accepted = 0;
+    for (char32_t c : fnd::toUtf32(text))
+        if (input.insertText(fnd::fromUtf32(std::u32string(1, c))))
+            ++accepted;
+    return accepted;
+}
+
+// Taps the first button of an alert or action sheet with that title.
+template <class Panel>
+bool tapButtonTitled(const Ref<Panel>& panel, const std::string& title) {
+    if (!panel)
+        return false;
+    for (int i = 0; i < panel->numberOfButtons(); ++i) {
+        if (panel->buttonTitleAtIndex(i) == title) {
+            panel->tapButtonAtIndex(i);
+            return true;
+        }
+    }
+    return false;
 }
 
 void collect(const Ref<View>& view, const std::function<bool(const View&)>& match, bool includeHidden,
@@ -156,27 +183,11 @@ void swipe(ScrollView& scrollView, gfx::Point translation, gfx::Point velocity) 
     View::flushPendingUpdates();
 }
 
-std::size_t typeText(TextField& field, const std::string& text) {
-    if (!field.isFirstResponder() && !field.becomeFirstResponder())
-        return 0;
-    std::size_t accepted = 0;
-    for (char32_t c : gfx::decodeUtf8(text))
-        if (field.insertText(gfx::encodeUtf8(std::u32string(1, c))))
-            ++accepted;
-    return accepted;
-}
+std::size_t typeText(TextField& field, const std::string& text) { return typeInto(field, text); }
 
 bool pressReturn(TextField& field) { return field.returnKey(); }
 
-std::size_t typeText(TextView& view, const std::string& text) {
-    if (!view.isFirstResponder() && !view.becomeFirstResponder())
-        return 0;
-    std::size_t accepted = 0;
-    for (char32_t c : gfx::decodeUtf8(text))
-        if (view.insertText(gfx::encodeUtf8(std::u32string(1, c))))
-            ++accepted;
-    return accepted;
-}
+std::size_t typeText(TextView& view, const std::string& text) { return typeInto(view, text); }
 
 std::vector<Ref<View>> findViews(View& root, const std::function<bool(const View&)>& match, bool includeHidden) {
     std::vector<Ref<View>> out;
@@ -208,36 +219,14 @@ Ref<AlertView> currentAlert() {
     return alerts.empty() ? nullptr : alerts.back();
 }
 
-bool tapAlertButton(const std::string& title) {
-    auto alert = currentAlert();
-    if (!alert)
-        return false;
-    for (int i = 0; i < alert->numberOfButtons(); ++i) {
-        if (alert->buttonTitleAtIndex(i) == title) {
-            alert->tapButtonAtIndex(i);
-            return true;
-        }
-    }
-    return false;
-}
+bool tapAlertButton(const std::string& title) { return tapButtonTitled(currentAlert(), title); }
 
 Ref<ActionSheet> currentActionSheet() {
     auto sheets = ActionSheet::visibleActionSheets();
     return sheets.empty() ? nullptr : sheets.back();
 }
 
-bool tapActionSheetButton(const std::string& title) {
-    auto sheet = currentActionSheet();
-    if (!sheet)
-        return false;
-    for (int i = 0; i < sheet->numberOfButtons(); ++i) {
-        if (sheet->buttonTitleAtIndex(i) == title) {
-            sheet->tapButtonAtIndex(i);
-            return true;
-        }
-    }
-    return false;
-}
+bool tapActionSheetButton(const std::string& title) { return tapButtonTitled(currentActionSheet(), title); }
 
 void shake(Window& window) { window.sendShake(); }
 

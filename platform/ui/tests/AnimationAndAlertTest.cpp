@@ -108,4 +108,68 @@ TEST_F(AlertTest, InputStylesAndActionSheets) {
     EXPECT_FALSE(sheet->isVisible());
 }
 
+// Each call with whether the panel was on the list of visible ones at that moment.
+struct PresentationLog : ui::AlertViewDelegate, ui::ActionSheetDelegate {
+    std::vector<std::string> events;
+    void note(const std::string& what, bool listed) { events.push_back(what + (listed ? " listed" : "")); }
+    static bool listed(ui::AlertView& a) { return ui::testing::currentAlert().get() == &a; }
+    static bool listed(ui::ActionSheet& s) { return ui::testing::currentActionSheet().get() == &s; }
+
+    void willPresentAlertView(ui::AlertView& a) override { note("will present", listed(a)); }
+    void didPresentAlertView(ui::AlertView& a) override { note("did present", listed(a)); }
+    void alertViewClickedButtonAtIndex(ui::AlertView& a, int i) override {
+        note("clicked " + std::to_string(i), listed(a));
+    }
+    void alertViewWillDismissWithButtonIndex(ui::AlertView& a, int i) override {
+        note("will dismiss " + std::to_string(i), listed(a));
+    }
+    void alertViewDidDismissWithButtonIndex(ui::AlertView& a, int i) override {
+        note("did dismiss " + std::to_string(i), listed(a));
+    }
+    void willPresentActionSheet(ui::ActionSheet& s) override { note("will present", listed(s)); }
+    void didPresentActionSheet(ui::ActionSheet& s) override {
+        note(s.shownInView() ? "did present in view" : "did present", listed(s));
+    }
+    void actionSheetClickedButtonAtIndex(ui::ActionSheet& s, int i) override {
+        note("clicked " + std::to_string(i), listed(s));
+    }
+    void actionSheetWillDismissWithButtonIndex(ui::ActionSheet& s, int i) override {
+        note("will dismiss " + std::to_string(i), listed(s));
+    }
+    void actionSheetDidDismissWithButtonIndex(ui::ActionSheet& s, int i) override {
+        note("did dismiss " + std::to_string(i), listed(s));
+    }
+};
+
+TEST_F(AlertTest, AlertsAndSheetsTellTheirDelegateAroundShowingTappingAndDismissing) {
+    const std::vector<std::string> tapped{"will present", "did present listed", "clicked 1 listed",
+                                          "will dismiss 1 listed", "did dismiss 1"};
+
+    auto alertLog = std::make_shared<PresentationLog>();
+    auto alert = ui::AlertView::create("t", "m", alertLog, std::string("Cancel"), {"OK"});
+    alert->show();
+    alert->show();  // already on screen: nothing more
+    alert->tapButtonAtIndex(5);  // no such button
+    alert->tapButtonAtIndex(1);
+    alert->dismissWithClickedButtonIndex(0, true);  // already gone
+    EXPECT_EQ(alertLog->events, tapped);
+
+    auto sheetLog = std::make_shared<PresentationLog>();
+    auto sheet = ui::ActionSheet::create("t", sheetLog, std::string("Cancel"), std::nullopt, {"A"});
+    sheet->showInView(ui::View::create());
+    sheet->tapButtonAtIndex(1);
+    auto expected = tapped;
+    expected[1] = "did present in view listed";
+    EXPECT_EQ(sheetLog->events, expected);
+
+    // Dismissing in code tells the delegate too, and each kind keeps its own list.
+    sheetLog->events.clear();
+    alert->show();
+    sheet->showInView(ui::View::create());
+    sheet->dismissWithClickedButtonIndex(0, false);
+    EXPECT_EQ(sheetLog->events, (std::vector<std::string>{"will present", "did present in view listed",
+                                                          "will dismiss 0 listed", "did dismiss 0"}));
+    EXPECT_EQ(ui::testing::currentAlert(), alert);
+}
+
 }  // namespace
