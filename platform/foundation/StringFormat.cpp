@@ -14,7 +14,7 @@ namespace {
 // Bounds a width or precision written in a format text.
 constexpr int kMaxWidth = 4096;
 
-struct Spec {
+struct Conversion {
     std::string flags;
     int width = -1;
     int precision = -1;
@@ -22,17 +22,17 @@ struct Spec {
     char conversion = 0;
 };
 
-// Runs snprintf with a conversion spec built here from parsed, validated parts.
+// Runs snprintf with a conversion pattern built here from parsed, validated parts.
 template <class T>
-std::string printfOne(const Spec& spec, std::string_view lengthModifier, char conversion, T value) {
+std::string printfOne(const Conversion& conv, std::string_view lengthModifier, char conversion, T value) {
     std::string pattern = "%";
-    for (const char flag : spec.flags) {
+    for (const char flag : conv.flags) {
         // '#' is defined for o, x, X and the real conversions only.
         if (flag == '#' && (conversion == 'd' || conversion == 'u')) continue;
         pattern.push_back(flag);
     }
-    if (spec.width >= 0) pattern += std::to_string(spec.width);
-    if (spec.precision >= 0) pattern += "." + std::to_string(spec.precision);
+    if (conv.width >= 0) pattern += std::to_string(conv.width);
+    if (conv.precision >= 0) pattern += "." + std::to_string(conv.precision);
     pattern.append(lengthModifier);
     pattern.push_back(conversion);
 #pragma GCC diagnostic push
@@ -113,24 +113,24 @@ std::string description(const FormatArg& arg) {
     case FormatArg::Kind::Unsigned:
         return std::to_string(arg.unsignedValue());
     case FormatArg::Kind::Real:
-        return printfOne(Spec{"", -1, 16, {}, 'g'}, "", 'g', arg.realValue());
+        return printfOne(Conversion{"", -1, 16, {}, 'g'}, "", 'g', arg.realValue());
     case FormatArg::Kind::Character:
         return characterText(arg.signedValue());
     case FormatArg::Kind::Pointer:
-        return printfOne(Spec{}, "ll", 'x', static_cast<unsigned long long>(arg.unsignedValue())).insert(0, "0x");
+        return printfOne(Conversion{}, "ll", 'x', static_cast<unsigned long long>(arg.unsignedValue())).insert(0, "0x");
     }
     return {};
 }
 
 // Precision cuts, width pads; both in UTF-16 units.
-std::string padText(std::string text, const Spec& spec) {
-    if (spec.precision >= 0) {
-        if (auto cut = substringToIndex(text, static_cast<std::size_t>(spec.precision))) text = std::move(*cut);
+std::string padText(std::string text, const Conversion& conv) {
+    if (conv.precision >= 0) {
+        if (auto cut = substringToIndex(text, static_cast<std::size_t>(conv.precision))) text = std::move(*cut);
     }
     const std::size_t length = utf16Length(text);
-    if (spec.width > 0 && length < static_cast<std::size_t>(spec.width)) {
-        const std::string padding(static_cast<std::size_t>(spec.width) - length, ' ');
-        if (spec.flags.find('-') != std::string::npos)
+    if (conv.width > 0 && length < static_cast<std::size_t>(conv.width)) {
+        const std::string padding(static_cast<std::size_t>(conv.width) - length, ' ');
+        if (conv.flags.find('-') != std::string::npos)
             text += padding;
         else
             text.insert(0, padding);
@@ -169,38 +169,38 @@ std::string formatString(std::string_view format, std::span<const FormatArg> arg
             continue;
         }
         const std::size_t start = i++;
-        Spec spec;
+        Conversion conv;
         while (i < format.size() && std::string_view("-+ 0#").find(format[i]) != std::string_view::npos) {
-            if (spec.flags.find(format[i]) == std::string::npos) spec.flags.push_back(format[i]);
+            if (conv.flags.find(format[i]) == std::string::npos) conv.flags.push_back(format[i]);
             ++i;
         }
-        if (i < format.size() && format[i] >= '0' && format[i] <= '9') spec.width = readNumber(format, i);
+        if (i < format.size() && format[i] >= '0' && format[i] <= '9') conv.width = readNumber(format, i);
         if (i < format.size() && format[i] == '.') {
             ++i;
-            spec.precision = readNumber(format, i);
+            conv.precision = readNumber(format, i);
         }
         const std::size_t lengthStart = i;
         while (i < format.size() && isLengthStart(format[i]) && i - lengthStart < 2) ++i;
-        spec.length = format.substr(lengthStart, i - lengthStart);
+        conv.length = format.substr(lengthStart, i - lengthStart);
         if (i >= format.size()) {
             out.append(format.substr(start));
             break;
         }
-        spec.conversion = format[i++];
-        switch (spec.conversion) {
+        conv.conversion = format[i++];
+        switch (conv.conversion) {
         case '%':
             out.push_back('%');
             break;
         case 'd':
         case 'i':
-            out += printfOne(spec, "ll", 'd', static_cast<long long>(asSigned(take())));
+            out += printfOne(conv, "ll", 'd', static_cast<long long>(asSigned(take())));
             break;
         case 'u':
         case 'x':
         case 'X':
         case 'o':
-            out += printfOne(spec, "ll", spec.conversion,
-                             static_cast<unsigned long long>(asUnsigned(take(), spec.length)));
+            out += printfOne(conv, "ll", conv.conversion,
+                             static_cast<unsigned long long>(asUnsigned(take(), conv.length)));
             break;
         case 'f':
         case 'F':
@@ -210,23 +210,23 @@ std::string formatString(std::string_view format, std::span<const FormatArg> arg
         case 'G':
         case 'a':
         case 'A':
-            out += printfOne(spec, "", spec.conversion, asReal(take()));
+            out += printfOne(conv, "", conv.conversion, asReal(take()));
             break;
         case 'c':
         case 'C': {
             const FormatArg& arg = take();
-            out += padText(characterText(arg.kind() == FormatArg::Kind::Text ? 0xFFFD : asSigned(arg)), spec);
+            out += padText(characterText(arg.kind() == FormatArg::Kind::Text ? 0xFFFD : asSigned(arg)), conv);
             break;
         }
         case '@':
         case 's':
         case 'S':
-            out += padText(description(take()), spec);
+            out += padText(description(take()), conv);
             break;
         case 'p': {
             const FormatArg& arg = take();
             const auto address = arg.kind() == FormatArg::Kind::Text ? 0 : asUnsigned(arg, "ll");
-            out += padText("0x" + printfOne(Spec{}, "ll", 'x', static_cast<unsigned long long>(address)), spec);
+            out += padText("0x" + printfOne(Conversion{}, "ll", 'x', static_cast<unsigned long long>(address)), conv);
             break;
         }
         default:
