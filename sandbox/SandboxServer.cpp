@@ -1,6 +1,9 @@
 #include "sandbox/SandboxServer.h"
 
 #include "platform/foundation/Settings.h"
+#include "sandbox/AppServicesEndpoint.h"
+#include "sandbox/GatewayEndpoint.h"
+#include "sandbox/OpenApiEndpoint.h"
 
 #include <httplib.h>
 #include <sys/socket.h>
@@ -27,7 +30,7 @@ fnd::Result<SandboxConfig> configFromSettings(const fnd::Settings& settings) {
         return fnd::makeError(kErrorDomain, 1, "the settings name no sandbox.host and sandbox.port");
     if (*port < 0 || *port > 65535)
         return fnd::makeError(kErrorDomain, 2, "sandbox.port is not a port number");
-    return SandboxConfig{*host, static_cast<int>(*port)};
+    return SandboxConfig{*host, static_cast<int>(*port), serviceConfigFromSettings(settings)};
 }
 
 struct SandboxServer::Impl {
@@ -54,6 +57,10 @@ fnd::Result<std::unique_ptr<SandboxServer>> SandboxServer::start(const SandboxCo
     impl->server.Get(kHealthPath, [](const httplib::Request&, httplib::Response& res) {
         res.set_content(R"({"status":"ok"})", "application/json");
     });
+    impl->server.set_keep_alive_max_count(1);  // one request per connection: stopping never waits for idle ones
+    addOpenApiEndpoint(impl->server, config.services);
+    addGatewayEndpoint(impl->server, config.services);
+    addAppServicesEndpoint(impl->server, config.services);
     if (config.port == 0) {
         impl->port = impl->server.bind_to_any_port(impl->host);
     } else if (impl->server.bind_to_port(impl->host, config.port)) {

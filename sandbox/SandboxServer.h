@@ -1,9 +1,10 @@
 #pragma once
 // The local stand-in of the maker's services: an HTTP server on the loopback interface that tests and
-// the application talk to on one machine. For now it answers the health route; the service endpoints
-// join it later.
+// the application talk to on one machine: the health route, the open API platform (OpenApiEndpoint.h)
+// and the mobile API gateway (GatewayEndpoint.h).
 
 #include "platform/foundation/Result.h"
+#include "sandbox/ServiceConfig.h"
 
 #include <memory>
 #include <string>
@@ -19,9 +20,11 @@ inline constexpr const char* kHealthPath = "/health";
 struct SandboxConfig {
     std::string host = "127.0.0.1";
     int port = 0; // 0: any free port
+    ServiceConfig services{};  // what the open API platform and gateway endpoints check and answer
 };
 
-// "sandbox.host" and "sandbox.port" of the deployment settings; an error when either is missing.
+// "sandbox.host" and "sandbox.port" of the deployment settings (an error when either is missing), and the
+// services' settings.
 fnd::Result<SandboxConfig> configFromSettings(const fnd::Settings& settings);
 
 class SandboxServer {

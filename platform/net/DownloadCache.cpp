@@ -261,11 +261,14 @@ fnd::Status DownloadCache::removeCachedResponse(const std::string& url) {
 }
 
 fnd::Status DownloadCache::clearCachedDataOlderThan(double seconds) {
+    return clearCachedDataSinceNow(-seconds);
+}
+
+fnd::Status DownloadCache::clearCachedDataSinceNow(double interval) {
     std::lock_guard lock(m_lock);
     std::error_code ec;
     if (!fs::exists(m_storagePath, ec))
         return fnd::Status::success();
-    const fnd::TimeInterval limit = fnd::now() - seconds;
     fs::directory_iterator policies(m_storagePath, ec);
     if (ec)
         return cacheError(FailedToTraverseCacheDirectory,
@@ -273,22 +276,33 @@ fnd::Status DownloadCache::clearCachedDataOlderThan(double seconds) {
     for (const auto& policyFolder : policies) {
         if (!policyFolder.is_directory(ec))
             continue;
-        fs::directory_iterator entries(policyFolder.path(), ec);
+        fnd::Status cleared = clearCachedResponsesInDirectorySinceNow(policyFolder.path().filename().string(), interval);
+        if (!cleared)
+            return cleared;
+    }
+    return fnd::Status::success();
+}
+
+fnd::Status DownloadCache::clearCachedResponsesInDirectorySinceNow(const std::string& folder, double interval) {
+    std::lock_guard lock(m_lock);
+    const fnd::TimeInterval limit = fnd::now() + interval;
+    const fs::path folderPath = m_storagePath / folder;
+    std::error_code ec;
+    fs::directory_iterator entries(folderPath, ec);
+    if (ec)
+        return cacheError(FailedToTraverseCacheDirectory,
+                          "Listing cache directory failed at path '" + folderPath.string() + "'");
+    std::vector<fs::path> expired;
+    for (const auto& entry : entries) {
+        auto stored = entry.last_write_time(ec);
+        if (!ec && entry.is_regular_file(ec) && fromFileTime(stored) < limit)
+            expired.push_back(entry.path());
+    }
+    for (const auto& path : expired) {
+        fs::remove(path, ec);
         if (ec)
-            return cacheError(FailedToTraverseCacheDirectory, "Listing cache directory failed at path '" +
-                                                                  policyFolder.path().string() + "'");
-        std::vector<fs::path> expired;
-        for (const auto& entry : entries) {
-            auto stored = entry.last_write_time(ec);
-            if (!ec && entry.is_regular_file(ec) && fromFileTime(stored) < limit)
-                expired.push_back(entry.path());
-        }
-        for (const auto& path : expired) {
-            fs::remove(path, ec);
-            if (ec)
-                return cacheError(FailedToRemoveCacheFile, "Failed to remove cached data at path '" +
-                                                               policyFolder.path().string() + "'");
-        }
+            return cacheError(FailedToRemoveCacheFile,
+                              "Failed to remove cached data at path '" + folderPath.string() + "'");
     }
     return fnd::Status::success();
 }

@@ -35,6 +35,12 @@ class DownloadCache {
 
     // Removes every entry stored more than `seconds` before now.
     fnd::Status clearCachedDataOlderThan(double seconds);
+    // Removes, in every storage folder, each entry stored before now + interval (a negative interval
+    // reaches back); the lock is held throughout. Stops at the first folder that cannot be listed or
+    // entry that cannot be removed.
+    fnd::Status clearCachedDataSinceNow(double interval);
+    // The same for one storage folder, named relative to the storage path.
+    fnd::Status clearCachedResponsesInDirectorySinceNow(const std::string& folder, double interval);
 
     // The file of a URL's entry.
     std::filesystem::path pathForUrl(const std::string& url) const;

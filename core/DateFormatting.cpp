@@ -1,0 +1,54 @@
+#include "core/DateFormatting.h"
+
+#include "platform/foundation/DateFormatter.h"
+
+#include <mutex>
+
+namespace zm {
+namespace {
+
+constexpr std::string_view kDefaultFormat = "HH:mm:ss";
+
+// A formatter shared by the calls of one operation; the lock keeps one call's format for that call.
+struct SharedFormatter {
+    std::mutex mutex;
+    std::optional<fnd::DateFormatter> formatter;
+
+    fnd::DateFormatter& use(std::string_view format) {
+        if (!formatter)
+            formatter.emplace();
+        formatter->setDateFormat(std::string(format.empty() ? kDefaultFormat : format));
+        return *formatter;
+    }
+};
+
+SharedFormatter& shared(int operation) {
+    static SharedFormatter formatters[3];
+    return formatters[operation];
+}
+
+}  // namespace
+
+std::string dateStringWithFormat(fnd::Date date, std::string_view format) {
+    SharedFormatter& f = shared(0);
+    std::lock_guard lock(f.mutex);
+    return f.use(format).stringFromDate(date);
+}
+
+std::optional<fnd::Date> dateFromStringWithFormat(std::string_view text, std::string_view format) {
+    SharedFormatter& f = shared(1);
+    std::lock_guard lock(f.mutex);
+    return f.use(format).dateFromString(text);
+}
+
+std::optional<fnd::Date> dateFromStringWithFormatLocale(std::string_view text, std::string_view format,
+                                                        const std::optional<fnd::Locale>& locale) {
+    SharedFormatter& f = shared(2);
+    std::lock_guard lock(f.mutex);
+    fnd::DateFormatter& formatter = f.use(format);
+    if (locale)
+        formatter.setLocale(*locale);
+    return formatter.dateFromString(text);
+}
+
+}  // namespace zm

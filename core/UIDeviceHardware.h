@@ -1,0 +1,20 @@
+#pragma once
+// The device model: the machine identifier ("hw.machine", e.g. "zEzevo3,1"), its display name, and
+// whether the screen is a high-resolution one.
+
+#include <string>
+
+namespace zm {
+
+class UIDeviceHardware {
+public:
+    std::string platform() const;
+    // The display name of a known identifier ("zEzevo 4", "iPod Touch 3G", "Simulator"), else the
+    // identifier itself.
+    std::string platformString() const;
+    // System version 4.0 or later and a screen scale above 1; computed on the first call and kept for
+    // the process.
+    static bool isRetinaDisplay();
+};
+
+}  // namespace zm

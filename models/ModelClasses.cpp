@@ -1,0 +1,98 @@
+#include "models/ModelClasses.h"
+
+#include "core/CoreClasses.h"
+#include "models/ZMAuctionDeliveryItem.h"
+#include "models/ZMAuctionDetailItem.h"
+#include "models/ZMAuctionTagGroup.h"
+#include "models/ZMAuctionTagItem.h"
+#include "models/ZMCategoryDTOItem.h"
+#include "models/ZMFavoriteItem.h"
+#include "models/ZMItem.h"
+#include "models/ZMItemCat.h"
+#include "models/ZMItemCategory.h"
+#include "models/ZMItemDirectionalPromotion.h"
+#include "models/ZMItemImg.h"
+#include "models/ZMItemLimitPromotion.h"
+#include "models/ZMItemManjiusongPromotion.h"
+#include "models/ZMItemMrfPromotion.h"
+#include "models/ZMItemPromotion.h"
+#include "models/ZMItemPromotionBase.h"
+#include "models/ZMItemPurchaseRuleItem.h"
+#include "models/ZMItemSearch.h"
+#include "models/ZMLocation.h"
+#include "models/ZMLogisticsCompany.h"
+#include "models/ZMLoveItem.h"
+#include "models/ZMLoveTagGroupItem.h"
+#include "models/ZMLoveTagItem.h"
+#include "models/ZMMrfGroup.h"
+#include "models/ZMMrfItem.h"
+#include "models/ZMMrfJoinResult.h"
+#include "models/ZMPropList.h"
+#include "models/ZMPropValue.h"
+#include "models/ZMRateRecord.h"
+#include "models/ZMSecKillItem.h"
+#include "models/ZMShop.h"
+#include "models/ZMSku.h"
+#include "models/ZMUser.h"
+#include "models/ZMUserCredit.h"
+#include "models/ZMWapItem.h"
+#include "models/ZMWapPromotionInfo.h"
+#include "models/ZMWapShop.h"
+#include "models/ZMZumCodeDetail.h"
+
+namespace zm::models {
+
+void registerClasses() {
+    core::registerClasses();
+
+    // Items (a superclass before its subclasses).
+    rt::registerClass<ZMItem, ZMModel>("ZMItem");
+    rt::registerClass<ZMWapItem, ZMItem>("ZMWapItem");
+    rt::registerClass<ZMFavoriteItem, ZMWapItem>("ZMFavoriteItem");
+    rt::registerClass<ZMItemImg, ZMModel>("ZMItemImg");
+    rt::registerClass<ZMSku, ZMModel>("ZMSku");
+    rt::registerClass<ZMLocation, ZMModel>("ZMLocation");
+    rt::registerClass<ZMPropList, ZMModel>("ZMPropList");
+    rt::registerClass<ZMPropValue, ZMModel>("ZMPropValue");
+    rt::registerClass<ZMItemCat, ZMModel>("ZMItemCat");
+    rt::registerClass<ZMItemCategory, ZMModel>("ZMItemCategory");
+    rt::registerClass<ZMItemSearch, ZMModel>("ZMItemSearch");
+
+    // Shops and members.
+    rt::registerClass<ZMShop, ZMModel>("ZMShop");
+    rt::registerClass<ZMShopScore, ZMModel>("ZMShopScore");
+    rt::registerClass<ZMWapShop, ZMShop>("ZMWapShop");
+    rt::registerClass<ZMUser, ZMModel>("ZMUser");
+    rt::registerClass<ZMUserCredit, ZMModel>("ZMUserCredit");
+
+    // Promotions and group buying.
+    rt::registerClass<ZMItemPromotion, ZMModel>("ZMItemPromotion");
+    rt::registerClass<ZMItemPromotionBase, ZMModel>("ZMItemPromotionBase");
+    rt::registerClass<ZMItemLimitPromotion, ZMItemPromotionBase>("ZMItemLimitPromotion");
+    rt::registerClass<ZMItemDirectionalPromotion, ZMItemPromotionBase>("ZMItemDirectionalPromotion");
+    rt::registerClass<ZMItemManjiusongPromotion, ZMItemPromotionBase>("ZMItemManjiusongPromotion");
+    rt::registerClass<ZMItemMrfPromotion, ZMItemPromotionBase>("ZMItemMrfPromotion");
+    rt::registerClass<ZMWapPromotionInfo, ZMModel>("ZMWapPromotionInfo");
+    rt::registerClass<ZMMrfItem, ZMModel>("ZMMrfItem");
+    rt::registerClass<ZMMrfGroup, ZMModel>("ZMMrfGroup");
+    rt::registerClass<ZMMrfJoinResult, ZMModel>("ZMMrfJoinResult");
+
+    // Item-detail parts.
+    rt::registerClass<ZMAuctionDetailItem, ZMModel>("ZMAuctionDetailItem");
+    rt::registerClass<ZMItemPurchaseRuleItem, ZMModel>("ZMItemPurchaseRuleItem");
+    rt::registerClass<ZMAuctionTagItem, ZMModel>("ZMAuctionTagItem");
+    rt::registerClass<ZMSecKillItem, ZMAuctionTagItem>("ZMSecKillItem");
+    rt::registerClass<ZMAuctionTagGroup, ZMModel>("ZMAuctionTagGroup");
+    rt::registerClass<ZMAuctionDeliveryItem, ZMModel>("ZMAuctionDeliveryItem");
+
+    // Further small records.
+    rt::registerClass<ZMZumCodeDetail, ZMModel>("ZMZumCodeDetail");
+    rt::registerClass<ZMCategoryDTOItem, ZMModel>("ZMCategoryDTOItem");
+    rt::registerClass<ZMLoveItem, ZMModel>("ZMLoveItem");
+    rt::registerClass<ZMLoveTagGroupItem, ZMModel>("ZMLoveTagGroupItem");
+    rt::registerClass<ZMLoveTagItem, ZMModel>("ZMLoveTagItem");
+    rt::registerClass<ZMRateRecord, ZMModel>("ZMRateRecord");
+    rt::registerClass<ZMLogisticsCompany, ZMModel>("ZMLogisticsCompany");
+}
+
+}  // namespace zm::models

@@ -1,0 +1,23 @@
+#include "models/ModelHosts.h"
+
+#include "platform/foundation/Settings.h"
+#include "platform/foundation/StringFormat.h"
+
+namespace zm::hosts {
+namespace {
+
+std::string setting(std::string_view name) { return fnd::Settings::shared().stringValue(name); }
+
+}  // namespace
+
+std::string webItem() { return setting("hosts.webItem"); }
+std::string mobileSite() { return setting("hosts.mobileSite"); }
+std::string picture() { return setting("hosts.picture"); }
+std::string wirelessPictureDomain() { return setting("hosts.wirelessPictureDomain"); }
+std::string shopLogo() { return setting("hosts.shopLogo"); }
+
+std::string numberedPicture(std::string_view number) {
+    return fnd::stringWithFormat(setting("hosts.numberedPicture"), number);
+}
+
+}  // namespace zm::hosts

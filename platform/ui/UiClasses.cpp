@@ -1,0 +1,14 @@
+#include "platform/ui/UiClasses.h"
+
+#include "platform/runtime/ClassDescription.h"
+#include "platform/ui/Model.h"
+#include "platform/ui/ViewController.h"
+
+namespace ui {
+
+void registerClasses() {
+    rt::registerClass<ViewController>("ViewController");
+    rt::registerClass<Model>("Model");
+}
+
+}  // namespace ui

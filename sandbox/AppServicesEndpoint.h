@@ -1,0 +1,43 @@
+#pragma once
+// The sandbox's small application services on the web hosts: the remote configuration
+// ("/go/rgn/zumaro4zezevo/configupdate14.php", the fixture appservices/configupdate.json), the version
+// check ("/go/rgn/zumaro4zezevo/checkversion.php", appservices/checkversion.json; it wants the client
+// identifier "client=<Base64 of app=...&udid=...>"), the statistics pings ("/syscheck.htm"; they need
+// ttid, imei, clt_act and env) and the collector of unrecognised phone numbers
+// ("/unrecognized_mobile_phone_numbers/mark", whose "data" is Base64 of escaped pairs). A request that
+// lacks what its service needs is answered 400.
+//
+// Every request these services answer is kept in a process-wide log (the latest 1000), so that tests
+// can see what the client sent.
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace httplib {
+class Server;
+}
+
+namespace zm::sandbox {
+
+struct ServiceConfig;
+
+inline constexpr const char* kConfigUpdatePath = "/go/rgn/zumaro4zezevo/configupdate14.php";
+inline constexpr const char* kCheckVersionPath = "/go/rgn/zumaro4zezevo/checkversion.php";
+inline constexpr const char* kStatisticsPath = "/syscheck.htm";
+inline constexpr const char* kPhoneCollectorPath = "/unrecognized_mobile_phone_numbers/mark";
+
+struct AppServiceRequest {
+    std::string path;
+    int status = 0;  // what the sandbox answered
+    std::vector<std::pair<std::string, std::string>> query;  // decoded, in order
+    // The decoded "data" pairs of the collector, or the decoded client identifier of the version check.
+    std::vector<std::pair<std::string, std::string>> decoded;
+};
+
+void addAppServicesEndpoint(httplib::Server& server, const ServiceConfig& config);
+
+std::vector<AppServiceRequest> appServiceRequests();
+void clearAppServiceRequests();
+
+}  // namespace zm::sandbox

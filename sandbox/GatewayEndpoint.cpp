@@ -1,0 +1,96 @@
+#include "sandbox/GatewayEndpoint.h"
+
+#include "sandbox/LoginApis.h"
+#include "sandbox/ServiceConfig.h"
+#include "sandbox/TraceUpload.h"
+
+#include "platform/foundation/Json.h"
+#include "platform/security/Digest.h"
+
+#include <httplib.h>
+
+#include <cmath>
+
+namespace zm::sandbox {
+namespace {
+
+fnd::Value failure(const char* ret) {
+    return fnd::Value::dictionary({{"ret", fnd::Value::array({ret})}, {"data", fnd::Value::dictionary()}});
+}
+
+std::string param(const httplib::Params& params, const std::string& name) {
+    auto found = params.find(name);
+    return found == params.end() ? std::string() : found->second;
+}
+
+std::string expectedSignature(const ServiceConfig& config, const httplib::Params& params, const std::string& ecode) {
+    std::string text = "&" + sec::md5Hex(config.appKey);
+    for (const char* name : {"api", "v", "imei", "imsi"})
+        text += "&" + param(params, name);
+    text += "&" + sec::md5Hex(param(params, "data"));
+    if (params.count("t"))
+        text += "&" + param(params, "t");
+    std::vector<std::uint8_t> bytes;
+    if (!ecode.empty()) {
+        bytes.assign(ecode.begin(), ecode.end());
+        bytes.push_back('&');
+    }
+    bytes.insert(bytes.end(), config.appSecret.begin(), config.appSecret.end());
+    bytes.insert(bytes.end(), text.begin(), text.end());
+    return sec::md5Hex(bytes);
+}
+
+fnd::Value answer(const ServiceConfig& config, const httplib::Params& params,
+                  const std::string& resources) {
+    if (config.appKey.empty() || param(params, "appKey") != config.appKey)
+        return failure("ERR_APPKEY_INVALID::app key invalid");
+    const std::string api = param(params, "api");
+    const bool timestamp = api == kTimestampApi;
+    const auto fixture = timestamp ? std::optional<fnd::Value>(fnd::Value::dictionary()) : config.fixture("gateway", api);
+    if (!fixture)
+        return failure("ERR_API_UNKNOWN::api unknown");
+    const fnd::Value data = fnd::Json::read(param(params, "data"));
+    if (!data.isDictionary())
+        return failure("ERR_PARAM_INVALID::data is not a JSON object");
+
+    const SandboxAccount* account = config.accountWithSid(data["sid"].stringValue());
+    if ((*fixture)["requiresSession"].boolValue() && !account)
+        return failure("ERR_SID_INVALID::session expired");
+    const std::string ecode = account && (*fixture)["loginSign"].boolValue() ? account->ecode : std::string();
+    if (config.appSecret.empty() || param(params, "sign") != expectedSignature(config, params, ecode))
+        return failure("ERR_SIGN_INVALID::signature invalid");
+    if (std::optional<fnd::Value> computed = answerLoginApi(config, api, data, param(params, "t")))
+        return *computed;
+    if (std::optional<fnd::Value> computed = answerTraceUpload(api, resources))
+        return *computed;
+
+    fnd::Value result = fnd::Value::dictionary();
+    const fnd::Value* ret = fixture->find("ret");
+    result.set("ret", ret ? *ret : fnd::Value::array({"SUCCESS::调用成功"}));
+    fnd::Value body = (*fixture)["data"];
+    if (timestamp)
+        body.set("t", std::to_string(static_cast<long long>(std::llround(config.now() * 1000.0))));
+    result.set("data", body.isNull() ? fnd::Value::dictionary() : body);
+    return result;
+}
+
+}  // namespace
+
+void addGatewayEndpoint(httplib::Server& server, const ServiceConfig& config) {
+    auto handler = [config](const httplib::Request& request, httplib::Response& response) {
+        // A multipart post carries its fields as parts; the binary "resources" part is the tracking upload.
+        httplib::Params params = request.params;
+        std::string resources;
+        for (const auto& [name, part] : request.files) {
+            if (name == kTraceUploadParameter)
+                resources = part.content;
+            else
+                params.emplace(name, part.content);
+        }
+        response.set_content(fnd::Json::write(answer(config, params, resources)), "application/json;charset=UTF-8");
+    };
+    server.Get(kGatewayPath, handler);
+    server.Post(kGatewayPath, handler);
+}
+
+}  // namespace zm::sandbox

@@ -1,0 +1,67 @@
+#include "sandbox/OpenApiEndpoint.h"
+
+#include "sandbox/ServiceConfig.h"
+
+#include "platform/foundation/Json.h"
+#include "platform/foundation/StringUtils.h"
+#include "platform/security/Digest.h"
+#include "platform/security/Encoding.h"
+
+#include <httplib.h>
+
+#include <algorithm>
+
+namespace zm::sandbox {
+namespace {
+
+fnd::Value errorAnswer(int code, const char* msg) {
+    return fnd::Value::dictionary({{"error_response", fnd::Value::dictionary({{"code", code}, {"msg", msg}})}});
+}
+
+std::string param(const httplib::Params& params, const std::string& name) {
+    auto found = params.find(name);
+    return found == params.end() ? std::string() : found->second;
+}
+
+std::string expectedSignature(const ServiceConfig& config, const httplib::Params& params) {
+    // The multimap is sorted by name already, in plain byte order.
+    std::string body;
+    for (const auto& [name, value] : params) {
+        if (name != "sign")
+            body += name + value;
+    }
+    std::vector<std::uint8_t> bytes(config.appSecret);
+    bytes.insert(bytes.end(), body.begin(), body.end());
+    bytes.insert(bytes.end(), config.appSecret.begin(), config.appSecret.end());
+    return sec::hexUpper(sec::md5(bytes));
+}
+
+fnd::Value answer(const ServiceConfig& config, const httplib::Params& params) {
+    if (config.appKey.empty() || param(params, "app_key") != config.appKey)
+        return errorAnswer(101, "Invalid app key");
+    const std::string method = param(params, "method");
+    const auto fixture = config.fixture("router", method);
+    if (!fixture)
+        return errorAnswer(102, "Invalid method");
+    if (config.appSecret.empty() || param(params, "sign") != expectedSignature(config, params))
+        return errorAnswer(103, "Invalid signature");
+    if ((*fixture)["requiresSession"].boolValue() && !config.accountWithSession(param(params, "session")))
+        return errorAnswer(27, "Invalid session");
+    if (const fnd::Value* error = fixture->find("error_response"))
+        return fnd::Value::dictionary({{"error_response", *error}});
+    std::string key = fnd::stringByReplacingOccurrencesOfString(method, "zumaro.", "");
+    std::replace(key.begin(), key.end(), '.', '_');
+    return fnd::Value::dictionary({{key + "_response", (*fixture)["response"]}});
+}
+
+}  // namespace
+
+void addOpenApiEndpoint(httplib::Server& server, const ServiceConfig& config) {
+    auto handler = [config](const httplib::Request& request, httplib::Response& response) {
+        response.set_content(fnd::Json::write(answer(config, request.params)), "application/json;charset=UTF-8");
+    };
+    server.Get(kOpenApiPath, handler);
+    server.Post(kOpenApiPath, handler);
+}
+
+}  // namespace zm::sandbox

@@ -1,0 +1,74 @@
+#include "sandbox/ServiceConfig.h"
+
+#include "platform/foundation/Files.h"
+#include "platform/foundation/Json.h"
+#include "platform/foundation/Paths.h"
+#include "platform/foundation/Settings.h"
+#include "platform/security/Encoding.h"
+
+#include <algorithm>
+
+namespace zm::sandbox {
+namespace {
+
+constexpr std::size_t kMaxFixtureBytes = 1024 * 1024;
+
+// Method and API names are dotted words: nothing that could name another folder.
+bool isFixtureName(std::string_view name) {
+    if (name.empty() || name.front() == '.')
+        return false;
+    return std::all_of(name.begin(), name.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '_' ||
+               c == '-';
+    });
+}
+
+}  // namespace
+
+const SandboxAccount* ServiceConfig::accountWithSession(std::string_view session) const {
+    for (const SandboxAccount& account : accounts) {
+        if (!session.empty() && account.session == session)
+            return &account;
+    }
+    return nullptr;
+}
+
+const SandboxAccount* ServiceConfig::accountWithSid(std::string_view sid) const {
+    for (const SandboxAccount& account : accounts) {
+        if (!sid.empty() && account.sid == sid)
+            return &account;
+    }
+    return nullptr;
+}
+
+double ServiceConfig::now() const { return clock ? clock() : fnd::now(); }
+
+std::optional<fnd::Value> ServiceConfig::fixture(std::string_view kind, std::string_view name) const {
+    if (!isFixtureName(name))
+        return std::nullopt;
+    const std::string path = fnd::Paths::join(fnd::Paths::join(fixturesFolder, std::string(kind)), std::string(name) + ".json");
+    auto bytes = fnd::readFile(path, kMaxFixtureBytes);
+    if (!bytes)
+        return std::nullopt;
+    fnd::Value value = fnd::Json::read(*bytes);
+    if (!value.isDictionary())
+        return std::nullopt;
+    return value;
+}
+
+ServiceConfig serviceConfigFromSettings(const fnd::Settings& settings) {
+    ServiceConfig config;
+    config.appKey = settings.stringValue("api.appKey");
+    if (auto secret = sec::hexDecode(settings.stringValue("sandbox.appSecret")))
+        config.appSecret = std::move(*secret);
+    for (const fnd::Value& entry : settings.value("sandbox.accounts").arrayValue()) {
+        config.accounts.push_back({entry["nick"].stringValue(), entry["session"].stringValue(),
+                                   entry["sid"].stringValue(), entry["ecode"].stringValue()});
+    }
+    config.fixturesFolder = defaultFixturesFolder();
+    return config;
+}
+
+std::string defaultFixturesFolder() { return ZM_SANDBOX_FIXTURES_DIR; }
+
+}  // namespace zm::sandbox

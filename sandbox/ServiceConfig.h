@@ -1,0 +1,51 @@
+#pragma once
+// What the sandbox's service endpoints know: the app key and secret they check signatures with, the test
+// accounts whose sessions they accept, the folder of scripted answers and the clock they tell.
+//
+// Scripted answers are JSON files: <fixtures>/router/<method>.json for the open API platform and
+// <fixtures>/gateway/<api>.json for the gateway (see fixtures/README.md).
+
+#include "platform/foundation/Value.h"
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace fnd {
+class Settings;
+}
+
+namespace zm::sandbox {
+
+struct SandboxAccount {
+    std::string nick;
+    std::string session;  // open-platform session
+    std::string sid;      // gateway session id
+    std::string ecode;    // gateway ecode of the login-bound signatures
+};
+
+struct ServiceConfig {
+    std::string appKey;
+    std::vector<std::uint8_t> appSecret;
+    std::vector<SandboxAccount> accounts;
+    std::string fixturesFolder;
+    // Seconds since 1970; empty: the main loop's clock.
+    std::function<double()> clock;
+
+    const SandboxAccount* accountWithSession(std::string_view session) const;
+    const SandboxAccount* accountWithSid(std::string_view sid) const;
+    double now() const;
+    // The scripted answer of a method or API of that kind ("router", "gateway"); none when there is no
+    // fixture, or the name could leave the folder.
+    std::optional<fnd::Value> fixture(std::string_view kind, std::string_view name) const;
+};
+
+// "api.appKey", the hexadecimal "sandbox.appSecret", "sandbox.accounts", and the repository's fixtures.
+ServiceConfig serviceConfigFromSettings(const fnd::Settings& settings);
+// The fixtures folder of the source tree.
+std::string defaultFixturesFolder();
+
+}  // namespace zm::sandbox
