@@ -133,4 +133,35 @@ fnd::Result<Bytes> hexDecode(std::string_view text) {
     return out;
 }
 
+Bytes base64DecodeLenient(std::string_view text) {
+    for (char c : text) {
+        if (static_cast<unsigned char>(c) > 0x7F)
+            return {};
+    }
+    Bytes bytes;
+    bytes.reserve(text.size() / 4 * 3 + 3);
+    std::uint32_t group = 0;
+    int count = 0;
+    for (char c : text) {
+        const std::int8_t sextet = kDecodeTable[static_cast<unsigned char>(c)];
+        if (sextet < 0)
+            continue;
+        group = (group << 6) | static_cast<std::uint32_t>(sextet);
+        if (++count == 4) {
+            bytes.push_back(static_cast<std::uint8_t>(group >> 16));
+            bytes.push_back(static_cast<std::uint8_t>(group >> 8));
+            bytes.push_back(static_cast<std::uint8_t>(group));
+            group = 0;
+            count = 0;
+        }
+    }
+    // A final group of n characters gives n - 1 bytes.
+    if (count > 1) {
+        group <<= 6 * (4 - count);
+        for (int i = 0; i < count - 1; ++i)
+            bytes.push_back(static_cast<std::uint8_t>(group >> (16 - 8 * i)));
+    }
+    return bytes;
+}
+
 }  // namespace sec
