@@ -12,6 +12,7 @@
 #include "core/ZMModel.h"
 #include "core/ZMSDKRequestModel.h"
 #include "core/ZMSession.h"
+#include "core/ZMURLRequestModel.h"
 #include "platform/runtime/ClassDescription.h"
 #include "platform/ui/UiClasses.h"
 
@@ -33,6 +34,8 @@ void registerClasses() {
     ui::registerClasses();
     rt::registerClass<ZMSDKRequestModel, ui::Model>("ZMSDKRequestModel");
     rt::registerClass<ZMSDKActionModel, ZMSDKRequestModel>("ZMSDKActionModel");
+    rt::registerClass<ZMURLRequestModel, ui::URLRequestModel>("ZMURLRequestModel");
+    rt::registerClass<ZMActionModel, ZMURLRequestModel>("ZMActionModel");
 }
 
 }  // namespace zm::core

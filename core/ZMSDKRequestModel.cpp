@@ -95,22 +95,22 @@ void ZMSDKActionModel::performAction(const std::string& selector, const rt::Ref<
 }
 
 void ZMSDKActionModel::requestDidStartLoad(rt::Ref<rt::Object> request) {
-    performAction(m_actionStartSelector, request);
+    performAction(actionStartSelector(), request);
     ZMSDKRequestModel::requestDidStartLoad(std::move(request));
 }
 
 void ZMSDKActionModel::requestDidFinishLoad(rt::Ref<rt::Object> request) {
-    performAction(m_actionFinishedSelector, request);
+    performAction(actionFinishedSelector(), request);
     ZMSDKRequestModel::requestDidFinishLoad(std::move(request));
 }
 
 void ZMSDKActionModel::requestDidLoadFailed(rt::Ref<rt::Object> request) {
-    performAction(m_actionFailedSelector, request);
+    performAction(actionFailedSelector(), request);
     ZMSDKRequestModel::requestDidLoadFailed(std::move(request));
 }
 
 void ZMSDKActionModel::requestDidCancelLoad(rt::Ref<rt::Object> request) {
-    performAction(m_actionCanceledSelector, request);
+    performAction(actionCanceledSelector(), request);
     ZMSDKRequestModel::requestDidCancelLoad(std::move(request));
 }
 

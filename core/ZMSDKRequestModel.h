@@ -11,6 +11,8 @@
 // Main thread only. Subclasses must be registered in the runtime, which is how the request finds the
 // callbacks.
 
+#include "core/ZMActionModelProtocol.h"
+
 #include "platform/foundation/Date.h"
 #include "platform/ui/Model.h"
 
@@ -83,22 +85,10 @@ private:
 // A request model that first tells an action delegate of each callback: the matching action selector is
 // performed on it with the request, when it is set and answers the selector; then the base handles the
 // callback (so the model's own delegates hear of it after the action delegate).
-class ZMSDKActionModel : public ZMSDKRequestModel {
+class ZMSDKActionModel : public ZMSDKRequestModel, public ZMActionModelProtocol {
 public:
     friend struct ui::Access;
     static rt::Ref<ZMSDKActionModel> create() { return ui::makeRef<ZMSDKActionModel>(); }
-
-    const std::string& actionStartSelector() const { return m_actionStartSelector; }
-    void setActionStartSelector(std::string selector) { m_actionStartSelector = std::move(selector); }
-    const std::string& actionFinishedSelector() const { return m_actionFinishedSelector; }
-    void setActionFinishedSelector(std::string selector) { m_actionFinishedSelector = std::move(selector); }
-    const std::string& actionFailedSelector() const { return m_actionFailedSelector; }
-    void setActionFailedSelector(std::string selector) { m_actionFailedSelector = std::move(selector); }
-    const std::string& actionCanceledSelector() const { return m_actionCanceledSelector; }
-    void setActionCanceledSelector(std::string selector) { m_actionCanceledSelector = std::move(selector); }
-    // Not held: the caller keeps it alive.
-    rt::Ref<rt::Object> actionDelegate() const { return m_actionDelegate.lock(); }
-    void setActionDelegate(const rt::Ref<rt::Object>& delegate) { m_actionDelegate = delegate; }
 
     void requestDidStartLoad(rt::Ref<rt::Object> request) override;
     void requestDidFinishLoad(rt::Ref<rt::Object> request) override;
@@ -110,12 +100,6 @@ protected:
 
 private:
     void performAction(const std::string& selector, const rt::Ref<rt::Object>& request);
-
-    std::string m_actionStartSelector;
-    std::string m_actionFinishedSelector;
-    std::string m_actionFailedSelector;
-    std::string m_actionCanceledSelector;
-    rt::Weak<rt::Object> m_actionDelegate;
 };
 
 }  // namespace zm

@@ -1,7 +1,11 @@
 #pragma once
 // A spinning picker: components of rows with titles or views, and a selected row per component.
+// The rows around each selected row are on screen: the delegate's view for a row (handed a view of a
+// row that went off screen to reuse), else a label with the row's title.
 
 #include "platform/ui/View.h"
+
+#include <map>
 
 namespace ui {
 
@@ -48,17 +52,28 @@ public:
     // -1 when the component has no rows.
     int selectedRowInComponent(std::size_t component);
     void selectRowInComponent(std::size_t row, std::size_t component, bool animated);
-    // The title shown for a row ("" when the delegate gives a view or nothing).
+    // The delegate's title for a row ("" when it gives none).
     std::string titleForRowForComponent(std::size_t row, std::size_t component);
+    // The view on screen for a row (the delegate's, or a label with the title); none when off screen.
+    Ref<View> viewForRowForComponent(std::size_t row, std::size_t component);
     gfx::Size rowSizeForComponent(std::size_t component);
     // A person spins a component to row: selected, then the delegate hears it.
     void userSelectRowInComponent(std::size_t row, std::size_t component);
+
+    void layoutSubviews() override;
 
 protected:
     explicit PickerView(gfx::Rect frame) : View(frame) {}
 
 private:
+    struct RowView {
+        Ref<View> view;
+        bool fromDelegate = false;  // the delegate's views are kept for reuse, the title labels are not
+    };
+
     void ensureLoaded();
+    // Takes the component's row views off screen (the delegate's into the reuse pool).
+    void putAwayRowViews(std::size_t component);
 
     Weak<PickerViewDataSource> m_dataSource;
     Weak<PickerViewDelegate> m_delegate;
@@ -66,6 +81,8 @@ private:
     bool m_loaded = false;
     std::vector<std::size_t> m_rowCounts;
     std::vector<int> m_selected;
+    std::vector<std::map<std::size_t, RowView>> m_rowViews;  // per component, by row
+    std::vector<std::vector<Ref<View>>> m_reusableViews;     // per component
 };
 
 }  // namespace ui

@@ -1,5 +1,6 @@
 #include "platform/ui/TableView.h"
 
+#include "platform/foundation/MainLoop.h"
 #include "platform/ui/Label.h"
 
 #include <algorithm>
@@ -106,12 +107,12 @@ void TableView::reloadData() {
     rebuildModel();
 }
 
-void TableView::reloadRowsAtIndexPaths(const std::vector<IndexPath>& paths, TableViewRowAnimation) {
-    record({Update::ReloadRows, paths, {}});
+void TableView::reloadRowsAtIndexPaths(const std::vector<IndexPath>& paths, TableViewRowAnimation animation) {
+    record({Update::ReloadRows, paths, {}, animation});
 }
 
-void TableView::reloadSections(const std::vector<std::size_t>& sections, TableViewRowAnimation) {
-    record({Update::ReloadSections, {}, sections});
+void TableView::reloadSections(const std::vector<std::size_t>& sections, TableViewRowAnimation animation) {
+    record({Update::ReloadSections, {}, sections, animation});
 }
 
 void TableView::beginUpdates() {
@@ -134,20 +135,20 @@ void TableView::record(Update update) {
         (void)endUpdates();
 }
 
-void TableView::insertRowsAtIndexPaths(const std::vector<IndexPath>& paths, TableViewRowAnimation) {
-    record({Update::InsertRows, paths, {}});
+void TableView::insertRowsAtIndexPaths(const std::vector<IndexPath>& paths, TableViewRowAnimation animation) {
+    record({Update::InsertRows, paths, {}, animation});
 }
 
-void TableView::deleteRowsAtIndexPaths(const std::vector<IndexPath>& paths, TableViewRowAnimation) {
-    record({Update::DeleteRows, paths, {}});
+void TableView::deleteRowsAtIndexPaths(const std::vector<IndexPath>& paths, TableViewRowAnimation animation) {
+    record({Update::DeleteRows, paths, {}, animation});
 }
 
-void TableView::insertSections(const std::vector<std::size_t>& sections, TableViewRowAnimation) {
-    record({Update::InsertSections, {}, sections});
+void TableView::insertSections(const std::vector<std::size_t>& sections, TableViewRowAnimation animation) {
+    record({Update::InsertSections, {}, sections, animation});
 }
 
-void TableView::deleteSections(const std::vector<std::size_t>& sections, TableViewRowAnimation) {
-    record({Update::DeleteSections, {}, sections});
+void TableView::deleteSections(const std::vector<std::size_t>& sections, TableViewRowAnimation animation) {
+    record({Update::DeleteSections, {}, sections, animation});
 }
 
 fnd::Status TableView::validateUpdates() {
@@ -218,13 +219,24 @@ fnd::Status TableView::validateUpdates() {
     return fnd::Status::success();
 }
 
-fnd::Status TableView::endUpdates() {
+fnd::Status TableView::endUpdates(Animation::Completion completion) {
     if (m_updateDepth == 0)
         return fnd::makeError("ui.tableView", 2, "endUpdates without beginUpdates");
+    if (completion)
+        m_updateCompletions.push_back(std::move(completion));
     if (--m_updateDepth > 0)
         return fnd::Status::success();
     fnd::Status status = validateUpdates();
+    const std::vector<Update> updates = std::move(m_updates);
     m_updates.clear();
+    auto completions = std::move(m_updateCompletions);
+    m_updateCompletions.clear();
+    Animation::Completion done;
+    if (!completions.empty())
+        done = [completions = std::move(completions)](bool finished) {
+            for (const auto& c : completions)
+                c(finished);
+        };
     if (status) {
         m_lastUpdateError.reset();
     } else {
@@ -234,7 +246,46 @@ fnd::Status TableView::endUpdates() {
     // Rows moved: the visible cells are handed out again from the reuse pool.
     m_selected.clear();
     reloadData();
+    if (status && !updates.empty()) {
+        layoutIfNeeded();
+        recordAnimations(updates, std::move(done));
+    } else if (done) {
+        fnd::MainLoop::main().post([done = std::move(done), finished = status.ok()] { done(finished); });
+    }
     return status;
+}
+
+void TableView::recordAnimations(const std::vector<Update>& updates, Animation::Completion completion) {
+    static constexpr const char* kNames[] = {"TableView.insertRows",     "TableView.deleteRows",
+                                             "TableView.reloadRows",     "TableView.insertSections",
+                                             "TableView.deleteSections", "TableView.reloadSections"};
+    auto durationOf = [](const Update& u) {
+        return u.animation == TableViewRowAnimation::None ? 0.0 : kRowAnimationDuration;
+    };
+    // The completion goes with the last of the longest animations, so it runs after all of them.
+    std::size_t last = 0;
+    for (std::size_t i = 0; i < updates.size(); ++i)
+        if (durationOf(updates[i]) >= durationOf(updates[last]))
+            last = i;
+    for (std::size_t i = 0; i < updates.size(); ++i) {
+        const Update& u = updates[i];
+        Animation::beginAnimations(kNames[u.kind]);
+        Animation::setAnimationDuration(durationOf(u));
+        Animation::noteChange(weak_from_this());
+        for (auto& [path, cell] : m_visible) {
+            const bool rowChanged = (u.kind == Update::InsertRows || u.kind == Update::ReloadRows) &&
+                                    std::find(u.rows.begin(), u.rows.end(), path) != u.rows.end();
+            const bool sectionChanged =
+                (u.kind == Update::InsertSections || u.kind == Update::ReloadSections) &&
+                std::find(u.sections.begin(), u.sections.end(), path.section) != u.sections.end();
+            if (rowChanged || sectionChanged)
+                Animation::noteChange(cell);
+        }
+        if (i == last && completion)
+            Animation::setAnimationDidStop(
+                [completion = std::move(completion)](const std::string&, bool finished) { completion(finished); });
+        Animation::commitAnimations();
+    }
 }
 
 std::size_t TableView::numberOfSections() {

@@ -2,8 +2,13 @@
 // A scrolling list of rows in sections. Cells are asked of the data source only for visible rows and
 // reused by identifier; begin/end updates check the data source's counts against the inserts and
 // deletes and report a mismatch as an error value (the table then reloads to stay consistent).
+// A successful update shows its final state at once and records one animation per change
+// ("TableView.insertRows", "TableView.deleteRows", "TableView.reloadRows", "TableView.insertSections",
+// "TableView.deleteSections", "TableView.reloadSections"): the table and the cells of inserted or
+// reloaded rows on screen, over kRowAnimationDuration (0 with TableViewRowAnimation::None).
 
 #include "platform/foundation/Result.h"
+#include "platform/ui/Animation.h"
 #include "platform/ui/IndexPath.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TableViewCell.h"
@@ -69,6 +74,7 @@ class TableView : public ScrollView {
 public:
     friend struct ui::Access;
     static constexpr double kDefaultRowHeight = 44;
+    static constexpr double kRowAnimationDuration = 0.3;
 
     static Ref<TableView> create(gfx::Rect frame, TableViewStyle style = TableViewStyle::Plain);
     std::string className() const override { return "TableView"; }
@@ -86,8 +92,9 @@ public:
     void reloadSections(const std::vector<std::size_t>& sections, TableViewRowAnimation animation);
     void beginUpdates();
     // Checks the data source's new counts against the recorded changes; a mismatch is an error (also
-    // kept in lastUpdateError) and the table reloads everything.
-    fnd::Status endUpdates();
+    // kept in lastUpdateError) and the table reloads everything. The completion runs on the main loop
+    // once the update's animations are over (finished false after a mismatch), never inside the call.
+    fnd::Status endUpdates(Animation::Completion completion = {});
     // Outside begin/end these are updates of their own; their outcome is lastUpdateError().
     void insertRowsAtIndexPaths(const std::vector<IndexPath>& paths, TableViewRowAnimation animation);
     void deleteRowsAtIndexPaths(const std::vector<IndexPath>& paths, TableViewRowAnimation animation);
@@ -178,6 +185,7 @@ private:
         enum Kind { InsertRows, DeleteRows, ReloadRows, InsertSections, DeleteSections, ReloadSections } kind;
         std::vector<IndexPath> rows;
         std::vector<std::size_t> sections;
+        TableViewRowAnimation animation = TableViewRowAnimation::Automatic;
     };
 
     void ensureLoaded();
@@ -188,6 +196,7 @@ private:
     Ref<View> makeSupplementaryView(std::size_t section, bool header);
     void record(Update update);
     fnd::Status validateUpdates();
+    void recordAnimations(const std::vector<Update>& updates, Animation::Completion completion);
 
     TableViewStyle m_style;
     Weak<TableViewDataSource> m_dataSource;
@@ -200,6 +209,7 @@ private:
     int m_updateDepth = 0;
     std::vector<std::size_t> m_countsBeforeUpdate;
     std::vector<Update> m_updates;
+    std::vector<Animation::Completion> m_updateCompletions;  // of nested endUpdates, run with the outer one
     std::optional<fnd::Error> m_lastUpdateError;
     double m_rowHeight = kDefaultRowHeight;
     double m_sectionHeaderHeight;

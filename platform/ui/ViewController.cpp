@@ -241,6 +241,29 @@ void ViewController::dismissViewControllerAnimated(bool animated, std::function<
     }
 }
 
+bool ViewController::shouldAutorotateToInterfaceOrientation(InterfaceOrientation orientation) const {
+    const auto children = appearanceChildren();
+    if (children.empty())
+        return orientation == InterfaceOrientation::Portrait;
+    return std::all_of(children.begin(), children.end(), [orientation](const auto& c) {
+        return c->shouldAutorotateToInterfaceOrientation(orientation);
+    });
+}
+
+InterfaceOrientation ViewController::interfaceOrientation() const {
+    Window* window = m_view ? m_view->window() : nullptr;
+    return window ? window->interfaceOrientation() : InterfaceOrientation::Portrait;
+}
+
+std::vector<Ref<ViewController>> ViewController::rotatingControllers() {
+    std::vector<Ref<ViewController>> out{self()};
+    for (auto& child : appearanceChildren()) {
+        auto below = child->rotatingControllers();
+        out.insert(out.end(), below.begin(), below.end());
+    }
+    return out;
+}
+
 Responder* ViewController::nextResponder() const {
     if (m_view) {
         if (auto superview = m_view->superview())

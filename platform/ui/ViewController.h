@@ -29,6 +29,8 @@ enum InterfaceOrientationMask : unsigned {
 // Durations of the built-in transitions.
 inline constexpr double kNavigationTransitionDuration = 0.35;
 inline constexpr double kModalTransitionDuration = 0.4;
+// A quarter turn of the interface; a half turn takes twice as long.
+inline constexpr double kRotationDuration = 0.3;
 
 class ViewController : public Responder, public rt::Object {
 public:
@@ -100,13 +102,21 @@ public:
     ModalPresentationStyle modalPresentationStyle() const { return m_presentationStyle; }
     void setModalPresentationStyle(ModalPresentationStyle style) { m_presentationStyle = style; }
 
-    // --- orientation: portrait only unless a subclass says otherwise ---
-    virtual bool shouldAutorotateToInterfaceOrientation(InterfaceOrientation orientation) const {
-        return orientation == InterfaceOrientation::Portrait;
-    }
+    // --- orientation. A window whose device turns asks its root controller, then tells
+    // rotatingControllers() will-rotate, will-animate (inside the rotation animation, with the new
+    // bounds) and did-rotate (after it) ---
+    // Portrait only unless a subclass says otherwise; a container answers for the children it shows
+    // (all of them must agree).
+    virtual bool shouldAutorotateToInterfaceOrientation(InterfaceOrientation orientation) const;
     virtual bool shouldAutorotate() const { return true; }
     virtual unsigned supportedInterfaceOrientations() const { return InterfaceOrientationMaskPortrait; }
-    InterfaceOrientation interfaceOrientation() const { return InterfaceOrientation::Portrait; }
+    // The orientation of the window the view is in (portrait outside a window).
+    InterfaceOrientation interfaceOrientation() const;
+    virtual void willRotateToInterfaceOrientation(InterfaceOrientation, double /*duration*/) {}
+    virtual void willAnimateRotationToInterfaceOrientation(InterfaceOrientation, double /*duration*/) {}
+    virtual void didRotateFromInterfaceOrientation(InterfaceOrientation) {}
+    // This controller, then (depth first) the children it shows: the ones a rotation asks and tells.
+    std::vector<Ref<ViewController>> rotatingControllers();
 
     Responder* nextResponder() const override;
 

@@ -1,5 +1,6 @@
 #include "platform/ui/Window.h"
 
+#include "platform/ui/Animation.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Screen.h"
@@ -7,7 +8,26 @@
 
 namespace ui {
 
-Window::Window(gfx::Rect frame) : View(frame) { setHidden(true); }
+namespace {
+
+bool isLandscape(InterfaceOrientation o) {
+    return o == InterfaceOrientation::LandscapeLeft || o == InterfaceOrientation::LandscapeRight;
+}
+
+// Quarter turns from portrait, clockwise.
+int quarterTurns(InterfaceOrientation o) {
+    switch (o) {
+    case InterfaceOrientation::Portrait: return 0;
+    case InterfaceOrientation::LandscapeLeft: return 1;
+    case InterfaceOrientation::PortraitUpsideDown: return 2;
+    case InterfaceOrientation::LandscapeRight: return 3;
+    }
+    return 0;
+}
+
+}  // namespace
+
+Window::Window(gfx::Rect frame) : View(frame), m_orientation(InterfaceOrientation::Portrait) { setHidden(true); }
 
 Window::~Window() {
     if (m_rootViewController)
@@ -72,6 +92,42 @@ void Window::sendShake() {
     auto protector = shared_from_this();
     responder->motionBegan(EventSubtype::MotionShake, event);
     responder->motionEnded(EventSubtype::MotionShake, event);
+}
+
+bool Window::deviceOrientationDidChange(InterfaceOrientation orientation) {
+    if (!m_rootViewController || orientation == m_orientation)
+        return false;
+    auto protector = shared_from_this();
+    if (!m_rootViewController->shouldAutorotateToInterfaceOrientation(orientation))
+        return false;
+    const auto controllers = m_rootViewController->rotatingControllers();
+    const InterfaceOrientation old = m_orientation;
+    const int turns = (quarterTurns(orientation) - quarterTurns(old) + 4) % 4;
+    const double duration = kRotationDuration * (turns == 2 ? 2 : 1);
+    for (const auto& c : controllers)
+        c->willRotateToInterfaceOrientation(orientation, duration);
+    m_orientation = orientation;
+
+    std::vector<Weak<ViewController>> told(controllers.begin(), controllers.end());
+    Animation::beginAnimations("Window.rotate");
+    Animation::setAnimationDuration(duration);
+    Animation::setAnimationDidStop([told, old](const std::string&, bool) {
+        for (const auto& weak : told)
+            if (auto c = weak.lock())
+                c->didRotateFromInterfaceOrientation(old);
+    });
+    if (isLandscape(old) != isLandscape(orientation)) {
+        const gfx::Rect f = frame();
+        setFrame({f.origin, {f.height(), f.width()}});
+    }
+    if (m_rootViewController) {
+        const double top = Application::sharedApplication().isStatusBarHidden() ? 0 : Screen::kStatusBarHeight;
+        m_rootViewController->view()->setFrame({0, top, bounds().width(), bounds().height() - top});
+    }
+    for (const auto& c : controllers)
+        c->willAnimateRotationToInterfaceOrientation(orientation, duration);
+    Animation::commitAnimations();
+    return true;
 }
 
 Responder* Window::nextResponder() const { return &Application::sharedApplication(); }

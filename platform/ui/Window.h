@@ -1,12 +1,14 @@
 #pragma once
 // A window: the root of a view tree, with a root view controller, key and visible state, the first
-// responder, and motion events (a shake goes to the first responder, else to the window).
+// responder, motion events (a shake goes to the first responder, else to the window) and the interface
+// orientation, which follows the device when the controllers shown support it.
 
 #include "platform/ui/View.h"
 
 namespace ui {
 
 class ViewController;
+enum class InterfaceOrientation;
 
 class Window : public View {
 public:
@@ -33,6 +35,14 @@ public:
     void sendShake();
     Responder* nextResponder() const override;
 
+    InterfaceOrientation interfaceOrientation() const { return m_orientation; }
+    // The device turned. When the root controller supports the new orientation (a container asks the
+    // children it shows), it and the children it shows hear will-rotate; the window's size swaps between
+    // portrait and landscape and the root view fills it below the status bar while they hear will-animate
+    // inside the rotation animation ("Window.rotate"); did-rotate, with the old orientation, follows once
+    // the animation is over. Answers whether the interface turned.
+    bool deviceOrientationDidChange(InterfaceOrientation orientation);
+
     // Bookkeeping used by views and the responder machinery.
     void setFirstResponderView(const Ref<View>& view) { m_firstResponder = view; }
     // Makes view the first responder once the current one, if any, has resigned (the keyboard stays up
@@ -47,6 +57,7 @@ private:
     Ref<ViewController> m_rootViewController;
     Weak<View> m_firstResponder;
     double m_windowLevel = 0;
+    InterfaceOrientation m_orientation;
 };
 
 }  // namespace ui

@@ -1,3 +1,4 @@
+#include "platform/ui/Animation.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/testing/UiDriver.h"
 
@@ -154,6 +155,69 @@ TEST_F(TableViewTest, AMismatchIsReportedClearlyAndTheTableRecovers) {
     table->insertRowsAtIndexPaths({{0, 0}}, ui::TableViewRowAnimation::Fade);
     ASSERT_TRUE(table->lastUpdateError());
     EXPECT_NE(table->lastUpdateError()->message.find("invalid number of rows in section 0"), std::string::npos);
+}
+
+TEST_F(TableViewTest, UpdatesAreRecordedAsAnimationsAndCompleteAfterThem) {
+    rows->sections = {numbered(3)};
+    table->layoutIfNeeded();
+    ui::Animation::clearRecorded();
+    std::vector<bool> done;
+    auto complete = [&](bool finished) { done.push_back(finished); };
+
+    table->beginUpdates();
+    rows->sections[0].erase(rows->sections[0].begin());
+    table->deleteRowsAtIndexPaths({{0, 0}}, ui::TableViewRowAnimation::Fade);
+    rows->sections[0].push_back("new a");
+    table->insertRowsAtIndexPaths({{0, 2}}, ui::TableViewRowAnimation::Automatic);
+    table->insertSections({1}, ui::TableViewRowAnimation::None);
+    rows->sections.push_back({"other"});
+    ASSERT_TRUE(table->endUpdates(complete).ok());
+    // The final state shows at once; the completion waits for the animations.
+    EXPECT_EQ(visibleTexts(), (std::vector<std::string>{"row 1", "row 2", "new a", "other"}));
+    const auto& records = ui::Animation::recorded();
+    ASSERT_EQ(records.size(), 3u);
+    const std::string names[] = {"TableView.deleteRows", "TableView.insertRows", "TableView.insertSections"};
+    const double durations[] = {0.3, 0.3, 0};
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(records[i].name, names[i]);
+        EXPECT_EQ(records[i].duration, durations[i]) << names[i];
+        ASSERT_FALSE(records[i].views.empty());
+        EXPECT_EQ(records[i].views.front().lock(), table) << names[i];
+    }
+    // The new row's and the new section's cells are among the changed views.
+    ASSERT_EQ(records[1].views.size(), 2u);
+    EXPECT_EQ(records[1].views[1].lock(), table->cellForRowAtIndexPath({0, 2}));
+    ASSERT_EQ(records[2].views.size(), 2u);
+    EXPECT_EQ(records[2].views[1].lock(), table->cellForRowAtIndexPath({1, 0}));
+    EXPECT_EQ(records[0].views.size(), 1u);
+    advance(0.29);
+    EXPECT_TRUE(done.empty());
+    EXPECT_TRUE(records[2].finished);
+    advance(0.01);
+    EXPECT_EQ(done, std::vector<bool>{true});
+    EXPECT_TRUE(records[0].finished && records[1].finished);
+
+    // A change of its own outside begin/end is recorded too; without animation it completes next turn.
+    ui::Animation::clearRecorded();
+    table->reloadRowsAtIndexPaths({{0, 0}}, ui::TableViewRowAnimation::None);
+    ASSERT_EQ(ui::Animation::recorded().size(), 1u);
+    EXPECT_EQ(ui::Animation::recorded()[0].name, "TableView.reloadRows");
+    table->beginUpdates();
+    EXPECT_TRUE(table->endUpdates(complete).ok());
+    EXPECT_EQ(done.size(), 1u);  // never inside the call
+    advance(0);
+    EXPECT_EQ(done, (std::vector<bool>{true, true}));
+
+    // A mismatch animates nothing and completes unfinished; nested completions wait for the outer end.
+    ui::Animation::clearRecorded();
+    table->beginUpdates();
+    table->beginUpdates();
+    table->insertRowsAtIndexPaths({{0, 0}}, ui::TableViewRowAnimation::Fade);
+    EXPECT_TRUE(table->endUpdates(complete).ok());
+    EXPECT_FALSE(table->endUpdates(complete).ok());
+    EXPECT_TRUE(ui::Animation::recorded().empty());
+    advance(0);
+    EXPECT_EQ(done, (std::vector<bool>{true, true, false, false}));
 }
 
 TEST_F(TableViewTest, TappingARowSelectsItThroughTheDelegate) {

@@ -1,9 +1,12 @@
+#include "platform/ui/Animation.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/testing/UiDriver.h"
 
 #include <gtest/gtest.h>
+
+#include <sstream>
 
 namespace {
 
@@ -22,10 +25,30 @@ public:
     void viewDidDisappear(bool) override { m_log.push_back(m_name + " didDisappear"); }
     void viewDidUnload() override { m_log.push_back(m_name + " didUnload"); }
 
+    bool landscape = false;  // turns to landscape too
+    bool shouldAutorotateToInterfaceOrientation(ui::InterfaceOrientation o) const override {
+        return o == ui::InterfaceOrientation::Portrait || landscape;
+    }
+    // Each call with its argument, the orientation the controller is in at the time and its view's width.
+    void willRotateToInterfaceOrientation(ui::InterfaceOrientation o, double duration) override {
+        logRotation("willRotate", o, duration);
+    }
+    void willAnimateRotationToInterfaceOrientation(ui::InterfaceOrientation o, double duration) override {
+        logRotation("willAnimate", o, duration);
+    }
+    void didRotateFromInterfaceOrientation(ui::InterfaceOrientation o) override { logRotation("didRotate", o, 0); }
+
 protected:
     LoggingController(std::string name, Log& log) : m_name(std::move(name)), m_log(log) {}
 
 private:
+    void logRotation(const std::string& what, ui::InterfaceOrientation o, double duration) {
+        std::ostringstream out;
+        out << m_name << " " << what << " " << static_cast<int>(o) << " " << duration << " in "
+            << static_cast<int>(interfaceOrientation()) << " width " << view()->bounds().width();
+        m_log.push_back(out.str());
+    }
+
     std::string m_name;
     Log& m_log;
 };
@@ -216,6 +239,78 @@ TEST_F(AppearanceTest, APushedControllerCanHideTheTabBar) {
     EXPECT_EQ(detail->tabBarController(), tabs.get());
     nav->popViewControllerAnimated(false);
     EXPECT_FALSE(tabs->tabBar()->isHidden());
+}
+
+TEST_F(AppearanceTest, RotationTellsTheShownControllersInThePhonesOrder) {
+    auto a = make("A");
+    auto b = make("B");
+    b->landscape = true;
+    auto nav = ui::NavigationController::createWithRootViewController(a);
+    nav->pushViewController(b, false);
+    window->setRootViewController(nav);
+    take();
+    ui::Animation::clearRecorded();
+
+    using O = ui::InterfaceOrientation;
+    ASSERT_TRUE(window->deviceOrientationDidChange(O::LandscapeLeft));
+    // A, under B in the stack, hears nothing; will-animate sees the new orientation and bounds.
+    EXPECT_EQ(take(), (Log{"B willRotate 4 0.3 in 1 width 320", "B willAnimate 4 0.3 in 4 width 480"}));
+    EXPECT_EQ(window->bounds(), gfx::Rect(0, 0, 480, 320));
+    EXPECT_EQ(nav->view()->frame(), gfx::Rect(0, 20, 480, 300));
+    ASSERT_FALSE(ui::Animation::recorded().empty());
+    EXPECT_EQ(ui::Animation::recorded().back().name, "Window.rotate");
+    EXPECT_EQ(ui::Animation::recorded().back().duration, 0.3);
+    advance(0.29);
+    EXPECT_TRUE(log.empty());
+    advance(0.01);
+    EXPECT_EQ(take(), (Log{"B didRotate 1 0 in 4 width 480"}));
+    EXPECT_EQ(b->interfaceOrientation(), O::LandscapeLeft);
+
+    // A half turn takes twice as long; the size stays landscape.
+    ASSERT_TRUE(window->deviceOrientationDidChange(O::LandscapeRight));
+    advance(0.6);
+    EXPECT_EQ(take(), (Log{"B willRotate 3 0.6 in 4 width 480", "B willAnimate 3 0.6 in 3 width 480",
+                           "B didRotate 4 0 in 3 width 480"}));
+    EXPECT_FALSE(window->deviceOrientationDidChange(O::LandscapeRight));  // no change
+    ASSERT_TRUE(window->deviceOrientationDidChange(O::Portrait));
+    advance(0.3);
+    EXPECT_EQ(window->bounds(), gfx::Rect(0, 0, 320, 480));
+    EXPECT_EQ(nav->view()->frame(), gfx::Rect(0, 20, 320, 460));
+    EXPECT_EQ(take().size(), 3u);
+}
+
+TEST_F(AppearanceTest, RotationIsRefusedUnlessTheShownControllersSupportIt) {
+    auto one = make("One");
+    auto two = make("Two");
+    one->landscape = true;
+    auto tabs = ui::TabBarController::create();
+    tabs->setViewControllers({one, two});
+    tabs->setSelectedIndex(1);
+    window->setRootViewController(tabs);
+    take();
+
+    using O = ui::InterfaceOrientation;
+    // Two is shown and stays portrait: nothing moves and nobody hears of it.
+    EXPECT_FALSE(window->deviceOrientationDidChange(O::LandscapeLeft));
+    advance(1);
+    EXPECT_TRUE(log.empty());
+    EXPECT_EQ(window->interfaceOrientation(), O::Portrait);
+    EXPECT_EQ(window->bounds(), gfx::Rect(0, 0, 320, 480));
+
+    // With One shown the tabs turn; Two, off screen, is not asked.
+    tabs->setSelectedIndex(0);
+    take();
+    EXPECT_TRUE(window->deviceOrientationDidChange(O::LandscapeLeft));
+    advance(0.3);
+    EXPECT_EQ(take(), (Log{"One willRotate 4 0.3 in 1 width 320", "One willAnimate 4 0.3 in 4 width 480",
+                           "One didRotate 1 0 in 4 width 480"}));
+
+    // A window without a root controller, or with one that stays portrait, does not turn.
+    auto bare = ui::Window::create();
+    EXPECT_FALSE(bare->deviceOrientationDidChange(O::LandscapeLeft));
+    bare->setRootViewController(make("Plain"));
+    EXPECT_FALSE(bare->deviceOrientationDidChange(O::PortraitUpsideDown));
+    EXPECT_EQ(bare->interfaceOrientation(), O::Portrait);
 }
 
 }  // namespace

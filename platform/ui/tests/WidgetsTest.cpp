@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 class WidgetsTest : public ui::testing::UiTest {
@@ -145,6 +147,64 @@ TEST_F(WidgetsTest, PickersSelectRowsAndDates) {
     dates->userSelectDate(zmtest::kTestEpoch + 7200);
     EXPECT_EQ(dates->date(), zmtest::kTestEpoch + 3600);
     EXPECT_EQ(changes, 2);
+}
+
+TEST_F(WidgetsTest, PickerRowsShowTheDelegatesViewsAndReuseThem) {
+    // Component 0 has the delegate's views, component 1 titles only.
+    struct Wheels : ui::PickerViewDataSource, ui::PickerViewDelegate {
+        std::vector<ui::View*> reusing;  // what the picker handed back, per row asked
+        std::size_t numberOfComponentsInPickerView(ui::PickerView&) override { return 2; }
+        std::size_t pickerViewNumberOfRowsInComponent(ui::PickerView&, std::size_t c) override { return c == 0 ? 10 : 1; }
+        std::optional<std::string> pickerViewTitleForRowForComponent(ui::PickerView&, std::size_t r, std::size_t c) override {
+            return "title " + std::to_string(c) + "." + std::to_string(r);
+        }
+        ui::Ref<ui::View> pickerViewViewForRowForComponentReusingView(ui::PickerView&, std::size_t r, std::size_t c,
+                                                                      const ui::Ref<ui::View>& view) override {
+            if (c == 1)
+                return nullptr;
+            reusing.push_back(view.get());
+            auto shown = view ? view : ui::View::create();
+            shown->setTag(static_cast<int>(r));
+            return shown;
+        }
+    };
+    auto wheels = std::make_shared<Wheels>();
+    auto picker = ui::PickerView::create();  // 216 high: the selected row and two on each side
+    picker->setDataSource(wheels);
+    picker->setDelegate(wheels);
+
+    auto first = picker->viewForRowForComponent(0, 0);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->tag(), 0);
+    EXPECT_EQ(first->frame(), gfx::Rect(0, 86, 160, 44));  // centred
+    EXPECT_EQ(picker->viewForRowForComponent(3, 0), nullptr);  // off screen
+    EXPECT_EQ(wheels->reusing, (std::vector<ui::View*>{nullptr, nullptr, nullptr}));
+    // Without a view from the delegate the title shows.
+    auto title = picker->viewForRowForComponent(0, 1);
+    ASSERT_TRUE(title);
+    EXPECT_EQ(title->displayedText(), "title 1.0");
+    EXPECT_EQ(title->frame().minX(), 160);
+    EXPECT_EQ(ui::testing::findViewByText(*picker, "title 0.0"), nullptr);
+
+    // Spinning to row 5: rows 0-2 leave and their views come back for rows 3-5.
+    std::vector<ui::View*> old;
+    for (std::size_t r = 0; r < 3; ++r)
+        old.push_back(picker->viewForRowForComponent(r, 0).get());
+    wheels->reusing.clear();
+    picker->userSelectRowInComponent(5, 0);
+    EXPECT_EQ(picker->viewForRowForComponent(5, 0)->frame().minY(), 86);
+    EXPECT_EQ(wheels->reusing, (std::vector<ui::View*>{old[2], old[1], old[0], nullptr, nullptr}));
+    EXPECT_EQ(picker->viewForRowForComponent(3, 0).get(), old[2]);
+    EXPECT_EQ(picker->viewForRowForComponent(3, 0)->tag(), 3);
+    EXPECT_EQ(picker->viewForRowForComponent(1, 0), nullptr);
+
+    // A reload asks every row again with the views it had; nothing piles up.
+    wheels->reusing.clear();
+    picker->reloadAllComponents();
+    EXPECT_TRUE(picker->viewForRowForComponent(7, 0));
+    EXPECT_EQ(wheels->reusing.size(), 5u);
+    EXPECT_TRUE(std::find(wheels->reusing.begin(), wheels->reusing.end(), nullptr) == wheels->reusing.end());
+    EXPECT_EQ(picker->subviews().size(), 6u);
 }
 
 TEST_F(WidgetsTest, SearchDisplayControllerShowsResultsWhileThereIsText) {

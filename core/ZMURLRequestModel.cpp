@@ -1,0 +1,9 @@
+#include "core/ZMURLRequestModel.h"
+
+namespace zm {
+
+void ZMURLRequestModel::fillModelWithDictionary(const fnd::Dictionary& dictionary) {
+    setValuesForKeysWithDictionary(dictionary);
+}
+
+}  // namespace zm
