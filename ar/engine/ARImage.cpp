@@ -1,6 +1,6 @@
 #include "ar/engine/ARImage.h"
 
-#include "ar/engine/FrameView.h"
+#include "platform/media/FrameView.h"
 
 #include <algorithm>
 #include <array>
@@ -170,16 +170,16 @@ bool arConvertToGray(const ARImage& frame, ARImage& gray) {
     return true;
 }
 
-std::unique_ptr<ARImage> arImageFromBitmap(const FrameView& bitmap) {
+std::unique_ptr<ARImage> arImageFromBitmap(const media::FrameView& bitmap) {
     if (!bitmap.isValid())
         return nullptr;
-    const int32_t bpp = bytesPerPixel(bitmap.format);
+    const int32_t bpp = media::bytesPerPixel(bitmap.format);
     auto image = arImageCreate(bitmap.width, bitmap.height, 0, bpp);
     if (!image)
         return nullptr;
     if (bpp == 4) {
         image->colourOrder =
-            bitmap.format == PixelFormat::BGRA32 ? kARColourOrderAlphaFirst : kARColourOrderOther;
+            bitmap.format == media::PixelFormat::BGRA32 ? kARColourOrderAlphaFirst : kARColourOrderOther;
     }
     for (int32_t y = 0; y < bitmap.height; ++y) {
         std::memcpy(image->row(y),

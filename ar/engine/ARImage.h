@@ -7,9 +7,11 @@
 #include <memory>
 #include <vector>
 
-namespace zm::ar {
-
+namespace media {
 struct FrameView;
+}
+
+namespace zm::ar {
 
 struct ARROI {
     int32_t x = 0;
@@ -71,6 +73,6 @@ bool arConvertToGray(const ARImage& frame, ARImage& gray);
 
 // A packed copy of a bitmap: bytes per pixel from its format, colour order 1 for B, G, R, A bitmaps
 // and 2 for other 4-byte layouts. None for an empty or inconsistent view.
-std::unique_ptr<ARImage> arImageFromBitmap(const FrameView& bitmap);
+std::unique_ptr<ARImage> arImageFromBitmap(const media::FrameView& bitmap);
 
 } // namespace zm::ar

@@ -2,9 +2,9 @@
 
 #include "ar/engine/ARZipArchive.h"
 #include "ar/engine/ARRandom.h"
-#include "ar/engine/FrameView.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Paths.h"
+#include "platform/media/FrameView.h"
 
 #include <system_error>
 
@@ -29,7 +29,7 @@ std::filesystem::path ARPatternDetector::documentsFolder() const {
                                      : m_documentsFolder;
 }
 
-std::unique_ptr<ARImage> ARPatternDetector::convertFromUIImageToARImage(const FrameView& bitmap) {
+std::unique_ptr<ARImage> ARPatternDetector::convertFromUIImageToARImage(const media::FrameView& bitmap) {
     return arImageFromBitmap(bitmap);
 }
 
@@ -43,7 +43,7 @@ fnd::Status ARPatternDetector::learnFromPatternWithARImage(const ARImage& patter
     return saveDetetcorToFile(kTrainedBaseName);
 }
 
-fnd::Status ARPatternDetector::learnFromPatternWithUIImage(const FrameView& bitmap) {
+fnd::Status ARPatternDetector::learnFromPatternWithUIImage(const media::FrameView& bitmap) {
     auto image = convertFromUIImageToARImage(bitmap);
     if (!image)
         return fnd::makeError(kDomain, 1, "the pattern bitmap is empty");

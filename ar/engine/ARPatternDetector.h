@@ -13,10 +13,13 @@
 #include <memory>
 #include <string>
 
+namespace media {
+struct FrameView;
+}
+
 namespace zm::ar {
 
 class ARRandom;
-struct FrameView;
 
 class ARPatternDetector {
   public:
@@ -37,10 +40,10 @@ class ARPatternDetector {
                                std::filesystem::path documentsFolder = {});
 
     // A packed copy of a bitmap (grey or 4-byte pixels); none for an invalid view.
-    static std::unique_ptr<ARImage> convertFromUIImageToARImage(const FrameView& bitmap);
+    static std::unique_ptr<ARImage> convertFromUIImageToARImage(const media::FrameView& bitmap);
     // Trains with the program's settings on the whole image and saves Documents/trainedPattern.ldat.
     fnd::Status learnFromPatternWithARImage(const ARImage& pattern);
-    fnd::Status learnFromPatternWithUIImage(const FrameView& bitmap);
+    fnd::Status learnFromPatternWithUIImage(const media::FrameView& bitmap);
     // Writes Documents/<baseName>.ldat; the base name must be a plain file name.
     fnd::Status saveDetetcorToFile(const std::string& baseName);
     // Ensures the ".cdat" beside the ".zdat" exists (extracting it when needed) and loads it.

@@ -1,7 +1,6 @@
 #include "ar/engine/QVAREngine.h"
 
-#include "ar/engine/FrameSource.h"
-#include "ar/engine/FrameView.h"
+#include "platform/media/FrameSource.h"
 
 #include <cstring>
 
@@ -15,8 +14,8 @@ uint16_t QVAREngine::loadPatternFromSrcPath(const std::string& path) {
     return m_arPatternDetector->unpackZFileFromSrcPath(path);
 }
 
-uint16_t QVAREngine::initBufferWithAVInput(const FrameSource& input) {
-    const std::optional<FrameSize> size = input.videoDimensions();
+uint16_t QVAREngine::initBufferWithAVInput(const media::FrameSource& input) {
+    const std::optional<media::FrameSize> size = input.videoDimensions();
     if (!size || size->width <= 0 || size->height <= 0)
         return 1;
     if (!m_currentFrameBuffer)
@@ -30,9 +29,9 @@ uint16_t QVAREngine::initBufferWithAVInput(const FrameSource& input) {
     return 0;
 }
 
-bool QVAREngine::copyFrame(const FrameView& frame) {
+bool QVAREngine::copyFrame(const media::FrameView& frame) {
     ARImage& buffer = *m_currentFrameBuffer;
-    if (!frame.isValid() || frame.format != PixelFormat::BGRA32 || frame.width != buffer.width ||
+    if (!frame.isValid() || frame.format != media::PixelFormat::BGRA32 || frame.width != buffer.width ||
         frame.height != buffer.height) {
         return false;
     }
@@ -44,7 +43,7 @@ bool QVAREngine::copyFrame(const FrameView& frame) {
     return arConvertToGray(buffer, *m_grayImg);
 }
 
-bool QVAREngine::detectFrameWithBufferRef(const FrameView& frame) {
+bool QVAREngine::detectFrameWithBufferRef(const media::FrameView& frame) {
     if (!m_currentFrameBuffer || !m_grayImg)
         return false;
     if (!m_isBufferLocked && !copyFrame(frame))

@@ -11,11 +11,14 @@
 #include <memory>
 #include <string>
 
+namespace media {
+class FrameSource;
+struct FrameView;
+}
+
 namespace zm::ar {
 
 class ARRandom;
-class FrameSource;
-struct FrameView;
 
 class QVAREngine {
   public:
@@ -27,18 +30,18 @@ class QVAREngine {
     uint16_t loadPatternFromSrcPath(const std::string& path);
     // 0 when the frame buffers are ready for the input's frame size, 1 when the input has no video.
     // Buffers made by an earlier call stay.
-    uint16_t initBufferWithAVInput(const FrameSource& input);
+    uint16_t initBufferWithAVInput(const media::FrameSource& input);
     // Whether the pattern is in this B, G, R, A frame. Rows are read with the frame's own stride; a frame
     // of another size or format than the buffers is not read and gives NO, as does any frame before
     // initBufferWithAVInput succeeded.
-    bool detectFrameWithBufferRef(const FrameView& frame);
+    bool detectFrameWithBufferRef(const media::FrameView& frame);
 
     ARPatternDetector& patternDetector() { return *m_arPatternDetector; }
     const ARImage* currentFrameBuffer() const { return m_currentFrameBuffer.get(); }
     const ARImage* grayImage() const { return m_grayImg.get(); }
 
   private:
-    bool copyFrame(const FrameView& frame);
+    bool copyFrame(const media::FrameView& frame);
 
     std::unique_ptr<ARPatternDetector> m_arPatternDetector;
     std::unique_ptr<ARImage> m_currentFrameBuffer;

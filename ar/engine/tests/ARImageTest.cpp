@@ -1,8 +1,8 @@
 #include "ar/engine/ARImage.h"
 
 #include "ar/engine/ARMat.h"
-#include "ar/engine/FrameView.h"
 #include "ar/engine/tests/ArTestImages.h"
+#include "platform/media/FrameView.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +13,8 @@
 namespace zm::ar {
 namespace {
 
+using media::FrameView;
+using media::PixelFormat;
 using testing::makeGray;
 using testing::makeGrayFrom;
 

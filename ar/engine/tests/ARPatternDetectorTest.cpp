@@ -1,12 +1,12 @@
 #include "ar/engine/ARPatternDetector.h"
 
 #include "ar/engine/ARRandom.h"
-#include "ar/engine/FrameView.h"
 #include "ar/engine/tests/ArTestImages.h"
 #include "ar/engine/tests/TestZip.h"
 #include "ar/engine/tests/TrainedPattern.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Paths.h"
+#include "platform/media/FrameView.h"
 #include "platform/testing/AppTest.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +15,8 @@ namespace zm::ar {
 namespace {
 
 using namespace zm::ar::testing;
+using media::FrameView;
+using media::PixelFormat;
 
 std::string asString(const std::vector<uint8_t>& bytes) {
     return std::string(bytes.begin(), bytes.end());

@@ -1,11 +1,11 @@
 #include "ar/engine/QVAREngine.h"
 
 #include "ar/engine/ARRandom.h"
-#include "ar/engine/FrameSource.h"
 #include "ar/engine/tests/ArTestImages.h"
 #include "ar/engine/tests/TrainedPattern.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Paths.h"
+#include "platform/media/SyntheticFrameSource.h"
 #include "platform/testing/AppTest.h"
 
 #include <gtest/gtest.h>
@@ -14,24 +14,10 @@ namespace zm::ar {
 namespace {
 
 using namespace zm::ar::testing;
-
-// Frames made by the test, handed out in order.
-class TestFrameSource final : public FrameSource {
-  public:
-    explicit TestFrameSource(std::optional<FrameSize> size) : m_size(size) {}
-    std::optional<FrameSize> videoDimensions() const override { return m_size; }
-    std::optional<FrameView> nextFrame() override {
-        if (m_next >= m_frames.size())
-            return std::nullopt;
-        return m_frames[m_next++];
-    }
-    void add(const FrameView& frame) { m_frames.push_back(frame); }
-
-  private:
-    std::optional<FrameSize> m_size;
-    std::vector<FrameView> m_frames;
-    size_t m_next = 0;
-};
+using media::FrameSize;
+using media::FrameView;
+using media::PixelFormat;
+using media::SyntheticFrameSource;
 
 // A B, G, R, A frame of a grey picture whose rows are padded, holding exactly the bytes the view
 // describes (no slack after the last row), so that any read beyond it is caught.
@@ -60,11 +46,11 @@ class QVAREngineTest : public zmtest::AppTest {
 };
 
 TEST_F(QVAREngineTest, BuffersAreSizedFromTheInputOnce) {
-    EXPECT_EQ(engine.initBufferWithAVInput(TestFrameSource(std::nullopt)), 1);
-    EXPECT_EQ(engine.initBufferWithAVInput(TestFrameSource(FrameSize{0, 240})), 1);
+    EXPECT_EQ(engine.initBufferWithAVInput(SyntheticFrameSource(std::nullopt)), 1);
+    EXPECT_EQ(engine.initBufferWithAVInput(SyntheticFrameSource(FrameSize{0, 240})), 1);
     EXPECT_FALSE(engine.currentFrameBuffer());
 
-    EXPECT_EQ(engine.initBufferWithAVInput(TestFrameSource(FrameSize{320, 240})), 0);
+    EXPECT_EQ(engine.initBufferWithAVInput(SyntheticFrameSource(FrameSize{320, 240})), 0);
     const ARImage* frame = engine.currentFrameBuffer();
     ASSERT_TRUE(frame && engine.grayImage());
     EXPECT_EQ(frame->width, 320);
@@ -73,7 +59,7 @@ TEST_F(QVAREngineTest, BuffersAreSizedFromTheInputOnce) {
     EXPECT_EQ(engine.grayImage()->height, 240);
     EXPECT_EQ(engine.grayImage()->channels, 1);
 
-    EXPECT_EQ(engine.initBufferWithAVInput(TestFrameSource(FrameSize{640, 480})), 0);
+    EXPECT_EQ(engine.initBufferWithAVInput(SyntheticFrameSource(FrameSize{640, 480})), 0);
     EXPECT_EQ(engine.currentFrameBuffer(), frame);
     EXPECT_EQ(frame->width, 320);
 }
@@ -84,19 +70,30 @@ TEST_F(QVAREngineTest, FramesWithPaddedRowsAreDetected) {
     PaddedFrame padded(*picture, 48);
     EXPECT_FALSE(engine.detectFrameWithBufferRef(padded.view)); // no buffers yet
 
-    TestFrameSource camera(FrameSize{320, 240});
-    camera.add(padded.view);
     PaddedFrame other(*unrelatedFrame(), 4);
-    camera.add(other.view);
+    const std::vector<FrameView> frames = {padded.view, other.view};
+    SyntheticFrameSource camera(FrameSize{320, 240}, [&](int64_t index) -> std::optional<FrameView> {
+        if (index >= static_cast<int64_t>(frames.size()))
+            return std::nullopt;
+        return frames[static_cast<size_t>(index)];
+    });
     ASSERT_EQ(engine.initBufferWithAVInput(camera), 0);
-    EXPECT_TRUE(engine.detectFrameWithBufferRef(*camera.nextFrame()));
-    EXPECT_EQ(engine.grayImage()->data, picture->data);
-    EXPECT_FALSE(engine.detectFrameWithBufferRef(*camera.nextFrame()));
+    std::vector<bool> detected;
+    std::vector<std::vector<uint8_t>> grays;
+    camera.setFrameHandler([&](const FrameView& frame) {
+        detected.push_back(engine.detectFrameWithBufferRef(frame));
+        grays.push_back(engine.grayImage()->data);
+    });
+    camera.start();
+    advance(1);
+    EXPECT_EQ(detected, (std::vector<bool>{true, false}));
+    ASSERT_EQ(grays.size(), 2u);
+    EXPECT_EQ(grays[0], picture->data);
 }
 
 TEST_F(QVAREngineTest, FramesOfAnotherSizeOrFormatAreNotRead) {
     loadTrainedPattern();
-    ASSERT_EQ(engine.initBufferWithAVInput(TestFrameSource(FrameSize{320, 240})), 0);
+    ASSERT_EQ(engine.initBufferWithAVInput(SyntheticFrameSource(FrameSize{320, 240})), 0);
     auto picture = frameWithPattern();
     PaddedFrame fits(*picture, 0);
     ASSERT_TRUE(engine.detectFrameWithBufferRef(fits.view));

@@ -1,0 +1,46 @@
+#pragma once
+// Frames from picture files (PNG or JPEG), one picture per frame in list order, converted to the
+// requested pixel format and paced by the main loop. A picture that cannot be read is skipped and
+// reported through the error handler; pictures keep their own sizes.
+
+#include "platform/foundation/Result.h"
+#include "platform/media/TimedFrameSource.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace media {
+
+class FileFrameSource final : public TimedFrameSource {
+public:
+    // Gray8 frames are the luma of the picture; BGRA32 and RGBA32 frames keep its alpha.
+    explicit FileFrameSource(std::vector<std::string> paths, PixelFormat format = PixelFormat::BGRA32);
+
+    // The PNG and JPEG files of a folder (by extension, any case), sorted by name; an error when the
+    // folder cannot be listed.
+    static fnd::Result<std::vector<std::string>> picturePathsInFolder(const std::string& folder);
+
+    const std::vector<std::string>& paths() const { return m_paths; }
+    PixelFormat pixelFormat() const { return m_format; }
+    // Whether delivery starts again with the first picture after the last one (otherwise it stops).
+    void setLoops(bool loops) { m_loops = loops; }
+    bool loops() const { return m_loops; }
+
+    // The size of the first picture that can be read; none when none can.
+    std::optional<FrameSize> videoDimensions() const override;
+
+protected:
+    std::optional<FrameView> nextFrame() override;
+    void rewind() override { m_next = 0; }
+
+private:
+    std::vector<std::string> m_paths;
+    PixelFormat m_format;
+    bool m_loops = false;
+    size_t m_next = 0;
+    std::vector<uint8_t> m_pixels;  // the current frame
+    mutable std::optional<std::optional<FrameSize>> m_dimensions;
+};
+
+}  // namespace media
