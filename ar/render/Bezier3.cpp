@@ -1,10 +1,14 @@
 #include "ar/render/Bezier3.h"
 
-#include "ar/render/RenderLog.h"
+#include "platform/foundation/Log.h"
 
 #include <cmath>
 
 namespace zm::ar {
+
+namespace {
+constexpr fnd::Logger kLog{"ar.render"};
+}  // namespace
 
 Bezier3::Bezier3(std::shared_ptr<PathRandom> random)
     : m_random(random ? std::move(random) : PathRandom::system()) {}
@@ -20,7 +24,7 @@ Vector3 Bezier3::drawControlPoint(bool xFromRand) {
 }
 
 void Bezier3::initializePositionAndHeading(Vector3& position, Vector3& heading) {
-    renderLog("Bezier::initializePositionAndHeading");
+    kLog.debug("Bezier::initializePositionAndHeading");
     m_speed = kSpeed;
     auto& p = m_controlPoints;
     p[0] = drawControlPoint(false);

@@ -1,13 +1,14 @@
 #include "ar/render/GLButterfly.h"
 
-#include "ar/render/RenderLog.h"
+#include "platform/foundation/Log.h"
 
 #include <cmath>
 #include <numbers>
-#include <string>
 
 namespace zm::ar {
 namespace {
+
+constexpr fnd::Logger kLog{"ar.render"};
 
 constexpr Vertex vertex(float x, float y, float u, float v) {
     return Vertex{x, y, 0, 0, 0, 1, u, v, 0};
@@ -31,11 +32,11 @@ GLButterfly::GLButterfly(unsigned objectId) : m_objectId(objectId) {
     m_animation->setEnabled(true);
     m_animation->initializeAnimation(m_vertices.data(), m_vertices.size());
     m_modelMatrix = modelMatrixFor(m_position, m_heading);
-    renderLog("init gl butterfly with id : " + std::to_string(objectId));
+    kLog.debug("init gl butterfly with id : %d", objectId);
 }
 
 GLButterfly::~GLButterfly() {
-    renderLog("DEALLOC - gl butterfly with id : " + std::to_string(m_objectId));
+    kLog.debug("DEALLOC - gl butterfly with id : %d", m_objectId);
 }
 
 void GLButterfly::setPlacement(Vector3 position, Vector3 extra) {

@@ -1,17 +1,21 @@
 #include "ar/render/GLButterflyAnimation.h"
 
-#include "ar/render/RenderLog.h"
+#include "platform/foundation/Log.h"
 
 #include <cmath>
 
 namespace zm::ar {
 
+namespace {
+constexpr fnd::Logger kLog{"ar.render"};
+}  // namespace
+
 GLButterflyAnimation::~GLButterflyAnimation() {
-    renderLog("DEALLOC - gl butterfly animation");
+    kLog.debug("DEALLOC - gl butterfly animation");
 }
 
 void GLButterflyAnimation::initializeAnimation(const Vertex* vertices, std::size_t count) {
-    renderLog("ButterflyAnimation::initializeAnimation");
+    kLog.debug("ButterflyAnimation::initializeAnimation");
     m_angleHigh = kAngleHigh;
     m_angleLow = kAngleLow;
     m_downstroke = true;

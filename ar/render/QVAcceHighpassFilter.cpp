@@ -1,11 +1,15 @@
 #include "ar/render/QVAcceHighpassFilter.h"
 
-#include "ar/render/RenderLog.h"
+#include "platform/foundation/Log.h"
 
 namespace zm::ar {
 
+namespace {
+constexpr fnd::Logger kLog{"ar.render"};
+}  // namespace
+
 QVAcceHighpassFilter::~QVAcceHighpassFilter() {
-    renderLog("QVAcceHighpassFilter dealloc");
+    kLog.debug("QVAcceHighpassFilter dealloc");
 }
 
 void QVAcceHighpassFilter::injectWithRawData(const motion::Acceleration& sample) {

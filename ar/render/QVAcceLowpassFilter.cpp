@@ -1,11 +1,15 @@
 #include "ar/render/QVAcceLowpassFilter.h"
 
-#include "ar/render/RenderLog.h"
+#include "platform/foundation/Log.h"
 
 namespace zm::ar {
 
+namespace {
+constexpr fnd::Logger kLog{"ar.render"};
+}  // namespace
+
 QVAcceLowpassFilter::~QVAcceLowpassFilter() {
-    renderLog("QVAcceLowpassFilter dealloc");
+    kLog.debug("QVAcceLowpassFilter dealloc");
 }
 
 void QVAcceLowpassFilter::injectWithRawData(const motion::Acceleration& sample) {

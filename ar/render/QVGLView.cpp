@@ -5,22 +5,24 @@
 #include "ar/render/IRenderingEngine.h"
 #include "ar/render/QVAcceHighpassFilter.h"
 #include "ar/render/QVAcceLowpassFilter.h"
-#include "ar/render/RenderLog.h"
 #include "platform/motion/MotionManager.h"
+#include "platform/foundation/Log.h"
 
 #include <cmath>
 
 namespace zm::ar {
 namespace {
 
+constexpr fnd::Logger kLog{"ar.render"};
+
 constexpr unsigned kRenderbufferTarget = 0x8D41;  // the colour renderbuffer
 
 }  // namespace
 
 ui::Ref<QVGLView> QVGLView::initWithFrameAndDelegate(gfx::Rect frame, std::weak_ptr<QVGLViewDelegate> delegate) {
-    renderLog("initWithFrame:andDelegate:");
+    kLog.debug("initWithFrame:andDelegate:");
     if (delegate.expired()) {
-        renderLog("gl view error : the engine cannot start without a delegate");
+        kLog.error("gl view error : the engine cannot start without a delegate");
         return nullptr;
     }
     return ui::makeRef<QVGLView>(frame, std::move(delegate));
@@ -56,7 +58,7 @@ QVGLView::~QVGLView() {
     m_srcManager.reset();
     if (m_glCxt && gfx::GLContext::currentContext() == m_glCxt)
         (void)gfx::GLContext::setCurrentContext(nullptr);
-    renderLog("QVGLView dealloc");
+    kLog.debug("QVGLView dealloc");
 }
 
 GLButterfly* QVGLView::butterflyAt(std::size_t index) const {
@@ -71,11 +73,11 @@ bool QVGLView::commonSetUp(gfx::Rect huntingFrame) {
 
     auto context = gfx::GLContext::create(gfx::GLContext::API::OpenGLES1);
     if (!context) {
-        renderLog("gl view error : " + context.error().message);
+        kLog.error("gl view error : %@", context.error().message);
         return false;
     }
     if (!gfx::GLContext::setCurrentContext(*context)) {
-        renderLog("gl view error : the context cannot be made current");
+        kLog.error("gl view error : the context cannot be made current");
         return false;
     }
     m_glCxt = *context;
@@ -85,7 +87,7 @@ bool QVGLView::commonSetUp(gfx::Rect huntingFrame) {
     m_glLayer->setPixelSize(static_cast<int>(std::lround(bounds().width())),
                             static_cast<int>(std::lround(bounds().height())));
     if (!m_glCxt->renderbufferStorageFromDrawable(kRenderbufferTarget, m_glLayer))
-        renderLog("gl view error : no renderbuffer storage from the layer");
+        kLog.error("gl view error : no renderbuffer storage from the layer");
     return true;
 }
 
@@ -167,20 +169,20 @@ bool QVGLView::initWithHuntingFrameARSpecialIdAndTexture(gfx::Rect huntingFrame,
 
 void QVGLView::startRendering() {
     if (!m_glCxt) {
-        renderLog("gl view error : gl view should be initialized before rendering");
+        kLog.error("gl view error : gl view should be initialized before rendering");
         return;
     }
     m_motionManager = motion::MotionManager::create();
     if (m_motionManager->isGyroAvailable()) {
-        renderLog("4 gen device, will update gyro data");
+        kLog.info("4 gen device, will update gyro data");
         m_motionManager->startDeviceMotionUpdates();
     } else if (m_motionManager->isAccelerometerAvailable()) {
-        renderLog("3gs gen device, will update accelerometer data");
+        kLog.info("3gs gen device, will update accelerometer data");
         m_motionManager->startAccelerometerUpdates();
         m_highpass = std::make_unique<QVAcceHighpassFilter>();
         m_lowpass = std::make_unique<QVAcceLowpassFilter>();
     } else {
-        renderLog("sensor launched failed");
+        kLog.warning("sensor launched failed");
     }
     m_capturableIdx = -1;
     m_history_acce_z = 0;
@@ -192,7 +194,7 @@ void QVGLView::startRendering() {
 
 void QVGLView::stopRendering() {
     if (!m_glCxt) {
-        renderLog("gl view error : gl view is not rendering");
+        kLog.warning("gl view error : gl view is not rendering");
         return;
     }
     if (m_motionManager && m_motionManager->isDeviceMotionActive()) {
@@ -317,7 +319,7 @@ void QVGLView::renderFrame(gfx::DisplayLink* link) {
 }
 
 void QVGLView::fluvane() {
-    renderLog("fluvane");
+    kLog.debug("fluvane");
     if (m_capturableIdx < 0 || static_cast<unsigned>(m_capturableIdx) >= m_butterflyCount)
         return;
     const unsigned butterflyId = m_glButterflies[static_cast<std::size_t>(m_capturableIdx)]->objectId();

@@ -1,5 +1,7 @@
 #include "messaging/core/CommUtils.h"
 
+#include "platform/foundation/Log.h"
+
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netdb.h>
@@ -8,13 +10,14 @@
 
 #include <cerrno>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 namespace zm::msg {
 
 namespace {
+
+constexpr fnd::Logger kLog{"msg.net"};
 
 bool isDecimal(const char* text) {
     if (!*text)
@@ -74,7 +77,7 @@ void setnonblocking(int fd) {
         rc = fcntl(fd, F_SETFL, flags | O_NONBLOCK);
     while (rc < 0 && errno == EINTR);
     if (rc < 0) {
-        std::fprintf(stderr, "fatal: setnonblocking failed on fd %d: %s\n", fd, std::strerror(errno));
+        kLog.error("fatal: setnonblocking failed on fd %d: %s", fd, std::strerror(errno));
         std::abort();
     }
 }

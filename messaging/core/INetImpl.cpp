@@ -2,9 +2,9 @@
 
 #include "messaging/core/CMscHead.h"
 #include "messaging/core/CommUtils.h"
-#include "messaging/core/NetLog.h"
 #include "messaging/core/ProtoTcpConnect.h"
 
+#include "platform/foundation/Log.h"
 #include "platform/foundation/MainLoop.h"
 
 #include <poll.h>
@@ -13,7 +13,6 @@
 
 #include <cerrno>
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <mutex>
 #include <utility>
@@ -23,8 +22,10 @@ namespace zm::msg {
 
 namespace {
 
+constexpr fnd::Logger kLog{"msg.net"};
+
 [[noreturn]] void fatalInternalError(const char* where) {
-    std::fprintf(stderr, "fatal: INetImpl::%s called before Start\n", where);
+    kLog.error("fatal: INetImpl::%s called before Start", where);
     std::abort();
 }
 
@@ -71,7 +72,7 @@ void INetImpl::Stop() {
 }
 
 void INetImpl::RegisterFd(int fd) {
-    netLog("RegisterFd,fd=%d\n", fd);
+    kLog.debug("RegisterFd,fd=%d\n", fd);
     if (!m_running)
         fatalInternalError("RegisterFd");
     setnonblocking(fd);
@@ -93,13 +94,13 @@ void INetImpl::RegisterFd(int fd) {
 
 void INetImpl::deferCloseLocked(int fd) {
     m_deferredCloses[fd] = now();
-    netLog("enter INetImpl::closeFd,fd=%d\n", fd);
+    kLog.debug("enter INetImpl::closeFd,fd=%d\n", fd);
 }
 
 void INetImpl::UnRegisterFd(int fd) {
     if (fd < 0)
         return;
-    netLog("UnRegisterFd,fd=%d", fd);
+    kLog.debug("UnRegisterFd,fd=%d", fd);
     std::lock_guard guard(m_lock);
     deferCloseLocked(fd);
     const auto it = m_conns.find(fd);
@@ -112,7 +113,7 @@ void INetImpl::UnRegisterFd(int fd) {
 void INetImpl::clearEvent(int fd) {
     std::lock_guard guard(m_lock);
     if (m_running && m_conns.erase(fd) > 0)
-        netLog("clearEvent,fd=%d\n", fd);
+        kLog.debug("clearEvent,fd=%d\n", fd);
 }
 
 bool INetImpl::setEvent(int fd, bool read, bool write) {
@@ -132,7 +133,7 @@ bool INetImpl::setEvent(int fd, bool read, bool write) {
 void INetImpl::PostMsg(std::int32_t kind, std::uint32_t cmdid, std::uint32_t seqid, const std::string& ext,
                        const std::string& body, std::uint8_t desFlag, std::uint8_t zlibFlag,
                        std::uint32_t timeoutSeconds, std::uint16_t checksum) {
-    netLog("INetImp::PostMsg cmdid=0x%x,seqid=%u,cmdtype=%d\n", cmdid, seqid, kind);
+    kLog.debug("INetImp::PostMsg cmdid=0x%x,seqid=%u,cmdtype=%d\n", cmdid, seqid, kind);
     if (!m_running)
         fatalInternalError("PostMsg");
     std::lock_guard guard(m_lock);
@@ -182,7 +183,7 @@ void INetImpl::SaveRspMsg(std::int32_t kind, std::uint32_t cmdid, std::uint32_t 
     message->zlibFlag = zlibFlag ? 1 : 0;
     message->checksum = checksum;
     (void)m_recvQueue.Put(std::move(message));
-    netLog("INetImpl::SaveRspMsg - cmdid=0x%x,seqid=0x%x\n", cmdid, seqid);
+    kLog.debug("INetImpl::SaveRspMsg - cmdid=0x%x,seqid=0x%x\n", cmdid, seqid);
 }
 
 SProtoMsgPtr INetImpl::GetRecvMsg(std::int64_t ms) {

@@ -1,7 +1,8 @@
 #include "messaging/core/IosNet.h"
 
 #include "messaging/core/CommUtils.h"
-#include "messaging/core/NetLog.h"
+
+#include "platform/foundation/Log.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -17,6 +18,8 @@
 namespace zm::msg {
 
 namespace {
+
+constexpr fnd::Logger kLog{"msg.net"};
 
 constexpr int kSocketBufferSize = 131072;
 
@@ -65,14 +68,14 @@ int IosNet::conntoServerForPortForTimeout(const char* host, std::uint16_t port, 
     }
 
     if (connectWithin(fd, address, start + timeout)) {
-        netLog("%s(%d): conn to server=%s:%d success,fd=%d", __func__, __LINE__, host ? host : "", port, fd);
+        kLog.debug("%s(%d): conn to server=%s:%d success,fd=%d", __func__, __LINE__, host ? host : "", port, fd);
     } else {
-        netLog("%s(%d): conn to server=%s:%d failed", __func__, __LINE__, host ? host : "", port);
+        kLog.debug("%s(%d): conn to server=%s:%d failed", __func__, __LINE__, host ? host : "", port);
         close(fd);
         fd = -1;
     }
     const auto elapsed = std::chrono::steady_clock::now() - start;
-    netLog("%s(%d): cost time=%ld seconds", __func__, __LINE__,
+    kLog.debug("%s(%d): cost time=%ld seconds", __func__, __LINE__,
            static_cast<long>(std::chrono::duration_cast<std::chrono::seconds>(elapsed).count()));
     if (fd < 0 && elapsed < timeout)
         std::this_thread::sleep_for(timeout - elapsed);

@@ -1,9 +1,14 @@
 #include "messaging/core/MemFile.h"
 
-#include <cstdio>
+#include "platform/foundation/Log.h"
+
 #include <cstdlib>
 
 namespace zm::msg {
+
+namespace {
+constexpr fnd::Logger kLog{"msg.net"};
+}  // namespace
 
 void MemFile::append(const char* data, std::size_t size) {
     if (m_buffer.capacity() < 256)
@@ -14,7 +19,7 @@ void MemFile::append(const char* data, std::size_t size) {
 
 void MemFile::writedSize(std::size_t n) {
     if (m_begin + n > m_buffer.size()) {
-        std::fprintf(stderr, "fatal: wsize+m_begin<=tmpsize\n");
+        kLog.error("fatal: wsize+m_begin<=tmpsize");
         std::abort();
     }
     m_begin += n;

@@ -1,12 +1,16 @@
 #include "messaging/core/Mycost2.h"
 
-#include "messaging/core/NetLog.h"
+#include "platform/foundation/Log.h"
 
 namespace zm::msg {
 
+namespace {
+constexpr fnd::Logger kLog{"msg.net"};
+}  // namespace
+
 Mycost2::Mycost2() : m_start(std::chrono::steady_clock::now()) {}
 
-Mycost2::~Mycost2() { netLog(" cost %lld\n", elapsedMilliseconds()); }
+Mycost2::~Mycost2() { kLog.debug(" cost %lld\n", elapsedMilliseconds()); }
 
 long long Mycost2::elapsedMilliseconds() const {
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - m_start).count();

@@ -1,5 +1,5 @@
 #pragma once
-// Scope timer: on destruction logs " cost <ms>\n" (elapsed milliseconds) through the transport's log.
+// Scope timer: on destruction logs " cost <ms>\n" (elapsed milliseconds) at debug level in "msg.net".
 
 #include <chrono>
 

@@ -3,9 +3,10 @@
 #include "messaging/core/CMscHead.h"
 #include "messaging/core/CommUtils.h"
 #include "messaging/core/INetImpl.h"
-#include "messaging/core/NetLog.h"
 #include "messaging/core/SProtoMsg.h"
 #include "messaging/core/WireLimits.h"
+
+#include "platform/foundation/Log.h"
 
 #include <unistd.h>
 
@@ -15,6 +16,10 @@
 #include <vector>
 
 namespace zm::msg {
+
+namespace {
+constexpr fnd::Logger kLog{"msg.net"};
+}  // namespace
 
 ProtoTcpConnect::ProtoTcpConnect(INetImpl& core, int fd) : m_core(core), m_fd(fd) {}
 
@@ -39,7 +44,7 @@ bool ProtoTcpConnect::handleWriteEvt() {
     const std::string_view pending = m_sendBuffer.unconsumed();
     const ssize_t written = writeFd(m_fd, pending.data(), pending.size());
     const int error = written < 0 ? errno : 0;
-    netLog("TcpSended %d,data, fd=%d , error=%d\n", static_cast<int>(written), m_fd, error);
+    kLog.debug("TcpSended %d,data, fd=%d , error=%d\n", static_cast<int>(written), m_fd, error);
     if (written > 0)
         m_sendBuffer.writedSize(static_cast<std::size_t>(written));
     return true;
@@ -51,12 +56,12 @@ bool ProtoTcpConnect::handleReadEvt(char* buffer, std::size_t size) {
         n = read(m_fd, buffer, size);
     while (n < 0 && errno == EINTR);
     if (n > 0) {
-        netLog("handleReadEvt, fd=%d,read return n=%d\n", m_fd, static_cast<int>(n));
+        kLog.debug("handleReadEvt, fd=%d,read return n=%d\n", m_fd, static_cast<int>(n));
         return receiveBytes(std::string_view(buffer, static_cast<std::size_t>(n)));
     }
     if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
         return true;
-    netLog("handleReadEvt, fd=%d,read return n=%d,errno=%d\n", m_fd, static_cast<int>(n), n < 0 ? errno : 0);
+    kLog.debug("handleReadEvt, fd=%d,read return n=%d,errno=%d\n", m_fd, static_cast<int>(n), n < 0 ? errno : 0);
     return false;
 }
 
@@ -81,31 +86,31 @@ int ProtoTcpConnect::ProcessMsgData() {
     CMscHead head;
     const int result = head.UnpackData(bytes);
     if (result != kPackOk && result != kPackShort) {
-        netLog("ProcessMsgData UnPackHead Failed, invalid pack,ret=%d,size=%zu\n", result, bytes.size());
+        kLog.debug("ProcessMsgData UnPackHead Failed, invalid pack,ret=%d,size=%zu\n", result, bytes.size());
         return -1;
     }
     // len is a 32-bit count from the peer: it is bounded before anything waits for or holds its bytes.
     const std::uint64_t total = CMscHead::kHeadSize + static_cast<std::uint64_t>(head.len);
     if (head.len > kMaxMessageSize) {
-        netLog("ProcessMsgData invalid pack, len=%u above the maximum\n", head.len);
+        kLog.debug("ProcessMsgData invalid pack, len=%u above the maximum\n", head.len);
         return -1;
     }
     if (result == kPackShort) {
         // Only the extension can be incomplete; once the whole message is here it cannot be.
         if (bytes.size() >= total) {
-            netLog("ProcessMsgData invalid pack, extension beyond len=%u\n", head.len);
+            kLog.debug("ProcessMsgData invalid pack, extension beyond len=%u\n", head.len);
             return -1;
         }
-        netLog("ProcessMsgData UnPackHead Failed, ret=%d\n", result);
+        kLog.debug("ProcessMsgData UnPackHead Failed, ret=%d\n", result);
         return 0;
     }
     const std::size_t extensionPart = head.extensionPartSize();
     if (extensionPart > head.len) {
-        netLog("ProcessMsgData invalid pack, extension beyond len=%u\n", head.len);
+        kLog.debug("ProcessMsgData invalid pack, extension beyond len=%u\n", head.len);
         return -1;
     }
     if (bytes.size() < total) {
-        netLog("ProcessMsgData data_len=%zu < sizext=%zu,+len=%u\n", bytes.size(), CMscHead::kHeadSize, head.len);
+        kLog.debug("ProcessMsgData data_len=%zu < sizext=%zu,+len=%u\n", bytes.size(), CMscHead::kHeadSize, head.len);
         return 0;
     }
     std::string body(bytes.substr(CMscHead::kHeadSize + extensionPart, head.len - extensionPart));
@@ -119,7 +124,7 @@ int ProtoTcpConnect::ProcessMsgData() {
 void ProtoTcpConnect::handleConnClosed() {
     std::lock_guard guard(m_lock);
     for (const auto& [seqid, deadline] : m_deadlines) {
-        netLog("ProtoTcpConnect::handleConnClosed::NotifyConnLost,seqid=%u,fd=%d\n", seqid, m_fd);
+        kLog.debug("ProtoTcpConnect::handleConnClosed::NotifyConnLost,seqid=%u,fd=%d\n", seqid, m_fd);
         m_core.NotifyConnLost(seqid);
     }
     m_deadlines.clear();
@@ -134,7 +139,7 @@ void ProtoTcpConnect::clearTimeoutSeq() {
             overdue.push_back(seqid);
     for (std::uint32_t seqid : overdue) {
         m_deadlines.erase(seqid);
-        netLog("ProtoTcpConnect::clearTimeoutSeq::NotifyConnLost,seqid=%u\n", seqid);
+        kLog.debug("ProtoTcpConnect::clearTimeoutSeq::NotifyConnLost,seqid=%u\n", seqid);
         m_core.NotifyConnLost(seqid);
     }
 }

@@ -1,14 +1,16 @@
 #include "platform/ui/TableView.h"
 
+#include "platform/foundation/Log.h"
 #include "platform/foundation/MainLoop.h"
 #include "platform/ui/Label.h"
 
 #include <algorithm>
-#include <cstdio>
 
 namespace ui {
 
 namespace {
+
+constexpr fnd::Logger kLog{"ui.tableView"};
 
 constexpr double kGroupedEmptyHeaderHeight = 10;
 
@@ -241,7 +243,7 @@ fnd::Status TableView::endUpdates(Animation::Completion completion) {
         m_lastUpdateError.reset();
     } else {
         m_lastUpdateError = status.error();
-        std::fprintf(stderr, "%s\n", status.error().describe().c_str());
+        kLog.error("%@", status.error().describe());
     }
     // Rows moved: the visible cells are handed out again from the reuse pool.
     m_selected.clear();
@@ -362,7 +364,7 @@ void TableView::layoutSubviews() {
             break;
         Ref<TableViewCell> cell = source->tableViewCellForRowAtIndexPath(*this, path);
         if (!cell) {
-            std::fprintf(stderr, "ui.tableView: the data source gave no cell for row %s\n", path.describe().c_str());
+            kLog.warning("the data source gave no cell for row %@", path.describe());
             continue;
         }
         cell->setFrame(rectForRowAtIndexPath(path));

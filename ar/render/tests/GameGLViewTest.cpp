@@ -4,10 +4,12 @@
 
 #include "RenderTestSupport.h"
 
+#include "platform/foundation/Log.h"
 #include "platform/motion/MotionManager.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 
@@ -129,6 +131,13 @@ TEST(GameGLViewPickTest, TheNearestButterflyStrictlyInsideIsTheTarget) {
 }
 
 TEST_F(GameGLViewTest, SetUpNeedsADelegateAndButterfliesWithTextures) {
+    std::vector<std::string> lines;
+    fnd::ScopedLogSink capture(
+        [&](fnd::LogLevel level, std::string_view category, std::string_view text) {
+            if (category == "ar.render")
+                lines.push_back(std::string(fnd::logLevelName(level)) + " " + std::string(text));
+        },
+        fnd::LogLevel::Warning);
     EXPECT_FALSE(QVGLView::initWithFrameAndDelegate({0, 0, 320, 480}, {}));
     EXPECT_FALSE(setUp3D({}));
     EXPECT_FALSE(m_view->isSetUp());
@@ -142,6 +151,10 @@ TEST_F(GameGLViewTest, SetUpNeedsADelegateAndButterfliesWithTextures) {
     EXPECT_FALSE(m_view->isRendering());
     m_view->stopRendering();
     EXPECT_TRUE(m_delegate->events.empty());
+    for (const char* expected : {"error gl view error : the engine cannot start without a delegate",
+                                 "error gl view error : gl view should be initialized before rendering",
+                                 "warning gl view error : gl view is not rendering"})
+        EXPECT_NE(std::find(lines.begin(), lines.end(), expected), lines.end()) << expected;
 }
 
 TEST_F(GameGLViewTest, AtMostTenButterfliesAndOnlyThoseWithTextures) {

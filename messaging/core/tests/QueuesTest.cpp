@@ -3,9 +3,10 @@
 #include "messaging/core/INetException.h"
 #include "messaging/core/Locks.h"
 #include "messaging/core/Mycost2.h"
-#include "messaging/core/NetLog.h"
 #include "messaging/core/SafeQueue.h"
 #include "messaging/core/WaitObject.h"
+
+#include "platform/foundation/Log.h"
 
 #include <gtest/gtest.h>
 
@@ -229,13 +230,16 @@ TEST(INetExceptionTest, CopiesItsTextAndTakesNull) {
 
 TEST(Mycost2Test, LogsTheElapsedMillisecondsOnDestruction) {
     std::vector<std::string> lines;
-    setNetLogSink([&](const std::string& line) { lines.push_back(line); });
     {
+        fnd::ScopedLogSink capture([&](fnd::LogLevel level, std::string_view category, std::string_view text) {
+            EXPECT_EQ(level, fnd::LogLevel::Debug);
+            EXPECT_EQ(category, "msg.net");
+            lines.emplace_back(text);
+        });
         Mycost2 cost;
         std::this_thread::sleep_for(5ms);
         EXPECT_GE(cost.elapsedMilliseconds(), 5);
     }
-    setNetLogSink({});
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0].rfind(" cost ", 0), 0u);
     EXPECT_GE(std::stoi(lines[0].substr(6)), 5);

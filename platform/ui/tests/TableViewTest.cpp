@@ -1,3 +1,4 @@
+#include "platform/foundation/Log.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/testing/UiDriver.h"
@@ -143,11 +144,17 @@ TEST_F(TableViewTest, AMismatchIsReportedClearlyAndTheTableRecovers) {
          "or minus the number of sections inserted or deleted (0 inserted, 0 deleted)."},
     };
     for (const Case& c : cases) {
+        std::vector<std::string> lines;
+        fnd::ScopedLogSink capture([&](fnd::LogLevel level, std::string_view category, std::string_view text) {
+            if (level == fnd::LogLevel::Error && category == "ui.tableView")
+                lines.emplace_back(text);
+        });
         table->beginUpdates();
         c.change();
         const fnd::Status status = table->endUpdates();
         ASSERT_FALSE(status.ok()) << c.name;
         EXPECT_EQ(status.error().message, c.message) << c.name;
+        EXPECT_EQ(lines, std::vector<std::string>{status.error().describe()}) << c.name;
         // The table reloaded: its counts are the data source's again.
         EXPECT_EQ(table->numberOfSections(), rows->sections.size()) << c.name;
     }
