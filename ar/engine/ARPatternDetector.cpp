@@ -3,6 +3,7 @@
 #include "ar/engine/ARZipArchive.h"
 #include "ar/engine/ARRandom.h"
 #include "platform/foundation/Files.h"
+#include "platform/foundation/Log.h"
 #include "platform/foundation/Paths.h"
 #include "platform/media/FrameView.h"
 
@@ -13,6 +14,7 @@ namespace zm::ar {
 namespace {
 
 constexpr const char* kDomain = "ar.patterndetector";
+constexpr fnd::Logger kLog{"ar.detector"};
 
 bool exists(const std::string& path) {
     std::error_code ec;
@@ -23,6 +25,10 @@ bool exists(const std::string& path) {
 
 ARPatternDetector::ARPatternDetector(std::shared_ptr<ARRandom> random, std::filesystem::path documentsFolder)
     : m_documentsFolder(std::move(documentsFolder)), m_detector(plaCreate(std::move(random))) {}
+
+ARPatternDetector::~ARPatternDetector() {
+    kLog.debug("ARPatternDetector dealloc");
+}
 
 std::filesystem::path ARPatternDetector::documentsFolder() const {
     return m_documentsFolder.empty() ? std::filesystem::path(fnd::Paths::documentsFolder())
@@ -71,10 +77,14 @@ uint16_t ARPatternDetector::unpackZFileFromSrcPath(const std::string& path) {
         return kUnpackNoPath;
     const std::string cdatPath = cdatPathForPack(path);
     if (!exists(cdatPath)) {
-        if (!exists(path))
+        if (!exists(path)) {
+            kLog.warning("unpackZFileFromSrcPath: no pattern pack at %s (result 2)", path);
             return kUnpackMissing;
-        if (loadFromZFile(path) != 0)
+        }
+        if (loadFromZFile(path) != 0) {
+            kLog.warning("unpackZFileFromSrcPath: could not unpack %s (result 3)", path);
             return kUnpackExtractFailed;
+        }
     }
     return loadFromCFile(cdatPath) == 0 ? kUnpackLoaded : kUnpackRefused;
 }
@@ -82,21 +92,36 @@ uint16_t ARPatternDetector::unpackZFileFromSrcPath(const std::string& path) {
 int ARPatternDetector::loadFromZFile(const std::string& path) {
     const std::string cdatPath = cdatPathForPack(path);
     // Extracting onto the archive itself would destroy it.
-    if (cdatPath == path)
+    if (cdatPath == path) {
+        kLog.warning("loadFromZFile: %s does not end in .zdat", path);
         return 1;
-    bool failed = false;
+    }
+    std::string failure;
     const fnd::Status status = arZipForEachEntry(path, [&](const ARZipEntry& entry) {
         // Every entry goes to the one ".cdat" path; a name that would leave the folder marks a bad pack.
-        failed = !arZipEntryNameIsSafe(entry.name) || !fnd::writeFileAtomically(cdatPath, entry.bytes);
-        return !failed;
+        if (!arZipEntryNameIsSafe(entry.name)) {
+            failure = "unsafe entry name";
+        } else if (fnd::Status written = fnd::writeFileAtomically(cdatPath, entry.bytes); !written) {
+            failure = written.error().describe();
+        }
+        return failure.empty();
     });
-    return status && !failed ? 0 : 1;
+    if (!status)
+        failure = status.error().describe();
+    if (!failure.empty()) {
+        kLog.warning("loadFromZFile: %s: %s", path, failure);
+        return 1;
+    }
+    kLog.debug("loadFromZFile: unpacked %s to %s", path, cdatPath);
+    return 0;
 }
 
 int ARPatternDetector::loadFile(const std::string& path, DetectorFileKind kind) {
     auto model = DetectorFile::read(path, kind);
-    if (!model)
+    if (!model) {
+        kLog.warning("detector file %s refused: %s", path, model.error().describe());
         return 1;
+    }
     plaSetModel(*m_detector, std::move(model).value());
     m_isDetected = false;
     return 0;
@@ -106,7 +131,8 @@ int ARPatternDetector::loadFromCFile(const std::string& path) {
     if (loadFile(path, DetectorFileKind::Counts) != 0)
         return 1;
     // The load stands even when the ".ldat" copy cannot be written.
-    (void)saveDetetcorToFile(std::filesystem::path(path).stem().string());
+    if (fnd::Status saved = saveDetetcorToFile(std::filesystem::path(path).stem().string()); !saved)
+        kLog.warning("loadFromCFile: no .ldat copy of %s: %s", path, saved.error().describe());
     return 0;
 }
 

@@ -38,6 +38,9 @@ class ARPatternDetector {
     // default the application's Documents folder.
     explicit ARPatternDetector(std::shared_ptr<ARRandom> random = nullptr,
                                std::filesystem::path documentsFolder = {});
+    ~ARPatternDetector();
+    ARPatternDetector(const ARPatternDetector&) = delete;
+    ARPatternDetector& operator=(const ARPatternDetector&) = delete;
 
     // A packed copy of a bitmap (grey or 4-byte pixels); none for an invalid view.
     static std::unique_ptr<ARImage> convertFromUIImageToARImage(const media::FrameView& bitmap);

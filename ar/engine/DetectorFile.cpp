@@ -1,6 +1,7 @@
 #include "ar/engine/DetectorFile.h"
 
 #include "platform/foundation/Files.h"
+#include "platform/foundation/Log.h"
 
 #include <bit>
 #include <cmath>
@@ -12,6 +13,17 @@ namespace {
 
 constexpr const char* kDomain = "ar.detectorfile";
 constexpr int32_t kLargestPatchSize = 256;
+constexpr fnd::Logger kLog{"ar.detector"};
+
+// The header values of a detector file read or written (a diagnostic, no part of the format).
+void logHeader(const char* action, const std::filesystem::path& path, const std::array<float, 4>& u,
+               const std::array<float, 4>& v, int32_t patchSize, int32_t yapeRadius, int32_t octaves,
+               size_t modelPoints, const FernsClassifier& c) {
+    kLog.debug("%s %s: region (%g, %g)-(%g, %g), patchSize %d, yapeRadius %d, octaves %d, model points %d, "
+               "classes %d, ferns %d, tests %d, bufferSize %d",
+               action, path.string(), u[0], v[0], u[2], v[2], patchSize, yapeRadius, octaves, modelPoints,
+               c.numberOfClasses, c.numberOfFerns, c.numberOfTestsPerFern, c.bufferSize);
+}
 
 fnd::Error formatError(std::string message) {
     return fnd::makeError(kDomain, 1, std::move(message));
@@ -236,7 +248,12 @@ fnd::Result<PlanarDetectorModel> DetectorFile::read(const std::filesystem::path&
     auto bytes = fnd::readFile(path.string());
     if (!bytes)
         return bytes.error();
-    return parse(std::span(reinterpret_cast<const uint8_t*>(bytes->data()), bytes->size()), kind);
+    auto model = parse(std::span(reinterpret_cast<const uint8_t*>(bytes->data()), bytes->size()), kind);
+    if (model) {
+        logHeader("read", path, model->cornerU, model->cornerV, model->patchSize, model->yapeRadius,
+                  model->numberOfOctaves, model->modelPoints.size(), *model->classifier);
+    }
+    return model;
 }
 
 fnd::Status DetectorFile::write(const PlanarDetector& detector, const std::filesystem::path& path,
@@ -244,6 +261,8 @@ fnd::Status DetectorFile::write(const PlanarDetector& detector, const std::files
     auto bytes = serialize(detector, kind);
     if (!bytes)
         return bytes.error();
+    logHeader("write", path, detector.cornerU, detector.cornerV, detector.patchSize, detector.yapeRadius,
+              detector.numberOfOctaves, detector.modelPoints.size(), *detector.classifier);
     return fnd::writeFileAtomically(
         path.string(), std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
 }

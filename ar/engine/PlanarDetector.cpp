@@ -1,6 +1,7 @@
 #include "ar/engine/PlanarDetector.h"
 
 #include "ar/engine/ARRandom.h"
+#include "platform/foundation/Log.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,6 +9,8 @@
 namespace zm::ar {
 
 namespace {
+
+constexpr fnd::Logger kLog{"ar.detector"};
 
 // exp() of a class score, kept inside the float range.
 float matchProbability(float classScore) {
@@ -22,6 +25,7 @@ std::unique_ptr<PlanarDetector> plaCreate(std::shared_ptr<ARRandom> random) {
     d->generator = arAffineCreate(*d->random);
     d->keypointDetector = yapeCreate();
     d->estimator = homoCreate();
+    kLog.debug("plaCreate: keypoint limit %d", d->keyPointLimit);
     return d;
 }
 

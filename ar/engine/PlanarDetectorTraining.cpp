@@ -3,6 +3,7 @@
 
 #include "ar/engine/ARRandom.h"
 #include "ar/engine/KeyPointList.h"
+#include "platform/foundation/Log.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,6 +13,7 @@ namespace zm::ar {
 
 namespace {
 
+constexpr fnd::Logger kLog{"ar.detector"};
 constexpr int32_t kCandidateCapacity = 2000;
 constexpr int32_t kLargestPatchSize = 256;
 
@@ -58,6 +60,8 @@ fnd::Status plaLearnPattern(PlanarDetector& d, const ARImage& pattern, const Pla
     arAffineSetTransformRange(*d.generator, p.range);
     d.pyramid = pyrCreate(d.yapeRadius, d.patchSize, d.numberOfOctaves, 0);
     plaDetectMostStableModelPoints(d, p.modelPoints, p.selectionViews, p.minimumFraction);
+    for (const KeyPoint& m : d.modelPoints)
+        kLog.debug("model point %d: (%g, %g) scale %g score %g", m.index, m.u, m.v, m.scale, m.score);
 
     const int32_t half = d.patchSize / 2;
     d.classifier = createFernsClassifier(p.modelPoints, p.numberOfFerns, p.numberOfTestsPerFern, -half, half,

@@ -1,29 +1,46 @@
 #include "ar/engine/QVAREngine.h"
 
+#include "platform/foundation/Log.h"
 #include "platform/media/FrameSource.h"
 
 #include <cstring>
 
 namespace zm::ar {
 
+namespace {
+
+constexpr fnd::Logger kLog{"ar.engine"};
+
+} // namespace
+
 QVAREngine::QVAREngine(std::shared_ptr<ARRandom> random, std::filesystem::path documentsFolder)
     : m_arPatternDetector(
           std::make_unique<ARPatternDetector>(std::move(random), std::move(documentsFolder))) {}
 
+QVAREngine::~QVAREngine() {
+    kLog.debug("QVAREngine dealloc");
+}
+
 uint16_t QVAREngine::loadPatternFromSrcPath(const std::string& path) {
+    kLog.debug("loadPatternFromSrcPath: %s", path);
     return m_arPatternDetector->unpackZFileFromSrcPath(path);
 }
 
 uint16_t QVAREngine::initBufferWithAVInput(const media::FrameSource& input) {
+    kLog.debug("initBufferWithAVInput");
     const std::optional<media::FrameSize> size = input.videoDimensions();
-    if (!size || size->width <= 0 || size->height <= 0)
+    if (!size || size->width <= 0 || size->height <= 0) {
+        kLog.warning("initBufferWithAVInput: the input has no video (result 1)");
         return 1;
+    }
     if (!m_currentFrameBuffer)
         m_currentFrameBuffer = arImageCreate(size->width, size->height, 0, 4);
     if (!m_grayImg)
         m_grayImg = arImageCreate(size->width, size->height, 0, 1);
-    if (!m_currentFrameBuffer || !m_grayImg)
+    if (!m_currentFrameBuffer || !m_grayImg) {
+        kLog.warning("initBufferWithAVInput: no frame buffers for %dx%d (result 1)", size->width, size->height);
         return 1;
+    }
     m_currentFrameBuffer->colourOrder = kARColourOrderAlphaFirst;
     m_isBufferLocked = false;
     return 0;

@@ -25,6 +25,9 @@ class QVAREngine {
     // As ARPatternDetector's: draws from `random`, saved files in `documentsFolder` (default Documents).
     explicit QVAREngine(std::shared_ptr<ARRandom> random = nullptr,
                         std::filesystem::path documentsFolder = {});
+    ~QVAREngine();
+    QVAREngine(const QVAREngine&) = delete;
+    QVAREngine& operator=(const QVAREngine&) = delete;
 
     // The pack's code: 0 loaded, 1 empty path, 2 pack missing, 3 unpacking failed, 4 detector refused.
     uint16_t loadPatternFromSrcPath(const std::string& path);

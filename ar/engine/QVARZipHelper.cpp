@@ -2,11 +2,18 @@
 
 #include "ar/engine/ARZipArchive.h"
 #include "platform/foundation/Files.h"
+#include "platform/foundation/Log.h"
 
 #include <filesystem>
 #include <system_error>
 
 namespace zm::ar {
+
+namespace {
+
+constexpr fnd::Logger kLog{"ar.zip"};
+
+} // namespace
 
 bool QVARZipHelper::unpackZipFromSrcPath(const std::string& path, bool cancelAllIfFailed) {
     std::error_code ec;
@@ -15,11 +22,20 @@ bool QVARZipHelper::unpackZipFromSrcPath(const std::string& path, bool cancelAll
     const std::filesystem::path folder = std::filesystem::path(path).parent_path();
     bool cancelled = false;
     const fnd::Status status = arZipForEachEntry(path, [&](const ARZipEntry& entry) {
-        const bool written = arZipEntryNameIsSafe(entry.name) &&
-                             fnd::writeFileAtomically((folder / entry.name).string(), entry.bytes);
-        cancelled = !written && cancelAllIfFailed;
+        std::string failure;
+        if (!arZipEntryNameIsSafe(entry.name)) {
+            failure = "unsafe entry name";
+        } else if (fnd::Status written = fnd::writeFileAtomically((folder / entry.name).string(), entry.bytes);
+                   !written) {
+            failure = written.error().describe();
+        }
+        if (!failure.empty())
+            kLog.warning("%s: could not write entry %s: %s", path, entry.name, failure);
+        cancelled = !failure.empty() && cancelAllIfFailed;
         return !cancelled;
     });
+    if (!status)
+        kLog.warning("%s: %s", path, status.error().describe());
     return status && !cancelled;
 }
 

@@ -5,11 +5,14 @@
 #include "ar/engine/tests/TestZip.h"
 #include "ar/engine/tests/TrainedPattern.h"
 #include "platform/foundation/Files.h"
+#include "platform/foundation/Log.h"
 #include "platform/foundation/Paths.h"
 #include "platform/media/FrameView.h"
 #include "platform/testing/AppTest.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace zm::ar {
 namespace {
@@ -59,6 +62,29 @@ TEST_F(ARPatternDetectorTest, APackIsExtractedBesideItselfLoadedAndCopiedToDocum
     EXPECT_TRUE(fromCopy.detectCurrentFrame(*frameWithPattern()));
     EXPECT_FALSE(fromCopy.detectCurrentFrame(*unrelatedFrame()));
     EXPECT_FALSE(fromCopy.isDetected());
+}
+
+TEST_F(ARPatternDetectorTest, LoadingAPackLogsTheUnpackingAndBothFilesHeaders) {
+    const std::string zdat = pack("butterfly.zdat");
+    ASSERT_TRUE(writeZip(zdat, {{"butterfly.cdat", asString(trainedPattern().cdat)}}));
+    std::vector<std::string> lines;
+    {
+        fnd::ScopedLogSink capture([&](fnd::LogLevel level, std::string_view category, std::string_view text) {
+            if (level == fnd::LogLevel::Debug && category == "ar.detector")
+                lines.emplace_back(text);
+        });
+        ASSERT_EQ(detector.unpackZFileFromSrcPath(zdat), ARPatternDetector::kUnpackLoaded);
+    }
+    const auto logged = [&](const std::string& start, const std::string& part) {
+        return std::ranges::count_if(lines, [&](const std::string& line) {
+            return line.starts_with(start) && line.find(part) != std::string::npos;
+        });
+    };
+    const std::string header = "model points " + std::to_string(kPatternModelPoints) + ",";
+    EXPECT_EQ(logged("loadFromZFile: unpacked " + zdat + " to " + pack("butterfly.cdat"), ""), 1);
+    EXPECT_EQ(logged("read " + pack("butterfly.cdat") + ": ", header), 1);
+    EXPECT_EQ(logged("write " + documentsFile("butterfly.ldat") + ": ", header), 1);
+    EXPECT_EQ(lines.size(), 3u);
 }
 
 TEST_F(ARPatternDetectorTest, UnpackCodes) {

@@ -2,6 +2,7 @@
 
 #include "ar/engine/tests/TestZip.h"
 #include "platform/foundation/Files.h"
+#include "platform/foundation/Log.h"
 #include "platform/foundation/Paths.h"
 #include "platform/testing/AppTest.h"
 
@@ -46,6 +47,18 @@ TEST_F(QVARZipHelperTest, EntriesNeverLeaveTheArchivesFolder) {
     EXPECT_FALSE(fnd::fileExists("/tmp/zm-absolute.txt"));
     EXPECT_EQ(*fnd::readFile(at("ok.txt")), "z");
     EXPECT_FALSE(QVARZipHelper::unpackZipFromSrcPath(at("evil.zip"), true));
+}
+
+TEST_F(QVARZipHelperTest, ARefusedEntryIsLoggedWithTheArchiveAndTheReason) {
+    ASSERT_TRUE(writeZip(at("evil.zip"), {{"../escaped.txt", "secret bytes"}}));
+    std::vector<std::string> lines;
+    fnd::ScopedLogSink capture([&](fnd::LogLevel level, std::string_view category, std::string_view text) {
+        if (level == fnd::LogLevel::Warning && category == "ar.zip")
+            lines.emplace_back(text);
+    });
+    EXPECT_FALSE(QVARZipHelper::unpackZipFromSrcPath(at("evil.zip"), true));
+    EXPECT_EQ(lines,
+              std::vector<std::string>{at("evil.zip") + ": could not write entry ../escaped.txt: unsafe entry name"});
 }
 
 TEST_F(QVARZipHelperTest, UnreadableArchivesGiveNo) {
