@@ -1,6 +1,5 @@
 #pragma once
 
-#include "scanner/engine/PerspectiveMap.h"
 #include "scanner/engine/PlaneView.h"
 #include "scanner/engine/QRGeometry.h"
 #include "scanner/engine/QRPatterns.h"

@@ -1,7 +1,6 @@
 #include "scanner/engine/AlignmentSearch.h"
 #include "scanner/engine/FinderSearch.h"
 #include "scanner/engine/FrameScanner.h"
-#include "scanner/engine/PerspectiveMap.h"
 #include "scanner/engine/QRGeometry.h"
 #include "scanner/engine/QRReader.h"
 
