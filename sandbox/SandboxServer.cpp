@@ -3,6 +3,7 @@
 #include "platform/foundation/Settings.h"
 #include "sandbox/AppServicesEndpoint.h"
 #include "sandbox/GatewayEndpoint.h"
+#include "sandbox/LotteryEndpoint.h"
 #include "sandbox/OpenApiEndpoint.h"
 
 #include <httplib.h>
@@ -61,6 +62,7 @@ fnd::Result<std::unique_ptr<SandboxServer>> SandboxServer::start(const SandboxCo
     addOpenApiEndpoint(impl->server, config.services);
     addGatewayEndpoint(impl->server, config.services);
     addAppServicesEndpoint(impl->server, config.services);
+    addLotteryEndpoint(impl->server, config.services);
     if (config.port == 0) {
         impl->port = impl->server.bind_to_any_port(impl->host);
     } else if (impl->server.bind_to_port(impl->host, config.port)) {

@@ -1,0 +1,215 @@
+#include "sandbox/LotteryDraws.h"
+
+#include "platform/foundation/Date.h"
+#include "platform/foundation/DateFormatter.h"
+#include "platform/foundation/Locale.h"
+#include "platform/foundation/StringFormat.h"
+#include "platform/foundation/StringUtils.h"
+#include "platform/foundation/TimeZone.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <set>
+
+namespace zm::sandbox {
+namespace {
+
+constexpr double kChinaOffset = 8 * 3600;
+constexpr double kDay = 24 * 3600;
+constexpr int kHistoryLength = 100;
+
+struct Schedule {
+    int perDay;        // issues a day
+    int firstClose;    // minutes after midnight when the first issue closes
+    int step;          // minutes between closes
+    int drawDelay;     // minutes from close to draw
+    int pursueCount;   // issues offered after the current one
+};
+
+Schedule scheduleOf(int type) {
+    if (type == 14)
+        return {84, 10 * 60 + 10, 10, 2, 10};
+    if (type == 15)
+        return {78, 9 * 60 + 10, 10, 2, 10};
+    if (type == 20 || type == 21 || type == 16 || type == 24)
+        return {1, 24 * 60 - 30, 0, 0, 0};  // sports: one sale day, nothing to pursue
+    return {1, 20 * 60, 0, 30, 5};
+}
+
+// One issue: its day (local midnight, seconds since 1970 as UTC wall time) and its number that day.
+struct Issue {
+    double day;
+    int number;  // 1-based
+};
+
+double closeOf(const Schedule& s, const Issue& i) { return i.day + 60.0 * (s.firstClose + (i.number - 1) * s.step) - kChinaOffset; }
+
+double startOf(const Schedule& s, const Issue& i) {
+    if (i.number > 1)
+        return closeOf(s, {i.day, i.number - 1});
+    if (s.perDay == 1)
+        return closeOf(s, {i.day - kDay, 1});
+    return i.day - kChinaOffset;
+}
+
+Issue nextOf(const Schedule& s, Issue i) { return i.number < s.perDay ? Issue{i.day, i.number + 1} : Issue{i.day + kDay, 1}; }
+
+Issue previousOf(const Schedule& s, Issue i) { return i.number > 1 ? Issue{i.day, i.number - 1} : Issue{i.day - kDay, s.perDay}; }
+
+// The issue on sale at that time: the first whose close is still ahead.
+Issue currentIssue(const Schedule& s, double now) {
+    Issue i{std::floor((now + kChinaOffset) / kDay) * kDay, 1};
+    while (closeOf(s, i) <= now)
+        i = nextOf(s, i);
+    return i;
+}
+
+fnd::DateFormatter chinaFormatter(const char* pattern) {
+    fnd::DateFormatter formatter(pattern);
+    formatter.setTimeZone(fnd::TimeZone::timeZoneForSecondsFromGMT(static_cast<int>(kChinaOffset)));
+    formatter.setLocale(fnd::Locale("en_US_POSIX"));
+    return formatter;
+}
+
+std::string timeText(double secondsSince1970) {
+    return chinaFormatter("yyyy-MM-dd HH:mm:ss").stringFromDate(fnd::Date(secondsSince1970));
+}
+
+std::string issueName(int type, const Schedule& s, const Issue& i) {
+    const fnd::Date day(i.day - kChinaOffset + 12 * 3600);
+    if (s.perDay == 1)
+        return chinaFormatter("yyyyMMdd").stringFromDate(day);
+    const std::string date = chinaFormatter("yyyyMMdd").stringFromDate(day);
+    return fnd::stringWithFormat(type == 14 ? "%@%03d" : "%@%02d", date, i.number);
+}
+
+std::string issueId(int type, const std::string& name) { return std::to_string(type) + name; }
+
+// A small generator seeded by the type and issue, so a draw never changes.
+struct Draw {
+    std::uint64_t state;
+    Draw(int type, const std::string& name) : state(1469598103934665603ull ^ static_cast<std::uint64_t>(type)) {
+        for (unsigned char c : name)
+            state = (state ^ c) * 1099511628211ull;
+    }
+    int next(int bound) {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        return static_cast<int>((state >> 33) % static_cast<std::uint64_t>(bound));
+    }
+    std::vector<int> distinct(int count, int low, int high) {
+        std::set<int> picked;
+        while (static_cast<int>(picked.size()) < count)
+            picked.insert(low + next(high - low + 1));
+        return {picked.begin(), picked.end()};
+    }
+};
+
+std::string joined(const std::vector<int>& numbers, const char* format, const char* separator) {
+    std::vector<std::string> parts;
+    for (int n : numbers)
+        parts.push_back(fnd::stringWithFormat(format, n));
+    return fnd::componentsJoinedByString(parts, separator);
+}
+
+std::string luckyNumber(int type, const std::string& name, double drawTime) {
+    Draw d(type, name);
+    switch (type) {
+        case 1: return joined(d.distinct(6, 1, 33), "%02d", "") + "|" + joined(d.distinct(1, 1, 16), "%02d", "");
+        case 8: return joined(d.distinct(5, 1, 35), "%02d", "") + "|" + joined(d.distinct(2, 1, 12), "%02d", "");
+        case 7: return joined(d.distinct(7, 1, 30), "%02d", "") + "|" + joined(d.distinct(1, 1, 30), "%02d", "");
+        case 2:
+        case 6: return fnd::stringWithFormat("%d%d%d", d.next(10), d.next(10), d.next(10));
+        case 18: return fnd::stringWithFormat("%d%d%d%d%d", d.next(10), d.next(10), d.next(10), d.next(10), d.next(10));
+        case 13: return fnd::stringWithFormat("%d,%d,%d,%d,%d,%d,%d", d.next(10), d.next(10), d.next(10), d.next(10),
+                                              d.next(10), d.next(10), d.next(10));
+        case 15: return joined(d.distinct(5, 1, 11), "%02d", ",");
+        case 14:
+        case 17:
+        case 19: return fnd::stringWithFormat("%d,%d,%d,%d,%d", d.next(10), d.next(10), d.next(10), d.next(10), d.next(10));
+        case 11: {
+            std::vector<std::string> results;
+            for (int i = 0; i < 14; ++i)
+                results.push_back(std::to_string(std::array<int, 3>{3, 1, 0}[static_cast<std::size_t>(d.next(3))]));
+            return fnd::componentsJoinedByString(results, ",");
+        }
+        case 22: return joined(d.distinct(5, 1, 15), "%02d", "");
+        case 16:
+        case 24: return timeText(drawTime);
+        default: return "";
+    }
+}
+
+std::vector<int> typesOf(const std::string& text) {
+    std::vector<int> types;
+    for (const std::string& part : fnd::componentsSeparatedByString(text, ":")) {
+        const auto type = fnd::Value(part).intValue();
+        if (type > 0 && type < 100)
+            types.push_back(static_cast<int>(type));
+    }
+    return types;
+}
+
+fnd::Value drawOf(int type, const Schedule& s, const Issue& i) {
+    const std::string name = issueName(type, s, i);
+    const double drawTime = closeOf(s, i) + 60.0 * s.drawDelay;
+    return fnd::Value::dictionary({{"lottery_type", type},
+                                   {"issue", name},
+                                   {"issue_id", issueId(type, name)},
+                                   {"award_time", timeText(drawTime)},
+                                   {"lucky_number", luckyNumber(type, name, drawTime)}});
+}
+
+}  // namespace
+
+fnd::Value issuesAnswer(const std::string& lotteryTypes, double now) {
+    fnd::Array lotteries;
+    for (int type : typesOf(lotteryTypes)) {
+        const Schedule s = scheduleOf(type);
+        Issue issue = currentIssue(s, now);
+        fnd::Array issues;
+        for (int index = 0; index <= s.pursueCount; ++index, issue = nextOf(s, issue)) {
+            const std::string name = issueName(type, s, issue);
+            fnd::Value entry = fnd::Value::dictionary({{"index", index},
+                                                        {"issue", name},
+                                                        {"issue_id", issueId(type, name)},
+                                                        {"issue_status", "state_normal"}});
+            if (index == 0) {
+                entry.set("last_buy_time", timeText(closeOf(s, issue)));
+                entry.set("startTime", timeText(startOf(s, issue)));
+                entry.set("openAwardTime", timeText(closeOf(s, issue) + 60.0 * s.drawDelay));
+                entry.set("totalaward", type == 1 || type == 8 ? "123456789" : "");
+                entry.set("isSupportUnited", type == 1 || type == 2 || type == 8 ? 1 : 0);
+            }
+            issues.push_back(std::move(entry));
+        }
+        lotteries.push_back(fnd::Value::dictionary(
+            {{"lottery_type", type}, {"lottery_desc", s.perDay > 1 ? "10分钟一期，天天开奖" : "每天开奖"}, {"issues", issues}}));
+    }
+    return fnd::Value::dictionary({{"server_time", timeText(now)}, {"lotteries", lotteries}});
+}
+
+fnd::Value awardsAnswer(const std::string& lotteryTypes, double now) {
+    fnd::Array lotteries;
+    for (int type : typesOf(lotteryTypes)) {
+        const Schedule s = scheduleOf(type);
+        lotteries.push_back(drawOf(type, s, previousOf(s, currentIssue(s, now))));
+    }
+    return fnd::Value::dictionary({{"lotteries", lotteries}});
+}
+
+fnd::Value multiAwardsAnswer(int lotteryType, int page, int rowsPerPage, double now) {
+    const Schedule s = scheduleOf(lotteryType);
+    const int first = std::max(0, (page - 1) * rowsPerPage);
+    const int last = std::min(kHistoryLength, first + std::max(0, rowsPerPage));
+    Issue issue = previousOf(s, currentIssue(s, now));
+    for (int i = 0; i < first; ++i)
+        issue = previousOf(s, issue);
+    fnd::Array awards;
+    for (int i = first; i < last; ++i, issue = previousOf(s, issue))
+        awards.push_back(drawOf(lotteryType, s, issue));
+    return fnd::Value::dictionary(
+        {{"lottery_type", lotteryType}, {"total_rows", kHistoryLength}, {"awards", awards}});
+}
+
+}  // namespace zm::sandbox

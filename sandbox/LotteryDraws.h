@@ -1,0 +1,20 @@
+#pragma once
+// The issues and draws of the sandbox's lottery service, computed from a clock in China time (UTC+8):
+// the daily lotteries close at 20:00 and draw at 20:30; type 14 sells 84 issues a day, one every ten
+// minutes from 10:00 to midnight; type 15 sells 78, one every ten minutes from 09:00 to 22:00. Winning
+// numbers are made from the lottery type and the issue name, in the text layout of each type.
+
+#include "platform/foundation/Value.h"
+
+#include <string>
+
+namespace zm::sandbox {
+
+// "results" of the issues answer: the current issue of each type of "1:8:..." and the issues after it.
+fnd::Value issuesAnswer(const std::string& lotteryTypes, double now);
+// "results" of the latest-draws answer.
+fnd::Value awardsAnswer(const std::string& lotteryTypes, double now);
+// "results" of one page of a type's past draws (100 in all).
+fnd::Value multiAwardsAnswer(int lotteryType, int page, int rowsPerPage, double now);
+
+}  // namespace zm::sandbox

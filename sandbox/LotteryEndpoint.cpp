@@ -1,0 +1,455 @@
+#include "sandbox/LotteryEndpoint.h"
+
+#include "sandbox/LotteryDraws.h"
+#include "sandbox/ServiceConfig.h"
+
+#include "core/ServiceDigest.h"
+#include "platform/foundation/Files.h"
+#include "platform/foundation/Json.h"
+#include "platform/foundation/Paths.h"
+#include "platform/foundation/Url.h"
+#include "platform/security/Digest.h"
+
+#include <httplib.h>
+
+#include <algorithm>
+#include <cmath>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+
+namespace zm::sandbox {
+namespace {
+
+using Params = std::vector<std::pair<std::string, std::string>>;
+
+constexpr std::size_t kMaxLogged = 1000;
+constexpr std::size_t kMaxPackageBytes = 1024 * 1024;
+// The most one order may cost over all its issues, in yuan.
+constexpr double kMaxOrderFee = 2000;
+
+struct Log {
+    std::mutex mutex;
+    std::deque<LotteryRequest> requests;
+};
+
+Log& log() {
+    static Log* shared = new Log;  // served from server threads until the process ends
+    return *shared;
+}
+
+void record(LotteryRequest request) {
+    Log& l = log();
+    std::lock_guard lock(l.mutex);
+    l.requests.push_back(std::move(request));
+    if (l.requests.size() > kMaxLogged)
+        l.requests.pop_front();
+}
+
+// What one sandbox remembers while it runs.
+struct State {
+    std::mutex mutex;
+    std::map<std::string, fnd::Value> createdUsers;  // by account nick
+    std::map<std::int64_t, std::int64_t> soldShares;  // by plan id
+    int orders = 0;
+};
+
+struct Call {
+    const Params& params;
+    const SandboxAccount* account;  // the token's account, when one was sent
+    std::string host;               // "127.0.0.1:port" as the client addressed it
+};
+
+std::string param(const Params& params, std::string_view name) {
+    for (const auto& [key, value] : params) {
+        if (key == name)
+            return value;
+    }
+    return {};
+}
+
+std::int64_t intParam(const Params& params, std::string_view name) { return fnd::Value(param(params, name)).intValue(); }
+
+fnd::Value ok(fnd::Value results) { return fnd::Value::dictionary({{"status", "ok"}, {"results", std::move(results)}}); }
+
+fnd::Value refused(const char* status) { return fnd::Value::dictionary({{"status", status}}); }
+
+// The plan of the co-buy fixture with that id, or null.
+fnd::Value planWithId(const ServiceConfig& config, std::int64_t id) {
+    const auto list = config.fixture("lottery", "united_list");
+    for (const fnd::Value& plan : list ? (*list)["plans"].arrayValue() : fnd::Array()) {
+        if (plan["unitedId"].intValue() == id)
+            return plan;
+    }
+    return {};
+}
+
+// A plan with the shares this sandbox has sold since it started.
+fnd::Value planNow(const ServiceConfig& config, State& state, std::int64_t id) {
+    fnd::Value plan = planWithId(config, id);
+    if (plan.isNull())
+        return plan;
+    std::lock_guard lock(state.mutex);
+    const std::int64_t remain = std::max<std::int64_t>(0, plan["remainShare"].intValue() - state.soldShares[id]);
+    const std::int64_t total = plan["totalShare"].intValue();
+    plan.set("remainShare", remain);
+    plan.set("process", total > 0 ? std::round(1000.0 * static_cast<double>(total - remain) / total) / 10 : 0.0);
+    return plan;
+}
+
+fnd::Value lotteryUser(const ServiceConfig& config, State& state, const SandboxAccount& account) {
+    {
+        std::lock_guard lock(state.mutex);
+        if (auto it = state.createdUsers.find(account.nick); it != state.createdUsers.end())
+            return it->second;
+    }
+    const auto users = config.fixture("lottery", "users");
+    return users ? (*users)[account.nick] : fnd::Value();
+}
+
+bool hasRealName(const fnd::Value& user) {
+    return !user["fullName"].stringValue().empty() && !user["idCardNumber"].stringValue().empty() &&
+           !user["mobile"].stringValue().empty();
+}
+
+fnd::Value answerCreateOrder(const ServiceConfig& config, State& state, const Call& call, bool united) {
+    if (!hasRealName(lotteryUser(config, state, *call.account)))
+        return refused("need_lottery_user_detail");
+    const std::int64_t orderType = intParam(call.params, "order_type");
+    if (united != (orderType == 2))
+        return refused("illegal_arguments");
+    const std::string issueId = param(call.params, "issue_id");
+    const std::int64_t lotteryType = intParam(call.params, "lottery_type");
+    if (issueId.empty() || lotteryType <= 0)
+        return refused("illegal_arguments");
+
+    if (united) {
+        const std::int64_t id = intParam(call.params, "lottery_united_id");
+        const std::int64_t shares = intParam(call.params, "total_stake");
+        const fnd::Value plan = planNow(config, state, id);
+        if (plan.isNull() || shares <= 0 || param(call.params, "db_type").empty())
+            return refused("illegal_arguments");
+        const std::int64_t remain = plan["remainShare"].intValue();
+        if (remain == 0)
+            return refused("united_order_full");
+        if (shares > remain) {
+            fnd::Value exceeded = fnd::Value::dictionary({{"status", "united_order_share_exceeded"}, {"leaveCount", remain}});
+            if (plan["exceededInResults"].boolValue())
+                return ok(exceeded);
+            return exceeded;
+        }
+        std::lock_guard lock(state.mutex);
+        state.soldShares[id] += shares;
+    } else {
+        if (param(call.params, "numbers").empty())
+            return refused("illegal_arguments");
+        const double fee = fnd::Value(param(call.params, "total_fee")).realValue();
+        const double pursued = orderType == 3 ? fnd::Value(param(call.params, "pursue_fee_per_issue")).realValue() *
+                                                    static_cast<double>(intParam(call.params, "pursue_issue_count"))
+                                              : 0;
+        if (fee <= 0)
+            return refused("illegal_arguments");
+        if (fee + pursued > kMaxOrderFee)
+            return refused("max_money_per_order_exceed");
+    }
+
+    int number = 0;
+    {
+        std::lock_guard lock(state.mutex);
+        number = ++state.orders;
+    }
+    const std::string trade = "20120611" + std::to_string(100000 + number);
+    // A pursue order is paid as one trade per issue.
+    const std::string trades = orderType == 3 ? trade + "1;" + trade + "2" : trade;
+    return ok(fnd::Value::dictionary({{"trade_number", trades},
+                                      {"out_order_id", "LO" + std::to_string(number)},
+                                      {"out_order_type", "lottery"},
+                                      {"pay_type", "ostrino_wap"},
+                                      {"is_present", "0"},
+                                      {"lottery_type_id", std::to_string(lotteryType)},
+                                      {"issue_id", issueId}}));
+}
+
+fnd::Value answerCreateUser(State& state, const Call& call) {
+    const std::string name = param(call.params, "real_name");
+    const std::string idCard = param(call.params, "id_card");
+    const std::string mobile = param(call.params, "mobile");
+    if (name.empty() || idCard.empty() || mobile.empty() || param(call.params, "question_answer").empty())
+        return refused("illegal_arguments");
+    if (idCard.size() != 15 && idCard.size() != 18)
+        return refused("id_card_number_invalid");
+    std::lock_guard lock(state.mutex);
+    state.createdUsers[call.account->nick] = fnd::Value::dictionary(
+        {{"nickName", call.account->nick}, {"fullName", name}, {"idCardNumber", idCard}, {"mobile", mobile},
+         {"protectId", intParam(call.params, "question_id")}});
+    return ok(fnd::Value::dictionary());
+}
+
+fnd::Value answerOrders(const ServiceConfig& config, const Call& call) {
+    const auto orders = config.fixture("lottery", "orders");
+    const fnd::Value& kind = orders ? (*orders)[param(call.params, "orderlist_type")] : fnd::Value::null();
+    if (!kind.isArray())
+        return refused("illegal_arguments");
+    const std::int64_t page = std::max<std::int64_t>(1, intParam(call.params, "page_number"));
+    const std::int64_t rows = std::clamp<std::int64_t>(intParam(call.params, "rows_per_page"), 1, 100);
+    fnd::Array pageOrders;
+    const auto& all = kind.arrayValue();
+    for (std::size_t i = static_cast<std::size_t>((page - 1) * rows); i < all.size() && pageOrders.size() < static_cast<std::size_t>(rows); ++i)
+        pageOrders.push_back(all[i]);
+    return ok(fnd::Value::dictionary({{"total_item", static_cast<std::int64_t>(all.size())}, {"orders", pageOrders}}));
+}
+
+fnd::Value answerUnitedList(const ServiceConfig& config, State& state, const Call& call) {
+    const auto list = config.fixture("lottery", "united_list");
+    fnd::Array plans;
+    for (const fnd::Value& plan : list ? (*list)["plans"].arrayValue() : fnd::Array()) {
+        const std::string type = param(call.params, "lottery_type");
+        if (type.empty() || plan["lotteryTypeId"].stringValue() == type)
+            plans.push_back(planNow(config, state, plan["unitedId"].intValue()));
+    }
+    const std::string sortKey = param(call.params, "sort_obj");
+    if (!sortKey.empty()) {
+        const bool ascending = param(call.params, "sort") == "asc";
+        std::stable_sort(plans.begin(), plans.end(), [&](const fnd::Value& a, const fnd::Value& b) {
+            const double x = a[sortKey].realValue();
+            const double y = b[sortKey].realValue();
+            return ascending ? x < y : x > y;
+        });
+    }
+    const std::int64_t size = std::clamp<std::int64_t>(fnd::Value(param(call.params, "page_size")).intValue(), 1, 100);
+    const std::int64_t page = std::max<std::int64_t>(1, intParam(call.params, "page"));
+    const auto count = static_cast<std::int64_t>(plans.size());
+    fnd::Array pagePlans;
+    for (std::int64_t i = (page - 1) * size; i < count && i < page * size; ++i)
+        pagePlans.push_back(plans[static_cast<std::size_t>(i)]);
+    return ok(fnd::Value::dictionary({{"totalItem", count},
+                                      {"totalPage", (count + size - 1) / size},
+                                      {"page", page},
+                                      {"unitedInfoList", pagePlans}}));
+}
+
+fnd::Value answerUnitedDetail(const ServiceConfig& config, State& state, const Call& call) {
+    const fnd::Value plan = planNow(config, state, intParam(call.params, "order_id"));
+    const auto detail = config.fixture("lottery", "united_detail");
+    if (plan.isNull() || !detail)
+        return refused("zero_results");
+    fnd::Value merged = *detail;
+    merged.set("unitedId", plan["unitedId"]).set("unitedStatus", plan["unitedStatus"]);
+    merged.set("creatorNick", plan["creator"]).set("perFee", plan["perFee"]).set("lotteryTypeId", plan["lotteryTypeId"]);
+    merged.set("totalShare", plan["totalShare"]).set("creatorUserId", plan["creatorId"]);
+    merged.set("leaveCount", plan["remainShare"]).set("unitedEndTime", plan["endTime"]);
+    merged.set("totalMoney", plan["totalFee"]).set("reserveShare", plan["reserveShare"]);
+    merged.set("process", plan["process"]).set("unitedRoi", plan["unitedRoi"]);
+    merged.set("createTime", plan["createTime"]).set("serialId", plan["serialId"]);
+    merged.set("dbType", plan["isMysql"].boolValue() ? 1 : 0);
+    return ok(fnd::Value::dictionary({{"unitedInfoDetail", merged}}));
+}
+
+fnd::Value answerLotteryInit(const ServiceConfig& config, const Call& call) {
+    auto configuration = config.fixture("lottery", "lottery_init");
+    const auto package = fnd::readFile(fnd::Paths::join(fnd::Paths::join(config.fixturesFolder, "lottery"),
+                                                        "order_pages.zip"),
+                                       kMaxPackageBytes);
+    if (!configuration || !package)
+        return refused("system_config_error");
+    configuration->set("order_down_url", "http://" + call.host + kLotteryPackagePath);
+    configuration->set("order_down_sha256", sec::sha256Hex(*package));
+    return ok(*configuration);
+}
+
+// The fixture named by the key of a fixture file, as the answer's results.
+fnd::Value fixtureEntry(const ServiceConfig& config, const char* name, const std::string& key) {
+    const auto file = config.fixture("lottery", name);
+    const fnd::Value& entry = file ? (*file)[key] : fnd::Value::null();
+    return entry.isDictionary() ? ok(entry) : refused("zero_results");
+}
+
+fnd::Value fixtureAnswer(const ServiceConfig& config, const char* name) {
+    const auto file = config.fixture("lottery", name);
+    return file ? ok(*file) : refused("zero_results");
+}
+
+struct Route {
+    bool needsToken;
+    std::function<fnd::Value(const Call&)> answer;
+};
+
+std::map<std::string, Route> routes(const ServiceConfig& config, const std::shared_ptr<State>& state) {
+    const auto fixture = [config](const char* name) {
+        return Route{false, [config, name](const Call&) { return fixtureAnswer(config, name); }};
+    };
+    std::map<std::string, Route> table;
+    table["/api/lottery/issues"] = {false, [config](const Call& c) {
+        return ok(issuesAnswer(param(c.params, "lottery_types"), config.now()));
+    }};
+    table["/api/lottery/awards"] = {false, [config](const Call& c) {
+        return ok(awardsAnswer(param(c.params, "lottery_types"), config.now()));
+    }};
+    table["/api/lottery/multi_awards"] = {false, [config](const Call& c) {
+        return ok(multiAwardsAnswer(static_cast<int>(intParam(c.params, "lottery_type")),
+                                    static_cast<int>(intParam(c.params, "page_number")),
+                                    static_cast<int>(intParam(c.params, "rows_per_page")), config.now()));
+    }};
+    for (const char* list : {"query_matchinfo", "query_matchinfo_basketball", "query_matchinfo_dc",
+                             "query_matchinfo_aysf", "query_matchaward", "query_matchaward_basketball",
+                             "query_matchaward_dc", "query_matchaward_aysf"})
+        table[std::string("/api/lottery/") + list] = fixture(list);
+    table["/api/lottery/orders"] = {true, [config](const Call& c) { return answerOrders(config, c); }};
+    table["/api/lottery/order_detail"] = {true, [config](const Call& c) {
+        return fixtureEntry(config, "order_detail", param(c.params, "order_type"));
+    }};
+    table["/api/lottery/pursue_plan"] = {true, [config](const Call&) { return fixtureAnswer(config, "pursue_plan"); }};
+    table["/api/lottery/query_user"] = {true, [config, state](const Call& c) {
+        const fnd::Value user = lotteryUser(config, *state, *c.account);
+        return ok(user.isNull() ? fnd::Value::dictionary() : fnd::Value::dictionary({{"userinfo", user}}));
+    }};
+    table["/api/lottery/create_user"] = {true, [state](const Call& c) { return answerCreateUser(*state, c); }};
+    table["/api/lottery/verify_user"] = {true, [config, state](const Call& c) {
+        const fnd::Value user = lotteryUser(config, *state, *c.account);
+        const bool known = user["protectId"].intValue() == intParam(c.params, "protectId");
+        return ok(fnd::Value::dictionary({{"userVerify", known && !param(c.params, "protectDetail").empty()}}));
+    }};
+    table["/api/lottery/create_order"] = {true, [config, state](const Call& c) {
+        return answerCreateOrder(config, *state, c, false);
+    }};
+    table["/api/lottery/united_create_order"] = {true, [config, state](const Call& c) {
+        return answerCreateOrder(config, *state, c, true);
+    }};
+    table["/api/lottery/query_orderpayid"] = {true, [](const Call& c) {
+        const std::string orderId = param(c.params, "order_id");
+        if (orderId.empty() || param(c.params, "pay_id").empty())
+            return refused("illegal_arguments");
+        return ok(fnd::Value::dictionary({{"ostrinoTradeNo", "2012061000" + orderId},
+                                          {"out_order_id", orderId},
+                                          {"out_order_type", "lottery"},
+                                          {"pay_type", "caipiao_wap"},
+                                          {"lottery_type_id", param(c.params, "lottery_type")},
+                                          {"issue_id", param(c.params, "issue_id")}}));
+    }};
+    table["/api/lottery/united_list"] = {false, [config, state](const Call& c) {
+        return answerUnitedList(config, *state, c);
+    }};
+    table["/api/lottery/united_detail"] = {true, [config, state](const Call& c) {
+        return answerUnitedDetail(config, *state, c);
+    }};
+    table["/api/lottery/query_number_order"] = {true, [config](const Call&) { return fixtureAnswer(config, "number_scheme"); }};
+    table["/api/lottery/query_match_order"] = {true, [config](const Call&) { return fixtureAnswer(config, "match_scheme"); }};
+    table["/api/lottery/lottery_init"] = {false, [config](const Call& c) { return answerLotteryInit(config, c); }};
+    table["/api/version/check"] = {false, [](const Call&) {
+        return ok(fnd::Value::dictionary({{"mandatory", 0},
+                                          {"changes", "修复已知问题"},
+                                          {"current_version", "3.2.0"},
+                                          {"download_url", "http://127.0.0.1/download"}}));
+    }};
+    table["/api/push/subscribe"] = {false, [](const Call& c) {
+        return param(c.params, "device_token").empty() ? refused("illegal_arguments")
+                                                       : ok(fnd::Value::dictionary({{"subscribe_status", "subscribed"}}));
+    }};
+    table["/api/push/mark/read"] = {false, [](const Call& c) {
+        return ok(fnd::Value::dictionary({{"read_count", intParam(c.params, "read_count")}}));
+    }};
+    table["/api/zezevo/appstore"] = {false, [](const Call& c) {
+        if (param(c.params, "appid") != "lottery")
+            return refused("illegal_arguments");
+        return ok(fnd::Value::dictionary({{"appStoreList", fnd::Value::array({fnd::Value::dictionary(
+                                              {{"appName", "天天彩票"}, {"appDesc", "每天都有好运"}, {"appId", "1001"},
+                                               {"appIcon", "http://127.0.0.1/icon.png"}, {"appLink", "http://127.0.0.1/app"}})})}}));
+    }};
+    return table;
+}
+
+std::optional<Params> pairsOf(std::string_view encoded) {
+    auto items = fnd::Url::parseQuery(encoded);
+    if (!items)
+        return std::nullopt;
+    Params params;
+    for (auto& item : *items)
+        params.emplace_back(std::move(item.name), std::move(item.value));
+    return params;
+}
+
+// Every parameter but "digest", signed as the client signs it.
+bool digestMatches(const Params& params, const std::string& secret) {
+    fnd::Dictionary signedParameters;
+    std::string digest;
+    for (const auto& [key, value] : params) {
+        if (key == "digest")
+            digest = value;
+        else
+            signedParameters.set(key, value);
+    }
+    return !digest.empty() && digest == serviceRequestDigest(signedParameters, secret);
+}
+
+void serve(const httplib::Request& request, httplib::Response& response, const ServiceConfig& config,
+           const std::string& secret, const std::map<std::string, Route>& table) {
+    LotteryRequest entry{request.method, request.path, {}, {}};
+    const auto route = table.find(request.path);
+    const std::size_t mark = request.target.find('?');
+    const std::string_view encoded = request.method == "POST" ? std::string_view(request.body)
+                                     : mark == std::string::npos ? std::string_view()
+                                                                 : std::string_view(request.target).substr(mark + 1);
+    const auto params = pairsOf(encoded);
+    if (route == table.end() || !params) {
+        response.status = route == table.end() ? 404 : 400;
+        entry.status = std::to_string(response.status);
+        record(std::move(entry));
+        return;
+    }
+    entry.parameters = *params;
+
+    fnd::Value answer;
+    const SandboxAccount* account = config.accountWithSid(param(*params, "token"));
+    if (!digestMatches(*params, secret))
+        answer = refused("digest_validate_fail");
+    else if (route->second.needsToken && !account)
+        answer = refused("unauthorized_user");
+    else
+        answer = route->second.answer(Call{*params, account, request.get_header_value("Host")});
+    entry.status = answer["status"].stringValue();
+    response.set_content(fnd::Json::write(answer), "application/json; charset=utf-8");
+    record(std::move(entry));
+}
+
+}  // namespace
+
+void addLotteryEndpoint(httplib::Server& server, const ServiceConfig& config) {
+    const std::string secret = serviceAppSecret();
+    auto table = std::make_shared<const std::map<std::string, Route>>(routes(config, std::make_shared<State>()));
+    const auto handler = [config, secret, table](const httplib::Request& req, httplib::Response& res) {
+        serve(req, res, config, secret, *table);
+    };
+    server.Get(R"(/api/.*)", handler);
+    server.Post(R"(/api/.*)", handler);
+
+    server.Get(kLotteryPackagePath, [config](const httplib::Request&, httplib::Response& res) {
+        auto bytes = fnd::readFile(fnd::Paths::join(fnd::Paths::join(config.fixturesFolder, "lottery"), "order_pages.zip"),
+                                   kMaxPackageBytes);
+        if (!bytes) {
+            res.status = 404;
+            return;
+        }
+        res.set_content(*bytes, "application/zip");
+    });
+    for (const char* page : {"/lottery/wap/order/payOrder.htm", "/w/trade_pay.do", "/batch_payment.do"}) {
+        server.Get(page, [](const httplib::Request& req, httplib::Response& res) {
+            res.set_content("<html><body>" + req.path + "</body></html>", "text/html; charset=utf-8");
+        });
+    }
+}
+
+std::vector<LotteryRequest> lotteryRequests() {
+    Log& l = log();
+    std::lock_guard lock(l.mutex);
+    return {l.requests.begin(), l.requests.end()};
+}
+
+void clearLotteryRequests() {
+    Log& l = log();
+    std::lock_guard lock(l.mutex);
+    l.requests.clear();
+}
+
+}  // namespace zm::sandbox

@@ -1,0 +1,38 @@
+#pragma once
+// The sandbox's lottery service under "/api/": every request must carry the service digest (the shared
+// "services.appSecret"); the user and order endpoints want a "token" that is the gateway session id of a
+// test account. Issues and draws are computed from the sandbox's clock in China time; the other answers
+// come from the fixtures in fixtures/lottery/ (see fixtures/README.md). The order-page package and plain
+// pay pages are served too.
+//
+// What each sandbox remembers lives as long as it runs: the real-name data created through create_user,
+// the shares sold of each co-buy plan and the orders made.
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace httplib {
+class Server;
+}
+
+namespace zm::sandbox {
+
+struct ServiceConfig;
+
+inline constexpr const char* kLotteryPackagePath = "/lottery/package/order_pages.zip";
+
+struct LotteryRequest {
+    std::string method;
+    std::string path;
+    std::vector<std::pair<std::string, std::string>> parameters;  // decoded, query or form
+    std::string status;  // the answer's status word, or the HTTP status for a refused request
+};
+
+void addLotteryEndpoint(httplib::Server& server, const ServiceConfig& config);
+
+// The latest requests of every sandbox's lottery service (up to 1000), oldest first.
+std::vector<LotteryRequest> lotteryRequests();
+void clearLotteryRequests();
+
+}  // namespace zm::sandbox
