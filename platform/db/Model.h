@@ -1,0 +1,108 @@
+#pragma once
+// A store's model, declared in code: entities with typed attributes and relationships. Every relationship
+// names its destination and, where it has one, its inverse; deleting an object either nullifies what points
+// at it or cascades to what it owns. The model's version is the version of the files written with it.
+
+#include "platform/foundation/Result.h"
+#include "platform/foundation/Value.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace db {
+
+enum class AttributeType : std::uint8_t { Integer16, Integer32, Integer64, Double, Boolean, String, Date, Binary };
+
+enum class DeleteRule : std::uint8_t { Nullify, Cascade };
+
+class EntityDescription;
+
+struct AttributeDescription {
+    std::string name;
+    AttributeType type = AttributeType::String;
+};
+
+// How a relationship is kept in the file.
+enum class RelationshipStorage : std::uint8_t {
+    ForeignKey,         // to-one: a column of the entity's table
+    InverseForeignKey,  // to-many whose inverse is to-one: the destination's column
+    LinkTable,          // to-many whose inverse is to-many or missing: a table of pairs
+};
+
+struct RelationshipDescription {
+    std::string name;
+    std::string destinationName;
+    std::string inverseName;  // empty: no inverse
+    bool toMany = false;
+    DeleteRule deleteRule = DeleteRule::Nullify;
+
+    // Set when the model is finished.
+    const EntityDescription* source = nullptr;
+    const EntityDescription* destination = nullptr;
+    const RelationshipDescription* inverse = nullptr;
+
+    RelationshipStorage storage() const;
+    // Link tables: the table's name and whether this side's rows sit in its first column.
+    std::string linkTableName() const;
+    bool ownsLinkTable() const;
+};
+
+class EntityDescription {
+public:
+    explicit EntityDescription(std::string name) : m_name(std::move(name)) {}
+
+    const std::string& name() const { return m_name; }
+
+    EntityDescription& attribute(std::string name, AttributeType type);
+    EntityDescription& toOne(std::string name, std::string destination, std::string inverse = {},
+                             DeleteRule rule = DeleteRule::Nullify);
+    EntityDescription& toMany(std::string name, std::string destination, std::string inverse = {},
+                              DeleteRule rule = DeleteRule::Nullify);
+
+    const std::vector<AttributeDescription>& attributes() const { return m_attributes; }
+    const std::vector<RelationshipDescription>& relationships() const { return m_relationships; }
+    const AttributeDescription* attributeNamed(std::string_view name) const;
+    const RelationshipDescription* relationshipNamed(std::string_view name) const;
+    // Position of an attribute or relationship in its list; npos when absent.
+    std::size_t attributeIndex(std::string_view name) const;
+    std::size_t relationshipIndex(std::string_view name) const;
+
+private:
+    friend class Model;
+    std::string m_name;
+    std::vector<AttributeDescription> m_attributes;
+    std::vector<RelationshipDescription> m_relationships;
+};
+
+class Model {
+public:
+    explicit Model(int version) : m_version(version) {}
+    Model(const Model&) = delete;
+    Model& operator=(const Model&) = delete;
+
+    int version() const { return m_version; }
+
+    // Entities are added, then the model is finished once; a finished model is not changed again.
+    EntityDescription& addEntity(std::string name);
+    // Resolves destinations and inverses. Fails (domain "db.model") for a duplicate or reserved name, a
+    // missing destination, an inverse that is missing or does not point back, or a second finish.
+    fnd::Status finish();
+    bool isFinished() const { return m_finished; }
+
+    const EntityDescription* entityNamed(std::string_view name) const;
+    const std::vector<std::unique_ptr<EntityDescription>>& entities() const { return m_entities; }
+
+private:
+    int m_version;
+    bool m_finished = false;
+    std::vector<std::unique_ptr<EntityDescription>> m_entities;
+};
+
+// A value as an attribute of the type keeps it: integers and booleans as integers (a boolean 0 or 1), reals,
+// dates, text and data as they are. What cannot be read as the type becomes null.
+fnd::Value valueForAttributeType(const fnd::Value& value, AttributeType type);
+
+}  // namespace db

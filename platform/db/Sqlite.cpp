@@ -1,0 +1,184 @@
+#include "platform/db/Sqlite.h"
+
+#include "platform/db/Model.h"
+#include "platform/foundation/StringUtils.h"
+
+#include <sqlite3.h>
+
+#include <climits>
+
+namespace db {
+
+namespace {
+
+constexpr const char* kDomain = "db.sqlite";
+
+// zm_text_match(text, pattern, operator, options): 1 when the text contains (or begins with) the pattern
+// under the options, 0 otherwise, null when either text is null.
+void textMatch(sqlite3_context* context, int, sqlite3_value** args) {
+    if (sqlite3_value_type(args[0]) == SQLITE_NULL || sqlite3_value_type(args[1]) == SQLITE_NULL) {
+        sqlite3_result_null(context);
+        return;
+    }
+    auto text = [](sqlite3_value* v) {
+        const auto* bytes = reinterpret_cast<const char*>(sqlite3_value_text(v));
+        return std::string_view(bytes ? bytes : "", static_cast<std::size_t>(sqlite3_value_bytes(v)));
+    };
+    const std::string_view haystack = text(args[0]);
+    const std::string_view needle = text(args[1]);
+    const int op = sqlite3_value_int(args[2]);
+    const auto options = static_cast<fnd::CompareOptions>(sqlite3_value_int(args[3]) &
+                                                          (kTextCaseInsensitive | kTextDiacriticInsensitive));
+    bool matches = false;
+    if (op == static_cast<int>(TextOperator::Contains)) {
+        matches = fnd::containsString(haystack, needle, options);
+    } else if (op == static_cast<int>(TextOperator::BeginsWith)) {
+        const auto range = fnd::rangeOfString(haystack, needle, options);
+        matches = range && range->location == 0;
+    }
+    sqlite3_result_int(context, matches ? 1 : 0);
+}
+
+}  // namespace
+
+fnd::Error sqliteError(sqlite3* db, int code, std::string_view what) {
+    std::string message(what);
+    message += ": ";
+    message += db ? sqlite3_errmsg(db) : sqlite3_errstr(code);
+    return fnd::makeError(kDomain, code & 0xff, std::move(message));
+}
+
+void Statement::Finalize::operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
+
+fnd::Status Statement::bind(int index, const fnd::Value& value) {
+    sqlite3_stmt* s = m_statement.get();
+    int rc = SQLITE_OK;
+    switch (value.type()) {
+        case fnd::Value::Type::Bool: rc = sqlite3_bind_int(s, index, value.boolValue() ? 1 : 0); break;
+        case fnd::Value::Type::Integer: rc = sqlite3_bind_int64(s, index, value.intValue()); break;
+        case fnd::Value::Type::Real: rc = sqlite3_bind_double(s, index, value.realValue()); break;
+        case fnd::Value::Type::Date: rc = sqlite3_bind_double(s, index, value.dateValue()); break;
+        case fnd::Value::Type::String:
+            rc = sqlite3_bind_text64(s, index, value.string().data(), value.string().size(), SQLITE_TRANSIENT,
+                                     SQLITE_UTF8);
+            break;
+        case fnd::Value::Type::Data:
+            rc = sqlite3_bind_blob64(s, index, value.bytes().data(), value.bytes().size(), SQLITE_TRANSIENT);
+            break;
+        default: rc = sqlite3_bind_null(s, index); break;
+    }
+    if (rc != SQLITE_OK)
+        return sqliteError(m_db, rc, "bind");
+    return fnd::Status::success();
+}
+
+fnd::Result<bool> Statement::step() {
+    const int rc = sqlite3_step(m_statement.get());
+    if (rc == SQLITE_ROW)
+        return true;
+    if (rc == SQLITE_DONE)
+        return false;
+    return sqliteError(m_db, rc, "step");
+}
+
+fnd::Status Statement::run() {
+    for (;;) {
+        auto row = step();
+        if (!row)
+            return row.error();
+        if (!*row)
+            return fnd::Status::success();
+    }
+}
+
+void Statement::reset() {
+    sqlite3_reset(m_statement.get());
+    sqlite3_clear_bindings(m_statement.get());
+}
+
+std::int64_t Statement::columnInt64(int column) const { return sqlite3_column_int64(m_statement.get(), column); }
+
+bool Statement::columnIsNull(int column) const {
+    return sqlite3_column_type(m_statement.get(), column) == SQLITE_NULL;
+}
+
+fnd::Value Statement::columnValue(int column, AttributeType type) const {
+    sqlite3_stmt* s = m_statement.get();
+    if (sqlite3_column_type(s, column) == SQLITE_NULL)
+        return {};
+    switch (type) {
+        case AttributeType::Integer16:
+        case AttributeType::Integer32:
+        case AttributeType::Integer64: return static_cast<std::int64_t>(sqlite3_column_int64(s, column));
+        case AttributeType::Boolean: return sqlite3_column_int64(s, column) != 0;
+        case AttributeType::Double: return sqlite3_column_double(s, column);
+        case AttributeType::Date: return fnd::Value::date(sqlite3_column_double(s, column));
+        case AttributeType::String: {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, column));
+            return std::string(text ? text : "", static_cast<std::size_t>(sqlite3_column_bytes(s, column)));
+        }
+        case AttributeType::Binary: {
+            const auto* blob = static_cast<const char*>(sqlite3_column_blob(s, column));
+            return fnd::Value::data(
+                std::string_view(blob ? blob : "", static_cast<std::size_t>(sqlite3_column_bytes(s, column))));
+        }
+    }
+    return {};
+}
+
+fnd::Result<std::unique_ptr<Connection>> Connection::open(const std::string& path, int busyTimeoutMs) {
+    std::unique_ptr<Connection> connection(new Connection);
+    const int rc = sqlite3_open_v2(path.c_str(), &connection->m_db,
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc != SQLITE_OK)
+        return sqliteError(connection->m_db, rc, "open");
+    sqlite3_extended_result_codes(connection->m_db, 1);
+    sqlite3_busy_timeout(connection->m_db, busyTimeoutMs);
+    const int frc = sqlite3_create_function_v2(connection->m_db, kTextMatchFunction, 4,
+                                               SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, textMatch, nullptr,
+                                               nullptr, nullptr);
+    if (frc != SQLITE_OK)
+        return sqliteError(connection->m_db, frc, "register text matching");
+    return connection;
+}
+
+Connection::~Connection() { sqlite3_close_v2(m_db); }
+
+fnd::Status Connection::exec(std::string_view sql) {
+    char* message = nullptr;
+    const std::string text(sql);
+    const int rc = sqlite3_exec(m_db, text.c_str(), nullptr, nullptr, &message);
+    sqlite3_free(message);
+    if (rc != SQLITE_OK)
+        return sqliteError(m_db, rc, "exec");
+    return fnd::Status::success();
+}
+
+fnd::Result<Statement> Connection::prepare(std::string_view sql) {
+    if (sql.size() > INT_MAX)
+        return fnd::makeError(kDomain, SQLITE_TOOBIG, "statement too long");
+    sqlite3_stmt* raw = nullptr;
+    const int rc = sqlite3_prepare_v2(m_db, sql.data(), static_cast<int>(sql.size()), &raw, nullptr);
+    Statement statement;
+    statement.m_statement.reset(raw);
+    statement.m_db = m_db;
+    if (rc != SQLITE_OK)
+        return sqliteError(m_db, rc, "prepare");
+    return statement;
+}
+
+std::int64_t Connection::lastInsertRowId() const { return sqlite3_last_insert_rowid(m_db); }
+
+fnd::Result<std::int64_t> Connection::queryInt(std::string_view sql) {
+    auto statement = prepare(sql);
+    if (!statement)
+        return statement.error();
+    auto row = statement->step();
+    if (!row)
+        return row.error();
+    if (!*row)
+        return fnd::makeError(kDomain, SQLITE_EMPTY, "no row");
+    return statement->columnInt64(0);
+}
+
+}  // namespace db

@@ -1,0 +1,82 @@
+#pragma once
+// A thin owner of one SQLite connection and its statements, for the store's own code. Values go in and out
+// as fnd::Value; every failure is an error value of domain "db.sqlite" carrying SQLite's result code.
+
+#include "platform/foundation/Result.h"
+#include "platform/foundation/Value.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace db {
+
+enum class AttributeType : std::uint8_t;
+
+// SQLite's primary result codes that callers tell apart.
+inline constexpr int kSqliteBusy = 5;
+inline constexpr int kSqliteCorrupt = 11;
+inline constexpr int kSqliteNotADatabase = 26;
+
+class Statement {
+public:
+    Statement() = default;
+    Statement(Statement&&) noexcept = default;
+    Statement& operator=(Statement&&) noexcept = default;
+
+    // Binds parameters 1..n; a boolean as 0 or 1, a date as seconds since 1970, an object as null.
+    fnd::Status bind(int index, const fnd::Value& value);
+    // True when a row is ready, false when the statement is done.
+    fnd::Result<bool> step();
+    fnd::Status run();  // steps to the end
+    void reset();
+
+    std::int64_t columnInt64(int column) const;
+    bool columnIsNull(int column) const;
+    // The column read as the attribute type keeps it.
+    fnd::Value columnValue(int column, AttributeType type) const;
+
+private:
+    friend class Connection;
+    struct Finalize {
+        void operator()(sqlite3_stmt* statement) const;
+    };
+    std::unique_ptr<sqlite3_stmt, Finalize> m_statement;
+    sqlite3* m_db = nullptr;
+};
+
+class Connection {
+public:
+    // Opens (creating when missing) the file, with extended result codes, a busy time-out and the text
+    // matching function that predicates use.
+    static fnd::Result<std::unique_ptr<Connection>> open(const std::string& path, int busyTimeoutMs);
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    fnd::Status exec(std::string_view sql);
+    fnd::Result<Statement> prepare(std::string_view sql);
+    std::int64_t lastInsertRowId() const;
+    // The first column of the first row as an integer (PRAGMA user_version, COUNT(*)).
+    fnd::Result<std::int64_t> queryInt(std::string_view sql);
+
+private:
+    Connection() = default;
+    sqlite3* m_db = nullptr;
+};
+
+// "db.sqlite" errors carry the primary result code.
+fnd::Error sqliteError(sqlite3* db, int code, std::string_view what);
+
+// The name of the SQL function predicates compare text with: (text, pattern, operator, options).
+inline constexpr const char* kTextMatchFunction = "zm_text_match";
+enum class TextOperator : int { Contains = 1, BeginsWith = 2 };
+// Bits of the options argument.
+inline constexpr int kTextCaseInsensitive = 1;
+inline constexpr int kTextDiacriticInsensitive = 2;
+
+}  // namespace db
