@@ -87,7 +87,7 @@ public:
     static LotteryResult<fnd::Value> defaultPareser(std::string_view answer);
 
     // The dispatcher: the reader of the request-type code, its model held in the std::any with exactly
-    // the type that reader answers (codes 12, 15 and unknown ones hold nothing).
+    // the type that reader answers (codes 12, 15 and unknown ones hold a null fnd::Value).
     static LotteryResult<std::any> JsonParser(std::string_view answer, int requestType);
 
     // Issues and draws.
