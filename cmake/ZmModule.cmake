@@ -48,7 +48,8 @@ endfunction()
 
 # zm_module_tests(<module target> [LIBS <extra libs>...])
 #
-# One test executable, <module>_tests, from tests/*.cpp, linked with the shared test main and fixtures.
+# One test executable, <module>_tests, from tests/*.cpp, linked with the shared test main and fixtures;
+# each of its GoogleTest suites is a CTest test of its own.
 function(zm_module_tests module)
   if(NOT ZM_BUILD_TESTS)
     return()
@@ -63,8 +64,24 @@ function(zm_module_tests module)
   target_compile_options(${exe} PRIVATE -Wall -Wextra)
   target_link_libraries(${exe} PRIVATE ${module} zm_testing ${T_LIBS} GTest::gtest GTest::gmock)
   target_precompile_headers(${exe} PRIVATE <gtest/gtest.h> <gmock/gmock.h> <string> <vector> <memory>)
-  add_test(NAME ${exe} COMMAND ${exe} WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/tests)
-  set_tests_properties(${exe} PROPERTIES ENVIRONMENT "ZM_SOURCE_DIR=${PROJECT_SOURCE_DIR}" TIMEOUT 600)
+  # One CTest test per GoogleTest suite (<exe>.<Suite>), listed after every link: see GTestSuites.cmake.
+  set(suites_script ${CMAKE_CURRENT_BINARY_DIR}/${exe}_suites.cmake)
+  add_custom_command(TARGET ${exe} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -DEXE=$<TARGET_FILE:${exe}> -DNAME=${exe} -DOUT=${suites_script}
+            -DWORKDIR=${CMAKE_CURRENT_SOURCE_DIR}/tests -DSOURCE_DIR=${PROJECT_SOURCE_DIR} -DTIMEOUT=600
+            -P ${PROJECT_SOURCE_DIR}/cmake/GTestSuites.cmake
+    VERBATIM)
+  # Until the first link has listed the suites, the executable stands as one test.
+  set(include_script ${CMAKE_CURRENT_BINARY_DIR}/${exe}_include.cmake)
+  file(WRITE ${include_script}
+    "if(EXISTS [=[${suites_script}]=])\n"
+    "  include([=[${suites_script}]=])\n"
+    "else()\n"
+    "  add_test([=[${exe}]=] [=[${CMAKE_CURRENT_BINARY_DIR}/${exe}]=])\n"
+    "  set_tests_properties([=[${exe}]=] PROPERTIES WORKING_DIRECTORY [=[${CMAKE_CURRENT_SOURCE_DIR}/tests]=]"
+    " ENVIRONMENT [=[ZM_SOURCE_DIR=${PROJECT_SOURCE_DIR}]=] TIMEOUT 600)\n"
+    "endif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include_script})
 endfunction()
 
 # zm_fuzz_target(<name> <source> DEPS <targets>...): a libFuzzer target, built only with ZM_BUILD_FUZZ.

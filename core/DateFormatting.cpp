@@ -14,10 +14,13 @@ struct SharedFormatter {
     std::mutex mutex;
     std::optional<fnd::DateFormatter> formatter;
 
+    // Building the underlying formatter is most of a call's cost: it is rebuilt only for another format.
     fnd::DateFormatter& use(std::string_view format) {
         if (!formatter)
             formatter.emplace();
-        formatter->setDateFormat(std::string(format.empty() ? kDefaultFormat : format));
+        const std::string_view wanted = format.empty() ? kDefaultFormat : format;
+        if (formatter->dateFormat() != wanted)
+            formatter->setDateFormat(std::string(wanted));
         return *formatter;
     }
 };

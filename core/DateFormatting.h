@@ -1,7 +1,7 @@
 #pragma once
 // Dates to text and back with fixed format texts, on one shared formatter per operation. Each formatter
-// takes the process's locale and time zone when first used; its format is set anew on every call. An
-// empty format means "HH:mm:ss". Request timestamps are made here.
+// takes the process's locale and time zone when first used; its format changes when a call gives another
+// one. An empty format means "HH:mm:ss". Request timestamps are made here.
 
 #include "platform/foundation/Date.h"
 #include "platform/foundation/Locale.h"

@@ -1,5 +1,6 @@
 #include "core/SecretVerifier.h"
 
+#include "platform/foundation/Settings.h"
 #include "platform/security/Digest.h"
 #include "platform/security/Encoding.h"
 #include "platform/security/Random.h"
@@ -66,6 +67,17 @@ bool equalInConstantTime(const sec::Bytes& a, const sec::Bytes& b) {
 }
 
 }  // namespace
+
+std::uint32_t SecretVerifier::configuredIterations() {
+    const auto count = fnd::Settings::shared().integer("security.verifierIterations");
+    if (!count || *count < 1 || *count > static_cast<std::int64_t>(kMaxIterations))
+        return kIterations;
+    return static_cast<std::uint32_t>(*count);
+}
+
+fnd::Result<std::string> SecretVerifier::makeVerifier(std::string_view secret) {
+    return makeVerifier(secret, configuredIterations());
+}
 
 fnd::Result<std::string> SecretVerifier::makeVerifier(std::string_view secret, std::uint32_t iterations) {
     if (iterations < 1 || iterations > kMaxIterations)

@@ -25,9 +25,13 @@ public:
 
     SecretVerifier() = delete;
 
-    // A new verifier text of the secret's UTF-8 bytes; fails only when random bytes or the hash fail.
-    static fnd::Result<std::string> makeVerifier(std::string_view secret,
-                                                 std::uint32_t iterations = kIterations);
+    // The iteration count of new verifiers: the setting "security.verifierIterations", kIterations when it
+    // is missing or out of range.
+    static std::uint32_t configuredIterations();
+    // A new verifier text of the secret's UTF-8 bytes with the configured count; fails only when random
+    // bytes or the hash fail.
+    static fnd::Result<std::string> makeVerifier(std::string_view secret);
+    static fnd::Result<std::string> makeVerifier(std::string_view secret, std::uint32_t iterations);
     // Whether the secret matches the verifier, compared in constant time. A verifier that cannot be read
     // (another scheme, a bad count, salt or result) matches nothing.
     static bool matches(std::string_view secret, std::string_view verifier);

@@ -524,7 +524,10 @@ std::optional<ZMUserTrack::Record> ZMUserTrack::trackPageEnter(const ZMTrackPage
     }
     const std::string previous = t.lastEnter ? (*t.lastEnter)["page"].string() : std::string();
     const double now = currentTime();
-    const bool recentControl = static_cast<long long>(now - t.lastControlTime) == 0;
+    // Less than a whole second in either direction; before any control event the difference is infinite and
+    // must not be converted to an integer.
+    const double sinceControl = now - t.lastControlTime;
+    const bool recentControl = sinceControl > -1.0 && sinceControl < 1.0;
     Record record = trackPageEventIdArg1Arg2Arg3(page, kEventPageEnter, previous, recentControl ? t.lastControl : "", "");
     t.lastEnter = record;
     t.lastEnterTime = now;
@@ -616,7 +619,6 @@ void ZMUserTrack::uploadTracePackageAsync(bool async) {
     rt::Ref<KGWRequest> request = KGWRequest::requestWithMethod(kUploadApi);
     request->addTopParamForKey(fnd::Value::data(std::move(package)), kUploadParameter);
     request->setUsePOST(true);
-    request->setNeedsUserSession(false);
     request->setUseSynchronousRequest(!async);
     auto delivered = std::make_shared<std::atomic<bool>>(false);
     request->setSuccessBlock([delivered](RYXRequest& r) {

@@ -32,16 +32,19 @@ void smooth(const ARImage& source, ARImage& destination, const std::array<int32_
             destination.data = source.data;
         return;
     }
-    std::vector<int32_t> sums(static_cast<size_t>(w) * static_cast<size_t>(h));
+    // Every kernel sums to at most 256, so a row sum fits 16 bits. The buffer is kept between calls (every
+    // value is written before it is read) rather than allocated and cleared for each level of each frame.
+    thread_local std::vector<uint16_t> sums;
+    sums.resize(static_cast<size_t>(w) * static_cast<size_t>(h));
     const uint8_t* src = source.data.data();
     for (int32_t y = 0; y < h; ++y) {
         const uint8_t* in = src + static_cast<size_t>(y) * w;
-        int32_t* out = sums.data() + static_cast<size_t>(y) * w;
+        uint16_t* out = sums.data() + static_cast<size_t>(y) * w;
         for (int32_t x = k; x < w - k; ++x) {
             int32_t sum = 0;
             for (int32_t i = 0; i < static_cast<int32_t>(N); ++i)
                 sum += kernel[i] * in[x + i - k];
-            out[x] = sum;
+            out[x] = static_cast<uint16_t>(sum);
         }
         for (int32_t x = 0; x < k; ++x) {
             out[x] = out[k];

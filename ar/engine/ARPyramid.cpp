@@ -1,6 +1,8 @@
 #include "ar/engine/ARPyramid.h"
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace zm::ar {
 
@@ -163,10 +165,46 @@ float pyrConvertCoordinate(float x, int32_t octaveA, int32_t octaveB) {
     return x;
 }
 
+// The 5-tap smoothing (1 4 6 4 1, both ways, edges repeating the nearest full sum) evaluated only at the
+// pixels the next octave keeps: the same bytes as smoothing the whole level and keeping every second pixel.
 void pyrDownsample(const ARImage& level, ARImage& next) {
-    auto smoothed = arImageClone(level);
-    arImageSmooth5(level, *smoothed);
-    pyrDecimate(*smoothed, next);
+    constexpr int32_t k = 2;
+    constexpr int32_t kernel[5] = {1, 4, 6, 4, 1};
+    constexpr int32_t half = 1 << 7;
+    const int32_t w = level.width;
+    const int32_t h = level.height;
+    if (!level.isGray() || w < 2 * k + 1 || h < 2 * k + 1) {
+        pyrDecimate(level, next); // the smoothing leaves such a level as it is
+        return;
+    }
+    if (next.width * 2 > w + 1 || next.height * 2 > h + 1)
+        return;
+    const int32_t nw = next.width;
+    // Horizontal sums of every level row at the kept columns (clamped to where a full sum exists).
+    thread_local std::vector<int32_t> sums;
+    sums.resize(static_cast<size_t>(h) * static_cast<size_t>(nw));
+    for (int32_t y = 0; y < h; ++y) {
+        const uint8_t* in = level.row(y);
+        int32_t* out = sums.data() + static_cast<size_t>(y) * static_cast<size_t>(nw);
+        for (int32_t x = 0; x < nw; ++x) {
+            const int32_t c = std::clamp(2 * x, k, w - k - 1);
+            const uint8_t* p = in + c - k;
+            out[x] = p[0] + 4 * p[1] + 6 * p[2] + 4 * p[3] + p[4];
+        }
+    }
+    for (int32_t y = 0; y < next.height; ++y) {
+        const int32_t r = std::clamp(2 * y, k, h - k - 1);
+        const int32_t* rows[5];
+        for (int32_t i = 0; i < 5; ++i)
+            rows[i] = sums.data() + static_cast<size_t>(r + i - k) * static_cast<size_t>(nw);
+        uint8_t* out = next.row(y);
+        for (int32_t x = 0; x < nw; ++x) {
+            int32_t sum = 0;
+            for (int32_t i = 0; i < 5; ++i)
+                sum += kernel[i] * rows[i][x];
+            out[x] = static_cast<uint8_t>((sum + half) >> 8);
+        }
+    }
 }
 
 void pyrDecimate(const ARImage& level, ARImage& next) {

@@ -57,7 +57,7 @@ inline int32_t pyrLevelIndex(const ARPyramid& pyramid, int32_t scale) {
     return pyrLevelIndex(pyramid.type, scale);
 }
 float pyrConvertCoordinate(float x, int32_t octaveA, int32_t octaveB);
-// Next octave's base: smooth5 of the level, every second pixel.
+// Next octave's base: smooth5 of the level, every second pixel (only those pixels are computed).
 void pyrDownsample(const ARImage& level, ARImage& next);
 // Next octave's base: every second pixel of the level.
 void pyrDecimate(const ARImage& level, ARImage& next);

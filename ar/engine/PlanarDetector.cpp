@@ -93,6 +93,10 @@ bool plaDetect(PlanarDetector& d, const ARImage& image) {
         return false;
     plaDetectKeyPoints(d);
     plaMatchKeyPoints(d);
+    return plaDecide(d);
+}
+
+bool plaDecide(PlanarDetector& d) {
     d.estimator.count = 0;
     d.detected = plaEstimateHomography(d) > PlanarDetector::kMinimumInliers;
     return d.detected;

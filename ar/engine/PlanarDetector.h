@@ -71,6 +71,9 @@ bool plaDetect(PlanarDetector& detector, const ARImage& image);
 void plaDetectKeyPoints(PlanarDetector& detector);
 void plaMatchKeyPoints(PlanarDetector& detector);
 int32_t plaEstimateHomography(PlanarDetector& detector);
+// The homography from the current matches, and the answer: seen when more than kMinimumInliers pairs agree
+// with it. Also stored as `detected`.
+bool plaDecide(PlanarDetector& detector);
 
 // Training (the settings the program's training entry uses are in ARPatternDetector).
 struct PlanarTrainingParameters {

@@ -1,10 +1,17 @@
 // Detection frames per second of the planar detector on camera-sized frames, and training time, with
 // the program's training settings (100 model points, 10 ferns of 11 tests, 32-pixel patches, 4 octaves).
+// The octave downsample is also timed beside smoothing the whole level and keeping every second pixel,
+// which gives the same bytes; that ratio is printed after the table.
+#include "ar/engine/ARPyramid.h"
 #include "ar/engine/ARRandom.h"
 #include "ar/engine/PlanarDetector.h"
 #include "ar/engine/tests/ArTestImages.h"
 
 #include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
 
 namespace {
 
@@ -72,6 +79,61 @@ void BM_Train(benchmark::State& state) {
 }
 BENCHMARK(BM_Train)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// A bordered 640x480 level down to the next octave.
+void BM_DownsampleKeptPixels(benchmark::State& state) {
+    const auto level = testing::makeTexturedPattern(704, 544, 3);
+    auto next = testing::makeGray(352, 272);
+    for (auto _ : state) {
+        pyrDownsample(*level, *next);
+        benchmark::DoNotOptimize(next->data.data());
+    }
+}
+BENCHMARK(BM_DownsampleKeptPixels)->Unit(benchmark::kMicrosecond);
+
+void BM_DownsampleWholeLevel(benchmark::State& state) {
+    const auto level = testing::makeTexturedPattern(704, 544, 3);
+    auto next = testing::makeGray(352, 272);
+    for (auto _ : state) {
+        auto smoothed = arImageClone(*level);
+        arImageSmooth5(*level, *smoothed);
+        pyrDecimate(*smoothed, *next);
+        benchmark::DoNotOptimize(next->data.data());
+    }
+}
+BENCHMARK(BM_DownsampleWholeLevel)->Unit(benchmark::kMicrosecond);
+
+// Keeps each benchmark's CPU time per iteration so the ratio can be printed after the table.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            if (!run.error_occurred && run.iterations > 0)
+                m_seconds[run.benchmark_name()] = run.cpu_accumulated_time / static_cast<double>(run.iterations);
+        }
+    }
+    void printRatio(const char* label, const std::string& project, const std::string& anchor) const {
+        const auto p = m_seconds.find(project);
+        const auto a = m_seconds.find(anchor);
+        if (p == m_seconds.end() || a == m_seconds.end()) {
+            std::printf("%s: no ratio (a benchmark did not run)\n", label);
+            return;
+        }
+        std::printf("%s: kept pixels %.1f us, whole level %.1f us, speed-up = %.2f\n", label, p->second * 1e6,
+                    a->second * 1e6, a->second / p->second);
+    }
+
+private:
+    std::map<std::string, double> m_seconds;
+};
+
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.printRatio("octave downsample, 704x544", "BM_DownsampleKeptPixels", "BM_DownsampleWholeLevel");
+    benchmark::Shutdown();
+    return 0;
+}

@@ -92,7 +92,8 @@ BENCHMARK(BM_ZXingQR)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EngineEAN13)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ZXingEAN13)->Unit(benchmark::kMillisecond);
 
-// Keeps each benchmark's time per frame so the ratios can be printed after the table.
+// Keeps each benchmark's CPU time per frame (wall time depends on what else the machine runs) so the
+// ratios can be printed after the table.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override
@@ -100,7 +101,7 @@ public:
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
             if (!run.error_occurred && run.iterations > 0) {
-                m_seconds[run.benchmark_name()] = run.real_accumulated_time / static_cast<double>(run.iterations);
+                m_seconds[run.benchmark_name()] = run.cpu_accumulated_time / static_cast<double>(run.iterations);
             }
         }
     }

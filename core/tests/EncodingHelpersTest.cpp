@@ -69,6 +69,8 @@ TEST_F(EncodingHelpersTest, SharedFormattersUseFixedFormats) {
     EXPECT_EQ(zm::dateStringWithFormat(epoch, ""), "08:00:00");
     EXPECT_EQ(zm::dateStringWithFormat(epoch, "yyyy-MM-dd HH:mm:ss"), "2012-06-11 08:00:00");
     EXPECT_EQ(zm::dateStringWithFormat(epoch, "yyyyMMddHHmmss"), "20120611080000");
+    EXPECT_EQ(zm::dateStringWithFormat(epoch, "yyyyMMddHHmmss"), "20120611080000");  // the same format again
+    EXPECT_EQ(zm::dateStringWithFormat(epoch, ""), "08:00:00");
 
     EXPECT_EQ(zm::dateFromStringWithFormat("2012-06-11 08:00:00", "yyyy-MM-dd HH:mm:ss"), epoch);
     EXPECT_FALSE(zm::dateFromStringWithFormat("2012-06-11", "yyyy-MM-dd HH:mm:ss"));

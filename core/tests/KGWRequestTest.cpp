@@ -99,6 +99,7 @@ TEST_F(KGWRequestTest, SignsTheCompactDataTextWithAndWithoutT) {
     EXPECT_EQ(p["data"], fnd::Value(R"({"count":5,"q":"茶","empty":"","nested":{"a":1.5,"b":true},"sid":"gw-sid"})"));
     EXPECT_EQ(p["t"], fnd::Value("20120611080000"));
     EXPECT_EQ(p["sign"], fnd::Value(gatewaySignature(p, "", true)));
+    EXPECT_EQ(p["sign"], fnd::Value("b950989deebbbac1c2dd339d2b61e4a1"));  // worked out once by hand
 
     // Without its own timestamp T ends after md5(data); without the session flag "sid" goes.
     request->setDisableAutoGenerateTimestamp(true);
@@ -109,6 +110,7 @@ TEST_F(KGWRequestTest, SignsTheCompactDataTextWithAndWithoutT) {
     EXPECT_FALSE(q.contains("t"));
     EXPECT_EQ(q["data"], fnd::Value(R"({"q":"茶","empty":"","nested":{"a":1.5,"b":true}})"));
     EXPECT_EQ(q["sign"], fnd::Value(gatewaySignature(q, "", false)));
+    EXPECT_EQ(q["sign"], fnd::Value("06fa731eb91cf4d54a541dbbe0e9d40f"));
 }
 
 TEST_F(KGWRequestTest, BindsTheSignatureOfListedApisToTheEcode) {
@@ -116,6 +118,9 @@ TEST_F(KGWRequestTest, BindsTheSignatureOfListedApisToTheEcode) {
     auto listed = KGWRequest::requestWithMethod(kListedApi);
     const fnd::Dictionary& bound = listed->dataForRequest();
     EXPECT_EQ(bound["sign"], fnd::Value(gatewaySignature(bound, "gw-ecode", true)));
+    EXPECT_EQ(bound["data"], fnd::Value(R"({"sid":"gw-sid"})"));
+    EXPECT_EQ(bound["t"], fnd::Value("20120611080000"));
+    EXPECT_EQ(bound["sign"], fnd::Value("866856c054bdb31c315f6e6c1bf0a1bc"));  // worked out once by hand
 
     // The list is read for the method given at creation, not for the current "api".
     listed->addTopParamForKey(kUnlistedApi, "api");

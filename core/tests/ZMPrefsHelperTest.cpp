@@ -5,6 +5,7 @@
 #include "platform/foundation/Files.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Paths.h"
+#include "platform/foundation/Settings.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/security/Keychain.h"
 #include "platform/testing/AppTest.h"
@@ -191,7 +192,7 @@ TEST_F(ZMPrefsHelperTest, SafetyCodeIsKeptOnlyAsAVerifierInTheKeychain) {
     ASSERT_TRUE(ZMPrefsHelper::setSafetyCode("1234"));
     const std::string first = ZMPrefsHelper::safetyCode().value();
     EXPECT_EQ(first.find("1234"), std::string::npos);
-    EXPECT_EQ(first.rfind("pbkdf2-sha256$100000$", 0), 0u);
+    EXPECT_EQ(first.rfind("pbkdf2-sha256$1000$", 0), 0u);  // the tests' count, see below
     EXPECT_TRUE(ZMPrefsHelper::checkSafetyCode("1234"));
     EXPECT_FALSE(ZMPrefsHelper::checkSafetyCode("1235"));
     // Nothing of it in the user-defaults store.
@@ -202,6 +203,23 @@ TEST_F(ZMPrefsHelperTest, SafetyCodeIsKeptOnlyAsAVerifierInTheKeychain) {
     ASSERT_TRUE(ZMPrefsHelper::setSafetyCode("9876"));
     EXPECT_FALSE(ZMPrefsHelper::checkSafetyCode("1234"));
     EXPECT_TRUE(ZMPrefsHelper::checkSafetyCode("9876"));
+}
+
+// Tests derive with the lowered count of the test settings; the shipped settings keep the full count, and a
+// missing or out-of-range setting falls back to it.
+TEST_F(ZMPrefsHelperTest, VerifierIterationsComeFromTheSettings) {
+    using zm::SecretVerifier;
+    EXPECT_EQ(SecretVerifier::configuredIterations(), 1000u);
+    ::unsetenv(fnd::Settings::kOverrideVariable);
+    (void)fnd::Settings::shared().reload();
+    EXPECT_EQ(SecretVerifier::configuredIterations(), 100000u);
+    EXPECT_EQ(SecretVerifier::kIterations, 100000u);
+    for (const char* value : {"0", "-5", "20000000", "\"many\""}) {
+        writeBundleFile("settings.json", std::string(R"({"security": {"verifierIterations": )") + value + "}}");
+        EXPECT_EQ(SecretVerifier::configuredIterations(), SecretVerifier::kIterations) << value;
+    }
+    writeBundleFile("settings.json", "{}");
+    EXPECT_EQ(SecretVerifier::configuredIterations(), SecretVerifier::kIterations);
 }
 
 TEST_F(ZMPrefsHelperTest, AKeychainThatCannotBeWrittenStoresNoCode) {

@@ -103,6 +103,58 @@ TEST_F(SessionTest, ACycleThatBothChecksConfirmPostsTheLoginEachTime) {
     EXPECT_TRUE(gatewayCalls(server, zm::KGWLoginRequest::kAppTokenApi).empty());
 }
 
+TEST_F(SessionTest, AFailingCheckRequestStartsTheSilentRelogin) {
+    zmtest::TestHttpServer server;
+    // The gateway confirms (and answers the re-login's calls without a "sid"); the trades check fails.
+    server.route("/rest/api3.do", json(R"({"ret": ["SUCCESS::ok"], "data": {"isLogin": "1", "token": "app-1"}})"));
+    server.route("/router/rest", {500, {}, "unavailable"});
+    useServer(server);
+    storeSession("shopper", "token-1");
+
+    auto session = ZMSession::sharedSession();
+    session->reactivateSession();
+    ASSERT_TRUE(runUntil([&] { return count(zm::kUserLoggedOutNotification) == 1; }));
+    runUntilIdle();
+    EXPECT_EQ(session->sessionCheckRqeuestCount(), 2);
+    EXPECT_EQ(session->sessionCheckSuccessCount(), 1);
+    EXPECT_EQ(count(zm::kUserLoggedInNotification), 0u);
+    EXPECT_EQ(gatewayCalls(server, zm::KGWLoginRequest::kAutoLoginApi).size(), 1u);
+}
+
+TEST_F(SessionTest, ANewCycleCancelsTheOneRunning) {
+    zmtest::TestHttpServer server;
+    const auto held = [](const std::string& body) {
+        zmtest::ScriptedAnswer answer = json(body);
+        answer.hold = true;
+        return answer;
+    };
+    // The first cycle would be refused, and an expired session on the router would start a re-login.
+    server.route("/rest/api3.do", held(R"({"ret": ["SUCCESS::ok"], "data": {"isLogin": 0}})"));
+    server.route("/router/rest", held(R"({"error_response": {"code": 27, "msg": "Invalid session"}})"));
+    useServer(server);
+    storeSession("shopper", "token-1");
+
+    auto session = ZMSession::sharedSession();
+    session->reactivateSession();
+    ASSERT_TRUE(server.waitForRequests(2));
+    server.route("/rest/api3.do", held(R"({"ret": ["SUCCESS::ok"], "data": {"isLogin": "1"}})"));
+    server.route("/router/rest", held(kTradesAnswer));
+    session->reactivateSession();
+    ASSERT_TRUE(server.waitForRequests(4));
+
+    // The first cycle's answers come back first; nobody is listening for them any more.
+    server.release("/rest/api3.do");
+    server.release("/router/rest");
+    server.releaseAll();
+    ASSERT_TRUE(runUntil([&] { return session->sessionCheckRqeuestCount() == 2; }));
+    runUntilIdle();
+    EXPECT_EQ(session->sessionCheckSuccessCount(), 2);
+    EXPECT_EQ(notifications, std::vector<std::string>{zm::kUserLoggedInNotification});
+    EXPECT_FALSE(session->isReloginUnderWay());
+    EXPECT_TRUE(gatewayCalls(server, zm::KGWLoginRequest::kAppTokenApi).empty());
+    EXPECT_TRUE(gatewayCalls(server, zm::KGWLoginRequest::kAutoLoginApi).empty());
+}
+
 TEST_F(SessionTest, AGatewayCheckWithIsLoginZeroStartsASilentRelogin) {
     zmtest::TestHttpServer server;
     // One answer for every gateway call: the check says "not logged in", the auto-login finds no "sid".

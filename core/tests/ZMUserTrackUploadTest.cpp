@@ -56,6 +56,20 @@ TEST_F(UploadTest, AnAcceptedPackageIsConfirmedAndLeavesTheStore) {
     EXPECT_EQ(m_gateway.requestCount(), 1u);
 }
 
+// Like every gateway request, the upload carries the session while someone is logged in.
+TEST_F(UploadTest, TheUploadCarriesTheSessionOfALoggedInUser) {
+    answerUploads(coretest::kUploadAccepted);
+    record(1, "a");
+    uploadAndWait();
+    zm::RYX::setWapSID("track-sid");
+    record(1, "b");
+    uploadAndWait();
+    ASSERT_EQ(m_gateway.requestCount(), 2u);
+    const auto requests = m_gateway.requests();
+    EXPECT_FALSE(fnd::Json::read(parameter(requests[0], "data")).contains("sid"));
+    EXPECT_EQ(fnd::Json::read(parameter(requests[1], "data"))["sid"], fnd::Value("track-sid"));
+}
+
 TEST_F(UploadTest, AFailureKeepsThePackageUnchangedAndAFailRefusalDropsIt) {
     record(2, "a");
     uploadAndWait();  // answered "try later"

@@ -52,72 +52,6 @@ void CPackData::releaseInput() {
     m_inCursor = 0;
 }
 
-std::size_t CPackData::remaining() const { return m_inData.size() - m_inCursor; }
-
-bool CPackData::take(void* dst, std::size_t n) {
-    if (m_error != 0)
-        return false;
-    if (remaining() < n) {
-        fail(kPackShort);
-        return false;
-    }
-    std::memcpy(dst, m_inData.data() + m_inCursor, n);
-    m_inCursor += n;
-    return true;
-}
-
-CPackData& CPackData::operator>>(std::uint8_t& v) {
-    unsigned char b = 0;
-    if (take(&b, 1))
-        v = b;
-    return *this;
-}
-
-CPackData& CPackData::operator>>(std::uint16_t& v) {
-    unsigned char b[2];
-    if (take(b, 2))
-        v = static_cast<std::uint16_t>(loadBigEndian(b, 2));
-    return *this;
-}
-
-CPackData& CPackData::operator>>(std::uint32_t& v) {
-    unsigned char b[4];
-    if (take(b, 4))
-        v = static_cast<std::uint32_t>(loadBigEndian(b, 4));
-    return *this;
-}
-
-CPackData& CPackData::operator>>(std::int32_t& v) {
-    std::uint32_t u = 0;
-    *this >> u;
-    if (m_error == 0)
-        v = static_cast<std::int32_t>(u);
-    return *this;
-}
-
-CPackData& CPackData::operator>>(std::uint64_t& v) {
-    unsigned char b[8];
-    if (take(b, 8))
-        v = loadBigEndian(b, 8);
-    return *this;
-}
-
-CPackData& CPackData::operator>>(std::int64_t& v) {
-    std::uint64_t u = 0;
-    *this >> u;
-    if (m_error == 0)
-        v = static_cast<std::int64_t>(u);
-    return *this;
-}
-
-CPackData& CPackData::operator>>(double& v) {
-    std::uint64_t u = 0;
-    *this >> u;
-    if (m_error == 0)
-        v = std::bit_cast<double>(u);
-    return *this;
-}
-
 CPackData& CPackData::operator>>(std::string& v) {
     std::uint32_t length = 0;
     *this >> length;
@@ -130,6 +64,12 @@ CPackData& CPackData::operator>>(std::string& v) {
     v.assign(m_inData.data() + m_inCursor, length);
     m_inCursor += length;
     return *this;
+}
+
+std::uint32_t CPackData::readCompositeKind() {
+    CFieldType type;
+    readFieldType(type, 0);
+    return m_error == 0 ? type.kind : 0;
 }
 
 CPackData& CPackData::operator>>(CFieldType& v) {
@@ -311,50 +251,7 @@ void CPackData::releaseOutput() {
     m_outCursor = 0;
 }
 
-void CPackData::put(const void* src, std::size_t n) {
-    if (m_outCursor + n > m_outData->size())
-        m_outData->resize(m_outCursor + n);
-    std::memcpy(m_outData->data() + m_outCursor, src, n);
-    m_outCursor += n;
-}
-
-CPackData& CPackData::operator<<(std::uint8_t v) {
-    put(&v, 1);
-    return *this;
-}
-
-CPackData& CPackData::operator<<(std::uint16_t v) {
-    unsigned char b[2];
-    storeBigEndian(b, v, 2);
-    put(b, 2);
-    return *this;
-}
-
-CPackData& CPackData::operator<<(std::uint32_t v) {
-    unsigned char b[4];
-    storeBigEndian(b, v, 4);
-    put(b, 4);
-    return *this;
-}
-
-CPackData& CPackData::operator<<(std::int32_t v) { return *this << static_cast<std::uint32_t>(v); }
-
-CPackData& CPackData::operator<<(std::uint64_t v) {
-    unsigned char b[8];
-    storeBigEndian(b, v, 8);
-    put(b, 8);
-    return *this;
-}
-
-CPackData& CPackData::operator<<(std::int64_t v) { return *this << static_cast<std::uint64_t>(v); }
-
-CPackData& CPackData::operator<<(double v) { return *this << std::bit_cast<std::uint64_t>(v); }
-
-CPackData& CPackData::operator<<(const std::string& v) {
-    *this << static_cast<std::uint32_t>(v.size());
-    put(v.data(), v.size());
-    return *this;
-}
+void CPackData::grow(std::size_t size) { m_outData->resize(size); }
 
 CPackData& CPackData::operator<<(const std::map<std::string, std::string>& v) {
     // The count is one byte: a larger map cannot be written, and a cut map would lose entries silently.

@@ -3,7 +3,9 @@
 // type code and its value, big-endian. CPackData writes and reads it over a byte string; readers keep
 // the first error they meet (later reads do nothing) so that an unpacker checks once at the end.
 
+#include <bit>
 #include <cstddef>
+#include <cstring>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -70,17 +72,37 @@ public:
             m_error = code;
     }
     std::size_t readCursor() const { return m_inCursor; }
-    std::size_t remaining() const;
+    std::size_t remaining() const { return m_inData.size() - m_inCursor; }
 
-    CPackData& operator>>(std::uint8_t& v);
-    CPackData& operator>>(std::uint16_t& v);
-    CPackData& operator>>(std::uint32_t& v);
-    CPackData& operator>>(std::int32_t& v);
-    CPackData& operator>>(std::uint64_t& v);
-    CPackData& operator>>(std::int64_t& v);
-    CPackData& operator>>(double& v);
+    // Numbers are read and written inline: they are most of a body's fields.
+    CPackData& operator>>(std::uint8_t& v) { return readBig(v); }
+    CPackData& operator>>(std::uint16_t& v) { return readBig(v); }
+    CPackData& operator>>(std::uint32_t& v) { return readBig(v); }
+    CPackData& operator>>(std::uint64_t& v) { return readBig(v); }
+    CPackData& operator>>(std::int32_t& v) { return readSigned<std::uint32_t>(v); }
+    CPackData& operator>>(std::int64_t& v) { return readSigned<std::uint64_t>(v); }
+    CPackData& operator>>(double& v) {
+        std::uint64_t u = 0;
+        readBig(u);
+        if (m_error == 0)
+            v = std::bit_cast<double>(u);
+        return *this;
+    }
     CPackData& operator>>(std::string& v);  // four-byte length, then the bytes
     CPackData& operator>>(CFieldType& v);
+    // The kind of the next type code (CFieldType::kind), with the element codes of a vector or map read
+    // past; 0 after a failure.
+    std::uint32_t readFieldKind() {
+        if (m_error == 0 && m_inCursor < m_inData.size()) {
+            const auto code = static_cast<std::uint8_t>(m_inData[m_inCursor]);
+            const std::uint32_t kind = code < 0x40 ? code : (code & 0xf0u);
+            if (kind != ft::kVector && kind != ft::kMap && kind != ft::kMap32) {
+                ++m_inCursor;
+                return kind;
+            }
+        }
+        return readCompositeKind();
+    }
     CPackData& operator>>(std::map<std::string, std::string>& v);  // a whole map field, code included
 
     // Reads a type code and skips one value of that type.
@@ -97,14 +119,19 @@ public:
     // output instead of sending a truncated body.
     bool writeFailed() const { return m_writeFailed; }
 
-    CPackData& operator<<(std::uint8_t v);
-    CPackData& operator<<(std::uint16_t v);
-    CPackData& operator<<(std::uint32_t v);
-    CPackData& operator<<(std::int32_t v);
-    CPackData& operator<<(std::uint64_t v);
-    CPackData& operator<<(std::int64_t v);
-    CPackData& operator<<(double v);
-    CPackData& operator<<(const std::string& v);  // four-byte length, then the bytes
+    CPackData& operator<<(std::uint8_t v) { return writeBig(v); }
+    CPackData& operator<<(std::uint16_t v) { return writeBig(v); }
+    CPackData& operator<<(std::uint32_t v) { return writeBig(v); }
+    CPackData& operator<<(std::uint64_t v) { return writeBig(v); }
+    CPackData& operator<<(std::int32_t v) { return writeBig(static_cast<std::uint32_t>(v)); }
+    CPackData& operator<<(std::int64_t v) { return writeBig(static_cast<std::uint64_t>(v)); }
+    CPackData& operator<<(double v) { return writeBig(std::bit_cast<std::uint64_t>(v)); }
+    // Four-byte length, then the bytes.
+    CPackData& operator<<(const std::string& v) {
+        writeBig(static_cast<std::uint32_t>(v.size()));
+        put(v.data(), v.size());
+        return *this;
+    }
     // A whole map field: code 0x0a 0x40 0x40, a one-byte count, entries in ascending key order.
     CPackData& operator<<(const std::map<std::string, std::string>& v);
 
@@ -118,8 +145,51 @@ public:
     static int UncompressData2(std::string& data, std::size_t offset);
 
 private:
-    bool take(void* dst, std::size_t n);
-    void put(const void* src, std::size_t n);
+    template <class U>
+    CPackData& readBig(U& v) {
+        if (m_error != 0)
+            return *this;
+        if (remaining() < sizeof(U)) {
+            fail(kPackShort);
+            return *this;
+        }
+        const auto* bytes = reinterpret_cast<const unsigned char*>(m_inData.data() + m_inCursor);
+        std::uint64_t u = 0;
+        for (std::size_t i = 0; i < sizeof(U); ++i)
+            u = (u << 8) | bytes[i];
+        m_inCursor += sizeof(U);
+        v = static_cast<U>(u);
+        return *this;
+    }
+    template <class U, class S>
+    CPackData& readSigned(S& v) {
+        U u = 0;
+        readBig(u);
+        if (m_error == 0)
+            v = static_cast<S>(u);
+        return *this;
+    }
+    template <class U>
+    CPackData& writeBig(U v) {
+        unsigned char bytes[sizeof(U)];
+        std::uint64_t u = v;
+        for (std::size_t i = sizeof(U); i-- > 0;) {
+            bytes[i] = static_cast<unsigned char>(u & 0xff);
+            u >>= 8;
+        }
+        put(bytes, sizeof(U));
+        return *this;
+    }
+    // A packer that sized its output beforehand never grows it here.
+    void put(const void* src, std::size_t n) {
+        if (n > m_outData->size() - m_outCursor)
+            grow(m_outCursor + n);
+        if (n != 0)
+            std::memcpy(m_outData->data() + m_outCursor, src, n);
+        m_outCursor += n;
+    }
+    void grow(std::size_t size);
+    std::uint32_t readCompositeKind();
     std::uint32_t readPrefix(std::uint32_t width);
     void readFieldType(CFieldType& type, int depth);
     void skipValue(const CFieldType& type, int depth);

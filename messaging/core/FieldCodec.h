@@ -172,11 +172,10 @@ void readValue(CPackData& pk, T& value) {
 
 template <class T>
 void readField(CPackData& pk, T& value) {
-    CFieldType type;
-    pk >> type;
+    const std::uint32_t kind = pk.readFieldKind();
     if (pk.error() != 0)
         return;
-    if (type.kind != typeCode<T>()) {
+    if (kind != typeCode<T>()) {
         pk.fail(kPackWrongType);
         return;
     }
@@ -209,16 +208,39 @@ void readRecord(CPackData& pk, R& record, bool nested) {
 
 }  // namespace codec
 
+// Sends a string field empty while it is longer than `limit`, and gives the value back when it goes: the
+// object keeps what its owner set. Lives for the length of one PackData.
+class EmptyWhenLonger {
+public:
+    EmptyWhenLonger(std::string& field, std::size_t limit) : m_field(field) {
+        if (field.size() > limit)
+            m_held.swap(field);
+    }
+    ~EmptyWhenLonger() {
+        if (!m_held.empty())
+            m_field.swap(m_held);
+    }
+    EmptyWhenLonger(const EmptyWhenLonger&) = delete;
+    EmptyWhenLonger& operator=(const EmptyWhenLonger&) = delete;
+
+private:
+    std::string& m_field;
+    std::string m_held;
+};
+
 // Packs a message into `out` (replacing its contents); on failure `out` is left empty.
 template <class M>
 void packMessage(M& message, std::string& out) {
     out.clear();
     try {
-        out.reserve(codec::recordSize(message));
+        // Sized once, so that every field is stored straight through the pointer.
+        out.resize(codec::recordSize(message));
         message.lendOutput(out);
         codec::writeRecord(message, message);
         if (message.writeFailed())
             out.clear();
+        else
+            out.resize(message.writeCursor());
     } catch (const std::bad_alloc&) {
         out.clear();
     }
@@ -246,11 +268,13 @@ std::string packRecord(const R& record) {
     std::string out;
     CPackData pk;
     try {
-        out.reserve(codec::recordSize(record));
+        out.resize(codec::recordSize(record));
         pk.lendOutput(out);
         codec::writeRecord(pk, record);
         if (pk.writeFailed())
             out.clear();
+        else
+            out.resize(pk.writeCursor());
     } catch (const std::bad_alloc&) {
         out.clear();
     }

@@ -1,6 +1,7 @@
 #include "messaging/core/ImContactCommands.h"
 
 #include "messaging/core/FieldCodec.h"
+#include "messaging/core/WireLimits.h"
 
 namespace zm::msg {
 
@@ -34,7 +35,10 @@ int CImReqAddcontactNew::UnpackData(const std::string& in) { return unpackMessag
 void CImRspAddcontactNew::PackData(std::string& out) { packMessage(*this, out); }
 int CImRspAddcontactNew::UnpackData(const std::string& in) { return unpackMessage(*this, in); }
 
-void CImReqAddcntackNew::PackData(std::string& out) { packMessage(*this, out); }
+void CImReqAddcntackNew::PackData(std::string& out) {
+    EmptyWhenLonger contact(contactId, kMaxUserIdLength);
+    packMessage(*this, out);
+}
 int CImReqAddcntackNew::UnpackData(const std::string& in) { return unpackMessage(*this, in); }
 
 void CImRspAddcntackNew::PackData(std::string& out) { packMessage(*this, out); }

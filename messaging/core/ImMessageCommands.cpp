@@ -1,16 +1,24 @@
 #include "messaging/core/ImMessageCommands.h"
 
 #include "messaging/core/FieldCodec.h"
+#include "messaging/core/WireLimits.h"
 
 namespace zm::msg {
 
-void CImReqCheckversion::PackData(std::string& out) { packMessage(*this, out); }
+void CImReqCheckversion::PackData(std::string& out) {
+    EmptyWhenLonger version(cliVersion, kMaxClientVersionLength);
+    packMessage(*this, out);
+}
 int CImReqCheckversion::UnpackData(const std::string& in) { return unpackMessage(*this, in); }
 
 void CImRspCheckversion::PackData(std::string& out) { packMessage(*this, out); }
 int CImRspCheckversion::UnpackData(const std::string& in) { return unpackMessage(*this, in); }
 
-void CImReqLogin::PackData(std::string& out) { packMessage(*this, out); }
+void CImReqLogin::PackData(std::string& out) {
+    EmptyWhenLonger password(passwd, kMaxPasswordLength);
+    EmptyWhenLonger version(cliVersion, kMaxClientVersionLength);
+    packMessage(*this, out);
+}
 int CImReqLogin::UnpackData(const std::string& in) { return unpackMessage(*this, in); }
 
 void CImRspLogin::PackData(std::string& out) { packMessage(*this, out); }
@@ -22,7 +30,10 @@ int CImReqLogoff::UnpackData(const std::string& in) { return unpackMessage(*this
 void CImNtfForcedisconnect::PackData(std::string& out) { packMessage(*this, out); }
 int CImNtfForcedisconnect::UnpackData(const std::string& in) { return unpackMessage(*this, in); }
 
-void CImReqSendimmessage::PackData(std::string& out) { packMessage(*this, out); }
+void CImReqSendimmessage::PackData(std::string& out) {
+    EmptyWhenLonger receiver(receiverId, kMaxUserIdLength);
+    packMessage(*this, out);
+}
 int CImReqSendimmessage::UnpackData(const std::string& in) { return unpackMessage(*this, in); }
 
 void CImNtfImmessage::PackData(std::string& out) { packMessage(*this, out); }

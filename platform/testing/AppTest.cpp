@@ -57,9 +57,11 @@ void AppTest::SetUp() {
             << "missing " << name << " in " << resources;
     }
 
-    // The developer's own override must not leak into tests.
+    // The developer's own override must not leak into tests; the tests' own values (cheaper key
+    // derivation) take its place.
     if (const char* value = std::getenv(fnd::Settings::kOverrideVariable)) m_savedSettingsVariable = value;
-    ::unsetenv(fnd::Settings::kOverrideVariable);
+    ::setenv(fnd::Settings::kOverrideVariable,
+             fnd::Paths::join(sourceDir(), "platform/testing/test-settings.json").c_str(), 1);
     reloadBundleAndSettings();
     pinDevice();
 }

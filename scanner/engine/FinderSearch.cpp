@@ -13,10 +13,11 @@ std::span<const FinderPattern> FinderSearch::find()
     const int height = m_image.height;
     int rowStep = std::max(kRowStepMinimum, (3 * height) / (4 * kModuleLimit));
     for (int row = rowStep - 1; row < height; row += rowStep) {
+        const uint8_t* line = m_image.data + static_cast<std::size_t>(row) * width;
         Counts counts{};
         int state = 0;
         for (int x = 0; x < width; ++x) {
-            if (m_image.dark(x, row)) {
+            if (line[x] != 0) {
                 if (state == 1 || state == 3) {
                     ++state;
                 }

@@ -34,14 +34,17 @@ FrameScanner::FrameScanner(int width, int height)
     , m_blocksDown(height / kBlockSize)
     , m_grey(static_cast<std::size_t>(width) * height)
     , m_binary(m_grey.size())
+    , m_wideBinary(m_grey.size())
+    , m_meanTable(static_cast<std::size_t>(m_blocksAcross + 1) * (m_blocksDown + 1))
+    , m_countTable(m_meanTable.size())
     , m_blockMeans(static_cast<std::size_t>(m_blocksAcross) * m_blocksDown)
     , m_contrastBlocks(m_blockMeans.size())
     , m_acrossBars(m_blockMeans.size())
     , m_downBars(m_blockMeans.size())
     , m_acrossCounts(m_blockMeans.size())
     , m_downCounts(m_blockMeans.size())
-    , m_sums(m_grey.size())
-    , m_squareSums(m_grey.size())
+    , m_blockRowSums(static_cast<std::size_t>(m_blocksAcross))
+    , m_blockRowSquares(m_blockRowSums.size())
     , m_lineDecoder(std::make_unique<LineDecoder>(width, height))
     , m_qrReader(std::make_unique<QRReader>())
 {
@@ -63,25 +66,41 @@ ScanResult FrameScanner::scan(const ScanFrame& frame)
     prepare(frame);
     binarize();
 
-    if (const auto reading = m_qrReader->read(binary())) {
-        ScanResult result;
-        // A text longer than the record's field is refused rather than cut.
-        if (result.setText(reading->text)) {
-            result.kind = ScanResult::kQRCode;
-            result.x = reading->x;
-            result.y = reading->y;
-            return result;
-        }
+    if (auto qr = readQR(binary())) {
+        return *qr;
     }
 
     ScanResult linear = m_lineDecoder->scanAcross(grey(), acrossBars(), blockMeans());
     if (linear.kind == ScanResult::kNothing) {
         linear = m_lineDecoder->scanDown(grey(), downBars(), blockMeans());
     }
-    if (linear.kind == ScanResult::kNothing || !acceptLinear(linear)) {
+    if (linear.kind == ScanResult::kNothing) {
+        // Nothing at all: a QR code whose modules are too wide for the first threshold window may still be
+        // read with the wide one. Frames the first pass reads never get here.
+        binarizeWide();
+        if (auto qr = readQR(wideBinary())) {
+            return *qr;
+        }
+        return {};
+    }
+    if (!acceptLinear(linear)) {
         return {};
     }
     return linear;
+}
+
+std::optional<ScanResult> FrameScanner::readQR(PlaneView binary)
+{
+    const auto reading = m_qrReader->read(binary);
+    ScanResult result;
+    // A text longer than the record's field is refused rather than cut.
+    if (!reading || !result.setText(reading->text)) {
+        return std::nullopt;
+    }
+    result.kind = ScanResult::kQRCode;
+    result.x = reading->x;
+    result.y = reading->y;
+    return result;
 }
 
 bool FrameScanner::acceptLinear(const ScanResult& reading)
@@ -104,94 +123,83 @@ void FrameScanner::prepare(const ScanFrame& frame)
         }
     }
 
+    // Strong-gradient pixels counted per block, without a branch per pixel; the outermost pixel rows and
+    // columns and whatever lies below or right of the last whole block count nowhere.
     std::fill(m_acrossCounts.begin(), m_acrossCounts.end(), 0);
     std::fill(m_downCounts.begin(), m_downCounts.end(), 0);
-    for (int y = 1; y < m_height - 1; ++y) {
-        const int by = y / kBlockSize;
-        if (by >= m_blocksDown) {
-            break; // rows below the last whole block belong to no block
-        }
+    const int lastRow = std::min(m_height - 1, m_blocksDown * kBlockSize);
+    const int lastColumn = std::min(m_width - 1, m_blocksAcross * kBlockSize);
+    for (int y = 1; y < lastRow; ++y) {
         const uint8_t* row = m_grey.data() + static_cast<std::size_t>(y) * m_width;
-        for (int x = 1; x < m_width - 1; ++x) {
-            const int bx = x / kBlockSize;
-            if (bx >= m_blocksAcross) {
-                break;
+        const uint8_t* above = row - m_width;
+        const uint8_t* below = row + m_width;
+        uint8_t* across = m_acrossCounts.data() + static_cast<std::size_t>(y / kBlockSize) * m_blocksAcross;
+        uint8_t* down = m_downCounts.data() + static_cast<std::size_t>(y / kBlockSize) * m_blocksAcross;
+        for (int bx = 0; bx * kBlockSize < lastColumn; ++bx) {
+            const int start = std::max(1, bx * kBlockSize);
+            const int end = std::min(lastColumn, (bx + 1) * kBlockSize);
+            int acrossCount = 0;
+            int downCount = 0;
+            for (int x = start; x < end; ++x) {
+                const int dx = row[x - 1] - row[x + 1];
+                const int dy = above[x] - below[x];
+                const int strong = dx * dx + dy * dy >= kStrongGradient;
+                const int horizontal = dx * dx > dy * dy;
+                acrossCount += strong & horizontal;
+                downCount += strong & (horizontal ^ 1);
             }
-            const int dx = row[x - 1] - row[x + 1];
-            const int dy = row[x - m_width] - row[x + m_width];
-            if (dx * dx + dy * dy < kStrongGradient) {
-                continue;
-            }
-            const std::size_t block = static_cast<std::size_t>(by) * m_blocksAcross + bx;
-            if (dx * dx > dy * dy) {
-                ++m_acrossCounts[block];
-            } else {
-                ++m_downCounts[block];
-            }
+            across[bx] = static_cast<uint8_t>(across[bx] + acrossCount);
+            down[bx] = static_cast<uint8_t>(down[bx] + downCount);
         }
     }
 
-    std::fill(m_acrossBars.begin(), m_acrossBars.end(), 0);
-    std::fill(m_downBars.begin(), m_downBars.end(), 0);
     for (std::size_t block = 0; block < m_blockMeans.size(); ++block) {
-        if (m_downCounts[block] >= kMinBarCount && m_acrossCounts[block] <= kMaxCrossCount) {
-            m_downBars[block] = kBarBlock;
-        } else if (m_acrossCounts[block] >= kMinBarCount && m_downCounts[block] <= kMaxCrossCount) {
-            m_acrossBars[block] = kBarBlock;
-        }
-    }
-}
-
-void FrameScanner::fillIntegralImages()
-{
-    for (int y = 0; y < m_height; ++y) {
-        const std::size_t rowStart = static_cast<std::size_t>(y) * m_width;
-        uint64_t rowSum = 0;
-        uint64_t rowSquares = 0;
-        for (int x = 0; x < m_width; ++x) {
-            const uint64_t g = m_grey[rowStart + x];
-            rowSum += g;
-            rowSquares += g * g;
-            const uint64_t aboveSum = y > 0 ? m_sums[rowStart - m_width + x] : 0;
-            const uint64_t aboveSquares = y > 0 ? m_squareSums[rowStart - m_width + x] : 0;
-            m_sums[rowStart + x] = aboveSum + rowSum;
-            m_squareSums[rowStart + x] = aboveSquares + rowSquares;
-        }
+        const bool downBar = m_downCounts[block] >= kMinBarCount && m_acrossCounts[block] <= kMaxCrossCount;
+        const bool acrossBar
+            = !downBar && m_acrossCounts[block] >= kMinBarCount && m_downCounts[block] <= kMaxCrossCount;
+        m_downBars[block] = downBar ? kBarBlock : 0;
+        m_acrossBars[block] = acrossBar ? kBarBlock : 0;
     }
 }
 
 void FrameScanner::binarize()
 {
-    fillIntegralImages();
-    // Sum over rows r0..r1 and columns c0..c1, with r0 and c0 at least 1.
-    auto rectSum = [this](const std::vector<uint64_t>& table, int r0, int c0, int r1, int c1) {
-        auto at = [&](int r, int c) { return table[static_cast<std::size_t>(r) * m_width + c]; };
-        return at(r1, c1) + at(r0 - 1, c0 - 1) - at(r0 - 1, c1) - at(r1, c0 - 1);
-    };
-
-    std::fill(m_contrastBlocks.begin(), m_contrastBlocks.end(), 0);
+    // The statistics of block (bi, bj) cover the 8 x 8 pixels starting one pixel right of and below the
+    // block's corner. Blocks on the map's edge keep mean 0 and no contrast, and binary pixels outside the
+    // inner blocks stay light: both are only ever written here, for inner blocks.
     int64_t total = 0;
     for (int bi = 1; bi < m_blocksDown - 1; ++bi) {
+        uint32_t* sums = m_blockRowSums.data();
+        uint32_t* squares = m_blockRowSquares.data();
+        std::fill(m_blockRowSums.begin(), m_blockRowSums.end(), 0u);
+        std::fill(m_blockRowSquares.begin(), m_blockRowSquares.end(), 0u);
+        for (int r = kBlockSize * bi + 1; r <= kBlockSize * bi + kBlockSize; ++r) {
+            const uint8_t* row = m_grey.data() + static_cast<std::size_t>(r) * m_width;
+            for (int bj = 1; bj < m_blocksAcross - 1; ++bj) {
+                const uint8_t* p = row + kBlockSize * bj + 1;
+                uint32_t sum = 0;
+                uint32_t square = 0;
+                for (int i = 0; i < kBlockSize; ++i) {
+                    sum += p[i];
+                    square += static_cast<uint32_t>(p[i]) * p[i];
+                }
+                sums[bj] += sum;
+                squares[bj] += square;
+            }
+        }
         for (int bj = 1; bj < m_blocksAcross - 1; ++bj) {
-            const int r0 = kBlockSize * bi + 1;
-            const int c0 = kBlockSize * bj + 1;
-            const int r1 = r0 + kBlockSize - 1;
-            const int c1 = c0 + kBlockSize - 1;
-            const int64_t sum = static_cast<int64_t>(rectSum(m_sums, r0, c0, r1, c1));
-            const int64_t squares = static_cast<int64_t>(rectSum(m_squareSums, r0, c0, r1, c1));
+            const int64_t sum = sums[bj];
+            const int64_t square = squares[bj];
             const std::size_t block = static_cast<std::size_t>(bi) * m_blocksAcross + bj;
             m_blockMeans[block] = static_cast<uint8_t>(sum / 64);
             total += (sum + 32) / 64;
             // variance = squares / 64 - (sum / 64)^2, compared exactly.
-            if (64 * squares - sum * sum > kContrastVariance * 64 * 64) {
-                m_contrastBlocks[block] = 1;
-            }
+            m_contrastBlocks[block] = 64 * square - sum * sum > kContrastVariance * 64 * 64;
         }
     }
     const int64_t blockCount = int64_t{m_blocksAcross} * m_blocksDown;
     const int global = blockCount > 0 ? static_cast<int>(total / blockCount) : 0;
 
-    std::fill(m_binary.begin(), m_binary.end(), 0);
     for (int bi = 1; bi < m_blocksDown - 1; ++bi) {
         for (int bj = 1; bj < m_blocksAcross - 1; ++bj) {
             int contrast = 0;
@@ -203,13 +211,63 @@ void FrameScanner::binarize()
                     meanSum += m_blockMeans[neighbour];
                 }
             }
-            // Local threshold meanSum / 9 compared as 9 * grey < meanSum, exactly.
-            const bool local = contrast >= 2;
+            // With contrast around, dark is 9 * grey < meanSum, that is grey < ceil(meanSum / 9); else grey
+            // below the global mean.
+            const int threshold = contrast >= 2 ? (meanSum + 8) / 9 : global;
             for (int y = kBlockSize * bi; y < kBlockSize * (bi + 1); ++y) {
-                const std::size_t rowStart = static_cast<std::size_t>(y) * m_width;
-                for (int x = kBlockSize * bj; x < kBlockSize * (bj + 1); ++x) {
-                    const int g = m_grey[rowStart + x];
-                    m_binary[rowStart + x] = local ? (9 * g < meanSum) : (g < global);
+                const std::size_t start = static_cast<std::size_t>(y) * m_width + kBlockSize * bj;
+                const uint8_t* g = m_grey.data() + start;
+                uint8_t* out = m_binary.data() + start;
+                for (int x = 0; x < kBlockSize; ++x) {
+                    out[x] = g[x] < threshold;
+                }
+            }
+        }
+    }
+}
+
+void FrameScanner::binarizeWide()
+{
+    // Running sums over the block map of the interior blocks' means and of how many there are, so that each
+    // window's mean costs four lookups.
+    const int across = m_blocksAcross + 1;
+    for (int bi = 0; bi <= m_blocksDown; ++bi) {
+        for (int bj = 0; bj <= m_blocksAcross; ++bj) {
+            const std::size_t at = static_cast<std::size_t>(bi) * across + bj;
+            if (bi == 0 || bj == 0) {
+                m_meanTable[at] = 0;
+                m_countTable[at] = 0;
+                continue;
+            }
+            const int i = bi - 1;
+            const int j = bj - 1;
+            const bool interior = i >= 1 && i < m_blocksDown - 1 && j >= 1 && j < m_blocksAcross - 1;
+            const int32_t mean = interior ? m_blockMeans[static_cast<std::size_t>(i) * m_blocksAcross + j] : 0;
+            m_meanTable[at] = mean + m_meanTable[at - 1] + m_meanTable[at - across] - m_meanTable[at - across - 1];
+            m_countTable[at] = (interior ? 1 : 0) + m_countTable[at - 1] + m_countTable[at - across]
+                - m_countTable[at - across - 1];
+        }
+    }
+    const int radius = wideWindowRadius();
+    auto windowSum = [&](const std::vector<int32_t>& table, int i0, int j0, int i1, int j1) {
+        auto t = [&](int i, int j) { return table[static_cast<std::size_t>(i) * across + j]; };
+        return t(i1 + 1, j1 + 1) - t(i0, j1 + 1) - t(i1 + 1, j0) + t(i0, j0);
+    };
+    for (int bi = 1; bi < m_blocksDown - 1; ++bi) {
+        const int i0 = std::max(0, bi - radius);
+        const int i1 = std::min(m_blocksDown - 1, bi + radius);
+        for (int bj = 1; bj < m_blocksAcross - 1; ++bj) {
+            const int j0 = std::max(0, bj - radius);
+            const int j1 = std::min(m_blocksAcross - 1, bj + radius);
+            const int sum = windowSum(m_meanTable, i0, j0, i1, j1);
+            const int count = windowSum(m_countTable, i0, j0, i1, j1);
+            // Dark below the window's mean: grey * count < sum.
+            for (int y = kBlockSize * bi; y < kBlockSize * (bi + 1); ++y) {
+                const std::size_t start = static_cast<std::size_t>(y) * m_width + kBlockSize * bj;
+                const uint8_t* g = m_grey.data() + start;
+                uint8_t* out = m_wideBinary.data() + start;
+                for (int x = 0; x < kBlockSize; ++x) {
+                    out[x] = g[x] * count < sum;
                 }
             }
         }

@@ -4,7 +4,9 @@
 #include "scanner/engine/ScanFrame.h"
 #include "scanner/engine/ScanResult.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -21,6 +23,7 @@ class FrameScanner {
 public:
     static constexpr int kBlockSize = 8;
     static constexpr std::size_t kLinearTextCapacity = 100;
+    static constexpr int kMinWideRadius = 4;
 
     FrameScanner(int width, int height);
     ~FrameScanner();
@@ -41,9 +44,16 @@ public:
     void prepare(const ScanFrame& frame);
     // Integral images, block statistics and the adaptive binary image.
     void binarize();
+    // The second binary image, for a frame the first pass found nothing in: each block's threshold is the
+    // mean of the interior block means within wideWindowRadius() blocks, a window wide enough to hold a
+    // finder pattern of a code held close to the camera, whose modules the 3 x 3-block window cannot span.
+    // Needs binarize() first.
+    void binarizeWide();
+    int wideWindowRadius() const { return std::max(kMinWideRadius, std::min(m_blocksAcross, m_blocksDown) / 6); }
 
     PlaneView grey() const { return {m_grey.data(), m_width, m_height}; }
     PlaneView binary() const { return {m_binary.data(), m_width, m_height}; }
+    PlaneView wideBinary() const { return {m_wideBinary.data(), m_width, m_height}; }
     PlaneView blockMeans() const { return blockMap(m_blockMeans); }
     PlaneView contrastBlocks() const { return blockMap(m_contrastBlocks); }
     PlaneView acrossBars() const { return blockMap(m_acrossBars); }
@@ -52,8 +62,8 @@ public:
 
 private:
     PlaneView blockMap(const std::vector<uint8_t>& map) const { return {map.data(), m_blocksAcross, m_blocksDown}; }
-    void fillIntegralImages();
     bool acceptLinear(const ScanResult& reading);
+    std::optional<ScanResult> readQR(PlaneView binary);
 
     int m_width;
     int m_height;
@@ -61,15 +71,18 @@ private:
     int m_blocksDown;
     std::vector<uint8_t> m_grey;
     std::vector<uint8_t> m_binary;
+    std::vector<uint8_t> m_wideBinary;
+    std::vector<int32_t> m_meanTable; // running sums of interior block means and of their count, (bw+1) x (bh+1)
+    std::vector<int32_t> m_countTable;
     std::vector<uint8_t> m_blockMeans;
     std::vector<uint8_t> m_contrastBlocks;
     std::vector<uint8_t> m_acrossBars;
     std::vector<uint8_t> m_downBars;
     std::vector<uint8_t> m_acrossCounts; // strong-gradient pixels whose horizontal difference dominates
     std::vector<uint8_t> m_downCounts;   // ... whose vertical difference dominates
-    // Exact running sums of grey and grey squared over rows 0..r and columns 0..c.
-    std::vector<uint64_t> m_sums;
-    std::vector<uint64_t> m_squareSums;
+    // Grey and grey-squared sums of one row of blocks (at most 64 * 255 * 255: 32 bits suffice).
+    std::vector<uint32_t> m_blockRowSums;
+    std::vector<uint32_t> m_blockRowSquares;
     std::unique_ptr<LineDecoder> m_lineDecoder;
     std::unique_ptr<QRReader> m_qrReader;
     std::string m_lastLinearText;

@@ -342,6 +342,14 @@ std::optional<AlignmentPattern> findAlignmentPattern(PlaneView image, const Find
     return std::nullopt;
 }
 
+FourthPoint fourthPoint(const FinderCentres& centres, int dimension, const std::optional<AlignmentPattern>& alignment)
+{
+    if (alignment && alignment->x > 0.5f) {
+        return {*alignment, dimension - 6.5f};
+    }
+    return {estimatedBottomRight(centres), dimension - 3.5f};
+}
+
 std::optional<PerspectiveMap> gridMap(const FinderCentres& centres, int dimension, ResultPoint fourth, float fourthU,
                                       float fourthV)
 {

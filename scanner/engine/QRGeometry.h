@@ -66,6 +66,14 @@ ResultPoint estimatedBottomRight(const FinderCentres& centres);
 std::optional<AlignmentPattern> findAlignmentPattern(PlaneView image, const FinderCentres& centres, float moduleSize,
                                                      int dimension);
 
+// The fourth point of the grid mapping: the alignment centre at module position (s, s), s = dimension - 6.5,
+// or, without a usable pattern (none, or one at x <= 0.5), the estimated corner with s = dimension - 3.5.
+struct FourthPoint {
+    ResultPoint point;
+    float s = 0;
+};
+FourthPoint fourthPoint(const FinderCentres& centres, int dimension, const std::optional<AlignmentPattern>& alignment);
+
 // The mapping from module coordinates onto the image; `fourth` is the destination of the module point
 // (fourthU, fourthV).
 std::optional<PerspectiveMap> gridMap(const FinderCentres& centres, int dimension, ResultPoint fourth, float fourthU,

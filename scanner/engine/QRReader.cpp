@@ -84,10 +84,8 @@ std::optional<QRDetection> QRReader::detect()
     }
 
     detection.alignment = qr::findAlignmentPattern(m_image, *centres, *moduleSize, *dimension);
-    const bool useAlignment = detection.alignment && detection.alignment->x > 0.5f;
-    const float s = useAlignment ? *dimension - 6.5f : *dimension - 3.5f;
-    const ResultPoint fourth = useAlignment ? ResultPoint(*detection.alignment) : qr::estimatedBottomRight(*centres);
-    const auto map = qr::gridMap(*centres, *dimension, fourth, s, s);
+    const qr::FourthPoint fourth = qr::fourthPoint(*centres, *dimension, detection.alignment);
+    const auto map = qr::gridMap(*centres, *dimension, fourth.point, fourth.s, fourth.s);
     if (!map || !qr::sampleGrid(m_image, *map, *dimension, gridStorage(0, *dimension))) {
         return std::nullopt;
     }

@@ -71,6 +71,29 @@ TEST(ARPyramidTest, NextOctavesTakeEverySecondPixelOfTheirSource) {
     EXPECT_EQ(pyramid->level(4)->data, next->data);
 }
 
+// Computing only the kept pixels gives exactly the bytes of smoothing the whole level and then keeping
+// every second pixel, at every size (odd, tiny, and next octaves too large to fill).
+TEST(ARPyramidTest, DownsampleMatchesWholeLevelSmoothingByteForByte) {
+    const std::pair<int, int> sizes[] = {{5, 5}, {6, 7}, {17, 13}, {64, 48}, {101, 77}, {4, 9}, {9, 4}, {3, 3}, {1, 1}};
+    uint32_t state = 7;
+    for (const auto& [w, h] : sizes) {
+        std::vector<uint8_t> pixels(static_cast<size_t>(w) * static_cast<size_t>(h));
+        for (uint8_t& p : pixels)
+            p = static_cast<uint8_t>((state = state * 1103515245u + 12345u) >> 24);
+        const auto level = makeGrayFrom(w, h, pixels);
+        const std::pair<int, int> nexts[] = {{w / 2, h / 2}, {(w + 1) / 2, (h + 1) / 2}, {w / 2 + 1, h / 2}};
+        for (const auto& [nw, nh] : nexts) {
+            auto expected = makeGray(nw, nh, 77);
+            auto smoothed = arImageClone(*level);
+            arImageSmooth5(*level, *smoothed);
+            pyrDecimate(*smoothed, *expected);
+            auto actual = makeGray(nw, nh, 77);
+            pyrDownsample(*level, *actual);
+            EXPECT_EQ(actual->data, expected->data) << w << "x" << h << " to " << nw << "x" << nh;
+        }
+    }
+}
+
 TEST(ARPyramidTest, LevelIndexIsTheDetectionSubLevelForEveryDetectingType) {
     EXPECT_EQ(pyrLevelIndex(kARPyramid3, 2), 9);
     EXPECT_EQ(pyrLevelIndex(kARPyramid5, 2), 10);

@@ -153,5 +153,50 @@ TEST(PlanarDetectorTest, EachModelPointKeepsItsMostProbableKeypoint) {
     EXPECT_EQ(plaEstimateHomography(*f.detector), 0);
 }
 
+// `agreeing` pairs that follow one projective map and four that do not: the pattern is seen only when more
+// than ten pairs agree.
+TEST(PlanarDetectorTest, SeenWithMoreThanTenAgreeingPairs) {
+    const auto seen = [](int agreeing) {
+        constexpr int kStray = 4;
+        const int total = agreeing + kStray;
+        auto detector = plaCreate(std::make_shared<ARSeededRandom>(5));
+        PlanarDetectorModel model;
+        model.patchSize = 8;
+        model.yapeRadius = kARPyramid7;
+        model.numberOfOctaves = 1;
+        model.modelPoints.resize(static_cast<size_t>(total));
+        model.classifier = fernsClassifierAllocate(total, 1, 1);
+        plaSetModel(*detector, std::move(model));
+        detector->frameKeyPoints.assign(static_cast<size_t>(total), KeyPoint{});
+        detector->frameKeyPointCount = total;
+        for (int i = 0; i < total; ++i) {
+            KeyPoint& m = detector->modelPoints[static_cast<size_t>(i)];
+            KeyPoint& k = detector->frameKeyPoints[static_cast<size_t>(i)];
+            m.index = i;
+            m.u = static_cast<float>((i * 37) % 200);
+            m.v = static_cast<float>((i * 53 + 11) % 160);
+            m.match = i;
+            m.classScore = 1.0f;
+            if (i < agreeing) {
+                const float w = 1.0f + 0.0004f * m.u;
+                k.u = std::round((1.1f * m.u + 0.2f * m.v + 40.0f) / w);
+                k.v = std::round((-0.1f * m.u + 0.9f * m.v + 25.0f) / w);
+            } else {
+                k.u = static_cast<float>(300 + 60 * (i - agreeing));  // far from anything the map reaches
+                k.v = static_cast<float>(20 + 90 * (i % 3));
+            }
+        }
+        const bool answer = plaDecide(*detector);
+        EXPECT_EQ(detector->detected, answer);
+        return std::pair(answer, detector->estimator.bestCount);
+    };
+    const auto ten = seen(10);
+    EXPECT_FALSE(ten.first);
+    EXPECT_EQ(ten.second, 10);
+    const auto eleven = seen(11);
+    EXPECT_TRUE(eleven.first);
+    EXPECT_EQ(eleven.second, 11);
+}
+
 } // namespace
 } // namespace zm::ar

@@ -20,8 +20,9 @@ void fill(T& value, int& seed) {
     } else if constexpr (WireRecord<T>) {
         T::fields(value, [&](auto& field) { fill(field, seed); });
     } else if constexpr (std::is_same_v<T, std::string>) {
-        // Long and repetitive enough to compress, with bytes that are not text.
-        value = std::string(48, static_cast<char>('a' + seed % 26)) + std::string("\0\xff", 2) + std::to_string(seed);
+        // Long and repetitive enough to compress, with bytes that are not text; within every request's
+        // length limit (48 bytes at the least), so that each field goes out as set.
+        value = std::string(40, static_cast<char>('a' + seed % 26)) + std::string("\0\xff", 2) + std::to_string(seed);
         ++seed;
     } else if constexpr (std::is_same_v<T, double>) {
         value = seed++ + 0.25;

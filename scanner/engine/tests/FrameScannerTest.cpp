@@ -114,6 +114,150 @@ TEST(FrameScannerTest, BarMapsFollowTheEdgeDirection)
     EXPECT_EQ(countSet(scanner.downBars()), 40 * 30);
 }
 
+// The planes as defined: per-pixel gradient tests and block statistics from exact 64-bit running sums (an
+// integral image), a 3 x 3 block window for the threshold. The scanner's faster forms must give the same
+// bytes, frame after frame.
+struct ReferencePlanes {
+    std::vector<uint8_t> acrossBars, downBars, blockMeans, contrastBlocks, binary;
+};
+
+ReferencePlanes referencePlanes(PlaneView grey)
+{
+    const int w = grey.width;
+    const int h = grey.height;
+    const int bw = w / 8;
+    const int bh = h / 8;
+    const auto g = [&](int x, int y) { return static_cast<int>(grey.data[static_cast<std::size_t>(y) * w + x]); };
+    ReferencePlanes out;
+    std::vector<int> across(static_cast<std::size_t>(bw * bh)), down(across.size());
+    for (int y = 1; y < h - 1 && y / 8 < bh; ++y) {
+        for (int x = 1; x < w - 1 && x / 8 < bw; ++x) {
+            const int dx = g(x - 1, y) - g(x + 1, y);
+            const int dy = g(x, y - 1) - g(x, y + 1);
+            if (dx * dx + dy * dy >= 1000) {
+                ++(dx * dx > dy * dy ? across : down)[static_cast<std::size_t>((y / 8) * bw + x / 8)];
+            }
+        }
+    }
+    for (std::size_t b = 0; b < across.size(); ++b) {
+        const bool d = down[b] >= 8 && across[b] <= 1;
+        out.downBars.push_back(d ? 255 : 0);
+        out.acrossBars.push_back(!d && across[b] >= 8 && down[b] <= 1 ? 255 : 0);
+    }
+    std::vector<uint64_t> sums(static_cast<std::size_t>((w + 1) * (h + 1))), squares(sums.size());
+    const auto at = [&](std::vector<uint64_t>& t, int x, int y) -> uint64_t& { return t[static_cast<std::size_t>(y * (w + 1) + x)]; };
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const uint64_t v = static_cast<uint64_t>(g(x, y));
+            at(sums, x + 1, y + 1) = v + at(sums, x, y + 1) + at(sums, x + 1, y) - at(sums, x, y);
+            at(squares, x + 1, y + 1) = v * v + at(squares, x, y + 1) + at(squares, x + 1, y) - at(squares, x, y);
+        }
+    }
+    const auto rect = [&](std::vector<uint64_t>& t, int x0, int y0) {
+        return static_cast<int64_t>(at(t, x0 + 8, y0 + 8) + at(t, x0, y0) - at(t, x0 + 8, y0) - at(t, x0, y0 + 8));
+    };
+    out.blockMeans.assign(across.size(), 0);
+    out.contrastBlocks.assign(across.size(), 0);
+    int64_t total = 0;
+    for (int bi = 1; bi < bh - 1; ++bi) {
+        for (int bj = 1; bj < bw - 1; ++bj) {
+            const int64_t sum = rect(sums, 8 * bj + 1, 8 * bi + 1);
+            const int64_t sq = rect(squares, 8 * bj + 1, 8 * bi + 1);
+            out.blockMeans[static_cast<std::size_t>(bi * bw + bj)] = static_cast<uint8_t>(sum / 64);
+            total += (sum + 32) / 64;
+            out.contrastBlocks[static_cast<std::size_t>(bi * bw + bj)] = 64 * sq - sum * sum > 225 * 64 * 64;
+        }
+    }
+    const int global = static_cast<int>(total / (int64_t{bw} * bh));
+    out.binary.assign(static_cast<std::size_t>(w * h), 0);
+    for (int bi = 1; bi < bh - 1; ++bi) {
+        for (int bj = 1; bj < bw - 1; ++bj) {
+            int contrast = 0;
+            int meanSum = 0;
+            for (int di = -1; di <= 1; ++di) {
+                for (int dj = -1; dj <= 1; ++dj) {
+                    contrast += out.contrastBlocks[static_cast<std::size_t>((bi + di) * bw + bj + dj)];
+                    meanSum += out.blockMeans[static_cast<std::size_t>((bi + di) * bw + bj + dj)];
+                }
+            }
+            for (int y = 8 * bi; y < 8 * bi + 8; ++y) {
+                for (int x = 8 * bj; x < 8 * bj + 8; ++x) {
+                    out.binary[static_cast<std::size_t>(y * w + x)] = contrast >= 2 ? 9 * g(x, y) < meanSum : g(x, y) < global;
+                }
+            }
+        }
+    }
+    return out;
+}
+
+std::vector<uint8_t> bytesOf(PlaneView plane)
+{
+    return {plane.data, plane.data + static_cast<std::size_t>(plane.width) * plane.height};
+}
+
+TEST(FrameScannerTest, PlanesMatchTheirDefinitionByteForByte)
+{
+    struct Case {
+        int width;
+        int height;
+        bool code;
+        int noise;
+    };
+    const Case cases[] = {{640, 480, true, 6}, {643, 477, true, 40}, {200, 150, false, 120}, {640, 480, false, 0}};
+    for (const Case& c : cases) {
+        FrameScanner scanner(c.width, c.height);
+        // Two frames in a row: nothing of the first may linger in the second.
+        for (uint32_t seed : {1u, 2u}) {
+            Placement placement;
+            placement.centreX = c.width / 2.0;
+            placement.centreY = c.height / 2.0;
+            placement.moduleSize = 4 + seed;
+            placement.angleDegrees = 10.0 * seed;
+            GreyImage image = c.code ? renderSymbol(c.width, c.height, encodeQR("planes " + std::to_string(seed)), placement)
+                                     : uniformImage(c.width, c.height, static_cast<uint8_t>(90 + 40 * seed));
+            boxBlur(image);
+            addNoise(image, c.noise, seed);
+            const FrameBuffer frame = toFrame(image, 8);
+            scanner.prepare(frame.frame);
+            scanner.binarize();
+            const ReferencePlanes expected = referencePlanes(scanner.grey());
+            const std::string label = std::to_string(c.width) + "x" + std::to_string(c.height) + " frame " + std::to_string(seed);
+            EXPECT_EQ(bytesOf(scanner.acrossBars()), expected.acrossBars) << label;
+            EXPECT_EQ(bytesOf(scanner.downBars()), expected.downBars) << label;
+            EXPECT_EQ(bytesOf(scanner.blockMeans()), expected.blockMeans) << label;
+            EXPECT_EQ(bytesOf(scanner.contrastBlocks()), expected.contrastBlocks) << label;
+            EXPECT_EQ(bytesOf(scanner.binary()), expected.binary) << label;
+        }
+    }
+}
+
+// A code held close to the camera: modules far wider than the first threshold window, whose finder centres
+// that window breaks up. The first pass reads nothing; the wide second pass reads the code.
+TEST(FrameScannerTest, WideModulesAreReadByTheSecondPass)
+{
+    for (const double moduleSize : {12.0, 16.0}) {
+        Placement placement;
+        placement.moduleSize = moduleSize;
+        placement.angleDegrees = 4;
+        GreyImage image = renderSymbol(640, 480, encodeQR("close up"), placement);
+        boxBlur(image);
+        addNoise(image, 6, 3);
+        const FrameBuffer frame = toFrame(image);
+
+        FrameScanner scanner(640, 480);
+        scanner.prepare(frame.frame);
+        scanner.binarize();
+        QRReader firstPass;
+        ASSERT_FALSE(firstPass.read(scanner.binary())) << moduleSize;
+
+        const ScanResult result = scanner.scan(frame.frame);
+        EXPECT_EQ(result.kind, ScanResult::kQRCode) << moduleSize;
+        EXPECT_EQ(result.textView(), "close up") << moduleSize;
+        EXPECT_NEAR(result.x, 320, moduleSize * 4);
+        EXPECT_NEAR(result.y, 240, moduleSize * 4);
+    }
+}
+
 TEST(FrameScannerTest, UniformFrameIsAllLightAndReadsNothing)
 {
     FrameScanner scanner(640, 480);

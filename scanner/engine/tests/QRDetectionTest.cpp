@@ -10,6 +10,8 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -228,6 +230,61 @@ TEST(QRGeometryTest, FindsTheAlignmentPattern)
     // A window without the pattern, and an empty window.
     EXPECT_FALSE(AlignmentSearch(image.view(), 0, 0, 40, 30, 5.0f).find());
     EXPECT_FALSE(AlignmentSearch(image.view(), 200, 200, 0, 20, 5.0f).find());
+}
+
+// The fourth mapping point: an alignment centre at x = 0 (or anywhere up to 0.5) counts as missing.
+TEST(QRGeometryTest, FourthPointFallsBackToTheEstimatedCorner)
+{
+    const qr::FinderCentres centres{pattern(100, 100, 2), pattern(220, 110, 2), pattern(90, 220, 2)};
+    const ResultPoint corner = qr::estimatedBottomRight(centres);
+    expectNear(corner, ResultPoint{210, 230}, 0);
+    struct Case {
+        std::optional<AlignmentPattern> alignment;
+        bool usesAlignment;
+    };
+    const Case cases[] = {
+        {std::nullopt, false},
+        {AlignmentPattern{{0, 200}, 4}, false},
+        {AlignmentPattern{{0.5f, 200}, 4}, false},
+        {AlignmentPattern{{0.6f, 200}, 4}, true},
+        {AlignmentPattern{{195, 205}, 4}, true},
+    };
+    for (const Case& c : cases) {
+        const qr::FourthPoint fourth = qr::fourthPoint(centres, 29, c.alignment);
+        if (c.usesAlignment) {
+            expectNear(fourth.point, *c.alignment, 0);
+            EXPECT_EQ(fourth.s, 29 - 6.5f);
+        } else {
+            expectNear(fourth.point, corner, 0);
+            EXPECT_EQ(fourth.s, 29 - 3.5f);
+        }
+    }
+}
+
+// Three finder patterns on an otherwise light 25-module grid: no alignment pattern anywhere, so the grid is
+// mapped through the estimated corner.
+TEST(QRReaderTest, WithoutAnAlignmentPatternTheEstimatedCornerIsMapped)
+{
+    ModuleGrid grid{25, 25, std::vector<uint8_t>(25 * 25, 0)};
+    for (const auto [left, top] : {std::pair{0, 0}, std::pair{18, 0}, std::pair{0, 18}}) {
+        for (int r = 0; r < 7; ++r) {
+            for (int c = 0; c < 7; ++c) {
+                const int ring = std::max(std::abs(r - 3), std::abs(c - 3));
+                grid.dark[static_cast<std::size_t>(top + r) * 25 + left + c] = ring != 2;
+            }
+        }
+    }
+    const BinaryImage image = drawBinary(grid, 5, 80, 40, 320, 240);
+    QRReader reader;
+    reader.setImage(image.view());
+    const auto detection = reader.detect();
+    ASSERT_TRUE(detection);
+    EXPECT_EQ(detection->dimension, 25);
+    EXPECT_FALSE(detection->alignment);
+    EXPECT_EQ(detection->gridCount, 1);
+    const PerspectiveMap& map = reader.maps()[0];
+    expectNear(*map.map(25 - 3.5f, 25 - 3.5f), qr::estimatedBottomRight(detection->centres), 0.01f);
+    expectNear(*map.map(25 - 3.5f, 25 - 3.5f), at(25 - 3.5, 25 - 3.5, 5, 80, 40), 1.0f);
 }
 
 TEST(PerspectiveMapTest, MapsCornersAndRefusesDegenerateShapes)
