@@ -16,6 +16,14 @@ constexpr int kMaxCrossCount = 1;
 constexpr uint8_t kBarBlock = 255;
 constexpr int64_t kContrastVariance = 225;
 
+// The sum of eight bytes that are each 0 or 1.
+int sumOfEight(const uint8_t* bytes)
+{
+    uint64_t word = 0;
+    std::memcpy(&word, bytes, sizeof word);
+    return static_cast<int>((word * 0x0101010101010101ull) >> 56);
+}
+
 bool reportedAtOnce(std::string_view text)
 {
     if (text.size() < 3) {
@@ -41,10 +49,13 @@ FrameScanner::FrameScanner(int width, int height)
     , m_contrastBlocks(m_blockMeans.size())
     , m_acrossBars(m_blockMeans.size())
     , m_downBars(m_blockMeans.size())
+    , m_acrossFlags(static_cast<std::size_t>(m_blocksAcross + 1) * kBlockSize)
+    , m_downFlags(m_acrossFlags.size())
     , m_acrossCounts(m_blockMeans.size())
     , m_downCounts(m_blockMeans.size())
-    , m_blockRowSums(static_cast<std::size_t>(m_blocksAcross))
-    , m_blockRowSquares(m_blockRowSums.size())
+    , m_columnSums(static_cast<std::size_t>(width) + 1)
+    , m_columnSquares(m_columnSums.size())
+    , m_columnThresholds(m_columnSums.size())
     , m_lineDecoder(std::make_unique<LineDecoder>(width, height))
     , m_qrReader(std::make_unique<QRReader>())
 {
@@ -115,41 +126,44 @@ bool FrameScanner::acceptLinear(const ScanResult& reading)
 
 void FrameScanner::prepare(const ScanFrame& frame)
 {
-    for (int y = 0; y < m_height; ++y) {
-        uint8_t* out = m_grey.data() + static_cast<std::size_t>(y) * m_width;
-        const uint8_t* p = frame.pixel(0, y);
-        for (int x = 0; x < m_width; ++x, p += 4) {
-            out[x] = static_cast<uint8_t>((p[0] + p[2] + 2 * p[1]) >> 2);
+    // Sizes in locals: byte stores may alias members, which would keep these loops from vectorising.
+    const int width = m_width;
+    const int height = m_height;
+    const int blocksAcross = m_blocksAcross;
+    for (int y = 0; y < height; ++y) {
+        uint8_t* __restrict out = m_grey.data() + static_cast<std::size_t>(y) * width;
+        const uint8_t* __restrict p = frame.pixel(0, y);
+        for (int x = 0; x < width; ++x) {
+            out[x] = static_cast<uint8_t>((p[4 * x] + p[4 * x + 2] + 2 * p[4 * x + 1]) >> 2);
         }
     }
 
-    // Strong-gradient pixels counted per block, without a branch per pixel; the outermost pixel rows and
-    // columns and whatever lies below or right of the last whole block count nowhere.
+    // Strong-gradient pixels counted per block: a row of 0/1 flags per direction, then one sum per 8 flags.
+    // The outermost pixel rows and columns and whatever lies below or right of the last whole block count
+    // nowhere; their flags stay 0 from construction.
     std::fill(m_acrossCounts.begin(), m_acrossCounts.end(), 0);
     std::fill(m_downCounts.begin(), m_downCounts.end(), 0);
-    const int lastRow = std::min(m_height - 1, m_blocksDown * kBlockSize);
-    const int lastColumn = std::min(m_width - 1, m_blocksAcross * kBlockSize);
+    const int lastRow = std::min(height - 1, m_blocksDown * kBlockSize);
+    const int lastColumn = std::min(width - 1, blocksAcross * kBlockSize);
+    uint8_t* __restrict acrossFlags = m_acrossFlags.data();
+    uint8_t* __restrict downFlags = m_downFlags.data();
     for (int y = 1; y < lastRow; ++y) {
-        const uint8_t* row = m_grey.data() + static_cast<std::size_t>(y) * m_width;
-        const uint8_t* above = row - m_width;
-        const uint8_t* below = row + m_width;
-        uint8_t* across = m_acrossCounts.data() + static_cast<std::size_t>(y / kBlockSize) * m_blocksAcross;
-        uint8_t* down = m_downCounts.data() + static_cast<std::size_t>(y / kBlockSize) * m_blocksAcross;
-        for (int bx = 0; bx * kBlockSize < lastColumn; ++bx) {
-            const int start = std::max(1, bx * kBlockSize);
-            const int end = std::min(lastColumn, (bx + 1) * kBlockSize);
-            int acrossCount = 0;
-            int downCount = 0;
-            for (int x = start; x < end; ++x) {
-                const int dx = row[x - 1] - row[x + 1];
-                const int dy = above[x] - below[x];
-                const int strong = dx * dx + dy * dy >= kStrongGradient;
-                const int horizontal = dx * dx > dy * dy;
-                acrossCount += strong & horizontal;
-                downCount += strong & (horizontal ^ 1);
-            }
-            across[bx] = static_cast<uint8_t>(across[bx] + acrossCount);
-            down[bx] = static_cast<uint8_t>(down[bx] + downCount);
+        const uint8_t* __restrict row = m_grey.data() + static_cast<std::size_t>(y) * width;
+        const uint8_t* __restrict above = row - width;
+        const uint8_t* __restrict below = row + width;
+        for (int x = 1; x < lastColumn; ++x) {
+            const int dx = row[x - 1] - row[x + 1];
+            const int dy = above[x] - below[x];
+            const int strong = dx * dx + dy * dy >= kStrongGradient;
+            const int horizontal = dx * dx > dy * dy;
+            acrossFlags[x] = static_cast<uint8_t>(strong & horizontal);
+            downFlags[x] = static_cast<uint8_t>(strong & (horizontal ^ 1));
+        }
+        uint8_t* across = m_acrossCounts.data() + static_cast<std::size_t>(y / kBlockSize) * blocksAcross;
+        uint8_t* down = m_downCounts.data() + static_cast<std::size_t>(y / kBlockSize) * blocksAcross;
+        for (int bx = 0; bx < blocksAcross; ++bx) {
+            across[bx] = static_cast<uint8_t>(across[bx] + sumOfEight(acrossFlags + kBlockSize * bx));
+            down[bx] = static_cast<uint8_t>(down[bx] + sumOfEight(downFlags + kBlockSize * bx));
         }
     }
 
@@ -166,61 +180,65 @@ void FrameScanner::binarize()
 {
     // The statistics of block (bi, bj) cover the 8 x 8 pixels starting one pixel right of and below the
     // block's corner. Blocks on the map's edge keep mean 0 and no contrast, and binary pixels outside the
-    // inner blocks stay light: both are only ever written here, for inner blocks.
+    // inner blocks stay light: both are only ever written here, for inner blocks. Column sums over the
+    // block row's eight pixel rows first, so that the long loops vectorise; a block is then eight columns.
+    const int width = m_width;
+    const int blocksAcross = m_blocksAcross;
+    const int firstColumn = kBlockSize + 1;
+    const int endColumn = kBlockSize * (blocksAcross - 1) + 1;
+    uint32_t* __restrict columnSums = m_columnSums.data();
+    uint32_t* __restrict columnSquares = m_columnSquares.data();
     int64_t total = 0;
     for (int bi = 1; bi < m_blocksDown - 1; ++bi) {
-        uint32_t* sums = m_blockRowSums.data();
-        uint32_t* squares = m_blockRowSquares.data();
-        std::fill(m_blockRowSums.begin(), m_blockRowSums.end(), 0u);
-        std::fill(m_blockRowSquares.begin(), m_blockRowSquares.end(), 0u);
+        std::fill(m_columnSums.begin(), m_columnSums.end(), 0u);
+        std::fill(m_columnSquares.begin(), m_columnSquares.end(), 0u);
         for (int r = kBlockSize * bi + 1; r <= kBlockSize * bi + kBlockSize; ++r) {
-            const uint8_t* row = m_grey.data() + static_cast<std::size_t>(r) * m_width;
-            for (int bj = 1; bj < m_blocksAcross - 1; ++bj) {
-                const uint8_t* p = row + kBlockSize * bj + 1;
-                uint32_t sum = 0;
-                uint32_t square = 0;
-                for (int i = 0; i < kBlockSize; ++i) {
-                    sum += p[i];
-                    square += static_cast<uint32_t>(p[i]) * p[i];
-                }
-                sums[bj] += sum;
-                squares[bj] += square;
+            const uint8_t* __restrict row = m_grey.data() + static_cast<std::size_t>(r) * width;
+            for (int x = firstColumn; x < endColumn; ++x) {
+                const uint32_t g = row[x];
+                columnSums[x] += g;
+                columnSquares[x] += g * g;
             }
         }
-        for (int bj = 1; bj < m_blocksAcross - 1; ++bj) {
-            const int64_t sum = sums[bj];
-            const int64_t square = squares[bj];
-            const std::size_t block = static_cast<std::size_t>(bi) * m_blocksAcross + bj;
+        for (int bj = 1; bj < blocksAcross - 1; ++bj) {
+            int64_t sum = 0;
+            int64_t square = 0;
+            for (int x = kBlockSize * bj + 1; x <= kBlockSize * bj + kBlockSize; ++x) {
+                sum += columnSums[x];
+                square += columnSquares[x];
+            }
+            const std::size_t block = static_cast<std::size_t>(bi) * blocksAcross + bj;
             m_blockMeans[block] = static_cast<uint8_t>(sum / 64);
             total += (sum + 32) / 64;
             // variance = squares / 64 - (sum / 64)^2, compared exactly.
             m_contrastBlocks[block] = 64 * square - sum * sum > kContrastVariance * 64 * 64;
         }
     }
-    const int64_t blockCount = int64_t{m_blocksAcross} * m_blocksDown;
+    const int64_t blockCount = int64_t{blocksAcross} * m_blocksDown;
     const int global = blockCount > 0 ? static_cast<int>(total / blockCount) : 0;
 
+    // One threshold per block, spread over its eight columns: with contrast around, dark is
+    // 9 * grey < meanSum, that is grey < ceil(meanSum / 9); else grey below the global mean. Both fit a byte.
+    uint8_t* __restrict thresholds = m_columnThresholds.data();
     for (int bi = 1; bi < m_blocksDown - 1; ++bi) {
-        for (int bj = 1; bj < m_blocksAcross - 1; ++bj) {
+        for (int bj = 1; bj < blocksAcross - 1; ++bj) {
             int contrast = 0;
             int meanSum = 0;
             for (int di = -1; di <= 1; ++di) {
                 for (int dj = -1; dj <= 1; ++dj) {
-                    const std::size_t neighbour = static_cast<std::size_t>(bi + di) * m_blocksAcross + bj + dj;
+                    const std::size_t neighbour = static_cast<std::size_t>(bi + di) * blocksAcross + bj + dj;
                     contrast += m_contrastBlocks[neighbour];
                     meanSum += m_blockMeans[neighbour];
                 }
             }
-            // With contrast around, dark is 9 * grey < meanSum, that is grey < ceil(meanSum / 9); else grey
-            // below the global mean.
             const int threshold = contrast >= 2 ? (meanSum + 8) / 9 : global;
-            for (int y = kBlockSize * bi; y < kBlockSize * (bi + 1); ++y) {
-                const std::size_t start = static_cast<std::size_t>(y) * m_width + kBlockSize * bj;
-                const uint8_t* g = m_grey.data() + start;
-                uint8_t* out = m_binary.data() + start;
-                for (int x = 0; x < kBlockSize; ++x) {
-                    out[x] = g[x] < threshold;
-                }
+            std::fill(thresholds + kBlockSize * bj, thresholds + kBlockSize * (bj + 1), static_cast<uint8_t>(threshold));
+        }
+        for (int y = kBlockSize * bi; y < kBlockSize * (bi + 1); ++y) {
+            const uint8_t* __restrict g = m_grey.data() + static_cast<std::size_t>(y) * width;
+            uint8_t* __restrict out = m_binary.data() + static_cast<std::size_t>(y) * width;
+            for (int x = kBlockSize; x < kBlockSize * (blocksAcross - 1); ++x) {
+                out[x] = g[x] < thresholds[x];
             }
         }
     }

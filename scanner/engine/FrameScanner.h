@@ -78,11 +78,15 @@ private:
     std::vector<uint8_t> m_contrastBlocks;
     std::vector<uint8_t> m_acrossBars;
     std::vector<uint8_t> m_downBars;
+    std::vector<uint8_t> m_acrossFlags; // one row of the two gradient tests, 0 or 1 per pixel
+    std::vector<uint8_t> m_downFlags;
     std::vector<uint8_t> m_acrossCounts; // strong-gradient pixels whose horizontal difference dominates
     std::vector<uint8_t> m_downCounts;   // ... whose vertical difference dominates
-    // Grey and grey-squared sums of one row of blocks (at most 64 * 255 * 255: 32 bits suffice).
-    std::vector<uint32_t> m_blockRowSums;
-    std::vector<uint32_t> m_blockRowSquares;
+    // Per pixel column, grey and grey-squared sums over one row of blocks (8 * 255 * 255 at most), and the
+    // threshold of each column's block.
+    std::vector<uint32_t> m_columnSums;
+    std::vector<uint32_t> m_columnSquares;
+    std::vector<uint8_t> m_columnThresholds;
     std::unique_ptr<LineDecoder> m_lineDecoder;
     std::unique_ptr<QRReader> m_qrReader;
     std::string m_lastLinearText;
