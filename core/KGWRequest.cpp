@@ -132,21 +132,14 @@ fnd::Dictionary& KGWRequest::dataForRequest() {
 
 std::string KGWRequest::urlForRequest() const { return RYX::wapAPIURL(); }
 
-void KGWRequest::requestFinished(const net::HttpResponse& response) {
-    const fnd::Value answer = fnd::Json::read(response.bodyBytes());
+KGWRequest::RetOutcome KGWRequest::readRet(const fnd::Value& answer) {
     const fnd::Value& ret = answer["ret"];
-    // An answer of another shape: a failure without an error object.
     const bool malformed = (!answer.isNull() && !answer.isDictionary()) || (answer.contains("ret") && !ret.isArray()) ||
                            (ret.count() > 0 && !ret.at(0).isString()) || (ret.count() > 1 && !ret.at(1).isString());
-    setResponseJSON(answer["data"]);
-    if (malformed) {
-        responseFailed();
-        return;
-    }
-    if (ret.count() > 0 && fnd::hasPrefix(ret.at(0).string(), "SUCCESS")) {
-        responseSuccess();
-        return;
-    }
+    if (malformed)
+        return {RetOutcome::Kind::Malformed, nullptr};
+    if (ret.count() > 0 && fnd::hasPrefix(ret.at(0).string(), "SUCCESS"))
+        return {};
     const auto [code, msg] = ret.count() > 0 ? splitRet(ret.at(0).string()) : std::pair<std::string, std::string>();
     const auto [subCode, subMsg] =
         ret.count() > 1 ? splitRet(ret.at(1).string()) : std::pair<std::string, std::string>();
@@ -160,7 +153,18 @@ void KGWRequest::requestFinished(const net::HttpResponse& response) {
     } else if (code == kAuthRejectedCode) {
         responseError->setMsg(kAuthRejectedMessage);
     }
-    setResponseError(std::move(responseError));
+    return {RetOutcome::Kind::Failure, std::move(responseError)};
+}
+
+void KGWRequest::requestFinished(const net::HttpResponse& response) {
+    const fnd::Value answer = fnd::Json::read(response.bodyBytes());
+    setResponseJSON(answer["data"]);
+    RetOutcome outcome = readRet(answer);
+    if (outcome.kind == RetOutcome::Kind::Success) {
+        responseSuccess();
+        return;
+    }
+    setResponseError(std::move(outcome.error));
     responseFailed();
 }
 

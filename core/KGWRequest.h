@@ -50,6 +50,14 @@ public:
     // anything else a failure made from the "ret" entries.
     void requestFinished(const net::HttpResponse& response) override;
 
+    // What a parsed gateway answer's "ret" says: success, a failure with its error, or an answer of
+    // another shape (a failure without an error object).
+    struct RetOutcome {
+        enum class Kind { Success, Failure, Malformed } kind = Kind::Success;
+        rt::Ref<ZMErrorResponse> error;
+    };
+    static RetOutcome readRet(const fnd::Value& answer);
+
     // A gateway request of the same class for the same API, with the same top-level and business
     // parameters, delegate, userInfo, needsUserSession and selectors.
     rt::Ref<RYXRequest> copy() const override;

@@ -289,13 +289,17 @@ void RYXRequest::failWith(const fnd::Value& errorDictionary) {
     responseFailed();
 }
 
+void RYXRequest::failWithUnreadableAnswer(const net::HttpResponse& response) {
+    failWith(fnd::Value::dictionary(
+        {{"code", "JSON"}, {"msg", "JSONValue parse failed"}, {"sub_msg", response.reasonPhrase}}));
+}
+
 void RYXRequest::requestFinished(const net::HttpResponse& response) {
     const std::optional<std::string> text = response.text();
     m_responseString = cleanedAnswer(text.value_or(""));
     auto answer = fnd::Json::parse(*m_responseString);
     if (!text || !answer || !answer->isDictionary()) {
-        failWith(fnd::Value::dictionary(
-            {{"code", "JSON"}, {"msg", "JSONValue parse failed"}, {"sub_msg", response.reasonPhrase}}));
+        failWithUnreadableAnswer(response);
         return;
     }
     if (const fnd::Value* error = answer->find("error_response")) {
@@ -411,6 +415,9 @@ rt::Ref<RYXRequest> RYXRequest::copy() const {
     request->m_startSelector = m_startSelector;
     request->m_finishSelector = m_finishSelector;
     request->m_failSelector = m_failSelector;
+    // The properties that become parameters travel with the copy, or its next send would drop them.
+    for (const std::string& name : requestParamNames())
+        request->setValueForKey(valueForKey(name), name);
     return request;
 }
 

@@ -108,7 +108,8 @@ public:
     void addTraceRecord();
 
     // A new request of the same registered class, with every parameter added through addParamForKey, the
-    // same delegate, userInfo, needsUserSession and selectors. Null for an unregistered class.
+    // properties of requestParamNames, the same delegate, userInfo, needsUserSession and selectors. Null
+    // for an unregistered class.
     virtual rt::Ref<RYXRequest> copy() const;
 
     // --- delegate ---
@@ -170,6 +171,10 @@ protected:
     void setApiMethod(std::string method) { m_apiMethod = std::move(method); }
     // Stores the error made from a dictionary ("code", "msg", "sub_msg", ...) and runs responseFailed.
     void failWith(const fnd::Value& errorDictionary);
+    // The failure of an answer that is not the JSON expected: code "JSON", msg "JSONValue parse failed",
+    // sub_msg the answer's reason phrase.
+    void failWithUnreadableAnswer(const net::HttpResponse& response);
+    void setResponseString(std::optional<std::string> text) { m_responseString = std::move(text); }
     // Leaves the in-flight state and releases the holds on the delegate and on itself.
     void endFlight();
     void clearSentData() { m_sentData.clear(); }

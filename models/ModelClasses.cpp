@@ -1,12 +1,27 @@
 #include "models/ModelClasses.h"
 
 #include "core/CoreClasses.h"
+#include "models/KGWItemDetailRequest.h"
+#include "models/KGWItemRatesRequest.h"
+#include "models/KGWSearchRequest.h"
+#include "models/KGWShopItemsRequest.h"
+#include "models/KGWShopRateRequest.h"
+#include "models/KGWShopSearchRequest.h"
+#include "models/KGWSmartNavigationRequest.h"
+#include "models/KGWTradeAllPromotionRequest.h"
+#include "models/RYXSearchRequest.h"
+#include "models/ZMAlbum.h"
 #include "models/ZMAuctionDeliveryItem.h"
 #include "models/ZMAuctionDetailItem.h"
 #include "models/ZMAuctionTagGroup.h"
 #include "models/ZMAuctionTagItem.h"
+#include "models/ZMBrandInfo.h"
 #include "models/ZMCategoryDTOItem.h"
+#include "models/ZMChargeItem.h"
 #include "models/ZMFavoriteItem.h"
+#include "models/ZMGameQQEcard.h"
+#include "models/ZMGameSectionInfo.h"
+#include "models/ZMGlobalBrand.h"
 #include "models/ZMItem.h"
 #include "models/ZMItemCat.h"
 #include "models/ZMItemCategory.h"
@@ -15,23 +30,31 @@
 #include "models/ZMItemLimitPromotion.h"
 #include "models/ZMItemManjiusongPromotion.h"
 #include "models/ZMItemMrfPromotion.h"
+#include "models/ZMItemNavCat.h"
 #include "models/ZMItemPromotion.h"
 #include "models/ZMItemPromotionBase.h"
 #include "models/ZMItemPurchaseRuleItem.h"
 #include "models/ZMItemSearch.h"
+#include "models/ZMKgwShopInfo.h"
 #include "models/ZMLocation.h"
 #include "models/ZMLogisticsCompany.h"
 #include "models/ZMLoveItem.h"
 #include "models/ZMLoveTagGroupItem.h"
 #include "models/ZMLoveTagItem.h"
+#include "models/ZMMobileEcard.h"
 #include "models/ZMMrfGroup.h"
 #include "models/ZMMrfItem.h"
 #include "models/ZMMrfJoinResult.h"
 #include "models/ZMPropList.h"
 #include "models/ZMPropValue.h"
+#include "models/ZMQRCodeItem.h"
+#include "models/ZMRateListRequest.h"
 #include "models/ZMRateRecord.h"
 #include "models/ZMSecKillItem.h"
+#include "models/ZMSellRecordItem.h"
 #include "models/ZMShop.h"
+#include "models/ZMShopCategory.h"
+#include "models/ZMShopRateItem.h"
 #include "models/ZMSku.h"
 #include "models/ZMUser.h"
 #include "models/ZMUserCredit.h"
@@ -93,6 +116,40 @@ void registerClasses() {
     rt::registerClass<ZMLoveTagItem, ZMModel>("ZMLoveTagItem");
     rt::registerClass<ZMRateRecord, ZMModel>("ZMRateRecord");
     rt::registerClass<ZMLogisticsCompany, ZMModel>("ZMLogisticsCompany");
+
+    // Item search, navigation and shop items.
+    rt::registerClass<RYXSearchRequest, RYXRequest>("RYXSearchRequest");
+    rt::registerClass<KGWSearchRequest, RYXSearchRequest>("KGWSearchRequest");
+    rt::registerClass<KGWSmartNavigationRequest, KGWSearchRequest>("KGWSmartNavigationRequest");
+    rt::registerClass<KGWShopItemsRequest, RYXSearchRequest>("KGWShopItemsRequest");
+    rt::registerClass<ZMItemNavCat, ZMModel>("ZMItemNavCat");
+    rt::registerClass<ZMQRCodeItem, ZMModel>("ZMQRCodeItem");
+    rt::registerClass<ZMSellRecordItem, ZMModel>("ZMSellRecordItem");
+
+    // Item detail, reviews, promotions, brands and albums.
+    rt::registerClass<KGWItemDetailRequest, KGWRequest>("KGWItemDetailRequest");
+    rt::registerClass<KGWItemRatesRequest, KGWRequest>("KGWItemRatesRequest");
+    rt::registerClass<KGWTradeAllPromotionRequest, KGWRequest>("KGWTradeAllPromotionRequest");
+    rt::registerClass<ZMRateListRequest, RYXRequest>("ZMRateListRequest");
+    rt::registerClass<ZMAlbum, ZMModel>("ZMAlbum");
+    rt::registerClass<ZMGlobalBrand, ZMModel>("ZMGlobalBrand");
+    rt::registerClass<ZMBrandInfo, ZMModel>("ZMBrandInfo");
+
+    // Shop search, seller reviews and shop records.
+    rt::registerClass<KGWShopSearchRequest, KGWRequest>("KGWShopSearchRequest");
+    rt::registerClass<KGWShopRateRequest, KGWRequest>("KGWShopRateRequest");
+    rt::registerClass<ZMKgwShopDSRScore, ZMModel>("ZMKgwShopDSRScore");
+    rt::registerClass<ZMKgwShopInfo, ZMModel>("ZMKgwShopInfo");
+    rt::registerClass<ZMShopRateItem, ZMModel>("ZMShopRateItem");
+    rt::registerClass<ZMShopCategory, ZMModel>("ZMShopCategory");
+
+    // Top-up products.
+    rt::registerClass<ZMFaceValue, ZMModel>("ZMFaceValue");
+    rt::registerClass<ZMChargeItem, ZMModel>("ZMChargeItem");
+    rt::registerClass<ZMMobileEcard, ZMModel>("ZMMobileEcard");
+    rt::registerClass<ZMGameSkuInfo, ZMModel>("ZMGameSkuInfo");
+    rt::registerClass<ZMGameQQEcard, ZMModel>("ZMGameQQEcard");
+    rt::registerClass<ZMGameSectionInfo, ZMModel>("ZMGameSectionInfo");
 }
 
 }  // namespace zm::models

@@ -2,6 +2,7 @@
 
 #include "sandbox/LoginApis.h"
 #include "sandbox/ServiceConfig.h"
+#include "sandbox/ShoppingApis.h"
 #include "sandbox/TraceUpload.h"
 
 #include "platform/foundation/Json.h"
@@ -62,6 +63,8 @@ fnd::Value answer(const ServiceConfig& config, const httplib::Params& params,
     if (std::optional<fnd::Value> computed = answerLoginApi(config, api, data, param(params, "t")))
         return *computed;
     if (std::optional<fnd::Value> computed = answerTraceUpload(api, resources))
+        return *computed;
+    if (std::optional<fnd::Value> computed = answerShoppingApi(config, api, data, param(params, "v")))
         return *computed;
 
     fnd::Value result = fnd::Value::dictionary();

@@ -1,6 +1,7 @@
 #include "sandbox/OpenApiEndpoint.h"
 
 #include "sandbox/ServiceConfig.h"
+#include "sandbox/ShoppingApis.h"
 
 #include "platform/foundation/Json.h"
 #include "platform/foundation/StringUtils.h"
@@ -47,6 +48,8 @@ fnd::Value answer(const ServiceConfig& config, const httplib::Params& params) {
         return errorAnswer(103, "Invalid signature");
     if ((*fixture)["requiresSession"].boolValue() && !config.accountWithSession(param(params, "session")))
         return errorAnswer(27, "Invalid session");
+    if (std::optional<fnd::Value> computed = answerShoppingMethod(config, method, params))
+        return *computed;
     if (const fnd::Value* error = fixture->find("error_response"))
         return fnd::Value::dictionary({{"error_response", *error}});
     std::string key = fnd::stringByReplacingOccurrencesOfString(method, "zumaro.", "");

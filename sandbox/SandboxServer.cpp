@@ -5,6 +5,7 @@
 #include "sandbox/GatewayEndpoint.h"
 #include "sandbox/LotteryEndpoint.h"
 #include "sandbox/OpenApiEndpoint.h"
+#include "sandbox/SearchPages.h"
 
 #include <httplib.h>
 #include <sys/socket.h>
@@ -63,6 +64,7 @@ fnd::Result<std::unique_ptr<SandboxServer>> SandboxServer::start(const SandboxCo
     addGatewayEndpoint(impl->server, config.services);
     addAppServicesEndpoint(impl->server, config.services);
     addLotteryEndpoint(impl->server, config.services);
+    addSearchPages(impl->server, config.services);
     if (config.port == 0) {
         impl->port = impl->server.bind_to_any_port(impl->host);
     } else if (impl->server.bind_to_port(impl->host, config.port)) {

@@ -66,6 +66,7 @@ ServiceConfig serviceConfigFromSettings(const fnd::Settings& settings) {
                                    entry["sid"].stringValue(), entry["ecode"].stringValue()});
     }
     config.fixturesFolder = defaultFixturesFolder();
+    config.pictureBase = settings.stringValue("hosts.picture");
     return config;
 }
 

@@ -32,6 +32,8 @@ struct ServiceConfig {
     std::vector<std::uint8_t> appSecret;
     std::vector<SandboxAccount> accounts;
     std::string fixturesFolder;
+    // "hosts.picture": the catalogue's pictures are addressed below it.
+    std::string pictureBase;
     // Seconds since 1970; empty: the main loop's clock.
     std::function<double()> clock;
 

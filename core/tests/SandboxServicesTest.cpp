@@ -58,7 +58,8 @@ TEST_F(SandboxServicesTest, TheOpenPlatformAcceptsSignedRequestsOfALiveSession) 
     auto search = RYXRequest::requestWithMethod("zumaro.items.search");
     search->addParamForKey("teapot", "q");
     ASSERT_TRUE(send(search)) << code(search);
-    EXPECT_EQ(search->responseJSON()["items"]["item"].at(0)["title"], fnd::Value("Blue\tmug"));
+    const fnd::Value first = search->responseJSON()["item_search"]["items"]["item"].at(0);
+    EXPECT_NE(first["title"].stringValue().find("Teapot"), std::string::npos) << first.debugDescription();
 
     logInAsTheTestAccount();
     auto buyer = RYXRequest::requestWithMethod("zumaro.user.buyer.get");

@@ -1,0 +1,197 @@
+#include "sandbox/SearchPages.h"
+
+#include "sandbox/Catalogue.h"
+#include "sandbox/ServiceConfig.h"
+#include "sandbox/ShoppingApis.h"
+
+#include "platform/foundation/Files.h"
+#include "platform/foundation/Json.h"
+#include "platform/foundation/Paths.h"
+#include "platform/foundation/StringUtils.h"
+#include "platform/foundation/Url.h"
+
+#include <httplib.h>
+
+namespace zm::sandbox {
+namespace {
+
+using fnd::Value;
+
+constexpr std::int64_t kMaxWapPageSize = 100;
+constexpr std::int64_t kRatePageSize = 20;
+constexpr const char* kRatePrefix = "\r\n\r\nrateData = ";
+constexpr std::uint64_t kMaxPictureBytes = 1024 * 1024;
+
+std::string param(const httplib::Request& request, const char* name) {
+    return request.has_param(name) ? request.get_param_value(name) : std::string();
+}
+
+ItemQuery wapQuery(const httplib::Request& request) {
+    static const char* const kStuffStatus[] = {"", "second", "new", "unused"};
+    ItemQuery query;
+    query.keyword = param(request, "q");
+    if (const std::string nick = param(request, "nick"); !nick.empty())
+        query.nicks = {nick};
+    if (const std::string cid = param(request, "catmap"); !cid.empty())
+        query.cid = Value(cid).intValue();
+    if (const std::int64_t status = Value(param(request, "isnew")).intValue(); status >= 1 && status <= 3)
+        query.stuffStatus = kStuffStatus[status];
+    query.mallOnly = param(request, "user_type") == "1";
+    query.freeShippingOnly = param(request, "shipping") == "2";
+    query.prepayOnly = param(request, "isprepay") == "1";
+    query.startPrice = Value(param(request, "start_price")).realValue();
+    query.endPrice = Value(param(request, "end_price")).realValue();
+    query.city = param(request, "loc");
+    query.order = itemOrderFromCode(param(request, "sort"));
+    return query;
+}
+
+// The WAP pages' own JSON: a backslash inside a text goes out unescaped.
+std::string wapText(const Value& answer) {
+    return fnd::stringByReplacingOccurrencesOfString(fnd::Json::write(answer), "\\\\", "\\");
+}
+
+void answerJson(httplib::Response& response, const std::string& text) {
+    response.set_content(text, "text/html;charset=UTF-8");
+}
+
+void serveCatalogueUnavailable(httplib::Response& response) { response.status = 503; }
+
+Value navCategory(const CatalogueCategory& category, std::int64_t count) {
+    return Value::dictionary({{"categoryId", category.id}, {"name", category.name}, {"auctionCount", count}});
+}
+
+Value smartNavigation(const Catalogue& catalogue, const std::vector<const CatalogueItem*>& found) {
+    Value all = Value::array();
+    Value top = Value::array();
+    Value leaves = Value::array();
+    Value children = Value::dictionary();
+    for (const CatalogueCategory& category : catalogue.categories()) {
+        const auto count = static_cast<std::int64_t>(std::count_if(found.begin(), found.end(), [&](const CatalogueItem* item) {
+            const CatalogueCategory* leaf = catalogue.category(item->cid);
+            return item->cid == category.id || (leaf && leaf->parentId == category.id);
+        }));
+        if (count == 0)
+            continue;
+        all.append(navCategory(category, count));
+        if (category.parentId == 0) {
+            top.append(navCategory(category, count));
+        } else {
+            leaves.append(navCategory(category, count));
+            Value list = children[std::to_string(category.parentId)];
+            list.append(navCategory(category, count));
+            children.set(std::to_string(category.parentId), std::move(list));
+        }
+    }
+    return Value::dictionary({{"categoryList", std::move(all)},
+                              {"navCatList", std::move(top)},
+                              {"leftCatMapCatetoryList", std::move(leaves)},
+                              {"navChidCatMap", std::move(children)},
+                              {"navType", 1}});
+}
+
+Value ratePage(const Catalogue& catalogue, const httplib::Request& request) {
+    const CatalogueItem* item = catalogue.item(Value(param(request, "auctionNumId")).intValue());
+    const bool withContent = param(request, "showContent") == "1";
+    std::vector<const CatalogueReview*> found;
+    if (item) {
+        for (const CatalogueReview* review : catalogue.reviewsOfItem(item->id)) {
+            if (!withContent || !review->content.empty())
+                found.push_back(review);
+        }
+    }
+    const std::int64_t page = pageNumber(Value(param(request, "currentPage")), 1);
+    Value rates = Value::array();
+    for (const CatalogueReview* review : pageOf(found, page, kRatePageSize)) {
+        const std::int64_t rank = Value(review->userRank).intValue();
+        rates.append(Value::dictionary({{"id", review->id},
+                                        {"rateContent", review->content},
+                                        {"rateDate", review->date},
+                                        {"displayRatePic", ""},
+                                        {"displayUserNick", review->userNick},
+                                        {"dispalyRateSum", rank * 10},
+                                        {"dispalyRateLevel1", 1 + (rank - 1) / 5},
+                                        {"dispalyRateLevel2", 1 + (rank - 1) % 5},
+                                        {"anony", false}}));
+    }
+    const auto items = static_cast<std::int64_t>(found.size());
+    const std::int64_t lastPage = std::max<std::int64_t>(1, (items + kRatePageSize - 1) / kRatePageSize);
+    return Value::dictionary(
+        {{"rateListInfo", Value::dictionary({{"rateList", std::move(rates)},
+                                             {"paginator", Value::dictionary({{"items", items}, {"page", page}, {"lastPage", lastPage}})}})}});
+}
+
+void servePicture(const ServiceConfig& config, httplib::Response& response, const std::string& name) {
+    auto bytes = fnd::readFile(fnd::Paths::join(fnd::Paths::join(config.fixturesFolder, "pictures"), name), kMaxPictureBytes);
+    if (!bytes) {
+        response.status = 404;
+        return;
+    }
+    response.set_content(*bytes, "image/png");
+}
+
+}  // namespace
+
+void addSearchPages(httplib::Server& server, const ServiceConfig& config) {
+    server.Get(kWapSearchPath, [config](const httplib::Request& request, httplib::Response& response) {
+        auto catalogue = Catalogue::shared(config.fixturesFolder);
+        if (!catalogue)
+            return serveCatalogueUnavailable(response);
+        const auto found = (*catalogue)->find(wapQuery(request));
+        Value items = Value::array();
+        const std::int64_t page = pageNumber(Value(param(request, "page")), 1);
+        for (const CatalogueItem* item : pageOf(found, page, pageNumber(Value(param(request, "n")), 10, kMaxWapPageSize)))
+            items.append(wapItemJson(config, **catalogue, *item));
+        answerJson(response, wapText(Value::dictionary(
+                                 {{"totalResults", std::to_string(found.size())}, {"itemsArray", std::move(items)}})));
+    });
+    server.Get(kSmartNavigationPath, [config](const httplib::Request& request, httplib::Response& response) {
+        auto catalogue = Catalogue::shared(config.fixturesFolder);
+        if (!catalogue)
+            return serveCatalogueUnavailable(response);
+        const auto found = (*catalogue)->find(wapQuery(request));
+        answerJson(response, wapText(Value::dictionary({{"data", smartNavigation(**catalogue, found)},
+                                                        {"totalResults", std::to_string(found.size())}})));
+    });
+    server.Get(kRatePagePath, [config](const httplib::Request& request, httplib::Response& response) {
+        auto catalogue = Catalogue::shared(config.fixturesFolder);
+        if (!catalogue)
+            return serveCatalogueUnavailable(response);
+        answerJson(response, kRatePrefix + fnd::Json::write(ratePage(**catalogue, request)));
+    });
+
+    const auto base = fnd::Url::urlWithString(config.pictureBase);
+    if (!base)
+        return;
+    std::string path = base->path();
+    if (fnd::hasSuffix(path, "/"))
+        path.pop_back();
+    server.Get(path + R"(/catalogue/(\d+)\.png(_\d+x\d+\.(jpg|png))?)",
+               [config](const httplib::Request& request, httplib::Response& response) {
+                   auto catalogue = Catalogue::shared(config.fixturesFolder);
+                   const CatalogueItem* item =
+                       catalogue ? (*catalogue)->item(Value(std::string(request.matches[1])).intValue()) : nullptr;
+                   if (!item) {
+                       response.status = 404;
+                       return;
+                   }
+                   servePicture(config, response, std::to_string(item->cid) + ".png");
+               });
+    server.Get(path + R"(/shop/(\d+)\.png)", [config](const httplib::Request& request, httplib::Response& response) {
+        auto catalogue = Catalogue::shared(config.fixturesFolder);
+        const CatalogueShop* shop = catalogue ? (*catalogue)->shop(Value(std::string(request.matches[1])).intValue()) : nullptr;
+        if (!shop) {
+            response.status = 404;
+            return;
+        }
+        // Shops show the picture of their first category's items.
+        const CatalogueItem* first = nullptr;
+        for (const CatalogueItem& item : (*catalogue)->items()) {
+            if (item.shopId == shop->id && !first)
+                first = &item;
+        }
+        servePicture(config, response, std::to_string(first ? first->cid : 0) + ".png");
+    });
+}
+
+}  // namespace zm::sandbox

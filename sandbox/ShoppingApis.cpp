@@ -1,0 +1,452 @@
+#include "sandbox/ShoppingApis.h"
+
+#include "sandbox/ServiceConfig.h"
+
+#include "platform/foundation/StringUtils.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace zm::sandbox {
+namespace {
+
+using fnd::Value;
+
+constexpr std::int64_t kMaxOpenPlatformPageSize = 200;
+constexpr std::int64_t kDefaultRatePageSize = 20;
+
+const Value& success() {
+    static const Value ret = Value::array({"SUCCESS::调用成功"});
+    return ret;
+}
+
+Value gatewayAnswer(Value data) { return Value::dictionary({{"ret", success()}, {"data", std::move(data)}}); }
+
+Value gatewayFailure(const char* ret) {
+    return Value::dictionary({{"ret", Value::array({ret})}, {"data", Value::dictionary()}});
+}
+
+std::string decimal(std::int64_t number) { return std::to_string(number); }
+
+std::string param(const std::multimap<std::string, std::string>& params, const std::string& name) {
+    auto found = params.find(name);
+    return found == params.end() ? std::string() : found->second;
+}
+
+const char* stuffStatusText(const std::string& status) {
+    if (status == "second")
+        return "二手";
+    if (status == "unused")
+        return "闲置";
+    return "全新";
+}
+
+// Yuan text ("88.00") as fen text ("8800").
+std::string fen(const std::string& yuan) {
+    return decimal(static_cast<std::int64_t>(fnd::Value(yuan).realValue() * 100.0 + 0.5));
+}
+
+Value itemPage(const std::vector<const CatalogueItem*>& found, std::int64_t page, std::int64_t size,
+               const std::function<Value(const CatalogueItem&)>& render) {
+    Value list = Value::array();
+    for (const CatalogueItem* item : pageOf(found, page, size))
+        list.append(render(*item));
+    return list;
+}
+
+// --- open platform ---
+
+Value openPlatformItem(const ServiceConfig& config, const Catalogue& catalogue, const CatalogueItem& item) {
+    return Value::dictionary({{"num_iid", item.id},
+                              {"title", item.title},
+                              {"nick", catalogue.shopOfItem(item)->nick},
+                              {"pic_url", pictureUrl(config, item)},
+                              {"cid", item.cid},
+                              {"price", item.price},
+                              {"type", "fixed"},
+                              {"delist_time", item.listTime},
+                              {"promoted_service", item.isPrepay ? "2" : ""},
+                              {"post_fee", item.postFee},
+                              {"stuff_status", item.stuffStatus},
+                              {"location", Value::dictionary({{"state", item.state}, {"city", item.city}})}});
+}
+
+Value searchItems(const ServiceConfig& config, const Catalogue& catalogue,
+                  const std::multimap<std::string, std::string>& params) {
+    ItemQuery query;
+    query.keyword = param(params, "q");
+    if (const std::string cid = param(params, "cid"); !cid.empty())
+        query.cid = Value(cid).intValue();
+    if (const std::string nicks = param(params, "nicks"); !nicks.empty())
+        query.nicks = fnd::componentsSeparatedByString(nicks, ",");
+    query.startPrice = Value(param(params, "start_price")).realValue();
+    query.endPrice = Value(param(params, "end_price")).realValue();
+    query.stuffStatus = param(params, "stuff_status");
+    query.city = param(params, "location.city");
+    query.mallOnly = param(params, "is_mall") == "true";
+    query.freeShippingOnly = param(params, "post_fee") == "true";
+    query.codOnly = param(params, "is_cod") == "true";
+    query.prepayOnly = param(params, "is_prepay") == "true";
+    query.order = itemOrderFromCode(param(params, "order_by"));
+    const auto found = catalogue.find(query);
+
+    // Category counts of every match, in catalogue order.
+    Value categories = Value::array();
+    for (const CatalogueCategory& category : catalogue.categories()) {
+        const auto count = std::count_if(found.begin(), found.end(),
+                                         [&](const CatalogueItem* item) { return item->cid == category.id; });
+        if (count > 0)
+            categories.append(Value::dictionary({{"category_id", category.id}, {"count", static_cast<std::int64_t>(count)}}));
+    }
+    const std::int64_t page = pageNumber(Value(param(params, "page_no")), 1);
+    const std::int64_t size = pageNumber(Value(param(params, "page_size")), 40, kMaxOpenPlatformPageSize);
+    Value items = itemPage(found, page, size, [&](const CatalogueItem& item) {
+        return openPlatformItem(config, catalogue, item);
+    });
+    Value search = Value::dictionary({{"items", Value::dictionary({{"item", std::move(items)}})},
+                                      {"item_categories", Value::dictionary({{"item_category", std::move(categories)}})}});
+    return Value::dictionary({{"item_search", std::move(search)}, {"total_results", static_cast<std::int64_t>(found.size())}});
+}
+
+// --- gateway: shops ---
+
+Value shopInfoJson(const ServiceConfig& config, const Catalogue& catalogue, const CatalogueShop& shop) {
+    const fnd::Value& r = shop.record;
+    ItemQuery ofShop;
+    ofShop.shopId = shop.id;
+    const std::string count = decimal(static_cast<std::int64_t>(catalogue.find(ofShop).size()));
+    const std::string icon = config.pictureBase + "/shop/" + decimal(shop.id) + ".png";
+    return Value::dictionary({{"id", decimal(shop.id)},
+                              {"title", shop.title},
+                              {"isMall", shop.isMall ? "true" : "false"},
+                              {"nick", shop.nick},
+                              {"wapIcon", icon},
+                              {"rankType", r["rankType"]},
+                              {"rankNum", r["rankNum"]},
+                              {"prov", r["prov"]},
+                              {"city", r["city"]},
+                              {"phone", r["phone"]},
+                              {"phoneExt", r["phoneExt"]},
+                              {"collectorCount", r["collectorCount"]},
+                              {"picUrl", icon},
+                              {"starts", r["starts"]},
+                              {"rateSum", shop.rateSum},
+                              {"sellerId", decimal(shop.sellerId)},
+                              {"productCount", count},
+                              {"shopDSRScore", r["shopDSRScore"]},
+                              {"produceCount", count},
+                              {"categories", shop.categories}});
+}
+
+Value shopItems(const ServiceConfig& config, const Catalogue& catalogue, const std::string& api, const Value& data) {
+    const CatalogueShop* shop = catalogue.shopOfSeller(data["uid"].intValue());
+    if (!shop)
+        return gatewayFailure("ERR_SHOP_NOT_FOUND::店铺不存在");
+    ItemQuery query;
+    query.shopId = shop->id;
+    if (const std::string cat = data["catId"].stringValue(); !cat.empty())
+        query.shopCatId = Value(cat).intValue();
+    if (api == "com.zumaro.search.api.getShopItemList") {
+        query.keyword = data["q"].stringValue();
+        query.startPrice = data["startPrice"].realValue();
+        query.endPrice = data["endPrice"].realValue();
+    }
+    query.order = itemOrderFromCode(data["sort"].stringValue());
+    const auto found = catalogue.find(query);
+    Value items = itemPage(found, pageNumber(data["currentPage"], 1), pageNumber(data["pageSize"], 10),
+                           [&](const CatalogueItem& item) {
+                               return Value::dictionary({{"auctionId", decimal(item.id)},
+                                                         {"title", item.title},
+                                                         {"picUrl", pictureUrl(config, item)},
+                                                         {"reservePrice", item.price},
+                                                         {"sold", decimal(item.sold)},
+                                                         {"auctionType", shop->isMall ? "b" : "a"}});
+                           });
+    return gatewayAnswer(Value::dictionary({{"totalResults", decimal(static_cast<std::int64_t>(found.size()))},
+                                            {"shopTitle", shop->title},
+                                            {"shopId", decimal(shop->id)},
+                                            {"itemsArray", std::move(items)}}));
+}
+
+Value shopList(const ServiceConfig& config, const Catalogue& catalogue, const Value& data) {
+    const std::string q = data["q"].stringValue();
+    const std::string type = data["type"].stringValue();
+    const std::string loc = data["loc"].stringValue();
+    std::vector<const CatalogueShop*> found;
+    for (const CatalogueShop& shop : catalogue.shops()) {
+        const bool named = q.empty() || shop.title.find(q) != std::string::npos || shop.nick.find(q) != std::string::npos;
+        const bool typed = type.empty() || type == "all" || (type == "mall") == shop.isMall;
+        const bool placed = loc.empty() || shop.record["prov"].stringValue() == loc || shop.record["city"].stringValue() == loc;
+        if (named && typed && placed)
+            found.push_back(&shop);
+    }
+    // "shop_renqi" and the default: most collected first; "credit": highest rating sum first.
+    const bool byCredit = data["sort"].stringValue() == "credit";
+    std::stable_sort(found.begin(), found.end(), [&](const CatalogueShop* a, const CatalogueShop* b) {
+        const char* key = byCredit ? "rateSum" : "collectorCount";
+        return a->record[key].realValue() > b->record[key].realValue();
+    });
+    Value shops = Value::array();
+    for (const CatalogueShop* shop : pageOf(found, pageNumber(data["currentPage"], 1), pageNumber(data["pageSize"], 10)))
+        shops.append(shopInfoJson(config, catalogue, *shop));
+    return gatewayAnswer(Value::dictionary(
+        {{"totalResults", decimal(static_cast<std::int64_t>(found.size()))}, {"itemsArray", std::move(shops)}}));
+}
+
+Value shopRateJson(const Catalogue& catalogue, const CatalogueReview& review) {
+    const CatalogueItem* item = catalogue.item(review.itemId);
+    const std::int64_t rank = Value(review.userRank).intValue();
+    return Value::dictionary({{"id", decimal(review.id)},
+                              {"rateResult", review.rateResult},
+                              {"rateContent", review.content},
+                              {"rateDate", review.date},
+                              {"reply", review.reply},
+                              {"displayUserNumId", decimal(review.userNumId)},
+                              {"displayUserNick", review.userNick},
+                              {"displayRatePic", ""},
+                              {"auctionNumId", decimal(review.itemId)},
+                              {"auctionTitle", item ? item->title : ""},
+                              {"auctionPrice", item ? item->price : ""},
+                              {"auctionSku", review.sku},
+                              {"dispalyRateLevel1", decimal(1 + (rank - 1) / 5)},
+                              {"dispalyRateLevel2", decimal(1 + (rank - 1) % 5)}});
+}
+
+Value sellerRate(const Catalogue& catalogue, const Value& data) {
+    const CatalogueShop* shop = catalogue.shopOfSeller(data["sellerId"].intValue());
+    if (!shop)
+        return gatewayFailure("ERR_SHOP_NOT_FOUND::店铺不存在");
+    const std::string result = data["rateResult"].stringValue();
+    std::vector<const CatalogueReview*> found;
+    for (const CatalogueReview* review : catalogue.reviewsOfSeller(shop->sellerId)) {
+        if (result.empty() || review->rateResult == result)
+            found.push_back(review);
+    }
+    Value rates = Value::array();
+    for (const CatalogueReview* review : pageOf(found, pageNumber(data["pageNo"], 1), pageNumber(data["pageSize"], 10)))
+        rates.append(shopRateJson(catalogue, *review));
+    return gatewayAnswer(
+        Value::dictionary({{"totalCount", decimal(static_cast<std::int64_t>(found.size()))}, {"rateList", std::move(rates)}}));
+}
+
+// --- gateway: items ---
+
+Value priceUnits(const std::string& price) {
+    return Value::array({Value::dictionary({{"name", "价格"}, {"price", price}, {"display", "1"}, {"valid", "true"}})});
+}
+
+Value detailVersion3(const ServiceConfig& config, const Catalogue& catalogue, const CatalogueItem& item) {
+    const CatalogueShop& shop = *catalogue.shopOfItem(item);
+    Value props = Value::array();
+    for (const CatalogueSkuProperty& property : item.skuProperties) {
+        Value values = Value::array();
+        for (const CatalogueSkuValue& value : property.values)
+            values.append(Value::dictionary({{"valueId", value.vid}, {"name", value.name}}));
+        props.append(Value::dictionary({{"propId", property.pid}, {"propName", property.name}, {"values", std::move(values)}}));
+    }
+    Value skus = Value::array();
+    for (const CatalogueSku& sku : item.skus) {
+        skus.append(Value::dictionary({{"skuId", sku.skuId},
+                                       {"price", sku.price},
+                                       {"quantity", decimal(sku.quantity)},
+                                       {"ppath", sku.ppath},
+                                       {"priceUnits", priceUnits(sku.price)}}));
+    }
+    const bool free = item.freeShipping();
+    Value promotions = Value::array();
+    if (item.promotion.isDictionary())
+        promotions.append(item.promotion);
+    const CatalogueCategory* category = catalogue.category(item.cid);
+    Value data = Value::dictionary();
+    data.set("item", Value::dictionary({{"itemNumId", decimal(item.id)},
+                                        {"title", item.title},
+                                        {"price", fen(item.price)},
+                                        {"itemStatus", "正常"},
+                                        {"stuffStatus", stuffStatusText(item.stuffStatus)},
+                                        {"location", item.state + " " + item.city},
+                                        {"picsPath", Value::array({pictureUrl(config, item)})},
+                                        {"totalSoldQuantity", decimal(item.sold)},
+                                        {"evaluateCount", decimal(static_cast<std::int64_t>(catalogue.reviewsOfItem(item.id).size()))},
+                                        {"sku", item.skus.empty() ? "false" : "true"},
+                                        {"quantity", decimal(item.quantity)},
+                                        {"favcount", decimal(item.sold / 3)},
+                                        {"tag", Value::dictionary({{"value", shop.isMall ? "4" : "0"}, {"params", Value::dictionary()}})}}));
+    data.set("trade", Value::dictionary({{"tag", "0"}, {"cartSupport", "true"}, {"buySupport", "true"}}));
+    data.set("promotion", std::move(promotions));
+    data.set("priceUnits", priceUnits(item.price));
+    data.set("delivery", Value::dictionary({{"deliveryFeeType", free ? "2" : "1"},
+                                            {"title", free ? "卖家承担运费" : "快递: " + item.postFee},
+                                            {"deliveryFees", Value::array({Value::dictionary({{"title", "快递"}, {"price", item.postFee}})})},
+                                            {"destination", item.city}}));
+    data.set("sku", Value::dictionary({{"props", std::move(props)}, {"skus", std::move(skus)}}));
+    data.set("areaId", "330100");
+    data.set("props", Value::array({Value::dictionary(
+                          {{"propId", "20000"},
+                           {"propName", "类目"},
+                           {"values", Value::array({Value::dictionary(
+                                          {{"valueId", decimal(item.cid)}, {"name", category ? category->name : ""}})})}})}));
+    data.set("guarantees", Value::array({Value::dictionary({{"title", "7天无理由退换"}, {"icon", ""}})}));
+    data.set("seller", Value::dictionary({{"userNumId", decimal(shop.sellerId)},
+                                          {"nick", shop.nick},
+                                          {"type", shop.isMall ? "B" : "C"},
+                                          {"credit", Value::dictionary({{"level", shop.record["rankNum"]}})}}));
+    data.set("pointratio", "0");
+    data.set("pointcounts", "0");
+    data.set("hasChance", "false");
+    data.set("serviceUnits", Value::array());
+    return data;
+}
+
+Value detailDefault(const ServiceConfig& config, const Catalogue& catalogue, const CatalogueItem& item) {
+    Value wap = wapItemJson(config, catalogue, item);
+    Value skus = Value::array();
+    for (const CatalogueSku& sku : item.skus) {
+        skus.append(Value::dictionary(
+            {{"sku_id", sku.skuId}, {"properties", sku.ppath}, {"price", sku.price}, {"quantity", sku.quantity}}));
+    }
+    wap.set("skus", std::move(skus));
+    return Value::dictionary({{"item", std::move(wap)}});
+}
+
+Value itemRateJson(const CatalogueReview& review) {
+    const std::int64_t rank = Value(review.userRank).intValue();
+    return Value::dictionary({{"id", review.id},
+                              {"rateResult", review.rateResult},
+                              {"rateContent", review.content},
+                              {"rateDate", review.date},
+                              {"displayRatePic", ""},
+                              {"displayUserNick", review.userNick},
+                              {"dispalyRateSum", rank * 10},
+                              {"dispalyRateLevel1", 1 + (rank - 1) / 5},
+                              {"dispalyRateLevel2", 1 + (rank - 1) % 5},
+                              {"auctionSku", review.sku},
+                              {"reply", review.reply},
+                              {"anony", false}});
+}
+
+Value itemRates(const Catalogue& catalogue, const Value& data) {
+    const CatalogueItem* item = catalogue.item(data["auctionNumId"].intValue());
+    if (!item)
+        return gatewayFailure("ERR_ITEM_NOT_FOUND::宝贝不存在");
+    const std::string type = data["rateType"].stringValue();
+    const bool withContent = data["hasRateContent"].stringValue() == "1";
+    std::vector<const CatalogueReview*> found;
+    for (const CatalogueReview* review : catalogue.reviewsOfItem(item->id)) {
+        if ((type.empty() || review->rateResult == type) && (!withContent || !review->content.empty()))
+            found.push_back(review);
+    }
+    Value rates = Value::array();
+    for (const CatalogueReview* review :
+         pageOf(found, pageNumber(data["pageNo"], 1), pageNumber(data["pageSize"], kDefaultRatePageSize)))
+        rates.append(itemRateJson(*review));
+    return gatewayAnswer(
+        Value::dictionary({{"total", decimal(static_cast<std::int64_t>(found.size()))}, {"rateList", std::move(rates)}}));
+}
+
+Value allPromotions(const Catalogue& catalogue, const Value& data) {
+    const CatalogueItem* item = catalogue.item(data["itemNumId"].intValue());
+    if (!item)
+        return gatewayFailure("ERR_ITEM_NOT_FOUND::宝贝不存在");
+    Value promotions = Value::array();
+    if (item->promotion.isDictionary()) {
+        Value promotion = item->promotion;
+        // A unit's promotion price keeps the item's discount rate.
+        const std::string skuId = data["skuId"].stringValue();
+        auto sku = std::find_if(item->skus.begin(), item->skus.end(), [&](const CatalogueSku& s) { return s.skuId == skuId; });
+        if (sku != item->skus.end()) {
+            const double rate = promotion["price"].realValue() / item->priceValue();
+            char price[32];
+            std::snprintf(price, sizeof price, "%.2f", Value(sku->price).realValue() * rate);
+            promotion.set("price", price);
+        }
+        promotions.append(std::move(promotion));
+    }
+    return gatewayAnswer(Value::dictionary({{"promotion", std::move(promotions)}}));
+}
+
+}  // namespace
+
+ItemOrder itemOrderFromCode(const std::string& code) {
+    static const std::map<std::string, ItemOrder, std::less<>> orders = {
+        {"price:asc", ItemOrder::PriceAscending}, {"bid", ItemOrder::PriceAscending},
+        {"price:desc", ItemOrder::PriceDescending}, {"_bid", ItemOrder::PriceDescending},
+        {"seller_credit", ItemOrder::SellerCredit}, {"_ratesum", ItemOrder::SellerCredit},
+        {"volume", ItemOrder::Volume}, {"_sale", ItemOrder::Volume}, {"hotsell", ItemOrder::Volume},
+        {"list_time", ItemOrder::ListTime}, {"oldstarts", ItemOrder::ListTime}};
+    auto found = orders.find(code);
+    return found == orders.end() ? ItemOrder::Popularity : found->second;
+}
+
+std::string pictureUrl(const ServiceConfig& config, const CatalogueItem& item, const std::string& sizeSuffix) {
+    return config.pictureBase + "/" + item.pic + sizeSuffix;
+}
+
+fnd::Value wapItemJson(const ServiceConfig& config, const Catalogue& catalogue, const CatalogueItem& item) {
+    const CatalogueShop& shop = *catalogue.shopOfItem(item);
+    return Value::dictionary({{"item_id", decimal(item.id)},
+                              {"title", item.title},
+                              {"pic_path", pictureUrl(config, item, "_80x80.jpg")},
+                              {"price", item.price},
+                              {"nick", shop.nick},
+                              {"userId", decimal(shop.sellerId)},
+                              {"location", item.state + " " + item.city},
+                              {"sellerLoc", item.city},
+                              {"sold", decimal(item.sold)},
+                              {"quantity", decimal(item.quantity)},
+                              {"ratesum", shop.record["rankNum"]},
+                              {"isB2c", shop.isMall ? "1" : "0"},
+                              {"isprepay", item.isPrepay ? "1" : "0"},
+                              {"isCod", item.isCod ? "1" : "0"},
+                              {"autoPost", item.autoPost ? "1" : "0"},
+                              {"ordinaryPostFee", item.postFee},
+                              {"fastPostFee", item.postFee},
+                              {"shipping", item.freeShipping() ? "2" : "0"},
+                              {"stuff_status", item.stuffStatus},
+                              {"cid", item.cid}});
+}
+
+std::int64_t pageNumber(const fnd::Value& text, std::int64_t fallback, std::int64_t limit) {
+    const std::int64_t number = text.intValue();
+    if (number < 1)
+        return fallback;
+    return std::min(number, limit);
+}
+
+std::optional<fnd::Value> answerShoppingMethod(const ServiceConfig& config, const std::string& method,
+                                               const std::multimap<std::string, std::string>& params) {
+    if (method != "zumaro.items.search")
+        return std::nullopt;
+    auto catalogue = Catalogue::shared(config.fixturesFolder);
+    if (!catalogue)
+        return Value::dictionary({{"error_response", Value::dictionary({{"code", 15}, {"msg", "Remote service error"}})}});
+    return Value::dictionary({{"items_search_response", searchItems(config, **catalogue, params)}});
+}
+
+std::optional<fnd::Value> answerShoppingApi(const ServiceConfig& config, const std::string& api, const fnd::Value& data,
+                                            const std::string& version) {
+    using Answer = std::function<Value(const Catalogue&)>;
+    const std::map<std::string, Answer, std::less<>> answers = {
+        {"com.zumaro.search.api.getShopItemByCatId", [&](const Catalogue& c) { return shopItems(config, c, api, data); }},
+        {"com.zumaro.search.api.getShopItemList", [&](const Catalogue& c) { return shopItems(config, c, api, data); }},
+        {"com.zumaro.search.api.getShopList", [&](const Catalogue& c) { return shopList(config, c, data); }},
+        {"kgw.shop.getSellerRate", [&](const Catalogue& c) { return sellerRate(c, data); }},
+        {"kgw.wdetail.getItemDetail",
+         [&](const Catalogue& c) {
+             const CatalogueItem* item = c.item(data["itemNumId"].intValue());
+             if (!item)
+                 return gatewayFailure("ERR_ITEM_NOT_FOUND::宝贝不存在");
+             return gatewayAnswer(version == "3.0" ? detailVersion3(config, c, *item) : detailDefault(config, c, *item));
+         }},
+        {"kgw.wdetail.getItemRates", [&](const Catalogue& c) { return itemRates(c, data); }},
+        {"kgw.trade.promotion.getAllPromotion", [&](const Catalogue& c) { return allPromotions(c, data); }},
+    };
+    auto found = answers.find(api);
+    if (found == answers.end())
+        return std::nullopt;
+    auto catalogue = Catalogue::shared(config.fixturesFolder);
+    if (!catalogue)
+        return gatewayFailure("ERR_SERVICE_UNAVAILABLE::catalogue unavailable");
+    return found->second(**catalogue);
+}
+
+}  // namespace zm::sandbox

@@ -1,0 +1,126 @@
+#include "sandbox/Catalogue.h"
+
+#include "platform/foundation/Json.h"
+#include "platform/foundation/Settings.h"
+#include "platform/net/HttpQueue.h"
+#include "platform/testing/AppTest.h"
+#include "sandbox/SandboxServer.h"
+#include "sandbox/SearchPages.h"
+
+namespace {
+
+using zm::sandbox::Catalogue;
+using zm::sandbox::ItemOrder;
+using zm::sandbox::ItemQuery;
+
+class CatalogueTest : public zmtest::AppTest {
+protected:
+    static const Catalogue& catalogue() {
+        auto shared = Catalogue::shared(zm::sandbox::defaultFixturesFolder());
+        EXPECT_TRUE(shared.ok()) << shared.error().describe();
+        return **shared;
+    }
+    static std::size_t count(const std::string& keyword) {
+        ItemQuery query;
+        query.keyword = keyword;
+        return catalogue().find(query).size();
+    }
+};
+
+// What the list, shop and detail screens are tested against.
+TEST_F(CatalogueTest, IsSizedForTheScreens) {
+    EXPECT_GE(count("teapot"), 3u * 21) << "at least three pages of 21";
+    EXPECT_EQ(count("mug"), 21u) << "exactly one page";
+    EXPECT_EQ(count("unicorn"), 0u);
+    EXPECT_EQ(count("TEAPOT"), count("teapot"));
+
+    std::size_t withTwoProperties = 0, withoutUnits = 0;
+    for (const auto& item : catalogue().items()) {
+        ASSERT_NE(catalogue().shopOfItem(item), nullptr) << item.id;
+        withTwoProperties += item.skuProperties.size() == 2 ? 1 : 0;
+        withoutUnits += item.skus.empty() ? 1 : 0;
+        for (const auto& sku : item.skus)
+            EXPECT_EQ(std::count(sku.ppath.begin(), sku.ppath.end(), ';'), 1) << sku.skuId;
+    }
+    EXPECT_GT(withTwoProperties, 0u);
+    EXPECT_GT(withoutUnits, 0u);
+    for (const auto& shop : catalogue().shops()) {
+        ItemQuery ofShop;
+        ofShop.shopId = shop.id;
+        EXPECT_GT(catalogue().find(ofShop).size(), 5u) << shop.title;
+    }
+    EXPECT_GT(catalogue().reviewsOfItem(2002).size(), 40u) << "several review pages";
+}
+
+TEST_F(CatalogueTest, QueriesFilterOrderAndPage) {
+    ItemQuery query;
+    query.keyword = "teapot";
+    query.order = ItemOrder::PriceDescending;
+    query.startPrice = 50;
+    query.endPrice = 150;
+    query.mallOnly = true;
+    const auto found = catalogue().find(query);
+    ASSERT_FALSE(found.empty());
+    for (std::size_t i = 0; i < found.size(); ++i) {
+        EXPECT_TRUE(catalogue().shopOfItem(*found[i])->isMall);
+        EXPECT_TRUE(found[i]->priceValue() >= 50 && found[i]->priceValue() <= 150);
+        if (i > 0) {
+            EXPECT_GE(found[i - 1]->priceValue(), found[i]->priceValue());
+        }
+    }
+
+    ItemQuery byParent;
+    byParent.cid = 50001;  // tea sets: teapots and mugs
+    EXPECT_EQ(catalogue().find(byParent).size(), count("teapot") + count("mug"));
+
+    const std::vector<int> numbers = {1, 2, 3, 4, 5};
+    EXPECT_EQ(zm::sandbox::pageOf(numbers, 2, 2), (std::vector<int>{3, 4}));
+    EXPECT_EQ(zm::sandbox::pageOf(numbers, 3, 2), (std::vector<int>{5}));
+    EXPECT_TRUE(zm::sandbox::pageOf(numbers, 4, 2).empty());
+    EXPECT_TRUE(zm::sandbox::pageOf(numbers, 0, 2).empty());
+    EXPECT_TRUE(zm::sandbox::pageOf(numbers, INT64_MAX, INT64_MAX).empty());
+}
+
+TEST_F(CatalogueTest, ABrokenCatalogueIsAnError) {
+    EXPECT_FALSE(Catalogue::fromJson(fnd::Json::read(R"({"items": []})")).ok());
+    EXPECT_FALSE(Catalogue::fromJson(fnd::Json::read(R"({"categories": [], "shops": [], "items": [{"id": 1, "shopId": 9}]})")).ok());
+    EXPECT_FALSE(Catalogue::shared(temporaryFolder()).ok());
+}
+
+TEST_F(CatalogueTest, PagesAndPicturesOfTheSandbox) {
+    useRepositoryBundle();
+    auto config = zm::sandbox::configFromSettings(fnd::Settings::shared());
+    ASSERT_TRUE(config.ok());
+    config->port = 0;
+    auto server = zm::sandbox::SandboxServer::start(*config);
+    ASSERT_TRUE(server.ok()) << server.error().describe();
+    auto queue = net::HttpQueue::named("CatalogueTest", 1, 10.0);
+    auto get = [&](const std::string& path) {
+        auto answer = queue->sendSynchronous(net::HttpRequest((*server)->baseUrl() + path));
+        EXPECT_TRUE(answer.ok());
+        return answer.ok() ? *answer : net::HttpResponse{};
+    };
+
+    // The WAP search writes a text's backslash as it is.
+    const auto litre = get("/search.htm?q=litre");
+    EXPECT_NE(litre.text()->find(R"(Teapot 1\2 litre No.5)"), std::string::npos) << *litre.text();
+    const auto dragon = get("/search.htm?q=dragon");
+    EXPECT_NE(dragon.text()->find(R"(Teapot \"Dragon\")"), std::string::npos) << *dragon.text();
+
+    const auto rates = get("/detail_rate.htm?auctionNumId=2004&currentPage=1&showContent=0");
+    const std::string text = *rates.text();
+    ASSERT_NE(text.find('{'), std::string::npos);
+    EXPECT_NE(text.find('{'), 0u) << "the review page puts a prefix before its JSON";
+    EXPECT_EQ(fnd::Json::read(text.substr(text.find('{')))["rateListInfo"]["paginator"]["items"], fnd::Value(3));
+
+    const auto picture = get("/img/catalogue/2001.png_80x80.jpg");
+    EXPECT_EQ(picture.statusCode, 200);
+    EXPECT_EQ(picture.headers.value("Content-Type"), "image/png");
+    ASSERT_GT(picture.body.size(), 8u);
+    EXPECT_EQ(picture.body[1], 'P');
+    EXPECT_EQ(get("/img/catalogue/2001.png").statusCode, 200);
+    EXPECT_EQ(get("/img/shop/3101.png").statusCode, 200);
+    EXPECT_EQ(get("/img/catalogue/1.png").statusCode, 404);
+}
+
+}  // namespace
