@@ -29,7 +29,8 @@ fnd::Value normalisedList(const fnd::Value& list) {
 fnd::Value withoutCategories(const fnd::Value& list, const std::set<std::string>& removed) {
     fnd::Value kept = fnd::Value::array();
     for (const fnd::Value& entry : list.arrayValue()) {
-        if (!removed.count(entry["categoryId"].stringValue()))
+        const fnd::Value* id = entry.find("categoryId");
+        if (!id || id->isNull() || !removed.count(id->stringValue()))
             kept.append(entry);
     }
     return kept;
@@ -75,8 +76,10 @@ fnd::Value KGWSmartNavigationRequest::normalisedNavigation(const fnd::Value& dat
     std::set<std::string> childIds;
     for (const auto& [parent, list] : data[kChildMap].dictionaryValue()) {
         fnd::Value normalised = normalisedList(list);
-        for (const fnd::Value& child : normalised.arrayValue())
-            childIds.insert(child["categoryId"].stringValue());
+        for (const fnd::Value& child : normalised.arrayValue()) {
+            if (const fnd::Value* id = child.find("categoryId"); id && !id->isNull())
+                childIds.insert(id->stringValue());
+        }
         children.set(parent, std::move(normalised));
     }
     made.set(kChildMap, std::move(children));

@@ -5,7 +5,6 @@
 #include "platform/foundation/Paths.h"
 
 #include <algorithm>
-#include <map>
 #include <mutex>
 
 namespace zm::sandbox {
@@ -126,8 +125,10 @@ fnd::Result<Catalogue> Catalogue::fromJson(const fnd::Value& json) {
         if (!catalogue.shop(catalogue.m_items.back().shopId))
             return fnd::makeError(kErrorDomain, 2, "item " + std::to_string(catalogue.m_items.back().id) + " has no shop");
     }
-    for (const fnd::Value& review : json["reviews"].arrayValue())
+    for (const fnd::Value& review : json["reviews"].arrayValue()) {
         catalogue.m_reviews.push_back(reviewFromJson(review));
+        ++catalogue.m_reviewCounts[catalogue.m_reviews.back().itemId];
+    }
     std::stable_sort(catalogue.m_reviews.begin(), catalogue.m_reviews.end(),
                      [](const CatalogueReview& a, const CatalogueReview& b) { return a.date > b.date; });
     return catalogue;
@@ -200,7 +201,8 @@ std::vector<const CatalogueItem*> Catalogue::find(const ItemQuery& query) const 
             case ItemOrder::Popularity: break;
         }
         // Popularity: what sells and is reviewed.
-        return -static_cast<double>(item->sold + 10 * static_cast<std::int64_t>(reviewsOfItem(item->id).size()));
+        auto reviews = m_reviewCounts.find(item->id);
+        return -static_cast<double>(item->sold + 10 * (reviews == m_reviewCounts.end() ? 0 : reviews->second));
     };
     std::stable_sort(found.begin(), found.end(), [&](const CatalogueItem* a, const CatalogueItem* b) {
         if (query.order == ItemOrder::ListTime && a->listTime != b->listTime)

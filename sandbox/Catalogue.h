@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -151,6 +152,7 @@ private:
     std::vector<CatalogueShop> m_shops;
     std::vector<CatalogueItem> m_items;
     std::vector<CatalogueReview> m_reviews;
+    std::map<std::int64_t, std::int64_t> m_reviewCounts;  // by item
 };
 
 // Page `number` (from 1) of `size` entries; empty past the end or for a size or number below 1.

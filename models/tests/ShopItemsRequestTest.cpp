@@ -168,6 +168,11 @@ TEST_F(ShopItemsRequestTest, NavigationListsAreNormalised) {
     EXPECT_EQ(whole["leftCatMapCatetoryList"], fnd::Value::array());
     EXPECT_EQ(whole["navType"], fnd::Value("x"));
 
+    // A child without an id removes nothing, not even entries without one.
+    ASSERT_TRUE(deliver(request, R"({"data": {"categoryList": [{"name": "plain"}, {"categoryId": 3}],
+                                              "navChidCatMap": {"1": [{"name": "no id"}]}}})"));
+    EXPECT_EQ(request->responseJSON()["data"]["categoryList"].count(), 2u);
+
     ASSERT_TRUE(deliver(request, R"({"totalResults": "0"})"));
     EXPECT_FALSE(request->responseJSON().contains("data"));
     EXPECT_FALSE(deliver(request, R"({"data": )"));
