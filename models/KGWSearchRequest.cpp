@@ -65,6 +65,10 @@ const RYXSearchRequest::OrderTable& KGWSearchRequest::orderParamMap() const {
 }
 
 fnd::Dictionary& KGWSearchRequest::dataForRequest() {
+    // An extra parameter of an earlier send is no filter of this one.
+    for (const std::string& name : m_sentExtras)
+        removeParam(name);
+    m_sentExtras.clear();
     addParamForKey(keyword().value_or(""), "q");
     addParamForKey("0", "forbidPic");
     setParamNameValue(isMall(), "user_type", "1");
@@ -87,8 +91,10 @@ fnd::Dictionary& KGWSearchRequest::dataForRequest() {
     setParamNameValue(true, "_catmap", m_catmap);
     addParamForKey("false", "search_wap_mall");
     for (const auto& [name, value] : extraParameters().dictionaryValue()) {
-        if (value.isString())
-            setParamNameValue(true, name, value.string());
+        if (!value.isString())
+            continue;
+        setParamNameValue(true, name, value.string());
+        m_sentExtras.push_back(name);
     }
     return mutableParams();
 }

@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace zm {
 
@@ -48,6 +49,7 @@ protected:
 
 private:
     std::optional<std::string> m_catmap;
+    std::vector<std::string> m_sentExtras;  // extra names of the last send, removed unless sent again
 };
 
 }  // namespace zm

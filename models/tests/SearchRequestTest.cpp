@@ -295,6 +295,13 @@ TEST_F(SearchRequestTest, WapPrepayAndExtraParameters) {
     EXPECT_EQ(params["n"], fnd::Value("40")) << "extra parameters win";
     EXPECT_FALSE(params.contains("skip"));
     EXPECT_EQ(names(params).back(), "tag");
+
+    // A new search drops the extras of the last one and sends its own settings again.
+    request->resetParams();
+    const fnd::Dictionary& fresh = request->dataForRequest();
+    EXPECT_FALSE(fresh.contains("tag"));
+    EXPECT_EQ(fresh["n"], fnd::Value("10"));
+    EXPECT_EQ(fresh["sort"], fnd::Value("_coefp"));
 }
 
 TEST_F(SearchRequestTest, WapAnswersAreRepairedOnlyWhereBroken) {
