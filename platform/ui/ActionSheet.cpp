@@ -1,5 +1,7 @@
 #include "platform/ui/ActionSheet.h"
 
+#include "platform/ui/Window.h"
+
 namespace ui {
 
 namespace {
@@ -39,7 +41,31 @@ int ActionSheet::firstOtherButtonIndex() const {
     return -1;
 }
 
+PanelLayout ActionSheet::panelLayout(double width) const {
+    PanelLayout layout;
+    const double margin = 20, buttonH = 46;
+    const double inner = width - 2 * margin;
+    double y = 12;
+    const double titleH = gfx::layoutText(m_title, gfx::Font::systemFont(13), {inner, 0}, gfx::LineBreakMode::WordWrap).size.height;
+    layout.title = {margin, y, inner, titleH};
+    y += titleH + (titleH > 0 ? 12 : 4);
+    for (int i = 0; i < numberOfButtons(); ++i) {
+        if (i == cancelButtonIndex() && i > 0)
+            y += 8;  // the cancel button stands apart
+        layout.buttons.push_back({margin, y, inner, buttonH});
+        y += buttonH + 8;
+    }
+    layout.height = y + 12;
+    return layout;
+}
+
 void ActionSheet::showInView(const Ref<View>& view) {
+    if (view) {
+        const View* root = view->window() ? static_cast<const View*>(view->window()) : view.get();
+        const gfx::Rect area = root->bounds();
+        const double height = panelLayout(area.width()).height;
+        setFrame({area.minX(), area.maxY() - height, area.width(), height});
+    }
     present([&] { m_shownIn = view; });
 }
 

@@ -30,6 +30,7 @@ public:
                                    std::optional<std::string> destructiveButtonTitle,
                                    std::vector<std::string> otherButtonTitles = {});
     std::string className() const override { return "ActionSheet"; }
+    void drawRect(gfx::GraphicsContext& ctx, const gfx::Rect& rect) override;
     std::string displayedText() const override { return m_title; }
 
     const std::string& title() const { return m_title; }
@@ -40,9 +41,10 @@ public:
     ActionSheetStyle actionSheetStyle() const { return m_style; }
     void setActionSheetStyle(ActionSheetStyle style) { m_style = style; }
 
-    // Shows the sheet over view (recorded as shownInView).
+    // Shows the sheet over view (recorded as shownInView), at the bottom of view's window.
     void showInView(const Ref<View>& view);
     View* shownInView() const { return m_shownIn.lock().get(); }
+    PanelLayout panelLayout(double width) const;
 
     static std::vector<Ref<ActionSheet>> visibleActionSheets() { return visible(); }
 

@@ -12,6 +12,7 @@ public:
     friend struct ui::Access;
     static Ref<ActivityIndicatorView> create(ActivityIndicatorViewStyle style = ActivityIndicatorViewStyle::White);
     std::string className() const override { return "ActivityIndicatorView"; }
+    void drawRect(gfx::GraphicsContext& ctx, const gfx::Rect& rect) override;
 
     ActivityIndicatorViewStyle activityIndicatorViewStyle() const { return m_style; }
     void setActivityIndicatorViewStyle(ActivityIndicatorViewStyle style);

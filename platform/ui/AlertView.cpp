@@ -1,5 +1,7 @@
 #include "platform/ui/AlertView.h"
 
+#include "platform/ui/Screen.h"
+
 namespace ui {
 
 namespace {
@@ -59,6 +61,49 @@ void AlertView::setAlertViewStyle(AlertViewStyle style) {
 Ref<TextField> AlertView::textFieldAtIndex(int index) const {
     return index >= 0 && static_cast<std::size_t>(index) < m_textFields.size() ? m_textFields[static_cast<std::size_t>(index)]
                                                                                : nullptr;
+}
+
+namespace {
+constexpr double kAlertWidth = 284;
+constexpr double kPanelMargin = 12;
+constexpr double kButtonHeight = 43;
+}  // namespace
+
+PanelLayout AlertView::panelLayout(double width) const {
+    PanelLayout layout;
+    const double inner = width - 2 * kPanelMargin;
+    double y = kPanelMargin + 4;
+    const double titleH = gfx::layoutText(m_title, gfx::Font::boldSystemFont(18), {inner, 0}, gfx::LineBreakMode::WordWrap).size.height;
+    layout.title = {kPanelMargin, y, inner, titleH};
+    y += titleH + (titleH > 0 ? 4 : 0);
+    const double messageH = gfx::layoutText(m_message, gfx::Font::systemFont(16), {inner, 0}, gfx::LineBreakMode::WordWrap).size.height;
+    layout.message = {kPanelMargin, y, inner, messageH};
+    y += messageH + 10 + 31.0 * m_textFields.size();
+    const int n = numberOfButtons();
+    if (n == 2) {
+        const double w = (inner - 8) / 2;
+        layout.buttons = {{kPanelMargin, y, w, kButtonHeight}, {kPanelMargin + w + 8, y, w, kButtonHeight}};
+        y += kButtonHeight + 7;
+    } else {
+        for (int i = 0; i < n; ++i) {
+            layout.buttons.push_back({kPanelMargin, y, inner, kButtonHeight});
+            y += kButtonHeight + 7;
+        }
+    }
+    layout.height = y + kPanelMargin - 7;
+    return layout;
+}
+
+void AlertView::show() {
+    const PanelLayout layout = panelLayout(kAlertWidth);
+    double y = layout.message.maxY() + 10;
+    for (auto& field : m_textFields) {
+        field->setFrame({kPanelMargin, y, kAlertWidth - 2 * kPanelMargin, 25});
+        y += 31;
+    }
+    const gfx::Rect screen = Screen::bounds();
+    setFrame({screen.midX() - kAlertWidth / 2, screen.midY() - layout.height / 2, kAlertWidth, layout.height});
+    present();
 }
 
 }  // namespace ui

@@ -31,6 +31,7 @@ public:
                                  std::optional<std::string> cancelButtonTitle,
                                  std::vector<std::string> otherButtonTitles = {});
     std::string className() const override { return "AlertView"; }
+    void drawRect(gfx::GraphicsContext& ctx, const gfx::Rect& rect) override;
     std::string displayedText() const override { return m_title; }
 
     const std::string& title() const { return m_title; }
@@ -45,7 +46,10 @@ public:
     // The text fields of the input styles (login: 0, password: 1); none otherwise.
     Ref<TextField> textFieldAtIndex(int index) const;
 
-    void show() { present(); }
+    // Sizes and centres the panel on the screen, then shows it.
+    void show();
+    // The layout of a panel of this width (text fields are placed between message and buttons).
+    PanelLayout panelLayout(double width) const;
 
     // Alerts on screen, oldest first.
     static std::vector<Ref<AlertView>> visibleAlertViews() { return visible(); }

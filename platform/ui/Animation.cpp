@@ -3,6 +3,8 @@
 #include "platform/foundation/MainLoop.h"
 #include "platform/ui/View.h"
 
+#include <algorithm>
+#include <cmath>
 #include <deque>
 
 namespace ui {
@@ -63,6 +65,8 @@ void commitTop() {
             didStop(name, true);
     };
     const double total = b.record.delay + b.record.duration;
+    if (!std::isfinite(total))
+        return;  // repeats until it is removed: it never finishes on its own
     if (total > 0)
         fnd::MainLoop::main().postAfter(total, std::move(finish));
     else
@@ -118,6 +122,47 @@ void Animation::setAnimationDidStop(std::function<void(const std::string&, bool)
 void Animation::commitAnimations() {
     if (!state().stack.empty())
         commitTop();
+}
+
+void Animation::transitionFromView(const Ref<View>& from, const Ref<View>& to, double duration, unsigned options,
+                                   Completion completion) {
+    if (!from || !to || from == to)
+        return;
+    if (!state().enabled)
+        duration = 0;
+    if (auto parent = from->superview()) {
+        const auto& siblings = parent->subviews();
+        const auto index = static_cast<std::size_t>(std::find(siblings.begin(), siblings.end(), from) - siblings.begin());
+        to->setFrame(from->frame());
+        from->removeFromSuperview();
+        parent->insertSubviewAtIndex(to, index);
+    }
+    const unsigned flip = options & (AnimationOptionTransitionFlipFromLeft | AnimationOptionTransitionFlipFromRight);
+    if (flip && duration > 0)
+        to->layer().setFlip(Layer::Flip{from, fnd::MainLoop::main().clock().now(), duration,
+                                        flip == AnimationOptionTransitionFlipFromLeft});
+    AnimationRecord record;
+    record.name = flip == AnimationOptionTransitionFlipFromRight ? "transition.flipFromRight"
+                  : flip                                       ? "transition.flipFromLeft"
+                                                               : "transition";
+    record.duration = duration;
+    record.curve = curveOf(options);
+    record.views = {from, to};
+    Weak<View> incoming = to;
+    commitRecord(std::move(record), [incoming, completion = std::move(completion)](bool finished) {
+        if (auto view = incoming.lock())
+            view->layer().setFlip(std::nullopt);
+        if (completion)
+            completion(finished);
+    });
+}
+
+void Animation::commitRecord(AnimationRecord record, Completion completion) {
+    Building b;
+    b.record = std::move(record);
+    b.completion = std::move(completion);
+    state().stack.push_back(std::move(b));
+    commitTop();
 }
 
 void Animation::setAnimationsEnabled(bool enabled) { state().enabled = enabled; }

@@ -24,6 +24,8 @@ enum AnimationOptions : unsigned {
     AnimationOptionCurveEaseIn = 1 << 16,
     AnimationOptionCurveEaseOut = 2 << 16,
     AnimationOptionCurveLinear = 3 << 16,
+    AnimationOptionTransitionFlipFromLeft = 1 << 20,
+    AnimationOptionTransitionFlipFromRight = 2 << 20,
 };
 
 struct AnimationRecord {
@@ -44,6 +46,12 @@ public:
     static void animateWithDuration(double duration, double delay, unsigned options, const Block& animations,
                                     Completion completion = {});
 
+    // Replaces from by to in from's superview (to takes from's frame) at once; with a flip option the
+    // renderer shows the flip for the duration. Recorded with both views; the completion runs after
+    // the duration, when from has left for good.
+    static void transitionFromView(const Ref<View>& from, const Ref<View>& to, double duration, unsigned options,
+                                   Completion completion = {});
+
     // Begin/commit style: changes between the two belong to the named animation.
     static void beginAnimations(std::string name);
     static void setAnimationDuration(double duration);
@@ -52,6 +60,10 @@ public:
     // Called with the name and finished = true when the animation stops.
     static void setAnimationDidStop(std::function<void(const std::string& name, bool finished)> didStop);
     static void commitAnimations();
+
+    // Records an animation made elsewhere (layer animations, transitions) and runs its completion after
+    // its delay and duration, like a committed one.
+    static void commitRecord(AnimationRecord record, Completion completion);
 
     static void setAnimationsEnabled(bool enabled);
     static bool areAnimationsEnabled();

@@ -10,6 +10,14 @@
 
 namespace ui {
 
+// Where a panel's texts and buttons sit (panel coordinates) and how tall the panel is.
+struct PanelLayout {
+    gfx::Rect title;
+    gfx::Rect message;
+    std::vector<gfx::Rect> buttons;
+    double height = 0;
+};
+
 // Self is the panel class, Delegate its delegate.
 template <class Self, class Delegate>
 class ButtonPanel : public View {

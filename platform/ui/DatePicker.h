@@ -13,6 +13,7 @@ public:
     friend struct ui::Access;
     static Ref<DatePicker> create(gfx::Rect frame = {0, 0, 320, 216}) { return makeRef<DatePicker>(frame); }
     std::string className() const override { return "DatePicker"; }
+    void drawRect(gfx::GraphicsContext& ctx, const gfx::Rect& rect) override;
 
     DatePickerMode datePickerMode() const { return m_mode; }
     void setDatePickerMode(DatePickerMode mode) { m_mode = mode; }

@@ -8,13 +8,14 @@
 
 namespace ui {
 
-enum class TextAlignment { Left, Center, Right };
+using TextAlignment = gfx::TextAlignment;
 
 class Label : public View {
 public:
     friend struct ui::Access;
     static Ref<Label> create(gfx::Rect frame = {}) { return makeRef<Label>(frame); }
     std::string className() const override { return "Label"; }
+    void drawRect(gfx::GraphicsContext& ctx, const gfx::Rect& rect) override;
     std::string displayedText() const override { return m_text; }
 
     const std::string& text() const { return m_text; }

@@ -16,6 +16,7 @@ public:
     friend struct ui::Access;
     static Ref<NavigationBar> create(gfx::Rect frame = {0, 0, 320, 44}) { return makeRef<NavigationBar>(frame); }
     std::string className() const override { return "NavigationBar"; }
+    void drawRect(gfx::GraphicsContext& ctx, const gfx::Rect& rect) override;
     std::string displayedText() const override;
 
     BarStyle barStyle() const { return m_barStyle; }

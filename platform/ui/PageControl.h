@@ -11,6 +11,7 @@ public:
     friend struct ui::Access;
     static Ref<PageControl> create(gfx::Rect frame = {}) { return makeRef<PageControl>(frame); }
     std::string className() const override { return "PageControl"; }
+    void drawRect(gfx::GraphicsContext& ctx, const gfx::Rect& rect) override;
 
     int numberOfPages() const { return m_pages; }
     void setNumberOfPages(int pages);

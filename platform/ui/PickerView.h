@@ -39,6 +39,7 @@ public:
     static constexpr double kDefaultRowHeight = 44;
     static Ref<PickerView> create(gfx::Rect frame = {0, 0, 320, 216}) { return makeRef<PickerView>(frame); }
     std::string className() const override { return "PickerView"; }
+    void drawRect(gfx::GraphicsContext& ctx, const gfx::Rect& rect) override;
 
     void setDataSource(Weak<PickerViewDataSource> source) { m_dataSource = std::move(source); }
     void setDelegate(Weak<PickerViewDelegate> delegate) { m_delegate = std::move(delegate); }

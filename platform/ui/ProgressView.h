@@ -15,6 +15,7 @@ public:
         return makeRef<ProgressView>(style);
     }
     std::string className() const override { return "ProgressView"; }
+    void drawRect(gfx::GraphicsContext& ctx, const gfx::Rect& rect) override;
 
     double progress() const { return m_progress; }
     // Clamped to 0...1.

@@ -32,6 +32,7 @@ public:
     friend struct ui::Access;
     static Ref<SearchBar> create(gfx::Rect frame = {0, 0, 320, 44});
     std::string className() const override { return "SearchBar"; }
+    void drawRect(gfx::GraphicsContext& ctx, const gfx::Rect& rect) override;
 
     const std::string& text() const { return m_searchField->text(); }
     void setText(std::string text);

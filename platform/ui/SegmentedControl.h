@@ -15,6 +15,7 @@ public:
     static constexpr int kNoSegment = -1;
     static Ref<SegmentedControl> create(std::vector<std::string> titles, gfx::Rect frame = {});
     std::string className() const override { return "SegmentedControl"; }
+    void drawRect(gfx::GraphicsContext& ctx, const gfx::Rect& rect) override;
 
     std::size_t numberOfSegments() const { return m_segments.size(); }
     int selectedSegmentIndex() const { return m_selected; }

@@ -13,6 +13,7 @@ public:
     friend struct ui::Access;
     static Ref<Slider> create(gfx::Rect frame = {}) { return makeRef<Slider>(frame); }
     std::string className() const override { return "Slider"; }
+    void drawRect(gfx::GraphicsContext& ctx, const gfx::Rect& rect) override;
 
     double value() const { return m_value; }
     // Clamped to the limits.

@@ -10,6 +10,7 @@ public:
     friend struct ui::Access;
     static Ref<Switch> create(gfx::Rect frame = {}) { return makeRef<Switch>(frame); }
     std::string className() const override { return "Switch"; }
+    void drawRect(gfx::GraphicsContext& ctx, const gfx::Rect& rect) override;
 
     bool isOn() const { return m_on; }
     void setOn(bool on, bool animated = false);

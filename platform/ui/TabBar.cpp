@@ -1,5 +1,7 @@
 #include "platform/ui/TabBar.h"
 
+#include "platform/ui/Drawing.h"
+
 namespace ui {
 
 namespace {
@@ -13,6 +15,39 @@ public:
     std::string displayedText() const override {
         auto item = m_item.lock();
         return item ? item->title() : std::string();
+    }
+
+    // The icon above the title, lit when selected, and the badge at the top right.
+    void drawRect(gfx::GraphicsContext& ctx, const gfx::Rect& rect) override {
+        auto item = m_item.lock();
+        if (!item)
+            return;
+        const bool selected = isSelected();
+        if (selected) {
+            ctx.setFillColor(gfx::Color::white(1, 0.15));
+            ctx.beginPath();
+            ctx.addRoundedRect(rect.inset(2, 3), gfx::CornerRadii::all(4));
+            ctx.fillPath();
+        }
+        const gfx::Color ink = !isEnabled() ? gfx::Color::white(0.35)
+                               : selected   ? drawing::palette::controlBlue()
+                                            : gfx::Color::white(0.6);
+        const gfx::Rect icon(rect.midX() - 15, rect.minY() + 4, 30, 30);
+        const gfx::ImageRef image = selected && item->finishedSelectedImage() ? item->finishedSelectedImage()
+                                    : item->finishedUnselectedImage()        ? item->finishedUnselectedImage()
+                                                                             : item->image();
+        if (image) {
+            ctx.drawImage(image, icon, gfx::ContentMode::ScaleAspectFit);
+        } else {
+            ctx.setFillColor(ink);
+            ctx.beginPath();
+            ctx.addRoundedRect(icon.inset(5, 5), gfx::CornerRadii::all(4));
+            ctx.fillPath();
+        }
+        drawing::centredText(ctx, item->title(), {rect.minX() + 1, rect.maxY() - 14, rect.width() - 2, 12},
+                             gfx::Font::boldSystemFont(10), selected ? gfx::Color::whiteColor() : gfx::Color::white(0.6));
+        if (item->badgeValue())
+            drawing::badge(ctx, {rect.maxX() - 4, rect.minY() + 1}, *item->badgeValue());
     }
 
 protected:
@@ -51,6 +86,14 @@ void TabBar::setSelectedItem(const Ref<TabBarItem>& item) {
     m_selectedItem = item;
     for (std::size_t i = 0; i < m_items.size(); ++i)
         m_buttons[i]->setSelected(m_items[i] == item);
+}
+
+void TabBar::drawRect(gfx::GraphicsContext& ctx, const gfx::Rect& rect) {
+    if (m_backgroundImage) {
+        ctx.drawImage(m_backgroundImage, rect);
+        return;
+    }
+    drawing::barBackground(ctx, rect, m_tintColor.value_or(drawing::palette::barBlack()));
 }
 
 std::vector<Ref<Control>> TabBar::buttons() const { return m_buttons; }

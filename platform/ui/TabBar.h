@@ -14,6 +14,7 @@ public:
     friend struct ui::Access;
     static Ref<TabBar> create(gfx::Rect frame = {0, 0, 320, 49}) { return makeRef<TabBar>(frame); }
     std::string className() const override { return "TabBar"; }
+    void drawRect(gfx::GraphicsContext& ctx, const gfx::Rect& rect) override;
 
     const std::vector<Ref<TabBarItem>>& items() const { return m_items; }
     virtual void setItems(std::vector<Ref<TabBarItem>> items, bool animated = false);

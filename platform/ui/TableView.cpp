@@ -28,6 +28,7 @@ TableView::TableView(gfx::Rect frame, TableViewStyle style)
       m_sectionHeaderHeight(style == TableViewStyle::Plain ? 22 : 46),
       m_sectionFooterHeight(style == TableViewStyle::Plain ? 22 : 30) {
     setAlwaysBounceVertical(true);
+    setBackgroundColor(style == TableViewStyle::Plain ? gfx::Color::whiteColor() : gfx::Color::groupTableViewBackground());
 }
 
 Ref<TableView> TableView::create(gfx::Rect frame, TableViewStyle style) { return makeRef<TableView>(frame, style); }

@@ -78,6 +78,7 @@ public:
 
     static Ref<TableView> create(gfx::Rect frame, TableViewStyle style = TableViewStyle::Plain);
     std::string className() const override { return "TableView"; }
+    void drawRect(gfx::GraphicsContext& ctx, const gfx::Rect& rect) override;
     TableViewStyle style() const { return m_style; }
 
     void setDataSource(Weak<TableViewDataSource> dataSource) { m_dataSource = std::move(dataSource); }

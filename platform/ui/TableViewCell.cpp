@@ -12,7 +12,9 @@ constexpr double kMargin = 10;
 }  // namespace
 
 TableViewCell::TableViewCell(TableViewCellStyle style, std::string reuseIdentifier)
-    : View({0, 0, 320, TableView::kDefaultRowHeight}), m_style(style), m_reuseIdentifier(std::move(reuseIdentifier)) {}
+    : View({0, 0, 320, TableView::kDefaultRowHeight}), m_style(style), m_reuseIdentifier(std::move(reuseIdentifier)) {
+    setBackgroundColor(gfx::Color::whiteColor());
+}
 
 Ref<TableViewCell> TableViewCell::create(TableViewCellStyle style, std::string reuseIdentifier) {
     auto cell = makeRef<TableViewCell>(style, std::move(reuseIdentifier));

@@ -20,6 +20,7 @@ public:
     friend struct ui::Access;
     static Ref<TableViewCell> create(TableViewCellStyle style, std::string reuseIdentifier);
     std::string className() const override { return "TableViewCell"; }
+    void drawRect(gfx::GraphicsContext& ctx, const gfx::Rect& rect) override;
 
     TableViewCellStyle style() const { return m_style; }
     const std::string& reuseIdentifier() const { return m_reuseIdentifier; }

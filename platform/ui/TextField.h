@@ -53,6 +53,7 @@ public:
     friend struct ui::Access;
     static Ref<TextField> create(gfx::Rect frame = {}) { return makeRef<TextField>(frame); }
     std::string className() const override { return "TextField"; }
+    void drawRect(gfx::GraphicsContext& ctx, const gfx::Rect& rect) override;
     // The text (bullets when secure), or the placeholder when empty.
     std::string displayedText() const override;
 

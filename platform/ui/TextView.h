@@ -28,6 +28,7 @@ public:
     friend struct ui::Access;
     static Ref<TextView> create(gfx::Rect frame = {}) { return makeRef<TextView>(frame); }
     std::string className() const override { return "TextView"; }
+    void drawRect(gfx::GraphicsContext& ctx, const gfx::Rect& rect) override;
     std::string displayedText() const override { return m_text; }
 
     const std::string& text() const { return m_text; }

@@ -14,6 +14,7 @@ public:
     friend struct ui::Access;
     static Ref<Toolbar> create(gfx::Rect frame = {0, 0, 320, 44}) { return makeRef<Toolbar>(frame); }
     std::string className() const override { return "Toolbar"; }
+    void drawRect(gfx::GraphicsContext& ctx, const gfx::Rect& rect) override;
 
     const std::vector<Ref<BarButtonItem>>& items() const { return m_items; }
     void setItems(std::vector<Ref<BarButtonItem>> items, bool animated = false);

@@ -18,6 +18,7 @@ struct PendingUpdates {
     std::vector<Weak<View>> display;
     // Held by the posted task: expired when the task ran or the loop dropped it.
     Weak<int> scheduled;
+    std::uint64_t passes = 0;
 
     void schedule() {
         if (!scheduled.expired())
@@ -52,7 +53,9 @@ double distribute(double delta, bool flexA, double a, bool flexB, double b, bool
 
 }  // namespace
 
-View::View(gfx::Rect frame) : m_bounds({0, 0}, frame.size), m_center(frame.center()) {}
+View::View(gfx::Rect frame) : m_bounds({0, 0}, frame.size), m_center(frame.center()), m_layer(Layer::create()) {
+    m_layer->m_view = this;
+}
 
 View::~View() {
     for (auto& sub : m_subviews)
@@ -302,8 +305,12 @@ void View::setNeedsDisplay() {
 
 void View::setNeedsDisplayInRect(const gfx::Rect&) { setNeedsDisplay(); }
 
+std::uint64_t View::displayPassCount() { return pending().passes; }
+
 void View::flushPendingUpdates() {
     PendingUpdates& p = pending();
+    if (!p.layout.empty() || !p.display.empty())
+        ++p.passes;
     while (!p.layout.empty() || !p.display.empty()) {
         auto layout = std::move(p.layout);
         p.layout.clear();
@@ -324,7 +331,6 @@ void View::flushPendingUpdates() {
                 continue;
             view->m_needsDisplay = false;
             ++view->m_displayCount;
-            view->drawRect(view->bounds());
         }
     }
 }

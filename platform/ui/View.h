@@ -4,9 +4,12 @@
 
 #include "platform/graphics/Color.h"
 #include "platform/graphics/Geometry.h"
+#include "platform/graphics/GraphicsContext.h"
 #include "platform/graphics/Image.h"
+#include "platform/ui/Layer.h"
 #include "platform/ui/Responder.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -27,21 +30,7 @@ enum AutoresizingMask : unsigned {
     AutoresizingFlexibleBottomMargin = 1 << 5,
 };
 
-enum class ContentMode {
-    ScaleToFill, ScaleAspectFit, ScaleAspectFill, Redraw, Center, Top, Bottom, Left, Right,
-    TopLeft, TopRight, BottomLeft, BottomRight
-};
-
-// The layer's look: corner radius, border and masking.
-struct Layer {
-    double cornerRadius = 0;
-    double borderWidth = 0;
-    gfx::Color borderColor = gfx::Color::black();
-    bool masksToBounds = false;
-    std::optional<gfx::Color> shadowColor;
-    double shadowOpacity = 0;
-    gfx::Size shadowOffset{0, -3};
-};
+using ContentMode = gfx::ContentMode;
 
 class View : public Responder, public std::enable_shared_from_this<View> {
 public:
@@ -94,12 +83,13 @@ public:
     void setOpaque(bool opaque) { m_opaque = opaque; }
     const std::optional<gfx::Color>& backgroundColor() const { return m_backgroundColor; }
     void setBackgroundColor(std::optional<gfx::Color> color);
-    bool clipsToBounds() const { return m_layer.masksToBounds; }
-    void setClipsToBounds(bool clips) { m_layer.masksToBounds = clips; }
+    bool clipsToBounds() const { return m_layer->masksToBounds; }
+    void setClipsToBounds(bool clips) { m_layer->masksToBounds = clips; }
     ContentMode contentMode() const { return m_contentMode; }
     void setContentMode(ContentMode mode);
-    Layer& layer() { return m_layer; }
-    const Layer& layer() const { return m_layer; }
+    // The view's own layer: its look, layer animations, and free layers drawn above its content.
+    Layer& layer() { return *m_layer; }
+    const Layer& layer() const { return *m_layer; }
     bool isUserInteractionEnabled() const { return m_userInteractionEnabled; }
     void setUserInteractionEnabled(bool enabled) { m_userInteractionEnabled = enabled; }
     bool isMultipleTouchEnabled() const { return m_multipleTouchEnabled; }
@@ -118,8 +108,9 @@ public:
     void setNeedsDisplay();
     void setNeedsDisplayInRect(const gfx::Rect& rect);
     bool needsDisplay() const { return m_needsDisplay; }
-    // Called once per display pass for a view that asked; the drawing context arrives later.
-    virtual void drawRect(const gfx::Rect&) {}
+    // Paints the view's own content (its background, border and subviews are drawn around it) in its
+    // bounds' coordinates; rect is the part to paint. The renderer calls it for every frame.
+    virtual void drawRect(gfx::GraphicsContext&, const gfx::Rect&) {}
     int displayCount() const { return m_displayCount; }
     virtual gfx::Size sizeThatFits(gfx::Size size) const;
     void sizeToFit();
@@ -158,6 +149,8 @@ public:
 
     // Runs the pending layout and display passes now (the deferred task does the same).
     static void flushPendingUpdates();
+    // Passes that laid out or displayed something so far: a screen redraws when this moves on.
+    static std::uint64_t displayPassCount();
 
 protected:
     explicit View(gfx::Rect frame);
@@ -186,7 +179,7 @@ private:
     bool m_opaque = true;
     std::optional<gfx::Color> m_backgroundColor;
     ContentMode m_contentMode = ContentMode::ScaleToFill;
-    Layer m_layer;
+    Ref<Layer> m_layer;
     bool m_userInteractionEnabled = true;
     bool m_multipleTouchEnabled = false;
     bool m_exclusiveTouch = false;

@@ -7,6 +7,11 @@
 #include "platform/ui/Control.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/MenuController.h"
+#include "platform/ui/Renderer.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
 
 #include <cstdio>
 #include <sstream>
@@ -228,6 +233,13 @@ Ref<ActionSheet> currentActionSheet() {
 
 bool tapActionSheetButton(const std::string& title) { return tapButtonTitled(currentActionSheet(), title); }
 
+fnd::Status screenshot(const std::string& path) {
+    auto window = Application::sharedApplication().keyWindow();
+    if (!window)
+        return fnd::makeError("ui.testing", 1, "no key window to take a picture of");
+    return writeSnapshotPng(*window, path);
+}
+
 void shake(Window& window) { window.sendShake(); }
 
 void advance(double seconds) {
@@ -257,6 +269,19 @@ void UiTest::SetUp() {
 }
 
 void UiTest::TearDown() {
+    const char* folder = std::getenv(kFailureScreenshotFolderVariable);
+    if (folder && *folder && HasFailure()) {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        std::string name = std::string(info->test_suite_name()) + "." + info->name();
+        for (char& c : name)
+            if (c == '/')
+                c = '_';  // parameterised names
+        const std::string path = std::string(folder) + "/" + name + ".png";
+        if (auto written = screenshot(path); written)
+            std::fprintf(stderr, "screenshot of the failing test: %s\n", path.c_str());
+        else
+            std::fprintf(stderr, "no screenshot of the failing test: %s\n", written.error().message.c_str());
+    }
     loop().runUntilIdle();
     resetToolkit();
     zmtest::LoopTest::TearDown();

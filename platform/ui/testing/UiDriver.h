@@ -4,6 +4,7 @@
 // recognizers and controls; typing goes through the text field's delegate; swipes through the scroll
 // view's delegate. Alerts and action sheets on screen can be read and answered.
 
+#include "platform/foundation/Result.h"
 #include "platform/testing/LoopTest.h"
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/AlertView.h"
@@ -57,6 +58,13 @@ Ref<AlertView> currentAlert();
 bool tapAlertButton(const std::string& title);
 Ref<ActionSheet> currentActionSheet();
 bool tapActionSheetButton(const std::string& title);
+
+// --- pictures ---
+// Writes a PNG of the key window (with the alerts and sheets over it) to path.
+fnd::Status screenshot(const std::string& path);
+// The environment variable naming the folder where a failing UI test leaves a screenshot of the key
+// window, as <suite>.<test>.png.
+inline constexpr const char* kFailureScreenshotFolderVariable = "ZM_UI_SCREENSHOT_DIR";
 
 // --- the rest ---
 void shake(Window& window);

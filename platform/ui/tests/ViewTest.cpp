@@ -12,9 +12,8 @@ class CountingView : public ui::View {
 public:
     friend struct ui::Access;
     static ui::Ref<CountingView> create(gfx::Rect frame) { return ui::makeRef<CountingView>(frame); }
-    int layouts = 0, draws = 0;
+    int layouts = 0;
     void layoutSubviews() override { ++layouts; }
-    void drawRect(const gfx::Rect&) override { ++draws; }
 
 protected:
     explicit CountingView(gfx::Rect frame) : View(frame) {}
@@ -34,7 +33,7 @@ TEST_F(ViewTest, LayoutAndDisplayRequestsAreBatchedIntoOneTurn) {
     EXPECT_EQ(loop().pendingTaskCount(), 1u);
     runUntilIdle();
     EXPECT_EQ(view->layouts, base + 1);
-    EXPECT_EQ(view->draws, 1);
+    EXPECT_EQ(view->displayCount(), 1);
     view->setNeedsLayout();
     runUntilIdle();
     EXPECT_EQ(view->layouts, base + 2);

@@ -1,0 +1,319 @@
+#include "platform/desktop/DesktopWindow.h"
+
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/MainLoop.h"
+#include "platform/graphics/RasterContext.h"
+#include "platform/ui/Animation.h"
+#include "platform/ui/Control.h"
+#include "platform/ui/GestureRecognizer.h"
+#include "platform/ui/Renderer.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/TextView.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace desktop {
+
+namespace {
+
+constexpr double kTapSlop = 10;         // points a press may move and still be a tap
+constexpr double kWheelStep = 40;       // points scrolled by one wheel notch
+constexpr Uint32 kFrameMillis = 16;     // about 60 frames a second while animating
+constexpr SDL_Keycode kShakeKey = SDLK_F2;
+
+bool insideControl(const ui::View* view) {
+    for (const ui::View* v = view; v; v = v->superview().get())
+        if (dynamic_cast<const ui::Control*>(v))
+            return true;
+    return false;
+}
+
+bool animating() {
+    const auto& records = ui::Animation::recorded();
+    return std::any_of(records.begin(), records.end(), [](const ui::AnimationRecord& r) { return !r.finished; });
+}
+
+// The SDL video subsystem, shared by the windows of the process.
+struct Video {
+    bool ok = false;
+    Video() { ok = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0; }
+    ~Video() {
+        if (ok)
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0)
+            SDL_Quit();  // the last user frees SDL's own state too
+    }
+};
+
+}  // namespace
+
+struct DesktopWindow::Impl {
+    ui::Ref<ui::Window> window;
+    std::unique_ptr<Video> video;
+    SDL_Window* sdlWindow = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    SDL_Texture* texture = nullptr;
+    std::unique_ptr<gfx::RasterContext> canvas;
+    double scale = ui::Screen::scale();
+    int frames = 0;
+    bool inputSeen = false;  // since the last frame
+
+    // The touch in progress.
+    ui::Ref<ui::View> touched;
+    gfx::Point pressedAt;
+    bool moved = false;
+
+    ~Impl() {
+        if (texture)
+            SDL_DestroyTexture(texture);
+        if (renderer)
+            SDL_DestroyRenderer(renderer);
+        if (sdlWindow)
+            SDL_DestroyWindow(sdlWindow);
+    }
+
+    gfx::Point toPoints(int x, int y) const {
+        int w = 0, h = 0;
+        SDL_GetWindowSize(sdlWindow, &w, &h);
+        const gfx::Rect b = window->bounds();
+        return {w > 0 ? x * b.width() / w : 0, h > 0 ? y * b.height() / h : 0};
+    }
+
+    void press(gfx::Point p) {
+        ui::View::flushPendingUpdates();
+        ui::Event event;
+        touched = window->hitTest(p, &event);
+        pressedAt = p;
+        moved = false;
+        if (!touched)
+            return;
+        event.touches = {ui::Touch{p, touched, 1}};
+        touched->touchesBegan(event.touches, event);
+    }
+
+    void drag(gfx::Point p) {
+        if (!touched)
+            return;
+        moved = moved || std::hypot(p.x - pressedAt.x, p.y - pressedAt.y) > kTapSlop;
+        ui::Event event;
+        event.touches = {ui::Touch{p, touched, 1}};
+        touched->touchesMoved(event.touches, event);
+    }
+
+    void release(gfx::Point p) {
+        auto hit = std::move(touched);
+        if (!hit)
+            return;
+        ui::Event event;
+        event.touches = {ui::Touch{p, hit, 1}};
+        // A tap outside controls goes to the tap recognizers of the views around it first.
+        bool recognized = false;
+        if (!moved && !insideControl(hit.get())) {
+            for (ui::View* v = hit.get(); v && !recognized; v = v->superview().get())
+                for (const auto& g : v->gestureRecognizers())
+                    if (g->handleTap(1, 1, p) && g->cancelsTouchesInView()) {
+                        recognized = true;
+                        break;
+                    }
+        }
+        if (recognized)
+            hit->touchesCancelled(event.touches, event);
+        else
+            hit->touchesEnded(event.touches, event);
+        ui::View::flushPendingUpdates();
+    }
+
+    void wheel(gfx::Point at, double dx, double dy) {
+        ui::Event event;
+        for (auto v = window->hitTest(at, &event); v; v = v->superview()) {
+            auto scroll = std::dynamic_pointer_cast<ui::ScrollView>(v);
+            if (!scroll || !scroll->isScrollEnabled())
+                continue;
+            const gfx::Size content = scroll->contentSize();
+            const gfx::EdgeInsets inset = scroll->contentInset();
+            const gfx::Rect b = scroll->bounds();
+            const double maxX = std::max(-inset.left, content.width + inset.right - b.width());
+            const double maxY = std::max(-inset.top, content.height + inset.bottom - b.height());
+            const gfx::Point offset = scroll->contentOffset();
+            scroll->setContentOffset({std::clamp(offset.x - dx * kWheelStep, -inset.left, maxX),
+                                      std::clamp(offset.y - dy * kWheelStep, -inset.top, maxY)});
+            return;
+        }
+    }
+
+    void typeText(const std::string& text) {
+        auto responder = window->firstResponderView();
+        if (auto field = std::dynamic_pointer_cast<ui::TextField>(responder))
+            field->insertText(text);
+        else if (auto view = std::dynamic_pointer_cast<ui::TextView>(responder))
+            view->insertText(text);
+    }
+
+    void key(SDL_Keycode code) {
+        auto responder = window->firstResponderView();
+        auto field = std::dynamic_pointer_cast<ui::TextField>(responder);
+        auto textView = std::dynamic_pointer_cast<ui::TextView>(responder);
+        switch (code) {
+        case SDLK_BACKSPACE:
+            if (field)
+                field->deleteBackward();
+            else if (textView)
+                textView->deleteBackward();
+            break;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER:
+            if (field)
+                field->returnKey();
+            else if (textView)
+                textView->insertText("\n");
+            break;
+        case kShakeKey:
+            window->sendShake();
+            break;
+        default:
+            break;
+        }
+    }
+
+    // Text input (and the input method's window) follows the first responder.
+    void followFirstResponder() {
+        auto responder = window->firstResponderView();
+        const bool editing = std::dynamic_pointer_cast<ui::TextField>(responder) ||
+                             std::dynamic_pointer_cast<ui::TextView>(responder);
+        if (editing && !SDL_IsTextInputActive()) {
+            const gfx::Rect r = responder->convertRectToView(responder->bounds(), nullptr);
+            SDL_Rect area{int(r.x() * scale), int(r.y() * scale), int(r.width() * scale), int(r.height() * scale)};
+            SDL_SetTextInputRect(&area);
+            SDL_StartTextInput();
+        } else if (!editing && SDL_IsTextInputActive()) {
+            SDL_StopTextInput();
+        }
+    }
+};
+
+fnd::Result<std::unique_ptr<DesktopWindow>> DesktopWindow::open(const ui::Ref<ui::Window>& window, Options options) {
+    if (!window)
+        return fnd::makeError("desktop", 1, "no window to show");
+    SDL_SetHint(SDL_HINT_IME_SHOW_UI, "1");
+    auto impl = std::make_unique<Impl>();
+    impl->window = window;
+    impl->video = std::make_unique<Video>();
+    if (!impl->video->ok)
+        return fnd::makeError("desktop", 2, std::string("no display: ") + SDL_GetError());
+    const gfx::Size size = window->bounds().size;
+    const int pw = static_cast<int>(std::lround(size.width * impl->scale));
+    const int ph = static_cast<int>(std::lround(size.height * impl->scale));
+    impl->sdlWindow = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, pw, ph,
+                                       options.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN);
+    if (!impl->sdlWindow)
+        return fnd::makeError("desktop", 3, std::string("no window: ") + SDL_GetError());
+    impl->renderer = SDL_CreateRenderer(impl->sdlWindow, -1, 0);
+    if (!impl->renderer)
+        impl->renderer = SDL_CreateRenderer(impl->sdlWindow, -1, SDL_RENDERER_SOFTWARE);
+    if (!impl->renderer)
+        return fnd::makeError("desktop", 3, std::string("no renderer: ") + SDL_GetError());
+    // Cairo's pixels are 32-bit ARGB words in native order, which SDL calls ARGB8888.
+    impl->texture = SDL_CreateTexture(impl->renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, pw, ph);
+    auto canvas = gfx::RasterContext::create(size, impl->scale, true);
+    if (!impl->texture || !canvas)
+        return fnd::makeError("desktop", 3, "no canvas for the window");
+    impl->canvas = std::move(*canvas);
+    SDL_StopTextInput();
+    return std::unique_ptr<DesktopWindow>(new DesktopWindow(std::move(impl)));
+}
+
+DesktopWindow::DesktopWindow(std::unique_ptr<Impl> impl) : m_impl(std::move(impl)) {}
+
+DesktopWindow::~DesktopWindow() {
+    if (SDL_IsTextInputActive())
+        SDL_StopTextInput();
+}
+
+bool DesktopWindow::processEvents() {
+    Impl& d = *m_impl;
+    SDL_Event e;
+    bool open = true;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+        case SDL_QUIT: open = false; break;
+        case SDL_WINDOWEVENT:
+            if (e.window.event == SDL_WINDOWEVENT_CLOSE)
+                open = false;
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+            if (e.button.button == SDL_BUTTON_LEFT)
+                d.press(d.toPoints(e.button.x, e.button.y));
+            break;
+        case SDL_MOUSEMOTION:
+            if (e.motion.state & SDL_BUTTON_LMASK)
+                d.drag(d.toPoints(e.motion.x, e.motion.y));
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.button == SDL_BUTTON_LEFT)
+                d.release(d.toPoints(e.button.x, e.button.y));
+            break;
+        case SDL_MOUSEWHEEL: {
+            int x = 0, y = 0;
+            SDL_GetMouseState(&x, &y);
+            d.wheel(d.toPoints(x, y), e.wheel.preciseX, e.wheel.preciseY);
+            break;
+        }
+        case SDL_TEXTINPUT: d.typeText(e.text.text); break;
+        case SDL_KEYDOWN: d.key(e.key.keysym.sym); break;
+        default: break;
+        }
+        d.followFirstResponder();
+        d.inputSeen = true;
+    }
+    return open;
+}
+
+void DesktopWindow::renderFrame() {
+    Impl& d = *m_impl;
+    ui::View::flushPendingUpdates();
+    d.window->layoutIfNeeded();
+    gfx::RasterContext& canvas = *d.canvas;
+    canvas.saveGState();
+    canvas.setFillColor(gfx::Color::whiteColor());
+    canvas.fillRect({{0, 0}, canvas.size()});
+    ui::renderWindow(*d.window, canvas);
+    canvas.restoreGState();
+    SDL_UpdateTexture(d.texture, nullptr, canvas.pixelData(), canvas.stride());
+    SDL_RenderClear(d.renderer);
+    SDL_RenderCopy(d.renderer, d.texture, nullptr, nullptr);
+    SDL_RenderPresent(d.renderer);
+    ++d.frames;
+}
+
+int DesktopWindow::frameCount() const { return m_impl->frames; }
+
+gfx::ImageRef DesktopWindow::lastFrame() const { return m_impl->canvas->makeImage(); }
+
+void DesktopWindow::run() {
+    fnd::MainLoop& loop = fnd::MainLoop::main();
+    if (loop.clock().isManual())
+        loop.reset(std::make_shared<fnd::SystemClock>());
+    std::uint64_t drawnPass = ~0ull;
+    Uint32 lastFrame = 0;
+    while (processEvents()) {
+        loop.runUntilIdle();
+        ui::View::flushPendingUpdates();
+        const Uint32 now = SDL_GetTicks();
+        const bool due = ui::View::displayPassCount() != drawnPass || m_impl->inputSeen ||
+                         (animating() && now - lastFrame >= kFrameMillis);
+        if (due) {
+            m_impl->inputSeen = false;
+            renderFrame();
+            drawnPass = ui::View::displayPassCount();
+            lastFrame = now;
+        }
+        SDL_WaitEventTimeout(nullptr, static_cast<int>(kFrameMillis));
+    }
+}
+
+}  // namespace desktop

@@ -1,0 +1,52 @@
+#pragma once
+// A desktop window showing a toolkit window, for people to use the client on a computer: a phone-sized
+// window (the screen's points at its scale) redrawn after each display pass and while animations
+// run. Mouse press, drag and release become touches, the wheel scrolls the scroll view under the
+// pointer, typed text (input methods included, so Chinese can be entered) goes to the first responder,
+// Backspace deletes, Return ends a text field's editing, and F2 sends the shake motion.
+//
+// It opens only where a display exists. While run() is in charge the main loop follows the real clock.
+
+#include "platform/foundation/Result.h"
+#include "platform/graphics/Image.h"
+#include "platform/ui/Window.h"
+
+#include <memory>
+
+namespace desktop {
+
+class DesktopWindow {
+public:
+    struct Options {
+        std::string title = "Zumaro";
+        bool hidden = false;  // not shown on the desktop (tests)
+    };
+
+    // Fails when there is no display (or the window cannot be made).
+    static fnd::Result<std::unique_ptr<DesktopWindow>> open(const ui::Ref<ui::Window>& window, Options options);
+    static fnd::Result<std::unique_ptr<DesktopWindow>> open(const ui::Ref<ui::Window>& window) {
+        return open(window, Options{});
+    }
+    ~DesktopWindow();
+    DesktopWindow(const DesktopWindow&) = delete;
+    DesktopWindow& operator=(const DesktopWindow&) = delete;
+
+    // Handles the input waiting now; false once the person closed the window.
+    bool processEvents();
+    // Runs the pending layout and display passes and draws the window into the desktop window.
+    void renderFrame();
+    // Frames drawn so far.
+    int frameCount() const;
+    // The last frame drawn.
+    gfx::ImageRef lastFrame() const;
+    // Processes input, runs the main loop's due work on the real clock and draws (after each display
+    // pass, and at up to 60 frames a second while animations run) until the window is closed.
+    void run();
+
+private:
+    struct Impl;
+    explicit DesktopWindow(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> m_impl;
+};
+
+}  // namespace desktop

@@ -1,0 +1,67 @@
+#pragma once
+// A drawing context that makes pixels (on cairo, with FreeType glyphs found through fontconfig). It is
+// also the image context: draw, then take the result as a gfx::Image. Glyphs sit exactly where the
+// text-metrics model places them; a glyph whose outline is wider than its model advance is narrowed to
+// fit, so ink never leaves the box the layout measured. Characters the Latin face lacks (Chinese, say)
+// come from the CJK face.
+
+#include "platform/foundation/Result.h"
+#include "platform/graphics/GraphicsContext.h"
+
+#include <cstdint>
+#include <memory>
+
+namespace gfx {
+
+class RasterContext final : public GraphicsContext {
+public:
+    // A transparent canvas (white when opaque) of size points at scale pixels per point. Fails for an
+    // empty size or more pixels than an image may hold.
+    static fnd::Result<std::unique_ptr<RasterContext>> create(Size size, double scale = 1, bool opaque = false);
+    ~RasterContext() override;
+
+    int pixelWidth() const;
+    int pixelHeight() const;
+    // The canvas as an image of the context's scale (flushes pending drawing).
+    ImageRef makeImage() const;
+    // The raw canvas for a display: premultiplied 32-bit ARGB words in native byte order, rows of
+    // stride bytes. Valid until the context is destroyed.
+    const std::uint8_t* pixelData() const;
+    int stride() const;
+
+    // The font files glyphs come from (for diagnostics): the Latin face of a font and the CJK face.
+    static std::string fontFileFor(const Font& font);
+    static std::string cjkFontFile();
+
+private:
+    struct Impl;
+    RasterContext(Size size, double scale, std::unique_ptr<Impl> impl);
+
+    void didSave() override;
+    void didRestore() override;
+    void fillDevicePath(const Path& path, FillRule rule) override;
+    void strokeDevicePath(const Path& path) override;
+    void clipDevicePath(const Path& path, FillRule rule) override;
+    void paintGradient(const GradientDraw& draw) override;
+    void paintImage(const ImageRef& image, const Rect& rect, const ImageRef& mask) override;
+    void paintGlyphs(const std::vector<PlacedGlyph>& glyphs, const Font& font) override;
+    void beginLayer() override;
+    void endLayer() override;
+
+    std::unique_ptr<Impl> m_impl;
+};
+
+// Draws into a new image context and answers its image.
+template <class Draw>
+fnd::Result<ImageRef> renderImage(Size size, double scale, bool opaque, Draw&& draw) {
+    auto context = RasterContext::create(size, scale, opaque);
+    if (!context)
+        return context.error();
+    draw(static_cast<GraphicsContext&>(**context));
+    ImageRef image = (*context)->makeImage();
+    if (!image)
+        return fnd::makeError("gfx.raster", 3, "the canvas could not become an image");
+    return image;
+}
+
+}  // namespace gfx

@@ -1,0 +1,371 @@
+#include "platform/graphics/GraphicsContext.h"
+#include "platform/graphics/RasterContext.h"
+#include "platform/graphics/RecordingContext.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+using gfx::Color;
+using gfx::Point;
+using gfx::Rect;
+using Kind = gfx::RecordedOperation::Kind;
+
+constexpr double kPi = 3.14159265358979323846;
+
+struct Rgba {
+    int r, g, b, a;
+};
+
+Rgba rgbaAt(const gfx::Image& image, int x, int y) {
+    const std::uint32_t p = image.pixelAt(x, y);
+    return {int(p >> 24), int((p >> 16) & 0xFF), int((p >> 8) & 0xFF), int(p & 0xFF)};
+}
+
+void expectNear(Rgba got, Rgba want, int tolerance, const std::string& where) {
+    EXPECT_NEAR(got.r, want.r, tolerance) << where;
+    EXPECT_NEAR(got.g, want.g, tolerance) << where;
+    EXPECT_NEAR(got.b, want.b, tolerance) << where;
+    EXPECT_NEAR(got.a, want.a, tolerance) << where;
+}
+
+// A solid image of one colour.
+gfx::ImageRef solidImage(int w, int h, Rgba c, double scale = 1) {
+    std::vector<std::uint8_t> px;
+    for (int i = 0; i < w * h; ++i)
+        px.insert(px.end(), {std::uint8_t(c.r), std::uint8_t(c.g), std::uint8_t(c.b), std::uint8_t(c.a)});
+    return gfx::Image::create(w, h, std::move(px), scale);
+}
+
+template <class Draw>
+gfx::ImageRef render(gfx::Size size, double scale, Draw draw) {
+    auto image = gfx::renderImage(size, scale, false, draw);
+    EXPECT_TRUE(image) << (image ? "" : image.error().message);
+    return image ? *image : nullptr;
+}
+
+// Whether any pixel of the rectangle (pixels) has ink: alpha above a little.
+bool hasInk(const gfx::Image& image, const Rect& r) {
+    for (int y = int(r.minY()); y < int(r.maxY()); ++y)
+        for (int x = int(r.minX()); x < int(r.maxX()); ++x)
+            if ((image.pixelAt(x, y) & 0xFF) > 40)
+                return true;
+    return false;
+}
+
+// The box of every inked pixel (alpha above a little), in pixels.
+Rect inkBox(const gfx::Image& image) {
+    int x0 = image.pixelWidth(), y0 = image.pixelHeight(), x1 = -1, y1 = -1;
+    for (int y = 0; y < image.pixelHeight(); ++y)
+        for (int x = 0; x < image.pixelWidth(); ++x)
+            if ((image.pixelAt(x, y) & 0xFF) > 40) {
+                x0 = std::min(x0, x);
+                y0 = std::min(y0, y);
+                x1 = std::max(x1, x);
+                y1 = std::max(y1, y);
+            }
+    return x1 < 0 ? Rect::zero() : Rect(x0, y0, x1 - x0 + 1, y1 - y0 + 1);
+}
+
+// --- paths ---
+
+TEST(PathTest, ShapesBecomeLinesAndCurvesWithTheRightExtent) {
+    const gfx::Path oval = gfx::Path::ellipse({10, 20, 100, 50});
+    EXPECT_EQ(oval.boundingBox(), Rect(10, 20, 100, 50));
+    EXPECT_TRUE(oval.contains({60, 45}));
+    EXPECT_FALSE(oval.contains({12, 22})) << "the corner of its box lies outside an oval";
+    EXPECT_TRUE(oval.contains({108, 45}));
+
+    const gfx::Path arc = [] {
+        gfx::Path p;
+        p.addArc({50, 50}, 10, 0, kPi / 2, true);
+        return p;
+    }();
+    ASSERT_FALSE(arc.isEmpty());
+    EXPECT_NEAR(arc.currentPoint().x, 50, 1e-9);
+    EXPECT_NEAR(arc.currentPoint().y, 60, 1e-9) << "clockwise on screen from 3 o'clock reaches 6 o'clock";
+
+    gfx::Path corner;
+    corner.moveTo({0, 0});
+    corner.addArcToPoint({100, 0}, {100, 100}, 20);
+    EXPECT_EQ(corner.describe().substr(0, 13), "M 0 0 L 80 0 ");
+    EXPECT_NEAR(corner.currentPoint().x, 100, 1e-9);
+    EXPECT_NEAR(corner.currentPoint().y, 20, 1e-9);
+
+    gfx::Path straight;
+    straight.moveTo({0, 0});
+    straight.addArcToPoint({50, 0}, {100, 0}, 20);
+    EXPECT_EQ(straight.describe(), "M 0 0 L 50 0") << "points in one line give a straight line";
+}
+
+TEST(PathTest, FillRulesDifferForANestedSubpath) {
+    gfx::Path ring;
+    ring.addRect({0, 0, 100, 100});
+    ring.addRect({25, 25, 50, 50});
+    EXPECT_TRUE(ring.contains({50, 50}, false));
+    EXPECT_FALSE(ring.contains({50, 50}, true));
+    EXPECT_TRUE(ring.contains({10, 10}, true));
+}
+
+// --- recording ---
+
+TEST(RecordingContextTest, RoundedRectangleWithFourRadiiKeepsEachCorner) {
+    gfx::RecordingContext ctx;
+    ctx.setFillColor(Color::red());
+    ctx.beginPath();
+    ctx.addRoundedRect({10, 10, 100, 60}, {0, 10, 20, 30});
+    ctx.fillPath();
+
+    const auto fills = ctx.operationsOfKind(Kind::Fill);
+    ASSERT_EQ(fills.size(), 1u);
+    const gfx::Path& p = fills[0].path;
+    EXPECT_EQ(fills[0].state.fillColor, Color::red());
+    EXPECT_EQ(p.boundingBox(), Rect(10, 10, 100, 60));
+    EXPECT_EQ(p.describe().substr(0, 7), "M 10 10") << "a zero radius leaves a sharp corner";
+    // Each corner is cut by its own radius: a point just inside the square corner is outside the shape
+    // only where the radius is big enough to reach it.
+    const struct {
+        Point probe;
+        bool inside;
+    } probes[] = {
+        {{10.5, 10.5}, true},    // top left, radius 0
+        {{109, 11}, false},      // top right, radius 10
+        {{106, 66}, false},      // bottom right, radius 20
+        {{16, 64}, false},       // bottom left, radius 30
+        {{60, 40}, true},
+    };
+    for (const auto& probe : probes)
+        EXPECT_EQ(p.contains(probe.probe), probe.inside) << gfx::toString(probe.probe);
+    EXPECT_EQ(std::count_if(p.elements().begin(), p.elements().end(),
+                            [](const gfx::Path::Element& e) { return e.kind == gfx::Path::Kind::Curve; }),
+              3);
+}
+
+TEST(RecordingContextTest, ClippedGradientWithThreeLocationsAndAShadow) {
+    gfx::RecordingContext ctx;
+    ctx.saveGState();
+    ctx.setShadow({0, 2}, 4, Color::black());
+    ctx.beginPath();
+    ctx.addEllipse({0, 0, 80, 40});
+    ctx.clip();
+    const gfx::Gradient gradient{{Color::red(), Color::green(), Color::blue()}, {0, 0.25, 1}};
+    ctx.drawLinearGradient(gradient, {0, 0}, {0, 40});
+    ctx.restoreGState();
+    ctx.fillRect({0, 0, 1, 1});
+
+    EXPECT_EQ(ctx.summary(), "save clip gradient restore fill");
+    const auto& ops = ctx.operations();
+    EXPECT_EQ(ops[1].path.boundingBox(), Rect(0, 0, 80, 40));
+    EXPECT_EQ(ops[2].gradient.locations, (std::vector<double>{0, 0.25, 1}));
+    EXPECT_EQ(ops[2].end, Point(0, 40));
+    ASSERT_TRUE(ops[2].state.shadow);
+    EXPECT_EQ(ops[2].state.shadow->offset, gfx::Size(0, 2));
+    EXPECT_EQ(ops[2].state.shadow->blur, 4);
+    EXPECT_FALSE(ops[4].state.shadow) << "restore drops the shadow";
+    // Colours between locations are interpolated along their own span.
+    EXPECT_EQ(gradient.colorAt(0.125), Color::rgba(0.5, 0.5, 0));
+    EXPECT_EQ(gradient.colorAt(2), Color::blue());
+}
+
+TEST(RecordingContextTest, SaveAndRestoreNestAndAnExtraRestoreIsHarmless) {
+    gfx::RecordingContext ctx;
+    ctx.setFillColor(Color::red());
+    ctx.saveGState();
+    ctx.translate(10, 20);
+    ctx.setFillColor(Color::green());
+    ctx.saveGState();
+    ctx.scaleBy(2, 2);
+    ctx.setLineWidth(5);
+    ctx.fillRect({0, 0, 10, 10});
+    EXPECT_EQ(ctx.stateDepth(), 2u);
+    ctx.restoreGState();
+    ctx.fillRect({0, 0, 10, 10});
+    ctx.restoreGState();
+    ctx.restoreGState();
+    ctx.fillRect({0, 0, 10, 10});
+
+    const auto fills = ctx.operationsOfKind(Kind::Fill);
+    ASSERT_EQ(fills.size(), 3u);
+    EXPECT_EQ(fills[0].path.boundingBox(), Rect(10, 20, 20, 20));
+    EXPECT_EQ(fills[1].path.boundingBox(), Rect(10, 20, 10, 10));
+    EXPECT_EQ(fills[1].state.fillColor, Color::green());
+    EXPECT_EQ(fills[1].state.stroke.width, 1);
+    EXPECT_EQ(fills[2].path.boundingBox(), Rect(0, 0, 10, 10));
+    EXPECT_EQ(fills[2].state.fillColor, Color::red());
+    EXPECT_EQ(ctx.stateDepth(), 0u);
+}
+
+TEST(RecordingContextTest, TextIsPlacedByTheMetricsModel) {
+    gfx::RecordingContext ctx;
+    const gfx::Font font = gfx::Font::systemFont(10);
+    // "ab cd" at 10 pt: a, b 5 pt each, the space 2.5 pt.
+    ctx.drawText("ab cd ef", {0, 0, 24, 100}, font, gfx::LineBreakMode::WordWrap, gfx::TextAlignment::Right);
+    EXPECT_EQ(ctx.texts(), (std::vector<std::string>{"ab cd", "ef"}));
+    const auto texts = ctx.operationsOfKind(Kind::Text);
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_DOUBLE_EQ(texts[0].glyphs.front().origin.x, 24 - 22.5);
+    EXPECT_DOUBLE_EQ(texts[0].glyphs.front().origin.y, 8) << "the baseline lies one ascender below the top";
+    EXPECT_DOUBLE_EQ(texts[1].glyphs.front().origin.y, 20);
+    EXPECT_DOUBLE_EQ(texts[1].glyphs[1].origin.x, 24 - 5);
+}
+
+TEST(RecordingContextTest, ImagesFitTheirContentModeAndAreClippedWhenTheyOverflow) {
+    gfx::RecordingContext ctx;
+    const auto image = solidImage(40, 20, {0, 0, 0, 255});
+    ctx.drawImage(image, {0, 0, 100, 100}, gfx::ContentMode::ScaleAspectFit);
+    ctx.drawImage(image, {0, 0, 100, 100}, gfx::ContentMode::ScaleAspectFill);
+    EXPECT_EQ(ctx.summary(), "image save clip image restore");
+    EXPECT_EQ(ctx.operations()[0].rect, Rect(0, 25, 100, 50));
+    EXPECT_EQ(ctx.operations()[3].rect, Rect(-50, 0, 200, 100));
+}
+
+// --- raster ---
+
+TEST(RasterContextTest, ImageContextEndsAsAnImageOfItsSizeAndScale) {
+    const auto image = render({30, 20}, 2, [](gfx::GraphicsContext& ctx) {
+        ctx.setFillColor(Color::rgb255(255, 0, 0));
+        ctx.fillRect({0, 0, 15, 20});
+    });
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->pixelWidth(), 60);
+    EXPECT_EQ(image->pixelHeight(), 40);
+    EXPECT_EQ(image->scale(), 2);
+    EXPECT_EQ(image->size(), gfx::Size(30, 20));
+    expectNear(rgbaAt(*image, 10, 10), {255, 0, 0, 255}, 0, "inside");
+    expectNear(rgbaAt(*image, 40, 10), {0, 0, 0, 0}, 0, "outside");
+}
+
+TEST(RasterContextTest, CanvasesBeyondTheImageLimitsAreRefused) {
+    EXPECT_FALSE(gfx::RasterContext::create({100000, 100000}, 1));
+    EXPECT_FALSE(gfx::RasterContext::create({0, 10}, 1));
+    EXPECT_FALSE(gfx::RasterContext::create({10, 10}, 0));
+}
+
+TEST(RasterContextTest, RoundedCornersGradientsAndClipsShowInThePixels) {
+    const auto image = render({100, 100}, 1, [](gfx::GraphicsContext& ctx) {
+        ctx.setFillColor(Color::blue());
+        ctx.beginPath();
+        ctx.addRoundedRect({0, 0, 50, 50}, gfx::CornerRadii::all(20));
+        ctx.fillPath();
+        ctx.saveGState();
+        ctx.clipToRect({50, 0, 50, 50});
+        ctx.drawLinearGradient({{Color::black(), Color::whiteColor()}, {}}, {50, 0}, {100, 0});
+        ctx.restoreGState();
+        ctx.setFillColor(Color::green());
+        ctx.beginPath();
+        ctx.addRect({0, 50, 50, 50});
+        ctx.addRect({15, 65, 20, 20});
+        ctx.fillPath(gfx::FillRule::EvenOdd);
+    });
+    ASSERT_TRUE(image);
+    expectNear(rgbaAt(*image, 1, 1), {0, 0, 0, 0}, 0, "corner outside the rounded rectangle");
+    expectNear(rgbaAt(*image, 25, 25), {0, 0, 255, 255}, 0, "middle of the rounded rectangle");
+    expectNear(rgbaAt(*image, 75, 25), {128, 128, 128, 255}, 4, "middle of the gradient");
+    expectNear(rgbaAt(*image, 75, 75), {0, 0, 0, 0}, 0, "the gradient stays inside its clip");
+    expectNear(rgbaAt(*image, 25, 75), {0, 0, 0, 0}, 0, "the even-odd hole");
+    expectNear(rgbaAt(*image, 5, 75), {0, 255, 0, 255}, 0, "the even-odd ring");
+}
+
+TEST(RasterContextTest, StrokesDashesBlendModesAndShadows) {
+    const auto image = render({100, 100}, 1, [](gfx::GraphicsContext& ctx) {
+        ctx.setStrokeColor(Color::black());
+        ctx.setLineWidth(4);
+        ctx.setLineDash(0, {10, 10});
+        ctx.beginPath();
+        ctx.moveTo({0, 10});
+        ctx.lineTo({100, 10});
+        ctx.strokePath();
+
+        ctx.setFillColor(Color::whiteColor());
+        ctx.fillRect({0, 30, 40, 20});
+        ctx.setBlendMode(gfx::BlendMode::Multiply);
+        ctx.setFillColor(Color::rgba(1, 0, 0));
+        ctx.fillRect({0, 30, 20, 20});
+        ctx.setBlendMode(gfx::BlendMode::Clear);
+        ctx.fillRect({30, 30, 10, 20});
+        ctx.setBlendMode(gfx::BlendMode::Normal);
+
+        ctx.setShadow({10, 10}, 0, Color::black());
+        ctx.setFillColor(Color::blue());
+        ctx.fillRect({50, 50, 20, 20});
+    });
+    ASSERT_TRUE(image);
+    expectNear(rgbaAt(*image, 5, 10), {0, 0, 0, 255}, 0, "a dash");
+    expectNear(rgbaAt(*image, 15, 10), {0, 0, 0, 0}, 0, "a gap between dashes");
+    expectNear(rgbaAt(*image, 5, 40), {255, 0, 0, 255}, 0, "white multiplied by red");
+    expectNear(rgbaAt(*image, 25, 40), {255, 255, 255, 255}, 0, "untouched white");
+    expectNear(rgbaAt(*image, 35, 40), {0, 0, 0, 0}, 0, "cleared");
+    expectNear(rgbaAt(*image, 60, 60), {0, 0, 255, 255}, 0, "the shape over its shadow");
+    expectNear(rgbaAt(*image, 75, 75), {0, 0, 0, 255}, 0, "the shadow beside the shape");
+    expectNear(rgbaAt(*image, 85, 85), {0, 0, 0, 0}, 0, "beyond the shadow");
+}
+
+TEST(RasterContextTest, ImagesStretchKeepTheirCapsAndShowThroughMasks) {
+    // A 10x10 image: red one-pixel border around green.
+    std::vector<std::uint8_t> px;
+    for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < 10; ++x) {
+            const bool border = x == 0 || y == 0 || x == 9 || y == 9;
+            px.insert(px.end(), {std::uint8_t(border ? 255 : 0), std::uint8_t(border ? 0 : 255), 0, 255});
+        }
+    const auto framed = gfx::Image::create(10, 10, px)->resizableImage({2, 2, 2, 2});
+    // A mask: left half opaque, right half clear.
+    std::vector<std::uint8_t> mpx;
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 2; ++x)
+            mpx.insert(mpx.end(), {0, 0, 0, std::uint8_t(x == 0 ? 255 : 0)});
+    const auto mask = gfx::Image::create(2, 2, mpx);
+    const auto image = render({100, 100}, 1, [&](gfx::GraphicsContext& ctx) {
+        ctx.drawImage(framed, {0, 0, 100, 40});
+        ctx.drawImageWithMask(solidImage(4, 4, {0, 0, 255, 255}), {0, 50, 100, 40}, mask);
+    });
+    ASSERT_TRUE(image);
+    expectNear(rgbaAt(*image, 0, 20), {255, 0, 0, 255}, 0, "left cap keeps its border");
+    expectNear(rgbaAt(*image, 50, 20), {0, 255, 0, 255}, 0, "middle stretches");
+    expectNear(rgbaAt(*image, 3, 20), {0, 255, 0, 255}, 0, "the cap does not stretch");
+    expectNear(rgbaAt(*image, 20, 70), {0, 0, 255, 255}, 0, "seen through the mask");
+    expectNear(rgbaAt(*image, 80, 70), {0, 0, 0, 0}, 0, "hidden by the mask");
+}
+
+TEST(RasterContextTest, PatternColoursRepeatTheirImage) {
+    const auto tile = gfx::Image::create(2, 1, {255, 0, 0, 255, 0, 0, 255, 255});
+    const auto image = render({10, 4}, 1, [&](gfx::GraphicsContext& ctx) {
+        ctx.setFillColor(Color::patternImage(tile));
+        ctx.fillRect({0, 0, 10, 4});
+    });
+    ASSERT_TRUE(image);
+    expectNear(rgbaAt(*image, 0, 2), {255, 0, 0, 255}, 0, "first pixel of the tile");
+    expectNear(rgbaAt(*image, 1, 2), {0, 0, 255, 255}, 0, "second pixel of the tile");
+    expectNear(rgbaAt(*image, 8, 2), {255, 0, 0, 255}, 0, "the tile repeats");
+}
+
+TEST(RasterContextTest, TextInkLiesInsideItsMeasuredBox) {
+    const gfx::Font font = gfx::Font::systemFont(20);
+    const std::string text = "Hamburg Wjq";
+    const gfx::Size measured = gfx::sizeWithFont(text, font);
+    const auto image = render({200, 40}, 2, [&](gfx::GraphicsContext& ctx) {
+        ctx.drawText(text, Point{10, 5}, font);
+    });
+    ASSERT_TRUE(image);
+    const Rect box = inkBox(*image);
+    ASSERT_FALSE(box.isEmpty());
+    const Rect frame(20, 10, measured.width * 2, measured.height * 2);
+    EXPECT_TRUE(frame.contains(box)) << gfx::toString(box) << " not in " << gfx::toString(frame);
+    EXPECT_GT(box.width(), frame.width() * 0.8) << "the ink spans the measured width";
+}
+
+TEST(RasterContextTest, ChineseTextRendersWithTheCjkFace) {
+    ASSERT_FALSE(gfx::RasterContext::cjkFontFile().empty()) << "the CJK font (fonts-wqy-microhei) is missing";
+    const gfx::Font font = gfx::Font::systemFont(16);
+    const auto image = render({100, 30}, 1, [&](gfx::GraphicsContext& ctx) {
+        ctx.drawText("中文字", Point{0, 0}, font);
+    });
+    ASSERT_TRUE(image);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(hasInk(*image, Rect(i * 16, 0, 16, 20))) << "character " << i;
+    EXPECT_FALSE(hasInk(*image, Rect(50, 0, 50, 30)));
+}
+
+}  // namespace

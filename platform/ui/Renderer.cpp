@@ -1,0 +1,245 @@
+#include "platform/ui/Renderer.h"
+
+#include "platform/foundation/Files.h"
+#include "platform/foundation/MainLoop.h"
+#include "platform/graphics/RasterContext.h"
+#include "platform/ui/ActionSheet.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/View.h"
+#include "platform/ui/Window.h"
+
+#include <cmath>
+
+namespace ui {
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+// How far the eye is from the screen for flips: the perspective of a phone held in the hand.
+constexpr double kFlipEyeDistance = 1000;
+
+// The look every layer shares: background with the shadow under it, then (after content) the border.
+void drawBackground(const Layer& layer, const gfx::Rect& box, const std::optional<gfx::Color>& background,
+                    gfx::GraphicsContext& ctx) {
+    if (!background || background->alpha() <= 0)
+        return;
+    const double radius = layer.presented("cornerRadius", layer.cornerRadius);
+    const double shadowOpacity = layer.presented("shadowOpacity", layer.shadowOpacity);
+    ctx.saveGState();
+    if (layer.shadowColor && shadowOpacity > 0)
+        ctx.setShadow(layer.shadowOffset, layer.shadowRadius,
+                      layer.shadowColor->withAlpha(layer.shadowColor->alpha() * shadowOpacity));
+    ctx.setFillColor(layer.presented("backgroundColor", *background));
+    ctx.beginPath();
+    ctx.addRoundedRect(box, gfx::CornerRadii::all(radius));
+    ctx.fillPath();
+    ctx.restoreGState();
+}
+
+void clipToLayer(const Layer& layer, const gfx::Rect& box, gfx::GraphicsContext& ctx) {
+    ctx.beginPath();
+    ctx.addRoundedRect(box, gfx::CornerRadii::all(layer.presented("cornerRadius", layer.cornerRadius)));
+    ctx.clip();
+}
+
+void drawBorder(const Layer& layer, const gfx::Rect& box, gfx::GraphicsContext& ctx) {
+    const double width = layer.presented("borderWidth", layer.borderWidth);
+    if (width <= 0 || layer.borderColor.alpha() <= 0)
+        return;
+    const double radius = layer.presented("cornerRadius", layer.cornerRadius);
+    ctx.saveGState();
+    ctx.setStrokeColor(layer.borderColor);
+    ctx.setLineWidth(width);
+    ctx.beginPath();
+    ctx.addRoundedRect(box.inset(width / 2, width / 2), gfx::CornerRadii::all(std::max(0.0, radius - width / 2)));
+    ctx.strokePath();
+    ctx.restoreGState();
+}
+
+// Moves the context from the superview's bounds to the centre of a view or layer, applying its
+// transforms about that centre.
+void moveToCentre(gfx::GraphicsContext& ctx, gfx::Point centre, gfx::Size size, const gfx::AffineTransform& affine,
+                  const gfx::Transform3D& transform) {
+    ctx.translate(centre.x, centre.y);
+    if (!affine.isIdentity())
+        ctx.concatTransform(affine);
+    if (!transform.isIdentity())
+        ctx.concatTransform(
+            transform.affineApproximation({-size.width / 2, -size.height / 2, size.width, size.height}));
+}
+
+void drawView(View& view, gfx::GraphicsContext& ctx, const gfx::Transform3D& extra, bool atOrigin);
+
+// A view in a flip: the outgoing view turns away in the first half, the incoming one turns in.
+bool drawFlip(View& view, gfx::GraphicsContext& ctx) {
+    const auto& flip = view.layer().flip();
+    if (!flip)
+        return false;
+    const double elapsed = fnd::MainLoop::main().clock().now() - flip->start;
+    if (flip->duration <= 0 || elapsed >= flip->duration || elapsed < 0)
+        return false;
+    const double p = elapsed / flip->duration;
+    const double sign = flip->fromLeft ? 1 : -1;
+    const gfx::Transform3D perspective = gfx::Transform3D::perspective(kFlipEyeDistance);
+    if (p < 0.5) {
+        if (flip->outgoing)
+            drawView(*flip->outgoing, ctx, gfx::Transform3D::rotation(sign * p * kPi, 0, 1, 0).concat(perspective), false);
+    } else {
+        drawView(view, ctx, gfx::Transform3D::rotation(sign * (p - 1) * kPi, 0, 1, 0).concat(perspective), false);
+    }
+    return true;
+}
+
+void drawView(View& view, gfx::GraphicsContext& ctx, const gfx::Transform3D& extra, bool atOrigin) {
+    if (view.isHidden())
+        return;
+    if (extra.isIdentity() && drawFlip(view, ctx))
+        return;
+    const Layer& layer = view.layer();
+    const double alpha = view.alpha() * layer.presented("opacity", layer.opacity);
+    if (alpha <= 0.001)
+        return;
+    const gfx::Rect b = view.bounds();
+    ctx.saveGState();
+    if (!atOrigin)
+        moveToCentre(ctx, view.center(), b.size, view.transform(),
+                     layer.presented("transform", layer.transform).concat(extra));
+    else
+        ctx.translate(b.width() / 2, b.height() / 2);
+    ctx.translate(-b.width() / 2 - b.x(), -b.height() / 2 - b.y());
+    if (alpha < 1) {
+        ctx.setAlpha(alpha);
+        ctx.beginTransparencyLayer();
+    }
+    drawBackground(layer, b, view.backgroundColor(), ctx);
+    if (layer.masksToBounds)
+        clipToLayer(layer, b, ctx);
+    ctx.saveGState();
+    view.drawRect(ctx, b);
+    ctx.restoreGState();
+    for (const auto& sublayer : layer.sublayers()) {
+        ctx.saveGState();
+        ctx.translate(b.x(), b.y());
+        renderLayer(*sublayer, ctx);
+        ctx.restoreGState();
+    }
+    for (const auto& sub : view.subviews())
+        drawView(*sub, ctx, gfx::Transform3D::identity(), false);
+    drawBorder(layer, b, ctx);
+    if (alpha < 1)
+        ctx.endTransparencyLayer();
+    ctx.restoreGState();
+}
+
+// The dimmed screen and the panels shown over a window.
+void drawPanels(Window& window, gfx::GraphicsContext& ctx) {
+    auto alerts = AlertView::visibleAlertViews();
+    std::vector<Ref<View>> panels(alerts.begin(), alerts.end());
+    for (auto& sheet : ActionSheet::visibleActionSheets())
+        if (View* host = sheet->shownInView(); host && host->window() == &window)
+            panels.push_back(sheet);
+    if (panels.empty())
+        return;
+    ctx.setFillColor(gfx::Color::black().withAlpha(0.4));
+    ctx.fillRect(window.bounds());
+    for (auto& panel : panels) {
+        ctx.saveGState();
+        ctx.translate(window.bounds().x(), window.bounds().y());
+        drawView(*panel, ctx, gfx::Transform3D::identity(), false);
+        ctx.restoreGState();
+    }
+}
+
+// The status bar over the top of the screen: grey or black, with the operator and the battery.
+void drawStatusBar(Window& window, gfx::GraphicsContext& ctx) {
+    const Application& app = Application::sharedApplication();
+    if (app.isStatusBarHidden() || window.bounds().width() <= 0)
+        return;
+    const gfx::Rect bar(0, 0, window.bounds().width(), Screen::kStatusBarHeight);
+    const bool black = app.statusBarStyle() != StatusBarStyle::Default;
+    ctx.saveGState();
+    ctx.clipToRect(bar);
+    ctx.drawLinearGradient({{black ? gfx::Color::white(0.1) : gfx::Color::white(0.85),
+                             black ? gfx::Color::black() : gfx::Color::white(0.62)},
+                            {}},
+                           {0, 0}, {0, bar.height()});
+    const gfx::Color ink = black ? gfx::Color::whiteColor() : gfx::Color::black();
+    ctx.setFillColor(ink);
+    ctx.drawText("Zumaro", gfx::Point{6, 3}, gfx::Font::boldSystemFont(12));
+    const gfx::Rect battery(bar.maxX() - 30, 5, 22, 10);
+    ctx.setStrokeColor(ink);
+    ctx.strokeRect(battery.inset(0.5, 0.5));
+    ctx.fillRect(battery.inset(2, 2));
+    ctx.fillRect({battery.maxX(), battery.midY() - 2, 2, 4});
+    ctx.restoreGState();
+}
+
+}  // namespace
+
+void renderView(View& view, gfx::GraphicsContext& ctx) { drawView(view, ctx, gfx::Transform3D::identity(), true); }
+
+void renderLayer(const Layer& layer, gfx::GraphicsContext& ctx) {
+    if (layer.hidden)
+        return;
+    const double opacity = layer.presented("opacity", layer.opacity);
+    if (opacity <= 0.001)
+        return;
+    const gfx::Size size = layer.presented("bounds.size", layer.bounds.size);
+    ctx.saveGState();
+    moveToCentre(ctx, layer.presented("position", layer.position), size, gfx::AffineTransform::identity(),
+                 layer.presented("transform", layer.transform));
+    ctx.translate(-size.width / 2, -size.height / 2);
+    if (opacity < 1) {
+        ctx.setAlpha(opacity);
+        ctx.beginTransparencyLayer();
+    }
+    const gfx::Rect box({0, 0}, size);
+    drawBackground(layer, box, layer.backgroundColor, ctx);
+    if (layer.masksToBounds)
+        clipToLayer(layer, box, ctx);
+    ctx.saveGState();
+    // The background is already drawn with its shadow; the layer adds contents, shapes, gradients.
+    ctx.clearShadow();
+    layer.drawInContext(ctx);
+    ctx.restoreGState();
+    for (const auto& sub : layer.sublayers())
+        renderLayer(*sub, ctx);
+    drawBorder(layer, box, ctx);
+    if (opacity < 1)
+        ctx.endTransparencyLayer();
+    ctx.restoreGState();
+}
+
+void renderWindow(Window& window, gfx::GraphicsContext& ctx) {
+    renderView(window, ctx);
+    drawStatusBar(window, ctx);
+    drawPanels(window, ctx);
+}
+
+fnd::Result<gfx::ImageRef> snapshotImage(View& view, double scale) {
+    View::flushPendingUpdates();
+    view.layoutIfNeeded();
+    return gfx::renderImage(view.bounds().size, scale, false, [&](gfx::GraphicsContext& ctx) {
+        if (auto* window = dynamic_cast<Window*>(&view))
+            renderWindow(*window, ctx);
+        else
+            renderView(view, ctx);
+    });
+}
+
+fnd::Result<std::vector<std::uint8_t>> snapshotPng(View& view, double scale) {
+    auto image = snapshotImage(view, scale);
+    if (!image)
+        return image.error();
+    return (*image)->pngRepresentation();
+}
+
+fnd::Status writeSnapshotPng(View& view, const std::string& path, double scale) {
+    auto png = snapshotPng(view, scale);
+    if (!png)
+        return png.error();
+    return fnd::writeFileAtomically(path, std::string_view(reinterpret_cast<const char*>(png->data()), png->size()));
+}
+
+}  // namespace ui

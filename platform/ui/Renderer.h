@@ -1,0 +1,34 @@
+#pragma once
+// Turns view trees into pixels: each visible view is drawn at its place (centre, transform, bounds
+// origin), with its layer's look (background, corner radius, shadow, border, masking), its own content
+// (drawRect), its free layers and then its subviews, and its alpha applied to the whole subtree.
+// Animated layer properties are drawn at their value for the main loop's current time. A window also
+// shows the alerts and action sheets on screen above its tree.
+
+#include "platform/foundation/Result.h"
+#include "platform/graphics/GraphicsContext.h"
+#include "platform/ui/Screen.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace ui {
+
+class View;
+class Layer;
+class Window;
+
+// Draws the view (and its subtree) with its bounds' top left at the context's origin.
+void renderView(View& view, gfx::GraphicsContext& ctx);
+// Draws a free layer and its sublayers at its position in the context's current coordinates.
+void renderLayer(const Layer& layer, gfx::GraphicsContext& ctx);
+// The window's tree, the status bar (unless hidden), then the alerts and action sheets shown over it.
+void renderWindow(Window& window, gfx::GraphicsContext& ctx);
+
+// The view as an image of its bounds' size (pending layout runs first). A window includes its alerts.
+fnd::Result<gfx::ImageRef> snapshotImage(View& view, double scale = Screen::scale());
+fnd::Result<std::vector<std::uint8_t>> snapshotPng(View& view, double scale = Screen::scale());
+// Writes snapshotPng to a file (replacing it only once the whole image is written).
+fnd::Status writeSnapshotPng(View& view, const std::string& path, double scale = Screen::scale());
+
+}  // namespace ui

@@ -1,0 +1,540 @@
+// How the built-in views paint themselves. Each draws only its own content: the renderer has drawn
+// its background and draws its subviews (labels, image views, text fields) and border afterwards.
+
+#include "platform/foundation/MainLoop.h"
+#include "platform/foundation/StringUtils.h"
+#include "platform/ui/ActionSheet.h"
+#include "platform/ui/ActivityIndicatorView.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/DatePicker.h"
+#include "platform/ui/Drawing.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationBar.h"
+#include "platform/ui/PageControl.h"
+#include "platform/ui/PickerView.h"
+#include "platform/ui/ProgressView.h"
+#include "platform/ui/SearchBar.h"
+#include "platform/ui/SegmentedControl.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/Switch.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/TableViewCell.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/TextView.h"
+#include "platform/ui/Toolbar.h"
+
+#include <cmath>
+#include <ctime>
+
+namespace ui {
+
+namespace {
+
+using namespace drawing;
+constexpr double kPi = 3.14159265358979323846;
+
+gfx::Color barTint(const std::optional<gfx::Color>& tint, BarStyle style) {
+    if (style != BarStyle::Default)
+        return palette::barBlack();
+    return tint.value_or(palette::barBlue());
+}
+
+std::string bullets(const std::string& text) {
+    std::string out;
+    for (std::size_t i = 0, n = fnd::toUtf32(text).size(); i < n; ++i)
+        out += "\u2022";
+    return out;
+}
+
+// A caret after the text: the field's text run ends at x.
+void caret(gfx::GraphicsContext& ctx, double x, double top, double height) {
+    ctx.setFillColor(palette::controlBlue());
+    ctx.fillRect({x + 1, top, 2, height});
+}
+
+// The look of a classic panel of buttons (alerts and action sheets): a button face with its title.
+void panelButton(gfx::GraphicsContext& ctx, const gfx::Rect& r, const std::string& title, const gfx::Color& fill) {
+    buttonFace(ctx, r, fill, darker(fill, 0.5), 6);
+    centredText(ctx, title, r, gfx::Font::boldSystemFont(16), gfx::Color::whiteColor());
+}
+
+}  // namespace
+
+void Label::drawRect(gfx::GraphicsContext& ctx, const gfx::Rect& rect) {
+    const auto lines = displayedLines();
+    if (lines.empty())
+        return;
+    const gfx::Font font = effectiveFont();
+    const double height = lines.size() * font.lineHeight();
+    // Lines sit in the middle of the label, like the phone's labels.
+    const gfx::Rect box(rect.x(), rect.y() + (rect.height() - height) / 2, rect.width(), height);
+    const gfx::Color color = !m_enabled                                   ? m_textColor.withAlpha(m_textColor.alpha() * 0.45)
+                             : m_highlighted && m_highlightedTextColor ? *m_highlightedTextColor
+                                                                       : m_textColor;
+    auto drawLines = [&](const gfx::Rect& at) {
+        double top = at.minY();
+        for (const auto& line : lines) {
+            ctx.drawText(line, {at.minX(), top, at.width(), font.lineHeight()}, font, gfx::LineBreakMode::Clip,
+                         m_alignment, 1);
+            top += font.lineHeight();
+        }
+    };
+    if (m_shadowColor) {
+        ctx.setFillColor(*m_shadowColor);
+        drawLines(box.offset(m_shadowOffset.width, m_shadowOffset.height));
+    }
+    ctx.setFillColor(color);
+    drawLines(box);
+}
+
+void ImageView::drawRect(gfx::GraphicsContext& ctx, const gfx::Rect& rect) {
+    gfx::ImageRef shown = m_highlighted && m_highlightedImage ? m_highlightedImage : m_image;
+    if (m_animating && !m_animationImages.empty()) {
+        // The frame for the main loop's time: the images share the duration evenly.
+        const std::size_t n = m_animationImages.size();
+        const double each = (m_animationDuration > 0 ? m_animationDuration : n / 30.0) / n;
+        const double elapsed = std::max(0.0, fnd::MainLoop::main().clock().now() - m_animationStart);
+        shown = m_animationImages[static_cast<std::size_t>(elapsed / each) % n];
+    }
+    if (shown)
+        ctx.drawImage(shown, rect, contentMode());
+}
+
+void Button::drawRect(gfx::GraphicsContext& ctx, const gfx::Rect& rect) {
+    const bool pressed = isHighlighted();
+    if (auto background = currentBackgroundImage()) {
+        ctx.drawImage(background, rect);
+        return;
+    }
+    switch (m_type) {
+    case ButtonType::RoundedRect:
+        buttonFace(ctx, rect, pressed ? palette::selectionBlue() : gfx::Color::whiteColor(), gfx::Color::white(0.55),
+                   8);
+        break;
+    case ButtonType::DetailDisclosure:
+    case ButtonType::InfoLight:
+    case ButtonType::InfoDark:
+    case ButtonType::ContactAdd: {
+        const double d = std::min({rect.width(), rect.height(), 29.0}) - 2;
+        const gfx::Rect circle(rect.midX() - d / 2, rect.midY() - d / 2, d, d);
+        ctx.setFillColor(m_type == ButtonType::InfoDark ? gfx::Color::darkGray() : palette::controlBlue());
+        ctx.fillEllipse(circle);
+        if (m_type == ButtonType::DetailDisclosure) {
+            chevron(ctx, circle.center(), d * 0.4, gfx::Color::whiteColor(), 2.5);
+        } else if (m_type == ButtonType::ContactAdd) {
+            ctx.setFillColor(gfx::Color::whiteColor());
+            ctx.fillRect({circle.midX() - 1.5, circle.minY() + d * 0.25, 3, d * 0.5});
+            ctx.fillRect({circle.minX() + d * 0.25, circle.midY() - 1.5, d * 0.5, 3});
+        } else {
+            centredText(ctx, "i", circle, gfx::Font::boldSystemFont(d * 0.7), gfx::Color::whiteColor());
+        }
+        break;
+    }
+    case ButtonType::Custom:
+        if (pressed && m_showsTouchWhenHighlighted) {
+            ctx.setFillColor(gfx::Color::white(1, 0.5));
+            ctx.fillEllipse(rect.inset(rect.width() / 4, rect.height() / 4));
+        }
+        break;
+    }
+}
+
+void TextField::drawRect(gfx::GraphicsContext& ctx, const gfx::Rect& rect) {
+    if (m_background) {
+        ctx.drawImage(m_background, rect);
+    } else {
+        switch (m_borderStyle) {
+        case TextBorderStyle::RoundedRect:
+            buttonFace(ctx, rect, gfx::Color::whiteColor(), gfx::Color::white(0.6), 7);
+            break;
+        case TextBorderStyle::Bezel:
+            ctx.setFillColor(gfx::Color::whiteColor());
+            ctx.fillRect(rect);
+            ctx.setStrokeColor(gfx::Color::white(0.45));
+            ctx.strokeRect(rect.inset(0.5, 0.5));
+            break;
+        case TextBorderStyle::Line:
+            ctx.setStrokeColor(gfx::Color::black());
+            ctx.strokeRect(rect.inset(0.5, 0.5));
+            break;
+        case TextBorderStyle::None:
+            break;
+        }
+    }
+    double left = rect.minX() + (m_borderStyle == TextBorderStyle::None ? 0 : 8);
+    double right = rect.maxX() - (m_borderStyle == TextBorderStyle::None ? 0 : 8);
+    if (m_leftView && !m_leftView->isHidden() && m_leftView->superview().get() == this)
+        left = std::max(left, m_leftView->frame().maxX() + 2);
+    if (m_rightView && !m_rightView->isHidden() && m_rightView->superview().get() == this)
+        right = std::min(right, m_rightView->frame().minX() - 2);
+    const gfx::Rect textBox(left, rect.minY(), std::max(0.0, right - left), rect.height());
+    const bool empty = m_text.empty();
+    const std::string shown = empty ? m_placeholder : m_secure ? bullets(m_text) : m_text;
+    lineText(ctx, shown, textBox, m_font, empty ? palette::placeholder() : m_textColor, m_alignment);
+    if (m_editing) {
+        const double width = empty ? 0 : std::min(textBox.width(), gfx::widthOfText(shown, m_font));
+        const double start = m_alignment == TextAlignment::Right    ? textBox.maxX() - width
+                             : m_alignment == TextAlignment::Center ? textBox.midX() - width / 2
+                                                                    : textBox.minX();
+        caret(ctx, start + width, rect.midY() - m_font.lineHeight() / 2, m_font.lineHeight());
+    }
+}
+
+void TextView::drawRect(gfx::GraphicsContext& ctx, const gfx::Rect& rect) {
+    const gfx::Rect box(8, 8, std::max(0.0, bounds().width() - 16), std::max(contentSize().height, rect.maxY()));
+    ctx.setFillColor(m_textColor);
+    ctx.drawText(m_text, box, m_font, gfx::LineBreakMode::WordWrap, m_alignment);
+    if (isFirstResponder()) {
+        const auto layout = gfx::layoutText(m_text, m_font, {box.width(), 0}, gfx::LineBreakMode::WordWrap);
+        const double lines = std::max<std::size_t>(1, layout.lines.size());
+        const double last = layout.lines.empty() ? 0 : gfx::widthOfText(layout.lines.back(), m_font);
+        caret(ctx, box.minX() + last, box.minY() + (lines - 1) * m_font.lineHeight(), m_font.lineHeight());
+    }
+}
+
+void Switch::drawRect(gfx::GraphicsContext& ctx, const gfx::Rect& rect) {
+    const double h = std::min(rect.height(), 27.0);
+    const gfx::Rect pill(rect.minX(), rect.midY() - h / 2, rect.width(), h);
+    const gfx::Color on = m_onTintColor.value_or(palette::controlBlue());
+    buttonFace(ctx, pill, m_on ? on : gfx::Color::whiteColor(), gfx::Color::white(0.6), h / 2);
+    centredText(ctx, m_on ? "ON" : "OFF",
+                m_on ? gfx::Rect(pill.minX(), pill.minY(), pill.width() - h, h)
+                     : gfx::Rect(pill.minX() + h, pill.minY(), pill.width() - h, h),
+                gfx::Font::boldSystemFont(14), m_on ? gfx::Color::whiteColor() : gfx::Color::gray());
+    const gfx::Rect knob(m_on ? pill.maxX() - h : pill.minX(), pill.minY(), h, h);
+    ctx.saveGState();
+    ctx.setShadow({0, 1}, 2, gfx::Color::black().withAlpha(0.35));
+    ctx.setFillColor(gfx::Color::white(0.97));
+    ctx.fillEllipse(knob.inset(0.5, 0.5));
+    ctx.restoreGState();
+    ctx.setStrokeColor(gfx::Color::white(0.6));
+    ctx.strokeEllipse(knob.inset(0.5, 0.5));
+}
+
+void Slider::drawRect(gfx::GraphicsContext& ctx, const gfx::Rect& rect) {
+    const double range = m_maximum - m_minimum;
+    const double k = range > 0 ? std::clamp((m_value - m_minimum) / range, 0.0, 1.0) : 0;
+    const double thumb = std::min(rect.height(), 23.0);
+    const double x = rect.minX() + thumb / 2 + k * (rect.width() - thumb);
+    const gfx::Rect track(rect.minX() + 2, rect.midY() - 4.5, rect.width() - 4, 9);
+    ctx.saveGState();
+    ctx.clipToRect({rect.minX(), rect.minY(), x - rect.minX(), rect.height()});
+    buttonFace(ctx, track, palette::controlBlue(), darker(palette::controlBlue(), 0.4), 4.5);
+    ctx.restoreGState();
+    ctx.saveGState();
+    ctx.clipToRect({x, rect.minY(), rect.maxX() - x, rect.height()});
+    buttonFace(ctx, track, gfx::Color::whiteColor(), palette::track(), 4.5);
+    ctx.restoreGState();
+    const gfx::Rect knob(x - thumb / 2, rect.midY() - thumb / 2, thumb, thumb);
+    if (auto it = m_thumbImages.find(ControlStateNormal); it != m_thumbImages.end() && it->second) {
+        ctx.drawImage(it->second, knob, gfx::ContentMode::Center);
+        return;
+    }
+    ctx.saveGState();
+    ctx.setShadow({0, 1}, 2, gfx::Color::black().withAlpha(0.35));
+    ctx.setFillColor(gfx::Color::white(0.97));
+    ctx.fillEllipse(knob);
+    ctx.restoreGState();
+}
+
+void ProgressView::drawRect(gfx::GraphicsContext& ctx, const gfx::Rect& rect) {
+    const double h = std::min(rect.height(), 9.0);
+    const gfx::Rect track(rect.minX(), rect.midY() - h / 2, rect.width(), h);
+    const double k = std::clamp(m_progress, 0.0, 1.0);
+    const gfx::Rect done(track.minX(), track.minY(), track.width() * k, h);
+    if (m_trackImage)
+        ctx.drawImage(m_trackImage, track);
+    else
+        buttonFace(ctx, track, m_trackTint.value_or(gfx::Color::whiteColor()), palette::track(), h / 2);
+    if (done.width() <= 0)
+        return;
+    if (m_progressImage) {
+        ctx.drawImage(m_progressImage, done);
+        return;
+    }
+    const gfx::Color tint = m_progressTint.value_or(palette::controlBlue());
+    ctx.setFillColor(tint);
+    ctx.beginPath();
+    ctx.addRoundedRect(done, gfx::CornerRadii::all(std::min(h / 2, done.width() / 2)));
+    ctx.fillPath();
+}
+
+void PageControl::drawRect(gfx::GraphicsContext& ctx, const gfx::Rect& rect) {
+    if (m_pages <= 0 || (m_hidesForSinglePage && m_pages == 1))
+        return;
+    const double spacing = 16, dot = 7;
+    const double start = rect.midX() - spacing * m_pages / 2;
+    for (int i = 0; i < m_pages; ++i) {
+        ctx.setFillColor(i == m_displayed ? gfx::Color::whiteColor() : gfx::Color::white(1, 0.35));
+        ctx.fillEllipse({start + spacing * i + (spacing - dot) / 2, rect.midY() - dot / 2, dot, dot});
+    }
+}
+
+void SegmentedControl::drawRect(gfx::GraphicsContext& ctx, const gfx::Rect& rect) {
+    const std::size_t n = numberOfSegments();
+    if (n == 0)
+        return;
+    const gfx::Color tint = m_tintColor.value_or(m_style == SegmentedControlStyle::Bar ? palette::barBlue()
+                                                                                       : palette::controlBlue());
+    const bool bar = m_style == SegmentedControlStyle::Bar;
+    const double radius = bar ? 5 : 8;
+    const gfx::Rect face = rect.inset(0.5, 0.5);
+    const double w = face.width() / n;
+    ctx.saveGState();
+    ctx.beginPath();
+    ctx.addRoundedRect(face, gfx::CornerRadii::all(radius));
+    ctx.clip();
+    ctx.setFillColor(bar ? tint : gfx::Color::whiteColor());
+    ctx.fillRect(face);
+    if (m_selected >= 0 && static_cast<std::size_t>(m_selected) < n) {
+        ctx.setFillColor(bar ? darker(tint, 0.3) : tint);
+        ctx.fillRect({face.minX() + w * m_selected, face.minY(), w, face.height()});
+    }
+    ctx.setFillColor(bar ? darker(tint, 0.4) : gfx::Color::white(0.6));
+    for (std::size_t i = 1; i < n; ++i)
+        ctx.fillRect({face.minX() + w * i - 0.5, face.minY(), 1, face.height()});
+    ctx.restoreGState();
+    ctx.beginPath();
+    ctx.addRoundedRect(face, gfx::CornerRadii::all(radius));
+    ctx.setStrokeColor(bar ? darker(tint, 0.4) : gfx::Color::white(0.6));
+    ctx.strokePath();
+    for (std::size_t i = 0; i < n; ++i) {
+        const gfx::Rect cell(face.minX() + w * i, face.minY(), w, face.height());
+        const bool selected = static_cast<int>(i) == m_selected;
+        if (auto image = imageForSegmentAtIndex(i)) {
+            ctx.drawImage(image, cell, gfx::ContentMode::Center);
+            continue;
+        }
+        centredText(ctx, titleForSegmentAtIndex(i), cell.inset(4, 0), gfx::Font::boldSystemFont(bar ? 12 : 13),
+                    selected || bar ? gfx::Color::whiteColor() : gfx::Color::darkGray());
+    }
+}
+
+void TableView::drawRect(gfx::GraphicsContext& ctx, const gfx::Rect& rect) {
+    if (m_style != TableViewStyle::Plain || m_separatorStyle == TableViewCellSeparatorStyle::None)
+        return;
+    // A plain table shows its separators below the last row too, down to its bottom.
+    const double row = m_rowHeight > 0 ? m_rowHeight : 44;
+    double y = contentSize().height;
+    ctx.setFillColor(m_separatorColor.value_or(palette::separator()));
+    while (y + row <= rect.maxY()) {
+        y += row;
+        if (y >= rect.minY())
+            ctx.fillRect({rect.minX(), y - 1, rect.width(), 1});
+    }
+}
+
+void TableViewCell::drawRect(gfx::GraphicsContext& ctx, const gfx::Rect& rect) {
+    if ((m_selected || m_highlighted) && m_selectionStyle != TableViewCellSelectionStyle::None &&
+        !m_selectedBackgroundView) {
+        const gfx::Color base = m_selectionStyle == TableViewCellSelectionStyle::Blue ? palette::selectionBlue()
+                                                                                      : gfx::Color::white(0.75);
+        ctx.saveGState();
+        ctx.clipToRect(rect);
+        ctx.drawLinearGradient({{lighter(base, 0.15), darker(base, 0.1)}, {}}, {0, rect.minY()}, {0, rect.maxY()});
+        ctx.restoreGState();
+    }
+    const bool onColour = (m_selected || m_highlighted) && m_selectionStyle == TableViewCellSelectionStyle::Blue;
+    if (!m_accessoryView) {
+        const double x = rect.maxX() - 20;
+        if (m_accessoryType == TableViewCellAccessoryType::DisclosureIndicator)
+            chevron(ctx, {x, rect.midY()}, 13, onColour ? gfx::Color::whiteColor() : gfx::Color::white(0.5));
+        else if (m_accessoryType == TableViewCellAccessoryType::Checkmark)
+            checkmark(ctx, {x - 8, rect.midY() - 7, 15, 14},
+                      onColour ? gfx::Color::whiteColor() : gfx::Color::rgb255(50, 79, 133));
+    }
+    auto table = std::dynamic_pointer_cast<TableView>(superview());
+    if (!table || table->style() != TableViewStyle::Plain ||
+        table->separatorStyle() == TableViewCellSeparatorStyle::None)
+        return;
+    ctx.setFillColor(table->separatorColor().value_or(palette::separator()));
+    ctx.fillRect({rect.minX(), rect.maxY() - 1, rect.width(), 1});
+}
+
+void NavigationBar::drawRect(gfx::GraphicsContext& ctx, const gfx::Rect& rect) {
+    const gfx::Color tint = barTint(m_tintColor, m_barStyle);
+    if (auto image = backgroundImage(BarMetrics::Default))
+        ctx.drawImage(image, rect);
+    else
+        barBackground(ctx, rect, tint);
+    auto top = topItem();
+    if (!top)
+        return;
+    const double buttonH = 30, y = rect.midY() - buttonH / 2;
+    const gfx::Font itemFont = gfx::Font::boldSystemFont(12);
+    double left = rect.minX() + 5, right = rect.maxX() - 5;
+    auto itemWidth = [&](const BarButtonItem& item) {
+        return item.width() > 0 ? item.width() : std::max(48.0, gfx::widthOfText(item.title(), itemFont) + 20);
+    };
+    if (auto item = top->leftBarButtonItem(); item && !item->customView()) {
+        const double w = itemWidth(*item);
+        barButton(ctx, {left, y, w, buttonH}, tint, item->title(), false, item->style() == BarButtonItemStyle::Done);
+        left += w + 5;
+    } else if (const std::string back = backButtonTitle(); !back.empty()) {
+        const double w = std::min(120.0, gfx::widthOfText(back, itemFont) + 26);
+        barButton(ctx, {left, y, w, buttonH}, tint, back, true);
+        left += w + 5;
+    }
+    if (auto item = top->rightBarButtonItem(); item && !item->customView()) {
+        const double w = itemWidth(*item);
+        barButton(ctx, {right - w, y, w, buttonH}, tint, item->title(), false,
+                  item->style() == BarButtonItemStyle::Done);
+        right -= w + 5;
+    }
+    if (top->titleView())
+        return;
+    // The title is centred on the bar when the buttons leave room, else between them.
+    const gfx::Font titleFont = gfx::Font::boldSystemFont(20);
+    const double half = std::min(rect.midX() - left, right - rect.midX());
+    const gfx::Rect titleBox = half * 2 >= gfx::widthOfText(top->title(), titleFont)
+                                   ? gfx::Rect(rect.midX() - half, rect.minY(), half * 2, rect.height())
+                                   : gfx::Rect(left, rect.minY(), right - left, rect.height());
+    ctx.saveGState();
+    ctx.setShadow({0, -1}, 0, gfx::Color::black().withAlpha(0.5));
+    centredText(ctx, top->title(), titleBox, titleFont, gfx::Color::whiteColor());
+    ctx.restoreGState();
+}
+
+void Toolbar::drawRect(gfx::GraphicsContext& ctx, const gfx::Rect& rect) {
+    const gfx::Color tint = barTint(m_tintColor, m_barStyle);
+    if (m_backgroundImage)
+        ctx.drawImage(m_backgroundImage, rect);
+    else
+        barBackground(ctx, rect, tint);
+    const auto frames = itemFrames();
+    for (std::size_t i = 0; i < m_items.size() && i < frames.size(); ++i) {
+        const auto& item = *m_items[i];
+        if (item.customView() || item.isSpace())
+            continue;
+        if (item.image()) {
+            ctx.drawImage(item.image(), frames[i], gfx::ContentMode::Center);
+        } else if (item.style() == BarButtonItemStyle::Plain) {
+            centredText(ctx, item.title(), frames[i], gfx::Font::boldSystemFont(12), gfx::Color::whiteColor());
+        } else {
+            barButton(ctx, frames[i], tint, item.title(), false, item.style() == BarButtonItemStyle::Done);
+        }
+    }
+}
+
+void SearchBar::drawRect(gfx::GraphicsContext& ctx, const gfx::Rect& rect) {
+    if (m_backgroundImage)
+        ctx.drawImage(m_backgroundImage, rect);
+    else
+        barBackground(ctx, rect, m_barStyle == BarStyle::Default ? m_tintColor.value_or(gfx::Color::rgb255(176, 188, 205))
+                                                                 : palette::barBlack());
+}
+
+void AlertView::drawRect(gfx::GraphicsContext& ctx, const gfx::Rect& rect) {
+    const gfx::Rect panel = rect.inset(2, 2);
+    ctx.saveGState();
+    ctx.setShadow({0, 3}, 8, gfx::Color::black().withAlpha(0.6));
+    ctx.setFillColor(gfx::Color::rgba(0.03, 0.1, 0.3, 0.88));
+    ctx.beginPath();
+    ctx.addRoundedRect(panel, gfx::CornerRadii::all(10));
+    ctx.fillPath();
+    ctx.restoreGState();
+    ctx.setStrokeColor(gfx::Color::white(1, 0.85));
+    ctx.setLineWidth(2);
+    ctx.beginPath();
+    ctx.addRoundedRect(panel.inset(1, 1), gfx::CornerRadii::all(9));
+    ctx.strokePath();
+    const PanelLayout layout = panelLayout(rect.width());
+    ctx.setFillColor(gfx::Color::whiteColor());
+    ctx.drawText(m_title, layout.title, gfx::Font::boldSystemFont(18), gfx::LineBreakMode::WordWrap,
+                 gfx::TextAlignment::Center);
+    ctx.drawText(m_message, layout.message, gfx::Font::systemFont(16), gfx::LineBreakMode::WordWrap,
+                 gfx::TextAlignment::Center);
+    for (int i = 0; i < numberOfButtons() && static_cast<std::size_t>(i) < layout.buttons.size(); ++i)
+        panelButton(ctx, layout.buttons[i], buttonTitleAtIndex(i),
+                    i == cancelButtonIndex() ? gfx::Color::rgba(0.1, 0.15, 0.3) : gfx::Color::rgba(0.3, 0.38, 0.55));
+}
+
+void ActionSheet::drawRect(gfx::GraphicsContext& ctx, const gfx::Rect& rect) {
+    ctx.saveGState();
+    ctx.clipToRect(rect);
+    ctx.drawLinearGradient({{gfx::Color::rgba(0.35, 0.38, 0.44, 0.95), gfx::Color::rgba(0.12, 0.14, 0.18, 0.95)}, {}},
+                           {0, rect.minY()}, {0, rect.maxY()});
+    ctx.restoreGState();
+    const PanelLayout layout = panelLayout(rect.width());
+    ctx.setFillColor(gfx::Color::white(0.85));
+    ctx.drawText(m_title, layout.title, gfx::Font::systemFont(13), gfx::LineBreakMode::WordWrap,
+                 gfx::TextAlignment::Center);
+    for (int i = 0; i < numberOfButtons() && static_cast<std::size_t>(i) < layout.buttons.size(); ++i) {
+        const gfx::Color fill = i == m_destructiveButtonIndex ? palette::destructiveRed()
+                                : i == cancelButtonIndex()    ? gfx::Color::rgba(0.1, 0.1, 0.12)
+                                                              : gfx::Color::white(0.92);
+        buttonFace(ctx, layout.buttons[i], fill, gfx::Color::black().withAlpha(0.6), 8);
+        centredText(ctx, buttonTitleAtIndex(i), layout.buttons[i], gfx::Font::boldSystemFont(18),
+                    fill == gfx::Color::white(0.92) ? gfx::Color::black() : gfx::Color::whiteColor());
+    }
+}
+
+void ActivityIndicatorView::drawRect(gfx::GraphicsContext& ctx, const gfx::Rect& rect) {
+    if (!m_animating && m_hidesWhenStopped)
+        return;
+    const gfx::Color color = m_color.value_or(m_style == ActivityIndicatorViewStyle::Gray ? gfx::Color::gray()
+                                                                                           : gfx::Color::whiteColor());
+    const double radius = std::min(rect.width(), rect.height()) / 2;
+    const double spoke = m_style == ActivityIndicatorViewStyle::WhiteLarge ? 3.5 : 2;
+    // Twelve spokes fading round the circle; the brightest turns with the main loop's time.
+    ctx.saveGState();
+    ctx.translate(rect.midX(), rect.midY());
+    ctx.setStrokeColor(color);
+    ctx.setLineWidth(spoke);
+    ctx.setLineCap(gfx::LineCap::Round);
+    for (int i = 0; i < 12; ++i) {
+        const double angle = i * kPi / 6;
+        ctx.setStrokeColor(color.withAlpha(color.alpha() * (0.25 + 0.75 * i / 11.0)));
+        ctx.beginPath();
+        ctx.moveTo({std::cos(angle) * radius * 0.45, std::sin(angle) * radius * 0.45});
+        ctx.lineTo({std::cos(angle) * (radius - spoke / 2), std::sin(angle) * (radius - spoke / 2)});
+        ctx.strokePath();
+    }
+    ctx.restoreGState();
+}
+
+void PickerView::drawRect(gfx::GraphicsContext& ctx, const gfx::Rect& rect) {
+    ctx.saveGState();
+    ctx.clipToRect(rect);
+    ctx.drawLinearGradient({{gfx::Color::white(0.35), gfx::Color::white(0.85), gfx::Color::white(0.35)}, {0, 0.5, 1}},
+                           {0, rect.minY()}, {0, rect.maxY()});
+    ctx.restoreGState();
+    buttonFace(ctx, rect.inset(9, 9), gfx::Color::whiteColor(), gfx::Color::white(0.3), 6);
+    if (!m_showsSelectionIndicator)
+        return;
+    const gfx::Rect band(rect.minX() + 9, rect.midY() - 22, rect.width() - 18, 44);
+    ctx.setFillColor(gfx::Color::rgba(0.45, 0.55, 0.9, 0.35));
+    ctx.fillRect(band);
+    ctx.setStrokeColor(gfx::Color::rgba(0.3, 0.35, 0.6, 0.8));
+    ctx.strokeRect(band.inset(0.5, 0.5));
+}
+
+void DatePicker::drawRect(gfx::GraphicsContext& ctx, const gfx::Rect& rect) {
+    ctx.saveGState();
+    ctx.clipToRect(rect);
+    ctx.drawLinearGradient({{gfx::Color::white(0.35), gfx::Color::white(0.85), gfx::Color::white(0.35)}, {0, 0.5, 1}},
+                           {0, rect.minY()}, {0, rect.maxY()});
+    ctx.restoreGState();
+    buttonFace(ctx, rect.inset(9, 9), gfx::Color::whiteColor(), gfx::Color::white(0.3), 6);
+    const gfx::Rect band(rect.minX() + 9, rect.midY() - 22, rect.width() - 18, 44);
+    ctx.setFillColor(gfx::Color::rgba(0.45, 0.55, 0.9, 0.35));
+    ctx.fillRect(band);
+    // The chosen value, as the wheels would line it up (UTC).
+    char text[64] = "";
+    if (m_mode == DatePickerMode::CountDownTimer) {
+        const long minutes = static_cast<long>(m_countDown / 60);
+        std::snprintf(text, sizeof text, "%ld hours %ld min", minutes / 60, minutes % 60);
+    } else {
+        const std::time_t t = static_cast<std::time_t>(m_date);
+        std::tm tm{};
+        gmtime_r(&t, &tm);
+        const char* format = m_mode == DatePickerMode::Time ? "%H:%M" : m_mode == DatePickerMode::Date ? "%Y-%m-%d"
+                                                                                                       : "%Y-%m-%d  %H:%M";
+        std::strftime(text, sizeof text, format, &tm);
+    }
+    centredText(ctx, text, band, gfx::Font::boldSystemFont(20), gfx::Color::black());
+}
+
+}  // namespace ui

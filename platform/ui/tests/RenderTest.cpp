@@ -1,0 +1,533 @@
+#include "platform/graphics/RecordingContext.h"
+#include "platform/ui/ActionSheet.h"
+#include "platform/ui/ActivityIndicatorView.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/DatePicker.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/Layer.h"
+#include "platform/ui/NavigationBar.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/PageControl.h"
+#include "platform/ui/PickerView.h"
+#include "platform/ui/ProgressView.h"
+#include "platform/ui/Renderer.h"
+#include "platform/ui/SegmentedControl.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/Switch.h"
+#include "platform/ui/TabBar.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/Toolbar.h"
+#include "platform/ui/testing/UiDriver.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+#include <limits>
+
+namespace {
+
+using gfx::Color;
+using gfx::Rect;
+using Kind = gfx::RecordedOperation::Kind;
+
+constexpr double kPi = 3.14159265358979323846;
+
+struct Rgba {
+    int r, g, b, a;
+    int luminance() const { return (r * 30 + g * 59 + b * 11) / 100; }
+};
+
+gfx::ImageRef solidImage(int w, int h, Rgba c) {
+    std::vector<std::uint8_t> px;
+    for (int i = 0; i < w * h; ++i)
+        px.insert(px.end(), {std::uint8_t(c.r), std::uint8_t(c.g), std::uint8_t(c.b), std::uint8_t(c.a)});
+    return gfx::Image::create(w, h, std::move(px));
+}
+
+// Pixel probes of a snapshot, in points.
+class Picture {
+public:
+    explicit Picture(gfx::ImageRef image) : m_image(std::move(image)) {}
+    const gfx::Image& image() const { return *m_image; }
+
+    Rgba at(double x, double y) const {
+        const std::uint32_t p = m_image->pixelAt(int(x * m_image->scale()), int(y * m_image->scale()));
+        return {int(p >> 24), int((p >> 16) & 0xFF), int((p >> 8) & 0xFF), int(p & 0xFF)};
+    }
+    // The box (points) of the pixels inside r that match.
+    Rect boxOf(const Rect& r, const std::function<bool(Rgba)>& match) const {
+        const double s = m_image->scale();
+        double x0 = 1e9, y0 = 1e9, x1 = -1, y1 = -1;
+        for (int y = int(r.minY() * s); y < int(r.maxY() * s); ++y)
+            for (int x = int(r.minX() * s); x < int(r.maxX() * s); ++x)
+                if (match(at(x / s, y / s))) {
+                    x0 = std::min(x0, x / s);
+                    y0 = std::min(y0, y / s);
+                    x1 = std::max(x1, (x + 1) / s);
+                    y1 = std::max(y1, (y + 1) / s);
+                }
+        return x1 < 0 ? Rect::zero() : Rect(x0, y0, x1 - x0, y1 - y0);
+    }
+
+private:
+    gfx::ImageRef m_image;
+};
+
+bool dark(Rgba c) { return c.a > 128 && c.luminance() < 170; }
+
+Picture snapshot(ui::View& view) {
+    auto image = ui::snapshotImage(view);
+    EXPECT_TRUE(image) << (image ? "" : image.error().message);
+    return Picture(image ? *image : solidImage(1, 1, {0, 0, 0, 0}));
+}
+
+// Leaves a picture for people to look at when a folder is named for them.
+void keepForPeople(ui::View& view, const std::string& name) {
+    if (const char* folder = std::getenv(ui::testing::kFailureScreenshotFolderVariable); folder && *folder)
+        EXPECT_TRUE(ui::writeSnapshotPng(view, std::string(folder) + "/" + name + ".png"));
+}
+
+Rect inWindow(const ui::View& view) { return view.convertRectToView(view.bounds(), nullptr); }
+
+class RenderTest : public ui::testing::UiTest {};
+
+// --- the generic look of views ---
+
+TEST_F(RenderTest, CornersBordersClippingAndAlphaShowInThePixels) {
+    auto root = ui::View::create({0, 0, 200, 100});
+    auto rounded = ui::View::create({0, 0, 100, 100});
+    rounded->setBackgroundColor(Color::red());
+    rounded->layer().cornerRadius = 20;
+    rounded->setClipsToBounds(true);
+    auto overflowing = ui::View::create({50, 50, 100, 100});
+    overflowing->setBackgroundColor(Color::blue());
+    rounded->addSubview(overflowing);
+    auto bordered = ui::View::create({100, 0, 100, 50});
+    bordered->layer().borderWidth = 4;
+    bordered->layer().borderColor = Color::black();
+    bordered->setBackgroundColor(Color::whiteColor());
+    bordered->setAlpha(0.5);
+    root->addSubview(rounded);
+    root->addSubview(bordered);
+
+    const Picture p = snapshot(*root);
+    EXPECT_EQ(p.at(1, 1).a, 0) << "the corner outside the rounded rectangle is clear";
+    EXPECT_EQ(p.at(25, 25).r, 255);
+    EXPECT_EQ(p.at(75, 75).b, 255) << "the subview shows inside its parent";
+    EXPECT_EQ(p.at(99, 99).a, 0) << "and is clipped by the parent's rounded corner";
+    EXPECT_NEAR(p.at(150, 1).a, 128, 2) << "half transparent border";
+    EXPECT_EQ(p.at(150, 1).r, 0);
+    EXPECT_EQ(p.at(150, 25).r, 255) << "white inside the border";
+    EXPECT_EQ(p.at(150, 75).a, 0) << "nothing below the bordered view";
+}
+
+// --- every built-in view paints itself ---
+
+struct Painted {
+    std::string name;
+    std::function<ui::Ref<ui::View>()> make;
+    std::vector<std::string> texts;  // texts the view must draw (its subviews included)
+};
+
+TEST_F(RenderTest, BuiltInViewsPaintTheirState) {
+    const std::vector<Painted> cases = {
+        {"label", [] {
+             auto l = ui::Label::create({0, 0, 100, 20});
+             l->setText("Price");
+             return l;
+         }, {"Price"}},
+        {"text field placeholder", [] {
+             auto f = ui::TextField::create({0, 0, 200, 31});
+             f->setBorderStyle(ui::TextBorderStyle::RoundedRect);
+             f->setPlaceholder("Search goods");
+             return f;
+         }, {"Search goods"}},
+        {"secure text field", [] {
+             auto f = ui::TextField::create({0, 0, 200, 31});
+             f->setBorderStyle(ui::TextBorderStyle::Bezel);
+             f->setSecureTextEntry(true);
+             f->setText("abc");
+             return f;
+         }, {"\u2022\u2022\u2022"}},
+        {"switch", [] {
+             auto s = ui::Switch::create({0, 0, 94, 27});
+             s->setOn(true, false);
+             return s;
+         }, {"ON"}},
+        {"segmented control", [] { return ui::SegmentedControl::create({"New", "Hot"}, {0, 0, 200, 30}); },
+         {"New", "Hot"}},
+        {"navigation bar", [] {
+             auto bar = ui::NavigationBar::create();
+             bar->pushNavigationItem(ui::NavigationItem::create("Home"), false);
+             auto item = ui::NavigationItem::create("Goods");
+             item->setRightBarButtonItem(ui::BarButtonItem::createWithTitle("Edit", ui::BarButtonItemStyle::Bordered));
+             bar->pushNavigationItem(item, false);
+             return bar;
+         }, {"Home", "Goods", "Edit"}},
+        {"toolbar", [] {
+             auto bar = ui::Toolbar::create();
+             bar->setItems({ui::BarButtonItem::createWithTitle("Share", ui::BarButtonItemStyle::Bordered)}, false);
+             return bar;
+         }, {"Share"}},
+        {"tab bar with badge", [] {
+             auto bar = ui::TabBar::create();
+             auto cart = ui::TabBarItem::create("Cart");
+             cart->setBadgeValue(std::string("3"));
+             bar->setItems({ui::TabBarItem::create("Home"), cart}, false);
+             return bar;
+         }, {"Home", "Cart", "3"}},
+        {"rounded button", [] {
+             auto b = ui::Button::buttonWithType(ui::ButtonType::RoundedRect);
+             b->setFrame({0, 0, 100, 37});
+             b->setTitle("Buy", ui::ControlStateNormal);
+             b->layoutIfNeeded();
+             return b;
+         }, {"Buy"}},
+        {"date picker", [] {
+             auto d = ui::DatePicker::create();
+             d->setDatePickerMode(ui::DatePickerMode::Date);
+             d->setDate(0, false);
+             return d;
+         }, {"1970-01-01"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto view = c.make();
+        view->layoutIfNeeded();
+        gfx::RecordingContext ctx;
+        ui::renderView(*view, ctx);
+        const auto texts = ctx.texts();
+        for (const auto& want : c.texts)
+            EXPECT_NE(std::find(texts.begin(), texts.end(), want), texts.end()) << want;
+        EXPECT_FALSE(ctx.operationsOfKind(Kind::Fill).empty() && ctx.operationsOfKind(Kind::Gradient).empty());
+        EXPECT_EQ(ctx.stateDepth(), 0u);
+    }
+}
+
+TEST_F(RenderTest, ControlsDrawTheirValues) {
+    auto progress = ui::ProgressView::create();
+    progress->setFrame({0, 0, 100, 9});
+    progress->setProgress(0.25, false);
+    auto pages = ui::PageControl::create({0, 0, 100, 20});
+    pages->setNumberOfPages(3);
+    auto spinner = ui::ActivityIndicatorView::create(ui::ActivityIndicatorViewStyle::Gray);
+    spinner->startAnimating();
+
+    gfx::RecordingContext ctx;
+    ui::renderView(*progress, ctx);
+    const auto fills = ctx.operationsOfKind(Kind::Fill);
+    ASSERT_FALSE(fills.empty());
+    EXPECT_DOUBLE_EQ(fills.back().path.boundingBox().width(), 25) << "a quarter of the track is done";
+
+    ctx.clearOperations();
+    ui::renderView(*pages, ctx);
+    EXPECT_EQ(ctx.operationsOfKind(Kind::Fill).size(), 3u) << "one dot a page";
+
+    ctx.clearOperations();
+    ui::renderView(*spinner, ctx);
+    EXPECT_EQ(ctx.operationsOfKind(Kind::Stroke).size(), 12u);
+}
+
+TEST_F(RenderTest, TextFieldShowsACaretWhileEditing) {
+    auto window = makeWindow();
+    auto field = ui::TextField::create({10, 40, 200, 31});
+    field->setBorderStyle(ui::TextBorderStyle::RoundedRect);
+    window->addSubview(field);
+    ui::testing::typeText(*field, "ab");
+    gfx::RecordingContext ctx;
+    ui::renderView(*field, ctx);
+    EXPECT_EQ(ctx.texts(), (std::vector<std::string>{"ab"}));
+    const auto fills = ctx.operationsOfKind(Kind::Fill);
+    ASSERT_FALSE(fills.empty());
+    const Rect caret = fills.back().path.boundingBox();
+    EXPECT_EQ(caret.width(), 2);
+    EXPECT_DOUBLE_EQ(caret.x(), 8 + gfx::widthOfText("ab", field->font()) + 1) << "right after the text";
+}
+
+TEST_F(RenderTest, AlertsAreDrawnOverTheWindow) {
+    auto window = makeWindow();
+    window->setBackgroundColor(Color::whiteColor());
+    auto alert = ui::AlertView::create("Sold out", "Try again tomorrow", {}, std::string("OK"), {"Notify me"});
+    alert->show();
+    gfx::RecordingContext ctx;
+    ui::renderWindow(*window, ctx);
+    const auto texts = ctx.texts();
+    for (const char* want : {"Sold out", "Try again tomorrow", "OK", "Notify me"})
+        EXPECT_NE(std::find(texts.begin(), texts.end(), want), texts.end()) << want;
+    EXPECT_TRUE(Rect(0, 0, 320, 480).contains(alert->frame()));
+    const Picture p = snapshot(*window);
+    EXPECT_LT(p.at(5, 5).luminance(), 200) << "the screen is dimmed behind the alert";
+    EXPECT_LT(p.at(160, 240).b - p.at(160, 240).r, 255) << "the panel is drawn";
+}
+
+// --- a real screen: navigation bar over a table with pictures ---
+
+class Goods : public ui::TableViewDataSource {
+public:
+    struct Row {
+        std::string title, detail;
+        Rgba colour;
+    };
+    std::vector<Row> rows;
+    std::size_t tableViewNumberOfRowsInSection(ui::TableView&, std::size_t) override { return rows.size(); }
+    ui::Ref<ui::TableViewCell> tableViewCellForRowAtIndexPath(ui::TableView& table, const ui::IndexPath& p) override {
+        auto cell = table.dequeueReusableCellWithIdentifier("goods");
+        if (!cell)
+            cell = ui::TableViewCell::create(ui::TableViewCellStyle::Subtitle, "goods");
+        const Row& row = rows[p.row];
+        cell->textLabel()->setText(row.title);
+        cell->detailTextLabel()->setText(row.detail);
+        cell->imageView()->setImage(solidImage(36, 36, row.colour));
+        cell->setAccessoryType(ui::TableViewCellAccessoryType::DisclosureIndicator);
+        return cell;
+    }
+};
+
+TEST_F(RenderTest, NavigationAndTableScreenShowsBarSeparatorsPicturesAndText) {
+    auto goods = std::make_shared<Goods>();
+    goods->rows = {{"Red kettle", "19.90", {220, 30, 30, 255}},
+                   {"Green tea", "4.50", {30, 180, 60, 255}},
+                   {"中文商品名称", "九十九元", {30, 60, 220, 255}},
+                   {"Wall clock", "12.00", {240, 160, 20, 255}}};
+    auto table = ui::TableView::create({0, 0, 320, 416});
+    table->setDataSource(goods);
+    auto list = ui::ViewController::create();
+    list->setView(table);
+    list->navigationItem()->setTitle("Goods");
+    auto window = makeWindow();
+    window->setRootViewController(ui::NavigationController::createWithRootViewController(list));
+    ui::View::flushPendingUpdates();
+    window->layoutIfNeeded();
+    table->reloadData();
+    window->layoutIfNeeded();
+
+    const Picture p = snapshot(*window);
+    keepForPeople(*window, "NavigationAndTable");
+
+    auto nav = std::dynamic_pointer_cast<ui::NavigationController>(window->rootViewController());
+    const Rect bar = inWindow(*nav->navigationBar());
+    ASSERT_FALSE(bar.isEmpty());
+    const Rgba barColour = p.at(bar.minX() + 4, bar.midY());
+    EXPECT_GT(barColour.b, barColour.r) << "the bar's blue";
+    EXPECT_FALSE(p.boxOf(bar, [](Rgba c) { return c.luminance() > 240; }).isEmpty()) << "its white title";
+
+    const auto cells = table->visibleCells();
+    ASSERT_EQ(cells.size(), goods->rows.size());
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        SCOPED_TRACE(goods->rows[i].title);
+        const Rect cell = inWindow(*cells[i]);
+        EXPECT_GE(cell.minY(), bar.maxY());
+        // The separator at the bottom of the row, white just above it.
+        EXPECT_NEAR(p.at(cell.midX(), cell.maxY() - 0.5).luminance(), 224, 6);
+        EXPECT_EQ(p.at(cell.midX(), cell.maxY() - 3).luminance(), 255);
+        // The picture.
+        const Rect picture = inWindow(*cells[i]->imageView());
+        ASSERT_FALSE(picture.isEmpty()) << "a picture left at a zero frame";
+        const Rgba want = goods->rows[i].colour;
+        const Rgba got = p.at(picture.midX(), picture.midY());
+        EXPECT_EQ(std::tie(got.r, got.g, got.b), std::tie(want.r, want.g, want.b));
+        // Each label's ink lies inside its frame, and no dark ink is outside the labels.
+        const Rect title = inWindow(*cells[i]->textLabel());
+        const Rect detail = inWindow(*cells[i]->detailTextLabel());
+        for (const Rect& label : {title, detail}) {
+            const Rect ink = p.boxOf(label, dark);
+            EXPECT_FALSE(ink.isEmpty()) << "ink in " << gfx::toString(label);
+        }
+        const Rect textArea(picture.maxX(), cell.minY(), cell.maxX() - 40 - picture.maxX(), cell.height() - 1);
+        const Rect allInk = p.boxOf(textArea, dark);
+        EXPECT_TRUE(title.unionWith(detail).inset(-1, -1).contains(allInk))
+            << gfx::toString(allInk) << " outside " << gfx::toString(title.unionWith(detail));
+    }
+}
+
+// --- layers and their animations ---
+
+TEST_F(RenderTest, LayerAnimationEndsAtOnceInTheModelAndIsDrawnInBetween) {
+    auto view = ui::View::create({0, 0, 100, 100});
+    view->setBackgroundColor(Color::whiteColor());
+    auto layer = ui::Layer::create();
+    layer->setFrame({0, 0, 100, 100});
+    layer->backgroundColor = Color::black();
+    view->layer().addSublayer(layer);
+
+    bool finished = false;
+    auto fade = ui::BasicAnimation::create("opacity");
+    fade->fromValue = 0.0;
+    fade->toValue = 1.0;
+    fade->duration = 1;
+    fade->completion = [&](bool done) { finished = done; };
+    layer->opacity = 0;
+    layer->addAnimation(fade, "fade");
+
+    EXPECT_EQ(layer->opacity, 1) << "the final state applies at once";
+    ASSERT_FALSE(ui::Animation::recorded().empty());
+    EXPECT_EQ(ui::Animation::recorded().back().name, "fade");
+    EXPECT_EQ(ui::Animation::recorded().back().duration, 1);
+    EXPECT_EQ(snapshot(*view).at(50, 50).luminance(), 255) << "starts transparent";
+    ui::testing::advance(0.5);
+    EXPECT_FALSE(finished);
+    EXPECT_NEAR(snapshot(*view).at(50, 50).luminance(), 128, 3) << "half way";
+    ui::testing::advance(0.6);
+    EXPECT_TRUE(finished);
+    EXPECT_EQ(snapshot(*view).at(50, 50).luminance(), 0);
+    EXPECT_TRUE(layer->animationKeys().empty());
+}
+
+TEST_F(RenderTest, KeyframesGroupsAndTransactions) {
+    auto layer = ui::Layer::create();
+    layer->setFrame({0, 0, 10, 10});
+    auto path = ui::KeyframeAnimation::create("position");
+    path->values = {gfx::Point{0, 0}, gfx::Point{100, 0}, gfx::Point{100, 100}};
+    path->keyTimes = {0, 0.5, 1};
+    auto fade = ui::BasicAnimation::create("opacity");
+    fade->toValue = 0.0;
+    auto group = ui::AnimationGroup::create();
+    group->animations = {path, fade};
+
+    bool done = false;
+    ui::LayerTransaction::begin();
+    ui::LayerTransaction::setAnimationDuration(2);
+    ui::LayerTransaction::setCompletionBlock([&] { done = true; });
+    path->duration = 2;
+    fade->duration = 2;
+    layer->addAnimation(group, "move");
+    ui::LayerTransaction::commit();
+
+    EXPECT_EQ(layer->position, (gfx::Point{100, 100}));
+    EXPECT_EQ(layer->opacity, 0);
+    ui::testing::advance(0.5);
+    EXPECT_EQ(layer->presented("position", gfx::Point{}), (gfx::Point{50, 0}));
+    EXPECT_DOUBLE_EQ(layer->presented("opacity", -1.0), 0.75);
+    ui::testing::advance(1.4);
+    EXPECT_FALSE(done);
+    ui::testing::advance(0.2);
+    EXPECT_TRUE(done) << "the transaction's completion follows its last animation";
+    EXPECT_TRUE(layer->animationKeys().empty());
+    EXPECT_EQ(layer->presented("position", layer->position), (gfx::Point{100, 100}));
+
+    // Replacing an animation under the same key ends the first one unfinished.
+    std::vector<bool> ends;
+    auto spin = ui::BasicAnimation::create("transform.rotation.z");
+    spin->toValue = kPi;
+    spin->duration = 1;
+    spin->completion = [&](bool f) { ends.push_back(f); };
+    layer->addAnimation(spin, "spin");
+    auto again = ui::BasicAnimation::create("transform.rotation.z");
+    again->toValue = 0.0;
+    again->duration = 1;
+    again->completion = [&](bool f) { ends.push_back(f); };
+    layer->addAnimation(again, "spin");
+    ui::testing::advance(1.1);
+    EXPECT_EQ(ends, (std::vector<bool>{false, true}));
+}
+
+TEST_F(RenderTest, PartsOfPropertiesAnimateAndEndlessAnimationsNeverComplete) {
+    auto layer = ui::Layer::create();
+    layer->setFrame({0, 0, 10, 10});
+    auto wings = ui::KeyframeAnimation::create("transform.scale.x");
+    wings->values = {1.0, 0.5, 1.0};
+    wings->duration = 1;
+    wings->repeatCount = std::numeric_limits<double>::infinity();
+    std::vector<bool> wingEnds;
+    wings->completion = [&](bool finished) { wingEnds.push_back(finished); };
+    layer->addAnimation(wings, "wings");
+    ui::testing::advance(10.5);
+    EXPECT_NEAR(layer->presented("transform", layer->transform).m[0][0], 0.5, 1e-9) << "half way through a run";
+    EXPECT_NEAR(layer->presented("transform", layer->transform).m[1][1], 1, 1e-9);
+    EXPECT_TRUE(wingEnds.empty()) << "an endless animation does not complete by itself";
+
+    auto drop = ui::BasicAnimation::create("position.y");
+    drop->toValue = 40.0;
+    drop->duration = 1;
+    drop->removedOnCompletion = false;
+    layer->addAnimation(drop, "drop");
+    EXPECT_EQ(layer->position, (gfx::Point{5, 40}));
+    ui::testing::advance(0.5);
+    EXPECT_EQ(layer->presented("position", layer->position), (gfx::Point{5, 22.5}));
+    ui::testing::advance(0.6);
+    EXPECT_NE(layer->animationForKey("drop"), nullptr) << "kept after its end";
+
+    layer->removeAnimation("wings");
+    ui::testing::advance(0);
+    EXPECT_EQ(wingEnds, std::vector<bool>{false});
+}
+
+TEST_F(RenderTest, ShapeAndGradientLayersDrawTheirGeometry) {
+    auto view = ui::View::create({0, 0, 100, 60});
+    auto shape = ui::ShapeLayer::create();
+    shape->setFrame({0, 0, 100, 20});
+    shape->path.moveTo({0, 10});
+    shape->path.lineTo({100, 10});
+    shape->fillColor.reset();
+    shape->strokeColor = Color::black();
+    shape->lineWidth = 6;
+    shape->strokeEnd = 0.5;
+    auto gradient = ui::GradientLayer::create();
+    gradient->setFrame({0, 20, 100, 40});
+    gradient->colors = {Color::black(), Color::whiteColor()};
+    gradient->startPoint = {0, 0.5};
+    gradient->endPoint = {1, 0.5};
+    view->layer().addSublayer(shape);
+    view->layer().addSublayer(gradient);
+
+    const Picture p = snapshot(*view);
+    EXPECT_EQ(p.at(25, 10).a, 255) << "stroked up to half the path";
+    EXPECT_EQ(p.at(75, 10).a, 0) << "not beyond strokeEnd";
+    EXPECT_NEAR(p.at(50, 40).luminance(), 128, 4) << "the middle of the gradient";
+    EXPECT_LT(p.at(5, 40).luminance(), 20);
+}
+
+TEST_F(RenderTest, FlipTransitionIsRecordedWithBothViewsAndDrawnInPerspective) {
+    auto container = ui::View::create({0, 0, 100, 100});
+    auto front = ui::View::create({0, 0, 100, 100});
+    front->setBackgroundColor(Color::red());
+    auto back = ui::View::create();
+    back->setBackgroundColor(Color::blue());
+    container->addSubview(front);
+    bool done = false;
+    ui::Animation::transitionFromView(front, back, 1, ui::AnimationOptionTransitionFlipFromLeft,
+                                      [&](bool) { done = true; });
+
+    EXPECT_EQ(back->superview(), container) << "the hierarchy changes at once";
+    EXPECT_EQ(back->frame(), Rect(0, 0, 100, 100));
+    EXPECT_FALSE(front->superview());
+    const auto& record = ui::Animation::recorded().back();
+    EXPECT_EQ(record.name, "transition.flipFromLeft");
+    ASSERT_EQ(record.views.size(), 2u);
+    EXPECT_EQ(record.views[0].lock(), front);
+    EXPECT_EQ(record.views[1].lock(), back);
+
+    ui::testing::advance(0.25);
+    Picture p = snapshot(*container);
+    EXPECT_EQ(p.at(50, 50).r, 255) << "the front turns away first";
+    EXPECT_EQ(p.at(3, 50).a, 0) << "narrowed by the turn";
+    ui::testing::advance(0.5);
+    p = snapshot(*container);
+    EXPECT_EQ(p.at(50, 50).b, 255) << "then the back turns in";
+    EXPECT_EQ(p.at(3, 50).a, 0);
+    EXPECT_FALSE(done);
+    ui::testing::advance(0.3);
+    EXPECT_TRUE(done);
+    EXPECT_EQ(snapshot(*container).at(3, 50).b, 255);
+}
+
+TEST_F(RenderTest, ScreenshotOfTheKeyWindowIsAPng) {
+    const std::string path = ::testing::TempDir() + "/zm-render-test-screenshot.png";
+    EXPECT_FALSE(ui::testing::screenshot(path)) << "no window yet";
+    auto window = makeWindow();
+    window->setBackgroundColor(Color::green());
+    ASSERT_TRUE(ui::testing::screenshot(path));
+    auto image = gfx::Image::imageWithContentsOfFile(path);
+    ASSERT_TRUE(image);
+    EXPECT_EQ((*image)->pixelWidth(), 640);
+    EXPECT_EQ((*image)->pixelHeight(), 960);
+    EXPECT_EQ((*image)->pixelAt(10, 100), 0x00FF00FFu) << "below the status bar";
+    std::remove(path.c_str());
+}
+
+}  // namespace
