@@ -365,7 +365,8 @@ std::vector<rt::Ref<ManagedObject>> Context::loadItems(const ManagedObject& obje
         return items;
     // Unsaved changes of the members' keys count as well.
     const std::size_t inverse = r.destination->relationshipIndex(r.inverse->name);
-    for (const auto& [raw, changed] : m_changed) {
+    for (const auto& entry : m_changed) {
+        const rt::Ref<ManagedObject>& changed = entry.second;
         if (changed->m_entity != r.destination || !changed->m_changedRelations[inverse])
             continue;
         const bool pointsHere = changed->m_relations[inverse].target.get() == &object && !changed->m_deleted;
@@ -394,13 +395,63 @@ auto Context::withChangesApplied(Fn&& fn) -> decltype(fn(std::declval<const Keys
     return result;
 }
 
+void Context::groupFaults(const std::vector<rt::Ref<ManagedObject>>& objects, std::uint32_t batchSize) {
+    for (std::size_t start = 0; start < objects.size(); start += batchSize) {
+        auto batch = std::make_shared<std::vector<rt::Weak<ManagedObject>>>();
+        for (std::size_t i = start; i < std::min<std::size_t>(objects.size(), start + batchSize); ++i)
+            if (objects[i]->isFault())
+                batch->push_back(objects[i]);
+        for (const auto& weak : *batch)
+            weak.lock()->m_batch = batch;
+    }
+}
+
+void Context::loadBatch(const std::vector<rt::Weak<ManagedObject>>& batch) {
+    // One query per entity of the batch, for the members that are still faults.
+    std::map<const EntityDescription*, std::vector<rt::Ref<ManagedObject>>> faults;
+    for (const auto& weak : batch) {
+        auto object = weak.lock();
+        if (!object || object->m_context != this || object->m_loaded || object->m_gone)
+            continue;
+        object->m_batch.reset();
+        faults[object->m_entity].push_back(object);
+    }
+    for (const auto& [entity, objects] : faults) {
+        std::string marks;
+        std::map<std::int64_t, ManagedObject*> byKey;
+        for (const auto& object : objects) {
+            marks += marks.empty() ? "?" : ", ?";
+            byKey[object->m_key] = object.get();
+        }
+        auto statement = m_connection->prepare("SELECT t0.\"_pk\"" + rowColumns(*entity, "t0") + " FROM " +
+                                               quoted(entity->name()) + " t0 WHERE t0.\"_pk\" IN (" + marks + ")");
+        if (!statement) {
+            kLog.error("reading %s rows: %s", entity->name(), statement.error().describe());
+            continue;
+        }
+        int index = 1;
+        for (const auto& object : objects)
+            (void)statement->bind(index++, object->m_key);
+        for (;;) {
+            auto row = statement->step();
+            if (!row) {
+                kLog.error("reading %s rows: %s", entity->name(), row.error().describe());
+                break;
+            }
+            if (!*row)
+                break;
+            fillRow(*byKey.at(statement->columnInt64(0)), *statement);
+        }
+    }
+}
+
 fnd::Result<std::vector<rt::Ref<ManagedObject>>> Context::executeFetchRequest(const FetchRequest& request) {
     checkThread();
     const EntityDescription* entity = model().entityNamed(request.entityName);
     if (!entity)
         return fnd::makeError(kDomain, kContextNoEntity, "no entity \"" + request.entityName + "\"");
     const SelectKind kind = request.fetchBatchSize ? SelectKind::Keys : SelectKind::Rows;
-    return withChangesApplied([&](const Keys& keys) -> fnd::Result<std::vector<rt::Ref<ManagedObject>>> {
+    auto fetched = withChangesApplied([&](const Keys& keys) -> fnd::Result<std::vector<rt::Ref<ManagedObject>>> {
         auto query = buildSelect(model(), request, kind, resolver(keys));
         if (!query)
             return query.error();
@@ -428,6 +479,9 @@ fnd::Result<std::vector<rt::Ref<ManagedObject>>> Context::executeFetchRequest(co
             objects.push_back(std::move(object));
         }
     });
+    if (fetched && kind == SelectKind::Keys)
+        groupFaults(*fetched, request.fetchBatchSize);
+    return fetched;
 }
 
 fnd::Result<std::size_t> Context::countForFetchRequest(const FetchRequest& request) {

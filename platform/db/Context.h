@@ -81,6 +81,8 @@ private:
     rt::Ref<ManagedObject> objectWithKey(const EntityDescription& entity, std::int64_t key);
     void loadRow(ManagedObject& object);
     void fillRow(ManagedObject& object, const Statement& row);
+    void loadBatch(const std::vector<rt::Weak<ManagedObject>>& batch);
+    void groupFaults(const std::vector<rt::Ref<ManagedObject>>& objects, std::uint32_t batchSize);
     ObjectKeyResolver resolver(const std::map<const ManagedObject*, std::int64_t>& keys);
     std::vector<rt::Ref<ManagedObject>> loadItems(const ManagedObject& object, const RelationshipDescription& r);
     void noteChanged(ManagedObject& object);

@@ -15,8 +15,8 @@ struct FetchRequest {
     PredicateRef predicate;  // null: every object
     std::vector<SortDescriptor> sortDescriptors;
     std::uint32_t fetchOffset = 0;
-    // With a batch size the objects come back as faults, each row read when the object is first touched;
-    // without one every row is read by the fetch.
+    // With a batch size the objects come back as faults, read a batch of that many rows at a time when one
+    // of the batch is first touched; without one every row is read by the fetch.
     std::uint32_t fetchBatchSize = 0;
     std::uint32_t fetchLimit = 0;
 };

@@ -59,7 +59,12 @@ bool ManagedObject::isUpdated() const {
 void ManagedObject::fire() const {
     if (m_loaded || m_gone)
         return;
-    if (Context* context = liveContext(); context && m_key)
+    Context* context = liveContext();
+    if (!context || !m_key)
+        return;
+    if (auto batch = std::move(m_batch))
+        context->loadBatch(*batch);
+    if (!m_loaded)
         context->loadRow(const_cast<ManagedObject&>(*this));
 }
 

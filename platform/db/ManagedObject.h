@@ -90,6 +90,8 @@ private:
     mutable bool m_gone = false;  // the row is no longer in the file
     bool m_inserted = false;
     bool m_deleted = false;
+    // Faults of a batched fetch share the list of their batch, read together when the first one fires.
+    mutable std::shared_ptr<const std::vector<rt::Weak<ManagedObject>>> m_batch;
     mutable std::vector<fnd::Value> m_values;
     std::vector<bool> m_changedValues;
     mutable std::vector<Relation> m_relations;

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include <sys/stat.h>
 
 namespace db::testing {
@@ -313,6 +315,51 @@ TEST_F(ContextTest, TheStoreFileIsForItsOwnerOnly) {
     struct stat info {};
     ASSERT_EQ(::stat(storePath().c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
+}
+
+}  // namespace
+}  // namespace db::testing
+
+namespace db::testing {
+namespace {
+
+TEST_F(ContextTest, ABatchedFetchReadsItsFaultsABatchAtATime) {
+    auto store = openStore();
+    {
+        auto writer = newContext(store);
+        for (int i = 1; i <= 5; ++i)
+            insert(*writer, "Message")->setValue("index", i);
+        ASSERT_TRUE(writer->save().ok());
+    }
+    auto context = newContext(store);
+    FetchRequest r = request("Message");
+    r.sortDescriptors = {{"index", true}};
+    r.fetchBatchSize = 2;
+    auto objects = fetch(*context, r);
+    ASSERT_EQ(objects.size(), 5u);
+    for (const auto& o : objects)
+        EXPECT_TRUE(o->isFault());
+    EXPECT_EQ(objects[3]->value("index"), fnd::Value(4));
+    EXPECT_FALSE(objects[2]->isFault());
+    EXPECT_TRUE(objects[1]->isFault());
+    EXPECT_TRUE(objects[4]->isFault());
+    EXPECT_EQ(indexes(objects), (std::vector<std::int64_t>{1, 2, 3, 4, 5}));
+}
+
+using ContextDeathTest = StoreTest;
+
+TEST_F(ContextDeathTest, AContextUsedOffItsThreadStops) {
+#ifdef NDEBUG
+    GTEST_SKIP() << "checked in debug builds";
+#endif
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            auto context = newContext(openStore());
+            std::thread other([&] { (void)context->countForFetchRequest(request("Session")); });
+            other.join();
+        },
+        "off the thread");
 }
 
 }  // namespace
