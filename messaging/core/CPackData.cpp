@@ -29,7 +29,7 @@ std::uint64_t loadBigEndian(const unsigned char* in, int width) {
 
 }  // namespace
 
-CPackData::CPackData() : m_inData(m_inBuff), m_outData(&m_outBuff) {}
+CPackData::CPackData() : m_inData(m_inBuff) { holdOutput(&m_outBuff); }
 
 CPackData::CPackData(const CPackData&) : CPackData() {}
 
@@ -50,20 +50,6 @@ void CPackData::lendInput(std::string_view in) {
 void CPackData::releaseInput() {
     m_inData = m_inBuff;
     m_inCursor = 0;
-}
-
-CPackData& CPackData::operator>>(std::string& v) {
-    std::uint32_t length = 0;
-    *this >> length;
-    if (m_error != 0)
-        return *this;
-    if (length > remaining()) {
-        fail(kPackShort);
-        return *this;
-    }
-    v.assign(m_inData.data() + m_inCursor, length);
-    m_inCursor += length;
-    return *this;
 }
 
 std::uint32_t CPackData::readCompositeKind() {
@@ -241,17 +227,20 @@ void CPackData::skipValue(const CFieldType& type, int depth) {
 // --- write side ---
 
 void CPackData::lendOutput(std::string& out) {
-    m_outData = &out;
+    holdOutput(&out);
     m_outCursor = 0;
     m_writeFailed = false;
 }
 
 void CPackData::releaseOutput() {
-    m_outData = &m_outBuff;
+    holdOutput(&m_outBuff);
     m_outCursor = 0;
 }
 
-void CPackData::grow(std::size_t size) { m_outData->resize(size); }
+void CPackData::grow(std::size_t size) {
+    m_outData->resize(size);
+    holdOutput(m_outData);
+}
 
 CPackData& CPackData::operator<<(const std::map<std::string, std::string>& v) {
     // The count is one byte: a larger map cannot be written, and a cut map would lose entries silently.

@@ -88,7 +88,20 @@ public:
             v = std::bit_cast<double>(u);
         return *this;
     }
-    CPackData& operator>>(std::string& v);  // four-byte length, then the bytes
+    // Four-byte length, then the bytes.
+    CPackData& operator>>(std::string& v) {
+        std::uint32_t length = 0;
+        readBig(length);
+        if (m_error != 0)
+            return *this;
+        if (length > remaining()) {
+            fail(kPackShort);
+            return *this;
+        }
+        v.assign(m_inData.data() + m_inCursor, length);
+        m_inCursor += length;
+        return *this;
+    }
     CPackData& operator>>(CFieldType& v);
     // The kind of the next type code (CFieldType::kind), with the element codes of a vector or map read
     // past; 0 after a failure.
@@ -145,6 +158,18 @@ public:
     static int UncompressData2(std::string& data, std::size_t offset);
 
 private:
+    // Swaps between the wire's big-endian order and the machine's.
+    template <class U>
+    static U bigEndian(U v) {
+        if constexpr (sizeof(U) == 1 || std::endian::native == std::endian::big)
+            return v;
+        else if constexpr (sizeof(U) == 2)
+            return static_cast<U>(__builtin_bswap16(v));
+        else if constexpr (sizeof(U) == 4)
+            return static_cast<U>(__builtin_bswap32(v));
+        else
+            return static_cast<U>(__builtin_bswap64(v));
+    }
     template <class U>
     CPackData& readBig(U& v) {
         if (m_error != 0)
@@ -153,12 +178,10 @@ private:
             fail(kPackShort);
             return *this;
         }
-        const auto* bytes = reinterpret_cast<const unsigned char*>(m_inData.data() + m_inCursor);
-        std::uint64_t u = 0;
-        for (std::size_t i = 0; i < sizeof(U); ++i)
-            u = (u << 8) | bytes[i];
+        U raw;
+        std::memcpy(&raw, m_inData.data() + m_inCursor, sizeof(U));
         m_inCursor += sizeof(U);
-        v = static_cast<U>(u);
+        v = bigEndian(raw);
         return *this;
     }
     template <class U, class S>
@@ -171,24 +194,25 @@ private:
     }
     template <class U>
     CPackData& writeBig(U v) {
-        unsigned char bytes[sizeof(U)];
-        std::uint64_t u = v;
-        for (std::size_t i = sizeof(U); i-- > 0;) {
-            bytes[i] = static_cast<unsigned char>(u & 0xff);
-            u >>= 8;
-        }
-        put(bytes, sizeof(U));
+        const U raw = bigEndian(v);
+        put(&raw, sizeof(U));
         return *this;
     }
-    // A packer that sized its output beforehand never grows it here.
+    // A packer that sized its output beforehand never grows it here: every value is stored through the
+    // output's own pointer, held while the output keeps its size.
     void put(const void* src, std::size_t n) {
-        if (n > m_outData->size() - m_outCursor)
+        if (n > m_outSize - m_outCursor)
             grow(m_outCursor + n);
         if (n != 0)
-            std::memcpy(m_outData->data() + m_outCursor, src, n);
+            std::memcpy(m_outBytes + m_outCursor, src, n);
         m_outCursor += n;
     }
     void grow(std::size_t size);
+    void holdOutput(std::string* out) {
+        m_outData = out;
+        m_outBytes = out->data();
+        m_outSize = out->size();
+    }
     std::uint32_t readCompositeKind();
     std::uint32_t readPrefix(std::uint32_t width);
     void readFieldType(CFieldType& type, int depth);
@@ -201,6 +225,8 @@ private:
     std::string m_outBuff;
     std::size_t m_outCursor = 0;
     std::string* m_outData;
+    char* m_outBytes;
+    std::size_t m_outSize = 0;
     int m_error = 0;
     bool m_writeFailed = false;
 };
