@@ -1,13 +1,18 @@
 // Every signed request carries a timestamp text made by the shared date formatter. Timed beside building a
 // formatter for the call, which is what each call cost while the shared one was rebuilt every time; the
-// ratio is printed after the table.
+// ratio is printed after the table, with the time to build and sign a whole gateway request.
 
 #include "core/DateFormatting.h"
+#include "core/KGWRequest.h"
+#include "platform/foundation/Bundle.h"
 #include "platform/foundation/DateFormatter.h"
+#include "platform/foundation/Paths.h"
+#include "platform/foundation/Settings.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <optional>
 #include <map>
 #include <string>
 
@@ -35,6 +40,19 @@ void BM_FormatterPerCall(benchmark::State& state) {
 }
 BENCHMARK(BM_FormatterPerCall)->Unit(benchmark::kMicrosecond);
 
+// A gateway request with a few business parameters, built and signed (the signature covers the timestamp).
+void BM_BuildAndSignGatewayRequest(benchmark::State& state) {
+    zm::KGWRequest::setDeviceIdSource([] { return std::optional<std::string>(std::string(40, 'd')); });
+    for (auto _ : state) {
+        auto request = zm::KGWRequest::requestWithMethod("kgw.shop.getShopInfo");
+        request->addParamForKey("tea", "q");
+        request->addParamForKey(5, "count");
+        const fnd::Dictionary& signedParams = request->dataForRequest();
+        benchmark::DoNotOptimize(&signedParams);
+    }
+}
+BENCHMARK(BM_BuildAndSignGatewayRequest)->Unit(benchmark::kMicrosecond);
+
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
@@ -53,6 +71,9 @@ public:
         }
         std::printf("timestamp text: shared formatter %.2f us, formatter per call %.2f us, speed-up = %.1f\n",
                     shared->second * 1e6, perCall->second * 1e6, perCall->second / shared->second);
+        const auto request = m_seconds.find("BM_BuildAndSignGatewayRequest");
+        if (request != m_seconds.end())
+            std::printf("gateway request built and signed: %.2f us\n", request->second * 1e6);
     }
 
 private:
@@ -62,6 +83,10 @@ private:
 } // namespace
 
 int main(int argc, char** argv) {
+    // The repository's bundle: the signing key, application key and hosts come from its settings.
+    fnd::Paths::setBundleFolder(fnd::Paths::join(ZM_BENCH_SOURCE_DIR, "resources"));
+    fnd::Bundle::main().reload();
+    (void)fnd::Settings::shared().reload();
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
