@@ -203,12 +203,16 @@ std::optional<Bytes> Device::hardwareAddress() const {
         std::lock_guard lock(m_mutex);
         if (m_info.hardwareAddressPinned) return m_info.hardwareAddress;
         interface = m_info.networkInterface;
+        if (m_info.readAddress && m_info.readAddress->first == interface) return m_info.readAddress->second;
     }
     // An interface name is one path component.
     if (interface.empty() || interface.find('/') != std::string::npos || interface.starts_with('.')) {
         return std::nullopt;
     }
-    return parseHardwareAddress(firstLine(std::string(kNetworkFolder) + "/" + interface + "/address"));
+    auto address = parseHardwareAddress(firstLine(std::string(kNetworkFolder) + "/" + interface + "/address"));
+    std::lock_guard lock(m_mutex);
+    m_info.readAddress.emplace(interface, address);
+    return address;
 }
 
 void Device::setHardwareAddress(std::optional<Bytes> address) {
@@ -221,6 +225,7 @@ void Device::clearHardwareAddress() {
     std::lock_guard lock(m_mutex);
     m_info.hardwareAddressPinned = false;
     m_info.hardwareAddress.reset();
+    m_info.readAddress.reset();
 }
 
 std::optional<std::string> Device::carrierName() const {

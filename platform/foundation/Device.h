@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace fnd {
 
@@ -54,8 +55,8 @@ public:
     void setNetworkInterface(std::string name);
     // The six bytes of the interface's hardware address (from /sys/class/net/<name>/address), or none.
     std::optional<Bytes> hardwareAddress() const;
-    // Pins the answer of hardwareAddress() (none: no address); clearHardwareAddress() reads the interface
-    // again.
+    // The address is read once per interface name. Pins the answer of hardwareAddress() (none: no
+    // address); clearHardwareAddress() reads the interface again.
     void setHardwareAddress(std::optional<Bytes> address);
     void clearHardwareAddress();
 
@@ -87,6 +88,9 @@ private:
         std::string networkInterface;
         bool hardwareAddressPinned = false;
         std::optional<Bytes> hardwareAddress;
+        // The last address read from the system and the interface it was read for: every signed request
+        // asks, and the read is most of a request's cost.
+        mutable std::optional<std::pair<std::string, std::optional<Bytes>>> readAddress;
         std::optional<std::string> carrierName;
         std::optional<std::string> carrierCountryCode;
     };
