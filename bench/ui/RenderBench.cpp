@@ -53,7 +53,9 @@ struct Screen {
         window->layoutIfNeeded();
         table->reloadData();
         window->layoutIfNeeded();
-        canvas = std::move(*gfx::RasterContext::create({320, 480}, 2, true));
+        auto made = gfx::RasterContext::create({320, 480}, 2, true);
+        if (made)
+            canvas = std::move(*made);
     }
 
     void frame() {

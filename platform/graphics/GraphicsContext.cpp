@@ -177,21 +177,22 @@ void GraphicsContext::addPath(const Path& path) { m_path.addPath(path.transforme
 void GraphicsContext::fillPath(FillRule rule) {
     Path path = std::move(m_path);
     m_path = Path();
-    if (!path.isEmpty())
+    if (!path.isEmpty() && path.isFinite() && drawable())
         fillDevicePath(path, rule);
 }
 
 void GraphicsContext::strokePath() {
     Path path = std::move(m_path);
     m_path = Path();
-    if (!path.isEmpty() && m_state.stroke.width > 0)
+    if (!path.isEmpty() && path.isFinite() && drawable() && m_state.stroke.width > 0)
         strokeDevicePath(path);
 }
 
 void GraphicsContext::clip(FillRule rule) {
     Path path = std::move(m_path);
     m_path = Path();
-    clipDevicePath(path, rule);  // an empty path clips everything away
+    // An empty path (or one that cannot be drawn) clips everything away.
+    clipDevicePath(path.isFinite() && drawable() ? path : Path(), rule);
 }
 
 void GraphicsContext::fillRect(const Rect& r) {
@@ -233,7 +234,7 @@ void GraphicsContext::clipToRect(const Rect& r) {
 }
 
 void GraphicsContext::drawLinearGradient(const Gradient& gradient, Point start, Point end, unsigned options) {
-    if (gradient.colors.empty())
+    if (gradient.colors.empty() || !drawable())
         return;
     GradientDraw draw;
     draw.gradient = gradient;
@@ -245,7 +246,7 @@ void GraphicsContext::drawLinearGradient(const Gradient& gradient, Point start, 
 
 void GraphicsContext::drawRadialGradient(const Gradient& gradient, Point startCenter, double startRadius,
                                          Point endCenter, double endRadius, unsigned options) {
-    if (gradient.colors.empty())
+    if (gradient.colors.empty() || !drawable())
         return;
     GradientDraw draw;
     draw.gradient = gradient;
@@ -258,13 +259,19 @@ void GraphicsContext::drawRadialGradient(const Gradient& gradient, Point startCe
     paintGradient(draw);
 }
 
+bool GraphicsContext::drawable() const {
+    const AffineTransform& t = m_state.ctm;
+    const double det = t.a * t.d - t.b * t.c;
+    return std::isfinite(det) && std::abs(det) > 1e-12 && std::isfinite(t.tx) && std::isfinite(t.ty);
+}
+
 void GraphicsContext::drawImage(const ImageRef& image, const Rect& rect) {
-    if (image && !rect.isEmpty())
+    if (image && !rect.isEmpty() && drawable())
         paintImage(image, rect, nullptr);
 }
 
 void GraphicsContext::drawImage(const ImageRef& image, const Rect& bounds, ContentMode mode) {
-    if (!image || bounds.isEmpty())
+    if (!image || bounds.isEmpty() || !drawable())
         return;
     const Rect placed = rectForContentMode(mode, image->size(), bounds);
     if (bounds.contains(placed)) {
@@ -278,7 +285,7 @@ void GraphicsContext::drawImage(const ImageRef& image, const Rect& bounds, Conte
 }
 
 void GraphicsContext::drawImageWithMask(const ImageRef& image, const Rect& rect, const ImageRef& mask) {
-    if (image && !rect.isEmpty())
+    if (image && !rect.isEmpty() && drawable())
         paintImage(image, rect, mask);
 }
 
@@ -311,7 +318,7 @@ double GraphicsContext::drawText(std::string_view utf8, Point topLeft, const Fon
             glyphs.push_back({c, {x, baseline}, advance});
         x += advance;
     }
-    if (!glyphs.empty())
+    if (!glyphs.empty() && drawable() && font.pointSize() > 0)
         paintGlyphs(glyphs, font);
     return x - topLeft.x;
 }

@@ -201,6 +201,10 @@ protected:
     const AffineTransform& deviceTransform() const { return m_state.ctm; }
 
 private:
+    // Whether the current transform can draw at all (a transform that squashes space to a line or
+    // holds a non-number draws nothing rather than breaking the back end).
+    bool drawable() const;
+
     Size m_size;
     double m_scale;
     GraphicsState m_state;

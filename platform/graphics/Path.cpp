@@ -215,6 +215,14 @@ void Path::close() {
     m_current = m_subpathStart;
 }
 
+bool Path::isFinite() const {
+    for (const auto& e : m_elements)
+        for (const auto& p : e.points)
+            if (!std::isfinite(p.x) || !std::isfinite(p.y))
+                return false;
+    return true;
+}
+
 Rect Path::boundingBox() const {
     bool any = false;
     double x0 = 0, y0 = 0, x1 = 0, y1 = 0;

@@ -53,6 +53,8 @@ public:
     void close();
 
     bool isEmpty() const { return m_elements.empty(); }
+    // Whether every coordinate is a finite number.
+    bool isFinite() const;
     bool hasCurrentPoint() const { return m_hasCurrent; }
     Point currentPoint() const { return m_current; }
     const std::vector<Element>& elements() const { return m_elements; }

@@ -329,6 +329,32 @@ TEST(RasterContextTest, ImagesStretchKeepTheirCapsAndShowThroughMasks) {
     expectNear(rgbaAt(*image, 80, 70), {0, 0, 0, 0}, 0, "hidden by the mask");
 }
 
+TEST(RasterContextTest, DegenerateTransformsAndNonNumbersDrawNothingAndSpoilNothing) {
+    const double nan = std::nan("");
+    const auto image = render({20, 20}, 1, [&](gfx::GraphicsContext& ctx) {
+        ctx.saveGState();
+        ctx.scaleBy(0, 0);
+        ctx.setFillColor(Color::red());
+        ctx.fillRect({0, 0, 20, 20});
+        ctx.strokeRect({0, 0, 20, 20});
+        ctx.drawText("x", Point{0, 0}, gfx::Font::systemFont(12));
+        ctx.drawImage(solidImage(2, 2, {255, 0, 0, 255}), {0, 0, 20, 20});
+        ctx.drawLinearGradient({{Color::red(), Color::blue()}, {}}, {0, 0}, {20, 0});
+        ctx.restoreGState();
+        ctx.setFillColor(Color::red());
+        ctx.beginPath();
+        ctx.moveTo({nan, 0});
+        ctx.lineTo({20, 20});
+        ctx.lineTo({0, 20});
+        ctx.fillPath();
+        ctx.setFillColor(Color::green());
+        ctx.fillRect({0, 0, 10, 10});
+    });
+    ASSERT_TRUE(image);
+    expectNear(rgbaAt(*image, 5, 5), {0, 255, 0, 255}, 0, "drawing goes on afterwards");
+    expectNear(rgbaAt(*image, 15, 15), {0, 0, 0, 0}, 0, "nothing from the squashed or broken drawing");
+}
+
 TEST(RasterContextTest, PatternColoursRepeatTheirImage) {
     const auto tile = gfx::Image::create(2, 1, {255, 0, 0, 255, 0, 0, 255, 255});
     const auto image = render({10, 4}, 1, [&](gfx::GraphicsContext& ctx) {

@@ -265,6 +265,50 @@ TEST_F(RenderTest, AlertsAreDrawnOverTheWindow) {
     EXPECT_LT(p.at(160, 240).b - p.at(160, 240).r, 255) << "the panel is drawn";
 }
 
+TEST_F(RenderTest, ControlsGalleryShowsStatesInColour) {
+    auto window = makeWindow();
+    window->setBackgroundColor(Color::white(0.94));
+    auto on = ui::Switch::create({20, 40, 94, 27});
+    on->setOn(true, false);
+    auto off = ui::Switch::create({140, 40, 94, 27});
+    auto slider = ui::Slider::create({20, 90, 280, 23});
+    slider->setValue(0.3, false);
+    auto segments = ui::SegmentedControl::create({"New", "Hot", "Near"}, {20, 130, 280, 30});
+    segments->setSelectedSegmentIndex(1);
+    auto field = ui::TextField::create({20, 180, 280, 31});
+    field->setBorderStyle(ui::TextBorderStyle::RoundedRect);
+    field->setPlaceholder("Search goods");
+    auto buy = ui::Button::buttonWithType(ui::ButtonType::RoundedRect);
+    buy->setFrame({20, 230, 120, 37});
+    buy->setTitle("Buy now", ui::ControlStateNormal);
+    auto progress = ui::ProgressView::create();
+    progress->setFrame({20, 290, 280, 9});
+    progress->setProgress(0.6, false);
+    auto spinner = ui::ActivityIndicatorView::create(ui::ActivityIndicatorViewStyle::Gray);
+    spinner->setCenter({270, 250});
+    spinner->startAnimating();
+    auto tabs = ui::TabBar::create({0, 431, 320, 49});
+    auto cart = ui::TabBarItem::create("Cart");
+    cart->setBadgeValue(std::string("12"));
+    tabs->setItems({ui::TabBarItem::create("Home"), ui::TabBarItem::create("Nearby"), cart}, false);
+    tabs->setSelectedItem(tabs->items().front());
+    for (const ui::Ref<ui::View>& v : std::vector<ui::Ref<ui::View>>{on, off, slider, segments, field, buy, progress,
+                                                                      spinner, tabs})
+        window->addSubview(v);
+
+    const Picture p = snapshot(*window);
+    keepForPeople(*window, "ControlsGallery");
+    const Rgba onFill = p.at(30, 53.5);
+    EXPECT_GT(onFill.b, 200) << "a switch that is on is blue";
+    EXPECT_GT(p.at(230, 53.5).luminance(), 200) << "a switch that is off is light";
+    EXPECT_GT(p.at(25, 101.5).b, 200) << "the slider's done part";
+    EXPECT_GT(p.at(290, 101.5).luminance(), 200) << "the slider's rest";
+    EXPECT_GT(p.at(160, 145).b, 200) << "the selected segment";
+    EXPECT_GT(p.at(30, 294.5).b, 200) << "progress done";
+    const Rect badge = p.boxOf({213, 431, 107, 25}, [](Rgba c) { return c.r > 200 && c.g < 80 && c.b < 80; });
+    EXPECT_FALSE(badge.isEmpty()) << "the red badge on the third tab";
+}
+
 // --- a real screen: navigation bar over a table with pictures ---
 
 class Goods : public ui::TableViewDataSource {
