@@ -6,6 +6,7 @@
 #include "sandbox/LotteryEndpoint.h"
 #include "sandbox/OpenApiEndpoint.h"
 #include "sandbox/SearchPages.h"
+#include "sandbox/TripServiceEndpoint.h"
 
 #include <httplib.h>
 #include <sys/socket.h>
@@ -63,6 +64,8 @@ fnd::Result<std::unique_ptr<SandboxServer>> SandboxServer::start(const SandboxCo
     addOpenApiEndpoint(impl->server, config.services);
     addGatewayEndpoint(impl->server, config.services);
     addAppServicesEndpoint(impl->server, config.services);
+    // The flight service's paths first: the lottery endpoint takes every other "/api/" path.
+    addTripServiceEndpoint(impl->server, config.services);
     addLotteryEndpoint(impl->server, config.services);
     addSearchPages(impl->server, config.services);
     if (config.port == 0) {

@@ -6,6 +6,7 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cmath>
 #include <mutex>
 #include <string>
@@ -36,7 +37,21 @@ struct Collector {
     HttpResponse response;
     std::size_t limit = kMaxResponseBytes;
     bool overLimit = false;
+    int status = 0;  // of the status line being read
+    bool followsRedirects = true;
+    const CurlTransfer::HeadCallback* onHead = nullptr;
 };
+
+// The blank line closes a head: report it unless an interim answer or a redirect that will be followed.
+void headEnded(Collector& collector) {
+    if (!collector.onHead || !*collector.onHead || collector.status < 200)
+        return;
+    const bool redirect = collector.status >= 300 && collector.status < 400 &&
+                          collector.response.headers.contains("Location");
+    if (redirect && collector.followsRedirects)
+        return;
+    (*collector.onHead)(collector.status);
+}
 
 std::size_t onHeaderLine(char* data, std::size_t size, std::size_t count, void* user) {
     auto& collector = *static_cast<Collector*>(user);
@@ -47,9 +62,14 @@ std::size_t onHeaderLine(char* data, std::size_t size, std::size_t count, void* 
         collector.response.headers.clear();
         collector.response.reasonPhrase.clear();
         auto codeStart = line.find(' ');
+        collector.status = codeStart == std::string_view::npos ? 0 : std::atoi(std::string(line.substr(codeStart + 1, 3)).c_str());
         auto reasonStart = codeStart == std::string_view::npos ? codeStart : line.find(' ', codeStart + 1);
         if (reasonStart != std::string_view::npos)
             collector.response.reasonPhrase = std::string(trimmed(line.substr(reasonStart + 1)));
+        return length;
+    }
+    if (line.empty()) {
+        headEnded(collector);
         return length;
     }
     auto colon = line.find(':');
@@ -103,7 +123,7 @@ void CurlTransfer::wake() {
 }
 
 fnd::Result<HttpResponse> CurlTransfer::perform(const HttpRequest& request, Limits limits,
-                                                const std::atomic<bool>& cancelled) {
+                                                const std::atomic<bool>& cancelled, const HeadCallback& onHead) {
     CURL* easy = m_impl->easy;
     CURLM* multi = m_impl->multi;
     if (!easy || !multi)
@@ -113,6 +133,7 @@ fnd::Result<HttpResponse> CurlTransfer::perform(const HttpRequest& request, Limi
     Collector collector;
     collector.limit = (limits.maxContentLength == 0) ? kMaxResponseBytes
                                                      : std::min(limits.maxContentLength, kMaxResponseBytes);
+    collector.onHead = &onHead;
     char errorText[CURL_ERROR_SIZE] = {};
 
     curl_easy_setopt(easy, CURLOPT_URL, request.url().c_str());
@@ -130,6 +151,10 @@ fnd::Result<HttpResponse> CurlTransfer::perform(const HttpRequest& request, Limi
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, &collector);
     if (limits.timeout > 0)
         curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, std::max(1L, std::lround(limits.timeout * 1000.0)));
+    if (limits.idleTimeout > 0) {
+        curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
+        curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, std::max(1L, std::lround(limits.idleTimeout)));
+    }
 
     // Header fields.
     std::unique_ptr<curl_slist, SlistFree> headerList;

@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <functional>
 #include <memory>
 
 namespace net {
@@ -17,9 +18,13 @@ class HttpRequest;
 class CurlTransfer {
   public:
     struct Limits {
-        double timeout = 10.0;            // seconds for the whole exchange
+        double timeout = 10.0;            // seconds for the whole exchange; 0: none
         std::size_t maxContentLength = 0; // 0: kMaxResponseBytes
+        double idleTimeout = 0;           // seconds without a byte moving before the exchange fails; 0: none
     };
+    // Called on the transfer's thread once the head of the final answer (not an interim or a followed
+    // redirect) has arrived, with its status code.
+    using HeadCallback = std::function<void(int statusCode)>;
 
     CurlTransfer();
     ~CurlTransfer();
@@ -29,7 +34,7 @@ class CurlTransfer {
     // Sends the request and waits for its answer. When cancelled becomes true (and wake() is called), the
     // exchange stops and answers the Cancelled kind.
     fnd::Result<HttpResponse> perform(const HttpRequest& request, Limits limits,
-                                      const std::atomic<bool>& cancelled);
+                                      const std::atomic<bool>& cancelled, const HeadCallback& onHead = {});
     void wake();
 
   private:

@@ -40,10 +40,14 @@ void storeInCache(const HttpRequest& request, const HttpResponse& response) {
 }
 
 fnd::Result<HttpResponse> load(const HttpRequest& request, CurlTransfer& transfer,
-                               CurlTransfer::Limits limits, const std::atomic<bool>& cancelled) {
-    if (auto cached = answerFromCache(request))
+                               CurlTransfer::Limits limits, const std::atomic<bool>& cancelled,
+                               const CurlTransfer::HeadCallback& onHead = {}) {
+    if (auto cached = answerFromCache(request)) {
+        if (onHead)
+            onHead(cached->statusCode);
         return std::move(*cached);
-    auto outcome = transfer.perform(request, limits, cancelled);
+    }
+    auto outcome = transfer.perform(request, limits, cancelled, onHead);
     if (outcome.ok())
         storeInCache(request, outcome.value());
     return outcome;
@@ -75,7 +79,7 @@ struct HttpQueue::Impl : std::enable_shared_from_this<HttpQueue::Impl> {
     std::vector<std::thread> workers;
 
     CurlTransfer::Limits limitsLocked(const HttpRequest& request) const {
-        return {request.timeout().value_or(defaultTimeout), maxContentLength};
+        return {request.timeout().value_or(defaultTimeout), maxContentLength, request.idleTimeout().value_or(0)};
     }
 
     // Workers are made on demand, up to the concurrency limit, and live as long as the queue.
@@ -119,7 +123,10 @@ struct HttpQueue::Impl : std::enable_shared_from_this<HttpQueue::Impl> {
             lock.unlock();
 
             postStarted(exchange);
-            auto outcome = load(exchange->request, transfer, limits, exchange->cancelled);
+            CurlTransfer::HeadCallback onHead;
+            if (exchange->handlers.responseHead)
+                onHead = [this, exchange](int status) { postHead(exchange, status); };
+            auto outcome = load(exchange->request, transfer, limits, exchange->cancelled, onHead);
             if (!exchange->cancelled)
                 postOutcome(exchange, std::move(outcome));
 
@@ -162,6 +169,10 @@ struct HttpQueue::Impl : std::enable_shared_from_this<HttpQueue::Impl> {
             if (handlers.started)
                 handlers.started();
         });
+    }
+
+    void postHead(const std::shared_ptr<Exchange>& exchange, int status) {
+        postReport(exchange, false, [status](const HttpHandlers& handlers) { handlers.responseHead(status); });
     }
 
     void postOutcome(const std::shared_ptr<Exchange>& exchange, fnd::Result<HttpResponse> outcome) {

@@ -2,7 +2,7 @@
 // Named shared queues of HTTP exchanges. Each queue runs at most maxConcurrentExchanges() exchanges at
 // once on worker threads of its own, first in, first out, with its own default time-out.
 //
-// Every send answers a token. started, finished and failed run on the main loop, and only for an exchange
+// Every send answers a token. started, responseHead, finished and failed run on the main loop, and only for an exchange
 // that is still wanted: cancel(token) or a superseding send of the same owner stops the exchange whether it
 // waits in the queue or runs, and it never reports; when the owner is gone the exchange reports nothing.
 // An answer with any status code is "finished"; "failed" means no answer (see HttpError.h).
@@ -24,6 +24,8 @@ using HttpToken = std::uint64_t; // 0 is no token
 
 struct HttpHandlers {
     std::function<void()> started;
+    // The head of the final answer arrived (its status code); the body may still be on its way.
+    std::function<void(int statusCode)> responseHead;
     std::function<void(const HttpResponse&)> finished;
     std::function<void(const fnd::Error&)> failed;
 };

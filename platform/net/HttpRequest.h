@@ -70,6 +70,10 @@ class HttpRequest {
     std::optional<double> timeout() const { return m_timeout; }
     void setTimeout(double seconds) { m_timeout = seconds; }
 
+    // Seconds in which not one byte moves before the exchange fails (TimedOut); none: no such limit.
+    std::optional<double> idleTimeout() const { return m_idleTimeout; }
+    void setIdleTimeout(double seconds) { m_idleTimeout = seconds; }
+
     // The charset the answer's text is read in, overriding what the answer declares.
     const std::string& responseCharset() const { return m_responseCharset; }
     void setResponseCharset(std::string charset) { m_responseCharset = std::move(charset); }
@@ -87,6 +91,7 @@ class HttpRequest {
     std::optional<std::string> m_body;
     std::string m_bodyContentType;
     std::optional<double> m_timeout;
+    std::optional<double> m_idleTimeout;
     std::string m_responseCharset;
     std::shared_ptr<DownloadCache> m_cache;
     CachePolicy m_cachePolicy = CachePolicy::UseCacheElseLoad;

@@ -104,11 +104,21 @@ TEST_F(HttpExchangeTest, StatusReasonAndHeadersOfTheAnswer) {
     EXPECT_EQ(response.headers.values("set-cookie"), (std::vector<std::string>{"a=1", "b=2"}));
     EXPECT_EQ(response.url, server.url("/missing"));
     EXPECT_FALSE(response.fromCache);
+    EXPECT_EQ(reports.heads, std::vector<int>{404}) << "the head is reported before the answer";
 
     server.route("/busy", {.status = 503});
     auto busy = answer(HttpRequest(server.url("/busy")));
     EXPECT_EQ(busy.statusCode, 503);
     EXPECT_EQ(busy.reasonPhrase, "Service Unavailable");
+}
+
+TEST_F(HttpExchangeTest, OnlyTheHeadOfTheFinalAnswerIsReported) {
+    server.route("/moved", {.status = 302, .headers = {{"Location", server.url("/here")}}});
+    server.route("/here", {.body = "arrived"});
+    auto reports = exchange(HttpRequest(server.url("/moved")));
+    ASSERT_TRUE(reports.response);
+    EXPECT_EQ(reports.response->statusCode, 200);
+    EXPECT_EQ(reports.heads, std::vector<int>{200});
 }
 
 TEST_F(HttpExchangeTest, GzipAnswerIsDecoded) {

@@ -17,6 +17,7 @@ namespace nettest {
 // What one asynchronous exchange reported.
 struct Reports {
     int started = 0;
+    std::vector<int> heads;  // status codes of the answer heads reported
     std::optional<net::HttpResponse> response;
     std::optional<fnd::Error> error;
     bool allOnMainThread = true;
@@ -51,6 +52,7 @@ class NetTest : public zmtest::LoopTest {
                     reports.allOnMainThread &=
                         loop().isMainThread() && std::this_thread::get_id() == testThread;
                 },
+            .responseHead = [&reports](int status) { reports.heads.push_back(status); },
             .finished =
                 [&reports, testThread](const net::HttpResponse& response) {
                     reports.response = response;

@@ -1,0 +1,350 @@
+#include "sandbox/TripServiceEndpoint.h"
+
+#include "sandbox/ServiceConfig.h"
+
+#include "core/ServiceDigest.h"
+#include "platform/foundation/DateFormatter.h"
+#include "platform/foundation/Json.h"
+#include "platform/foundation/Locale.h"
+#include "platform/foundation/Settings.h"
+#include "platform/foundation/TimeZone.h"
+#include "platform/foundation/Url.h"
+
+#include <httplib.h>
+
+#include <functional>
+#include <map>
+#include <mutex>
+#include <regex>
+#include <set>
+
+namespace zm::sandbox {
+namespace {
+
+constexpr double kDay = 86400.0;
+
+// What the service keeps for one account while the sandbox runs.
+struct AccountState {
+    bool seeded = false;
+    fnd::Array passengers;
+    fnd::Array routes;
+    std::set<std::string> orderKeys;
+    std::int64_t nextId = 1000;
+};
+
+struct TripState {
+    std::mutex mutex;
+    std::map<std::string, AccountState> accounts;  // by gateway session id
+};
+
+struct Call {
+    fnd::Dictionary parameters;
+    const SandboxAccount* account = nullptr;
+};
+
+fnd::Value answer(std::string status, fnd::Value results = {}) {
+    fnd::Value body;
+    body.set("status", std::move(status));
+    if (!results.isNull())
+        body.set("results", std::move(results));
+    return body;
+}
+
+fnd::Value unknownError(std::string code) {
+    fnd::Value body = answer("unknown_error");
+    body.set("error_code", std::move(code));
+    return body;
+}
+
+std::string text(const fnd::Dictionary& parameters, std::string_view key) {
+    return parameters[key].asString().value_or(std::string());
+}
+
+bool isCityCode(const std::string& code) {
+    return code.size() == 3 && std::all_of(code.begin(), code.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
+}
+
+class TripService {
+  public:
+    explicit TripService(const ServiceConfig& config)
+        : m_config(config),
+          m_appKey(fnd::Settings::shared().stringValue("trip.appKey")),
+          m_secret(serviceAppSecret()) {}
+
+    void serve(const httplib::Request& request, httplib::Response& response) {
+        const std::string path = request.matches[1];
+        const std::string raw = request.method == "POST" ? request.body : queryOf(request);
+        auto items = fnd::Url::parseQuery(raw);
+        if (!items) {
+            response.status = 400;
+            return;
+        }
+        Call call;
+        for (auto& item : *items)
+            call.parameters.set(item.name, std::move(item.value));
+        respond(response, handle(path, request.method, call));
+    }
+
+  private:
+    static std::string queryOf(const httplib::Request& request) {
+        const auto mark = request.target.find('?');
+        return mark == std::string::npos ? std::string() : request.target.substr(mark + 1);
+    }
+
+    static void respond(httplib::Response& response, const std::optional<fnd::Value>& body) {
+        if (!body) {
+            response.status = 404;
+            return;
+        }
+        response.set_content(fnd::Json::write(*body), "application/json; charset=utf-8");
+    }
+
+    std::optional<fnd::Value> handle(const std::string& path, const std::string& method, Call& call) {
+        const auto* route = findRoute(path, method);
+        if (!route)
+            return std::nullopt;
+        if (text(call.parameters, "app_key") != m_appKey)
+            return unknownError("isp.remote-service-error:INVALID_APPKEY");
+        if (text(call.parameters, "digest") != serviceRequestDigest(call.parameters, m_secret))
+            return answer("digest_validate_fail");
+        if (route->needsAccount) {
+            call.account = m_config.accountWithSid(text(call.parameters, "token"));
+            if (!call.account || text(call.parameters, "token").empty())
+                return answer("unauthorized_user");
+        }
+        return route->handler(*this, call);
+    }
+
+    struct Route {
+        const char* path;
+        const char* method;
+        bool needsAccount;
+        std::function<fnd::Value(TripService&, Call&)> handler;
+    };
+
+    static const Route* findRoute(const std::string& path, const std::string& method) {
+        static const std::vector<Route> routes = {
+            {"ticket/search", "GET", false, &TripService::search},
+            {"ticket/search/discount", "GET", false, [](TripService& s, Call&) { return s.fixture("more_tickets"); }},
+            {"ticket/search/agent", "GET", false, [](TripService& s, Call&) { return s.fixture("more_tickets"); }},
+            {"ticket/detail", "GET", false, [](TripService& s, Call&) { return s.fixture("ticket_detail"); }},
+            {"ticket/tuigaiqian", "GET", false, [](TripService& s, Call&) { return s.fixture("tuigaiqian"); }},
+            {"ticket/cabin/check", "GET", false, [](TripService& s, Call&) { return s.fixture("cabin_check"); }},
+            {"ticket/onsale/price_calendar", "GET", false, &TripService::priceCalendar},
+            {"ticket/onsale/flights_by_city", "GET", false, &TripService::onSale},
+            {"ticket/onsale/flights", "GET", false, &TripService::onSale},
+            {"captcha", "GET", false, [](TripService& s, Call&) { return s.fixture("captcha"); }},
+            {"ticket/submit_order", "POST", true, &TripService::submitOrder},
+            {"ticket/pay_order", "POST", true, [](TripService& s, Call&) { return s.fixture("pay_order"); }},
+            {"ticket/cancel_order", "POST", true, [](TripService& s, Call&) { return s.fixture("cancel_order"); }},
+            {"ticket/orders", "GET", true, [](TripService& s, Call&) { return s.fixture("orders"); }},
+            {"ticket/passengers", "GET", true, &TripService::passengers},
+            {"ticket/add_passenger", "POST", true, &TripService::addPassenger},
+            {"ticket/delete_passenger", "POST", true, &TripService::deletePassenger},
+            {"ticket/airlines", "GET", true, &TripService::routes},
+            {"ticket/airline/create", "POST", true, &TripService::createRoute},
+            {"ticket/airline/remove", "POST", true, &TripService::removeRoute},
+        };
+        for (const auto& route : routes) {
+            if (path == route.path && method == route.method)
+                return &route;
+        }
+        return nullptr;
+    }
+
+    // "yyyy-MM-dd" of the sandbox's day plus days, in the service's time zone.
+    std::string day(int days) const {
+        fnd::DateFormatter formatter("yyyy-MM-dd", fnd::Locale("en_US_POSIX"),
+                                     fnd::TimeZone::timeZoneWithName("Asia/Shanghai").value_or(fnd::TimeZone::utc()));
+        return formatter.stringFromDate(fnd::Date(m_config.now() + days * kDay));
+    }
+
+    // Replaces "{{DATE}}" by the date asked for (tomorrow by default) and "{{D+n}}" by the day n days on.
+    fnd::Value withDates(const fnd::Value& value, const std::string& date) const {
+        if (value.isString()) {
+            static const std::regex placeholder(R"(\{\{(DATE|D\+(\d+))\}\})");
+            std::string out;
+            const std::string& in = value.string();
+            std::size_t last = 0;
+            for (std::sregex_iterator it(in.begin(), in.end(), placeholder), end; it != end; ++it) {
+                out.append(in, last, static_cast<std::size_t>(it->position()) - last);
+                out += (*it)[1] == "DATE" ? date : day(std::stoi((*it)[2]));
+                last = static_cast<std::size_t>(it->position() + it->length());
+            }
+            out.append(in, last);
+            return out;
+        }
+        if (value.isArray()) {
+            fnd::Value copy = fnd::Array();
+            for (const auto& element : value.arrayValue())
+                copy.append(withDates(element, date));
+            return copy;
+        }
+        if (value.isDictionary()) {
+            fnd::Value copy = fnd::Dictionary();
+            for (const auto& [key, element] : value.dictionaryValue())
+                copy.set(key, withDates(element, date));
+            return copy;
+        }
+        return value;
+    }
+
+    fnd::Value fixture(std::string_view name, const std::string& date = {}) const {
+        auto value = m_config.fixture("trip", name);
+        if (!value)
+            return answer("zero_results");
+        return withDates(*value, date.empty() ? day(1) : date);
+    }
+
+    AccountState& state(const Call& call) {
+        AccountState& account = m_state.accounts[call.account->sid];
+        if (!account.seeded) {
+            account.seeded = true;
+            account.passengers = fixture("passengers")["results"]["passengers"].arrayValue();
+        }
+        return account;
+    }
+
+    fnd::Value search(Call& call) {
+        const std::string from = text(call.parameters, "depart_city_code");
+        const std::string to = text(call.parameters, "arrive_city_code");
+        if (!isCityCode(from) || !isCityCode(to) || from == to)
+            return unknownError("isv.invalid-parameter:CITY_CODE");
+        return fixture("search", text(call.parameters, "depart_dates"));
+    }
+
+    fnd::Value priceCalendar(Call& call) {
+        const fnd::Value prices = fixture("price_calendar")["prices"];
+        const std::int64_t days = call.parameters.contains("day_number") ? call.parameters["day_number"].asInt().value_or(30)
+                                                                         : 30;
+        fnd::Value list = fnd::Array();
+        for (std::int64_t i = 0; i < std::clamp<std::int64_t>(days, 0, 365) && prices.count() > 0; ++i) {
+            const fnd::Value& price = prices.at(static_cast<std::size_t>(i) % prices.count());
+            fnd::Value entry;
+            entry.set("depart_date", day(static_cast<int>(i + 1)));
+            entry.set("price", price["price"]);
+            entry.set("discount", price["discount"]);
+            list.append(std::move(entry));
+        }
+        fnd::Value results;
+        results.set("thirty_day_flights", std::move(list));
+        return answer("ok", std::move(results));
+    }
+
+    fnd::Value onSale(Call& call) {
+        const std::string from = text(call.parameters, "depart_city_code");
+        if (!from.empty() && !isCityCode(from))
+            return unknownError("isv.invalid-parameter:CITY_CODE");
+        return fixture("onsale_flights");
+    }
+
+    fnd::Value submitOrder(Call& call) {
+        const fnd::Value order = fixture("submit_order");
+        if (text(call.parameters, "depart_flight_id") == order["soldOutFlightId"].asString().value_or(""))
+            return unknownError("isp.remote-service-error:TICKET_NOT_ENOUGH");
+        if (text(call.parameters, "depart_passengers").empty())
+            return unknownError("isv.invalid-parameter:PASSENGER");
+        const std::string key = text(call.parameters, "depart_date") + "|" + text(call.parameters, "depart_flight_id") +
+                                "|" + text(call.parameters, "depart_passengers");
+        std::lock_guard lock(m_state.mutex);
+        if (!state(call).orderKeys.insert(key).second)
+            return unknownError("isv.invalid-parameter:DUPLICATEORDER");
+        return order["answer"];
+    }
+
+    fnd::Value passengers(Call& call) {
+        std::lock_guard lock(m_state.mutex);
+        fnd::Value results;
+        results.set("passengers", state(call).passengers);
+        return answer("ok", std::move(results));
+    }
+
+    fnd::Value addPassenger(Call& call) {
+        const std::string certificate = text(call.parameters, "certificate_id");
+        if (text(call.parameters, "name").empty() || certificate.empty())
+            return unknownError("isv.invalid-parameter");
+        std::lock_guard lock(m_state.mutex);
+        AccountState& account = state(call);
+        for (const auto& passenger : account.passengers) {
+            if (passenger["certificate_id"].asString() == certificate)
+                return unknownError("isv.invalid-parameter:SAME_CERTNO");
+        }
+        const std::int64_t id = account.nextId++;
+        fnd::Value passenger;
+        passenger.set("id", id);
+        passenger.set("name", call.parameters["name"]);
+        passenger.set("certificate_type", call.parameters["certificate_type"]);
+        passenger.set("certificate_id", certificate);
+        passenger.set("birthday", call.parameters["birthday"]);
+        account.passengers.push_back(std::move(passenger));
+        fnd::Value results;
+        results.set("id", id);
+        return answer("ok", std::move(results));
+    }
+
+    static bool removeById(fnd::Array& list, const std::string& id) {
+        const auto before = list.size();
+        std::erase_if(list, [&](const fnd::Value& entry) { return entry["id"].asString() == id; });
+        return list.size() != before;
+    }
+
+    fnd::Value deletePassenger(Call& call) {
+        std::lock_guard lock(m_state.mutex);
+        return removeById(state(call).passengers, text(call.parameters, "id")) ? answer("ok") : answer("not_exist_id");
+    }
+
+    fnd::Value routes(Call& call) {
+        std::lock_guard lock(m_state.mutex);
+        const fnd::Array& list = state(call).routes;
+        if (list.empty())
+            return answer("zero_results");
+        fnd::Value results;
+        results.set("airlines", list);
+        return answer("ok", std::move(results));
+    }
+
+    fnd::Value createRoute(Call& call) {
+        const std::string from = text(call.parameters, "depart_city_code");
+        const std::string to = text(call.parameters, "arrive_city_code");
+        if (!isCityCode(from) || !isCityCode(to))
+            return unknownError("isv.invalid-parameter:CITY_CODE");
+        if (text(call.parameters, "end_date") < text(call.parameters, "start_date"))
+            return unknownError("date_order_error");
+        std::lock_guard lock(m_state.mutex);
+        AccountState& account = state(call);
+        const std::string id = std::to_string(account.nextId++);
+        fnd::Value route;
+        route.set("id", id);
+        for (const char* key : {"depart_city_code", "arrive_city_code", "start_date", "end_date"})
+            route.set(key, call.parameters[key]);
+        route.set("expect_discount", call.parameters["discount"]);
+        account.routes.push_back(std::move(route));
+        fnd::Value results;
+        results.set("id", id);
+        return answer("ok", std::move(results));
+    }
+
+    fnd::Value removeRoute(Call& call) {
+        std::lock_guard lock(m_state.mutex);
+        return removeById(state(call).routes, text(call.parameters, "id")) ? answer("ok") : answer("not_exist_id");
+    }
+
+    ServiceConfig m_config;
+    std::string m_appKey;
+    std::string m_secret;
+    TripState m_state;
+};
+
+}  // namespace
+
+void addTripServiceEndpoint(httplib::Server& server, const ServiceConfig& config) {
+    auto service = std::make_shared<TripService>(config);
+    const std::string pattern = std::string(kTripServicePrefix) + "(ticket/.+|captcha)";
+    auto handler = [service](const httplib::Request& request, httplib::Response& response) {
+        service->serve(request, response);
+    };
+    server.Get(pattern, handler);
+    server.Post(pattern, handler);
+}
+
+}  // namespace zm::sandbox

@@ -1,0 +1,238 @@
+#include "trip/service/ZMCityDAO.h"
+
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/Files.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/PropertyList.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <map>
+#include <mutex>
+
+namespace zm {
+namespace {
+
+std::mutex& openLock() {
+    static std::mutex lock;
+    return lock;
+}
+
+struct StatementFinalizer {
+    void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
+};
+using Statement = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
+
+std::string columnText(sqlite3_stmt* statement, int index) {
+    const auto* text = sqlite3_column_text(statement, index);
+    return text ? std::string(reinterpret_cast<const char*>(text)) : std::string();
+}
+
+// The group's title: the first character of the pinyin, upper-cased.
+std::string initialOf(const std::string& pinyin) {
+    if (pinyin.empty())
+        return {};
+    std::size_t length = 1;
+    const auto lead = static_cast<unsigned char>(pinyin[0]);
+    if (lead >= 0xf0)
+        length = 4;
+    else if (lead >= 0xe0)
+        length = 3;
+    else if (lead >= 0xc0)
+        length = 2;
+    std::string initial = pinyin.substr(0, length);
+    if (length == 1 && initial[0] >= 'a' && initial[0] <= 'z')
+        initial[0] = static_cast<char>(initial[0] - 'a' + 'A');
+    return initial;
+}
+
+// Appends the city to its initial's group, making the group (in order of first appearance) when new.
+class Grouper {
+  public:
+    void add(const rt::Ref<ZMCity>& city, const std::string& initial) {
+        auto it = m_index.find(initial);
+        if (it == m_index.end()) {
+            it = m_index.emplace(initial, m_groups.size()).first;
+            m_groups.push_back({initial, std::vector<rt::Ref<ZMCity>>()});
+        }
+        m_groups[it->second].cities->push_back(city);
+    }
+    ZMCityGroups take() { return std::move(m_groups); }
+
+  private:
+    ZMCityGroups m_groups;
+    std::map<std::string, std::size_t> m_index;
+};
+
+}  // namespace
+
+ZMBaseDAO::~ZMBaseDAO() {
+    closeDatabase();
+}
+
+std::optional<std::string> ZMBaseDAO::databasePath() {
+    return fnd::Bundle::main().pathForResource(dbName(), "");
+}
+
+bool ZMBaseDAO::connectionDatabase() {
+    closeDatabase();
+    const auto path = databasePath();
+    int status = SQLITE_CANTOPEN;
+    if (path) {
+        std::lock_guard lock(openLock());
+        status = sqlite3_open_v2(path->c_str(), &m_db, SQLITE_OPEN_READONLY, nullptr);
+    }
+    if (status != SQLITE_OK) {
+        closeDatabase();
+        fnd::logText(fnd::LogLevel::Error, "trip.citydb", "Error:Failed to open database");
+        return false;
+    }
+    return true;
+}
+
+void ZMBaseDAO::closeDatabase() {
+    if (m_db) {
+        sqlite3_close(m_db);
+        m_db = nullptr;
+    }
+}
+
+std::vector<std::string> ZMCityDAO::column(const char* statementText, const std::optional<std::string>& parameter,
+                                           bool allRows) {
+    std::vector<std::string> values;
+    if (!connectionDatabase())
+        return values;
+    sqlite3_stmt* raw = nullptr;
+    if (sqlite3_prepare_v2(db(), statementText, -1, &raw, nullptr) == SQLITE_OK) {
+        Statement statement(raw);
+        if (parameter)
+            sqlite3_bind_text(raw, 1, parameter->data(), static_cast<int>(parameter->size()), SQLITE_TRANSIENT);
+        while (sqlite3_step(raw) == SQLITE_ROW) {
+            values.push_back(columnText(raw, 0));
+            if (!allRows)
+                break;
+        }
+    }
+    closeDatabase();
+    return values;
+}
+
+std::string ZMCityDAO::firstValue(const char* statement, const std::string& parameter) {
+    auto values = column(statement, parameter, false);
+    return values.empty() ? std::string() : std::move(values.front());
+}
+
+std::string ZMCityDAO::searchCityId(const std::string& cityName) {
+    return firstValue("SELECT city_code FROM ticket_city WHERE city_name=?", cityName);
+}
+
+std::string ZMCityDAO::searchCityName(const std::string& cityCode) {
+    return firstValue("SELECT city_name FROM ticket_city WHERE city_code=?", cityCode == "PEK" ? "BJS" : cityCode);
+}
+
+std::string ZMCityDAO::airlineCName(const std::string& airlineCode) {
+    return firstValue("SELECT alsn FROM ticket_airline WHERE alc=?", airlineCode);
+}
+
+std::string ZMCityDAO::airportCName(const std::string& airportCode) {
+    return firstValue("SELECT airport_name FROM ticket_airport WHERE airport_code=?", airportCode);
+}
+
+std::string ZMCityDAO::searchCityNameByAirportCode(const std::string& airportCode) {
+    return firstValue("SELECT ticket_city.city_name FROM ticket_airport,ticket_city WHERE "
+                      "ticket_airport.airport_code=? and ticket_airport.city_code = ticket_city.city_code",
+                      airportCode);
+}
+
+std::string ZMCityDAO::searchHotelCityCode(const std::string& cityName) {
+    return firstValue("SELECT citycode FROM hotel_citycode WHERE cityname=?", cityName);
+}
+
+std::string ZMCityDAO::searchTuangouCityCode(const std::string& areaName) {
+    return firstValue("SELECT areacode FROM tuangou_areacode WHERE areaname like ?", areaName + "%");
+}
+
+std::string ZMCityDAO::getPinyinByChineseName(const std::string& cityName) {
+    return firstValue("SELECT citypinyin FROM hotel_citycode WHERE cityname like ?", cityName + "%");
+}
+
+std::vector<std::string> ZMCityDAO::flightNoArray(const std::string& prefix) {
+    return column("SELECT flight_no FROM ticket_flight WHERE flight_no LIKE ?     ORDER BY flight_no", prefix + "%",
+                  true);
+}
+
+std::optional<std::vector<rt::Ref<ZMCity>>> ZMCityDAO::getHotCities() {
+    const auto path = fnd::Bundle::main().pathForResource("HotCity", "plist");
+    if (!path)
+        return std::nullopt;
+    auto bytes = fnd::readFile(*path);
+    if (!bytes.ok())
+        return std::nullopt;
+    const fnd::Value list = fnd::PropertyList::read(bytes.value());
+    if (!list.isArray())
+        return std::nullopt;
+    std::vector<rt::Ref<ZMCity>> cities;
+    for (const auto& entry : list.arrayValue()) {
+        auto city = std::make_shared<ZMCity>();
+        city->cityCode = entry["city_code"].asString();
+        city->cName = entry["city_name"].asString();
+        city->eName = entry["city_py"].asString();
+        city->simplePY = city->eName;
+        cities.push_back(std::move(city));
+    }
+    return cities;
+}
+
+std::optional<ZMCityGroups> ZMCityDAO::groupedCities(const char* statementText,
+                                                     const std::optional<std::string>& parameter, bool hotel) {
+    if (!connectionDatabase())
+        return std::nullopt;
+    Grouper grouper;
+    sqlite3_stmt* raw = nullptr;
+    if (sqlite3_prepare_v2(db(), statementText, -1, &raw, nullptr) == SQLITE_OK) {
+        Statement statement(raw);
+        if (parameter)
+            sqlite3_bind_text(raw, 1, parameter->data(), static_cast<int>(parameter->size()), SQLITE_TRANSIENT);
+        while (sqlite3_step(raw) == SQLITE_ROW) {
+            auto city = std::make_shared<ZMCity>();
+            city->cityCode = columnText(raw, 0);
+            city->cName = columnText(raw, 1);
+            city->eName = columnText(raw, 2);
+            city->simplePY = hotel ? columnText(raw, 3) : *city->eName;
+            grouper.add(city, initialOf(*city->eName));
+        }
+    }
+    closeDatabase();
+    ZMCityGroups groups = grouper.take();
+    groups.insert(groups.begin(), ZMCityGroup{kHotGroupTitle, getHotCities()});
+    return groups;
+}
+
+std::optional<ZMCityGroups> ZMCityDAO::getAllCitiesForFlight() {
+    return groupedCities("SELECT city_code,city_name,city_py FROM ticket_city WHERE country_code = ? ORDER BY city_py",
+                         std::string("CN"), false);
+}
+
+std::optional<ZMCityGroups> ZMCityDAO::getAllCitiesForHotel() {
+    return groupedCities("SELECT citycode,cityname,citypinyin,cityjianpin FROM hotel_citycode ORDER BY citypinyin",
+                         std::nullopt, true);
+}
+
+ZMCityGroups ZMCityDAO::getTuangouCitiesFromCityInfos(const std::vector<rt::Ref<ZMCity>>& cities) {
+    Grouper grouper;
+    for (const auto& city : cities) {
+        std::string pinyin = getPinyinByChineseName(city->cName.value_or(std::string()));
+        city->eName = pinyin.empty() ? city->simplePY : TripText(pinyin);
+        grouper.add(city, initialOf(city->eName.value_or(std::string())));
+    }
+    ZMCityGroups groups = grouper.take();
+    std::stable_sort(groups.begin(), groups.end(), [](const auto& a, const auto& b) { return a.title < b.title; });
+    auto nationwide = std::make_shared<ZMCity>();
+    nationwide->cName = "全国";
+    nationwide->eName = "  ";
+    groups.insert(groups.begin(), ZMCityGroup{"ALL", std::vector<rt::Ref<ZMCity>>{nationwide}});
+    return groups;
+}
+
+}  // namespace zm
