@@ -183,6 +183,7 @@ void ZMBaseHttpRequest::didReceiveResponse(int status) {
     if (auto delegate = m_connDelegate.lock())
         delegate->requestError(fnd::stringWithFormat("状态错误:%d", status));
     cancel();
+    leaveRegistry();
 }
 
 void ZMBaseHttpRequest::didFinishLoading(const net::HttpResponse& response) {
