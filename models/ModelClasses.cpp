@@ -18,6 +18,9 @@
 #include "models/ZMBrandInfo.h"
 #include "models/ZMCategoryDTOItem.h"
 #include "models/ZMChargeItem.h"
+#include "models/ZMCreateTradeFeature.h"
+#include "models/ZMCreateTradeNodeType.h"
+#include "models/ZMCreateTradeValidator.h"
 #include "models/ZMFavoriteItem.h"
 #include "models/ZMGameQQEcard.h"
 #include "models/ZMGameSectionInfo.h"
@@ -45,6 +48,7 @@
 #include "models/ZMMrfGroup.h"
 #include "models/ZMMrfItem.h"
 #include "models/ZMMrfJoinResult.h"
+#include "models/ZMPostage.h"
 #include "models/ZMPropList.h"
 #include "models/ZMPropValue.h"
 #include "models/ZMQRCodeItem.h"
@@ -52,6 +56,8 @@
 #include "models/ZMRateRecord.h"
 #include "models/ZMSecKillItem.h"
 #include "models/ZMSellRecordItem.h"
+#include "models/ZMShipping.h"
+#include "models/ZMShippingAddress.h"
 #include "models/ZMShop.h"
 #include "models/ZMShopCategory.h"
 #include "models/ZMShopRateItem.h"
@@ -150,6 +156,45 @@ void registerClasses() {
     rt::registerClass<ZMGameSkuInfo, ZMModel>("ZMGameSkuInfo");
     rt::registerClass<ZMGameQQEcard, ZMModel>("ZMGameQQEcard");
     rt::registerClass<ZMGameSectionInfo, ZMModel>("ZMGameSectionInfo");
+
+    // Shipping, postage and addresses.
+    rt::registerClass<ZMShippingAddress, ZMModel>("ZMShippingAddress");
+    rt::registerClass<ZMPostage, ZMModel>("ZMPostage");
+    rt::registerClass<ZMPostageMode, ZMModel>("ZMPostageMode");
+    rt::registerClass<ZMShipping, ZMModel>("ZMShipping");
+
+    // The order form: validators, features and nodes.
+    rt::registerClass<ZMCreateTradeValidator, ZMModel>("ZMCreateTradeValidator");
+    rt::registerClass<ZMCreateTradeValidatorRequire, ZMCreateTradeValidator>("ZMCreateTradeValidatorRequire");
+    rt::registerClass<ZMCreateTradeValidatorCompare, ZMCreateTradeValidator>("ZMCreateTradeValidatorCompare");
+    rt::registerClass<ZMCreateTradeValidatorLength, ZMCreateTradeValidator>("ZMCreateTradeValidatorLength");
+    rt::registerClass<ZMCreateTradeValidatorRegex, ZMCreateTradeValidator>("ZMCreateTradeValidatorRegex");
+    rt::registerClass<ZMCreateTradeValidatorNumber, ZMCreateTradeValidator>("ZMCreateTradeValidatorNumber");
+    rt::registerClass<ZMCreateTradeValidatorTime, ZMCreateTradeValidator>("ZMCreateTradeValidatorTime");
+    rt::registerClass<ZMCreateTradeFeature, ZMModel>("ZMCreateTradeFeature");
+    rt::registerClass<ZMCreateTradeFeatureCheckButton, ZMCreateTradeFeature>("ZMCreateTradeFeatureCheckButton");
+    rt::registerClass<ZMCreateTradeFeatureInput, ZMCreateTradeFeature>("ZMCreateTradeFeatureInput");
+    rt::registerClass<ZMCreateTradeFeatureLabel, ZMCreateTradeFeature>("ZMCreateTradeFeatureLabel");
+    rt::registerClass<ZMCreateTradeFeatureCell, ZMCreateTradeFeature>("ZMCreateTradeFeatureCell");
+    rt::registerClass<ZMCreateTradeNodeType, ZMModel>("ZMCreateTradeNodeType");
+    rt::registerClass<ZMCreateTradeNodeTypeKeyValue, ZMCreateTradeNodeType>("ZMCreateTradeNodeTypeKeyValue");
+    rt::registerClass<ZMCreateTradeNodeTypeInput, ZMCreateTradeNodeTypeKeyValue>("ZMCreateTradeNodeTypeInput");
+    rt::registerClass<ZMCreateTradeNodeTypeCascade, ZMCreateTradeNodeTypeKeyValue>("ZMCreateTradeNodeTypeCascade");
+    rt::registerClass<ZMCreateTradeNodeTypeCheckButton, ZMCreateTradeNodeTypeKeyValue>(
+        "ZMCreateTradeNodeTypeCheckButton");
+    rt::registerClass<ZMCreateTradeNodeTypeLabel, ZMCreateTradeNodeTypeKeyValue>("ZMCreateTradeNodeTypeLabel");
+    rt::registerClass<ZMCreateTradeNodeTypeHidden, ZMCreateTradeNodeTypeKeyValue>("ZMCreateTradeNodeTypeHidden");
+    rt::registerClass<ZMCreateTradeNodeTypeButton, ZMCreateTradeNodeTypeKeyValue>("ZMCreateTradeNodeTypeButton");
+    rt::registerClass<ZMCreateTradeNodeTypeChoice, ZMCreateTradeNodeType>("ZMCreateTradeNodeTypeChoice");
+    rt::registerClass<ZMCreateTradeNodeTypeSingleChoice, ZMCreateTradeNodeTypeChoice>(
+        "ZMCreateTradeNodeTypeSingleChoice");
+    rt::registerClass<ZMCreateTradeNodeTypeSelect, ZMCreateTradeNodeTypeSingleChoice>("ZMCreateTradeNodeTypeSelect");
+    rt::registerClass<ZMCreateTradeNodeTypeRadio, ZMCreateTradeNodeTypeSingleChoice>("ZMCreateTradeNodeTypeRadio");
+    rt::registerClass<ZMCreateTradeNodeTypeCheckbox, ZMCreateTradeNodeTypeChoice>("ZMCreateTradeNodeTypeCheckbox");
+    rt::registerClass<ZMCreateTradeNodeTypeUrl, ZMCreateTradeNodeType>("ZMCreateTradeNodeTypeUrl");
+    rt::registerClass<ZMCreateTradeNodeTypeImage, ZMCreateTradeNodeTypeUrl>("ZMCreateTradeNodeTypeImage");
+    rt::registerClass<ZMCreateTradeNodeTypeLink, ZMCreateTradeNodeTypeUrl>("ZMCreateTradeNodeTypeLink");
+    rt::registerClass<ZMCreateTradeNodeTypeCell, ZMCreateTradeNodeType>("ZMCreateTradeNodeTypeCell");
 }
 
 }  // namespace zm::models

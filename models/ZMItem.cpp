@@ -5,6 +5,7 @@
 #include "models/ZMAuctionDetailItem.h"
 #include "models/ZMItemPromotion.h"
 #include "models/ZMLocation.h"
+#include "models/ZMPostage.h"
 #include "models/ZMUser.h"
 #include "platform/foundation/NumberParsing.h"
 #include "platform/foundation/StringFormat.h"
@@ -82,6 +83,7 @@ void ZMItem::describeClass(rt::ClassDescription<ZMItem>& d) {
         .add("second_kill", &ZMItem::m_second_kill)
         .add("auto_fill", &ZMItem::m_auto_fill)
         .add("props_name", &ZMItem::props_name, &ZMItem::setProps_name)
+        .add("postage", &ZMItem::m_postage, "ZMPostage")
         .add("promoted_service", &ZMItem::promoted_service, &ZMItem::setPromoted_service)
         .add("ssid", &ZMItem::m_ssid)
         .add("itemPromotion", &ZMItem::itemPromotion, &ZMItem::setItemPromotion)
@@ -99,6 +101,12 @@ const std::vector<std::string>& ZMItem::keys() const {
 fnd::Value ZMItem::num_iidValue() const {
     auto id = num_iid();
     return id ? fnd::Value(*id) : fnd::Value();
+}
+
+std::vector<rt::Ref<ZMPostageMode>> ZMItem::postageModesForDivision(std::string_view divisionCode) const {
+    if (m_postage_id != 0 && m_postage)
+        return m_postage->postageModesForDivision(divisionCode);
+    return ZMPostage::postageModesForAuction(*this);
 }
 
 void ZMItem::setNum_iid(const fnd::Value& value) { m_num_iid = decimalNumber(value); }

@@ -20,6 +20,8 @@ namespace zm {
 
 class ZMAuctionDetailItem;
 class ZMItemPromotion;
+class ZMPostage;
+class ZMPostageMode;
 class ZMUser;
 
 class ZMItem : public ZMModel {
@@ -96,6 +98,7 @@ public:
     // Entries of property id, value id, property name and value name joined by ":", separated by ";".
     const std::string& props_name() const { return m_props_name; }
     void setProps_name(std::string names);
+    ZM_PROPERTY(rt::Ref<ZMPostage>, postage, setPostage);  // the seller's postage template
     // A comma-separated list of promoted services.
     virtual std::string promoted_service() const { return m_promoted_service; }
     void setPromoted_service(std::string services) { m_promoted_service = std::move(services); }
@@ -111,6 +114,9 @@ public:
     ZM_PROPERTY(fnd::Value, extraProperties, setExtraProperties);
     ZM_PROPERTY(rt::Ref<ZMAuctionDetailItem>, auctionMoreDetail, setAuctionMoreDetail);
 
+    // The delivery modes for a destination: from the postage template when the item names one, else from
+    // the item's own fees.
+    std::vector<rt::Ref<ZMPostageMode>> postageModesForDivision(std::string_view divisionCode) const;
     // "全新", "闲置" or "二手" by the condition; empty when there is none.
     std::string stuffStatusTitle() const;
     // One or two prices ("%0.2f" from the units), or the price as stored without units; empty when none.
