@@ -1,5 +1,6 @@
 #include "lottery/betting/BettingInfo.h"
 
+#include "lottery/betting/IssuePicker.h"
 #include "lottery/service/BetContext.h"
 #include "lottery/service/CPPayUtilities.h"
 #include "lottery/service/LotteryTypes.h"
@@ -10,9 +11,15 @@ namespace zm::lottery {
 
 namespace {
 
-Weak<CurrentIssueSource>& issueSource() {
+Weak<CurrentIssueSource>& installedSource() {
     static Weak<CurrentIssueSource> source;
     return source;
+}
+
+// The installed source, else the issue pickers.
+const CurrentIssueSource& issueSource() {
+    if (auto source = installedSource().lock()) return *source;
+    return CPIssuePickerManager::sharedIssueManager();
 }
 
 // What the service side reads of the bet.
@@ -20,10 +27,7 @@ class SharedBetContext : public LotteryBetContext {
 public:
     int lotteryType() const override { return BettingInfo::sharedBettingInfo().lotteryType(); }
     bool isPickspal() const override { return BettingInfo::sharedBettingInfo().isPickspal(); }
-    Ref<IssueInfo> currentIssue(int lotteryType) const override {
-        auto source = issueSource().lock();
-        return source ? source->currentIssue(lotteryType) : nullptr;
-    }
+    Ref<IssueInfo> currentIssue(int lotteryType) const override { return issueSource().currentIssue(lotteryType); }
 };
 
 }  // namespace
@@ -40,7 +44,7 @@ BettingInfo& BettingInfo::sharedBettingInfo() {
 
 BettingInfo::BettingInfo() { resetContentBasedStake(nullptr); }
 
-void BettingInfo::setCurrentIssueSource(Weak<CurrentIssueSource> source) { issueSource() = std::move(source); }
+void BettingInfo::setCurrentIssueSource(Weak<CurrentIssueSource> source) { installedSource() = std::move(source); }
 
 void BettingInfo::resetSettings() {
     m_stakeArray.clear();
@@ -182,8 +186,7 @@ std::int64_t BettingInfo::getPursueFeePerIssue() const {
 }
 
 std::string BettingInfo::getIssueID() {
-    auto source = issueSource().lock();
-    auto issue = source ? source->currentIssue(m_lotteryType) : nullptr;
+    auto issue = issueSource().currentIssue(m_lotteryType);
     m_issueID = issue && issue->isValid() ? issue->issueID : "-1";
     return m_issueID;
 }

@@ -18,7 +18,7 @@ namespace zm::lottery {
 struct IssueInfo;
 struct PursueIssueInfo;
 
-// Where the bet learns the current issue of a type (the issue pickers provide it).
+// Where the bet learns the current issue of a type: the issue pickers unless a source is installed.
 class CurrentIssueSource {
 public:
     virtual ~CurrentIssueSource() = default;
