@@ -1,6 +1,7 @@
 #include "lottery/betting/IssuePicker.h"
 
 #include "lottery/betting/BettingHelper.h"
+#include "lottery/betting/IssuePickerJXSSC.h"
 #include "lottery/service/AnswerReading.h"
 
 #include "platform/foundation/Clock.h"
@@ -50,6 +51,7 @@ void setIssueFetcher(Ref<IssueFetcher> installed) { fetcher() = std::move(instal
 
 Ref<issuePickerBase> issuePickerBase::create(int lotteryType) {
     if (lotteryType == lotterytype::kSYYDJ) return std::make_shared<issuePickerSYYDJ>();
+    if (lotteryType == lotterytype::kJXSSC) return std::make_shared<issuePickerJXSSC>();
     return std::make_shared<issuePickerBase>(lotteryType);
 }
 
@@ -208,7 +210,7 @@ std::string issuePickerBase::getCountDownStrFromTimeInterval(double seconds, con
     return prefix + buf;
 }
 
-std::optional<std::string> issuePickerBase::CountDownStr() const {
+std::optional<std::string> issuePickerBase::CountDownStr() {
     if (!m_issueInfo) return std::nullopt;
     if (m_issueInfo->status == kIssueNormal && m_lastBuyTime - serverNow() > 0) {
         return getCountDownStrFromTimeInterval(m_lastBuyTime - serverNow(), "投注截止：");

@@ -32,7 +32,7 @@ public:
 class LotteryHallRow {
 public:
     virtual ~LotteryHallRow() = default;
-    virtual void setUIWithIssuePicker(const issuePickerBase& picker) = 0;
+    virtual void setUIWithIssuePicker(issuePickerBase& picker) = 0;
     virtual void setCountdowntText(const std::string& text) = 0;
 };
 
@@ -84,7 +84,8 @@ public:
     void calculateTimes();
     void handleCountDownTimerEvent();
     static std::string getCountDownStrFromTimeInterval(double seconds, const std::string& prefix);
-    virtual std::optional<std::string> CountDownStr() const;
+    // The time lottery's picker may refetch while answering.
+    virtual std::optional<std::string> CountDownStr();
     virtual void handleOkCallBack(const Ref<Issues>& answer);
     void handleErrorCallBack(const LotteryError& error);
     double getRemainTime() const;

@@ -35,7 +35,7 @@ public:
 
 class RecordingRow : public LotteryHallRow {
 public:
-    void setUIWithIssuePicker(const issuePickerBase&) override { ++redraws; }
+    void setUIWithIssuePicker(issuePickerBase&) override { ++redraws; }
     void setCountdowntText(const std::string& text) override { texts.push_back(text); }
     int redraws = 0;
     std::vector<std::string> texts;

@@ -1,0 +1,132 @@
+#include "lottery/betting/IssuePickerJXSSC.h"
+
+#include "platform/foundation/DateFormatter.h"
+#include "platform/foundation/TimeZone.h"
+#include "platform/testing/LoopTest.h"
+
+namespace {
+
+using namespace zm::lottery;
+
+class CountingFetcher : public IssueFetcher {
+public:
+    Ref<LotteryOperation> fetchIssues(const IssuesReq& req, Completion<Ref<Issues>>, ErrorBlock) override {
+        types.push_back(req.lotteryTypes);
+        return nullptr;
+    }
+    std::vector<std::string> types;
+};
+
+class Bar : public issuePickerObserver {
+public:
+    void setIssueState(int state) override { states.push_back(state); }
+    void setBettingPagePromptText(const std::string& text) override { texts.push_back(text); }
+    std::vector<int> states;
+    std::vector<std::string> texts;
+};
+
+// The device in China's zone, the clock at 22:00 local on the test day.
+class TimeLotteryPickerTest : public zmtest::LoopTest {
+protected:
+    void SetUp() override {
+        LoopTest::SetUp();
+        fnd::TimeZone::setDefaultTimeZone(fnd::TimeZone::timeZoneForSecondsFromGMT(8 * 3600));
+        advance(14 * 3600);  // the epoch is 08:00 local
+        setIssueFetcher(fetcher);
+        picker->setObserver(bar);
+    }
+    void TearDown() override {
+        setIssueFetcher(nullptr);
+        fnd::TimeZone::resetDefaultTimeZone();
+        LoopTest::TearDown();
+    }
+    static std::string at(double seconds) {
+        return fnd::DateFormatter("yyyy-MM-dd HH:mm:ss").stringFromDate(fnd::Date(fnd::now() + seconds));
+    }
+    void answer(const std::string& name, int status, double lastBuyIn) {
+        auto issue = std::make_shared<IssueInfo>();
+        issue->lotteryType = 14;
+        issue->issueName = name;
+        issue->status = status;
+        issue->serverTime = at(0);
+        issue->lastBuyTime = at(lastBuyIn);
+        picker->setIssueInfoFromLotteryHall(issue, LotteryError{});
+    }
+    std::shared_ptr<CountingFetcher> fetcher = std::make_shared<CountingFetcher>();
+    std::shared_ptr<issuePickerJXSSC> picker = std::make_shared<issuePickerJXSSC>();
+    std::shared_ptr<Bar> bar = std::make_shared<Bar>();
+};
+
+TEST_F(TimeLotteryPickerTest, ShortSaleRunsToLastBuyThenWaitsForTheNextIssue) {
+    answer("2012061150", 0, 200);
+    EXPECT_EQ(bar->states.back(), 1);
+    EXPECT_EQ(bar->texts.back(), "投注截止：03分20秒");
+    advance(199);
+    EXPECT_EQ(bar->texts.back(), "投注截止：00分01秒");
+    advance(1);
+    EXPECT_FALSE(picker->isOpen());
+    advance(1);
+    EXPECT_EQ(bar->texts.back(), "距下一期：01分59秒");
+    EXPECT_TRUE(fetcher->types.empty());
+    advance(119);
+    EXPECT_EQ(fetcher->types, std::vector<std::string>{"14"});
+    EXPECT_EQ(loop().pendingTimerCount(), 0u);
+}
+
+TEST_F(TimeLotteryPickerTest, LongSaleCountsToAProvisionalPointAndChecksAt180) {
+    answer("2012061150", 0, 1000);
+    EXPECT_TRUE(picker->isNeedCorrect());
+    EXPECT_DOUBLE_EQ(picker->targetTime(), fnd::now() + 390);
+    advance(209);
+    EXPECT_TRUE(fetcher->types.empty());
+    advance(1);
+    EXPECT_EQ(fetcher->types.size(), 1u);
+
+    // A later answer with the sale still long: 420 seconds.
+    answer("2012061150", 0, 700);
+    EXPECT_DOUBLE_EQ(picker->targetTime(), fnd::now() + 420);
+    // The first issue of the day counts to its real last buy time.
+    answer("2012061101", 0, 3725);
+    EXPECT_DOUBLE_EQ(picker->targetTime(), fnd::now() + 3725);
+    EXPECT_EQ(bar->texts.back(), "投注截止：1小时02分05秒");
+    EXPECT_EQ(loop().pendingTimerCount(), 1u);
+}
+
+TEST_F(TimeLotteryPickerTest, AfterTheLastIssueItWaitsForPresaleFetchingEveryMinute) {
+    answer("2012061184", 0, 100);
+    advance(101);
+    EXPECT_TRUE(picker->isPostStopTime());
+    EXPECT_EQ(bar->texts.back(), "距下一期：2小时03分19秒");  // 00:05 is 7500 s after 22:00
+    advance(18);
+    EXPECT_TRUE(fetcher->types.empty());
+    advance(1);
+    EXPECT_EQ(fetcher->types.size(), 1u);
+}
+
+TEST_F(TimeLotteryPickerTest, ClosedIssuePastTheStopTimeWaitsForPresale) {
+    advance(80 * 60);  // 23:20
+    answer("2012061180", 1, -60);
+    EXPECT_TRUE(picker->isPostStopTime());
+    EXPECT_DOUBLE_EQ(picker->targetTime(), fnd::now() + 45 * 60);
+    EXPECT_EQ(bar->texts.back(), "距下一期：45分00秒");
+    advance(60);
+    EXPECT_EQ(fetcher->types.size(), 1u);
+}
+
+TEST_F(TimeLotteryPickerTest, ClosedIssueBeforeTheStopTimeWaits120ThenRefetches) {
+    answer("2012061150", 1, -10);
+    EXPECT_DOUBLE_EQ(picker->targetTime(), fnd::now() + 120);
+    advance(120);
+    EXPECT_EQ(fetcher->types.size(), 1u);
+    answer("2012061150", 1, -10);
+    EXPECT_DOUBLE_EQ(picker->targetTime(), fnd::now() + 30);
+}
+
+TEST_F(TimeLotteryPickerTest, IssueNotOnSaleStopsWithItsPrompt) {
+    answer("2012061150", 2, 100);
+    EXPECT_EQ(bar->states.back(), 3);
+    EXPECT_EQ(bar->texts.back(), "抱歉，该彩种暂停销售");
+    EXPECT_EQ(loop().pendingTimerCount(), 0u);
+}
+
+}  // namespace
