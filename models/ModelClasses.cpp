@@ -1,6 +1,8 @@
 #include "models/ModelClasses.h"
 
 #include "core/CoreClasses.h"
+#include "models/KGWBuildOrderRequest.h"
+#include "models/KGWBuildOrderResult.h"
 #include "models/KGWItemDetailRequest.h"
 #include "models/KGWItemRatesRequest.h"
 #include "models/KGWSearchRequest.h"
@@ -195,6 +197,16 @@ void registerClasses() {
     rt::registerClass<ZMCreateTradeNodeTypeImage, ZMCreateTradeNodeTypeUrl>("ZMCreateTradeNodeTypeImage");
     rt::registerClass<ZMCreateTradeNodeTypeLink, ZMCreateTradeNodeTypeUrl>("ZMCreateTradeNodeTypeLink");
     rt::registerClass<ZMCreateTradeNodeTypeCell, ZMCreateTradeNodeType>("ZMCreateTradeNodeTypeCell");
+
+    // Building an order.
+    rt::registerClass<KGWBuildOrderRequest, KGWRequest>("KGWBuildOrderRequest");
+    rt::registerClass<KGWBuildOrderExtInfoHolder, ZMModel>("KGWBuildOrderExtInfoHolder");
+    rt::registerClass<KGWBuildOrderResultItemInfo, KGWBuildOrderExtInfoHolder>("KGWBuildOrderResultItemInfo");
+    rt::registerClass<KGWBuildOrderResutlOrderInfo, KGWBuildOrderExtInfoHolder>("KGWBuildOrderResutlOrderInfo");
+    rt::registerClass<KGWBuildOrderResultTradeInfo, KGWBuildOrderExtInfoHolder>("KGWBuildOrderResultTradeInfo");
+    rt::registerClass<KGWBuildOrderResultInvalidItemInfo, ZMModel>("KGWBuildOrderResultInvalidItemInfo");
+    rt::registerClass<KGWBuildOrderResultInvalidGroupInfo, ZMModel>("KGWBuildOrderResultInvalidGroupInfo");
+    rt::registerClass<KGWBuildOrderResult, KGWBuildOrderExtInfoHolder>("KGWBuildOrderResult");
 }
 
 }  // namespace zm::models

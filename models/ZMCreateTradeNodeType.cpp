@@ -90,6 +90,8 @@ ZMCreateTradeNodes ZMCreateTradeNodeType::nodeArrayWithJSON(const fnd::Value& js
     return nodes;
 }
 
+fnd::Value ZMCreateTradeNodeType::nodeArrayValue(const ZMCreateTradeNodes& nodes) { return arrayOf(nodes); }
+
 bool ZMCreateTradeNodeType::checkIfLegal() { return true; }
 
 rt::Ref<ZMCreateOrderInvalidNodeInfo> ZMCreateTradeNodeType::inValidNodeInfo() { return nullptr; }

@@ -34,6 +34,8 @@ public:
     static rt::Ref<ZMCreateTradeNodeType> nodeWithJSON(const fnd::Value& json);
     // One typed node per object of an array, at every level (nodes already built are kept).
     static ZMCreateTradeNodes nodeArrayWithJSON(const fnd::Value& json);
+    // The nodes as an array value (the property form of a node list).
+    static fnd::Value nodeArrayValue(const ZMCreateTradeNodes& nodes);
 
     virtual Kind kind() const { return Kind::Plain; }
 
