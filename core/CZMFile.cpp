@@ -1,15 +1,30 @@
 #include "core/CZMFile.h"
 
 #include "core/ZMString.h"
+#include "platform/foundation/Files.h"
+
+#include <fcntl.h>
 
 #include <unistd.h>
 
 namespace zm {
 namespace {
 
-const char* modeText(int mode) {
-    static constexpr const char* kModes[] = {"rb", "wb", "ab", "rb+", "wb+", "ab+"};
-    return mode >= kZMSRead && mode <= kZMSAppendUpdate ? kModes[mode - 1] : nullptr;
+struct OpenMode {
+    const char* text;
+    int flags;
+};
+
+const OpenMode* openMode(int mode) {
+    static constexpr OpenMode kModes[] = {
+        {"rb", O_RDONLY},
+        {"wb", O_WRONLY | O_CREAT | O_TRUNC},
+        {"ab", O_WRONLY | O_CREAT | O_APPEND},
+        {"rb+", O_RDWR},
+        {"wb+", O_RDWR | O_CREAT | O_TRUNC},
+        {"ab+", O_RDWR | O_CREAT | O_APPEND},
+    };
+    return mode >= kZMSRead && mode <= kZMSAppendUpdate ? &kModes[mode - 1] : nullptr;
 }
 
 }  // namespace
@@ -17,14 +32,18 @@ const char* modeText(int mode) {
 CZMFileImp::~CZMFileImp() { Close(); }
 
 int CZMFileImp::Open(std::string_view path, int mode) {
-    const char* text = modeText(mode);
-    if (!text)
+    const OpenMode* how = openMode(mode);
+    if (!how)
         return kZMSNoFile;
     Close();
     m_path.assign(path);
     m_mode = mode;
-    m_file = std::fopen(m_path.c_str(), text);
+    // The store holds user names: a file it makes is the user's alone, and a planted link is not followed.
+    const int fd = ::open(m_path.c_str(), how->flags | O_CLOEXEC | O_NOFOLLOW, fnd::kPrivateFileMode);
+    m_file = fd < 0 ? nullptr : ::fdopen(fd, how->text);
     if (!m_file) {
+        if (fd >= 0)
+            ::close(fd);
         m_path.clear();
         return kZMSOpenFailed;
     }

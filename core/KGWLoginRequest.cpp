@@ -113,9 +113,14 @@ void KGWLoginRequest::appTokenRequestSuccess(rt::Ref<RYXRequest> request) {
     m_token = readText(answer, "token");
     wipe(m_encryptedPassword);
     if (m_autoLoginToken.empty()) {
+        // Only the gateway's own key may carry the password; anything else is a normal login failure, and
+        // the token step's holds end with the report.
+        if (!ZMSDKUtility::isExpectedLoginKey(m_pubkey)) {
+            failWith(fnd::Value::dictionary({{"code", kEncryptionFailedCode}, {"msg", "the server's key is not the expected one"}}));
+            return;
+        }
         std::optional<std::string> encrypted = ZMSDKUtility::rsaEncryptPubKey(currentHeldPassword(), m_pubkey);
         if (!encrypted) {
-            // A normal login failure; the token step's holds end with the report.
             failWith(fnd::Value::dictionary(
                 {{"code", kEncryptionFailedCode}, {"msg", "the password cannot be encrypted with the key"}}));
             return;

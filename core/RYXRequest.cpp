@@ -141,6 +141,8 @@ void RYXRequest::sendRequest() {
     processRequestParams();
 
     net::HttpRequest request = buildHttpRequest();
+    // Signed parameters and the session never follow a redirect to another origin.
+    request.setRedirectScope(net::RedirectScope::SameOrigin);
     customizeRequest(request);
     m_requestStartTime = fnd::now();
     m_httpRequest = std::make_unique<net::HttpRequest>(request);

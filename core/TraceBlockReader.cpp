@@ -59,31 +59,45 @@ fnd::Result<TraceBlock> parsePlainPart(const sec::Bytes& plain) {
     return block;
 }
 
+// The block at `at`, which moves past it.
+fnd::Result<TraceBlock> readBlockAt(sec::ByteView contents, std::size_t& at, sec::ByteView dictionary) {
+    if (contents.size() - at < trace::kBlockHeaderSize)
+        return traceError(kTruncated, "block header cut short");
+    const std::size_t plainSize = trace::loadBigEndian32(contents.data() + at);
+    const std::size_t streamSize = trace::loadBigEndian32(contents.data() + at + 4);
+    const std::size_t stream = at + trace::kBlockHeaderSize;
+    if (plainSize > trace::kMaxPlainSize || plainSize == 0)
+        return traceError(kTooLarge, "plain part beyond the block limit");
+    if (streamSize > contents.size() - stream)
+        return traceError(kTruncated, "block stream cut short");
+    auto plain = inflateBlock(sec::ByteView(contents.data() + stream, streamSize), plainSize, dictionary);
+    if (!plain)
+        return plain.error();
+    auto block = parsePlainPart(*plain);
+    if (block)
+        at = stream + streamSize;
+    return block;
+}
+
 }  // namespace
 
 fnd::Result<std::vector<TraceBlock>> readTraceBlocks(sec::ByteView contents, sec::ByteView dictionary) {
     std::vector<TraceBlock> blocks;
     std::size_t at = 0;
     while (at < contents.size()) {
-        if (contents.size() - at < trace::kBlockHeaderSize)
-            return traceError(kTruncated, "block header cut short");
-        const std::size_t plainSize = trace::loadBigEndian32(contents.data() + at);
-        const std::size_t streamSize = trace::loadBigEndian32(contents.data() + at + 4);
-        at += trace::kBlockHeaderSize;
-        if (plainSize > trace::kMaxPlainSize || plainSize == 0)
-            return traceError(kTooLarge, "plain part beyond the block limit");
-        if (streamSize > contents.size() - at)
-            return traceError(kTruncated, "block stream cut short");
-        auto plain = inflateBlock(sec::ByteView(contents.data() + at, streamSize), plainSize, dictionary);
-        if (!plain)
-            return plain.error();
-        auto block = parsePlainPart(*plain);
+        auto block = readBlockAt(contents, at, dictionary);
         if (!block)
             return block.error();
         blocks.push_back(std::move(*block));
-        at += streamSize;
     }
     return blocks;
+}
+
+std::size_t traceReadablePrefix(sec::ByteView contents, sec::ByteView dictionary) {
+    std::size_t at = 0;
+    while (at < contents.size() && readBlockAt(contents, at, dictionary).ok()) {
+    }
+    return at;
 }
 
 fnd::Result<std::vector<TraceBlock>> readTracePackage(sec::ByteView package, sec::ByteView dictionary) {

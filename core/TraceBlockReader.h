@@ -23,6 +23,9 @@ struct TraceBlock {
 
 // The blocks of a store file, in order.
 fnd::Result<std::vector<TraceBlock>> readTraceBlocks(sec::ByteView contents, sec::ByteView dictionary);
+// The length of the longest start of contents made of whole, readable blocks: where a store file damaged
+// after that point is cut back to.
+std::size_t traceReadablePrefix(sec::ByteView contents, sec::ByteView dictionary);
 // Checks the package's checksum (its first 4 bytes: 0, 0 and the big-endian CRC) and reads its blocks.
 fnd::Result<std::vector<TraceBlock>> readTracePackage(sec::ByteView package, sec::ByteView dictionary);
 

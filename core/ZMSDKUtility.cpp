@@ -42,7 +42,26 @@ std::optional<std::string> encrypt(std::string_view text, std::string_view pubKe
     return cipher->toHexString();
 }
 
+std::size_t bitLength(const BigInt& number) {
+    const std::string hex = number.toHexString();
+    const std::size_t first = hex.find_first_not_of('0');
+    if (first == std::string::npos)
+        return 0;
+    std::size_t bits = (hex.size() - first - 1) * 4;
+    for (int top = std::stoi(hex.substr(first, 1), nullptr, 16); top > 0; top >>= 1)
+        ++bits;
+    return bits;
+}
+
 }  // namespace
+
+bool ZMSDKUtility::isExpectedLoginKey(std::string_view pubKey) {
+    const std::optional<std::string> expected = fnd::Settings::shared().string(kLoginKeyDigestSetting);
+    if (!expected || expected->empty() || sec::sha256Hex(pubKey) != *expected)
+        return false;
+    std::optional<RsaKey> key = parseKey(pubKey);
+    return key && key->e.toString() == kLoginKeyExponent && bitLength(key->n) >= kMinimumLoginKeyBits;
+}
 
 std::optional<std::string> ZMSDKUtility::rsaEncryptPubKey(std::string_view text, std::string_view pubKey) {
     try {

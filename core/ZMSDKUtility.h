@@ -14,6 +14,10 @@ class ZMSDKUtility {
 public:
     // Longest modulus or exponent accepted from a key: anything beyond 2^4096 cannot be written as hex.
     static constexpr std::size_t kMaxKeyDigits = 1234;
+    // The deployment setting with the SHA-256 (lower-case hexadecimal) of the gateway's login key text.
+    static constexpr const char* kLoginKeyDigestSetting = "gateway.loginKeySha256";
+    static constexpr const char* kLoginKeyExponent = "65537";
+    static constexpr std::size_t kMinimumLoginKeyBits = 1024;
     // The deployment setting with the picture host, "{n}" standing for the host's number.
     static constexpr const char* kPictureHostSetting = "cdn.pictureHost";
 
@@ -21,6 +25,11 @@ public:
     // RsaCipher and answers the cipher number in lower-case hexadecimal. Every failure answers none:
     // a malformed, short or oversized key, an empty text, or a text longer than one chunk.
     static std::optional<std::string> rsaEncryptPubKey(std::string_view text, std::string_view pubKey);
+
+    // Whether pubKey is the gateway's own login key: the SHA-256 of its text is the configured one, its
+    // exponent is 65537 and its modulus has at least kMinimumLoginKeyBits bits. The digest is checked
+    // first, so that no arithmetic is done on a key from anywhere else.
+    static bool isExpectedLoginKey(std::string_view pubKey);
 
     // "http://<host>/tps/<path>", the host being the picture host numbered by the path's second
     // character; none when the path is shorter, that character is no digit, or no host is configured.

@@ -1,11 +1,13 @@
 #include "core/ZMSEngine.h"
 
+#include "core/TraceBlockReader.h"
 #include "core/TraceFormat.h"
 #include "core/ZMString.h"
 #include "platform/security/Checksum.h"
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -46,6 +48,10 @@ int ZMSEngine::OpenStore(std::size_t maxSystemInformation, std::size_t maxRecord
     const int mainResult = m_mainFile->Open(mainPath, kZMSAppendUpdate);
     const int backResult = m_backFile->Open(backPath->Utf8(), kZMSAppendUpdate);
     m_ready = mainResult == kZMSOk && backResult == kZMSOk;
+    if (m_ready) {
+        cutToReadableBlocks(*m_mainFile);
+        cutToReadableBlocks(*m_backFile);
+    }
     const int start = m_ready && m_backFile->Size() > 0 ? kBackFile : kMainFile;
     m_uploadSource = start;
     m_activeFile = start;
@@ -92,6 +98,8 @@ int ZMSEngine::AppendBlock(sec::ByteView systemInformation, sec::ByteView record
     CZMFile& active = file(m_activeFile);
     const std::uint64_t before = active.Size();
     const std::size_t total = trace::kBlockHeaderSize + compressedSize;
+    if (before + total > kMaxFileSize)
+        return kZMSTooLarge;
     if (active.Seek(kZMSSeekEnd, 0) != kZMSOk || active.Write(m_compressed.data(), total) != total ||
         active.Flush() != kZMSOk) {
         active.SetLength(before);
@@ -111,6 +119,8 @@ std::uint64_t ZMSEngine::PendingSize() {
 
 bool ZMSEngine::readWhole(CZMFile& source, sec::Bytes& out, std::size_t offset) {
     const std::uint64_t size = source.Size();
+    if (size > kMaxFileSize)
+        return false;
     try {
         out.assign(offset + size, 0);
     } catch (const std::bad_alloc&) {
@@ -119,6 +129,25 @@ bool ZMSEngine::readWhole(CZMFile& source, sec::Bytes& out, std::size_t offset) 
     const bool ok = source.Seek(kZMSSeekStart, 0) == kZMSOk && source.Read(out.data() + offset, size) == size;
     source.Seek(kZMSSeekEnd, 0);
     return ok;
+}
+
+void ZMSEngine::cutToReadableBlocks(CZMFile& target) {
+    const std::uint64_t size = target.Size();
+    sec::Bytes contents;
+    try {
+        contents.assign(std::min(size, kMaxFileSize), 0);
+    } catch (const std::bad_alloc&) {
+        return;
+    }
+    if (target.Seek(kZMSSeekStart, 0) != kZMSOk || target.Read(contents.data(), contents.size()) != contents.size()) {
+        target.Seek(kZMSSeekEnd, 0);
+        return;
+    }
+    const std::size_t readable = traceReadablePrefix(contents, m_dictionary);
+    if (readable < size)
+        target.SetLength(readable);
+    else
+        target.Seek(kZMSSeekEnd, 0);
 }
 
 int ZMSEngine::TakePackage(sec::Bytes& package) {
@@ -156,7 +185,8 @@ void ZMSEngine::CloseStore() {
         active.Flush();
         rest.Flush();
         sec::Bytes blocks;
-        if (active.Size() > 0 && rest.Size() > 0 && readWhole(active, blocks, 0)) {
+        if (active.Size() > 0 && rest.Size() > 0 && active.Size() + rest.Size() <= kMaxFileSize &&
+            readWhole(active, blocks, 0)) {
             const std::uint64_t before = rest.Size();
             if (rest.Seek(kZMSSeekEnd, 0) == kZMSOk && rest.Write(blocks.data(), blocks.size()) == blocks.size() &&
                 rest.Flush() == kZMSOk)

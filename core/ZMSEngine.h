@@ -8,6 +8,10 @@
 // plain part (4-byte length of the system information, the system information, the record batch),
 // compressed with a 1024-byte preset dictionary that the upload service shares.
 //
+// Each file is checked on open and cut back to its last readable block, so one damaged block costs only
+// itself and what followed it in that run. A file never grows beyond kMaxFileSize: an upload package is
+// never larger than that plus its checksum, and blocks are refused while the active file is full.
+//
 // The store has no lock: its owner serialises every call.
 
 #include "core/CZMFile.h"
@@ -24,6 +28,7 @@ class ZMSEngine {
 public:
     using FileFactory = std::function<std::unique_ptr<CZMFile>()>;
     enum FileIndex : int { kMainFile = 0, kBackFile = 1 };
+    static constexpr std::uint64_t kMaxFileSize = 1024 * 1024;
 
     // Files are CZMFileImp unless a factory is given.
     explicit ZMSEngine(FileFactory factory = {});
@@ -36,8 +41,8 @@ public:
     // open result. The store is ready when both files opened.
     [[nodiscard]] int OpenStore(std::size_t maxSystemInformation, std::size_t maxRecordBatch,
                                 std::string_view mainPath, sec::ByteView dictionary);
-    // kZMSNotReady, kZMSMissing for an empty part, kZMSTooLarge for a part beyond the opened sizes,
-    // kZMSCompressFailed, kZMSWriteFailed (the file is cut back: no partial block stays), else kZMSOk.
+    // kZMSNotReady, kZMSMissing for an empty part, kZMSTooLarge for a part beyond the opened sizes or a
+    // block that would take the active file beyond kMaxFileSize, kZMSCompressFailed, kZMSWriteFailed (the file is cut back: no partial block stays), else kZMSOk.
     int AppendBlock(sec::ByteView systemInformation, sec::ByteView recordBatch);
     // 0 when both files hold fewer than 5 bytes together, else their total length plus 4.
     std::uint64_t PendingSize();
@@ -59,8 +64,11 @@ private:
     CZMFile& file(int index) { return index == kMainFile ? *m_mainFile : *m_backFile; }
     static int other(int index) { return index == kMainFile ? kBackFile : kMainFile; }
     int compress(std::size_t plainSize, std::size_t& compressedSize);
-    // Reads a whole file from its start into out + offset (out is resized); false when it cannot.
+    // Reads a whole file from its start into out + offset (out is resized); false when it cannot or the
+    // file is larger than kMaxFileSize.
     static bool readWhole(CZMFile& file, sec::Bytes& out, std::size_t offset);
+    // Cuts the file back to its longest start of readable blocks within kMaxFileSize.
+    void cutToReadableBlocks(CZMFile& file);
 
     FileFactory m_factory;
     std::unique_ptr<CZMFile> m_mainFile;

@@ -58,7 +58,7 @@ fnd::Value answer(const ServiceConfig& config, const httplib::Params& params,
     if ((*fixture)["requiresSession"].boolValue() && !account)
         return failure("ERR_SID_INVALID::session expired");
     const std::string ecode = account && (*fixture)["loginSign"].boolValue() ? account->ecode : std::string();
-    if (config.appSecret.empty() || param(params, "sign") != expectedSignature(config, params, ecode))
+    if (config.appSecret.empty() || !sec::equalsInConstantTime(param(params, "sign"), expectedSignature(config, params, ecode)))
         return failure("ERR_SIGN_INVALID::signature invalid");
     if (std::optional<fnd::Value> computed = answerLoginApi(config, api, data, param(params, "t")))
         return *computed;

@@ -100,7 +100,7 @@ fnd::Value loggedIn(const ServiceConfig& config, const fnd::Value& account) {
 bool ryxTokenMatches(const ServiceConfig& config, const fnd::Value& data, const std::string& timestamp) {
     const std::string text = config.appKey + sec::md5Hex(secretText(config)) + data["username"].stringValue() + timestamp;
     fnd::Result<std::string> encoded = fnd::encodeText(text, fnd::TextEncoding::GB18030);
-    return encoded.ok() && data["ryxToken"].stringValue() == sec::md5Hex(*encoded);
+    return encoded.ok() && sec::equalsInConstantTime(data["ryxToken"].stringValue(), sec::md5Hex(*encoded));
 }
 
 fnd::Value login(const ServiceConfig& config, const fnd::Value& fixture, const fnd::Value& data,
@@ -110,14 +110,14 @@ fnd::Value login(const ServiceConfig& config, const fnd::Value& fixture, const f
     const std::string userName = data["username"].stringValue();
     const fnd::Value* account = findAccount(fixture, userName);
     if (automatic) {
-        if (!account || data["token"].stringValue() != (*account)["autoLoginToken"].stringValue())
+        if (!account || !sec::equalsInConstantTime(data["token"].stringValue(), (*account)["autoLoginToken"].stringValue()))
             return answerWith("ERROR_AUTOLOGIN_TOKEN_INVALID::自动登录已失效，请重新登录");
         return loggedIn(config, *account);
     }
-    if (data["token"].stringValue() != appToken(config, userName))
+    if (!sec::equalsInConstantTime(data["token"].stringValue(), appToken(config, userName)))
         return answerWith("ERROR_TOKEN_INVALID::token invalid");
     const std::optional<std::string> password = decryptPassword(fixture["rsa"], data["password"].stringValue());
-    if (!account || !password || *password != (*account)["password"].stringValue())
+    if (!account || !password || !sec::equalsInConstantTime(*password, (*account)["password"].stringValue()))
         return answerWith("ERROR_PASSWORD_WRONG::用户名或密码错误");
     return loggedIn(config, *account);
 }
@@ -147,7 +147,7 @@ std::optional<fnd::Value> answerLoginApi(const ServiceConfig& config, const std:
     if (api == "kgw.push.device.update") {
         if (deviceId.size() != kDeviceIdLength)
             return answerWith("ERROR_DEVICE_NOT_FOUND::device not found");
-        if (data["pushToken"].stringValue() != sec::md5Hex(config.appKey + deviceId + pushKeyFor(deviceId)))
+        if (!sec::equalsInConstantTime(data["pushToken"].stringValue(), sec::md5Hex(config.appKey + deviceId + pushKeyFor(deviceId))))
             return answerWith("ERROR_INVALID_PUSH_KEY::push key invalid");
         return success();
     }

@@ -44,7 +44,7 @@ fnd::Value answer(const ServiceConfig& config, const httplib::Params& params) {
     const auto fixture = config.fixture("router", method);
     if (!fixture)
         return errorAnswer(102, "Invalid method");
-    if (config.appSecret.empty() || param(params, "sign") != expectedSignature(config, params))
+    if (config.appSecret.empty() || !sec::equalsInConstantTime(param(params, "sign"), expectedSignature(config, params)))
         return errorAnswer(103, "Invalid signature");
     if ((*fixture)["requiresSession"].boolValue() && !config.accountWithSession(param(params, "session")))
         return errorAnswer(27, "Invalid session");

@@ -60,6 +60,7 @@ fnd::Result<std::unique_ptr<SandboxServer>> SandboxServer::start(const SandboxCo
     impl->server.Get(kHealthPath, [](const httplib::Request&, httplib::Response& res) {
         res.set_content(R"({"status":"ok"})", "application/json");
     });
+    impl->server.set_payload_max_length(kMaxRequestBodyBytes);
     impl->server.set_keep_alive_max_count(1);  // one request per connection: stopping never waits for idle ones
     addOpenApiEndpoint(impl->server, config.services);
     addGatewayEndpoint(impl->server, config.services);

@@ -6,6 +6,7 @@
 #include "platform/foundation/Result.h"
 #include "sandbox/ServiceConfig.h"
 
+#include <cstddef>
 #include <memory>
 #include <string>
 
@@ -16,6 +17,8 @@ class Settings;
 namespace zm::sandbox {
 
 inline constexpr const char* kHealthPath = "/health";
+// Requests with a larger body are answered 413 without being read.
+inline constexpr std::size_t kMaxRequestBodyBytes = std::size_t{8} << 20;
 
 struct SandboxConfig {
     std::string host = "127.0.0.1";

@@ -26,7 +26,12 @@ int32_t drawOffset(ARRandom& random, int32_t minimum, int32_t maximum) {
 int64_t fernsBufferSize(int32_t classes, int32_t ferns, int32_t tests) {
     if (classes <= 0 || ferns <= 0 || tests <= 0 || tests > FernsClassifier::kMaximumTestsPerFern)
         return -1;
-    const int64_t size = static_cast<int64_t>(classes) * ferns * (int64_t{1} << tests);
+    // The factors come from files: every product is checked, not just the last.
+    int64_t size = 0;
+    if (__builtin_mul_overflow(static_cast<int64_t>(classes), static_cast<int64_t>(ferns), &size) ||
+        __builtin_mul_overflow(size, int64_t{1} << tests, &size)) {
+        return -1;
+    }
     return size <= std::numeric_limits<int32_t>::max() ? size : -1;
 }
 

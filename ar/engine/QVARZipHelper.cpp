@@ -30,7 +30,7 @@ bool QVARZipHelper::unpackZipFromSrcPath(const std::string& path, bool cancelAll
             failure = written.error().describe();
         }
         if (!failure.empty())
-            kLog.warning("%s: could not write entry %s: %s", path, entry.name, failure);
+            kLog.warning("%s: could not write entry %s: %s", path, arZipPrintableName(entry.name), failure);
         cancelled = !failure.empty() && cancelAllIfFailed;
         return !cancelled;
     });

@@ -5,6 +5,9 @@
 
 #include "core/ZMSDKUtility.h"
 #include "platform/foundation/Files.h"
+#include "platform/security/Encoding.h"
+
+#include <sys/stat.h>
 
 #include <filesystem>
 
@@ -63,6 +66,47 @@ TEST_F(SessionTest, ARememberedLoginSurvivesARestartWithoutThePassword) {
     EXPECT_EQ(filesContaining(dataFolder(), kAutoLoginToken), std::vector<std::string>{});
 }
 
+// The forms a secret could be written in: as it is, in hexadecimal and in Base64.
+std::vector<std::string> formsOf(const std::string& secret) {
+    return {secret, sec::hexLower(secret), sec::hexUpper(secret), sec::base64Encode(secret)};
+}
+
+TEST_F(SessionTest, AfterALoginNoFileHoldsASecretInAnyFormAndEveryItemIsPrivate) {
+    startSandbox();
+    auto delegate = logInWithPassword(kUserName, kPassword);
+    ASSERT_EQ(delegate->outcomes, std::vector<bool>{true});
+    ASSERT_TRUE(runUntil([] { return zm::KgwPushkeyRequest::getPushkey().has_value(); }));
+    settle();
+    (void)fnd::UserDefaults::standardUserDefaults().synchronize();
+    const std::vector<std::string> secrets = {kPassword, kAutoLoginToken, RYX::session(), RYX::wapSID(),
+                                              RYX::wapECode()};
+    for (const std::string& secret : secrets)
+        ASSERT_FALSE(secret.empty());
+
+    std::size_t files = 0;
+    const auto modeOf = [](const std::filesystem::path& path) {
+        struct stat info {};
+        EXPECT_EQ(::lstat(path.c_str(), &info), 0) << path;
+        return info.st_mode & 07777;
+    };
+    EXPECT_EQ(modeOf(dataFolder()), 0700u);
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(dataFolder())) {
+        if (entry.is_directory()) {
+            EXPECT_EQ(modeOf(entry.path()), 0700u) << entry.path();
+            continue;
+        }
+        ASSERT_TRUE(entry.is_regular_file()) << entry.path();
+        ++files;
+        EXPECT_EQ(modeOf(entry.path()), 0600u) << entry.path();
+        auto bytes = fnd::readFile(entry.path().string());
+        ASSERT_TRUE(bytes.ok()) << entry.path();
+        for (const std::string& secret : secrets)
+            for (const std::string& form : formsOf(secret))
+                EXPECT_EQ(bytes->find(form), std::string::npos) << entry.path() << " holds " << form;
+    }
+    EXPECT_GE(files, 2u);  // the keychain store and the preferences at least
+}
+
 TEST_F(SessionTest, TheSilentReloginLogsInWithTheStoredToken) {
     startSandbox();
     zm::zmsdkStoreUserName(kNick);
@@ -98,9 +142,15 @@ TEST_F(SessionTest, RefusedLoginsClearTheSessionAndReportFailure) {
     EXPECT_EQ(zm::zmsdkStoredAutoLoginToken(), std::nullopt);
 }
 
-TEST_F(SessionTest, AKeyThatCannotEncryptIsANormalLoginFailure) {
-    const char* keys[] = {"", "garbage", "3233\n17", "10000000\n1", "12345678901\n-3"};
-    for (const char* key : keys) {
+TEST_F(SessionTest, AnyKeyButTheGatewaysOwnIsANormalLoginFailureAndNoPasswordGoesOut) {
+    const std::string own = sandboxLoginKey();
+    const std::string modulus = own.substr(0, own.find('\n'));
+    const std::vector<std::string> keys = {
+        "", "garbage", "3233\n17", "10000000\n1", "12345678901\n-3",
+        // The gateway's modulus under another exponent, an exponent that would stall the loop, and
+        // another key of the right shape.
+        modulus + "\n3", modulus + "\n" + std::string(1234, '7'), modulus + "1\n65537", own + " "};
+    for (const std::string& key : keys) {
         zmtest::TestHttpServer server;
         server.route("/rest/api3.do",
                      json(fnd::Json::write(fnd::Value::dictionary(
@@ -116,14 +166,39 @@ TEST_F(SessionTest, AKeyThatCannotEncryptIsANormalLoginFailure) {
         EXPECT_EQ(server.requestCount(), 1u) << key;
         EXPECT_FALSE(delegate->lastRequest->isRequesting());
     }
+
+    // The sandbox answering a key of its own choosing: the same failure, and no login exchange.
+    zm::sandbox::SandboxConfig config = *zm::sandbox::configFromSettings(fnd::Settings::shared());
+    const auto fixtures = fnd::Paths::join(temporaryFolder(), "fixtures");
+    std::filesystem::copy(config.services.fixturesFolder, fixtures, std::filesystem::copy_options::recursive);
+    const std::string loginFixture = fnd::Paths::join(fixtures, "gateway/com.zumaro.client.sys.login.json");
+    std::string text = *fnd::readFile(loginFixture);
+    const std::string exponent = R"("exponent": "65537")";
+    ASSERT_NE(text.find(exponent), std::string::npos);
+    text.replace(text.find(exponent), exponent.size(), R"("exponent": "3")");
+    ASSERT_TRUE(fnd::writeFileAtomically(loginFixture, text));
+    config.services.fixturesFolder = fixtures;
+    config.port = 0;
+    auto started = zm::sandbox::SandboxServer::start(config);
+    ASSERT_TRUE(started.ok());
+    sandbox = std::move(*started);
+    useEndpoints(sandbox->baseUrl());
+    auto delegate = logInWithPassword(kUserName, kPassword);
+    EXPECT_EQ(delegate->outcomes, std::vector<bool>{false});
+    // Refused here: a password the sandbox could not decrypt would have come back as a wrong password.
+    EXPECT_EQ(delegate->lastRequest->responseError()->code(), KGWLoginRequest::kEncryptionFailedCode);
+    EXPECT_FALSE(RYX::isLoggedIn());
 }
 
 TEST_F(SessionTest, WhatThePasswordAndAutoLoginsSend) {
     zmtest::TestHttpServer server;
     server.route("/rest/api3.do",
-                 json(R"({"ret": ["SUCCESS::ok"], "data": {"pubKey": "10000000\n1", "token": "app-1",
-                          "ryxSession": "s", "sid": "sid-5", "nick": "shopper", "ecode": "e",
-                          "push_key": "pk345678", "device_id": "0123456789012345678901234567890123456789"}})"));
+                 json(fnd::Json::write(fnd::Value::dictionary(
+                     {{"ret", fnd::Value::array({"SUCCESS::ok"})},
+                      {"data", fnd::Value::dictionary({{"pubKey", sandboxLoginKey()}, {"token", "app-1"}, {"ryxSession", "s"},
+                                                       {"sid", "sid-5"}, {"nick", "shopper"}, {"ecode", "e"},
+                                                       {"push_key", "pk345678"},
+                                                       {"device_id", "0123456789012345678901234567890123456789"}})}}))));
     useServer(server);
     auto login = KGWLoginRequest::create();
     login->setUsername("shopper");
@@ -141,7 +216,7 @@ TEST_F(SessionTest, WhatThePasswordAndAutoLoginsSend) {
     ASSERT_EQ(logins.size(), 1u);
     auto top = topLevel(logins[0]);
     fnd::Value data = dataOf(logins[0]);
-    EXPECT_EQ(data["password"], fnd::Value("4142"));  // "AB" under n = 10^7, e = 1
+    EXPECT_EQ(data["password"], fnd::Value(*zm::ZMSDKUtility::rsaEncryptPubKey("AB", sandboxLoginKey())));
     EXPECT_EQ(data["token"], fnd::Value("app-1"));
     EXPECT_EQ(data["checkCodeId"], fnd::Value("pic-1"));
     EXPECT_EQ(data["checkCode"], fnd::Value(""));
@@ -204,13 +279,15 @@ TEST_F(SessionTest, TheHeldPasswordIsSharedByLoginRequests) {
     first->setPassword("one");
     second->setPassword("two");
     zmtest::TestHttpServer server;
-    server.route("/rest/api3.do", json(R"({"ret": ["SUCCESS::ok"], "data": {"pubKey": "100000000000\n1", "token": "t"}})"));
+    server.route("/rest/api3.do", json(fnd::Json::write(fnd::Value::dictionary(
+                                      {{"ret", fnd::Value::array({"SUCCESS::ok"})},
+                                       {"data", fnd::Value::dictionary({{"pubKey", sandboxLoginKey()}, {"token", "t"}})}}))));
     useServer(server);
     first->setUsername("shopper");
     EXPECT_EQ(logIn(first)->outcomes, std::vector<bool>{false});  // no "sid" in the answer
     const auto logins = gatewayCalls(server, KGWLoginRequest::kLoginApi);
     ASSERT_EQ(logins.size(), 1u);
-    EXPECT_EQ(dataOf(logins[0])["password"], *zm::ZMSDKUtility::rsaEncryptPubKey("two", "100000000000\n1"));
+    EXPECT_EQ(dataOf(logins[0])["password"], *zm::ZMSDKUtility::rsaEncryptPubKey("two", sandboxLoginKey()));
     EXPECT_EQ(first->password(), "");
     EXPECT_EQ(first->appSign(), "30F1F5B7AB09F3C95CE5C5C824622D1A");
 }

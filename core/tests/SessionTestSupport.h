@@ -100,6 +100,14 @@ protected:
 
     void useServer(const zmtest::TestHttpServer& server) { useEndpoints(server.url()); }
 
+    // The sandbox's login key text, the only one a password login encrypts under.
+    static std::string sandboxLoginKey() {
+        auto config = zm::sandbox::configFromSettings(fnd::Settings::shared());
+        EXPECT_TRUE(config.ok());
+        const fnd::Value fixture = config->services.fixture("gateway", "com.zumaro.client.sys.login").value_or(fnd::Value());
+        return fixture["rsa"]["modulus"].stringValue() + "\n" + fixture["rsa"]["exponent"].stringValue();
+    }
+
     // The test account of the sandbox's login fixture, and its session values in the settings.
     static constexpr const char* kUserName = "buyer@sandbox.test";
     static constexpr const char* kPassword = "zumaro密码1";

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <zlib.h>
 
 namespace {
@@ -365,6 +366,66 @@ TEST_F(TraceStoreTest, ReaderRefusesDamagedInput) {
     package.insert(package.end(), good.begin(), good.end());
     trace::storeBigEndian32(package.data(), sec::crc16Arc(good) ^ 1);
     EXPECT_FALSE(zm::readTracePackage(package, m_dictionary).ok()) << "bad checksum";
+}
+
+TEST_F(TraceStoreTest, OpeningCutsADamagedFileBackToItsLastReadableBlock) {
+    std::string oneBlock;
+    {
+        ZMSEngine engine;
+        open(engine);
+        ASSERT_EQ(engine.AppendBlock("sys", framed({"a"})), zm::kZMSOk);
+        oneBlock = mainText();
+        ASSERT_EQ(engine.AppendBlock("sys", framed({"b"})), zm::kZMSOk);
+    }
+    // The second block's stream is damaged, and half a block follows.
+    std::string damaged = mainText();
+    damaged[damaged.size() - 3] ^= 0x55;
+    damaged += oneBlock.substr(0, oneBlock.size() / 2);
+    ASSERT_TRUE(fnd::writeFileAtomically(m_path, damaged).ok());
+
+    ZMSEngine engine;
+    open(engine);
+    EXPECT_EQ(mainText(), oneBlock);
+    ASSERT_EQ(engine.AppendBlock("sys", framed({"c"})), zm::kZMSOk);
+    EXPECT_EQ(recordsOf(mainText()), (Records{"a", "c"}));
+}
+
+TEST_F(TraceStoreTest, AStoreFileAndSoAPackageNeverGrowBeyondTheLimit) {
+    std::string oneBlock;
+    {
+        ZMSEngine engine;
+        open(engine);
+        ASSERT_EQ(engine.AppendBlock("sys", framed({std::string(300, 'r')})), zm::kZMSOk);
+        oneBlock = mainText();
+    }
+    // A file written elsewhere, larger than the limit: cut at a block boundary within it.
+    std::string huge;
+    while (huge.size() <= ZMSEngine::kMaxFileSize + oneBlock.size())
+        huge += oneBlock;
+    ASSERT_TRUE(fnd::writeFileAtomically(m_path, huge).ok());
+    ZMSEngine engine;
+    open(engine);
+    const std::uint64_t kept = fnd::attributesOfItem(m_path)->size;
+    EXPECT_LE(kept, ZMSEngine::kMaxFileSize);
+    EXPECT_EQ(kept % oneBlock.size(), 0u);
+    EXPECT_GT(kept + oneBlock.size(), ZMSEngine::kMaxFileSize);
+    EXPECT_EQ(engine.AppendBlock("sys", framed({std::string(300, 'r')})), zm::kZMSTooLarge);
+    EXPECT_EQ(fnd::attributesOfItem(m_path)->size, kept);
+    sec::Bytes package;
+    ASSERT_EQ(engine.TakePackage(package), zm::kZMSOk);
+    EXPECT_EQ(package.size(), kept + 4);
+    EXPECT_EQ(packageRecords(package).size(), kept / oneBlock.size());
+}
+
+TEST_F(TraceStoreTest, StoreFilesArePrivate) {
+    ZMSEngine engine;
+    open(engine);
+    ASSERT_EQ(engine.AppendBlock("sys", framed({"a"})), zm::kZMSOk);
+    for (const std::string& path : {m_path, m_path + ".back"}) {
+        struct stat info {};
+        ASSERT_EQ(::stat(path.c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0777, 0600u) << path;
+    }
 }
 
 // --- small classes ---

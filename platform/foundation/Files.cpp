@@ -67,9 +67,15 @@ Status removeItem(const std::string& path) {
 }
 
 Status createDirectory(const std::string& path) {
-    std::error_code ec;
-    fs::create_directories(path, ec);
-    if (ec) return errnoError("create folder failed", path, ec.value());
+    // Parent first, each missing folder made private (create_directories would use the umask).
+    const fs::path target = fs::path(path).lexically_normal();
+    fs::path built;
+    for (const fs::path& part : target) {
+        built /= part;
+        if (part.empty() || part == "/" || isDirectory(built.string())) continue;
+        if (::mkdir(built.c_str(), static_cast<mode_t>(kPrivateFolderMode)) != 0 && errno != EEXIST)
+            return errnoError("create folder failed", path, errno);
+    }
     if (!isDirectory(path)) return fileError(kFileExists, "not a folder", path);
     return Status::success();
 }

@@ -27,11 +27,17 @@ struct FileAttributes {
     bool isDirectory = false;
 };
 
+// What the application keeps holds device ids, push keys and user names: its files and the folders it
+// makes are private to the user.
+inline constexpr unsigned kPrivateFileMode = 0600;
+inline constexpr unsigned kPrivateFolderMode = 0700;
+
 bool fileExists(const std::string& path);
 bool isDirectory(const std::string& path);
 // Removes a file or a whole folder; an error with kFileNotFound when nothing is there.
 Status removeItem(const std::string& path);
-// Creates the folder and its missing parents; success when it exists already.
+// Creates the folder and its missing parents (kPrivateFolderMode); success when it exists already,
+// whatever its mode.
 Status createDirectory(const std::string& path);
 // Names of the entries of a folder (no "." or ".."), sorted.
 Result<std::vector<std::string>> contentsOfDirectory(const std::string& path);
@@ -43,7 +49,7 @@ Result<std::string> readFile(const std::string& path, std::uint64_t maxBytes = k
 // Writes a temporary file beside the target, flushes it to disk and renames it over the target, so a
 // reader sees either the old or the new contents, never a part. The old file stays as it was on any
 // failure. The file gets the given permission bits.
-Status writeFileAtomically(const std::string& path, std::string_view bytes, unsigned mode = 0644);
+Status writeFileAtomically(const std::string& path, std::string_view bytes, unsigned mode = kPrivateFileMode);
 // Copies a file or a folder with its contents; kFileExists when the destination exists.
 Status copyItem(const std::string& from, const std::string& to);
 // Moves a file or a folder (across file systems by copy and remove); kFileExists when the destination

@@ -1,5 +1,9 @@
 #include "platform/foundation/Paths.h"
 
+#include "platform/foundation/Files.h"
+
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <mutex>
@@ -37,10 +41,12 @@ std::string defaultBundleFolder() {
     return folder.empty() ? std::string("resources") : folder;
 }
 
+// The data folder is the user's alone, whoever made it.
 void createStandardFolders(const std::string& data) {
-    std::error_code ignored;
+    (void)createDirectory(data);
+    ::chmod(data.c_str(), static_cast<mode_t>(kPrivateFolderMode));
     for (const char* sub : {"Documents", "Library/Caches", "Library/Preferences"}) {
-        std::filesystem::create_directories(Paths::join(data, sub), ignored);
+        (void)createDirectory(Paths::join(data, sub));
     }
 }
 

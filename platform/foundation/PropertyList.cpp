@@ -2,11 +2,14 @@
 
 #include <plist/plist.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <limits>
 #include <memory>
+#include <optional>
+#include <vector>
 
 namespace fnd {
 namespace {
@@ -62,6 +65,103 @@ bool binaryTextsHaveNoNul(std::string_view bytes) {
             for (std::size_t b = 0; b < unit; ++b) zero = zero && bytes[at + k * unit + b] == 0;
             if (zero) return false;
         }
+    }
+    return true;
+}
+
+// The size of a container's item list: the marker's low nibble, or an integer object after it.
+std::optional<std::uint64_t> binaryCount(std::string_view bytes, std::size_t at, std::size_t end, std::size_t& next) {
+    std::uint64_t count = static_cast<unsigned char>(bytes[at]) & 0xF;
+    next = at + 1;
+    if (count != 0xF) return count;
+    if (next >= end) return std::nullopt;
+    const unsigned char lengthMarker = static_cast<unsigned char>(bytes[next]);
+    const std::size_t width = std::size_t{1} << (lengthMarker & 0x3);
+    if ((lengthMarker & 0xF0) != 0x10 || (lengthMarker & 0xF) > 3 || next + 1 + width > end) return std::nullopt;
+    count = readBigEndian(bytes, next + 1, width);
+    next += 1 + width;
+    return count;
+}
+
+// Walks a binary property list's containers from the top object with a stack of its own, before the
+// library (whose reader recurses) sees the bytes: nesting deeper than kMaxDepth, or more than kMaxObjects
+// items, is refused. An object referenced twice counts twice, as the library copies it each time.
+bool binaryShapeAllowed(std::string_view bytes) {
+    constexpr std::size_t kTrailer = 32;
+    if (bytes.size() < 8 + kTrailer) return false;
+    const std::size_t tableEnd = bytes.size() - kTrailer;
+    const std::size_t offsetWidth = static_cast<unsigned char>(bytes[tableEnd + 6]);
+    const std::size_t refWidth = static_cast<unsigned char>(bytes[tableEnd + 7]);
+    const std::uint64_t objectCount = readBigEndian(bytes, tableEnd + 8, 8);
+    const std::uint64_t topObject = readBigEndian(bytes, tableEnd + 16, 8);
+    const std::uint64_t tableOffset = readBigEndian(bytes, tableEnd + 24, 8);
+    if (offsetWidth < 1 || offsetWidth > 8 || refWidth < 1 || refWidth > 8 || tableOffset > tableEnd ||
+        objectCount > (tableEnd - tableOffset) / offsetWidth) {
+        return false;
+    }
+    struct Pending {
+        std::uint64_t object;
+        int depth;
+    };
+    std::vector<Pending> stack{{topObject, 0}};
+    std::uint64_t items = 1;
+    while (!stack.empty()) {
+        const Pending pending = stack.back();
+        stack.pop_back();
+        if (pending.object >= objectCount) return false;
+        const std::uint64_t offset = readBigEndian(bytes, tableOffset + pending.object * offsetWidth, offsetWidth);
+        if (offset >= tableEnd) return false;
+        const unsigned kind = static_cast<unsigned char>(bytes[offset]) >> 4;
+        if (kind != 0xA && kind != 0xB && kind != 0xC && kind != 0xD) continue;  // arrays, sets, dictionaries
+        std::size_t at = 0;
+        const std::optional<std::uint64_t> count = binaryCount(bytes, offset, tableEnd, at);
+        if (!count || *count > (tableEnd - at) / refWidth) return false;
+        const std::uint64_t refs = kind == 0xD ? *count * 2 : *count;
+        if (refs > (tableEnd - at) / refWidth) return false;
+        if (refs == 0) continue;
+        items += refs;
+        if (pending.depth >= PropertyList::kMaxDepth || items > PropertyList::kMaxObjects) return false;
+        for (std::uint64_t i = 0; i < refs; ++i)
+            stack.push_back({readBigEndian(bytes, at + i * refWidth, refWidth), pending.depth + 1});
+    }
+    return true;
+}
+
+// The same bound for the XML form, on the nesting of its elements (a property list's containers are
+// elements, so this is never less than their nesting). Comments, processing instructions, declarations
+// and character data sections are skipped.
+bool xmlShapeAllowed(std::string_view bytes) {
+    int depth = 0;
+    std::uint64_t elements = 0;
+    std::size_t at = 0;
+    const auto skipPast = [&](std::size_t from, std::string_view end) {
+        const std::size_t found = bytes.find(end, from);
+        at = found == std::string_view::npos ? found : found + end.size();
+        return found != std::string_view::npos;
+    };
+    while ((at = bytes.find('<', at)) != std::string_view::npos) {
+        const std::string_view rest = bytes.substr(at);
+        bool closed = true;
+        if (rest.starts_with("<!--")) {
+            closed = skipPast(at + 4, "-->");
+        } else if (rest.starts_with("<![CDATA[")) {
+            closed = skipPast(at + 9, "]]>");
+        } else if (rest.starts_with("<?")) {
+            closed = skipPast(at + 2, "?>");
+        } else if (rest.starts_with("<!")) {
+            closed = skipPast(at + 2, ">");
+        } else {
+            const std::size_t end = bytes.find('>', at);
+            if (end == std::string_view::npos) return false;
+            if (rest.starts_with("</")) {
+                depth = std::max(depth - 1, 0);
+            } else {
+                if (bytes[end - 1] != '/') ++depth;
+                if (depth > PropertyList::kMaxDepth + 2 || ++elements > PropertyList::kMaxObjects) return false;
+            }
+            at = end + 1;
+        }
+        if (!closed) return false;
     }
     return true;
 }
@@ -236,6 +336,8 @@ Result<Value> PropertyList::parse(std::string_view bytes) {
         return makeError("fnd.plist", 1, "no property list");
     }
     const bool binary = plist_is_binary(bytes.data(), static_cast<uint32_t>(bytes.size())) != 0;
+    if (!(binary ? binaryShapeAllowed(bytes) : xmlShapeAllowed(bytes)))
+        return makeError("fnd.plist", 2, "property list nested too deep or too large");
     plist_t root = nullptr;
     plist_from_memory(bytes.data(), static_cast<uint32_t>(bytes.size()), &root);
     if (!root) return makeError("fnd.plist", 1, "unreadable property list");

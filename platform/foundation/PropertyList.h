@@ -6,6 +6,7 @@
 #include "platform/foundation/Result.h"
 #include "platform/foundation/Value.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -15,7 +16,10 @@ class PropertyList {
 public:
     enum class Format { Xml, Binary };
 
+    // Input nested deeper, or with more items (containers' items counted each time they are reached), is
+    // refused before it is parsed.
     static constexpr int kMaxDepth = 512;
+    static constexpr std::uint64_t kMaxObjects = 500000;
 
     // Reads either form (told apart by the binary header). Errors in domain "fnd.plist".
     static Result<Value> parse(std::string_view bytes);

@@ -4,6 +4,7 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include <gif_lib.h>
 #include <jpeglib.h>
@@ -200,61 +201,133 @@ fnd::Result<std::vector<std::uint8_t>> encodeJpeg(int width, int height, const s
     return out;
 }
 
-fnd::Result<Decoded> decodeGif(const std::vector<std::uint8_t>& bytes) {
+namespace {
+
+// giflib answers no text for some of its error codes.
+std::string gifErrorText(int code) {
+    const char* text = GifErrorString(code);
+    return std::string("GIF: ") + (text ? text : "unreadable data (error " + std::to_string(code) + ")");
+}
+
+// Reads the frame's index rows in the order they are stored (interlaced frames come in four passes).
+bool gifReadRows(GifFileType* gif, int width, int height, std::vector<GifPixelType>& indices) {
+    const auto readRow = [&](int y) {
+        return DGifGetLine(gif, &indices[static_cast<std::size_t>(y) * width], width) == GIF_OK;
+    };
+    if (!gif->Image.Interlace) {
+        for (int y = 0; y < height; ++y)
+            if (!readRow(y))
+                return false;
+        return true;
+    }
+    constexpr int kPassStart[] = {0, 4, 2, 1};
+    constexpr int kPassStep[] = {8, 8, 4, 2};
+    for (int pass = 0; pass < 4; ++pass)
+        for (int y = kPassStart[pass]; y < height; y += kPassStep[pass])
+            if (!readRow(y))
+                return false;
+    return true;
+}
+
+void gifPaint(const GifImageDesc& desc, const ColorMapObject* map, int transparent,
+              const std::vector<GifPixelType>& indices, Decoded& out, std::vector<std::uint8_t>& canvas) {
+    for (int y = 0; map && y < desc.Height; ++y) {
+        for (int x = 0; x < desc.Width; ++x) {
+            const int cx = desc.Left + x, cy = desc.Top + y;
+            if (cx < 0 || cy < 0 || cx >= out.width || cy >= out.height)
+                continue;
+            const int index = indices[static_cast<std::size_t>(y) * desc.Width + x];
+            if (index == transparent || index >= map->ColorCount)
+                continue;
+            std::uint8_t* px = &canvas[(static_cast<std::size_t>(cy) * out.width + cx) * 4];
+            px[0] = map->Colors[index].Red;
+            px[1] = map->Colors[index].Green;
+            px[2] = map->Colors[index].Blue;
+            px[3] = 255;
+        }
+    }
+}
+
+}  // namespace
+
+// Frames are read one record at a time rather than with DGifSlurp, so that each frame's size is checked
+// before anything is allocated for it and every kept canvas counts against the decode budget.
+fnd::Result<Decoded> decodeGif(const std::vector<std::uint8_t>& bytes, std::size_t budget) {
     GifReader reader{&bytes};
     int error = 0;
     GifFileType* gif = DGifOpen(&reader, gifRead, &error);
     if (!gif)
-        return codecError(1, std::string("GIF: ") + GifErrorString(error));
+        return codecError(1, gifErrorText(error));
     struct Closer {
         GifFileType* gif;
         ~Closer() { DGifCloseFile(gif, nullptr); }
     } closer{gif};
     if (!sizeAllowed(static_cast<std::uint64_t>(std::max(gif->SWidth, 0)), static_cast<std::uint64_t>(std::max(gif->SHeight, 0))))
         return codecError(2, "GIF: image too large");
-    if (DGifSlurp(gif) != GIF_OK)
-        return codecError(1, std::string("GIF: ") + GifErrorString(gif->Error));
-    if (gif->ImageCount < 1 || static_cast<std::size_t>(gif->ImageCount) > kMaxFrames)
-        return codecError(2, "GIF: bad frame count");
 
     Decoded out;
     out.width = gif->SWidth;
     out.height = gif->SHeight;
-    std::vector<std::uint8_t> canvas(static_cast<std::size_t>(out.width) * out.height * 4, 0);
-    for (int i = 0; i < gif->ImageCount; ++i) {
-        const SavedImage& frame = gif->SavedImages[i];
-        GraphicsControlBlock gcb{};
-        gcb.TransparentColor = NO_TRANSPARENT_COLOR;
-        DGifSavedExtensionToGCB(gif, i, &gcb);
-        const ColorMapObject* map = frame.ImageDesc.ColorMap ? frame.ImageDesc.ColorMap : gif->SColorMap;
-        std::vector<std::uint8_t> before = canvas;
-        const int left = frame.ImageDesc.Left, top = frame.ImageDesc.Top;
-        const int w = frame.ImageDesc.Width, h = frame.ImageDesc.Height;
-        for (int y = 0; map && y < h; ++y) {
-            for (int x = 0; x < w; ++x) {
-                const int cx = left + x, cy = top + y;
-                if (cx < 0 || cy < 0 || cx >= out.width || cy >= out.height)
-                    continue;
-                const int index = frame.RasterBits[static_cast<std::size_t>(y) * w + x];
-                if (index == gcb.TransparentColor || index >= map->ColorCount)
-                    continue;
-                std::uint8_t* px = &canvas[(static_cast<std::size_t>(cy) * out.width + cx) * 4];
-                px[0] = map->Colors[index].Red;
-                px[1] = map->Colors[index].Green;
-                px[2] = map->Colors[index].Blue;
-                px[3] = 255;
+    const std::size_t canvasBytes = static_cast<std::size_t>(out.width) * out.height * 4;
+    std::vector<std::uint8_t> canvas(canvasBytes, 0);
+    std::vector<GifPixelType> indices;
+    GraphicsControlBlock gcb{};
+    gcb.TransparentColor = NO_TRANSPARENT_COLOR;
+    for (;;) {
+        GifRecordType record = UNDEFINED_RECORD_TYPE;
+        if (DGifGetRecordType(gif, &record) != GIF_OK)
+            return codecError(1, gifErrorText(gif->Error));
+        if (record == TERMINATE_RECORD_TYPE)
+            break;
+        if (record == EXTENSION_RECORD_TYPE) {
+            int code = 0;
+            GifByteType* block = nullptr;
+            if (DGifGetExtension(gif, &code, &block) != GIF_OK)
+                return codecError(1, gifErrorText(gif->Error));
+            if (code == GRAPHICS_EXT_FUNC_CODE && block && block[0] == 4)
+                DGifExtensionToGCB(block[0], block + 1, &gcb);
+            while (block) {
+                if (DGifGetExtensionNext(gif, &block) != GIF_OK)
+                    return codecError(1, gifErrorText(gif->Error));
             }
+            continue;
         }
+        if (record != IMAGE_DESC_RECORD_TYPE)
+            return codecError(1, "GIF: unknown record");
+        if (DGifGetImageDesc(gif) != GIF_OK)
+            return codecError(1, gifErrorText(gif->Error));
+        const GifImageDesc desc = gif->Image;
+        if (desc.Width <= 0 || desc.Height <= 0)
+            return codecError(1, "GIF: empty frame");
+        if (!sizeAllowed(static_cast<std::uint64_t>(desc.Width), static_cast<std::uint64_t>(desc.Height)))
+            return codecError(2, "GIF: frame too large");
+        if (out.frames.size() >= kMaxFrames)
+            return codecError(2, "GIF: bad frame count");
+        if ((out.frames.size() + 1) * canvasBytes > budget)
+            return codecError(2, "GIF: frames exceed the decode budget");
+        indices.assign(static_cast<std::size_t>(desc.Width) * desc.Height, 0);
+        if (!gifReadRows(gif, desc.Width, desc.Height, indices))
+            return codecError(1, gifErrorText(gif->Error));
+
+        const ColorMapObject* map = desc.ColorMap ? desc.ColorMap : gif->SColorMap;
+        std::vector<std::uint8_t> before;
+        if (gcb.DisposalMode == DISPOSE_PREVIOUS)
+            before = canvas;
+        gifPaint(desc, map, gcb.TransparentColor, indices, out, canvas);
         out.frames.push_back(canvas);
         out.delays.push_back(gcb.DelayTime / 100.0);
         if (gcb.DisposalMode == DISPOSE_BACKGROUND) {
-            for (int y = std::max(top, 0); y < std::min(top + h, out.height); ++y)
-                for (int x = std::max(left, 0); x < std::min(left + w, out.width); ++x)
+            for (int y = std::max(desc.Top, 0); y < std::min(desc.Top + desc.Height, out.height); ++y)
+                for (int x = std::max(desc.Left, 0); x < std::min(desc.Left + desc.Width, out.width); ++x)
                     std::memset(&canvas[(static_cast<std::size_t>(y) * out.width + x) * 4], 0, 4);
         } else if (gcb.DisposalMode == DISPOSE_PREVIOUS) {
             canvas = std::move(before);
         }
+        gcb = GraphicsControlBlock{};
+        gcb.TransparentColor = NO_TRANSPARENT_COLOR;
     }
+    if (out.frames.empty())
+        return codecError(2, "GIF: bad frame count");
     return out;
 }
 

@@ -18,10 +18,14 @@ struct Decoded {
 // Decoded images are limited to this many pixels per frame, so a hostile header cannot make us allocate.
 inline constexpr std::uint64_t kMaxPixels = 64ull * 1024 * 1024;
 inline constexpr std::size_t kMaxFrames = 1000;
+// All frames of one image together (each animation frame keeps a whole canvas): a few hundred bytes of
+// GIF can otherwise ask for gigabytes. Going over it is an error, never an allocation failure.
+inline constexpr std::size_t kMaxDecodedBytes = kMaxPixels * 4;
 
 fnd::Result<Decoded> decodePng(const std::vector<std::uint8_t>& bytes);
 fnd::Result<Decoded> decodeJpeg(const std::vector<std::uint8_t>& bytes);
-fnd::Result<Decoded> decodeGif(const std::vector<std::uint8_t>& bytes);
+// budget: bytes that all decoded frames together may take.
+fnd::Result<Decoded> decodeGif(const std::vector<std::uint8_t>& bytes, std::size_t budget = kMaxDecodedBytes);
 fnd::Result<std::vector<std::uint8_t>> encodePng(int width, int height, const std::vector<std::uint8_t>& rgba);
 fnd::Result<std::vector<std::uint8_t>> encodeJpeg(int width, int height, const std::vector<std::uint8_t>& rgba,
                                                   int quality);

@@ -6,6 +6,7 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <cmath>
 #include <mutex>
@@ -46,8 +47,7 @@ struct Collector {
 void headEnded(Collector& collector) {
     if (!collector.onHead || !*collector.onHead || collector.status < 200)
         return;
-    const bool redirect = collector.status >= 300 && collector.status < 400 &&
-                          collector.response.headers.contains("Location");
+    const bool redirect = isFollowedRedirect(collector.status) && collector.response.headers.contains("Location");
     if (redirect && collector.followsRedirects)
         return;
     (*collector.onHead)(collector.status);
@@ -122,8 +122,37 @@ void CurlTransfer::wake() {
     curl_multi_wakeup(m_impl->multi);
 }
 
+// Redirects are followed here, not by curl, so that each hop is checked against the request's scope and
+// a signed body never travels to another origin.
 fnd::Result<HttpResponse> CurlTransfer::perform(const HttpRequest& request, Limits limits,
                                                 const std::atomic<bool>& cancelled, const HeadCallback& onHead) {
+    HttpRequest current = request;
+    const auto start = std::chrono::steady_clock::now();
+    for (int hop = 0;; ++hop) {
+        Limits hopLimits = limits;
+        if (limits.timeout > 0) {
+            // The time-out is for the whole exchange, redirects included.
+            hopLimits.timeout -= std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            if (hopLimits.timeout <= 0)
+                return makeHttpError(HttpErrorKind::TimedOut, "the time-out passed while following redirects");
+        }
+        fnd::Result<HttpResponse> answer = performOnce(current, hopLimits, cancelled, onHead);
+        if (!answer || !isFollowedRedirect(answer->statusCode))
+            return answer;
+        const std::optional<std::string> location = answer->headers.value("Location");
+        if (!location)
+            return answer;
+        if (hop == kMaxRedirects)
+            return makeHttpError(HttpErrorKind::Transport, "more than " + std::to_string(kMaxRedirects) + " redirects");
+        fnd::Result<HttpRequest> next = redirectedRequest(current, answer->statusCode, *location);
+        if (!next)
+            return next.error();
+        current = std::move(*next);
+    }
+}
+
+fnd::Result<HttpResponse> CurlTransfer::performOnce(const HttpRequest& request, Limits limits,
+                                                    const std::atomic<bool>& cancelled, const HeadCallback& onHead) {
     CURL* easy = m_impl->easy;
     CURLM* multi = m_impl->multi;
     if (!easy || !multi)
@@ -140,9 +169,7 @@ fnd::Result<HttpResponse> CurlTransfer::perform(const HttpRequest& request, Limi
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorText);
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 5L);
+    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
     curl_easy_setopt(easy, CURLOPT_NOPROXY, "localhost,127.0.0.1,::1");
     curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, ""); // every encoding curl decodes, gzip among them
     curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &onHeaderLine);

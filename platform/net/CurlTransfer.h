@@ -38,6 +38,9 @@ class CurlTransfer {
     void wake();
 
   private:
+    fnd::Result<HttpResponse> performOnce(const HttpRequest& request, Limits limits,
+                                          const std::atomic<bool>& cancelled, const HeadCallback& onHead);
+
     struct Impl;
     std::unique_ptr<Impl> m_impl;
 };

@@ -1,5 +1,6 @@
 #include "platform/net/DownloadCache.h"
 
+#include "platform/foundation/Files.h"
 #include "platform/foundation/MainLoop.h"
 #include "platform/foundation/Paths.h"
 
@@ -227,23 +228,10 @@ std::optional<HttpResponse> DownloadCache::cachedResponse(const std::string& url
 fnd::Status DownloadCache::storeResponse(const std::string& url, const HttpResponse& response) {
     std::lock_guard lock(m_lock);
     const fs::path path = pathForUrl(url);
-    const fs::path temporary = fs::path(path).concat(".partial");
     std::error_code ec;
-    fs::create_directories(path.parent_path(), ec);
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        const std::string bytes = encodeEntry(url, response);
-        if (!out || !out.write(bytes.data(), static_cast<std::streamsize>(bytes.size())) || !out.flush()) {
-            fs::remove(temporary, ec);
-            return cacheError(FailedToWriteCacheFile,
-                              "Failed to write cached data at path '" + path.string() + "'");
-        }
-    }
-    fs::rename(temporary, path, ec);
-    if (ec) {
-        fs::remove(temporary, ec);
-        return cacheError(FailedToWriteCacheFile,
-                          "Failed to write cached data at path '" + path.string() + "'");
+    if (!fnd::createDirectory(path.parent_path().string()) ||
+        !fnd::writeFileAtomically(path.string(), encodeEntry(url, response))) {
+        return cacheError(FailedToWriteCacheFile, "Failed to write cached data at path '" + path.string() + "'");
     }
     fs::last_write_time(path, toFileTime(fnd::now()), ec); // the stored time, on the loop's clock
     return fnd::Status::success();

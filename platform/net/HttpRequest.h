@@ -2,18 +2,26 @@
 // What one HTTP exchange sends: URL, method, header fields, and a body that is a form (URL-encoded, or
 // multipart as soon as one value is binary data) or raw bytes. A value type: queues copy it.
 
+#include "platform/foundation/Result.h"
 #include "platform/net/HttpHeaders.h"
 
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
 namespace net {
 
 class DownloadCache;
+
+// How far a redirect may lead. Never from https to http, whatever the scope.
+enum class RedirectScope {
+    AnyOrigin,  // followed anywhere; across origins without the body and the custom header fields
+    SameOrigin, // only to the same scheme, host and port: for requests that carry a signature or a session
+};
 
 enum class CachePolicy {
     UseCacheElseLoad, // answer from the cache when it holds the URL, else load and store the answer
@@ -78,6 +86,9 @@ class HttpRequest {
     const std::string& responseCharset() const { return m_responseCharset; }
     void setResponseCharset(std::string charset) { m_responseCharset = std::move(charset); }
 
+    RedirectScope redirectScope() const { return m_redirectScope; }
+    void setRedirectScope(RedirectScope scope) { m_redirectScope = scope; }
+
     // Answers through a download cache.
     void setDownloadCache(std::shared_ptr<DownloadCache> cache, CachePolicy policy);
     const std::shared_ptr<DownloadCache>& downloadCache() const { return m_cache; }
@@ -95,6 +106,18 @@ class HttpRequest {
     std::string m_responseCharset;
     std::shared_ptr<DownloadCache> m_cache;
     CachePolicy m_cachePolicy = CachePolicy::UseCacheElseLoad;
+    RedirectScope m_redirectScope = RedirectScope::AnyOrigin;
 };
+
+inline constexpr int kMaxRedirects = 5;
+
+// Whether an answer of this status with a "Location" field is a redirect to follow.
+bool isFollowedRedirect(int status);
+// The request to send after request was answered by a redirect of that status to location (a reference
+// resolved against the request's URL), or a Transport error when it may not be followed: a bad location,
+// https to http, or another origin under RedirectScope::SameOrigin. 303, and 301 or 302 after a POST,
+// turn the request into a GET without a body; another origin gets neither the body nor the custom
+// header fields.
+fnd::Result<HttpRequest> redirectedRequest(const HttpRequest& request, int status, std::string_view location);
 
 } // namespace net

@@ -3,6 +3,7 @@
 #include "platform/security/Encoding.h"
 #include "platform/security/Errors.h"
 
+#include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
 
@@ -80,6 +81,10 @@ fnd::Result<Bytes> pbkdf2HmacSha256(ByteView password, ByteView salt, std::uint3
                           static_cast<int>(length), out.data()) != 1)
         return fnd::makeError(kCryptoErrorDomain, kErrorCipherFailed, "PBKDF2 failed");
     return out;
+}
+
+bool equalsInConstantTime(ByteView a, ByteView b) {
+    return a.size() == b.size() && (a.empty() || CRYPTO_memcmp(a.data(), b.data(), a.size()) == 0);
 }
 
 }  // namespace sec

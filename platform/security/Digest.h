@@ -26,6 +26,10 @@ std::string sha256Hex(ByteView data);
 
 Bytes hmac(HashAlgorithm algorithm, ByteView key, ByteView data);
 
+// Whether a and b hold the same bytes, in a time that depends on their lengths only: for checking a
+// signature, token or digest someone sent against the expected one.
+bool equalsInConstantTime(ByteView a, ByteView b);
+
 // PBKDF2 with HMAC-SHA-256. iterations and length must be at least 1.
 fnd::Result<Bytes> pbkdf2HmacSha256(ByteView password, ByteView salt, std::uint32_t iterations,
                                     std::size_t length);

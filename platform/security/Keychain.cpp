@@ -3,11 +3,13 @@
 #include "platform/security/Cipher.h"
 #include "platform/security/Errors.h"
 #include "platform/security/Random.h"
+#include "platform/foundation/Files.h"
 
 #include <openssl/crypto.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -36,13 +38,18 @@ struct FileCloser {
 
 enum class ReadOutcome { Read, Missing, Failed };
 
-// Reads a whole file of at most maxSize bytes.
-ReadOutcome readFile(const std::filesystem::path& path, std::size_t maxSize, Bytes& out) {
-    FileCloser file{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
+enum class Privacy { Any, OwnerOnly };
+
+// Reads a whole regular file of at most maxSize bytes, never through a symbolic link. OwnerOnly also
+// refuses a file of another user or one that others may read or write.
+ReadOutcome readFile(const std::filesystem::path& path, std::size_t maxSize, Bytes& out, Privacy privacy = Privacy::Any) {
+    FileCloser file{::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW)};
     if (file.fd < 0)
         return errno == ENOENT ? ReadOutcome::Missing : ReadOutcome::Failed;
     struct stat info {};
     if (::fstat(file.fd, &info) != 0 || !S_ISREG(info.st_mode) || static_cast<std::size_t>(info.st_size) > maxSize)
+        return ReadOutcome::Failed;
+    if (privacy == Privacy::OwnerOnly && (info.st_uid != ::geteuid() || (info.st_mode & 077) != 0))
         return ReadOutcome::Failed;
     out.resize(static_cast<std::size_t>(info.st_size));
     std::size_t done = 0;
@@ -70,11 +77,11 @@ bool writeAll(int fd, ByteView data) {
     return true;
 }
 
-// Writes a temporary file beside path (mode 0600) and syncs it; answers its path.
+// Writes a new temporary file of a unique name beside path (mode 0600, created exclusively, so nothing
+// planted there is followed or reused) and syncs it; answers its path.
 fnd::Result<std::filesystem::path> writeTemporary(const std::filesystem::path& path, ByteView data) {
-    std::filesystem::path temporary = path;
-    temporary += ".tmp";
-    FileCloser file{::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600)};
+    std::string temporary = path.string() + ".XXXXXX";
+    FileCloser file{::mkostemp(temporary.data(), O_CLOEXEC)};
     if (file.fd < 0)
         return ioError("cannot create a keychain file");
     bool ok = ::fchmod(file.fd, 0600) == 0 && writeAll(file.fd, data) && ::fsync(file.fd) == 0;
@@ -84,7 +91,7 @@ fnd::Result<std::filesystem::path> writeTemporary(const std::filesystem::path& p
         ::unlink(temporary.c_str());
         return ioError("cannot write a keychain file");
     }
-    return temporary;
+    return std::filesystem::path(temporary);
 }
 
 void syncFolder(const std::filesystem::path& folder) {
@@ -94,9 +101,7 @@ void syncFolder(const std::filesystem::path& folder) {
 }
 
 fnd::Status createFolder(const std::filesystem::path& folder) {
-    std::error_code ec;
-    std::filesystem::create_directories(folder, ec);
-    if (ec)
+    if (!fnd::createDirectory(folder.string()))
         return ioError("cannot create the keychain folder");
     return fnd::Status::success();
 }
@@ -203,7 +208,7 @@ fnd::Result<Bytes> Keychain::key(bool createWhenMissing) const {
     if (!m_key.empty())
         return m_key;
     Bytes loaded;
-    ReadOutcome outcome = readFile(m_keyFile, kAes256KeyLength + 1, loaded);
+    ReadOutcome outcome = readFile(m_keyFile, kAes256KeyLength + 1, loaded, Privacy::OwnerOnly);
     if (outcome == ReadOutcome::Read) {
         if (loaded.size() != kAes256KeyLength) {
             wipe(loaded);

@@ -51,4 +51,20 @@ TEST_F(SandboxServerTest, RefusesAHostOutsideLoopbackAndABusyPort) {
     EXPECT_FALSE(SandboxServer::start(SandboxConfig{"127.0.0.1", (*first)->port()}).ok());
 }
 
+TEST_F(SandboxServerTest, ARequestBodyOverTheLimitIsNotTaken) {
+    auto server = SandboxServer::start(SandboxConfig{"127.0.0.1", 0});
+    ASSERT_TRUE(server.ok());
+    auto queue = net::HttpQueue::named("SandboxServerTest.body", 1, 10.0);
+    net::HttpRequest small((*server)->baseUrl() + zm::sandbox::kHealthPath);
+    small.setMethod("GET");
+    ASSERT_EQ(queue->sendSynchronous(small)->statusCode, 200);
+
+    net::HttpRequest large((*server)->baseUrl() + "/rest/api3.do");
+    large.setBody(std::string(zm::sandbox::kMaxRequestBodyBytes + 1, 'x'), "text/plain");
+    auto answer = queue->sendSynchronous(large);
+    // Refused before the body is read: curl may see the 413, or the connection closed under its upload.
+    if (answer.ok())
+        EXPECT_EQ(answer->statusCode, 413);
+}
+
 } // namespace

@@ -137,6 +137,20 @@ TEST(DetectorFileTest, ShortOversizedAndInconsistentFilesAreRefused) {
         {"test offset at int minimum", [](auto& b) { writeI32(b, SmallFile::kTests + 16 * 3, INT32_MIN); }},
         {"negative class count", [](auto& b) { writeI32(b, SmallFile::kClassCounts, -1); }},
         {"2^31 tests", [](auto& b) { writeI32(b, SmallFile::kClasses + 8, 31); }},
+        {"K*F*L beyond 64 bits",
+         [](auto& b) {
+             writeI32(b, SmallFile::kClasses, 0x7fffffff);
+             writeI32(b, SmallFile::kClasses + 4, 0x7fffffff);
+             writeI32(b, SmallFile::kClasses + 8, 20);
+         }},
+        {"the 60-byte file whose K*F*L overflowed",
+         [](auto& b) {
+             writeI32(b, 44, 0);
+             b.resize(60);
+             writeI32(b, 48, 0x7fffffff);
+             writeI32(b, 52, 0x7fffffff);
+             writeI32(b, 56, 20);
+         }},
     };
     for (auto kind : {DetectorFileKind::Counts, DetectorFileKind::LogProbabilities}) {
         const std::vector<uint8_t> valid = SmallFile::bytes(kind);

@@ -96,4 +96,63 @@ TEST(PropertyListTest, KeyHoldingNulIsRefusedInsteadOfAborting) {
     EXPECT_FALSE(result.ok());
 }
 
+// A binary property list of `count` one-item arrays (each array's item being the next object, or the
+// integer 1 at the end when `branches` is 1), written with three-byte offsets and references. With two
+// branches every array refers twice to the next one, so the items double at each level.
+std::string nestedBinary(std::uint32_t count, int branches) {
+    auto be3 = [](std::string& out, std::uint32_t v) {
+        out += static_cast<char>(v >> 16);
+        out += static_cast<char>(v >> 8);
+        out += static_cast<char>(v);
+    };
+    std::string bytes = "bplist00";
+    std::vector<std::uint32_t> offsets;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        offsets.push_back(static_cast<std::uint32_t>(bytes.size()));
+        bytes += static_cast<char>(0xA0 | branches);
+        for (int b = 0; b < branches; ++b)
+            be3(bytes, i + 1);
+    }
+    offsets.push_back(static_cast<std::uint32_t>(bytes.size()));
+    bytes += std::string("\x10\x01", 2);  // the integer 1
+    const std::uint32_t table = static_cast<std::uint32_t>(bytes.size());
+    for (std::uint32_t offset : offsets)
+        be3(bytes, offset);
+    bytes += std::string(6, '\0') + "\x03\x03";
+    auto be8 = [&](std::uint64_t v) {
+        for (int shift = 56; shift >= 0; shift -= 8)
+            bytes += static_cast<char>(v >> shift);
+    };
+    be8(count + 1);
+    be8(0);
+    be8(table);
+    return bytes;
+}
+
+TEST(PropertyListTest, NestingAndSizeAreCheckedBeforeTheLibraryReads) {
+    // Within the limits both forms read.
+    const auto shallow = PropertyList::parse(nestedBinary(PropertyList::kMaxDepth, 1));
+    ASSERT_TRUE(shallow.ok()) << shallow.error().describe();
+    std::string xml = "<?xml version=\"1.0\"?><!-- <array> --><plist version=\"1.0\">";
+    for (int i = 0; i < PropertyList::kMaxDepth; ++i)
+        xml += "<array>";
+    xml += "<true/>";
+    for (int i = 0; i < PropertyList::kMaxDepth; ++i)
+        xml += "</array>";
+    xml += "</plist>";
+    ASSERT_TRUE(PropertyList::parse(xml).ok());
+
+    // 100,000 levels (about 700 KB), which overflowed the stack inside the library; the same in XML; and
+    // 40 levels whose shared references would expand to 2^40 items.
+    std::string deepXml = "<?xml version=\"1.0\"?><plist version=\"1.0\">";
+    for (int i = 0; i < 100000; ++i)
+        deepXml += "<array>";
+    for (const std::string& bytes : {nestedBinary(100000, 1), nestedBinary(PropertyList::kMaxDepth + 1, 1),
+                                     nestedBinary(40, 2), deepXml}) {
+        const auto refused = PropertyList::parse(bytes);
+        ASSERT_FALSE(refused.ok()) << bytes.size();
+        EXPECT_EQ(refused.error().code, 2) << bytes.size();
+    }
+}
+
 }  // namespace

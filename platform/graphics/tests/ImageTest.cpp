@@ -1,4 +1,5 @@
 #include "platform/graphics/Image.h"
+#include "platform/graphics/ImageCodecs.h"
 
 #include <gtest/gtest.h>
 
@@ -112,6 +113,52 @@ TEST(Image, BadInputIsAnErrorValue) {
     png->resize(png->size() / 2);
     EXPECT_FALSE(Image::decode(*png));
     EXPECT_FALSE(Image::create(2, 2, std::vector<std::uint8_t>(3)));
+}
+
+// A GIF written byte by byte: a canvas with a two-colour table, then `frames` frames of frameW x frameH
+// whose pixel data is one index-0 pixel (too short for anything larger).
+std::vector<std::uint8_t> craftedGif(int canvasW, int canvasH, int frames, int frameW, int frameH) {
+    auto le16 = [](std::vector<std::uint8_t>& out, int v) {
+        out.push_back(static_cast<std::uint8_t>(v & 0xFF));
+        out.push_back(static_cast<std::uint8_t>(v >> 8));
+    };
+    std::vector<std::uint8_t> out = {'G', 'I', 'F', '8', '9', 'a'};
+    le16(out, canvasW);
+    le16(out, canvasH);
+    out.insert(out.end(), {0x80, 0, 0, 255, 0, 0, 0, 0, 255});
+    for (int i = 0; i < frames; ++i) {
+        out.push_back(',');
+        le16(out, 0);
+        le16(out, 0);
+        le16(out, frameW);
+        le16(out, frameH);
+        out.insert(out.end(), {0, 2, 2, 0x44, 0x01, 0});
+    }
+    out.push_back(';');
+    return out;
+}
+
+TEST(Image, HostileGifsAreRefusedWithoutCrashOrHugeAllocations) {
+    // 29 bytes: no colour table and one frame of 0 x 0 pixels.
+    const std::vector<std::uint8_t> empty = {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0, 0, 0, ',', 0,
+                                             0,   0,   0,   0,   0,   0,   0, 0, 2, 2, 0x44, 1, 0, ';'};
+    auto decoded = Image::decode(empty);
+    ASSERT_FALSE(decoded);
+    EXPECT_FALSE(decoded.error().describe().empty());
+
+    // A frame far beyond the pixel limit is refused before anything is allocated for it.
+    EXPECT_FALSE(Image::decode(craftedGif(1, 1, 1, 65535, 65535)));
+
+    // Every frame keeps a whole canvas: the budget counts them all.
+    const auto animation = craftedGif(64, 64, 3, 1, 1);
+    const std::size_t canvas = 64 * 64 * 4;
+    auto fits = gfx::codecs::decodeGif(animation, 3 * canvas);
+    ASSERT_TRUE(fits) << fits.error().describe();
+    EXPECT_EQ(fits->frames.size(), 3u);
+    EXPECT_EQ(fits->frames[2][0], 255);  // the index-0 colour, red
+    auto over = gfx::codecs::decodeGif(animation, 3 * canvas - 1);
+    ASSERT_FALSE(over);
+    EXPECT_NE(over.error().describe().find("budget"), std::string::npos);
 }
 
 TEST(Image, NamedImagesPreferTheDoubleScaleFileAndDefaultToPng) {

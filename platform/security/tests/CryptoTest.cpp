@@ -64,6 +64,14 @@ TEST(DigestTest, Pbkdf2HmacSha256) {
     EXPECT_FALSE(sec::pbkdf2HmacSha256("password", "salt", 1, 0).ok());
 }
 
+TEST(DigestTest, ConstantTimeEqualityComparesWholeContents) {
+    EXPECT_TRUE(sec::equalsInConstantTime("", ""));
+    EXPECT_TRUE(sec::equalsInConstantTime("0cc175b9c0f1b6a8", "0cc175b9c0f1b6a8"));
+    EXPECT_FALSE(sec::equalsInConstantTime("0cc175b9c0f1b6a8", "0cc175b9c0f1b6a9"));
+    EXPECT_FALSE(sec::equalsInConstantTime("0cc175b9c0f1b6a8", "0cc175b9"));
+    EXPECT_FALSE(sec::equalsInConstantTime("", "x"));
+}
+
 TEST(CipherTest, Aes128CbcKnownVectorAndRoundTrip) {
     const sec::Bytes key = fromHex("2b7e151628aed2a6abf7158809cf4f3c");
     const sec::Bytes iv = fromHex("000102030405060708090a0b0c0d0e0f");

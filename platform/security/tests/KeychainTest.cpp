@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -70,6 +71,48 @@ TEST_F(KeychainTest, SecretNeverAppearsInTheStoreAndSurvivesReopening) {
     EXPECT_EQ(item->accessGroup, "group.zumaro");
     EXPECT_EQ(reopened->password("zmsdk_session_data", "nick"), "shopper");
     EXPECT_FALSE(reopened->password("other_service", "token"));
+}
+
+TEST_F(KeychainTest, PlantedLinksAndSharedKeyFilesAreNotTrusted) {
+    // Links planted where the old fixed temporary names were: the writes do not follow them.
+    fs::create_directories(folder());
+    fs::create_directories(keyFile().parent_path());
+    const fs::path victim = m_root / "victim.txt";
+    writeAll(victim, "untouched");
+    fs::create_symlink(victim, fs::path(folder() / sec::Keychain::kStoreFileName) += ".tmp");
+    fs::create_symlink(victim, fs::path(keyFile()) += ".tmp");
+    {
+        auto keychain = open();
+        ASSERT_TRUE(keychain->set({"zmsdk_session_data", "token", "secret"}));
+    }
+    EXPECT_EQ(readAll(victim), "untouched");
+    EXPECT_EQ(permissions(keyFile()), 0600u);
+
+    // A key file others may read is refused, and nothing is read or written with it.
+    fs::permissions(keyFile(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    EXPECT_FALSE(open()->password("zmsdk_session_data", "token"));
+    EXPECT_FALSE(open()->set({"zmsdk_session_data", "nick", "shopper"}));
+    fs::permissions(keyFile(), fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(open()->password("zmsdk_session_data", "token"), "secret");
+
+    // A key file that is a link to a private file elsewhere is not used either.
+    const fs::path linked = m_root / "linked.key";
+    fs::rename(keyFile(), linked);
+    fs::create_symlink(linked, keyFile());
+    EXPECT_FALSE(open()->password("zmsdk_session_data", "token"));
+}
+
+TEST_F(KeychainTest, FoldersItMakesArePrivate) {
+    ASSERT_TRUE(open()->set({"zmsdk_session_data", "token", "secret"}));
+    EXPECT_EQ(permissions(folder()), 0700u);
+    EXPECT_EQ(permissions(keyFile().parent_path()), 0700u);
+    // No temporary file is left behind.
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::recursive_directory_iterator(m_root))
+        if (entry.is_regular_file())
+            files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ(files, (std::vector<fs::path>{folder() / sec::Keychain::kStoreFileName, keyFile()}));
 }
 
 TEST_F(KeychainTest, SetReplacesAndRemoveTouchesOnlyOneItem) {

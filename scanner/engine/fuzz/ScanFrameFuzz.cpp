@@ -15,8 +15,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     if (size < 6) {
         return 0;
     }
-    const int width = 1 + (data[0] | ((data[1] & 0x01) << 8));  // 1..512
-    const int height = 1 + (data[2] | ((data[3] & 0x01) << 8)); // 1..512
+    // Up to 256 x 256: codes fit, and a frame scans quickly enough for the fuzzer to explore.
+    const int width = 1 + data[0];
+    const int height = 1 + data[2];
     const int padding = (data[1] >> 1) & 0x0F;
     const bool cells = (data[4] & 1) != 0;
     const int cellSize = 1 + ((data[4] >> 1) & 0x07);
