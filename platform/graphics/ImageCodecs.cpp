@@ -269,7 +269,7 @@ fnd::Result<Decoded> decodeGif(const std::vector<std::uint8_t>& bytes, std::size
     out.width = gif->SWidth;
     out.height = gif->SHeight;
     const std::size_t canvasBytes = static_cast<std::size_t>(out.width) * out.height * 4;
-    std::vector<std::uint8_t> canvas(canvasBytes, 0);
+    std::vector<std::uint8_t> canvas;  // made with the first frame: a header alone allocates nothing
     std::vector<GifPixelType> indices;
     GraphicsControlBlock gcb{};
     gcb.TransparentColor = NO_TRANSPARENT_COLOR;
@@ -308,6 +308,8 @@ fnd::Result<Decoded> decodeGif(const std::vector<std::uint8_t>& bytes, std::size
         indices.assign(static_cast<std::size_t>(desc.Width) * desc.Height, 0);
         if (!gifReadRows(gif, desc.Width, desc.Height, indices))
             return codecError(1, gifErrorText(gif->Error));
+        if (canvas.empty())
+            canvas.assign(canvasBytes, 0);
 
         const ColorMapObject* map = desc.ColorMap ? desc.ColorMap : gif->SColorMap;
         std::vector<std::uint8_t> before;

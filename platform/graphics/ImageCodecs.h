@@ -15,8 +15,9 @@ struct Decoded {
     std::vector<double> delays;                     // seconds, one per frame
 };
 
-// Decoded images are limited to this many pixels per frame, so a hostile header cannot make us allocate.
-inline constexpr std::uint64_t kMaxPixels = 64ull * 1024 * 1024;
+// Decoded images are limited to this many pixels per frame (4096 x 4096, far beyond any picture the
+// screens show), so a hostile header cannot make us allocate.
+inline constexpr std::uint64_t kMaxPixels = 16ull * 1024 * 1024;
 inline constexpr std::size_t kMaxFrames = 1000;
 // All frames of one image together (each animation frame keeps a whole canvas): a few hundred bytes of
 // GIF can otherwise ask for gigabytes. Going over it is an error, never an allocation failure.
