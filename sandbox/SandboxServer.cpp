@@ -4,6 +4,7 @@
 #include "sandbox/AppServicesEndpoint.h"
 #include "sandbox/GatewayEndpoint.h"
 #include "sandbox/LotteryEndpoint.h"
+#include "sandbox/MessagingServer.h"
 #include "sandbox/OpenApiEndpoint.h"
 #include "sandbox/SearchPages.h"
 #include "sandbox/TripServiceEndpoint.h"
@@ -33,10 +34,15 @@ fnd::Result<SandboxConfig> configFromSettings(const fnd::Settings& settings) {
         return fnd::makeError(kErrorDomain, 1, "the settings name no sandbox.host and sandbox.port");
     if (*port < 0 || *port > 65535)
         return fnd::makeError(kErrorDomain, 2, "sandbox.port is not a port number");
-    return SandboxConfig{*host, static_cast<int>(*port), serviceConfigFromSettings(settings)};
+    const auto messagingPort = settings.integer("sandbox.messagingPort").value_or(0);
+    if (messagingPort < 0 || messagingPort > 65535)
+        return fnd::makeError(kErrorDomain, 2, "sandbox.messagingPort is not a port number");
+    return SandboxConfig{*host, static_cast<int>(*port), serviceConfigFromSettings(settings),
+                         static_cast<int>(messagingPort)};
 }
 
 struct SandboxServer::Impl {
+    std::unique_ptr<MessagingServer> messaging;  // outlives the HTTP server, whose route refers to it
     httplib::Server server;
     std::thread thread;
     std::string host;
@@ -69,6 +75,11 @@ fnd::Result<std::unique_ptr<SandboxServer>> SandboxServer::start(const SandboxCo
     addTripServiceEndpoint(impl->server, config.services);
     addLotteryEndpoint(impl->server, config.services);
     addSearchPages(impl->server, config.services);
+    auto messaging = MessagingServer::start(config.services, config.messagingPort);
+    if (!messaging)
+        return messaging.error();
+    impl->messaging = std::move(*messaging);
+    impl->messaging->addAllocationRoute(impl->server);
     if (config.port == 0) {
         impl->port = impl->server.bind_to_any_port(impl->host);
     } else if (impl->server.bind_to_port(impl->host, config.port)) {
@@ -105,10 +116,15 @@ std::string SandboxServer::baseUrl() const {
     return "http://" + m_impl->host + ":" + std::to_string(m_impl->port);
 }
 
+MessagingServer& SandboxServer::messaging() {
+    return *m_impl->messaging;
+}
+
 void SandboxServer::stop() {
     m_impl->server.stop();
     if (m_impl->thread.joinable())
         m_impl->thread.join();
+    m_impl->messaging->stop();
 }
 
 } // namespace zm::sandbox

@@ -1,7 +1,8 @@
 #pragma once
 // The local stand-in of the maker's services: an HTTP server on the loopback interface that tests and
 // the application talk to on one machine: the health route, the open API platform (OpenApiEndpoint.h)
-// and the mobile API gateway (GatewayEndpoint.h).
+// the mobile API gateway (GatewayEndpoint.h), and the messaging server with its allocation route
+// (MessagingServer.h).
 
 #include "platform/foundation/Result.h"
 #include "sandbox/ServiceConfig.h"
@@ -24,11 +25,14 @@ struct SandboxConfig {
     std::string host = "127.0.0.1";
     int port = 0; // 0: any free port
     ServiceConfig services{};  // what the open API platform and gateway endpoints check and answer
+    int messagingPort = 0;  // the messaging server's TCP port; 0: any free port
 };
 
 // "sandbox.host" and "sandbox.port" of the deployment settings (an error when either is missing), and the
 // services' settings.
 fnd::Result<SandboxConfig> configFromSettings(const fnd::Settings& settings);
+
+class MessagingServer;
 
 class SandboxServer {
   public:
@@ -44,6 +48,9 @@ class SandboxServer {
     int port() const;
     // "http://<host>:<port>"
     std::string baseUrl() const;
+
+    // The messaging server (MessagingServer.h), whose allocation route this server answers.
+    MessagingServer& messaging();
 
     void stop();
 

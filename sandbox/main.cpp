@@ -5,6 +5,7 @@
 // Without options the host and port come from the deployment settings ("sandbox.host", "sandbox.port":
 // resources/settings.json, overridden by the file named in ZUMARO_SETTINGS). --port 0 takes any free port.
 
+#include "sandbox/MessagingServer.h"
 #include "sandbox/SandboxServer.h"
 
 #include "platform/foundation/Settings.h"
@@ -65,7 +66,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "zumaro-sandbox: %s\n", server.error().message.c_str());
         return 1;
     }
-    std::printf("zumaro-sandbox listening on %s\n", (*server)->baseUrl().c_str());
+    std::printf("zumaro-sandbox listening on %s, messaging on %s\n", (*server)->baseUrl().c_str(),
+                (*server)->messaging().address().c_str());
     std::fflush(stdout);
 
     int received = 0;

@@ -40,11 +40,14 @@ public:
         m_cond.Signal();
     }
 
-    // Waits until an item is there.
+    // Waits until an item is there; false once the queue is closed and empty.
     bool Get(Item& out) {
         std::lock_guard guard(m_lock);
-        while (m_items.empty())
+        while (m_items.empty()) {
+            if (m_closed)
+                return false;
             m_cond.Wait(m_lock, 0);
+        }
         takeFront(out);
         return true;
     }
@@ -73,6 +76,13 @@ public:
         return true;
     }
 
+    // Wakes every taker that waits without a deadline, for good (its owner stops).
+    void Close() {
+        std::lock_guard guard(m_lock);
+        m_closed = true;
+        m_cond.Broadcast();
+    }
+
     std::uint64_t size() {
         std::lock_guard guard(m_lock);
         return m_count;
@@ -90,6 +100,7 @@ private:
     MutexLock m_lock;
     ConditionLock m_cond;
     std::uint64_t m_count = 0;
+    bool m_closed = false;
     const std::uint64_t m_capacity;
 };
 

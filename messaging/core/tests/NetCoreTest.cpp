@@ -43,7 +43,7 @@ protected:
     };
     Link connect() {
         Link link;
-        link.fd = IosNet::conntoServerForPortForTimeout("127.0.0.1", m_peer.port(), 5);
+        link.fd = IosNet::conntoServer("127.0.0.1", m_peer.port(), 5);
         EXPECT_GE(link.fd, 0);
         m_core.RegisterFd(link.fd);
         link.conn = m_peer.acceptOne();

@@ -88,7 +88,7 @@ TEST(CommUtilsTest, WritesReportWouldBlockAndAClosedPeerWithoutASignal) {
 
 TEST(IosNetTest, ConnectsToALoopbackPeer) {
     LoopbackPeer peer;
-    const int fd = IosNet::conntoServerForPortForTimeout("127.0.0.1", peer.port(), 5);
+    const int fd = IosNet::conntoServer("127.0.0.1", peer.port(), 5);
     ASSERT_GE(fd, 0);
     const int conn = peer.acceptOne();
     ASSERT_GE(conn, 0);
@@ -105,7 +105,7 @@ TEST(IosNetTest, ARefusedConnectionAnswersMinusOne) {
         LoopbackPeer peer;
         closedPort = peer.port();
     }
-    EXPECT_EQ(IosNet::conntoServerForPortForTimeout("127.0.0.1", closedPort, 1), -1);
+    EXPECT_EQ(IosNet::conntoServer("127.0.0.1", closedPort, 1), -1);
 }
 
 TEST(IosNetTest, AConnectionThatIsNeverAcceptedTimesOut) {
@@ -119,7 +119,7 @@ TEST(IosNetTest, AConnectionThatIsNeverAcceptedTimesOut) {
         connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
         fillers.push_back(fd);
     }
-    EXPECT_EQ(IosNet::conntoServerForPortForTimeout("127.0.0.1", peer.port(), 1), -1);
+    EXPECT_EQ(IosNet::conntoServer("127.0.0.1", peer.port(), 1), -1);
     for (int fd : fillers)
         close(fd);
 }
