@@ -548,6 +548,8 @@ void MessagingServer::setRefusing(bool refusing) {
     {
         std::lock_guard guard(m_impl->mutex);
         if (refusing && m_impl->listenFd >= 0) {
+            // shutdown stops the listening at once, even while the thread still polls the descriptor.
+            shutdown(m_impl->listenFd, SHUT_RDWR);
             close(m_impl->listenFd);
             m_impl->listenFd = -1;
         } else if (!refusing && m_impl->listenFd < 0) {

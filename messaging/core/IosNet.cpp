@@ -91,13 +91,18 @@ public:
         net::HttpRequest request(url);
         request.setTimeout(timeoutSeconds);  // no download cache: every fetch asks the service
         const net::HttpToken token = net::HttpQueue::makeToken();
+        std::shared_ptr<net::HttpQueue> queue;
         {
             std::lock_guard guard(m_mutex);
             if (m_cancelled)
                 return fnd::makeError("msg.allot", 1, "the transport stopped");
+            // Held here, so that a transport stopped at exit can still cancel through it.
+            if (!m_queue)
+                m_queue = net::HttpQueue::named(kAllocationQueue);
+            queue = m_queue;
             m_token = token;
         }
-        auto response = net::HttpQueue::named(kAllocationQueue)->sendSynchronous(request, token);
+        auto response = queue->sendSynchronous(request, token);
         {
             std::lock_guard guard(m_mutex);
             m_token = 0;
@@ -112,11 +117,12 @@ public:
         std::lock_guard guard(m_mutex);
         m_cancelled = true;
         if (m_token != 0)
-            net::HttpQueue::named(kAllocationQueue)->cancel(m_token);
+            m_queue->cancel(m_token);
     }
 
 private:
     std::mutex m_mutex;
+    std::shared_ptr<net::HttpQueue> m_queue;
     net::HttpToken m_token = 0;
     bool m_cancelled = false;
 };
@@ -276,23 +282,18 @@ void IosNet::stop() {
             }
         }
     }
+    // No thread starts once the stop flag is set (checked under m_threadsLock), so one collection is all.
     std::vector<std::thread> threads;
     {
         std::lock_guard guard(m_threadsLock);
         threads.swap(m_workers);
-        // A login thread may start its successor until it sees the stop flag, so collect until none is left.
         for (auto& login : m_loginThreads)
             threads.push_back(std::move(login.thread));
         m_loginThreads.clear();
     }
     for (auto& thread : threads)
-        if (thread.joinable() && thread.get_id() != std::this_thread::get_id())
+        if (thread.joinable())
             thread.join();
-    std::lock_guard guard(m_threadsLock);
-    for (auto& login : m_loginThreads)
-        if (login.thread.joinable())
-            login.thread.join();
-    m_loginThreads.clear();
 }
 
 int IosNet::conntoServer(const char* host, std::uint16_t port, std::uint32_t timeoutSeconds,

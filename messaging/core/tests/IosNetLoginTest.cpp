@@ -330,5 +330,49 @@ TEST_F(LoginTest, AHundredLoginsAndLogoutsLeaveNoDescriptorBehind) {
     EXPECT_EQ(receivedOf(kCmdLogoff).size(), 100u);
 }
 
+TEST_F(LoginTest, AHealthCheckGoesOutOnlyAfterAQuietPeriod) {
+    Client& c = makeClient();
+    c.net->initNet(1);
+    startLogin(c, kBuyer, kBuyerPassword, {server().address()});
+    ASSERT_TRUE(loggedIn(c));
+    const auto healthChecks = [](const auto& all) {
+        return std::count_if(all.begin(), all.end(), [](const auto& m) { return m.cmdid == kCmdHealthCheck; });
+    };
+    c.net->doHealthCheck();
+    m_time->advance(9.5);
+    c.net->doHealthCheck();
+    EXPECT_FALSE(server().waitForReceived([&](const auto& all) { return healthChecks(all) > 0; }, 200));
+    m_time->advance(0.5);
+    c.net->doHealthCheck();
+    EXPECT_TRUE(server().waitForReceived([&](const auto& all) { return healthChecks(all) == 1; }));
+}
+
+TEST_F(LoginTest, LogoutWithoutALoginIdSendsNothingAndDoesNotWait) {
+    Client& c = makeClient();
+    c.net->initNet(1);
+    c.net->logout(1);  // on the manual clock a pause would never end
+    c.net->enterBackLogout();
+    EXPECT_TRUE(m_time->sleeps([](double s) { return s < 1; }).empty());
+    EXPECT_TRUE(server().received().empty());
+}
+
+TEST_F(LoginTest, EnterBackLogoutSendsTheLogoffAndEndsTheWatchdogWithoutReLogin) {
+    Client& c = makeClient();
+    c.net->initNet(1);
+    startLogin(c, kBuyer, kBuyerPassword, {server().address()});
+    ASSERT_TRUE(loggedIn(c));
+    runPumping([&] { c.net->enterBackLogout(); });
+    ASSERT_TRUE(pumpUntil([&] { return !c.net->isLoginThreadExist(); }, 0.05));
+    const auto logoffs = receivedOf(kCmdLogoff);
+    ASSERT_EQ(logoffs.size(), 1u);
+    CImReqLogoff logoff;
+    ASSERT_EQ(logoff.UnpackData(logoffs[0].body), 0);
+    EXPECT_EQ(logoff.loginId, kBuyer);
+    EXPECT_EQ(logoff.logoutType, 0u);
+    pumpUntil([] { return false; }, 1.0, 40);
+    EXPECT_EQ(c.log.count(Delivery::Notification, kUiReLoginSuccess), 0u);
+    EXPECT_EQ(receivedOf(kCmdLoginPw).size(), 1u);
+}
+
 }  // namespace
 }  // namespace zm::msg
