@@ -68,6 +68,11 @@ fnd::Result<std::unique_ptr<SandboxServer>> SandboxServer::start(const SandboxCo
     });
     impl->server.set_payload_max_length(kMaxRequestBodyBytes);
     impl->server.set_keep_alive_max_count(1);  // one request per connection: stopping never waits for idle ones
+    auto messaging = MessagingServer::start(config.services, config.messagingPort);
+    if (!messaging)
+        return messaging.error();
+    impl->messaging = std::move(*messaging);
+    impl->messaging->addAllocationRoute(impl->server);
     addOpenApiEndpoint(impl->server, config.services);
     addGatewayEndpoint(impl->server, config.services);
     addAppServicesEndpoint(impl->server, config.services);
@@ -75,11 +80,6 @@ fnd::Result<std::unique_ptr<SandboxServer>> SandboxServer::start(const SandboxCo
     addTripServiceEndpoint(impl->server, config.services);
     addLotteryEndpoint(impl->server, config.services);
     addSearchPages(impl->server, config.services);
-    auto messaging = MessagingServer::start(config.services, config.messagingPort);
-    if (!messaging)
-        return messaging.error();
-    impl->messaging = std::move(*messaging);
-    impl->messaging->addAllocationRoute(impl->server);
     if (config.port == 0) {
         impl->port = impl->server.bind_to_any_port(impl->host);
     } else if (impl->server.bind_to_port(impl->host, config.port)) {
