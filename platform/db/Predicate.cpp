@@ -360,13 +360,13 @@ private:
     }
 
     bool takeArgument(PredicateExpression& e) {
-        const std::string spec = m_token.text;
+        const std::string placeholder = m_token.text;
         if (m_nextArgument >= m_arguments.size()) {
-            fail("missing argument for " + spec);
+            fail("missing argument for " + placeholder);
             return false;
         }
         const fnd::Value& argument = m_arguments[m_nextArgument++];
-        const char conversion = spec.back();
+        const char conversion = placeholder.back();
         if (conversion == '@') {
             e.constant = argument;
             return true;
@@ -380,7 +380,7 @@ private:
         }
         if (conversion == 'd' || conversion == 'i' || conversion == 'u') {
             if (!argument.isNumber() && !argument.isBool()) {
-                fail(spec + " needs a number");
+                fail(placeholder + " needs a number");
                 return false;
             }
             e.constant = argument.intValue();
@@ -388,13 +388,13 @@ private:
         }
         if (conversion == 'f') {
             if (!argument.isNumber()) {
-                fail(spec + " needs a number");
+                fail(placeholder + " needs a number");
                 return false;
             }
             e.constant = argument.realValue();
             return true;
         }
-        fail("unsupported conversion " + spec);
+        fail("unsupported conversion " + placeholder);
         return false;
     }
 
