@@ -251,6 +251,14 @@ void BettingHelperBase::writeShakeHint(ColouredRunSink& label, std::uint32_t rgb
     label.addLabelText(kShakeHint, rgb, 12);
 }
 
+void BettingHelperBase::writeItemRuns(ColouredRunSink& label, const std::string& separator) const {
+    for (const auto& item : m_bettingItemsArray) {
+        const auto run = item->getAttributedLabelComponentWithColor(colours::kLabelRed);
+        label.addLabelText(run.text, run.rgb, run.fontSize);
+        label.addLabelText(separator, colours::kLabelRed, 12);
+    }
+}
+
 // --- the creator
 
 Ref<BettingHelperBase> BettingCreater::createBettingHelperBase(int lotteryType, int playMethod) {

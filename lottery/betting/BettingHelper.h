@@ -163,6 +163,8 @@ protected:
     std::vector<int> rowCounts() const;
     // Runs of the top label when nothing is selected.
     void writeShakeHint(ColouredRunSink& label, std::uint32_t rgb) const;
+    // Each row's run in red, followed by the separator.
+    void writeItemRuns(ColouredRunSink& label, const std::string& separator) const;
 
     int m_lotteryType = -1;
     std::string m_lotteryName;

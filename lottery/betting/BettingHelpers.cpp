@@ -207,11 +207,7 @@ std::vector<Ref<StakeInfoBase>> BettingHelperQXC::linesOfSelection() const {
 void BettingHelperQXC::resetTopLabelContent(ColouredRunSink& label) {
     label.clearAttributedString();
     if (!isHadSelected()) return writeShakeHint(label, colours::kLabelRed);
-    for (const auto& item : m_bettingItemsArray) {
-        const auto run = item->getAttributedLabelComponentWithColor(colours::kLabelRed);
-        label.addLabelText(run.text, run.rgb, run.fontSize);
-        label.addLabelText(" ", colours::kLabelRed, 12);
-    }
+    writeItemRuns(label, " ");
 }
 
 // --- 3-digit
@@ -633,11 +629,7 @@ StakeRows BettingHelperSSCBase::rowsOfLine(const StakeInfoBase& line, std::int64
 void BettingHelperSSCBase::resetTopLabelContent(ColouredRunSink& label) {
     label.clearAttributedString();
     if (!isHadSelected()) return writeShakeHint(label, colours::kOrange);
-    for (const auto& item : m_bettingItemsArray) {
-        const auto run = item->getAttributedLabelComponentWithColor(colours::kLabelRed);
-        label.addLabelText(run.text, run.rgb, run.fontSize);
-        label.addLabelText("  ", colours::kLabelRed, 12);
-    }
+    writeItemRuns(label, "  ");
 }
 
 // --- eleven-choose-five
