@@ -77,6 +77,10 @@ void LotteryError::showAlertWithDefMsg(const std::optional<std::string>& default
     showAlertWithDic(&messages);
 }
 
+void showLotteryAlert(const std::string& message) {
+    ui::AlertView::create("温馨提示", message, {}, std::string(kAlertButton))->show();
+}
+
 void showSelfClosingAlert(const std::string& message, double seconds) {
     auto alert = ui::AlertView::create(kAlertTitle, message, {}, std::nullopt);
     alert->show();

@@ -67,6 +67,10 @@ private:
     std::variant<T, LotteryError> m_v;
 };
 
+// The lottery screens' plain notice: "温馨提示", the message and the one button "确定". It stands in for the
+// application's own alert until that exists.
+void showLotteryAlert(const std::string& message);
+
 // An alert titled "提示" with no button that closes itself after the given seconds (main loop).
 void showSelfClosingAlert(const std::string& message, double seconds);
 
