@@ -1,6 +1,7 @@
 #include "messaging/services/DataEnvironment.h"
 
 #include "messaging/core/store/StoreAccess.h"
+#include "messaging/services/BuddyBizHelper.h"
 #include "messaging/services/DataCacheManager.h"
 #include "messaging/services/Utils.h"
 #include "platform/db/Predicate.h"
@@ -383,21 +384,11 @@ bool DataEnvironment::isUserBindedPhoneNumber() {
 }
 
 std::string DataEnvironment::getUserDisplayNameById(const std::string& userId) {
-    if (auto person = firstObject("Person", "user_id", userId)) {
-        const std::string name = person->value("name").stringValue();
-        const std::string remark = person->value("comments").stringValue();
-        const std::string shown = remark.empty() ? name : name + "(" + remark + ")";
-        if (!shown.empty()) return shown;
-    }
-    return withoutSite(userId);
+    return BuddyBizHelper(*this).getUserDisplayNameById(userId);
 }
 
 std::string DataEnvironment::getQuilloUserDisplayNameById(const std::string& userId) {
-    if (auto person = firstObject("QXPerson", "zm_id", userId)) {
-        const std::string nick = person->value("zm_nick").stringValue();
-        if (!nick.empty()) return nick;
-    }
-    return withoutSite(userId);
+    return BuddyBizHelper(*this).getQuilloUserDisplayNameById(userId);
 }
 
 }  // namespace zm::msg

@@ -52,6 +52,8 @@ public:
     static constexpr std::size_t kMaxLoginUsers = 5;
     // Length of the site prefix of a messaging user id.
     static constexpr std::size_t kSitePrefixLength = 8;
+    // A messaging id without its site prefix when it is longer than the prefix, else as it is.
+    static std::string withoutSite(const std::string& userId);
 
     // The one instance, made on first use over the shared store manager, which it installs itself into.
     static rt::Ref<DataEnvironment> sharedDataEnvironment();
@@ -140,6 +142,7 @@ public:
     bool needPlayMessageSound();
     bool needPlayMessageVibrate();
     bool isUserBindedPhoneNumber();
+    // The contact store helper's display names (BuddyBizHelper).
     std::string getUserDisplayNameById(const std::string& userId);
     std::string getQuilloUserDisplayNameById(const std::string& userId);
 
@@ -148,7 +151,6 @@ private:
     bool userInfoFlag(const char* attribute);
     rt::Ref<db::ManagedObject> firstObject(const char* entity, const char* idKey, const std::string& userId);
     void editLoginUsers(const std::function<void(fnd::Array&)>& edit);
-    static std::string withoutSite(const std::string& userId);
 
     QNManagedObjectContextManager& m_manager;
     std::function<void()> m_cacheClearer;

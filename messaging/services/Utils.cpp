@@ -11,6 +11,7 @@
 #include "platform/security/Random.h"
 
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -102,7 +103,16 @@ bool Utils::iszEzevo() { return fnd::Device::current().model().rfind("Phon", 0) 
 
 std::uint32_t Utils::getSecondsSince1970() { return static_cast<std::uint32_t>(std::floor(fnd::now())); }
 
-bool Utils::isNetworkAvailable() { return net::Reachability::reachabilityForInternetConnection()->isReachable(); }
+bool Utils::isNetworkAvailableFlags(std::uint32_t* flags) {
+    const bool reachable = net::Reachability::reachabilityForInternetConnection()->isReachable();
+    if (flags) *flags = reachable ? kReachableFlag : 0;
+    return reachable;
+}
+
+bool Utils::isNetworkAvailable() {
+    std::uint32_t flags = 0;
+    return isNetworkAvailableFlags(&flags);
+}
 
 // --- strings ---
 
@@ -121,6 +131,21 @@ std::optional<std::string> Utils::stableStringWithUTF8String(std::string_view by
     if (!isValidUtf8(text)) return std::nullopt;
     return std::string(text);
 }
+
+namespace {
+
+std::string letters(char first) {
+    std::string set;
+    for (char c = first; c < first + 26; ++c) set += c;
+    return set;
+}
+
+std::atomic<std::uint64_t> g_debugErroInfoCalls{0};
+
+}  // namespace
+
+std::string Utils::englishUppercaseLettersSet() { return letters('A'); }
+std::string Utils::englishLowercaseLettersSet() { return letters('a'); }
 
 std::string Utils::encodeURL(std::string_view text) { return fnd::percentEscape(text, ""); }
 
@@ -175,5 +200,10 @@ std::string Utils::getTimeIntervalDesc(fnd::Date date, fnd::Date reference) {
     if (distance < 60) return "1分钟内";
     return std::to_string(distance / 60) + "分钟前";
 }
+
+// --- hooks ---
+
+void Utils::debugErroInfo(const fnd::Value&) { ++g_debugErroInfoCalls; }
+std::uint64_t Utils::debugErroInfoCount() { return g_debugErroInfoCalls.load(); }
 
 }  // namespace zm::msg

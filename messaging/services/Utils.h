@@ -1,7 +1,8 @@
 #pragma once
 // Small services the messaging kit shares: digests in the text form the kit sends and stores, new UUIDs,
 // device identifiers, URL encoding, UTF-8 byte strings for the message encoder and date texts for
-// conversation lists. Stateless and safe on any thread.
+// conversation lists, and the pinyin readings, search texts and section initials of contact names.
+// Stateless and safe on any thread.
 
 #include "platform/foundation/Date.h"
 #include "platform/foundation/TextEncoding.h"
@@ -11,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace zm::msg {
 
@@ -39,6 +41,13 @@ public:
     static std::string getTTIDString();
     static bool iszEzevo();
     static std::uint32_t getSecondsSince1970();
+    // Neither can be read on this platform: always none.
+    static std::optional<std::string> getIMEI() { return std::nullopt; }
+    static std::optional<std::string> getSerialNumber() { return std::nullopt; }
+    // The "reachable" bit of the network flags.
+    static constexpr std::uint32_t kReachableFlag = 2;
+    // Whether the internet is reachable; the flags (kReachableFlag or 0) go to `flags` when given.
+    static bool isNetworkAvailableFlags(std::uint32_t* flags);
     static bool isNetworkAvailable();
 
     // --- strings ---
@@ -48,12 +57,33 @@ public:
     static std::optional<std::string> stableStringWithUTF8String(std::string_view bytes);
     // Text from exactly `bytes`; none when they are not valid UTF-8.
     static std::optional<std::string> stableStringWithUTF8String(std::string_view bytes, std::size_t length);
+    // "A" to "Z" and "a" to "z".
+    static std::string englishUppercaseLettersSet();
+    static std::string englishLowercaseLettersSet();
     // Escapes what may not stand in a URL, leaving reserved characters as they are.
     static std::string encodeURL(std::string_view text);
     // Escapes the text in `encoding` so that it can stand as one query value (reserved characters
     // included); none when the text has no form in that encoding.
     static std::optional<std::string> urlEncode(std::string_view text,
                                                 fnd::TextEncoding encoding = fnd::TextEncoding::Utf8);
+
+    // --- pinyin (UtilsPinyin.cpp) ---
+    // Characters of the kit's view that have several readings, and readings per character, at most.
+    static constexpr std::size_t kMaxMultiReadingCharacters = 164;
+    static constexpr std::size_t kMaxReadings = 3;
+    // Spellings a search text holds at most; beyond it further characters add their first reading only.
+    static constexpr std::size_t kMaxSearchSpellings = 256;
+    // The readings of one character, first reading first; outside U+4E00-U+9FA5 (or without a reading)
+    // the character itself.
+    static std::vector<std::string> findPinyin(char16_t character);
+    // The section initial of the text's first character: "A"-"Z" from its first reading, "^" for a
+    // Chinese character without a Latin reading, else the character itself; none for "".
+    static std::optional<std::string> getPinyinCapChar(std::string_view text);
+    // Every spelling of the text, one line each: full pinyin, a tab, the initials ("changhang\tch\n...").
+    static std::string getPinyinLookforString(std::string_view text);
+    // The search field to store for `name`: the name's search text, appended to an existing field that
+    // holds a single spelling; a field of several lines stays as it is.
+    static std::string genNewSearchField(const std::optional<std::string>& existing, std::string_view name);
 
     // --- dates, on the current calendar and time zone ---
     // "yyyy<sep>MM<sep>dd" (or "MM<sep>dd" without the year); the separator defaults to "-".
@@ -68,6 +98,15 @@ public:
     // The conversation-list time of `date` seen from `reference`: within a minute, minutes ago, the hour
     // and minute, or the month and day of another day.
     static std::string getTimeIntervalDesc(fnd::Date date, fnd::Date reference);
+
+    // --- hooks ---
+    // Called by the web requests with what went wrong in an answer; counts the calls (a breakpoint goes
+    // here). The information is never logged: it may hold a whole answer.
+    static void debugErroInfo(const fnd::Value& information);
+    static std::uint64_t debugErroInfoCount();
+
+private:
+    static std::vector<std::string> readingsOf(char32_t character);
 };
 
 }  // namespace zm::msg

@@ -97,10 +97,16 @@ TEST_F(UtilsAppTest, DeviceIdentifiersComeFromTheHardwareAddress) {
 }
 
 TEST_F(UtilsAppTest, NetworkAvailabilityReadsReachability) {
+    std::uint32_t flags = 99;
     net::Reachability::setStatusForTesting(net::NetworkStatus::NotReachable);
     EXPECT_FALSE(Utils::isNetworkAvailable());
+    EXPECT_FALSE(Utils::isNetworkAvailableFlags(&flags));
+    EXPECT_EQ(flags, 0u);
     net::Reachability::setStatusForTesting(net::NetworkStatus::ReachableViaWWAN);
     EXPECT_TRUE(Utils::isNetworkAvailable());
+    EXPECT_TRUE(Utils::isNetworkAvailableFlags(&flags));
+    EXPECT_EQ(flags, Utils::kReachableFlag);
+    EXPECT_TRUE(Utils::isNetworkAvailableFlags(nullptr));
     net::Reachability::setStatusForTesting(std::nullopt);
 }
 
@@ -110,6 +116,16 @@ TEST(UtilsTest, UrlEncodingEscapesReservedCharactersOnlyForQueryValues) {
     EXPECT_EQ(Utils::urlEncode("张 x", fnd::TextEncoding::GBK), "%D5%C5%20x");
     EXPECT_FALSE(Utils::urlEncode("\xE2\x82\xAC", fnd::TextEncoding::Latin1));
     EXPECT_EQ(Utils::encodeURL("a b/c?d=张"), "a%20b/c?d=%E5%BC%A0");
+}
+
+TEST(UtilsTest, LetterSetsAndUnreadableIdentifiers) {
+    EXPECT_EQ(Utils::englishUppercaseLettersSet(), "ABCDEFGHIJKLMNOPQRSTUVWXYZ");
+    EXPECT_EQ(Utils::englishLowercaseLettersSet(), "abcdefghijklmnopqrstuvwxyz");
+    EXPECT_FALSE(Utils::getIMEI());
+    EXPECT_FALSE(Utils::getSerialNumber());
+    const auto before = Utils::debugErroInfoCount();
+    Utils::debugErroInfo(fnd::Value("bad answer"));
+    EXPECT_EQ(Utils::debugErroInfoCount(), before + 1);
 }
 
 TEST(UtilsTest, Utf8ByteStringsEndAtTheirNul) {
