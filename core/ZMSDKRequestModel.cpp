@@ -36,6 +36,18 @@ void ZMSDKRequestModel::setRYXRequestSelectors(const rt::Ref<rt::Object>& object
     request->setRequestDidFailedSelector(kFailSelector);
 }
 
+void ZMSDKRequestModel::sendModelRequest(const rt::Ref<RYXRequest>& request) {
+    request->setDelegate(shared_from_this());
+    setRYXRequestSelectors(request);
+    m_sentRequest = request;
+    request->sendRequest();
+}
+
+bool ZMSDKRequestModel::hasRequestInFlight() const {
+    auto request = m_sentRequest.lock();
+    return request && request->isRequesting();
+}
+
 bool ZMSDKRequestModel::hasNextPage() const {
     return m_totalCount > 0 &&
            static_cast<std::uint64_t>(m_currentPage) * pageSize() < static_cast<std::uint64_t>(m_totalCount);

@@ -26,6 +26,8 @@ class ClassDescription;
 
 namespace zm {
 
+class RYXRequest;
+
 class ZMSDKRequestModel : public ui::Model {
 public:
     friend struct ui::Access;
@@ -73,9 +75,15 @@ public:
 
 protected:
     ZMSDKRequestModel() = default;
+    // Makes this model the request's delegate, points the request's selectors at it and sends it.
+    void sendModelRequest(const rt::Ref<RYXRequest>& request);
+    // Whether the last request sent by sendModelRequest is still under way: from the send on, where
+    // isLoading waits for the exchange's start.
+    bool hasRequestInFlight() const;
 
 private:
     rt::Ref<rt::Object> m_loadingRequest;
+    rt::Weak<RYXRequest> m_sentRequest;
     std::optional<fnd::Date> m_requestStartedTime;
     std::optional<fnd::Date> m_loadedTime;
     std::uint32_t m_currentPage = 0;

@@ -3,6 +3,7 @@
 #include "sandbox/LoginApis.h"
 #include "sandbox/ServiceConfig.h"
 #include "sandbox/ShoppingApis.h"
+#include "sandbox/ShopperStore.h"
 #include "sandbox/TraceUpload.h"
 
 #include "platform/foundation/Json.h"
@@ -42,7 +43,7 @@ std::string expectedSignature(const ServiceConfig& config, const httplib::Params
 }
 
 fnd::Value answer(const ServiceConfig& config, const httplib::Params& params,
-                  const std::string& resources) {
+                  const std::string& resources, ShopperStore& shoppers) {
     if (config.appKey.empty() || param(params, "appKey") != config.appKey)
         return failure("ERR_APPKEY_INVALID::app key invalid");
     const std::string api = param(params, "api");
@@ -66,6 +67,10 @@ fnd::Value answer(const ServiceConfig& config, const httplib::Params& params,
         return *computed;
     if (std::optional<fnd::Value> computed = answerShoppingApi(config, api, data, param(params, "v")))
         return *computed;
+    if (account) {
+        if (std::optional<fnd::Value> computed = shoppers.answer(api, data, param(params, "v"), *account))
+            return *computed;
+    }
 
     fnd::Value result = fnd::Value::dictionary();
     const fnd::Value* ret = fixture->find("ret");
@@ -80,7 +85,9 @@ fnd::Value answer(const ServiceConfig& config, const httplib::Params& params,
 }  // namespace
 
 void addGatewayEndpoint(httplib::Server& server, const ServiceConfig& config) {
-    auto handler = [config](const httplib::Request& request, httplib::Response& response) {
+    // The carts and favourites live as long as the server.
+    auto shoppers = std::make_shared<ShopperStore>(config);
+    auto handler = [config, shoppers](const httplib::Request& request, httplib::Response& response) {
         // A multipart post carries its fields as parts; the binary "resources" part is the tracking upload.
         httplib::Params params = request.params;
         std::string resources;
@@ -90,7 +97,7 @@ void addGatewayEndpoint(httplib::Server& server, const ServiceConfig& config) {
             else
                 params.emplace(name, part.content);
         }
-        response.set_content(fnd::Json::write(answer(config, params, resources)), "application/json;charset=UTF-8");
+        response.set_content(fnd::Json::write(answer(config, params, resources, *shoppers)), "application/json;charset=UTF-8");
     };
     server.Get(kGatewayPath, handler);
     server.Post(kGatewayPath, handler);

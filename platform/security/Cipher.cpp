@@ -81,18 +81,19 @@ fnd::Status checkGcmArguments(ByteView key, ByteView nonce, std::size_t length) 
 
 }  // namespace
 
-fnd::Result<Bytes> aes128CbcEncrypt(ByteView key, ByteView iv, ByteView plaintext) {
+fnd::Result<Bytes> aes128CbcEncrypt(ByteView key, ByteView iv, ByteView plaintext, CbcPadding padding) {
     if (auto status = checkCbcArguments(key, iv); !status)
         return status.error();
-    return run(EVP_aes_128_cbc(), key, iv, plaintext, true, true);
+    return run(EVP_aes_128_cbc(), key, iv, plaintext, true, padding == CbcPadding::Pkcs7);
 }
 
-fnd::Result<Bytes> aes128CbcDecrypt(ByteView key, ByteView iv, ByteView ciphertext) {
+fnd::Result<Bytes> aes128CbcDecrypt(ByteView key, ByteView iv, ByteView ciphertext, CbcPadding padding) {
     if (auto status = checkCbcArguments(key, iv); !status)
         return status.error();
-    if (ciphertext.empty() || ciphertext.size() % kAesBlockLength != 0)
+    const bool padded = padding == CbcPadding::Pkcs7;
+    if ((padded && ciphertext.empty()) || ciphertext.size() % kAesBlockLength != 0)
         return error(kErrorBadPadding, "ciphertext is not a whole number of blocks");
-    return run(EVP_aes_128_cbc(), key, iv, ciphertext, false, true);
+    return run(EVP_aes_128_cbc(), key, iv, ciphertext, false, padded);
 }
 
 fnd::Result<GcmSealed> aes256GcmSeal(ByteView key, ByteView nonce, ByteView plaintext, ByteView aad) {

@@ -15,10 +15,16 @@ inline constexpr std::size_t kGcmTagLength = 16;
 inline constexpr std::size_t kDesKeyLength = 8;
 inline constexpr std::size_t kDesBlockLength = 8;
 
+// PKCS#7 (always a padding block, also after a whole number of blocks) or none (the input must then be a
+// whole number of blocks, else the cipher fails).
+enum class CbcPadding { Pkcs7, None };
+
 // key 16 bytes, iv 16 bytes. Decrypting refuses a length that is not a whole number of blocks and a
 // final block whose padding is not valid.
-fnd::Result<Bytes> aes128CbcEncrypt(ByteView key, ByteView iv, ByteView plaintext);
-fnd::Result<Bytes> aes128CbcDecrypt(ByteView key, ByteView iv, ByteView ciphertext);
+fnd::Result<Bytes> aes128CbcEncrypt(ByteView key, ByteView iv, ByteView plaintext,
+                                    CbcPadding padding = CbcPadding::Pkcs7);
+fnd::Result<Bytes> aes128CbcDecrypt(ByteView key, ByteView iv, ByteView ciphertext,
+                                    CbcPadding padding = CbcPadding::Pkcs7);
 
 struct GcmSealed {
     Bytes ciphertext;  // as long as the plaintext

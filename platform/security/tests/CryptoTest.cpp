@@ -112,6 +112,20 @@ TEST(CipherTest, Aes128CbcRefusesBadPaddingAndBadArguments) {
     EXPECT_EQ(sec::aes128CbcEncrypt(key, sec::Bytes(8, 1), "x").error().code, sec::kErrorInvalidArgument);
 }
 
+TEST(CipherTest, Aes128CbcWithoutPaddingTakesWholeBlocksOnly) {
+    const sec::Bytes key = fromHex("2b7e151628aed2a6abf7158809cf4f3c");
+    const sec::Bytes iv = fromHex("000102030405060708090a0b0c0d0e0f");
+    auto sealed = sec::aes128CbcEncrypt(key, iv, fromHex("6bc1bee22e409f96e93d7e117393172a"), sec::CbcPadding::None);
+    ASSERT_TRUE(sealed.ok());
+    EXPECT_EQ(sec::hexLower(*sealed), "7649abac8119b246cee98e9b12e9197d");
+    auto opened = sec::aes128CbcDecrypt(key, iv, *sealed, sec::CbcPadding::None);
+    ASSERT_TRUE(opened.ok());
+    EXPECT_EQ(sec::hexLower(*opened), "6bc1bee22e409f96e93d7e117393172a");
+    EXPECT_TRUE(sec::aes128CbcEncrypt(key, iv, "", sec::CbcPadding::None)->empty());
+    EXPECT_FALSE(sec::aes128CbcEncrypt(key, iv, "not sixteen", sec::CbcPadding::None).ok());
+    EXPECT_FALSE(sec::aes128CbcDecrypt(key, iv, sec::Bytes(17, 1), sec::CbcPadding::None).ok());
+}
+
 TEST(CipherTest, Aes256GcmKnownVectorsAndTagCheck) {
     const sec::Bytes key(32, 0), nonce(12, 0);
     auto empty = sec::aes256GcmSeal(key, nonce, "");

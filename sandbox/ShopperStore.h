@@ -1,0 +1,64 @@
+#pragma once
+// What the sandbox keeps per account while it runs: the cart and the favourites, seeded from
+// fixtures/shoppers.json when the account first asks, and answered by the gateway APIs
+//   "kgw.trade.queryBagList"                  the cart ("bagList": valid groups and the invalid group);
+//   "kgw.trade.queryBagQuantity"              "valid" and "invalid" line counts;
+//   "kgw.trade.updateBagCount"                one valid line's quantity (1 to its stock), "relatedGroup";
+//   "kgw.trade.deleteBag"                     one line, "relatedGroup";
+//   "kgw.trade.batchDelBag"                   "delList" (POST, "v" "1.0"), "relatedGroupList";
+//   "kgw.trade.bagToFavor"                    "favorList" (POST, "v" "1.0"): valid lines into the item
+//                                             favourites, "relList" and "favList"; the fixture's refused
+//                                             items stay in the cart with a failure entry;
+//   "kgw.trade.addBag"                        an item of the catalogue (and unit) into its shop's group;
+//   "kgw.favorite.checkUserCollect"           ("v" "1.0") "isCollect" of an item ("type" "1") or shop ("0");
+//   "com.zumaro.favorite.api.addCollect"      adds one; "...deleteCollect" removes one by "infoId" (the id
+//                                             followed by the type digit).
+// Lines are rendered from the catalogue (title, picture, prices, shop, unit text, stock). A promotion
+// group of the fixture lowers its lines' unit prices once the group holds enough units; change answers
+// carry the changed group as the service does: its id ("0" for the invalid group), its promotion text
+// and every line's prices.
+//
+// One store per sandbox server; requests arrive on the server's threads, so every call takes the lock.
+
+#include "platform/foundation/Value.h"
+#include "sandbox/ServiceConfig.h"
+
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace zm::sandbox {
+
+class Catalogue;
+
+class ShopperStore {
+public:
+    explicit ShopperStore(const ServiceConfig& config);
+    ~ShopperStore();
+
+    // The whole gateway answer ("ret" and "data") of one of the APIs above for the account; none for any
+    // other API.
+    std::optional<fnd::Value> answer(const std::string& api, const fnd::Value& data, const std::string& version,
+                                     const SandboxAccount& account);
+
+    // The account's cart lines with these ids, in the order asked (unknown ids are skipped): each a line
+    // object of the list answer with "valid" (bool) and "groupId" added. For the order built from the cart.
+    std::vector<fnd::Value> cartLines(const std::string& nick, const std::vector<std::string>& cartIds);
+
+    // One account's cart and favourites (defined in the .cpp).
+    struct Shopper;
+
+private:
+    Shopper& shopper(const std::string& nick);
+
+    ServiceConfig m_config;
+    std::shared_ptr<const Catalogue> m_catalogue;
+    fnd::Value m_fixture;
+    std::mutex m_mutex;
+    std::map<std::string, std::unique_ptr<Shopper>> m_shoppers;
+};
+
+}  // namespace zm::sandbox
