@@ -87,6 +87,24 @@ public:
         return *this;
     }
 
+    // A property kept in a form of the class's own (a colour, a rectangle): get answers it as a value,
+    // set converts a value and ignores one it cannot read.
+    template <class Get, class Set>
+        requires std::is_invocable_r_v<fnd::Value, Get, const T&> && std::is_invocable_v<Set, T&, const fnd::Value&>
+    ClassDescription& addValue(std::string name, Get get, Set set) {
+        m_class.addProperty(Property(
+            std::move(name), PropertyKind::Value, false, {},
+            [set](Object& target, const fnd::Value& value, const Property&) {
+                if (T* self = dynamic_cast<T*>(&target))
+                    set(*self, value);
+            },
+            [get](const Object& target) {
+                const T* self = dynamic_cast<const T*>(&target);
+                return self ? fnd::Value(get(*self)) : fnd::Value();
+            }));
+        return *this;
+    }
+
     // A selector: a member function of T with 0-2 arguments. Each argument converts from its value like a
     // property of its type (a null argument gives the type's empty value); the result, when there is
     // one, is answered as a value.

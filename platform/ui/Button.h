@@ -18,6 +18,7 @@ public:
     static Ref<Button> buttonWithType(ButtonType type);
     static Ref<Button> create(gfx::Rect frame = {});
     std::string className() const override { return "Button"; }
+    static void describeClass(rt::ClassDescription<Button>& d);
     void drawRect(gfx::GraphicsContext& ctx, const gfx::Rect& rect) override;
     std::string displayedText() const override { return currentTitle(); }
 

@@ -42,6 +42,7 @@ public:
     friend struct ui::Access;
     static Ref<Control> create(gfx::Rect frame = {}) { return makeRef<Control>(frame); }
     std::string className() const override { return "Control"; }
+    static void describeClass(rt::ClassDescription<Control>& d);
 
     bool isEnabled() const { return m_enabled; }
     virtual void setEnabled(bool enabled);

@@ -20,6 +20,7 @@ public:
     static Ref<ImageView> createWithImage(gfx::ImageRef image);
     ~ImageView() override;
     std::string className() const override { return "ImageView"; }
+    static void describeClass(rt::ClassDescription<ImageView>& d);
     void drawRect(gfx::GraphicsContext& ctx, const gfx::Rect& rect) override;
 
     const gfx::ImageRef& image() const { return m_image; }

@@ -15,6 +15,7 @@ public:
     friend struct ui::Access;
     static Ref<Label> create(gfx::Rect frame = {}) { return makeRef<Label>(frame); }
     std::string className() const override { return "Label"; }
+    static void describeClass(rt::ClassDescription<Label>& d);
     void drawRect(gfx::GraphicsContext& ctx, const gfx::Rect& rect) override;
     std::string displayedText() const override { return m_text; }
 

@@ -2,7 +2,9 @@
 
 #include "platform/net/HttpQueue.h"
 #include "platform/net/HttpResponse.h"
+#include "platform/foundation/MainLoop.h"
 #include "platform/ui/RequestQueue.h"
+#include "platform/ui/URLCache.h"
 
 #include <utility>
 
@@ -38,7 +40,7 @@ std::string URLRequestModel::cacheKeyForRequest(const net::HttpRequest& request)
     return key;
 }
 
-void URLRequestModel::load(ModelCachePolicy, bool more) {
+void URLRequestModel::load(ModelCachePolicy cachePolicy, bool more) {
     if (isLoading())
         return;
     std::optional<net::HttpRequest> request = requestForLoad(more);
@@ -50,6 +52,16 @@ void URLRequestModel::load(ModelCachePolicy, bool more) {
     m_loadingMore = more;
     m_sentTime = fnd::Date::now();
     m_sentCacheKey = cacheKeyForRequest(*request);
+    if (answerFromCache(*request, cachePolicy))
+        return;
+    if (!(cachePolicy & ModelCachePolicyNetwork) && m_cacheExpirationAge != 0) {
+        requestDidFailLoadWithError(
+            fnd::makeError(kURLRequestErrorDomain, kURLRequestNotCachedError, "nothing cached for the request"));
+        return;
+    }
+    const bool toMemory = m_cacheExpirationAge != 0 && (cachePolicy & ModelCachePolicyMemory);
+    const bool toDisk = m_cacheExpirationAge != 0 && (cachePolicy & ModelCachePolicyDisk);
+    const std::string key = m_sentCacheKey;
     const std::uint64_t generation = ++m_generation;
     Weak<URLRequestModel> weak = self;
     // The model as it is now, or null when it is gone or this exchange is no longer its current one.
@@ -62,10 +74,12 @@ void URLRequestModel::load(ModelCachePolicy, bool more) {
         if (auto model = current())
             model->requestDidStartLoad();
     };
-    handlers.finished = [current](const net::HttpResponse& response) {
+    handlers.finished = [current, toMemory, toDisk, key](const net::HttpResponse& response) {
         auto model = current();
         if (!model)
             return;
+        if (isSuccessStatus(response.statusCode) && (toMemory || toDisk))
+            URLCache::shared()->storeData(response.body, key, toMemory, toDisk);
         if (isSuccessStatus(response.statusCode))
             model->requestDidFinishLoad(response);
         else
@@ -78,6 +92,34 @@ void URLRequestModel::load(ModelCachePolicy, bool more) {
     net::HttpCaller caller;
     caller.owner = std::weak_ptr<const void>(weak);
     m_loadingToken = requestQueue()->send(std::move(*request), std::move(handlers), std::move(caller));
+}
+
+bool URLRequestModel::answerFromCache(const net::HttpRequest& request, ModelCachePolicy cachePolicy) {
+    const bool fromMemory = cachePolicy & ModelCachePolicyMemory;
+    const bool fromDisk = cachePolicy & ModelCachePolicyDisk;
+    if (m_cacheExpirationAge == 0 || request.method() != "GET" || (!fromMemory && !fromDisk))
+        return false;
+    auto stored = URLCache::shared()->dataForURL(m_sentCacheKey, m_cacheExpirationAge, fromMemory, fromDisk);
+    if (!stored)
+        return false;
+    net::HttpResponse response;
+    response.statusCode = 200;
+    response.body = std::move(*stored);
+    response.url = request.url();
+    response.fromCache = true;
+    // A token of its own marks the model as loading until the answer is reported.
+    m_loadingToken = net::HttpQueue::makeToken();
+    const std::uint64_t generation = ++m_generation;
+    Weak<URLRequestModel> weak = std::static_pointer_cast<URLRequestModel>(weak_from_this().lock());
+    fnd::MainLoop::main().post([weak, generation, response = std::move(response)] {
+        auto model = weak.lock();
+        if (!model || model->m_generation != generation)
+            return;
+        model->requestDidStartLoad();
+        if (model->m_generation == generation)
+            model->requestDidFinishLoad(response);
+    });
+    return true;
 }
 
 void URLRequestModel::cancel() {

@@ -1,11 +1,14 @@
 #pragma once
 // A rectangular area of the screen: geometry, subviews, appearance, layout and display requests, hit
 // testing and coordinate conversion. A view owns its subviews; its superview is a Weak link.
+// Views take part in the runtime (rt::Object): documents make them by class name and set their
+// properties by key (ViewProperties.cpp lists the keys and their value forms).
 
 #include "platform/graphics/Color.h"
 #include "platform/graphics/Geometry.h"
 #include "platform/graphics/GraphicsContext.h"
 #include "platform/graphics/Image.h"
+#include "platform/runtime/Object.h"
 #include "platform/ui/Layer.h"
 #include "platform/ui/Responder.h"
 
@@ -13,6 +16,11 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+namespace rt {
+template <class T>
+class ClassDescription;
+}
 
 namespace ui {
 
@@ -32,11 +40,22 @@ enum AutoresizingMask : unsigned {
 
 using ContentMode = gfx::ContentMode;
 
-class View : public Responder, public std::enable_shared_from_this<View> {
+class View : public Responder, public rt::Object {
 public:
     friend struct ui::Access;
     static Ref<View> create(gfx::Rect frame = {}) { return makeRef<View>(frame); }
     ~View() override;
+    static void describeClass(rt::ClassDescription<View>& d);
+
+    // The view itself as a view (the runtime's own answers the object).
+    Ref<View> shared_from_this() { return std::static_pointer_cast<View>(rt::Object::shared_from_this()); }
+    Ref<const View> shared_from_this() const {
+        return std::static_pointer_cast<const View>(rt::Object::shared_from_this());
+    }
+    Weak<View> weak_from_this() { return std::static_pointer_cast<View>(rt::Object::weak_from_this().lock()); }
+    Weak<const View> weak_from_this() const {
+        return std::static_pointer_cast<const View>(rt::Object::weak_from_this().lock());
+    }
 
     virtual std::string className() const { return "View"; }
     // The text a person reads on this view ("" for none); the test driver finds views by it.

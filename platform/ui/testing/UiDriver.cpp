@@ -8,6 +8,9 @@
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/MenuController.h"
 #include "platform/ui/Renderer.h"
+#include "platform/ui/StyleSheet.h"
+#include "platform/ui/URLCache.h"
+#include "platform/ui/URLImageView.h"
 
 #include <gtest/gtest.h>
 
@@ -261,6 +264,9 @@ static void resetToolkit() {
     Animation::clearRecorded();
     Animation::setAnimationsEnabled(true);
     MenuController::sharedMenuController().resetForTesting();
+    URLImageView::cancelAllLoads();
+    URLCache::resetShared();
+    StyleSheet::setGlobalStyleSheet(nullptr);
 }
 
 void UiTest::SetUp() {
@@ -268,29 +274,59 @@ void UiTest::SetUp() {
     resetToolkit();
 }
 
-void UiTest::TearDown() {
+// Leaves a picture of the key window of a failing test where ZM_UI_SCREENSHOT_DIR says.
+static void screenshotOfFailure() {
     const char* folder = std::getenv(kFailureScreenshotFolderVariable);
-    if (folder && *folder && HasFailure()) {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = std::string(info->test_suite_name()) + "." + info->name();
-        for (char& c : name)
-            if (c == '/')
-                c = '_';  // parameterised names
-        const std::string path = std::string(folder) + "/" + name + ".png";
-        if (auto written = screenshot(path); written)
-            std::fprintf(stderr, "screenshot of the failing test: %s\n", path.c_str());
-        else
-            std::fprintf(stderr, "no screenshot of the failing test: %s\n", written.error().message.c_str());
-    }
+    if (!folder || !*folder || !::testing::Test::HasFailure())
+        return;
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = std::string(info->test_suite_name()) + "." + info->name();
+    for (char& c : name)
+        if (c == '/')
+            c = '_';  // parameterised names
+    const std::string path = std::string(folder) + "/" + name + ".png";
+    if (auto written = screenshot(path); written)
+        std::fprintf(stderr, "screenshot of the failing test: %s\n", path.c_str());
+    else
+        std::fprintf(stderr, "no screenshot of the failing test: %s\n", written.error().message.c_str());
+}
+
+static Ref<Window> makeKeyWindow() {
+    auto window = Window::create();
+    window->makeKeyAndVisible();
+    return window;
+}
+
+void UiTest::TearDown() {
+    screenshotOfFailure();
     loop().runUntilIdle();
     resetToolkit();
     zmtest::LoopTest::TearDown();
 }
 
-Ref<Window> UiTest::makeWindow() {
-    auto window = Window::create();
-    window->makeKeyAndVisible();
-    return window;
+Ref<Window> UiTest::makeWindow() { return makeKeyWindow(); }
+
+void ScreenTest::SetUp() {
+    zmtest::AppTest::SetUp();
+    resetToolkit();
+}
+
+void ScreenTest::TearDown() {
+    screenshotOfFailure();
+    loop().runUntilIdle();
+    resetToolkit();
+    if (m_server)
+        m_server->stop();
+    m_server.reset();
+    zmtest::AppTest::TearDown();
+}
+
+Ref<Window> ScreenTest::makeWindow() { return makeKeyWindow(); }
+
+zmtest::TestHttpServer& ScreenTest::server() {
+    if (!m_server)
+        m_server = std::make_unique<zmtest::TestHttpServer>();
+    return *m_server;
 }
 
 }  // namespace ui::testing

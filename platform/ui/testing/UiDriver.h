@@ -5,7 +5,9 @@
 // view's delegate. Alerts and action sheets on screen can be read and answered.
 
 #include "platform/foundation/Result.h"
+#include "platform/testing/AppTest.h"
 #include "platform/testing/LoopTest.h"
+#include "platform/testing/TestHttpServer.h"
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/GestureRecognizer.h"
@@ -15,6 +17,7 @@
 #include "platform/ui/Window.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -80,6 +83,20 @@ protected:
     void TearDown() override;
     // A key, visible window of the whole screen.
     Ref<Window> makeWindow();
+};
+
+// A screen test: the toolkit reset as in UiTest, with the application data folder, bundle and settings
+// of zmtest::AppTest (so caches and files stay in the test's own folder) and a loopback test server.
+class ScreenTest : public zmtest::AppTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    Ref<Window> makeWindow();
+    // Started on first use, stopped after the test.
+    zmtest::TestHttpServer& server();
+
+private:
+    std::unique_ptr<zmtest::TestHttpServer> m_server;
 };
 
 }  // namespace ui::testing

@@ -1,0 +1,242 @@
+#include "platform/ui/StyledViews.h"
+
+#include "platform/ui/PropertyForms.h"
+#include "platform/ui/StyleSheet.h"
+#include "platform/ui/Styles.h"
+#include "platform/ui/URLCache.h"
+#include "platform/ui/URLImageView.h"
+
+namespace ui {
+
+namespace {
+
+// A text style for a view's own text when its chain has none.
+Ref<TextStyle> ownTextStyle(const gfx::Font& font, const gfx::Color& color, gfx::TextAlignment alignment) {
+    auto text = TextStyle::create();
+    text->font = font;
+    text->color = color;
+    text->textAlignment = alignment;
+    return text;
+}
+
+// Draws chain (or only tail, without a chain) over the context's frame.
+void drawChain(gfx::GraphicsContext& ctx, const Style* chain, StyleContext& context) {
+    if (chain) {
+        chain->draw(ctx, context);
+    } else if (const Style* tail = context.tail) {
+        context.tail = nullptr;
+        tail->draw(ctx, context);
+    }
+}
+
+gfx::Size chainSize(const Style* chain, const StyleContext& context) {
+    if (chain)
+        return chain->addToSize({}, context);
+    if (const Style* tail = context.tail) {
+        StyleContext last = context;
+        last.tail = nullptr;
+        return tail->addToSize({}, last);
+    }
+    return {};
+}
+
+// Runs action with a context whose tail is the view's own text, unless the chain has a text style.
+template <class Action>
+auto withOwnText(const Style* chain, StyleContext context, const gfx::Font& font, const gfx::Color& color,
+                 gfx::TextAlignment alignment, Action action) {
+    auto own = ownTextStyle(font, color, alignment);
+    context.font = font;
+    if (!chain || !chain->firstOfType<TextStyle>())
+        context.tail = own.get();
+    return action(context);
+}
+
+}  // namespace
+
+// --- StyledView ---
+
+StyledView::StyledView(gfx::Rect frame) : View(frame) {}
+
+void StyledView::describeClass(rt::ClassDescription<StyledView>& d) {
+    d.add("style", &StyledView::style, &StyledView::setStyle);
+}
+
+void StyledView::setStyle(Ref<Style> style) {
+    m_style = std::move(style);
+    setNeedsDisplay();
+}
+
+StyleContext StyledView::styleContext() const {
+    StyleContext context;
+    context.frame = bounds();
+    context.contentFrame = bounds();
+    context.delegate = const_cast<StyledView*>(this);
+    return context;
+}
+
+void StyledView::drawRect(gfx::GraphicsContext& ctx, const gfx::Rect&) {
+    if (!m_style)
+        return;
+    StyleContext context = styleContext();
+    m_style->draw(ctx, context);
+}
+
+gfx::Size StyledView::sizeThatFits(gfx::Size) const { return chainSize(m_style.get(), styleContext()); }
+
+// --- StyledLabel ---
+
+void StyledLabel::describeClass(rt::ClassDescription<StyledLabel>& d) {
+    d.add("text", &StyledLabel::text, &StyledLabel::setText);
+    forms::font(d, "font", &StyledLabel::font, &StyledLabel::setFont);
+    forms::color(d, "textColor", &StyledLabel::textColor, &StyledLabel::setTextColor);
+    forms::enumeration(d, "textAlignment", &StyledLabel::textAlignment, &StyledLabel::setTextAlignment,
+                       gfx::TextAlignment::Right);
+}
+
+void StyledLabel::setText(std::string text) {
+    m_text = std::move(text);
+    setNeedsDisplay();
+}
+
+void StyledLabel::setFont(const gfx::Font& font) {
+    m_font = font;
+    setNeedsDisplay();
+}
+
+void StyledLabel::setTextColor(const gfx::Color& color) {
+    m_textColor = color;
+    setNeedsDisplay();
+}
+
+void StyledLabel::setTextAlignment(gfx::TextAlignment alignment) {
+    m_alignment = alignment;
+    setNeedsDisplay();
+}
+
+void StyledLabel::drawRect(gfx::GraphicsContext& ctx, const gfx::Rect&) {
+    const Style* chain = style().get();
+    withOwnText(chain, styleContext(), m_font, m_textColor, m_alignment,
+                [&](StyleContext& context) { drawChain(ctx, chain, context); });
+}
+
+gfx::Size StyledLabel::sizeThatFits(gfx::Size) const {
+    const Style* chain = style().get();
+    return withOwnText(chain, styleContext(), m_font, m_textColor, m_alignment,
+                       [&](StyleContext& context) { return chainSize(chain, context); });
+}
+
+// --- StyledButton ---
+
+void StyledButton::describeClass(rt::ClassDescription<StyledButton>& d) {
+    d.addValue(
+        "style", [](const StyledButton& b) { return fnd::Value(b.styleForState(ControlStateNormal)); },
+        [](StyledButton& b, const fnd::Value& value) {
+            if (auto style = std::dynamic_pointer_cast<Style>(value.objectValue()))
+                b.setStyleForState(std::move(style), ControlStateNormal);
+        });
+    d.addValue(
+        "title", [](const StyledButton& b) { return fnd::Value(b.titleForState(ControlStateNormal)); },
+        [](StyledButton& b, const fnd::Value& value) {
+            if (auto title = value.asString())
+                b.setTitleForState(*title, ControlStateNormal);
+        });
+    d.addValue(
+        "image", [](const StyledButton& b) { return fnd::Value(b.imageForState(ControlStateNormal)); },
+        [](StyledButton& b, const fnd::Value& value) {
+            if (auto url = value.asString())
+                b.setImageForState(*url, ControlStateNormal);
+        });
+    forms::font(d, "font", &StyledButton::font, &StyledButton::setFont);
+}
+
+template <class V>
+const V* StyledButton::forState(const std::map<unsigned, V>& values, unsigned state) {
+    if (auto found = values.find(state); found != values.end())
+        return &found->second;
+    if (auto normal = values.find(ControlStateNormal); normal != values.end())
+        return &normal->second;
+    return nullptr;
+}
+
+void StyledButton::setStyleForState(Ref<Style> style, unsigned state) {
+    m_styles[state] = std::move(style);
+    setNeedsDisplay();
+}
+
+Ref<Style> StyledButton::styleForState(unsigned state) const {
+    const Ref<Style>* style = forState(m_styles, state);
+    return style ? *style : nullptr;
+}
+
+void StyledButton::setStylesWithSelector(const std::string& selector) {
+    auto sheet = StyleSheet::globalStyleSheet();
+    for (unsigned state : {unsigned(ControlStateNormal), unsigned(ControlStateHighlighted),
+                           unsigned(ControlStateDisabled), unsigned(ControlStateSelected)})
+        if (auto style = sheet->styleWithSelector(selector, state))
+            setStyleForState(style, state);
+}
+
+void StyledButton::setTitleForState(std::string title, unsigned state) {
+    m_titles[state] = std::move(title);
+    setNeedsDisplay();
+}
+
+std::string StyledButton::titleForState(unsigned state) const {
+    const std::string* title = forState(m_titles, state);
+    return title ? *title : std::string();
+}
+
+void StyledButton::setImageForState(std::string url, unsigned state) {
+    m_images[state] = url;
+    setNeedsDisplay();
+    if (url.empty())
+        return;
+    Weak<View> weak = weak_from_this();
+    loadPicture(url, [weak](const gfx::ImageRef& picture, const fnd::Error*) {
+        if (auto self = weak.lock(); self && picture)
+            self->setNeedsDisplay();
+    });
+}
+
+std::string StyledButton::imageForState(unsigned state) const {
+    const std::string* url = forState(m_images, state);
+    return url ? *url : std::string();
+}
+
+void StyledButton::setFont(const gfx::Font& font) {
+    m_font = font;
+    setNeedsDisplay();
+}
+
+gfx::ImageRef StyledButton::imageForStyle(const Style&) const {
+    const std::string url = imageForState(state());
+    return url.empty() ? nullptr : URLCache::shared()->imageForURL(url);
+}
+
+StyleContext StyledButton::styleContext() const {
+    StyleContext context;
+    context.frame = bounds();
+    context.contentFrame = bounds();
+    context.font = m_font;
+    context.delegate = const_cast<StyledButton*>(this);
+    return context;
+}
+
+void StyledButton::drawRect(gfx::GraphicsContext& ctx, const gfx::Rect&) {
+    Ref<Style> style = styleForState(state());
+    withOwnText(style.get(), styleContext(), m_font, gfx::Color::black(), gfx::TextAlignment::Center,
+                [&](StyleContext& context) { drawChain(ctx, style.get(), context); });
+}
+
+gfx::Size StyledButton::sizeThatFits(gfx::Size) const {
+    Ref<Style> style = styleForState(state());
+    return withOwnText(style.get(), styleContext(), m_font, gfx::Color::black(), gfx::TextAlignment::Center,
+                       [&](StyleContext& context) { return chainSize(style.get(), context); });
+}
+
+void StyledButton::stateDidChange() {
+    Control::stateDidChange();
+    setNeedsDisplay();
+}
+
+}  // namespace ui

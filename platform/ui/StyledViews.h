@@ -1,0 +1,109 @@
+#pragma once
+// Views drawn by styles (Style.h): a styled view draws its style over its bounds and sizes itself from
+// it; a styled label adds a text; a styled button has a style, a picture and a title per control state.
+// A chain without a text style still shows the text: it is drawn in the content frame after the chain.
+
+#include "platform/ui/Control.h"
+#include "platform/ui/Style.h"
+
+#include <map>
+#include <string>
+
+namespace ui {
+
+class StyledView : public View, public StyleDelegate {
+public:
+    friend struct ui::Access;
+    static Ref<StyledView> create(gfx::Rect frame = {}) { return makeRef<StyledView>(frame); }
+    static void describeClass(rt::ClassDescription<StyledView>& d);
+    std::string className() const override { return "StyledView"; }
+
+    const Ref<Style>& style() const { return m_style; }
+    void setStyle(Ref<Style> style);
+
+    void drawRect(gfx::GraphicsContext& ctx, const gfx::Rect& rect) override;
+    // What the style adds around the content, at least.
+    gfx::Size sizeThatFits(gfx::Size size) const override;
+
+protected:
+    explicit StyledView(gfx::Rect frame);
+    // The context the style is drawn in over the bounds.
+    StyleContext styleContext() const;
+
+private:
+    Ref<Style> m_style;
+};
+
+class StyledLabel : public StyledView {
+public:
+    friend struct ui::Access;
+    static Ref<StyledLabel> create(gfx::Rect frame = {}) { return makeRef<StyledLabel>(frame); }
+    static void describeClass(rt::ClassDescription<StyledLabel>& d);
+    std::string className() const override { return "StyledLabel"; }
+    std::string displayedText() const override { return m_text; }
+
+    const std::string& text() const { return m_text; }
+    void setText(std::string text);
+    const gfx::Font& font() const { return m_font; }
+    void setFont(const gfx::Font& font);
+    const gfx::Color& textColor() const { return m_textColor; }
+    void setTextColor(const gfx::Color& color);
+    gfx::TextAlignment textAlignment() const { return m_alignment; }
+    void setTextAlignment(gfx::TextAlignment alignment);
+
+    std::string textForStyle(const Style&) const override { return m_text; }
+    void drawRect(gfx::GraphicsContext& ctx, const gfx::Rect& rect) override;
+    gfx::Size sizeThatFits(gfx::Size size) const override;
+
+protected:
+    explicit StyledLabel(gfx::Rect frame) : StyledView(frame) {}
+
+private:
+    std::string m_text;
+    gfx::Font m_font = gfx::Font::systemFont(17);
+    gfx::Color m_textColor = gfx::Color::black();
+    gfx::TextAlignment m_alignment = gfx::TextAlignment::Left;
+};
+
+class StyledButton : public Control, public StyleDelegate {
+public:
+    friend struct ui::Access;
+    static Ref<StyledButton> create(gfx::Rect frame = {}) { return makeRef<StyledButton>(frame); }
+    static void describeClass(rt::ClassDescription<StyledButton>& d);
+    std::string className() const override { return "StyledButton"; }
+    std::string displayedText() const override { return titleForState(state()); }
+
+    // Per-state values fall back to the normal state's.
+    void setStyleForState(Ref<Style> style, unsigned state);
+    Ref<Style> styleForState(unsigned state) const;
+    // Styles of the global style sheet's selector, one per state the sheet answers for.
+    void setStylesWithSelector(const std::string& selector);
+    void setTitleForState(std::string title, unsigned state);
+    std::string titleForState(unsigned state) const;
+    // A picture by URL, loaded through the URL cache; the button draws again when it arrives.
+    void setImageForState(std::string url, unsigned state);
+    std::string imageForState(unsigned state) const;
+    const gfx::Font& font() const { return m_font; }
+    void setFont(const gfx::Font& font);
+
+    std::string textForStyle(const Style&) const override { return titleForState(state()); }
+    gfx::ImageRef imageForStyle(const Style&) const override;
+    void drawRect(gfx::GraphicsContext& ctx, const gfx::Rect& rect) override;
+    gfx::Size sizeThatFits(gfx::Size size) const override;
+
+protected:
+    explicit StyledButton(gfx::Rect frame) : Control(frame) {}
+    void stateDidChange() override;
+
+private:
+    template <class V>
+    static const V* forState(const std::map<unsigned, V>& values, unsigned state);
+    StyleContext styleContext() const;
+
+    std::map<unsigned, Ref<Style>> m_styles;
+    std::map<unsigned, std::string> m_titles;
+    std::map<unsigned, std::string> m_images;
+    gfx::Font m_font = gfx::Font::boldSystemFont(12);
+};
+
+}  // namespace ui

@@ -1,0 +1,311 @@
+#include "platform/ui/URLCache.h"
+
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/Files.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/Paths.h"
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <utility>
+
+namespace ui {
+
+namespace {
+
+constexpr fnd::Logger kLog{"ui.URLCache"};
+constexpr std::size_t kDefaultMaxPixelCount = 4 * 1024 * 1024;   // 16 MiB of RGBA
+constexpr std::size_t kDefaultMaxMemoryBytes = 4 * 1024 * 1024;
+constexpr const char* kEntryMagic = "ZMUC";
+constexpr char kEntryVersion = 1;
+constexpr std::size_t kEntryHeader = 4 + 1 + 8 + 4;  // magic, version, store time, URL length
+
+// 64-bit FNV-1a: the same name for a URL in every run and build.
+std::string hashName(const std::string& url) {
+    std::uint64_t hash = 14695981039346656037ull;
+    for (unsigned char c : url) {
+        hash ^= c;
+        hash *= 1099511628211ull;
+    }
+    char text[17];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
+    return text;
+}
+
+std::size_t pixelsOf(const gfx::ImageRef& image) {
+    return image ? static_cast<std::size_t>(image->pixelWidth()) * static_cast<std::size_t>(image->pixelHeight()) : 0;
+}
+
+struct SharedCache {
+    std::mutex mutex;
+    std::shared_ptr<URLCache> cache;
+};
+
+SharedCache& sharedCache() {
+    static SharedCache shared;
+    return shared;
+}
+
+template <class Map>
+void forget(Map& map, std::list<std::string>& order, const std::string& key) {
+    map.erase(key);
+    order.remove(key);
+}
+
+}  // namespace
+
+std::shared_ptr<URLCache> URLCache::shared() {
+    SharedCache& shared = sharedCache();
+    std::lock_guard lock(shared.mutex);
+    const std::string folder = fnd::Paths::join(fnd::Paths::cachesFolder(), "URLCache");
+    // A test that moves the data folder gets a cache of the new folder.
+    if (!shared.cache || shared.cache->folder() != folder)
+        shared.cache = std::make_shared<URLCache>(folder);
+    return shared.cache;
+}
+
+void URLCache::resetShared() {
+    SharedCache& shared = sharedCache();
+    std::lock_guard lock(shared.mutex);
+    shared.cache.reset();
+}
+
+URLCache::URLCache(std::string folder)
+    : m_folder(std::move(folder)), m_maxPixelCount(kDefaultMaxPixelCount), m_maxMemoryBytes(kDefaultMaxMemoryBytes) {}
+
+bool URLCache::isBundleURL(const std::string& url) { return url.starts_with(kBundleURLScheme); }
+
+std::optional<std::string> URLCache::pathForBundleURL(const std::string& url) {
+    if (!isBundleURL(url))
+        return std::nullopt;
+    const std::string name = url.substr(std::strlen(kBundleURLScheme));
+    if (name.empty())
+        return std::nullopt;
+    // The bundle refuses absolute names and ".." parts.
+    return fnd::Bundle::main().pathForResource(name, "");
+}
+
+gfx::ImageRef URLCache::imageForURL(const std::string& url, bool fromDisk) {
+    {
+        std::lock_guard lock(m_mutex);
+        if (auto found = m_images.find(url); found != m_images.end())
+            return found->second;
+    }
+    std::optional<Bytes> bytes;
+    if (isBundleURL(url) || fromDisk)
+        bytes = dataForURL(url);
+    if (!bytes)
+        return nullptr;
+    auto decoded = gfx::Image::decode(*bytes, isBundleURL(url) ? gfx::Image::screenScale() : 1);
+    if (!decoded) {
+        kLog.warning("an unreadable picture is stored for a URL: %@", decoded.error().message);
+        return nullptr;
+    }
+    storeImage(*decoded, url);
+    return *decoded;
+}
+
+void URLCache::storeImage(gfx::ImageRef image, const std::string& url) {
+    if (!image)
+        return;
+    std::lock_guard lock(m_mutex);
+    keepImage(url, std::move(image));
+    trim();
+}
+
+std::optional<URLCache::Bytes> URLCache::dataForURL(const std::string& url, double expirationAge, bool fromMemory,
+                                                    bool fromDisk) {
+    if (isBundleURL(url)) {
+        auto path = pathForBundleURL(url);
+        if (!path)
+            return std::nullopt;
+        auto text = fnd::readFile(*path);
+        if (!text)
+            return std::nullopt;
+        return Bytes(text->begin(), text->end());
+    }
+    std::lock_guard lock(m_mutex);
+    if (fromMemory) {
+        if (auto found = m_data.find(url); found != m_data.end())
+            return fresh(found->second.stored, expirationAge) ? std::optional(found->second.bytes) : std::nullopt;
+    }
+    if (!fromDisk)
+        return std::nullopt;
+    auto entry = readDisk(url);
+    if (!entry || !fresh(entry->stored, expirationAge))
+        return std::nullopt;
+    Bytes bytes = entry->bytes;
+    if (fromMemory)
+        keepData(url, std::move(*entry));
+    trim();
+    return bytes;
+}
+
+bool URLCache::hasDataForURL(const std::string& url, double expirationAge) {
+    return dataForURL(url, expirationAge).has_value();
+}
+
+std::optional<fnd::TimeInterval> URLCache::timestampForURL(const std::string& url) {
+    std::lock_guard lock(m_mutex);
+    if (auto found = m_data.find(url); found != m_data.end())
+        return found->second.stored;
+    if (auto entry = readDisk(url))
+        return entry->stored;
+    return std::nullopt;
+}
+
+void URLCache::storeData(const Bytes& data, const std::string& url, bool toMemory, bool toDisk) {
+    if (isBundleURL(url))
+        return;
+    const fnd::TimeInterval stored = fnd::now();
+    std::lock_guard lock(m_mutex);
+    if (toMemory) {
+        keepData(url, MemoryData{data, stored});
+        trim();
+    } else {
+        forget(m_data, m_dataOrder, url);
+    }
+    if (toDisk)
+        writeDisk(url, data, stored);
+}
+
+void URLCache::invalidateURL(const std::string& url) {
+    std::lock_guard lock(m_mutex);
+    if (auto found = m_data.find(url); found != m_data.end())
+        found->second.stored = 0;
+    if (auto entry = readDisk(url))
+        writeDisk(url, entry->bytes, 0);
+}
+
+void URLCache::removeURL(const std::string& url, bool fromDisk) {
+    std::lock_guard lock(m_mutex);
+    if (auto found = m_images.find(url); found != m_images.end()) {
+        m_pixelCount -= pixelsOf(found->second);
+        forget(m_images, m_imageOrder, url);
+    }
+    if (auto found = m_data.find(url); found != m_data.end()) {
+        m_dataBytes -= found->second.bytes.size();
+        forget(m_data, m_dataOrder, url);
+    }
+    if (fromDisk)
+        (void)fnd::removeItem(diskPath(url));
+}
+
+void URLCache::removeAll(bool fromDisk) {
+    std::lock_guard lock(m_mutex);
+    m_images.clear();
+    m_imageOrder.clear();
+    m_pixelCount = 0;
+    m_data.clear();
+    m_dataOrder.clear();
+    m_dataBytes = 0;
+    if (fromDisk)
+        (void)fnd::removeItem(m_folder);
+}
+
+void URLCache::setMaxPixelCount(std::size_t pixels) {
+    std::lock_guard lock(m_mutex);
+    m_maxPixelCount = pixels;
+    trim();
+}
+
+void URLCache::setMaxMemoryBytes(std::size_t bytes) {
+    std::lock_guard lock(m_mutex);
+    m_maxMemoryBytes = bytes;
+    trim();
+}
+
+std::size_t URLCache::memoryImageCount() const {
+    std::lock_guard lock(m_mutex);
+    return m_images.size();
+}
+
+std::string URLCache::diskPath(const std::string& url) const { return fnd::Paths::join(m_folder, hashName(url)); }
+
+std::optional<URLCache::MemoryData> URLCache::readDisk(const std::string& url) {
+    const std::string path = diskPath(url);
+    if (!fnd::fileExists(path))
+        return std::nullopt;
+    auto text = fnd::readFile(path);
+    if (!text)
+        return std::nullopt;
+    const std::string& entry = *text;
+    auto damaged = [&]() -> std::optional<MemoryData> {
+        kLog.warning("a damaged cache entry was deleted");
+        (void)fnd::removeItem(path);
+        return std::nullopt;
+    };
+    if (entry.size() < kEntryHeader || entry.compare(0, 4, kEntryMagic) != 0 || entry[4] != kEntryVersion)
+        return damaged();
+    double stored = 0;
+    std::memcpy(&stored, entry.data() + 5, sizeof stored);
+    std::uint32_t urlLength = 0;
+    for (int i = 0; i < 4; ++i)
+        urlLength |= static_cast<std::uint32_t>(static_cast<unsigned char>(entry[13 + i])) << (8 * i);
+    if (urlLength > entry.size() - kEntryHeader)
+        return damaged();
+    if (entry.compare(kEntryHeader, urlLength, url) != 0)
+        return std::nullopt;  // another URL with the same hash
+    const std::size_t body = kEntryHeader + urlLength;
+    return MemoryData{Bytes(entry.begin() + static_cast<std::ptrdiff_t>(body), entry.end()), stored};
+}
+
+void URLCache::writeDisk(const std::string& url, const Bytes& data, fnd::TimeInterval stored) {
+    if (auto made = fnd::createDirectory(m_folder); !made) {
+        kLog.warning("no cache folder: %@", made.error().message);
+        return;
+    }
+    std::string entry(kEntryMagic);
+    entry.push_back(kEntryVersion);
+    char time[8];
+    std::memcpy(time, &stored, sizeof time);
+    entry.append(time, sizeof time);
+    const auto urlLength = static_cast<std::uint32_t>(url.size());
+    for (int i = 0; i < 4; ++i)
+        entry.push_back(static_cast<char>((urlLength >> (8 * i)) & 0xff));
+    entry += url;
+    entry.append(reinterpret_cast<const char*>(data.data()), data.size());
+    if (auto written = fnd::writeFileAtomically(diskPath(url), entry); !written)
+        kLog.warning("a cache entry was not written: %@", written.error().message);
+}
+
+void URLCache::keepImage(const std::string& url, gfx::ImageRef image) {
+    if (auto found = m_images.find(url); found != m_images.end()) {
+        m_pixelCount -= pixelsOf(found->second);
+        m_imageOrder.remove(url);
+    }
+    m_pixelCount += pixelsOf(image);
+    m_images[url] = std::move(image);
+    m_imageOrder.push_back(url);
+}
+
+void URLCache::keepData(const std::string& url, MemoryData data) {
+    if (auto found = m_data.find(url); found != m_data.end()) {
+        m_dataBytes -= found->second.bytes.size();
+        m_dataOrder.remove(url);
+    }
+    m_dataBytes += data.bytes.size();
+    m_data[url] = std::move(data);
+    m_dataOrder.push_back(url);
+}
+
+void URLCache::trim() {
+    // The newest entry stays even when it alone passes the limit.
+    while (m_pixelCount > m_maxPixelCount && m_imageOrder.size() > 1) {
+        const std::string oldest = m_imageOrder.front();
+        m_pixelCount -= pixelsOf(m_images[oldest]);
+        forget(m_images, m_imageOrder, oldest);
+    }
+    while (m_dataBytes > m_maxMemoryBytes && m_dataOrder.size() > 1) {
+        const std::string oldest = m_dataOrder.front();
+        m_dataBytes -= m_data[oldest].bytes.size();
+        forget(m_data, m_dataOrder, oldest);
+    }
+}
+
+bool URLCache::fresh(fnd::TimeInterval stored, double expirationAge) {
+    return expirationAge < 0 || fnd::now() - stored <= expirationAge;
+}
+
+}  // namespace ui

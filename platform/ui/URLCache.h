@@ -1,0 +1,105 @@
+#pragma once
+// The toolkit's one cache of pictures and answers, keyed by URL. Pictures are kept decoded in memory;
+// answers (bytes) in memory and on disk, each with the time it was stored, so that a reader can ask for
+// nothing older than an age. "bundle://name" addresses a file of the application bundle: it is read from
+// there (never from outside it) and never stored on disk.
+//
+// Disk entries live in one file per URL under the cache's folder, named by a 64-bit FNV-1a hash of the
+// URL; the entry repeats the URL (a collision reads as a miss) and its store time. A damaged entry reads
+// as a miss and is deleted. Any thread: one mutex guards the cache.
+
+#include "platform/foundation/Clock.h"
+#include "platform/graphics/Image.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <list>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace ui {
+
+inline constexpr const char* kBundleURLScheme = "bundle://";
+// No age limit.
+inline constexpr double kCacheExpirationAgeNever = -1;
+
+class URLCache {
+public:
+    using Bytes = std::vector<std::uint8_t>;
+
+    // The process-wide cache, under "<Caches>/URLCache" of the application data folder (a new one when
+    // that folder changed since the last call).
+    static std::shared_ptr<URLCache> shared();
+    // Drops the process-wide cache (tests, after the data folder changed); the next shared() makes it again.
+    static void resetShared();
+
+    explicit URLCache(std::string folder);
+    URLCache(const URLCache&) = delete;
+    URLCache& operator=(const URLCache&) = delete;
+
+    const std::string& folder() const { return m_folder; }
+
+    static bool isBundleURL(const std::string& url);
+    // The file a "bundle://" URL names inside the bundle folder; none for another URL, a missing file,
+    // an absolute name or one with a ".." part.
+    static std::optional<std::string> pathForBundleURL(const std::string& url);
+
+    // --- pictures ---
+    // The picture in memory; a "bundle://" picture is read from the bundle (and kept) on first use;
+    // with fromDisk, stored bytes are decoded (and kept) on a memory miss.
+    gfx::ImageRef imageForURL(const std::string& url, bool fromDisk = false);
+    // Keeps a picture in memory (not on disk: its bytes go through storeData).
+    void storeImage(gfx::ImageRef image, const std::string& url);
+
+    // --- answers ---
+    // The stored bytes, from memory, else from disk when allowed, if not older than expirationAge
+    // seconds (kCacheExpirationAgeNever: any age). A "bundle://" URL answers the bundle file.
+    std::optional<Bytes> dataForURL(const std::string& url, double expirationAge = kCacheExpirationAgeNever,
+                                    bool fromMemory = true, bool fromDisk = true);
+    bool hasDataForURL(const std::string& url, double expirationAge = kCacheExpirationAgeNever);
+    // When the bytes were stored; none when nothing is stored.
+    std::optional<fnd::TimeInterval> timestampForURL(const std::string& url);
+    // Stores bytes with the time now, in memory and (toDisk) on disk. A "bundle://" URL stores nothing.
+    void storeData(const Bytes& data, const std::string& url, bool toMemory = true, bool toDisk = true);
+    // Ages the stored bytes so that any expiration age refuses them; they stay readable without one.
+    void invalidateURL(const std::string& url);
+
+    // --- removal ---
+    void removeURL(const std::string& url, bool fromDisk = true);
+    void removeAll(bool fromDisk = true);
+
+    // Memory limits: the oldest entries go first once the pixels or bytes kept pass them.
+    void setMaxPixelCount(std::size_t pixels);
+    void setMaxMemoryBytes(std::size_t bytes);
+    std::size_t memoryImageCount() const;
+
+private:
+    struct MemoryData {
+        Bytes bytes;
+        fnd::TimeInterval stored = 0;
+    };
+    std::string diskPath(const std::string& url) const;
+    std::optional<MemoryData> readDisk(const std::string& url);
+    void writeDisk(const std::string& url, const Bytes& data, fnd::TimeInterval stored);
+    void keepImage(const std::string& url, gfx::ImageRef image);
+    void keepData(const std::string& url, MemoryData data);
+    void trim();
+    static bool fresh(fnd::TimeInterval stored, double expirationAge);
+
+    std::string m_folder;
+    mutable std::mutex m_mutex;
+    std::map<std::string, gfx::ImageRef> m_images;
+    std::list<std::string> m_imageOrder;  // oldest first
+    std::size_t m_pixelCount = 0;
+    std::size_t m_maxPixelCount;
+    std::map<std::string, MemoryData> m_data;
+    std::list<std::string> m_dataOrder;
+    std::size_t m_dataBytes = 0;
+    std::size_t m_maxMemoryBytes;
+};
+
+}  // namespace ui

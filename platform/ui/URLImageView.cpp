@@ -1,0 +1,295 @@
+#include "platform/ui/URLImageView.h"
+
+#include "platform/foundation/MainLoop.h"
+#include "platform/foundation/StringUtils.h"
+#include "platform/net/HttpQueue.h"
+#include "platform/runtime/ClassDescription.h"
+#include "platform/ui/RequestQueue.h"
+#include "platform/ui/TableViewCell.h"
+#include "platform/ui/URLCache.h"
+#include "platform/ui/URLRequestModel.h"
+#include "platform/ui/ValueForms.h"
+
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace ui {
+
+namespace {
+
+// One thread that decodes pictures (and reads them from disk), so the main thread never does.
+class DecodeWorker {
+public:
+    DecodeWorker() { (void)fnd::MainLoop::main(); }  // the loop outlives the worker at exit
+    ~DecodeWorker() {
+        {
+            std::lock_guard lock(m_mutex);
+            m_stopping = true;
+        }
+        m_wake.notify_all();
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+
+    void run(std::function<void()> job) {
+        std::lock_guard lock(m_mutex);
+        m_jobs.push_back(std::move(job));
+        if (!m_thread.joinable())
+            m_thread = std::thread([this] { work(); });
+        m_wake.notify_one();
+    }
+
+private:
+    void work() {
+        for (;;) {
+            std::function<void()> job;
+            {
+                std::unique_lock lock(m_mutex);
+                m_wake.wait(lock, [this] { return m_stopping || !m_jobs.empty(); });
+                if (m_stopping)
+                    return;
+                job = std::move(m_jobs.front());
+                m_jobs.pop_front();
+            }
+            job();
+        }
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::deque<std::function<void()>> m_jobs;
+    bool m_stopping = false;
+    std::thread m_thread;
+};
+
+// Loads of pictures by URL, shared by every view that waits for the same URL. Main thread, except the
+// jobs it hands to the worker, which touch only the cache (it has its own lock) and post back.
+class PictureLoader {
+public:
+    using Done = PictureDone;
+
+    static PictureLoader& shared() {
+        static PictureLoader loader;
+        return loader;
+    }
+
+    void load(const std::string& url, Done done) {
+        auto& waiters = m_waiting[url];
+        waiters.push_back(std::move(done));
+        if (waiters.size() > 1)
+            return;  // already on its way
+        const std::uint64_t generation = m_generation;
+        auto cache = URLCache::shared();
+        m_worker.run([this, url, generation, cache] {
+            auto stored = cache->dataForURL(url, kCacheExpirationAgeNever, false, true);
+            if (stored) {
+                decode(url, *stored, generation, cache, false);
+                return;
+            }
+            fnd::MainLoop::main().post([this, url, generation] {
+                if (generation == m_generation)
+                    fetch(url);
+            });
+        });
+    }
+
+    void cancelAll() {
+        ++m_generation;
+        for (auto& [url, token] : m_exchanges)
+            requestQueue()->cancel(token);
+        m_exchanges.clear();
+        m_waiting.clear();
+    }
+
+    int networkLoadCount() const { return m_networkLoads; }
+
+private:
+    PictureLoader() = default;
+
+    void fetch(const std::string& url) {
+        if (URLCache::isBundleURL(url)) {
+            deliver(url, nullptr, fnd::makeError(kURLImageViewErrorDomain, 404, "no such picture in the bundle"));
+            return;
+        }
+        ++m_networkLoads;
+        const std::uint64_t generation = m_generation;
+        auto cache = URLCache::shared();
+        net::HttpHandlers handlers;
+        handlers.finished = [this, url, generation, cache](const net::HttpResponse& response) {
+            if (generation != m_generation)
+                return;
+            m_exchanges.erase(url);
+            if (response.statusCode < 200 || response.statusCode >= 300) {
+                deliver(url, nullptr,
+                        fnd::makeError(kURLRequestErrorDomain, response.statusCode,
+                                       "HTTP " + std::to_string(response.statusCode)));
+                return;
+            }
+            m_worker.run([this, url, generation, cache, body = response.body] {
+                decode(url, body, generation, cache, true);
+            });
+        };
+        handlers.failed = [this, url, generation](const fnd::Error& error) {
+            if (generation != m_generation)
+                return;
+            m_exchanges.erase(url);
+            deliver(url, nullptr, error);
+        };
+        m_exchanges[url] = requestQueue()->send(net::HttpRequest(url), std::move(handlers));
+    }
+
+    // On the worker: decodes (within the image limits), then hands the picture to the main thread.
+    void decode(const std::string& url, const URLCache::Bytes& bytes, std::uint64_t generation,
+                const std::shared_ptr<URLCache>& cache, bool fromNetwork) {
+        const double scale = URLCache::isBundleURL(url) ? gfx::Image::screenScale() : 1;
+        auto decoded = gfx::Image::decode(bytes, scale);
+        if (decoded) {
+            cache->storeImage(*decoded, url);
+            if (fromNetwork)
+                cache->storeData(bytes, url, false, true);
+        }
+        fnd::MainLoop::main().post([this, url, generation, decoded = std::move(decoded)] {
+            if (generation != m_generation)
+                return;
+            if (decoded)
+                deliver(url, *decoded, {});
+            else
+                deliver(url, nullptr, decoded.error());
+        });
+    }
+
+    void deliver(const std::string& url, const gfx::ImageRef& image, const fnd::Error& error) {
+        auto found = m_waiting.find(url);
+        if (found == m_waiting.end())
+            return;
+        std::vector<Done> waiters = std::move(found->second);
+        m_waiting.erase(found);
+        for (const Done& done : waiters)
+            done(image, image ? nullptr : &error);
+    }
+
+    DecodeWorker m_worker;
+    std::map<std::string, std::vector<Done>> m_waiting;
+    std::map<std::string, net::HttpToken> m_exchanges;
+    std::uint64_t m_generation = 0;
+    int m_networkLoads = 0;
+};
+
+}  // namespace
+
+void loadPicture(const std::string& url, PictureDone done) {
+    if (auto cached = URLCache::shared()->imageForURL(url)) {
+        done(cached, nullptr);
+        return;
+    }
+    PictureLoader::shared().load(url, std::move(done));
+}
+
+URLImageView::URLImageView(gfx::Rect frame) : View(frame) {}
+
+void URLImageView::describeClass(rt::ClassDescription<URLImageView>& d) {
+    d.add("urlPath", &URLImageView::urlPath, &URLImageView::setUrlPath)
+        .addValue(
+            "defaultImage", [](const URLImageView& v) { return imageValue(v.defaultImage()); },
+            [](URLImageView& v, const fnd::Value& value) {
+                if (auto image = imageFromValue(value))
+                    v.setDefaultImage(image);
+            });
+}
+
+void URLImageView::setUrlPath(std::string url) {
+    url = fnd::trimWhitespace(url);
+    if (url == m_urlPath)
+        return;
+    m_urlPath = std::move(url);
+    m_image = nullptr;
+    setNeedsDisplay();
+    reload();
+}
+
+void URLImageView::setDefaultImage(gfx::ImageRef image) {
+    m_defaultImage = std::move(image);
+    setNeedsDisplay();
+}
+
+void URLImageView::setImage(gfx::ImageRef image) {
+    stopLoading();
+    showPicture(std::move(image));
+}
+
+void URLImageView::reload() {
+    stopLoading();
+    if (m_urlPath.empty() || m_image)
+        return;
+    m_loading = true;
+    const std::uint64_t generation = ++m_loadGeneration;
+    Weak<View> weak = weak_from_this();
+    const std::string url = m_urlPath;
+    loadPicture(url, [weak, url, generation](const gfx::ImageRef& image, const fnd::Error* error) {
+        auto self = std::static_pointer_cast<URLImageView>(weak.lock());
+        // A view that moved on to another URL (or stopped) lets the answer go.
+        if (self && self->m_loading && self->m_loadGeneration == generation && self->m_urlPath == url)
+            self->pictureArrived(image, error);
+    });
+    if (m_loading)
+        if (auto d = delegate())
+            d->imageViewDidStartLoad(*this);
+}
+
+void URLImageView::stopLoading() {
+    m_loading = false;
+    ++m_loadGeneration;
+}
+
+void URLImageView::pictureArrived(const gfx::ImageRef& image, const fnd::Error* error) {
+    auto protector = shared_from_this();
+    m_loading = false;
+    if (!image) {
+        if (auto d = delegate())
+            d->imageViewDidFailLoadWithError(*this, *error);
+        return;
+    }
+    showPicture(image);
+    if (auto d = delegate())
+        d->imageViewDidLoadImage(*this, image);
+}
+
+void URLImageView::showPicture(gfx::ImageRef image) {
+    m_image = std::move(image);
+    setNeedsDisplay();
+    if (m_image && bounds().size.width <= 0 && bounds().size.height <= 0)
+        sizeToFit();
+    // The cell (or whatever holds the picture) places it again now that its size is known.
+    auto parent = superview();
+    if (!parent)
+        return;
+    parent->setNeedsLayout();
+    for (auto ancestor = parent->superview(); ancestor; ancestor = ancestor->superview()) {
+        if (dynamic_cast<TableViewCell*>(ancestor.get())) {
+            ancestor->setNeedsLayout();
+            break;
+        }
+    }
+}
+
+void URLImageView::drawRect(gfx::GraphicsContext& ctx, const gfx::Rect&) {
+    if (auto image = displayedImage())
+        ctx.drawImage(image, bounds(), contentMode());
+}
+
+gfx::Size URLImageView::sizeThatFits(gfx::Size) const {
+    auto image = displayedImage();
+    return image ? image->size() : gfx::Size{};
+}
+
+void URLImageView::cancelAllLoads() { PictureLoader::shared().cancelAll(); }
+
+int URLImageView::networkLoadCount() { return PictureLoader::shared().networkLoadCount(); }
+
+}  // namespace ui

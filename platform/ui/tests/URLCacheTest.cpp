@@ -1,0 +1,199 @@
+#include "platform/ui/URLCache.h"
+
+#include "platform/foundation/Files.h"
+#include "platform/foundation/Paths.h"
+#include "platform/net/HttpResponse.h"
+#include "platform/ui/URLRequestModel.h"
+#include "platform/ui/testing/UiDriver.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using Bytes = ui::URLCache::Bytes;
+
+Bytes bytesOf(const std::string& text) { return Bytes(text.begin(), text.end()); }
+
+std::string pngOf(std::uint8_t red, int width = 4, int height = 3) {
+    std::vector<std::uint8_t> rgba;
+    for (int i = 0; i < width * height; ++i)
+        rgba.insert(rgba.end(), {red, 0, 0, 255});
+    auto png = gfx::Image::create(width, height, rgba)->pngRepresentation();
+    return std::string(png->begin(), png->end());
+}
+
+class URLCacheTest : public ui::testing::ScreenTest {
+protected:
+    std::string folder() const { return fnd::Paths::join(temporaryFolder(), "cache"); }
+};
+
+TEST_F(URLCacheTest, MemoryAndDiskKeepAnswersAcrossInstancesAsAsked) {
+    const std::string url = "http://pictures.test/a.png";
+    {
+        ui::URLCache cache(folder());
+        cache.storeData(bytesOf("both"), url);
+        cache.storeData(bytesOf("memory"), url + "?m", true, false);
+        EXPECT_EQ(cache.dataForURL(url), bytesOf("both"));
+        EXPECT_EQ(cache.dataForURL(url + "?m"), bytesOf("memory"));
+        EXPECT_EQ(cache.dataForURL(url, ui::kCacheExpirationAgeNever, true, false), bytesOf("both"));
+    }
+    // A new process: only what went to disk is there.
+    ui::URLCache restarted(folder());
+    EXPECT_EQ(restarted.dataForURL(url, ui::kCacheExpirationAgeNever, false, true), bytesOf("both"));
+    EXPECT_FALSE(restarted.dataForURL(url + "?m"));
+    EXPECT_FALSE(restarted.dataForURL("http://pictures.test/never"));
+}
+
+TEST_F(URLCacheTest, AnswersOlderThanTheAgeAreRefusedAndInvalidatedOnesAlways) {
+    ui::URLCache cache(folder());
+    const std::string url = "http://pictures.test/b";
+    cache.storeData(bytesOf("b"), url);
+    advance(100);
+    EXPECT_FALSE(cache.dataForURL(url, 50));
+    EXPECT_EQ(cache.dataForURL(url, 200), bytesOf("b"));
+    EXPECT_EQ(cache.timestampForURL(url), zmtest::kTestEpoch);
+
+    cache.invalidateURL(url);
+    EXPECT_FALSE(cache.dataForURL(url, 1e9));
+    EXPECT_EQ(cache.dataForURL(url), bytesOf("b"));  // no age: still readable
+    ui::URLCache restarted(folder());
+    EXPECT_FALSE(restarted.dataForURL(url, 1e9));
+}
+
+TEST_F(URLCacheTest, RemovingOneOrAllReachesMemoryAndDisk) {
+    ui::URLCache cache(folder());
+    cache.storeData(bytesOf("1"), "http://x.test/1");
+    cache.storeData(bytesOf("2"), "http://x.test/2");
+    cache.storeImage(*gfx::Image::decode(bytesOf(pngOf(9))), "http://x.test/1");
+    cache.removeURL("http://x.test/1");
+    EXPECT_FALSE(cache.dataForURL("http://x.test/1"));
+    EXPECT_FALSE(cache.imageForURL("http://x.test/1"));
+    EXPECT_TRUE(cache.dataForURL("http://x.test/2"));
+    cache.removeAll(false);
+    EXPECT_TRUE(cache.dataForURL("http://x.test/2", ui::kCacheExpirationAgeNever, false, true));
+    cache.removeAll(true);
+    EXPECT_FALSE(cache.dataForURL("http://x.test/2"));
+}
+
+TEST_F(URLCacheTest, ADamagedOrForeignEntryReadsAsAMiss) {
+    ui::URLCache cache(folder());
+    cache.storeData(bytesOf("fine"), "http://x.test/d");
+    auto names = fnd::contentsOfDirectory(folder());
+    ASSERT_TRUE(names && names->size() == 1);
+    const std::string path = fnd::Paths::join(folder(), names->front());
+    ASSERT_TRUE(fnd::writeFileAtomically(path, "ZMUC\x01short"));
+    ui::URLCache restarted(folder());
+    EXPECT_FALSE(restarted.dataForURL("http://x.test/d"));
+    EXPECT_FALSE(fnd::fileExists(path));  // deleted, so it is not read again
+}
+
+TEST_F(URLCacheTest, BundleAddressesResolveInsideTheBundleOnly) {
+    writeBundleFile("images/dot.png", pngOf(200));
+    writeBundleFile("notes.txt", "n");
+    EXPECT_EQ(ui::URLCache::pathForBundleURL("bundle://images/dot.png"),
+              fnd::Paths::join(bundleFolder(), "images/dot.png"));
+    for (const char* refused : {"bundle://../outside.txt", "bundle:///etc/passwd", "bundle://images/../../x",
+                                "bundle://", "bundle://missing.png", "http://x.test/notes.txt"})
+        EXPECT_FALSE(ui::URLCache::pathForBundleURL(refused)) << refused;
+
+    ui::URLCache cache(folder());
+    auto picture = cache.imageForURL("bundle://images/dot.png");
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->pixelAt(0, 0), 0xC80000FFu);
+    EXPECT_EQ(cache.dataForURL("bundle://notes.txt"), bytesOf("n"));
+    cache.storeData(bytesOf("x"), "bundle://notes.txt");  // the bundle is read-only
+    EXPECT_EQ(cache.dataForURL("bundle://notes.txt"), bytesOf("n"));
+}
+
+TEST_F(URLCacheTest, MemoryPicturesStayWithinThePixelLimitOldestFirst) {
+    ui::URLCache cache(folder());
+    cache.setMaxPixelCount(30);
+    auto picture = *gfx::Image::decode(bytesOf(pngOf(1)));  // 12 pixels
+    cache.storeImage(picture, "a");
+    cache.storeImage(picture, "b");
+    cache.storeImage(picture, "c");
+    EXPECT_EQ(cache.memoryImageCount(), 2u);
+    EXPECT_FALSE(cache.imageForURL("a"));
+    EXPECT_TRUE(cache.imageForURL("c"));
+}
+
+// A model whose answers the cache may serve.
+class TextModel : public ui::URLRequestModel {
+public:
+    friend struct ui::Access;
+    static ui::Ref<TextModel> create(std::string url) { return ui::makeRef<TextModel>(std::move(url)); }
+    std::string text;
+    bool fromCache = false;
+
+protected:
+    explicit TextModel(std::string url) : m_url(std::move(url)) {}
+    std::optional<net::HttpRequest> requestForLoad(bool) override { return net::HttpRequest(m_url); }
+    void requestDidFinishLoad(const net::HttpResponse& response) override {
+        text = response.text().value_or("");
+        fromCache = response.fromCache;
+        ui::URLRequestModel::requestDidFinishLoad(response);
+    }
+    void requestDidFailLoadWithError(const fnd::Error& error) override {
+        text = "failed " + std::to_string(error.code);
+        ui::URLRequestModel::requestDidFailLoadWithError(error);
+    }
+
+private:
+    std::string m_url;
+};
+
+TEST_F(URLCacheTest, RequestModelsHonourThePolicies) {
+    server().route("/list", {.body = "fresh"});
+    auto model = TextModel::create(server().url("/list"));
+    model->setCacheExpirationAge(60);
+
+    auto loadWith = [&](ui::ModelCachePolicy policy) {
+        model->text.clear();
+        model->load(policy, false);
+        ASSERT_TRUE(runUntil([&] { return !model->isLoading(); }));
+    };
+    // Nothing cached and no network allowed: a failure of its own.
+    loadWith(ui::ModelCachePolicyMemory);
+    EXPECT_EQ(model->text, "failed " + std::to_string(ui::kURLRequestNotCachedError));
+    EXPECT_EQ(server().requestCount("/list"), 0u);
+
+    loadWith(ui::ModelCachePolicyDefault);
+    EXPECT_EQ(model->text, "fresh");
+    EXPECT_FALSE(model->fromCache);
+    EXPECT_EQ(server().requestCount("/list"), 1u);
+
+    server().route("/list", {.body = "newer"});
+    loadWith(ui::ModelCachePolicyDefault);  // a memory hit
+    EXPECT_EQ(model->text, "fresh");
+    EXPECT_TRUE(model->fromCache);
+    ui::URLCache::resetShared();  // a new process: a disk hit
+    loadWith(ui::ModelCachePolicyDisk);
+    EXPECT_EQ(model->text, "fresh");
+    EXPECT_EQ(server().requestCount("/list"), 1u);
+
+    loadWith(ui::ModelCachePolicyNetwork);  // network only: asks again and keeps nothing
+    EXPECT_EQ(model->text, "newer");
+    EXPECT_EQ(server().requestCount("/list"), 2u);
+    loadWith(ui::ModelCachePolicyDisk);
+    EXPECT_EQ(model->text, "fresh");
+
+    advance(61);  // too old now
+    loadWith(ui::ModelCachePolicyDefault);
+    EXPECT_EQ(model->text, "newer");
+    EXPECT_EQ(server().requestCount("/list"), 3u);
+}
+
+TEST_F(URLCacheTest, ModelsWithoutAnAgeKeepNothing) {
+    server().route("/plain", {.body = "one"});
+    auto model = TextModel::create(server().url("/plain"));
+    for (int i = 0; i < 2; ++i) {
+        model->load(ui::ModelCachePolicyDefault, false);
+        ASSERT_TRUE(runUntil([&] { return !model->isLoading(); }));
+    }
+    EXPECT_EQ(server().requestCount("/plain"), 2u);
+    EXPECT_FALSE(ui::URLCache::shared()->dataForURL(server().url("/plain")));
+}
+
+}  // namespace

@@ -1,0 +1,195 @@
+#include "platform/ui/URLImageView.h"
+
+#include "platform/foundation/Paths.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/TableViewCell.h"
+#include "platform/ui/URLCache.h"
+#include "platform/ui/testing/UiDriver.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using ui::Ref;
+
+std::string pngOf(std::uint8_t red, int width = 8, int height = 6) {
+    std::vector<std::uint8_t> rgba;
+    for (int i = 0; i < width * height; ++i)
+        rgba.insert(rgba.end(), {red, 0, 0, 255});
+    auto png = gfx::Image::create(width, height, rgba)->pngRepresentation();
+    return std::string(png->begin(), png->end());
+}
+
+std::uint8_t redOf(const gfx::ImageRef& image) { return image ? image->pixelAt(0, 0) >> 24 : 0; }
+
+// A cell that places its picture by the picture's own size, as list cells do.
+class PictureCell : public ui::TableViewCell {
+public:
+    friend struct ui::Access;
+    static Ref<PictureCell> create() {
+        auto cell = ui::makeRef<PictureCell>();
+        cell->setUp();
+        cell->contentView()->addSubview(cell->picture);
+        return cell;
+    }
+    Ref<ui::URLImageView> picture = ui::URLImageView::create();
+    int layouts = 0;
+    void layoutSubviews() override {
+        ui::TableViewCell::layoutSubviews();
+        ++layouts;
+        picture->setFrame({10, 2, picture->sizeThatFits({}).width, picture->sizeThatFits({}).height});
+    }
+
+protected:
+    PictureCell() : ui::TableViewCell(ui::TableViewCellStyle::Default, "picture") {}
+};
+
+class PictureList : public ui::TableViewDataSource {
+public:
+    std::vector<std::string> urls;
+    std::size_t tableViewNumberOfRowsInSection(ui::TableView&, std::size_t) override { return urls.size(); }
+    Ref<ui::TableViewCell> tableViewCellForRowAtIndexPath(ui::TableView& table, const ui::IndexPath& path) override {
+        auto cell = std::dynamic_pointer_cast<PictureCell>(table.dequeueReusableCellWithIdentifier("picture"));
+        if (!cell)
+            cell = PictureCell::create();
+        else
+            ++reused;
+        cell->picture->setUrlPath(urls[path.row]);
+        return cell;
+    }
+    int reused = 0;
+};
+
+class URLImageViewTest : public ui::testing::ScreenTest {
+protected:
+    void SetUp() override {
+        ScreenTest::SetUp();
+        for (int i = 0; i < 4; ++i)
+            server().route("/p" + std::to_string(i) + ".png", {.body = pngOf(static_cast<std::uint8_t>(10 + i)),
+                                                                .contentType = "image/png"});
+    }
+    bool waitForLoads(const std::vector<Ref<ui::URLImageView>>& views) {
+        return runUntil([&] {
+            for (auto& v : views)
+                if (v->isLoading())
+                    return false;
+            return true;
+        });
+    }
+};
+
+TEST_F(URLImageViewTest, ScrollingReusesCellsWithoutFetchingAgainAndCellsRelayout) {
+    auto window = makeWindow();
+    auto list = std::make_shared<PictureList>();
+    for (int i = 0; i < 40; ++i)
+        list->urls.push_back(server().url("/p" + std::to_string(i % 4) + ".png"));
+    auto table = ui::TableView::create({0, 0, 320, 460});
+    table->setDataSource(list);
+    window->addSubview(table);
+    table->reloadData();
+    ui::View::flushPendingUpdates();
+
+    auto visiblePictures = [&] {
+        std::vector<Ref<ui::URLImageView>> views;
+        for (auto& cell : table->visibleCells())
+            views.push_back(std::static_pointer_cast<PictureCell>(cell)->picture);
+        return views;
+    };
+    ASSERT_TRUE(waitForLoads(visiblePictures()));
+    ui::View::flushPendingUpdates();
+    for (auto& cell : table->visibleCells()) {
+        auto pictureCell = std::static_pointer_cast<PictureCell>(cell);
+        EXPECT_EQ(pictureCell->picture->frame(), gfx::Rect(10, 2, 8, 6));  // laid out again with the picture
+        EXPECT_GE(pictureCell->layouts, 2);
+    }
+
+    for (int step = 0; step < 6; ++step) {
+        ui::testing::swipe(*table, {0, -300});
+        ui::View::flushPendingUpdates();
+        ASSERT_TRUE(waitForLoads(visiblePictures()));
+    }
+    EXPECT_GT(list->reused, 0);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(server().requestCount("/p" + std::to_string(i) + ".png"), 1u) << i;
+    EXPECT_EQ(ui::URLImageView::networkLoadCount(), 4);
+    for (auto& view : visiblePictures())
+        EXPECT_TRUE(view->isLoaded());
+
+    EXPECT_TRUE(ui::testing::screenshot("/tmp/i17-pictures.png"));
+}
+
+TEST_F(URLImageViewTest, ASlowAnswerForAnOldURLNeverLandsOnTheNewOne) {
+    server().route("/slow.png", {.body = pngOf(99), .contentType = "image/png", .hold = true});
+    auto view = ui::URLImageView::create({0, 0, 20, 20});
+    const std::string fallbackPng = pngOf(1);
+    auto fallback = *gfx::Image::decode(std::vector<std::uint8_t>(fallbackPng.begin(), fallbackPng.end()));
+    view->setDefaultImage(fallback);
+    view->setUrlPath(server().url("/slow.png"));
+    EXPECT_TRUE(view->isLoading());
+    EXPECT_EQ(view->displayedImage(), fallback);
+    ASSERT_TRUE(runUntil([&] { return server().requestCount("/slow.png") == 1; }));
+
+    view->setUrlPath("  " + server().url("/p2.png") + " ");
+    ASSERT_TRUE(runUntil([&] { return view->isLoaded(); }));
+    EXPECT_EQ(redOf(view->image()), 12);
+
+    server().release("/slow.png");
+    const std::string slowURL = server().url("/slow.png");
+    ASSERT_TRUE(runUntil([&] { return ui::URLCache::shared()->imageForURL(slowURL) != nullptr; }));
+    runUntilIdle();
+    EXPECT_EQ(redOf(view->image()), 12);  // the late answer was kept, not shown
+
+    // Setting the same URL (spaces aside) changes nothing; going back uses the cache.
+    view->setUrlPath(server().url("/p2.png") + "\t");
+    EXPECT_TRUE(view->isLoaded());
+    view->setUrlPath(slowURL);
+    EXPECT_EQ(redOf(view->image()), 99);
+    EXPECT_EQ(server().requestCount("/slow.png"), 1u);
+}
+
+TEST_F(URLImageViewTest, FailuresKeepTheDefaultAndTellTheDelegate) {
+    server().route("/broken.png", {.body = "not a picture", .contentType = "image/png"});
+    server().route("/missing.png", {.status = 404});
+    struct Delegate : ui::URLImageViewDelegate {
+        std::vector<int> codes;
+        void imageViewDidFailLoadWithError(ui::URLImageView&, const fnd::Error& error) override {
+            codes.push_back(error.code);
+        }
+    };
+    auto delegate = std::make_shared<Delegate>();
+    for (const char* path : {"/broken.png", "/missing.png"}) {
+        auto view = ui::URLImageView::create({0, 0, 20, 20});
+        view->setDelegate(delegate);
+        view->setUrlPath(server().url(path));
+        ASSERT_TRUE(runUntil([&] { return !view->isLoading(); })) << path;
+        EXPECT_FALSE(view->isLoaded()) << path;
+    }
+    ASSERT_EQ(delegate->codes.size(), 2u);
+    EXPECT_EQ(delegate->codes[1], 404);
+    EXPECT_FALSE(ui::URLCache::shared()->dataForURL(server().url("/broken.png")));
+}
+
+TEST_F(URLImageViewTest, PicturesComeFromDiskAfterARestartAndFromTheBundle) {
+    auto first = ui::URLImageView::create();
+    first->setUrlPath(server().url("/p1.png"));
+    ASSERT_TRUE(runUntil([&] { return first->isLoaded(); }));
+    EXPECT_EQ(first->frame().size, gfx::Size(8, 6));  // no size of its own: the picture's
+
+    ui::URLCache::resetShared();  // a new process
+    server().stop();
+    auto again = ui::URLImageView::create({0, 0, 30, 30});
+    again->setUrlPath(server().url("/p1.png"));
+    ASSERT_TRUE(runUntil([&] { return !again->isLoading(); }));
+    EXPECT_EQ(redOf(again->image()), 11);
+    EXPECT_EQ(again->frame().size, gfx::Size(30, 30));
+
+    writeBundleFile("logo.png", pngOf(77));
+    auto bundled = ui::URLImageView::create();
+    bundled->setUrlPath("bundle://logo.png");
+    EXPECT_EQ(redOf(bundled->image()), 77);  // at once, from the bundle
+}
+
+}  // namespace
