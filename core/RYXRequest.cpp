@@ -5,6 +5,7 @@
 #include "core/SigningSecret.h"
 #include "core/ZMErrorResponse.h"
 #include "platform/foundation/Json.h"
+#include "platform/foundation/Log.h"
 #include "platform/foundation/MainLoop.h"
 #include "platform/foundation/PercentEscaping.h"
 #include "platform/foundation/StringUtils.h"
@@ -374,6 +375,11 @@ void RYXRequest::responseSelector(const std::string& selector) {
     const std::uint64_t generation = m_generation;
     if (alive && !selector.empty() && target->respondsToSelector(selector))
         target->performSelector(selector, fnd::Value(protector));
+    else if (alive && selector != m_startSelector && !target->respondsToSelector(m_finishSelector) &&
+             !target->respondsToSelector(m_failSelector))
+        // A delegate of an unregistered class has no selectors: its screen would wait for ever.
+        fnd::logFormat(fnd::LogLevel::Warning, "zm.request",
+                       "the delegate (class \"%@\") answers none of the request's selectors", target->className());
     if (m_generation == generation)  // a send made by the delegate keeps its own flight
         endFlight();
 }

@@ -1,6 +1,7 @@
 #include "core/tests/ApiTestSupport.h"
 
 #include "core/SigningSecret.h"
+#include "platform/foundation/Log.h"
 #include "platform/foundation/MainLoop.h"
 #include "platform/net/HttpQueue.h"
 #include "platform/net/HttpRequest.h"
@@ -298,6 +299,30 @@ TEST_F(RYXRequestTest, CustomSelectorsAndTheStartSelectorReachTheDelegate) {
     EXPECT_EQ(count("zmRequestStart:"), 1u);
     EXPECT_EQ(count("zmRequestSuccess:"), 0u);
     EXPECT_EQ(log->front().selector, "zmRequestStart:");
+}
+
+TEST_F(RYXRequestTest, ADelegateThatAnswersNoneOfTheSelectorsIsReportedInTheLog) {
+    struct UnregisteredScreen : rt::Object {};
+    std::vector<std::string> lines;
+    fnd::ScopedLogSink capture([&](fnd::LogLevel level, std::string_view category, std::string_view text) {
+        if (level == fnd::LogLevel::Warning)
+            lines.push_back(std::string(category) + ": " + std::string(text));
+    });
+    server.route(kRouter, {.body = R"({"items_search_response": {}})"});
+    auto screen = std::make_shared<UnregisteredScreen>();
+    auto request = RYXRequest::requestWithMethod("zumaro.items.search");
+    request->setDelegate(screen);
+    request->sendRequest();
+    ASSERT_TRUE(runUntil([&] { return !lines.empty(); }));
+    EXPECT_EQ(lines.front(), "zm.request: the delegate (class \"\") answers none of the request's selectors");
+
+    lines.clear();  // a delegate that answers the other outcome's selector is not reported
+    request->setDelegate(delegate);
+    request->setRequestDidFinishSelector("noSuchSelector:");
+    request->sendRequest();
+    ASSERT_TRUE(runUntil([&] { return !request->isRequesting(); }));
+    runUntilIdle();
+    EXPECT_TRUE(lines.empty());
 }
 
 TEST_F(RYXRequestTest, ADelegateReleasedByItsOwnerGetsNothingAndTheRequestIsFreed) {

@@ -68,6 +68,11 @@ public:
     void addAction(std::function<void(Control&)> action, unsigned events) {
         m_actions.add({}, nullptr, std::move(action), events);
     }
+    // A named action with no target: it goes up the responder chain (sendActionUpResponderChain).
+    void addAction(std::string action, unsigned events) {
+        m_actions.add({}, nullptr, [action = std::move(action)](Control& c) { sendActionUpResponderChain(action, c, &c); },
+                      events);
+    }
     // Removes the target's actions for events (a null target: every action).
     void removeTarget(const void* target, unsigned events = ControlEventAllEvents) { m_actions.remove(target, events); }
     std::vector<const void*> allTargets() const { return m_actions.targets(); }

@@ -47,6 +47,20 @@ public:
     virtual void touchesCancelled(const std::vector<Touch>& touches, const Event& event);
     virtual void motionBegan(EventSubtype motion, const Event& event);
     virtual void motionEnded(EventSubtype motion, const Event& event);
+
+    // Named actions (selectors of the runtime): the defaults answer whether this responder's class has
+    // the selector, and perform it with the sender as argument.
+    virtual bool canPerformAction(const std::string& action, Responder* sender) const;
+    virtual void performAction(const std::string& action, Responder* sender);
+
+    // What a text input shows in place of the keyboard, and above it; none by default.
+    virtual Ref<View> inputView() const { return nullptr; }
+    virtual Ref<View> inputAccessoryView() const { return nullptr; }
 };
+
+// Sends a named action with no target: to the first responder of from's window when there is one,
+// else to from, and up the responder chain to the first responder that can perform it. Answers false
+// when nobody could.
+bool sendActionUpResponderChain(const std::string& action, Responder& from, Responder* sender);
 
 }  // namespace ui

@@ -114,7 +114,11 @@ void ScrollView::swipeWithTranslation(gfx::Point translation, gfx::Point velocit
     if (d)
         d->scrollViewWillBeginDragging(*this);
     const gfx::Point start = contentOffset();
-    applyOffset(clamp({start.x - translation.x, start.y - translation.y}));
+    // Under the finger the content goes past its ends when the view bounces (pull-to-refresh reads
+    // that); it settles back inside them below.
+    const gfx::Point dragged{start.x - translation.x, start.y - translation.y};
+    const gfx::Point inside = clamp(dragged);
+    applyOffset({bouncesHorizontally() ? dragged.x : inside.x, bouncesVertically() ? dragged.y : inside.y});
     // Where the content settles: moved on by the velocity (0.3 s worth), then on a page when paging.
     gfx::Point target = clamp({contentOffset().x + velocity.x * 0.3, contentOffset().y + velocity.y * 0.3});
     if (m_pagingEnabled && bounds().width() > 0 && bounds().height() > 0) {
@@ -136,6 +140,14 @@ void ScrollView::swipeWithTranslation(gfx::Point translation, gfx::Point velocit
     m_decelerating = false;
     if (d)
         d->scrollViewDidEndDecelerating(*this);
+}
+
+bool ScrollView::bouncesVertically() const {
+    return m_bounces && (m_alwaysBounceVertical || contentSize().height > bounds().size.height);
+}
+
+bool ScrollView::bouncesHorizontally() const {
+    return m_bounces && (m_alwaysBounceHorizontal || contentSize().width > bounds().size.width);
 }
 
 bool ScrollView::scrollToTop() {

@@ -85,6 +85,10 @@ public:
     void setDelegate(Weak<ScrollViewDelegate> delegate) { m_delegate = std::move(delegate); }
     Ref<ScrollViewDelegate> delegate() const { return m_delegate.lock(); }
 
+    // Whether a drag may take the content past its ends on that axis: bouncing, and the content is
+    // larger than the view (or bounces always on that axis).
+    bool bouncesVertically() const;
+    bool bouncesHorizontally() const;
     // A finger drag that moves the content by translation (positive y drags the content down, towards
     // smaller offsets) and lifts with velocity (points per second): the delegate hears begin dragging,
     // scrolls, will end dragging (with the target offset), end dragging and, when the content moves on

@@ -50,6 +50,11 @@ public:
 
     bool canBecomeFirstResponder() const override { return m_editable; }
     bool becomeFirstResponder() override;
+    // Shown in place of the keyboard, and above it, while editing.
+    Ref<View> inputView() const override { return m_inputView; }
+    void setInputView(Ref<View> view) { m_inputView = std::move(view); }
+    Ref<View> inputAccessoryView() const override { return m_inputAccessoryView; }
+    void setInputAccessoryView(Ref<View> view) { m_inputAccessoryView = std::move(view); }
     bool resignFirstResponder() override;
     bool isFirstResponder() const override;
 
@@ -62,6 +67,8 @@ protected:
     explicit TextView(gfx::Rect frame) : ScrollView(frame) {}
 
 private:
+    Ref<View> m_inputView;
+    Ref<View> m_inputAccessoryView;
     bool replace(TextRange range, const std::string& replacement, std::string newText);
     void updateContentSize();
 

@@ -10,6 +10,7 @@
 #include "platform/ui/StyledViews.h"
 #include "platform/ui/Styles.h"
 #include "platform/ui/URLImageView.h"
+#include "platform/ui/TableViewController.h"
 #include "platform/ui/URLRequestModel.h"
 #include "platform/ui/ViewController.h"
 
@@ -19,6 +20,12 @@ void registerClasses() {
     rt::registerClass<ViewController>("ViewController");
     rt::registerClass<Model>("Model");
     rt::registerClass<URLRequestModel, Model>("URLRequestModel");
+    rt::registerClass<ModelViewController, ViewController>("ModelViewController");
+    rt::registerClass<TableViewController, ModelViewController>("TableViewController");
+    rt::registerClass<TableItem>("TableItem");
+    rt::registerClass<TableTextItem, TableItem>("TableTextItem");
+    rt::registerClass<TableSubtitleItem, TableItem>("TableSubtitleItem");
+    rt::registerClass<TableMoreButton, TableItem>("TableMoreButton");
 
     rt::registerClass<View>("View");
     rt::registerClass<Control, View>("Control");

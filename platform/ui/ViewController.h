@@ -39,6 +39,12 @@ public:
     ~ViewController() override;
 
     Ref<ViewController> self() { return std::static_pointer_cast<ViewController>(shared_from_this()); }
+    // The controller handed out as an interface it implements (its own data source, delegate...),
+    // sharing its ownership: `table->setDataSource(selfAs<TableViewDataSource>(this))`.
+    template <class I>
+    Ref<I> selfAs(I* self) {
+        return Ref<I>(rt::Object::shared_from_this(), self);
+    }
 
     // --- the view ---
     // Loads the view on first use (loadView, then viewDidLoad).

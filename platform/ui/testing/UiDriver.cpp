@@ -191,6 +191,11 @@ void swipe(ScrollView& scrollView, gfx::Point translation, gfx::Point velocity) 
     View::flushPendingUpdates();
 }
 
+void pullDown(ScrollView& scrollView, double distance) {
+    const double toTop = scrollView.contentOffset().y - scrollView.minimumContentOffset().y;
+    swipe(scrollView, {0, toTop + distance});
+}
+
 std::size_t typeText(TextField& field, const std::string& text) { return typeInto(field, text); }
 
 bool pressReturn(TextField& field) { return field.returnKey(); }

@@ -36,6 +36,9 @@ bool pan(View& view, gfx::Point translation, double seconds = 0.3);
 bool pinch(View& view, double scale);
 // Drags a scroll view's content by translation and lets go with velocity.
 void swipe(ScrollView& scrollView, gfx::Point translation, gfx::Point velocity = {});
+// Drags the content down until it stands distance past its top (a bouncing view follows the finger
+// there: pull-to-refresh), then lets go.
+void pullDown(ScrollView& scrollView, double distance);
 
 // --- text ---
 // Makes the field first responder, then types one character at a time; answers the characters accepted.

@@ -49,11 +49,22 @@ TEST_F(ScrollTest, SwipeReportsTheDragAndSettlesOnAPage) {
                                                      "end drag, decelerate", "begin decelerating", "scroll {320, 0}",
                                                      "end decelerating"}));
     log->events.clear();
-    // Beyond the content the offset stops at the edge; the delegate may pick another target.
+    // Beyond the content the offset stops at the edge when the view does not bounce; the delegate may
+    // pick another target.
+    scroll->setBounces(false);
     log->retarget = gfx::Point{0, 0};
     ui::testing::swipe(*scroll, {-5000, 0});
     EXPECT_EQ(scroll->contentOffset(), (gfx::Point{0, 0}));
     EXPECT_EQ(log->events[1], "scroll {640, 0}");
+
+    // A bouncing view follows the finger past the edge, then settles back inside.
+    scroll->setBounces(true);
+    log->retarget.reset();
+    log->events.clear();
+    ui::testing::swipe(*scroll, {100, 0});
+    EXPECT_EQ(log->events[1], "scroll {-100, 0}");
+    EXPECT_EQ(log->events[3], "end drag, decelerate");
+    EXPECT_EQ(scroll->contentOffset(), (gfx::Point{0, 0}));
 }
 
 TEST_F(ScrollTest, AnimatedScrollsAndZoomAndScrollToTop) {

@@ -1,0 +1,87 @@
+#pragma once
+// A model view controller whose content is a table of items (TableItemDataSource.h): the data source
+// carries the model, the controller rebuilds the rows when the model loads, shows the loading, empty
+// and error states as a status view over the table, reloads when the table is pulled down far enough
+// (pull-to-refresh, on by default) and asks for the next page when a "more" row is tapped. A list
+// screen is then a data source that turns its model into items, and a controller that makes it.
+
+#include "platform/ui/ModelViewController.h"
+#include "platform/ui/TableItemDataSource.h"
+#include "platform/ui/TableView.h"
+
+#include <string>
+
+namespace ui {
+
+class Label;
+class ActivityIndicatorView;
+
+// How far the table must be pulled down past its top for a reload.
+inline constexpr double kPullToRefreshDistance = 65;
+
+class TableViewController : public ModelViewController, public TableViewDelegate {
+public:
+    friend struct ui::Access;
+    static Ref<TableViewController> create(TableViewStyle style = TableViewStyle::Plain) {
+        return makeRef<TableViewController>(style);
+    }
+
+    const Ref<TableView>& tableView();
+    const Ref<TableItemDataSource>& dataSource();
+    // Binds the data source and its model.
+    void setDataSource(Ref<TableItemDataSource> dataSource);
+    bool isPullToRefreshEnabled() const { return m_pullToRefresh; }
+    void setPullToRefreshEnabled(bool enabled);
+
+    // The view over the table that shows the loading, empty and error states (hidden with content).
+    const Ref<View>& statusView();
+    // The texts the status view and the pull-down header show now.
+    std::string statusTitle() const;
+    std::string statusSubtitle() const;
+    std::string refreshHeaderText() const;
+
+    void loadView() override;
+
+    std::optional<double> tableViewHeightForRowAtIndexPath(TableView& table, const IndexPath& path) override;
+    void tableViewDidSelectRowAtIndexPath(TableView& table, const IndexPath& path) override;
+    void scrollViewDidScroll(ScrollView& scrollView) override;
+    void scrollViewDidEndDraggingWillDecelerate(ScrollView& scrollView, bool decelerate) override;
+
+protected:
+    explicit TableViewController(TableViewStyle style) : m_style(style) {}
+
+    // The data source made on first use; the base shows an empty list.
+    virtual Ref<TableItemDataSource> createDataSource();
+    // A tapped item: a "more" row loads the next page; an item with an action runs it; otherwise
+    // openURL hears the item's URL (when it has one).
+    virtual void didSelectItem(TableItem& item, const IndexPath& path);
+    virtual void openURL(const std::string& url) { (void)url; }
+
+    Ref<Model> createModel() override;
+    bool canShowModel() const override;
+    void didLoadModel(bool firstTime) override;
+    void showLoading(bool show) override;
+    void showModel(bool show) override;
+    void showEmpty(bool show) override;
+    void showError(bool show) override;
+    void modelDidFinishLoad(Model& model) override;
+    void modelDidFailLoadWithError(Model& model, const ModelError& error) override;
+    void modelDidCancelLoad(Model& model) override;
+
+private:
+    void showStatus(const std::string& title, const std::string& subtitle, bool spinning);
+    void endPullToRefresh();
+
+    TableViewStyle m_style;
+    Ref<TableView> m_tableView;
+    Ref<TableItemDataSource> m_dataSource;
+    Ref<View> m_statusView;
+    Ref<Label> m_statusTitle;
+    Ref<Label> m_statusSubtitle;
+    Ref<ActivityIndicatorView> m_statusSpinner;
+    Ref<Label> m_refreshHeader;
+    bool m_pullToRefresh = true;
+    bool m_refreshing = false;
+};
+
+}  // namespace ui

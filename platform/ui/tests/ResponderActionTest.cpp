@@ -1,0 +1,94 @@
+#include "platform/runtime/ClassDescription.h"
+#include "platform/ui/Control.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/UiClasses.h"
+#include "platform/ui/ViewController.h"
+#include "platform/ui/testing/UiDriver.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using ui::Ref;
+
+// A screen that answers "buyNow:" by name and hands itself out as its table's data source.
+class CartScreen : public ui::ViewController, public ui::TableViewDataSource {
+public:
+    friend struct ui::Access;
+    static Ref<CartScreen> create() { return ui::makeRef<CartScreen>(); }
+    static void describeClass(rt::ClassDescription<CartScreen>& d) { d.method("buyNow:", &CartScreen::buyNow); }
+    void buyNow(fnd::Value sender) { senders.push_back(sender.objectValue()); }
+    std::vector<rt::Ref<rt::Object>> senders;
+
+    void viewDidLoad() override {
+        table = ui::TableView::create({0, 0, 320, 200});
+        table->setDataSource(selfAs<ui::TableViewDataSource>(this));
+        view()->addSubview(table);
+    }
+    std::size_t tableViewNumberOfRowsInSection(ui::TableView&, std::size_t) override { return 3; }
+    Ref<ui::TableViewCell> tableViewCellForRowAtIndexPath(ui::TableView&, const ui::IndexPath&) override {
+        return ui::TableViewCell::create(ui::TableViewCellStyle::Default, "row");
+    }
+    Ref<ui::TableView> table;
+
+protected:
+    CartScreen() = default;
+};
+
+class ResponderActionTest : public ui::testing::UiTest {
+protected:
+    void SetUp() override {
+        UiTest::SetUp();
+        ui::registerClasses();
+        rt::registerClass<CartScreen, ui::ViewController>("TestCartScreen");
+    }
+};
+
+TEST_F(ResponderActionTest, ANilTargetActionGoesUpTheResponderChain) {
+    auto window = makeWindow();
+    auto screen = CartScreen::create();
+    window->setRootViewController(screen);
+    auto panel = ui::View::create({0, 300, 320, 100});
+    auto buy = ui::Control::create({10, 10, 100, 40});
+    buy->addAction(std::string("buyNow:"), ui::ControlEventTouchUpInside);
+    panel->addSubview(buy);
+    screen->view()->addSubview(panel);
+
+    ui::testing::tap(*buy);
+    ASSERT_EQ(screen->senders.size(), 1u);
+    EXPECT_EQ(screen->senders[0].get(), buy.get());
+    EXPECT_FALSE(buy->canPerformAction("alpha", nullptr));
+    EXPECT_TRUE(screen->canPerformAction("buyNow:", buy.get()));
+
+    // Nobody answers: nothing happens.
+    EXPECT_FALSE(ui::sendActionUpResponderChain("sellNow:", *buy, buy.get()));
+
+    // With a first responder in the window, the chain starts there.
+    auto field = ui::TextField::create({0, 250, 320, 30});
+    screen->view()->addSubview(field);
+    ASSERT_TRUE(field->becomeFirstResponder());
+    EXPECT_TRUE(ui::sendActionUpResponderChain("buyNow:", *window, buy.get()));
+    EXPECT_EQ(screen->senders.size(), 2u);
+}
+
+TEST_F(ResponderActionTest, AControllerIsItsOwnDataSourceAndInputViewsAreHeld) {
+    auto screen = CartScreen::create();
+    ui::Weak<CartScreen> weak = screen;
+    (void)screen->view();
+    EXPECT_EQ(screen->table->numberOfRowsInSection(0), 3u);
+    EXPECT_EQ(screen->table->dataSource().get(), static_cast<ui::TableViewDataSource*>(screen.get()));
+    screen.reset();
+    EXPECT_TRUE(weak.expired());  // the table holds its data source weakly
+
+    auto field = ui::TextField::create();
+    EXPECT_FALSE(field->inputView());
+    auto picker = ui::View::create({0, 0, 320, 216});
+    field->setInputView(picker);
+    field->setInputAccessoryView(ui::View::create({0, 0, 320, 44}));
+    ui::Responder& responder = *field;
+    EXPECT_EQ(responder.inputView(), picker);
+    EXPECT_EQ(responder.inputAccessoryView()->frame().size.height, 44);
+}
+
+}  // namespace
