@@ -110,6 +110,10 @@ bool BettingHelperBase::isChosingValidWithIndex(int position, int row) {
     return accepted;
 }
 
+int BettingHelperBase::ballCount(const std::vector<int>& numbers) {
+    return int(std::count_if(numbers.begin(), numbers.end(), [](int n) { return n > 0; }));
+}
+
 bool BettingHelperBase::isHadSelected() const {
     return std::any_of(m_bettingItemsArray.begin(), m_bettingItemsArray.end(),
                        [](const auto& item) { return item->ballCount() > 0; });

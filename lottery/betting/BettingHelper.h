@@ -134,6 +134,15 @@ public:
     void resetBottomLabelContent(ColouredRunSink& label) override;
     bool resetLabelContent(ColouredRunSink& label) override;
 
+    // How many of the numbers are positive.
+    static int ballCount(const std::vector<int>& numbers);
+    // Red/blue counts and their check, not used by any lottery's helper: 0, 0 and no.
+    int redBallCount() const { return 0; }
+    int blueBallCount() const { return 0; }
+    bool isBallCountValidWithRedCount(int, int) const { return false; }
+    // Confirming an edit of the line at an index is not offered by the base helper.
+    bool onEditconfirmAtStakeIndex(int) const { return false; }
+
     // The name of a play method in this helper's table; "" for unknown codes.
     virtual std::string nameOfPlayMethod(int) const { return {}; }
 

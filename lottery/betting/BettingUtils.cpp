@@ -146,6 +146,15 @@ std::vector<std::vector<int>> BettingUtils::divideNumber(int sum, int parts, int
     return out;
 }
 
+std::string BettingUtils::printArray(const std::vector<int>& items) {
+    std::string text;
+    for (int n : items) {
+        if (!text.empty()) text += ' ';
+        text += std::to_string(n);
+    }
+    return text;
+}
+
 int BettingUtils::compareNumberLists(const std::vector<int>& a, const std::vector<int>& b) {
     for (std::size_t i = 0; i < a.size(); ++i) {
         if (i >= b.size()) return 1;

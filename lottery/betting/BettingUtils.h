@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace zm::lottery {
@@ -39,6 +40,9 @@ public:
     static std::vector<std::vector<int>> totalPermutation(const std::vector<int>& items);
     // The ways to split sum into parts non-decreasing parts of at least fromMin, each at most 9.
     static std::vector<std::vector<int>> divideNumber(int sum, int parts, int fromMin);
+
+    // The list's numbers as one text, "1 2 3" (a debugging aid).
+    static std::string printArray(const std::vector<int>& items);
 
     // Two number lists compared element by element over the first list's length: <0, 0 or >0.
     static int compareNumberLists(const std::vector<int>& a, const std::vector<int>& b);

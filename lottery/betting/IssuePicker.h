@@ -119,6 +119,13 @@ protected:
     double computeNextStart(double lastBuy, double draw, double start, int status) const override;
 };
 
+// One issue of one lottery with the picker that follows it (kept for the hall's lists; nothing makes one yet).
+struct CPIssueItem {
+    int lotteryType = -1;
+    std::string issue;
+    Ref<issuePickerBase> picker;
+};
+
 class issuePickerCreater {
 public:
     static Ref<issuePickerBase> createIssuePickerBase(int lotteryType) { return issuePickerBase::create(lotteryType); }

@@ -6,6 +6,17 @@ using namespace bettingtest;
 
 class HelperTest : public BetTest {};
 
+TEST_F(HelperTest, UnusedBaseCountersKeepTheirFixedAnswers) {
+    EXPECT_EQ(BettingHelperBase::ballCount({}), 0);
+    EXPECT_EQ(BettingHelperBase::ballCount({0, 3, -2, 1, 33}), 3);
+    auto helper = BettingHelperSSQ::create();
+    tapAll(*helper, 0, {1, 2, 3, 4, 5, 6});
+    EXPECT_EQ(helper->redBallCount(), 0);
+    EXPECT_EQ(helper->blueBallCount(), 0);
+    EXPECT_FALSE(helper->isBallCountValidWithRedCount(6, 1));
+    EXPECT_FALSE(helper->onEditconfirmAtStakeIndex(0));
+}
+
 TEST_F(HelperTest, SixPlusOneCountsRefusalsAndTips) {
     auto helper = BettingHelperSSQ::create();
     tapAll(*helper, 0, {1, 2, 3, 4, 5});

@@ -84,6 +84,11 @@ TEST(BettingUtils, NumberListOrder) {
     EXPECT_EQ(BettingUtils::compareNumberLists({1, 2}, {1, 2, 3}), 0);
 }
 
+TEST(BettingUtils, NumberListText) {
+    EXPECT_EQ(BettingUtils::printArray({}), "");
+    EXPECT_EQ(BettingUtils::printArray({3, -1, 10}), "3 -1 10");
+}
+
 TEST(SumRules, CountTablesMatchTheDigitTriples) {
     const int direct[] = {1, 3, 6, 10, 15, 21, 28, 36, 45, 55, 63, 69, 73, 75,
                           75, 73, 69, 63, 55, 45, 36, 28, 21, 15, 10, 6, 3, 1};
