@@ -29,6 +29,27 @@ zm_pkg(cairo cairo cairo-ft)
 zm_pkg(freetype freetype2)
 zm_pkg(fontconfig fontconfig)
 zm_pkg(sdl2 sdl2)
+zm_pkg(gumbo gumbo)
+
+# Duktape is compiled here from the sources its Debian package (duktape-dev) ships, because the packaged
+# library is built without the execution time-out check that stops a runaway page script. Two settings are
+# added to the packaged configuration (cmake/duktape/duk_config.h.in): that check, and C++ exceptions for
+# script errors (compiled as C++), so that an error thrown through our bindings unwinds their C++ objects
+# instead of jumping over them. Like the other third-party libraries it is built without the sanitizers.
+set(ZM_DUKTAPE_SOURCE_DIR /usr/share/duktape)
+if(NOT EXISTS ${ZM_DUKTAPE_SOURCE_DIR}/duktape.c)
+  message(FATAL_ERROR "Duktape sources are missing (Debian duktape-dev): run scripts/setup")
+endif()
+set(ZM_DUKTAPE_BUILD_DIR ${CMAKE_BINARY_DIR}/duktape)
+configure_file(${ZM_DUKTAPE_SOURCE_DIR}/duktape.c ${ZM_DUKTAPE_BUILD_DIR}/duktape.cpp COPYONLY)
+configure_file(${ZM_DUKTAPE_SOURCE_DIR}/duktape.h ${ZM_DUKTAPE_BUILD_DIR}/duktape.h COPYONLY)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/duktape/duk_config.h.in ${ZM_DUKTAPE_BUILD_DIR}/duk_config.h @ONLY)
+add_library(zm_dep_duktape STATIC ${ZM_DUKTAPE_BUILD_DIR}/duktape.cpp)
+set_property(TARGET zm_dep_duktape PROPERTY COMPILE_OPTIONS -O2 -w)
+set_property(TARGET zm_dep_duktape PROPERTY POSITION_INDEPENDENT_CODE ON)
+target_include_directories(zm_dep_duktape SYSTEM PUBLIC ${ZM_DUKTAPE_BUILD_DIR})
+target_link_libraries(zm_dep_duktape PUBLIC m)
+add_library(zm::dep::duktape ALIAS zm_dep_duktape)
 
 find_package(nlohmann_json 3 REQUIRED)
 add_library(zm::dep::json ALIAS nlohmann_json::nlohmann_json)

@@ -1,5 +1,6 @@
 #include "platform/net/CurlTransfer.h"
 
+#include "platform/net/CookieStore.h"
 #include "platform/net/HttpError.h"
 #include "platform/net/HttpRequest.h"
 
@@ -136,8 +137,17 @@ fnd::Result<HttpResponse> CurlTransfer::perform(const HttpRequest& request, Limi
             if (hopLimits.timeout <= 0)
                 return makeHttpError(HttpErrorKind::TimedOut, "the time-out passed while following redirects");
         }
-        fnd::Result<HttpResponse> answer = performOnce(current, hopLimits, cancelled, onHead);
-        if (!answer || !isFollowedRedirect(answer->statusCode))
+        const std::shared_ptr<CookieStore> cookies =
+            current.handlesCookies() ? (current.cookieStore() ? current.cookieStore() : CookieStore::shared()) : nullptr;
+        // The Cookie field is worked out for each hop, so that a redirect never carries one hop's cookies
+        // to another URL.
+        std::optional<std::string> cookieHeader;
+        if (cookies && !current.headers().contains("Cookie"))
+            cookieHeader = cookies->cookieHeaderForUrl(current.url());
+        fnd::Result<HttpResponse> answer = performOnce(current, hopLimits, cancelled, onHead, cookieHeader);
+        if (answer && cookies)
+            cookies->setCookiesFromResponse(answer->headers, current.url());
+        if (!answer || !isFollowedRedirect(answer->statusCode) || !current.followsRedirects())
             return answer;
         const std::optional<std::string> location = answer->headers.value("Location");
         if (!location)
@@ -152,7 +162,8 @@ fnd::Result<HttpResponse> CurlTransfer::perform(const HttpRequest& request, Limi
 }
 
 fnd::Result<HttpResponse> CurlTransfer::performOnce(const HttpRequest& request, Limits limits,
-                                                    const std::atomic<bool>& cancelled, const HeadCallback& onHead) {
+                                                    const std::atomic<bool>& cancelled, const HeadCallback& onHead,
+                                                    const std::optional<std::string>& cookieHeader) {
     CURL* easy = m_impl->easy;
     CURLM* multi = m_impl->multi;
     if (!easy || !multi)
@@ -163,6 +174,7 @@ fnd::Result<HttpResponse> CurlTransfer::performOnce(const HttpRequest& request, 
     collector.limit = (limits.maxContentLength == 0) ? kMaxResponseBytes
                                                      : std::min(limits.maxContentLength, kMaxResponseBytes);
     collector.onHead = &onHead;
+    collector.followsRedirects = request.followsRedirects();
     char errorText[CURL_ERROR_SIZE] = {};
 
     curl_easy_setopt(easy, CURLOPT_URL, request.url().c_str());
@@ -194,6 +206,8 @@ fnd::Result<HttpResponse> CurlTransfer::performOnce(const HttpRequest& request, 
                                  "header field with a line break or without a name");
         appendHeader(name + ": " + value);
     }
+    if (cookieHeader)
+        appendHeader("Cookie: " + *cookieHeader);
     if (!request.headers().contains("Expect"))
         appendHeader("Expect:"); // no wait for "100 Continue" before a body
 

@@ -10,6 +10,8 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 
 namespace net {
 
@@ -39,7 +41,8 @@ class CurlTransfer {
 
   private:
     fnd::Result<HttpResponse> performOnce(const HttpRequest& request, Limits limits,
-                                          const std::atomic<bool>& cancelled, const HeadCallback& onHead);
+                                          const std::atomic<bool>& cancelled, const HeadCallback& onHead,
+                                          const std::optional<std::string>& cookieHeader);
 
     struct Impl;
     std::unique_ptr<Impl> m_impl;

@@ -15,6 +15,7 @@
 
 namespace net {
 
+class CookieStore;
 class DownloadCache;
 
 // How far a redirect may lead. Never from https to http, whatever the scope.
@@ -86,6 +87,9 @@ class HttpRequest {
     const std::string& responseCharset() const { return m_responseCharset; }
     void setResponseCharset(std::string charset) { m_responseCharset = std::move(charset); }
 
+    // Whether redirects are followed (true unless set); when not, a redirect is the answer.
+    bool followsRedirects() const { return m_followsRedirects; }
+    void setFollowsRedirects(bool follows) { m_followsRedirects = follows; }
     RedirectScope redirectScope() const { return m_redirectScope; }
     void setRedirectScope(RedirectScope scope) { m_redirectScope = scope; }
 
@@ -93,6 +97,14 @@ class HttpRequest {
     void setDownloadCache(std::shared_ptr<DownloadCache> cache, CachePolicy policy);
     const std::shared_ptr<DownloadCache>& downloadCache() const { return m_cache; }
     CachePolicy cachePolicy() const { return m_cachePolicy; }
+
+    // Whether the exchange sends the cookie store's cookies for each URL it visits and stores the cookies
+    // of each answer (true unless set).
+    bool handlesCookies() const { return m_handlesCookies; }
+    void setHandlesCookies(bool handles) { m_handlesCookies = handles; }
+    // The store used when handling cookies; none: CookieStore::shared().
+    void setCookieStore(std::shared_ptr<CookieStore> store) { m_cookieStore = std::move(store); }
+    const std::shared_ptr<CookieStore>& cookieStore() const { return m_cookieStore; }
 
   private:
     std::string m_url;
@@ -107,6 +119,9 @@ class HttpRequest {
     std::shared_ptr<DownloadCache> m_cache;
     CachePolicy m_cachePolicy = CachePolicy::UseCacheElseLoad;
     RedirectScope m_redirectScope = RedirectScope::AnyOrigin;
+    bool m_followsRedirects = true;
+    bool m_handlesCookies = true;
+    std::shared_ptr<CookieStore> m_cookieStore;
 };
 
 inline constexpr int kMaxRedirects = 5;

@@ -2,6 +2,7 @@
 // A main-loop test with a loopback HTTP server and queues of its own. Every queue a test makes is
 // cancelled at the end, so no answer of one test reaches the next.
 
+#include "platform/net/CookieStore.h"
 #include "platform/net/HttpError.h"
 #include "platform/net/HttpQueue.h"
 #include "platform/testing/LoopTest.h"
@@ -29,6 +30,7 @@ class NetTest : public zmtest::LoopTest {
     void TearDown() override {
         for (auto& queue : m_queues)
             queue->cancelAll();
+        net::CookieStore::shared()->removeAllCookies(); // the loopback's cookies never reach the next test
         zmtest::LoopTest::TearDown();
     }
 

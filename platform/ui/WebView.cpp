@@ -1,0 +1,657 @@
+#include "platform/ui/WebView.h"
+
+#include "platform/foundation/Files.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/MainLoop.h"
+#include "platform/foundation/PercentEscaping.h"
+#include "platform/foundation/Url.h"
+#include "platform/net/CookieStore.h"
+#include "platform/net/DownloadCache.h"
+#include "platform/net/HttpError.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace ui {
+
+namespace {
+
+constexpr const char* kLogCategory = "ui.webView";
+constexpr double kLoadTimeout = 60;
+// Bytes of a page read from a file at most.
+constexpr std::uint64_t kMaxFileBytes = 16u * 1024u * 1024u;
+
+std::string lowered(std::string_view text) {
+    std::string out(text);
+    std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return std::tolower(c); });
+    return out;
+}
+
+std::string schemeOf(std::string_view url) {
+    const auto parsed = fnd::Url::urlWithString(url);
+    return parsed ? lowered(parsed->scheme()) : std::string();
+}
+
+fnd::Error loadError(const char* domain, int code, std::string message) {
+    return fnd::makeError(domain, code, std::move(message));
+}
+
+// The load error that stands for a failed exchange of the HTTP client.
+fnd::Error errorOfExchange(const fnd::Error& error) {
+    if (error.code == static_cast<int>(net::HttpErrorKind::TimedOut))
+        return loadError(kURLErrorDomain, kURLErrorTimedOut, "The request timed out.");
+    if (error.code == static_cast<int>(net::HttpErrorKind::Cancelled))
+        return loadError(kURLErrorDomain, kURLErrorCancelled, "cancelled");
+    const std::string message = lowered(error.message);
+    if (message.find("resolve") != std::string::npos)
+        return loadError(kURLErrorDomain, kURLErrorCannotFindHost, "A server with the specified hostname could not be found.");
+    if (message.find("connect") != std::string::npos)
+        return loadError(kURLErrorDomain, kURLErrorCannotConnectToHost, "Could not connect to the server.");
+    return loadError(kURLErrorDomain, kURLErrorNetworkConnectionLost, "The network connection was lost.");
+}
+
+// The charset a page names in its first bytes (<meta charset=...> or the http-equiv form).
+std::optional<std::string> sniffedCharset(std::string_view bytes) {
+    const std::string head = lowered(bytes.substr(0, std::min<std::size_t>(bytes.size(), 2048)));
+    const auto at = head.find("charset=");
+    if (at == std::string::npos)
+        return std::nullopt;
+    std::size_t start = at + 8;
+    while (start < head.size() && (head[start] == '"' || head[start] == '\''))
+        ++start;
+    std::size_t end = start;
+    while (end < head.size() && (std::isalnum(static_cast<unsigned char>(head[end])) || head[end] == '-' || head[end] == '_'))
+        ++end;
+    if (end == start)
+        return std::nullopt;
+    return head.substr(start, end - start);
+}
+
+std::string escapedText(std::string_view text) {
+    std::string out;
+    for (char c : text) {
+        if (c == '<')
+            out += "&lt;";
+        else if (c == '&')
+            out += "&amp;";
+        else
+            out += c;
+    }
+    return out;
+}
+
+} // namespace
+
+WebView::WebView(gfx::Rect frame) : View(frame) {}
+
+WebView::~WebView() {
+    if (m_loading && m_loading->token && m_queue)
+        m_queue->cancel(m_loading->token);
+    fnd::MainLoop::main().cancelDelayed(this);
+}
+
+Ref<WebView> WebView::create(gfx::Rect frame) {
+    auto view = makeRef<WebView>(frame);
+    view->setUp();
+    return view;
+}
+
+void WebView::setUp() {
+    m_queue = net::HttpQueue::named(kQueueName, 4, kLoadTimeout);
+    m_scrollView = ScrollView::create(bounds());
+    m_scrollView->setAutoresizingMask(AutoresizingFlexibleWidth | AutoresizingFlexibleHeight);
+    addSubview(m_scrollView);
+    m_contentView = View::create(gfx::Rect{0, 0, bounds().size.width, 0});
+    m_scrollView->addSubview(m_contentView);
+}
+
+void WebView::setScalesPageToFit(bool scales) {
+    m_scalesPageToFit = scales;
+    setNeedsLayout();
+}
+
+void WebView::layoutSubviews() {
+    m_scrollView->setFrame(bounds());
+}
+
+// --- navigation ---
+
+bool WebView::shouldStart(const net::HttpRequest& request, WebViewNavigationType type) {
+    auto protector = shared_from_this();
+    if (auto delegate = m_delegate.lock())
+        return delegate->webViewShouldStartLoadWithRequestNavigationType(*this, request, type).value_or(true);
+    return true;
+}
+
+void WebView::loadRequest(net::HttpRequest request) {
+    navigate(std::move(request), WebViewNavigationType::Other, HistoryMove::Push);
+}
+
+void WebView::loadHTMLStringBaseURL(std::string html, std::string baseUrl) {
+    net::HttpRequest request(baseUrl.empty() ? std::string("about:blank") : std::move(baseUrl));
+    navigate(std::move(request), WebViewNavigationType::Other, HistoryMove::Push, -1, std::move(html));
+}
+
+void WebView::reload() {
+    if (m_historyIndex < 0)
+        return;
+    const HistoryEntry entry = m_history[m_historyIndex];
+    const auto type = entry.request.method() == "POST" ? WebViewNavigationType::FormResubmitted
+                                                       : WebViewNavigationType::Reload;
+    navigate(entry.request, type, HistoryMove::Replace, m_historyIndex, entry.html);
+}
+
+void WebView::goBack() {
+    if (!canGoBack())
+        return;
+    const HistoryEntry entry = m_history[m_historyIndex - 1];
+    navigate(entry.request, WebViewNavigationType::BackForward, HistoryMove::Go, m_historyIndex - 1, entry.html);
+}
+
+void WebView::goForward() {
+    if (!canGoForward())
+        return;
+    const HistoryEntry entry = m_history[m_historyIndex + 1];
+    navigate(entry.request, WebViewNavigationType::BackForward, HistoryMove::Go, m_historyIndex + 1, entry.html);
+}
+
+void WebView::stopLoading() {
+    if (m_loading)
+        interruptLoad();
+}
+
+void WebView::navigate(net::HttpRequest request, WebViewNavigationType type, HistoryMove move, int targetIndex,
+                       std::optional<std::string> html) {
+    auto protector = shared_from_this();
+    if (!shouldStart(request, type))
+        return;
+    if (m_loading)
+        interruptLoad();
+    Load load;
+    load.generation = ++m_generation;
+    load.request = std::move(request);
+    load.move = move;
+    load.targetIndex = targetIndex;
+    load.html = std::move(html);
+    startLoad(std::move(load));
+}
+
+void WebView::interruptLoad() {
+    auto protector = shared_from_this();
+    if (m_loading->token)
+        m_queue->cancel(m_loading->token);
+    m_loading.reset();
+    ++m_generation;
+    failLoad(loadError(kURLErrorDomain, kURLErrorCancelled, "The load was cancelled."));
+}
+
+void WebView::startLoad(Load load) {
+    auto protector = shared_from_this();
+    const std::string url = load.request.url();
+    const std::string scheme = schemeOf(url);
+    m_request = load.request;
+    m_loading = std::move(load);
+    const std::uint64_t generation = m_loading->generation;
+    if (auto delegate = m_delegate.lock())
+        delegate->webViewDidStartLoad(*this);
+    if (!m_loading || m_loading->generation != generation)
+        return; // the delegate started or stopped another load
+
+    if (m_loading->html) {
+        const std::string html = *m_loading->html;
+        commit(html, url);
+        return;
+    }
+    if (url == "about:blank") {
+        commit("", url);
+        return;
+    }
+    if (scheme == "file") {
+        const auto parsed = fnd::Url::urlWithString(url);
+        const auto path = parsed ? fnd::percentUnescape(parsed->path()) : std::nullopt;
+        auto bytes = path ? fnd::readFile(*path, kMaxFileBytes) : fnd::Result<std::string>(fnd::makeError("fnd.file", 1, ""));
+        if (!bytes) {
+            failLoad(loadError(kURLErrorDomain, kURLErrorFileDoesNotExist, "The requested file does not exist."));
+            return;
+        }
+        commit(*bytes, url);
+        return;
+    }
+    if (scheme == "http" || scheme == "https") {
+        sendHttp();
+        return;
+    }
+    failLoad(loadError(kURLErrorDomain, scheme.empty() ? kURLErrorBadURL : kURLErrorUnsupportedURL,
+                       scheme.empty() ? "bad URL" : "unsupported URL"));
+}
+
+void WebView::sendHttp() {
+    net::HttpRequest request = m_loading->request;
+    request.setFollowsRedirects(false); // each redirect is a navigation the delegate sees
+    const std::uint64_t generation = m_loading->generation;
+    Weak<View> weak = shared_from_this();
+    net::HttpHandlers handlers;
+    handlers.finished = [weak, generation](const net::HttpResponse& response) {
+        if (auto self = std::static_pointer_cast<WebView>(weak.lock()))
+            self->receivedAnswer(generation, response);
+    };
+    handlers.failed = [weak, generation](const fnd::Error& error) {
+        auto self = std::static_pointer_cast<WebView>(weak.lock());
+        if (self && self->m_loading && self->m_loading->generation == generation)
+            self->failLoad(errorOfExchange(error));
+    };
+    m_loading->token = m_queue->send(std::move(request), std::move(handlers));
+}
+
+void WebView::receivedAnswer(std::uint64_t generation, const net::HttpResponse& response) {
+    if (!m_loading || m_loading->generation != generation)
+        return;
+    auto protector = shared_from_this();
+    m_loading->token = 0;
+    const auto location = response.headers.value("Location");
+    if (net::isFollowedRedirect(response.statusCode) && location) {
+        if (m_loading->redirects >= net::kMaxRedirects) {
+            failLoad(loadError(kURLErrorDomain, kURLErrorHTTPTooManyRedirects, "too many HTTP redirects"));
+            return;
+        }
+        auto next = net::redirectedRequest(m_loading->request, response.statusCode, *location);
+        if (!next) {
+            failLoad(loadError(kURLErrorDomain, kURLErrorBadURL, next.error().message));
+            return;
+        }
+        if (!shouldStart(*next, WebViewNavigationType::Other)) {
+            if (m_loading && m_loading->generation == generation)
+                failLoad(loadError(kWebKitErrorDomain, kWebKitErrorFrameLoadInterrupted, "Frame load interrupted"));
+            return;
+        }
+        if (!m_loading || m_loading->generation != generation)
+            return;
+        m_loading->redirects += 1;
+        m_loading->request = std::move(*next);
+        m_request = m_loading->request;
+        sendHttp();
+        return;
+    }
+
+    const std::string contentType = lowered(response.headers.value("Content-Type").value_or("text/html"));
+    std::string html;
+    if (contentType.starts_with("image/")) {
+        html = "<html><body><img src=\"" + escapedText(response.url) + "\"></body></html>";
+    } else if (contentType.starts_with("text/html") || contentType.starts_with("application/xhtml") ||
+               contentType.starts_with("text/plain") || contentType.empty()) {
+        net::HttpResponse decoded = response;
+        if (!decoded.declaredCharset() && decoded.charset.empty())
+            decoded.charset = sniffedCharset(decoded.bodyBytes()).value_or("");
+        const std::string text = decoded.text().value_or(std::string(decoded.bodyBytes()));
+        html = contentType.starts_with("text/plain") ? "<html><body><pre>" + escapedText(text) + "</pre></body></html>" : text;
+    } else {
+        failLoad(loadError(kWebKitErrorDomain, kWebKitErrorFrameLoadInterrupted, "Frame load interrupted"));
+        return;
+    }
+    commit(html, m_loading->request.url());
+}
+
+// The page arrived: it becomes the document, takes its place in the history, and its scripts run.
+void WebView::commit(const std::string& html, const std::string& url) {
+    Load& load = *m_loading;
+    HistoryEntry entry{load.request, load.html};
+    switch (load.move) {
+    case HistoryMove::Push:
+        if (m_historyIndex + 1 < static_cast<int>(m_history.size()))
+            m_history.erase(m_history.begin() + m_historyIndex + 1, m_history.end());
+        m_history.push_back(std::move(entry));
+        if (m_history.size() > static_cast<std::size_t>(kMaxHistory))
+            m_history.erase(m_history.begin());
+        m_historyIndex = static_cast<int>(m_history.size()) - 1;
+        break;
+    case HistoryMove::Replace:
+    case HistoryMove::Go:
+        if (load.targetIndex >= 0 && load.targetIndex < static_cast<int>(m_history.size())) {
+            m_historyIndex = load.targetIndex;
+            m_history[m_historyIndex] = std::move(entry);
+        }
+        break;
+    }
+
+    fnd::MainLoop::main().cancelDelayed(this, "metaRefresh");
+    m_scripts.reset(); // the old page's timers go with it
+    m_images.clear();
+    m_document = HtmlDocument::parse(html, url);
+    m_scripts = WebScriptEngine::create(*this, m_scriptLimits);
+    m_pendingScripts = m_document->scripts();
+    m_nextScript = 0;
+    pageChanged();
+    runPendingScripts(load.generation);
+}
+
+void WebView::runPendingScripts(std::uint64_t generation) {
+    auto protector = shared_from_this();
+    while (m_loading && m_loading->generation == generation && m_nextScript < m_pendingScripts.size()) {
+        const HtmlScript script = m_pendingScripts[m_nextScript++];
+        std::string source = script.source;
+        if (!script.src.empty()) {
+            const std::string scheme = schemeOf(script.src);
+            if (scheme == "file") {
+                const auto parsed = fnd::Url::urlWithString(script.src);
+                const auto path = parsed ? fnd::percentUnescape(parsed->path()) : std::nullopt;
+                auto bytes = path ? fnd::readFile(*path, kMaxFileBytes) : fnd::Result<std::string>(fnd::makeError("fnd.file", 1, ""));
+                if (!bytes)
+                    continue;
+                source = std::move(*bytes);
+            } else if (scheme == "http" || scheme == "https") {
+                // Fetched in order: the page waits for it before its later scripts and its finish.
+                Weak<View> weak = shared_from_this();
+                net::HttpHandlers handlers;
+                handlers.finished = [weak, generation](const net::HttpResponse& response) {
+                    auto self = std::static_pointer_cast<WebView>(weak.lock());
+                    if (!self || !self->m_loading || self->m_loading->generation != generation)
+                        return;
+                    if (response.statusCode >= 200 && response.statusCode < 300) {
+                        auto outcome = self->evaluateJavaScript(response.text().value_or(""));
+                        if (!outcome)
+                            fnd::logText(fnd::LogLevel::Info, kLogCategory, "a page script failed: " + outcome.error().describe());
+                    }
+                    self->runPendingScripts(generation);
+                };
+                handlers.failed = [weak, generation](const fnd::Error&) {
+                    if (auto self = std::static_pointer_cast<WebView>(weak.lock()))
+                        self->runPendingScripts(generation);
+                };
+                m_loading->token = m_queue->send(net::HttpRequest(script.src), std::move(handlers));
+                return;
+            } else {
+                continue;
+            }
+        }
+        auto outcome = evaluateJavaScript(source);
+        if (!outcome)
+            fnd::logText(fnd::LogLevel::Info, kLogCategory, "a page script failed: " + outcome.error().describe());
+    }
+    if (m_loading && m_loading->generation == generation)
+        finishLoad();
+}
+
+void WebView::finishLoad() {
+    auto protector = shared_from_this();
+    m_loading.reset();
+    m_pendingScripts.clear();
+    pageChanged();
+    loadImages();
+    scheduleMetaRefresh();
+    if (auto delegate = m_delegate.lock())
+        delegate->webViewDidFinishLoad(*this);
+}
+
+void WebView::failLoad(const fnd::Error& error) {
+    auto protector = shared_from_this();
+    if (m_loading && m_loading->token)
+        m_queue->cancel(m_loading->token);
+    m_loading.reset();
+    if (m_historyIndex >= 0)
+        m_request = m_history[m_historyIndex].request;
+    fnd::logText(fnd::LogLevel::Info, kLogCategory, "a load failed: " + error.describe());
+    if (auto delegate = m_delegate.lock())
+        delegate->webViewDidFailLoadWithError(*this, error);
+}
+
+void WebView::scheduleMetaRefresh() {
+    if (!m_document)
+        return;
+    const auto refresh = m_document->metaRefresh();
+    if (!refresh)
+        return;
+    Weak<View> weak = shared_from_this();
+    const std::string url = refresh->url;
+    fnd::MainLoop::main().postAfter(refresh->delay, [weak, url] {
+        if (auto self = std::static_pointer_cast<WebView>(weak.lock()))
+            self->navigate(net::HttpRequest(url), WebViewNavigationType::Other, HistoryMove::Push);
+    }, this, "metaRefresh");
+}
+
+void WebView::loadImages() {
+    if (!m_document)
+        return;
+    Weak<View> weak = shared_from_this();
+    const std::uint64_t generation = m_generation;
+    for (const auto& image : m_document->images()) {
+        if (m_images.contains(image.src))
+            continue;
+        const std::string scheme = schemeOf(image.src);
+        if (scheme == "file") {
+            const auto parsed = fnd::Url::urlWithString(image.src);
+            const auto path = parsed ? fnd::percentUnescape(parsed->path()) : std::nullopt;
+            if (auto decoded = path ? gfx::Image::imageWithContentsOfFile(*path) : fnd::Result<gfx::ImageRef>(fnd::makeError("fnd.file", 1, "")))
+                m_images[image.src] = *decoded;
+            continue;
+        }
+        if (scheme != "http" && scheme != "https")
+            continue;
+        // Pictures come through the download cache: a picture seen once is not fetched again.
+        net::HttpRequest request(image.src);
+        request.setDownloadCache(net::DownloadCache::shared(), net::CachePolicy::UseCacheElseLoad);
+        net::HttpHandlers handlers;
+        const std::string src = image.src;
+        handlers.finished = [weak, generation, src](const net::HttpResponse& response) {
+            auto self = std::static_pointer_cast<WebView>(weak.lock());
+            if (!self || self->m_generation != generation || response.statusCode != 200)
+                return;
+            if (auto decoded = gfx::Image::decode(response.body)) {
+                self->m_images[src] = *decoded;
+                self->pageChanged();
+            }
+        };
+        m_queue->send(std::move(request), std::move(handlers), {std::weak_ptr<const void>(shared_from_this()), false});
+    }
+}
+
+void WebView::pageChanged() {
+    setNeedsLayout();
+    setNeedsDisplay();
+    m_contentView->setNeedsDisplay();
+}
+
+// --- the page as a reader and a user sees it ---
+
+std::string WebView::pageTitle() const {
+    return m_document ? m_document->title() : std::string();
+}
+
+std::string WebView::pageText() const {
+    return m_document ? m_document->text() : std::string();
+}
+
+std::string WebView::stringByEvaluatingJavaScriptFromString(std::string_view script) {
+    auto outcome = evaluateJavaScript(script);
+    if (!outcome)
+        fnd::logText(fnd::LogLevel::Info, kLogCategory, "an evaluation failed: " + outcome.error().describe());
+    return outcome ? std::move(*outcome) : std::string();
+}
+
+fnd::Result<std::string> WebView::evaluateJavaScript(std::string_view script) {
+    if (!m_scripts)
+        return fnd::makeError(kWebScriptErrorDomain, kWebScriptErrorUnavailable, "no page");
+    auto protector = shared_from_this();
+    auto outcome = m_scripts->evaluate(script);
+    if (m_scripts && !m_scripts->isUsable())
+        m_scripts = WebScriptEngine::create(*this, m_scriptLimits); // the page goes on with fresh scripts
+    return outcome;
+}
+
+void WebView::activateLink(const HtmlLink& link) {
+    if (lowered(link.href).starts_with("javascript:")) {
+        const auto source = fnd::percentUnescape(std::string_view(link.href).substr(11));
+        (void)evaluateJavaScript(source.value_or(""));
+        return;
+    }
+    navigate(net::HttpRequest(link.href), WebViewNavigationType::LinkClicked, HistoryMove::Push);
+}
+
+bool WebView::tapLinkWithText(std::string_view text) {
+    if (!m_document)
+        return false;
+    for (const auto& link : m_document->links()) {
+        if (link.text == text) {
+            activateLink(link);
+            return true;
+        }
+    }
+    return false;
+}
+
+namespace {
+const HtmlNode* controlNamed(const HtmlDocument& document, std::string_view name) {
+    for (const auto& form : document.forms())
+        for (const HtmlNode* control : document.formControls(form))
+            if (control->attribute("name") == name)
+                return control;
+    for (const char* tag : {"input", "select", "textarea", "button"})
+        for (const HtmlNode* control : document.elementsByTagName(tag))
+            if (control->attribute("name") == name)
+                return control;
+    return document.elementById(name);
+}
+} // namespace
+
+bool WebView::setFormFieldValue(std::string_view name, std::string_view value) {
+    const HtmlNode* control = m_document ? controlNamed(*m_document, name) : nullptr;
+    if (!control)
+        return false;
+    m_document->setControlValue(*control, value);
+    pageChanged();
+    return true;
+}
+
+bool WebView::setFormFieldChecked(std::string_view name, bool checked) {
+    const HtmlNode* control = m_document ? controlNamed(*m_document, name) : nullptr;
+    if (!control)
+        return false;
+    if (checked)
+        m_document->setAttribute(*control, "checked", "checked");
+    else
+        m_document->removeAttribute(*control, "checked");
+    pageChanged();
+    return true;
+}
+
+const HtmlForm* WebView::formOfControl(const std::vector<HtmlForm>& forms, const HtmlNode* control) const {
+    const HtmlNode* formNode = control ? control->closest("form") : nullptr;
+    for (const auto& form : forms)
+        if (form.node == formNode)
+            return &form;
+    return nullptr;
+}
+
+bool WebView::submitForm(std::string_view controlName) {
+    if (!m_document)
+        return false;
+    const auto forms = m_document->forms();
+    if (controlName.empty()) {
+        if (forms.empty())
+            return false;
+        submit(forms.front(), nullptr);
+        return true;
+    }
+    const HtmlNode* control = controlNamed(*m_document, controlName);
+    const HtmlForm* form = formOfControl(forms, control);
+    if (!form)
+        return false;
+    const std::string type = lowered(control->attribute("type").value_or(control->tag() == "button" ? "submit" : "text"));
+    submit(*form, (type == "submit" || type == "image") ? control : nullptr);
+    return true;
+}
+
+void WebView::submit(const HtmlForm& form, const HtmlNode* submitter) {
+    const auto data = m_document->formData(form, submitter);
+    const std::string action = form.action;
+    if (lowered(action).starts_with("javascript:"))
+        return;
+    net::HttpRequest request;
+    if (form.method == "POST") {
+        request.setUrl(action);
+        for (const auto& [name, value] : data)
+            request.addField(name, value);
+        request.setMethod("POST");
+    } else {
+        std::vector<fnd::QueryItem> items;
+        for (const auto& [name, value] : data)
+            items.push_back({name, value});
+        const auto parsed = fnd::Url::urlWithString(action);
+        request.setUrl(parsed ? parsed->urlWithQueryItems(items).absoluteString() : action);
+    }
+    navigate(std::move(request), WebViewNavigationType::FormSubmitted, HistoryMove::Push);
+}
+
+// --- what scripts reach ---
+
+std::string WebView::scriptLocation() {
+    return m_request ? m_request->url() : std::string("about:blank");
+}
+
+void WebView::postNavigation(std::string url, WebViewNavigationType type) {
+    // After the script: a navigation never runs inside the evaluation that asked for it.
+    Weak<View> weak = shared_from_this();
+    fnd::MainLoop::main().post([weak, url = std::move(url), type] {
+        auto self = std::static_pointer_cast<WebView>(weak.lock());
+        if (!self)
+            return;
+        if (lowered(url).starts_with("javascript:")) {
+            (void)self->evaluateJavaScript(fnd::percentUnescape(std::string_view(url).substr(11)).value_or(""));
+            return;
+        }
+        self->navigate(net::HttpRequest(url), type, HistoryMove::Push);
+    });
+}
+
+void WebView::scriptNavigate(const std::string& url) {
+    postNavigation(url, WebViewNavigationType::Other);
+}
+
+void WebView::scriptReload() {
+    Weak<View> weak = shared_from_this();
+    fnd::MainLoop::main().post([weak] {
+        if (auto self = std::static_pointer_cast<WebView>(weak.lock()))
+            self->reload();
+    });
+}
+
+std::string WebView::scriptCookies() {
+    return m_request ? net::CookieStore::shared()->scriptCookieText(m_request->url()) : std::string();
+}
+
+void WebView::scriptSetCookie(const std::string& text) {
+    if (m_request)
+        (void)net::CookieStore::shared()->setCookieFromScript(text, m_request->url());
+}
+
+void WebView::scriptClick(const HtmlNode& element) {
+    const auto href = element.attribute("href");
+    if ((element.tag() == "a" || element.tag() == "area") && href) {
+        postNavigation(m_document->resolve(*href), WebViewNavigationType::LinkClicked);
+        return;
+    }
+    const std::string type = lowered(element.attribute("type").value_or(element.tag() == "button" ? "submit" : ""));
+    if ((element.tag() == "input" || element.tag() == "button") && (type == "submit" || type == "image"))
+        scriptSubmit(element);
+}
+
+void WebView::scriptSubmit(const HtmlNode& node) {
+    const std::uint64_t formId = node.closest("form") ? node.closest("form")->id() : 0;
+    const std::uint64_t submitterId = node.tag() == "form" ? 0 : node.id();
+    Weak<View> weak = shared_from_this();
+    fnd::MainLoop::main().post([weak, formId, submitterId] {
+        auto self = std::static_pointer_cast<WebView>(weak.lock());
+        if (!self || !self->m_document)
+            return;
+        for (const auto& form : self->m_document->forms())
+            if (form.node->id() == formId) {
+                self->submit(form, submitterId ? self->m_document->nodeWithId(submitterId) : nullptr);
+                return;
+            }
+    });
+}
+
+void WebView::scriptDocumentChanged() {
+    pageChanged();
+}
+
+} // namespace ui

@@ -1,0 +1,368 @@
+#include "platform/ui/WebView.h"
+
+#include "platform/foundation/Files.h"
+#include "platform/foundation/Paths.h"
+#include "platform/net/CookieStore.h"
+#include "platform/testing/AppTest.h"
+#include "platform/testing/TestHttpServer.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+
+namespace {
+
+using ui::WebViewNavigationType;
+
+const char* typeName(WebViewNavigationType type) {
+    switch (type) {
+    case WebViewNavigationType::LinkClicked: return "link";
+    case WebViewNavigationType::FormSubmitted: return "form";
+    case WebViewNavigationType::BackForward: return "backforward";
+    case WebViewNavigationType::Reload: return "reload";
+    case WebViewNavigationType::FormResubmitted: return "resubmit";
+    case WebViewNavigationType::Other: return "other";
+    }
+    return "?";
+}
+
+// Records every delegate call as a line; a policy may refuse loads.
+class Recorder : public ui::WebViewDelegate {
+  public:
+    std::vector<std::string> events;
+    std::function<bool(const std::string& url, WebViewNavigationType)> policy;
+    std::optional<fnd::Error> lastError;
+
+    std::optional<bool> webViewShouldStartLoadWithRequestNavigationType(ui::WebView&, const net::HttpRequest& request,
+                                                                         WebViewNavigationType type) override {
+        events.push_back(std::string("should ") + typeName(type) + " " + request.url());
+        return policy ? policy(request.url(), type) : true;
+    }
+    void webViewDidStartLoad(ui::WebView&) override { events.push_back("start"); }
+    void webViewDidFinishLoad(ui::WebView&) override { events.push_back("finish"); }
+    void webViewDidFailLoadWithError(ui::WebView&, const fnd::Error& error) override {
+        lastError = error;
+        events.push_back("fail " + error.domain + " " + std::to_string(error.code));
+    }
+    bool ended() const {
+        return !events.empty() && (events.back() == "finish" || events.back().starts_with("fail"));
+    }
+};
+
+class WebViewTest : public zmtest::AppTest {
+  protected:
+    void SetUp() override {
+        zmtest::AppTest::SetUp();
+        recorder = std::make_shared<Recorder>();
+        web = ui::WebView::create({0, 0, 320, 460});
+        web->setDelegate(recorder);
+    }
+    void TearDown() override {
+        web.reset();
+        net::HttpQueue::named(ui::WebView::kQueueName)->cancelAll();
+        zmtest::AppTest::TearDown();
+    }
+
+    // Serves the loop until the current load ends.
+    void settle() {
+        ASSERT_TRUE(runUntil([&] { return recorder->ended() && !web->isLoading(); }));
+        runUntilIdle();
+    }
+    void load(const std::string& url) {
+        web->loadRequest(net::HttpRequest(url));
+        settle();
+    }
+    std::vector<std::string> takeEvents() {
+        auto events = std::move(recorder->events);
+        recorder->events.clear();
+        return events;
+    }
+
+    zmtest::TestHttpServer server;
+    std::shared_ptr<Recorder> recorder;
+    ui::Ref<ui::WebView> web;
+};
+
+constexpr const char* kHome = R"(<html><head><title> Shop  home </title></head><body>
+<h1>Welcome</h1><p>Cheap <b>things</b> here. <a href="/next">Next page</a></p>
+<p><a href="bridge://buy?id=7">Buy now</a></p>
+</body></html>)";
+
+TEST_F(WebViewTest, APageLoadsWithItsTitleAndItsCookiesGoWithTheNextRequest) {
+    server.route("/home", {.headers = {{"Set-Cookie", "sid=abc; Path=/"}}, .body = kHome, .contentType = "text/html"});
+    server.route("/next", {.body = "<title>Next</title><p>Second</p>", .contentType = "text/html; charset=utf-8"});
+    load(server.url("/home"));
+    EXPECT_EQ(takeEvents(), (std::vector<std::string>{"should other " + server.url("/home"), "start", "finish"}));
+    EXPECT_EQ(web->pageTitle(), "Shop home");
+    EXPECT_EQ(web->stringByEvaluatingJavaScriptFromString("document.title"), "Shop home");
+    EXPECT_EQ(web->pageText(), "Welcome\nCheap things here. Next page\nBuy now");
+
+    ASSERT_TRUE(web->tapLinkWithText("Next page"));
+    settle();
+    EXPECT_EQ(takeEvents(), (std::vector<std::string>{"should link " + server.url("/next"), "start", "finish"}));
+    EXPECT_EQ(web->pageTitle(), "Next");
+    const auto requests = server.requests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_FALSE(requests[0].header("Cookie"));
+    EXPECT_EQ(requests[1].header("Cookie"), "sid=abc");
+    EXPECT_EQ(web->stringByEvaluatingJavaScriptFromString("document.cookie"), "sid=abc");
+}
+
+TEST_F(WebViewTest, ABridgeAddressIsSeenByTheDelegateAndNeverReachesTheNetwork) {
+    server.route("/home", {.body = kHome, .contentType = "text/html"});
+    std::vector<std::string> commands;
+    recorder->policy = [&](const std::string& url, WebViewNavigationType) {
+        if (url.starts_with("bridge://")) {
+            commands.push_back(url);
+            return false;
+        }
+        return true;
+    };
+    load(server.url("/home"));
+    takeEvents();
+
+    ASSERT_TRUE(web->tapLinkWithText("Buy now"));
+    EXPECT_EQ(web->evaluateJavaScript("location.href = 'bridge://share?title=' + document.title; 'ok'").toOptional().value_or("?"), "ok");
+    runUntilIdle();
+    EXPECT_EQ(commands, (std::vector<std::string>{"bridge://buy?id=7", "bridge://share?title=Shop%20home"}));
+    EXPECT_EQ(takeEvents(), (std::vector<std::string>{"should link bridge://buy?id=7",
+                                                      "should other bridge://share?title=Shop%20home"}));
+    EXPECT_FALSE(web->isLoading());
+    EXPECT_EQ(server.requestCount(), 1u);
+    EXPECT_EQ(web->pageTitle(), "Shop home");
+
+    // Let through, a bridge address still loads nothing: it fails as unsupported.
+    recorder->policy = nullptr;
+    web->loadRequest(net::HttpRequest("bridge://buy?id=8"));
+    settle();
+    EXPECT_EQ(takeEvents(), (std::vector<std::string>{"should other bridge://buy?id=8", "start", "fail NSURLErrorDomain -1002"}));
+    EXPECT_EQ(server.requestCount(), 1u);
+}
+
+TEST_F(WebViewTest, ARefusedNavigationLoadsNothing) {
+    server.route("/home", {.body = kHome, .contentType = "text/html"});
+    recorder->policy = [](const std::string&, WebViewNavigationType) { return false; };
+    web->loadRequest(net::HttpRequest(server.url("/home")));
+    runUntilIdle();
+    EXPECT_EQ(takeEvents(), (std::vector<std::string>{"should other " + server.url("/home")}));
+    EXPECT_FALSE(web->isLoading());
+    EXPECT_EQ(web->document(), nullptr);
+    EXPECT_EQ(server.requestCount(), 0u);
+}
+
+TEST_F(WebViewTest, ScriptsChangeThePageAndTheirLocationChangesAreOtherNavigations) {
+    server.route("/page", {.body = R"(<title>T</title><body><div id="box">old</div><input id="q" name="q" value="x">
+        <script>document.getElementById('box').innerHTML = '<b>new</b> text'; var counter = 0;
+        setTimeout(function () { counter += 1; document.title = 'after ' + counter; }, 500);</script></body>)",
+                           .contentType = "text/html"});
+    server.route("/moved", {.body = "<title>Moved</title>", .contentType = "text/html"});
+    load(server.url("/page"));
+    takeEvents();
+    EXPECT_EQ(web->stringByEvaluatingJavaScriptFromString("document.getElementById('box').innerHTML"), "<b>new</b> text");
+    EXPECT_EQ(web->stringByEvaluatingJavaScriptFromString("document.getElementById('q').value = 'shoes'; "
+                                                          "document.getElementById('q').value"),
+              "shoes");
+    EXPECT_EQ(web->stringByEvaluatingJavaScriptFromString("document.getElementById('missing') === null"), "true");
+    EXPECT_EQ(web->stringByEvaluatingJavaScriptFromString("1 + 1"), "2");
+    EXPECT_EQ(web->stringByEvaluatingJavaScriptFromString("({a: 1})"), "");
+    EXPECT_EQ(web->stringByEvaluatingJavaScriptFromString("throw new Error('x')"), "");
+    EXPECT_EQ(web->pageTitle(), "T");
+    advance(0.5);
+    EXPECT_EQ(web->pageTitle(), "after 1");
+
+    web->stringByEvaluatingJavaScriptFromString("window.location.href = '/moved'");
+    settle();
+    EXPECT_EQ(takeEvents(), (std::vector<std::string>{"should other " + server.url("/moved"), "start", "finish"}));
+    EXPECT_EQ(web->pageTitle(), "Moved");
+}
+
+TEST_F(WebViewTest, ARunawayScriptIsStoppedWithinItsBudgetAndThePageLivesOn) {
+    web->setScriptLimits({.timeBudget = 0.2, .memoryCap = 8u * 1024u * 1024u});
+    web->loadHTMLStringBaseURL("<title>Busy</title>", "http://127.0.0.1/");
+    settle();
+    const auto started = std::chrono::steady_clock::now();
+    auto spun = web->evaluateJavaScript("for (;;) { try { while (true) {} } catch (e) {} }");
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    ASSERT_FALSE(spun);
+    EXPECT_EQ(spun.error().code, ui::kWebScriptErrorTimedOut);
+    EXPECT_LT(seconds, 5.0);
+
+    web->setScriptLimits({.timeBudget = 10, .memoryCap = 2u * 1024u * 1024u});
+    web->reload();
+    settle();
+    auto hungry = web->evaluateJavaScript("var a = []; for (;;) a.push('xxxxxxxxxxxxxxxx' + a.length);");
+    ASSERT_FALSE(hungry);
+    EXPECT_EQ(hungry.error().code, ui::kWebScriptErrorOutOfMemory);
+    web->stringByEvaluatingJavaScriptFromString("a = null");
+    EXPECT_EQ(web->stringByEvaluatingJavaScriptFromString("document.title"), "Busy");
+}
+
+TEST_F(WebViewTest, PagesScriptsSeeNoHostAccessBeyondTheirObjects) {
+    web->loadHTMLStringBaseURL("<title>x</title>", "http://127.0.0.1/");
+    settle();
+    for (const char* probe : {"typeof require", "typeof process", "typeof Duktape.modSearch", "typeof print",
+                              "typeof XMLHttpRequest", "typeof alert"})
+        EXPECT_EQ(web->stringByEvaluatingJavaScriptFromString(probe), "undefined") << probe;
+}
+
+TEST_F(WebViewTest, AFormSubmissionPostsItsFields) {
+    server.route("/form", {.body = R"(<title>Form</title><form action="/submit" method="post">
+        <input type="hidden" name="token" value="t1"><input name="user" value="">
+        <input type="checkbox" name="remember" value="yes"><input type="checkbox" name="spam">
+        <select name="city"><option value="bj">Beijing</option><option value="sh" selected>Shanghai</option></select>
+        <textarea name="note">hi</textarea><input type="submit" name="go" value="Send"><input type="submit" name="other" value="No">
+        </form>)",
+                           .contentType = "text/html"});
+    server.route("/submit", {.body = "<title>Done</title>", .contentType = "text/html"});
+    load(server.url("/form"));
+    takeEvents();
+    ASSERT_TRUE(web->setFormFieldValue("user", "小明 & co"));
+    ASSERT_TRUE(web->setFormFieldChecked("remember", true));
+    ASSERT_TRUE(web->setFormFieldValue("city", "bj"));
+    ASSERT_TRUE(web->submitForm("go"));
+    settle();
+    EXPECT_EQ(takeEvents(), (std::vector<std::string>{"should form " + server.url("/submit"), "start", "finish"}));
+    const auto posted = server.requests().back();
+    EXPECT_EQ(posted.method, "POST");
+    EXPECT_EQ(posted.formFields, (zmtest::HeaderList{{"token", "t1"}, {"user", "小明 & co"}, {"remember", "yes"},
+                                                     {"city", "bj"}, {"note", "hi"}, {"go", "Send"}}));
+    EXPECT_EQ(web->pageTitle(), "Done");
+
+    // Reloading a posted page is a resubmission.
+    web->reload();
+    settle();
+    EXPECT_EQ(takeEvents(), (std::vector<std::string>{"should resubmit " + server.url("/submit"), "start", "finish"}));
+    EXPECT_EQ(server.requests().back().method, "POST");
+}
+
+TEST_F(WebViewTest, AGetFormPutsItsFieldsInTheQuery) {
+    web->loadHTMLStringBaseURL(R"(<form action="search?old=1"><input name="q" value="a b"><input name="n" value="2"></form>)",
+                               server.url("/"));
+    settle();
+    takeEvents();
+    server.route("/search", {.body = "<title>Results</title>", .contentType = "text/html"});
+    ASSERT_TRUE(web->submitForm());
+    settle();
+    EXPECT_EQ(takeEvents(), (std::vector<std::string>{"should form " + server.url("/search?q=a%20b&n=2"), "start", "finish"}));
+    EXPECT_EQ(server.requests().back().query, "q=a%20b&n=2");
+}
+
+TEST_F(WebViewTest, BackForwardAndReloadReportTheirLoadsAndKeepTheHistory) {
+    server.route("/a", {.body = "<title>A</title><a href=\"/b\">to b</a>", .contentType = "text/html"});
+    server.route("/b", {.body = "<title>B</title>", .contentType = "text/html"});
+    EXPECT_FALSE(web->canGoBack());
+    load(server.url("/a"));
+    web->tapLinkWithText("to b");
+    settle();
+    EXPECT_TRUE(web->canGoBack());
+    EXPECT_FALSE(web->canGoForward());
+    takeEvents();
+
+    web->goBack();
+    settle();
+    EXPECT_EQ(takeEvents(), (std::vector<std::string>{"should backforward " + server.url("/a"), "start", "finish"}));
+    EXPECT_EQ(web->pageTitle(), "A");
+    EXPECT_FALSE(web->canGoBack());
+    EXPECT_TRUE(web->canGoForward());
+
+    web->goForward();
+    settle();
+    EXPECT_EQ(takeEvents(), (std::vector<std::string>{"should backforward " + server.url("/b"), "start", "finish"}));
+    EXPECT_EQ(web->pageTitle(), "B");
+
+    web->reload();
+    settle();
+    EXPECT_EQ(takeEvents(), (std::vector<std::string>{"should reload " + server.url("/b"), "start", "finish"}));
+    EXPECT_EQ(server.requestCount("/b"), 3u);
+    EXPECT_TRUE(web->canGoBack());
+    EXPECT_FALSE(web->canGoForward());
+
+    // A refused back navigation leaves the page and the history as they were.
+    recorder->policy = [](const std::string&, WebViewNavigationType) { return false; };
+    web->goBack();
+    runUntilIdle();
+    EXPECT_EQ(web->pageTitle(), "B");
+    EXPECT_TRUE(web->canGoBack());
+}
+
+TEST_F(WebViewTest, FailedLoadsReportTheirErrorAndKeepThePageShown) {
+    web->loadHTMLStringBaseURL("<title>Kept</title>", "");
+    settle();
+    takeEvents();
+    load("http://127.0.0.1:" + std::to_string(zmtest::closedLoopbackPort()) + "/x");
+    ASSERT_TRUE(recorder->lastError);
+    EXPECT_EQ(recorder->lastError->domain, ui::kURLErrorDomain);
+    EXPECT_EQ(recorder->lastError->code, ui::kURLErrorCannotConnectToHost);
+    EXPECT_EQ(web->pageTitle(), "Kept");
+    EXPECT_EQ(web->request()->url(), "about:blank");
+
+    load("file://" + fnd::Paths::join(dataFolder(), "missing.html"));
+    EXPECT_EQ(recorder->lastError->code, ui::kURLErrorFileDoesNotExist);
+
+    server.route("/zip", {.body = "PK", .contentType = "application/zip"});
+    load(server.url("/zip"));
+    EXPECT_EQ(recorder->lastError->domain, ui::kWebKitErrorDomain);
+    EXPECT_EQ(recorder->lastError->code, ui::kWebKitErrorFrameLoadInterrupted);
+}
+
+TEST_F(WebViewTest, ANewLoadOrStopCancelsTheRunningOneWithTheCancelledCode) {
+    server.route("/slow", {.body = "<title>Slow</title>", .contentType = "text/html", .hold = true});
+    server.route("/fast", {.body = "<title>Fast</title>", .contentType = "text/html"});
+    web->loadRequest(net::HttpRequest(server.url("/slow")));
+    ASSERT_TRUE(server.waitForRequests(1));
+    load(server.url("/fast"));
+    EXPECT_EQ(takeEvents(), (std::vector<std::string>{"should other " + server.url("/slow"), "start",
+                                                      "should other " + server.url("/fast"),
+                                                      "fail NSURLErrorDomain -999", "start", "finish"}));
+    server.releaseAll();
+    runUntilIdle();
+    EXPECT_EQ(web->pageTitle(), "Fast");
+
+    web->loadRequest(net::HttpRequest(server.url("/slow")));
+    web->stopLoading();
+    EXPECT_FALSE(web->isLoading());
+    EXPECT_EQ(takeEvents().back(), "fail NSURLErrorDomain -999");
+}
+
+TEST_F(WebViewTest, EachRedirectAsksTheDelegateAndARefusedOneInterruptsTheLoad) {
+    server.route("/old", {.status = 302, .headers = {{"Location", "/new"}, {"Set-Cookie", "hop=1"}}});
+    server.route("/new", {.body = "<title>New</title>", .contentType = "text/html"});
+    load(server.url("/old"));
+    EXPECT_EQ(takeEvents(), (std::vector<std::string>{"should other " + server.url("/old"), "start",
+                                                      "should other " + server.url("/new"), "finish"}));
+    EXPECT_EQ(web->request()->url(), server.url("/new"));
+    EXPECT_EQ(server.requests().back().header("Cookie"), "hop=1");
+
+    recorder->policy = [](const std::string& url, WebViewNavigationType) { return !url.ends_with("/new"); };
+    load(server.url("/old"));
+    EXPECT_EQ(takeEvents().back(), "fail WebKitErrorDomain 102");
+    EXPECT_EQ(server.requestCount("/new"), 1u);
+}
+
+TEST_F(WebViewTest, LocalPagesLoadWithTheirScriptsAndAMetaRefreshNavigates) {
+    const std::string folder = dataFolder();
+    ASSERT_TRUE(fnd::writeFileAtomically(fnd::Paths::join(folder, "lib.js"), "function start(a) { document.title = 'started ' + a; }").ok());
+    ASSERT_TRUE(fnd::writeFileAtomically(fnd::Paths::join(folder, "page.html"),
+                                         "<html><head><title>Local</title><script src=\"lib.js\"></script>"
+                                         "<meta http-equiv=\"refresh\" content=\"3; url=next.html\"></head><body>Rules</body></html>")
+                    .ok());
+    ASSERT_TRUE(fnd::writeFileAtomically(fnd::Paths::join(folder, "next.html"), "<title>Next</title>").ok());
+    load("file://" + fnd::Paths::join(folder, "page.html"));
+    EXPECT_EQ(web->stringByEvaluatingJavaScriptFromString("start('pro'); document.title"), "started pro");
+    takeEvents();
+    advance(3);
+    settle();
+    EXPECT_EQ(takeEvents(), (std::vector<std::string>{"should other file://" + fnd::Paths::join(folder, "next.html"), "start", "finish"}));
+    EXPECT_EQ(web->pageTitle(), "Next");
+}
+
+TEST_F(WebViewTest, AnExternalScriptRunsBeforeTheLoadFinishes) {
+    server.route("/app.js", {.body = "document.title = 'from script';", .contentType = "application/javascript"});
+    server.route("/page", {.body = "<title>t</title><script src=\"app.js\"></script><script>document.title += '!'</script>",
+                           .contentType = "text/html"});
+    load(server.url("/page"));
+    EXPECT_EQ(web->pageTitle(), "from script!");
+}
+
+} // namespace
