@@ -13,14 +13,6 @@ namespace {
 constexpr char32_t kEllipsis = 0x2026;
 constexpr double kEpsilon = 1e-9;
 
-bool isFullWidth(char32_t c) {
-    return (c >= 0x1100 && c <= 0x115F) || (c >= 0x2E80 && c <= 0xA4CF) || (c >= 0xAC00 && c <= 0xD7A3) ||
-           (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFE30 && c <= 0xFE4F) || (c >= 0xFF00 && c <= 0xFF60) ||
-           (c >= 0xFFE0 && c <= 0xFFE6) || (c >= 0x1F000 && c <= 0x1FAFF) || (c >= 0x20000 && c <= 0x3FFFD);
-}
-
-bool isSpace(char32_t c) { return c == U' ' || c == U'\t' || c == 0xA0; }
-
 // Advance in ems of the regular face.
 double emAdvance(char32_t c) {
     if (c == U'\n' || c == U'\r' || (c < 0x20 && c != U'\t'))
@@ -29,7 +21,7 @@ double emAdvance(char32_t c) {
         return 1.0;
     if (c == U' ' || c == 0xA0)
         return 0.25;
-    if (c == kEllipsis || isFullWidth(c))
+    if (c == kEllipsis || isFullWidthCharacter(c))
         return 1.0;
     if (c >= 0x80)
         return 0.6;
@@ -56,13 +48,13 @@ double width32(std::u32string_view s, const Font& font) {
 }
 
 std::u32string_view trimTrailingSpaces(std::u32string_view s) {
-    while (!s.empty() && isSpace(s.back()))
+    while (!s.empty() && isLineBreakSpace(s.back()))
         s.remove_suffix(1);
     return s;
 }
 
 std::u32string_view trimLeadingSpaces(std::u32string_view s) {
-    while (!s.empty() && isSpace(s.front()))
+    while (!s.empty() && isLineBreakSpace(s.front()))
         s.remove_prefix(1);
     return s;
 }
@@ -101,14 +93,14 @@ void wrapByWord(const std::u32string& text, std::size_t begin, std::size_t end, 
     while (i < end) {
         // One unit: a full-width character, or a word with the spaces that follow it.
         std::size_t wordEnd = i;
-        if (isFullWidth(text[i])) {
+        if (isFullWidthCharacter(text[i])) {
             wordEnd = i + 1;
         } else {
-            while (wordEnd < end && !isSpace(text[wordEnd]) && !isFullWidth(text[wordEnd]))
+            while (wordEnd < end && !isLineBreakSpace(text[wordEnd]) && !isFullWidthCharacter(text[wordEnd]))
                 ++wordEnd;
         }
         std::size_t unitEnd = wordEnd;
-        while (unitEnd < end && isSpace(text[unitEnd]))
+        while (unitEnd < end && isLineBreakSpace(text[unitEnd]))
             ++unitEnd;
         const std::u32string_view word(text.data() + i, wordEnd - i);
         const std::u32string_view unit(text.data() + i, unitEnd - i);
@@ -192,6 +184,14 @@ std::u32string truncate(std::u32string_view text, const Font& font, double width
 double ceilPoints(double v) { return std::ceil(v - kEpsilon); }
 
 }  // namespace
+
+bool isFullWidthCharacter(char32_t c) {
+    return (c >= 0x1100 && c <= 0x115F) || (c >= 0x2E80 && c <= 0xA4CF) || (c >= 0xAC00 && c <= 0xD7A3) ||
+           (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFE30 && c <= 0xFE4F) || (c >= 0xFF00 && c <= 0xFF60) ||
+           (c >= 0xFFE0 && c <= 0xFFE6) || (c >= 0x1F000 && c <= 0x1FAFF) || (c >= 0x20000 && c <= 0x3FFFD);
+}
+
+bool isLineBreakSpace(char32_t c) { return c == U' ' || c == U'\t' || c == 0xA0; }
 
 double advanceOf(char32_t c, const Font& font) {
     return emAdvance(c) * font.pointSize() * (font.isBold() ? 1.1 : 1.0);

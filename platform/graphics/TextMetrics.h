@@ -13,6 +13,11 @@ namespace gfx {
 
 enum class LineBreakMode { WordWrap = 0, CharacterWrap, Clip, HeadTruncation, TailTruncation, MiddleTruncation };
 
+// Full-width characters (CJK, kana, hangul, full-width forms, emoji): each its own unit of word wrap.
+bool isFullWidthCharacter(char32_t c);
+// The spaces after which word wrap may break (space, tab, no-break space).
+bool isLineBreakSpace(char32_t c);
+
 // Advance of one code point in points.
 double advanceOf(char32_t c, const Font& font);
 // Unrounded width of a text on one line (line breaks measure 0).

@@ -8,6 +8,7 @@
 #include "platform/net/CookieStore.h"
 #include "platform/net/DownloadCache.h"
 #include "platform/net/HttpError.h"
+#include "platform/ui/WebPageLayout.h"
 
 #include <algorithm>
 #include <cctype>
@@ -82,6 +83,34 @@ std::string escapedText(std::string_view text) {
 
 } // namespace
 
+// Paints the page and turns a tap on a link into a link navigation of its web view.
+class WebContentView : public View {
+  public:
+    friend struct ui::Access;
+    static Ref<WebContentView> create(const Ref<WebView>& web) {
+        auto view = makeRef<WebContentView>(gfx::Rect{});
+        view->m_web = web;
+        return view;
+    }
+    std::string className() const override { return "WebContentView"; }
+    void drawRect(gfx::GraphicsContext& ctx, const gfx::Rect& rect) override {
+        if (auto web = m_web.lock())
+            if (const WebPageLayout* layout = web->pageLayout())
+                layout->draw(ctx, rect);
+    }
+    void touchesEnded(const std::vector<Touch>& touches, const Event& event) override {
+        auto web = m_web.lock();
+        if (!web || touches.empty() || !web->followLinkAtPoint(touches.front().locationInView(this)))
+            View::touchesEnded(touches, event);
+    }
+
+  protected:
+    explicit WebContentView(gfx::Rect frame) : View(frame) {}
+
+  private:
+    Weak<WebView> m_web;
+};
+
 WebView::WebView(gfx::Rect frame) : View(frame) {}
 
 WebView::~WebView() {
@@ -101,7 +130,7 @@ void WebView::setUp() {
     m_scrollView = ScrollView::create(bounds());
     m_scrollView->setAutoresizingMask(AutoresizingFlexibleWidth | AutoresizingFlexibleHeight);
     addSubview(m_scrollView);
-    m_contentView = View::create(gfx::Rect{0, 0, bounds().size.width, 0});
+    m_contentView = WebContentView::create(std::static_pointer_cast<WebView>(shared_from_this()));
     m_scrollView->addSubview(m_contentView);
 }
 
@@ -112,6 +141,27 @@ void WebView::setScalesPageToFit(bool scales) {
 
 void WebView::layoutSubviews() {
     m_scrollView->setFrame(bounds());
+    const WebPageLayout* layout = pageLayout();
+    const double height = layout ? layout->contentSize().height : 0;
+    m_contentView->setFrame({0, 0, bounds().width(), std::max(height, bounds().height())});
+    m_scrollView->setContentSize({bounds().width(), height});
+}
+
+const WebPageLayout* WebView::pageLayout() const {
+    if (!m_document)
+        return nullptr;
+    if (!m_pageLayout || m_pageLayout->contentSize().width != bounds().width())
+        m_pageLayout = std::make_unique<WebPageLayout>(*m_document, m_images, bounds().width());
+    return m_pageLayout.get();
+}
+
+bool WebView::followLinkAtPoint(gfx::Point point) {
+    const WebPageLayout* layout = pageLayout();
+    const auto href = layout ? layout->linkAtPoint(point) : std::nullopt;
+    if (!href)
+        return false;
+    activateLink(HtmlLink{*href, {}, nullptr});
+    return true;
 }
 
 // --- navigation ---
@@ -173,7 +223,16 @@ void WebView::navigate(net::HttpRequest request, WebViewNavigationType type, His
     load.move = move;
     load.targetIndex = targetIndex;
     load.html = std::move(html);
-    startLoad(std::move(load));
+    m_request = load.request;
+    m_loading = std::move(load);
+    // The load itself starts on the loop, as the phone's does: the caller finishes its own set-up first.
+    Weak<View> weak = shared_from_this();
+    const std::uint64_t generation = m_loading->generation;
+    fnd::MainLoop::main().post([weak, generation] {
+        auto self = std::static_pointer_cast<WebView>(weak.lock());
+        if (self && self->m_loading && self->m_loading->generation == generation)
+            self->startLoad();
+    });
 }
 
 void WebView::interruptLoad() {
@@ -185,12 +244,10 @@ void WebView::interruptLoad() {
     failLoad(loadError(kURLErrorDomain, kURLErrorCancelled, "The load was cancelled."));
 }
 
-void WebView::startLoad(Load load) {
+void WebView::startLoad() {
     auto protector = shared_from_this();
-    const std::string url = load.request.url();
+    const std::string url = m_loading->request.url();
     const std::string scheme = schemeOf(url);
-    m_request = load.request;
-    m_loading = std::move(load);
     const std::uint64_t generation = m_loading->generation;
     if (auto delegate = m_delegate.lock())
         delegate->webViewDidStartLoad(*this);
@@ -445,6 +502,7 @@ void WebView::loadImages() {
 }
 
 void WebView::pageChanged() {
+    m_pageLayout.reset();
     setNeedsLayout();
     setNeedsDisplay();
     m_contentView->setNeedsDisplay();

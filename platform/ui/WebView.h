@@ -29,6 +29,7 @@
 namespace ui {
 
 class WebView;
+class WebPageLayout;
 
 enum class WebViewNavigationType { LinkClicked = 0, FormSubmitted, BackForward, Reload, FormResubmitted, Other };
 
@@ -94,6 +95,7 @@ class WebView : public View, private WebScriptHost {
     // The request of the page shown (or being loaded, once it started).
     const std::optional<net::HttpRequest>& request() const { return m_request; }
 
+    // Pages are always laid out at the view's width, so they fit whether or not this is set.
     bool scalesPageToFit() const { return m_scalesPageToFit; }
     void setScalesPageToFit(bool scales);
     ScrollView& scrollView() const { return *m_scrollView; }
@@ -127,6 +129,13 @@ class WebView : public View, private WebScriptHost {
 
     void layoutSubviews() override;
 
+    // Where the page's text, links and pictures lie in the content view (none without a page).
+    const WebPageLayout* pageLayout() const;
+    // The view inside the scroll view that paints the page and turns taps on links into navigations.
+    View& contentView() const { return *m_contentView; }
+    // Follows the link under a point of the content view, as a tap there does; false when none is there.
+    bool followLinkAtPoint(gfx::Point point);
+
   protected:
     explicit WebView(gfx::Rect frame);
 
@@ -151,7 +160,7 @@ class WebView : public View, private WebScriptHost {
     bool shouldStart(const net::HttpRequest& request, WebViewNavigationType type);
     void navigate(net::HttpRequest request, WebViewNavigationType type, HistoryMove move, int targetIndex = -1,
                   std::optional<std::string> html = std::nullopt);
-    void startLoad(Load load);
+    void startLoad();
     void sendHttp();
     void receivedAnswer(std::uint64_t generation, const net::HttpResponse& response);
     void commit(const std::string& html, const std::string& url);
@@ -195,6 +204,7 @@ class WebView : public View, private WebScriptHost {
     std::optional<Load> m_loading;
     std::uint64_t m_generation = 0;
     std::shared_ptr<net::HttpQueue> m_queue;
+    mutable std::unique_ptr<WebPageLayout> m_pageLayout;
 };
 
 } // namespace ui

@@ -310,7 +310,7 @@ TEST_F(WebViewTest, ANewLoadOrStopCancelsTheRunningOneWithTheCancelledCode) {
     server.route("/slow", {.body = "<title>Slow</title>", .contentType = "text/html", .hold = true});
     server.route("/fast", {.body = "<title>Fast</title>", .contentType = "text/html"});
     web->loadRequest(net::HttpRequest(server.url("/slow")));
-    ASSERT_TRUE(server.waitForRequests(1));
+    ASSERT_TRUE(runUntil([&] { return server.heldCount("/slow") == 1; }));
     load(server.url("/fast"));
     EXPECT_EQ(takeEvents(), (std::vector<std::string>{"should other " + server.url("/slow"), "start",
                                                       "should other " + server.url("/fast"),
@@ -320,6 +320,7 @@ TEST_F(WebViewTest, ANewLoadOrStopCancelsTheRunningOneWithTheCancelledCode) {
     EXPECT_EQ(web->pageTitle(), "Fast");
 
     web->loadRequest(net::HttpRequest(server.url("/slow")));
+    EXPECT_TRUE(web->isLoading());
     web->stopLoading();
     EXPECT_FALSE(web->isLoading());
     EXPECT_EQ(takeEvents().back(), "fail NSURLErrorDomain -999");

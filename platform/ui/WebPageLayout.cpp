@@ -1,0 +1,119 @@
+#include "platform/ui/WebPageLayout.h"
+
+#include <algorithm>
+
+namespace ui {
+
+namespace {
+
+const gfx::Color kLinkColor = gfx::Color::rgba(0, 0, 0.93);
+const gfx::Color kAltTextColor = gfx::Color::gray();
+
+double headingSize(int level) {
+    switch (level) {
+    case 1: return 24;
+    case 2: return 20;
+    case 3: return 18;
+    default: return WebPageLayout::kBodyFontSize;
+    }
+}
+
+gfx::Font fontFor(const HtmlBlock& block, const HtmlInline& piece) {
+    const double size = block.headingLevel > 0 ? headingSize(block.headingLevel) : WebPageLayout::kBodyFontSize;
+    if (block.preformatted)
+        return gfx::Font::fontWithName(piece.bold ? "Courier-Bold" : "Courier", size);
+    if (piece.bold)
+        return gfx::Font::fontWithName(piece.italic ? "Helvetica-BoldOblique" : "Helvetica-Bold", size);
+    return gfx::Font::fontWithName(piece.italic ? "Helvetica-Oblique" : "Helvetica", size);
+}
+
+}  // namespace
+
+gfx::AttributedString WebPageLayout::attributedBlock(const HtmlBlock& block, const std::vector<HtmlLink>& links,
+                                                     const std::vector<HtmlImage>& images,
+                                                     const std::map<std::string, gfx::ImageRef>& loaded, double width) {
+    gfx::AttributedString text;
+    if (block.listItem) {
+        gfx::TextAttributes bullet;
+        bullet.font = gfx::Font::systemFont(kBodyFontSize);
+        text.append("• ", bullet);
+    }
+    for (const auto& piece : block.inlines) {
+        gfx::TextAttributes attributes;
+        attributes.font = fontFor(block, piece);
+        if (piece.link && *piece.link < links.size()) {
+            attributes.link = links[*piece.link].href;
+            attributes.color = kLinkColor;
+            attributes.underlineStyle = 1;
+        }
+        if (piece.image && *piece.image < images.size()) {
+            const HtmlImage& image = images[*piece.image];
+            const auto found = loaded.find(image.src);
+            const gfx::ImageRef picture = found == loaded.end() ? nullptr : found->second;
+            if (!picture && (image.width <= 0 || image.height <= 0)) {
+                // Nothing to size a box by yet: the alternative text stands in.
+                if (!image.alt.empty()) {
+                    gfx::TextAttributes alt = attributes;
+                    alt.color = attributes.link.empty() ? kAltTextColor : kLinkColor;
+                    text.append(image.alt, alt);
+                }
+                continue;
+            }
+            gfx::Size size{image.width, image.height};
+            if (picture && (size.width <= 0 || size.height <= 0))
+                size = picture->size();
+            if (size.width > width) {
+                size.height = size.height * width / size.width;
+                size.width = width;
+            }
+            text.appendAttachment({picture, size, 0}, attributes);
+            continue;
+        }
+        text.append(piece.text, attributes);
+    }
+    return text;
+}
+
+WebPageLayout::WebPageLayout(const HtmlDocument& document, const std::map<std::string, gfx::ImageRef>& images,
+                             double width) {
+    const double textWidth = std::max(1.0, width - 2 * kMargin);
+    const auto links = document.links();
+    const auto pictures = document.images();
+    double top = kMargin;
+    for (const auto& block : document.blocks()) {
+        gfx::TextLayoutOptions options;
+        options.constraint = {textWidth, 0};
+        options.defaultFont = gfx::Font::systemFont(kBodyFontSize);
+        m_blocks.push_back({gfx::AttributedTextLayout(attributedBlock(block, links, pictures, images, textWidth), options),
+                            {kMargin, top}});
+        top += m_blocks.back().layout.size().height + kBlockSpacing;
+    }
+    m_contentSize = {width, m_blocks.empty() ? 0 : top - kBlockSpacing + kMargin};
+}
+
+std::optional<std::string> WebPageLayout::linkAtPoint(gfx::Point point) const {
+    for (const auto& block : m_blocks)
+        if (auto link = block.layout.linkAtPoint({point.x - block.origin.x, point.y - block.origin.y}))
+            return link;
+    return std::nullopt;
+}
+
+std::optional<gfx::Rect> WebPageLayout::rectOfLink(std::string_view href) const {
+    for (const auto& block : m_blocks)
+        for (const auto& line : block.layout.lines())
+            for (const auto& run : line.runs)
+                if (run.attributes.link == href && run.frame.width() > 0)
+                    return run.frame.offset(block.origin.x, block.origin.y);
+    return std::nullopt;
+}
+
+void WebPageLayout::draw(gfx::GraphicsContext& ctx, const gfx::Rect& visible) const {
+    for (const auto& block : m_blocks) {
+        const double bottom = block.origin.y + block.layout.size().height;
+        if (bottom < visible.minY() || block.origin.y > visible.maxY())
+            continue;
+        block.layout.draw(ctx, block.origin);
+    }
+}
+
+}  // namespace ui
