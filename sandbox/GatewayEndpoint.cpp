@@ -1,5 +1,6 @@
 #include "sandbox/GatewayEndpoint.h"
 
+#include "sandbox/ButterflyGame.h"
 #include "sandbox/LoginApis.h"
 #include "sandbox/ServiceConfig.h"
 #include "sandbox/ShoppingApis.h"
@@ -43,7 +44,7 @@ std::string expectedSignature(const ServiceConfig& config, const httplib::Params
 }
 
 fnd::Value answer(const ServiceConfig& config, const httplib::Params& params,
-                  const std::string& resources, ShopperStore& shoppers) {
+                  const std::string& resources, ShopperStore& shoppers, const std::string& baseUrl) {
     if (config.appKey.empty() || param(params, "appKey") != config.appKey)
         return failure("ERR_APPKEY_INVALID::app key invalid");
     const std::string api = param(params, "api");
@@ -71,6 +72,8 @@ fnd::Value answer(const ServiceConfig& config, const httplib::Params& params,
         if (std::optional<fnd::Value> computed = shoppers.answer(api, data, param(params, "v"), *account))
             return *computed;
     }
+    if (std::optional<fnd::Value> computed = answerButterflyApi(config, api, data, baseUrl))
+        return *computed;
 
     fnd::Value result = fnd::Value::dictionary();
     const fnd::Value* ret = fixture->find("ret");
@@ -97,7 +100,9 @@ void addGatewayEndpoint(httplib::Server& server, const ServiceConfig& config) {
             else
                 params.emplace(name, part.content);
         }
-        response.set_content(fnd::Json::write(answer(config, params, resources, *shoppers)), "application/json;charset=UTF-8");
+        const std::string baseUrl = "http://" + request.get_header_value("Host");
+        response.set_content(fnd::Json::write(answer(config, params, resources, *shoppers, baseUrl)),
+                             "application/json;charset=UTF-8");
     };
     server.Get(kGatewayPath, handler);
     server.Post(kGatewayPath, handler);

@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Settings.h"
 #include "sandbox/AppServicesEndpoint.h"
+#include "sandbox/ButterflyGame.h"
 #include "sandbox/GatewayEndpoint.h"
 #include "sandbox/LotteryEndpoint.h"
 #include "sandbox/MessagingServer.h"
@@ -80,6 +81,7 @@ fnd::Result<std::unique_ptr<SandboxServer>> SandboxServer::start(const SandboxCo
     addTripServiceEndpoint(impl->server, config.services);
     addLotteryEndpoint(impl->server, config.services);
     addSearchPages(impl->server, config.services);
+    addButterflyMediaRoutes(impl->server, config.services);
     if (config.port == 0) {
         impl->port = impl->server.bind_to_any_port(impl->host);
     } else if (impl->server.bind_to_port(impl->host, config.port)) {

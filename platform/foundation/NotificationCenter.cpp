@@ -118,7 +118,7 @@ void NotificationCenter::postNotification(const Notification& notification) {
 }
 
 void NotificationCenter::postNotificationName(std::string name, const void* object, Value userInfo) {
-    postNotification(Notification{std::move(name), object, std::move(userInfo)});
+    postNotification(Notification{std::move(name), object, std::move(userInfo), Value()});
 }
 
 }  // namespace fnd

@@ -24,6 +24,9 @@ struct Notification {
     std::string name;
     const void* object = nullptr;  // the sender, compared by identity
     Value userInfo;                // a dictionary, or null
+    // A value the notification carries for its observers (a reply, a file path) where the poster has no
+    // sender to name; null when it carries none. Observers never filter on it.
+    Value payload;
 };
 
 // One registration, for removal.

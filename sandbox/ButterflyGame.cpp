@@ -1,0 +1,319 @@
+#include "sandbox/ButterflyGame.h"
+
+#include "sandbox/ServiceConfig.h"
+
+#include "platform/foundation/Files.h"
+#include "platform/foundation/Json.h"
+#include "platform/foundation/Paths.h"
+#include "platform/foundation/PropertyList.h"
+#include "platform/security/Digest.h"
+#include "platform/security/Encoding.h"
+
+#include <httplib.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <memory>
+
+namespace zm::sandbox {
+namespace {
+
+constexpr std::uint64_t kMaxFixtureBytes = 1024 * 1024;
+constexpr std::int64_t kMaxPageSize = 100;
+constexpr const char* kButterflyFolder = "butterfly";
+
+fnd::Value ret(const char* entry, fnd::Value data = fnd::Value::dictionary()) {
+    return fnd::Value::dictionary({{"ret", fnd::Value::array({entry})}, {"data", std::move(data)}});
+}
+fnd::Value success(fnd::Value data) { return ret("SUCCESS::调用成功", std::move(data)); }
+
+std::optional<std::string> fixtureFile(const ServiceConfig& config, const std::string& name) {
+    auto bytes = fnd::readFile(fnd::Paths::join(fnd::Paths::join(config.fixturesFolder, kButterflyFolder), name),
+                               kMaxFixtureBytes);
+    return bytes.ok() ? std::optional<std::string>(std::move(*bytes)) : std::nullopt;
+}
+
+fnd::Value game(const ServiceConfig& config) { return fnd::Json::read(fixtureFile(config, "game.json").value_or("")); }
+
+const fnd::Value* findById(const fnd::Value& list, const char* key, std::int64_t id) {
+    for (const fnd::Value& entry : list.arrayValue()) {
+        if (entry[key].intValue() == id)
+            return &entry;
+    }
+    return nullptr;
+}
+
+std::string pictureUrl(const std::string& base, std::int64_t id, char size) {
+    return base + kButterflyPicturePrefix + std::to_string(id) + "_" + size + ".png";
+}
+
+// A JSON object written as text, as the game's banner values are.
+std::string bannerText(const std::string& base, const char* imageKey, const char* webKey) {
+    return fnd::Json::write(fnd::Value::dictionary(
+        {{imageKey, base + "/fluvane/banner.png"}, {webKey, base + "/fluvane/banner.html"}}));
+}
+
+// The fields both butterfly answers share; the coupon and draw ids go under the keys the caller names.
+fnd::Value butterflyAnswer(const fnd::Value& butterfly, const std::string& base, const char* couponKey,
+                           const char* drawKey) {
+    const std::int64_t id = butterfly["butterflyId"].intValue();
+    fnd::Value answer = fnd::Value::dictionary({{"butterflyId", id},
+                                                {"activityId", butterfly["activityId"]},
+                                                {"butterflyName", butterfly["butterflyName"]},
+                                                {"type", butterfly["type"]},
+                                                {"startDate", butterfly["startDate"]},
+                                                {"endDate", butterfly["endDate"]},
+                                                {"url1", pictureUrl(base, id, 's')},
+                                                {"url2", pictureUrl(base, id, 'm')},
+                                                {"url3", pictureUrl(base, id, 'l')}});
+    if (const fnd::Value* coupon = butterfly.find("couponId")) {
+        answer.set(couponKey, *coupon);
+        answer.set("sellerId", butterfly["sellerId"]);
+    }
+    if (const fnd::Value* draw = butterfly.find("luckyDrawId"))
+        answer.set(drawKey, *draw);
+    return answer;
+}
+
+fnd::Value activityAnswer(const fnd::Value& activity, const fnd::Value& butterflies, const std::string& base) {
+    const std::int64_t id = activity["activityId"].intValue();
+    fnd::Value list = fnd::Value::array();
+    for (const fnd::Value& butterflyId : activity["butterflies"].arrayValue()) {
+        const fnd::Value* butterfly = findById(butterflies, "butterflyId", butterflyId.intValue());
+        if (!butterfly)
+            continue;
+        list.append(fnd::Value::dictionary({{"butterflyId", butterflyId.intValue()},
+                                            {"butterflyName", (*butterfly)["butterflyName"]},
+                                            {"url", pictureUrl(base, butterflyId.intValue(), 'm')}}));
+    }
+    return fnd::Value::dictionary({{"activityId", id},
+                                   {"activityName", activity["activityName"]},
+                                   {"iconurl", base + kActivityIconPrefix + std::to_string(id) + ".png"},
+                                   {"activityInfoURL", base + "/fluvane/activity/" + std::to_string(id) + ".html"},
+                                   {"isLocationlimit", activity["isLocationlimit"]},
+                                   {"activityLocation", activity["activityLocation"]},
+                                   {"butterfly", std::move(list)}});
+}
+
+// The token proving a gift win of that draw by that account: nothing is kept between the draw and the claim.
+std::string giftToken(const ServiceConfig& config, const std::string& promotionId, const std::string& nick) {
+    return sec::hexLower(sec::hmac(sec::HashAlgorithm::Sha256, config.appSecret, promotionId + "\n" + nick));
+}
+
+std::int64_t pageValue(const fnd::Value& value, std::int64_t fallback, std::int64_t limit) {
+    if (!value.isString() && !value.isNumber())
+        return fallback;
+    return std::clamp<std::int64_t>(value.intValue(), 0, limit);
+}
+
+std::optional<fnd::Value> answerForAccount(const ServiceConfig& config, const std::string& api, const fnd::Value& data,
+                                           const fnd::Value& fixtures, const SandboxAccount& account) {
+    if (api == "kgw.msp.butterfly.luckDrawButterfly") {
+        const std::string promotionId = data["promotionId"].stringValue();
+        const fnd::Value& draw = fixtures["draws"][promotionId];
+        if (!draw.isDictionary())
+            return ret("ERR_PROMOTION_NOT_FOUND::活动不存在");
+        fnd::Value answer = draw;
+        if (draw["type"].intValue() == 2)
+            answer.set("encryptToken", giftToken(config, promotionId, account.nick));
+        return success(std::move(answer));
+    }
+    if (api == "kgw.msp.butterfly.commitAwardContactInfo") {
+        const std::string promotionId = data["promotionId"].stringValue();
+        if (!sec::equalsInConstantTime(data["encryptToken"].stringValue(), giftToken(config, promotionId, account.nick)))
+            return ret("ERR_TOKEN_INVALID::领奖凭证无效");
+        for (const char* field : {"fullName", "mobile", "address"}) {
+            if (data[field].stringValue().empty())
+                return ret("ERR_PARAM_INVALID::收货信息不完整");
+        }
+        return success(fnd::Value::dictionary());
+    }
+    if (api == "kgw.shop.applyShopbonus") {
+        for (const fnd::Value& coupon : fixtures["coupons"].arrayValue()) {
+            if (coupon["couponId"] == data["activityId"] && coupon["sellerId"] == data["sellerId"])
+                return success(fnd::Value::dictionary({{"name", coupon["name"]}, {"endTime", coupon["endTime"]}}));
+        }
+        return ret("ERR_COUPON_NOT_FOUND::优惠券不存在");
+    }
+    if (api == "kgw.msp.butterfly.reduceBufferQuantity")
+        return success(fnd::Value::dictionary());
+    if (api == "com.zumaro.kgw.deliver.getAddressList") {
+        const fnd::Value& addresses = fixtures["addresses"][account.nick];
+        if (addresses.count() == 0)
+            return ret("ADDRESS_EMPTY::没有收货地址");
+        return success(fnd::Value::dictionary({{"addressList", addresses}}));
+    }
+    return std::nullopt;
+}
+
+// A zip of stored (uncompressed) entries.
+class StoredZip {
+public:
+    void add(const std::string& name, const std::string& bytes) {
+        const auto crc = static_cast<std::uint32_t>(
+            crc32(0, reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(bytes.size())));
+        const auto offset = static_cast<std::uint32_t>(m_data.size());
+        header(m_data, 0x04034b50, crc, bytes.size(), name, std::nullopt);
+        m_data += name + bytes;
+        header(m_directory, 0x02014b50, crc, bytes.size(), name, offset);
+        m_directory += name;
+        ++m_count;
+    }
+    std::string finish() const {
+        std::string out = m_data + m_directory;
+        u32(out, 0x06054b50);
+        u16(out, 0);
+        u16(out, 0);
+        u16(out, m_count);
+        u16(out, m_count);
+        u32(out, static_cast<std::uint32_t>(m_directory.size()));
+        u32(out, static_cast<std::uint32_t>(m_data.size()));
+        u16(out, 0);
+        return out;
+    }
+
+private:
+    static void u16(std::string& out, std::uint32_t v) {
+        out += static_cast<char>(v & 0xff);
+        out += static_cast<char>((v >> 8) & 0xff);
+    }
+    static void u32(std::string& out, std::uint32_t v) {
+        u16(out, v & 0xffff);
+        u16(out, v >> 16);
+    }
+    // A local header, or a central one when the entry's offset is given.
+    static void header(std::string& out, std::uint32_t signature, std::uint32_t crc, std::size_t size,
+                       const std::string& name, std::optional<std::uint32_t> offset) {
+        u32(out, signature);
+        if (offset)
+            u16(out, 20);  // made by
+        u16(out, 20);      // needed to extract
+        u16(out, 0);       // flags
+        u16(out, 0);       // stored
+        u16(out, 0);       // time
+        u16(out, 0x21);    // 1980-01-01
+        u32(out, crc);
+        u32(out, static_cast<std::uint32_t>(size));
+        u32(out, static_cast<std::uint32_t>(size));
+        u16(out, static_cast<std::uint32_t>(name.size()));
+        u16(out, 0);  // extra field
+        if (!offset)
+            return;
+        u16(out, 0);  // comment
+        u16(out, 0);  // disk
+        u16(out, 0);  // internal attributes
+        u32(out, 0);  // external attributes
+        u32(out, *offset);
+    }
+
+    std::string m_data;
+    std::string m_directory;
+    std::uint32_t m_count = 0;
+};
+
+// "mediaProperty.plist" and its frames, each frame the butterfly picture.
+std::string mediaPack(const ServiceConfig& config) {
+    const fnd::Value media = game(config)["media"];
+    const std::string frame = fixtureFile(config, "butterfly.png").value_or("");
+    StoredZip zip;
+    const auto properties = fnd::PropertyList::write(media, fnd::PropertyList::Format::Xml);
+    zip.add("mediaProperty.plist", properties.ok() ? *properties : std::string());
+    for (std::int64_t k = 0; k < media["frameCount"].intValue(); ++k)
+        zip.add(media["prefix"].stringValue() + std::to_string(k) + ".png", frame);
+    return zip.finish();
+}
+
+void servePicture(const ServiceConfig& config, const char* name, httplib::Response& response) {
+    const auto bytes = fixtureFile(config, name);
+    if (!bytes) {
+        response.status = 404;
+        return;
+    }
+    response.set_content(*bytes, "image/png");
+}
+
+}  // namespace
+
+std::optional<fnd::Value> answerButterflyApi(const ServiceConfig& config, const std::string& api, const fnd::Value& data,
+                                             const std::string& baseUrl) {
+    static const char* const kApis[] = {
+        "kgw.msp.butterfly.getButterflyImageScanInfo", "kgw.msp.butterfly.getButterflyInfo",
+        "kgw.msp.butterfly.getButterflyCatchInfo",     "kgw.msp.butterfly.getActivityInfo",
+        "kgw.msp.butterfly.getActivityInfoById",       "kgw.msp.butterfly.luckDrawButterfly",
+        "kgw.msp.butterfly.commitAwardContactInfo",    "kgw.shop.applyShopbonus",
+        "kgw.msp.butterfly.reduceBufferQuantity",      "com.zumaro.kgw.deliver.getAddressList"};
+    if (std::find(std::begin(kApis), std::end(kApis), api) == std::end(kApis))
+        return std::nullopt;
+    const fnd::Value fixtures = game(config);
+    if (!fixtures.isDictionary())
+        return ret("ERR_SERVICE_UNAVAILABLE::game fixture missing");
+    const fnd::Value& butterflies = fixtures["butterflies"];
+    const fnd::Value& activities = fixtures["activities"];
+
+    if (api == "kgw.msp.butterfly.getButterflyImageScanInfo") {
+        const fnd::Value& scan = fixtures["scan"];
+        const std::int64_t id = scan["butterflyId"].intValue();
+        return success(fnd::Value::dictionary({{"switchStatus", scan["switchStatus"]},
+                                               {"dynurl", baseUrl + "/fluvane/pattern/" + std::to_string(id) + ".zdat"},
+                                               {"url", baseUrl + kMediaPackPath},
+                                               {"md5", scan["md5"]},
+                                               {"butterflyId", id}}));
+    }
+    if (api == "kgw.msp.butterfly.getButterflyInfo") {
+        const fnd::Value* butterfly = findById(butterflies, "butterflyId", data["butterflyId"].intValue());
+        if (!butterfly)
+            return ret("ERR_BUTTERFLY_NOT_FOUND::蝴蝶不存在");
+        fnd::Value answer = butterflyAnswer(*butterfly, baseUrl, "couponId", "luckyDrawId");
+        answer.set("bannerUrl", bannerText(baseUrl, "bannerImgUrl", "bannerWebUrl"));
+        return success(std::move(answer));
+    }
+    if (api == "kgw.msp.butterfly.getButterflyCatchInfo") {
+        fnd::Value list = fnd::Value::array();
+        for (const fnd::Value& butterfly : butterflies.arrayValue())
+            list.append(butterflyAnswer(butterfly, baseUrl, "couponid", "luckdrawId"));
+        return success(fnd::Value::dictionary(
+            {{"bannerURL", bannerText(baseUrl, "BannerImgUrl", "BannerWebUrl")}, {"butterflyList", std::move(list)}}));
+    }
+    if (api == "kgw.msp.butterfly.getActivityInfo") {
+        const std::int64_t total = static_cast<std::int64_t>(activities.count());
+        const std::int64_t start = pageValue(data["startIndex"], 0, total);
+        const std::int64_t count = pageValue(data["count"], 10, kMaxPageSize);
+        fnd::Value list = fnd::Value::array();
+        for (std::int64_t i = start; i < std::min(total, start + count); ++i)
+            list.append(activityAnswer(activities.at(static_cast<std::size_t>(i)), butterflies, baseUrl));
+        return success(fnd::Value::dictionary({{"activityList", std::move(list)}}));
+    }
+    if (api == "kgw.msp.butterfly.getActivityInfoById") {
+        const fnd::Value* activity = findById(activities, "activityId", data["activityId"].intValue());
+        if (!activity)
+            return ret("ERR_ACTIVITY_NOT_FOUND::活动不存在");
+        fnd::Value answer = activityAnswer(*activity, butterflies, baseUrl);
+        fnd::Value ids = fnd::Value::array();
+        for (const fnd::Value& butterfly : answer["butterfly"].arrayValue())
+            ids.append(fnd::Value::dictionary({{"butterflyId", butterfly["butterflyId"]}}));
+        answer.set("butterfly", std::move(ids));
+        return success(fnd::Value::dictionary({{"activity", std::move(answer)}}));
+    }
+
+    const SandboxAccount* account = config.accountWithSid(data["sid"].stringValue());
+    if (!account)
+        return ret("ERRCODE_AUTH_REJECT::请重新登录");
+    return answerForAccount(config, api, data, fixtures, *account);
+}
+
+void addButterflyMediaRoutes(httplib::Server& server, const ServiceConfig& config) {
+    auto pack = std::make_shared<const std::string>(mediaPack(config));
+    server.Get(kMediaPackPath, [pack](const httplib::Request&, httplib::Response& response) {
+        response.set_content(*pack, "application/zip");
+    });
+    server.Get(std::string(kButterflyPicturePrefix) + R"(\d+_[sml]\.png)",
+               [config](const httplib::Request&, httplib::Response& response) {
+                   servePicture(config, "butterfly.png", response);
+               });
+    server.Get(std::string(kActivityIconPrefix) + R"(\d+\.png)",
+               [config](const httplib::Request&, httplib::Response& response) {
+                   servePicture(config, "icon.png", response);
+               });
+}
+
+}  // namespace zm::sandbox

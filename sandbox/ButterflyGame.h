@@ -1,0 +1,45 @@
+#pragma once
+// The butterfly game's gateway APIs and media, computed from the request and fixtures/butterfly/game.json:
+//   "kgw.msp.butterfly.getButterflyImageScanInfo"  the recognition switch, the media pack and its stamp;
+//   "kgw.msp.butterfly.getButterflyInfo"           one butterfly by "butterflyId" (special-butterfly keys);
+//   "kgw.msp.butterfly.getButterflyCatchInfo"      every butterfly (3D-list keys) and the list's banner;
+//   "kgw.msp.butterfly.getActivityInfo"            activities paged by "startIndex" (from 0) and "count";
+//   "kgw.msp.butterfly.getActivityInfoById"        one activity with its butterfly ids;
+// and, for a logged-in account only (else "ERRCODE_AUTH_REJECT"):
+//   "kgw.msp.butterfly.luckDrawButterfly"          the reward of the draw "promotionId" (cash, gift, item or
+//                                                  lost); a gift's "encryptToken" is an HMAC of promotion and
+//                                                  nick under the sandbox secret, so nothing is kept;
+//   "kgw.msp.butterfly.commitAwardContactInfo"     checks that token and that name, mobile and address are given;
+//   "kgw.shop.applyShopbonus"                      the coupon "activityId" of seller "sellerId";
+//   "kgw.msp.butterfly.reduceBufferQuantity"       an empty success;
+//   "com.zumaro.kgw.deliver.getAddressList"        the account's addresses, "ADDRESS_EMPTY" when it has none.
+// Addresses in answers are made from the host the client called ("http://<Host>"), so they reach this
+// sandbox whatever its port. The media routes serve butterfly pictures, activity icons and the media pack, a
+// zip of "mediaProperty.plist" and its frames built when the routes are added. Pattern packs are not served
+// (404): the fixtures hold no trained pattern.
+
+#include "platform/foundation/Value.h"
+
+#include <optional>
+#include <string>
+
+namespace httplib {
+class Server;
+}
+
+namespace zm::sandbox {
+
+struct ServiceConfig;
+
+inline constexpr const char* kButterflyPicturePrefix = "/fluvane/butterfly/";  // <id>_<s|m|l>.png
+inline constexpr const char* kActivityIconPrefix = "/fluvane/icon/";           // <activity id>.png
+inline constexpr const char* kMediaPackPath = "/fluvane/media/pack.zip";
+
+// The whole answer ("ret" and "data") of one of the APIs above; none for any other API. `baseUrl` is
+// "http://<host>" of the request.
+std::optional<fnd::Value> answerButterflyApi(const ServiceConfig& config, const std::string& api, const fnd::Value& data,
+                                             const std::string& baseUrl);
+
+void addButterflyMediaRoutes(httplib::Server& server, const ServiceConfig& config);
+
+}  // namespace zm::sandbox
