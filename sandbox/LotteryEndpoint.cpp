@@ -1,6 +1,7 @@
 #include "sandbox/LotteryEndpoint.h"
 
 #include "sandbox/LotteryDraws.h"
+#include "sandbox/LotteryPackages.h"
 #include "sandbox/ServiceConfig.h"
 
 #include "core/ServiceDigest.h"
@@ -26,7 +27,6 @@ namespace {
 using Params = std::vector<std::pair<std::string, std::string>>;
 
 constexpr std::size_t kMaxLogged = 1000;
-constexpr std::size_t kMaxPackageBytes = 1024 * 1024;
 // The most one order may cost over all its issues, in yuan.
 constexpr double kMaxOrderFee = 2000;
 
@@ -249,9 +249,7 @@ fnd::Value answerUnitedDetail(const ServiceConfig& config, State& state, const C
 
 fnd::Value answerLotteryInit(const ServiceConfig& config, const Call& call) {
     auto configuration = config.fixture("lottery", "lottery_init");
-    const auto package = fnd::readFile(fnd::Paths::join(fnd::Paths::join(config.fixturesFolder, "lottery"),
-                                                        "order_pages.zip"),
-                                       kMaxPackageBytes);
+    const auto package = lotteryPackage(config.fixturesFolder, kOrderPagesPackage);
     if (!configuration || !package)
         return refused("system_config_error");
     configuration->set("order_down_url", "http://" + call.host + kLotteryPackagePath);
@@ -424,15 +422,17 @@ void addLotteryEndpoint(httplib::Server& server, const ServiceConfig& config) {
     server.Get(R"(/api/.*)", handler);
     server.Post(R"(/api/.*)", handler);
 
-    server.Get(kLotteryPackagePath, [config](const httplib::Request&, httplib::Response& res) {
-        auto bytes = fnd::readFile(fnd::Paths::join(fnd::Paths::join(config.fixturesFolder, "lottery"), "order_pages.zip"),
-                                   kMaxPackageBytes);
-        if (!bytes) {
-            res.status = 404;
-            return;
-        }
-        res.set_content(*bytes, "application/zip");
-    });
+    // Built now, so that every answer serves the same bytes.
+    (void)lotteryPackage(config.fixturesFolder, kOrderPagesPackage);
+    server.Get(std::string(kLotteryPackageFolder) + R"(([A-Za-z_]+\.zip))",
+               [config](const httplib::Request& req, httplib::Response& res) {
+                   const auto bytes = lotteryPackage(config.fixturesFolder, req.matches[1].str());
+                   if (!bytes) {
+                       res.status = 404;
+                       return;
+                   }
+                   res.set_content(*bytes, "application/zip");
+               });
     for (const char* page : {"/lottery/wap/order/payOrder.htm", "/w/trade_pay.do", "/batch_payment.do"}) {
         server.Get(page, [](const httplib::Request& req, httplib::Response& res) {
             res.set_content("<html><body>" + req.path + "</body></html>", "text/html; charset=utf-8");

@@ -20,6 +20,7 @@ namespace zm::sandbox {
 
 struct ServiceConfig;
 
+// The announced order-page package (sandbox/LotteryPackages.h).
 inline constexpr const char* kLotteryPackagePath = "/lottery/package/order_pages.zip";
 
 struct LotteryRequest {

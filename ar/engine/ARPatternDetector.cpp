@@ -1,6 +1,6 @@
 #include "ar/engine/ARPatternDetector.h"
 
-#include "ar/engine/ARZipArchive.h"
+#include "platform/foundation/ZipArchive.h"
 #include "ar/engine/ARRandom.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Log.h"
@@ -57,7 +57,7 @@ fnd::Status ARPatternDetector::learnFromPatternWithUIImage(const media::FrameVie
 }
 
 fnd::Status ARPatternDetector::saveDetetcorToFile(const std::string& baseName) {
-    if (!arZipEntryNameIsSafe(baseName) || baseName.find('/') != std::string::npos) {
+    if (!fnd::zipEntryNameIsSafe(baseName) || baseName.find('/') != std::string::npos) {
         return fnd::makeError(kDomain, 2, "not a plain file name");
     }
     return DetectorFile::write(*m_detector, documentsFolder() / (baseName + ".ldat"),
@@ -97,9 +97,9 @@ int ARPatternDetector::loadFromZFile(const std::string& path) {
         return 1;
     }
     std::string failure;
-    const fnd::Status status = arZipForEachEntry(path, [&](const ARZipEntry& entry) {
+    const fnd::Status status = fnd::zipForEachEntry(path, [&](const fnd::ZipEntry& entry) {
         // Every entry goes to the one ".cdat" path; a name that would leave the folder marks a bad pack.
-        if (!arZipEntryNameIsSafe(entry.name)) {
+        if (!fnd::zipEntryNameIsSafe(entry.name)) {
             failure = "unsafe entry name";
         } else if (fnd::Status written = fnd::writeFileAtomically(cdatPath, entry.bytes); !written) {
             failure = written.error().describe();

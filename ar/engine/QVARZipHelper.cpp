@@ -1,6 +1,6 @@
 #include "ar/engine/QVARZipHelper.h"
 
-#include "ar/engine/ARZipArchive.h"
+#include "platform/foundation/ZipArchive.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Log.h"
 
@@ -21,16 +21,16 @@ bool QVARZipHelper::unpackZipFromSrcPath(const std::string& path, bool cancelAll
         return false;
     const std::filesystem::path folder = std::filesystem::path(path).parent_path();
     bool cancelled = false;
-    const fnd::Status status = arZipForEachEntry(path, [&](const ARZipEntry& entry) {
+    const fnd::Status status = fnd::zipForEachEntry(path, [&](const fnd::ZipEntry& entry) {
         std::string failure;
-        if (!arZipEntryNameIsSafe(entry.name)) {
+        if (!fnd::zipEntryNameIsSafe(entry.name)) {
             failure = "unsafe entry name";
         } else if (fnd::Status written = fnd::writeFileAtomically((folder / entry.name).string(), entry.bytes);
                    !written) {
             failure = written.error().describe();
         }
         if (!failure.empty())
-            kLog.warning("%s: could not write entry %s: %s", path, arZipPrintableName(entry.name), failure);
+            kLog.warning("%s: could not write entry %s: %s", path, fnd::zipPrintableName(entry.name), failure);
         cancelled = !failure.empty() && cancelAllIfFailed;
         return !cancelled;
     });

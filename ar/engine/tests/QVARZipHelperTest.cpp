@@ -1,6 +1,6 @@
 #include "ar/engine/QVARZipHelper.h"
 
-#include "ar/engine/ARZipArchive.h"
+#include "platform/foundation/ZipArchive.h"
 
 #include "ar/engine/tests/TestZip.h"
 #include "platform/foundation/Files.h"
@@ -123,16 +123,16 @@ TEST_F(QVARZipHelperTest, ArchivesAreBoundedByWhatTheyInflateNotWhatTheyDeclare)
     const std::string megabyte(1u << 20, 'z');
     ASSERT_TRUE(writeZip(at("bomb.zip"), {{"a.bin", megabyte}, {"b.bin", megabyte}, {"c.bin", megabyte}}));
     std::vector<std::string> seen;
-    auto visit = [&](const ARZipEntry& entry) {
+    auto visit = [&](const fnd::ZipEntry& entry) {
         seen.push_back(entry.name);
         return true;
     };
-    EXPECT_TRUE(arZipForEachEntry(at("bomb.zip"), visit, {.totalBytes = 3u << 20}));
+    EXPECT_TRUE(fnd::zipForEachEntry(at("bomb.zip"), visit, {.totalBytes = 3u << 20}));
     seen.clear();
-    EXPECT_FALSE(arZipForEachEntry(at("bomb.zip"), visit, {.totalBytes = (3u << 20) - 1}));
+    EXPECT_FALSE(fnd::zipForEachEntry(at("bomb.zip"), visit, {.totalBytes = (3u << 20) - 1}));
     EXPECT_EQ(seen, (std::vector<std::string>{"a.bin", "b.bin"}));
     seen.clear();
-    EXPECT_FALSE(arZipForEachEntry(at("bomb.zip"), visit, {.entries = 2}));
+    EXPECT_FALSE(fnd::zipForEachEntry(at("bomb.zip"), visit, {.entries = 2}));
     EXPECT_EQ(seen.size(), 2u);
 }
 

@@ -1,6 +1,6 @@
-// Pattern and media packs are zip archives from the network: any bytes, read as an archive, must answer
+// Zip archives come from the network (AR packs, the order-page package): any bytes, read as an archive, must answer
 // entries within the limits or an error.
-#include "ar/engine/ARZipArchive.h"
+#include "platform/foundation/ZipArchive.h"
 
 #include <unistd.h>
 
@@ -12,7 +12,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const std::string path =
-        (std::filesystem::temp_directory_path() / ("zm-ar-zip-fuzz-" + std::to_string(::getpid()) + ".zip")).string();
+        (std::filesystem::temp_directory_path() / ("zm-zip-fuzz-" + std::to_string(::getpid()) + ".zip")).string();
     std::FILE* file = std::fopen(path.c_str(), "wb");
     if (!file)
         return 0;
@@ -20,9 +20,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::fclose(file);
     if (!written)
         return 0;
-    (void)zm::ar::arZipForEachEntry(path, [](const zm::ar::ARZipEntry& entry) {
-        (void)zm::ar::arZipEntryNameIsSafe(entry.name);
-        (void)zm::ar::arZipPrintableName(entry.name);
+    (void)fnd::zipForEachEntry(path, [](const fnd::ZipEntry& entry) {
+        (void)fnd::zipEntryNameIsSafe(entry.name);
+        (void)fnd::zipPrintableName(entry.name);
         return true;
     });
     return 0;
