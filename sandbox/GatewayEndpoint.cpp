@@ -1,6 +1,7 @@
 #include "sandbox/GatewayEndpoint.h"
 
 #include "sandbox/ButterflyGame.h"
+#include "sandbox/ItemDetailApis.h"
 #include "sandbox/LoginApis.h"
 #include "sandbox/ServiceConfig.h"
 #include "sandbox/ShoppingApis.h"
@@ -65,6 +66,8 @@ fnd::Value answer(const ServiceConfig& config, const httplib::Params& params,
     if (std::optional<fnd::Value> computed = answerLoginApi(config, api, data, param(params, "t")))
         return *computed;
     if (std::optional<fnd::Value> computed = answerTraceUpload(api, resources))
+        return *computed;
+    if (std::optional<fnd::Value> computed = answerItemApi(config, api, data))
         return *computed;
     if (std::optional<fnd::Value> computed = answerShoppingApi(config, api, data, param(params, "v")))
         return *computed;

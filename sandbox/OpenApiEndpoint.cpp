@@ -1,5 +1,6 @@
 #include "sandbox/OpenApiEndpoint.h"
 
+#include "sandbox/ItemDetailApis.h"
 #include "sandbox/ServiceConfig.h"
 #include "sandbox/ShoppingApis.h"
 
@@ -49,6 +50,8 @@ fnd::Value answer(const ServiceConfig& config, const httplib::Params& params) {
     if ((*fixture)["requiresSession"].boolValue() && !config.accountWithSession(param(params, "session")))
         return errorAnswer(27, "Invalid session");
     if (std::optional<fnd::Value> computed = answerShoppingMethod(config, method, params))
+        return *computed;
+    if (std::optional<fnd::Value> computed = answerItemMethod(config, method, params))
         return *computed;
     if (const fnd::Value* error = fixture->find("error_response"))
         return fnd::Value::dictionary({{"error_response", *error}});

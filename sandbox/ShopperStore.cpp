@@ -485,8 +485,12 @@ std::optional<fnd::Value> ShopperStore::answer(const std::string& api, const fnd
         return success(Value::dictionary());
     }
 
-    // Favourites: "1" an item, "0" a shop.
-    const std::string type = data["type"].stringValue();
+    // Favourites: "1" an item, "0" a shop. A removal may name its entry by "infoId" alone, whose last digit
+    // is the type.
+    std::string type = data["type"].stringValue();
+    const std::string infoId = data["infoId"].stringValue();
+    if (type.empty() && api == "com.zumaro.favorite.api.deleteCollect" && !infoId.empty())
+        type = infoId.substr(infoId.size() - 1);
     if (!isFavouriteType(type))
         return failure("ERR_PARAM_INVALID::收藏类型错误");
     if (api == "kgw.favorite.checkUserCollect") {
@@ -503,7 +507,6 @@ std::optional<fnd::Value> ShopperStore::answer(const std::string& api, const fnd
             return failure("ERR_ALREADY_COLLECTED::已经收藏过了");
         return success(Value::dictionary());
     }
-    const std::string infoId = data["infoId"].stringValue();
     if (infoId.size() < 2 || !infoId.ends_with(type))
         return failure("ERR_PARAM_INVALID::参数错误");
     if (cart.favourites.erase({infoId.substr(0, infoId.size() - 1), type}) == 0)

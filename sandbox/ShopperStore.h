@@ -12,7 +12,7 @@
 //   "kgw.trade.addBag"                        an item of the catalogue (and unit) into its shop's group;
 //   "kgw.favorite.checkUserCollect"           ("v" "1.0") "isCollect" of an item ("type" "1") or shop ("0");
 //   "com.zumaro.favorite.api.addCollect"      adds one; "...deleteCollect" removes one by "infoId" (the id
-//                                             followed by the type digit).
+//                                             followed by the type digit; "type" may be left out).
 // Lines are rendered from the catalogue (title, picture, prices, shop, unit text, stock). A promotion
 // group of the fixture lowers its lines' unit prices once the group holds enough units; change answers
 // carry the changed group as the service does: its id ("0" for the invalid group), its promotion text

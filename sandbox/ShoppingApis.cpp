@@ -367,6 +367,10 @@ Value allPromotions(const Catalogue& catalogue, const Value& data) {
 
 }  // namespace
 
+fnd::Value itemDetailVersion3(const ServiceConfig& config, const Catalogue& catalogue, const CatalogueItem& item) {
+    return detailVersion3(config, catalogue, item);
+}
+
 ItemOrder itemOrderFromCode(const std::string& code) {
     static const std::map<std::string, ItemOrder, std::less<>> orders = {
         {"price:asc", ItemOrder::PriceAscending}, {"bid", ItemOrder::PriceAscending},

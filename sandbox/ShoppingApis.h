@@ -42,6 +42,8 @@ std::optional<fnd::Value> answerShoppingApi(const ServiceConfig& config, const s
 ItemOrder itemOrderFromCode(const std::string& code);
 // The picture address of an item, with an optional size suffix ("_80x80.jpg").
 std::string pictureUrl(const ServiceConfig& config, const CatalogueItem& item, const std::string& sizeSuffix = "");
+// The "3.0" item detail ("data" of "kgw.wdetail.getItemDetail") of an item.
+fnd::Value itemDetailVersion3(const ServiceConfig& config, const Catalogue& catalogue, const CatalogueItem& item);
 // An item as the WAP search pages and the gateway's default detail give it.
 fnd::Value wapItemJson(const ServiceConfig& config, const Catalogue& catalogue, const CatalogueItem& item);
 // "1" or a positive decimal as a page number or size, else the fallback; never above `limit`.

@@ -75,6 +75,7 @@ struct HttpQueue::Impl : std::enable_shared_from_this<HttpQueue::Impl> {
     // Exchanges that may still report (waiting, running or delivering), and synchronous ones with a token.
     std::unordered_map<HttpToken, std::shared_ptr<Exchange>> live;
     std::size_t running = 0;
+    bool suspended = false;
     bool stopping = false;
     std::vector<std::thread> workers;
 
@@ -107,7 +108,8 @@ struct HttpQueue::Impl : std::enable_shared_from_this<HttpQueue::Impl> {
         std::unique_lock lock(mutex);
         for (;;) {
             wake.wait(lock, [&] {
-                return stopping || (!waiting.empty() && running < static_cast<std::size_t>(maxConcurrent));
+                return stopping ||
+                       (!suspended && !waiting.empty() && running < static_cast<std::size_t>(maxConcurrent));
             });
             if (stopping)
                 return;
@@ -213,14 +215,19 @@ std::shared_ptr<HttpQueue> HttpQueue::named(const std::string& name, int maxConc
     static std::map<std::string, std::shared_ptr<HttpQueue>> registry;
     std::lock_guard lock(registryMutex);
     auto& queue = registry[name];
-    if (!queue) {
-        auto impl = std::make_shared<Impl>();
-        impl->name = name;
-        impl->maxConcurrent = std::max(1, maxConcurrentExchanges);
-        impl->defaultTimeout = defaultTimeout;
-        queue.reset(new HttpQueue(std::move(impl)));
-    }
+    if (!queue)
+        queue = create(name, maxConcurrentExchanges, defaultTimeout);
     return queue;
+}
+
+std::shared_ptr<HttpQueue> HttpQueue::create(const std::string& name, int maxConcurrentExchanges,
+                                             double defaultTimeout) {
+    fnd::MainLoop::main();
+    auto impl = std::make_shared<Impl>();
+    impl->name = name;
+    impl->maxConcurrent = std::max(1, maxConcurrentExchanges);
+    impl->defaultTimeout = defaultTimeout;
+    return std::shared_ptr<HttpQueue>(new HttpQueue(std::move(impl)));
 }
 
 HttpToken HttpQueue::makeToken() {
@@ -333,6 +340,19 @@ fnd::Result<HttpResponse> HttpQueue::sendSynchronous(const HttpRequest& request,
             m_impl->live.erase(it);
     }
     return outcome;
+}
+
+bool HttpQueue::isSuspended() const {
+    std::lock_guard lock(m_impl->mutex);
+    return m_impl->suspended;
+}
+
+void HttpQueue::setSuspended(bool suspended) {
+    {
+        std::lock_guard lock(m_impl->mutex);
+        m_impl->suspended = suspended;
+    }
+    m_impl->wake.notify_all();
 }
 
 std::size_t HttpQueue::runningCount() const {

@@ -42,6 +42,10 @@ class HttpQueue {
     // The queue of that name, made with these settings on first use; later calls answer the same queue.
     static std::shared_ptr<HttpQueue> named(const std::string& name, int maxConcurrentExchanges = 4,
                                             double defaultTimeout = 10.0);
+    // A queue of its own, outside the registry, for one owner: it lives as long as the owner holds it, and
+    // going away cancels its exchanges like the end of the process does for named queues.
+    static std::shared_ptr<HttpQueue> create(const std::string& name, int maxConcurrentExchanges = 4,
+                                             double defaultTimeout = 10.0);
     // A fresh token for a synchronous exchange that another thread may cancel.
     static HttpToken makeToken();
 
@@ -69,6 +73,10 @@ class HttpQueue {
     // size limit, outside its concurrency limit. With a token from makeToken(), cancel(token) from another
     // thread stops it, and it answers the Cancelled kind.
     fnd::Result<HttpResponse> sendSynchronous(const HttpRequest& request, HttpToken token = 0);
+
+    // A suspended queue starts no waiting exchange (running ones go on); resuming starts them in order.
+    bool isSuspended() const;
+    void setSuspended(bool suspended);
 
     std::size_t runningCount() const;
     std::size_t waitingCount() const;

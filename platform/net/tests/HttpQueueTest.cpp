@@ -242,4 +242,51 @@ TEST_F(HttpQueueTest, NamedQueueIsSharedAndKeepsItsFirstSettings) {
     EXPECT_DOUBLE_EQ(first->defaultTimeout(), 20.0);
 }
 
+TEST_F(HttpQueueTest, SuspendedQueueStartsNothingUntilResumedThenKeepsTheOrder) {
+    auto queue = makeQueue(1);
+    queue->setSuspended(true);
+    std::vector<Reports> reports(3);
+    for (int i = 0; i < 3; ++i)
+        queue->send(HttpRequest(server.url("/fast?n=" + std::to_string(i))), recordInto(reports[i]));
+    advance(1);
+    runUntilIdle();
+    EXPECT_TRUE(queue->isSuspended());
+    EXPECT_EQ(queue->waitingCount(), 3u);
+    EXPECT_EQ(server.requestCount(), 0u);
+
+    queue->setSuspended(false);
+    ASSERT_TRUE(runUntil([&] { return std::all_of(reports.begin(), reports.end(), [](auto& r) { return r.done(); }); }));
+    ASSERT_EQ(server.requestCount(), 3u);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(server.requests()[i].query, "n=" + std::to_string(i));
+}
+
+TEST_F(HttpQueueTest, SuspendingLetsARunningExchangeFinish) {
+    auto queue = makeQueue(1);
+    Reports running, waiting;
+    queue->send(HttpRequest(server.url("/slow")), recordInto(running));
+    ASSERT_TRUE(runUntil([&] { return server.heldCount("/slow") == 1; }));
+    queue->setSuspended(true);
+    queue->send(HttpRequest(server.url("/fast")), recordInto(waiting));
+    server.release("/slow");
+    ASSERT_TRUE(runUntil([&] { return running.done(); }));
+    EXPECT_TRUE(running.response);
+    runUntilIdle();
+    EXPECT_FALSE(waiting.done());
+    EXPECT_EQ(queue->waitingCount(), 1u);
+}
+
+TEST_F(HttpQueueTest, AQueueOfItsOwnIsOutsideTheRegistryAndCancelsWhenItGoes) {
+    auto own = net::HttpQueue::create("HttpQueueTest.own", 2, 5.0);
+    EXPECT_NE(own, net::HttpQueue::named("HttpQueueTest.own"));
+    EXPECT_EQ(own->maxConcurrentExchanges(), 2);
+    Reports held;
+    own->send(HttpRequest(server.url("/slow")), recordInto(held));
+    ASSERT_TRUE(runUntil([&] { return server.heldCount("/slow") == 1; }));
+    own.reset();  // stops the exchange and joins the workers
+    server.releaseAll();
+    runUntilIdle();
+    EXPECT_FALSE(held.done());
+}
+
 } // namespace

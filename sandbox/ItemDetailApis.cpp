@@ -1,0 +1,212 @@
+#include "sandbox/ItemDetailApis.h"
+
+#include "sandbox/Catalogue.h"
+#include "sandbox/ServiceConfig.h"
+#include "sandbox/ShoppingApis.h"
+
+#include <cmath>
+#include <cstdio>
+
+namespace zm::sandbox {
+namespace {
+
+using fnd::Value;
+
+Value openPlatformError(const char* subMsg) {
+    return Value::dictionary(
+        {{"error_response", Value::dictionary({{"code", 15}, {"msg", "Remote service error"}, {"sub_msg", subMsg}})}});
+}
+
+Value gatewaySuccess(Value data) {
+    return Value::dictionary({{"ret", Value::array({"SUCCESS::调用成功"})}, {"data", std::move(data)}});
+}
+
+Value gatewayFailure(const std::string& ret) {
+    return Value::dictionary({{"ret", Value::array({ret})}, {"data", Value::dictionary()}});
+}
+
+std::string param(const std::multimap<std::string, std::string>& params, const std::string& name) {
+    auto found = params.find(name);
+    return found == params.end() ? std::string() : found->second;
+}
+
+std::string twoDecimals(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f", value);
+    return text;
+}
+
+// "pid:vid;..." and "pid:vid:property:value;..." of the item's category and unit properties.
+std::pair<std::string, std::string> propertyTexts(const Catalogue& catalogue, const CatalogueItem& item) {
+    const CatalogueCategory* category = catalogue.category(item.cid);
+    std::string props = "20000:" + std::to_string(item.cid);
+    std::string names = props + ":类目:" + (category ? category->name : "");
+    for (const CatalogueSkuProperty& property : item.skuProperties) {
+        for (const CatalogueSkuValue& value : property.values) {
+            props += ";" + property.pid + ":" + value.vid;
+            names += ";" + property.pid + ":" + value.vid + ":" + property.name + ":" + value.name;
+        }
+    }
+    return {props, names};
+}
+
+Value fullItem(const ServiceConfig& config, const Catalogue& catalogue, const CatalogueItem& item) {
+    const CatalogueShop& shop = *catalogue.shopOfItem(item);
+    const auto [props, propsName] = propertyTexts(catalogue, item);
+    Value skus = Value::array();
+    for (const CatalogueSku& sku : item.skus) {
+        skus.append(Value::dictionary(
+            {{"sku_id", sku.skuId}, {"price", sku.price}, {"properties", sku.ppath}, {"quantity", sku.quantity}}));
+    }
+    return Value::dictionary({{"num_iid", item.id},
+                              {"title", item.title},
+                              {"nick", shop.nick},
+                              {"type", "fixed"},
+                              {"cid", item.cid},
+                              {"props", props},
+                              {"props_name", propsName},
+                              {"pic_url", pictureUrl(config, item)},
+                              {"num", item.quantity},
+                              {"list_time", item.listTime},
+                              {"stuff_status", item.stuffStatus},
+                              {"location", Value::dictionary({{"state", item.state}, {"city", item.city}})},
+                              {"price", item.price},
+                              {"post_fee", item.postFee},
+                              {"express_fee", item.postFee},
+                              {"ems_fee", item.postFee},
+                              {"freight_payer", item.freeShipping() ? "seller" : "buyer"},
+                              {"approve_status", "onsale"},
+                              {"skus", Value::dictionary({{"sku", std::move(skus)}})}});
+}
+
+Value changeArea(const ServiceConfig& config, const Catalogue& catalogue, const Value& data) {
+    const CatalogueItem* item = catalogue.item(data["itemNumId"].intValue());
+    if (!item)
+        return gatewayFailure("ERR_ITEM_NOT_FOUND::宝贝不存在");
+    const Value table = config.fixture("gateway", "kgw.wdetail.changeArea").value_or(Value());
+    const std::string areaId = data["areaId"].stringValue();
+    if (const Value* failing = table["failingAreas"].find(areaId))
+        return gatewayFailure(failing->stringValue());
+    const Value* area = table["areas"].find(areaId);
+    if (!area)
+        return gatewayFailure("ERR_PARAM_INVALID::areaId");
+    const double rate = (*area)["priceRate"].realValue();
+    auto scaled = [rate](const std::string& yuan) { return twoDecimals(Value(yuan).realValue() * rate); };
+
+    const Value detail = itemDetailVersion3(config, catalogue, *item);
+    const std::string price = scaled(item->price);
+    Value itemJson = detail["item"];
+    itemJson.set("price", std::to_string(std::llround(Value(price).realValue() * 100.0)));
+    Value units = detail["priceUnits"];
+    Value unit = units.at(0);
+    unit.set("price", price);
+    units = Value::array({unit});
+
+    // The answer's own SKU properties offer only each property's first value; the client keeps those of
+    // the first load.
+    Value narrowed = Value::array();
+    for (Value property : detail["sku"]["props"].arrayValue()) {
+        property.set("values", Value::array({property["values"].at(0)}));
+        narrowed.append(std::move(property));
+    }
+    Value skus = Value::array();
+    for (Value sku : detail["sku"]["skus"].arrayValue()) {
+        const std::string skuPrice = scaled(sku["price"].stringValue());
+        Value skuUnit = sku["priceUnits"].at(0);
+        skuUnit.set("price", skuPrice);
+        sku.set("price", skuPrice).set("priceUnits", Value::array({skuUnit}));
+        skus.append(std::move(sku));
+    }
+
+    const std::string postFee = (*area)["postFee"].stringValue();
+    const bool free = item->freeShipping();
+    Value delivery = Value::dictionary({{"deliveryFeeType", free ? "2" : "1"},
+                                        {"title", free ? "卖家承担运费" : "快递: " + postFee},
+                                        {"deliveryFees", Value::array({Value::dictionary({{"title", "快递: " + postFee}})})},
+                                        {"destination", (*area)["name"]}});
+    Value services = (*area)["serviceUnits"];
+    return gatewaySuccess(Value::dictionary({{"item", std::move(itemJson)},
+                                             {"priceUnits", std::move(units)},
+                                             {"delivery", std::move(delivery)},
+                                             {"sku", Value::dictionary({{"props", std::move(narrowed)}, {"skus", std::move(skus)}})},
+                                             {"serviceUnits", services.isArray() ? services : Value::array()},
+                                             {"pointratio", "0"},
+                                             {"pointcounts", "0"},
+                                             {"hasChance", "false"},
+                                             {"areaSold", (*area)["areaSold"].isNull() ? Value("true") : (*area)["areaSold"]},
+                                             {"areaId", areaId}}));
+}
+
+// The purchase facts that the item page's utility asks for with "item_num_id".
+Value itemFacts(const Catalogue& catalogue, const Value& data) {
+    const CatalogueItem* item = catalogue.item(data["item_num_id"].intValue());
+    if (!item)
+        return gatewayFailure("ERR_ITEM_NOT_FOUND::宝贝不存在");
+    const CatalogueShop& shop = *catalogue.shopOfItem(*item);
+    const bool free = item->freeShipping();
+    return gatewaySuccess(Value::dictionary(
+        {{"itemNumId", std::to_string(item->id)},
+         {"totalSoldQuantity", std::to_string(item->sold)},
+         {"purchaseRule", Value::dictionary({{"isAllowShopCart", "true"}, {"isAllowZezevo", "true"}, {"isAllowIpad", "true"}})},
+         {"itemTags", Value::dictionary({{"autopost", Value::dictionary({{"value", item->autoPost ? "true" : "false"}})}})},
+         {"delivery", Value::dictionary({{"deliveryFeeType", free ? "2" : "1"},
+                                         {"destination", item->city},
+                                         {"deliveryFees", free ? Value::array() : Value::array({Value::dictionary({{"title", "快递: " + item->postFee}})})}})},
+         {"user", Value::dictionary({{"user_id", std::to_string(shop.sellerId)}, {"nick", shop.nick}})}}));
+}
+
+Value allPromotions(const Catalogue& catalogue, const Value& data) {
+    const CatalogueItem* item = catalogue.item(data["itemId"].intValue());
+    if (!item)
+        return gatewayFailure("ERR_ITEM_NOT_FOUND::宝贝不存在");
+    Value promotions = Value::dictionary();
+    if (item->promotion.isDictionary()) {
+        const double rate = item->promotion["price"].realValue() / item->priceValue();
+        promotions.set("limit_prom", Value::dictionary({{"idValue", "lp" + std::to_string(item->id)},
+                                                        {"isInlimitPromotion", "true"},
+                                                        {"lpp", std::to_string(std::llround(rate * 1000.0))},
+                                                        {"limitPromotionPrice", item->promotion["price"]},
+                                                        {"lpc", "5"}}));
+    }
+    return gatewaySuccess(std::move(promotions));
+}
+
+}  // namespace
+
+std::optional<fnd::Value> answerItemMethod(const ServiceConfig& config, const std::string& method,
+                                           const std::multimap<std::string, std::string>& params) {
+    if (method != "zumaro.user.get" && method != "zumaro.item.get")
+        return std::nullopt;
+    auto catalogue = Catalogue::shared(config.fixturesFolder);
+    if (!catalogue)
+        return openPlatformError("catalogue unavailable");
+    const Catalogue& c = **catalogue;
+    if (method == "zumaro.user.get") {
+        const std::string nick = param(params, "nick");
+        for (const CatalogueShop& shop : c.shops()) {
+            if (shop.nick == nick) {
+                Value user = Value::dictionary({{"user_id", shop.sellerId}, {"nick", shop.nick}, {"type", shop.isMall ? "B" : "C"}});
+                return Value::dictionary({{"user_get_response", Value::dictionary({{"user", std::move(user)}})}});
+            }
+        }
+        return openPlatformError("用户不存在");
+    }
+    const CatalogueItem* item = c.item(Value(param(params, "num_iid")).intValue());
+    if (!item)
+        return openPlatformError("宝贝不存在");
+    return Value::dictionary({{"item_get_response", Value::dictionary({{"item", fullItem(config, c, *item)}})}});
+}
+
+std::optional<fnd::Value> answerItemApi(const ServiceConfig& config, const std::string& api, const fnd::Value& data) {
+    const bool facts = api == "kgw.wdetail.getItemDetail" && data.dictionaryValue().contains("item_num_id");
+    if (api != "kgw.wdetail.changeArea" && api != "com.zumaro.kgw.trade.getAllPromotion" && !facts)
+        return std::nullopt;
+    auto catalogue = Catalogue::shared(config.fixturesFolder);
+    if (!catalogue)
+        return gatewayFailure("ERR_SERVICE_UNAVAILABLE::catalogue unavailable");
+    if (facts)
+        return itemFacts(**catalogue, data);
+    return api == "kgw.wdetail.changeArea" ? changeArea(config, **catalogue, data) : allPromotions(**catalogue, data);
+}
+
+}  // namespace zm::sandbox

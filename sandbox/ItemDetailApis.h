@@ -1,0 +1,34 @@
+#pragma once
+// The item-page services computed from the catalogue (Catalogue.h):
+//   open platform "zumaro.user.get"                   "nick": the seller's member record (user_id, nick,
+//                                                     type); an unknown nick fails with code 15;
+//   open platform "zumaro.item.get"                   "num_iid": the full item (props, props_name, skus,
+//                                                     approve_status "onsale", ...); unknown: code 15;
+//   "kgw.wdetail.changeArea"                          "itemNumId", "areaId": the "3.0" detail's item, price
+//                                                     units, SKUs (their prices), postage, services and
+//                                                     stock for one area of the fixture's area table; the
+//                                                     table names an area that answers an error;
+//   "com.zumaro.kgw.trade.getAllPromotion"            "itemId": the item's promotions in the item-page form
+//                                                     ({"limit_prom": {...}} for an item with a promotion);
+//   "kgw.wdetail.getItemDetail" with "item_num_id"    the purchase facts (purchaseRule, itemTags, delivery,
+//                                                     user); the "itemNumId" forms stay with ShoppingApis.h.
+// The area table is gateway/kgw.wdetail.changeArea.json: {"areas": {"<id>": {"name", "priceRate",
+// "postFee", "areaSold", "serviceUnits"}}, "failingAreas": {"<id>": "<ret>"}}.
+
+#include "platform/foundation/Value.h"
+
+#include <map>
+#include <optional>
+#include <string>
+
+namespace zm::sandbox {
+
+struct ServiceConfig;
+
+// The whole answer object of one of the open-platform methods above; none for any other method.
+std::optional<fnd::Value> answerItemMethod(const ServiceConfig& config, const std::string& method,
+                                           const std::multimap<std::string, std::string>& params);
+// The whole gateway answer ("ret" and "data") of one of the gateway APIs above; none for any other API.
+std::optional<fnd::Value> answerItemApi(const ServiceConfig& config, const std::string& api, const fnd::Value& data);
+
+}  // namespace zm::sandbox
