@@ -6,6 +6,7 @@
 #include "sandbox/GatewayEndpoint.h"
 #include "sandbox/LotteryEndpoint.h"
 #include "sandbox/MessagingServer.h"
+#include "sandbox/MessagingWebEndpoint.h"
 #include "sandbox/OpenApiEndpoint.h"
 #include "sandbox/SearchPages.h"
 #include "sandbox/TripServiceEndpoint.h"
@@ -77,6 +78,7 @@ fnd::Result<std::unique_ptr<SandboxServer>> SandboxServer::start(const SandboxCo
     addOpenApiEndpoint(impl->server, config.services);
     addGatewayEndpoint(impl->server, config.services);
     addAppServicesEndpoint(impl->server, config.services);
+    addMessagingWebEndpoint(impl->server, config.services);
     // The flight service's paths first: the lottery endpoint takes every other "/api/" path.
     addTripServiceEndpoint(impl->server, config.services);
     addLotteryEndpoint(impl->server, config.services);
