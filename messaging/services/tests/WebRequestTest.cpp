@@ -2,6 +2,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/net/HttpError.h"
 #include "platform/testing/TestHttpServer.h"
+#include "platform/ui/AlertView.h"
 
 #include <gtest/gtest.h>
 
@@ -187,6 +188,19 @@ TEST_F(WebRequestTest, ParametersAndValueEncoding) {
     EXPECT_EQ(wrapped->getParamForKey("k").stringValue(), "inner");
     EXPECT_EQ(NTVBaseDataRequest::getDicFromString(R"({"a":1})")["a"].intValue(), 1);
     EXPECT_TRUE(runUntil([&] { return delegate->ended() && second->ended(); }));
+}
+
+TEST_F(WebRequestTest, AResultWithAMessageShowsItInAnAlert) {
+    NTVRequestResult(fnd::Value(500), fnd::Value("")).showErrorMessage();
+    EXPECT_TRUE(ui::AlertView::visibleAlertViews().empty());
+    NTVRequestResult(fnd::Value(500), fnd::Value("稍后再试")).showErrorMessage();
+    const auto alerts = ui::AlertView::visibleAlertViews();
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_EQ(alerts[0]->title(), "温馨提示");
+    EXPECT_EQ(alerts[0]->message(), "稍后再试");
+    EXPECT_EQ(alerts[0]->buttonTitles(), std::vector<std::string>{"确定"});
+    alerts[0]->dismissWithClickedButtonIndex(0, false);
+    EXPECT_TRUE(ui::AlertView::visibleAlertViews().empty());
 }
 
 }  // namespace
