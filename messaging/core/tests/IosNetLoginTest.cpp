@@ -327,6 +327,8 @@ TEST_F(LoginTest, AHundredLoginsAndLogoutsLeaveNoDescriptorBehind) {
     ASSERT_TRUE(pumpUntil([&] { return c.core.deferredCloseCount() == 0; }, 1.0));
     EXPECT_TRUE(waitFor([&] { return server().openSessionCount() == 0; }));
     EXPECT_EQ(testing::openDescriptorCount(), before);
+    // The last logoff may still be on its way to the server when the client is done.
+    EXPECT_TRUE(waitFor([&] { return receivedOf(kCmdLogoff).size() >= 100u; }));
     EXPECT_EQ(receivedOf(kCmdLogoff).size(), 100u);
 }
 
