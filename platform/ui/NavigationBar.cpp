@@ -1,6 +1,108 @@
 #include "platform/ui/NavigationBar.h"
 
+#include "platform/graphics/TextMetrics.h"
+
+#include <algorithm>
+#include <cmath>
+
 namespace ui {
+
+namespace {
+
+constexpr double kButtonHeight = 30;
+constexpr double kEdge = 5;
+
+double itemWidth(const BarButtonItem& item) {
+    return item.width() > 0 ? item.width()
+                            : std::max(48.0, gfx::widthOfText(item.title(), gfx::Font::boldSystemFont(12)) + 20);
+}
+
+// The item's own view, else a button that performs its action.
+Ref<View> viewForItem(const Ref<BarButtonItem>& item) {
+    if (item->customView())
+        return item->customView();
+    auto button = NavigationBarButton::create(item->title(), false, item->style() == BarButtonItemStyle::Done);
+    button->setEnabled(item->isEnabled());
+    button->setFrame({0, 0, itemWidth(*item), kButtonHeight});
+    Weak<BarButtonItem> weak = item;
+    button->addAction(
+        [weak](Control&) {
+            if (auto target = weak.lock())
+                target->sendAction();
+        },
+        ControlEventTouchUpInside);
+    return button;
+}
+
+}  // namespace
+
+Ref<NavigationBarButton> NavigationBarButton::create(std::string title, bool back, bool done) {
+    return makeRef<NavigationBarButton>(std::move(title), back, done);
+}
+
+void NavigationBar::syncItemViews() {
+    auto top = topItem();
+    std::vector<const void*> wanted;
+    if (top)
+        wanted = {top.get(), top->leftBarButtonItem().get(), top->rightBarButtonItem().get(), top->titleView().get()};
+    for (const auto& item : {top ? top->leftBarButtonItem() : nullptr, top ? top->rightBarButtonItem() : nullptr})
+        if (item)
+            wanted.push_back(item->customView().get());
+    const std::string backTitle = backButtonTitle();
+    if (wanted == m_madeFor && backTitle == m_madeBackTitle)
+        return;
+    m_madeFor = wanted;
+    m_madeBackTitle = backTitle;
+    for (auto* view : {&m_backButton, &m_leftView, &m_rightView, &m_titleView}) {
+        if (*view && (*view)->superview().get() == this)
+            (*view)->removeFromSuperview();
+        view->reset();
+    }
+    if (!top)
+        return;
+    if (top->leftBarButtonItem()) {
+        m_leftView = viewForItem(top->leftBarButtonItem());
+    } else if (!backTitle.empty()) {
+        auto back = NavigationBarButton::create(backTitle, true, false);
+        const double width = std::min(120.0, gfx::widthOfText(backTitle, gfx::Font::boldSystemFont(12)) + 26);
+        back->setFrame({0, 0, width, kButtonHeight});
+        Weak<View> bar = weak_from_this();
+        back->addAction(
+            [bar](Control&) {
+                auto self = std::static_pointer_cast<NavigationBar>(bar.lock());
+                if (self && self->m_backAction)
+                    self->m_backAction();
+            },
+            ControlEventTouchUpInside);
+        m_backButton = back;
+    }
+    if (top->rightBarButtonItem())
+        m_rightView = viewForItem(top->rightBarButtonItem());
+    m_titleView = top->titleView();
+    for (const auto& view : {m_backButton, m_leftView, m_rightView, m_titleView})
+        if (view)
+            addSubview(view);
+}
+
+void NavigationBar::layoutSubviews() {
+    syncItemViews();
+    const gfx::Rect rect = bounds();
+    auto centreY = [&](const Ref<View>& view, double x) {
+        const gfx::Size size = view->frame().size;
+        view->setFrame({x, std::round(rect.midY() - size.height / 2), size.width, size.height});
+    };
+    double left = rect.minX() + kEdge, right = rect.maxX() - kEdge;
+    if (const Ref<View>& leftView = m_leftView ? m_leftView : m_backButton) {
+        centreY(leftView, left);
+        left += leftView->frame().size.width + kEdge;
+    }
+    if (m_rightView) {
+        centreY(m_rightView, right - m_rightView->frame().size.width);
+        right -= m_rightView->frame().size.width + kEdge;
+    }
+    if (m_titleView)
+        centreY(m_titleView, std::round((left + right - m_titleView->frame().size.width) / 2));
+}
 
 std::string NavigationBar::displayedText() const {
     auto top = topItem();

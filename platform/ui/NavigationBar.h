@@ -2,14 +2,36 @@
 // The bar at the top of a navigation controller: a stack of navigation items, bar style, tint colour
 // and background images per bar metrics.
 
+#include "platform/ui/Control.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/View.h"
 
+#include <functional>
 #include <map>
 
 namespace ui {
 
 enum class BarStyle { Default = 0, Black = 1, BlackTranslucent = 2 };
+
+// A button of the bar: the back button or a bar button item without a custom view.
+class NavigationBarButton : public Control {
+public:
+    friend struct ui::Access;
+    static Ref<NavigationBarButton> create(std::string title, bool back, bool done);
+    std::string className() const override { return "NavigationBarButton"; }
+    std::string displayedText() const override { return m_title; }
+    void drawRect(gfx::GraphicsContext& ctx, const gfx::Rect& rect) override;
+    bool isBackButton() const { return m_back; }
+
+protected:
+    NavigationBarButton(std::string title, bool back, bool done)
+        : Control({}), m_title(std::move(title)), m_back(back), m_done(done) {}
+
+private:
+    std::string m_title;
+    bool m_back;
+    bool m_done;
+};
 
 class NavigationBar : public View {
 public:
@@ -37,6 +59,14 @@ public:
     // The back button's title: the back item's back bar button title, else its title, else "Back";
     // empty when there is no back button.
     std::string backButtonTitle() const;
+    // What the back button does (the navigation controller pops).
+    void setBackAction(std::function<void()> action) { m_backAction = std::move(action); }
+    // The top item's views in the bar: the back button, the left and right items (their custom views,
+    // else buttons) and the title view; none when absent.
+    const Ref<View>& backButtonView() const { return m_backButton; }
+    const Ref<View>& leftItemView() const { return m_leftView; }
+    const Ref<View>& rightItemView() const { return m_rightView; }
+    void layoutSubviews() override;
 
 protected:
     explicit NavigationBar(gfx::Rect frame) : View(frame) {}
@@ -47,6 +77,16 @@ private:
     bool m_translucent = false;
     std::map<int, gfx::ImageRef> m_backgroundImages;
     std::vector<Ref<NavigationItem>> m_items;
+    std::function<void()> m_backAction;
+    // What the item views were made for: they are made again when it changes.
+    std::vector<const void*> m_madeFor;
+    std::string m_madeBackTitle;
+    Ref<View> m_backButton;
+    Ref<View> m_leftView;
+    Ref<View> m_rightView;
+    Ref<View> m_titleView;
+
+    void syncItemViews();
 };
 
 }  // namespace ui

@@ -73,6 +73,12 @@ void NavigationController::syncBarItems() {
     for (const auto& c : m_stack)
         items.push_back(c->navigationItem());
     m_navigationBar->setItems(std::move(items));
+    // The bar's back button pops; the bar holds the controller weakly (the controller owns the bar).
+    std::weak_ptr<rt::Object> weak = weak_from_this();
+    m_navigationBar->setBackAction([weak] {
+        if (auto self = std::dynamic_pointer_cast<NavigationController>(weak.lock()))
+            self->popViewControllerAnimated(true);
+    });
 }
 
 void NavigationController::setNavigationBar(const Ref<NavigationBar>& bar) {

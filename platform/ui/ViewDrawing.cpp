@@ -360,32 +360,14 @@ void NavigationBar::drawRect(gfx::GraphicsContext& ctx, const gfx::Rect& rect) {
     else
         barBackground(ctx, rect, tint);
     auto top = topItem();
-    if (!top)
+    if (!top || top->titleView())
         return;
-    const double buttonH = 30, y = rect.midY() - buttonH / 2;
-    const gfx::Font itemFont = gfx::Font::boldSystemFont(12);
+    // The title is centred on the bar when the item views leave room, else between them.
     double left = rect.minX() + 5, right = rect.maxX() - 5;
-    auto itemWidth = [&](const BarButtonItem& item) {
-        return item.width() > 0 ? item.width() : std::max(48.0, gfx::widthOfText(item.title(), itemFont) + 20);
-    };
-    if (auto item = top->leftBarButtonItem(); item && !item->customView()) {
-        const double w = itemWidth(*item);
-        barButton(ctx, {left, y, w, buttonH}, tint, item->title(), false, item->style() == BarButtonItemStyle::Done);
-        left += w + 5;
-    } else if (const std::string back = backButtonTitle(); !back.empty()) {
-        const double w = std::min(120.0, gfx::widthOfText(back, itemFont) + 26);
-        barButton(ctx, {left, y, w, buttonH}, tint, back, true);
-        left += w + 5;
-    }
-    if (auto item = top->rightBarButtonItem(); item && !item->customView()) {
-        const double w = itemWidth(*item);
-        barButton(ctx, {right - w, y, w, buttonH}, tint, item->title(), false,
-                  item->style() == BarButtonItemStyle::Done);
-        right -= w + 5;
-    }
-    if (top->titleView())
-        return;
-    // The title is centred on the bar when the buttons leave room, else between them.
+    if (const Ref<View>& leftView = m_leftView ? m_leftView : m_backButton)
+        left = leftView->frame().maxX() + 5;
+    if (m_rightView)
+        right = m_rightView->frame().minX() - 5;
     const gfx::Font titleFont = gfx::Font::boldSystemFont(20);
     const double half = std::min(rect.midX() - left, right - rect.midX());
     const gfx::Rect titleBox = half * 2 >= gfx::widthOfText(top->title(), titleFont)
@@ -395,6 +377,12 @@ void NavigationBar::drawRect(gfx::GraphicsContext& ctx, const gfx::Rect& rect) {
     ctx.setShadow({0, -1}, 0, gfx::Color::black().withAlpha(0.5));
     centredText(ctx, top->title(), titleBox, titleFont, gfx::Color::whiteColor());
     ctx.restoreGState();
+}
+
+void NavigationBarButton::drawRect(gfx::GraphicsContext& ctx, const gfx::Rect&) {
+    auto bar = std::dynamic_pointer_cast<NavigationBar>(superview());
+    const gfx::Color tint = bar ? barTint(bar->tintColor(), bar->barStyle()) : palette::barBlue();
+    barButton(ctx, bounds(), isHighlighted() ? darker(tint, 0.3) : tint, m_title, m_back, m_done);
 }
 
 void Toolbar::drawRect(gfx::GraphicsContext& ctx, const gfx::Rect& rect) {

@@ -1,5 +1,7 @@
 #include "platform/runtime/ClassDescription.h"
+#include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Control.h"
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/UiClasses.h"
@@ -89,6 +91,41 @@ TEST_F(ResponderActionTest, AControllerIsItsOwnDataSourceAndInputViewsAreHeld) {
     ui::Responder& responder = *field;
     EXPECT_EQ(responder.inputView(), picker);
     EXPECT_EQ(responder.inputAccessoryView()->frame().size.height, 44);
+}
+
+TEST_F(ResponderActionTest, BarItemsAndTheBackButtonAreViewsTheDriverTaps) {
+    auto window = makeWindow();
+    auto root = ui::ViewController::create();
+    root->setTitle("Home");
+    auto navigation = ui::NavigationController::createWithRootViewController(root);
+    window->setRootViewController(navigation);
+    auto detail = ui::ViewController::create();
+    detail->setTitle("Detail");
+    int shared = 0;
+    auto share = ui::BarButtonItem::createWithTitle("Share", ui::BarButtonItemStyle::Bordered);
+    share->setAction([&](ui::BarButtonItem&) { ++shared; });
+    detail->navigationItem()->setRightBarButtonItem(share);
+    auto badge = ui::View::create({0, 0, 40, 20});
+    detail->navigationItem()->setTitleView(badge);
+    navigation->pushViewController(detail, false);
+    ui::View::flushPendingUpdates();
+
+    auto bar = navigation->navigationBar();
+    EXPECT_EQ(badge->superview(), bar);
+    EXPECT_EQ(ui::testing::findViewsOfClass(*window, "NavigationBarButton").size(), 2u);
+    ui::testing::tap(*ui::testing::findViewByText(*window, "Share"));
+    EXPECT_EQ(shared, 1);
+
+    auto back = ui::testing::findViewByText(*window, "Home");
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back, bar->backButtonView());
+    ui::testing::tap(*back);
+    ui::testing::advance(ui::kNavigationTransitionDuration);
+    EXPECT_EQ(navigation->topViewController(), root);
+    ui::View::flushPendingUpdates();
+    EXPECT_FALSE(bar->backButtonView());
+    EXPECT_EQ(badge->superview(), nullptr);
+    EXPECT_TRUE(ui::testing::screenshot("/tmp/i17-navbar.png"));
 }
 
 }  // namespace
