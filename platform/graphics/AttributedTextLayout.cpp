@@ -296,7 +296,7 @@ AttributedTextLayout::AttributedTextLayout(const AttributedString& text, TextLay
         m_lines.push_back(std::move(line));
         top += metrics.height + (l + 1 < lineItems.size() ? options.lineSpacing : 0);
     }
-    m_size = Size(std::ceil(widest - kEpsilon), std::ceil(top - kEpsilon));
+    m_size = Size{std::ceil(widest - kEpsilon), std::ceil(top - kEpsilon)};
 }
 
 fnd::TextRange AttributedTextLayout::visibleRange() const {
@@ -373,7 +373,7 @@ void AttributedTextLayout::draw(GraphicsContext& ctx, Point origin) const {
                 continue;
             }
             ctx.setFillColor(run.color);
-            ctx.drawText(run.text, Point(x, baseline - run.font.ascender()), run.font);
+            ctx.drawText(run.text, Point{x, baseline - run.font.ascender()}, run.font);
             if (run.attributes.underlineStyle > 0) {
                 // Under the baseline, within the descender, as thick as a stroke of the font.
                 const double thickness = std::max(1.0, std::round(run.font.pointSize() / 16));

@@ -6,8 +6,9 @@
 #include "platform/foundation/PercentEscaping.h"
 #include "platform/foundation/Url.h"
 #include "platform/net/CookieStore.h"
-#include "platform/net/DownloadCache.h"
 #include "platform/net/HttpError.h"
+#include "platform/ui/URLCache.h"
+#include "platform/ui/URLImageView.h"
 #include "platform/ui/WebPageLayout.h"
 
 #include <algorithm>
@@ -470,6 +471,7 @@ void WebView::loadImages() {
         return;
     Weak<View> weak = shared_from_this();
     const std::uint64_t generation = m_generation;
+    bool arrived = false;
     for (const auto& image : m_document->images()) {
         if (m_images.contains(image.src))
             continue;
@@ -477,28 +479,26 @@ void WebView::loadImages() {
         if (scheme == "file") {
             const auto parsed = fnd::Url::urlWithString(image.src);
             const auto path = parsed ? fnd::percentUnescape(parsed->path()) : std::nullopt;
-            if (auto decoded = path ? gfx::Image::imageWithContentsOfFile(*path) : fnd::Result<gfx::ImageRef>(fnd::makeError("fnd.file", 1, "")))
+            if (auto decoded = path ? gfx::Image::imageWithContentsOfFile(*path) : fnd::Result<gfx::ImageRef>(fnd::makeError("fnd.file", 1, ""))) {
                 m_images[image.src] = *decoded;
+                arrived = true;
+            }
             continue;
         }
-        if (scheme != "http" && scheme != "https")
+        if (scheme != "http" && scheme != "https" && !URLCache::isBundleURL(image.src))
             continue;
-        // Pictures come through the download cache: a picture seen once is not fetched again.
-        net::HttpRequest request(image.src);
-        request.setDownloadCache(net::DownloadCache::shared(), net::CachePolicy::UseCacheElseLoad);
-        net::HttpHandlers handlers;
+        // Pictures come through the toolkit's URL cache: a picture seen once is not fetched again.
         const std::string src = image.src;
-        handlers.finished = [weak, generation, src](const net::HttpResponse& response) {
+        loadPicture(src, [weak, generation, src](const gfx::ImageRef& picture, const fnd::Error*) {
             auto self = std::static_pointer_cast<WebView>(weak.lock());
-            if (!self || self->m_generation != generation || response.statusCode != 200)
+            if (!self || self->m_generation != generation || !picture)
                 return;
-            if (auto decoded = gfx::Image::decode(response.body)) {
-                self->m_images[src] = *decoded;
-                self->pageChanged();
-            }
-        };
-        m_queue->send(std::move(request), std::move(handlers), {std::weak_ptr<const void>(shared_from_this()), false});
+            self->m_images[src] = picture;
+            self->pageChanged();
+        });
     }
+    if (arrived)
+        pageChanged();
 }
 
 void WebView::pageChanged() {

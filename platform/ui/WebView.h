@@ -70,8 +70,6 @@ class WebView : public View, private WebScriptHost {
     friend struct ui::Access;
     static constexpr int kMaxHistory = 100;
     static constexpr const char* kQueueName = "WebView";
-    // Pages are laid out at this width and scaled to the view when scalesPageToFit is on.
-    static constexpr double kPageWidth = 320;
 
     static Ref<WebView> create(gfx::Rect frame = {});
     ~WebView() override;

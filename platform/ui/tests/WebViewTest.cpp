@@ -2,6 +2,9 @@
 
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Paths.h"
+#include "platform/graphics/ImageCodecs.h"
+#include "platform/ui/URLImageView.h"
+#include "platform/ui/WebPageLayout.h"
 #include "platform/net/CookieStore.h"
 #include "platform/testing/AppTest.h"
 #include "platform/testing/TestHttpServer.h"
@@ -61,6 +64,7 @@ class WebViewTest : public zmtest::AppTest {
     void TearDown() override {
         web.reset();
         net::HttpQueue::named(ui::WebView::kQueueName)->cancelAll();
+        ui::URLImageView::cancelAllLoads();
         zmtest::AppTest::TearDown();
     }
 
@@ -364,6 +368,27 @@ TEST_F(WebViewTest, AnExternalScriptRunsBeforeTheLoadFinishes) {
                            .contentType = "text/html"});
     load(server.url("/page"));
     EXPECT_EQ(web->pageTitle(), "from script!");
+}
+
+TEST_F(WebViewTest, PicturesArriveThroughTheUrlCacheAndTakeTheirPlaceInThePage) {
+    const auto png = gfx::codecs::encodePng(4, 2, std::vector<std::uint8_t>(4 * 2 * 4, 200));
+    ASSERT_TRUE(png);
+    server.route("/pic.png", {.body = std::string(png->begin(), png->end()), .contentType = "image/png"});
+    server.route("/page", {.body = "<title>P</title><p><img src=\"pic.png\"> after</p>", .contentType = "text/html"});
+    load(server.url("/page"));
+    ASSERT_TRUE(runUntil([&] { return web->loadedImages().size() == 1; }));
+    const auto& picture = web->loadedImages().at(server.url("/pic.png"));
+    EXPECT_EQ(picture->pixelWidth(), 4);
+    const auto& runs = web->pageLayout()->blocks().at(0).layout.lines().at(0).runs;
+    ASSERT_TRUE(runs.at(0).attributes.attachment);
+    EXPECT_EQ(runs[0].attributes.attachment->image, picture);
+    EXPECT_EQ(runs[0].attributes.attachment->size, (gfx::Size{4, 2}));
+
+    // The same picture on the next page comes from the cache, not the network.
+    web->reload();
+    settle();
+    ASSERT_TRUE(runUntil([&] { return web->loadedImages().size() == 1; }));
+    EXPECT_EQ(server.requestCount("/pic.png"), 1u);
 }
 
 } // namespace
