@@ -5,6 +5,7 @@
 #include "models/KGWBuildOrderResult.h"
 #include "models/KGWItemDetailRequest.h"
 #include "models/KGWItemRatesRequest.h"
+#include "models/KGWQueryTradeBuyRequest.h"
 #include "models/KGWSearchRequest.h"
 #include "models/KGWShopItemsRequest.h"
 #include "models/KGWShopRateRequest.h"
@@ -12,6 +13,7 @@
 #include "models/KGWSmartNavigationRequest.h"
 #include "models/KGWTradeAllPromotionRequest.h"
 #include "models/RYXSearchRequest.h"
+#include "models/ZMAddressAndPostageModel.h"
 #include "models/ZMAlbum.h"
 #include "models/ZMAuctionDeliveryItem.h"
 #include "models/ZMAuctionDetailItem.h"
@@ -20,6 +22,8 @@
 #include "models/ZMBrandInfo.h"
 #include "models/ZMCategoryDTOItem.h"
 #include "models/ZMChargeItem.h"
+#include "models/ZMCreateOrderResult.h"
+#include "models/ZMCreateTradeData.h"
 #include "models/ZMCreateTradeFeature.h"
 #include "models/ZMCreateTradeNodeType.h"
 #include "models/ZMCreateTradeValidator.h"
@@ -64,6 +68,7 @@
 #include "models/ZMShopCategory.h"
 #include "models/ZMShopRateItem.h"
 #include "models/ZMSku.h"
+#include "models/ZMTrade.h"
 #include "models/ZMUser.h"
 #include "models/ZMUserCredit.h"
 #include "models/ZMWapItem.h"
@@ -207,6 +212,19 @@ void registerClasses() {
     rt::registerClass<KGWBuildOrderResultInvalidItemInfo, ZMModel>("KGWBuildOrderResultInvalidItemInfo");
     rt::registerClass<KGWBuildOrderResultInvalidGroupInfo, ZMModel>("KGWBuildOrderResultInvalidGroupInfo");
     rt::registerClass<KGWBuildOrderResult, KGWBuildOrderExtInfoHolder>("KGWBuildOrderResult");
+
+    // Older order answers, create-order results and bought trades.
+    rt::registerClass<ZMKgwPostageModel, ZMModel>("ZMKgwPostageModel");
+    rt::registerClass<ZMAddressAndPostageModel, ZMModel>("ZMAddressAndPostageModel");
+    rt::registerClass<ZMAddressAndPostageForAuctionModel, ZMModel>("ZMAddressAndPostageForAuctionModel");
+    rt::registerClass<ZMCreateTradeItemInfo, ZMModel>("ZMCreateTradeItemInfo");
+    rt::registerClass<ZMCreateTradeExtInfo, ZMModel>("ZMCreateTradeExtInfo");
+    rt::registerClass<ZMCreateTradeData, ZMModel>("ZMCreateTradeData");
+    rt::registerClass<ZMCreateOrderResult, ZMModel>("ZMCreateOrderResult");
+    rt::registerClass<KGWQueryTradeBuyRequest, KGWRequest>("KGWQueryTradeBuyRequest");
+    rt::registerClass<ZMOrder, ZMModel>("ZMOrder");
+    rt::registerClass<ZMTrade, ZMModel>("ZMTrade");
+    rt::registerClass<ZMTraceRecord, ZMModel>("ZMTraceRecord");
 }
 
 }  // namespace zm::models
