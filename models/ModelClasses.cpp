@@ -3,8 +3,12 @@
 #include "core/CoreClasses.h"
 #include "models/KGWBuildOrderRequest.h"
 #include "models/KGWBuildOrderResult.h"
+#include "models/KGWCartItemRequests.h"
+#include "models/KGWCartOrderRequests.h"
+#include "models/KGWCreateTradeRequest.h"
 #include "models/KGWItemDetailRequest.h"
 #include "models/KGWItemRatesRequest.h"
+#include "models/KGWQueryCartListRequest.h"
 #include "models/KGWQueryTradeBuyRequest.h"
 #include "models/KGWSearchRequest.h"
 #include "models/KGWShopItemsRequest.h"
@@ -20,6 +24,7 @@
 #include "models/ZMAuctionTagGroup.h"
 #include "models/ZMAuctionTagItem.h"
 #include "models/ZMBrandInfo.h"
+#include "models/ZMCartItem.h"
 #include "models/ZMCategoryDTOItem.h"
 #include "models/ZMChargeItem.h"
 #include "models/ZMCreateOrderResult.h"
@@ -47,6 +52,7 @@
 #include "models/ZMKgwShopInfo.h"
 #include "models/ZMLocation.h"
 #include "models/ZMLogisticsCompany.h"
+#include "models/ZMLogisticsTraceSearchResult.h"
 #include "models/ZMLoveItem.h"
 #include "models/ZMLoveTagGroupItem.h"
 #include "models/ZMLoveTagItem.h"
@@ -74,6 +80,7 @@
 #include "models/ZMWapItem.h"
 #include "models/ZMWapPromotionInfo.h"
 #include "models/ZMWapShop.h"
+#include "models/ZMWuliuTraceRequest.h"
 #include "models/ZMZumCodeDetail.h"
 
 namespace zm::models {
@@ -225,6 +232,22 @@ void registerClasses() {
     rt::registerClass<ZMOrder, ZMModel>("ZMOrder");
     rt::registerClass<ZMTrade, ZMModel>("ZMTrade");
     rt::registerClass<ZMTraceRecord, ZMModel>("ZMTraceRecord");
+
+    // Logistics traces, the partner's trace query, and the older cart and create-trade calls.
+    rt::registerClass<ZMTransitStepInfo, ZMModel>("ZMTransitStepInfo");
+    rt::registerClass<ZMLogisticsTraceSearchResult, ZMModel>("ZMLogisticsTraceSearchResult");
+    rt::registerClass<ZMWuliuTraceRequest, RYXRequest>("ZMWuliuTraceRequest");
+    rt::registerClass<ZMCartItem, ZMModel>("ZMCartItem");
+    rt::registerClass<ZMCartOrderPostMode, ZMModel>("ZMCartOrderPostMode");
+    rt::registerClass<ZMCartOrderItem, ZMModel>("ZMCartOrderItem");
+    rt::registerClass<ZMCreateTradeResult, ZMModel>("ZMCreateTradeResult");
+    rt::registerClass<KGWCreateTradeRequest, KGWRequest>("KGWCreateTradeRequest");
+    rt::registerClass<KGWAddCartRequest, KGWRequest>("KGWAddCartRequest");
+    rt::registerClass<KGWDeleteCartItemRequest, KGWRequest>("KGWDeleteCartItemRequest");
+    rt::registerClass<KGWUpdateCartItemRequest, KGWRequest>("KGWUpdateCartItemRequest");
+    rt::registerClass<KGWQueryCartListRequest, KGWRequest>("KGWQueryCartListRequest");
+    rt::registerClass<KGWBuildConfirmOrderInfoRequest, KGWRequest>("KGWBuildConfirmOrderInfoRequest");
+    rt::registerClass<KGWCreateCartOrderRequest, KGWRequest>("KGWCreateCartOrderRequest");
 }
 
 }  // namespace zm::models

@@ -6,6 +6,7 @@
 #include "sandbox/ServiceConfig.h"
 #include "sandbox/ShoppingApis.h"
 #include "sandbox/ShopperStore.h"
+#include "sandbox/TradeApis.h"
 #include "sandbox/TraceUpload.h"
 
 #include "platform/foundation/Json.h"
@@ -76,6 +77,8 @@ fnd::Value answer(const ServiceConfig& config, const httplib::Params& params,
             return *computed;
     }
     if (std::optional<fnd::Value> computed = answerButterflyApi(config, api, data, baseUrl))
+        return *computed;
+    if (std::optional<fnd::Value> computed = answerTradeApi(config, api, data))
         return *computed;
 
     fnd::Value result = fnd::Value::dictionary();

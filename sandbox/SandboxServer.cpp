@@ -4,6 +4,7 @@
 #include "sandbox/AppServicesEndpoint.h"
 #include "sandbox/ButterflyGame.h"
 #include "sandbox/GatewayEndpoint.h"
+#include "sandbox/LogisticsPartnerEndpoint.h"
 #include "sandbox/LotteryEndpoint.h"
 #include "sandbox/MessagingServer.h"
 #include "sandbox/MessagingWebEndpoint.h"
@@ -82,6 +83,7 @@ fnd::Result<std::unique_ptr<SandboxServer>> SandboxServer::start(const SandboxCo
     // The flight service's paths first: the lottery endpoint takes every other "/api/" path.
     addTripServiceEndpoint(impl->server, config.services);
     addLotteryEndpoint(impl->server, config.services);
+    addLogisticsPartnerEndpoint(impl->server, config.services);
     addSearchPages(impl->server, config.services);
     addButterflyMediaRoutes(impl->server, config.services);
     if (config.port == 0) {

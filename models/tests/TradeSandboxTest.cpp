@@ -1,0 +1,230 @@
+#include "models/tests/RequestTestSupport.h"
+
+#include "models/KGWBuildOrderRequest.h"
+#include "models/KGWBuildOrderResult.h"
+#include "models/KGWCartItemRequests.h"
+#include "models/KGWCartOrderRequests.h"
+#include "models/KGWCreateTradeRequest.h"
+#include "models/KGWQueryCartListRequest.h"
+#include "models/KGWQueryTradeBuyRequest.h"
+#include "models/ZMCreateOrderResult.h"
+#include "models/ZMCreateTradeData.h"
+#include "models/ZMLogisticsTraceSearchResult.h"
+#include "models/ZMTrade.h"
+#include "models/ZMWuliuTraceRequest.h"
+
+namespace {
+
+using modeltest::ShoppingRequestTest;
+using namespace zm;
+
+// The order calls against the sandbox, logged in as its buyer.
+class TradeSandboxTest : public ShoppingRequestTest {
+protected:
+    void SetUp() override {
+        ShoppingRequestTest::SetUp();
+        startSandbox();
+        const fnd::Value account = fnd::Settings::shared().value("sandbox.accounts").at(0);
+        RYX::setSession(account["session"].stringValue());
+        RYX::setWapSID(account["sid"].stringValue());
+        RYX::setWapECode(account["ecode"].stringValue());
+        RYX::setUserNick(account["nick"].stringValue());
+    }
+
+    // Builds an order and answers its format and order.
+    std::pair<std::string, fnd::Value> build(const rt::Ref<KGWBuildOrderRequest>& request) {
+        EXPECT_TRUE(send(request)) << code(request);
+        return {request->responseJSON()["iType"].stringValue(), request->responseJSON()["realData"]};
+    }
+    // A create-order request carrying the form, by POST.
+    static rt::Ref<KGWRequest> createOrder(const fnd::Dictionary& form) {
+        auto request = KGWRequest::requestWithMethod("kgw.trade.createOrder");
+        request->setUsePOST(true);
+        for (const auto& [key, value] : form)
+            request->addParamForKey(value, key);
+        return request;
+    }
+};
+
+TEST_F(TradeSandboxTest, BuyNowAndCartBuildsInTheNodeFormat) {
+    auto buyNow = KGWBuildOrderRequest::create();
+    buyNow->setBuyNow("true");
+    buyNow->setItemId("2002");
+    buyNow->setQuantity("2");
+    buyNow->setSkuId("30021");
+    auto cart = KGWBuildOrderRequest::create();
+    cart->setBuyNow("false");
+    cart->setCartIds("70001,70002");
+
+    for (const auto& request : {buyNow, cart}) {
+        const auto [format, realData] = build(request);
+        ASSERT_EQ(format, KGWBuildOrderRequest::kNodeFormat);
+        auto order = ZMModel::modelWithJSON<KGWBuildOrderResult>(realData);
+        ASSERT_EQ(order->tradeGroup().size(), 2u);
+        EXPECT_EQ(order->tradeGroup()[0]->totalQuantity(), 3);
+        EXPECT_EQ(order->tradeGroup()[1]->extInfo()[1]->kind(), ZMCreateTradeNodeType::Kind::Cascade);
+        ASSERT_EQ(order->payInfo().size(), 2u);
+        EXPECT_EQ(order->payInfo()[1]->kind(), ZMCreateTradeNodeType::Kind::CheckButton);
+        EXPECT_FALSE(order->checkCode().empty());
+        EXPECT_EQ(order->address()->deliverId(), "88001");
+        // The required mobile number is still empty: the form is not yet legal.
+        EXPECT_FALSE(order->extInfo()[0]->checkIfLegal());
+    }
+}
+
+TEST_F(TradeSandboxTest, MarkedItemBuildsInTheOldFormat) {
+    auto request = KGWBuildOrderRequest::create();
+    request->setBuyNow("true");
+    request->setItemId("2003");
+    const auto [format, realData] = build(request);
+    EXPECT_NE(format, KGWBuildOrderRequest::kNodeFormat);
+    auto data = ZMModel::modelWithJSON<ZMCreateTradeData>(realData);
+    ASSERT_EQ(data->deliverList().size(), 2u);
+    EXPECT_EQ(data->deliverList()[1]->address()->division(), "上海上海市");
+    EXPECT_EQ(data->deliverList()[0]->postage().size(), 2u);
+    EXPECT_TRUE(data->auctionNeedAddress());
+    EXPECT_DOUBLE_EQ(data->itemInfo()->unitPrice(), 31.0);
+    ASSERT_EQ(data->promInfo().size(), 2u);
+    EXPECT_EQ(data->promInfo()[0]->kind(), ZMCreateTradeNodeType::Kind::CheckButton);
+    EXPECT_EQ(data->extInfo()->ext().size(), 1u);
+    EXPECT_EQ(data->hidden()["itemId"], fnd::Value("2003"));
+}
+
+TEST_F(TradeSandboxTest, AnOrderStillBeingMadeIsObtained) {
+    auto submit = createOrder({{"itemId", "2003"}, {"slowOrder", "true"}, {"securityPay", "true"}});
+    ASSERT_FALSE(send(submit));
+    ASSERT_TRUE(submit->responseError());
+    EXPECT_EQ(submit->responseError()->sub_msg(), "CREATE_ORDER_ING");
+    auto waiting = ZMModel::modelWithJSON<ZMCreateOrderResult>(submit->responseJSON());
+    EXPECT_EQ(waiting->time(), "1.5");
+    ASSERT_FALSE(waiting->orderKey().empty());
+
+    auto obtain = KGWRequest::requestWithMethod("kgw.trade.obtainOrder");
+    obtain->addParamForKey(waiting->orderKey(), "orderKey");
+    ASSERT_TRUE(send(obtain)) << code(obtain);
+    auto made = ZMModel::modelWithJSON<ZMCreateOrderResult>(obtain->responseJSON());
+    EXPECT_FALSE(made->bizOrderId().empty());
+    ASSERT_TRUE(made->ostrinoOrderIdArray());
+    EXPECT_EQ(made->ostrinoOrderIdArray()->size(), 2u);
+
+    auto unknown = KGWRequest::requestWithMethod("kgw.trade.obtainOrder");
+    unknown->addParamForKey("no-such-key", "orderKey");
+    EXPECT_FALSE(send(unknown));
+    EXPECT_EQ(code(unknown), "ORDER_NOT_FOUND");
+}
+
+TEST_F(TradeSandboxTest, AnOrderIsMadeAtOnceWithHelpPay) {
+    auto submit = createOrder({{"sandboxToken", "build-1"}, {"securityPay", "true"}, {"helpPay", "true"}});
+    ASSERT_TRUE(send(submit)) << code(submit);
+    auto made = ZMModel::modelWithJSON<ZMCreateOrderResult>(submit->responseJSON());
+    EXPECT_TRUE(made->isSecrityPaySelected());
+    EXPECT_NE(made->nextUrl().find("helpPay"), std::string::npos);
+    EXPECT_TRUE(made->orderKey().empty());
+}
+
+TEST_F(TradeSandboxTest, QueryTradeBuy) {
+    auto request = KGWQueryTradeBuyRequest::create();
+    request->setItemId("2002");
+    request->setSkuId("30021");
+    ASSERT_TRUE(send(request)) << code(request);
+    EXPECT_EQ(request->responseJSON()["itemId"], fnd::Value("2002"));
+    EXPECT_EQ(request->responseJSON()["quantity"], fnd::Value("1"));
+    EXPECT_EQ(request->responseJSON()["address"], fnd::Value("default"));
+
+    RYX::setWapSID("sandbox-sid-unknown");
+    auto stranger = KGWQueryTradeBuyRequest::create();
+    EXPECT_FALSE(send(stranger));
+}
+
+TEST_F(TradeSandboxTest, OlderCartAndTradeCalls) {
+    auto add = KGWAddCartRequest::create();
+    add->setItemNumId("2002");
+    ASSERT_TRUE(send(add)) << code(add);
+    auto update = KGWUpdateCartItemRequest::create();
+    update->setCartId("70001");
+    update->setQuantity(2u);
+    ASSERT_TRUE(send(update)) << code(update);
+    auto remove = KGWDeleteCartItemRequest::create();
+    remove->setCartId("70003");
+    ASSERT_TRUE(send(remove)) << code(remove);
+
+    auto list = KGWQueryCartListRequest::create();
+    ASSERT_TRUE(send(list)) << code(list);
+    const KGWQueryCartListResult cart = list->queryCartListResult();
+    ASSERT_EQ(cart.validItemSections.size(), 2u);
+    EXPECT_EQ(cart.validItemSections[0].cartItems.size(), 2u);
+    EXPECT_EQ(cart.validItemSections[0].cartItems[0]->skuPropsString(), "颜色:红色, 容量:500ml");
+    EXPECT_EQ(cart.invalidItemSections.size(), 1u);
+
+    auto confirm = KGWBuildConfirmOrderInfoRequest::create();
+    confirm->setCartItems(cart.validItemSections[0].cartItems);
+    confirm->setDivisionCode("330106");
+    ASSERT_TRUE(send(confirm)) << code(confirm);
+    const KGWBuildConfirmOrderInfoResult info = confirm->buildConfirmOrderInfoResult();
+    ASSERT_EQ(info.cartOrderItems.size(), 2u);
+    EXPECT_DOUBLE_EQ(info.cartOrderItems[0]->totalFeeWithPost(), 76.0);
+    EXPECT_EQ(info.cartOrderItems[1]->selectedPostModeString(), "免运费");
+
+    auto order = KGWCreateCartOrderRequest::create();
+    order->setCartItems(info.cartOrderItems);
+    order->setOrderInfoString(info.orderInfoString);
+    order->setAddressId("88001");
+    ASSERT_TRUE(send(order)) << code(order);
+    EXPECT_EQ(order->data()["4101:1|post"], fnd::Value("2"));
+    EXPECT_FALSE(order->responseJSON()["bizOrderId"].stringValue().empty());
+
+    auto trade = KGWCreateTradeRequest::create();
+    trade->setItemNumId("2003");
+    trade->setAnonymous(true);
+    ASSERT_TRUE(send(trade)) << code(trade);
+    EXPECT_EQ(trade->createTradeResult()->sellerNick(), "teahouse");
+}
+
+TEST_F(TradeSandboxTest, BoughtTradesAndTheirTrace) {
+    auto bought = RYXRequest::requestWithMethod("zumaro.trades.bought.get");
+    ASSERT_TRUE(send(bought)) << code(bought);
+    const auto trades = ZMModel::modelArrayWithJSON<ZMTrade>(bought->responseJSON()["trades"]["trade"]);
+    ASSERT_EQ(trades.size(), 8u);
+    int insured = 0;
+    for (const auto& trade : trades) {
+        EXPECT_TRUE(ZMTrade::titleForStatus(trade->status())) << trade->status();
+        EXPECT_FALSE(trade->orders().empty());
+        insured += trade->has_yfx() ? 1 : 0;
+    }
+    EXPECT_GT(insured, 0);
+    EXPECT_EQ(trades[1]->totalGoodsCount(), 3u);
+    EXPECT_EQ(trades[0]->shippingFeeWithFormat(std::nullopt), "快递10.00元");
+
+    auto trace = RYXRequest::requestWithMethod("zumaro.logistics.trace.search");
+    trace->addParamForKey(trades[3]->tid() ? std::to_string(*trades[3]->tid()) : "", "tid");
+    ASSERT_TRUE(send(trace)) << code(trace);
+    auto result = ZMModel::modelWithJSON<ZMLogisticsTraceSearchResult>(trace->responseJSON());
+    EXPECT_EQ(result->company_name(), "顺丰速运");
+    ASSERT_EQ(result->trace_list().size(), 2u);
+    EXPECT_EQ(result->trace_list()[1]->status_time(), "2026-12-05 09:30:00");
+}
+
+TEST_F(TradeSandboxTest, PartnerTraceQuery) {
+    fnd::Value settings = fnd::Settings::shared().all();
+    fnd::Value logistics = settings["logistics"];
+    logistics.set("traceEndpoint", sandbox->baseUrl() + ZMWuliuTraceRequest::kTracePath);
+    settings.set("logistics", logistics);
+    writeBundleFile("settings.json", fnd::Json::write(settings));
+
+    auto request = ZMWuliuTraceRequest::initWithCompanyNameMailNo("顺丰速运", "SF1000200030");
+    ASSERT_TRUE(send(request)) << code(request);
+    EXPECT_EQ(request->responseJSON()["success"], fnd::Value("true"));
+    const auto steps = ZMModel::modelArrayWithJSON<ZMTraceRecord>(request->responseJSON()["traces"]);
+    ASSERT_EQ(steps.size(), 3u);
+    EXPECT_EQ(steps[2]->fullDescription(), "西湖营业点 快件派送中");
+
+    // A secret the partner does not share: the partner refuses in its own answer.
+    logistics.set("partnerSecret", "not-the-secret");
+    settings.set("logistics", logistics);
+    writeBundleFile("settings.json", fnd::Json::write(settings));
+    auto refused = ZMWuliuTraceRequest::initWithCompanyNameMailNo("顺丰速运", "SF1000200030");
+    ASSERT_TRUE(send(refused)) << code(refused);
+    EXPECT_EQ(refused->responseJSON()["errorCode"], fnd::Value("DIGEST_ERROR"));
+}
+
+}  // namespace
