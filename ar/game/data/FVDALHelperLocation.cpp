@@ -40,6 +40,11 @@ bool FVDALHelper::updateLocation() {
         m_locationManager = geo::LocationManager::create();
         m_locationManager->setDelegate(std::static_pointer_cast<FVDALHelper>(shared_from_this()));
         m_locationManager->setDistanceFilter(kDistanceFilter);
+    } else {
+        // The manager measures the filter from the last fix it reported, even across a restart, which would
+        // keep a search from the same place silent. A search ends at its first position, so the filter never
+        // has another fix to hold back: it is lifted until that position arrives.
+        m_locationManager->setDistanceFilter(geo::kDistanceFilterNone);
     }
     m_locationManager->startUpdatingLocation();
     return true;
@@ -58,6 +63,7 @@ void FVDALHelper::locationManagerDidUpdateToLocation(geo::LocationManager& manag
     // Where the user is stays out of the log.
     kLog.info("position arrived");
     manager.stopUpdatingLocation();
+    manager.setDistanceFilter(kDistanceFilter);
     post(kFVLocationReadyNotification);
 }
 

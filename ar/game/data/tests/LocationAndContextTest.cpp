@@ -56,6 +56,12 @@ TEST_F(LocationTest, OnePositionPerUpdate) {
     provider->deliver(fixAt(30.30, 120.20));
     EXPECT_EQ(log.count(kFVLocationReadyNotification), 2u);
     EXPECT_EQ(helper->getCurretLocation()->coordinate, (geo::Coordinate{30.30, 120.20}));
+
+    // A search from where the last one ended still reports its position.
+    ASSERT_TRUE(helper->updateLocation());
+    provider->deliver(fixAt(30.30, 120.20));
+    EXPECT_EQ(log.count(kFVLocationReadyNotification), 3u);
+    EXPECT_EQ(helper->locationManager()->distanceFilter(), FVDALHelper::kDistanceFilter);
 }
 
 TEST_F(LocationTest, ServicesOffAnswerNoAndDropTheManager) {
