@@ -1,0 +1,206 @@
+#include "app/HeadlessDriver.h"
+
+#include "platform/foundation/MainLoop.h"
+#include "platform/ui/Control.h"
+#include "platform/ui/GestureRecognizer.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Renderer.h"
+#include "platform/ui/TabBarController.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/TextView.h"
+#include "platform/ui/ViewController.h"
+
+#include <cstdlib>
+#include <sstream>
+#include <vector>
+
+namespace zm::app {
+
+namespace {
+
+void collectText(const ui::Ref<ui::View>& view, const std::string& text, std::vector<ui::Ref<ui::View>>& found) {
+    if (view->isHidden())
+        return;
+    if (view->displayedText() == text)
+        found.push_back(view);
+    for (const auto& sub : view->subviews())
+        collectText(sub, text, found);
+}
+
+bool insideControl(const ui::View* view) {
+    for (const ui::View* v = view; v; v = v->superview().get())
+        if (dynamic_cast<const ui::Control*>(v))
+            return true;
+    return false;
+}
+
+// The first visible view showing the text, a control before anything else (a tab's title also stands
+// in its navigation bar).
+ui::Ref<ui::View> findText(const ui::Ref<ui::View>& root, const std::string& text) {
+    std::vector<ui::Ref<ui::View>> found;
+    collectText(root, text, found);
+    for (const auto& view : found)
+        if (insideControl(view.get()))
+            return view;
+    return found.empty() ? nullptr : found.front();
+}
+
+// A tap recognizer of the view or its ancestors, nearest first, takes the tap when it recognises it.
+bool offerToRecognizers(ui::View& view, gfx::Point inWindow) {
+    for (ui::View* v = &view; v; v = v->superview().get())
+        for (const auto& recognizer : v->gestureRecognizers())
+            if (recognizer->handleTap(1, 1, inWindow) && recognizer->cancelsTouchesInView())
+                return true;
+    return false;
+}
+
+void dumpInto(const ui::View& view, int depth, std::ostringstream& out) {
+    const gfx::Rect f = view.frame();
+    out << std::string(static_cast<std::size_t>(depth) * 2, ' ') << view.className() << " (" << f.origin.x << ","
+        << f.origin.y << " " << f.size.width << "x" << f.size.height << ")";
+    if (const std::string text = view.displayedText(); !text.empty())
+        out << " \"" << text << "\"";
+    if (view.isHidden())
+        out << " hidden";
+    out << "\n";
+    for (const auto& sub : view.subviews())
+        dumpInto(*sub, depth + 1, out);
+}
+
+// The controller shown on top: the selected tab's, and whatever it presents.
+ui::Ref<ui::ViewController> visibleContainer(const ui::Ref<ui::ViewController>& root) {
+    ui::Ref<ui::ViewController> current = root;
+    if (auto tabs = std::dynamic_pointer_cast<ui::TabBarController>(current))
+        current = tabs->selectedViewController();
+    return current;
+}
+
+}  // namespace
+
+std::string HeadlessDriver::dumpTree(const ui::View& root) {
+    std::ostringstream out;
+    dumpInto(root, 0, out);
+    return out.str();
+}
+
+int HeadlessDriver::run(std::istream& in) {
+    std::string line;
+    while (std::getline(in, line))
+        if (!execute(line))
+            break;
+    return m_failures;
+}
+
+bool HeadlessDriver::execute(const std::string& line) {
+    std::istringstream words(line);
+    std::string command;
+    words >> command;
+    if (command.empty() || command[0] == '#')
+        return true;
+    std::string rest;
+    std::getline(words >> std::ws, rest);
+
+    fnd::Status status;
+    if (command == "quit") {
+        m_out << "ok quit" << std::endl;
+        return false;
+    } else if (command == "tap") {
+        std::istringstream numbers(rest);
+        double x = 0, y = 0;
+        std::string tail;
+        if (numbers >> x >> y && !(numbers >> tail))
+            status = tapPoint({x, y});
+        else
+            status = tapText(rest);
+    } else if (command == "type") {
+        status = typeText(rest);
+    } else if (command == "back") {
+        status = back();
+    } else if (command == "wait") {
+        char* end = nullptr;
+        const double seconds = std::strtod(rest.c_str(), &end);
+        if (rest.empty() || *end != '\0' || !(seconds >= 0) || seconds > 600)
+            status = fnd::makeError("app.driver", 1, "wait needs seconds between 0 and 600");
+        else
+            fnd::MainLoop::main().runUntil([] { return false; }, seconds);
+    } else if (command == "screenshot") {
+        status = rest.empty() ? fnd::Status(fnd::makeError("app.driver", 1, "screenshot needs a path"))
+                              : ui::writeSnapshotPng(*m_window, rest);
+    } else if (command == "dump") {
+        ui::View::flushPendingUpdates();
+        m_out << dumpTree(*m_window);
+    } else {
+        status = fnd::makeError("app.driver", 1, "unknown command \"" + command + "\"");
+    }
+    // Whatever the command started that is due now runs before the next one.
+    fnd::MainLoop::main().runUntilIdle();
+    report(command, status);
+    return true;
+}
+
+fnd::Status HeadlessDriver::tapText(const std::string& text) {
+    ui::View::flushPendingUpdates();
+    auto view = text.empty() ? nullptr : findText(m_window, text);
+    if (!view)
+        return fnd::makeError("app.driver", 2, "no visible view shows \"" + text + "\"");
+    return tapPoint(view->convertPointToView(view->bounds().center(), m_window.get()));
+}
+
+fnd::Status HeadlessDriver::tapPoint(gfx::Point point) {
+    ui::View::flushPendingUpdates();
+    ui::Event event;
+    auto hit = m_window->hitTest(point, &event);
+    if (!hit)
+        return fnd::makeError("app.driver", 2, "nothing takes touches there");
+    const gfx::Point inWindow = m_window->convertPointToView(point, nullptr);
+    event.touches = {ui::Touch{inWindow, hit, 1}};
+    hit->touchesBegan(event.touches, event);
+    if (!insideControl(hit.get()) && offerToRecognizers(*hit, inWindow))
+        hit->touchesCancelled(event.touches, event);
+    else
+        hit->touchesEnded(event.touches, event);
+    ui::View::flushPendingUpdates();
+    return {};
+}
+
+fnd::Status HeadlessDriver::typeText(const std::string& text) {
+    auto responder = m_window->firstResponderView();
+    bool accepted = false;
+    if (auto field = std::dynamic_pointer_cast<ui::TextField>(responder))
+        accepted = field->insertText(text);
+    else if (auto area = std::dynamic_pointer_cast<ui::TextView>(responder))
+        accepted = area->insertText(text);
+    else
+        return fnd::makeError("app.driver", 2, "no text input has the focus");
+    return accepted ? fnd::Status{} : fnd::Status(fnd::makeError("app.driver", 2, "the input refused the text"));
+}
+
+fnd::Status HeadlessDriver::back() {
+    auto shown = visibleContainer(m_window->rootViewController());
+    if (!shown)
+        return fnd::makeError("app.driver", 2, "nothing is shown");
+    // A presented screen goes first, then the top of a stack.
+    ui::Ref<ui::ViewController> top = shown;
+    while (top->presentedViewController())
+        top = top->presentedViewController();
+    if (top != shown) {
+        top->presentingViewController()->dismissViewControllerAnimated(false);
+        return {};
+    }
+    auto navigation = std::dynamic_pointer_cast<ui::NavigationController>(shown);
+    if (!navigation || navigation->viewControllers().size() < 2)
+        return fnd::makeError("app.driver", 2, "already at the root");
+    navigation->popViewControllerAnimated(false);
+    return {};
+}
+
+void HeadlessDriver::report(const std::string& command, const fnd::Status& status) {
+    if (status) {
+        m_out << "ok " << command << std::endl;
+    } else {
+        ++m_failures;
+        m_out << "error " << command << ": " << status.error().message << std::endl;
+    }
+}
+
+}  // namespace zm::app

@@ -1,0 +1,51 @@
+#pragma once
+// Drives the client without a display, one command a line (from a script file or standard input), so a
+// person or a CI step can use it from a terminal:
+//
+//   tap <text>          taps the centre of the first visible view showing that text
+//   tap <x> <y>         taps a point of the window (points)
+//   type <text>         types into the first responder
+//   back                pops the selected tab's navigation stack (or dismisses what it presents)
+//   wait <seconds>      runs the main loop on the real clock for that long
+//   screenshot <path>   writes a PNG of the window
+//   dump                writes the view tree, one view a line
+//   quit                ends the session
+//
+// Blank lines and lines starting with '#' are skipped. Answers and errors are written to the output, one
+// line each ("ok ...", "error ..."); a failed command does not end the session.
+
+#include "platform/foundation/Result.h"
+#include "platform/ui/Window.h"
+
+#include <istream>
+#include <ostream>
+#include <string>
+
+namespace zm::app {
+
+class HeadlessDriver {
+public:
+    HeadlessDriver(ui::Ref<ui::Window> window, std::ostream& out) : m_window(std::move(window)), m_out(out) {}
+
+    // Runs commands until quit or the end of the input; answers how many commands failed.
+    int run(std::istream& in);
+    // One command line; false once the session should end.
+    bool execute(const std::string& line);
+    int failures() const { return m_failures; }
+
+    // The tree below root: class, frame, text and "hidden", indented by depth.
+    static std::string dumpTree(const ui::View& root);
+
+private:
+    fnd::Status tapText(const std::string& text);
+    fnd::Status tapPoint(gfx::Point point);
+    fnd::Status typeText(const std::string& text);
+    fnd::Status back();
+    void report(const std::string& command, const fnd::Status& status);
+
+    ui::Ref<ui::Window> m_window;
+    std::ostream& m_out;
+    int m_failures = 0;
+};
+
+}  // namespace zm::app

@@ -1,0 +1,64 @@
+#include "app/MainTabs.h"
+
+#include "platform/foundation/Log.h"
+#include "platform/runtime/Class.h"
+#include "platform/ui/TabBarItem.h"
+
+#include <array>
+#include <memory>
+
+namespace zm::app {
+
+namespace {
+
+constexpr std::array<TabSpec, 5> kTabs{{
+    {kTabHome, "首页", "HomeTabRootController", "TabBar-Home", false},
+    {kTabSearch, "搜索", "SearchTabRootController", "TabBar-Search", false},
+    {kTabCart, "购物车", "CartTabRootController", "TabBar-ShoppingCart", true},
+    {kTabMessaging, "旺信", "MessagingTabRootController", "TabBar-Unknow", true},
+    {kTabAccount, "我的", "AccountTabRootController", "TabBar-MyZumaro", true},
+}};
+
+static_assert(kTabs[kMessagingTabIndex].tag == kTabMessaging, "the messaging badge is set by index");
+
+}  // namespace
+
+std::span<const TabSpec> mainTabs() { return kTabs; }
+
+const TabSpec* tabWithTag(int tag) {
+    for (const auto& tab : kTabs)
+        if (tab.tag == tag)
+            return &tab;
+    return nullptr;
+}
+
+ui::Ref<ui::ViewController> makeTabRoot(const TabSpec& tab) {
+    const rt::Class* base = rt::classNamed("ViewController");
+    const rt::Class* cls = rt::classNamed(tab.rootClassName);
+    ui::Ref<ui::ViewController> root;
+    if (cls && base && cls->isSubclassOfClass(base))
+        root = std::dynamic_pointer_cast<ui::ViewController>(cls->createInstance());
+    else if (cls)
+        fnd::logText(fnd::LogLevel::Warning, "app.tabs",
+                     std::string(tab.rootClassName) + " is no view controller; the tab stays empty");
+    if (!root) {
+        root = ui::ViewController::create();
+        root->setTitle(tab.title);
+    }
+    return root;
+}
+
+ui::Ref<ui::TabBarController> makeMainTabBarController() {
+    std::vector<ui::Ref<ui::ViewController>> stacks;
+    for (const auto& tab : kTabs) {
+        auto navigation = ui::NavigationController::createWithRootViewController(makeTabRoot(tab));
+        navigation->setTabBarItem(ui::TabBarItem::create(tab.title, nullptr, tab.tag));
+        stacks.push_back(navigation);
+    }
+    auto controller = ui::TabBarController::create();
+    controller->setViewControllers(std::move(stacks));
+    controller->setSelectedIndex(0);
+    return controller;
+}
+
+}  // namespace zm::app

@@ -1,0 +1,27 @@
+#include "app/program/Registrations.h"
+
+#include "core/CoreClasses.h"
+#include "lottery/betting/BettingInfo.h"
+#include "models/ModelClasses.h"
+#include "platform/ui/UiClasses.h"
+#include "shopping/account/favourites/ZMFavoriteActionModels.h"
+#include "shopping/checkout/cart/CartClasses.h"
+#include "shopping/item/ItemClasses.h"
+#include "shopping/search/SearchClasses.h"
+#include "trip/service/TripClasses.h"
+
+namespace zm::app {
+
+void registerModules() {
+    ui::registerClasses();
+    zm::core::registerClasses();
+    zm::models::registerClasses();
+    zm::favourites::registerClasses();
+    zm::cart::registerClasses();
+    zm::search::registerClasses();
+    zm::item::registerClasses();
+    zm::trip::registerClasses();
+    zm::lottery::registerBettingBetContext();
+}
+
+}  // namespace zm::app

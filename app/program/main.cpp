@@ -1,0 +1,72 @@
+// zumaro: the phone client on a computer.
+//
+//   zumaro [--headless] [--script FILE]
+//
+// With a display it opens the desktop window. Without one, or with --headless, it runs without a window
+// and reads driver commands (app/HeadlessDriver.h) from FILE or standard input; the exit status is 1 when
+// a command failed.
+
+#include "app/HeadlessDriver.h"
+#include "app/Shell.h"
+#include "app/program/Registrations.h"
+
+#include "platform/desktop/DesktopWindow.h"
+#include "platform/foundation/MainLoop.h"
+
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <string>
+
+// In sanitizer builds the leak checker skips what fontconfig loses while it reads its configuration once
+// per process.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+
+namespace {
+
+int usage() {
+    std::fprintf(stderr, "usage: zumaro [--headless] [--script FILE]\n");
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    bool headless = false;
+    std::string script;
+    for (int i = 1; i < argc; ++i) {
+        const std::string option = argv[i];
+        if (option == "--headless")
+            headless = true;
+        else if (option == "--script" && i + 1 < argc)
+            script = argv[++i];
+        else
+            return usage();
+    }
+    if (!script.empty())
+        headless = true;
+
+    fnd::MainLoop::main().bindToCurrentThread();
+    zm::app::registerModules();
+    const zm::app::Shell shell = zm::app::launchShell();
+    fnd::MainLoop::main().runUntilIdle();
+
+    if (!headless) {
+        auto desktop = desktop::DesktopWindow::open(shell.window);
+        if (desktop) {
+            (*desktop)->run();
+            return 0;
+        }
+        std::fprintf(stderr, "zumaro: %s; running headless\n", desktop.error().message.c_str());
+    }
+
+    zm::app::HeadlessDriver driver(shell.window, std::cout);
+    if (script.empty())
+        return driver.run(std::cin) == 0 ? 0 : 1;
+    std::ifstream in(script);
+    if (!in) {
+        std::fprintf(stderr, "zumaro: cannot read %s\n", script.c_str());
+        return 1;
+    }
+    return driver.run(in) == 0 ? 0 : 1;
+}

@@ -1,0 +1,124 @@
+#include "app/HeadlessDriver.h"
+#include "app/MainTabs.h"
+#include "app/Shell.h"
+
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/runtime/ClassDescription.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/TabBarItem.h"
+#include "platform/ui/UiClasses.h"
+#include "platform/ui/testing/UiDriver.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <sstream>
+
+namespace zm::app {
+namespace {
+
+class SearchRoot : public ui::ViewController {
+public:
+    friend struct ui::Access;
+    static ui::Ref<SearchRoot> create() { return ui::makeRef<SearchRoot>(); }
+
+protected:
+    SearchRoot() { setTitle("search screen"); }
+};
+
+class ShellTest : public ui::testing::UiTest {
+protected:
+    void SetUp() override {
+        UiTest::SetUp();
+        ui::registerClasses();
+    }
+
+    ui::Ref<ui::NavigationController> stackAt(const Shell& shell, std::size_t index) {
+        return std::dynamic_pointer_cast<ui::NavigationController>(shell.tabBarController->viewControllers().at(index));
+    }
+};
+
+TEST_F(ShellTest, TabsCarryTheirTagsWithMessagingAtIndexThreeAndEmptyTitledRoots) {
+    const Shell shell = launchShell();
+    ASSERT_TRUE(shell.window->isKeyWindow());
+    const auto& stacks = shell.tabBarController->viewControllers();
+    ASSERT_EQ(stacks.size(), mainTabs().size());
+    std::set<int> tags;
+    for (std::size_t i = 0; i < stacks.size(); ++i) {
+        const int tag = stacks[i]->tabBarItem()->tag();
+        EXPECT_TRUE(tags.insert(tag).second) << "tag " << tag << " twice";
+        auto stack = stackAt(shell, i);
+        ASSERT_TRUE(stack) << "tab " << i << " is no navigation stack";
+        EXPECT_EQ(stack->topViewController()->title(), tabWithTag(tag)->title);
+    }
+    EXPECT_EQ(stacks[kMessagingTabIndex]->tabBarItem()->tag(), kTabMessaging);
+    EXPECT_EQ(shell.tabBarController->selectedIndex(), 0u);
+    EXPECT_EQ(tabWithTag(6), nullptr);
+    EXPECT_STREQ(tabWithTag(kTabCart)->trackName, "TabBar-ShoppingCart");
+}
+
+TEST_F(ShellTest, ARegisteredRootClassFillsItsTab) {
+    rt::registerClass<SearchRoot, ui::ViewController>("SearchTabRootController");
+    const Shell shell = launchShell();
+    auto stack = stackAt(shell, 1);
+    ASSERT_TRUE(stack);
+    EXPECT_TRUE(std::dynamic_pointer_cast<SearchRoot>(stack->topViewController()));
+}
+
+TEST_F(ShellTest, AShakeReachingTheWindowPostsDeviceShakenOnce) {
+    const Shell shell = launchShell();
+    int heard = 0;
+    const void* sender = nullptr;
+    auto handle = fnd::NotificationCenter::defaultCenter().addObserverForName(
+        kDeviceShakenNotification, nullptr, [&](const fnd::Notification& n) {
+            ++heard;
+            sender = n.object;
+        });
+    ui::testing::shake(*shell.window);
+    EXPECT_EQ(heard, 1);
+    EXPECT_EQ(sender, shell.window.get());
+    fnd::NotificationCenter::defaultCenter().removeObserver(handle);
+}
+
+TEST_F(ShellTest, DriverTapsTabsByTitleGoesBackAndReportsErrors) {
+    const Shell shell = launchShell();
+    std::ostringstream out;
+    HeadlessDriver driver(shell.window, out);
+
+    EXPECT_TRUE(driver.execute("tap 购物车"));
+    EXPECT_EQ(shell.tabBarController->selectedIndex(), 2u);
+
+    auto stack = stackAt(shell, 2);
+    stack->pushViewController(ui::ViewController::create(), false);
+    EXPECT_TRUE(driver.execute("back"));
+    EXPECT_EQ(stack->viewControllers().size(), 1u);
+    EXPECT_EQ(driver.failures(), 0);
+
+    // Each of these fails on its own and the session goes on.
+    for (const char* line : {"back", "tap no such text", "frobnicate", "wait soon", "type abc"})
+        EXPECT_TRUE(driver.execute(line)) << line;
+    EXPECT_EQ(driver.failures(), 5);
+    EXPECT_NE(out.str().find("error frobnicate: unknown command"), std::string::npos);
+
+    EXPECT_TRUE(driver.execute("# a comment"));
+    EXPECT_TRUE(driver.execute(""));
+    EXPECT_FALSE(driver.execute("quit"));
+    EXPECT_EQ(driver.failures(), 5);
+}
+
+TEST_F(ShellTest, DriverTapsAPointAndDumpsTheTree) {
+    const Shell shell = launchShell();
+    std::ostringstream out;
+    HeadlessDriver driver(shell.window, out);
+    // The fourth of five tabs along the bottom: messaging.
+    EXPECT_TRUE(driver.execute("tap 224 470"));
+    EXPECT_EQ(shell.tabBarController->selectedIndex(), kMessagingTabIndex);
+    EXPECT_TRUE(driver.execute("dump"));
+    const std::string dump = out.str();
+    EXPECT_NE(dump.find("ok tap\nMotionWindow (0,0 320x480)\n"), std::string::npos) << dump;
+    EXPECT_NE(dump.find("TabBarButton"), std::string::npos);
+    EXPECT_NE(dump.find("\"旺信\""), std::string::npos);
+}
+
+}  // namespace
+}  // namespace zm::app
