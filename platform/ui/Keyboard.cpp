@@ -4,6 +4,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/Window.h"
 
 namespace ui {
 
@@ -13,6 +14,8 @@ struct State {
     bool visible = false;
     bool handingOver = false;
     std::uint64_t generation = 0;  // a later show or hide supersedes a pending "did" notification
+    Ref<View> inputView;           // the first responder's replacement for the keys, if any
+    Ref<View> accessoryView;
 };
 
 State& state() {
@@ -20,14 +23,46 @@ State& state() {
     return instance;
 }
 
+double inputHeight() {
+    const auto& view = state().inputView;
+    return view && view->frame().height() > 0 ? view->frame().height() : Keyboard::kHeight;
+}
+
+double accessoryHeight() { return state().accessoryView ? state().accessoryView->frame().height() : 0; }
+
 gfx::Rect shownFrame() {
     const gfx::Rect screen = Screen::bounds();
-    return {0, screen.height() - Keyboard::kHeight, screen.width(), Keyboard::kHeight};
+    const double height = inputHeight() + accessoryHeight();
+    return {0, screen.height() - height, screen.width(), height};
 }
 
 gfx::Rect hiddenFrame() {
     const gfx::Rect screen = Screen::bounds();
-    return {0, screen.height(), screen.width(), Keyboard::kHeight};
+    return {0, screen.height(), screen.width(), inputHeight() + accessoryHeight()};
+}
+
+void unhostViews() {
+    for (const auto& view : {state().inputView, state().accessoryView})
+        if (view)
+            view->removeFromSuperview();
+    state().inputView = nullptr;
+    state().accessoryView = nullptr;
+}
+
+// The accessory on top, the input view below it, both across the window's width where the keys would be.
+void hostViews(Window& window, const Responder& input) {
+    unhostViews();
+    state().inputView = input.inputView();
+    state().accessoryView = input.inputAccessoryView();
+    const gfx::Rect frame = shownFrame();
+    if (const auto& accessory = state().accessoryView) {
+        accessory->setFrame({frame.x(), frame.y(), frame.width(), accessoryHeight()});
+        window.addSubview(accessory);
+    }
+    if (const auto& view = state().inputView) {
+        view->setFrame({frame.x(), frame.y() + accessoryHeight(), frame.width(), inputHeight()});
+        window.addSubview(view);
+    }
 }
 
 void announce(const char* willName, const char* didName, const gfx::Rect& begin, const gfx::Rect& end) {
@@ -59,23 +94,39 @@ bool Keyboard::isVisible() { return state().visible; }
 
 gfx::Rect Keyboard::frame() { return state().visible ? shownFrame() : hiddenFrame(); }
 
-void Keyboard::show() {
-    if (state().visible)
+void Keyboard::show(Window& window, const Responder& input) {
+    if (state().visible) {
+        // Handed over to another input: its own views replace the previous ones, and a change of height
+        // is announced like a new showing.
+        const gfx::Rect before = shownFrame();
+        hostViews(window, input);
+        if (shownFrame() != before)
+            announce(kKeyboardWillShowNotification, kKeyboardDidShowNotification, before, shownFrame());
         return;
+    }
     state().visible = true;
+    hostViews(window, input);
     announce(kKeyboardWillShowNotification, kKeyboardDidShowNotification, hiddenFrame(), shownFrame());
 }
 
 void Keyboard::hide() {
     if (!state().visible || state().handingOver)
         return;
+    const gfx::Rect begin = shownFrame(), end = hiddenFrame();
     state().visible = false;
-    announce(kKeyboardWillHideNotification, kKeyboardDidHideNotification, shownFrame(), hiddenFrame());
+    unhostViews();
+    announce(kKeyboardWillHideNotification, kKeyboardDidHideNotification, begin, end);
 }
 
 void Keyboard::setHandingOver(bool handingOver) { state().handingOver = handingOver; }
 bool Keyboard::isHandingOver() { return state().handingOver; }
 
-void Keyboard::resetForTesting() { state() = State{}; }
+Ref<View> Keyboard::hostedInputView() { return state().inputView; }
+Ref<View> Keyboard::hostedAccessoryView() { return state().accessoryView; }
+
+void Keyboard::resetForTesting() {
+    unhostViews();
+    state() = State{};
+}
 
 }  // namespace ui

@@ -1,5 +1,6 @@
 #include "platform/ui/Style.h"
 
+#include "platform/graphics/AttributedTextLayout.h"
 #include "platform/graphics/TextMetrics.h"
 #include "platform/ui/PropertyForms.h"
 #include "platform/ui/Styles.h"
@@ -386,7 +387,45 @@ void TextStyle::describeClass(rt::ClassDescription<TextStyle>& d) {
     d.add("numberOfLines", &TextStyle::numberOfLines);
 }
 
+namespace {
+
+const gfx::AttributedString* richText(const TextStyle& style, const StyleContext& context) {
+    const gfx::AttributedString* text = context.delegate ? context.delegate->attributedTextForStyle(style) : nullptr;
+    return text && !text->empty() ? text : nullptr;
+}
+
+gfx::AttributedTextLayout richLayout(const TextStyle& style, const gfx::AttributedString& text,
+                                     const StyleContext& context, gfx::Size constraint) {
+    gfx::TextLayoutOptions options;
+    options.constraint = constraint;
+    options.lineBreakMode = style.lineBreakMode;
+    options.maxLines = style.numberOfLines;
+    options.alignment = style.textAlignment;
+    options.defaultFont = style.fontForContext(context);
+    options.defaultColor = style.color;
+    return gfx::AttributedTextLayout(text, options);
+}
+
+}  // namespace
+
 void TextStyle::draw(gfx::GraphicsContext& ctx, StyleContext& context) const {
+    if (const gfx::AttributedString* rich = richText(*this, context)) {
+        const gfx::Rect& box = context.contentFrame;
+        const auto layout = richLayout(*this, *rich, context, box.size);
+        double y = box.minY();
+        if (verticalAlignment == VerticalAlignment::Center)
+            y += std::floor((box.size.height - layout.size().height) / 2);
+        else if (verticalAlignment == VerticalAlignment::Bottom)
+            y += box.size.height - layout.size().height;
+        ctx.saveGState();
+        if (shadowColor)
+            ctx.setShadow(shadowOffset, 0, *shadowColor);
+        layout.draw(ctx, {box.minX(), y});
+        ctx.restoreGState();
+        context.didDrawContent = true;
+        drawNext(ctx, context);
+        return;
+    }
     const std::string text = context.delegate ? context.delegate->textForStyle(*this) : std::string();
     if (!text.empty()) {
         const gfx::Font f = fontForContext(context);
@@ -411,6 +450,11 @@ void TextStyle::draw(gfx::GraphicsContext& ctx, StyleContext& context) const {
 }
 
 gfx::Size TextStyle::addToSize(gfx::Size size, const StyleContext& context) const {
+    if (const gfx::AttributedString* rich = richText(*this, context)) {
+        const double width = numberOfLines == 1 ? 0 : context.frame.size.width - size.width;
+        const gfx::Size textSize = richLayout(*this, *rich, context, {width, 0}).size();
+        return nextSize({size.width + textSize.width, size.height + textSize.height}, context);
+    }
     const std::string text = context.delegate ? context.delegate->textForStyle(*this) : std::string();
     gfx::Size textSize;
     if (!text.empty()) {

@@ -7,6 +7,7 @@
 // Styles and shapes are runtime objects: documents make them by class name and set their properties by
 // key (a style's "next" is the following style). Registered names are listed in docs/architecture.md.
 
+#include "platform/graphics/AttributedString.h"
 #include "platform/graphics/Color.h"
 #include "platform/graphics/Font.h"
 #include "platform/graphics/GraphicsContext.h"
@@ -50,6 +51,8 @@ public:
     virtual ~StyleDelegate() = default;
     // The text a text style draws and measures.
     virtual std::string textForStyle(const Style&) const { return {}; }
+    // Rich text a text style draws and measures in place of the plain text; none by default.
+    virtual const gfx::AttributedString* attributedTextForStyle(const Style&) const { return nullptr; }
     // The picture an image style without an address of its own draws.
     virtual gfx::ImageRef imageForStyle(const Style&) const { return nullptr; }
     // Draws the view's own content where a content style stands (the content frame of the context).

@@ -98,6 +98,11 @@ void StyledLabel::setText(std::string text) {
     setNeedsDisplay();
 }
 
+void StyledLabel::setAttributedText(gfx::AttributedString text) {
+    m_attributedText = std::move(text);
+    setNeedsDisplay();
+}
+
 void StyledLabel::setFont(const gfx::Font& font) {
     m_font = font;
     setNeedsDisplay();

@@ -40,7 +40,7 @@ public:
     static Ref<StyledLabel> create(gfx::Rect frame = {}) { return makeRef<StyledLabel>(frame); }
     static void describeClass(rt::ClassDescription<StyledLabel>& d);
     std::string className() const override { return "StyledLabel"; }
-    std::string displayedText() const override { return m_text; }
+    std::string displayedText() const override { return m_attributedText.empty() ? m_text : m_attributedText.string(); }
 
     const std::string& text() const { return m_text; }
     void setText(std::string text);
@@ -50,8 +50,13 @@ public:
     void setTextColor(const gfx::Color& color);
     gfx::TextAlignment textAlignment() const { return m_alignment; }
     void setTextAlignment(gfx::TextAlignment alignment);
+    // Rich text (runs with their own fonts, colours, underlines, links, pictures) shown in place of text;
+    // characters without a font or colour take the label's.
+    const gfx::AttributedString& attributedText() const { return m_attributedText; }
+    void setAttributedText(gfx::AttributedString text);
 
     std::string textForStyle(const Style&) const override { return m_text; }
+    const gfx::AttributedString* attributedTextForStyle(const Style&) const override { return &m_attributedText; }
     void drawRect(gfx::GraphicsContext& ctx, const gfx::Rect& rect) override;
     gfx::Size sizeThatFits(gfx::Size size) const override;
 
@@ -60,6 +65,7 @@ protected:
 
 private:
     std::string m_text;
+    gfx::AttributedString m_attributedText;
     gfx::Font m_font = gfx::Font::systemFont(17);
     gfx::Color m_textColor = gfx::Color::black();
     gfx::TextAlignment m_alignment = gfx::TextAlignment::Left;

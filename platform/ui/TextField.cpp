@@ -78,7 +78,7 @@ bool TextField::becomeFirstResponder() {
     m_editing = true;
     if (m_clearsOnBeginEditing)
         m_text.clear();
-    Keyboard::show();
+    Keyboard::show(*w, *this);
     sendActionsForControlEvents(ControlEventEditingDidBegin);
     if (d)
         d->textFieldDidBeginEditing(*this);

@@ -50,7 +50,7 @@ bool TextView::becomeFirstResponder() {
         return false;
     if (!w->handFirstResponderTo(protector))
         return false;
-    Keyboard::show();
+    Keyboard::show(*w, *this);
     if (d)
         d->textViewDidBeginEditing(*this);
     return true;

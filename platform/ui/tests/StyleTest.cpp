@@ -1,5 +1,6 @@
 #include "platform/ui/Style.h"
 
+#include "platform/graphics/AttributedTextLayout.h"
 #include "platform/graphics/RecordingContext.h"
 #include "platform/runtime/Class.h"
 #include "platform/ui/Label.h"
@@ -141,6 +142,56 @@ TEST_F(StyleTest, ButtonsDrawTheStyleOfTheirStateAndTheirTitle) {
     look->setStyle(roundedGradientButton());
     window->addSubview(look);
     EXPECT_TRUE(ui::testing::screenshot("/tmp/i17-styles.png"));
+}
+
+TEST_F(StyleTest, StyledLabelsDrawRichTextInRunFontsAndColoursOverTheirStyles) {
+    auto window = makeWindow();
+    gfx::TextAttributes sale;
+    sale.font = gfx::Font::boldSystemFont(14);
+    sale.color = gfx::Color::red();
+    gfx::AttributedString rich("Sale ", sale);
+    gfx::TextAttributes link;
+    link.link = "zumaro://deals";
+    link.underlineStyle = 1;
+    rich.append("today", link);
+
+    auto label = ui::StyledLabel::create({20, 40, 200, 30});
+    label->setText("plain");
+    label->setFont(gfx::Font::systemFont(14));
+    label->setTextColor(gfx::Color::darkGray());
+    label->setAttributedText(rich);
+    label->setStyle(ui::SolidFillStyle::withColor(gfx::Color::whiteColor()));
+    window->addSubview(label);
+    EXPECT_EQ(label->displayedText(), "Sale today");
+
+    gfx::RecordingContext ctx({200, 30});
+    label->drawRect(ctx, label->bounds());
+    EXPECT_LT(ctx.summary().find("fill"), ctx.summary().find("text"));  // the style's fill under the text
+    const auto texts = ctx.operationsOfKind(Kind::Text);
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_EQ(texts[0].text, "Sale ");
+    EXPECT_EQ(texts[0].font, gfx::Font::boldSystemFont(14));
+    EXPECT_EQ(texts[0].state.fillColor, gfx::Color::red());
+    EXPECT_EQ(texts[1].text, "today");
+    EXPECT_EQ(texts[1].font, gfx::Font::systemFont(14));  // the label's own font and colour
+    EXPECT_EQ(texts[1].state.fillColor, gfx::Color::darkGray());
+    EXPECT_EQ(ctx.operationsOfKind(Kind::Fill).size(), 2u);  // the background and the link's underline
+
+    label->sizeToFit();
+    gfx::TextLayoutOptions options;
+    options.defaultFont = gfx::Font::systemFont(14);
+    options.maxLines = 1;
+    EXPECT_EQ(label->frame().size, gfx::AttributedTextLayout(rich, options).size());
+
+    // Without rich text the plain text shows again.
+    label->setAttributedText({});
+    gfx::RecordingContext plain({200, 30});
+    label->drawRect(plain, label->bounds());
+    EXPECT_EQ(plain.texts(), std::vector<std::string>{"plain"});
+
+    label->setAttributedText(rich);
+    label->setFrame({20, 40, 200, 30});
+    EXPECT_TRUE(ui::testing::screenshot("/tmp/i17-rich-label.png"));
 }
 
 TEST_F(StyleTest, ViewsAndStylesAreMadeByClassNameAndSetByKey) {

@@ -66,6 +66,46 @@ TEST_F(TextInputTest, KeyboardNotificationsCarryFrameAndDuration) {
     EXPECT_FALSE(ui::Keyboard::isVisible());
 }
 
+TEST_F(TextInputTest, KeyboardHostsTheInputViewAndAccessoryOfTheFirstResponder) {
+    auto window = makeWindow();
+    auto picker = ui::TextField::create({10, 10, 200, 30});
+    auto plain = ui::TextField::create({10, 50, 200, 30});
+    window->addSubview(picker);
+    window->addSubview(plain);
+    auto wheel = ui::View::create({0, 0, 0, 180});
+    auto bar = ui::View::create({0, 0, 0, 44});
+    picker->setInputView(wheel);
+    picker->setInputAccessoryView(bar);
+
+    EXPECT_TRUE(picker->becomeFirstResponder());
+    EXPECT_EQ(wheel->superview(), window);
+    EXPECT_EQ(bar->superview(), window);
+    EXPECT_EQ(bar->frame(), gfx::Rect(0, 256, 320, 44));
+    EXPECT_EQ(wheel->frame(), gfx::Rect(0, 300, 320, 180));
+    EXPECT_EQ(ui::Keyboard::frame(), gfx::Rect(0, 256, 320, 224));
+    ASSERT_EQ(heard.size(), 1u);
+    EXPECT_EQ(heard[0].begin, gfx::Rect(0, 480, 320, 224));
+    EXPECT_EQ(heard[0].end, gfx::Rect(0, 256, 320, 224));
+
+    // Handing over to a field with the plain keys: the hosted views go, and the new height is announced.
+    EXPECT_TRUE(plain->becomeFirstResponder());
+    EXPECT_EQ(wheel->superview(), nullptr);
+    EXPECT_EQ(bar->superview(), nullptr);
+    EXPECT_EQ(ui::Keyboard::hostedInputView(), nullptr);
+    ASSERT_EQ(heard.size(), 2u);
+    EXPECT_EQ(heard[1].name, "UIKeyboardWillShowNotification");
+    EXPECT_EQ(heard[1].begin, gfx::Rect(0, 256, 320, 224));
+    EXPECT_EQ(heard[1].end, gfx::Rect(0, 264, 320, 216));
+
+    EXPECT_TRUE(picker->becomeFirstResponder());
+    EXPECT_EQ(ui::Keyboard::hostedInputView(), wheel);
+    EXPECT_TRUE(window->endEditing(true));
+    EXPECT_EQ(heard.back().name, "UIKeyboardWillHideNotification");
+    EXPECT_EQ(heard.back().end, gfx::Rect(0, 480, 320, 224));
+    EXPECT_EQ(wheel->superview(), nullptr);
+    EXPECT_EQ(bar->superview(), nullptr);
+}
+
 TEST_F(TextInputTest, TypingAsksTheDelegateWithUtf16Ranges) {
     struct Limit : ui::TextFieldDelegate {
         std::vector<std::pair<ui::TextRange, std::string>> asked;
