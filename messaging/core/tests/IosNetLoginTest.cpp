@@ -8,8 +8,10 @@
 
 #include "platform/testing/TestHttpServer.h"
 
+#include <atomic>
 #include <chrono>
 #include <mutex>
+#include <thread>
 
 namespace zm::msg {
 namespace {
@@ -320,15 +322,23 @@ TEST_F(LoginTest, AHundredLoginsAndLogoutsLeaveNoDescriptorBehind) {
         const std::size_t successes = c.log.count(Delivery::Notification, kUiLoginSuccess);
         c.net->startLoginWithLoginId(kBuyer, kBuyerPassword, 1, {server().address()}, {}, {}, "uuid-1");
         ASSERT_TRUE(waitFor([&] { return c.log.count(Delivery::Notification, kUiLoginSuccess) > successes; })) << i;
-        runPumping([&] { c.net->logout(1); });
-        ASSERT_TRUE(pumpUntil([&] { return !c.net->isLoginThreadExist(); }, 0.05)) << i;
+        // The logout's grace period lets the logoff out before the connection drops: on the manual clock
+        // it lasts until the logoff has reached the server.
+        std::atomic<bool> loggedOut{false};
+        std::thread logout([&] {
+            c.net->logout(1);
+            loggedOut = true;
+        });
+        EXPECT_TRUE(m_time->waitForSleeper([](double s) { return s == 0.3; })) << i;
+        EXPECT_TRUE(waitFor([&] { return receivedOf(kCmdLogoff).size() >= std::size_t(i) + 1; })) << i;
+        const bool ended = pumpUntil([&] { return loggedOut && !c.net->isLoginThreadExist(); }, 0.05);
+        logout.join();
+        ASSERT_TRUE(ended) << i;
     }
     // Unregistered descriptors close once they are 10 s old on the core's clock.
     ASSERT_TRUE(pumpUntil([&] { return c.core.deferredCloseCount() == 0; }, 1.0));
     EXPECT_TRUE(waitFor([&] { return server().openSessionCount() == 0; }));
     EXPECT_EQ(testing::openDescriptorCount(), before);
-    // The last logoff may still be on its way to the server when the client is done.
-    EXPECT_TRUE(waitFor([&] { return receivedOf(kCmdLogoff).size() >= 100u; }));
     EXPECT_EQ(receivedOf(kCmdLogoff).size(), 100u);
 }
 
