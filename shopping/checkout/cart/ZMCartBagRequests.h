@@ -21,7 +21,6 @@
 
 namespace zm {
 
-class KGWRequest;
 class ZMCartBagList;
 class ZMCartBagListItem;
 class ZMCartBagUpdateInfo;
