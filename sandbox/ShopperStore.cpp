@@ -354,6 +354,73 @@ bool isFavouriteType(const std::string& type) { return type == "0" || type == "1
 
 }  // namespace
 
+namespace {
+
+// The node-format order of cart lines: one trade per shop of the valid lines (in the order asked), each with
+// the template trade's fields and one order; the invalid lines as items that cannot be bought.
+std::optional<Value> orderOfCart(const ServiceConfig& config, const Catalogue& catalogue, Shopper& cart,
+                                 const std::vector<std::string>& cartIds, const Value& templateAnswer) {
+    Value realData = templateAnswer["realData"];
+    const Value tradeFields = realData["tradeGroup"].at(0)["extInfo"];
+    std::vector<std::pair<std::int64_t, std::vector<Value>>> shops;  // seller id, lines
+    std::vector<Value> invalid;
+    for (const auto& cartId : cartIds) {
+        auto place = locate(cart, cartId);
+        if (!place)
+            return std::nullopt;
+        const Shopper::Line& line = place->group->lines[place->index];
+        const Prices prices = pricesOf(*place->group, line);
+        const CatalogueShop* shop = catalogue.shopOfItem(*line.item);
+        if (place->invalid) {
+            invalid.push_back(Value::dictionary({{"title", line.item->title},
+                                                 {"sku", skuText(line)},
+                                                 {"price", yuan(prices.unit)},
+                                                 {"quantity", decimal(line.quantity)},
+                                                 {"reason", line.invalidReason}}));
+            continue;
+        }
+        const std::int64_t sellerId = shop ? shop->sellerId : 0;
+        auto found = std::find_if(shops.begin(), shops.end(), [&](const auto& entry) { return entry.first == sellerId; });
+        if (found == shops.end())
+            found = shops.insert(shops.end(), {sellerId, {}});
+        found->second.push_back(Value::dictionary({{"itemId", decimal(line.item->id)},
+                                                   {"skuId", line.skuId},
+                                                   {"sku", skuText(line)},
+                                                   {"title", line.item->title},
+                                                   {"pic", pictureUrl(config, *line.item)},
+                                                   {"shopName", shop ? shop->title : std::string()},
+                                                   {"sellerNick", shop ? shop->nick : std::string()},
+                                                   {"quantity", decimal(line.quantity)},
+                                                   {"sPrice", yuan(prices.unit)},
+                                                   {"tPrice", yuan(prices.total)},
+                                                   {"maxAmount", decimal(stockOf(line))}}));
+    }
+    Value trades = Value::array();
+    for (auto& [sellerId, lines] : shops) {
+        const CatalogueShop* shop = catalogue.shopOfSeller(sellerId);
+        std::int64_t total = 0;
+        for (const Value& line : lines)
+            total += cents(line["tPrice"].stringValue());
+        trades.append(Value::dictionary(
+            {{"groupId", shop ? decimal(shop->id) : decimal(sellerId)},
+             {"groupTitle", shop ? shop->title : std::string()},
+             {"groupPrice", yuan(total)},
+             {"extInfo", tradeFields},
+             {"orderGroup", Value::array({Value::dictionary({{"orderId", "o-" + decimal(sellerId)},
+                                                              {"itemCell", arrayOf(std::move(lines))}})})}}));
+    }
+    realData.set("tradeGroup", trades);
+    if (invalid.empty())
+        realData.remove("invalidGroup");
+    else
+        realData.set("invalidGroup", Value::array({Value::dictionary({{"shopName", "失效宝贝"}, {"invalidItem", arrayOf(std::move(invalid))}})}));
+    Value answer = templateAnswer;
+    answer.set("realData", realData);
+    return answer;
+}
+
+}  // namespace
+
 std::vector<fnd::Value> ShopperStore::cartLines(const std::string& nick, const std::vector<std::string>& cartIds) {
     std::lock_guard lock(m_mutex);
     std::vector<Value> lines;
@@ -377,14 +444,32 @@ std::optional<fnd::Value> ShopperStore::answer(const std::string& api, const fnd
         "kgw.trade.queryBagList",        "kgw.trade.queryBagQuantity",         "kgw.trade.updateBagCount",
         "kgw.trade.deleteBag",           "kgw.trade.batchDelBag",              "kgw.trade.bagToFavor",
         "kgw.trade.addBag",              "kgw.favorite.checkUserCollect",      "com.zumaro.favorite.api.addCollect",
-        "com.zumaro.favorite.api.deleteCollect"};
-    if (!apis.contains(api))
+        "com.zumaro.favorite.api.deleteCollect", "kgw.trade.buildOrder"};
+    // Only the order built from cart ids is this store's; the buy-now order is the order service's.
+    if (!apis.contains(api) || (api == "kgw.trade.buildOrder" && data["buyNow"].stringValue() != "false"))
         return std::nullopt;
     std::lock_guard lock(m_mutex);
     if (!m_catalogue)
         return failure("ERR_SERVICE_UNAVAILABLE::catalogue missing");
     Shopper& cart = shopper(account.nick);
 
+    if (api == "kgw.trade.buildOrder") {
+        std::vector<std::string> ids;
+        for (const std::string& id : fnd::componentsSeparatedByString(data["cartIds"].stringValue(), ",")) {
+            if (!id.empty())
+                ids.push_back(id);
+        }
+        // Ids of which none is in the cart are left to the order service's scripted order.
+        if (std::none_of(ids.begin(), ids.end(), [&](const std::string& id) { return locate(cart, id).has_value(); }))
+            return std::nullopt;
+        const auto templateAnswer = m_config.fixture("gateway", api);
+        if (!templateAnswer)
+            return failure("ERR_PARAM_INVALID::参数错误");
+        auto order = orderOfCart(m_config, *m_catalogue, cart, ids, (*templateAnswer)["data"]);
+        if (!order)
+            return failure("ERR_BAG_NOT_FOUND::购物车中没有这件宝贝");
+        return success(*order);
+    }
     if (api == "kgw.trade.queryBagList") {
         Value groups = Value::array();
         for (const auto& group : cart.valid)

@@ -12,7 +12,12 @@
 //   "kgw.trade.addBag"                        an item of the catalogue (and unit) into its shop's group;
 //   "kgw.favorite.checkUserCollect"           ("v" "1.0") "isCollect" of an item ("type" "1") or shop ("0");
 //   "com.zumaro.favorite.api.addCollect"      adds one; "...deleteCollect" removes one by "infoId" (the id
-//                                             followed by the type digit; "type" may be left out).
+//                                             followed by the type digit; "type" may be left out);
+//   "kgw.trade.buildOrder" with "buyNow" "false"   the node-format order of the "cartIds": the order
+//                                             fixture's form with one trade per shop of the valid lines and
+//                                             the invalid lines as items that cannot be bought (the buy-now
+//                                             order, and ids none of which is in the cart, are left to the
+//                                             order service, sandbox/TradeApis.h).
 // Lines are rendered from the catalogue (title, picture, prices, shop, unit text, stock). A promotion
 // group of the fixture lowers its lines' unit prices once the group holds enough units; change answers
 // carry the changed group as the service does: its id ("0" for the invalid group), its promotion text

@@ -126,6 +126,32 @@ TEST_F(ZMOrderConfirmModelTest, BuyNowAndCartBuildsSendTheirOwnParametersAndTheA
         EXPECT_FALSE(cartSent.contains(absent)) << absent;
 }
 
+TEST_F(ZMOrderConfirmModelTest, ACartOrderIsBuiltFromTheChosenCartLines) {
+    auto cart = ZMOrderConfirmModel::create(ZMCreateTradeInfo::initWithCartIds("81001,81003,81005"));
+    auto delegate = std::make_shared<CountingModelDelegate>();
+    cart->addDelegate(delegate);
+    ASSERT_TRUE(build(cart, delegate));
+    ASSERT_TRUE(cart->buildOrderResult());
+    const auto& trades = cart->buildOrderResult()->tradeGroup();
+    ASSERT_EQ(trades.size(), 2u);  // one per shop
+    EXPECT_EQ(trades[0]->groupId(), "3101");
+    EXPECT_EQ(trades[0]->orderGroup()[0]->itemCell()[0]->itemId(), "2002");
+    EXPECT_EQ(trades[0]->orderGroup()[0]->itemCell()[0]->sku(), "颜色：白色,容量：300ml");
+    EXPECT_EQ(trades[1]->orderGroup()[0]->itemCell()[0]->tPrice(), "107.00");
+    // The lines plus each trade's chosen delivery (10.00).
+    EXPECT_EQ(fnd::stringWithFormat("%.2f", trades[0]->totalPrice()), "104.00");
+    EXPECT_EQ(fnd::stringWithFormat("%.2f", trades[1]->totalPrice()), "117.00");
+    EXPECT_EQ(cart->auctionQuantity(), 2);
+    EXPECT_EQ(cart->lastItemId(), "2051");
+    ASSERT_EQ(cart->buildOrderResult()->invalidGroup().size(), 1u);
+    EXPECT_EQ(cart->buildOrderResult()->invalidGroup()[0]->invalidItem()[0]->reason(), "库存不足");
+
+    auto unknown = ZMOrderConfirmModel::create(ZMCreateTradeInfo::initWithCartIds("81001,99999"));
+    unknown->addDelegate(delegate);
+    EXPECT_FALSE(build(unknown, delegate));
+    EXPECT_EQ(std::dynamic_pointer_cast<ZMErrorResponse>(delegate->error.object)->code(), "ERR_BAG_NOT_FOUND");
+}
+
 TEST_F(ZMOrderConfirmModelTest, TheFormatFollowsITypeAndEachAnswerReplacesTheOther) {
     EXPECT_EQ(answered("1", kNodeFormat)->resultType(), ZMOrderConfirmModel::kNodeFormat);
     for (const std::string iType : {"", "0", "2"}) {
