@@ -4,6 +4,7 @@
 #include "sandbox/AppServicesEndpoint.h"
 #include "sandbox/ButterflyGame.h"
 #include "sandbox/GatewayEndpoint.h"
+#include "sandbox/HomeContainerEndpoint.h"
 #include "sandbox/LogisticsPartnerEndpoint.h"
 #include "sandbox/LotteryEndpoint.h"
 #include "sandbox/MessagingServer.h"
@@ -79,6 +80,7 @@ fnd::Result<std::unique_ptr<SandboxServer>> SandboxServer::start(const SandboxCo
     addOpenApiEndpoint(impl->server, config.services);
     addGatewayEndpoint(impl->server, config.services);
     addAppServicesEndpoint(impl->server, config.services);
+    addHomeContainerEndpoint(impl->server, config.services);
     addMessagingWebEndpoint(impl->server, config.services);
     // The flight service's paths first: the lottery endpoint takes every other "/api/" path.
     addTripServiceEndpoint(impl->server, config.services);

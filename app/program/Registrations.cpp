@@ -6,6 +6,7 @@
 #include "platform/ui/UiClasses.h"
 #include "shopping/account/favourites/ZMFavoriteActionModels.h"
 #include "shopping/checkout/cart/CartClasses.h"
+#include "shopping/home/HomeClasses.h"
 #include "shopping/item/ItemClasses.h"
 #include "shopping/search/SearchClasses.h"
 #include "trip/service/TripClasses.h"
@@ -20,6 +21,7 @@ void registerModules() {
     zm::cart::registerClasses();
     zm::search::registerClasses();
     zm::item::registerClasses();
+    zm::home::registerClasses();
     zm::trip::registerClasses();
     zm::lottery::registerBettingBetContext();
 }

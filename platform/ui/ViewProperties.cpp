@@ -59,6 +59,8 @@ void Label::describeClass(rt::ClassDescription<Label>& d) {
     forms::font(d, "font", &Label::font, &Label::setFont);
     forms::color(d, "textColor", &Label::textColor, &Label::setTextColor);
     forms::color(d, "highlightedTextColor", &Label::highlightedTextColor, &Label::setHighlightedTextColor);
+    // The name page documents give the same colour.
+    forms::color(d, "highlightedColor", &Label::highlightedTextColor, &Label::setHighlightedTextColor);
     forms::color(d, "shadowColor", &Label::shadowColor, &Label::setShadowColor);
     forms::size(d, "shadowOffset", &Label::shadowOffset, &Label::setShadowOffset);
     forms::enumeration(d, "textAlignment", &Label::textAlignment, &Label::setTextAlignment, TextAlignment::Right);

@@ -1,0 +1,70 @@
+#include "shopping/home/HomeClasses.h"
+
+#include "shopping/home/PageView.h"
+#include "shopping/home/ZMHomeContainerModel.h"
+#include "shopping/home/ZMImageLayouts.h"
+#include "shopping/home/ZMLayouts.h"
+#include "shopping/home/ZMPageModels.h"
+
+#include "core/CoreClasses.h"
+#include "models/ModelClasses.h"
+#include "platform/runtime/ClassDescription.h"
+#include "platform/ui/UiClasses.h"
+
+#include <string_view>
+#include <utility>
+
+namespace zm::home {
+namespace {
+
+template <class T, class Super>
+void registerPageModel(const char* name) {
+    rt::registerClass<T, Super>(name);
+    PageClassRoles::registerClass(name, name, PageClassRole::PageModel);
+}
+
+// Document names of views: the platform's as documents write them, the toolkit's under its own names.
+constexpr std::pair<std::string_view, std::string_view> kDocumentViews[] = {
+    {"UIView", "View"},           {"UILabel", "Label"},           {"UIButton", "Button"},
+    {"UIImageView", "ImageView"}, {"StyledView", "StyledView"},   {"StyledLabel", "StyledLabel"},
+    {"StyledButton", "StyledButton"}, {"URLImageView", "URLImageView"},
+};
+
+constexpr std::string_view kDocumentStyles[] = {
+    "ShapeStyle",      "BoxStyle",         "InsetStyle",  "SolidFillStyle", "LinearGradientFillStyle",
+    "SolidBorderStyle", "FourBorderStyle", "ShadowStyle", "InnerShadowStyle", "ImageStyle",
+    "BlendStyle",      "TextStyle",        "ContentStyle", "Shape",         "RoundedRectangleShape",
+};
+
+}  // namespace
+
+void registerClasses() {
+    ui::registerClasses();
+    core::registerClasses();
+    models::registerClasses();
+
+    rt::registerClass<ZMPageFilteredObject>("ZMPageFilteredObject");
+    registerPageModel<ZMPage, rt::Object>("ZMPage");
+    registerPageModel<ZMPageTable, ZMPage>("ZMPageTable");
+    registerPageModel<ZMTableSection, ZMPageFilteredObject>("ZMTableSection");
+    registerPageModel<ZMTableRow, ZMPageFilteredObject>("ZMTableRow");
+    rt::registerClass<ZMPageElement, ZMPageFilteredObject>("ZMPageElement");
+    registerPageModel<ZMViewItem, ZMPageElement>("ZMViewItem");
+    registerPageModel<ZMLayout, ZMPageElement>("ZMLayout");
+    registerPageModel<ZMLinerLayout, ZMLayout>("ZMLinerLayout");
+    registerPageModel<ZMImageLayout, ZMLinerLayout>("ZMImageLayout");
+    registerPageModel<ZMMultiImageButtonsRow, ZMTableRow>("ZMMultiImageButtonsRow");
+    registerPageModel<ZMImageButtonItem, ZMViewItem>("ZMImageButtonItem");
+    registerPageModel<ZMLabelItem, ZMViewItem>("ZMLabelItem");
+
+    rt::registerClass<ZMPageConfigItem, ZMItem>("ZMPageConfigItem");
+    rt::registerClass<ZMHomePageConfigItem, ZMModel>("ZMHomePageConfigItem");
+    rt::registerClass<ZMHomeContainerModel, ui::URLRequestModel>("ZMHomeContainerModel");
+
+    for (const auto& [document, cls] : kDocumentViews)
+        PageClassRoles::registerClass(std::string(document), std::string(cls), PageClassRole::View);
+    for (std::string_view style : kDocumentStyles)
+        PageClassRoles::registerClass(std::string(style), std::string(style), PageClassRole::Style);
+}
+
+}  // namespace zm::home

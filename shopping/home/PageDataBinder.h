@@ -1,0 +1,33 @@
+#pragma once
+// Joins a page document with its data document: a bound copy of the page document in which string
+// members holding placeholders "{$path$}" take values from the data. A path is components separated by
+// "$$"; a component is a key, optionally followed by an index in brackets ("items[2]", "[0]").
+//
+// A string that is exactly one placeholder takes the value found, of any JSON type (and the member is
+// left out when nothing is found); otherwise each placeholder is replaced by the text of its value:
+// strings as they stand, numbers in their shortest decimal form, booleans "1" or "0", arrays and objects
+// as compact JSON, and nothing found as the empty text. Strings directly in arrays and member names are
+// never bound.
+
+#include "platform/foundation/Value.h"
+
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace zm::pagedata {
+
+fnd::Dictionary updateWithPageData(const fnd::Dictionary& page, const fnd::Value& data);
+fnd::Array updateWithPageData(const fnd::Array& page, const fnd::Value& data);
+
+// At least 4 characters, with a "{$" and a "$}" after it.
+bool isNeedSubstitutedValue(std::string_view text);
+// The placeholders of text, each with its "{$" and "$}", in order (repeats included).
+std::vector<std::string> getAllNeedSubstitutedParts(std::string_view text);
+// The component has a "[" before its first "]".
+bool isArrayKeyComponent(std::string_view component);
+// The key before the first "[" and the integer after it (no digits: 0).
+std::pair<std::string, long long> splitKeyAndIndexOfArrayKeyComponent(std::string_view component);
+
+}  // namespace zm::pagedata

@@ -1,0 +1,166 @@
+#include "shopping/home/ZMPageUtil.h"
+
+#include "core/RYX.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/Device.h"
+#include "platform/foundation/NumberParsing.h"
+#include "platform/foundation/StringUtils.h"
+
+#include <array>
+#include <utility>
+
+namespace zm {
+namespace {
+
+constexpr std::string_view kRgbaPrefix = "rgba_";
+constexpr std::string_view kBoldPrefix = "bold_";
+
+// Every occurrence of part removed.
+std::string withoutAll(std::string_view text, std::string_view part) {
+    std::string result;
+    std::size_t from = 0;
+    while (true) {
+        const std::size_t at = text.find(part, from);
+        if (at == std::string_view::npos)
+            break;
+        result.append(text.substr(from, at - from));
+        from = at + part.size();
+    }
+    result.append(text.substr(from));
+    return result;
+}
+
+const std::array<std::pair<std::string_view, gfx::Color>, 15>& namedPageColors() {
+    static const std::array<std::pair<std::string_view, gfx::Color>, 15> table = {{
+        {"black", gfx::Color::rgba(0, 0, 0)},
+        {"darkGray", gfx::Color::darkGray()},
+        {"lightGray", gfx::Color::lightGray()},
+        {"white", gfx::Color::rgba(1, 1, 1)},
+        {"gray", gfx::Color::rgba(0.5, 0.5, 0.5)},
+        {"red", gfx::Color::rgba(1, 0, 0)},
+        {"green", gfx::Color::rgba(0, 1, 0)},
+        {"blue", gfx::Color::rgba(0, 0, 1)},
+        {"cyan", gfx::Color::rgba(0, 1, 1)},
+        {"yellow", gfx::Color::rgba(1, 1, 0)},
+        {"magenta", gfx::Color::rgba(1, 0, 1)},
+        {"orange", gfx::Color::rgba(1, 0.5, 0)},
+        {"purple", gfx::Color::rgba(0.5, 0, 0.5)},
+        {"brown", gfx::Color::rgba(0.6, 0.4, 0.2)},
+        {"clear", gfx::Color::clear()},
+    }};
+    return table;
+}
+
+bool listHas(const fnd::Array& list, const std::string& wanted) {
+    for (const fnd::Value& element : list) {
+        if (element.isString() && element.stringValue() == wanted)
+            return true;
+    }
+    return false;
+}
+
+// A white list with elements must hold the value; a black list must not.
+bool listsAllow(const fnd::Array& white, const fnd::Array& black, const std::string& value) {
+    if (!white.empty() && !listHas(white, value))
+        return false;
+    return !listHas(black, value);
+}
+
+float filterVersion(const fnd::Dictionary& members, const std::string& name) {
+    const fnd::Value* value = members.find(name);
+    if (!value || !(value->isString() || value->isNumber()))
+        return 0;
+    return ZMPageUtil::versionNumberFromString(*value);
+}
+
+fnd::Array filterList(const fnd::Dictionary& members, const std::string& name) {
+    const fnd::Value* value = members.find(name);
+    return value && value->isArray() ? value->arrayValue() : fnd::Array();
+}
+
+}  // namespace
+
+std::optional<gfx::Color> ZMPageUtil::colorFromString(std::string_view text) {
+    for (const auto& [name, color] : namedPageColors()) {
+        if (name == text)
+            return color;
+    }
+    if (!text.starts_with(kRgbaPrefix))
+        return std::nullopt;
+    const std::vector<std::string> parts = fnd::componentsSeparatedByString(withoutAll(text, kRgbaPrefix), ",");
+    if (parts.size() != 4)
+        return std::nullopt;
+    return gfx::Color::rgba(fnd::prefixDouble(parts[0]) / 255.0, fnd::prefixDouble(parts[1]) / 255.0,
+                      fnd::prefixDouble(parts[2]) / 255.0, fnd::prefixDouble(parts[3]));
+}
+
+gfx::Font ZMPageUtil::fontFromString(std::string_view text) {
+    if (text.starts_with(kBoldPrefix))
+        return gfx::Font::boldSystemFont(fnd::prefixDouble(withoutAll(text, kBoldPrefix)));
+    return gfx::Font::systemFont(fnd::prefixDouble(text));
+}
+
+float ZMPageUtil::versionNumberFromString(const fnd::Value& value) {
+    if (value.isString() && !value.stringValue().empty())
+        return versionNumberFromText(std::string_view(value.stringValue()));
+    return static_cast<float>(value.isNumber() ? value.realValue() : 0.0);
+}
+
+float ZMPageUtil::versionNumberFromText(std::string_view text) {
+    const std::size_t dot = text.find('.');
+    if (dot == std::string_view::npos || dot + 1 == text.size())
+        return static_cast<float>(fnd::prefixDouble(text));
+    std::string number(text.substr(0, dot + 1));
+    number += withoutAll(text.substr(dot + 1), ".");
+    return static_cast<float>(fnd::prefixDouble(number));
+}
+
+float ZMPageUtil::appVersionNumber() { return versionNumberFromText(std::string_view(fnd::Bundle::main().version())); }
+
+PageFilterSubject PageFilterSubject::current() {
+    PageFilterSubject subject;
+    subject.appVersion = ZMPageUtil::appVersionNumber();
+    subject.channelId = RYX::wapTTID();
+    subject.userNick = RYX::isLoggedIn() ? RYX::userNick() : std::string();
+    const fnd::Device& device = fnd::Device::current();
+    subject.deviceId = device.uniqueIdentifier();
+    subject.deviceModel = device.model();
+    return subject;
+}
+
+PageFilters PageFilters::fromDictionary(const fnd::Dictionary& members, std::string_view prefix) {
+    const std::string p(prefix);
+    PageFilters filters;
+    filters.minimumVersion = filterVersion(members, p + "minimumVersion");
+    filters.minimumAppVersion = filterVersion(members, p + "minimumAppVersion");
+    filters.maximumVersion = filterVersion(members, p + "maximumVersion");
+    filters.maximumAppVersion = filterVersion(members, p + "maximumAppVersion");
+    filters.channelWhiteList = filterList(members, p + "channelWhiteList");
+    filters.channelBlackList = filterList(members, p + "channelBlackList");
+    filters.userNickWhiteList = filterList(members, p + "userNickWhiteList");
+    filters.userNickBlackList = filterList(members, p + "userNickBlackList");
+    filters.deviceIdWhiteList = filterList(members, p + "deviceIdWhiteList");
+    filters.deviceIdBlackList = filterList(members, p + "deviceIdBlackList");
+    filters.deviceModelWhiteList = filterList(members, p + "deviceModelWhiteList");
+    filters.deviceModelBlackList = filterList(members, p + "deviceModelBlackList");
+    return filters;
+}
+
+bool PageFilters::minimumVersionsSatisfied(const PageFilterSubject& subject) const {
+    if (minimumVersion != 0 && minimumVersion > ZMPageUtil::kFrameworkVersion)
+        return false;
+    return !(minimumAppVersion != 0 && minimumAppVersion > subject.appVersion);
+}
+
+bool PageFilters::maximumsAndListsAllow(const PageFilterSubject& subject) const {
+    if (maximumVersion != 0 && maximumVersion < ZMPageUtil::kFrameworkVersion)
+        return false;
+    if (maximumAppVersion != 0 && maximumAppVersion < subject.appVersion)
+        return false;
+    return listsAllow(channelWhiteList, channelBlackList, subject.channelId) &&
+           listsAllow(userNickWhiteList, userNickBlackList, subject.userNick) &&
+           listsAllow(deviceIdWhiteList, deviceIdBlackList, subject.deviceId) &&
+           listsAllow(deviceModelWhiteList, deviceModelBlackList, subject.deviceModel);
+}
+
+}  // namespace zm
