@@ -4,6 +4,7 @@
 #include "lottery/betting/BettingInfo.h"
 #include "models/ModelClasses.h"
 #include "platform/ui/UiClasses.h"
+#include "shell/common/ShellCommonClasses.h"
 #include "shopping/account/favourites/ZMFavoriteActionModels.h"
 #include "shopping/checkout/cart/CartClasses.h"
 #include "shopping/home/HomeClasses.h"
@@ -17,6 +18,7 @@ void registerModules() {
     ui::registerClasses();
     zm::core::registerClasses();
     zm::models::registerClasses();
+    zm::shellcommon::registerClasses();
     zm::favourites::registerClasses();
     zm::cart::registerClasses();
     zm::search::registerClasses();

@@ -1,0 +1,190 @@
+// Draws the shell's resource pictures with the raster graphics context and writes them under the
+// resource folder given as the only argument. Every picture is made here; none comes from elsewhere.
+// Pictures are drawn at the screen's scale (2 pixels a point), as the toolkit reads resource pictures.
+
+#include "platform/foundation/Files.h"
+#include "platform/graphics/GraphicsContext.h"
+#include "platform/graphics/RasterContext.h"
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using gfx::Color;
+using gfx::Rect;
+using Draw = std::function<void(gfx::GraphicsContext&, double w, double h)>;
+
+constexpr double kPictureScale = 2;
+bool g_failed = false;
+
+void write(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    if (!fnd::writeFileAtomically(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()))) {
+        std::fprintf(stderr, "cannot write %s\n", path.c_str());
+        g_failed = true;
+    }
+}
+
+void picture(const std::string& path, double w, double h, const Draw& draw, bool jpeg = false) {
+    auto ctx = gfx::RasterContext::create({w, h}, kPictureScale, jpeg);
+    if (!ctx) {
+        std::fprintf(stderr, "cannot draw %s\n", path.c_str());
+        g_failed = true;
+        return;
+    }
+    draw(**ctx, w, h);
+    auto image = (*ctx)->makeImage();
+    auto bytes = jpeg ? image->jpegRepresentation(0.85) : image->pngRepresentation();
+    if (!bytes) {
+        std::fprintf(stderr, "cannot encode %s\n", path.c_str());
+        g_failed = true;
+        return;
+    }
+    write(path, *bytes);
+}
+
+void verticalGradient(gfx::GraphicsContext& ctx, const Rect& r, const Color& top, const Color& bottom) {
+    ctx.saveGState();
+    ctx.clipToRect(r);
+    ctx.drawLinearGradient({{top, bottom}, {0, 1}}, {r.x(), r.y()}, {r.x(), r.maxY()});
+    ctx.restoreGState();
+}
+
+void roundedGradient(gfx::GraphicsContext& ctx, const Rect& r, double radius, const Color& top, const Color& bottom) {
+    ctx.saveGState();
+    ctx.beginPath();
+    ctx.addRoundedRect(r, gfx::CornerRadii::all(radius));
+    ctx.clip();
+    ctx.drawLinearGradient({{top, bottom}, {0, 1}}, {r.x(), r.y()}, {r.x(), r.maxY()});
+    ctx.restoreGState();
+}
+
+// A framed landscape (a sun over two hills) in the middle: the sign of "a picture goes here".
+void pictureSign(gfx::GraphicsContext& ctx, double w, double h, const Color& ink) {
+    const double s = std::min(w, h) * 0.4;
+    const Rect frame{(w - s) / 2, (h - s * 0.8) / 2, s, s * 0.8};
+    ctx.setStrokeColor(ink);
+    ctx.setLineWidth(std::max(1.0, s / 24));
+    ctx.strokeRect(frame.inset(ctx.state().stroke.width / 2, ctx.state().stroke.width / 2));
+    ctx.setFillColor(ink);
+    ctx.fillEllipse({frame.x() + s * 0.62, frame.y() + s * 0.14, s * 0.16, s * 0.16});
+    ctx.beginPath();
+    ctx.moveTo({frame.x() + s * 0.08, frame.maxY() - s * 0.08});
+    ctx.lineTo({frame.x() + s * 0.38, frame.y() + s * 0.34});
+    ctx.lineTo({frame.x() + s * 0.6, frame.maxY() - s * 0.24});
+    ctx.lineTo({frame.x() + s * 0.72, frame.y() + s * 0.46});
+    ctx.lineTo({frame.maxX() - s * 0.08, frame.maxY() - s * 0.08});
+    ctx.closePath();
+    ctx.fillPath();
+}
+
+void placeholder(gfx::GraphicsContext& ctx, double w, double h) {
+    ctx.setFillColor(Color::white(0.94));
+    ctx.fillRect({0, 0, w, h});
+    pictureSign(ctx, w, h, Color::white(0.82));
+}
+
+void noPicture(gfx::GraphicsContext& ctx, double w, double h) {
+    ctx.setFillColor(Color::white(0.9));
+    ctx.fillRect({0, 0, w, h});
+    pictureSign(ctx, w, h, Color::white(0.7));
+    // A slash across the sign: no picture to show.
+    const double s = std::min(w, h) * 0.45;
+    ctx.setStrokeColor(Color::rgb255(200, 80, 60));
+    ctx.setLineWidth(std::max(1.0, s / 18));
+    ctx.setLineCap(gfx::LineCap::Round);
+    ctx.beginPath();
+    ctx.moveTo({(w - s) / 2, (h + s) / 2});
+    ctx.lineTo({(w + s) / 2, (h - s) / 2});
+    ctx.strokePath();
+}
+
+Draw button(const Color& top, const Color& bottom, const Color& edge, double radius) {
+    return [=](gfx::GraphicsContext& ctx, double w, double h) {
+        roundedGradient(ctx, {0, 0, w, h}, radius, edge, edge);
+        roundedGradient(ctx, {1, 1, w - 2, h - 2}, radius - 1, top, bottom);
+    };
+}
+
+void introPage(gfx::GraphicsContext& ctx, double w, double h, int page) {
+    static const Color tops[] = {Color::rgb255(255, 140, 40), Color::rgb255(250, 100, 60), Color::rgb255(90, 160, 230),
+                                 Color::rgb255(80, 190, 130), Color::rgb255(160, 110, 220)};
+    verticalGradient(ctx, {0, 0, w, h}, tops[page], Color::whiteColor());
+    // Page dots and a big numbered disc: a simple, recognisable page.
+    ctx.setFillColor(Color::whiteColor().withAlpha(0.85));
+    ctx.fillEllipse({w / 2 - 70, h * 0.3 - 70, 140, 140});
+    ctx.setFillColor(tops[page]);
+    ctx.drawText(std::to_string(page + 1), Rect{w / 2 - 70, h * 0.3 - 36, 140, 72}, gfx::Font::boldSystemFont(60),
+                 gfx::LineBreakMode::Clip, gfx::TextAlignment::Center, 1);
+    for (int i = 0; i < 5; ++i) {
+        ctx.setFillColor(i == page ? Color::white(0.35) : Color::white(0.75));
+        ctx.fillEllipse({w / 2 - 38 + i * 16, h - 40, 8, 8});
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: zm-shell-pictures RESOURCE_FOLDER\n");
+        return 2;
+    }
+    const std::string root = argv[1];
+    const std::string bundle = root + "/ZMUtilityBundle.bundle/";
+    for (int n = 20; n <= 320; n += 20) {
+        const std::string size = std::to_string(n) + "x" + std::to_string(n);
+        picture(bundle + "picture_holder_" + size + ".png", n, n, placeholder);
+        picture(bundle + "no_picture_" + size + ".png", n, n, noPicture);
+    }
+    picture(root + "/picture_holder_360x360.png", 360, 360, placeholder);
+    picture(root + "/no_picture_310x310.png", 310, 310, noPicture);
+
+    picture(root + "/button_badge_bkg.png", 18, 16, button(Color::rgb255(255, 70, 60), Color::rgb255(200, 20, 20),
+                                                           Color::whiteColor(), 8));
+    const Color barEdge = Color::rgb255(170, 80, 0);
+    picture(root + "/bar_button_bg.png", 30, 30, button(Color::rgb255(255, 170, 60), Color::rgb255(235, 110, 0), barEdge, 5));
+    picture(root + "/bar_button_bg_highlighted.png", 30, 30,
+            button(Color::rgb255(220, 120, 20), Color::rgb255(190, 80, 0), barEdge, 5));
+    picture(root + "/bar_button_bg_disabled.png", 30, 30,
+            button(Color::rgb255(240, 200, 160), Color::rgb255(225, 180, 140), Color::rgb255(200, 160, 120), 5));
+
+    const auto orange = button(Color::rgb255(255, 236, 150), Color::rgb255(255, 196, 80), Color::rgb255(230, 140, 40), 5);
+    const auto gray = button(Color::white(0.99), Color::white(0.88), Color::white(0.7), 5);
+    picture(root + "/orange_button_small_normal.png", 145, 32, orange);
+    picture(root + "/orange_button_normal.png", 300, 38, orange);
+    picture(root + "/gray_button_small_normal.png", 145, 32, gray);
+    picture(root + "/gray_button_normal.png", 300, 38, gray);
+    picture(root + "/ipad_universal_button_normal.png", 72, 29, gray);
+    picture(root + "/ipad_orange_button_normal.png", 111, 32, orange);
+    picture(root + "/ipad_gray_button_normal.png", 102, 33, gray);
+    picture(root + "/ipad_buy_button_normal.png", 118, 42, orange);
+    picture(root + "/reload_button.png", 100, 32, gray);
+    picture(root + "/reload_button_highlighted.png", 100, 32,
+            button(Color::white(0.8), Color::white(0.7), Color::white(0.55), 5));
+
+    picture(root + "/navigationbar_orange.png", 320, 44, [](gfx::GraphicsContext& ctx, double w, double h) {
+        verticalGradient(ctx, {0, 0, w, h}, Color::rgb255(255, 150, 40), Color::rgb255(235, 95, 0));
+        ctx.setFillColor(Color::rgb255(190, 70, 0));
+        ctx.fillRect({0, h - 1, w, 1});
+    });
+    picture(root + "/navigationbar_blue.png", 320, 44, [](gfx::GraphicsContext& ctx, double w, double h) {
+        verticalGradient(ctx, {0, 0, w, h}, Color::rgb255(90, 150, 225), Color::rgb255(40, 95, 180));
+        ctx.setFillColor(Color::rgb255(25, 65, 130));
+        ctx.fillRect({0, h - 1, w, 1});
+    });
+    picture(root + "/orange_tableview_bg.png", 320, 480, [](gfx::GraphicsContext& ctx, double w, double h) {
+        verticalGradient(ctx, {0, 0, w, h}, Color::rgb255(255, 248, 238), Color::rgb255(248, 236, 220));
+    });
+    picture(root + "/home_backgroundview.png", 320, 480, [](gfx::GraphicsContext& ctx, double w, double h) {
+        verticalGradient(ctx, {0, 0, w, h}, Color::rgb255(255, 244, 228), Color::rgb255(255, 214, 170));
+    });
+    for (int page = 0; page < 5; ++page)
+        picture(root + "/FirstInAlertImg_" + std::to_string(page) + ".jpg", 320, 480,
+                [page](gfx::GraphicsContext& ctx, double w, double h) { introPage(ctx, w, h, page); }, true);
+    return g_failed ? 1 : 0;
+}
