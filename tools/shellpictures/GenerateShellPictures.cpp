@@ -163,9 +163,17 @@ int main(int argc, char** argv) {
     picture(root + "/ipad_orange_button_normal.png", 111, 32, orange);
     picture(root + "/ipad_gray_button_normal.png", 102, 33, gray);
     picture(root + "/ipad_buy_button_normal.png", 118, 42, orange);
-    picture(root + "/reload_button.png", 100, 32, gray);
+    const auto reload = [](const Draw& face) {
+        return [face](gfx::GraphicsContext& ctx, double w, double h) {
+            face(ctx, w, h);
+            ctx.setFillColor(Color::white(0.35));
+            ctx.drawText("重新加载", Rect{0, (h - 16.8) / 2, w, 16.8}, gfx::Font::boldSystemFont(14),
+                         gfx::LineBreakMode::Clip, gfx::TextAlignment::Center, 1);
+        };
+    };
+    picture(root + "/reload_button.png", 100, 32, reload(gray));
     picture(root + "/reload_button_highlighted.png", 100, 32,
-            button(Color::white(0.8), Color::white(0.7), Color::white(0.55), 5));
+            reload(button(Color::white(0.8), Color::white(0.7), Color::white(0.55), 5)));
 
     picture(root + "/navigationbar_orange.png", 320, 44, [](gfx::GraphicsContext& ctx, double w, double h) {
         verticalGradient(ctx, {0, 0, w, h}, Color::rgb255(255, 150, 40), Color::rgb255(235, 95, 0));
