@@ -1,13 +1,17 @@
 #include "sandbox/MessagingWebEndpoint.h"
 
+#include "platform/foundation/Files.h"
 #include "platform/foundation/Json.h"
+#include "platform/foundation/Paths.h"
 #include "platform/foundation/StringUtils.h"
 #include "platform/security/Encoding.h"
 #include "sandbox/ServiceConfig.h"
 
 #include <httplib.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <map>
 #include <mutex>
 
@@ -216,15 +220,30 @@ void addMessagingWebEndpoint(httplib::Server& server, const ServiceConfig& confi
         record(request, 200);
         answer(response, coded(200, std::move(result)));
     });
-    server.Get(std::string(kMessagingFilesPath) + "(.+)", [](const httplib::Request& request, httplib::Response& response) {
-        auto& s = state();
-        std::lock_guard lock(s.mutex);
-        const auto found = s.files.find(request.matches[1].str());
-        if (found == s.files.end()) {
+    // Uploaded files, else the voice messages of the fixtures (messaging/voice/<name>.amr).
+    const std::string voiceFolder = fnd::Paths::join(config.fixturesFolder, "messaging/voice");
+    server.Get(std::string(kMessagingFilesPath) + "(.+)", [voiceFolder](const httplib::Request& request,
+                                                                        httplib::Response& response) {
+        const std::string name = request.matches[1].str();
+        {
+            auto& s = state();
+            std::lock_guard lock(s.mutex);
+            if (const auto found = s.files.find(name); found != s.files.end()) {
+                response.set_content(found->second.first, found->second.second.c_str());
+                return;
+            }
+        }
+        const bool plainName = std::all_of(name.begin(), name.end(), [](char c) {
+            return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_' || c == '.';
+        });
+        auto voice = plainName && name.ends_with(".amr") && name.find("..") == std::string::npos
+                         ? fnd::readFile(fnd::Paths::join(voiceFolder, name))
+                         : fnd::Result<std::string>(fnd::makeError("sandbox", 404, "no such file"));
+        if (!voice.ok()) {
             response.status = 404;
             return;
         }
-        response.set_content(found->second.first, found->second.second.c_str());
+        response.set_content(voice.value(), "application/octet-stream");
     });
 }
 

@@ -30,12 +30,22 @@ struct TextAttachment {
     }
 };
 
+// Fixed metrics of each character of a run, whatever its font: a placeholder that keeps room for a
+// picture drawn over it by whoever shows the text (the chat's emoticons).
+struct RunDelegateMetrics {
+    double ascent = 0;
+    double descent = 0;
+    double width = 0;
+    bool operator==(const RunDelegateMetrics&) const = default;
+};
+
 struct TextAttributes {
     std::optional<Font> font;
     std::optional<Color> color;
     int underlineStyle = 0; // 0: none, 1 and above: a single line
     std::string link;       // empty: not a link
     std::optional<TextAttachment> attachment;
+    std::optional<RunDelegateMetrics> runDelegate;
     bool operator==(const TextAttributes&) const = default;
 };
 

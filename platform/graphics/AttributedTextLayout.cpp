@@ -104,6 +104,8 @@ AttributedTextLayout::AttributedTextLayout(const AttributedString& text, TextLay
             Item item{c, index, c > 0xFFFF ? 2u : 1u, records.size() - 1, 0, false};
             if (c == kAttachmentCharacter && run.attributes.attachment)
                 item.advance = run.attributes.attachment->size.width;
+            else if (run.attributes.runDelegate)
+                item.advance = run.attributes.runDelegate->width;
             else
                 item.advance = advanceOf(c, font);
             items.push_back(item);
@@ -147,6 +149,9 @@ AttributedTextLayout::AttributedTextLayout(const AttributedString& text, TextLay
             if (item.c == kAttachmentCharacter && attributes.attachment) {
                 m.ascent = std::max(m.ascent, attributes.attachment->size.height - attributes.attachment->baselineOffset);
                 m.descent = std::max(m.descent, attributes.attachment->baselineOffset);
+            } else if (attributes.runDelegate) {
+                m.ascent = std::max(m.ascent, attributes.runDelegate->ascent);
+                m.descent = std::max(m.descent, attributes.runDelegate->descent);
             } else {
                 const Font font = fontOf(item);
                 m.ascent = std::max(m.ascent, font.ascender());

@@ -178,6 +178,17 @@ void URLCache::invalidateURL(const std::string& url) {
         writeDisk(url, entry->bytes, 0);
 }
 
+void URLCache::moveDataForURL(const std::string& fromURL, const std::string& toURL) {
+    if (fromURL == toURL || isBundleURL(fromURL) || isBundleURL(toURL))
+        return;
+    const bool onDisk = fnd::fileExists(diskPath(fromURL));
+    auto data = dataForURL(fromURL);
+    if (!data)
+        return;
+    storeData(*data, toURL, true, onDisk);
+    removeURL(fromURL);
+}
+
 void URLCache::removeURL(const std::string& url, bool fromDisk) {
     std::lock_guard lock(m_mutex);
     if (auto found = m_images.find(url); found != m_images.end()) {

@@ -68,6 +68,10 @@ public:
     // Ages the stored bytes so that any expiration age refuses them; they stay readable without one.
     void invalidateURL(const std::string& url);
 
+    // Moves the stored bytes (memory and disk) to another URL, replacing what it held; nothing when the
+    // first URL holds none. Decoded pictures are not moved: they are made again from the bytes.
+    void moveDataForURL(const std::string& fromURL, const std::string& toURL);
+
     // --- removal ---
     void removeURL(const std::string& url, bool fromDisk = true);
     void removeAll(bool fromDisk = true);

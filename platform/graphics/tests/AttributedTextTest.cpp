@@ -97,6 +97,24 @@ TEST(AttributedTextLayout, RunsKeepTheirOwnFontsOnOneLine) {
     EXPECT_NEAR(line.baseline, 16, 1e-9);
 }
 
+TEST(AttributedTextLayout, RunDelegatesGiveTheirCharactersFixedBoxes) {
+    // "a" + a 32-wide placeholder (25 above, 7 below the baseline) + "b" at 17 pt.
+    AttributedString text("a", withFont(kFont));
+    TextAttributes placeholder = withFont(kFont);
+    placeholder.runDelegate = gfx::RunDelegateMetrics{25, 7, 32};
+    text.append(".", placeholder);
+    text.append("b", withFont(kFont));
+    const AttributedTextLayout layout(text, {});
+    ASSERT_EQ(layout.lines().size(), 1u);
+    const auto& line = layout.lines()[0];
+    ASSERT_EQ(line.runs.size(), 3u);
+    EXPECT_NEAR(line.runs[1].frame.minX(), 8.5, 1e-9);
+    EXPECT_NEAR(line.runs[1].frame.width(), 32, 1e-9);
+    EXPECT_NEAR(line.runs[2].frame.minX(), 40.5, 1e-9);
+    EXPECT_NEAR(line.baseline, 25, 1e-9);
+    EXPECT_NEAR(line.frame.height(), 32, 1e-9);
+}
+
 TEST(AttributedTextLayout, CutsTheLastShownLineByTheBreakMode) {
     struct Case {
         gfx::LineBreakMode mode;

@@ -77,6 +77,22 @@ TEST_F(URLCacheTest, RemovingOneOrAllReachesMemoryAndDisk) {
     EXPECT_FALSE(cache.dataForURL("http://x.test/2"));
 }
 
+TEST_F(URLCacheTest, MovingAKeyCarriesTheBytesInMemoryAndOnDisk) {
+    {
+        ui::URLCache cache(folder());
+        cache.storeData(bytesOf("voice"), "local-key");
+        cache.storeData(bytesOf("old"), "http://x.test/v.amr");
+        cache.moveDataForURL("local-key", "http://x.test/v.amr");
+        EXPECT_FALSE(cache.dataForURL("local-key"));
+        EXPECT_EQ(cache.dataForURL("http://x.test/v.amr"), bytesOf("voice"));
+        cache.moveDataForURL("missing", "http://x.test/v.amr");
+        EXPECT_EQ(cache.dataForURL("http://x.test/v.amr"), bytesOf("voice"));
+    }
+    ui::URLCache reopened(folder());
+    EXPECT_EQ(reopened.dataForURL("http://x.test/v.amr"), bytesOf("voice"));
+    EXPECT_FALSE(reopened.dataForURL("local-key"));
+}
+
 TEST_F(URLCacheTest, ADamagedOrForeignEntryReadsAsAMiss) {
     ui::URLCache cache(folder());
     cache.storeData(bytesOf("fine"), "http://x.test/d");
