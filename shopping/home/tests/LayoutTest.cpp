@@ -7,7 +7,9 @@
 #include "core/ZMUserTrack.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/graphics/TextMetrics.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/URLCache.h"
 #include "platform/ui/StyledViews.h"
 #include "platform/ui/Styles.h"
 
@@ -180,6 +182,18 @@ TEST_F(LayoutTest, StyledButtonsTakeTheirStatesStylesImagesAndTitles) {
     EXPECT_EQ(button->imageForState(ui::ControlStateHighlighted), "http://x/h.png");
     EXPECT_EQ(button->titleForState(ui::ControlStateHighlighted), "Pressed");
     EXPECT_EQ(button->titleForState(ui::ControlStateNormal), "");
+}
+
+TEST_F(LayoutTest, PlatformButtonsTakeTheirNormalStatePicturesFromTheURLCache) {
+    auto picture = gfx::Image::create(4, 4, std::vector<std::uint8_t>(4 * 4 * 4, 255));
+    ASSERT_TRUE(picture);
+    ui::URLCache::shared()->storeImage(picture, "http://p/bg.png");
+    auto item = read<ZMViewItem>(R"({"ZMViewItem": {"_viewClass": "UIButton", "backgroundImage": "http://p/bg.png",
+        "image": "http://p/missing.png"}})");
+    auto button = std::dynamic_pointer_cast<ui::Button>(item->view());
+    ASSERT_TRUE(button);
+    EXPECT_EQ(button->backgroundImageForState(ui::ControlStateNormal), picture);
+    EXPECT_FALSE(button->imageForState(ui::ControlStateNormal)) << "not in the cache: no picture";
 }
 
 TEST_F(LayoutTest, TapsOpenTheirURLAndAreTrackedOnlyWithBothCodes) {
