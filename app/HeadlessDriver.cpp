@@ -4,12 +4,15 @@
 #include "platform/ui/Control.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/Renderer.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/TextView.h"
 #include "platform/ui/ViewController.h"
+#include "shell/router/ZMURLRecognizeHelper.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <sstream>
 #include <vector>
@@ -114,6 +117,16 @@ bool HeadlessDriver::execute(const std::string& line) {
             status = tapText(rest);
     } else if (command == "type") {
         status = typeText(rest);
+    } else if (command == "swipe") {
+        std::istringstream numbers(rest);
+        double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+        std::string tail;
+        if (numbers >> x1 >> y1 >> x2 >> y2 && !(numbers >> tail))
+            status = swipe({x1, y1}, {x2, y2});
+        else
+            status = fnd::makeError("app.driver", 1, "swipe needs two points: x1 y1 x2 y2");
+    } else if (command == "open") {
+        status = openURL(rest);
     } else if (command == "back") {
         status = back();
     } else if (command == "wait") {
@@ -173,6 +186,39 @@ fnd::Status HeadlessDriver::typeText(const std::string& text) {
     else
         return fnd::makeError("app.driver", 2, "no text input has the focus");
     return accepted ? fnd::Status{} : fnd::Status(fnd::makeError("app.driver", 2, "the input refused the text"));
+}
+
+fnd::Status HeadlessDriver::swipe(gfx::Point from, gfx::Point to) {
+    ui::View::flushPendingUpdates();
+    auto hit = m_window->hitTest(from, nullptr);
+    if (!hit)
+        return fnd::makeError("app.driver", 2, "nothing takes touches there");
+    const double dx = to.x - from.x, dy = to.y - from.y;
+    if (dx == 0 && dy == 0)
+        return fnd::makeError("app.driver", 1, "a swipe needs two different points");
+    const unsigned direction = std::abs(dx) >= std::abs(dy) ? (dx > 0 ? ui::SwipeDirectionRight : ui::SwipeDirectionLeft)
+                                                            : (dy > 0 ? ui::SwipeDirectionDown : ui::SwipeDirectionUp);
+    const gfx::Point start = m_window->convertPointToView(from, nullptr);
+    const gfx::Point end = m_window->convertPointToView(to, nullptr);
+    for (ui::View* v = hit.get(); v; v = v->superview().get())
+        for (const auto& recognizer : v->gestureRecognizers())
+            if (recognizer->handleSwipe(direction, start, end))
+                return {};
+    for (ui::View* v = hit.get(); v; v = v->superview().get())
+        if (auto* scroll = dynamic_cast<ui::ScrollView*>(v)) {
+            scroll->swipeWithTranslation({dx, dy});
+            ui::View::flushPendingUpdates();
+            return {};
+        }
+    return fnd::makeError("app.driver", 2, "nothing there takes a swipe");
+}
+
+fnd::Status HeadlessDriver::openURL(const std::string& url) {
+    if (url.empty())
+        return fnd::makeError("app.driver", 1, "open needs a URL");
+    if (!ZMURLRecognizeHelper::handleOpenURL(url))
+        return fnd::makeError("app.driver", 2, "nothing opens " + url);
+    return {};
 }
 
 fnd::Status HeadlessDriver::back() {

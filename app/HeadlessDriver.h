@@ -5,6 +5,10 @@
 //   tap <text>          taps the centre of the first visible view showing that text
 //   tap <x> <y>         taps a point of the window (points)
 //   type <text>         types into the first responder
+//   swipe <x1> <y1> <x2> <y2>
+//                       a finger moved from one point of the window to the other: a swipe recognizer
+//                       under the first point takes it, else the scroll view there is dragged
+//   open <url>          opens the URL through the router (as a link inside the program would)
 //   back                pops the selected tab's navigation stack (or dismisses what it presents)
 //   wait <seconds>      runs the main loop on the real clock for that long
 //   screenshot <path>   writes a PNG of the window
@@ -40,6 +44,8 @@ private:
     fnd::Status tapText(const std::string& text);
     fnd::Status tapPoint(gfx::Point point);
     fnd::Status typeText(const std::string& text);
+    fnd::Status swipe(gfx::Point from, gfx::Point to);
+    fnd::Status openURL(const std::string& url);
     fnd::Status back();
     void report(const std::string& command, const fnd::Status& status);
 

@@ -3,6 +3,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/runtime/Class.h"
 #include "platform/ui/TabBarItem.h"
+#include "shell/tabs/TabBarLook.h"
 
 #include <array>
 #include <memory>
@@ -12,11 +13,11 @@ namespace zm::app {
 namespace {
 
 constexpr std::array<TabSpec, 5> kTabs{{
-    {kTabHome, "首页", "HomeTabRootController", "TabBar-Home", false},
-    {kTabSearch, "搜索", "SearchTabRootController", "TabBar-Search", false},
-    {kTabCart, "购物车", "CartTabRootController", "TabBar-ShoppingCart", true},
-    {kTabMessaging, "旺信", "MessagingTabRootController", "TabBar-Unknow", true},
-    {kTabAccount, "我的", "AccountTabRootController", "TabBar-MyZumaro", true},
+    {kTabHome, "首页", "HomeTabRootController"},
+    {kTabSearch, "搜索", "SearchTabRootController"},
+    {kTabCart, "购物车", "CartTabRootController"},
+    {kTabMessaging, "旺信", "MessagingTabRootController"},
+    {kTabAccount, "我的", "AccountTabRootController"},
 }};
 
 static_assert(kTabs[kMessagingTabIndex].tag == kTabMessaging, "the messaging badge is set by index");
@@ -56,6 +57,7 @@ ui::Ref<ui::TabBarController> makeMainTabBarController() {
         stacks.push_back(navigation);
     }
     auto controller = ui::TabBarController::create();
+    controller->setTabBar(ZMTabBar::create());
     controller->setViewControllers(std::move(stacks));
     controller->setSelectedIndex(0);
     return controller;

@@ -9,29 +9,26 @@
 
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TabBarController.h"
+#include "shell/tabs/TabTags.h"
 
 #include <span>
 #include <string>
 
 namespace zm::app {
 
+// A tab's tracking name and login gating follow from its tag (shell/tabs/TabTags.h).
 struct TabSpec {
     int tag;
     const char* title;
     const char* rootClassName;
-    const char* trackName;
-    bool loginGated;
 };
-
-enum TabTag : int { kTabHome = 1, kTabSearch = 2, kTabMessaging = 3, kTabAccount = 4, kTabMore = 5, kTabCart = 7 };
-inline constexpr std::size_t kMessagingTabIndex = 3;
 
 // The tabs in their order on the bar.
 std::span<const TabSpec> mainTabs();
 // The tab of a tag, or null for a tag no tab has.
 const TabSpec* tabWithTag(int tag);
 
-// The tab bar controller with a navigation stack per tab, the first tab selected.
+// The tab bar controller (with the skinned ZMTabBar) and a navigation stack per tab, the first tab selected.
 ui::Ref<ui::TabBarController> makeMainTabBarController();
 
 // The root of a tab: an instance of its registered class, or an empty controller titled after the tab.

@@ -1,7 +1,7 @@
 #pragma once
-// The shell's start: the main window (a MotionWindow) with the tab bar controller as its root, made key
-// and visible. Module registrations come first (the program's registerModules()), so that tab roots
-// registered by class name are found.
+// The main window (a MotionWindow) with the tab bar controller as its root, made key and visible; the
+// application delegate's launch builds it. Module registrations come first (the program's
+// registerModules()), so that tab roots registered by class name are found.
 
 #include "app/MotionWindow.h"
 #include "platform/ui/TabBarController.h"

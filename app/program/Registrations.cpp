@@ -1,10 +1,15 @@
 #include "app/program/Registrations.h"
 
+#include "app/AppClasses.h"
+#include "ar/game/data/GameDataClasses.h"
 #include "core/CoreClasses.h"
 #include "lottery/betting/BettingInfo.h"
+#include "messaging/services/ServicesClasses.h"
 #include "models/ModelClasses.h"
 #include "platform/ui/UiClasses.h"
 #include "shell/common/ShellCommonClasses.h"
+#include "shell/router/RouterClasses.h"
+#include "shell/tabs/TabsClasses.h"
 #include "shopping/account/favourites/ZMFavoriteActionModels.h"
 #include "shopping/checkout/cart/CartClasses.h"
 #include "shopping/home/HomeClasses.h"
@@ -26,6 +31,11 @@ void registerModules() {
     zm::home::registerClasses();
     zm::trip::registerClasses();
     zm::lottery::registerBettingBetContext();
+    zm::msg::registerServicesClasses();
+    zm::ar::registerGameDataClasses();
+    zm::tabs::registerClasses();
+    zm::router::registerClasses();
+    zm::app::registerClasses();
 }
 
 }  // namespace zm::app

@@ -6,8 +6,9 @@
 // and reads driver commands (app/HeadlessDriver.h) from FILE or standard input; the exit status is 1 when
 // a command failed.
 
+#include "app/AppDelegate.h"
 #include "app/HeadlessDriver.h"
-#include "app/Shell.h"
+#include "app/program/ProgramHooks.h"
 #include "app/program/Registrations.h"
 
 #include "platform/desktop/DesktopWindow.h"
@@ -29,6 +30,27 @@ int usage() {
     return 2;
 }
 
+// The desktop window's loop, or the driver's session; answers the exit status.
+int run(const ui::Ref<ui::Window>& window, bool headless, const std::string& script) {
+    if (!headless) {
+        auto desktop = desktop::DesktopWindow::open(window);
+        if (desktop) {
+            (*desktop)->run();
+            return 0;
+        }
+        std::fprintf(stderr, "zumaro: %s; running headless\n", desktop.error().message.c_str());
+    }
+    zm::app::HeadlessDriver driver(window, std::cout);
+    if (script.empty())
+        return driver.run(std::cin) == 0 ? 0 : 1;
+    std::ifstream in(script);
+    if (!in) {
+        std::fprintf(stderr, "zumaro: cannot read %s\n", script.c_str());
+        return 1;
+    }
+    return driver.run(in) == 0 ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -48,25 +70,17 @@ int main(int argc, char** argv) {
 
     fnd::MainLoop::main().bindToCurrentThread();
     zm::app::registerModules();
-    const zm::app::Shell shell = zm::app::launchShell();
+    zm::app::installProgramHooks();
+    auto delegate = zm::app::zumaro4zezevoAppDelegate::create();
+    auto& application = ui::Application::sharedApplication();
+    application.setDelegate(delegate);
+    application.finishLaunching();
+    application.becomeActive();
     fnd::MainLoop::main().runUntilIdle();
 
-    if (!headless) {
-        auto desktop = desktop::DesktopWindow::open(shell.window);
-        if (desktop) {
-            (*desktop)->run();
-            return 0;
-        }
-        std::fprintf(stderr, "zumaro: %s; running headless\n", desktop.error().message.c_str());
-    }
-
-    zm::app::HeadlessDriver driver(shell.window, std::cout);
-    if (script.empty())
-        return driver.run(std::cin) == 0 ? 0 : 1;
-    std::ifstream in(script);
-    if (!in) {
-        std::fprintf(stderr, "zumaro: cannot read %s\n", script.c_str());
-        return 1;
-    }
-    return driver.run(in) == 0 ? 0 : 1;
+    const int status = run(delegate->window(), headless, script);
+    application.resignActive();
+    application.enterBackground();
+    application.terminate();
+    return status;
 }

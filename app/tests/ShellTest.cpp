@@ -54,7 +54,7 @@ TEST_F(ShellTest, TabsCarryTheirTagsWithMessagingAtIndexThreeAndEmptyTitledRoots
     EXPECT_EQ(stacks[kMessagingTabIndex]->tabBarItem()->tag(), kTabMessaging);
     EXPECT_EQ(shell.tabBarController->selectedIndex(), 0u);
     EXPECT_EQ(tabWithTag(6), nullptr);
-    EXPECT_STREQ(tabWithTag(kTabCart)->trackName, "TabBar-ShoppingCart");
+    EXPECT_EQ(shell.tabBarController->tabBar()->className(), "ZMTabBar");
 }
 
 TEST_F(ShellTest, ARegisteredRootClassFillsItsTab) {

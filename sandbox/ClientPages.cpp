@@ -1,0 +1,22 @@
+#include "sandbox/ClientPages.h"
+
+#include "platform/foundation/Files.h"
+#include "sandbox/ServiceConfig.h"
+
+#include <httplib.h>
+
+namespace zm::sandbox {
+
+void addClientPages(httplib::Server& server, const ServiceConfig& config) {
+    const std::string file = config.fixturesFolder + "/pages/help.htm";
+    server.Get(kHelpPagePath, [file](const httplib::Request&, httplib::Response& res) {
+        const auto page = fnd::readFile(file);
+        if (!page) {
+            res.status = 404;
+            return;
+        }
+        res.set_content(*page, "text/html; charset=utf-8");
+    });
+}
+
+}  // namespace zm::sandbox

@@ -1,0 +1,9 @@
+#pragma once
+// Registers the runtime classes of the router module (the short-code converter, which requests answer
+// by selector). Registering again is harmless.
+
+namespace zm::router {
+
+void registerClasses();
+
+}  // namespace zm::router

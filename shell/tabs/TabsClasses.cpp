@@ -1,0 +1,14 @@
+#include "shell/tabs/TabsClasses.h"
+
+#include "core/CoreClasses.h"
+#include "platform/runtime/ClassDescription.h"
+#include "shell/tabs/SystemTabBarDelegate.h"
+
+namespace zm::tabs {
+
+void registerClasses() {
+    core::registerClasses();
+    rt::registerClass<SystemTabBarDelegate>("SystemTabBarDelegate");
+}
+
+}  // namespace zm::tabs
