@@ -3,6 +3,7 @@
 #include "platform/foundation/Settings.h"
 #include "sandbox/AppServicesEndpoint.h"
 #include "sandbox/ButterflyGame.h"
+#include "sandbox/ClientPages.h"
 #include "sandbox/GatewayEndpoint.h"
 #include "sandbox/HomeContainerEndpoint.h"
 #include "sandbox/LogisticsPartnerEndpoint.h"
@@ -88,6 +89,7 @@ fnd::Result<std::unique_ptr<SandboxServer>> SandboxServer::start(const SandboxCo
     addLogisticsPartnerEndpoint(impl->server, config.services);
     addSearchPages(impl->server, config.services);
     addButterflyMediaRoutes(impl->server, config.services);
+    addClientPages(impl->server, config.services);
     if (config.port == 0) {
         impl->port = impl->server.bind_to_any_port(impl->host);
     } else if (impl->server.bind_to_port(impl->host, config.port)) {

@@ -4,7 +4,9 @@
 
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/runtime/ClassDescription.h"
+#include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/TabBarItem.h"
 #include "platform/ui/UiClasses.h"
 #include "platform/ui/testing/UiDriver.h"
@@ -118,6 +120,33 @@ TEST_F(ShellTest, DriverTapsAPointAndDumpsTheTree) {
     EXPECT_NE(dump.find("ok tap\nMotionWindow (0,0 320x480)\n"), std::string::npos) << dump;
     EXPECT_NE(dump.find("TabBarButton"), std::string::npos);
     EXPECT_NE(dump.find("\"旺信\""), std::string::npos);
+}
+
+TEST_F(ShellTest, DriverSwipesScrollViewsAndSwipeRecognizers) {
+    const Shell shell = launchShell();
+    std::ostringstream out;
+    HeadlessDriver driver(shell.window, out);
+    auto root = stackAt(shell, 0)->topViewController();
+    auto scroll = ui::ScrollView::create({0, 0, 320, 300});
+    scroll->setContentSize({320, 2000});
+    root->view()->addSubview(scroll);
+
+    EXPECT_TRUE(driver.execute("swipe 160 250 160 150"));
+    EXPECT_EQ(scroll->contentOffset().y, 100);
+
+    int swipes = 0;
+    auto recognizer = ui::SwipeGestureRecognizer::create();
+    recognizer->setDirection(ui::SwipeDirectionLeft);
+    recognizer->addAction([&](ui::GestureRecognizer&) { ++swipes; });
+    scroll->addGestureRecognizer(recognizer);
+    EXPECT_TRUE(driver.execute("swipe 200 200 40 210"));
+    EXPECT_EQ(swipes, 1);
+    EXPECT_EQ(scroll->contentOffset().y, 100);
+
+    EXPECT_TRUE(driver.execute("swipe 160 200 160 200"));
+    EXPECT_TRUE(driver.execute("open nothing://here"));
+    EXPECT_EQ(driver.failures(), 2);
+    EXPECT_NE(out.str().find("error open: nothing opens nothing://here"), std::string::npos) << out.str();
 }
 
 }  // namespace
