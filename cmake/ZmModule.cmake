@@ -12,6 +12,15 @@ set(ZM_LAYER_RANK_models 2)
 set(ZM_LAYER_RANK_shell 3)
 set(ZM_LAYER_RANK_feature 4)
 
+# zm_unity(<target>): compiles the target's sources in batches of ZM_UNITY_BATCH files (0: one batch) when ZM_UNITY
+# is on. Most of a file's compile time is spent parsing the same standard and project headers, so batching cuts a
+# clean build several times. Names at file scope outside a named namespace must therefore be unique per target.
+function(zm_unity target)
+  if(ZM_UNITY)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${ZM_UNITY_BATCH})
+  endif()
+endfunction()
+
 function(zm_module target)
   cmake_parse_arguments(M "" "LAYER" "DEPS;LIBS;PUBLIC_LIBS" ${ARGN})
   if(NOT DEFINED ZM_LAYER_RANK_${M_LAYER})
@@ -44,6 +53,7 @@ function(zm_module target)
   target_compile_options(${target} PRIVATE -Wall -Wextra)
   target_link_libraries(${target} PUBLIC ${M_DEPS} ${M_PUBLIC_LIBS} Threads::Threads PRIVATE ${M_LIBS})
   set_target_properties(${target} PROPERTIES ZM_LAYER ${M_LAYER} ZM_FEATURE_ROOT "${feature_root}")
+  zm_unity(${target})
 endfunction()
 
 # zm_module_tests(<module target> [LIBS <extra libs>...])
@@ -64,6 +74,7 @@ function(zm_module_tests module)
   target_compile_options(${exe} PRIVATE -Wall -Wextra)
   target_link_libraries(${exe} PRIVATE ${module} zm_testing ${T_LIBS} GTest::gtest GTest::gmock)
   target_precompile_headers(${exe} PRIVATE <gtest/gtest.h> <gmock/gmock.h> <string> <vector> <memory>)
+  zm_unity(${exe})
   # One CTest test per GoogleTest suite (<exe>.<Suite>), listed after every link: see GTestSuites.cmake.
   set(suites_script ${CMAKE_CURRENT_BINARY_DIR}/${exe}_suites.cmake)
   add_custom_command(TARGET ${exe} POST_BUILD

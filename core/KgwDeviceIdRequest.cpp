@@ -23,13 +23,13 @@ struct HeldDeviceId {
     std::string id;
 };
 
-HeldDeviceId& heldDeviceId() {
+HeldDeviceId& kgwDeviceIdRequestHeldDeviceId() {
     static HeldDeviceId held;
     return held;
 }
 
 void setHeldDeviceId(std::string id) {
-    HeldDeviceId& held = heldDeviceId();
+    HeldDeviceId& held = kgwDeviceIdRequestHeldDeviceId();
     std::lock_guard lock(held.mutex);
     held.loaded = true;
     held.id = std::move(id);
@@ -43,7 +43,7 @@ KgwDeviceIdRequest::~KgwDeviceIdRequest() {
 }
 
 std::optional<std::string> KgwDeviceIdRequest::getDeviceId() {
-    HeldDeviceId& held = heldDeviceId();
+    HeldDeviceId& held = kgwDeviceIdRequestHeldDeviceId();
     std::lock_guard lock(held.mutex);
     if (!held.loaded) {
         held.loaded = true;
@@ -73,7 +73,7 @@ void KgwDeviceIdRequest::setDeviceIdForCurrentVersion(const std::string& deviceI
 void KgwDeviceIdRequest::installDeviceIdSource() { KGWRequest::setDeviceIdSource(&KgwDeviceIdRequest::getDeviceId); }
 
 void KgwDeviceIdRequest::resetForTesting() {
-    HeldDeviceId& held = heldDeviceId();
+    HeldDeviceId& held = kgwDeviceIdRequestHeldDeviceId();
     std::lock_guard lock(held.mutex);
     held.loaded = false;
     held.id.clear();

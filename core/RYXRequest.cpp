@@ -21,7 +21,7 @@
 namespace zm {
 namespace {
 
-constexpr const char* kTimestampFormat = "yyyy-MM-dd HH:mm:ss";
+constexpr const char* kRYXRequestTimestampFormat = "yyyy-MM-dd HH:mm:ss";
 constexpr const char* kTimeoutCode = "httprequest-timeout";
 constexpr const char* kReloginSelector = "reactivateSessionWithoutCheck";
 // Failures of one login within this time are one expiry and ask for one re-login.
@@ -247,7 +247,7 @@ fnd::Dictionary& RYXRequest::dataForRequest() {
         m_params.set("session", session);
     else
         m_params.remove("session");
-    m_params.set("timestamp", dateStringWithFormat(RYX::timestamp(), kTimestampFormat));
+    m_params.set("timestamp", dateStringWithFormat(RYX::timestamp(), kRYXRequestTimestampFormat));
     m_params.remove("sign");
 
     std::vector<std::string> names = m_params.keys();

@@ -30,10 +30,12 @@ namespace {
 
 std::shared_ptr<net::HttpQueue> queue() { return net::HttpQueue::named(SystemHelper::kQueueName); }
 
-std::string setting(std::string_view path) { return fnd::Settings::shared().stringValue(path); }
+std::string systemHelperSetting(std::string_view path) {
+    return fnd::Settings::shared().stringValue(path);
+}
 
 std::string onHost(std::string_view hostSetting, std::string_view path) {
-    return "http://" + setting(hostSetting) + std::string(path);
+    return "http://" + systemHelperSetting(hostSetting) + std::string(path);
 }
 
 // The platform's unique identifier of the device, escaped; none when it has none.
@@ -57,7 +59,7 @@ std::string withQuery(const std::string& url, const std::string& query) {
 }
 
 // Any answer is as good as another here; only the caller's handlers differ.
-void get(const std::string& url, net::HttpHandlers handlers) {
+void systemHelperGet(const std::string& url, net::HttpHandlers handlers) {
     net::HttpCaller caller;
     caller.owner = std::weak_ptr<const void>(SystemHelper::sharedSystemHelper());
     (void)queue()->send(net::HttpRequest(url), std::move(handlers), caller);
@@ -77,7 +79,7 @@ void sendPing(const std::string& action, const std::string& url) {
         fnd::MainLoop::main().postAfter(SystemHelper::kStatisticsRetryInterval, [action, url] { sendPing(action, url); },
                                         SystemHelper::sharedSystemHelper().get(), "statUserAction");
     };
-    get(url, std::move(handlers));
+    systemHelperGet(url, std::move(handlers));
 }
 
 }  // namespace
@@ -136,7 +138,7 @@ void SystemHelper::updateAppConfigurations() {
         return;
     net::HttpHandlers handlers;
     handlers.finished = appConfigUpdateRequestFinished;
-    get(*url, std::move(handlers));
+    systemHelperGet(*url, std::move(handlers));
 }
 
 std::string SystemHelper::userIdentifierString() {
@@ -173,7 +175,7 @@ std::string SystemHelper::urlForSendData(const fnd::Dictionary& pairs, const std
 }
 
 void SystemHelper::sendDataToURL(const fnd::Dictionary& pairs, const std::string& url) {
-    get(urlForSendData(pairs, url), {});
+    systemHelperGet(urlForSendData(pairs, url), {});
 }
 
 bool SystemHelper::registerSellerShop(const std::string& text) {
@@ -205,7 +207,8 @@ bool SystemHelper::isSupportQRCode() {
 }
 
 std::string SystemHelper::appUpdateURL() {
-    return "itms-apps://" + setting("appServices.appStoreHost") + "/app/id" + setting("appServices.appStoreId");
+    return "itms-apps://" + systemHelperSetting("appServices.appStoreHost") + "/app/id" +
+           systemHelperSetting("appServices.appStoreId");
 }
 
 void SystemHelper::registerPushNotification() {

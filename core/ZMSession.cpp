@@ -34,7 +34,7 @@ void storeIfNotEmpty(const char* account, std::string_view value) {
         writeItem(account, std::string(value));
 }
 
-void wipe(std::string& text) {
+void zmSessionWipe(std::string& text) {
     volatile char* bytes = text.data();
     for (std::size_t i = 0; i < text.size(); ++i)
         bytes[i] = 0;
@@ -48,7 +48,7 @@ struct PasswordMemory {
 
     void replace(std::string_view value) {
         std::lock_guard lock(mutex);
-        wipe(password);
+        zmSessionWipe(password);
         password.assign(value);
     }
 };

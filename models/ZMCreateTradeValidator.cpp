@@ -10,21 +10,21 @@
 namespace zm {
 namespace {
 
-using Factory = std::function<rt::Ref<ZMCreateTradeValidator>(const fnd::Value&)>;
+using ZMCreateTradeValidatorFactory = std::function<rt::Ref<ZMCreateTradeValidator>(const fnd::Value&)>;
 
-template <class T>
-Factory factoryOf() {
+template <class T> ZMCreateTradeValidatorFactory zmCreateTradeValidatorFactoryOf() {
     return [](const fnd::Value& json) -> rt::Ref<ZMCreateTradeValidator> { return ZMModel::modelWithJSON<T>(json); };
 }
 
-const std::map<std::string, Factory, std::less<>>& typeAndClassDictionary() {
-    static const std::map<std::string, Factory, std::less<>> table = {
-        {"requiredValid", factoryOf<ZMCreateTradeValidatorRequire>()},
-        {"compareValid", factoryOf<ZMCreateTradeValidatorCompare>()},
-        {"lengthValid", factoryOf<ZMCreateTradeValidatorLength>()},
-        {"regexValid", factoryOf<ZMCreateTradeValidatorRegex>()},
-        {"numberValid", factoryOf<ZMCreateTradeValidatorNumber>()},
-        {"timeValid", factoryOf<ZMCreateTradeValidatorTime>()},
+const std::map<std::string, ZMCreateTradeValidatorFactory, std::less<>>&
+zmCreateTradeValidatorTypeAndClassDictionary() {
+    static const std::map<std::string, ZMCreateTradeValidatorFactory, std::less<>> table = {
+        {"requiredValid", zmCreateTradeValidatorFactoryOf<ZMCreateTradeValidatorRequire>()},
+        {"compareValid", zmCreateTradeValidatorFactoryOf<ZMCreateTradeValidatorCompare>()},
+        {"lengthValid", zmCreateTradeValidatorFactoryOf<ZMCreateTradeValidatorLength>()},
+        {"regexValid", zmCreateTradeValidatorFactoryOf<ZMCreateTradeValidatorRegex>()},
+        {"numberValid", zmCreateTradeValidatorFactoryOf<ZMCreateTradeValidatorNumber>()},
+        {"timeValid", zmCreateTradeValidatorFactoryOf<ZMCreateTradeValidatorTime>()},
     };
     return table;
 }
@@ -35,7 +35,7 @@ float floatOf(const std::string& text) { return static_cast<float>(fnd::prefixDo
 
 rt::Ref<ZMCreateTradeValidator> ZMCreateTradeValidator::validatorWithJSON(const fnd::Value& json) {
     const fnd::Value* type = json.isDictionary() ? json.find("type") : nullptr;
-    const auto& table = typeAndClassDictionary();
+    const auto& table = zmCreateTradeValidatorTypeAndClassDictionary();
     if (type && type->isString()) {
         if (auto found = table.find(type->string()); found != table.end())
             return found->second(json);

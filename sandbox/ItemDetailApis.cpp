@@ -25,7 +25,8 @@ Value gatewayFailure(const std::string& ret) {
     return Value::dictionary({{"ret", Value::array({ret})}, {"data", Value::dictionary()}});
 }
 
-std::string param(const std::multimap<std::string, std::string>& params, const std::string& name) {
+std::string itemDetailApisParam(const std::multimap<std::string, std::string>& params,
+                                const std::string& name) {
     auto found = params.find(name);
     return found == params.end() ? std::string() : found->second;
 }
@@ -182,7 +183,7 @@ std::optional<fnd::Value> answerItemMethod(const ServiceConfig& config, const st
         return openPlatformError("catalogue unavailable");
     const Catalogue& c = **catalogue;
     if (method == "zumaro.user.get") {
-        const std::string nick = param(params, "nick");
+        const std::string nick = itemDetailApisParam(params, "nick");
         for (const CatalogueShop& shop : c.shops()) {
             if (shop.nick == nick) {
                 Value user = Value::dictionary({{"user_id", shop.sellerId}, {"nick", shop.nick}, {"type", shop.isMall ? "B" : "C"}});
@@ -191,7 +192,7 @@ std::optional<fnd::Value> answerItemMethod(const ServiceConfig& config, const st
         }
         return openPlatformError("用户不存在");
     }
-    const CatalogueItem* item = c.item(Value(param(params, "num_iid")).intValue());
+    const CatalogueItem* item = c.item(Value(itemDetailApisParam(params, "num_iid")).intValue());
     if (!item)
         return openPlatformError("宝贝不存在");
     return Value::dictionary({{"item_get_response", Value::dictionary({{"item", fullItem(config, c, *item)}})}});

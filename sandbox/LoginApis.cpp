@@ -21,7 +21,9 @@ fnd::Value answerWith(const char* ret, fnd::Value data = fnd::Value::dictionary(
     return fnd::Value::dictionary({{"ret", fnd::Value::array({ret})}, {"data", std::move(data)}});
 }
 
-fnd::Value success(fnd::Value data = fnd::Value::dictionary()) { return answerWith("SUCCESS::调用成功", std::move(data)); }
+fnd::Value loginApisSuccess(fnd::Value data = fnd::Value::dictionary()) {
+    return answerWith("SUCCESS::调用成功", std::move(data));
+}
 
 std::string secretText(const ServiceConfig& config) {
     return std::string(config.appSecret.begin(), config.appSecret.end());
@@ -89,12 +91,12 @@ fnd::Value loggedIn(const ServiceConfig& config, const fnd::Value& account) {
     }
     if (!session)
         return answerWith("ERROR_ACCOUNT_DISABLED::账户不可用");
-    return success(fnd::Value::dictionary({{"ryxSession", session->session},
-                                           {"sid", session->sid},
-                                           {"nick", nick},
-                                           {"userId", account["userId"]},
-                                           {"token", account["autoLoginToken"]},
-                                           {"ecode", session->ecode}}));
+    return loginApisSuccess(fnd::Value::dictionary({{"ryxSession", session->session},
+                                                    {"sid", session->sid},
+                                                    {"nick", nick},
+                                                    {"userId", account["userId"]},
+                                                    {"token", account["autoLoginToken"]},
+                                                    {"ecode", session->ecode}}));
 }
 
 bool ryxTokenMatches(const ServiceConfig& config, const fnd::Value& data, const std::string& timestamp) {
@@ -132,24 +134,25 @@ std::optional<fnd::Value> answerLoginApi(const ServiceConfig& config, const std:
         if (api != "com.zumaro.client.sys.getAppToken")
             return login(config, fixture, data, timestamp, api == "com.zumaro.client.sys.autoLogin");
         const fnd::Value& rsa = fixture["rsa"];
-        return success(fnd::Value::dictionary(
+        return loginApisSuccess(fnd::Value::dictionary(
             {{"pubKey", rsa["modulus"].stringValue() + "\n" + rsa["exponent"].stringValue()},
              {"token", appToken(config, data["key"].stringValue())}}));
     }
     if (api == "kgw.sys.createDeviceId")
-        return success(fnd::Value::dictionary({{"device_id", deviceIdFor(data["c2"].stringValue())}}));
+        return loginApisSuccess(
+            fnd::Value::dictionary({{"device_id", deviceIdFor(data["c2"].stringValue())}}));
     const std::string deviceId = data["deviceId"].stringValue();
     if (api == "kgw.push.device.register") {
         if (deviceId.size() != kDeviceIdLength)
             return answerWith("ERROR_INVALID_DEVICE_ID::device id invalid");
-        return success(fnd::Value::dictionary({{"push_key", pushKeyFor(deviceId)}}));
+        return loginApisSuccess(fnd::Value::dictionary({{"push_key", pushKeyFor(deviceId)}}));
     }
     if (api == "kgw.push.device.update") {
         if (deviceId.size() != kDeviceIdLength)
             return answerWith("ERROR_DEVICE_NOT_FOUND::device not found");
         if (!sec::equalsInConstantTime(data["pushToken"].stringValue(), sec::md5Hex(config.appKey + deviceId + pushKeyFor(deviceId))))
             return answerWith("ERROR_INVALID_PUSH_KEY::push key invalid");
-        return success();
+        return loginApisSuccess();
     }
     return std::nullopt;
 }

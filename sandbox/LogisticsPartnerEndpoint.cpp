@@ -12,13 +12,14 @@
 namespace zm::sandbox {
 namespace {
 
-std::string param(const httplib::Request& request, const char* name) {
+std::string logisticsPartnerEndpointParam(const httplib::Request& request, const char* name) {
     return request.has_param(name) ? request.get_param_value(name) : std::string();
 }
 
 // The partner writes its JSON with single quotes and pads it with tabs.
-std::string partnerText(const fnd::Value& answer) {
-    const std::string quoted = fnd::stringByReplacingOccurrencesOfString(fnd::Json::write(answer), "\"", "'");
+std::string partnerText(const fnd::Value& logisticsPartnerEndpointAnswer) {
+    const std::string quoted = fnd::stringByReplacingOccurrencesOfString(
+        fnd::Json::write(logisticsPartnerEndpointAnswer), "\"", "'");
     return fnd::stringByReplacingOccurrencesOfString(quoted, ",", ",\t");
 }
 
@@ -26,13 +27,15 @@ fnd::Value refusal(const char* code) {
     return fnd::Value::dictionary({{"success", "false"}, {"errorCode", code}});
 }
 
-fnd::Value answer(const ServiceConfig& config, const std::string& secret, const httplib::Request& request) {
-    const std::string companyId = param(request, "companyId");
-    const std::string mailNo = param(request, "mailNo");
-    if (param(request, "type") != "1" || mailNo.empty())
+fnd::Value logisticsPartnerEndpointAnswer(const ServiceConfig& config, const std::string& secret,
+                                          const httplib::Request& request) {
+    const std::string companyId = logisticsPartnerEndpointParam(request, "companyId");
+    const std::string mailNo = logisticsPartnerEndpointParam(request, "mailNo");
+    if (logisticsPartnerEndpointParam(request, "type") != "1" || mailNo.empty())
         return refusal("PARAM_ERROR");
     const std::string expected = sec::base64Encode(sec::md5(companyId + mailNo + secret));
-    if (secret.empty() || !sec::equalsInConstantTime(param(request, "digest"), expected))
+    if (secret.empty() ||
+        !sec::equalsInConstantTime(logisticsPartnerEndpointParam(request, "digest"), expected))
         return refusal("DIGEST_ERROR");
 
     const fnd::Value waybill =
@@ -48,9 +51,11 @@ fnd::Value answer(const ServiceConfig& config, const std::string& secret, const 
 
 void addLogisticsPartnerEndpoint(httplib::Server& server, const ServiceConfig& config) {
     const std::string secret = fnd::Settings::shared().stringValue("logistics.partnerSecret");
-    server.Post(kLogisticsPartnerTracePath, [config, secret](const httplib::Request& request, httplib::Response& response) {
-        response.set_content(partnerText(answer(config, secret, request)), "text/plain;charset=UTF-8");
-    });
+    server.Post(kLogisticsPartnerTracePath,
+                [config, secret](const httplib::Request& request, httplib::Response& response) {
+                    response.set_content(partnerText(logisticsPartnerEndpointAnswer(config, secret, request)),
+                                         "text/plain;charset=UTF-8");
+                });
 }
 
 }  // namespace zm::sandbox

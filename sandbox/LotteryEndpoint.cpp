@@ -26,25 +26,26 @@ namespace {
 
 using Params = std::vector<std::pair<std::string, std::string>>;
 
-constexpr std::size_t kMaxLogged = 1000;
+constexpr std::size_t kLotteryEndpointMaxLogged = 1000;
 // The most one order may cost over all its issues, in yuan.
 constexpr double kMaxOrderFee = 2000;
 
-struct Log {
+struct LotteryEndpointLog {
     std::mutex mutex;
     std::deque<LotteryRequest> requests;
 };
 
-Log& log() {
-    static Log* shared = new Log;  // served from server threads until the process ends
+LotteryEndpointLog& lotteryEndpointLog() {
+    static LotteryEndpointLog* shared =
+        new LotteryEndpointLog; // served from server threads until the process ends
     return *shared;
 }
 
-void record(LotteryRequest request) {
-    Log& l = log();
+void lotteryEndpointRecord(LotteryRequest request) {
+    LotteryEndpointLog& l = lotteryEndpointLog();
     std::lock_guard lock(l.mutex);
     l.requests.push_back(std::move(request));
-    if (l.requests.size() > kMaxLogged)
+    if (l.requests.size() > kLotteryEndpointMaxLogged)
         l.requests.pop_front();
 }
 
@@ -62,7 +63,7 @@ struct Call {
     std::string host;               // "127.0.0.1:port" as the client addressed it
 };
 
-std::string param(const Params& params, std::string_view name) {
+std::string lotteryEndpointParam(const Params& params, std::string_view name) {
     for (const auto& [key, value] : params) {
         if (key == name)
             return value;
@@ -70,7 +71,9 @@ std::string param(const Params& params, std::string_view name) {
     return {};
 }
 
-std::int64_t intParam(const Params& params, std::string_view name) { return fnd::Value(param(params, name)).intValue(); }
+std::int64_t intParam(const Params& params, std::string_view name) {
+    return fnd::Value(lotteryEndpointParam(params, name)).intValue();
+}
 
 fnd::Value ok(fnd::Value results) { return fnd::Value::dictionary({{"status", "ok"}, {"results", std::move(results)}}); }
 
@@ -120,7 +123,7 @@ fnd::Value answerCreateOrder(const ServiceConfig& config, State& state, const Ca
     const std::int64_t orderType = intParam(call.params, "order_type");
     if (united != (orderType == 2))
         return refused("illegal_arguments");
-    const std::string issueId = param(call.params, "issue_id");
+    const std::string issueId = lotteryEndpointParam(call.params, "issue_id");
     const std::int64_t lotteryType = intParam(call.params, "lottery_type");
     if (issueId.empty() || lotteryType <= 0)
         return refused("illegal_arguments");
@@ -129,7 +132,7 @@ fnd::Value answerCreateOrder(const ServiceConfig& config, State& state, const Ca
         const std::int64_t id = intParam(call.params, "lottery_united_id");
         const std::int64_t shares = intParam(call.params, "total_stake");
         const fnd::Value plan = planNow(config, state, id);
-        if (plan.isNull() || shares <= 0 || param(call.params, "db_type").empty())
+        if (plan.isNull() || shares <= 0 || lotteryEndpointParam(call.params, "db_type").empty())
             return refused("illegal_arguments");
         const std::int64_t remain = plan["remainShare"].intValue();
         if (remain == 0)
@@ -143,12 +146,14 @@ fnd::Value answerCreateOrder(const ServiceConfig& config, State& state, const Ca
         std::lock_guard lock(state.mutex);
         state.soldShares[id] += shares;
     } else {
-        if (param(call.params, "numbers").empty())
+        if (lotteryEndpointParam(call.params, "numbers").empty())
             return refused("illegal_arguments");
-        const double fee = fnd::Value(param(call.params, "total_fee")).realValue();
-        const double pursued = orderType == 3 ? fnd::Value(param(call.params, "pursue_fee_per_issue")).realValue() *
-                                                    static_cast<double>(intParam(call.params, "pursue_issue_count"))
-                                              : 0;
+        const double fee = fnd::Value(lotteryEndpointParam(call.params, "total_fee")).realValue();
+        const double pursued =
+            orderType == 3
+                ? fnd::Value(lotteryEndpointParam(call.params, "pursue_fee_per_issue")).realValue() *
+                      static_cast<double>(intParam(call.params, "pursue_issue_count"))
+                : 0;
         if (fee <= 0)
             return refused("illegal_arguments");
         if (fee + pursued > kMaxOrderFee)
@@ -173,10 +178,11 @@ fnd::Value answerCreateOrder(const ServiceConfig& config, State& state, const Ca
 }
 
 fnd::Value answerCreateUser(State& state, const Call& call) {
-    const std::string name = param(call.params, "real_name");
-    const std::string idCard = param(call.params, "id_card");
-    const std::string mobile = param(call.params, "mobile");
-    if (name.empty() || idCard.empty() || mobile.empty() || param(call.params, "question_answer").empty())
+    const std::string name = lotteryEndpointParam(call.params, "real_name");
+    const std::string idCard = lotteryEndpointParam(call.params, "id_card");
+    const std::string mobile = lotteryEndpointParam(call.params, "mobile");
+    if (name.empty() || idCard.empty() || mobile.empty() ||
+        lotteryEndpointParam(call.params, "question_answer").empty())
         return refused("illegal_arguments");
     if (idCard.size() != 15 && idCard.size() != 18)
         return refused("id_card_number_invalid");
@@ -189,7 +195,8 @@ fnd::Value answerCreateUser(State& state, const Call& call) {
 
 fnd::Value answerOrders(const ServiceConfig& config, const Call& call) {
     const auto orders = config.fixture("lottery", "orders");
-    const fnd::Value& kind = orders ? (*orders)[param(call.params, "orderlist_type")] : fnd::Value::null();
+    const fnd::Value& kind =
+        orders ? (*orders)[lotteryEndpointParam(call.params, "orderlist_type")] : fnd::Value::null();
     if (!kind.isArray())
         return refused("illegal_arguments");
     const std::int64_t page = std::max<std::int64_t>(1, intParam(call.params, "page_number"));
@@ -205,20 +212,21 @@ fnd::Value answerUnitedList(const ServiceConfig& config, State& state, const Cal
     const auto list = config.fixture("lottery", "united_list");
     fnd::Array plans;
     for (const fnd::Value& plan : list ? (*list)["plans"].arrayValue() : fnd::Array()) {
-        const std::string type = param(call.params, "lottery_type");
+        const std::string type = lotteryEndpointParam(call.params, "lottery_type");
         if (type.empty() || plan["lotteryTypeId"].stringValue() == type)
             plans.push_back(planNow(config, state, plan["unitedId"].intValue()));
     }
-    const std::string sortKey = param(call.params, "sort_obj");
+    const std::string sortKey = lotteryEndpointParam(call.params, "sort_obj");
     if (!sortKey.empty()) {
-        const bool ascending = param(call.params, "sort") == "asc";
+        const bool ascending = lotteryEndpointParam(call.params, "sort") == "asc";
         std::stable_sort(plans.begin(), plans.end(), [&](const fnd::Value& a, const fnd::Value& b) {
             const double x = a[sortKey].realValue();
             const double y = b[sortKey].realValue();
             return ascending ? x < y : x > y;
         });
     }
-    const std::int64_t size = std::clamp<std::int64_t>(fnd::Value(param(call.params, "page_size")).intValue(), 1, 100);
+    const std::int64_t size = std::clamp<std::int64_t>(
+        fnd::Value(lotteryEndpointParam(call.params, "page_size")).intValue(), 1, 100);
     const std::int64_t page = std::max<std::int64_t>(1, intParam(call.params, "page"));
     const auto count = static_cast<std::int64_t>(plans.size());
     fnd::Array pagePlans;
@@ -279,12 +287,14 @@ std::map<std::string, Route> routes(const ServiceConfig& config, const std::shar
         return Route{false, [config, name](const Call&) { return fixtureAnswer(config, name); }};
     };
     std::map<std::string, Route> table;
-    table["/api/lottery/issues"] = {false, [config](const Call& c) {
-        return ok(issuesAnswer(param(c.params, "lottery_types"), config.now()));
-    }};
-    table["/api/lottery/awards"] = {false, [config](const Call& c) {
-        return ok(awardsAnswer(param(c.params, "lottery_types"), config.now()));
-    }};
+    table["/api/lottery/issues"] = {
+        false, [config](const Call& c) {
+            return ok(issuesAnswer(lotteryEndpointParam(c.params, "lottery_types"), config.now()));
+        }};
+    table["/api/lottery/awards"] = {
+        false, [config](const Call& c) {
+            return ok(awardsAnswer(lotteryEndpointParam(c.params, "lottery_types"), config.now()));
+        }};
     table["/api/lottery/multi_awards"] = {false, [config](const Call& c) {
         return ok(multiAwardsAnswer(static_cast<int>(intParam(c.params, "lottery_type")),
                                     static_cast<int>(intParam(c.params, "page_number")),
@@ -295,9 +305,10 @@ std::map<std::string, Route> routes(const ServiceConfig& config, const std::shar
                              "query_matchaward_dc", "query_matchaward_aysf"})
         table[std::string("/api/lottery/") + list] = fixture(list);
     table["/api/lottery/orders"] = {true, [config](const Call& c) { return answerOrders(config, c); }};
-    table["/api/lottery/order_detail"] = {true, [config](const Call& c) {
-        return fixtureEntry(config, "order_detail", param(c.params, "order_type"));
-    }};
+    table["/api/lottery/order_detail"] = {
+        true, [config](const Call& c) {
+            return fixtureEntry(config, "order_detail", lotteryEndpointParam(c.params, "order_type"));
+        }};
     table["/api/lottery/pursue_plan"] = {true, [config](const Call&) { return fixtureAnswer(config, "pursue_plan"); }};
     table["/api/lottery/query_user"] = {true, [config, state](const Call& c) {
         const fnd::Value user = lotteryUser(config, *state, *c.account);
@@ -307,7 +318,8 @@ std::map<std::string, Route> routes(const ServiceConfig& config, const std::shar
     table["/api/lottery/verify_user"] = {true, [config, state](const Call& c) {
         const fnd::Value user = lotteryUser(config, *state, *c.account);
         const bool known = user["protectId"].intValue() == intParam(c.params, "protectId");
-        return ok(fnd::Value::dictionary({{"userVerify", known && !param(c.params, "protectDetail").empty()}}));
+        return ok(fnd::Value::dictionary(
+            {{"userVerify", known && !lotteryEndpointParam(c.params, "protectDetail").empty()}}));
     }};
     table["/api/lottery/create_order"] = {true, [config, state](const Call& c) {
         return answerCreateOrder(config, *state, c, false);
@@ -315,17 +327,19 @@ std::map<std::string, Route> routes(const ServiceConfig& config, const std::shar
     table["/api/lottery/united_create_order"] = {true, [config, state](const Call& c) {
         return answerCreateOrder(config, *state, c, true);
     }};
-    table["/api/lottery/query_orderpayid"] = {true, [](const Call& c) {
-        const std::string orderId = param(c.params, "order_id");
-        if (orderId.empty() || param(c.params, "pay_id").empty())
-            return refused("illegal_arguments");
-        return ok(fnd::Value::dictionary({{"ostrinoTradeNo", "2012061000" + orderId},
-                                          {"out_order_id", orderId},
-                                          {"out_order_type", "lottery"},
-                                          {"pay_type", "caipiao_wap"},
-                                          {"lottery_type_id", param(c.params, "lottery_type")},
-                                          {"issue_id", param(c.params, "issue_id")}}));
-    }};
+    table["/api/lottery/query_orderpayid"] = {
+        true, [](const Call& c) {
+            const std::string orderId = lotteryEndpointParam(c.params, "order_id");
+            if (orderId.empty() || lotteryEndpointParam(c.params, "pay_id").empty())
+                return refused("illegal_arguments");
+            return ok(
+                fnd::Value::dictionary({{"ostrinoTradeNo", "2012061000" + orderId},
+                                        {"out_order_id", orderId},
+                                        {"out_order_type", "lottery"},
+                                        {"pay_type", "caipiao_wap"},
+                                        {"lottery_type_id", lotteryEndpointParam(c.params, "lottery_type")},
+                                        {"issue_id", lotteryEndpointParam(c.params, "issue_id")}}));
+        }};
     table["/api/lottery/united_list"] = {false, [config, state](const Call& c) {
         return answerUnitedList(config, *state, c);
     }};
@@ -341,20 +355,27 @@ std::map<std::string, Route> routes(const ServiceConfig& config, const std::shar
                                           {"current_version", "3.2.0"},
                                           {"download_url", "http://127.0.0.1/download"}}));
     }};
-    table["/api/push/subscribe"] = {false, [](const Call& c) {
-        return param(c.params, "device_token").empty() ? refused("illegal_arguments")
-                                                       : ok(fnd::Value::dictionary({{"subscribe_status", "subscribed"}}));
-    }};
+    table["/api/push/subscribe"] = {
+        false, [](const Call& c) {
+            return lotteryEndpointParam(c.params, "device_token").empty()
+                       ? refused("illegal_arguments")
+                       : ok(fnd::Value::dictionary({{"subscribe_status", "subscribed"}}));
+        }};
     table["/api/push/mark/read"] = {false, [](const Call& c) {
         return ok(fnd::Value::dictionary({{"read_count", intParam(c.params, "read_count")}}));
     }};
-    table["/api/zezevo/appstore"] = {false, [](const Call& c) {
-        if (param(c.params, "appid") != "lottery")
-            return refused("illegal_arguments");
-        return ok(fnd::Value::dictionary({{"appStoreList", fnd::Value::array({fnd::Value::dictionary(
-                                              {{"appName", "天天彩票"}, {"appDesc", "每天都有好运"}, {"appId", "1001"},
-                                               {"appIcon", "http://127.0.0.1/icon.png"}, {"appLink", "http://127.0.0.1/app"}})})}}));
-    }};
+    table["/api/zezevo/appstore"] = {
+        false, [](const Call& c) {
+            if (lotteryEndpointParam(c.params, "appid") != "lottery")
+                return refused("illegal_arguments");
+            return ok(fnd::Value::dictionary(
+                {{"appStoreList",
+                  fnd::Value::array({fnd::Value::dictionary({{"appName", "天天彩票"},
+                                                             {"appDesc", "每天都有好运"},
+                                                             {"appId", "1001"},
+                                                             {"appIcon", "http://127.0.0.1/icon.png"},
+                                                             {"appLink", "http://127.0.0.1/app"}})})}}));
+        }};
     return table;
 }
 
@@ -381,8 +402,9 @@ bool digestMatches(const Params& params, const std::string& secret) {
     return !digest.empty() && digest == serviceRequestDigest(signedParameters, secret);
 }
 
-void serve(const httplib::Request& request, httplib::Response& response, const ServiceConfig& config,
-           const std::string& secret, const std::map<std::string, Route>& table) {
+void lotteryEndpointServe(const httplib::Request& request, httplib::Response& response,
+                          const ServiceConfig& config, const std::string& secret,
+                          const std::map<std::string, Route>& table) {
     LotteryRequest entry{request.method, request.path, {}, {}};
     const auto route = table.find(request.path);
     const std::size_t mark = request.target.find('?');
@@ -393,13 +415,13 @@ void serve(const httplib::Request& request, httplib::Response& response, const S
     if (route == table.end() || !params) {
         response.status = route == table.end() ? 404 : 400;
         entry.status = std::to_string(response.status);
-        record(std::move(entry));
+        lotteryEndpointRecord(std::move(entry));
         return;
     }
     entry.parameters = *params;
 
     fnd::Value answer;
-    const SandboxAccount* account = config.accountWithSid(param(*params, "token"));
+    const SandboxAccount* account = config.accountWithSid(lotteryEndpointParam(*params, "token"));
     if (!digestMatches(*params, secret))
         answer = refused("digest_validate_fail");
     else if (route->second.needsToken && !account)
@@ -408,7 +430,7 @@ void serve(const httplib::Request& request, httplib::Response& response, const S
         answer = route->second.answer(Call{*params, account, request.get_header_value("Host")});
     entry.status = answer["status"].stringValue();
     response.set_content(fnd::Json::write(answer), "application/json; charset=utf-8");
-    record(std::move(entry));
+    lotteryEndpointRecord(std::move(entry));
 }
 
 }  // namespace
@@ -417,7 +439,7 @@ void addLotteryEndpoint(httplib::Server& server, const ServiceConfig& config) {
     const std::string secret = serviceAppSecret();
     auto table = std::make_shared<const std::map<std::string, Route>>(routes(config, std::make_shared<State>()));
     const auto handler = [config, secret, table](const httplib::Request& req, httplib::Response& res) {
-        serve(req, res, config, secret, *table);
+        lotteryEndpointServe(req, res, config, secret, *table);
     };
     server.Get(R"(/api/.*)", handler);
     server.Post(R"(/api/.*)", handler);
@@ -441,13 +463,13 @@ void addLotteryEndpoint(httplib::Server& server, const ServiceConfig& config) {
 }
 
 std::vector<LotteryRequest> lotteryRequests() {
-    Log& l = log();
+    LotteryEndpointLog& l = lotteryEndpointLog();
     std::lock_guard lock(l.mutex);
     return {l.requests.begin(), l.requests.end()};
 }
 
 void clearLotteryRequests() {
-    Log& l = log();
+    LotteryEndpointLog& l = lotteryEndpointLog();
     std::lock_guard lock(l.mutex);
     l.requests.clear();
 }

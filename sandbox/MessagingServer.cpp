@@ -29,7 +29,7 @@ namespace zm::sandbox {
 
 namespace {
 
-constexpr const char* kErrorDomain = "sandbox.messaging";
+constexpr const char* kMessagingServerErrorDomain = "sandbox.messaging";
 constexpr std::size_t kKeySize = 8;
 constexpr std::size_t kCompressAbove = 256;
 constexpr std::uint32_t kRefusedPassword = 1;
@@ -301,7 +301,9 @@ struct MessagingServer::Impl {
         std::string body = m.wireBody;
         if (m.encrypted) {
             auto des = msg::DesContext::fromSessionKey(session.key);
-            auto plain = des ? des->decryptBody(body) : fnd::Result<std::string>(fnd::makeError(kErrorDomain, 1, "no key"));
+            auto plain =
+                des ? des->decryptBody(body)
+                    : fnd::Result<std::string>(fnd::makeError(kMessagingServerErrorDomain, 1, "no key"));
             if (!plain)
                 return;
             body = std::move(*plain);
@@ -435,7 +437,8 @@ fnd::Result<std::unique_ptr<MessagingServer>> MessagingServer::start(const Servi
     }
     impl->listenFd = listenOn(port);
     if (impl->listenFd < 0)
-        return fnd::makeError(kErrorDomain, 2, "cannot listen on 127.0.0.1:" + std::to_string(port));
+        return fnd::makeError(kMessagingServerErrorDomain, 2,
+                              "cannot listen on 127.0.0.1:" + std::to_string(port));
     impl->port = boundPort(impl->listenFd);
     impl->wakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     impl->allocationServers = {"127.0.0.1:" + std::to_string(impl->port)};

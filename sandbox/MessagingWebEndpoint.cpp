@@ -22,26 +22,26 @@ namespace {
 constexpr std::size_t kKeptCalls = 1000;
 constexpr std::size_t kKeptFiles = 64;
 
-struct State {
+struct MessagingWebEndpointState {
     std::mutex mutex;
     std::vector<MessagingWebCall> calls;
     std::map<std::string, std::pair<std::string, std::string>> files;  // name -> bytes, content type
     std::atomic<int> nextFile{1};
 };
 
-State& state() {
-    static State s;
+MessagingWebEndpointState& state() {
+    static MessagingWebEndpointState s;
     return s;
 }
 
-struct Account {
+struct MessagingWebEndpointAccount {
     std::string token;
     std::string userId;
     std::string loginId;
 };
 
-std::vector<Account> accountsOf(const ServiceConfig& config) {
-    std::vector<Account> accounts;
+std::vector<MessagingWebEndpointAccount> accountsOf(const ServiceConfig& config) {
+    std::vector<MessagingWebEndpointAccount> accounts;
     if (auto fixture = config.fixture("messaging", "accounts"))
         for (const auto& entry : (*fixture)["accounts"].arrayValue())
             accounts.push_back({entry["token"].stringValue(), entry["userId"].stringValue(),
@@ -50,20 +50,20 @@ std::vector<Account> accountsOf(const ServiceConfig& config) {
 }
 
 // The account whose token and user id (plain, or with its site prefix) the call carries.
-const Account* caller(const std::vector<Account>& accounts, const std::string& token, const std::string& userId) {
+const MessagingWebEndpointAccount* caller(const std::vector<MessagingWebEndpointAccount>& accounts, const std::string& token, const std::string& userId) {
     if (token.empty()) return nullptr;
     for (const auto& account : accounts)
         if (account.token == token && (account.userId == userId || account.loginId == userId)) return &account;
     return nullptr;
 }
 
-std::string param(const httplib::Request& request, const std::string& name) {
+std::string messagingWebEndpointParam(const httplib::Request& request, const std::string& name) {
     if (request.has_param(name.c_str())) return request.get_param_value(name.c_str());
     if (request.has_file(name)) return request.get_file_value(name).content;
     return {};
 }
 
-void answer(httplib::Response& response, const fnd::Value& body) {
+void messagingWebEndpointAnswer(httplib::Response& response, const fnd::Value& body) {
     response.status = 200;
     response.set_content(fnd::Json::write(body), "application/json; charset=utf-8");
 }
@@ -74,7 +74,7 @@ fnd::Value coded(int code, fnd::Value data = {}) {
     return body;
 }
 
-void record(const httplib::Request& request, int code) {
+void messagingWebEndpointRecord(const httplib::Request& request, int code) {
     MessagingWebCall call{request.method, request.path, {}, code};
     for (const auto& [name, value] : request.params) call.parameterNames.push_back(name);
     for (const auto& [name, file] : request.files) call.parameterNames.push_back(name);
@@ -99,7 +99,7 @@ fnd::Value profilesOf(const fnd::Value& table, const std::string& ids) {
 }
 
 fnd::Value pluginAnswer(const fnd::Value& plugins, const httplib::Request& request) {
-    const std::string type = param(request, "requesttype");
+    const std::string type = messagingWebEndpointParam(request, "requesttype");
     if (type == "1") {
         fnd::Array list;
         for (const auto& plugin : plugins.arrayValue())
@@ -108,7 +108,7 @@ fnd::Value pluginAnswer(const fnd::Value& plugins, const httplib::Request& reque
         return fnd::Dictionary{{"retCode", 0}, {"plugin_id_list", std::move(list)}};
     }
     if (type == "2") {
-        const auto wanted = idList(param(request, "pluginids"));
+        const auto wanted = idList(messagingWebEndpointParam(request, "pluginids"));
         fnd::Array list;
         for (const auto& plugin : plugins.arrayValue())
             for (const auto& id : wanted)
@@ -133,12 +133,12 @@ void addMessagingWebEndpoint(httplib::Server& server, const ServiceConfig& confi
 
     // The calls of the web API: checked caller, then the route's answer.
     auto route = [&server, accounts](const std::string& method, const std::string& path,
-                                     std::function<fnd::Value(const httplib::Request&, const Account&)> make) {
+                                     std::function<fnd::Value(const httplib::Request&, const MessagingWebEndpointAccount&)> make) {
         auto handler = [accounts, make](const httplib::Request& request, httplib::Response& response) {
-            const Account* account = caller(accounts, param(request, "token"), param(request, "userId"));
+            const MessagingWebEndpointAccount* account = caller(accounts, messagingWebEndpointParam(request, "token"), messagingWebEndpointParam(request, "userId"));
             fnd::Value body = account ? make(request, *account) : coded(401);
-            record(request, static_cast<int>(body["code"].isNull() ? body["retCode"].intValue() : body["code"].intValue()));
-            answer(response, body);
+            messagingWebEndpointRecord(request, static_cast<int>(body["code"].isNull() ? body["retCode"].intValue() : body["code"].intValue()));
+            messagingWebEndpointAnswer(response, body);
         };
         if (method == "GET")
             server.Get(path.c_str(), handler);
@@ -146,9 +146,9 @@ void addMessagingWebEndpoint(httplib::Server& server, const ServiceConfig& confi
             server.Post(path.c_str(), handler);
     };
 
-    route("GET", prefix + "/api/v2/account/profile.json", [data](const httplib::Request& request, const Account& account) {
-        if (param(request, "PUT") == "true") return coded(200);
-        const std::string uid = param(request, "uid");
+    route("GET", prefix + "/api/v2/account/profile.json", [data](const httplib::Request& request, const MessagingWebEndpointAccount& account) {
+        if (messagingWebEndpointParam(request, "PUT") == "true") return coded(200);
+        const std::string uid = messagingWebEndpointParam(request, "uid");
         if (!uid.empty()) {
             const fnd::Value& profile = data["profiles"][uid];
             return profile.isNull() ? coded(404) : coded(200, profile);
@@ -156,52 +156,52 @@ void addMessagingWebEndpoint(httplib::Server& server, const ServiceConfig& confi
         // The own profile names the caller as the caller named itself.
         fnd::Value own = data["profiles"][account.userId];
         if (own.isNull()) return coded(404);
-        own.set("user_id", param(request, "userId"));
+        own.set("user_id", messagingWebEndpointParam(request, "userId"));
         return coded(200, own);
     });
-    route("GET", prefix + "/api/v2/users/zumaro/profile.json", [data](const httplib::Request& request, const Account&) {
-        const fnd::Value& profile = data["zumaroProfiles"][param(request, "zm_id")];
+    route("GET", prefix + "/api/v2/users/zumaro/profile.json", [data](const httplib::Request& request, const MessagingWebEndpointAccount&) {
+        const fnd::Value& profile = data["zumaroProfiles"][messagingWebEndpointParam(request, "zm_id")];
         return profile.isNull() ? coded(404) : coded(200, profile);
     });
-    route("POST", prefix + "/api/v2/users/profiles.json", [data](const httplib::Request& request, const Account&) {
-        return coded(200, profilesOf(data["profiles"], param(request, "uids")));
+    route("POST", prefix + "/api/v2/users/profiles.json", [data](const httplib::Request& request, const MessagingWebEndpointAccount&) {
+        return coded(200, profilesOf(data["profiles"], messagingWebEndpointParam(request, "uids")));
     });
-    route("POST", prefix + "/api/v2/users/zumaro/profiles.json", [data](const httplib::Request& request, const Account&) {
-        return coded(200, profilesOf(data["zumaroProfiles"], param(request, "zm_ids")));
+    route("POST", prefix + "/api/v2/users/zumaro/profiles.json", [data](const httplib::Request& request, const MessagingWebEndpointAccount&) {
+        return coded(200, profilesOf(data["zumaroProfiles"], messagingWebEndpointParam(request, "zm_ids")));
     });
-    route("GET", prefix + "/api/qnuser/setting.json", [data](const httplib::Request& request, const Account& account) {
-        const std::string key = param(request, "settingKey");
+    route("GET", prefix + "/api/qnuser/setting.json", [data](const httplib::Request& request, const MessagingWebEndpointAccount& account) {
+        const std::string key = messagingWebEndpointParam(request, "settingKey");
         const fnd::Value& settings = data["settings"][account.userId];
         if (key == "all") return coded(200, settings.isNull() ? fnd::Value(fnd::Dictionary()) : settings);
         const fnd::Value& value = settings[key];
         return coded(200, value.isNull() ? fnd::Value(fnd::Dictionary()) : fnd::Value(fnd::Dictionary{{key, value}}));
     });
-    route("POST", prefix + "/api/qnuser/updateSetting.json", [](const httplib::Request& request, const Account&) {
-        return param(request, "settingKey").empty() ? coded(400) : coded(200);
+    route("POST", prefix + "/api/qnuser/updateSetting.json", [](const httplib::Request& request, const MessagingWebEndpointAccount&) {
+        return messagingWebEndpointParam(request, "settingKey").empty() ? coded(400) : coded(200);
     });
-    route("GET", prefix + "/api/v2/contacts/activated.json", [data](const httplib::Request&, const Account&) {
+    route("GET", prefix + "/api/v2/contacts/activated.json", [data](const httplib::Request&, const MessagingWebEndpointAccount&) {
         return coded(200, data["activated"]);
     });
-    route("GET", "/mobileimweb/qnplugin/userplugin", [data](const httplib::Request& request, const Account&) {
+    route("GET", "/mobileimweb/qnplugin/userplugin", [data](const httplib::Request& request, const MessagingWebEndpointAccount&) {
         return pluginAnswer(data["plugins"], request);
     });
-    route("GET", "/zumworld/menu.json", [data](const httplib::Request&, const Account&) {
+    route("GET", "/zumworld/menu.json", [data](const httplib::Request&, const MessagingWebEndpointAccount&) {
         return coded(200, data["zumZoneMenu"]);
     });
-    route("GET", "/amberfall/typeList.json", [data](const httplib::Request&, const Account&) {
+    route("GET", "/amberfall/typeList.json", [data](const httplib::Request&, const MessagingWebEndpointAccount&) {
         return coded(200, data["amberfallTypes"]);
     });
     for (const char* path : {"/amberfall/shake.json", "/amberfall/fetch.json"})
-        route("GET", path, [](const httplib::Request&, const Account&) { return coded(200); });
+        route("GET", path, [](const httplib::Request&, const MessagingWebEndpointAccount&) { return coded(200); });
 
     server.Post(kMessagingUploadPath, [accounts](const httplib::Request& request, httplib::Response& response) {
-        const Account* account = caller(accounts, param(request, "token"), decodedBase64(param(request, "uid")));
+        const MessagingWebEndpointAccount* account = caller(accounts, messagingWebEndpointParam(request, "token"), decodedBase64(messagingWebEndpointParam(request, "uid")));
         if (!account || !request.has_file("file_data")) {
-            record(request, account ? 400 : 401);
-            return answer(response, coded(account ? 400 : 401));
+            messagingWebEndpointRecord(request, account ? 400 : 401);
+            return messagingWebEndpointAnswer(response, coded(account ? 400 : 401));
         }
         const auto file = request.get_file_value("file_data");
-        const std::string type = param(request, "type");
+        const std::string type = messagingWebEndpointParam(request, "type");
         const std::string extension = type == "1" ? ".jpg" : ".amr";
         auto& s = state();
         const std::string name = "f" + std::to_string(s.nextFile++) + extension;
@@ -212,13 +212,13 @@ void addMessagingWebEndpoint(httplib::Server& server, const ServiceConfig& confi
         }
         // The service's URLs name port 80 before the file; the client takes ":80/" out.
         const std::string base = "http://" + request.get_header_value("Host") + "/mobileimweb/files:80/";
-        fnd::Dictionary result{{"message_id", param(request, "message_id")},
-                               {"receiver_id", param(request, "receiver_id")},
+        fnd::Dictionary result{{"message_id", messagingWebEndpointParam(request, "message_id")},
+                               {"receiver_id", messagingWebEndpointParam(request, "receiver_id")},
                                {"type", type},
                                {"url", base + name}};
         if (type == "1") result.set("thumbnail", base + name);
-        record(request, 200);
-        answer(response, coded(200, std::move(result)));
+        messagingWebEndpointRecord(request, 200);
+        messagingWebEndpointAnswer(response, coded(200, std::move(result)));
     });
     // Uploaded files, else the voice messages of the fixtures (messaging/voice/<name>.amr).
     const std::string voiceFolder = fnd::Paths::join(config.fixturesFolder, "messaging/voice");

@@ -20,12 +20,12 @@ fnd::Value errorAnswer(int code, const char* msg) {
     return fnd::Value::dictionary({{"error_response", fnd::Value::dictionary({{"code", code}, {"msg", msg}})}});
 }
 
-std::string param(const httplib::Params& params, const std::string& name) {
+std::string openApiEndpointParam(const httplib::Params& params, const std::string& name) {
     auto found = params.find(name);
     return found == params.end() ? std::string() : found->second;
 }
 
-std::string expectedSignature(const ServiceConfig& config, const httplib::Params& params) {
+std::string openApiEndpointExpectedSignature(const ServiceConfig& config, const httplib::Params& params) {
     // The multimap is sorted by name already, in plain byte order.
     std::string body;
     for (const auto& [name, value] : params) {
@@ -38,16 +38,19 @@ std::string expectedSignature(const ServiceConfig& config, const httplib::Params
     return sec::hexUpper(sec::md5(bytes));
 }
 
-fnd::Value answer(const ServiceConfig& config, const httplib::Params& params) {
-    if (config.appKey.empty() || param(params, "app_key") != config.appKey)
+fnd::Value openApiEndpointAnswer(const ServiceConfig& config, const httplib::Params& params) {
+    if (config.appKey.empty() || openApiEndpointParam(params, "app_key") != config.appKey)
         return errorAnswer(101, "Invalid app key");
-    const std::string method = param(params, "method");
+    const std::string method = openApiEndpointParam(params, "method");
     const auto fixture = config.fixture("router", method);
     if (!fixture)
         return errorAnswer(102, "Invalid method");
-    if (config.appSecret.empty() || !sec::equalsInConstantTime(param(params, "sign"), expectedSignature(config, params)))
+    if (config.appSecret.empty() ||
+        !sec::equalsInConstantTime(openApiEndpointParam(params, "sign"),
+                                   openApiEndpointExpectedSignature(config, params)))
         return errorAnswer(103, "Invalid signature");
-    if ((*fixture)["requiresSession"].boolValue() && !config.accountWithSession(param(params, "session")))
+    if ((*fixture)["requiresSession"].boolValue() &&
+        !config.accountWithSession(openApiEndpointParam(params, "session")))
         return errorAnswer(27, "Invalid session");
     if (std::optional<fnd::Value> computed = answerShoppingMethod(config, method, params))
         return *computed;
@@ -64,7 +67,8 @@ fnd::Value answer(const ServiceConfig& config, const httplib::Params& params) {
 
 void addOpenApiEndpoint(httplib::Server& server, const ServiceConfig& config) {
     auto handler = [config](const httplib::Request& request, httplib::Response& response) {
-        response.set_content(fnd::Json::write(answer(config, request.params)), "application/json;charset=UTF-8");
+        response.set_content(fnd::Json::write(openApiEndpointAnswer(config, request.params)),
+                             "application/json;charset=UTF-8");
     };
     server.Get(kOpenApiPath, handler);
     server.Post(kOpenApiPath, handler);

@@ -24,7 +24,7 @@ namespace zm::sandbox {
 
 namespace {
 
-constexpr const char* kErrorDomain = "sandbox";
+constexpr const char* kSandboxServerErrorDomain = "sandbox";
 
 bool isLoopbackHost(const std::string& host) {
     return host == "127.0.0.1" || host == "localhost";
@@ -36,12 +36,13 @@ fnd::Result<SandboxConfig> configFromSettings(const fnd::Settings& settings) {
     auto host = settings.string("sandbox.host");
     auto port = settings.integer("sandbox.port");
     if (!host || !port)
-        return fnd::makeError(kErrorDomain, 1, "the settings name no sandbox.host and sandbox.port");
+        return fnd::makeError(kSandboxServerErrorDomain, 1,
+                              "the settings name no sandbox.host and sandbox.port");
     if (*port < 0 || *port > 65535)
-        return fnd::makeError(kErrorDomain, 2, "sandbox.port is not a port number");
+        return fnd::makeError(kSandboxServerErrorDomain, 2, "sandbox.port is not a port number");
     const auto messagingPort = settings.integer("sandbox.messagingPort").value_or(0);
     if (messagingPort < 0 || messagingPort > 65535)
-        return fnd::makeError(kErrorDomain, 2, "sandbox.messagingPort is not a port number");
+        return fnd::makeError(kSandboxServerErrorDomain, 2, "sandbox.messagingPort is not a port number");
     return SandboxConfig{*host, static_cast<int>(*port), serviceConfigFromSettings(settings),
                          static_cast<int>(messagingPort)};
 }
@@ -56,10 +57,11 @@ struct SandboxServer::Impl {
 
 fnd::Result<std::unique_ptr<SandboxServer>> SandboxServer::start(const SandboxConfig& config) {
     if (!isLoopbackHost(config.host))
-        return fnd::makeError(kErrorDomain, 3,
+        return fnd::makeError(kSandboxServerErrorDomain, 3,
                               "the sandbox listens on the loopback interface only, not " + config.host);
     if (config.port < 0 || config.port > 65535)
-        return fnd::makeError(kErrorDomain, 2, "not a port number: " + std::to_string(config.port));
+        return fnd::makeError(kSandboxServerErrorDomain, 2,
+                              "not a port number: " + std::to_string(config.port));
 
     auto impl = std::make_unique<Impl>();
     impl->host = "127.0.0.1";
@@ -98,7 +100,7 @@ fnd::Result<std::unique_ptr<SandboxServer>> SandboxServer::start(const SandboxCo
         impl->port = -1;
     }
     if (impl->port <= 0)
-        return fnd::makeError(kErrorDomain, 4,
+        return fnd::makeError(kSandboxServerErrorDomain, 4,
                               "cannot listen on " + impl->host + ":" + std::to_string(config.port));
     Impl* raw = impl.get();
     impl->thread = std::thread([raw] { raw->server.listen_after_bind(); });

@@ -22,27 +22,28 @@ constexpr std::int64_t kRatePageSize = 20;
 constexpr const char* kRatePrefix = "\r\n\r\nrateData = ";
 constexpr std::uint64_t kMaxPictureBytes = 1024 * 1024;
 
-std::string param(const httplib::Request& request, const char* name) {
+std::string searchPagesParam(const httplib::Request& request, const char* name) {
     return request.has_param(name) ? request.get_param_value(name) : std::string();
 }
 
 ItemQuery wapQuery(const httplib::Request& request) {
     static const char* const kStuffStatus[] = {"", "second", "new", "unused"};
     ItemQuery query;
-    query.keyword = param(request, "q");
-    if (const std::string nick = param(request, "nick"); !nick.empty())
+    query.keyword = searchPagesParam(request, "q");
+    if (const std::string nick = searchPagesParam(request, "nick"); !nick.empty())
         query.nicks = {nick};
-    if (const std::string cid = param(request, "catmap"); !cid.empty())
+    if (const std::string cid = searchPagesParam(request, "catmap"); !cid.empty())
         query.cid = Value(cid).intValue();
-    if (const std::int64_t status = Value(param(request, "isnew")).intValue(); status >= 1 && status <= 3)
+    if (const std::int64_t status = Value(searchPagesParam(request, "isnew")).intValue();
+        status >= 1 && status <= 3)
         query.stuffStatus = kStuffStatus[status];
-    query.mallOnly = param(request, "user_type") == "1";
-    query.freeShippingOnly = param(request, "shipping") == "2";
-    query.prepayOnly = param(request, "isprepay") == "1";
-    query.startPrice = Value(param(request, "start_price")).realValue();
-    query.endPrice = Value(param(request, "end_price")).realValue();
-    query.city = param(request, "loc");
-    query.order = itemOrderFromCode(param(request, "sort"));
+    query.mallOnly = searchPagesParam(request, "user_type") == "1";
+    query.freeShippingOnly = searchPagesParam(request, "shipping") == "2";
+    query.prepayOnly = searchPagesParam(request, "isprepay") == "1";
+    query.startPrice = Value(searchPagesParam(request, "start_price")).realValue();
+    query.endPrice = Value(searchPagesParam(request, "end_price")).realValue();
+    query.city = searchPagesParam(request, "loc");
+    query.order = itemOrderFromCode(searchPagesParam(request, "sort"));
     return query;
 }
 
@@ -51,7 +52,7 @@ std::string wapText(const Value& answer) {
     return fnd::stringByReplacingOccurrencesOfString(fnd::Json::write(answer), "\\\\", "\\");
 }
 
-void answerJson(httplib::Response& response, const std::string& text) {
+void searchPagesAnswerJson(httplib::Response& response, const std::string& text) {
     response.set_content(text, "text/html;charset=UTF-8");
 }
 
@@ -91,8 +92,8 @@ Value smartNavigation(const Catalogue& catalogue, const std::vector<const Catalo
 }
 
 Value ratePage(const Catalogue& catalogue, const httplib::Request& request) {
-    const CatalogueItem* item = catalogue.item(Value(param(request, "auctionNumId")).intValue());
-    const bool withContent = param(request, "showContent") == "1";
+    const CatalogueItem* item = catalogue.item(Value(searchPagesParam(request, "auctionNumId")).intValue());
+    const bool withContent = searchPagesParam(request, "showContent") == "1";
     std::vector<const CatalogueReview*> found;
     if (item) {
         for (const CatalogueReview* review : catalogue.reviewsOfItem(item->id)) {
@@ -100,7 +101,7 @@ Value ratePage(const Catalogue& catalogue, const httplib::Request& request) {
                 found.push_back(review);
         }
     }
-    const std::int64_t page = pageNumber(Value(param(request, "currentPage")), 1);
+    const std::int64_t page = pageNumber(Value(searchPagesParam(request, "currentPage")), 1);
     Value rates = Value::array();
     for (const CatalogueReview* review : pageOf(found, page, kRatePageSize)) {
         const std::int64_t rank = Value(review->userRank).intValue();
@@ -121,7 +122,8 @@ Value ratePage(const Catalogue& catalogue, const httplib::Request& request) {
                                              {"paginator", Value::dictionary({{"items", items}, {"page", page}, {"lastPage", lastPage}})}})}});
 }
 
-void servePicture(const ServiceConfig& config, httplib::Response& response, const std::string& name) {
+void searchPagesServePicture(const ServiceConfig& config, httplib::Response& response,
+                             const std::string& name) {
     auto bytes = fnd::readFile(fnd::Paths::join(fnd::Paths::join(config.fixturesFolder, "pictures"), name), kMaxPictureBytes);
     if (!bytes) {
         response.status = 404;
@@ -139,25 +141,28 @@ void addSearchPages(httplib::Server& server, const ServiceConfig& config) {
             return serveCatalogueUnavailable(response);
         const auto found = (*catalogue)->find(wapQuery(request));
         Value items = Value::array();
-        const std::int64_t page = pageNumber(Value(param(request, "page")), 1);
-        for (const CatalogueItem* item : pageOf(found, page, pageNumber(Value(param(request, "n")), 10, kMaxWapPageSize)))
+        const std::int64_t page = pageNumber(Value(searchPagesParam(request, "page")), 1);
+        for (const CatalogueItem* item :
+             pageOf(found, page, pageNumber(Value(searchPagesParam(request, "n")), 10, kMaxWapPageSize)))
             items.append(wapItemJson(config, **catalogue, *item));
-        answerJson(response, wapText(Value::dictionary(
-                                 {{"totalResults", std::to_string(found.size())}, {"itemsArray", std::move(items)}})));
+        searchPagesAnswerJson(response,
+                              wapText(Value::dictionary({{"totalResults", std::to_string(found.size())},
+                                                         {"itemsArray", std::move(items)}})));
     });
     server.Get(kSmartNavigationPath, [config](const httplib::Request& request, httplib::Response& response) {
         auto catalogue = Catalogue::shared(config.fixturesFolder);
         if (!catalogue)
             return serveCatalogueUnavailable(response);
         const auto found = (*catalogue)->find(wapQuery(request));
-        answerJson(response, wapText(Value::dictionary({{"data", smartNavigation(**catalogue, found)},
-                                                        {"totalResults", std::to_string(found.size())}})));
+        searchPagesAnswerJson(response,
+                              wapText(Value::dictionary({{"data", smartNavigation(**catalogue, found)},
+                                                         {"totalResults", std::to_string(found.size())}})));
     });
     server.Get(kRatePagePath, [config](const httplib::Request& request, httplib::Response& response) {
         auto catalogue = Catalogue::shared(config.fixturesFolder);
         if (!catalogue)
             return serveCatalogueUnavailable(response);
-        answerJson(response, kRatePrefix + fnd::Json::write(ratePage(**catalogue, request)));
+        searchPagesAnswerJson(response, kRatePrefix + fnd::Json::write(ratePage(**catalogue, request)));
     });
 
     const auto base = fnd::Url::urlWithString(config.pictureBase);
@@ -175,7 +180,7 @@ void addSearchPages(httplib::Server& server, const ServiceConfig& config) {
                        response.status = 404;
                        return;
                    }
-                   servePicture(config, response, std::to_string(item->cid) + ".png");
+                   searchPagesServePicture(config, response, std::to_string(item->cid) + ".png");
                });
     server.Get(path + R"(/shop/(\d+)\.png)", [config](const httplib::Request& request, httplib::Response& response) {
         auto catalogue = Catalogue::shared(config.fixturesFolder);
@@ -190,7 +195,7 @@ void addSearchPages(httplib::Server& server, const ServiceConfig& config) {
             if (item.shopId == shop->id && !first)
                 first = &item;
         }
-        servePicture(config, response, std::to_string(first ? first->cid : 0) + ".png");
+        searchPagesServePicture(config, response, std::to_string(first ? first->cid : 0) + ".png");
     });
 }
 

@@ -11,7 +11,7 @@
 namespace zm::sandbox {
 namespace {
 
-constexpr std::size_t kMaxFixtureBytes = 1024 * 1024;
+constexpr std::size_t kServiceConfigMaxFixtureBytes = 1024 * 1024;
 
 // Method and API names are dotted words: nothing that could name another folder.
 bool isFixtureName(std::string_view name) {
@@ -47,7 +47,7 @@ std::optional<fnd::Value> ServiceConfig::fixture(std::string_view kind, std::str
     if (!isFixtureName(name))
         return std::nullopt;
     const std::string path = fnd::Paths::join(fnd::Paths::join(fixturesFolder, std::string(kind)), std::string(name) + ".json");
-    auto bytes = fnd::readFile(path, kMaxFixtureBytes);
+    auto bytes = fnd::readFile(path, kServiceConfigMaxFixtureBytes);
     if (!bytes)
         return std::nullopt;
     fnd::Value value = fnd::Json::read(*bytes);

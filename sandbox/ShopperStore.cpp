@@ -20,11 +20,11 @@ using fnd::Value;
 
 constexpr const char* kInvalidGroupAnswerId = "0";
 
-Value success(Value data) {
+Value shopperStoreSuccess(Value data) {
     return Value::dictionary({{"ret", Value::array({"SUCCESS::调用成功"})}, {"data", std::move(data)}});
 }
 
-Value failure(const std::string& ret) {
+Value shopperStoreFailure(const std::string& ret) {
     return Value::dictionary({{"ret", Value::array({ret})}, {"data", Value::dictionary()}});
 }
 
@@ -32,7 +32,9 @@ std::int64_t cents(const std::string& yuan) { return std::llround(fnd::prefixDou
 
 std::string yuan(std::int64_t amount) { return fnd::stringWithFormat("%.2f", static_cast<double>(amount) / 100.0); }
 
-std::string decimal(std::int64_t value) { return std::to_string(value); }
+std::string shopperStoreDecimal(std::int64_t value) {
+    return std::to_string(value);
+}
 
 // A positive decimal text, else none.
 std::optional<std::int64_t> positive(const Value& text) {
@@ -263,14 +265,14 @@ Value lineJson(const ServiceConfig& config, const Catalogue& catalogue, const Sh
     return Value::dictionary(
         {{"itemDisplayPart", Value::dictionary({{"title", line.item->title},
                                                 {"pic", pictureUrl(config, *line.item)},
-                                                {"quantity", decimal(line.quantity)},
+                                                {"quantity", shopperStoreDecimal(line.quantity)},
                                                 {"skuInfo", skuText(line)}})},
          {"price", priceJson(pricesOf(group, line))},
          {"itemHiddenPart", Value::dictionary({{"cartId", line.cartId},
-                                               {"itemId", decimal(line.item->id)},
+                                               {"itemId", shopperStoreDecimal(line.item->id)},
                                                {"skuId", line.skuId},
-                                               {"maxQuantity", decimal(stockOf(line))}})},
-         {"shop", Value::dictionary({{"sellerId", shop ? decimal(shop->sellerId) : std::string()},
+                                               {"maxQuantity", shopperStoreDecimal(stockOf(line))}})},
+         {"shop", Value::dictionary({{"sellerId", shop ? shopperStoreDecimal(shop->sellerId) : std::string()},
                                      {"shopName", shop ? shop->title : std::string()}})},
          {"additionalDisplayPart", additional}});
 }
@@ -375,7 +377,7 @@ std::optional<Value> orderOfCart(const ServiceConfig& config, const Catalogue& c
             invalid.push_back(Value::dictionary({{"title", line.item->title},
                                                  {"sku", skuText(line)},
                                                  {"price", yuan(prices.unit)},
-                                                 {"quantity", decimal(line.quantity)},
+                                                 {"quantity", shopperStoreDecimal(line.quantity)},
                                                  {"reason", line.invalidReason}}));
             continue;
         }
@@ -383,17 +385,17 @@ std::optional<Value> orderOfCart(const ServiceConfig& config, const Catalogue& c
         auto found = std::find_if(shops.begin(), shops.end(), [&](const auto& entry) { return entry.first == sellerId; });
         if (found == shops.end())
             found = shops.insert(shops.end(), {sellerId, {}});
-        found->second.push_back(Value::dictionary({{"itemId", decimal(line.item->id)},
+        found->second.push_back(Value::dictionary({{"itemId", shopperStoreDecimal(line.item->id)},
                                                    {"skuId", line.skuId},
                                                    {"sku", skuText(line)},
                                                    {"title", line.item->title},
                                                    {"pic", pictureUrl(config, *line.item)},
                                                    {"shopName", shop ? shop->title : std::string()},
                                                    {"sellerNick", shop ? shop->nick : std::string()},
-                                                   {"quantity", decimal(line.quantity)},
+                                                   {"quantity", shopperStoreDecimal(line.quantity)},
                                                    {"sPrice", yuan(prices.unit)},
                                                    {"tPrice", yuan(prices.total)},
-                                                   {"maxAmount", decimal(stockOf(line))}}));
+                                                   {"maxAmount", shopperStoreDecimal(stockOf(line))}}));
     }
     Value trades = Value::array();
     for (auto& [sellerId, lines] : shops) {
@@ -402,12 +404,13 @@ std::optional<Value> orderOfCart(const ServiceConfig& config, const Catalogue& c
         for (const Value& line : lines)
             total += cents(line["tPrice"].stringValue());
         trades.append(Value::dictionary(
-            {{"groupId", shop ? decimal(shop->id) : decimal(sellerId)},
+            {{"groupId", shop ? shopperStoreDecimal(shop->id) : shopperStoreDecimal(sellerId)},
              {"groupTitle", shop ? shop->title : std::string()},
              {"groupPrice", yuan(total)},
              {"extInfo", tradeFields},
-             {"orderGroup", Value::array({Value::dictionary({{"orderId", "o-" + decimal(sellerId)},
-                                                              {"itemCell", arrayOf(std::move(lines))}})})}}));
+             {"orderGroup",
+              Value::array({Value::dictionary({{"orderId", "o-" + shopperStoreDecimal(sellerId)},
+                                               {"itemCell", arrayOf(std::move(lines))}})})}}));
     }
     realData.set("tradeGroup", trades);
     if (invalid.empty())
@@ -450,7 +453,7 @@ std::optional<fnd::Value> ShopperStore::answer(const std::string& api, const fnd
         return std::nullopt;
     std::lock_guard lock(m_mutex);
     if (!m_catalogue)
-        return failure("ERR_SERVICE_UNAVAILABLE::catalogue missing");
+        return shopperStoreFailure("ERR_SERVICE_UNAVAILABLE::catalogue missing");
     Shopper& cart = shopper(account.nick);
 
     if (api == "kgw.trade.buildOrder") {
@@ -464,11 +467,11 @@ std::optional<fnd::Value> ShopperStore::answer(const std::string& api, const fnd
             return std::nullopt;
         const auto templateAnswer = m_config.fixture("gateway", api);
         if (!templateAnswer)
-            return failure("ERR_PARAM_INVALID::参数错误");
+            return shopperStoreFailure("ERR_PARAM_INVALID::参数错误");
         auto order = orderOfCart(m_config, *m_catalogue, cart, ids, (*templateAnswer)["data"]);
         if (!order)
-            return failure("ERR_BAG_NOT_FOUND::购物车中没有这件宝贝");
-        return success(*order);
+            return shopperStoreFailure("ERR_BAG_NOT_FOUND::购物车中没有这件宝贝");
+        return shopperStoreSuccess(*order);
     }
     if (api == "kgw.trade.queryBagList") {
         Value groups = Value::array();
@@ -477,43 +480,43 @@ std::optional<fnd::Value> ShopperStore::answer(const std::string& api, const fnd
         Value bagList = Value::dictionary({{"orderLimit", cart.orderLimit}, {"validGroupList", groups}});
         if (cart.invalid)
             bagList.set("invalidGroup", groupJson(m_config, *m_catalogue, *cart.invalid));
-        return success(Value::dictionary({{"bagList", bagList}}));
+        return shopperStoreSuccess(Value::dictionary({{"bagList", bagList}}));
     }
     if (api == "kgw.trade.queryBagQuantity") {
         std::int64_t valid = 0;
         for (const auto& group : cart.valid)
             valid += static_cast<std::int64_t>(group.lines.size());
         const auto invalid = cart.invalid ? static_cast<std::int64_t>(cart.invalid->lines.size()) : 0;
-        return success(Value::dictionary({{"valid", valid}, {"invalid", invalid}}));
+        return shopperStoreSuccess(Value::dictionary({{"valid", valid}, {"invalid", invalid}}));
     }
     if (api == "kgw.trade.updateBagCount") {
         auto place = locate(cart, data["cartId"].stringValue());
         const auto quantity = positive(data["quantity"]);
         if (!quantity || data["groupId"].stringValue().empty())
-            return failure("ERR_PARAM_INVALID::参数错误");
+            return shopperStoreFailure("ERR_PARAM_INVALID::参数错误");
         if (!place)
-            return failure("ERR_BAG_NOT_FOUND::购物车中没有这件宝贝");
+            return shopperStoreFailure("ERR_BAG_NOT_FOUND::购物车中没有这件宝贝");
         if (place->invalid)
-            return failure("ERR_BAG_INVALID::宝贝已失效");
+            return shopperStoreFailure("ERR_BAG_INVALID::宝贝已失效");
         Shopper::Line& line = place->group->lines[place->index];
         if (*quantity > stockOf(line))
-            return failure("ERR_QUANTITY_OVER::超过了最大购买数量");
+            return shopperStoreFailure("ERR_QUANTITY_OVER::超过了最大购买数量");
         line.quantity = *quantity;
-        return success(Value::dictionary({{"relatedGroup", changeJson(*place->group, false)}}));
+        return shopperStoreSuccess(Value::dictionary({{"relatedGroup", changeJson(*place->group, false)}}));
     }
     if (api == "kgw.trade.deleteBag") {
         auto place = locate(cart, data["cartId"].stringValue());
         if (!place)
-            return failure("ERR_BAG_NOT_FOUND::购物车中没有这件宝贝");
-        return success(Value::dictionary({{"relatedGroup", removeLine(cart, *place)}}));
+            return shopperStoreFailure("ERR_BAG_NOT_FOUND::购物车中没有这件宝贝");
+        return shopperStoreSuccess(Value::dictionary({{"relatedGroup", removeLine(cart, *place)}}));
     }
     if (api == "kgw.trade.batchDelBag" || api == "kgw.trade.bagToFavor") {
         const bool move = api == "kgw.trade.bagToFavor";
         if (version != "1.0")
-            return failure("ERR_PARAM_INVALID::版本错误");
+            return shopperStoreFailure("ERR_PARAM_INVALID::版本错误");
         auto entries = entriesOf(data, move ? "favorList" : "delList");
         if (!entries)
-            return failure("ERR_PARAM_INVALID::参数错误");
+            return shopperStoreFailure("ERR_PARAM_INVALID::参数错误");
         std::vector<Value> changes;
         std::vector<Value> outcomes;
         for (const Value& entry : *entries) {
@@ -529,28 +532,30 @@ std::optional<fnd::Value> ShopperStore::answer(const std::string& api, const fnd
             if (!place || place->invalid || cart.refusedFavourites.contains(itemId)) {
                 outcome.set("msg", "该宝贝不能移入收藏夹").set("success", false);
             } else {
-                cart.favourites.emplace(decimal(place->group->lines[place->index].item->id), "1");
+                cart.favourites.emplace(shopperStoreDecimal(place->group->lines[place->index].item->id), "1");
                 keepChange(changes, removeLine(cart, *place));
                 outcome.set("msg", "").set("success", true);
             }
             outcomes.push_back(std::move(outcome));
         }
         if (!move)
-            return success(Value::dictionary({{"relatedGroupList", arrayOf(std::move(changes))}}));
-        return success(Value::dictionary({{"relList", arrayOf(std::move(changes))}, {"favList", arrayOf(std::move(outcomes))}}));
+            return shopperStoreSuccess(
+                Value::dictionary({{"relatedGroupList", arrayOf(std::move(changes))}}));
+        return shopperStoreSuccess(Value::dictionary(
+            {{"relList", arrayOf(std::move(changes))}, {"favList", arrayOf(std::move(outcomes))}}));
     }
     if (api == "kgw.trade.addBag") {
         const auto quantity = positive(data["quantity"]);
         const CatalogueItem* item = m_catalogue->item(fnd::prefixInteger(data["itemNumId"].stringValue()));
         const std::string skuId = data["skuId"].stringValue();
         if (!quantity || data["divisionId"].stringValue().empty())
-            return failure("ERR_PARAM_INVALID::参数错误");
+            return shopperStoreFailure("ERR_PARAM_INVALID::参数错误");
         if (!item)
-            return failure("ERR_ITEM_NOT_FOUND::宝贝不存在");
+            return shopperStoreFailure("ERR_ITEM_NOT_FOUND::宝贝不存在");
         if ((!skuId.empty() && !skuOf(*item, skuId)) || (skuId.empty() && !item->skus.empty()))
-            return failure("ERR_SKU_INVALID::请选择宝贝规格");
+            return shopperStoreFailure("ERR_SKU_INVALID::请选择宝贝规格");
         const CatalogueShop* shop = m_catalogue->shopOfItem(*item);
-        const std::string groupId = "shop_" + decimal(shop ? shop->sellerId : 0);
+        const std::string groupId = "shop_" + shopperStoreDecimal(shop ? shop->sellerId : 0);
         auto group = std::find_if(cart.valid.begin(), cart.valid.end(), [&](const auto& g) { return g.id == groupId; });
         if (group == cart.valid.end()) {
             cart.valid.push_back(Shopper::Group{groupId, shop ? shop->title : std::string(), 0, {}, std::nullopt, {}});
@@ -558,16 +563,16 @@ std::optional<fnd::Value> ShopperStore::answer(const std::string& api, const fnd
         }
         auto line = std::find_if(group->lines.begin(), group->lines.end(),
                                  [&](const auto& l) { return l.item == item && l.skuId == skuId; });
-        Shopper::Line added{decimal(cart.nextCartId), item, skuId, 0, {}, {}};
+        Shopper::Line added{shopperStoreDecimal(cart.nextCartId), item, skuId, 0, {}, {}};
         Shopper::Line& target = line != group->lines.end() ? *line : added;
         if (target.quantity + *quantity > stockOf(target))
-            return failure("ERR_QUANTITY_OVER::超过了最大购买数量");
+            return shopperStoreFailure("ERR_QUANTITY_OVER::超过了最大购买数量");
         target.quantity += *quantity;
         if (line == group->lines.end()) {
             ++cart.nextCartId;
             group->lines.push_back(std::move(added));
         }
-        return success(Value::dictionary());
+        return shopperStoreSuccess(Value::dictionary());
     }
 
     // Favourites: "1" an item, "0" a shop. A removal may name its entry by "infoId" alone, whose last digit
@@ -577,26 +582,26 @@ std::optional<fnd::Value> ShopperStore::answer(const std::string& api, const fnd
     if (type.empty() && api == "com.zumaro.favorite.api.deleteCollect" && !infoId.empty())
         type = infoId.substr(infoId.size() - 1);
     if (!isFavouriteType(type))
-        return failure("ERR_PARAM_INVALID::收藏类型错误");
+        return shopperStoreFailure("ERR_PARAM_INVALID::收藏类型错误");
     if (api == "kgw.favorite.checkUserCollect") {
         if (version != "1.0")
-            return failure("ERR_PARAM_INVALID::版本错误");
+            return shopperStoreFailure("ERR_PARAM_INVALID::版本错误");
         const bool collected = cart.favourites.contains({data["itemId"].stringValue(), type});
-        return success(Value::dictionary({{"isCollect", collected}}));
+        return shopperStoreSuccess(Value::dictionary({{"isCollect", collected}}));
     }
     if (api == "com.zumaro.favorite.api.addCollect") {
         const std::string id = data["itemId"].stringValue();
         if (id.empty())
-            return failure("ERR_PARAM_INVALID::参数错误");
+            return shopperStoreFailure("ERR_PARAM_INVALID::参数错误");
         if (!cart.favourites.emplace(id, type).second)
-            return failure("ERR_ALREADY_COLLECTED::已经收藏过了");
-        return success(Value::dictionary());
+            return shopperStoreFailure("ERR_ALREADY_COLLECTED::已经收藏过了");
+        return shopperStoreSuccess(Value::dictionary());
     }
     if (infoId.size() < 2 || !infoId.ends_with(type))
-        return failure("ERR_PARAM_INVALID::参数错误");
+        return shopperStoreFailure("ERR_PARAM_INVALID::参数错误");
     if (cart.favourites.erase({infoId.substr(0, infoId.size() - 1), type}) == 0)
-        return failure("ERR_COLLECT_NOT_FOUND::收藏不存在");
-    return success(Value::dictionary());
+        return shopperStoreFailure("ERR_COLLECT_NOT_FOUND::收藏不存在");
+    return shopperStoreSuccess(Value::dictionary());
 }
 
 }  // namespace zm::sandbox

@@ -16,20 +16,25 @@ using fnd::Value;
 constexpr std::int64_t kMaxOpenPlatformPageSize = 200;
 constexpr std::int64_t kDefaultRatePageSize = 20;
 
-const Value& success() {
+const Value& shoppingApisSuccess() {
     static const Value ret = Value::array({"SUCCESS::调用成功"});
     return ret;
 }
 
-Value gatewayAnswer(Value data) { return Value::dictionary({{"ret", success()}, {"data", std::move(data)}}); }
+Value gatewayAnswer(Value data) {
+    return Value::dictionary({{"ret", shoppingApisSuccess()}, {"data", std::move(data)}});
+}
 
-Value gatewayFailure(const char* ret) {
+Value shoppingApisGatewayFailure(const char* ret) {
     return Value::dictionary({{"ret", Value::array({ret})}, {"data", Value::dictionary()}});
 }
 
-std::string decimal(std::int64_t number) { return std::to_string(number); }
+std::string shoppingApisDecimal(std::int64_t number) {
+    return std::to_string(number);
+}
 
-std::string param(const std::multimap<std::string, std::string>& params, const std::string& name) {
+std::string shoppingApisParam(const std::multimap<std::string, std::string>& params,
+                              const std::string& name) {
     auto found = params.find(name);
     return found == params.end() ? std::string() : found->second;
 }
@@ -44,7 +49,7 @@ const char* stuffStatusText(const std::string& status) {
 
 // Yuan text ("88.00") as fen text ("8800").
 std::string fen(const std::string& yuan) {
-    return decimal(static_cast<std::int64_t>(fnd::Value(yuan).realValue() * 100.0 + 0.5));
+    return shoppingApisDecimal(static_cast<std::int64_t>(fnd::Value(yuan).realValue() * 100.0 + 0.5));
 }
 
 Value itemPage(const std::vector<const CatalogueItem*>& found, std::int64_t page, std::int64_t size,
@@ -75,20 +80,20 @@ Value openPlatformItem(const ServiceConfig& config, const Catalogue& catalogue, 
 Value searchItems(const ServiceConfig& config, const Catalogue& catalogue,
                   const std::multimap<std::string, std::string>& params) {
     ItemQuery query;
-    query.keyword = param(params, "q");
-    if (const std::string cid = param(params, "cid"); !cid.empty())
+    query.keyword = shoppingApisParam(params, "q");
+    if (const std::string cid = shoppingApisParam(params, "cid"); !cid.empty())
         query.cid = Value(cid).intValue();
-    if (const std::string nicks = param(params, "nicks"); !nicks.empty())
+    if (const std::string nicks = shoppingApisParam(params, "nicks"); !nicks.empty())
         query.nicks = fnd::componentsSeparatedByString(nicks, ",");
-    query.startPrice = Value(param(params, "start_price")).realValue();
-    query.endPrice = Value(param(params, "end_price")).realValue();
-    query.stuffStatus = param(params, "stuff_status");
-    query.city = param(params, "location.city");
-    query.mallOnly = param(params, "is_mall") == "true";
-    query.freeShippingOnly = param(params, "post_fee") == "true";
-    query.codOnly = param(params, "is_cod") == "true";
-    query.prepayOnly = param(params, "is_prepay") == "true";
-    query.order = itemOrderFromCode(param(params, "order_by"));
+    query.startPrice = Value(shoppingApisParam(params, "start_price")).realValue();
+    query.endPrice = Value(shoppingApisParam(params, "end_price")).realValue();
+    query.stuffStatus = shoppingApisParam(params, "stuff_status");
+    query.city = shoppingApisParam(params, "location.city");
+    query.mallOnly = shoppingApisParam(params, "is_mall") == "true";
+    query.freeShippingOnly = shoppingApisParam(params, "post_fee") == "true";
+    query.codOnly = shoppingApisParam(params, "is_cod") == "true";
+    query.prepayOnly = shoppingApisParam(params, "is_prepay") == "true";
+    query.order = itemOrderFromCode(shoppingApisParam(params, "order_by"));
     const auto found = catalogue.find(query);
 
     // Category counts of every match, in catalogue order.
@@ -99,8 +104,9 @@ Value searchItems(const ServiceConfig& config, const Catalogue& catalogue,
         if (count > 0)
             categories.append(Value::dictionary({{"category_id", category.id}, {"count", static_cast<std::int64_t>(count)}}));
     }
-    const std::int64_t page = pageNumber(Value(param(params, "page_no")), 1);
-    const std::int64_t size = pageNumber(Value(param(params, "page_size")), 40, kMaxOpenPlatformPageSize);
+    const std::int64_t page = pageNumber(Value(shoppingApisParam(params, "page_no")), 1);
+    const std::int64_t size =
+        pageNumber(Value(shoppingApisParam(params, "page_size")), 40, kMaxOpenPlatformPageSize);
     Value items = itemPage(found, page, size, [&](const CatalogueItem& item) {
         return openPlatformItem(config, catalogue, item);
     });
@@ -115,9 +121,9 @@ Value shopInfoJson(const ServiceConfig& config, const Catalogue& catalogue, cons
     const fnd::Value& r = shop.record;
     ItemQuery ofShop;
     ofShop.shopId = shop.id;
-    const std::string count = decimal(static_cast<std::int64_t>(catalogue.find(ofShop).size()));
-    const std::string icon = config.pictureBase + "/shop/" + decimal(shop.id) + ".png";
-    return Value::dictionary({{"id", decimal(shop.id)},
+    const std::string count = shoppingApisDecimal(static_cast<std::int64_t>(catalogue.find(ofShop).size()));
+    const std::string icon = config.pictureBase + "/shop/" + shoppingApisDecimal(shop.id) + ".png";
+    return Value::dictionary({{"id", shoppingApisDecimal(shop.id)},
                               {"title", shop.title},
                               {"isMall", shop.isMall ? "true" : "false"},
                               {"nick", shop.nick},
@@ -132,7 +138,7 @@ Value shopInfoJson(const ServiceConfig& config, const Catalogue& catalogue, cons
                               {"picUrl", icon},
                               {"starts", r["starts"]},
                               {"rateSum", shop.rateSum},
-                              {"sellerId", decimal(shop.sellerId)},
+                              {"sellerId", shoppingApisDecimal(shop.sellerId)},
                               {"productCount", count},
                               {"shopDSRScore", r["shopDSRScore"]},
                               {"produceCount", count},
@@ -142,7 +148,7 @@ Value shopInfoJson(const ServiceConfig& config, const Catalogue& catalogue, cons
 Value shopItems(const ServiceConfig& config, const Catalogue& catalogue, const std::string& api, const Value& data) {
     const CatalogueShop* shop = catalogue.shopOfSeller(data["uid"].intValue());
     if (!shop)
-        return gatewayFailure("ERR_SHOP_NOT_FOUND::店铺不存在");
+        return shoppingApisGatewayFailure("ERR_SHOP_NOT_FOUND::店铺不存在");
     ItemQuery query;
     query.shopId = shop->id;
     if (const std::string cat = data["catId"].stringValue(); !cat.empty())
@@ -156,17 +162,18 @@ Value shopItems(const ServiceConfig& config, const Catalogue& catalogue, const s
     const auto found = catalogue.find(query);
     Value items = itemPage(found, pageNumber(data["currentPage"], 1), pageNumber(data["pageSize"], 10),
                            [&](const CatalogueItem& item) {
-                               return Value::dictionary({{"auctionId", decimal(item.id)},
+                               return Value::dictionary({{"auctionId", shoppingApisDecimal(item.id)},
                                                          {"title", item.title},
                                                          {"picUrl", pictureUrl(config, item)},
                                                          {"reservePrice", item.price},
-                                                         {"sold", decimal(item.sold)},
+                                                         {"sold", shoppingApisDecimal(item.sold)},
                                                          {"auctionType", shop->isMall ? "b" : "a"}});
                            });
-    return gatewayAnswer(Value::dictionary({{"totalResults", decimal(static_cast<std::int64_t>(found.size()))},
-                                            {"shopTitle", shop->title},
-                                            {"shopId", decimal(shop->id)},
-                                            {"itemsArray", std::move(items)}}));
+    return gatewayAnswer(
+        Value::dictionary({{"totalResults", shoppingApisDecimal(static_cast<std::int64_t>(found.size()))},
+                           {"shopTitle", shop->title},
+                           {"shopId", shoppingApisDecimal(shop->id)},
+                           {"itemsArray", std::move(items)}}));
 }
 
 Value shopList(const ServiceConfig& config, const Catalogue& catalogue, const Value& data) {
@@ -190,33 +197,34 @@ Value shopList(const ServiceConfig& config, const Catalogue& catalogue, const Va
     Value shops = Value::array();
     for (const CatalogueShop* shop : pageOf(found, pageNumber(data["currentPage"], 1), pageNumber(data["pageSize"], 10)))
         shops.append(shopInfoJson(config, catalogue, *shop));
-    return gatewayAnswer(Value::dictionary(
-        {{"totalResults", decimal(static_cast<std::int64_t>(found.size()))}, {"itemsArray", std::move(shops)}}));
+    return gatewayAnswer(
+        Value::dictionary({{"totalResults", shoppingApisDecimal(static_cast<std::int64_t>(found.size()))},
+                           {"itemsArray", std::move(shops)}}));
 }
 
 Value shopRateJson(const Catalogue& catalogue, const CatalogueReview& review) {
     const CatalogueItem* item = catalogue.item(review.itemId);
     const std::int64_t rank = Value(review.userRank).intValue();
-    return Value::dictionary({{"id", decimal(review.id)},
+    return Value::dictionary({{"id", shoppingApisDecimal(review.id)},
                               {"rateResult", review.rateResult},
                               {"rateContent", review.content},
                               {"rateDate", review.date},
                               {"reply", review.reply},
-                              {"displayUserNumId", decimal(review.userNumId)},
+                              {"displayUserNumId", shoppingApisDecimal(review.userNumId)},
                               {"displayUserNick", review.userNick},
                               {"displayRatePic", ""},
-                              {"auctionNumId", decimal(review.itemId)},
+                              {"auctionNumId", shoppingApisDecimal(review.itemId)},
                               {"auctionTitle", item ? item->title : ""},
                               {"auctionPrice", item ? item->price : ""},
                               {"auctionSku", review.sku},
-                              {"dispalyRateLevel1", decimal(1 + (rank - 1) / 5)},
-                              {"dispalyRateLevel2", decimal(1 + (rank - 1) % 5)}});
+                              {"dispalyRateLevel1", shoppingApisDecimal(1 + (rank - 1) / 5)},
+                              {"dispalyRateLevel2", shoppingApisDecimal(1 + (rank - 1) % 5)}});
 }
 
 Value sellerRate(const Catalogue& catalogue, const Value& data) {
     const CatalogueShop* shop = catalogue.shopOfSeller(data["sellerId"].intValue());
     if (!shop)
-        return gatewayFailure("ERR_SHOP_NOT_FOUND::店铺不存在");
+        return shoppingApisGatewayFailure("ERR_SHOP_NOT_FOUND::店铺不存在");
     const std::string result = data["rateResult"].stringValue();
     std::vector<const CatalogueReview*> found;
     for (const CatalogueReview* review : catalogue.reviewsOfSeller(shop->sellerId)) {
@@ -227,7 +235,8 @@ Value sellerRate(const Catalogue& catalogue, const Value& data) {
     for (const CatalogueReview* review : pageOf(found, pageNumber(data["pageNo"], 1), pageNumber(data["pageSize"], 10)))
         rates.append(shopRateJson(catalogue, *review));
     return gatewayAnswer(
-        Value::dictionary({{"totalCount", decimal(static_cast<std::int64_t>(found.size()))}, {"rateList", std::move(rates)}}));
+        Value::dictionary({{"totalCount", shoppingApisDecimal(static_cast<std::int64_t>(found.size()))},
+                           {"rateList", std::move(rates)}}));
 }
 
 // --- gateway: items ---
@@ -249,7 +258,7 @@ Value detailVersion3(const ServiceConfig& config, const Catalogue& catalogue, co
     for (const CatalogueSku& sku : item.skus) {
         skus.append(Value::dictionary({{"skuId", sku.skuId},
                                        {"price", sku.price},
-                                       {"quantity", decimal(sku.quantity)},
+                                       {"quantity", shoppingApisDecimal(sku.quantity)},
                                        {"ppath", sku.ppath},
                                        {"priceUnits", priceUnits(sku.price)}}));
     }
@@ -259,19 +268,21 @@ Value detailVersion3(const ServiceConfig& config, const Catalogue& catalogue, co
         promotions.append(item.promotion);
     const CatalogueCategory* category = catalogue.category(item.cid);
     Value data = Value::dictionary();
-    data.set("item", Value::dictionary({{"itemNumId", decimal(item.id)},
+    data.set("item", Value::dictionary({{"itemNumId", shoppingApisDecimal(item.id)},
                                         {"title", item.title},
                                         {"price", fen(item.price)},
                                         {"itemStatus", "正常"},
                                         {"stuffStatus", stuffStatusText(item.stuffStatus)},
                                         {"location", item.state + " " + item.city},
                                         {"picsPath", Value::array({pictureUrl(config, item)})},
-                                        {"totalSoldQuantity", decimal(item.sold)},
-                                        {"evaluateCount", decimal(static_cast<std::int64_t>(catalogue.reviewsOfItem(item.id).size()))},
+                                        {"totalSoldQuantity", shoppingApisDecimal(item.sold)},
+                                        {"evaluateCount", shoppingApisDecimal(static_cast<std::int64_t>(
+                                                              catalogue.reviewsOfItem(item.id).size()))},
                                         {"sku", item.skus.empty() ? "false" : "true"},
-                                        {"quantity", decimal(item.quantity)},
-                                        {"favcount", decimal(item.sold / 3)},
-                                        {"tag", Value::dictionary({{"value", shop.isMall ? "4" : "0"}, {"params", Value::dictionary()}})}}));
+                                        {"quantity", shoppingApisDecimal(item.quantity)},
+                                        {"favcount", shoppingApisDecimal(item.sold / 3)},
+                                        {"tag", Value::dictionary({{"value", shop.isMall ? "4" : "0"},
+                                                                   {"params", Value::dictionary()}})}}));
     data.set("trade", Value::dictionary({{"tag", "0"}, {"cartSupport", "true"}, {"buySupport", "true"}}));
     data.set("promotion", std::move(promotions));
     data.set("priceUnits", priceUnits(item.price));
@@ -281,16 +292,19 @@ Value detailVersion3(const ServiceConfig& config, const Catalogue& catalogue, co
                                             {"destination", item.city}}));
     data.set("sku", Value::dictionary({{"props", std::move(props)}, {"skus", std::move(skus)}}));
     data.set("areaId", "330100");
-    data.set("props", Value::array({Value::dictionary(
-                          {{"propId", "20000"},
-                           {"propName", "类目"},
-                           {"values", Value::array({Value::dictionary(
-                                          {{"valueId", decimal(item.cid)}, {"name", category ? category->name : ""}})})}})}));
+    data.set(
+        "props",
+        Value::array({Value::dictionary(
+            {{"propId", "20000"},
+             {"propName", "类目"},
+             {"values", Value::array({Value::dictionary({{"valueId", shoppingApisDecimal(item.cid)},
+                                                         {"name", category ? category->name : ""}})})}})}));
     data.set("guarantees", Value::array({Value::dictionary({{"title", "7天无理由退换"}, {"icon", ""}})}));
-    data.set("seller", Value::dictionary({{"userNumId", decimal(shop.sellerId)},
-                                          {"nick", shop.nick},
-                                          {"type", shop.isMall ? "B" : "C"},
-                                          {"credit", Value::dictionary({{"level", shop.record["rankNum"]}})}}));
+    data.set("seller",
+             Value::dictionary({{"userNumId", shoppingApisDecimal(shop.sellerId)},
+                                {"nick", shop.nick},
+                                {"type", shop.isMall ? "B" : "C"},
+                                {"credit", Value::dictionary({{"level", shop.record["rankNum"]}})}}));
     data.set("pointratio", "0");
     data.set("pointcounts", "0");
     data.set("hasChance", "false");
@@ -328,7 +342,7 @@ Value itemRateJson(const CatalogueReview& review) {
 Value itemRates(const Catalogue& catalogue, const Value& data) {
     const CatalogueItem* item = catalogue.item(data["auctionNumId"].intValue());
     if (!item)
-        return gatewayFailure("ERR_ITEM_NOT_FOUND::宝贝不存在");
+        return shoppingApisGatewayFailure("ERR_ITEM_NOT_FOUND::宝贝不存在");
     const std::string type = data["rateType"].stringValue();
     const bool withContent = data["hasRateContent"].stringValue() == "1";
     std::vector<const CatalogueReview*> found;
@@ -341,13 +355,14 @@ Value itemRates(const Catalogue& catalogue, const Value& data) {
          pageOf(found, pageNumber(data["pageNo"], 1), pageNumber(data["pageSize"], kDefaultRatePageSize)))
         rates.append(itemRateJson(*review));
     return gatewayAnswer(
-        Value::dictionary({{"total", decimal(static_cast<std::int64_t>(found.size()))}, {"rateList", std::move(rates)}}));
+        Value::dictionary({{"total", shoppingApisDecimal(static_cast<std::int64_t>(found.size()))},
+                           {"rateList", std::move(rates)}}));
 }
 
-Value allPromotions(const Catalogue& catalogue, const Value& data) {
+Value shoppingApisAllPromotions(const Catalogue& catalogue, const Value& data) {
     const CatalogueItem* item = catalogue.item(data["itemNumId"].intValue());
     if (!item)
-        return gatewayFailure("ERR_ITEM_NOT_FOUND::宝贝不存在");
+        return shoppingApisGatewayFailure("ERR_ITEM_NOT_FOUND::宝贝不存在");
     Value promotions = Value::array();
     if (item->promotion.isDictionary()) {
         Value promotion = item->promotion;
@@ -388,16 +403,16 @@ std::string pictureUrl(const ServiceConfig& config, const CatalogueItem& item, c
 
 fnd::Value wapItemJson(const ServiceConfig& config, const Catalogue& catalogue, const CatalogueItem& item) {
     const CatalogueShop& shop = *catalogue.shopOfItem(item);
-    return Value::dictionary({{"item_id", decimal(item.id)},
+    return Value::dictionary({{"item_id", shoppingApisDecimal(item.id)},
                               {"title", item.title},
                               {"pic_path", pictureUrl(config, item, "_80x80.jpg")},
                               {"price", item.price},
                               {"nick", shop.nick},
-                              {"userId", decimal(shop.sellerId)},
+                              {"userId", shoppingApisDecimal(shop.sellerId)},
                               {"location", item.state + " " + item.city},
                               {"sellerLoc", item.city},
-                              {"sold", decimal(item.sold)},
-                              {"quantity", decimal(item.quantity)},
+                              {"sold", shoppingApisDecimal(item.sold)},
+                              {"quantity", shoppingApisDecimal(item.quantity)},
                               {"ratesum", shop.record["rankNum"]},
                               {"isB2c", shop.isMall ? "1" : "0"},
                               {"isprepay", item.isPrepay ? "1" : "0"},
@@ -431,26 +446,29 @@ std::optional<fnd::Value> answerShoppingApi(const ServiceConfig& config, const s
                                             const std::string& version) {
     using Answer = std::function<Value(const Catalogue&)>;
     const std::map<std::string, Answer, std::less<>> answers = {
-        {"com.zumaro.search.api.getShopItemByCatId", [&](const Catalogue& c) { return shopItems(config, c, api, data); }},
-        {"com.zumaro.search.api.getShopItemList", [&](const Catalogue& c) { return shopItems(config, c, api, data); }},
+        {"com.zumaro.search.api.getShopItemByCatId",
+         [&](const Catalogue& c) { return shopItems(config, c, api, data); }},
+        {"com.zumaro.search.api.getShopItemList",
+         [&](const Catalogue& c) { return shopItems(config, c, api, data); }},
         {"com.zumaro.search.api.getShopList", [&](const Catalogue& c) { return shopList(config, c, data); }},
         {"kgw.shop.getSellerRate", [&](const Catalogue& c) { return sellerRate(c, data); }},
         {"kgw.wdetail.getItemDetail",
          [&](const Catalogue& c) {
              const CatalogueItem* item = c.item(data["itemNumId"].intValue());
              if (!item)
-                 return gatewayFailure("ERR_ITEM_NOT_FOUND::宝贝不存在");
+                 return shoppingApisGatewayFailure("ERR_ITEM_NOT_FOUND::宝贝不存在");
              return gatewayAnswer(version == "3.0" ? detailVersion3(config, c, *item) : detailDefault(config, c, *item));
          }},
         {"kgw.wdetail.getItemRates", [&](const Catalogue& c) { return itemRates(c, data); }},
-        {"kgw.trade.promotion.getAllPromotion", [&](const Catalogue& c) { return allPromotions(c, data); }},
+        {"kgw.trade.promotion.getAllPromotion",
+         [&](const Catalogue& c) { return shoppingApisAllPromotions(c, data); }},
     };
     auto found = answers.find(api);
     if (found == answers.end())
         return std::nullopt;
     auto catalogue = Catalogue::shared(config.fixturesFolder);
     if (!catalogue)
-        return gatewayFailure("ERR_SERVICE_UNAVAILABLE::catalogue unavailable");
+        return shoppingApisGatewayFailure("ERR_SERVICE_UNAVAILABLE::catalogue unavailable");
     return found->second(**catalogue);
 }
 

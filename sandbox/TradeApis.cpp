@@ -9,14 +9,16 @@ namespace {
 
 constexpr const char* kOrderKeyPrefix = "sandbox-order-";
 
-fnd::Value answerWith(fnd::Value ret, fnd::Value data) {
+fnd::Value tradeApisAnswerWith(fnd::Value ret, fnd::Value data) {
     return fnd::Value::dictionary({{"ret", std::move(ret)}, {"data", std::move(data)}});
 }
 
-fnd::Value success(fnd::Value data) { return answerWith(fnd::Value::array({"SUCCESS::调用成功"}), std::move(data)); }
+fnd::Value tradeApisSuccess(fnd::Value data) {
+    return tradeApisAnswerWith(fnd::Value::array({"SUCCESS::调用成功"}), std::move(data));
+}
 
-fnd::Value failure(const std::string& code, const std::string& message) {
-    return answerWith(fnd::Value::array({code + "::" + message}), fnd::Value::dictionary());
+fnd::Value tradeApisFailure(const std::string& code, const std::string& message) {
+    return tradeApisAnswerWith(fnd::Value::array({code + "::" + message}), fnd::Value::dictionary());
 }
 
 // The same form always makes the same order.
@@ -37,25 +39,26 @@ fnd::Value madeOrder(const std::string& orderKey, bool securityPay, const std::s
 fnd::Value buildOrder(const fnd::Value& fixture, const fnd::Value& data) {
     const bool oldFormat = data["buyNow"].stringValue() == "true" &&
                            data["itemId"].stringValue() == fixture["oldFormatItemId"].stringValue();
-    return success(fixture[oldFormat ? "oldFormat" : "data"]);
+    return tradeApisSuccess(fixture[oldFormat ? "oldFormat" : "data"]);
 }
 
 fnd::Value createOrder(const fnd::Value& fixture, const fnd::Value& data) {
     const std::string orderKey = orderKeyFor(data);
     if (data["slowOrder"].stringValue() == "true") {
-        return answerWith(fnd::Value::array({std::string("FAIL_BIZ_") + kOrderBeingMadeCode + "::订单正在创建中",
-                                             std::string(kOrderBeingMadeCode) + "::" + kOrderBeingMadeCode}),
-                          fnd::Value::dictionary({{"time", "1.5"}, {"orderKey", orderKey}}));
+        return tradeApisAnswerWith(
+            fnd::Value::array({std::string("FAIL_BIZ_") + kOrderBeingMadeCode + "::订单正在创建中",
+                               std::string(kOrderBeingMadeCode) + "::" + kOrderBeingMadeCode}),
+            fnd::Value::dictionary({{"time", "1.5"}, {"orderKey", orderKey}}));
     }
     const std::string helpPayUrl = data.contains("helpPay") ? fixture["helpPayUrl"].stringValue() : std::string();
-    return success(madeOrder(orderKey, data.contains("securityPay"), helpPayUrl));
+    return tradeApisSuccess(madeOrder(orderKey, data.contains("securityPay"), helpPayUrl));
 }
 
 fnd::Value obtainOrder(const fnd::Value& data) {
     const std::string orderKey = data["orderKey"].stringValue();
     if (orderKey.rfind(kOrderKeyPrefix, 0) != 0 || orderKey.size() < std::string(kOrderKeyPrefix).size() + 8)
-        return failure("ORDER_NOT_FOUND", "订单不存在");
-    return success(madeOrder(orderKey, false, {}));
+        return tradeApisFailure("ORDER_NOT_FOUND", "订单不存在");
+    return tradeApisSuccess(madeOrder(orderKey, false, {}));
 }
 
 fnd::Value queryTradeBuy(const fnd::Value& fixture, const fnd::Value& data) {
@@ -64,7 +67,7 @@ fnd::Value queryTradeBuy(const fnd::Value& fixture, const fnd::Value& data) {
         if (data.contains(name))
             answer.set(name, data[name]);
     }
-    return success(answer);
+    return tradeApisSuccess(answer);
 }
 
 }  // namespace

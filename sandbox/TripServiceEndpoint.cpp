@@ -21,7 +21,7 @@
 namespace zm::sandbox {
 namespace {
 
-constexpr double kDay = 86400.0;
+constexpr double kTripServiceEndpointDay = 86400.0;
 
 // What the service keeps for one account while the sandbox runs.
 struct AccountState {
@@ -37,12 +37,12 @@ struct TripState {
     std::map<std::string, AccountState> accounts;  // by gateway session id
 };
 
-struct Call {
+struct TripServiceEndpointCall {
     fnd::Dictionary parameters;
     const SandboxAccount* account = nullptr;
 };
 
-fnd::Value answer(std::string status, fnd::Value results = {}) {
+fnd::Value tripServiceEndpointAnswer(std::string status, fnd::Value results = {}) {
     fnd::Value body;
     body.set("status", std::move(status));
     if (!results.isNull())
@@ -51,7 +51,7 @@ fnd::Value answer(std::string status, fnd::Value results = {}) {
 }
 
 fnd::Value unknownError(std::string code) {
-    fnd::Value body = answer("unknown_error");
+    fnd::Value body = tripServiceEndpointAnswer("unknown_error");
     body.set("error_code", std::move(code));
     return body;
 }
@@ -79,7 +79,7 @@ class TripService {
             response.status = 400;
             return;
         }
-        Call call;
+        TripServiceEndpointCall call;
         for (auto& item : *items)
             call.parameters.set(item.name, std::move(item.value));
         respond(response, handle(path, request.method, call));
@@ -99,18 +99,19 @@ class TripService {
         response.set_content(fnd::Json::write(*body), "application/json; charset=utf-8");
     }
 
-    std::optional<fnd::Value> handle(const std::string& path, const std::string& method, Call& call) {
+    std::optional<fnd::Value> handle(const std::string& path, const std::string& method,
+                                     TripServiceEndpointCall& call) {
         const auto* route = findRoute(path, method);
         if (!route)
             return std::nullopt;
         if (text(call.parameters, "app_key") != m_appKey)
             return unknownError("isp.remote-service-error:INVALID_APPKEY");
         if (text(call.parameters, "digest") != serviceRequestDigest(call.parameters, m_secret))
-            return answer("digest_validate_fail");
+            return tripServiceEndpointAnswer("digest_validate_fail");
         if (route->needsAccount) {
             call.account = m_config.accountWithSid(text(call.parameters, "token"));
             if (!call.account || text(call.parameters, "token").empty())
-                return answer("unauthorized_user");
+                return tripServiceEndpointAnswer("unauthorized_user");
         }
         return route->handler(*this, call);
     }
@@ -119,25 +120,34 @@ class TripService {
         const char* path;
         const char* method;
         bool needsAccount;
-        std::function<fnd::Value(TripService&, Call&)> handler;
+        std::function<fnd::Value(TripService&, TripServiceEndpointCall&)> handler;
     };
 
     static const Route* findRoute(const std::string& path, const std::string& method) {
         static const std::vector<Route> routes = {
             {"ticket/search", "GET", false, &TripService::search},
-            {"ticket/search/discount", "GET", false, [](TripService& s, Call&) { return s.fixture("more_tickets"); }},
-            {"ticket/search/agent", "GET", false, [](TripService& s, Call&) { return s.fixture("more_tickets"); }},
-            {"ticket/detail", "GET", false, [](TripService& s, Call&) { return s.fixture("ticket_detail"); }},
-            {"ticket/tuigaiqian", "GET", false, [](TripService& s, Call&) { return s.fixture("tuigaiqian"); }},
-            {"ticket/cabin/check", "GET", false, [](TripService& s, Call&) { return s.fixture("cabin_check"); }},
+            {"ticket/search/discount", "GET", false,
+             [](TripService& s, TripServiceEndpointCall&) { return s.fixture("more_tickets"); }},
+            {"ticket/search/agent", "GET", false,
+             [](TripService& s, TripServiceEndpointCall&) { return s.fixture("more_tickets"); }},
+            {"ticket/detail", "GET", false,
+             [](TripService& s, TripServiceEndpointCall&) { return s.fixture("ticket_detail"); }},
+            {"ticket/tuigaiqian", "GET", false,
+             [](TripService& s, TripServiceEndpointCall&) { return s.fixture("tuigaiqian"); }},
+            {"ticket/cabin/check", "GET", false,
+             [](TripService& s, TripServiceEndpointCall&) { return s.fixture("cabin_check"); }},
             {"ticket/onsale/price_calendar", "GET", false, &TripService::priceCalendar},
             {"ticket/onsale/flights_by_city", "GET", false, &TripService::onSale},
             {"ticket/onsale/flights", "GET", false, &TripService::onSale},
-            {"captcha", "GET", false, [](TripService& s, Call&) { return s.fixture("captcha"); }},
+            {"captcha", "GET", false,
+             [](TripService& s, TripServiceEndpointCall&) { return s.fixture("captcha"); }},
             {"ticket/submit_order", "POST", true, &TripService::submitOrder},
-            {"ticket/pay_order", "POST", true, [](TripService& s, Call&) { return s.fixture("pay_order"); }},
-            {"ticket/cancel_order", "POST", true, [](TripService& s, Call&) { return s.fixture("cancel_order"); }},
-            {"ticket/orders", "GET", true, [](TripService& s, Call&) { return s.fixture("orders"); }},
+            {"ticket/pay_order", "POST", true,
+             [](TripService& s, TripServiceEndpointCall&) { return s.fixture("pay_order"); }},
+            {"ticket/cancel_order", "POST", true,
+             [](TripService& s, TripServiceEndpointCall&) { return s.fixture("cancel_order"); }},
+            {"ticket/orders", "GET", true,
+             [](TripService& s, TripServiceEndpointCall&) { return s.fixture("orders"); }},
             {"ticket/passengers", "GET", true, &TripService::passengers},
             {"ticket/add_passenger", "POST", true, &TripService::addPassenger},
             {"ticket/delete_passenger", "POST", true, &TripService::deletePassenger},
@@ -156,7 +166,7 @@ class TripService {
     std::string day(int days) const {
         fnd::DateFormatter formatter("yyyy-MM-dd", fnd::Locale("en_US_POSIX"),
                                      fnd::TimeZone::timeZoneWithName("Asia/Shanghai").value_or(fnd::TimeZone::utc()));
-        return formatter.stringFromDate(fnd::Date(m_config.now() + days * kDay));
+        return formatter.stringFromDate(fnd::Date(m_config.now() + days * kTripServiceEndpointDay));
     }
 
     // Replaces "{{DATE}}" by the date asked for (tomorrow by default) and "{{D+n}}" by the day n days on.
@@ -192,11 +202,11 @@ class TripService {
     fnd::Value fixture(std::string_view name, const std::string& date = {}) const {
         auto value = m_config.fixture("trip", name);
         if (!value)
-            return answer("zero_results");
+            return tripServiceEndpointAnswer("zero_results");
         return withDates(*value, date.empty() ? day(1) : date);
     }
 
-    AccountState& state(const Call& call) {
+    AccountState& state(const TripServiceEndpointCall& call) {
         AccountState& account = m_state.accounts[call.account->sid];
         if (!account.seeded) {
             account.seeded = true;
@@ -205,7 +215,7 @@ class TripService {
         return account;
     }
 
-    fnd::Value search(Call& call) {
+    fnd::Value search(TripServiceEndpointCall& call) {
         const std::string from = text(call.parameters, "depart_city_code");
         const std::string to = text(call.parameters, "arrive_city_code");
         if (!isCityCode(from) || !isCityCode(to) || from == to)
@@ -213,7 +223,7 @@ class TripService {
         return fixture("search", text(call.parameters, "depart_dates"));
     }
 
-    fnd::Value priceCalendar(Call& call) {
+    fnd::Value priceCalendar(TripServiceEndpointCall& call) {
         const fnd::Value prices = fixture("price_calendar")["prices"];
         const std::int64_t days = call.parameters.contains("day_number") ? call.parameters["day_number"].asInt().value_or(30)
                                                                          : 30;
@@ -228,17 +238,17 @@ class TripService {
         }
         fnd::Value results;
         results.set("thirty_day_flights", std::move(list));
-        return answer("ok", std::move(results));
+        return tripServiceEndpointAnswer("ok", std::move(results));
     }
 
-    fnd::Value onSale(Call& call) {
+    fnd::Value onSale(TripServiceEndpointCall& call) {
         const std::string from = text(call.parameters, "depart_city_code");
         if (!from.empty() && !isCityCode(from))
             return unknownError("isv.invalid-parameter:CITY_CODE");
         return fixture("onsale_flights");
     }
 
-    fnd::Value submitOrder(Call& call) {
+    fnd::Value submitOrder(TripServiceEndpointCall& call) {
         const fnd::Value order = fixture("submit_order");
         if (text(call.parameters, "depart_flight_id") == order["soldOutFlightId"].asString().value_or(""))
             return unknownError("isp.remote-service-error:TICKET_NOT_ENOUGH");
@@ -252,14 +262,14 @@ class TripService {
         return order["answer"];
     }
 
-    fnd::Value passengers(Call& call) {
+    fnd::Value passengers(TripServiceEndpointCall& call) {
         std::lock_guard lock(m_state.mutex);
         fnd::Value results;
         results.set("passengers", state(call).passengers);
-        return answer("ok", std::move(results));
+        return tripServiceEndpointAnswer("ok", std::move(results));
     }
 
-    fnd::Value addPassenger(Call& call) {
+    fnd::Value addPassenger(TripServiceEndpointCall& call) {
         const std::string certificate = text(call.parameters, "certificate_id");
         if (text(call.parameters, "name").empty() || certificate.empty())
             return unknownError("isv.invalid-parameter");
@@ -279,7 +289,7 @@ class TripService {
         account.passengers.push_back(std::move(passenger));
         fnd::Value results;
         results.set("id", id);
-        return answer("ok", std::move(results));
+        return tripServiceEndpointAnswer("ok", std::move(results));
     }
 
     static bool removeById(fnd::Array& list, const std::string& id) {
@@ -288,22 +298,24 @@ class TripService {
         return list.size() != before;
     }
 
-    fnd::Value deletePassenger(Call& call) {
+    fnd::Value deletePassenger(TripServiceEndpointCall& call) {
         std::lock_guard lock(m_state.mutex);
-        return removeById(state(call).passengers, text(call.parameters, "id")) ? answer("ok") : answer("not_exist_id");
+        return removeById(state(call).passengers, text(call.parameters, "id"))
+                   ? tripServiceEndpointAnswer("ok")
+                   : tripServiceEndpointAnswer("not_exist_id");
     }
 
-    fnd::Value routes(Call& call) {
+    fnd::Value routes(TripServiceEndpointCall& call) {
         std::lock_guard lock(m_state.mutex);
         const fnd::Array& list = state(call).routes;
         if (list.empty())
-            return answer("zero_results");
+            return tripServiceEndpointAnswer("zero_results");
         fnd::Value results;
         results.set("airlines", list);
-        return answer("ok", std::move(results));
+        return tripServiceEndpointAnswer("ok", std::move(results));
     }
 
-    fnd::Value createRoute(Call& call) {
+    fnd::Value createRoute(TripServiceEndpointCall& call) {
         const std::string from = text(call.parameters, "depart_city_code");
         const std::string to = text(call.parameters, "arrive_city_code");
         if (!isCityCode(from) || !isCityCode(to))
@@ -321,12 +333,14 @@ class TripService {
         account.routes.push_back(std::move(route));
         fnd::Value results;
         results.set("id", id);
-        return answer("ok", std::move(results));
+        return tripServiceEndpointAnswer("ok", std::move(results));
     }
 
-    fnd::Value removeRoute(Call& call) {
+    fnd::Value removeRoute(TripServiceEndpointCall& call) {
         std::lock_guard lock(m_state.mutex);
-        return removeById(state(call).routes, text(call.parameters, "id")) ? answer("ok") : answer("not_exist_id");
+        return removeById(state(call).routes, text(call.parameters, "id"))
+                   ? tripServiceEndpointAnswer("ok")
+                   : tripServiceEndpointAnswer("not_exist_id");
     }
 
     ServiceConfig m_config;

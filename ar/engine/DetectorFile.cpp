@@ -11,22 +11,23 @@ namespace zm::ar {
 
 namespace {
 
-constexpr const char* kDomain = "ar.detectorfile";
+constexpr const char* kDetectorFileDomain = "ar.detectorfile";
 constexpr int32_t kLargestPatchSize = 256;
-constexpr fnd::Logger kLog{"ar.detector"};
+constexpr fnd::Logger kDetectorFileLog{"ar.detector"};
 
 // The header values of a detector file read or written (a diagnostic, no part of the format).
 void logHeader(const char* action, const std::filesystem::path& path, const std::array<float, 4>& u,
                const std::array<float, 4>& v, int32_t patchSize, int32_t yapeRadius, int32_t octaves,
                size_t modelPoints, const FernsClassifier& c) {
-    kLog.debug("%s %s: region (%g, %g)-(%g, %g), patchSize %d, yapeRadius %d, octaves %d, model points %d, "
-               "classes %d, ferns %d, tests %d, bufferSize %d",
-               action, path.string(), u[0], v[0], u[2], v[2], patchSize, yapeRadius, octaves, modelPoints,
-               c.numberOfClasses, c.numberOfFerns, c.numberOfTestsPerFern, c.bufferSize);
+    kDetectorFileLog.debug(
+        "%s %s: region (%g, %g)-(%g, %g), patchSize %d, yapeRadius %d, octaves %d, model points %d, "
+        "classes %d, ferns %d, tests %d, bufferSize %d",
+        action, path.string(), u[0], v[0], u[2], v[2], patchSize, yapeRadius, octaves, modelPoints,
+        c.numberOfClasses, c.numberOfFerns, c.numberOfTestsPerFern, c.bufferSize);
 }
 
 fnd::Error formatError(std::string message) {
-    return fnd::makeError(kDomain, 1, std::move(message));
+    return fnd::makeError(kDetectorFileDomain, 1, std::move(message));
 }
 
 // Reads little-endian values; after the first short read every value is 0 and ok() stays false.

@@ -10,7 +10,7 @@ namespace zm::ar {
 
 namespace {
 
-constexpr fnd::Logger kLog{"ar.detector"};
+constexpr fnd::Logger kPlanarDetectorLog{"ar.detector"};
 
 // exp() of a class score, kept inside the float range.
 float matchProbability(float classScore) {
@@ -25,7 +25,7 @@ std::unique_ptr<PlanarDetector> plaCreate(std::shared_ptr<ARRandom> random) {
     d->generator = arAffineCreate(*d->random);
     d->keypointDetector = yapeCreate();
     d->estimator = homoCreate();
-    kLog.debug("plaCreate: keypoint limit %d", d->keyPointLimit);
+    kPlanarDetectorLog.debug("plaCreate: keypoint limit %d", d->keyPointLimit);
     return d;
 }
 

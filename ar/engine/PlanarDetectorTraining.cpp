@@ -13,9 +13,9 @@ namespace zm::ar {
 
 namespace {
 
-constexpr fnd::Logger kLog{"ar.detector"};
+constexpr fnd::Logger kPlanarDetectorTrainingLog{"ar.detector"};
 constexpr int32_t kCandidateCapacity = 2000;
-constexpr int32_t kLargestPatchSize = 256;
+constexpr int32_t kPlanarDetectorTrainingLargestPatchSize = 256;
 
 fnd::Status trainingError(std::string message) {
     return fnd::makeError("ar.detector", 1, std::move(message));
@@ -28,7 +28,7 @@ fnd::Status checkParameters(const ARImage& pattern, const PlanarTrainingParamete
     if (p.modelPoints <= 0 || p.selectionViews <= 0 || p.trainingViews < 0) {
         return trainingError("model points and views must be positive");
     }
-    if (p.patchSize < 2 || p.patchSize > kLargestPatchSize)
+    if (p.patchSize < 2 || p.patchSize > kPlanarDetectorTrainingLargestPatchSize)
         return trainingError("patch size out of range");
     if (!pyrTypeHasDetectionLevel(p.yapeRadius))
         return trainingError("keypoint radius is not a detection pyramid type");
@@ -61,7 +61,8 @@ fnd::Status plaLearnPattern(PlanarDetector& d, const ARImage& pattern, const Pla
     d.pyramid = pyrCreate(d.yapeRadius, d.patchSize, d.numberOfOctaves, 0);
     plaDetectMostStableModelPoints(d, p.modelPoints, p.selectionViews, p.minimumFraction);
     for (const KeyPoint& m : d.modelPoints)
-        kLog.debug("model point %d: (%g, %g) scale %g score %g", m.index, m.u, m.v, m.scale, m.score);
+        kPlanarDetectorTrainingLog.debug("model point %d: (%g, %g) scale %g score %g", m.index, m.u, m.v,
+                                         m.scale, m.score);
 
     const int32_t half = d.patchSize / 2;
     d.classifier = createFernsClassifier(p.modelPoints, p.numberOfFerns, p.numberOfTestsPerFern, -half, half,

@@ -9,7 +9,7 @@ namespace zm::ar {
 
 namespace {
 
-constexpr fnd::Logger kLog{"ar.engine"};
+constexpr fnd::Logger kQVAREngineLog{"ar.engine"};
 
 } // namespace
 
@@ -18,19 +18,19 @@ QVAREngine::QVAREngine(std::shared_ptr<ARRandom> random, std::filesystem::path d
           std::make_unique<ARPatternDetector>(std::move(random), std::move(documentsFolder))) {}
 
 QVAREngine::~QVAREngine() {
-    kLog.debug("QVAREngine dealloc");
+    kQVAREngineLog.debug("QVAREngine dealloc");
 }
 
 uint16_t QVAREngine::loadPatternFromSrcPath(const std::string& path) {
-    kLog.debug("loadPatternFromSrcPath: %s", path);
+    kQVAREngineLog.debug("loadPatternFromSrcPath: %s", path);
     return m_arPatternDetector->unpackZFileFromSrcPath(path);
 }
 
 uint16_t QVAREngine::initBufferWithAVInput(const media::FrameSource& input) {
-    kLog.debug("initBufferWithAVInput");
+    kQVAREngineLog.debug("initBufferWithAVInput");
     const std::optional<media::FrameSize> size = input.videoDimensions();
     if (!size || size->width <= 0 || size->height <= 0) {
-        kLog.warning("initBufferWithAVInput: the input has no video (result 1)");
+        kQVAREngineLog.warning("initBufferWithAVInput: the input has no video (result 1)");
         return 1;
     }
     if (!m_currentFrameBuffer)
@@ -38,7 +38,8 @@ uint16_t QVAREngine::initBufferWithAVInput(const media::FrameSource& input) {
     if (!m_grayImg)
         m_grayImg = arImageCreate(size->width, size->height, 0, 1);
     if (!m_currentFrameBuffer || !m_grayImg) {
-        kLog.warning("initBufferWithAVInput: no frame buffers for %dx%d (result 1)", size->width, size->height);
+        kQVAREngineLog.warning("initBufferWithAVInput: no frame buffers for %dx%d (result 1)", size->width,
+                               size->height);
         return 1;
     }
     m_currentFrameBuffer->colourOrder = kARColourOrderAlphaFirst;

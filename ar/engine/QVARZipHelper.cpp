@@ -11,7 +11,7 @@ namespace zm::ar {
 
 namespace {
 
-constexpr fnd::Logger kLog{"ar.zip"};
+constexpr fnd::Logger kQVARZipHelperLog{"ar.zip"};
 
 } // namespace
 
@@ -30,12 +30,13 @@ bool QVARZipHelper::unpackZipFromSrcPath(const std::string& path, bool cancelAll
             failure = written.error().describe();
         }
         if (!failure.empty())
-            kLog.warning("%s: could not write entry %s: %s", path, fnd::zipPrintableName(entry.name), failure);
+            kQVARZipHelperLog.warning("%s: could not write entry %s: %s", path,
+                                      fnd::zipPrintableName(entry.name), failure);
         cancelled = !failure.empty() && cancelAllIfFailed;
         return !cancelled;
     });
     if (!status)
-        kLog.warning("%s: %s", path, status.error().describe());
+        kQVARZipHelperLog.warning("%s: %s", path, status.error().describe());
     return status && !cancelled;
 }
 

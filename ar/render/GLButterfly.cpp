@@ -8,7 +8,7 @@
 namespace zm::ar {
 namespace {
 
-constexpr fnd::Logger kLog{"ar.render"};
+constexpr fnd::Logger kGLButterflyLog{"ar.render"};
 
 constexpr Vertex vertex(float x, float y, float u, float v) {
     return Vertex{x, y, 0, 0, 0, 1, u, v, 0};
@@ -32,11 +32,11 @@ GLButterfly::GLButterfly(unsigned objectId) : m_objectId(objectId) {
     m_animation->setEnabled(true);
     m_animation->initializeAnimation(m_vertices.data(), m_vertices.size());
     m_modelMatrix = modelMatrixFor(m_position, m_heading);
-    kLog.debug("init gl butterfly with id : %d", objectId);
+    kGLButterflyLog.debug("init gl butterfly with id : %d", objectId);
 }
 
 GLButterfly::~GLButterfly() {
-    kLog.debug("DEALLOC - gl butterfly with id : %d", m_objectId);
+    kGLButterflyLog.debug("DEALLOC - gl butterfly with id : %d", m_objectId);
 }
 
 void GLButterfly::setPlacement(Vector3 position, Vector3 extra) {

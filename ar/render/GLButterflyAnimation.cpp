@@ -7,15 +7,15 @@
 namespace zm::ar {
 
 namespace {
-constexpr fnd::Logger kLog{"ar.render"};
+constexpr fnd::Logger kGLButterflyAnimationLog{"ar.render"};
 }  // namespace
 
 GLButterflyAnimation::~GLButterflyAnimation() {
-    kLog.debug("DEALLOC - gl butterfly animation");
+    kGLButterflyAnimationLog.debug("DEALLOC - gl butterfly animation");
 }
 
 void GLButterflyAnimation::initializeAnimation(const Vertex* vertices, std::size_t count) {
-    kLog.debug("ButterflyAnimation::initializeAnimation");
+    kGLButterflyAnimationLog.debug("ButterflyAnimation::initializeAnimation");
     m_angleHigh = kAngleHigh;
     m_angleLow = kAngleLow;
     m_downstroke = true;

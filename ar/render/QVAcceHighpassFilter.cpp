@@ -5,11 +5,11 @@
 namespace zm::ar {
 
 namespace {
-constexpr fnd::Logger kLog{"ar.render"};
+constexpr fnd::Logger kQVAcceHighpassFilterLog{"ar.render"};
 }  // namespace
 
 QVAcceHighpassFilter::~QVAcceHighpassFilter() {
-    kLog.debug("QVAcceHighpassFilter dealloc");
+    kQVAcceHighpassFilterLog.debug("QVAcceHighpassFilter dealloc");
 }
 
 void QVAcceHighpassFilter::injectWithRawData(const motion::Acceleration& sample) {

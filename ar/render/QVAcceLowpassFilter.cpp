@@ -5,11 +5,11 @@
 namespace zm::ar {
 
 namespace {
-constexpr fnd::Logger kLog{"ar.render"};
+constexpr fnd::Logger kQVAcceLowpassFilterLog{"ar.render"};
 }  // namespace
 
 QVAcceLowpassFilter::~QVAcceLowpassFilter() {
-    kLog.debug("QVAcceLowpassFilter dealloc");
+    kQVAcceLowpassFilterLog.debug("QVAcceLowpassFilter dealloc");
 }
 
 void QVAcceLowpassFilter::injectWithRawData(const motion::Acceleration& sample) {

@@ -13,16 +13,16 @@
 namespace zm::ar {
 namespace {
 
-constexpr fnd::Logger kLog{"ar.render"};
+constexpr fnd::Logger kQVGLViewLog{"ar.render"};
 
 constexpr unsigned kRenderbufferTarget = 0x8D41;  // the colour renderbuffer
 
 }  // namespace
 
 ui::Ref<QVGLView> QVGLView::initWithFrameAndDelegate(gfx::Rect frame, std::weak_ptr<QVGLViewDelegate> delegate) {
-    kLog.debug("initWithFrame:andDelegate:");
+    kQVGLViewLog.debug("initWithFrame:andDelegate:");
     if (delegate.expired()) {
-        kLog.error("gl view error : the engine cannot start without a delegate");
+        kQVGLViewLog.error("gl view error : the engine cannot start without a delegate");
         return nullptr;
     }
     return ui::makeRef<QVGLView>(frame, std::move(delegate));
@@ -58,7 +58,7 @@ QVGLView::~QVGLView() {
     m_srcManager.reset();
     if (m_glCxt && gfx::GLContext::currentContext() == m_glCxt)
         (void)gfx::GLContext::setCurrentContext(nullptr);
-    kLog.debug("QVGLView dealloc");
+    kQVGLViewLog.debug("QVGLView dealloc");
 }
 
 GLButterfly* QVGLView::butterflyAt(std::size_t index) const {
@@ -73,11 +73,11 @@ bool QVGLView::commonSetUp(gfx::Rect huntingFrame) {
 
     auto context = gfx::GLContext::create(gfx::GLContext::API::OpenGLES1);
     if (!context) {
-        kLog.error("gl view error : %@", context.error().message);
+        kQVGLViewLog.error("gl view error : %@", context.error().message);
         return false;
     }
     if (!gfx::GLContext::setCurrentContext(*context)) {
-        kLog.error("gl view error : the context cannot be made current");
+        kQVGLViewLog.error("gl view error : the context cannot be made current");
         return false;
     }
     m_glCxt = *context;
@@ -87,7 +87,7 @@ bool QVGLView::commonSetUp(gfx::Rect huntingFrame) {
     m_glLayer->setPixelSize(static_cast<int>(std::lround(bounds().width())),
                             static_cast<int>(std::lround(bounds().height())));
     if (!m_glCxt->renderbufferStorageFromDrawable(kRenderbufferTarget, m_glLayer))
-        kLog.error("gl view error : no renderbuffer storage from the layer");
+        kQVGLViewLog.error("gl view error : no renderbuffer storage from the layer");
     return true;
 }
 
@@ -169,20 +169,20 @@ bool QVGLView::initWithHuntingFrameARSpecialIdAndTexture(gfx::Rect huntingFrame,
 
 void QVGLView::startRendering() {
     if (!m_glCxt) {
-        kLog.error("gl view error : gl view should be initialized before rendering");
+        kQVGLViewLog.error("gl view error : gl view should be initialized before rendering");
         return;
     }
     m_motionManager = motion::MotionManager::create();
     if (m_motionManager->isGyroAvailable()) {
-        kLog.info("4 gen device, will update gyro data");
+        kQVGLViewLog.info("4 gen device, will update gyro data");
         m_motionManager->startDeviceMotionUpdates();
     } else if (m_motionManager->isAccelerometerAvailable()) {
-        kLog.info("3gs gen device, will update accelerometer data");
+        kQVGLViewLog.info("3gs gen device, will update accelerometer data");
         m_motionManager->startAccelerometerUpdates();
         m_highpass = std::make_unique<QVAcceHighpassFilter>();
         m_lowpass = std::make_unique<QVAcceLowpassFilter>();
     } else {
-        kLog.warning("sensor launched failed");
+        kQVGLViewLog.warning("sensor launched failed");
     }
     m_capturableIdx = -1;
     m_history_acce_z = 0;
@@ -194,7 +194,7 @@ void QVGLView::startRendering() {
 
 void QVGLView::stopRendering() {
     if (!m_glCxt) {
-        kLog.warning("gl view error : gl view is not rendering");
+        kQVGLViewLog.warning("gl view error : gl view is not rendering");
         return;
     }
     if (m_motionManager && m_motionManager->isDeviceMotionActive()) {
@@ -319,7 +319,7 @@ void QVGLView::renderFrame(gfx::DisplayLink* link) {
 }
 
 void QVGLView::fluvane() {
-    kLog.debug("fluvane");
+    kQVGLViewLog.debug("fluvane");
     if (m_capturableIdx < 0 || static_cast<unsigned>(m_capturableIdx) >= m_butterflyCount)
         return;
     const unsigned butterflyId = m_glButterflies[static_cast<std::size_t>(m_capturableIdx)]->objectId();

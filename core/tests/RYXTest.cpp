@@ -11,7 +11,7 @@ namespace {
 using namespace coretest;
 using zm::RYX;
 
-constexpr const char* kGateway = "/rest/api3.do";
+constexpr const char* kRYXGateway = "/rest/api3.do";
 
 class RYXTest : public ApiTest {
 protected:
@@ -22,8 +22,8 @@ protected:
     // A gateway answer whose "t" is that many seconds past the test epoch, in milliseconds.
     void answerTimeAhead(double seconds, bool asText) {
         const std::string t = std::to_string(static_cast<long long>((zmtest::kTestEpoch + seconds) * 1000));
-        server.route(kGateway, {.body = R"({"ret": ["SUCCESS::调用成功"], "data": {"t": )" +
-                                        (asText ? "\"" + t + "\"" : t) + "}}"});
+        server.route(kRYXGateway, {.body = R"({"ret": ["SUCCESS::调用成功"], "data": {"t": )" +
+                                           (asText ? "\"" + t + "\"" : t) + "}}"});
     }
     bool waitForOffset(double offset) {
         return runUntil([&] { return RYX::serverTimeOffset() == offset; });

@@ -10,7 +10,7 @@ namespace {
 
 using zm::ZMSDKActionModel;
 using zm::ZMSDKRequestModel;
-using Log = std::shared_ptr<std::vector<std::string>>;
+using ZMSDKRequestModelLog = std::shared_ptr<std::vector<std::string>>;
 
 // A paging list model: 20 entries a page; the answer's "total_results" is the total.
 class TestListModel : public ZMSDKActionModel {
@@ -44,18 +44,18 @@ protected:
 
 class RecordingModelDelegate : public ui::ModelDelegate {
 public:
-    explicit RecordingModelDelegate(Log log) : m_log(std::move(log)) {}
-    void modelDidStartLoad(ui::Model&) override { m_log->push_back("modelDidStartLoad"); }
-    void modelDidFinishLoad(ui::Model&) override { m_log->push_back("modelDidFinishLoad"); }
-    void modelDidFailLoadWithError(ui::Model&, const ui::ModelError& error) override {
-        m_log->push_back("modelDidFailLoadWithError");
-        lastError = error;
+  explicit RecordingModelDelegate(ZMSDKRequestModelLog log) : m_log(std::move(log)) {}
+  void modelDidStartLoad(ui::Model&) override { m_log->push_back("modelDidStartLoad"); }
+  void modelDidFinishLoad(ui::Model&) override { m_log->push_back("modelDidFinishLoad"); }
+  void modelDidFailLoadWithError(ui::Model&, const ui::ModelError& error) override {
+      m_log->push_back("modelDidFailLoadWithError");
+      lastError = error;
     }
     void modelDidCancelLoad(ui::Model&) override { m_log->push_back("modelDidCancelLoad"); }
     ui::ModelError lastError;
 
 private:
-    Log m_log;
+  ZMSDKRequestModelLog m_log;
 };
 
 // An action delegate that answers only some of the action selectors.
@@ -69,7 +69,7 @@ public:
             .method("failed:", &RecordingActionDelegate::failed)
             .method("cancelled:", &RecordingActionDelegate::cancelled);
     }
-    Log log;
+    ZMSDKRequestModelLog log;
 };
 
 class ZMSDKRequestModelTest : public coretest::ApiTest {
@@ -99,7 +99,7 @@ protected:
     }
 
     zmtest::TestHttpServer server;
-    Log log = std::make_shared<std::vector<std::string>>();
+    ZMSDKRequestModelLog log = std::make_shared<std::vector<std::string>>();
     rt::Ref<TestListModel> model;
     std::shared_ptr<RecordingModelDelegate> delegate;
     rt::Ref<RecordingActionDelegate> action;

@@ -17,7 +17,7 @@
 
 namespace {
 
-using Log = std::shared_ptr<std::vector<std::string>>;
+using ZMURLRequestModelLog = std::shared_ptr<std::vector<std::string>>;
 
 // An action model configured from a dictionary: it loads its "url" and keeps the answer's text.
 class ListActionModel : public zm::ZMActionModel {
@@ -51,18 +51,18 @@ protected:
 
 class RecordingDelegate : public ui::ModelDelegate {
 public:
-    explicit RecordingDelegate(Log log) : m_log(std::move(log)) {}
-    void modelDidStartLoad(ui::Model&) override { m_log->push_back("modelDidStartLoad"); }
-    void modelDidFinishLoad(ui::Model&) override { m_log->push_back("modelDidFinishLoad"); }
-    void modelDidFailLoadWithError(ui::Model&, const ui::ModelError& error) override {
-        m_log->push_back("modelDidFailLoadWithError");
-        lastError = error.error;
+  explicit RecordingDelegate(ZMURLRequestModelLog log) : m_log(std::move(log)) {}
+  void modelDidStartLoad(ui::Model&) override { m_log->push_back("modelDidStartLoad"); }
+  void modelDidFinishLoad(ui::Model&) override { m_log->push_back("modelDidFinishLoad"); }
+  void modelDidFailLoadWithError(ui::Model&, const ui::ModelError& error) override {
+      m_log->push_back("modelDidFailLoadWithError");
+      lastError = error.error;
     }
     void modelDidCancelLoad(ui::Model&) override { m_log->push_back("modelDidCancelLoad"); }
     fnd::Error lastError;
 
 private:
-    Log m_log;
+  ZMURLRequestModelLog m_log;
 };
 
 // An action delegate that answers every action selector, to show that this model performs none.
@@ -95,7 +95,7 @@ protected:
     }
 
     zmtest::TestHttpServer server;
-    Log log = std::make_shared<std::vector<std::string>>();
+    ZMURLRequestModelLog log = std::make_shared<std::vector<std::string>>();
     rt::Ref<ListActionModel> model;
     std::shared_ptr<RecordingDelegate> delegate;
     rt::Ref<ActionTarget> target;

@@ -16,7 +16,7 @@ namespace {
 
 using coretest::TrackTest;
 using zm::ZMUserTrack;
-using Lines = std::vector<std::string>;
+using ZMUserTrackUploadLines = std::vector<std::string>;
 
 class UploadTest : public TrackTest {
 protected:
@@ -49,8 +49,9 @@ TEST_F(UploadTest, AnAcceptedPackageIsConfirmedAndLeavesTheStore) {
         if (part.name == "resources")
             binary = part.contentType == "application/octet-stream";
     EXPECT_TRUE(binary);
-    EXPECT_EQ(withoutTimes(uploadedRecords()), (Lines{"SYSTEM||20001||a0||-||-||dep=1", "SYSTEM||20001||a1||-||-||dep=2",
-                                                      "SYSTEM||20001||a2||-||-||dep=3"}));
+    EXPECT_EQ(withoutTimes(uploadedRecords()),
+              (ZMUserTrackUploadLines{"SYSTEM||20001||a0||-||-||dep=1", "SYSTEM||20001||a1||-||-||dep=2",
+                                      "SYSTEM||20001||a2||-||-||dep=3"}));
     EXPECT_TRUE(storedRecords().empty());
     uploadAndWait();  // nothing left: no request
     EXPECT_EQ(m_gateway.requestCount(), 1u);
@@ -82,7 +83,7 @@ TEST_F(UploadTest, AFailureKeepsThePackageUnchangedAndAFailRefusalDropsIt) {
 
     answerUploads(coretest::kUploadRefused);
     uploadAndWait();
-    EXPECT_EQ(withoutTimes(storedRecords()), Lines{"SYSTEM||20001||b0||-||-||dep=3"});
+    EXPECT_EQ(withoutTimes(storedRecords()), ZMUserTrackUploadLines{"SYSTEM||20001||b0||-||-||dep=3"});
 }
 
 TEST_F(UploadTest, EnoughPendingDataStartsAnUploadByItself) {
@@ -111,8 +112,9 @@ TEST_F(UploadTest, ASecondAccountUploadsTheFirstAccountsRecordsBeforeItsLogin) {
     const auto blocks = uploadedBlocks();
     ASSERT_EQ(blocks.size(), 1u);
     EXPECT_NE(blocks[0].systemInformation.find("||first||"), std::string::npos);
-    EXPECT_EQ(withoutTimes(blocks[0].records), (Lines{"-||1007||-||first||-||dep=1", "SYSTEM||20001||x0||-||-||dep=2"}));
-    EXPECT_EQ(withoutTimes(storedRecords()), Lines{"-||1007||-||second||-||dep=3"});
+    EXPECT_EQ(withoutTimes(blocks[0].records),
+              (ZMUserTrackUploadLines{"-||1007||-||first||-||dep=1", "SYSTEM||20001||x0||-||-||dep=2"}));
+    EXPECT_EQ(withoutTimes(storedRecords()), ZMUserTrackUploadLines{"-||1007||-||second||-||dep=3"});
 }
 
 TEST_F(UploadTest, ResignUploadWaitsOnABackgroundThreadWhileTheMainThreadKeepsRecording) {
@@ -132,8 +134,8 @@ TEST_F(UploadTest, ResignUploadWaitsOnABackgroundThreadWhileTheMainThreadKeepsRe
     ZMUserTrack::shutdown();
     ZMUserTrack::initialize();
 
-    Lines everything = withoutTimes(uploadedRecords());
-    const Lines rest = withoutTimes(storedRecords());
+    ZMUserTrackUploadLines everything = withoutTimes(uploadedRecords());
+    const ZMUserTrackUploadLines rest = withoutTimes(storedRecords());
     everything.insert(everything.end(), rest.begin(), rest.end());
     ASSERT_EQ(everything.size(), 221u);
     for (std::size_t i = 0; i < everything.size(); ++i)

@@ -12,7 +12,7 @@ namespace zm::lottery {
 
 namespace {
 
-double dateOf(const std::string& text) {
+double issuePickerJXSSCDateOf(const std::string& text) {
     auto date = reading::serviceDate(text);
     return date ? date->timeIntervalSince1970() : 0;
 }
@@ -20,7 +20,7 @@ double dateOf(const std::string& text) {
 // The moment of the given clock time on the device-time-zone day of `when`.
 double onDayOf(double when, const char* clockTime) {
     fnd::DateFormatter day("yyyy-MM-dd");
-    return dateOf(day.stringFromDate(fnd::Date(when)) + " " + clockTime);
+    return issuePickerJXSSCDateOf(day.stringFromDate(fnd::Date(when)) + " " + clockTime);
 }
 
 int hourOf(double when) { return std::atoi(fnd::DateFormatter("HH").stringFromDate(fnd::Date(when)).c_str()); }
@@ -115,7 +115,7 @@ void issuePickerJXSSC::applyIssue(const Ref<IssueInfo>& issue) {
     CPIssuePickerManager::sharedIssueManager().writeIssue(issue, lotterytype::kJXSSC);
     m_isNeedCorrect = false;
 
-    const double server = issue->serverTime.empty() ? fnd::now() : dateOf(issue->serverTime);
+    const double server = issue->serverTime.empty() ? fnd::now() : issuePickerJXSSCDateOf(issue->serverTime);
     m_mistiming = static_cast<int>(std::floor(server - fnd::now()));
     m_stopTime = onDayOf(server, "23:15:00");
     m_preSaleTime = onDayOf(server + 86400, "00:05:00");
@@ -130,13 +130,14 @@ void issuePickerJXSSC::applyIssue(const Ref<IssueInfo>& issue) {
         m_isOpen = true;
         m_isPostPresaleTime = isFirstIssue(issue->issueName);
         if (m_isPostPresaleTime) m_isPostStopTime = false;
-        const long long z = static_cast<long long>(std::floor(dateOf(issue->lastBuyTime) - server));
+        const long long z =
+            static_cast<long long>(std::floor(issuePickerJXSSCDateOf(issue->lastBuyTime) - server));
         const bool first = !m_isHadPickIssue;
         m_isHadPickIssue = true;
         const long long provisional = first ? 390 : 420;
         if (z >= 600) {
             if (m_isPostPresaleTime) {
-                m_targetTime = dateOf(issue->lastBuyTime);
+                m_targetTime = issuePickerJXSSCDateOf(issue->lastBuyTime);
             } else {
                 m_isNeedCorrect = true;
                 m_targetTime = curServerDate() + double(provisional);

@@ -16,7 +16,9 @@ namespace {
 
 std::string keychainService() { return fnd::Settings::shared().stringValue("lottery.userKeychainService"); }
 
-fnd::UserDefaults& defaults() { return fnd::UserDefaults::standardUserDefaults(); }
+fnd::UserDefaults& lotteryUserDefaults() {
+    return fnd::UserDefaults::standardUserDefaults();
+}
 
 std::string kept(const char* account) {
     auto keychain = sec::Keychain::defaultKeychain();
@@ -56,7 +58,7 @@ void ZMLoginUser::setUserName(std::string value) {
 
 void ZMLoginUser::setUserId(int value) {
     m_userId = value;
-    defaults().setIntegerForKey(value, kUserIdKey);
+    lotteryUserDefaults().setIntegerForKey(value, kUserIdKey);
 }
 
 void ZMLoginUser::setToken(std::string value) {
@@ -76,12 +78,12 @@ void ZMLoginUser::setRyxSession(std::string value) {
 
 void ZMLoginUser::setLoginTime(std::string secondsSince1970) {
     m_loginTime = std::move(secondsSince1970);
-    defaults().setObjectForKey(m_loginTime, kLoginTimeKey);
+    lotteryUserDefaults().setObjectForKey(m_loginTime, kLoginTimeKey);
 }
 
 void ZMLoginUser::setCaipiaoUserId(int value) {
     m_caipiaoUserId = value;
-    defaults().setIntegerForKey(value, kCaipiaoUserIdKey);
+    lotteryUserDefaults().setIntegerForKey(value, kCaipiaoUserIdKey);
 }
 
 void ZMLoginUser::clearUserName() {
@@ -91,7 +93,7 @@ void ZMLoginUser::clearUserName() {
 
 void ZMLoginUser::clearUserId() {
     m_userId = 0;
-    defaults().removeObjectForKey(kUserIdKey);
+    lotteryUserDefaults().removeObjectForKey(kUserIdKey);
 }
 
 void ZMLoginUser::clearToken() {
@@ -111,12 +113,12 @@ void ZMLoginUser::clearRyxSession() {
 
 void ZMLoginUser::clearLoginTime() {
     m_loginTime.clear();
-    defaults().removeObjectForKey(kLoginTimeKey);
+    lotteryUserDefaults().removeObjectForKey(kLoginTimeKey);
 }
 
 void ZMLoginUser::clearCaipiaoUserId() {
     m_caipiaoUserId = 0;
-    defaults().removeObjectForKey(kCaipiaoUserIdKey);
+    lotteryUserDefaults().removeObjectForKey(kCaipiaoUserIdKey);
 }
 
 void ZMLoginUser::setDataFromUserInfo(const UserDetail& detail) {
@@ -150,9 +152,9 @@ void ZMLoginUser::updateData() {
     m_token = kept(kTokenItem);
     m_autoToken = kept(kAutoTokenItem);
     m_ryxSession = kept(kRyxSessionItem);
-    m_userId = static_cast<int>(defaults().integerForKey(kUserIdKey));
-    m_loginTime = defaults().stringForKey(kLoginTimeKey).value_or(std::string());
-    m_caipiaoUserId = static_cast<int>(defaults().integerForKey(kCaipiaoUserIdKey));
+    m_userId = static_cast<int>(lotteryUserDefaults().integerForKey(kUserIdKey));
+    m_loginTime = lotteryUserDefaults().stringForKey(kLoginTimeKey).value_or(std::string());
+    m_caipiaoUserId = static_cast<int>(lotteryUserDefaults().integerForKey(kCaipiaoUserIdKey));
     clearUserInfo();
 }
 

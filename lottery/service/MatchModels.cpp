@@ -27,7 +27,9 @@ std::string numberText(const fnd::Value& object, std::string_view key) {
     return std::to_string(object[key].intValue());
 }
 
-float floatOf(std::string_view text) { return static_cast<float>(fnd::Value(std::string(text)).realValue()); }
+float matchModelsFloatOf(std::string_view text) {
+    return static_cast<float>(fnd::Value(std::string(text)).realValue());
+}
 
 // The fields every list shares.
 Ref<CPFootballMatch> readMatch(const fnd::Value& entry, int teamNameLength) {
@@ -60,9 +62,9 @@ void readProportion(const std::string& text, CPMatchProportion& proportion) {
     const auto parts = fnd::componentsSeparatedByString(text, ",");
     if (parts.size() != 3)
         return;
-    proportion.hostWinBp = floatOf(parts[0]);
-    proportion.deuceBp = floatOf(parts[1]);
-    proportion.vistorWinBp = floatOf(parts[2]);
+    proportion.hostWinBp = matchModelsFloatOf(parts[0]);
+    proportion.deuceBp = matchModelsFloatOf(parts[1]);
+    proportion.vistorWinBp = matchModelsFloatOf(parts[2]);
 }
 
 // The days of "matchInfoList"; days without matches are left out.
@@ -136,10 +138,11 @@ LotteryResult<std::optional<DayMatchLists>> LotteryParser::matchPareser(std::str
             const std::string multiSp = textOf(entry, "multiSp");
             const auto parts = fnd::componentsSeparatedByString(multiSp, ",");
             if (parts.size() == 4) {
-                match->concedeCount = basketball ? floatOf(multiSp.substr(0, multiSp.find(':'))) : floatOf(parts[0]);
-                proportion->hostWinSp = floatOf(parts[1]);
-                proportion->deuceSp = floatOf(parts[2]);
-                proportion->vistorWinSp = floatOf(parts[3]);
+                match->concedeCount = basketball ? matchModelsFloatOf(multiSp.substr(0, multiSp.find(':')))
+                                                 : matchModelsFloatOf(parts[0]);
+                proportion->hostWinSp = matchModelsFloatOf(parts[1]);
+                proportion->deuceSp = matchModelsFloatOf(parts[2]);
+                proportion->vistorWinSp = matchModelsFloatOf(parts[3]);
             }
             readProportion(textOf(entry, "proportion"), *proportion);
             match->matchProportion = std::move(proportion);

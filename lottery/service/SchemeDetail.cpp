@@ -20,7 +20,9 @@ bool buildingSportsBet() {
     return context && context->isPickspal();
 }
 
-float floatOf(const fnd::Value& object, std::string_view key) { return static_cast<float>(doubleOf(object, key)); }
+float schemeDetailFloatOf(const fnd::Value& object, std::string_view key) {
+    return static_cast<float>(doubleOf(object, key));
+}
 
 // Blanks removed; a two-character name spread over the column, a three-character one spaced out.
 std::string paddedTeamName(const std::string& name) {
@@ -40,10 +42,10 @@ std::string ChooseNumberOrTeamDetailReq::request_Addr() const {
 }
 
 void ChooseNumberDetailItemInfo::pareserData(const fnd::Value& e) {
-    awardFeeMoney = floatOf(e, "awardFeeMoney");
+    awardFeeMoney = schemeDetailFloatOf(e, "awardFeeMoney");
     bookFeedbackTime = textOf(e, "bookFeedbackTime");
     bookTime = textOf(e, "bookTime");
-    feeMoney = floatOf(e, "feeMoney");
+    feeMoney = schemeDetailFloatOf(e, "feeMoney");
     formatedGameType = textOf(e, "formatedGameType");
     formatedLotteryNumbers = textOf(e, "formatedLotteryNumbers");
     formatedPassType = textOf(e, "formatedPassType");
@@ -65,7 +67,7 @@ void ChooseTeamDetailItemInfo::pareserData(const fnd::Value& e) {
     matchOrder = intOf(e, "matchOrder");
     passType = textOf(e, "passType");
     result = textOf(e, "result");
-    resultSp = floatOf(e, "resultSp");
+    resultSp = schemeDetailFloatOf(e, "resultSp");
     visitTeam = textOf(e, "visitTeam");
     visitTeamScoreFull = intOf(e, "visitTeamScoreFull");
     visitTeamScoreHalf = intOf(e, "visitTeamScoreHalf");

@@ -22,10 +22,10 @@ namespace zm::msg {
 
 namespace {
 
-constexpr fnd::Logger kLog{"msg.net"};
+constexpr fnd::Logger kINetImplLog{"msg.net"};
 
 [[noreturn]] void fatalInternalError(const char* where) {
-    kLog.error("fatal: INetImpl::%s called before Start", where);
+    kINetImplLog.error("fatal: INetImpl::%s called before Start", where);
     std::abort();
 }
 
@@ -72,7 +72,7 @@ void INetImpl::Stop() {
 }
 
 void INetImpl::RegisterFd(int fd) {
-    kLog.debug("RegisterFd,fd=%d\n", fd);
+    kINetImplLog.debug("RegisterFd,fd=%d\n", fd);
     if (!m_running)
         fatalInternalError("RegisterFd");
     setnonblocking(fd);
@@ -94,13 +94,13 @@ void INetImpl::RegisterFd(int fd) {
 
 void INetImpl::deferCloseLocked(int fd) {
     m_deferredCloses[fd] = now();
-    kLog.debug("enter INetImpl::closeFd,fd=%d\n", fd);
+    kINetImplLog.debug("enter INetImpl::closeFd,fd=%d\n", fd);
 }
 
 void INetImpl::UnRegisterFd(int fd) {
     if (fd < 0)
         return;
-    kLog.debug("UnRegisterFd,fd=%d", fd);
+    kINetImplLog.debug("UnRegisterFd,fd=%d", fd);
     std::lock_guard guard(m_lock);
     deferCloseLocked(fd);
     const auto it = m_conns.find(fd);
@@ -113,7 +113,7 @@ void INetImpl::UnRegisterFd(int fd) {
 void INetImpl::clearEvent(int fd) {
     std::lock_guard guard(m_lock);
     if (m_running && m_conns.erase(fd) > 0)
-        kLog.debug("clearEvent,fd=%d\n", fd);
+        kINetImplLog.debug("clearEvent,fd=%d\n", fd);
 }
 
 bool INetImpl::setEvent(int fd, bool read, bool write) {
@@ -133,7 +133,7 @@ bool INetImpl::setEvent(int fd, bool read, bool write) {
 void INetImpl::PostMsg(std::int32_t kind, std::uint32_t cmdid, std::uint32_t seqid, const std::string& ext,
                        const std::string& body, std::uint8_t desFlag, std::uint8_t zlibFlag,
                        std::uint32_t timeoutSeconds, std::uint16_t checksum) {
-    kLog.debug("INetImp::PostMsg cmdid=0x%x,seqid=%u,cmdtype=%d\n", cmdid, seqid, kind);
+    kINetImplLog.debug("INetImp::PostMsg cmdid=0x%x,seqid=%u,cmdtype=%d\n", cmdid, seqid, kind);
     if (!m_running)
         fatalInternalError("PostMsg");
     std::lock_guard guard(m_lock);
@@ -183,7 +183,7 @@ void INetImpl::SaveRspMsg(std::int32_t kind, std::uint32_t cmdid, std::uint32_t 
     message->zlibFlag = zlibFlag ? 1 : 0;
     message->checksum = checksum;
     (void)m_recvQueue.Put(std::move(message));
-    kLog.debug("INetImpl::SaveRspMsg - cmdid=0x%x,seqid=0x%x\n", cmdid, seqid);
+    kINetImplLog.debug("INetImpl::SaveRspMsg - cmdid=0x%x,seqid=0x%x\n", cmdid, seqid);
 }
 
 SProtoMsgPtr INetImpl::GetRecvMsg(std::int64_t ms) {

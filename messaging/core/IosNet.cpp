@@ -32,7 +32,7 @@ namespace zm::msg {
 
 namespace {
 
-constexpr fnd::Logger kLog{"msg.net"};
+constexpr fnd::Logger kIosNetLog{"msg.net"};
 
 constexpr int kSocketBufferSize = 131072;
 constexpr std::size_t kCompressAbove = 256;
@@ -231,7 +231,7 @@ void IosNet::logout(std::int32_t reason) {
         std::string body;
         logoff.PackData(body);
         notifyCall(kCmdLogoff, body);
-        kLog.debug("%s(%d): logouted", __func__, __LINE__);
+        kIosNetLog.debug("%s(%d): logouted", __func__, __LINE__);
     }
     m_env.sleeper->sleep(0.3);
     {
@@ -252,7 +252,7 @@ void IosNet::enterBackLogout() {
         std::string body;
         logoff.PackData(body);
         notifyCall(kCmdLogoff, body);
-        kLog.debug("%s(%d): logouted", __func__, __LINE__);
+        kIosNetLog.debug("%s(%d): logouted", __func__, __LINE__);
     }
     m_env.sleeper->sleep(0.3);
     m_env.sleeper->sleep(0.2);
@@ -315,7 +315,8 @@ int IosNet::conntoServer(const char* host, std::uint16_t port, std::uint32_t tim
             fd = -1;
         }
     }
-    kLog.debug("%s(%d): conn to server %s,fd=%d", __func__, __LINE__, fd >= 0 ? "success" : "failed", fd);
+    kIosNetLog.debug("%s(%d): conn to server %s,fd=%d", __func__, __LINE__, fd >= 0 ? "success" : "failed",
+                     fd);
     const auto elapsed = std::chrono::steady_clock::now() - start;
     if (fd < 0 && elapsed < timeout) {
         const auto rest = timeout - elapsed;
@@ -412,27 +413,31 @@ std::string IosNet::syncCall(std::uint32_t cmdid, const std::string& body, std::
         call->waiter = waiter;
         sendLocked(seqid, cmdid, body, timeoutSeconds, std::move(call));
     }
-    kLog.debug("%s(%d): synccall before TimedWait=%d seconds,seqid=%d", __func__, __LINE__, timeoutSeconds, seqid);
+    kIosNetLog.debug("%s(%d): synccall before TimedWait=%d seconds,seqid=%d", __func__, __LINE__,
+                     timeoutSeconds, seqid);
     const bool answered = waitForAnswer(*waiter, timeoutSeconds);
-    kLog.debug("%s(%d): synccall  after TimedWait=%d seconds, ret=%d", __func__, __LINE__, timeoutSeconds, answered ? 0 : 1);
+    kIosNetLog.debug("%s(%d): synccall  after TimedWait=%d seconds, ret=%d", __func__, __LINE__,
+                     timeoutSeconds, answered ? 0 : 1);
 
     std::lock_guard guard(m_lock);
     const auto it = m_pending.find(seqid);
     if (!answered) {
         if (it != m_pending.end())
             m_pending.erase(it);
-        kLog.debug("%s(%d): synccall calltimeout ,seqid=%d", __func__, __LINE__, seqid);
+        kIosNetLog.debug("%s(%d): synccall calltimeout ,seqid=%d", __func__, __LINE__, seqid);
         throw INetException("call timeouted ");
     }
     if (it == m_pending.end()) {
-        kLog.debug("%s(%d): synccall server has bug ,seqid is wrong ,seqid=%d", __func__, __LINE__, seqid);
+        kIosNetLog.debug("%s(%d): synccall server has bug ,seqid is wrong ,seqid=%d", __func__, __LINE__,
+                         seqid);
         throw INetException("server has bug , seqid is wrong");
     }
     const SRpcActionResponsePtr call = it->second;
     m_pending.erase(it);
     if (call->result == 0)
         return std::move(call->answer);
-    kLog.debug("%s(%d): synccall  connlost or connfailed rspret not 0 ,seqid=%d", __func__, __LINE__, seqid);
+    kIosNetLog.debug("%s(%d): synccall  connlost or connfailed rspret not 0 ,seqid=%d", __func__, __LINE__,
+                     seqid);
     throw INetException("connlost or connfailed rspret not 0");
 }
 
@@ -550,21 +555,25 @@ void IosNet::deliverAnswer(const SProtoMsgPtr& message) {
             call->result = kErrUndecodable;
         if (!call->callback) {
             if (call->waiter) {
-                kLog.debug("%s(%d): clientAsyncCallbackThrFunc get one SyncResponse, Signal,cmdid=0x%x,seqid=%d,rspdatasize=%lu,errcode=%d",
-                           __func__, __LINE__, message->cmdid, message->seqid, static_cast<unsigned long>(body.size()), call->result);
+                kIosNetLog.debug("%s(%d): clientAsyncCallbackThrFunc get one SyncResponse, "
+                                 "Signal,cmdid=0x%x,seqid=%d,rspdatasize=%lu,errcode=%d",
+                                 __func__, __LINE__, message->cmdid, message->seqid,
+                                 static_cast<unsigned long>(body.size()), call->result);
                 call->answer = std::move(body);
                 call->waiter->Signal();
             } else {
-                kLog.debug("%s(%d): clientAsyncCallbackThrFunc get one SyncResponse, nowait,cmdid=0x%x,seqid=%d,rspdatasize=%lu,errcode=%d",
-                           __func__, __LINE__, message->cmdid, message->seqid, static_cast<unsigned long>(body.size()), call->result);
+                kIosNetLog.debug("%s(%d): clientAsyncCallbackThrFunc get one SyncResponse, "
+                                 "nowait,cmdid=0x%x,seqid=%d,rspdatasize=%lu,errcode=%d",
+                                 __func__, __LINE__, message->cmdid, message->seqid,
+                                 static_cast<unsigned long>(body.size()), call->result);
                 m_pending.erase(it);
             }
             return;
         }
         m_pending.erase(it);
     }
-    kLog.debug("%s(%d): clientAsyncCallbackThrFunc get one asyncResponse,cmdid=0x%x,seqid=%d", __func__, __LINE__,
-               call->cmdid, call->seqid);
+    kIosNetLog.debug("%s(%d): clientAsyncCallbackThrFunc get one asyncResponse,cmdid=0x%x,seqid=%d", __func__,
+                     __LINE__, call->cmdid, call->seqid);
     postToMain([call = std::move(call), body = std::move(body)]() mutable {
         if (call->result == 0)
             call->callback->ResponseSuccess(call->cmdid, call->request, body);

@@ -22,7 +22,7 @@ namespace zm::msg {
 
 namespace {
 
-constexpr fnd::Logger kLog{"msg.net"};
+constexpr fnd::Logger kIosNetLoginLog{"msg.net"};
 
 constexpr double kAllocationTimeout = 3.0;
 constexpr std::uint32_t kConnectTimeout = 10;
@@ -109,7 +109,7 @@ std::vector<std::string> splitServers(const std::string& text) {
 void IosNet::startLoginWithLoginId(const std::string& loginId, const std::string& password, std::int32_t pwType,
                                    const std::vector<std::string>& lastServers, const std::string& checkCode,
                                    const std::string& authCodeUrl, const std::string& uuid) {
-    kLog.debug("%s(%d): startLogin, servers=%zu", __func__, __LINE__, lastServers.size());
+    kIosNetLoginLog.debug("%s(%d): startLogin, servers=%zu", __func__, __LINE__, lastServers.size());
     m_stopLogin = false;
     std::lock_guard guard(m_lock);
     m_reuseServerList = false;
@@ -128,7 +128,7 @@ void IosNet::startLoginWithLoginId(const std::string& loginId, const std::string
 }
 
 void IosNet::restartLogin() {
-    kLog.debug("%s(%d): restartLogin", __func__, __LINE__);
+    kIosNetLoginLog.debug("%s(%d): restartLogin", __func__, __LINE__);
     m_stopLogin = false;
     std::lock_guard guard(m_lock);
     m_loggedOut = false;
@@ -180,7 +180,7 @@ void IosNet::loginThreadFunc(bool relogin) {
                 m_loginThread = false;
                 return;
             }
-            kLog.debug("%s(%d): Before Login", __func__, __LINE__);
+            kIosNetLoginLog.debug("%s(%d): Before Login", __func__, __LINE__);
             roundStart = now();
             m_loggedIn = false;
         }
@@ -196,7 +196,7 @@ void IosNet::loginThreadFunc(bool relogin) {
                 m_loginThread = false;
                 dropConnectionLocked();
                 code = m_loginError;
-                kLog.debug("%s(%d): login with failed", __func__, __LINE__);
+                kIosNetLoginLog.debug("%s(%d): login with failed", __func__, __LINE__);
             }
             postNotification(kUiLoginFail, fnd::Value::dictionary({{kLoginErrorDomainKey, ""}, {kLoginErrorCodeKey, code}}));
             return;
@@ -205,8 +205,8 @@ void IosNet::loginThreadFunc(bool relogin) {
             fnd::Value info;
             {
                 std::lock_guard guard(m_lock);
-                kLog.debug("%s(%d): After Login Success", __func__, __LINE__);
-                kLog.debug("%s(%d): Finished Login", __func__, __LINE__);
+                kIosNetLoginLog.debug("%s(%d): After Login Success", __func__, __LINE__);
+                kIosNetLoginLog.debug("%s(%d): Finished Login", __func__, __LINE__);
                 m_reuseServerList = false;
                 info = successInfoLocked();
             }
@@ -234,32 +234,33 @@ bool IosNet::allocateServers() {
     {
         std::lock_guard guard(m_lock);
         if (m_reuseServerList && !m_servers.empty()) {
-            kLog.debug("LoginAllot not access server for bNeedAllot is false");
+            kIosNetLoginLog.debug("LoginAllot not access server for bNeedAllot is false");
             return true;
         }
         url = m_allotUrl;
     }
-    kLog.debug("LoginAllot url requested");
+    kIosNetLoginLog.debug("LoginAllot url requested");
     auto answer = m_env.fetcher->fetch(escapeUrl(url), kAllocationTimeout);
     if (!answer) {
-        kLog.debug("LoginAllot Failed, error=%s", answer.error().describe().c_str());
+        kIosNetLoginLog.debug("LoginAllot Failed, error=%s", answer.error().describe().c_str());
         const std::string& fallback = m_env.fallbackAllocationUrl;
         // The fallback never lowers the scheme the first address asked for.
         if (schemeOf(url) == "https" && schemeOf(fallback) != "https") {
-            kLog.warning("LoginAllot fallback skipped: it would leave https");
+            kIosNetLoginLog.warning("LoginAllot fallback skipped: it would leave https");
         } else {
             answer = m_env.fetcher->fetch(escapeUrl(fallback), kAllocationTimeout);
             if (!answer)
-                kLog.debug("LoginAllot to 80 again Failed, error=%s", answer.error().describe().c_str());
+                kIosNetLoginLog.debug("LoginAllot to 80 again Failed, error=%s",
+                                      answer.error().describe().c_str());
         }
     }
     if (answer && containsHtmlDoctype(*answer)) {
-        kLog.debug("LoginAllot Failed,response is invalid");
+        kIosNetLoginLog.debug("LoginAllot Failed,response is invalid");
     } else if (answer) {
         if (answer->empty())
             return false;
         std::vector<std::string> servers = splitServers(*answer);
-        kLog.debug("allotrsp=%zu servers", servers.size());
+        kIosNetLoginLog.debug("allotrsp=%zu servers", servers.size());
         if (!servers.empty()) {
             std::lock_guard guard(m_lock);
             m_servers = std::move(servers);
@@ -271,7 +272,7 @@ bool IosNet::allocateServers() {
 }
 
 IosNet::RoundResult IosNet::connectAndLogin() {
-    kLog.debug("%s(%d): try LoginAuthPw", __func__, __LINE__);
+    kIosNetLoginLog.debug("%s(%d): try LoginAuthPw", __func__, __LINE__);
     {
         std::lock_guard guard(m_lock);
         dropConnectionLocked();
@@ -323,14 +324,14 @@ IosNet::RoundResult IosNet::loginOnServer(int fd) {
     std::string body;
     check.PackData(body);
     std::string answer;
-    kLog.debug("%s(%d): sending CheckVersion ", __func__, __LINE__);
+    kIosNetLoginLog.debug("%s(%d): sending CheckVersion ", __func__, __LINE__);
     try {
         answer = syncCall(kCmdCheckVersion, body, kLoginCallTimeout);
     } catch (const INetException&) {
-        kLog.debug("%s(%d): send CheckVersion Failed with exception", __func__, __LINE__);
+        kIosNetLoginLog.debug("%s(%d): send CheckVersion Failed with exception", __func__, __LINE__);
         return giveUpServer();
     }
-    kLog.debug("%s(%d): send CheckVersion Rsp", __func__, __LINE__);
+    kIosNetLoginLog.debug("%s(%d): send CheckVersion Rsp", __func__, __LINE__);
     CImReqLogin login;
     {
         std::lock_guard guard(m_lock);
@@ -340,7 +341,8 @@ IosNet::RoundResult IosNet::loginOnServer(int fd) {
         const bool usable = rc == 0 && (checked.retcode != 0 || checked.sessionKey.size() >= kDesKeyBytes);
         if (!usable || checked.retcode != 0) {
             m_loginError = usable ? static_cast<std::int32_t>(checked.retcode) : 0;
-            kLog.debug("%s(%d): send CheckVersion Rsp Failed, ret=%d,pkret=%d", __func__, __LINE__, m_loginError, rc);
+            kIosNetLoginLog.debug("%s(%d): send CheckVersion Rsp Failed, ret=%d,pkret=%d", __func__, __LINE__,
+                                  m_loginError, rc);
             return RoundResult::Refused;
         }
         m_sessionKey = checked.sessionKey;
@@ -355,18 +357,18 @@ IosNet::RoundResult IosNet::loginOnServer(int fd) {
     }
     body.clear();
     login.PackData(body);
-    kLog.debug("%s(%d): begin send LoginPw", __func__, __LINE__);
+    kIosNetLoginLog.debug("%s(%d): begin send LoginPw", __func__, __LINE__);
     try {
         answer = syncCall(kCmdLoginPw, body, kLoginCallTimeout);
     } catch (const INetException&) {
-        kLog.debug("%s(%d): send LoginPw Failed with exception", __func__, __LINE__);
+        kIosNetLoginLog.debug("%s(%d): send LoginPw Failed with exception", __func__, __LINE__);
         return giveUpServer();
     }
-    kLog.debug("%s(%d): after send LoginPw", __func__, __LINE__);
+    kIosNetLoginLog.debug("%s(%d): after send LoginPw", __func__, __LINE__);
     CImRspLogin result;
     const int rc = result.UnpackData(answer);
     if (rc != 0 || (result.retcode == 0 && result.sessionKey.size() < kDesKeyBytes)) {
-        kLog.debug("%s(%d): after send LoginPw,failed with unpack,ret=%d", __func__, __LINE__, rc);
+        kIosNetLoginLog.debug("%s(%d): after send LoginPw,failed with unpack,ret=%d", __func__, __LINE__, rc);
         return giveUpServer();
     }
     std::lock_guard guard(m_lock);
@@ -376,8 +378,8 @@ IosNet::RoundResult IosNet::loginOnServer(int fd) {
         m_token = result.token;
         m_userId = result.userId;
         m_loginError = static_cast<std::int32_t>(result.retcode);
-        kLog.debug("%s(%d): after send LoginPw,failed with errcode=%d,pwtype=%d,passwd=******", __func__, __LINE__,
-                   m_loginError, m_pwType);
+        kIosNetLoginLog.debug("%s(%d): after send LoginPw,failed with errcode=%d,pwtype=%d,passwd=******",
+                              __func__, __LINE__, m_loginError, m_pwType);
         return RoundResult::Refused;
     }
     m_baseNumber = static_cast<std::int32_t>(result.baseNumber);
@@ -431,7 +433,8 @@ void IosNet::healthLoop() {
             std::lock_guard guard(m_lock);
             if (m_stopThreads || m_loggedOut) {
                 m_loginThread = false;
-                kLog.debug("%s(%d): HealthCheck THread Exit with gRun==false or Logouted", __func__, __LINE__);
+                kIosNetLoginLog.debug("%s(%d): HealthCheck THread Exit with gRun==false or Logouted",
+                                      __func__, __LINE__);
                 return;
             }
             if (!m_online)
@@ -443,7 +446,8 @@ void IosNet::healthLoop() {
             doHealthCheck();
         std::lock_guard guard(m_lock);
         if (t - m_lastRecvTime > 3.0 * m_healthcheckperiod.load()) {
-            kLog.debug("%s(%d): HealthCheck Timeouted,maybe network is down already", __func__, __LINE__);
+            kIosNetLoginLog.debug("%s(%d): HealthCheck Timeouted,maybe network is down already", __func__,
+                                  __LINE__);
             dropConnectionLocked();
             m_reuseServerList = true;
             break;
@@ -452,7 +456,8 @@ void IosNet::healthLoop() {
     std::lock_guard guard(m_lock);
     m_loginThread = false;
     if (!m_stopThreads && !m_loggedOut) {
-        kLog.debug("%s(%d): connect with server failed, try restartlogin again", __func__, __LINE__);
+        kIosNetLoginLog.debug("%s(%d): connect with server failed, try restartlogin again", __func__,
+                              __LINE__);
         restartLogin();
     }
 }

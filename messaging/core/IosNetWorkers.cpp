@@ -16,7 +16,7 @@ namespace zm::msg {
 
 namespace {
 
-constexpr fnd::Logger kLog{"msg.net"};
+constexpr fnd::Logger kIosNetWorkersLog{"msg.net"};
 // The dispatcher's wait for the network core; short, so that stop() is not kept waiting.
 constexpr std::int64_t kDispatchWaitMs = 100;
 constexpr double kTimeoutPassSeconds = 2.0;
@@ -100,7 +100,7 @@ void IosNet::clientDispatchThrFunc() {
 }
 
 void IosNet::clientServiceThrFunc() {
-    kLog.debug("%s(%d): enter clientServiceThrFunc", __func__, __LINE__);
+    kIosNetWorkersLog.debug("%s(%d): enter clientServiceThrFunc", __func__, __LINE__);
     SProtoMsgPtr message;
     while (!m_stopThreads && m_notifyQueue.Get(message)) {
         std::string body;
@@ -111,8 +111,8 @@ void IosNet::clientServiceThrFunc() {
             m_loginChanged.wait(lock, [this] { return m_loggedIn || m_stopThreads; });
             if (m_stopThreads)
                 break;
-            kLog.debug("%s(%d): clientServiceThrFunc get one notify,cmdid=0x%x,seqid=%d", __func__, __LINE__,
-                       message->cmdid, message->seqid);
+            kIosNetWorkersLog.debug("%s(%d): clientServiceThrFunc get one notify,cmdid=0x%x,seqid=%d",
+                                    __func__, __LINE__, message->cmdid, message->seqid);
             if (!openBodyLocked(*message, body))
                 continue;
             service = m_clientService;
@@ -126,14 +126,14 @@ void IosNet::clientServiceThrFunc() {
 }
 
 void IosNet::clientAsyncCallbackThrFunc() {
-    kLog.debug("%s(%d): enter clientAsyncCallbackThrFunc", __func__, __LINE__);
+    kIosNetWorkersLog.debug("%s(%d): enter clientAsyncCallbackThrFunc", __func__, __LINE__);
     SProtoMsgPtr message;
     while (!m_stopThreads && m_answerQueue.Get(message))
         deliverAnswer(message);
 }
 
 void IosNet::clearTimeoutThrFunc() {
-    kLog.debug("%s(%d): enter clearTimeoutThrFunc", __func__, __LINE__);
+    kIosNetWorkersLog.debug("%s(%d): enter clearTimeoutThrFunc", __func__, __LINE__);
     bool first = true;
     while (!m_stopThreads) {
         m_env.sleeper->sleep(kTimeoutPassSeconds);

@@ -7,7 +7,7 @@
 namespace zm::msg {
 
 namespace {
-constexpr fnd::Logger kLog{"msg.net"};
+constexpr fnd::Logger kMemFileLog{"msg.net"};
 }  // namespace
 
 void MemFile::append(const char* data, std::size_t size) {
@@ -19,7 +19,7 @@ void MemFile::append(const char* data, std::size_t size) {
 
 void MemFile::writedSize(std::size_t n) {
     if (m_begin + n > m_buffer.size()) {
-        kLog.error("fatal: wsize+m_begin<=tmpsize");
+        kMemFileLog.error("fatal: wsize+m_begin<=tmpsize");
         std::abort();
     }
     m_begin += n;

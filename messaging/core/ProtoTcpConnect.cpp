@@ -18,7 +18,7 @@
 namespace zm::msg {
 
 namespace {
-constexpr fnd::Logger kLog{"msg.net"};
+constexpr fnd::Logger kProtoTcpConnectLog{"msg.net"};
 }  // namespace
 
 ProtoTcpConnect::ProtoTcpConnect(INetImpl& core, int fd) : m_core(core), m_fd(fd) {}
@@ -44,7 +44,8 @@ bool ProtoTcpConnect::handleWriteEvt() {
     const std::string_view pending = m_sendBuffer.unconsumed();
     const ssize_t written = writeFd(m_fd, pending.data(), pending.size());
     const int error = written < 0 ? errno : 0;
-    kLog.debug("TcpSended %d,data, fd=%d , error=%d\n", static_cast<int>(written), m_fd, error);
+    kProtoTcpConnectLog.debug("TcpSended %d,data, fd=%d , error=%d\n", static_cast<int>(written), m_fd,
+                              error);
     if (written > 0)
         m_sendBuffer.writedSize(static_cast<std::size_t>(written));
     return true;
@@ -56,12 +57,13 @@ bool ProtoTcpConnect::handleReadEvt(char* buffer, std::size_t size) {
         n = read(m_fd, buffer, size);
     while (n < 0 && errno == EINTR);
     if (n > 0) {
-        kLog.debug("handleReadEvt, fd=%d,read return n=%d\n", m_fd, static_cast<int>(n));
+        kProtoTcpConnectLog.debug("handleReadEvt, fd=%d,read return n=%d\n", m_fd, static_cast<int>(n));
         return receiveBytes(std::string_view(buffer, static_cast<std::size_t>(n)));
     }
     if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
         return true;
-    kLog.debug("handleReadEvt, fd=%d,read return n=%d,errno=%d\n", m_fd, static_cast<int>(n), n < 0 ? errno : 0);
+    kProtoTcpConnectLog.debug("handleReadEvt, fd=%d,read return n=%d,errno=%d\n", m_fd, static_cast<int>(n),
+                              n < 0 ? errno : 0);
     return false;
 }
 
@@ -86,31 +88,33 @@ int ProtoTcpConnect::ProcessMsgData() {
     CMscHead head;
     const int result = head.UnpackData(bytes);
     if (result != kPackOk && result != kPackShort) {
-        kLog.debug("ProcessMsgData UnPackHead Failed, invalid pack,ret=%d,size=%zu\n", result, bytes.size());
+        kProtoTcpConnectLog.debug("ProcessMsgData UnPackHead Failed, invalid pack,ret=%d,size=%zu\n", result,
+                                  bytes.size());
         return -1;
     }
     // len is a 32-bit count from the peer: it is bounded before anything waits for or holds its bytes.
     const std::uint64_t total = CMscHead::kHeadSize + static_cast<std::uint64_t>(head.len);
     if (head.len > kMaxMessageSize) {
-        kLog.debug("ProcessMsgData invalid pack, len=%u above the maximum\n", head.len);
+        kProtoTcpConnectLog.debug("ProcessMsgData invalid pack, len=%u above the maximum\n", head.len);
         return -1;
     }
     if (result == kPackShort) {
         // Only the extension can be incomplete; once the whole message is here it cannot be.
         if (bytes.size() >= total) {
-            kLog.debug("ProcessMsgData invalid pack, extension beyond len=%u\n", head.len);
+            kProtoTcpConnectLog.debug("ProcessMsgData invalid pack, extension beyond len=%u\n", head.len);
             return -1;
         }
-        kLog.debug("ProcessMsgData UnPackHead Failed, ret=%d\n", result);
+        kProtoTcpConnectLog.debug("ProcessMsgData UnPackHead Failed, ret=%d\n", result);
         return 0;
     }
     const std::size_t extensionPart = head.extensionPartSize();
     if (extensionPart > head.len) {
-        kLog.debug("ProcessMsgData invalid pack, extension beyond len=%u\n", head.len);
+        kProtoTcpConnectLog.debug("ProcessMsgData invalid pack, extension beyond len=%u\n", head.len);
         return -1;
     }
     if (bytes.size() < total) {
-        kLog.debug("ProcessMsgData data_len=%zu < sizext=%zu,+len=%u\n", bytes.size(), CMscHead::kHeadSize, head.len);
+        kProtoTcpConnectLog.debug("ProcessMsgData data_len=%zu < sizext=%zu,+len=%u\n", bytes.size(),
+                                  CMscHead::kHeadSize, head.len);
         return 0;
     }
     std::string body(bytes.substr(CMscHead::kHeadSize + extensionPart, head.len - extensionPart));
@@ -124,7 +128,8 @@ int ProtoTcpConnect::ProcessMsgData() {
 void ProtoTcpConnect::handleConnClosed() {
     std::lock_guard guard(m_lock);
     for (const auto& [seqid, deadline] : m_deadlines) {
-        kLog.debug("ProtoTcpConnect::handleConnClosed::NotifyConnLost,seqid=%u,fd=%d\n", seqid, m_fd);
+        kProtoTcpConnectLog.debug("ProtoTcpConnect::handleConnClosed::NotifyConnLost,seqid=%u,fd=%d\n", seqid,
+                                  m_fd);
         m_core.NotifyConnLost(seqid);
     }
     m_deadlines.clear();
@@ -139,7 +144,7 @@ void ProtoTcpConnect::clearTimeoutSeq() {
             overdue.push_back(seqid);
     for (std::uint32_t seqid : overdue) {
         m_deadlines.erase(seqid);
-        kLog.debug("ProtoTcpConnect::clearTimeoutSeq::NotifyConnLost,seqid=%u\n", seqid);
+        kProtoTcpConnectLog.debug("ProtoTcpConnect::clearTimeoutSeq::NotifyConnLost,seqid=%u\n", seqid);
         m_core.NotifyConnLost(seqid);
     }
 }

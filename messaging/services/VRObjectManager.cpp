@@ -16,7 +16,7 @@ namespace zm::msg {
 
 namespace {
 
-constexpr fnd::Logger kLog("msg.varnel");
+constexpr fnd::Logger kVRObjectManagerLog("msg.varnel");
 
 struct Registries {
     std::mutex mutex;
@@ -244,7 +244,7 @@ std::optional<fnd::Bytes> VRObjectManager::dataFromObject(const fnd::Value& obje
     const fnd::Value plist = isModel(object) ? plistFromModel(object) : object;
     auto written = fnd::PropertyList::write(plist, fnd::PropertyList::Format::Binary);
     if (!written) {
-        kLog.info("%@", written.error().message);
+        kVRObjectManagerLog.info("%@", written.error().message);
         return std::nullopt;
     }
     return fnd::Bytes(written.value().begin(), written.value().end());
@@ -323,7 +323,7 @@ bool VRObjectManager::saveDefaultContext() {
     if (!context) return false;
     fnd::Error error;
     if (!saveEx(context.get(), &error)) {
-        kLog.info("Error saving data context: %@", error.describe());
+        kVRObjectManagerLog.info("Error saving data context: %@", error.describe());
         return false;
     }
     return true;
@@ -346,13 +346,14 @@ rt::Ref<db::ManagedObject> entityWithId(const std::string& entity, const fnd::Va
     if (!description || !attribute || !description->attributeNamed(*attribute)) return newEntity(entity);
     // The attribute is one of the entity's own names, so it may stand in the format.
     if (auto rows = fetch(entity, "(" + *attribute + " == %@)", {id}); rows && !rows->empty()) {
-        kLog.debug("Get the existed Entity");
+        kVRObjectManagerLog.debug("Get the existed Entity");
         return rows->front();
     }
     auto row = newEntity(entity);
     if (row) {
         row->setValue(*attribute, id);
-        kLog.debug("VNData : Insert new %@ with %@ = \"%@\"", entity, *attribute, id.stringValue());
+        kVRObjectManagerLog.debug("VNData : Insert new %@ with %@ = \"%@\"", entity, *attribute,
+                                  id.stringValue());
     }
     return row;
 }
@@ -388,18 +389,18 @@ std::optional<ManagedObjects> fetch(const std::string& entity, std::string_view 
         if (!key.empty()) {
             const bool descending = fnd::compare(direction, "DESC", fnd::CompareOptions::CaseInsensitive) == 0;
             order.push_back({key, !descending});
-            kLog.debug("VNData :            ORDER BY %@ %@", key, descending ? "DESC" : "ASC");
+            kVRObjectManagerLog.debug("VNData :            ORDER BY %@ %@", key, descending ? "DESC" : "ASC");
         }
         text = match.prefix().str() + match.suffix().str();
     }
     text = fnd::trimWhitespaceAndNewlines(text);
     db::PredicateRef predicate;
     if (text == "*") {
-        kLog.debug("VNData : Fetch from %@ : All", entity);
+        kVRObjectManagerLog.debug("VNData : Fetch from %@ : All", entity);
     } else {
         predicate = db::Predicate::withFormat(text, std::move(arguments));
         if (!predicate) return std::nullopt;
-        kLog.debug("VNData : Fetch from %@ : %@", entity, text);
+        kVRObjectManagerLog.debug("VNData : Fetch from %@ : %@", entity, text);
     }
     auto context = VRObjectManager::defaultContext();
     return objectsInEntityWithName(context.get(), entity, std::move(predicate), std::move(order));

@@ -19,10 +19,12 @@ namespace zm::msg {
 
 namespace {
 
-constexpr fnd::Logger kLog("msg.webapi");
+constexpr fnd::Logger kWebApiRequestsLog("msg.webapi");
 constexpr std::size_t kRecordedAnswers = 8;
 
-fnd::UserDefaults& defaults() { return fnd::UserDefaults::standardUserDefaults(); }
+fnd::UserDefaults& webApiRequestsDefaults() {
+    return fnd::UserDefaults::standardUserDefaults();
+}
 
 std::string setting(const char* key) { return fnd::Settings::shared().stringValue(key); }
 
@@ -86,7 +88,7 @@ std::string WebApiRequest::getRequestHost() const {
 }
 
 void WebApiRequest::answerShapeError(std::string_view what) const {
-    kLog.debug("%s: %@", requestClassName(), std::string(what));
+    kWebApiRequestsLog.debug("%s: %@", requestClassName(), std::string(what));
     Utils::debugErroInfo(fnd::Value(std::string(requestClassName()) + ": " + std::string(what)));
 }
 
@@ -143,15 +145,16 @@ void GetUserProfileDataRequest::processResult() {
         setValuesForKeysWithJSONDictionary(*row, data.dictionaryValue());
         env->syncUserInfoToPerson(*row);
         resultDic().set(kQueryKeyPersonInfo, fnd::Value(row));
-        defaults().setObjectForKey(fnd::Value(data["userIdentity"].intValue()), "UserIdentityflag_" + uid);
+        webApiRequestsDefaults().setObjectForKey(fnd::Value(data["userIdentity"].intValue()),
+                                                 "UserIdentityflag_" + uid);
         const fnd::Value& settings = data["settingValues"];
         const bool hasSettings = settings.isDictionary() ? !settings.dictionaryValue().empty()
                                                          : !settings.stringValue().empty();
         if (hasSettings) {
-            defaults().setObjectForKey(settings, kUserSettingInfo);
-            defaults().setBoolForKey(true, kUserSettingSyncFlag);
+            webApiRequestsDefaults().setObjectForKey(settings, kUserSettingInfo);
+            webApiRequestsDefaults().setBoolForKey(true, kUserSettingSyncFlag);
         }
-        (void)defaults().synchronize();
+        (void)webApiRequestsDefaults().synchronize();
         env->updateLoginUser(uid, row->value("avatar").stringValue());
     }
     (void)env->saveCoreData();
@@ -231,10 +234,11 @@ void UpdateUserSetting::processResult() {
     const fnd::Value* key = requestParam().find("settingKey");
     const fnd::Value* value = requestParam().find("settingValue");
     if (!key || !value) return;
-    fnd::Dictionary stored = defaults().dictionaryForKey(kUserSettingInfo).value_or(fnd::Dictionary());
+    fnd::Dictionary stored =
+        webApiRequestsDefaults().dictionaryForKey(kUserSettingInfo).value_or(fnd::Dictionary());
     stored.set(key->stringValue(), *value);
-    defaults().setObjectForKey(std::move(stored), kUserSettingInfo);
-    (void)defaults().synchronize();
+    webApiRequestsDefaults().setObjectForKey(std::move(stored), kUserSettingInfo);
+    (void)webApiRequestsDefaults().synchronize();
 }
 
 void GetUserSetting::processResult() {
@@ -245,16 +249,18 @@ void GetUserSetting::processResult() {
     const fnd::Dictionary data = dataValue.isDictionary() ? dataValue.dictionaryValue() : fnd::Dictionary();
     if (requestParam()["settingKey"].stringValue() == "all") {
         if (data.empty())
-            defaults().removeObjectForKey(kUserSettingInfo);
+            webApiRequestsDefaults().removeObjectForKey(kUserSettingInfo);
         else
-            defaults().setObjectForKey(data, kUserSettingInfo);
-        defaults().setBoolForKey(true, kUserSettingSyncFlag);
+            webApiRequestsDefaults().setObjectForKey(data, kUserSettingInfo);
+        webApiRequestsDefaults().setBoolForKey(true, kUserSettingSyncFlag);
     } else {
-        fnd::Dictionary stored = defaults().dictionaryForKey(kUserSettingInfo).value_or(fnd::Dictionary());
+        fnd::Dictionary stored =
+            webApiRequestsDefaults().dictionaryForKey(kUserSettingInfo).value_or(fnd::Dictionary());
         for (const auto& [key, value] : data) stored.set(key, value);
-        defaults().setObjectForKey(std::move(stored), kUserSettingInfo);
+        webApiRequestsDefaults().setObjectForKey(std::move(stored), kUserSettingInfo);
     }
-    if (!data.empty()) (void)defaults().synchronize();
+    if (!data.empty())
+        (void)webApiRequestsDefaults().synchronize();
 }
 
 // --- plug-ins ---
@@ -373,9 +379,9 @@ namespace {
 void storeListWithTime(const fnd::Dictionary& answer, const char* key, const char* timeKey) {
     const fnd::Value* data = answer.find("data");
     if (!data) return;
-    defaults().setObjectForKey(*data, key);
-    (void)defaults().synchronize();
-    defaults().setDoubleForKey(fnd::now(), timeKey);
+    webApiRequestsDefaults().setObjectForKey(*data, key);
+    (void)webApiRequestsDefaults().synchronize();
+    webApiRequestsDefaults().setDoubleForKey(fnd::now(), timeKey);
 }
 
 }  // namespace

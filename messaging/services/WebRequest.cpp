@@ -16,7 +16,7 @@ namespace zm::msg {
 
 namespace {
 
-constexpr fnd::Logger kLog("msg.web");
+constexpr fnd::Logger kWebRequestLog("msg.web");
 
 // Escaped in a value besides what may not stand in a URL at all.
 constexpr std::string_view kValueReserved = ":/?#[]@!$&'()*+,;=<>%{}|\\^~`\" ";
@@ -161,7 +161,7 @@ std::string NTVBaseDataRequest::getRequestHost() const { return environment()->u
 
 void NTVBaseDataRequest::doRequestWithParams(const fnd::Dictionary& parameters) {
     m_requestParam = parameters;
-    kLog.info("should implement request logic here!");
+    kWebRequestLog.info("should implement request logic here!");
 }
 
 void NTVBaseDataRequest::cancelRequest() {
@@ -173,7 +173,7 @@ void NTVBaseDataRequest::processResult() {
     const fnd::Dictionary& source = node && node->isDictionary() ? node->dictionaryValue() : m_resultDic;
     m_result.emplace(source["code"], source["msg"]);
     if (!m_result->isSuccess())
-        kLog.info("%s failed with code %@", requestClassName(), m_result->code().stringValue());
+        kWebRequestLog.info("%s failed with code %@", requestClassName(), m_result->code().stringValue());
 }
 
 fnd::Dictionary NTVBaseDataRequest::getStaticParams() const {
@@ -197,14 +197,14 @@ fnd::Value NTVBaseDataRequest::getParamForKey(std::string_view key) const {
 bool NTVBaseDataRequest::handleResultString(std::string_view text) {
     m_resultString = fnd::trimWhitespaceAndNewlines(text);
     if (m_resultString.empty()) {
-        kLog.info("%s: empty answer", requestClassName());
+        kWebRequestLog.info("%s: empty answer", requestClassName());
         notifyFailure(unreadableAnswerError());
         return false;
     }
     auto object = answerObject(m_resultString);
     if (!object) {
         notifyFailure(unreadableAnswerError());
-        kLog.info("%s: the answer does not read", requestClassName());
+        kWebRequestLog.info("%s: the answer does not read", requestClassName());
         return false;
     }
     m_resultDic = std::move(*object);
@@ -307,11 +307,11 @@ void ASIBaseDataRequest::requestFailed(const fnd::Error& error) {
     if (m_ended) return;
     m_ended = true;
     showIndicator(false);
-    kLog.info("%s failed: %@ %@", requestClassName(), urlForLog(m_request ? m_request->url() : getRequestUrl()),
-              error.message);
+    kWebRequestLog.info("%s failed: %@ %@", requestClassName(),
+                        urlForLog(m_request ? m_request->url() : getRequestUrl()), error.message);
     notifyFailure(error);
     if (error.domain == net::kHttpErrorDomain && net::httpErrorKind(error) != net::HttpErrorKind::Cancelled)
-        kLog.debug("%s: code %d", requestClassName(), error.code);
+        kWebRequestLog.debug("%s: code %d", requestClassName(), error.code);
     releaseSelf();
 }
 

@@ -11,7 +11,7 @@ namespace db {
 
 namespace {
 
-constexpr fnd::Logger kLog("db.results");
+constexpr fnd::Logger kFetchedResultsControllerLog("db.results");
 
 // Marks a longest increasing run of `order`'s values: the objects that kept their relative order and so
 // need no move.
@@ -104,7 +104,8 @@ std::optional<IndexPath> FetchedResultsController::indexPathForObject(const Mana
 void FetchedResultsController::contextDidChange(const ChangeSet& changes) {
     auto fetched = m_context->executeFetchRequest(m_request);
     if (!fetched) {
-        kLog.error("fetching again for %s: %s", m_request.entityName, fetched.error().describe());
+        kFetchedResultsControllerLog.error("fetching again for %s: %s", m_request.entityName,
+                                           fetched.error().describe());
         return;
     }
     auto protector = shared_from_this();

@@ -9,7 +9,7 @@ namespace db {
 
 namespace {
 
-constexpr fnd::Logger kLog("db.object");
+constexpr fnd::Logger kManagedObjectLog("db.object");
 
 bool holds(const std::vector<rt::Ref<ManagedObject>>& items, const ManagedObject* item) {
     return std::any_of(items.begin(), items.end(), [&](const auto& i) { return i.get() == item; });
@@ -243,7 +243,8 @@ bool ManagedObject::acceptsTarget(const RelationshipDescription& r, const rt::Re
     if (!target)
         return true;
     if (target->m_entity != r.destination || target->m_context != m_context || target->m_deleted) {
-        kLog.warning("%s.%s: an object of another entity or context is ignored", m_entity->name(), r.name);
+        kManagedObjectLog.warning("%s.%s: an object of another entity or context is ignored",
+                                  m_entity->name(), r.name);
         return false;
     }
     return true;

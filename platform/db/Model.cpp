@@ -6,7 +6,7 @@ namespace db {
 
 namespace {
 
-constexpr const char* kDomain = "db.model";
+constexpr const char* kModelDomain = "db.model";
 
 bool isUsableName(std::string_view name) {
     // Names become quoted SQL identifiers; "_" starts the store's own columns.
@@ -14,7 +14,9 @@ bool isUsableName(std::string_view name) {
            name.find('\0') == std::string_view::npos;
 }
 
-fnd::Error modelError(std::string message) { return fnd::makeError(kDomain, 1, std::move(message)); }
+fnd::Error modelError(std::string message) {
+    return fnd::makeError(kModelDomain, 1, std::move(message));
+}
 
 }  // namespace
 

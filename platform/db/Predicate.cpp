@@ -11,7 +11,7 @@ namespace db {
 
 namespace {
 
-constexpr const char* kDomain = "db.predicate";
+constexpr const char* kPredicateDomain = "db.predicate";
 constexpr int kMaxDepth = 64;
 
 struct Token {
@@ -52,7 +52,7 @@ public:
 private:
     std::nullptr_t fail(std::string message) {
         if (m_error.message.empty())
-            m_error = fnd::makeError(kDomain, 1, std::move(message));
+            m_error = fnd::makeError(kPredicateDomain, 1, std::move(message));
         return nullptr;
     }
 
@@ -416,8 +416,9 @@ std::shared_ptr<const Predicate> Predicate::withFormat(std::string_view format, 
     Parser parser(format, std::move(arguments));
     predicate->m_root = parser.parse();
     if (!predicate->m_root)
-        predicate->m_error = parser.error().message.empty() ? fnd::makeError(kDomain, 1, "does not parse")
-                                                            : parser.error();
+        predicate->m_error = parser.error().message.empty()
+                                 ? fnd::makeError(kPredicateDomain, 1, "does not parse")
+                                 : parser.error();
     return predicate;
 }
 

@@ -10,7 +10,7 @@ namespace db {
 
 namespace {
 
-constexpr const char* kDomain = "db.predicate";
+constexpr const char* kQueryDomain = "db.predicate";
 
 struct Column {
     std::string sql;
@@ -83,7 +83,7 @@ public:
 private:
     std::string fail(std::string message) {
         if (!m_error)
-            m_error = fnd::makeError(kDomain, 2, std::move(message));
+            m_error = fnd::makeError(kQueryDomain, 2, std::move(message));
         return "0";
     }
 
@@ -313,7 +313,7 @@ fnd::Result<SqlQuery> buildSelect(const Model& model, const FetchRequest& reques
                                   const ObjectKeyResolver& resolveObject) {
     const EntityDescription* entity = model.entityNamed(request.entityName);
     if (!entity)
-        return fnd::makeError(kDomain, 3, "no entity \"" + request.entityName + "\"");
+        return fnd::makeError(kQueryDomain, 3, "no entity \"" + request.entityName + "\"");
     return Builder(*entity, resolveObject).build(request, kind);
 }
 

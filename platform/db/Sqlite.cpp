@@ -11,7 +11,7 @@ namespace db {
 
 namespace {
 
-constexpr const char* kDomain = "db.sqlite";
+constexpr const char* kSqliteDomain = "db.sqlite";
 
 // zm_text_match(text, pattern, operator, options): 1 when the text contains (or begins with) the pattern
 // under the options, 0 otherwise, null when either text is null.
@@ -45,7 +45,7 @@ fnd::Error sqliteError(sqlite3* db, int code, std::string_view what) {
     std::string message(what);
     message += ": ";
     message += db ? sqlite3_errmsg(db) : sqlite3_errstr(code);
-    return fnd::makeError(kDomain, code & 0xff, std::move(message));
+    return fnd::makeError(kSqliteDomain, code & 0xff, std::move(message));
 }
 
 void Statement::Finalize::operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
@@ -156,7 +156,7 @@ fnd::Status Connection::exec(std::string_view sql) {
 
 fnd::Result<Statement> Connection::prepare(std::string_view sql) {
     if (sql.size() > INT_MAX)
-        return fnd::makeError(kDomain, SQLITE_TOOBIG, "statement too long");
+        return fnd::makeError(kSqliteDomain, SQLITE_TOOBIG, "statement too long");
     sqlite3_stmt* raw = nullptr;
     const int rc = sqlite3_prepare_v2(m_db, sql.data(), static_cast<int>(sql.size()), &raw, nullptr);
     Statement statement;
@@ -177,7 +177,7 @@ fnd::Result<std::int64_t> Connection::queryInt(std::string_view sql) {
     if (!row)
         return row.error();
     if (!*row)
-        return fnd::makeError(kDomain, SQLITE_EMPTY, "no row");
+        return fnd::makeError(kSqliteDomain, SQLITE_EMPTY, "no row");
     return statement->columnInt64(0);
 }
 

@@ -15,7 +15,7 @@ namespace db {
 
 namespace {
 
-constexpr const char* kDomain = "db.store";
+constexpr const char* kStoreDomain = "db.store";
 constexpr int kSqliteLocked = 6;
 
 std::atomic<std::uint64_t> g_nextIdentity{1};
@@ -35,11 +35,11 @@ const char* columnType(AttributeType type) {
 fnd::Status prepareFile(const std::string& path) {
     const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (fd < 0)
-        return fnd::makeError(kDomain, kStoreFileFailed, "cannot create the store file");
+        return fnd::makeError(kStoreDomain, kStoreFileFailed, "cannot create the store file");
     const bool ok = ::fchmod(fd, 0600) == 0;
     ::close(fd);
     if (!ok)
-        return fnd::makeError(kDomain, kStoreFileFailed, "cannot protect the store file");
+        return fnd::makeError(kStoreDomain, kStoreFileFailed, "cannot protect the store file");
     return fnd::Status::success();
 }
 
@@ -123,12 +123,13 @@ fnd::Status bringUpToDate(Connection& connection, const Model& model) {
     if (!row)
         return row.error();
     if (!*row || check->columnValue(0, AttributeType::String).string() != "ok")
-        return fnd::makeError(kDomain, kStoreIntegrityFailed, "the store file fails its integrity check");
+        return fnd::makeError(kStoreDomain, kStoreIntegrityFailed,
+                              "the store file fails its integrity check");
     auto version = connection.queryInt("PRAGMA user_version");
     if (!version)
         return version.error();
     if (*version > model.version())
-        return fnd::makeError(kDomain, kStoreNewerVersion,
+        return fnd::makeError(kStoreDomain, kStoreNewerVersion,
                               "the store file has version " + std::to_string(*version) + ", the model " +
                                   std::to_string(model.version()));
     if (auto s = connection.exec("BEGIN IMMEDIATE"); !s)
@@ -155,7 +156,7 @@ Store::~Store() = default;
 fnd::Result<std::shared_ptr<Store>> Store::open(const std::string& path, std::shared_ptr<const Model> model,
                                                 StoreOptions options) {
     if (!model || !model->isFinished())
-        return fnd::makeError(kDomain, kStoreModelNotFinished, "the model is not finished");
+        return fnd::makeError(kStoreDomain, kStoreModelNotFinished, "the model is not finished");
     std::shared_ptr<Store> store(new Store);
     store->m_path = path;
     store->m_model = std::move(model);
@@ -173,7 +174,8 @@ fnd::Result<std::shared_ptr<Store>> Store::open(const std::string& path, std::sh
     fnd::Status first = attempt();
     if (first)
         return store;
-    if (isInUse(first.error()) || (first.error().domain == kDomain && first.error().code == kStoreFileFailed))
+    if (isInUse(first.error()) ||
+        (first.error().domain == kStoreDomain && first.error().code == kStoreFileFailed))
         return first.error();
     store->m_replacedBecause = first.error();
     removeStoreFiles(path);

@@ -10,14 +10,14 @@ namespace {
 bool isAlpha(char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
-bool isDigit(char c) {
+bool urlIsDigit(char c) {
     return c >= '0' && c <= '9';
 }
 bool isHex(char c) {
-    return isDigit(c) || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
+    return urlIsDigit(c) || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
 }
-bool isUnreserved(char c) {
-    return isAlpha(c) || isDigit(c) || c == '-' || c == '.' || c == '_' || c == '~';
+bool urlIsUnreserved(char c) {
+    return isAlpha(c) || urlIsDigit(c) || c == '-' || c == '.' || c == '_' || c == '~';
 }
 bool isSubDelim(char c) {
     return std::string_view("!$&'()*+,;=").find(c) != std::string_view::npos;
@@ -30,7 +30,7 @@ bool isEscapedText(std::string_view text, std::string_view extra) {
         if (c == '%') {
             if (text.size() - i < 3 || !isHex(text[i + 1]) || !isHex(text[i + 2])) return false;
             i += 2;
-        } else if (!isUnreserved(c) && !isSubDelim(c) && extra.find(c) == std::string_view::npos) {
+        } else if (!urlIsUnreserved(c) && !isSubDelim(c) && extra.find(c) == std::string_view::npos) {
             return false;
         }
     }
@@ -40,7 +40,8 @@ bool isEscapedText(std::string_view text, std::string_view extra) {
 bool isScheme(std::string_view text) {
     if (text.empty() || !isAlpha(text[0])) return false;
     for (const char c : text) {
-        if (!isAlpha(c) && !isDigit(c) && c != '+' && c != '-' && c != '.') return false;
+        if (!isAlpha(c) && !urlIsDigit(c) && c != '+' && c != '-' && c != '.')
+            return false;
     }
     return true;
 }
@@ -91,14 +92,16 @@ bool parseAuthority(std::string_view authority, UrlParts& parts) {
         if (port->size() > 5) return false;
         int value = 0;
         for (const char c : *port) {
-            if (!isDigit(c)) return false;
+            if (!urlIsDigit(c))
+                return false;
             value = value * 10 + (c - '0');
         }
         if (value > 65535) return false;
         parts.port = value;
     } else if (port) {
         for (const char c : *port) {
-            if (!isDigit(c)) return false;
+            if (!urlIsDigit(c))
+                return false;
         }
     }
     return true;

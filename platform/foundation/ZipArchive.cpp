@@ -10,7 +10,7 @@ namespace fnd {
 
 namespace {
 
-constexpr const char* kDomain = "fnd.zip";
+constexpr const char* kZipArchiveDomain = "fnd.zip";
 // Made-by system 3 (Unix) in the high byte, and the mode of a symbolic link in the external attributes.
 constexpr unsigned kMadeByUnix = 3;
 constexpr std::uint32_t kUnixTypeMask = 0170000;
@@ -18,7 +18,7 @@ constexpr std::uint32_t kUnixLink = 0120000;
 constexpr std::uint32_t kUnixFile = 0100644;
 
 Error zipError(int code, std::string message) {
-    return makeError(kDomain, code, std::move(message));
+    return makeError(kZipArchiveDomain, code, std::move(message));
 }
 
 struct UnzipCloser {

@@ -10,8 +10,8 @@ namespace gfx {
 
 namespace {
 
-constexpr char32_t kEllipsis = 0x2026;
-constexpr double kEpsilon = 1e-9;
+constexpr char32_t kTextMetricsEllipsis = 0x2026;
+constexpr double kTextMetricsEpsilon = 1e-9;
 
 // Advance in ems of the regular face.
 double emAdvance(char32_t c) {
@@ -21,7 +21,7 @@ double emAdvance(char32_t c) {
         return 1.0;
     if (c == U' ' || c == 0xA0)
         return 0.25;
-    if (c == kEllipsis || isFullWidthCharacter(c))
+    if (c == kTextMetricsEllipsis || isFullWidthCharacter(c))
         return 1.0;
     if (c >= 0x80)
         return 0.6;
@@ -72,7 +72,7 @@ void wrapByCharacter(const std::u32string& text, std::size_t begin, std::size_t 
     double w = 0;
     for (std::size_t i = begin; i < end; ++i) {
         const double a = advanceOf(text[i], font);
-        if (!line.text.empty() && w + a > width + kEpsilon) {
+        if (!line.text.empty() && w + a > width + kTextMetricsEpsilon) {
             out.push_back(std::move(line));
             line = Line{i, {}};
             w = 0;
@@ -105,13 +105,13 @@ void wrapByWord(const std::u32string& text, std::size_t begin, std::size_t end, 
         const std::u32string_view word(text.data() + i, wordEnd - i);
         const std::u32string_view unit(text.data() + i, unitEnd - i);
         const double wordWidth = width32(word, font);
-        if (!line.text.empty() && lineWidth + wordWidth > width + kEpsilon) {
+        if (!line.text.empty() && lineWidth + wordWidth > width + kTextMetricsEpsilon) {
             line.text = std::u32string(trimTrailingSpaces(line.text));
             out.push_back(std::move(line));
             line = Line{i, {}};
             lineWidth = 0;
         }
-        if (line.text.empty() && wordWidth > width + kEpsilon) {
+        if (line.text.empty() && wordWidth > width + kTextMetricsEpsilon) {
             std::vector<Line> pieces;
             wrapByCharacter(text, i, wordEnd, font, width, pieces);
             for (std::size_t p = 0; p + 1 < pieces.size(); ++p)
@@ -131,26 +131,26 @@ void wrapByWord(const std::u32string& text, std::size_t begin, std::size_t end, 
 
 // Fits text into width with an ellipsis at the head, middle or tail, or clips it (whole characters).
 std::u32string truncate(std::u32string_view text, const Font& font, double width, LineBreakMode mode) {
-    if (width32(text, font) <= width + kEpsilon)
+    if (width32(text, font) <= width + kTextMetricsEpsilon)
         return std::u32string(text);
     if (mode == LineBreakMode::Clip || mode == LineBreakMode::WordWrap || mode == LineBreakMode::CharacterWrap) {
         std::u32string out;
         double w = 0;
         for (char32_t c : text) {
             const double a = advanceOf(c, font);
-            if (w + a > width + kEpsilon)
+            if (w + a > width + kTextMetricsEpsilon)
                 break;
             out.push_back(c);
             w += a;
         }
         return out;
     }
-    const double available = width - advanceOf(kEllipsis, font);
+    const double available = width - advanceOf(kTextMetricsEllipsis, font);
     std::size_t front = 0, back = 0;  // characters kept at each end
     double used = 0;
     auto take = [&](char32_t c) {
         const double a = advanceOf(c, font);
-        if (used + a > available + kEpsilon)
+        if (used + a > available + kTextMetricsEpsilon)
             return false;
         used += a;
         return true;
@@ -176,12 +176,14 @@ std::u32string truncate(std::u32string_view text, const Font& font, double width
         }
     }
     std::u32string out(trimTrailingSpaces(text.substr(0, front)));
-    out.push_back(kEllipsis);
+    out.push_back(kTextMetricsEllipsis);
     out.append(trimLeadingSpaces(text.substr(n - back)));
     return out;
 }
 
-double ceilPoints(double v) { return std::ceil(v - kEpsilon); }
+double ceilPoints(double v) {
+    return std::ceil(v - kTextMetricsEpsilon);
+}
 
 }  // namespace
 
@@ -222,8 +224,9 @@ TextLayout layoutText(std::string_view utf8, const Font& font, Size constraint, 
 
     std::size_t limit = maxLines > 0 ? static_cast<std::size_t>(maxLines) : SIZE_MAX;
     if (constraint.height > 0)
-        limit = std::min(limit, std::max<std::size_t>(1, static_cast<std::size_t>(
-                                                              std::floor(constraint.height / font.lineHeight() + kEpsilon))));
+        limit = std::min(limit, std::max<std::size_t>(
+                                    1, static_cast<std::size_t>(std::floor(
+                                           constraint.height / font.lineHeight() + kTextMetricsEpsilon))));
     TextLayout layout;
     if (lines.size() > limit) {
         layout.truncated = true;
@@ -232,7 +235,7 @@ TextLayout layoutText(std::string_view utf8, const Font& font, Size constraint, 
         std::u32string rest = text.substr(last.start);
         std::replace(rest.begin(), rest.end(), U'\n', U' ');
         last.text = width > 0 ? truncate(rest, font, width, mode) : last.text;
-    } else if (width > 0 && lines.size() == 1 && width32(lines[0].text, font) > width + kEpsilon) {
+    } else if (width > 0 && lines.size() == 1 && width32(lines[0].text, font) > width + kTextMetricsEpsilon) {
         // A single character wider than the line.
         layout.truncated = true;
         lines[0].text = truncate(lines[0].text, font, width, mode);

@@ -23,7 +23,7 @@ void initialiseCurlOnce() {
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
-std::string_view trimmed(std::string_view s) {
+std::string_view curlTransferTrimmed(std::string_view s) {
     while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
         s.remove_prefix(1);
     while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r' || s.back() == '\n'))
@@ -57,7 +57,7 @@ void headEnded(Collector& collector) {
 std::size_t onHeaderLine(char* data, std::size_t size, std::size_t count, void* user) {
     auto& collector = *static_cast<Collector*>(user);
     const std::size_t length = size * count;
-    std::string_view line = trimmed(std::string_view(data, length));
+    std::string_view line = curlTransferTrimmed(std::string_view(data, length));
     if (line.starts_with("HTTP/")) {
         // Every status line starts a new answer: a redirect or an interim "100 Continue" came before.
         collector.response.headers.clear();
@@ -66,7 +66,7 @@ std::size_t onHeaderLine(char* data, std::size_t size, std::size_t count, void* 
         collector.status = codeStart == std::string_view::npos ? 0 : std::atoi(std::string(line.substr(codeStart + 1, 3)).c_str());
         auto reasonStart = codeStart == std::string_view::npos ? codeStart : line.find(' ', codeStart + 1);
         if (reasonStart != std::string_view::npos)
-            collector.response.reasonPhrase = std::string(trimmed(line.substr(reasonStart + 1)));
+            collector.response.reasonPhrase = std::string(curlTransferTrimmed(line.substr(reasonStart + 1)));
         return length;
     }
     if (line.empty()) {
@@ -76,8 +76,8 @@ std::size_t onHeaderLine(char* data, std::size_t size, std::size_t count, void* 
     auto colon = line.find(':');
     if (colon == std::string_view::npos || colon == 0)
         return length;
-    collector.response.headers.add(std::string(trimmed(line.substr(0, colon))),
-                                   std::string(trimmed(line.substr(colon + 1))));
+    collector.response.headers.add(std::string(curlTransferTrimmed(line.substr(0, colon))),
+                                   std::string(curlTransferTrimmed(line.substr(colon + 1))));
     return length;
 }
 

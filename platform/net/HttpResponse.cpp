@@ -6,7 +6,7 @@ namespace net {
 
 namespace {
 
-std::string_view trimmed(std::string_view s) {
+std::string_view httpResponseTrimmed(std::string_view s) {
     while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
         s.remove_prefix(1);
     while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
@@ -27,9 +27,9 @@ std::optional<std::string> HttpResponse::declaredCharset() const {
         rest = semicolon == std::string_view::npos ? std::string_view() : rest.substr(semicolon + 1);
         const auto equals = parameter.find('=');
         if (equals == std::string_view::npos ||
-            !equalsIgnoringCase(trimmed(parameter.substr(0, equals)), "charset"))
+            !equalsIgnoringCase(httpResponseTrimmed(parameter.substr(0, equals)), "charset"))
             continue;
-        std::string_view value = trimmed(parameter.substr(equals + 1));
+        std::string_view value = httpResponseTrimmed(parameter.substr(equals + 1));
         if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
             value = value.substr(1, value.size() - 2);
         if (!value.empty())

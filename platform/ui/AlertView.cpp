@@ -6,7 +6,7 @@ namespace ui {
 
 namespace {
 
-constexpr ButtonPanel<AlertView, AlertViewDelegate>::DelegateCalls kDelegateCalls{
+constexpr ButtonPanel<AlertView, AlertViewDelegate>::DelegateCalls kAlertViewDelegateCalls{
     .clicked = &AlertViewDelegate::alertViewClickedButtonAtIndex,
     .willPresent = &AlertViewDelegate::willPresentAlertView,
     .didPresent = &AlertViewDelegate::didPresentAlertView,
@@ -17,7 +17,7 @@ constexpr ButtonPanel<AlertView, AlertViewDelegate>::DelegateCalls kDelegateCall
 }  // namespace
 
 AlertView::AlertView(std::string title, std::string message)
-    : ButtonPanel({0, 0, 284, 141}, kDelegateCalls), m_title(std::move(title)),
+    : ButtonPanel({0, 0, 284, 141}, kAlertViewDelegateCalls), m_title(std::move(title)),
       m_message(std::move(message)) {}
 
 Ref<AlertView> AlertView::create(std::string title, std::string message, Weak<AlertViewDelegate> delegate,

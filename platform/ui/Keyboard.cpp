@@ -10,7 +10,7 @@ namespace ui {
 
 namespace {
 
-struct State {
+struct KeyboardState {
     bool visible = false;
     bool handingOver = false;
     std::uint64_t generation = 0;  // a later show or hide supersedes a pending "did" notification
@@ -18,17 +18,19 @@ struct State {
     Ref<View> accessoryView;
 };
 
-State& state() {
-    static State instance;
+KeyboardState& keyboardState() {
+    static KeyboardState instance;
     return instance;
 }
 
 double inputHeight() {
-    const auto& view = state().inputView;
+    const auto& view = keyboardState().inputView;
     return view && view->frame().height() > 0 ? view->frame().height() : Keyboard::kHeight;
 }
 
-double accessoryHeight() { return state().accessoryView ? state().accessoryView->frame().height() : 0; }
+double accessoryHeight() {
+    return keyboardState().accessoryView ? keyboardState().accessoryView->frame().height() : 0;
+}
 
 gfx::Rect shownFrame() {
     const gfx::Rect screen = Screen::bounds();
@@ -42,24 +44,24 @@ gfx::Rect hiddenFrame() {
 }
 
 void unhostViews() {
-    for (const auto& view : {state().inputView, state().accessoryView})
+    for (const auto& view : {keyboardState().inputView, keyboardState().accessoryView})
         if (view)
             view->removeFromSuperview();
-    state().inputView = nullptr;
-    state().accessoryView = nullptr;
+    keyboardState().inputView = nullptr;
+    keyboardState().accessoryView = nullptr;
 }
 
 // The accessory on top, the input view below it, both across the window's width where the keys would be.
 void hostViews(Window& window, const Responder& input) {
     unhostViews();
-    state().inputView = input.inputView();
-    state().accessoryView = input.inputAccessoryView();
+    keyboardState().inputView = input.inputView();
+    keyboardState().accessoryView = input.inputAccessoryView();
     const gfx::Rect frame = shownFrame();
-    if (const auto& accessory = state().accessoryView) {
+    if (const auto& accessory = keyboardState().accessoryView) {
         accessory->setFrame({frame.x(), frame.y(), frame.width(), accessoryHeight()});
         window.addSubview(accessory);
     }
-    if (const auto& view = state().inputView) {
+    if (const auto& view = keyboardState().inputView) {
         view->setFrame({frame.x(), frame.y() + accessoryHeight(), frame.width(), inputHeight()});
         window.addSubview(view);
     }
@@ -72,10 +74,10 @@ void announce(const char* willName, const char* didName, const gfx::Rect& begin,
         {kKeyboardAnimationDurationUserInfoKey, fnd::Value(Keyboard::kAnimationDuration)},
         {kKeyboardAnimationCurveUserInfoKey, fnd::Value(static_cast<int>(AnimationCurve::EaseInOut))},
     });
-    const std::uint64_t generation = ++state().generation;
+    const std::uint64_t generation = ++keyboardState().generation;
     fnd::NotificationCenter::defaultCenter().postNotificationName(willName, nullptr, info);
     fnd::MainLoop::main().postAfter(Keyboard::kAnimationDuration, [generation, didName, info] {
-        if (generation == state().generation)
+        if (generation == keyboardState().generation)
             fnd::NotificationCenter::defaultCenter().postNotificationName(didName, nullptr, info);
     });
 }
@@ -90,12 +92,16 @@ gfx::Rect rectFromValue(const fnd::Value& v) {
     return {v["x"].doubleValue(), v["y"].doubleValue(), v["width"].doubleValue(), v["height"].doubleValue()};
 }
 
-bool Keyboard::isVisible() { return state().visible; }
+bool Keyboard::isVisible() {
+    return keyboardState().visible;
+}
 
-gfx::Rect Keyboard::frame() { return state().visible ? shownFrame() : hiddenFrame(); }
+gfx::Rect Keyboard::frame() {
+    return keyboardState().visible ? shownFrame() : hiddenFrame();
+}
 
 void Keyboard::show(Window& window, const Responder& input) {
-    if (state().visible) {
+    if (keyboardState().visible) {
         // Handed over to another input: its own views replace the previous ones, and a change of height
         // is announced like a new showing.
         const gfx::Rect before = shownFrame();
@@ -104,29 +110,37 @@ void Keyboard::show(Window& window, const Responder& input) {
             announce(kKeyboardWillShowNotification, kKeyboardDidShowNotification, before, shownFrame());
         return;
     }
-    state().visible = true;
+    keyboardState().visible = true;
     hostViews(window, input);
     announce(kKeyboardWillShowNotification, kKeyboardDidShowNotification, hiddenFrame(), shownFrame());
 }
 
 void Keyboard::hide() {
-    if (!state().visible || state().handingOver)
+    if (!keyboardState().visible || keyboardState().handingOver)
         return;
     const gfx::Rect begin = shownFrame(), end = hiddenFrame();
-    state().visible = false;
+    keyboardState().visible = false;
     unhostViews();
     announce(kKeyboardWillHideNotification, kKeyboardDidHideNotification, begin, end);
 }
 
-void Keyboard::setHandingOver(bool handingOver) { state().handingOver = handingOver; }
-bool Keyboard::isHandingOver() { return state().handingOver; }
+void Keyboard::setHandingOver(bool handingOver) {
+    keyboardState().handingOver = handingOver;
+}
+bool Keyboard::isHandingOver() {
+    return keyboardState().handingOver;
+}
 
-Ref<View> Keyboard::hostedInputView() { return state().inputView; }
-Ref<View> Keyboard::hostedAccessoryView() { return state().accessoryView; }
+Ref<View> Keyboard::hostedInputView() {
+    return keyboardState().inputView;
+}
+Ref<View> Keyboard::hostedAccessoryView() {
+    return keyboardState().accessoryView;
+}
 
 void Keyboard::resetForTesting() {
     unhostViews();
-    state() = State{};
+    keyboardState() = KeyboardState{};
 }
 
 }  // namespace ui

@@ -9,7 +9,7 @@ namespace ui {
 
 namespace {
 
-constexpr double kButtonHeight = 30;
+constexpr double kNavigationBarButtonHeight = 30;
 constexpr double kEdge = 5;
 
 double itemWidth(const BarButtonItem& item) {
@@ -23,7 +23,7 @@ Ref<View> viewForItem(const Ref<BarButtonItem>& item) {
         return item->customView();
     auto button = NavigationBarButton::create(item->title(), false, item->style() == BarButtonItemStyle::Done);
     button->setEnabled(item->isEnabled());
-    button->setFrame({0, 0, itemWidth(*item), kButtonHeight});
+    button->setFrame({0, 0, itemWidth(*item), kNavigationBarButtonHeight});
     Weak<BarButtonItem> weak = item;
     button->addAction(
         [weak](Control&) {
@@ -65,7 +65,7 @@ void NavigationBar::syncItemViews() {
     } else if (!backTitle.empty()) {
         auto back = NavigationBarButton::create(backTitle, true, false);
         const double width = std::min(120.0, gfx::widthOfText(backTitle, gfx::Font::boldSystemFont(12)) + 26);
-        back->setFrame({0, 0, width, kButtonHeight});
+        back->setFrame({0, 0, width, kNavigationBarButtonHeight});
         Weak<View> bar = weak_from_this();
         back->addAction(
             [bar](Control&) {

@@ -15,7 +15,7 @@ namespace {
 
 constexpr double kMargin = 20;
 constexpr double kPadding = 4;
-constexpr double kCornerRadius = 10;
+constexpr double kProgressHUDCornerRadius = 10;
 constexpr double kOpacity = 0.8;
 constexpr double kRingSide = 37;
 
@@ -253,7 +253,7 @@ void ProgressHUD::drawRect(gfx::GraphicsContext& ctx, const gfx::Rect&) {
     ctx.saveGState();
     ctx.setFillColor(gfx::Color::black().withAlpha(kOpacity));
     ctx.beginPath();
-    ctx.addRoundedRect(box, gfx::CornerRadii::all(kCornerRadius));
+    ctx.addRoundedRect(box, gfx::CornerRadii::all(kProgressHUDCornerRadius));
     ctx.fillPath();
     if (m_mode == ProgressHUDMode::Determinate) {
         // A white ring, filled clockwise from the top as far as the progress goes.

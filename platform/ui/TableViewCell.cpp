@@ -8,7 +8,7 @@ namespace ui {
 
 namespace {
 constexpr double kAccessoryWidth = 20;
-constexpr double kMargin = 10;
+constexpr double kTableViewCellMargin = 10;
 }  // namespace
 
 TableViewCell::TableViewCell(TableViewCellStyle style, std::string reuseIdentifier)
@@ -123,7 +123,7 @@ void TableViewCell::layoutSubviews() {
     const bool hasAccessory = m_accessoryView || m_accessoryType != TableViewCellAccessoryType::None;
     double accessoryWidth = 0;
     if (m_accessoryView) {
-        accessoryWidth = m_accessoryView->frame().width() + kMargin;
+        accessoryWidth = m_accessoryView->frame().width() + kTableViewCellMargin;
         const gfx::Rect f = m_accessoryView->frame();
         m_accessoryView->setFrame({b.width() - accessoryWidth, (b.height() - f.height()) / 2, f.width(), f.height()});
     } else if (hasAccessory) {
@@ -133,14 +133,14 @@ void TableViewCell::layoutSubviews() {
     }
     m_contentView->setFrame({0, 0, b.width() - accessoryWidth, b.height()});
     const gfx::Rect c = m_contentView->bounds();
-    double x = kMargin + 10.0 * m_indentationLevel;
+    double x = kTableViewCellMargin + 10.0 * m_indentationLevel;
     if (auto image = m_imageView->image()) {
         m_imageView->setFrame({0, (c.height() - image->size().height) / 2, image->size().width, image->size().height});
-        x = image->size().width + kMargin;
+        x = image->size().width + kTableViewCellMargin;
     } else {
         m_imageView->setFrame({});
     }
-    const double textWidth = std::max(0.0, c.width() - x - kMargin);
+    const double textWidth = std::max(0.0, c.width() - x - kTableViewCellMargin);
     const double textHeight = std::ceil(m_textLabel->font().lineHeight());
     switch (m_style) {
     case TableViewCellStyle::Default:
@@ -156,7 +156,8 @@ void TableViewCell::layoutSubviews() {
     case TableViewCellStyle::Value1: {
         const double detailWidth = std::min(textWidth, m_detailTextLabel->sizeThatFits({}).width);
         m_textLabel->setFrame({x, (c.height() - textHeight) / 2, textWidth - detailWidth, textHeight});
-        m_detailTextLabel->setFrame({c.width() - kMargin - detailWidth, (c.height() - textHeight) / 2, detailWidth, textHeight});
+        m_detailTextLabel->setFrame({c.width() - kTableViewCellMargin - detailWidth,
+                                     (c.height() - textHeight) / 2, detailWidth, textHeight});
         break;
     }
     case TableViewCellStyle::Value2: {

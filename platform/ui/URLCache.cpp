@@ -14,7 +14,7 @@ namespace ui {
 
 namespace {
 
-constexpr fnd::Logger kLog{"ui.URLCache"};
+constexpr fnd::Logger kURLCacheLog{"ui.URLCache"};
 constexpr std::size_t kDefaultMaxPixelCount = 4 * 1024 * 1024;   // 16 MiB of RGBA
 constexpr std::size_t kDefaultMaxMemoryBytes = 4 * 1024 * 1024;
 constexpr const char* kEntryMagic = "ZMUC";
@@ -99,7 +99,7 @@ gfx::ImageRef URLCache::imageForURL(const std::string& url, bool fromDisk) {
         return nullptr;
     auto decoded = gfx::Image::decode(*bytes, isBundleURL(url) ? gfx::Image::screenScale() : 1);
     if (!decoded) {
-        kLog.warning("an unreadable picture is stored for a URL: %@", decoded.error().message);
+        kURLCacheLog.warning("an unreadable picture is stored for a URL: %@", decoded.error().message);
         return nullptr;
     }
     storeImage(*decoded, url);
@@ -243,7 +243,7 @@ std::optional<URLCache::MemoryData> URLCache::readDisk(const std::string& url) {
         return std::nullopt;
     const std::string& entry = *text;
     auto damaged = [&]() -> std::optional<MemoryData> {
-        kLog.warning("a damaged cache entry was deleted");
+        kURLCacheLog.warning("a damaged cache entry was deleted");
         (void)fnd::removeItem(path);
         return std::nullopt;
     };
@@ -264,7 +264,7 @@ std::optional<URLCache::MemoryData> URLCache::readDisk(const std::string& url) {
 
 void URLCache::writeDisk(const std::string& url, const Bytes& data, fnd::TimeInterval stored) {
     if (auto made = fnd::createDirectory(m_folder); !made) {
-        kLog.warning("no cache folder: %@", made.error().message);
+        kURLCacheLog.warning("no cache folder: %@", made.error().message);
         return;
     }
     std::string entry(kEntryMagic);
@@ -278,7 +278,7 @@ void URLCache::writeDisk(const std::string& url, const Bytes& data, fnd::TimeInt
     entry += url;
     entry.append(reinterpret_cast<const char*>(data.data()), data.size());
     if (auto written = fnd::writeFileAtomically(diskPath(url), entry); !written)
-        kLog.warning("a cache entry was not written: %@", written.error().message);
+        kURLCacheLog.warning("a cache entry was not written: %@", written.error().message);
 }
 
 void URLCache::keepImage(const std::string& url, gfx::ImageRef image) {

@@ -33,7 +33,7 @@ namespace ui {
 namespace {
 
 using namespace drawing;
-constexpr double kPi = 3.14159265358979323846;
+constexpr double kViewDrawingPi = 3.14159265358979323846;
 
 gfx::Color barTint(const std::optional<gfx::Color>& tint, BarStyle style) {
     if (style != BarStyle::Default)
@@ -473,7 +473,7 @@ void ActivityIndicatorView::drawRect(gfx::GraphicsContext& ctx, const gfx::Rect&
     ctx.setLineWidth(spoke);
     ctx.setLineCap(gfx::LineCap::Round);
     for (int i = 0; i < 12; ++i) {
-        const double angle = i * kPi / 6;
+        const double angle = i * kViewDrawingPi / 6;
         ctx.setStrokeColor(color.withAlpha(color.alpha() * (0.25 + 0.75 * i / 11.0)));
         ctx.beginPath();
         ctx.moveTo({std::cos(angle) * radius * 0.45, std::sin(angle) * radius * 0.45});

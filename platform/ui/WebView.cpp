@@ -18,20 +18,20 @@ namespace ui {
 
 namespace {
 
-constexpr const char* kLogCategory = "ui.webView";
+constexpr const char* kWebViewLogCategory = "ui.webView";
 constexpr double kLoadTimeout = 60;
 // Bytes of a page read from a file at most.
 constexpr std::uint64_t kMaxFileBytes = 16u * 1024u * 1024u;
 
-std::string lowered(std::string_view text) {
+std::string webViewLowered(std::string_view text) {
     std::string out(text);
     std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return std::tolower(c); });
     return out;
 }
 
-std::string schemeOf(std::string_view url) {
+std::string webViewSchemeOf(std::string_view url) {
     const auto parsed = fnd::Url::urlWithString(url);
-    return parsed ? lowered(parsed->scheme()) : std::string();
+    return parsed ? webViewLowered(parsed->scheme()) : std::string();
 }
 
 fnd::Error loadError(const char* domain, int code, std::string message) {
@@ -44,7 +44,7 @@ fnd::Error errorOfExchange(const fnd::Error& error) {
         return loadError(kURLErrorDomain, kURLErrorTimedOut, "The request timed out.");
     if (error.code == static_cast<int>(net::HttpErrorKind::Cancelled))
         return loadError(kURLErrorDomain, kURLErrorCancelled, "cancelled");
-    const std::string message = lowered(error.message);
+    const std::string message = webViewLowered(error.message);
     if (message.find("resolve") != std::string::npos)
         return loadError(kURLErrorDomain, kURLErrorCannotFindHost, "A server with the specified hostname could not be found.");
     if (message.find("connect") != std::string::npos)
@@ -54,7 +54,7 @@ fnd::Error errorOfExchange(const fnd::Error& error) {
 
 // The charset a page names in its first bytes (<meta charset=...> or the http-equiv form).
 std::optional<std::string> sniffedCharset(std::string_view bytes) {
-    const std::string head = lowered(bytes.substr(0, std::min<std::size_t>(bytes.size(), 2048)));
+    const std::string head = webViewLowered(bytes.substr(0, std::min<std::size_t>(bytes.size(), 2048)));
     const auto at = head.find("charset=");
     if (at == std::string::npos)
         return std::nullopt;
@@ -248,7 +248,7 @@ void WebView::interruptLoad() {
 void WebView::startLoad() {
     auto protector = shared_from_this();
     const std::string url = m_loading->request.url();
-    const std::string scheme = schemeOf(url);
+    const std::string scheme = webViewSchemeOf(url);
     const std::uint64_t generation = m_loading->generation;
     if (auto delegate = m_delegate.lock())
         delegate->webViewDidStartLoad(*this);
@@ -331,7 +331,8 @@ void WebView::receivedAnswer(std::uint64_t generation, const net::HttpResponse& 
         return;
     }
 
-    const std::string contentType = lowered(response.headers.value("Content-Type").value_or("text/html"));
+    const std::string contentType =
+        webViewLowered(response.headers.value("Content-Type").value_or("text/html"));
     std::string html;
     if (contentType.starts_with("image/")) {
         html = "<html><body><img src=\"" + escapedText(response.url) + "\"></body></html>";
@@ -388,7 +389,7 @@ void WebView::runPendingScripts(std::uint64_t generation) {
         const HtmlScript script = m_pendingScripts[m_nextScript++];
         std::string source = script.source;
         if (!script.src.empty()) {
-            const std::string scheme = schemeOf(script.src);
+            const std::string scheme = webViewSchemeOf(script.src);
             if (scheme == "file") {
                 const auto parsed = fnd::Url::urlWithString(script.src);
                 const auto path = parsed ? fnd::percentUnescape(parsed->path()) : std::nullopt;
@@ -407,7 +408,8 @@ void WebView::runPendingScripts(std::uint64_t generation) {
                     if (response.statusCode >= 200 && response.statusCode < 300) {
                         auto outcome = self->evaluateJavaScript(response.text().value_or(""));
                         if (!outcome)
-                            fnd::logText(fnd::LogLevel::Info, kLogCategory, "a page script failed: " + outcome.error().describe());
+                            fnd::logText(fnd::LogLevel::Info, kWebViewLogCategory,
+                                         "a page script failed: " + outcome.error().describe());
                     }
                     self->runPendingScripts(generation);
                 };
@@ -423,7 +425,8 @@ void WebView::runPendingScripts(std::uint64_t generation) {
         }
         auto outcome = evaluateJavaScript(source);
         if (!outcome)
-            fnd::logText(fnd::LogLevel::Info, kLogCategory, "a page script failed: " + outcome.error().describe());
+            fnd::logText(fnd::LogLevel::Info, kWebViewLogCategory,
+                         "a page script failed: " + outcome.error().describe());
     }
     if (m_loading && m_loading->generation == generation)
         finishLoad();
@@ -447,7 +450,7 @@ void WebView::failLoad(const fnd::Error& error) {
     m_loading.reset();
     if (m_historyIndex >= 0)
         m_request = m_history[m_historyIndex].request;
-    fnd::logText(fnd::LogLevel::Info, kLogCategory, "a load failed: " + error.describe());
+    fnd::logText(fnd::LogLevel::Info, kWebViewLogCategory, "a load failed: " + error.describe());
     if (auto delegate = m_delegate.lock())
         delegate->webViewDidFailLoadWithError(*this, error);
 }
@@ -475,7 +478,7 @@ void WebView::loadImages() {
     for (const auto& image : m_document->images()) {
         if (m_images.contains(image.src))
             continue;
-        const std::string scheme = schemeOf(image.src);
+        const std::string scheme = webViewSchemeOf(image.src);
         if (scheme == "file") {
             const auto parsed = fnd::Url::urlWithString(image.src);
             const auto path = parsed ? fnd::percentUnescape(parsed->path()) : std::nullopt;
@@ -521,7 +524,8 @@ std::string WebView::pageText() const {
 std::string WebView::stringByEvaluatingJavaScriptFromString(std::string_view script) {
     auto outcome = evaluateJavaScript(script);
     if (!outcome)
-        fnd::logText(fnd::LogLevel::Info, kLogCategory, "an evaluation failed: " + outcome.error().describe());
+        fnd::logText(fnd::LogLevel::Info, kWebViewLogCategory,
+                     "an evaluation failed: " + outcome.error().describe());
     return outcome ? std::move(*outcome) : std::string();
 }
 
@@ -536,7 +540,7 @@ fnd::Result<std::string> WebView::evaluateJavaScript(std::string_view script) {
 }
 
 void WebView::activateLink(const HtmlLink& link) {
-    if (lowered(link.href).starts_with("javascript:")) {
+    if (webViewLowered(link.href).starts_with("javascript:")) {
         const auto source = fnd::percentUnescape(std::string_view(link.href).substr(11));
         (void)evaluateJavaScript(source.value_or(""));
         return;
@@ -613,7 +617,8 @@ bool WebView::submitForm(std::string_view controlName) {
     const HtmlForm* form = formOfControl(forms, control);
     if (!form)
         return false;
-    const std::string type = lowered(control->attribute("type").value_or(control->tag() == "button" ? "submit" : "text"));
+    const std::string type =
+        webViewLowered(control->attribute("type").value_or(control->tag() == "button" ? "submit" : "text"));
     submit(*form, (type == "submit" || type == "image") ? control : nullptr);
     return true;
 }
@@ -621,7 +626,7 @@ bool WebView::submitForm(std::string_view controlName) {
 void WebView::submit(const HtmlForm& form, const HtmlNode* submitter) {
     const auto data = m_document->formData(form, submitter);
     const std::string action = form.action;
-    if (lowered(action).starts_with("javascript:"))
+    if (webViewLowered(action).starts_with("javascript:"))
         return;
     net::HttpRequest request;
     if (form.method == "POST") {
@@ -652,7 +657,7 @@ void WebView::postNavigation(std::string url, WebViewNavigationType type) {
         auto self = std::static_pointer_cast<WebView>(weak.lock());
         if (!self)
             return;
-        if (lowered(url).starts_with("javascript:")) {
+        if (webViewLowered(url).starts_with("javascript:")) {
             (void)self->evaluateJavaScript(fnd::percentUnescape(std::string_view(url).substr(11)).value_or(""));
             return;
         }
@@ -687,7 +692,8 @@ void WebView::scriptClick(const HtmlNode& element) {
         postNavigation(m_document->resolve(*href), WebViewNavigationType::LinkClicked);
         return;
     }
-    const std::string type = lowered(element.attribute("type").value_or(element.tag() == "button" ? "submit" : ""));
+    const std::string type =
+        webViewLowered(element.attribute("type").value_or(element.tag() == "button" ? "submit" : ""));
     if ((element.tag() == "input" || element.tag() == "button") && (type == "submit" || type == "image"))
         scriptSubmit(element);
 }

@@ -12,7 +12,7 @@
 namespace zm {
 namespace {
 
-fnd::UserDefaults& defaults() {
+fnd::UserDefaults& zmLocationManagerDefaults() {
     return fnd::UserDefaults::standardUserDefaults();
 }
 
@@ -59,8 +59,8 @@ void ZMLocationManager::discardSharedForTesting() {
 }
 
 geo::Coordinate ZMLocationManager::storedCoordinate() {
-    const auto latitude = defaults().stringForKey(kLatitudeKey);
-    const auto longitude = defaults().stringForKey(kLongitudeKey);
+    const auto latitude = zmLocationManagerDefaults().stringForKey(kLatitudeKey);
+    const auto longitude = zmLocationManagerDefaults().stringForKey(kLongitudeKey);
     if (!nonEmpty(latitude) || !nonEmpty(longitude))
         return geo::Coordinate::invalid();
     return {std::strtod(latitude->c_str(), nullptr), std::strtod(longitude->c_str(), nullptr)};
@@ -72,7 +72,7 @@ bool ZMLocationManager::isLocatingOn() {
 }
 
 void ZMLocationManager::checkinUpdateLocation() {
-    const auto last = defaults().dateForKey(kLocatingTimeKey);
+    const auto last = zmLocationManagerDefaults().dateForKey(kLocatingTimeKey);
     if (last && fnd::now() - *last > kRelocateInterval)
         updateLocationWithNotifier(nullptr);
     else if (!last && !m_isLocating)
@@ -94,9 +94,9 @@ void ZMLocationManager::updateLocationWithNotifier(const rt::Ref<LocationManager
 void ZMLocationManager::startUpdatingCurrentLocation() {
     if (m_isLocating)
         return;
-    const bool firstRequest = !defaults().boolForKey(kLocatingSetupKey);
-    defaults().setBoolForKey(true, kLocatingSetupKey);
-    (void)defaults().synchronize();
+    const bool firstRequest = !zmLocationManagerDefaults().boolForKey(kLocatingSetupKey);
+    zmLocationManagerDefaults().setBoolForKey(true, kLocatingSetupKey);
+    (void)zmLocationManagerDefaults().synchronize();
     const auto status = geo::LocationManager::authorizationStatus();
     const bool refused = (status == geo::AuthorizationStatus::Denied && !firstRequest) ||
                          (status == geo::AuthorizationStatus::Restricted && !firstRequest) ||
@@ -143,13 +143,15 @@ void ZMLocationManager::locationManagerDidUpdateToLocation(geo::LocationManager&
         return;
     auto self = shared_from_this();
     m_currentUserCoordinate = fix.coordinate;
-    defaults().setObjectForKey(fnd::Date::now(), kLocatingTimeKey);
-    defaults().setObjectForKey(fnd::stringWithFormat("%.12f", fix.coordinate.latitude), kLatitudeKey);
-    defaults().setObjectForKey(fnd::stringWithFormat("%.12f", fix.coordinate.longitude), kLongitudeKey);
-    defaults().removeObjectForKey(kProvinceKey);
-    defaults().removeObjectForKey(kCityKey);
-    defaults().removeObjectForKey(kAreaKey);
-    (void)defaults().synchronize();
+    zmLocationManagerDefaults().setObjectForKey(fnd::Date::now(), kLocatingTimeKey);
+    zmLocationManagerDefaults().setObjectForKey(fnd::stringWithFormat("%.12f", fix.coordinate.latitude),
+                                                kLatitudeKey);
+    zmLocationManagerDefaults().setObjectForKey(fnd::stringWithFormat("%.12f", fix.coordinate.longitude),
+                                                kLongitudeKey);
+    zmLocationManagerDefaults().removeObjectForKey(kProvinceKey);
+    zmLocationManagerDefaults().removeObjectForKey(kCityKey);
+    zmLocationManagerDefaults().removeObjectForKey(kAreaKey);
+    (void)zmLocationManagerDefaults().synchronize();
     m_isLocated = true;
     stopUpdatingCurrentLocation();
     goonNotifyAndReserverPlace(true);
@@ -207,10 +209,10 @@ void ZMLocationManager::reversePlacemark(const geo::Placemark& placemark) {
     place->province = std::string();
     place->city = city;
     m_location = place;
-    defaults().setObjectForKey(*place->province, kProvinceKey);
-    defaults().setObjectForKey(city, kCityKey);
-    defaults().setObjectForKey(district, kAreaKey);
-    (void)defaults().synchronize();
+    zmLocationManagerDefaults().setObjectForKey(*place->province, kProvinceKey);
+    zmLocationManagerDefaults().setObjectForKey(city, kCityKey);
+    zmLocationManagerDefaults().setObjectForKey(district, kAreaKey);
+    (void)zmLocationManagerDefaults().synchronize();
 }
 
 void ZMLocationManager::notifyLocationResult(const std::optional<fnd::Error>& error) {
@@ -251,15 +253,15 @@ geo::Coordinate ZMLocationManager::locatedGPS() const {
 rt::Ref<LocationGPS> ZMLocationManager::locatedLocation() const {
     if (m_location)
         return m_location;
-    const auto city = defaults().stringForKey(kCityKey);
+    const auto city = zmLocationManagerDefaults().stringForKey(kCityKey);
     const geo::Coordinate stored = storedCoordinate();
     if (!m_currentUserCoordinate.isValid() || !nonEmpty(city) || !stored.isValid())
         return nullptr;
     auto place = std::make_shared<LocationGPS>();
     place->coordinate = stored;
-    place->province = defaults().stringForKey(kProvinceKey);
+    place->province = zmLocationManagerDefaults().stringForKey(kProvinceKey);
     place->city = city;
-    place->district = defaults().stringForKey(kAreaKey);
+    place->district = zmLocationManagerDefaults().stringForKey(kAreaKey);
     return place;
 }
 
@@ -271,9 +273,9 @@ std::optional<std::string> ZMLocationManager::gpsString() {
     auto city = place->city;
     auto district = place->district;
     if (!province) {
-        province = defaults().stringForKey(kProvinceKey);
-        city = defaults().stringForKey(kCityKey);
-        district = defaults().stringForKey(kAreaKey);
+        province = zmLocationManagerDefaults().stringForKey(kProvinceKey);
+        city = zmLocationManagerDefaults().stringForKey(kCityKey);
+        district = zmLocationManagerDefaults().stringForKey(kAreaKey);
     }
     if (nonEmpty(province) && nonEmpty(city) && nonEmpty(district))
         return fnd::stringWithFormat("%@ %@ %@", *province, *city, *district);
@@ -285,7 +287,7 @@ std::optional<std::string> ZMLocationManager::gpsString() {
 }
 
 bool ZMLocationManager::checkUpdateInterval() const {
-    const auto last = defaults().dateForKey(kLocatingTimeKey);
+    const auto last = zmLocationManagerDefaults().dateForKey(kLocatingTimeKey);
     return !last || fnd::now() - *last <= kFreshFixInterval;
 }
 

@@ -9,7 +9,7 @@
 namespace zm {
 namespace {
 
-fnd::UserDefaults& defaults() {
+fnd::UserDefaults& zmTripUserDefaults() {
     return fnd::UserDefaults::standardUserDefaults();
 }
 
@@ -32,8 +32,8 @@ rt::Ref<ZMTripUser> ZMTripUser::sharedInstance() {
 }
 
 void ZMTripUser::update() {
-    m_userName = defaults().stringForKey(kUserNameKey);
-    m_userId = static_cast<std::int32_t>(defaults().integerForKey(kUserIdKey));
+    m_userName = zmTripUserDefaults().stringForKey(kUserNameKey);
+    m_userId = static_cast<std::int32_t>(zmTripUserDefaults().integerForKey(kUserIdKey));
     m_token = readSecret(kTokenItem);
     m_autoToken = readSecret(kAutoTokenItem);
     m_ryxSession = readSecret(kRyxSessionItem);
@@ -43,16 +43,16 @@ void ZMTripUser::update() {
 void ZMTripUser::setUserName(std::optional<std::string> name) {
     m_userName = std::move(name);
     if (m_userName)
-        defaults().setObjectForKey(*m_userName, kUserNameKey);
+        zmTripUserDefaults().setObjectForKey(*m_userName, kUserNameKey);
     else
-        defaults().removeObjectForKey(kUserNameKey);
-    (void)defaults().synchronize();
+        zmTripUserDefaults().removeObjectForKey(kUserNameKey);
+    (void)zmTripUserDefaults().synchronize();
 }
 
 void ZMTripUser::setUserId(std::int32_t userId) {
     m_userId = userId;
-    defaults().setIntegerForKey(userId, kUserIdKey);
-    (void)defaults().synchronize();
+    zmTripUserDefaults().setIntegerForKey(userId, kUserIdKey);
+    (void)zmTripUserDefaults().synchronize();
 }
 
 // The field changes in any case; a keychain that cannot be written is logged (without the value).
@@ -112,9 +112,9 @@ void ZMTripUser::clearRyxSession() {
 }
 
 void ZMTripUser::clearCheckCode() {
-    defaults().removeObjectForKey("checkCode");
-    defaults().removeObjectForKey("checkCodeId");
-    (void)defaults().synchronize();
+    zmTripUserDefaults().removeObjectForKey("checkCode");
+    zmTripUserDefaults().removeObjectForKey("checkCodeId");
+    (void)zmTripUserDefaults().synchronize();
 }
 
 void ZMTripUser::clearUserInfo() {

@@ -19,7 +19,7 @@
 namespace zm::ar {
 namespace {
 
-constexpr fnd::Logger kLog("ar.game");
+constexpr fnd::Logger kFVDALHelperMuseumLog("ar.game");
 // Several helpers (game, activities, gift form) may write the file at once.
 constexpr int kBusyTimeoutMs = 2000;
 
@@ -100,14 +100,14 @@ bool FVDALHelper::checknCreateSqliteRepos() {
         return true;
     const auto templatePath = fnd::Bundle::main().pathForResource(kFVMuseumTemplateName, kFVMuseumTemplateType);
     if (!templatePath) {
-        kLog.error("the museum template is missing from the bundle");
+        kFVDALHelperMuseumLog.error("the museum template is missing from the bundle");
         return false;
     }
     // Written whole or not at all, so a failed copy never leaves a file that later opens as a museum.
     const auto bytes = fnd::readFile(*templatePath);
     const fnd::Status written = bytes.ok() ? fnd::writeFileAtomically(path, *bytes) : fnd::Status(bytes.error());
     if (!written.ok()) {
-        kLog.error("the museum could not be made: %@", written.error().describe());
+        kFVDALHelperMuseumLog.error("the museum could not be made: %@", written.error().describe());
         return false;
     }
     return true;
@@ -120,7 +120,7 @@ db::Connection* FVDALHelper::getSharedConnection() {
         return nullptr;
     auto opened = db::Connection::open(museumPath(), kBusyTimeoutMs);
     if (!opened.ok()) {
-        kLog.error("the museum could not be opened: %@", opened.error().describe());
+        kFVDALHelperMuseumLog.error("the museum could not be opened: %@", opened.error().describe());
         return nullptr;
     }
     m_connection = std::move(*opened);
@@ -138,7 +138,8 @@ fnd::Result<db::Statement> FVDALHelper::prepare(std::string_view sql) {
         return fnd::makeError("ar.game", 1, "no museum");
     auto statement = connection->prepare(sql);
     if (!statement.ok())
-        kLog.error("a museum statement could not be prepared: %@", statement.error().describe());
+        kFVDALHelperMuseumLog.error("a museum statement could not be prepared: %@",
+                                    statement.error().describe());
     return statement;
 }
 
@@ -163,7 +164,7 @@ std::uint16_t FVDALHelper::persistentButterflyByButterflyEntity(FVButterflyEntit
     if (!butterfly->encryptoToken().empty()) {
         const auto sealed = sealGiftToken(butterfly->encryptoToken(), id);
         if (!sealed) {
-            kLog.error("the gift token of a butterfly could not be sealed; nothing stored");
+            kFVDALHelperMuseumLog.error("the gift token of a butterfly could not be sealed; nothing stored");
             return kFVWriteFailed;
         }
         token = *sealed;

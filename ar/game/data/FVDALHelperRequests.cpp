@@ -16,7 +16,7 @@
 namespace zm::ar {
 namespace {
 
-constexpr fnd::Logger kLog("ar.game");
+constexpr fnd::Logger kFVDALHelperRequestsLog("ar.game");
 constexpr const char* kGameApiVersion = "1.0";
 constexpr const char* kEquipmentType = "zezevo";
 
@@ -95,7 +95,7 @@ void FVDALHelper::requestAddressList() {
 void FVDALHelper::zmRequestSuccess(rt::Ref<RYXRequest> request) {
     if (!request)
         return;
-    kLog.info("reply of %@", request->apiMethod());
+    kFVDALHelperRequestsLog.info("reply of %@", request->apiMethod());
     const fnd::Value& data = request->responseJSON();
     const bool hasContent = (data.isDictionary() || data.isArray()) && data.count() > 0;
     fnd::Notification notification{request->apiMethod(), nullptr, fnd::Value(), hasContent ? data : fnd::Value(true)};
@@ -107,11 +107,12 @@ void FVDALHelper::zmRequestFailed(rt::Ref<RYXRequest> request) {
         return;
     fnd::Value userInfo;
     if (const rt::Ref<ZMErrorResponse>& error = request->responseError()) {
-        kLog.warning("failure of %@: %@ %@ %@", request->apiMethod(), error->code(), error->msg(), error->sub_msg());
+        kFVDALHelperRequestsLog.warning("failure of %@: %@ %@ %@", request->apiMethod(), error->code(),
+                                        error->msg(), error->sub_msg());
         if (std::find(kSessionCodes.begin(), kSessionCodes.end(), error->code()) != kSessionCodes.end())
             userInfo = fnd::Value::dictionary({{error->code(), error->msg()}});
     } else {
-        kLog.warning("failure of %@ without an error", request->apiMethod());
+        kFVDALHelperRequestsLog.warning("failure of %@ without an error", request->apiMethod());
     }
     fnd::NotificationCenter::defaultCenter().postNotificationName(request->apiMethod(), nullptr, std::move(userInfo));
 }

@@ -9,7 +9,7 @@
 namespace zm::ar {
 namespace {
 
-constexpr fnd::Logger kLog("ar.game");
+constexpr fnd::Logger kFVGiftTokenSealLog("ar.game");
 constexpr std::size_t kKeyLength = 32;
 
 std::string associatedData(std::uint32_t butterflyId) { return "butterfly:" + std::to_string(butterflyId); }
@@ -29,7 +29,7 @@ std::optional<sec::Bytes> giftKey(bool create) {
         return std::nullopt;
     const std::string value(key->begin(), key->end());
     if (!keychain->set({kFVGiftKeyService, kFVGiftKeyAccount, value}).ok()) {
-        kLog.error("the museum key could not be kept");
+        kFVGiftTokenSealLog.error("the museum key could not be kept");
         return std::nullopt;
     }
     return std::move(*key);

@@ -6,13 +6,15 @@
 namespace zm::ar {
 namespace {
 
-constexpr fnd::Logger kLog("ar.game");
+constexpr fnd::Logger kFVKGWRequestLog("ar.game");
 
 bool isEmptyEntry(const fnd::Value& value) { return value.isNull() || (value.isString() && value.string().empty()); }
 
 }  // namespace
 
-FVKGWRequest::~FVKGWRequest() { kLog.debug("released request %@", apiMethod()); }
+FVKGWRequest::~FVKGWRequest() {
+    kFVKGWRequestLog.debug("released request %@", apiMethod());
+}
 
 rt::Ref<FVKGWRequest> FVKGWRequest::requestWithMethod(const std::string& api) {
     return makeWithMethod<FVKGWRequest>(api);

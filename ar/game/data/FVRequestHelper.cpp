@@ -19,7 +19,7 @@
 namespace zm::ar {
 namespace {
 
-constexpr fnd::Logger kLog("ar.game");
+constexpr fnd::Logger kFVRequestHelperLog("ar.game");
 constexpr const char* kBodiesFolderName = "Bodies";
 constexpr std::size_t kMaxExtensionLength = 8;
 
@@ -29,7 +29,8 @@ std::shared_ptr<net::DownloadCache> sharedCache(bool createFolder) {
     static std::shared_ptr<net::DownloadCache> cache;
     const std::string folder = FVRequestHelper::cacheFolder();
     if (createFolder && !fnd::createDirectory(folder).ok()) {
-        kLog.error("the download cache folder could not be made; downloads go without a cache");
+        kFVRequestHelperLog.error(
+            "the download cache folder could not be made; downloads go without a cache");
         return nullptr;
     }
     std::lock_guard lock(mutex);
@@ -72,10 +73,12 @@ void keepBody(const net::DownloadCache& cache, const std::string& url, const net
         return;
     if (!fnd::createDirectory(bodyFolder(url)).ok() ||
         !fnd::writeFileAtomically(path, response.bodyBytes()).ok())
-        kLog.warning("a downloaded body could not be kept");
+        kFVRequestHelperLog.warning("a downloaded body could not be kept");
 }
 
-void post(const fnd::Notification& notification) { fnd::NotificationCenter::defaultCenter().postNotification(notification); }
+void fvRequestHelperPost(const fnd::Notification& notification) {
+    fnd::NotificationCenter::defaultCenter().postNotification(notification);
+}
 
 }  // namespace
 
@@ -104,7 +107,8 @@ net::HttpRequest FVRequestHelper::makeRequest(const std::string& url, bool cache
 void FVRequestHelper::requestImgByUrlCacheEnableAsyncEnableAndQueueEnable(const std::optional<std::string>& url,
                                                                           bool cacheEnable, bool asyncEnable,
                                                                           bool queueEnable) {
-    kLog.debug("download (cache %d, async %d, queue %d)", cacheEnable, asyncEnable, queueEnable);
+    kFVRequestHelperLog.debug("download (cache %d, async %d, queue %d)", cacheEnable, asyncEnable,
+                              queueEnable);
     if (!url)
         return;
     if (url->empty()) {
@@ -180,7 +184,9 @@ void FVRequestHelper::sendQueued(net::HttpRequest request) {
     const std::uint64_t id = m_nextId++;
     std::weak_ptr<FVRequestHelper> weak = weak_from_this();
     net::HttpHandlers handlers;
-    handlers.responseHead = [](int status) { kLog.debug("head of a queued download: %d", status); };
+    handlers.responseHead = [](int status) {
+        kFVRequestHelperLog.debug("head of a queued download: %d", status);
+    };
     handlers.finished = [weak, id, request](const net::HttpResponse& response) {
         if (auto self = weak.lock())
             self->queuedDownloadEnded(id, request, &response, nullptr);
@@ -197,7 +203,7 @@ void FVRequestHelper::queuedDownloadEnded(std::uint64_t id, const net::HttpReque
     if (m_running.erase(id) == 0)
         return;
     auto self = shared_from_this();  // observers may let the helper go
-    post(outcome(request, response, error));
+    fvRequestHelperPost(outcome(request, response, error));
     ++m_batchDone;
     if (auto delegate = m_progressDelegate.lock(); delegate && m_batchTotal > 0)
         delegate->updateProgressWithValue(static_cast<float>(m_batchDone) / static_cast<float>(m_batchTotal));
@@ -215,27 +221,27 @@ void FVRequestHelper::downloadAlone(const net::HttpRequest& request, bool asyncE
     if (asyncEnable) {
         std::weak_ptr<FVRequestHelper> weak = weak_from_this();
         net::HttpHandlers handlers;
-        handlers.started = [] { kLog.debug("download started"); };
+        handlers.started = [] { kFVRequestHelperLog.debug("download started"); };
         handlers.finished = [weak, request](const net::HttpResponse& response) {
             if (auto self = weak.lock())
-                post(self->outcome(request, &response, nullptr));
+                fvRequestHelperPost(self->outcome(request, &response, nullptr));
         };
         handlers.failed = [weak, request](const fnd::Error& error) {
             if (auto self = weak.lock())
-                post(self->outcome(request, nullptr, &error));
+                fvRequestHelperPost(self->outcome(request, nullptr, &error));
         };
         m_queue->send(request, std::move(handlers), net::HttpCaller{weak});
         return;
     }
     if (fnd::MainLoop::main().isMainThread()) {
         // The notifications are posted on the main loop, which a waiting main thread would block.
-        kLog.error("a synchronous download was refused on the main thread");
+        kFVRequestHelperLog.error("a synchronous download was refused on the main thread");
         fnd::NotificationCenter::defaultCenter().postNotificationName(request.url());
         return;
     }
     const fnd::Result<net::HttpResponse> answer = m_queue->sendSynchronous(request);
     fnd::Notification told = outcome(request, answer.ok() ? &answer.value() : nullptr, answer.ok() ? nullptr : &answer.error());
-    fnd::MainLoop::main().post([told = std::move(told)] { post(told); });
+    fnd::MainLoop::main().post([told = std::move(told)] { fvRequestHelperPost(told); });
 }
 
 fnd::Notification FVRequestHelper::outcome(const net::HttpRequest& request, const net::HttpResponse* response,
@@ -248,10 +254,10 @@ fnd::Notification FVRequestHelper::outcome(const net::HttpRequest& request, cons
             response = &*stored;
     }
     if (!response) {
-        kLog.warning("download failed: %@", error ? error->describe() : std::string());
+        kFVRequestHelperLog.warning("download failed: %@", error ? error->describe() : std::string());
         return {url, nullptr, fnd::Value(), fnd::Value()};
     }
-    kLog.debug("download finished: %d", response->statusCode);
+    kFVRequestHelperLog.debug("download finished: %d", response->statusCode);
     if (request.downloadCache() && response->statusCode == 200)
         keepBody(*request.downloadCache(), url, *response);
     const std::optional<std::string> path = pathToCachedDataForUrl(url);
@@ -277,7 +283,7 @@ std::optional<std::string> FVRequestHelper::pathToCachedDataForUrl(const std::op
 bool FVRequestHelper::flushCurrentCacheRepositoryWithSync(bool sync) {
     const std::string folder = cacheFolder();
     if (!fnd::isDirectory(folder)) {
-        kLog.info("no download cache folder to delete");
+        kFVRequestHelperLog.info("no download cache folder to delete");
         return false;
     }
     std::shared_ptr<net::DownloadCache> cache = sharedCache(false);
@@ -285,9 +291,10 @@ bool FVRequestHelper::flushCurrentCacheRepositoryWithSync(bool sync) {
         std::lock_guard lock(cache->accessLock());
         const fnd::Status removed = fnd::removeItem(folder);
         if (!removed.ok())
-            kLog.warning("the download cache folder could not be deleted: %@", removed.error().describe());
+            kFVRequestHelperLog.warning("the download cache folder could not be deleted: %@",
+                                        removed.error().describe());
         else
-            kLog.info("the download cache folder was deleted");
+            kFVRequestHelperLog.info("the download cache folder was deleted");
         return removed.ok();
     };
     if (sync)

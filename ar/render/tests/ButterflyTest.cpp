@@ -12,7 +12,7 @@ namespace {
 
 using namespace zm::ar;
 
-constexpr double kPi = std::numbers::pi;
+constexpr double kButterflyPi = std::numbers::pi;
 
 TEST(ButterflyTest, ANewButterflyHasTwelveVerticesWithVFlipped) {
     GLButterfly butterfly(42);
@@ -45,17 +45,17 @@ TEST(ButterflyTest, HeadingRules) {
         double yaw;
     };
     const Case cases[] = {
-        {{0, 0, -1}, kPi},                 // straight ahead: a = pi/2
-        {{0, 0, 1}, 2 * kPi},              // towards the camera: a = 3pi/2
-        {{2e-7f, 0, -1}, kPi},             // just off the axis: nearly the same
-        {{-2e-7f, 0, 1}, 2 * kPi},
-        {{1, 0, 0}, kPi / 2},              // along +x
-        {{-1, 0, 0}, 3 * kPi / 2},         // along -x
-        {{1, 0, -1}, kPi / 4 + kPi / 2},   // first quadrant
-        {{-1, 3, -1}, 3 * kPi / 4 + kPi / 2},  // the vertical part plays no role
-        {{-1, 0, 1}, 5 * kPi / 4 + kPi / 2},
-        {{1, 0, 1}, -kPi / 4 + kPi / 2},
-        {{0, 1, 0}, kPi / 2},              // no ground-plane part: a stays 0
+        {{0, 0, -1}, kButterflyPi},     // straight ahead: a = pi/2
+        {{0, 0, 1}, 2 * kButterflyPi},  // towards the camera: a = 3pi/2
+        {{2e-7f, 0, -1}, kButterflyPi}, // just off the axis: nearly the same
+        {{-2e-7f, 0, 1}, 2 * kButterflyPi},
+        {{1, 0, 0}, kButterflyPi / 2},                          // along +x
+        {{-1, 0, 0}, 3 * kButterflyPi / 2},                     // along -x
+        {{1, 0, -1}, kButterflyPi / 4 + kButterflyPi / 2},      // first quadrant
+        {{-1, 3, -1}, 3 * kButterflyPi / 4 + kButterflyPi / 2}, // the vertical part plays no role
+        {{-1, 0, 1}, 5 * kButterflyPi / 4 + kButterflyPi / 2},
+        {{1, 0, 1}, -kButterflyPi / 4 + kButterflyPi / 2},
+        {{0, 1, 0}, kButterflyPi / 2}, // no ground-plane part: a stays 0
     };
     const Vector3 position{1, 2, -8};
     for (const Case& c : cases) {
@@ -84,27 +84,27 @@ TEST(ButterflyTest, WingAngleRunsBetweenItsLimits) {
     GLButterfly butterfly(1);
     GLButterflyAnimation& wings = *butterfly.animation();
     wings.animate(0);
-    EXPECT_FLOAT_EQ(wings.wingAngle(), static_cast<float>(kPi / 10));
+    EXPECT_FLOAT_EQ(wings.wingAngle(), static_cast<float>(kButterflyPi / 10));
     EXPECT_TRUE(wings.downstroke());
 
     wings.animate(0.11);
-    EXPECT_NEAR(wings.wingAngle(), (kPi / 10 - 2 * kPi / 5) / 2, 1e-3);
+    EXPECT_NEAR(wings.wingAngle(), (kButterflyPi / 10 - 2 * kButterflyPi / 5) / 2, 1e-3);
 
     // Exactly a half period: the beat reaches its low point without turning.
     GLButterfly other(2);
     other.animation()->animate(static_cast<double>(GLButterflyAnimation::kHalfPeriod));
     EXPECT_TRUE(other.animation()->downstroke());
-    EXPECT_FLOAT_EQ(other.animation()->wingAngle(), static_cast<float>(-2 * kPi / 5));
+    EXPECT_FLOAT_EQ(other.animation()->wingAngle(), static_cast<float>(-2 * kButterflyPi / 5));
 
     // Past it: the direction flips and the half-beat restarts at the low point.
     other.animation()->animate(0.001);
     EXPECT_FALSE(other.animation()->downstroke());
     EXPECT_EQ(other.animation()->elapsed(), 0);
-    EXPECT_FLOAT_EQ(other.animation()->wingAngle(), static_cast<float>(-2 * kPi / 5));
+    EXPECT_FLOAT_EQ(other.animation()->wingAngle(), static_cast<float>(-2 * kButterflyPi / 5));
     other.animation()->animate(0.11);
-    EXPECT_NEAR(other.animation()->wingAngle(), (kPi / 10 - 2 * kPi / 5) / 2, 1e-3);
+    EXPECT_NEAR(other.animation()->wingAngle(), (kButterflyPi / 10 - 2 * kButterflyPi / 5) / 2, 1e-3);
     other.animation()->animate(0.11);
-    EXPECT_NEAR(other.animation()->wingAngle(), kPi / 10, 1e-5);
+    EXPECT_NEAR(other.animation()->wingAngle(), kButterflyPi / 10, 1e-5);
 }
 
 TEST(ButterflyTest, WingsTurnAboutTheBodyLineAndBodyVerticesStay) {

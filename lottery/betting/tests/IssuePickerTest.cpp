@@ -25,8 +25,8 @@ public:
     std::vector<Request> requests;
 };
 
-class RecordingBar : public issuePickerObserver {
-public:
+class IssuePickerRecordingBar : public issuePickerObserver {
+  public:
     void setIssueState(int state) override { states.push_back(state); }
     void setBettingPagePromptText(const std::string& text) override { texts.push_back(text); }
     std::vector<int> states;
@@ -89,7 +89,7 @@ TEST(CountDownText, Forms) {
 
 TEST_F(IssuePickerTest, CountsDownToLastBuyThenToNextStartThenFetches) {
     auto picker = issuePickerBase::create(15);
-    auto bar = std::make_shared<RecordingBar>();
+    auto bar = std::make_shared<IssuePickerRecordingBar>();
     auto row = std::make_shared<RecordingRow>();
     picker->setObserver(bar);
     picker->setHallCell(row);
@@ -128,7 +128,7 @@ TEST_F(IssuePickerTest, NextStartRulesAndStatuses) {
     daily->calculateTimes();
     EXPECT_DOUBLE_EQ(daily->nextStartTime(), fnd::now() - 86400 + 2 * 86400 + 60);
 
-    auto bar = std::make_shared<RecordingBar>();
+    auto bar = std::make_shared<IssuePickerRecordingBar>();
     daily->setObserver(bar);
     daily->setIssueInfoFromLotteryHall(issue(1, 3, 100), LotteryError{});
     EXPECT_EQ(bar->texts.back(), "抱歉，该彩种暂停销售");

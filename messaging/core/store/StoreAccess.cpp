@@ -8,13 +8,13 @@ namespace zm::msg {
 
 namespace {
 
-constexpr fnd::Logger kLog("msg.store");
+constexpr fnd::Logger kStoreAccessLog("msg.store");
 
 std::atomic<std::uint64_t> g_debugErrors{0};
 
 // The log line and hook call of a guarded operation that fell back.
 void reportFailure(std::string_view line, const fnd::Error& error, fnd::Error* out) {
-    kLog.error(line, error.describe());
+    kStoreAccessLog.error(line, error.describe());
     CoreDataDebugError();
     if (out)
         *out = error;
@@ -133,7 +133,7 @@ std::optional<db::FetchRequest> fetchRequestWithEntityName(db::Context* context,
                                                            std::uint32_t fetchOffset, std::uint32_t fetchBatchSize,
                                                            std::uint32_t fetchLimit) {
     if (entityName.empty()) {
-        kLog.error("fetchRequestWithEntityName entityName is nil");
+        kStoreAccessLog.error("fetchRequestWithEntityName entityName is nil");
         return std::nullopt;
     }
     // An unknown name keeps the request: its fetch fails and answers the fallback.
@@ -187,7 +187,7 @@ rt::Ref<db::FetchedResultsController> fetchedResultsControllerWithFetcheRequet(c
                                                                               const std::string& sectionNameKeyPath,
                                                                               const std::string& cacheName) {
     if (!request) {
-        kLog.error("fetchedResultsControllerWithFetcheRequet fetchRequest is nil");
+        kStoreAccessLog.error("fetchedResultsControllerWithFetcheRequet fetchRequest is nil");
         return nullptr;
     }
     // Controllers keep no cache, so every one starts from a fresh fetch whatever its cache name.

@@ -17,8 +17,7 @@ namespace {
 using testing::hex;
 using testing::toHex;
 
-template <class M>
-std::string packed(M& message) {
+template <class M> std::string requestBodiesPacked(M& message) {
     std::string out;
     message.PackData(out);
     return out;
@@ -27,7 +26,7 @@ std::string packed(M& message) {
 TEST(RequestBodiesTest, CheckVersion) {
     CImReqCheckversion request;
     request.cliVersion = "3.2";
-    EXPECT_EQ(toHex(packed(request)), toHex(hex("01  40 00000003 332e32")));
+    EXPECT_EQ(toHex(requestBodiesPacked(request)), toHex(hex("01  40 00000003 332e32")));
 }
 
 TEST(RequestBodiesTest, LoginWithEveryFieldSet) {
@@ -43,25 +42,25 @@ TEST(RequestBodiesTest, LoginWithEveryFieldSet) {
     request.reserved2 = 1.5;
     request.reserved3 = -2.0;
     request.authCodeUrl = "a";
-    EXPECT_EQ(toHex(packed(request)), toHex(hex("0b"
-                                                "02 01"
-                                                "40 00000002 7077"
-                                                "40 00000002 7631"
-                                                "06 00000007"
-                                                "40 00000001 63"
-                                                "40 00000001 75"
-                                                "02 05"
-                                                "40 00000008 5a455a45564f5f39"
-                                                "0d 3ff8000000000000"
-                                                "0d c000000000000000"
-                                                "40 00000001 61")));
+    EXPECT_EQ(toHex(requestBodiesPacked(request)), toHex(hex("0b"
+                                                             "02 01"
+                                                             "40 00000002 7077"
+                                                             "40 00000002 7631"
+                                                             "06 00000007"
+                                                             "40 00000001 63"
+                                                             "40 00000001 75"
+                                                             "02 05"
+                                                             "40 00000008 5a455a45564f5f39"
+                                                             "0d 3ff8000000000000"
+                                                             "0d c000000000000000"
+                                                             "40 00000001 61")));
 }
 
 TEST(RequestBodiesTest, LogoffByHand) {
     CImReqLogoff request;
     request.loginId = "id";
     request.logoutType = 1;
-    EXPECT_EQ(toHex(packed(request)), toHex(hex("02  40 00000002 6964  06 00000001")));
+    EXPECT_EQ(toHex(requestBodiesPacked(request)), toHex(hex("02  40 00000002 6964  06 00000001")));
 }
 
 TEST(RequestBodiesTest, SendMessage) {
@@ -71,24 +70,24 @@ TEST(RequestBodiesTest, SendMessage) {
     request.msgType = 2;
     request.msgId = 0x0102030405060708;
     request.data = "d";
-    EXPECT_EQ(toHex(packed(request)), toHex(hex("06"
-                                                "40 00000001 72"
-                                                "02 01"
-                                                "02 02"
-                                                "07 0102030405060708"
-                                                "40 00000000"
-                                                "40 00000001 64")));
+    EXPECT_EQ(toHex(requestBodiesPacked(request)), toHex(hex("06"
+                                                             "40 00000001 72"
+                                                             "02 01"
+                                                             "02 02"
+                                                             "07 0102030405060708"
+                                                             "40 00000000"
+                                                             "40 00000001 64")));
 }
 
 TEST(RequestBodiesTest, DeleteOfflineMessagesAndGetGroups) {
     CImReqDelofflinemsg remove;
     remove.lastTime = 0x11223344;
     remove.msgCount = 3;
-    EXPECT_EQ(toHex(packed(remove)), toHex(hex("02  06 11223344  06 00000003")));
+    EXPECT_EQ(toHex(requestBodiesPacked(remove)), toHex(hex("02  06 11223344  06 00000003")));
 
     CImReqGetQxGroup groups;
     groups.groupStamp = 9;
-    EXPECT_EQ(toHex(packed(groups)), toHex(hex("01  06 00000009")));
+    EXPECT_EQ(toHex(requestBodiesPacked(groups)), toHex(hex("01  06 00000009")));
 }
 
 // A text at its limit goes out as is; one byte more goes out empty, and the object keeps what was set.
@@ -104,7 +103,7 @@ TEST(RequestBodiesTest, OverlongTextsAreSentEmptyAndKept) {
          [](const std::string& text, std::string& kept) {
              CImReqCheckversion r;
              r.cliVersion = text;
-             std::string out = packed(r);
+             std::string out = requestBodiesPacked(r);
              kept = r.cliVersion;
              return out;
          }},
@@ -112,7 +111,7 @@ TEST(RequestBodiesTest, OverlongTextsAreSentEmptyAndKept) {
          [](const std::string& text, std::string& kept) {
              CImReqLogin r;
              r.passwd = text;
-             std::string out = packed(r);
+             std::string out = requestBodiesPacked(r);
              kept = r.passwd;
              return out;
          }},
@@ -120,7 +119,7 @@ TEST(RequestBodiesTest, OverlongTextsAreSentEmptyAndKept) {
          [](const std::string& text, std::string& kept) {
              CImReqLogin r;
              r.cliVersion = text;
-             std::string out = packed(r);
+             std::string out = requestBodiesPacked(r);
              kept = r.cliVersion;
              return out;
          }},
@@ -128,7 +127,7 @@ TEST(RequestBodiesTest, OverlongTextsAreSentEmptyAndKept) {
          [](const std::string& text, std::string& kept) {
              CImReqSendimmessage r;
              r.receiverId = text;
-             std::string out = packed(r);
+             std::string out = requestBodiesPacked(r);
              kept = r.receiverId;
              return out;
          }},
@@ -136,7 +135,7 @@ TEST(RequestBodiesTest, OverlongTextsAreSentEmptyAndKept) {
          [](const std::string& text, std::string& kept) {
              CImReqAddcntackNew r;
              r.contactId = text;
-             std::string out = packed(r);
+             std::string out = requestBodiesPacked(r);
              kept = r.contactId;
              return out;
          }},

@@ -13,7 +13,7 @@
 namespace zm::msg {
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
+using VoiceRecordingBytes = std::vector<std::uint8_t>;
 
 class VoiceRecordingTest : public zmtest::AppTest {
 protected:
@@ -30,19 +30,19 @@ protected:
     }
 
     std::string path(const std::string& name) const { return fnd::Paths::join(temporaryFolder(), name); }
-    static Bytes readBytes(const std::string& file) {
+    static VoiceRecordingBytes readBytes(const std::string& file) {
         auto bytes = fnd::readFile(file);
-        return bytes.ok() ? Bytes(bytes.value().begin(), bytes.value().end()) : Bytes{};
+        return bytes.ok() ? VoiceRecordingBytes(bytes.value().begin(), bytes.value().end()) : VoiceRecordingBytes{};
     }
-    void writeBytes(const std::string& file, const Bytes& bytes) {
+    void writeBytes(const std::string& file, const VoiceRecordingBytes& bytes) {
         ASSERT_TRUE(fnd::writeFileAtomically(file, {reinterpret_cast<const char*>(bytes.data()), bytes.size()}).ok());
     }
-    static std::uint32_t little32(const Bytes& bytes, std::size_t at) {
+    static std::uint32_t little32(const VoiceRecordingBytes& bytes, std::size_t at) {
         return bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 | static_cast<std::uint32_t>(bytes[at + 3]) << 24;
     }
     // PCM of a 440 Hz tone, so that frames carry speech bits.
-    static Bytes tonePcm(std::size_t samples) {
-        Bytes pcm;
+    static VoiceRecordingBytes tonePcm(std::size_t samples) {
+        VoiceRecordingBytes pcm;
         for (std::size_t i = 0; i < samples; ++i) {
             const auto s = static_cast<std::int16_t>(6000 * std::sin(2 * 3.14159265358979 * 440 * static_cast<double>(i) / 8000));
             pcm.push_back(static_cast<std::uint8_t>(s & 0xFF));
@@ -54,7 +54,7 @@ protected:
     std::string oneSecondAmr() {
         const std::string amr = path("second.amr");
         EXPECT_EQ(amrStartEncoding(amr.c_str()), 0);
-        const Bytes pcm = tonePcm(8000);
+        const VoiceRecordingBytes pcm = tonePcm(8000);
         EXPECT_EQ(amrEncodeBuffer(pcm.data(), static_cast<long>(pcm.size())), 16000);
         EXPECT_EQ(amrStopEncoding(), 0);
         return amr;
@@ -64,7 +64,7 @@ protected:
 TEST_F(VoiceRecordingTest, IncrementalEncodingWritesEighteenBytesPerTwentyMilliseconds) {
     const std::string amr = path("voice.amr");
     ASSERT_EQ(amrStartEncoding(amr.c_str()), 0);
-    const Bytes pcm = tonePcm(8000 + 1650);
+    const VoiceRecordingBytes pcm = tonePcm(8000 + 1650);
     // One second: 50 frames after the magic.
     EXPECT_EQ(amrEncodeBuffer(pcm.data(), 16000), 16000);
     EXPECT_EQ(readBytes(amr).size(), 906u);
@@ -77,7 +77,7 @@ TEST_F(VoiceRecordingTest, IncrementalEncodingWritesEighteenBytesPerTwentyMillis
     EXPECT_EQ(amrStopEncoding(), 0);
     EXPECT_EQ(amrStopEncoding(), -1);
     EXPECT_EQ(amrEncodeBuffer(pcm.data(), 320), 0);  // nothing open
-    const Bytes file = readBytes(amr);
+    const VoiceRecordingBytes file = readBytes(amr);
     ASSERT_EQ(file.size(), 906u + 180u + 18u);
     EXPECT_EQ(std::string(file.begin(), file.begin() + 6), "#!AMR\n");
     for (std::size_t frame = 6; frame < file.size(); frame += 18)
@@ -97,7 +97,7 @@ TEST_F(VoiceRecordingTest, WholeFileEncodingZeroFillsTheLastFrame) {
 TEST_F(VoiceRecordingTest, DecodingWritesAFortyEightByteHeaderAndTheFrames) {
     const std::string wav = path("second.wav");
     ASSERT_EQ(amrDecodeFileToWav(oneSecondAmr().c_str(), wav.c_str()), 50);
-    const Bytes bytes = readBytes(wav);
+    const VoiceRecordingBytes bytes = readBytes(wav);
     ASSERT_EQ(bytes.size(), 48u + 320u * 50u);
     EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 4), "RIFF");
     EXPECT_EQ(little32(bytes, 4), 16040u);
@@ -116,30 +116,30 @@ TEST_F(VoiceRecordingTest, DecodingWritesAFortyEightByteHeaderAndTheFrames) {
 }
 
 TEST_F(VoiceRecordingTest, DecoderDecisionsOnDamagedFiles) {
-    const Bytes good = readBytes(oneSecondAmr());
+    const VoiceRecordingBytes good = readBytes(oneSecondAmr());
     const auto frames = [&](std::size_t first, std::size_t count) {
-        return Bytes(good.begin() + 6 + 18 * first, good.begin() + 6 + 18 * (first + count));
+        return VoiceRecordingBytes(good.begin() + 6 + 18 * first, good.begin() + 6 + 18 * (first + count));
     };
-    const Bytes magic(good.begin(), good.begin() + 6);
-    const auto join = [](std::initializer_list<Bytes> parts) {
-        Bytes all;
+    const VoiceRecordingBytes magic(good.begin(), good.begin() + 6);
+    const auto join = [](std::initializer_list<VoiceRecordingBytes> parts) {
+        VoiceRecordingBytes all;
         for (const auto& part : parts)
             all.insert(all.end(), part.begin(), part.end());
         return all;
     };
     const struct {
         const char* name;
-        Bytes file;
+        VoiceRecordingBytes file;
         int frames;
     } cases[] = {
         {"only the magic", magic, 0},
-        {"wrong magic", join({Bytes{'#', '!', 'A', 'M', 'X', '\n'}, frames(0, 3)}), 0},
-        {"shorter than the magic", Bytes{'#', '!'}, 0},
-        {"first frame of comfort noise", join({magic, Bytes{0x44}, frames(0, 2)}), 0},
-        {"stray bytes between frames", join({magic, frames(0, 2), Bytes{0x00, 0x3C, 0x24}, frames(2, 2)}), 4},
-        {"a frame type outside 0-7 ends the voice", join({magic, frames(0, 2), Bytes{0x7C}, frames(2, 2)}), 2},
-        {"a cut last frame is dropped", join({magic, frames(0, 3), Bytes{0x1C, 1, 2}}), 3},
-        {"a largest frame fills the buffer", join({magic, Bytes{0x3C}, Bytes(31, 0x55)}), 1},
+        {"wrong magic", join({VoiceRecordingBytes{'#', '!', 'A', 'M', 'X', '\n'}, frames(0, 3)}), 0},
+        {"shorter than the magic", VoiceRecordingBytes{'#', '!'}, 0},
+        {"first frame of comfort noise", join({magic, VoiceRecordingBytes{0x44}, frames(0, 2)}), 0},
+        {"stray bytes between frames", join({magic, frames(0, 2), VoiceRecordingBytes{0x00, 0x3C, 0x24}, frames(2, 2)}), 4},
+        {"a frame type outside 0-7 ends the voice", join({magic, frames(0, 2), VoiceRecordingBytes{0x7C}, frames(2, 2)}), 2},
+        {"a cut last frame is dropped", join({magic, frames(0, 3), VoiceRecordingBytes{0x1C, 1, 2}}), 3},
+        {"a largest frame fills the buffer", join({magic, VoiceRecordingBytes{0x3C}, VoiceRecordingBytes(31, 0x55)}), 1},
     };
     for (const auto& c : cases) {
         const std::string amr = path("case.amr");
@@ -156,7 +156,7 @@ TEST_F(VoiceRecordingTest, DecoderDecisionsOnDamagedFiles) {
     const std::string clean = path("clean.amr");
     writeBytes(clean, join({magic, frames(0, 4)}));
     ASSERT_EQ(amrDecodeFileToWav(clean.c_str(), path("clean.wav").c_str()), 4);
-    writeBytes(path("stray.amr"), join({magic, frames(0, 2), Bytes{0x00, 0x3C, 0x24}, frames(2, 2)}));
+    writeBytes(path("stray.amr"), join({magic, frames(0, 2), VoiceRecordingBytes{0x00, 0x3C, 0x24}, frames(2, 2)}));
     ASSERT_EQ(amrDecodeFileToWav(path("stray.amr").c_str(), path("stray.wav").c_str()), 4);
     EXPECT_EQ(readBytes(path("clean.wav")), readBytes(path("stray.wav")));
 
@@ -170,7 +170,7 @@ protected:
         media::AudioInputDevice::shared().setSource(std::move(source));
         media::AudioInputDevice::shared().setPacing(pacing);
     }
-    static media::PcmAudio cafOf(const Bytes& bytes) {
+    static media::PcmAudio cafOf(const VoiceRecordingBytes& bytes) {
         auto audio = media::decodeSoundFile(bytes);
         EXPECT_TRUE(audio.ok());
         return audio.ok() ? audio.value() : media::PcmAudio{};

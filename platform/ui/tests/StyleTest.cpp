@@ -16,7 +16,7 @@
 namespace {
 
 using ui::Ref;
-using Kind = gfx::RecordedOperation::Kind;
+using StyleKind = gfx::RecordedOperation::Kind;
 
 // Rounded gradient with a border, under a shadow.
 Ref<ui::Style> roundedGradientButton() {
@@ -60,22 +60,22 @@ TEST_F(StyleTest, AChainedStyleDrawsItsStepsInOrderWithinTheShadowRoom) {
 
     const std::string summary = ctx.summary();
     EXPECT_NE(summary.find("layer"), std::string::npos) << summary;
-    auto layers = ctx.operationsOfKind(Kind::BeginLayer);
+    auto layers = ctx.operationsOfKind(StyleKind::BeginLayer);
     ASSERT_EQ(layers.size(), 1u);
     ASSERT_TRUE(layers[0].state.shadow);
     EXPECT_EQ(layers[0].state.shadow->offset, gfx::Size(0, 2));
 
     // The gradient is clipped to the rounded shape, inside the room the shadow needs (2 - 2 above,
     // 2 + 2 below, 2 on each side).
-    auto clips = ctx.operationsOfKind(Kind::Clip);
+    auto clips = ctx.operationsOfKind(StyleKind::Clip);
     ASSERT_FALSE(clips.empty());
     expectBox(clips[0].path, {2, 0, 96, 36});
-    auto gradients = ctx.operationsOfKind(Kind::Gradient);
+    auto gradients = ctx.operationsOfKind(StyleKind::Gradient);
     ASSERT_EQ(gradients.size(), 1u);
     EXPECT_EQ(gradients[0].gradient.colors.front(), gfx::Color::whiteColor());
     EXPECT_EQ(gradients[0].start, gfx::Point(2, 0));
     EXPECT_EQ(gradients[0].end, gfx::Point(2, 36));
-    auto strokes = ctx.operationsOfKind(Kind::Stroke);
+    auto strokes = ctx.operationsOfKind(StyleKind::Stroke);
     ASSERT_EQ(strokes.size(), 1u);
     expectBox(strokes[0].path, {2.5, 0.5, 95, 35});
     EXPECT_EQ(strokes[0].state.strokeColor, gfx::Color::darkGray());
@@ -125,7 +125,7 @@ TEST_F(StyleTest, ButtonsDrawTheStyleOfTheirStateAndTheirTitle) {
     auto fillOf = [&] {
         gfx::RecordingContext ctx({120, 44});
         button->drawRect(ctx, button->bounds());
-        auto fills = ctx.operationsOfKind(Kind::Fill);
+        auto fills = ctx.operationsOfKind(StyleKind::Fill);
         EXPECT_EQ(ctx.texts().size(), 1u);
         return fills.empty() ? gfx::Color() : fills[0].state.fillColor;
     };
@@ -167,7 +167,7 @@ TEST_F(StyleTest, StyledLabelsDrawRichTextInRunFontsAndColoursOverTheirStyles) {
     gfx::RecordingContext ctx({200, 30});
     label->drawRect(ctx, label->bounds());
     EXPECT_LT(ctx.summary().find("fill"), ctx.summary().find("text"));  // the style's fill under the text
-    const auto texts = ctx.operationsOfKind(Kind::Text);
+    const auto texts = ctx.operationsOfKind(StyleKind::Text);
     ASSERT_EQ(texts.size(), 2u);
     EXPECT_EQ(texts[0].text, "Sale ");
     EXPECT_EQ(texts[0].font, gfx::Font::boldSystemFont(14));
@@ -175,7 +175,7 @@ TEST_F(StyleTest, StyledLabelsDrawRichTextInRunFontsAndColoursOverTheirStyles) {
     EXPECT_EQ(texts[1].text, "today");
     EXPECT_EQ(texts[1].font, gfx::Font::systemFont(14));  // the label's own font and colour
     EXPECT_EQ(texts[1].state.fillColor, gfx::Color::darkGray());
-    EXPECT_EQ(ctx.operationsOfKind(Kind::Fill).size(), 2u);  // the background and the link's underline
+    EXPECT_EQ(ctx.operationsOfKind(StyleKind::Fill).size(), 2u); // the background and the link's underline
 
     label->sizeToFit();
     gfx::TextLayoutOptions options;

@@ -15,7 +15,7 @@ namespace {
 
 using ui::Ref;
 
-std::string pngOf(std::uint8_t red, int width = 8, int height = 6) {
+std::string urlImageViewPngOf(std::uint8_t red, int width = 8, int height = 6) {
     std::vector<std::uint8_t> rgba;
     for (int i = 0; i < width * height; ++i)
         rgba.insert(rgba.end(), {red, 0, 0, 255});
@@ -68,8 +68,9 @@ protected:
     void SetUp() override {
         ScreenTest::SetUp();
         for (int i = 0; i < 4; ++i)
-            server().route("/p" + std::to_string(i) + ".png", {.body = pngOf(static_cast<std::uint8_t>(10 + i)),
-                                                                .contentType = "image/png"});
+            server().route(
+                "/p" + std::to_string(i) + ".png",
+                {.body = urlImageViewPngOf(static_cast<std::uint8_t>(10 + i)), .contentType = "image/png"});
     }
     bool waitForLoads(const std::vector<Ref<ui::URLImageView>>& views) {
         return runUntil([&] {
@@ -122,9 +123,9 @@ TEST_F(URLImageViewTest, ScrollingReusesCellsWithoutFetchingAgainAndCellsRelayou
 }
 
 TEST_F(URLImageViewTest, ASlowAnswerForAnOldURLNeverLandsOnTheNewOne) {
-    server().route("/slow.png", {.body = pngOf(99), .contentType = "image/png", .hold = true});
+    server().route("/slow.png", {.body = urlImageViewPngOf(99), .contentType = "image/png", .hold = true});
     auto view = ui::URLImageView::create({0, 0, 20, 20});
-    const std::string fallbackPng = pngOf(1);
+    const std::string fallbackPng = urlImageViewPngOf(1);
     auto fallback = *gfx::Image::decode(std::vector<std::uint8_t>(fallbackPng.begin(), fallbackPng.end()));
     view->setDefaultImage(fallback);
     view->setUrlPath(server().url("/slow.png"));
@@ -186,7 +187,7 @@ TEST_F(URLImageViewTest, PicturesComeFromDiskAfterARestartAndFromTheBundle) {
     EXPECT_EQ(redOf(again->image()), 11);
     EXPECT_EQ(again->frame().size, gfx::Size(30, 30));
 
-    writeBundleFile("logo.png", pngOf(77));
+    writeBundleFile("logo.png", urlImageViewPngOf(77));
     auto bundled = ui::URLImageView::create();
     bundled->setUrlPath("bundle://logo.png");
     EXPECT_EQ(redOf(bundled->image()), 77);  // at once, from the bundle

@@ -10,12 +10,12 @@
 
 namespace {
 
-using Log = std::vector<std::string>;
+using ViewControllerAppearanceLog = std::vector<std::string>;
 
 class LoggingController : public ui::ViewController {
 public:
     friend struct ui::Access;
-    static ui::Ref<LoggingController> create(std::string name, Log& log) {
+    static ui::Ref<LoggingController> create(std::string name, ViewControllerAppearanceLog& log) {
         return ui::makeRef<LoggingController>(std::move(name), log);
     }
     void viewDidLoad() override { m_log.push_back(m_name + " didLoad"); }
@@ -39,7 +39,8 @@ public:
     void didRotateFromInterfaceOrientation(ui::InterfaceOrientation o) override { logRotation("didRotate", o, 0); }
 
 protected:
-    LoggingController(std::string name, Log& log) : m_name(std::move(name)), m_log(log) {}
+  LoggingController(std::string name, ViewControllerAppearanceLog& log)
+      : m_name(std::move(name)), m_log(log) {}
 
 private:
     void logRotation(const std::string& what, ui::InterfaceOrientation o, double duration) {
@@ -50,19 +51,19 @@ private:
     }
 
     std::string m_name;
-    Log& m_log;
+    ViewControllerAppearanceLog& m_log;
 };
 
 class AppearanceTest : public ui::testing::UiTest {
 protected:
-    Log log;
-    ui::Ref<ui::Window> window;
-    ui::Ref<LoggingController> make(const std::string& name) { return LoggingController::create(name, log); }
-    Log take() { return std::exchange(log, {}); }
+  ViewControllerAppearanceLog log;
+  ui::Ref<ui::Window> window;
+  ui::Ref<LoggingController> make(const std::string& name) { return LoggingController::create(name, log); }
+  ViewControllerAppearanceLog take() { return std::exchange(log, {}); }
 
-    void SetUp() override {
-        UiTest::SetUp();
-        window = makeWindow();
+  void SetUp() override {
+      UiTest::SetUp();
+      window = makeWindow();
     }
 };
 
@@ -70,33 +71,36 @@ TEST_F(AppearanceTest, PushPopAndPopToRootFollowThePhonesOrder) {
     auto a = make("A");
     auto nav = ui::NavigationController::createWithRootViewController(a);
     window->setRootViewController(nav);
-    EXPECT_EQ(take(), (Log{"A didLoad", "A willAppear", "A didAppear"}));
+    EXPECT_EQ(take(), (ViewControllerAppearanceLog{"A didLoad", "A willAppear", "A didAppear"}));
 
     auto b = make("B");
     nav->pushViewController(b, false);
-    EXPECT_EQ(take(), (Log{"B didLoad", "A willDisappear", "B willAppear", "A didDisappear", "B didAppear"}));
+    EXPECT_EQ(take(), (ViewControllerAppearanceLog{"B didLoad", "A willDisappear", "B willAppear",
+                                                   "A didDisappear", "B didAppear"}));
     EXPECT_EQ(nav->navigationBar()->backButtonTitle(), "Back");
 
     // Animated: the did-calls wait for the transition.
     auto c = make("C");
     c->setTitle("Third");
     nav->pushViewController(c, true);
-    EXPECT_EQ(take(), (Log{"C didLoad", "B willDisappear", "C willAppear"}));
+    EXPECT_EQ(take(), (ViewControllerAppearanceLog{"C didLoad", "B willDisappear", "C willAppear"}));
     advance(ui::kNavigationTransitionDuration);
-    EXPECT_EQ(take(), (Log{"B didDisappear", "C didAppear"}));
+    EXPECT_EQ(take(), (ViewControllerAppearanceLog{"B didDisappear", "C didAppear"}));
     EXPECT_EQ(nav->navigationBar()->topItem()->title(), "Third");
 
     auto popped = nav->popViewControllerAnimated(false);
     EXPECT_EQ(popped, c);
     EXPECT_EQ(c->navigationController(), nullptr);
-    EXPECT_EQ(take(), (Log{"C willDisappear", "B willAppear", "C didDisappear", "B didAppear"}));
+    EXPECT_EQ(take(), (ViewControllerAppearanceLog{"C willDisappear", "B willAppear", "C didDisappear",
+                                                   "B didAppear"}));
 
     nav->pushViewController(c, false);
     take();
     auto toRoot = nav->popToRootViewControllerAnimated(false);
     EXPECT_EQ(toRoot, (std::vector<ui::Ref<ui::ViewController>>{b, c}));
     // The controller in the middle hears nothing.
-    EXPECT_EQ(take(), (Log{"C willDisappear", "A willAppear", "C didDisappear", "A didAppear"}));
+    EXPECT_EQ(take(), (ViewControllerAppearanceLog{"C willDisappear", "A willAppear", "C didDisappear",
+                                                   "A didAppear"}));
     EXPECT_EQ(nav->popViewControllerAnimated(false), nullptr);  // the root stays
     EXPECT_EQ(nav->viewControllers().size(), 1u);
 }
@@ -109,13 +113,14 @@ TEST_F(AppearanceTest, TabSwitchMovesAppearanceBetweenTabs) {
     std::vector<std::pair<std::size_t, std::size_t>> changes;
     tabs->addSelectedIndexObserver([&](std::size_t o, std::size_t n) { changes.emplace_back(o, n); });
     window->setRootViewController(tabs);
-    EXPECT_EQ(take(), (Log{"One didLoad", "One willAppear", "One didAppear"}));
+    EXPECT_EQ(take(), (ViewControllerAppearanceLog{"One didLoad", "One willAppear", "One didAppear"}));
 
     // A tap on the second tab button.
     auto buttons = tabs->tabBar()->buttons();
     ASSERT_EQ(buttons.size(), 2u);
     ui::testing::tap(*buttons[1]);
-    EXPECT_EQ(take(), (Log{"Two didLoad", "One willDisappear", "Two willAppear", "One didDisappear", "Two didAppear"}));
+    EXPECT_EQ(take(), (ViewControllerAppearanceLog{"Two didLoad", "One willDisappear", "Two willAppear",
+                                                   "One didDisappear", "Two didAppear"}));
     EXPECT_EQ(tabs->selectedIndex(), 1u);
     EXPECT_EQ(changes, (std::vector<std::pair<std::size_t, std::size_t>>{{0, 1}}));
     EXPECT_TRUE(two->view()->isDescendantOfView(tabs->transitionView().get()));
@@ -145,7 +150,7 @@ TEST_F(AppearanceTest, TabDelegateCanRefuseASelection) {
     take();
     tabs->selectTabByUser(1);
     EXPECT_EQ(tabs->selectedIndex(), 0u);
-    EXPECT_EQ(take(), Log{});
+    EXPECT_EQ(take(), ViewControllerAppearanceLog{});
     tabs->selectTabByUser(0);
     EXPECT_EQ(gate->events, (std::vector<std::string>{"should Cart", "should Home", "did Home"}));
 }
@@ -159,25 +164,27 @@ TEST_F(AppearanceTest, ModalPresentAndDismissInBothModes) {
     auto m = make("M");
     bool presented = false;
     a->presentViewController(m, true, [&] { presented = true; });
-    EXPECT_EQ(take(), (Log{"M didLoad", "A willDisappear", "M willAppear"}));
+    EXPECT_EQ(take(), (ViewControllerAppearanceLog{"M didLoad", "A willDisappear", "M willAppear"}));
     EXPECT_EQ(m->presentingViewController(), nav);  // the root container presents
     EXPECT_EQ(nav->visibleViewController(), a);
     advance(ui::kModalTransitionDuration);
     EXPECT_TRUE(presented);
-    EXPECT_EQ(take(), (Log{"M didAppear", "A didDisappear"}));
+    EXPECT_EQ(take(), (ViewControllerAppearanceLog{"M didAppear", "A didDisappear"}));
     EXPECT_EQ(nav->view()->window(), nullptr);  // covered
 
     m->dismissViewControllerAnimated(false);
-    EXPECT_EQ(take(), (Log{"M willDisappear", "A willAppear", "A didAppear", "M didDisappear"}));
+    EXPECT_EQ(take(), (ViewControllerAppearanceLog{"M willDisappear", "A willAppear", "A didAppear",
+                                                   "M didDisappear"}));
     EXPECT_EQ(nav->presentedViewController(), nullptr);
     EXPECT_EQ(nav->view()->window(), window.get());
 
     a->presentModalViewController(m, false);
-    EXPECT_EQ(take(), (Log{"A willDisappear", "M willAppear", "M didAppear", "A didDisappear"}));
+    EXPECT_EQ(take(), (ViewControllerAppearanceLog{"A willDisappear", "M willAppear", "M didAppear",
+                                                   "A didDisappear"}));
     a->dismissModalViewControllerAnimated(true);
-    EXPECT_EQ(take(), (Log{"M willDisappear", "A willAppear"}));
+    EXPECT_EQ(take(), (ViewControllerAppearanceLog{"M willDisappear", "A willAppear"}));
     advance(ui::kModalTransitionDuration);
-    EXPECT_EQ(take(), (Log{"A didAppear", "M didDisappear"}));
+    EXPECT_EQ(take(), (ViewControllerAppearanceLog{"A didAppear", "M didDisappear"}));
 }
 
 TEST_F(AppearanceTest, MemoryWarningUnloadsOnlyViewsOffScreen) {
@@ -188,11 +195,12 @@ TEST_F(AppearanceTest, MemoryWarningUnloadsOnlyViewsOffScreen) {
     nav->pushViewController(b, false);
     take();
     ui::Application::sharedApplication().receiveMemoryWarning();
-    EXPECT_EQ(take(), (Log{"A didUnload"}));
+    EXPECT_EQ(take(), (ViewControllerAppearanceLog{"A didUnload"}));
     EXPECT_FALSE(a->isViewLoaded());
     EXPECT_TRUE(b->isViewLoaded());
     nav->popViewControllerAnimated(false);
-    EXPECT_EQ(take(), (Log{"A didLoad", "B willDisappear", "A willAppear", "B didDisappear", "A didAppear"}));
+    EXPECT_EQ(take(), (ViewControllerAppearanceLog{"A didLoad", "B willDisappear", "A willAppear",
+                                                   "B didDisappear", "A didAppear"}));
 }
 
 TEST_F(AppearanceTest, DidShowReachesTheDelegateAndTheProcessWideListener) {
@@ -254,7 +262,8 @@ TEST_F(AppearanceTest, RotationTellsTheShownControllersInThePhonesOrder) {
     using O = ui::InterfaceOrientation;
     ASSERT_TRUE(window->deviceOrientationDidChange(O::LandscapeLeft));
     // A, under B in the stack, hears nothing; will-animate sees the new orientation and bounds.
-    EXPECT_EQ(take(), (Log{"B willRotate 4 0.3 in 1 width 320", "B willAnimate 4 0.3 in 4 width 480"}));
+    EXPECT_EQ(take(), (ViewControllerAppearanceLog{"B willRotate 4 0.3 in 1 width 320",
+                                                   "B willAnimate 4 0.3 in 4 width 480"}));
     EXPECT_EQ(window->bounds(), gfx::Rect(0, 0, 480, 320));
     EXPECT_EQ(nav->view()->frame(), gfx::Rect(0, 20, 480, 300));
     ASSERT_FALSE(ui::Animation::recorded().empty());
@@ -263,14 +272,15 @@ TEST_F(AppearanceTest, RotationTellsTheShownControllersInThePhonesOrder) {
     advance(0.29);
     EXPECT_TRUE(log.empty());
     advance(0.01);
-    EXPECT_EQ(take(), (Log{"B didRotate 1 0 in 4 width 480"}));
+    EXPECT_EQ(take(), (ViewControllerAppearanceLog{"B didRotate 1 0 in 4 width 480"}));
     EXPECT_EQ(b->interfaceOrientation(), O::LandscapeLeft);
 
     // A half turn takes twice as long; the size stays landscape.
     ASSERT_TRUE(window->deviceOrientationDidChange(O::LandscapeRight));
     advance(0.6);
-    EXPECT_EQ(take(), (Log{"B willRotate 3 0.6 in 4 width 480", "B willAnimate 3 0.6 in 3 width 480",
-                           "B didRotate 4 0 in 3 width 480"}));
+    EXPECT_EQ(take(), (ViewControllerAppearanceLog{"B willRotate 3 0.6 in 4 width 480",
+                                                   "B willAnimate 3 0.6 in 3 width 480",
+                                                   "B didRotate 4 0 in 3 width 480"}));
     EXPECT_FALSE(window->deviceOrientationDidChange(O::LandscapeRight));  // no change
     ASSERT_TRUE(window->deviceOrientationDidChange(O::Portrait));
     advance(0.3);
@@ -302,8 +312,9 @@ TEST_F(AppearanceTest, RotationIsRefusedUnlessTheShownControllersSupportIt) {
     take();
     EXPECT_TRUE(window->deviceOrientationDidChange(O::LandscapeLeft));
     advance(0.3);
-    EXPECT_EQ(take(), (Log{"One willRotate 4 0.3 in 1 width 320", "One willAnimate 4 0.3 in 4 width 480",
-                           "One didRotate 1 0 in 4 width 480"}));
+    EXPECT_EQ(take(), (ViewControllerAppearanceLog{"One willRotate 4 0.3 in 1 width 320",
+                                                   "One willAnimate 4 0.3 in 4 width 480",
+                                                   "One didRotate 1 0 in 4 width 480"}));
 
     // A window without a root controller, or with one that stays portrait, does not turn.
     auto bare = ui::Window::create();

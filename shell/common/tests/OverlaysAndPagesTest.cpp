@@ -20,7 +20,7 @@ namespace {
 
 using gfx::Color;
 using gfx::Rect;
-using Kind = gfx::RecordedOperation::Kind;
+using OverlaysAndPagesKind = gfx::RecordedOperation::Kind;
 
 class OverlaysTest : public ui::testing::ScreenTest {
 protected:
@@ -331,7 +331,7 @@ TEST_F(OverlaysTest, PageDotsFollowTheirGeometry) {
     EXPECT_DOUBLE_EQ(dots->firstDotX(320), 128);
     gfx::RecordingContext ctx;
     dots->drawRect(ctx, dots->bounds());
-    const auto fills = ctx.operationsOfKind(Kind::Fill);
+    const auto fills = ctx.operationsOfKind(OverlaysAndPagesKind::Fill);
     ASSERT_EQ(fills.size(), 5u);
     EXPECT_TRUE(zmshelltest::nearRect(fills[1].path.boundingBox(), {142, 6, 8, 8}));
     EXPECT_EQ(fills[2].state.fillColor, Color::white(133 / 255.0));
@@ -340,12 +340,12 @@ TEST_F(OverlaysTest, PageDotsFollowTheirGeometry) {
     dots->type = 1;
     gfx::RecordingContext square;
     dots->drawRect(square, dots->bounds());
-    EXPECT_EQ(square.operationsOfKind(Kind::Fill)[0].path, gfx::Path::rect({128, 6, 8, 8}));
+    EXPECT_EQ(square.operationsOfKind(OverlaysAndPagesKind::Fill)[0].path, gfx::Path::rect({128, 6, 8, 8}));
 
     dots->setNumberOfPages(1);
     gfx::RecordingContext one;
     dots->drawRect(one, dots->bounds());
-    EXPECT_EQ(one.operationsOfKind(Kind::Fill).size(), 1u);
+    EXPECT_EQ(one.operationsOfKind(OverlaysAndPagesKind::Fill).size(), 1u);
     dots->setHidesForSinglePage(true);
     gfx::RecordingContext hidden;
     dots->drawRect(hidden, dots->bounds());

@@ -18,7 +18,7 @@ namespace {
 
 using gfx::Color;
 using gfx::Rect;
-using Kind = gfx::RecordedOperation::Kind;
+using SmallWidgetsKind = gfx::RecordedOperation::Kind;
 
 gfx::ImageRef solid(int w, int h, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
     std::vector<std::uint8_t> px(static_cast<std::size_t>(w * h * 4));
@@ -47,7 +47,7 @@ TEST_F(ShellWidgetsTest, DeleteLineCrossesTheWholeTextRectangle) {
     label->setTextColor(Color::gray());
     gfx::RecordingContext ctx;
     label->drawRect(ctx, label->bounds());
-    auto fills = ctx.operationsOfKind(Kind::Fill);
+    auto fills = ctx.operationsOfKind(SmallWidgetsKind::Fill);
     ASSERT_EQ(fills.size(), 1u);
     EXPECT_EQ(fills[0].path.boundingBox(), (Rect{0, 11, 80, 1}));
     EXPECT_EQ(fills[0].state.fillColor, Color::gray()) << "in the text's colour";
@@ -56,7 +56,7 @@ TEST_F(ShellWidgetsTest, DeleteLineCrossesTheWholeTextRectangle) {
     label->setNotDisplayDeleteline(true);
     gfx::RecordingContext plain;
     label->drawRect(plain, label->bounds());
-    EXPECT_TRUE(plain.operationsOfKind(Kind::Fill).empty());
+    EXPECT_TRUE(plain.operationsOfKind(SmallWidgetsKind::Fill).empty());
 }
 
 TEST_F(ShellWidgetsTest, InsetsLabelDrawsAndFitsWithinItsInsets) {
@@ -67,7 +67,7 @@ TEST_F(ShellWidgetsTest, InsetsLabelDrawsAndFitsWithinItsInsets) {
     EXPECT_EQ(label->sizeThatFits({200, 100}), (gfx::Size{plain.width + 8, plain.height + 4}));
     gfx::RecordingContext ctx;
     label->drawRect(ctx, label->bounds());
-    auto texts = ctx.operationsOfKind(Kind::Text);
+    auto texts = ctx.operationsOfKind(SmallWidgetsKind::Text);
     ASSERT_FALSE(texts.empty());
     EXPECT_GE(texts[0].glyphs.front().origin.x, 4);
 }
@@ -111,18 +111,18 @@ TEST_F(ShellWidgetsTest, NavigationBarsDrawTheirPictures) {
     orange->setBarStyle(ui::BarStyle::Black);
     gfx::RecordingContext ctx;
     orange->drawRect(ctx, orange->bounds());
-    ASSERT_EQ(ctx.operationsOfKind(Kind::Image).size(), 1u);
-    EXPECT_EQ(ctx.operationsOfKind(Kind::Image)[0].rect, (Rect{0, 0, 320, 44}));
+    ASSERT_EQ(ctx.operationsOfKind(SmallWidgetsKind::Image).size(), 1u);
+    EXPECT_EQ(ctx.operationsOfKind(SmallWidgetsKind::Image)[0].rect, (Rect{0, 0, 320, 44}));
     orange->setBarStyle(ui::BarStyle::Default);
     gfx::RecordingContext plain;
     orange->drawRect(plain, orange->bounds());
-    EXPECT_TRUE(plain.operationsOfKind(Kind::Image).empty()) << "the plain bar's own look";
+    EXPECT_TRUE(plain.operationsOfKind(SmallWidgetsKind::Image).empty()) << "the plain bar's own look";
 
     auto blue = zm::UIQuilloNavigationBar::create({0, 0, 200, 44});
     gfx::RecordingContext b;
     blue->drawRect(b, blue->bounds());
-    ASSERT_EQ(b.operationsOfKind(Kind::Image).size(), 1u);
-    EXPECT_EQ(b.operationsOfKind(Kind::Image)[0].rect, (Rect{0, 0, 200, 44}));
+    ASSERT_EQ(b.operationsOfKind(SmallWidgetsKind::Image).size(), 1u);
+    EXPECT_EQ(b.operationsOfKind(SmallWidgetsKind::Image)[0].rect, (Rect{0, 0, 200, 44}));
 
     auto page = ui::View::create({0, 0, 320, 400});
     page->addSubview(ui::View::create());
@@ -339,11 +339,11 @@ TEST_F(ShellWidgetsTest, SegmentedButtonDrawsBorderFacesSeparatorsAndSelection) 
     control->setButtons(threeButtons());
     gfx::RecordingContext ctx;
     control->drawRect(ctx, control->bounds());
-    auto gradients = ctx.operationsOfKind(Kind::Gradient);
+    auto gradients = ctx.operationsOfKind(SmallWidgetsKind::Gradient);
     ASSERT_EQ(gradients.size(), 4u) << "border, faces, two separators";
     EXPECT_EQ(gradients[0].gradient.colors.front(), Color::white(204 / 255.0));
     EXPECT_EQ(gradients[1].gradient.colors.front(), Color::white(252 / 255.0));
-    const auto clips = ctx.operationsOfKind(Kind::Clip);
+    const auto clips = ctx.operationsOfKind(SmallWidgetsKind::Clip);
     EXPECT_TRUE(zmshelltest::nearRect(clips[1].path.boundingBox(), {1, 1, 299, 28}));
     EXPECT_EQ(clips[2].path.boundingBox(), (Rect{100, 0, 1, 30})) << "separator left of segment 1";
 
@@ -352,21 +352,21 @@ TEST_F(ShellWidgetsTest, SegmentedButtonDrawsBorderFacesSeparatorsAndSelection) 
     control->highlightButton(*control->buttons()[2]);
     gfx::RecordingContext selected;
     control->drawRect(selected, control->bounds());
-    const auto fills = selected.operationsOfKind(Kind::Fill);
+    const auto fills = selected.operationsOfKind(SmallWidgetsKind::Fill);
     ASSERT_EQ(fills.size(), 1u) << "the pressed overlay";
     EXPECT_TRUE(zmshelltest::nearRect(fills[0].path.boundingBox(), {200, 0, 101, 30}));
     EXPECT_DOUBLE_EQ(fills[0].state.fillColor.alpha(), 0.3);
-    auto faces = selected.operationsOfKind(Kind::Gradient);
+    auto faces = selected.operationsOfKind(SmallWidgetsKind::Gradient);
     ASSERT_EQ(faces.size(), 5u);
     EXPECT_EQ(faces.back().gradient.colors.front(), Color::white(43 / 255.0));
-    EXPECT_TRUE(zmshelltest::nearRect(selected.operationsOfKind(Kind::Clip).back().path.boundingBox(), {0, 0, 101, 30}));
+    EXPECT_TRUE(zmshelltest::nearRect(selected.operationsOfKind(SmallWidgetsKind::Clip).back().path.boundingBox(), {0, 0, 101, 30}));
 
     auto button = zm::ZMGradientButton::gradientButtonWithStyle(1);
     button->setFrame({0, 0, 100, 40});
     button->button()->setEnabled(false);
     gfx::RecordingContext dim;
     button->drawRect(dim, button->bounds());
-    const auto dimming = dim.operationsOfKind(Kind::Fill);
+    const auto dimming = dim.operationsOfKind(SmallWidgetsKind::Fill);
     ASSERT_EQ(dimming.size(), 1u);
     EXPECT_DOUBLE_EQ(dimming[0].state.fillColor.alpha(), 0.2);
     EXPECT_TRUE(zmshelltest::nearRect(dimming[0].path.boundingBox(), {0, 0, 100, 40}));
