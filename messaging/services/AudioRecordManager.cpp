@@ -50,11 +50,6 @@ std::size_t RecordOperationQueue::operationCount() const {
     return m_waiting.size() + (m_busy ? 1 : 0);
 }
 
-void RecordOperationQueue::waitUntilAllOperationsAreFinished() const {
-    std::unique_lock lock(m_mutex);
-    m_changed.wait(lock, [this] { return m_waiting.empty() && !m_busy; });
-}
-
 void RecordOperationQueue::run() {
     for (;;) {
         std::shared_ptr<RecordOperation> operation;

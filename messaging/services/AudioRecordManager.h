@@ -59,13 +59,12 @@ public:
     // Drops the operations still waiting (a running one completes).
     void cancelAllOperations();
     std::size_t operationCount() const;  // waiting and running
-    void waitUntilAllOperationsAreFinished() const;
 
 private:
     void run();
 
     mutable std::mutex m_mutex;
-    mutable std::condition_variable m_changed;
+    std::condition_variable m_changed;
     std::deque<std::shared_ptr<RecordOperation>> m_waiting;
     bool m_busy = false;
     bool m_ending = false;

@@ -36,7 +36,6 @@ fnd::Status AudioSession::setCategory(const std::string& category) {
     if (auto status = failureOf(AudioSessionFailure::SetCategory); !status.ok())
         return status;
     m_category = category;
-    m_history.push_back(category);
     return fnd::Status::success();
 }
 
@@ -105,15 +104,9 @@ void AudioSession::notify(AudioInterruption what) {
         listener(what);
 }
 
-std::vector<std::string> AudioSession::categoryHistory() const {
-    std::lock_guard lock(m_mutex);
-    return m_history;
-}
-
 void AudioSession::reset() {
     std::lock_guard lock(m_mutex);
     m_category.clear();
-    m_history.clear();
     m_active = false;
     m_mixes = true;
     m_route = "Speaker";

@@ -45,8 +45,6 @@ public:
     void setFailure(AudioSessionFailure failure, bool fails);
     void beginInterruption();
     void endInterruption();
-    // Every category set so far, in order.
-    std::vector<std::string> categoryHistory() const;
     // Back to the first state: no category, inactive, mixing, "Speaker", no listeners, no failures.
     void reset();
 
@@ -56,7 +54,6 @@ private:
 
     mutable std::mutex m_mutex;
     std::string m_category;
-    std::vector<std::string> m_history;
     bool m_active = false;
     bool m_mixes = true;
     std::string m_route = "Speaker";
