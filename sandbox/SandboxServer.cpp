@@ -8,6 +8,7 @@
 #include "sandbox/HomeContainerEndpoint.h"
 #include "sandbox/LogisticsPartnerEndpoint.h"
 #include "sandbox/LotteryEndpoint.h"
+#include "sandbox/MessagingContacts.h"
 #include "sandbox/MessagingServer.h"
 #include "sandbox/MessagingWebEndpoint.h"
 #include "sandbox/OpenApiEndpoint.h"
@@ -80,11 +81,13 @@ fnd::Result<std::unique_ptr<SandboxServer>> SandboxServer::start(const SandboxCo
         return messaging.error();
     impl->messaging = std::move(*messaging);
     impl->messaging->addAllocationRoute(impl->server);
+    addMessagingContactCommands(*impl->messaging, config.services);
     addOpenApiEndpoint(impl->server, config.services);
     addGatewayEndpoint(impl->server, config.services);
     addAppServicesEndpoint(impl->server, config.services);
     addHomeContainerEndpoint(impl->server, config.services);
     addMessagingWebEndpoint(impl->server, config.services);
+    addSafeDomainRoute(impl->server, config.services);
     // The flight service's paths first: the lottery endpoint takes every other "/api/" path.
     addTripServiceEndpoint(impl->server, config.services);
     addLotteryEndpoint(impl->server, config.services);

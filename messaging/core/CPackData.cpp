@@ -68,13 +68,24 @@ CPackData& CPackData::operator>>(std::map<std::string, std::string>& v) {
     readFieldType(type, 0);
     if (m_error != 0)
         return *this;
-    if (type.kind != ft::kMap) {
+    const bool textEntries = type.elements.size() == 2 && type.elements[0].kind == ft::kString &&
+                             type.elements[1].kind == ft::kString;
+    if ((type.kind != ft::kMap && type.kind != ft::kMap32) || !textEntries) {
         fail(kPackWrongType);
         return *this;
     }
-    std::uint8_t count = 0;
-    *this >> count;
-    for (unsigned i = 0; i < count && m_error == 0; ++i) {
+    std::uint32_t count = 0;
+    if (type.kind == ft::kMap) {
+        std::uint8_t small = 0;
+        *this >> small;
+        count = small;
+    } else {
+        *this >> count;
+    }
+    // Every entry takes at least eight bytes (two lengths): a larger count cannot be real.
+    if (m_error == 0 && count > remaining() / 8)
+        fail(kPackShort);
+    for (std::uint32_t i = 0; i < count && m_error == 0; ++i) {
         std::string key;
         std::string value;
         *this >> key >> value;
@@ -249,6 +260,15 @@ CPackData& CPackData::operator<<(const std::map<std::string, std::string>& v) {
         return *this;
     }
     *this << ft::kMap << ft::kString << ft::kString << static_cast<std::uint8_t>(v.size());
+    for (const auto& [key, value] : v)
+        *this << key << value;
+    return *this;
+}
+
+CPackData& CPackData::writeMap(const std::map<std::string, std::string>& v) {
+    if (v.size() <= 255)
+        return *this << v;
+    *this << ft::kMap32 << ft::kString << ft::kString << static_cast<std::uint32_t>(v.size());
     for (const auto& [key, value] : v)
         *this << key << value;
     return *this;

@@ -116,7 +116,8 @@ public:
         }
         return readCompositeKind();
     }
-    CPackData& operator>>(std::map<std::string, std::string>& v);  // a whole map field, code included
+    // A whole map field of texts, code included, with a one-byte (code 10) or four-byte (code 14) count.
+    CPackData& operator>>(std::map<std::string, std::string>& v);
 
     // Reads a type code and skips one value of that type.
     void PeekField();
@@ -147,6 +148,9 @@ public:
     }
     // A whole map field: code 0x0a 0x40 0x40, a one-byte count, entries in ascending key order.
     CPackData& operator<<(const std::map<std::string, std::string>& v);
+    // The same up to 255 entries; a larger map is written with a four-byte count (code 14, 0x40 0x40),
+    // for data the client keeps itself rather than sends.
+    CPackData& writeMap(const std::map<std::string, std::string>& v);
 
     // XOR of the first n bytes; none when `data` is shorter than n.
     static std::optional<std::uint8_t> CalcLrc(std::string_view data, std::size_t n);

@@ -461,6 +461,12 @@ void IosNet::cancelAsyncCall(std::uint32_t seqid) {
             call->waiter->Signal();
         return;
     }
+    if (const auto delivering = m_delivering.find(seqid); delivering != m_delivering.end()) {
+        if (const auto call = delivering->second.lock())
+            call->settled = true;
+        m_delivering.erase(delivering);
+        return;
+    }
     const auto queued = std::find_if(m_offline.begin(), m_offline.end(), [seqid](const auto& c) { return c->seqid == seqid; });
     if (queued != m_offline.end())
         m_offline.erase(queued);
@@ -571,10 +577,14 @@ void IosNet::deliverAnswer(const SProtoMsgPtr& message) {
             return;
         }
         m_pending.erase(it);
+        std::erase_if(m_delivering, [](const auto& entry) { return entry.second.expired(); });
+        m_delivering[call->seqid] = call;
     }
     kIosNetLog.debug("%s(%d): clientAsyncCallbackThrFunc get one asyncResponse,cmdid=0x%x,seqid=%d", __func__,
                      __LINE__, call->cmdid, call->seqid);
     postToMain([call = std::move(call), body = std::move(body)]() mutable {
+        if (call->settled.exchange(true))
+            return;  // cancelled after it was posted
         if (call->result == 0)
             call->callback->ResponseSuccess(call->cmdid, call->request, body);
         else

@@ -66,6 +66,9 @@ struct SRpcActionResponse {
     std::shared_ptr<WaitObject> waiter;  // a synchronous call
     std::int32_t result = 0;
     std::string answer;  // for a synchronous call
+    // Set once the outcome is delivered or the call cancelled, whichever comes first: a call cancelled
+    // after its outcome was posted to the main loop is not delivered.
+    std::atomic<bool> settled{false};
 };
 using SRpcActionResponsePtr = std::shared_ptr<SRpcActionResponse>;
 
@@ -271,6 +274,8 @@ private:
     std::vector<std::string> m_servers;
     int m_fd = -1;
     std::map<std::uint32_t, SRpcActionResponsePtr> m_pending;
+    // Calls whose outcome is posted but not yet delivered, so that a cancel can still stop it.
+    std::map<std::uint32_t, std::weak_ptr<SRpcActionResponse>> m_delivering;
     std::deque<SRpcActionResponsePtr> m_offline;
     std::shared_ptr<ClientAsyncNotifyServiceBase> m_clientService;
 

@@ -24,14 +24,6 @@ ProfileRequester& requester() {
     return hook;
 }
 
-void requestProfile(ProfileRequestKind kind, const std::string& ids) {
-    ProfileRequester hook;
-    {
-        std::lock_guard lock(requesterMutex());
-        hook = requester();
-    }
-    if (hook) hook(kind, ids);
-}
 
 // Group ids are unsigned 64-bit numbers kept in a signed column with the same bits.
 fnd::Value groupIdValue(std::uint64_t id) { return fnd::Value(static_cast<std::int64_t>(id)); }
@@ -47,6 +39,15 @@ BuddyBizHelper& BuddyBizHelper::shareInstance() {
 void BuddyBizHelper::setProfileRequester(ProfileRequester hook) {
     std::lock_guard lock(requesterMutex());
     requester() = std::move(hook);
+}
+
+void BuddyBizHelper::requestProfiles(ProfileRequestKind kind, const std::string& ids) {
+    ProfileRequester hook;
+    {
+        std::lock_guard lock(requesterMutex());
+        hook = requester();
+    }
+    if (hook) hook(kind, ids);
 }
 
 std::string BuddyBizHelper::sectionName(std::string_view name) {
@@ -165,7 +166,7 @@ rt::Ref<db::ManagedObject> BuddyBizHelper::insertPerson(std::string_view entity,
     person->setValue(idKey, id);
     person->setValue(nameKey, name);
     person->setValue("isFriend", isFriend);
-    if (profile) requestProfile(*profile, id.size() >= DataEnvironment::kSitePrefixLength ? id + "," : "");
+    if (profile) requestProfiles(*profile, id.size() >= DataEnvironment::kSitePrefixLength ? id + "," : "");
     if (withSave && m_environment.saveCoreData()) return nullptr;
     return person;
 }

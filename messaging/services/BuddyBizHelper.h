@@ -21,11 +21,11 @@ namespace zm::msg {
 
 class DataEnvironment;
 
-// The users-profile request a newly added person asks for: the messaging family sends "uids", the Quillo
-// family "zm_ids".
-enum class ProfileRequestKind { Users, ZumaroUsers };
-// Sends a users-profile request for `ids` (the id and a comma, or "" for a short id). The web API installs
-// it; until then nothing is sent.
+// The profile requests of contacts: the users-profile request of the messaging family ("uids"), that of
+// the Quillo family ("zm_ids"), and the single-user profile request ("uid") of a newly added friend.
+enum class ProfileRequestKind { Users, ZumaroUsers, User };
+// Sends a profile request for `ids` (for the two several-users kinds each id followed by a comma; one id
+// for User). The web API installs it; until then nothing is sent.
 using ProfileRequester = std::function<void(ProfileRequestKind kind, const std::string& ids)>;
 
 // QXGroup rows by group id, as the contact synchronisation collects them.
@@ -43,6 +43,8 @@ public:
     static BuddyBizHelper& shareInstance();
 
     static void setProfileRequester(ProfileRequester requester);
+    // Sends through the installed requester (nothing without one).
+    static void requestProfiles(ProfileRequestKind kind, const std::string& ids);
 
     // The section name of a contact or group name: "一" + initial + name for a first character in
     // U+4E00-U+9FA5, U+F900 + initial + name for one in U+F900-U+FA2D, else the name itself.

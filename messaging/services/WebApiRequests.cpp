@@ -183,10 +183,17 @@ void GetZumaroUsersProfileDataRequest::processResult() {
 
 void installProfileRequests() {
     BuddyBizHelper::setProfileRequester([](ProfileRequestKind kind, const std::string& ids) {
-        if (kind == ProfileRequestKind::Users)
+        switch (kind) {
+        case ProfileRequestKind::Users:
             NTVBaseDataRequest::requestWithDelegate<GetUsersProfileDataRequest>(nullptr, {{"uids", ids}});
-        else
+            break;
+        case ProfileRequestKind::ZumaroUsers:
             NTVBaseDataRequest::requestWithDelegate<GetZumaroUsersProfileDataRequest>(nullptr, {{"zm_ids", ids}});
+            break;
+        case ProfileRequestKind::User:
+            NTVBaseDataRequest::requestWithDelegate<GetUserProfileDataRequest>(nullptr, {{"uid", ids}});
+            break;
+        }
     });
 }
 

@@ -1,5 +1,6 @@
 #include "platform/foundation/DateFormatter.h"
 
+#include <unicode/datefmt.h>
 #include <unicode/gregocal.h>
 #include <unicode/smpdtfmt.h>
 #include <unicode/timezone.h>
@@ -43,6 +44,34 @@ struct DateFormatter::Impl {
     mutable std::mutex mutex;  // ICU formatters keep a working calendar
     std::unique_ptr<icu::SimpleDateFormat> format;
 };
+
+std::string DateFormatter::datePatternForStyle(DateStyle style, const Locale& locale) {
+    icu::DateFormat::EStyle icuStyle = icu::DateFormat::kShort;
+    switch (style) {
+    case DateStyle::Short:
+        icuStyle = icu::DateFormat::kShort;
+        break;
+    case DateStyle::Medium:
+        icuStyle = icu::DateFormat::kMedium;
+        break;
+    case DateStyle::Long:
+        icuStyle = icu::DateFormat::kLong;
+        break;
+    case DateStyle::Full:
+        icuStyle = icu::DateFormat::kFull;
+        break;
+    }
+    std::unique_ptr<icu::DateFormat> format(
+        icu::DateFormat::createDateInstance(icuStyle, icu::Locale::createFromName(locale.identifier().c_str())));
+    auto* simple = dynamic_cast<icu::SimpleDateFormat*>(format.get());
+    if (!simple)
+        return {};
+    icu::UnicodeString pattern;
+    simple->toPattern(pattern);
+    std::string text;
+    pattern.toUTF8String(text);
+    return text;
+}
 
 DateFormatter::DateFormatter() : DateFormatter(std::string()) {}
 

@@ -16,8 +16,14 @@
 
 namespace fnd {
 
+enum class DateStyle { Short, Medium, Long, Full };
+
 class DateFormatter {
 public:
+    // The locale's own pattern of a date style, without the time ("MMM d, y" for Medium in en_US); ""
+    // when the locale has none.
+    static std::string datePatternForStyle(DateStyle style, const Locale& locale);
+
     // With the process's current locale and default time zone at the time of construction.
     DateFormatter();
     explicit DateFormatter(std::string pattern);

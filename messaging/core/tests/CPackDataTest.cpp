@@ -229,11 +229,40 @@ TEST(CPackDataTest, MapReaderChecksItsCodeAndKeepsTheLastOfRepeatedKeys) {
     EXPECT_EQ(in.error(), 0);
     EXPECT_EQ(map, (std::map<std::string, std::string>{{"k", "2"}}));
 
-    const std::string wrong = hex("0e 40 40 00 00 00 00");
-    CPackData other;
-    other.lendInput(wrong);
-    other >> map;
-    EXPECT_EQ(other.error(), kPackWrongType);
+    for (const char* wrong : {"50 40 00 00 00 00", "0a 40 05 00", "0e 05 40 00 00 00 00"}) {
+        const std::string bytes = hex(wrong);
+        CPackData other;
+        other.lendInput(bytes);
+        other >> map;
+        EXPECT_EQ(other.error(), kPackWrongType) << wrong;
+    }
+    const std::string tooMany = hex("0e 40 40 00 00 00 02 00 00 00 00 00 00 00 00");
+    CPackData cut;
+    cut.lendInput(tooMany);
+    std::map<std::string, std::string> none;
+    cut >> none;
+    EXPECT_EQ(cut.error(), kPackShort);
+    EXPECT_TRUE(none.empty());
+}
+
+TEST(CPackDataTest, WriteMapUsesTheFourByteCountAbove255Entries) {
+    for (int size : {0, 255, 256, 300}) {
+        std::map<std::string, std::string> map;
+        for (int i = 0; i < size; ++i)
+            map["phone" + std::to_string(i)] = std::string(i % 5, 'm');
+        std::string bytes;
+        CPackData out;
+        out.lendOutput(bytes);
+        out.writeMap(map);
+        ASSERT_FALSE(out.writeFailed());
+        EXPECT_EQ(static_cast<std::uint8_t>(bytes[0]), size <= 255 ? 0x0a : 0x0e) << size;
+        CPackData in;
+        in.lendInput(bytes);
+        std::map<std::string, std::string> back;
+        in >> back;
+        EXPECT_EQ(in.error(), 0);
+        EXPECT_EQ(back, map) << size;
+    }
 }
 
 TEST(CPackDataTest, CalcLrcXorsTheFirstBytes) {

@@ -105,6 +105,22 @@ TEST_F(CallsTest, ACancelledCallReportsNothingAndReleasesItsCallback) {
     EXPECT_EQ(c.log.count(Delivery::Fail), 0u);
 }
 
+TEST_F(CallsTest, ACallCancelledAfterItsAnswerWasPostedReportsNothing) {
+    Client& c = loggedInClient();
+    const std::uint32_t seqid = c.net->asyncCall(kEchoCmd, "answered", c.callback(), 5);
+    // The answer has reached the transport and waits on the main loop, which has not run yet.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (c.net->pendingCallCount() > 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_EQ(c.net->pendingCallCount(), 0u);
+    c.net->cancelAsyncCall(seqid);
+    runUntilIdle();
+    EXPECT_EQ(c.log.count(Delivery::Success), 0u);
+    c.net->asyncCall(kEchoCmd, "next", c.callback(), 5);
+    ASSERT_TRUE(waitFor([&] { return c.log.count(Delivery::Success) == 1; }));
+    EXPECT_EQ(c.log.last(Delivery::Success)->request, "next");
+}
+
 TEST_F(CallsTest, CancellingAPendingSyncCallMakesItThrow) {
     Client& c = loggedInClient();
     server().setHoldingAnswers(true, kEchoCmd);
