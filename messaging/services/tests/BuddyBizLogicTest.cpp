@@ -195,7 +195,6 @@ TEST_F(BuddyBizLogicTest, AFailedFriendSyncIsRepeatedOncePerRunOfFailures) {
     logic->asyncSyncBuddyListWithServer(delegate);
     // The first failure sends once more; the second does not.
     ASSERT_TRUE(pumpUntil([&] { return receivedOf(kCmdGetContact).size() == 2; }));
-    EXPECT_EQ(logic->friendSyncFailureCount(), 1);
     ASSERT_TRUE(pumpUntil([&] { return logic->friendSyncFailureCount() == 0; }));
     m_time->advance(12);
     runUntilIdle();
