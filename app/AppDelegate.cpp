@@ -22,6 +22,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TabBarItem.h"
 #include "shell/common/DataHelpers.h"
+#include "shell/common/SmallLabelsAndButtons.h"
 #include "shell/tabs/NamedScreens.h"
 #include "shell/tabs/SystemTabBarDelegate.h"
 #include "shell/tabs/TabTags.h"
@@ -151,6 +152,7 @@ void zumaro4zezevoAppDelegate::setupWindowForzEzevo() {
     m_window = std::move(shell.window);
     m_tabBarController = std::move(shell.tabBarController);
     SystemTabBarDelegate::sharedDelegate()->setTabBarController(m_tabBarController);
+    (void)addCommonBackgroundView(*m_tabBarController->view());
 }
 
 void zumaro4zezevoAppDelegate::processLaunchingOptions(const fnd::Value& options) {
@@ -360,6 +362,34 @@ void zumaro4zezevoAppDelegate::checkVersionRequestFinished(const std::string& bo
 void zumaro4zezevoAppDelegate::alertViewClickedButtonAtIndex(ui::AlertView& alert, int index) {
     if (alert.tag() == kUpdateAlertTag && index == alert.firstOtherButtonIndex() && !m_appUpdateUrl.empty())
         ui::Application::sharedApplication().openURL(m_appUpdateUrl);
+}
+
+// --- first-run intro pages ---
+
+bool zumaro4zezevoAppDelegate::showFirstInAlert() {
+    if (!VKFirstInAlertViewController::isFirstShow() || !m_window)
+        return false;
+    std::vector<std::shared_ptr<VKFirstInAlertItem>> items;
+    for (int i = 0; i < 5; ++i) {
+        auto item = std::make_shared<VKFirstInAlertItem>();
+        item->imgName = fnd::stringWithFormat("FirstInAlertImg_%d.jpg", i);
+        items.push_back(std::move(item));
+    }
+    m_firstInAlert = VKFirstInAlertViewController::create(std::move(items));
+    m_firstInAlert->setFinishButtonFrame({});
+    m_firstInAlert->setDelegate(std::static_pointer_cast<zumaro4zezevoAppDelegate>(shared_from_this()));
+    m_window->addSubview(m_firstInAlert->view());
+    m_window->makeKeyAndVisible();
+    return true;
+}
+
+void zumaro4zezevoAppDelegate::finishedDispalyFirstInAlert() {
+    if (!m_window || !m_tabBarController)
+        return;
+    for (const auto& view : std::vector<ui::Ref<ui::View>>(m_window->subviews()))
+        view->removeFromSuperview();
+    m_window->addSubview(m_tabBarController->view());
+    m_window->makeKeyAndVisible();
 }
 
 // --- URLs and pushes ---

@@ -18,6 +18,7 @@
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/TabBarController.h"
+#include "shell/common/FirstInAlert.h"
 
 #include <cstdint>
 #include <memory>
@@ -34,7 +35,8 @@ namespace zm::app {
 
 class zumaro4zezevoAppDelegate : public rt::Object,
                                  public ui::ApplicationDelegate,
-                                 public ui::AlertViewDelegate {
+                                 public ui::AlertViewDelegate,
+                                 public VKFirstAlertDelegate {
 public:
     // User defaults.
     static constexpr const char* kFirstRunKey = "user_has_first_run_preference";
@@ -107,6 +109,13 @@ public:
     void checkVersionRequestFinished(const std::string& body);
     const std::string& appUpdateUrl() const { return m_appUpdateUrl; }
 
+    // --- first-run intro pages (the launch does not show them) ---
+    // Shows the five intro pictures over the window when they were not finished for this version.
+    bool showFirstInAlert();
+    // The pages are done: the tab bar takes the window again.
+    void finishedDispalyFirstInAlert() override;
+    const ui::Ref<VKFirstInAlertViewController>& firsrInAlertViewController() const { return m_firstInAlert; }
+
     // --- push ---
     // Hands a token received earlier to the registration again, else asks the system for one.
     void fetchDeviceToken();
@@ -143,6 +152,7 @@ private:
     std::optional<std::vector<std::uint8_t>> m_deviceToken;
     int m_initAppAttempts = 0;
     std::optional<fnd::Date> m_lastSessionCheck;
+    ui::Ref<VKFirstInAlertViewController> m_firstInAlert;
 };
 
 }  // namespace zm::app

@@ -1,9 +1,7 @@
 #include "app/program/ProgramHooks.h"
 
 #include "app/AppHooks.h"
-#include "core/ZMPrefsHelper.h"
-#include "platform/graphics/Image.h"
-#include "platform/net/Reachability.h"
+#include "shell/common/SmallLabelsAndButtons.h"
 #include "shopping/checkout/cart/ZMCartBagRequests.h"
 #include "shopping/search/ShoppingShell.h"
 
@@ -41,15 +39,10 @@ private:
     std::vector<std::function<void(std::uint32_t)>> m_waiting;
 };
 
-// High-density pictures on a high-density screen, over Wi-Fi or where the preference allows them.
+// High-density pictures as the shell's environment helper decides (screen, Wi-Fi or the preference).
 class ProgramShoppingShell : public ShoppingShell {
 public:
-    bool isShowRetinaImage() const override {
-        if (gfx::Image::screenScale() < 2)
-            return false;
-        const auto status = net::Reachability::reachabilityForInternetConnection()->currentReachabilityStatus();
-        return status == net::NetworkStatus::ReachableViaWiFi || ZMPrefsHelper::enableNonWifiRetinaImage();
-    }
+    bool isShowRetinaImage() const override { return AppExecEnvHelper::isShowRetinaImage(); }
 };
 
 }  // namespace

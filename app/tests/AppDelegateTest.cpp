@@ -449,5 +449,20 @@ TEST_F(AppDelegateTest, TerminationForgetsTheCityAndTheAutomaticLogin) {
     EXPECT_FALSE(defaults.boolForKey(zumaro4zezevoAppDelegate::kAutoLoginKey));
 }
 
+TEST_F(AppDelegateTest, IntroPagesCoverTheWindowOncePerVersion) {
+    launch();
+    ASSERT_TRUE(delegate->showFirstInAlert());
+    auto intro = delegate->firsrInAlertViewController();
+    ASSERT_TRUE(intro);
+    EXPECT_EQ(intro->itemsPageArray().size(), 5u);
+    EXPECT_EQ(intro->itemsPageArray()[4]->imgName, "FirstInAlertImg_4.jpg");
+    EXPECT_EQ(delegate->window()->subviews().back(), intro->view());
+
+    intro->showFinished();
+    ASSERT_EQ(delegate->window()->subviews().size(), 1u);
+    EXPECT_EQ(delegate->window()->subviews().front(), delegate->tabBarController()->view());
+    EXPECT_FALSE(delegate->showFirstInAlert());
+}
+
 }  // namespace
 }  // namespace zm::app
