@@ -1,0 +1,173 @@
+// Launch to the first drawn tab bar. Each launch runs in a fresh process forked from this one before
+// anything is set up, with a fresh data folder (a first run), against the sandbox on loopback (a process
+// of its own, so its memory is not counted). The child registers the modules, runs the application
+// delegate's launch and first activation, serves what is due now and draws the window once at 640 x 960
+// pixels; it reports its wall time and peak resident memory. Service calls are on their way when the tab
+// bar is drawn, as on the phone. Goal: under 50 ms and under 40 MB.
+
+#include "app/AppDelegate.h"
+#include "app/program/ProgramHooks.h"
+#include "app/program/Registrations.h"
+#include "platform/foundation/MainLoop.h"
+#include "platform/foundation/Settings.h"
+#include "platform/foundation/StringUtils.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Renderer.h"
+#include "sandbox/SandboxServer.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+struct LaunchFigures {
+    double seconds = 0;
+    long peakKilobytes = 0;
+    bool drawn = false;
+};
+
+std::string g_workFolder;
+
+// In the child: one launch, up to the first drawn frame.
+LaunchFigures launchOnce() {
+    const auto start = std::chrono::steady_clock::now();
+    fnd::MainLoop::main().bindToCurrentThread();
+    zm::app::registerModules();
+    zm::app::installProgramHooks();
+    auto delegate = zm::app::zumaro4zezevoAppDelegate::create();
+    auto& application = ui::Application::sharedApplication();
+    application.setDelegate(delegate);
+    application.finishLaunching();
+    application.becomeActive();
+    fnd::MainLoop::main().runUntilIdle();
+    auto frame = ui::snapshotImage(*delegate->window(), 2);
+    LaunchFigures figures;
+    figures.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    figures.drawn = frame && (*frame)->pixelWidth() == 640;
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    figures.peakKilobytes = usage.ru_maxrss;
+    return figures;
+}
+
+void BM_LaunchToFirstDrawnTabBar(benchmark::State& state) {
+    long peak = 0;
+    int run = 0;
+    for (auto _ : state) {
+        const std::string data = g_workFolder + "/data" + std::to_string(run++);
+        setenv("ZUMARO_DATA", data.c_str(), 1);
+        int fds[2];
+        if (pipe(fds) != 0) {
+            state.SkipWithError("no pipe");
+            return;
+        }
+        const pid_t child = fork();
+        if (child == 0) {
+            close(fds[0]);
+            const LaunchFigures figures = launchOnce();
+            (void)!write(fds[1], &figures, sizeof figures);
+            _exit(0);
+        }
+        close(fds[1]);
+        LaunchFigures figures;
+        const bool complete = read(fds[0], &figures, sizeof figures) == static_cast<ssize_t>(sizeof figures);
+        close(fds[0]);
+        int status = 0;
+        waitpid(child, &status, 0);
+        if (!complete || !figures.drawn) {
+            state.SkipWithError("the launch did not draw its tab bar");
+            return;
+        }
+        state.SetIterationTime(figures.seconds);
+        peak = std::max(peak, figures.peakKilobytes);
+    }
+    state.counters["peak_rss_MB"] = static_cast<double>(peak) / 1024.0;
+}
+BENCHMARK(BM_LaunchToFirstDrawnTabBar)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+
+std::string readText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Starts the sandbox in a process of its own; answers its port (0 on failure). It stops when this
+// process closes the returned pipe.
+int startSandbox(int& keepAlive) {
+    int portPipe[2], lifePipe[2];
+    if (pipe(portPipe) != 0 || pipe(lifePipe) != 0)
+        return 0;
+    if (fork() == 0) {
+        close(portPipe[0]);
+        close(lifePipe[1]);
+        auto config = zm::sandbox::configFromSettings(fnd::Settings::shared());
+        int port = 0;
+        std::unique_ptr<zm::sandbox::SandboxServer> server;
+        if (config) {
+            config->port = 0;
+            config->messagingPort = 0;
+            if (auto started = zm::sandbox::SandboxServer::start(*config)) {
+                server = std::move(*started);
+                port = server->port();
+            }
+        }
+        (void)!write(portPipe[1], &port, sizeof port);
+        char byte;
+        while (read(lifePipe[0], &byte, 1) > 0) {
+        }
+        if (server)
+            server->stop();
+        _exit(0);
+    }
+    close(portPipe[1]);
+    close(lifePipe[0]);
+    keepAlive = lifePipe[1];
+    int port = 0;
+    if (read(portPipe[0], &port, sizeof port) != static_cast<ssize_t>(sizeof port))
+        port = 0;
+    close(portPipe[0]);
+    return port;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    char folder[] = "/tmp/zm-launch-bench-XXXXXX";
+    if (!mkdtemp(folder))
+        return 1;
+    g_workFolder = folder;
+    setenv("ZUMARO_BUNDLE", ZM_BENCH_RESOURCES, 0);
+    setenv("ZUMARO_DATA", (g_workFolder + "/sandbox-data").c_str(), 1);
+
+    int keepAlive = -1;
+    const int port = startSandbox(keepAlive);
+    if (port <= 0) {
+        std::fprintf(stderr, "launch bench: the sandbox did not start\n");
+        return 1;
+    }
+    // The shipped settings with every sandbox address moved to its port.
+    const std::string settings = g_workFolder + "/settings.json";
+    std::ofstream(settings) << fnd::stringByReplacingOccurrencesOfString(
+        readText(std::string(getenv("ZUMARO_BUNDLE")) + "/settings.json"), "18080", std::to_string(port));
+    setenv("ZUMARO_SETTINGS", settings.c_str(), 1);
+
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    close(keepAlive);
+    wait(nullptr);
+    std::filesystem::remove_all(g_workFolder);
+    return 0;
+}
