@@ -2,7 +2,7 @@
 // anything is set up, with a fresh data folder (a first run), against the sandbox on loopback (a process
 // of its own, so its memory is not counted). The child registers the modules, runs the application
 // delegate's launch and first activation, serves what is due now and draws the window once at 640 x 960
-// pixels; it reports its wall time and peak resident memory. Service calls are on their way when the tab
+// pixels; it reports its wall time, its processor time and its peak resident memory. Service calls are on their way when the tab
 // bar is drawn, as on the phone. Goal: under 50 ms and under 40 MB.
 
 #include "app/AppDelegate.h"
@@ -33,6 +33,7 @@ namespace {
 
 struct LaunchFigures {
     double seconds = 0;
+    double cpuSeconds = 0;  // user and system time of the launching process (all its threads)
     long peakKilobytes = 0;
     bool drawn = false;
 };
@@ -58,11 +59,14 @@ LaunchFigures launchOnce() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     figures.peakKilobytes = usage.ru_maxrss;
+    figures.cpuSeconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                         static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
     return figures;
 }
 
 void BM_LaunchToFirstDrawnTabBar(benchmark::State& state) {
     long peak = 0;
+    double cpu = 0;
     int run = 0;
     for (auto _ : state) {
         const std::string data = g_workFolder + "/data" + std::to_string(run++);
@@ -91,8 +95,11 @@ void BM_LaunchToFirstDrawnTabBar(benchmark::State& state) {
         }
         state.SetIterationTime(figures.seconds);
         peak = std::max(peak, figures.peakKilobytes);
+        cpu += figures.cpuSeconds;
     }
     state.counters["peak_rss_MB"] = static_cast<double>(peak) / 1024.0;
+    // On a busy machine the wall time waits for the cores; the processor time does not.
+    state.counters["launch_cpu_ms"] = run > 0 ? cpu * 1000.0 / run : 0.0;
 }
 BENCHMARK(BM_LaunchToFirstDrawnTabBar)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
