@@ -8,6 +8,7 @@
 #include "models/ModelClasses.h"
 #include "platform/ui/UiClasses.h"
 #include "shell/common/ShellCommonClasses.h"
+#include "shell/navigation/NavigationClasses.h"
 #include "shell/router/RouterClasses.h"
 #include "shell/tabs/TabsClasses.h"
 #include "shopping/account/favourites/ZMFavoriteActionModels.h"
@@ -24,6 +25,7 @@ void registerModules() {
     zm::core::registerClasses();
     zm::models::registerClasses();
     zm::shellcommon::registerClasses();
+    zm::navigation::registerClasses();
     zm::favourites::registerClasses();
     zm::cart::registerClasses();
     zm::search::registerClasses();

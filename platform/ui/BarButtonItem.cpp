@@ -18,9 +18,13 @@ Ref<BarButtonItem> BarButtonItem::createWithImage(gfx::ImageRef image, BarButton
 
 Ref<BarButtonItem> BarButtonItem::createWithSystemItem(BarButtonSystemItem system) {
     auto item = makeRef<BarButtonItem>();
-    item->m_systemItem = system;
-    item->m_style = system == BarButtonSystemItem::Done ? BarButtonItemStyle::Done : BarButtonItemStyle::Bordered;
+    item->initWithSystemItem(system);
     return item;
+}
+
+void BarButtonItem::initWithSystemItem(BarButtonSystemItem system) {
+    m_systemItem = system;
+    m_style = system == BarButtonSystemItem::Done ? BarButtonItemStyle::Done : BarButtonItemStyle::Bordered;
 }
 
 Ref<BarButtonItem> BarButtonItem::createWithCustomView(const Ref<View>& view) {
@@ -36,6 +40,15 @@ void BarButtonItem::setBackgroundImage(gfx::ImageRef image, unsigned controlStat
 gfx::ImageRef BarButtonItem::backgroundImage(unsigned controlState, BarMetrics metrics) const {
     auto it = m_backgroundImages.find({controlState, static_cast<int>(metrics)});
     return it == m_backgroundImages.end() ? nullptr : it->second;
+}
+
+void BarButtonItem::setBackButtonBackgroundImage(gfx::ImageRef image, unsigned controlState, BarMetrics metrics) {
+    m_backButtonBackgroundImages[{controlState, static_cast<int>(metrics)}] = std::move(image);
+}
+
+gfx::ImageRef BarButtonItem::backButtonBackgroundImage(unsigned controlState, BarMetrics metrics) const {
+    auto it = m_backButtonBackgroundImages.find({controlState, static_cast<int>(metrics)});
+    return it == m_backButtonBackgroundImages.end() ? nullptr : it->second;
 }
 
 void BarButtonItem::sendAction() {

@@ -45,6 +45,10 @@ public:
     void setTintColor(std::optional<gfx::Color> color) { m_tintColor = std::move(color); }
     void setBackgroundImage(gfx::ImageRef image, unsigned controlState, BarMetrics metrics = BarMetrics::Default);
     gfx::ImageRef backgroundImage(unsigned controlState, BarMetrics metrics = BarMetrics::Default) const;
+    // The pictures of the back button shown when this item is a navigation item's back item.
+    void setBackButtonBackgroundImage(gfx::ImageRef image, unsigned controlState,
+                                      BarMetrics metrics = BarMetrics::Default);
+    gfx::ImageRef backButtonBackgroundImage(unsigned controlState, BarMetrics metrics = BarMetrics::Default) const;
     bool isSpace() const {
         return m_systemItem == BarButtonSystemItem::FlexibleSpace || m_systemItem == BarButtonSystemItem::FixedSpace;
     }
@@ -67,6 +71,8 @@ public:
 
 protected:
     BarButtonItem() = default;
+    // Makes this a system item (subclasses' factories).
+    void initWithSystemItem(BarButtonSystemItem system);
 
 private:
     std::string m_title;
@@ -79,6 +85,7 @@ private:
     int m_tag = 0;
     std::optional<gfx::Color> m_tintColor;
     std::map<std::pair<unsigned, int>, gfx::ImageRef> m_backgroundImages;
+    std::map<std::pair<unsigned, int>, gfx::ImageRef> m_backButtonBackgroundImages;
     TargetActionList<BarButtonItem&> m_actions;
 };
 

@@ -23,6 +23,7 @@ Ref<View> viewForItem(const Ref<BarButtonItem>& item) {
         return item->customView();
     auto button = NavigationBarButton::create(item->title(), false, item->style() == BarButtonItemStyle::Done);
     button->setEnabled(item->isEnabled());
+    button->setItem(item);
     button->setFrame({0, 0, itemWidth(*item), kNavigationBarButtonHeight});
     Weak<BarButtonItem> weak = item;
     button->addAction(
@@ -40,11 +41,31 @@ Ref<NavigationBarButton> NavigationBarButton::create(std::string title, bool bac
     return makeRef<NavigationBarButton>(std::move(title), back, done);
 }
 
+gfx::ImageRef NavigationBarButton::currentBackgroundImage() const {
+    auto item = m_item.lock();
+    if (!item)
+        return nullptr;
+    auto pictureFor = [&](unsigned state) {
+        return m_back ? item->backButtonBackgroundImage(state) : item->backgroundImage(state);
+    };
+    unsigned state = ControlStateNormal;
+    if (!isEnabled())
+        state = ControlStateDisabled;
+    else if (isHighlighted())
+        state = ControlStateHighlighted;
+    else if (m_done || isSelected())
+        state = ControlStateSelected;
+    if (auto picture = pictureFor(state))
+        return picture;
+    return pictureFor(ControlStateNormal);
+}
+
 void NavigationBar::syncItemViews() {
     auto top = topItem();
     std::vector<const void*> wanted;
     if (top)
-        wanted = {top.get(), top->leftBarButtonItem().get(), top->rightBarButtonItem().get(), top->titleView().get()};
+        wanted = {top.get(), top->leftBarButtonItem().get(), top->rightBarButtonItem().get(), top->titleView().get(),
+                  backItem() ? backItem()->backBarButtonItem().get() : nullptr};
     for (const auto& item : {top ? top->leftBarButtonItem() : nullptr, top ? top->rightBarButtonItem() : nullptr})
         if (item)
             wanted.push_back(item->customView().get());
@@ -66,6 +87,8 @@ void NavigationBar::syncItemViews() {
         auto back = NavigationBarButton::create(backTitle, true, false);
         const double width = std::min(120.0, gfx::widthOfText(backTitle, gfx::Font::boldSystemFont(12)) + 26);
         back->setFrame({0, 0, width, kNavigationBarButtonHeight});
+        if (auto backItem = this->backItem())
+            back->setItem(backItem->backBarButtonItem());
         Weak<View> bar = weak_from_this();
         back->addAction(
             [bar](Control&) {

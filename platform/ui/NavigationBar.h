@@ -13,7 +13,9 @@ namespace ui {
 
 enum class BarStyle { Default = 0, Black = 1, BlackTranslucent = 2 };
 
-// A button of the bar: the back button or a bar button item without a custom view.
+// A button of the bar: the back button or a bar button item without a custom view. It draws the
+// background pictures its item has for its state (the back item's back-button pictures for the back
+// button), read when drawn so that a skin set later shows; without them the bar's own look.
 class NavigationBarButton : public Control {
 public:
     friend struct ui::Access;
@@ -22,6 +24,9 @@ public:
     std::string displayedText() const override { return m_title; }
     void drawRect(gfx::GraphicsContext& ctx, const gfx::Rect& rect) override;
     bool isBackButton() const { return m_back; }
+    void setItem(Weak<BarButtonItem> item) { m_item = std::move(item); }
+    // The picture drawn for the current state; none without an item or pictures.
+    gfx::ImageRef currentBackgroundImage() const;
 
 protected:
     NavigationBarButton(std::string title, bool back, bool done)
@@ -31,6 +36,7 @@ private:
     std::string m_title;
     bool m_back;
     bool m_done;
+    Weak<BarButtonItem> m_item;
 };
 
 class NavigationBar : public View {

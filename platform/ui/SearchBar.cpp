@@ -1,5 +1,7 @@
 #include "platform/ui/SearchBar.h"
 
+#include "platform/ui/Button.h"
+
 namespace ui {
 
 Ref<SearchBar> SearchBar::create(gfx::Rect frame) {
@@ -50,6 +52,22 @@ void SearchBar::setText(std::string text) {
 
 void SearchBar::setShowsCancelButton(bool shows, bool) {
     m_showsCancelButton = shows;
+    if (shows && !m_cancelButton) {
+        // Made the first time it shows, as the phone's bar does.
+        m_cancelButton = Button::buttonWithType(ButtonType::RoundedRect);
+        m_cancelButton->setTitle(kSearchBarCancelTitle);
+        Weak<View> weakSelf = weak_from_this();
+        m_cancelButton->addAction(
+            [weakSelf](Control&) {
+                if (auto self = std::static_pointer_cast<SearchBar>(weakSelf.lock()))
+                    self->tapCancelButton();
+            },
+            ControlEventTouchUpInside);
+        cancelButtonWillBeAdded(*m_cancelButton);
+        addSubview(m_cancelButton);
+    }
+    if (m_cancelButton)
+        m_cancelButton->setHidden(!shows);
     setNeedsLayout();
 }
 
@@ -104,6 +122,8 @@ std::optional<bool> SearchBar::textFieldShouldReturn(TextField&) {
 void SearchBar::layoutSubviews() {
     const double cancelWidth = m_showsCancelButton ? 60 : 0;
     m_searchField->setFrame({8, 8, std::max(0.0, bounds().width() - 16 - cancelWidth), 28});
+    if (m_cancelButton)
+        m_cancelButton->setFrame({bounds().width() - 60, 8, 52, 28});
 }
 
 }  // namespace ui

@@ -7,7 +7,10 @@
 
 namespace ui {
 
+class Button;
 class SearchBar;
+
+inline constexpr const char* kSearchBarCancelTitle = "Cancel";
 
 class SearchBarDelegate {
 public:
@@ -59,6 +62,8 @@ public:
     KeyboardType keyboardType() const { return m_searchField->keyboardType(); }
     void setKeyboardType(KeyboardType type) { m_searchField->setKeyboardType(type); }
     const Ref<TextField>& searchField() const { return m_searchField; }
+    // The cancel button, made the first time the bar shows it; none before.
+    const Ref<Button>& cancelButton() const { return m_cancelButton; }
 
     void setDelegate(Weak<SearchBarDelegate> delegate) { m_delegate = std::move(delegate); }
     Ref<SearchBarDelegate> delegate() const { return m_delegate.lock(); }
@@ -88,6 +93,8 @@ public:
 protected:
     explicit SearchBar(gfx::Rect frame) : View(frame) {}
     void setUp();
+    // Called once, when the cancel button is made, just before it is added to the bar.
+    virtual void cancelButtonWillBeAdded(Button&) {}
 
 private:
     template <class F>
@@ -96,6 +103,7 @@ private:
     std::optional<bool> ask(F f);
 
     Ref<TextField> m_searchField;
+    Ref<Button> m_cancelButton;
     std::string m_prompt;
     bool m_showsCancelButton = false;
     bool m_showsBookmarkButton = false;

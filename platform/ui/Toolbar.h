@@ -30,6 +30,8 @@ public:
     // Where each item sits (10-point margins and gaps).
     gfx::Rect frameForItemAtIndex(std::size_t index) const;
     void layoutSubviews() override;
+    // A touch lifted over an item without a custom view sends its action (when enabled).
+    void touchesEnded(const std::vector<Touch>& touches, const Event& event) override;
 
 protected:
     explicit Toolbar(gfx::Rect frame) : View(frame) {}

@@ -5,6 +5,7 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Model.h"
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/StyleSheet.h"
 #include "platform/ui/StyledViews.h"
@@ -22,6 +23,7 @@ void registerClasses() {
     rt::registerClass<URLRequestModel, Model>("URLRequestModel");
     rt::registerClass<ModelViewController, ViewController>("ModelViewController");
     rt::registerClass<TableViewController, ModelViewController>("TableViewController");
+    rt::registerClass<NavigationController, ViewController>("NavigationController");
     rt::registerClass<TableItem>("TableItem");
     rt::registerClass<TableTextItem, TableItem>("TableTextItem");
     rt::registerClass<TableSubtitleItem, TableItem>("TableSubtitleItem");

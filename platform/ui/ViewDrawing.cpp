@@ -380,6 +380,14 @@ void NavigationBar::drawRect(gfx::GraphicsContext& ctx, const gfx::Rect& rect) {
 }
 
 void NavigationBarButton::drawRect(gfx::GraphicsContext& ctx, const gfx::Rect&) {
+    if (auto picture = currentBackgroundImage()) {
+        ctx.drawImage(picture, bounds());
+        const gfx::Rect r = bounds();
+        const gfx::Rect textBox = m_back ? gfx::Rect(r.minX() + 8, r.minY(), r.width() - 10, r.height()) : r.inset(5, 0);
+        centredText(ctx, m_title, textBox, gfx::Font::boldSystemFont(12),
+                    isEnabled() ? gfx::Color::whiteColor() : gfx::Color::white(1, 0.5));
+        return;
+    }
     auto bar = std::dynamic_pointer_cast<NavigationBar>(superview());
     const gfx::Color tint = bar ? barTint(bar->tintColor(), bar->barStyle()) : palette::barBlue();
     barButton(ctx, bounds(), isHighlighted() ? darker(tint, 0.3) : tint, m_title, m_back, m_done);
@@ -396,13 +404,31 @@ void Toolbar::drawRect(gfx::GraphicsContext& ctx, const gfx::Rect& rect) {
         const auto& item = *m_items[i];
         if (item.customView() || item.isSpace())
             continue;
+        ctx.saveGState();
+        if (!item.isEnabled())
+            ctx.setAlpha(0.4);
         if (item.image()) {
             ctx.drawImage(item.image(), frames[i], gfx::ContentMode::Center);
+        } else if (item.systemItem() == BarButtonSystemItem::Refresh) {
+            // A circular arrow.
+            const gfx::Point c{frames[i].midX(), frames[i].midY()};
+            ctx.setStrokeColor(gfx::Color::whiteColor());
+            ctx.setLineWidth(2.5);
+            ctx.beginPath();
+            ctx.addArc(c, 8, -1.2, 4.2, true);
+            ctx.strokePath();
+            ctx.setFillColor(gfx::Color::whiteColor());
+            ctx.beginPath();
+            ctx.moveTo({c.x + 3, c.y - 12});
+            ctx.lineTo({c.x + 9, c.y - 7});
+            ctx.lineTo({c.x + 2, c.y - 4});
+            ctx.fillPath();
         } else if (item.style() == BarButtonItemStyle::Plain) {
             centredText(ctx, item.title(), frames[i], gfx::Font::boldSystemFont(12), gfx::Color::whiteColor());
         } else {
             barButton(ctx, frames[i], tint, item.title(), false, item.style() == BarButtonItemStyle::Done);
         }
+        ctx.restoreGState();
     }
 }
 
