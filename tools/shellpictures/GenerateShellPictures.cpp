@@ -111,6 +111,54 @@ Draw button(const Color& top, const Color& bottom, const Color& edge, double rad
     };
 }
 
+// A navigation bar's background: a vertical gradient with a darker line at the bottom.
+Draw navigationBar(const Color& top, const Color& bottom, const Color& edge) {
+    return [=](gfx::GraphicsContext& ctx, double w, double h) {
+        verticalGradient(ctx, {0, 0, w, h}, top, bottom);
+        ctx.setFillColor(edge);
+        ctx.fillRect({0, h - 1, w, 1});
+    };
+}
+
+// A back button's face: pointed on the left (the point `tip` points wide), rounded on the right.
+Draw backButton(const Color& top, const Color& bottom, const Color& edge, double tip) {
+    return [=](gfx::GraphicsContext& ctx, double w, double h) {
+        const auto face = [&](double inset) {
+            ctx.beginPath();
+            ctx.moveTo({inset, h / 2});
+            ctx.lineTo({tip + inset / 2, inset});
+            ctx.addArcToPoint({w - inset, inset}, {w - inset, h - inset}, 5 - inset);
+            ctx.addArcToPoint({w - inset, h - inset}, {inset, h - inset}, 5 - inset);
+            ctx.lineTo({tip + inset / 2, h - inset});
+            ctx.closePath();
+        };
+        ctx.saveGState();
+        face(0);
+        ctx.clip();
+        verticalGradient(ctx, {0, 0, w, h}, edge, edge);
+        ctx.restoreGState();
+        ctx.saveGState();
+        face(1);
+        ctx.clip();
+        verticalGradient(ctx, {0, 0, w, h}, top, bottom);
+        ctx.restoreGState();
+    };
+}
+
+// A white triangle pointing left or right: the browser's back and forward arrows.
+Draw arrow(bool left) {
+    return [=](gfx::GraphicsContext& ctx, double w, double h) {
+        const double near = left ? w * 0.25 : w * 0.75, far = left ? w * 0.75 : w * 0.25;
+        ctx.setFillColor(Color::whiteColor());
+        ctx.beginPath();
+        ctx.moveTo({near, h / 2});
+        ctx.lineTo({far, h * 0.1});
+        ctx.lineTo({far, h * 0.9});
+        ctx.closePath();
+        ctx.fillPath();
+    };
+}
+
 void introPage(gfx::GraphicsContext& ctx, double w, double h, int page) {
     static const Color tops[] = {Color::rgb255(255, 140, 40), Color::rgb255(250, 100, 60), Color::rgb255(90, 160, 230),
                                  Color::rgb255(80, 190, 130), Color::rgb255(160, 110, 220)};
@@ -152,6 +200,29 @@ int main(int argc, char** argv) {
             button(Color::rgb255(220, 120, 20), Color::rgb255(190, 80, 0), barEdge, 5));
     picture(root + "/bar_button_bg_disabled.png", 30, 30,
             button(Color::rgb255(240, 200, 160), Color::rgb255(225, 180, 140), Color::rgb255(200, 160, 120), 5));
+
+    // The navigation bar's skins: the shopping one (orange) and the messaging one (slate).
+    picture(root + "/navigationbar_bg.png", 320, 44,
+            navigationBar(Color::rgb255(255, 150, 40), Color::rgb255(235, 100, 0), Color::rgb255(180, 70, 0)));
+    picture(root + "/back_bar_button_bg.png", 16, 30,
+            backButton(Color::rgb255(240, 140, 40), Color::rgb255(215, 95, 0), barEdge, 9));
+    picture(root + "/back_bar_button_bg_highlighted.png", 16, 30,
+            backButton(Color::rgb255(205, 105, 15), Color::rgb255(180, 70, 0), barEdge, 9));
+    const Color slateEdge = Color::rgb255(50, 52, 64);
+    picture(root + "/quillix_navigationbar_bg.png", 320, 44,
+            navigationBar(Color::rgb255(104, 108, 124), Color::rgb255(70, 73, 88), slateEdge));
+    picture(root + "/quillix_back_bar_button_bg.png", 21, 30,
+            backButton(Color::rgb255(96, 100, 116), Color::rgb255(64, 67, 80), slateEdge, 13));
+    picture(root + "/quillix_back_bar_button_bg_highlighted.png", 21, 30,
+            backButton(Color::rgb255(72, 75, 88), Color::rgb255(48, 50, 60), slateEdge, 13));
+    picture(root + "/quillix_bar_button_bg.png", 30, 30,
+            button(Color::rgb255(96, 100, 116), Color::rgb255(64, 67, 80), slateEdge, 5));
+    picture(root + "/quillix_bar_button_bg_highlighted.png", 30, 30,
+            button(Color::rgb255(72, 75, 88), Color::rgb255(48, 50, 60), slateEdge, 5));
+    picture(root + "/quillix_bar_button_bg_disabled.png", 30, 30,
+            button(Color::rgb255(150, 153, 166), Color::rgb255(130, 133, 146), Color::rgb255(110, 112, 124), 5));
+    picture(root + "/leftArrow.png", 20, 20, arrow(true));
+    picture(root + "/rightArrow.png", 20, 20, arrow(false));
 
     const auto orange = button(Color::rgb255(255, 236, 150), Color::rgb255(255, 196, 80), Color::rgb255(230, 140, 40), 5);
     const auto gray = button(Color::white(0.99), Color::white(0.88), Color::white(0.7), 5);

@@ -83,8 +83,9 @@ protected:
     }
     void settle(SimpleWebBrowserController& browser) {
         runUntilIdle();
-        if (const auto& web = browser.webView())
+        if (const auto& web = browser.webView()) {
             ASSERT_TRUE(runUntil([&] { return !web->isLoading(); }));
+        }
         runUntilIdle();
     }
 
