@@ -1,6 +1,6 @@
 #include "shell/navigation/NativeRouting.h"
 
-#include "core/PlugInManager.h"
+#include "shell/router/ZMURLRecognizeHelper.h"
 
 #include "platform/ui/ViewController.h"
 
@@ -20,7 +20,7 @@ void setNativeRouter(NativeRouter router) { installedRouter() = std::move(router
 rt::Ref<ui::ViewController> nativeControllerForUrl(const std::string& url) {
     if (const auto& router = installedRouter())
         return router(url);
-    return PlugInManager::getPluginFromURLTarget(fnd::Url::urlWithString(url), nullptr);
+    return ZMURLRecognizeHelper::controllerForUrl(url);
 }
 
 }  // namespace zm

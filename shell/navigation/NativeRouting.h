@@ -1,7 +1,6 @@
 #pragma once
-// The shell's way to turn an address into a native screen without linking the router: the URL router
-// installs itself here at launch; until then (and in tests without it) the route registry answers for the
-// address's scheme alone. Main thread only.
+// How the browser turns an address into a native screen: the URL router (its tables, then the route
+// registry), unless another router is installed (tests install fakes). Main thread only.
 
 #include "platform/runtime/Ref.h"
 
@@ -16,7 +15,7 @@ namespace zm {
 
 using NativeRouter = std::function<rt::Ref<ui::ViewController>(const std::string& url)>;
 
-// An empty router brings back the route registry.
+// An empty router brings back the URL router.
 void setNativeRouter(NativeRouter router);
 // The native screen for the address; none when nothing knows it.
 rt::Ref<ui::ViewController> nativeControllerForUrl(const std::string& url);

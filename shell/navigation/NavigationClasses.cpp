@@ -6,6 +6,7 @@
 #include "shell/navigation/ZMLeftCancelViewController.h"
 #include "shell/navigation/ZMLocationUtility.h"
 #include "shell/navigation/ZMNavigationController.h"
+#include "shell/navigation/ZMStyleSheet.h"
 
 #include "core/CoreClasses.h"
 #include "core/PlugInManager.h"
@@ -25,6 +26,8 @@ void registerClasses() {
     rt::registerClass<UISwitchableNavigationController, ui::NavigationController>("UISwitchableNavigationController");
     rt::registerClass<ZMLBSModel, ZMSDKRequestModel>("ZMLBSModel");
     rt::registerClass<ZMLocationUtility>("ZMLocationUtility");
+    // The launch sequence installs the sheet it finds under this name.
+    rt::registerClass<ZMStyleSheet, ui::StyleSheet>("ZMStyleSheet");
     PlugInManager::registerPluginForScheme("SimpleWebBrowserController", kWebViewRouteScheme);
     ZMNavigationController::registerInterfaceFile();
 }

@@ -1,7 +1,7 @@
 #pragma once
 // Runtime registration of the shell's navigation layer: the base controllers, the navigation stacks and
 // bar, the browser (also under its route scheme "zmWebView"), the LBS model and the location utility,
-// and the interface file "ZMNavigationController".
+// the style sheet "ZMStyleSheet" and the interface file "ZMNavigationController".
 
 namespace zm::navigation {
 

@@ -22,7 +22,7 @@ constexpr const char* kPageA = R"(<html><head><title>页面A</title></head><body
 <p><a href="/b">Next page</a></p>
 <p><a href="/item/2">Item two</a></p>
 <p><a href="http://apps.store.test/app/42">Get the app</a></p>
-<p><a href="opensafari://m.zumaro.test/help.htm?from=app">Help outside</a></p>
+<p><a href="opensafari://m.sandbox.test/help.htm?from=app">Help outside</a></p>
 <p><a href="http://caipiao.lottery.test/buy.htm">Lottery</a></p>
 </body></html>)";
 
@@ -103,11 +103,11 @@ TEST_F(BrowserTest, OwnSitesGetTheDeviceAndSessionIdsEveryAddressTheChannelAndTr
         std::string given;
         std::string expected;
     } cases[] = {
-        {true, "http://h5.m.zumaro.test/my.htm", "http://h5.m.zumaro.test/my.htm?udid=" + device + "&sid=gateway-sid-1&ttid=700100@zumaro_phone"},
-        {true, "http://WWW.ZMALL.TEST/a?x=1", "http://WWW.ZMALL.TEST/a?x=1&udid=" + device + "&sid=gateway-sid-1&ttid=700100@zumaro_phone"},
+        {true, "http://my.m.sandbox.test/my.htm", "http://my.m.sandbox.test/my.htm?udid=" + device + "&sid=gateway-sid-1&ttid=700100@zumaro_phone"},
+        {true, "http://WWW.MALL.SANDBOX.TEST/a?x=1", "http://WWW.MALL.SANDBOX.TEST/a?x=1&udid=" + device + "&sid=gateway-sid-1&ttid=700100@zumaro_phone"},
         {true, "http://127.0.0.1:18080/wap", "http://127.0.0.1:18080/wap?ttid=700100@zumaro_phone"},
-        {true, "http://zumaro.test.evil.test/x", "http://zumaro.test.evil.test/x?ttid=700100@zumaro_phone"},
-        {false, "http://h5.m.zumaro.test/my.htm?a=b", "http://h5.m.zumaro.test/my.htm?a=b&udid=" + device + "&ttid=700100@zumaro_phone"},
+        {true, "http://sandbox.test.evil.test/x", "http://sandbox.test.evil.test/x?ttid=700100@zumaro_phone"},
+        {false, "http://my.m.sandbox.test/my.htm?a=b", "http://my.m.sandbox.test/my.htm?a=b&udid=" + device + "&ttid=700100@zumaro_phone"},
     };
     for (const auto& c : cases) {
         if (c.loggedIn)
@@ -223,7 +223,7 @@ TEST_F(BrowserTest, StoreAndOpenSafariLinksGoToTheSystemOnceAndLotteryPagesAreRe
     ASSERT_TRUE(browser->webView()->tapLinkWithText("Lottery"));
     settle(*browser);
     EXPECT_EQ(app.openedURLs(),
-              (std::vector<std::string>{"http://apps.store.test/app/42", "http://m.zumaro.test/help.htm?from=app"}));
+              (std::vector<std::string>{"http://apps.store.test/app/42", "http://m.sandbox.test/help.htm?from=app"}));
     EXPECT_EQ(browser->webView()->request()->url(), server().url("/a"));
     EXPECT_EQ(browser->title(), "页面A");
     EXPECT_TRUE(ui::AlertView::visibleAlertViews().empty());
