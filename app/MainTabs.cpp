@@ -16,7 +16,7 @@ constexpr std::array<TabSpec, 5> kTabs{{
     {kTabHome, "首页", "HomeTabRootController"},
     {kTabSearch, "搜索", "SearchTabRootController"},
     {kTabCart, "购物车", "CartTabRootController"},
-    {kTabMessaging, "旺信", "MessagingTabRootController"},
+    {kTabMessaging, "消息", "MessagingTabRootController"},
     {kTabAccount, "我的", "AccountTabRootController"},
 }};
 

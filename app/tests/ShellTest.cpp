@@ -119,7 +119,7 @@ TEST_F(ShellTest, DriverTapsAPointAndDumpsTheTree) {
     const std::string dump = out.str();
     EXPECT_NE(dump.find("ok tap\nMotionWindow (0,0 320x480)\n"), std::string::npos) << dump;
     EXPECT_NE(dump.find("TabBarButton"), std::string::npos);
-    EXPECT_NE(dump.find("\"旺信\""), std::string::npos);
+    EXPECT_NE(dump.find("\"消息\""), std::string::npos);
 }
 
 TEST_F(ShellTest, DriverSwipesScrollViewsAndSwipeRecognizers) {
