@@ -13,6 +13,7 @@
 #include "sandbox/MessagingWebEndpoint.h"
 #include "sandbox/OpenApiEndpoint.h"
 #include "sandbox/SearchPages.h"
+#include "sandbox/SharingServices.h"
 #include "sandbox/TripServiceEndpoint.h"
 
 #include <httplib.h>
@@ -95,6 +96,7 @@ fnd::Result<std::unique_ptr<SandboxServer>> SandboxServer::start(const SandboxCo
     addSearchPages(impl->server, config.services);
     addButterflyMediaRoutes(impl->server, config.services);
     addClientPages(impl->server, config.services);
+    addSharingServices(impl->server, config.services);
     if (config.port == 0) {
         impl->port = impl->server.bind_to_any_port(impl->host);
     } else if (impl->server.bind_to_port(impl->host, config.port)) {

@@ -11,6 +11,7 @@
 #include "shell/navigation/NavigationClasses.h"
 #include "shell/router/RouterClasses.h"
 #include "shell/tabs/TabsClasses.h"
+#include "sharing/SharingClasses.h"
 #include "shopping/account/favourites/ZMFavoriteActionModels.h"
 #include "shopping/checkout/cart/CartClasses.h"
 #include "shopping/home/HomeClasses.h"
@@ -32,6 +33,7 @@ void registerModules() {
     zm::item::registerClasses();
     zm::home::registerClasses();
     zm::trip::registerClasses();
+    zm::sharing::registerClasses();
     zm::lottery::registerBettingBetContext();
     zm::msg::registerServicesClasses();
     zm::ar::registerGameDataClasses();

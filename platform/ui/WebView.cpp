@@ -312,6 +312,18 @@ void WebView::receivedAnswer(std::uint64_t generation, const net::HttpResponse& 
             failLoad(loadError(kURLErrorDomain, kURLErrorHTTPTooManyRedirects, "too many HTTP redirects"));
             return;
         }
+        // A redirect to another scheme (an app's callback) is a navigation the delegate decides on; let
+        // through, it fails as unsupported without reaching the network.
+        const auto from = fnd::Url::urlWithString(m_loading->request.url());
+        const auto target = from ? from->resolve(*location) : std::nullopt;
+        const std::string targetScheme = target ? lowered(target->scheme()) : std::string();
+        if (target && targetScheme != "http" && targetScheme != "https") {
+            const bool allowed = shouldStart(net::HttpRequest(target->absoluteString()), WebViewNavigationType::Other);
+            if (m_loading && m_loading->generation == generation)
+                failLoad(allowed ? loadError(kURLErrorDomain, kURLErrorUnsupportedURL, "unsupported URL")
+                                 : loadError(kWebKitErrorDomain, kWebKitErrorFrameLoadInterrupted, "Frame load interrupted"));
+            return;
+        }
         auto next = net::redirectedRequest(m_loading->request, response.statusCode, *location);
         if (!next) {
             failLoad(loadError(kURLErrorDomain, kURLErrorBadURL, next.error().message));

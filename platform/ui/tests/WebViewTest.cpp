@@ -345,6 +345,20 @@ TEST_F(WebViewTest, EachRedirectAsksTheDelegateAndARefusedOneInterruptsTheLoad) 
     EXPECT_EQ(server.requestCount("/new"), 1u);
 }
 
+// An app's callback arrives as a redirect to its own scheme: the delegate decides, and nothing is fetched.
+TEST_F(WebViewTest, ARedirectToAnotherSchemeAsksTheDelegateAndNeverLoads) {
+    server.route("/approve", {.status = 302, .headers = {{"Location", "app://host/callback?token=t%201"}}});
+    recorder->policy = [](const std::string& url, WebViewNavigationType) { return !url.starts_with("app:"); };
+    load(server.url("/approve"));
+    EXPECT_EQ(takeEvents(), (std::vector<std::string>{"should other " + server.url("/approve"), "start",
+                                                      "should other app://host/callback?token=t%201",
+                                                      "fail WebKitErrorDomain 102"}));
+    recorder->policy = nullptr;
+    load(server.url("/approve"));
+    EXPECT_EQ(takeEvents().back(), "fail NSURLErrorDomain -1002");
+    EXPECT_EQ(server.requestCount("/approve"), 2u);
+}
+
 TEST_F(WebViewTest, LocalPagesLoadWithTheirScriptsAndAMetaRefreshNavigates) {
     const std::string folder = dataFolder();
     ASSERT_TRUE(fnd::writeFileAtomically(fnd::Paths::join(folder, "lib.js"), "function start(a) { document.title = 'started ' + a; }").ok());
