@@ -60,38 +60,38 @@ bool PXWSharer::canShareType(int type) const {
 
 // --- starting a share ---
 
-rt::Ref<PXWSharer> PXWSharer::startShare(const std::string& className, const PXWItemRef& item) {
-    auto sharer = PXW::sharerNamed(className);
+rt::Ref<PXWSharer> PXWSharer::startShare(const std::string& className, const PXWItemRef& item, bool favourite) {
+    auto sharer = item ? PXW::sharerNamed(className) : nullptr;
     if (!sharer)
         return nullptr;
+    if (favourite)
+        PXW::pushOnFavoritesForType(className, item->shareType);
     sharer->setItem(item);
     sharer->share();
     return sharer;
 }
 
 rt::Ref<PXWSharer> PXWSharer::shareItem(const std::string& className, const PXWItemRef& item) {
-    if (!item || !PXW::sharerNamed(className))
-        return nullptr;
-    PXW::pushOnFavoritesForType(className, item->shareType);
-    return startShare(className, item);
+    return startShare(className, item, true);
 }
 
 rt::Ref<PXWSharer> PXWSharer::shareURL(const std::string& className, std::string url, std::optional<std::string> title) {
-    return startShare(className, PXWItem::itemWithURL(std::move(url), std::move(title)));
+    return startShare(className, PXWItem::itemWithURL(std::move(url), std::move(title)), false);
 }
 
 rt::Ref<PXWSharer> PXWSharer::shareImageTitle(const std::string& className, gfx::ImageRef image, std::string title) {
-    return startShare(className, PXWItem::itemWithImage(std::move(image), std::move(title)));
+    return startShare(className, PXWItem::itemWithImage(std::move(image), std::move(title)), false);
 }
 
 rt::Ref<PXWSharer> PXWSharer::shareText(const std::string& className, std::string text) {
-    return startShare(className, PXWItem::itemWithText(std::move(text)));
+    return startShare(className, PXWItem::itemWithText(std::move(text)), false);
 }
 
 rt::Ref<PXWSharer> PXWSharer::shareFile(const std::string& className, std::vector<std::uint8_t> data,
                                         std::string filename, std::string mimeType, std::string title) {
     return startShare(className,
-                      PXWItem::itemWithFile(std::move(data), std::move(filename), std::move(mimeType), std::move(title)));
+                      PXWItem::itemWithFile(std::move(data), std::move(filename), std::move(mimeType), std::move(title)),
+                      false);
 }
 
 bool PXWSharer::isServiceAuthorized(const std::string& className) {

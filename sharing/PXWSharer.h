@@ -151,7 +151,7 @@ class PXWSharer : public ui::NavigationController, public PXWSharerDelegate, pub
     void handleFailure(PXWSharer& sharer, const PXWError& error, bool shouldRelogin);
 
   private:
-    static rt::Ref<PXWSharer> startShare(const std::string& className, const PXWItemRef& item);
+    static rt::Ref<PXWSharer> startShare(const std::string& className, const PXWItemRef& item, bool favourite);
     void presentForm(const std::shared_ptr<PXWForm>& form, bool asFirstScreenOfSharer);
 
     PXWItemRef m_item = PXWItem::create();

@@ -171,6 +171,10 @@ TEST_F(PXWKitTest, UnauthorisedShareWaitsForTheSignIn) {
     ASSERT_TRUE(sharer);
     EXPECT_EQ(sharer->pendingAction(), PXWPendingShare);
     EXPECT_EQ(PXWScriptedSharer::prompts, 1);
+    // shareItem puts the service first among the kind's favourites; the direct entries do not.
+    EXPECT_EQ(PXW::favoriteSharersForType(PXWShareText).arrayValue().front(), fnd::Value("PXWScriptedSharer"));
+    PXWSharer::shareURL("PXWScriptedSharer", "http://item.test/u");
+    EXPECT_EQ(PXW::favoriteSharersForType(PXWShareURL).arrayValue().front(), fnd::Value("PXWSina"));
     EXPECT_TRUE(PXWScriptedSharer::sent.empty());
     bindStored("PXWScriptedSharer");
     sharer->tryPendingAction();
