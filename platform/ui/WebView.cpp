@@ -316,7 +316,7 @@ void WebView::receivedAnswer(std::uint64_t generation, const net::HttpResponse& 
         // through, it fails as unsupported without reaching the network.
         const auto from = fnd::Url::urlWithString(m_loading->request.url());
         const auto target = from ? from->resolve(*location) : std::nullopt;
-        const std::string targetScheme = target ? lowered(target->scheme()) : std::string();
+        const std::string targetScheme = target ? webViewLowered(target->scheme()) : std::string();
         if (target && targetScheme != "http" && targetScheme != "https") {
             const bool allowed = shouldStart(net::HttpRequest(target->absoluteString()), WebViewNavigationType::Other);
             if (m_loading && m_loading->generation == generation)
