@@ -83,17 +83,6 @@ protected:
                 out.push_back(m);
         return out;
     }
-    // Moves the transport clock until `done` (time-outs run on it).
-    bool pumpUntil(const std::function<bool()>& done) {
-        for (int i = 0; i < 400; ++i) {
-            runUntilIdle();
-            if (done())
-                return true;
-            m_time->advance(0.25);
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        return done();
-    }
     bool isFriend(const std::string& id) { return helper->isFriend(id); }
     std::uint32_t storedFriendFlag() { return static_cast<std::uint32_t>(helper->getLatestSyncFriendsFlag()); }
     void answerFriendListWith(std::uint32_t code, std::uint32_t flag, std::vector<SContactInfo> contacts) {
@@ -191,27 +180,44 @@ TEST_F(BuddyBizLogicTest, SameFlagAndCountChangeNothingAndOtherCodesChangeNothin
 }
 
 TEST_F(BuddyBizLogicTest, AFailedFriendSyncIsRepeatedOncePerRunOfFailures) {
+    // Each held call is let fail only once the server has it, so a slow machine cannot time a call out
+    // before it was written.
+    const auto syncCallsReach = [&](std::size_t count) {
+        return runUntil([&] { return receivedOf(kCmdGetContact).size() == count; });
+    };
+    const auto expireHeldCalls = [&] { m_time->advance(kBuddyCallTimeout + 1); };
     server().setHoldingAnswers(true, kCmdGetContact);
-    logic->asyncSyncBuddyListWithServer(delegate);
+
     // The first failure sends once more; the second does not.
-    ASSERT_TRUE(pumpUntil([&] { return receivedOf(kCmdGetContact).size() == 2; }));
-    ASSERT_TRUE(pumpUntil([&] { return logic->friendSyncFailureCount() == 0; }));
+    logic->asyncSyncBuddyListWithServer(delegate);
+    ASSERT_TRUE(syncCallsReach(1));
+    expireHeldCalls();
+    ASSERT_TRUE(runUntil([&] { return logic->friendSyncFailureCount() == 1; }));
+    ASSERT_TRUE(syncCallsReach(2));
+    expireHeldCalls();
+    ASSERT_TRUE(runUntil([&] { return logic->friendSyncFailureCount() == 0; }));
     m_time->advance(12);
-    runUntilIdle();
+    runUntil([] { return false; }, 0.3);
     EXPECT_EQ(receivedOf(kCmdGetContact).size(), 2u);
     EXPECT_TRUE(delegate->reports.empty()) << "a failed friend sync reports nothing";
 
     // A new run of failures repeats again.
     logic->asyncSyncBuddyListWithServer(nullptr);
-    ASSERT_TRUE(pumpUntil([&] { return receivedOf(kCmdGetContact).size() == 4; }));
+    ASSERT_TRUE(syncCallsReach(3));
+    expireHeldCalls();
+    ASSERT_TRUE(runUntil([&] { return logic->friendSyncFailureCount() == 1; }));
+    ASSERT_TRUE(syncCallsReach(4));
+    expireHeldCalls();
+    ASSERT_TRUE(runUntil([&] { return logic->friendSyncFailureCount() == 0; }));
 
     // With friends and a flag stored, a failure is not repeated.
-    ASSERT_TRUE(pumpUntil([&] { return logic->friendSyncFailureCount() == 0; }));
     helper->addFriendLatestSyncFriendsFlag("cnzumarosandbox_seller", "", "", 3);
     logic->asyncSyncBuddyListWithServer(nullptr);
-    ASSERT_TRUE(pumpUntil([&] { return receivedOf(kCmdGetContact).size() == 5; }));
+    ASSERT_TRUE(syncCallsReach(5));
+    expireHeldCalls();
+    runUntil([] { return false; }, 0.3);
     m_time->advance(12);
-    pumpUntil([] { return false; });
+    runUntil([] { return false; }, 0.3);
     EXPECT_EQ(receivedOf(kCmdGetContact).size(), 5u);
     EXPECT_EQ(logic->friendSyncFailureCount(), 0);
 }

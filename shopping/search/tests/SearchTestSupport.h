@@ -57,6 +57,9 @@ protected:
         zm::AuctionLocalListHelper::resetSharedHelpers();
     }
     void TearDown() override {
+        // Exchanges a test left running finish before the stores they answer to go.
+        runUntil([] { return zm::RYXRequest::queue()->runningCount() + zm::RYXRequest::queue()->waitingCount() == 0; });
+        runUntilIdle();
         zm::AuctionLocalListHelper::resetSharedHelpers();
         zm::ShoppingShell::install(nullptr);
         ShoppingRequestTest::TearDown();
