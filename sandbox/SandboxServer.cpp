@@ -9,6 +9,7 @@
 #include "sandbox/LogisticsPartnerEndpoint.h"
 #include "sandbox/LotteryEndpoint.h"
 #include "sandbox/MessagingContacts.h"
+#include "sandbox/MessagingPresence.h"
 #include "sandbox/MessagingServer.h"
 #include "sandbox/MessagingWebEndpoint.h"
 #include "sandbox/OpenApiEndpoint.h"
@@ -89,6 +90,7 @@ fnd::Result<std::unique_ptr<SandboxServer>> SandboxServer::start(const SandboxCo
     addHomeContainerEndpoint(impl->server, config.services);
     addMessagingWebEndpoint(impl->server, config.services);
     addSafeDomainRoute(impl->server, config.services);
+    addMessagingPresence(impl->server, config.services);
     // The flight service's paths first: the lottery endpoint takes every other "/api/" path.
     addTripServiceEndpoint(impl->server, config.services);
     addLotteryEndpoint(impl->server, config.services);
