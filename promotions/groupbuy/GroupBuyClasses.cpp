@@ -1,0 +1,16 @@
+#include "promotions/groupbuy/GroupBuyClasses.h"
+
+#include "models/ModelClasses.h"
+#include "platform/runtime/ClassDescription.h"
+#include "promotions/groupbuy/ZMMrfModel.h"
+#include "promotions/groupbuy/ZMMrfUtility.h"
+
+namespace zm::groupbuy {
+
+void registerClasses() {
+    models::registerClasses();
+    rt::registerClass<ZMMrfUtility>("ZMMrfUtility");
+    rt::registerClass<ZMMrfModel>("ZMMrfModel");
+}
+
+}  // namespace zm::groupbuy

@@ -1,0 +1,33 @@
+#pragma once
+// What the group-buy model needs of the city locator: start locating, and hear the city (or a failure).
+// The locator itself belongs to the application shell; it installs a factory here, and tests a fake.
+// Without a factory no locator is made and the model keeps the stored city.
+
+#include "platform/foundation/Result.h"
+#include "platform/runtime/Object.h"
+
+#include <functional>
+#include <string>
+
+namespace zm {
+
+class ZMLocationUtilityDelegate {
+public:
+    virtual ~ZMLocationUtilityDelegate() = default;
+    virtual void locationCityDidChanged(const std::string& city) = 0;
+    virtual void locationFailedWithError(const fnd::Error& error) = 0;
+};
+
+class ZMLocationUtility {
+public:
+    virtual ~ZMLocationUtility() = default;
+    virtual void setDelegate(rt::Weak<ZMLocationUtilityDelegate> delegate) = 0;
+    virtual void startLocationCity() = 0;
+
+    using Factory = std::function<rt::Ref<ZMLocationUtility>()>;
+    static void setFactory(Factory factory);
+    // A new locator from the installed factory; none without one.
+    static rt::Ref<ZMLocationUtility> make();
+};
+
+}  // namespace zm
