@@ -4,6 +4,7 @@
 #include "sandbox/ItemDetailApis.h"
 #include "sandbox/LoginApis.h"
 #include "sandbox/ServiceConfig.h"
+#include "sandbox/ScanLookupApis.h"
 #include "sandbox/ShoppingApis.h"
 #include "sandbox/ShopperStore.h"
 #include "sandbox/TradeApis.h"
@@ -79,6 +80,8 @@ fnd::Value answer(const ServiceConfig& config, const httplib::Params& params,
     if (std::optional<fnd::Value> computed = answerButterflyApi(config, api, data, baseUrl))
         return *computed;
     if (std::optional<fnd::Value> computed = answerTradeApi(config, api, data))
+        return *computed;
+    if (std::optional<fnd::Value> computed = answerScanLookupApi(config, api, data))
         return *computed;
 
     fnd::Value result = fnd::Value::dictionary();

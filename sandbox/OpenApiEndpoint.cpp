@@ -1,4 +1,5 @@
 #include "sandbox/OpenApiEndpoint.h"
+#include "sandbox/GroupBuyService.h"
 
 #include "sandbox/ItemDetailApis.h"
 #include "sandbox/ServiceConfig.h"
@@ -55,6 +56,8 @@ fnd::Value openApiEndpointAnswer(const ServiceConfig& config, const httplib::Par
     if (std::optional<fnd::Value> computed = answerShoppingMethod(config, method, params))
         return *computed;
     if (std::optional<fnd::Value> computed = answerItemMethod(config, method, params))
+        return *computed;
+    if (std::optional<fnd::Value> computed = answerGroupBuyMethod(config, method, params))
         return *computed;
     if (const fnd::Value* error = fixture->find("error_response"))
         return fnd::Value::dictionary({{"error_response", *error}});

@@ -4,6 +4,7 @@
 #include "sandbox/AppServicesEndpoint.h"
 #include "sandbox/ButterflyGame.h"
 #include "sandbox/ClientPages.h"
+#include "sandbox/GroupBuyService.h"
 #include "sandbox/GatewayEndpoint.h"
 #include "sandbox/HomeContainerEndpoint.h"
 #include "sandbox/LogisticsPartnerEndpoint.h"
@@ -99,6 +100,7 @@ fnd::Result<std::unique_ptr<SandboxServer>> SandboxServer::start(const SandboxCo
     addButterflyMediaRoutes(impl->server, config.services);
     addClientPages(impl->server, config.services);
     addSharingServices(impl->server, config.services);
+    addGroupBuyPages(impl->server, config.services);
     if (config.port == 0) {
         impl->port = impl->server.bind_to_any_port(impl->host);
     } else if (impl->server.bind_to_port(impl->host, config.port)) {

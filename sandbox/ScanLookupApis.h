@@ -1,0 +1,27 @@
+#pragma once
+// The scanner's gateway lookups, computed per request from the catalogue (Catalogue.h) and
+// fixtures/scan/products.json:
+//   "kgw.velko.rilo.dbarcode.search"   a scanned address ("content"), by its path on any host:
+//                                      ".../item/<id>" an item card (cardNo 11), ".../shop/<id>" a shop card
+//                                      (cardNo "12" as text), ".../text/<words>" a text card (31),
+//                                      ".../none/..." an answer without a card, any other address a link
+//                                      card (cardNo 90); an address holding "FAIL", or an unknown item or
+//                                      shop, fails with "FAIL::...";
+//   "kgw.velko.rilo.barcode4zm.search" a product ("content") by its code: keyword, pic, title, online and
+//                                      offline (the cheapest supermarket) prices; unknown codes "FAIL::null";
+//   "kgw.velko.rilo.storeprice.search" the supermarkets of a product ("barcode"), cheapest first, paged by
+//                                      "offset" and "length"; "count" is the number of all of them.
+
+#include "platform/foundation/Value.h"
+
+#include <optional>
+#include <string>
+
+namespace zm::sandbox {
+
+struct ServiceConfig;
+
+// The whole gateway answer of one of the APIs above; none for any other API.
+std::optional<fnd::Value> answerScanLookupApi(const ServiceConfig& config, const std::string& api, const fnd::Value& data);
+
+}  // namespace zm::sandbox
