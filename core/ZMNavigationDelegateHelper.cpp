@@ -20,14 +20,21 @@ void ZMNavigationDelegateHelper::unregisterDelegate(const ui::Ref<ui::Navigation
 
 void ZMNavigationDelegateHelper::setEnabled(bool enabled) {
     m_enabled = enabled;
-    if (enabled)
+    if (enabled) {
+        ui::NavigationController::setWillShowListener(
+            [](ui::NavigationController& navigationController, ui::ViewController& viewController, bool animated) {
+                sharedHelper().navigationControllerWillShowViewControllerAnimated(navigationController, viewController,
+                                                                                  animated);
+            });
         ui::NavigationController::setDidShowListener(
             [](ui::NavigationController& navigationController, ui::ViewController& viewController, bool animated) {
                 sharedHelper().navigationControllerDidShowViewControllerAnimated(navigationController, viewController,
                                                                                  animated);
             });
-    else
+    } else {
+        ui::NavigationController::setWillShowListener({});
         ui::NavigationController::setDidShowListener({});
+    }
 }
 
 // Listeners may unregister while they are told: each call goes over a copy of the list.

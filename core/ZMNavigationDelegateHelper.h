@@ -1,6 +1,6 @@
 #pragma once
 // The navigation hook: one shared helper that, while enabled, hears every navigation controller show a
-// controller (through the toolkit's process-wide "did show" listener) and passes the call to each of its
+// controller (through the toolkit's process-wide "will show" and "did show" listeners) and passes the call to each of its
 // listeners in registration order. The tracker registers at its set-up; the prize draw registers too.
 
 #include "platform/ui/NavigationController.h"
@@ -19,7 +19,7 @@ public:
     const std::vector<ui::Ref<ui::NavigationControllerDelegate>>& delegates() const { return m_delegates; }
 
     bool enabled() const { return m_enabled; }
-    // Installs or removes the toolkit's "did show" listener.
+    // Installs or removes the toolkit's "will show" and "did show" listeners.
     void setEnabled(bool enabled);
 
     void navigationControllerWillShowViewControllerAnimated(ui::NavigationController& navigationController,

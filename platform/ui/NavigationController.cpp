@@ -18,6 +18,11 @@ NavigationController::DidShowListener& didShowListener() {
     return listener;
 }
 
+NavigationController::WillShowListener& willShowListener() {
+    static NavigationController::WillShowListener listener;
+    return listener;
+}
+
 }  // namespace
 
 NavigationController::NavigationController() : m_navigationBar(NavigationBar::create()) {}
@@ -30,6 +35,8 @@ Ref<NavigationController> NavigationController::createWithRootViewController(con
 }
 
 void NavigationController::setDidShowListener(DidShowListener listener) { didShowListener() = std::move(listener); }
+
+void NavigationController::setWillShowListener(WillShowListener listener) { willShowListener() = std::move(listener); }
 
 void NavigationController::loadView() {
     auto container = View::create(Screen::applicationFrame());
@@ -180,6 +187,8 @@ void NavigationController::transition(const Ref<ViewController>& from, const Ref
     auto protector = self();
     if (auto d = delegate(); d && to)
         d->navigationControllerWillShowViewControllerAnimated(*this, *to, animated);
+    if (to && willShowListener())
+        willShowListener()(*this, *to, animated);
     syncBarItems();
     updateBottomBar();
     if (!isViewLoaded() || !to)

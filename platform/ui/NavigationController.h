@@ -21,6 +21,7 @@ class NavigationController : public ViewController {
 public:
     friend struct ui::Access;
     using DidShowListener = std::function<void(NavigationController&, ViewController&, bool animated)>;
+    using WillShowListener = DidShowListener;
 
     static Ref<NavigationController> create() { return makeRef<NavigationController>(); }
     static Ref<NavigationController> createWithRootViewController(const Ref<ViewController>& root);
@@ -28,6 +29,8 @@ public:
     // One process-wide listener that hears every navigation controller's "did show" (an empty
     // function removes it).
     static void setDidShowListener(DidShowListener listener);
+    // The same for "will show", heard after the controller's own delegate.
+    static void setWillShowListener(WillShowListener listener);
 
     const std::vector<Ref<ViewController>>& viewControllers() const { return m_stack; }
     void setViewControllers(std::vector<Ref<ViewController>> controllers, bool animated = false);
