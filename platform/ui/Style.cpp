@@ -385,6 +385,7 @@ void TextStyle::describeClass(rt::ClassDescription<TextStyle>& d) {
         d, "lineBreakMode", &TextStyle::lineBreakMode, [](TextStyle& s, gfx::LineBreakMode m) { s.lineBreakMode = m; },
         gfx::LineBreakMode::MiddleTruncation);
     d.add("numberOfLines", &TextStyle::numberOfLines);
+    d.add("minimumFontSize", &TextStyle::minimumFontSize);
 }
 
 namespace {

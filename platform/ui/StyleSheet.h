@@ -30,6 +30,9 @@ public:
     // Forgets the styles made so far (they are made again when asked).
     void freeMemory() { m_made.clear(); }
 
+    // The colour of links in styled text; sheets may answer their own.
+    virtual gfx::Color linkTextColor() const { return gfx::Color::rgb255(36, 112, 216); }
+
     // The toolkit's page dot: a small round dot of the colour with room after it.
     static Ref<Style> pageDotWithColor(const gfx::Color& color);
 

@@ -152,6 +152,8 @@ public:
     VerticalAlignment verticalAlignment = VerticalAlignment::Center;
     gfx::LineBreakMode lineBreakMode = gfx::LineBreakMode::TailTruncation;
     int numberOfLines = 1;
+    // The smallest size a label may shrink the font to when its text is too wide (0: no shrinking).
+    double minimumFontSize = 0;
 };
 
 // Where the view draws its own content (StyleDelegate::drawContentForStyle).
