@@ -137,8 +137,9 @@ TEST_F(MrfSandboxTest, JoiningAnswersEveryResultCode) {
             EXPECT_EQ(alert->message, "您已下单，但未付款，请在08:30前付款，否则订单将被关闭。");
             EXPECT_EQ(alert->payURL, zm::RYX::tradePayURL("T2002"));
         }
-        if (std::string(code) == "SUCCESS_APPLY")
+        if (std::string(code) == "SUCCESS_APPLY") {
             EXPECT_FALSE(result->key().empty());
+        }
     }
     EXPECT_EQ(listener->failures, 0);
 }

@@ -81,8 +81,9 @@ TEST_F(ScanLookupsTest, ProductFailuresTellFailFromOtherErrors) {
         const ScanLookupDecision decision = zm::decideBarcodeLookupFailure(error.get());
         EXPECT_EQ(decision.outcome, c.outcome) << c.code;
         EXPECT_EQ(decision.cardData["description"].stringValue(), c.description) << c.code;
-        if (decision.outcome == Outcome::ShowCard)
+        if (decision.outcome == Outcome::ShowCard) {
             EXPECT_EQ(decision.card, ScanCardKind::NoResult);
+        }
     }
     EXPECT_EQ(zm::decideBarcodeLookupFailure(nullptr).outcome, Outcome::NetworkFailure);
 }
@@ -130,8 +131,9 @@ TEST_F(ScanLookupsSandboxTest, AddressesOpenTheirCards) {
         const auto decision = lookUp(std::string("http://shop.example") + c.path);
         EXPECT_EQ(decision.outcome, c.outcome) << c.path;
         EXPECT_EQ(decision.card, c.card) << c.path;
-        if (*c.field)
+        if (*c.field) {
             EXPECT_EQ(decision.cardData[c.field].stringValue(), c.value) << c.path;
+        }
     }
 }
 
