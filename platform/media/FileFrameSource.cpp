@@ -19,34 +19,12 @@ bool isPictureName(const std::filesystem::path& path) {
     return ext == ".png" || ext == ".jpg" || ext == ".jpeg";
 }
 
-// Writes the image's first frame into `pixels` as packed rows of `format`.
-FrameView convert(const gfx::Image& image, PixelFormat format, std::vector<uint8_t>& pixels) {
-    const int32_t width = image.pixelWidth();
-    const int32_t height = image.pixelHeight();
-    const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
-    const std::vector<uint8_t>& rgba = image.rgba();
-    const int32_t bpp = bytesPerPixel(format);
-    pixels.resize(count * static_cast<size_t>(bpp));
-    for (size_t i = 0; i < count; ++i) {
-        const uint8_t* in = rgba.data() + i * 4;
-        uint8_t* out = pixels.data() + i * static_cast<size_t>(bpp);
-        switch (format) {
-        case PixelFormat::Gray8:
-            // BT.601 luma in 16-bit fixed point, as the camera's grey plane.
-            out[0] = static_cast<uint8_t>((19595u * in[0] + 38469u * in[1] + 7472u * in[2]) >> 16);
-            break;
-        case PixelFormat::BGRA32:
-            out[0] = in[2];
-            out[1] = in[1];
-            out[2] = in[0];
-            out[3] = in[3];
-            break;
-        case PixelFormat::RGBA32:
-            std::copy(in, in + 4, out);
-            break;
-        }
-    }
-    return FrameView{pixels.data(), width, height, width * bpp, format};
+// The image's first frame as packed rows of `format`, kept in `pixels`.
+FrameView convertPicture(const gfx::Image& image, PixelFormat format, PixelBuffer& pixels) {
+    const FrameView rgba{image.rgba().data(), image.pixelWidth(), image.pixelHeight(), image.pixelWidth() * 4,
+                         PixelFormat::RGBA32};
+    pixels = PixelBuffer::copyOf(rgba, format);
+    return pixels.view();
 }
 
 fnd::Result<gfx::ImageRef> readPicture(const std::string& path) {
@@ -108,7 +86,7 @@ std::optional<FrameView> FileFrameSource::nextFrame() {
         const std::string& path = m_paths[m_next++];
         auto image = readPicture(path);
         if (image)
-            return convert(**image, m_format, m_pixels);
+            return convertPicture(**image, m_format, m_pixels);
         reportError(fnd::makeError(kDomain, 1,
                                    "skipped picture " + std::filesystem::path(path).filename().string() +
                                        ": " + image.error().message));

@@ -4,6 +4,7 @@
 // reported through the error handler; pictures keep their own sizes.
 
 #include "platform/foundation/Result.h"
+#include "platform/media/SampleBuffer.h"
 #include "platform/media/TimedFrameSource.h"
 
 #include <cstdint>
@@ -39,7 +40,7 @@ private:
     PixelFormat m_format;
     bool m_loops = false;
     size_t m_next = 0;
-    std::vector<uint8_t> m_pixels;  // the current frame
+    PixelBuffer m_pixels;  // the current frame
     mutable std::optional<std::optional<FrameSize>> m_dimensions;
 };
 
