@@ -32,7 +32,8 @@ std::shared_ptr<CaptureDevice> CaptureDevice::create(std::string uniqueId, Captu
 std::shared_ptr<CaptureDevice> CaptureDevice::makeBackCamera() {
     auto camera = create("camera.back", CaptureMediaType::Video, CapturePosition::Back);
     // Exposure and white balance have no one-shot auto mode, as on the phone.
-    camera->setSupportedModes(CaptureControl::Focus, {kCaptureModeLocked, kCaptureModeAuto, kCaptureModeContinuousAuto});
+    camera->setSupportedModes(CaptureControl::Focus,
+                              {kCaptureModeLocked, kCaptureModeAuto, kCaptureModeContinuousAuto});
     camera->setSupportedModes(CaptureControl::Exposure, {kCaptureModeLocked, kCaptureModeContinuousAuto});
     camera->setSupportedModes(CaptureControl::WhiteBalance, {kCaptureModeLocked, kCaptureModeContinuousAuto});
     camera->setSupportedModes(CaptureControl::Torch, {kCaptureLightOff, kCaptureLightOn, kCaptureLightAuto});

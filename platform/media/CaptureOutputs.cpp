@@ -14,7 +14,8 @@ void CaptureStillImageOutput::receiveFrame(const FrameView& frame, const SampleT
     m_latest = SampleBuffer(PixelBuffer::copyOf(frame, PixelFormat::BGRA32), timing);
 }
 
-fnd::Result<SampleBuffer> CaptureStillImageOutput::takePicture(const std::shared_ptr<CaptureConnection>& connection) const {
+fnd::Result<SampleBuffer>
+CaptureStillImageOutput::takePicture(const std::shared_ptr<CaptureConnection>& connection) const {
     if (m_fails)
         return fnd::makeError(kCaptureErrorDomain, kCaptureStillFailed, "the still picture could not be taken");
     const auto& mine = connections();

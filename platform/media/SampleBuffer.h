@@ -29,6 +29,7 @@ public:
     PixelFormat format() const { return m_format; }
     uint8_t* data() { return m_bytes.data(); }
     const uint8_t* data() const { return m_bytes.data(); }
+    const std::vector<uint8_t>& bytes() const { return m_bytes; }
     uint8_t* row(int32_t y) { return m_bytes.data() + static_cast<size_t>(y) * static_cast<size_t>(bytesPerRow()); }
     FrameView view() const { return {m_bytes.data(), m_width, m_height, bytesPerRow(), m_format}; }
 

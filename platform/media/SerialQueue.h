@@ -26,7 +26,8 @@ public:
 private:
     struct State;
     static void run(const std::shared_ptr<State>& state);
-    SerialQueue(std::string label, std::shared_ptr<State> state) : m_label(std::move(label)), m_state(std::move(state)) {}
+    SerialQueue(std::string label, std::shared_ptr<State> state)
+        : m_label(std::move(label)), m_state(std::move(state)) {}
 
     std::string m_label;
     std::shared_ptr<State> m_state;

@@ -46,10 +46,7 @@ std::optional<PixelRect> pixelRectOf(const gfx::Rect& rect) {
 // The crop as the JPEG "tempCrop.jpg" (smallest size) in the documents folder.
 fnd::Status writeCropPicture(const media::FrameView& frame) {
     const media::PixelBuffer rgba = media::PixelBuffer::copyOf(frame, media::PixelFormat::RGBA32);
-    const uint8_t* bytes = rgba.data();
-    auto image = gfx::Image::create(rgba.width(), rgba.height(),
-                                    std::vector<uint8_t>(bytes, bytes + static_cast<size_t>(rgba.bytesPerRow()) *
-                                                                            static_cast<size_t>(rgba.height())));
+    auto image = gfx::Image::create(rgba.width(), rgba.height(), rgba.bytes());
     if (!image)
         return fnd::makeError(media::kCaptureErrorDomain, media::kCaptureNoPicture, "the crop makes no picture");
     auto jpeg = image->jpegRepresentation(0);
@@ -232,7 +229,8 @@ void AVCamCaptureManager::setFlashMode(int mode) {
 }
 
 void AVCamCaptureManager::setExposureMode(int mode) {
-    applyMode(media::CaptureControl::Exposure, mode == media::kCaptureModeAuto ? media::kCaptureModeContinuousAuto : mode);
+    applyMode(media::CaptureControl::Exposure,
+              mode == media::kCaptureModeAuto ? media::kCaptureModeContinuousAuto : mode);
 }
 
 void AVCamCaptureManager::setWhiteBalanceMode(int mode) {
@@ -292,9 +290,9 @@ std::shared_ptr<media::CaptureConnection> AVCamCaptureManager::movieConnection(m
 }
 
 std::shared_ptr<media::CaptureConnection> AVCamCaptureManager::stillConnection() const {
-    return m_stillImageOutput
-               ? connectionWithMediaTypeFromConnections(media::CaptureMediaType::Video, m_stillImageOutput->connections())
-               : nullptr;
+    if (!m_stillImageOutput)
+        return nullptr;
+    return connectionWithMediaTypeFromConnections(media::CaptureMediaType::Video, m_stillImageOutput->connections());
 }
 
 void AVCamCaptureManager::startRecording() {
@@ -368,7 +366,8 @@ fnd::Result<media::SampleBuffer> AVCamCaptureManager::cropSampleWithRect(const m
         return fnd::makeError(media::kCaptureErrorDomain, media::kCaptureNoPicture, "the sample holds no BGRA picture");
     const std::optional<PixelRect> crop = pixelRectOf(rect);
     if (!crop)
-        return fnd::makeError(media::kCaptureErrorDomain, media::kCaptureNoPicture, "the crop rectangle is empty or too large");
+        return fnd::makeError(media::kCaptureErrorDomain, media::kCaptureNoPicture,
+                              "the crop rectangle is empty or too large");
 
     media::PixelBuffer pixels(crop->width, crop->height, media::PixelFormat::BGRA32);
     // Only the part of the rectangle inside the frame is copied; the rest stays black.

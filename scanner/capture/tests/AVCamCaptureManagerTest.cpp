@@ -404,10 +404,10 @@ TEST_F(CaptureManagerTest, MovieConnectionsMirroringAndRecordingHooks) {
     manager->setConnectionWithMediaTypeEnabled(CaptureMediaType::Audio, false);
     EXPECT_FALSE(movie->connectionWithMediaType(CaptureMediaType::Audio)->isEnabled());
     EXPECT_TRUE(movieVideo->isEnabled());
-    EXPECT_EQ(AVCamCaptureManager::connectionWithMediaTypeFromConnections(CaptureMediaType::Audio, movie->connections()),
+    const auto pick = &AVCamCaptureManager::connectionWithMediaTypeFromConnections;
+    EXPECT_EQ(pick(CaptureMediaType::Audio, movie->connections()),
               movie->connectionWithMediaType(CaptureMediaType::Audio));
-    EXPECT_FALSE(AVCamCaptureManager::connectionWithMediaTypeFromConnections(CaptureMediaType::Audio,
-                                                                             manager->stillImageOutput()->connections()));
+    EXPECT_FALSE(pick(CaptureMediaType::Audio, manager->stillImageOutput()->connections()));
 
     // Recording: a background task and the movie orientation; nothing is written.
     auto& application = ui::Application::sharedApplication();
