@@ -49,6 +49,26 @@ TEST_F(CaptureManagerTest, SetUpBuildsTheScannersSessionAndFramesReachTheDelegat
     EXPECT_EQ(delegate->frameFormats, std::vector<media::PixelFormat>(3, media::PixelFormat::BGRA32));
 }
 
+TEST_F(CaptureManagerTest, FramesThatComeWhileProcessPreviewRunsAreDropped) {
+    setUpAsTheScanner();
+    Signal entered, release;
+    delegate->onFrame = [&](const media::SampleBuffer& sample) {
+        if (sample.frame().data[0] != 1)
+            return;
+        entered.set();
+        release.wait();
+    };
+    backSource->push(IdFrame(1).view());
+    entered.wait();
+    backSource->push(IdFrame(2).view());
+    backSource->push(IdFrame(3).view());
+    release.set();
+    manager->videoDataOutput()->waitUntilIdle();
+    pushAndSettle(backSource, 4);
+    EXPECT_EQ(delegate->seenFrameIds(), (std::vector<int>{1, 4}));  // no backlog of old frames
+    EXPECT_EQ(manager->videoDataOutput()->droppedFrameCount(), 2);
+}
+
 TEST_F(CaptureManagerTest, SetUpWithoutABackCameraReportsTheInputAndStillAnswersYes) {
     media::CaptureDevices::shared().disconnect(backCamera);
     EXPECT_EQ(delegate->takeEvents(), (std::vector<std::string>{"deviceCountChanged"}));  // no session yet
