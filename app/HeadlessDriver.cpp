@@ -1,8 +1,12 @@
 #include "app/HeadlessDriver.h"
 
+#include "app/ShakeMonitor.h"
+#include "core/PlugInManager.h"
 #include "platform/foundation/MainLoop.h"
+#include "platform/motion/Accelerometer.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/GestureRecognizer.h"
+#include "platform/ui/ImagePickerController.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/Renderer.h"
@@ -129,6 +133,14 @@ bool HeadlessDriver::execute(const std::string& line) {
         status = openURL(rest);
     } else if (command == "back") {
         status = back();
+    } else if (command == "open") {
+        status = open(rest);
+    } else if (command == "hold") {
+        status = hold(rest);
+    } else if (command == "camera" || command == "pick") {
+        status = choosePicture(command, rest);
+    } else if (command == "motion") {
+        status = feedMotion(rest);
     } else if (command == "wait") {
         char* end = nullptr;
         const double seconds = std::strtod(rest.c_str(), &end);
@@ -237,6 +249,94 @@ fnd::Status HeadlessDriver::back() {
     if (!navigation || navigation->viewControllers().size() < 2)
         return fnd::makeError("app.driver", 2, "already at the root");
     navigation->popViewControllerAnimated(false);
+    return {};
+}
+
+fnd::Status HeadlessDriver::open(const std::string& url) {
+    auto screen = PlugInManager::getPluginFromURLTarget(fnd::Url::urlWithString(url), nullptr);
+    if (!screen)
+        return fnd::makeError("app.driver", 2, "no screen answers \"" + url + "\"");
+    auto shown = visibleContainer(m_window->rootViewController());
+    if (auto navigation = std::dynamic_pointer_cast<ui::NavigationController>(shown))
+        navigation->pushViewController(screen, false);
+    else if (shown)
+        shown->presentViewController(screen, false);
+    else
+        return fnd::makeError("app.driver", 2, "nothing is shown");
+    return {};
+}
+
+fnd::Status HeadlessDriver::hold(const std::string& arguments) {
+    // The text, then optionally the seconds ("hold 删除 2").
+    std::string text = arguments;
+    double seconds = 1;
+    if (const auto space = arguments.rfind(' '); space != std::string::npos) {
+        char* end = nullptr;
+        const double value = std::strtod(arguments.c_str() + space + 1, &end);
+        if (*end == '\0' && value > 0 && value <= 60) {
+            seconds = value;
+            text = arguments.substr(0, space);
+        }
+    }
+    ui::View::flushPendingUpdates();
+    auto view = text.empty() ? nullptr : findText(m_window, text);
+    if (!view)
+        return fnd::makeError("app.driver", 2, "no visible view shows \"" + text + "\"");
+    const gfx::Point inWindow = view->convertPointToView(view->bounds().center(), nullptr);
+    ui::Event event;
+    event.touches = {ui::Touch{inWindow, view, 1}};
+    view->touchesBegan(event.touches, event);
+    fnd::MainLoop::main().runUntil([] { return false; }, seconds);
+    bool recognized = false;
+    for (ui::View* v = view.get(); v && !recognized; v = v->superview().get())
+        for (const auto& recognizer : v->gestureRecognizers())
+            if (recognizer->handleLongPress(seconds, inWindow)) {
+                recognized = true;
+                break;
+            }
+    if (recognized)
+        view->touchesCancelled(event.touches, event);
+    else
+        view->touchesEnded(event.touches, event);
+    ui::View::flushPendingUpdates();
+    return {};
+}
+
+fnd::Status HeadlessDriver::choosePicture(const std::string& command, const std::string& arguments) {
+    ui::Ref<ui::ViewController> top = visibleContainer(m_window->rootViewController());
+    while (top && top->presentedViewController())
+        top = top->presentedViewController();
+    auto picker = std::dynamic_pointer_cast<ui::ImagePickerController>(top);
+    if (!picker)
+        return fnd::makeError("app.driver", 2, "no image picker is shown");
+    if (command == "camera")
+        return picker->takePicture() ? fnd::Status{}
+                                     : fnd::Status(fnd::makeError("app.driver", 2, "the camera has no picture"));
+    char* end = nullptr;
+    const long index = std::strtol(arguments.c_str(), &end, 10);
+    if (arguments.empty() || *end != '\0' || index < 0)
+        return fnd::makeError("app.driver", 1, "pick needs a picture index");
+    return picker->choosePictureAtIndex(static_cast<std::size_t>(index))
+               ? fnd::Status{}
+               : fnd::Status(fnd::makeError("app.driver", 2, "no album picture at that index"));
+}
+
+fnd::Status HeadlessDriver::feedMotion(const std::string& arguments) {
+    std::istringstream words(arguments);
+    std::string kind;
+    words >> kind;
+    if (kind == "shake") {
+        motion::MotionFeed::shake();
+    } else if (kind == "tilt") {
+        motion::Acceleration gravity;
+        std::string tail;
+        if (!(words >> gravity.x >> gravity.y >> gravity.z) || (words >> tail))
+            return fnd::makeError("app.driver", 1, "motion tilt needs x y z");
+        motion::MotionFeed::tilt(gravity);
+    } else {
+        return fnd::makeError("app.driver", 1, "motion needs shake or tilt");
+    }
+    ShakeMonitor::watch(m_window);
     return {};
 }
 

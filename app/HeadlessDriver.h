@@ -10,6 +10,12 @@
 //                       under the first point takes it, else the scroll view there is dragged
 //   open <url>          opens the URL through the router (as a link inside the program would)
 //   back                pops the selected tab's navigation stack (or dismisses what it presents)
+//   open <url>          opens the route's screen (PlugInManager) on the selected tab's stack
+//   hold <text> [s]     presses and holds the view showing that text (1 s unless told)
+//   camera              takes the picture on the shown image picker's camera
+//   pick <n>            chooses the album picture at index n of the shown image picker
+//   motion shake        shakes the device (the accelerometer feeds the window's shake)
+//   motion tilt x y z   holds the device still with gravity along (x, y, z) in g
 //   wait <seconds>      runs the main loop on the real clock for that long
 //   screenshot <path>   writes a PNG of the window
 //   dump                writes the view tree, one view a line
@@ -47,6 +53,10 @@ private:
     fnd::Status swipe(gfx::Point from, gfx::Point to);
     fnd::Status openURL(const std::string& url);
     fnd::Status back();
+    fnd::Status open(const std::string& url);
+    fnd::Status hold(const std::string& arguments);
+    fnd::Status choosePicture(const std::string& command, const std::string& arguments);
+    fnd::Status feedMotion(const std::string& arguments);
     void report(const std::string& command, const fnd::Status& status);
 
     ui::Ref<ui::Window> m_window;

@@ -12,7 +12,9 @@
 #include "app/program/Registrations.h"
 
 #include "platform/desktop/DesktopWindow.h"
+#include "platform/foundation/Device.h"
 #include "platform/foundation/MainLoop.h"
+#include "platform/foundation/Settings.h"
 
 #include <cstdio>
 #include <fstream>
@@ -69,6 +71,7 @@ int main(int argc, char** argv) {
         headless = true;
 
     fnd::MainLoop::main().bindToCurrentThread();
+    fnd::Device::current().applySettings(fnd::Settings::shared());
     zm::app::registerModules();
     zm::app::installProgramHooks();
     auto delegate = zm::app::zumaro4zezevoAppDelegate::create();

@@ -1,6 +1,7 @@
 #include "app/HeadlessDriver.h"
 #include "app/MainTabs.h"
 #include "app/Shell.h"
+#include "app/ShakeMonitor.h"
 
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/runtime/ClassDescription.h"
@@ -79,6 +80,17 @@ TEST_F(ShellTest, AShakeReachingTheWindowPostsDeviceShakenOnce) {
     ui::testing::shake(*shell.window);
     EXPECT_EQ(heard, 1);
     EXPECT_EQ(sender, shell.window.get());
+
+    // A shake fed to the accelerometer reaches the window through the shake monitor; a tilt does not.
+    motion::MotionFeed::tilt({0.8, 0.2, -0.5});
+    ShakeMonitor::watch(shell.window);
+    advance(2);
+    EXPECT_EQ(heard, 1);
+    motion::MotionFeed::shake();
+    advance(1);
+    EXPECT_EQ(heard, 2);
+    ShakeMonitor::stop();
+    motion::MotionHardware::reset();
     fnd::NotificationCenter::defaultCenter().removeObserver(handle);
 }
 

@@ -6,6 +6,7 @@
 #include "platform/ui/Animation.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/GestureRecognizer.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/Renderer.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/ScrollView.h"
@@ -63,9 +64,11 @@ struct DesktopWindow::Impl {
     int frames = 0;
     bool inputSeen = false;  // since the last frame
 
-    // The touch in progress.
+    // The touch in progress, and where the window it started in lies (the keyboard's window sits over
+    // the bottom of the screen).
     ui::Ref<ui::View> touched;
     gfx::Point pressedAt;
+    gfx::Point touchOrigin;
     bool moved = false;
 
     ~Impl() {
@@ -84,10 +87,15 @@ struct DesktopWindow::Impl {
         return {w > 0 ? x * b.width() / w : 0, h > 0 ? y * b.height() / h : 0};
     }
 
-    void press(gfx::Point p) {
+    void press(gfx::Point screen) {
         ui::View::flushPendingUpdates();
         ui::Event event;
-        touched = window->hitTest(p, &event);
+        ui::Ref<ui::Window> target = window;
+        if (auto keyboard = ui::Keyboard::window(); keyboard && keyboard->frame().contains(screen))
+            target = keyboard;
+        touchOrigin = target == window ? gfx::Point{} : target->frame().origin;
+        const gfx::Point p = inTouchWindow(screen);
+        touched = target->hitTest(p, &event);
         pressedAt = p;
         moved = false;
         if (!touched)
@@ -96,7 +104,10 @@ struct DesktopWindow::Impl {
         touched->touchesBegan(event.touches, event);
     }
 
-    void drag(gfx::Point p) {
+    gfx::Point inTouchWindow(gfx::Point screen) const { return {screen.x - touchOrigin.x, screen.y - touchOrigin.y}; }
+
+    void drag(gfx::Point screen) {
+        const gfx::Point p = inTouchWindow(screen);
         if (!touched)
             return;
         moved = moved || std::hypot(p.x - pressedAt.x, p.y - pressedAt.y) > kTapSlop;
@@ -105,7 +116,8 @@ struct DesktopWindow::Impl {
         touched->touchesMoved(event.touches, event);
     }
 
-    void release(gfx::Point p) {
+    void release(gfx::Point screen) {
+        const gfx::Point p = inTouchWindow(screen);
         auto hit = std::move(touched);
         if (!hit)
             return;

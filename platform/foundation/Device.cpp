@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Files.h"
 #include "platform/foundation/NumberParsing.h"
+#include "platform/foundation/Settings.h"
 
 #include <cctype>
 #include <sys/utsname.h>
@@ -19,14 +20,10 @@ std::string firstLine(const std::string& path) {
     return text;
 }
 
-// "6.1.0-13-amd64" -> "6.1.0": the numeric part of a release text.
-std::string numericVersion(const std::string& release) {
-    std::size_t end = 0;
-    while (end < release.size() && (std::isdigit(static_cast<unsigned char>(release[end])) || release[end] == '.')) {
-        ++end;
-    }
-    return release.substr(0, end);
-}
+// What the device reports until the settings say otherwise: layouts branch on the phone's system
+// version, never on the build machine's kernel release.
+constexpr const char* kDefaultSystemVersion = "6.0";
+constexpr const char* kDefaultModel = "Phone";
 
 // The 32 hexadecimal digits of the machine id, or "" when there is none.
 std::string machineId() {
@@ -84,10 +81,10 @@ Device::Info Device::systemInfo() {
     struct utsname names {};
     if (::uname(&names) == 0) {
         info.systemName = names.sysname;
-        info.systemVersion = numericVersion(names.release);
         info.machine = names.machine;
     }
-    info.model = "Phone";
+    info.systemVersion = kDefaultSystemVersion;
+    info.model = kDefaultModel;
     info.screen = {320, 480};
     info.scale = 2;
     const std::string id = machineId();
@@ -242,6 +239,16 @@ void Device::setCarrier(std::optional<std::string> name, std::optional<std::stri
     std::lock_guard lock(m_mutex);
     m_info.carrierName = std::move(name);
     m_info.carrierCountryCode = std::move(isoCountryCode);
+}
+
+void Device::applySettings(const Settings& settings) {
+    const std::string version = settings.stringValue("device.systemVersion", kDefaultSystemVersion);
+    const std::string model = settings.stringValue("device.model", kDefaultModel);
+    const std::string idiom = settings.stringValue("device.idiom", "phone");
+    std::lock_guard lock(m_mutex);
+    m_info.systemVersion = version.empty() ? kDefaultSystemVersion : version;
+    m_info.model = model.empty() ? kDefaultModel : model;
+    m_info.idiom = idiom == "pad" ? Idiom::Pad : Idiom::Phone;
 }
 
 void Device::reset() {

@@ -1,8 +1,10 @@
 #pragma once
 // What the program knows about the device it runs on: system name and version, model, machine identifier
 // ("hw.machine"), interface idiom, screen, identifiers, the hardware address of a network interface and the
-// carrier. Defaults come from the running system; every value is settable (tests pin them), and reset()
-// goes back to the system's values.
+// carrier. The system version, model and idiom that layouts branch on come from the settings group
+// "device" at launch (applySettings; system version "6.0" by default), never from the host system;
+// the rest defaults to the running system's values. Every value is settable (tests pin them), and
+// reset() goes back to the defaults.
 
 #include "platform/foundation/Value.h"
 
@@ -13,6 +15,8 @@
 #include <utility>
 
 namespace fnd {
+
+class Settings;
 
 class Device {
 public:
@@ -65,7 +69,10 @@ public:
     std::optional<std::string> carrierCountryCode() const;
     void setCarrier(std::optional<std::string> name, std::optional<std::string> isoCountryCode);
 
-    // Back to the values of the running system.
+    // The system version, model and idiom of the settings' "device" group ("systemVersion", "model",
+    // "idiom": "phone" or "pad"); missing values take the defaults.
+    void applySettings(const Settings& settings);
+    // Back to the defaults.
     void reset();
 
     // Compares dotted version texts component by component as numbers ("10.0" > "9.3", "4" == "4.0.0"):

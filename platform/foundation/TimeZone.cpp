@@ -1,5 +1,7 @@
 #include "platform/foundation/TimeZone.h"
 
+#include "platform/foundation/NotificationCenter.h"
+
 #include <unicode/timezone.h>
 #include <unicode/unistr.h>
 
@@ -72,13 +74,23 @@ TimeZone TimeZone::defaultTimeZone() {
 }
 
 void TimeZone::setDefaultTimeZone(const TimeZone& zone) {
-    std::lock_guard lock(defaultMutex());
-    defaultZone() = zone;
+    const TimeZone before = defaultTimeZone();
+    {
+        std::lock_guard lock(defaultMutex());
+        defaultZone() = zone;
+    }
+    if (before != zone)
+        NotificationCenter::defaultCenter().postNotificationName(kSystemTimeZoneDidChangeNotification);
 }
 
 void TimeZone::resetDefaultTimeZone() {
-    std::lock_guard lock(defaultMutex());
-    defaultZone().reset();
+    const TimeZone before = defaultTimeZone();
+    {
+        std::lock_guard lock(defaultMutex());
+        defaultZone().reset();
+    }
+    if (before != defaultTimeZone())
+        NotificationCenter::defaultCenter().postNotificationName(kSystemTimeZoneDidChangeNotification);
 }
 
 int TimeZone::secondsFromGMTForDate(Date date) const {

@@ -11,6 +11,9 @@
 
 namespace fnd {
 
+// Posted (no object) when the default zone changes.
+inline constexpr const char* kSystemTimeZoneDidChangeNotification = "NSSystemTimeZoneDidChangeNotification";
+
 class TimeZone {
 public:
     // None for a name the zone database does not know.
@@ -22,6 +25,7 @@ public:
     static TimeZone systemTimeZone();
 
     static TimeZone defaultTimeZone();
+    // Posts kSystemTimeZoneDidChangeNotification when the zone changes.
     static void setDefaultTimeZone(const TimeZone& zone);
     // Back to the system's zone.
     static void resetDefaultTimeZone();

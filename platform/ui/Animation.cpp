@@ -1,11 +1,14 @@
 #include "platform/ui/Animation.h"
 
 #include "platform/foundation/MainLoop.h"
+#include "platform/ui/Layer.h"
 #include "platform/ui/View.h"
 
 #include <algorithm>
 #include <cmath>
 #include <deque>
+#include <limits>
+#include <map>
 
 namespace ui {
 
@@ -13,10 +16,20 @@ namespace {
 
 constexpr std::size_t kMaxRecords = 256;
 
+using ViewValues = std::map<std::string, LayerValue>;
+
+// A changed view and its animatable values from before its first change.
+struct ViewStart {
+    Weak<View> view;
+    ViewValues before;
+};
+
 struct Building {
     AnimationRecord record;
+    unsigned options = AnimationOptionNone;
     Animation::Completion completion;
     std::function<void(const std::string&, bool)> didStop;
+    std::vector<ViewStart> starts;
 };
 
 struct State {
@@ -40,6 +53,42 @@ AnimationCurve curveOf(unsigned options) {
     }
 }
 
+// What a view animation moves, under the key paths its presentation animations use.
+ViewValues animatableValues(const View& view) {
+    return {{"view.center", view.center()},
+            {"view.bounds.origin", view.bounds().origin},
+            {"view.bounds.size", view.bounds().size},
+            {"view.alpha", view.alpha()},
+            {"view.transform", gfx::Transform3D::fromAffine(view.transform())},
+            {"view.backgroundColor", view.backgroundColor().value_or(gfx::Color::clear())}};
+}
+
+// Lets frames drawn before the end show each changed property between its old and new value.
+void startPresentation(const Building& b) {
+    for (const auto& start : b.starts) {
+        auto view = start.view.lock();
+        if (!view)
+            continue;
+        for (const auto& [keyPath, after] : animatableValues(*view)) {
+            const LayerValue& before = start.before.at(keyPath);
+            if (before == after)
+                continue;
+            auto tween = BasicAnimation::create(keyPath);
+            tween->fromValue = (b.options & AnimationOptionBeginFromCurrentState)
+                                   ? view->layer().presentationValue(keyPath).value_or(before)
+                                   : before;
+            tween->toValue = after;
+            tween->duration = b.record.duration;
+            tween->beginOffset = b.record.delay;
+            tween->curve = b.record.curve;
+            tween->autoreverses = b.options & AnimationOptionAutoreverse;
+            if (b.options & AnimationOptionRepeat)
+                tween->repeatCount = std::numeric_limits<double>::infinity();
+            view->layer().addPresentationAnimation(tween, keyPath);
+        }
+    }
+}
+
 void commitTop() {
     State& s = state();
     Building b = std::move(s.stack.back());
@@ -48,6 +97,8 @@ void commitTop() {
         b.record.duration = 0;
         b.record.delay = 0;
     }
+    if (b.record.duration > 0)
+        startPresentation(b);
     if (s.records.size() == kMaxRecords) {
         s.records.erase(s.records.begin());
         ++s.firstRecordId;
@@ -85,6 +136,7 @@ void Animation::animateWithDuration(double duration, double delay, unsigned opti
     b.record.duration = duration;
     b.record.delay = delay;
     b.record.curve = curveOf(options);
+    b.options = options;
     b.completion = std::move(completion);
     state().stack.push_back(std::move(b));
     if (animations)
@@ -170,13 +222,15 @@ bool Animation::areAnimationsEnabled() { return state().enabled; }
 bool Animation::isBuilding() { return !state().stack.empty(); }
 
 void Animation::noteChange(const Weak<View>& view) {
-    if (state().stack.empty() || view.expired())
+    auto live = view.lock();
+    if (state().stack.empty() || !live)
         return;
-    auto& views = state().stack.back().record.views;
-    for (const auto& v : views)
+    Building& b = state().stack.back();
+    for (const auto& v : b.record.views)
         if (!v.owner_before(view) && !view.owner_before(v))
             return;
-    views.push_back(view);
+    b.record.views.push_back(view);
+    b.starts.push_back({view, animatableValues(*live)});
 }
 
 const std::vector<AnimationRecord>& Animation::recorded() { return state().records; }

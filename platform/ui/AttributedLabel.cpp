@@ -1,5 +1,7 @@
 #include "platform/ui/AttributedLabel.h"
 
+#include "platform/ui/StyledText.h"
+
 namespace ui {
 
 void AttributedLabel::changed() {
@@ -8,6 +10,15 @@ void AttributedLabel::changed() {
 
 void AttributedLabel::setAttributedText(gfx::AttributedString text) {
     m_text = std::move(text);
+    if (m_detectorTypes)
+        addDetectedLinks(m_text, m_detectorTypes);
+    changed();
+}
+
+void AttributedLabel::setDataDetectorTypes(unsigned types) {
+    m_detectorTypes = types;
+    if (m_detectorTypes)
+        addDetectedLinks(m_text, m_detectorTypes);
     changed();
 }
 
@@ -70,21 +81,24 @@ void AttributedLabel::drawRect(gfx::GraphicsContext& ctx, const gfx::Rect&) {
     layout.draw(ctx, textOrigin(layout));
 }
 
+bool deliverLinkTap(View& label, const std::vector<Touch>& touches,
+                    const std::function<std::optional<std::string>(gfx::Point)>& linkAtPoint,
+                    const Weak<AttributedLabelDelegate>& delegate) {
+    if (touches.empty())
+        return false;
+    const auto link = linkAtPoint(touches.front().locationInView(&label));
+    if (!link)
+        return false;
+    auto protector = label.shared_from_this();
+    auto target = delegate.lock();
+    if (target && target->attributedLabelShouldFollowLink(label, *link).value_or(true))
+        target->attributedLabelDidSelectLink(label, *link);
+    return true;
+}
+
 void AttributedLabel::touchesEnded(const std::vector<Touch>& touches, const Event& event) {
-    if (touches.empty()) {
+    if (!deliverLinkTap(*this, touches, [this](gfx::Point point) { return linkAtPoint(point); }, m_delegate))
         View::touchesEnded(touches, event);
-        return;
-    }
-    const auto link = linkAtPoint(touches.front().locationInView(this));
-    if (!link) {
-        View::touchesEnded(touches, event);
-        return;
-    }
-    auto protector = shared_from_this();
-    auto delegate = m_delegate.lock();
-    if (!delegate || !delegate->attributedLabelShouldFollowLink(*this, *link).value_or(true))
-        return;
-    delegate->attributedLabelDidSelectLink(*this, *link);
 }
 
 }  // namespace ui

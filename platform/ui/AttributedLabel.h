@@ -2,11 +2,13 @@
 // A label that shows attributed text (gfx::AttributedString): runs in their own fonts and colours,
 // underlines, emoticon pictures, laid out by gfx::AttributedTextLayout within the bounds and centred
 // vertically as labels are. A tap on a run with a link asks the delegate and tells it the link.
+// Styled labels with rich text share the delegate and deliverLinkTap.
 
 #include "platform/graphics/AttributedString.h"
 #include "platform/graphics/AttributedTextLayout.h"
 #include "platform/ui/View.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -14,13 +16,20 @@ namespace ui {
 
 class AttributedLabel;
 
+// label: the AttributedLabel or StyledLabel whose link was tapped.
 class AttributedLabelDelegate {
   public:
     virtual ~AttributedLabelDelegate() = default;
     // Empty: no opinion (the link is followed).
-    virtual std::optional<bool> attributedLabelShouldFollowLink(AttributedLabel&, const std::string&) { return std::nullopt; }
-    virtual void attributedLabelDidSelectLink(AttributedLabel&, const std::string&) {}
+    virtual std::optional<bool> attributedLabelShouldFollowLink(View& /*label*/, const std::string&) { return std::nullopt; }
+    virtual void attributedLabelDidSelectLink(View& /*label*/, const std::string&) {}
 };
+
+// A tap that ended on a label showing links: the link under it (found by the label) goes to the
+// delegate, asked first, then told. False when no link lies under the touch (it goes on up the chain).
+bool deliverLinkTap(View& label, const std::vector<Touch>& touches,
+                    const std::function<std::optional<std::string>(gfx::Point)>& linkAtPoint,
+                    const Weak<AttributedLabelDelegate>& delegate);
 
 class AttributedLabel : public View {
   public:
@@ -44,6 +53,9 @@ class AttributedLabel : public View {
     void setNumberOfLines(int lines);
     double lineSpacing() const { return m_options.lineSpacing; }
     void setLineSpacing(double spacing);
+    // fnd::DataDetectorTypes: links and phone numbers found in the text become links (StyledText.h).
+    unsigned dataDetectorTypes() const { return m_detectorTypes; }
+    void setDataDetectorTypes(unsigned types);
 
     Weak<AttributedLabelDelegate> delegate() const { return m_delegate; }
     void setDelegate(Weak<AttributedLabelDelegate> delegate) { m_delegate = std::move(delegate); }
@@ -65,6 +77,7 @@ class AttributedLabel : public View {
     void changed();
     gfx::AttributedString m_text;
     gfx::TextLayoutOptions m_options;
+    unsigned m_detectorTypes = 0;
     Weak<AttributedLabelDelegate> m_delegate;
 };
 

@@ -2,18 +2,29 @@
 // The on-screen keyboard: shown while a text input is first responder. Showing and hiding post the
 // keyboard notifications with the keyboard's begin and end frames (screen coordinates) and the
 // animation duration in their user info; the "did" notifications follow after that duration.
-// An input's inputView takes the keyboard's place and its inputAccessoryView sits on top of it; both are
-// hosted in the input's window while the keyboard is up, and the frame covers both.
+// The keyboard is a window of its own above the application's (window()), as on the phone: it holds the
+// system keys (a KeyboardView: letters, or a 3 x 4 pad for number and phone pads) or the input's
+// inputView in their place (a face keyboard), with the inputAccessoryView on top. Its frame is the
+// keyboard's frame, the one the notifications carry. A screen may lay a view over the keys (a Done key
+// over the number pad's empty key) by adding it to the keyboard window while it is up. Keys type into
+// the first responder of the window the input belongs to.
 
 #include "platform/foundation/Value.h"
 #include "platform/graphics/Geometry.h"
+#include "platform/ui/TextField.h"
 #include "platform/ui/Types.h"
+
+#include <string>
+#include <vector>
 
 namespace ui {
 
 class Responder;
 class View;
 class Window;
+
+// Above the application's windows and the status bar.
+inline constexpr double kKeyboardWindowLevel = 10;
 
 inline constexpr const char* kKeyboardWillShowNotification = "UIKeyboardWillShowNotification";
 inline constexpr const char* kKeyboardDidShowNotification = "UIKeyboardDidShowNotification";
@@ -27,6 +38,34 @@ inline constexpr const char* kKeyboardAnimationCurveUserInfoKey = "UIKeyboardAni
 // Rects travel in user info as dictionaries with "x", "y", "width" and "height".
 fnd::Value valueWithRect(const gfx::Rect& rect);
 gfx::Rect rectFromValue(const fnd::Value& value);
+
+// The system keys. Keys are named by what they type; "delete", "return", "space" and "" (the number
+// pad's empty key, lower left) do what they say or nothing.
+class KeyboardView : public View {
+public:
+    friend struct ui::Access;
+    static Ref<KeyboardView> create(KeyboardType type);
+    std::string className() const override { return "KeyboardView"; }
+    KeyboardType keyboardType() const { return m_type; }
+    bool isPad() const;
+    const std::vector<std::string>& keys() const { return m_keys; }
+    // Where a key lies in the view (a zero rectangle for a key it lacks).
+    gfx::Rect frameOfKey(const std::string& key) const;
+    std::optional<std::string> keyAtPoint(gfx::Point point) const;
+    // What a tap on the key does to the first responder.
+    void pressKey(const std::string& key);
+
+    void drawRect(gfx::GraphicsContext& ctx, const gfx::Rect& rect) override;
+    void touchesEnded(const std::vector<Touch>& touches, const Event& event) override;
+
+protected:
+    explicit KeyboardView(KeyboardType type);
+
+private:
+    std::vector<gfx::Rect> keyFrames() const;
+    KeyboardType m_type;
+    std::vector<std::string> m_keys;
+};
 
 class Keyboard {
 public:
@@ -42,6 +81,15 @@ public:
     static bool isHandingOver();
     static Ref<View> hostedInputView();
     static Ref<View> hostedAccessoryView();
+    // The keyboard's window while it is up (none when hidden); its frame is frame().
+    static Ref<Window> window();
+    // The system keys while they are shown (none under an input view).
+    static Ref<KeyboardView> keyView();
+    // The first responder the keys type into.
+    static Ref<View> input();
+    // The input's views or keyboard type changed while it is first responder: shows the new ones and
+    // announces a new height (a face keyboard swapped in for the keys and back).
+    static void reloadInputViews();
     static void resetForTesting();
 };
 

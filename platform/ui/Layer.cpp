@@ -331,29 +331,17 @@ bool Layer::setValueForKeyPath(const std::string& keyPath, const LayerValue& val
 void Layer::addAnimation(const Ref<LayerAnimation>& animation, const std::string& key) {
     if (!animation)
         return;
-    removeAnimation(key);
     std::shared_ptr<Transaction> tx = openTransactions().empty() ? nullptr : openTransactions().back();
     if (animation->duration <= 0)
         animation->duration = tx ? tx->duration : 0.25;
     if (!Animation::areAnimationsEnabled())
         animation->duration = 0;
-
-    Running running;
-    running.animation = animation;
-    running.addedAt = now();
-    running.token = std::make_shared<int>(0);
-    const auto finals = animation->finalValues();
-    for (const auto& [keyPath, value] : finals) {
-        if (auto before = valueForKeyPath(keyPath))
-            running.before[keyPath] = *before;
-        setValueForKeyPath(keyPath, value);
-    }
+    std::function<void()> onEnd;
     if (tx) {
         ++tx->running;
-        running.onEnd = [tx] { tx->animationEnded(); };
+        onEnd = [tx] { tx->animationEnded(); };
     }
-    Weak<int> token = running.token;
-    m_animations[key] = std::move(running);
+    Weak<int> token = start(animation, key, std::move(onEnd));
 
     AnimationRecord record;
     record.name = key;
@@ -368,6 +356,38 @@ void Layer::addAnimation(const Ref<LayerAnimation>& animation, const std::string
         if (auto live = token.lock(); layer && live)
             layer->finish(key, live);
     });
+}
+
+void Layer::addPresentationAnimation(const Ref<LayerAnimation>& animation, const std::string& key) {
+    if (!animation)
+        return;
+    Weak<int> token = start(animation, key, {});
+    const double total = animation->activeDuration();
+    if (!std::isfinite(total))
+        return;  // shown until another animation of the key replaces it
+    Weak<Layer> self = weak_from_this();
+    fnd::MainLoop::main().postAfter(total, [self, key, token] {
+        auto layer = self.lock();
+        if (auto live = token.lock(); layer && live)
+            layer->finish(key, live);
+    });
+}
+
+Weak<int> Layer::start(const Ref<LayerAnimation>& animation, const std::string& key, std::function<void()> onEnd) {
+    removeAnimation(key);
+    Running running;
+    running.animation = animation;
+    running.addedAt = now();
+    running.token = std::make_shared<int>(0);
+    for (const auto& [keyPath, value] : animation->finalValues()) {
+        if (auto before = valueForKeyPath(keyPath))
+            running.before[keyPath] = *before;
+        setValueForKeyPath(keyPath, value);
+    }
+    running.onEnd = std::move(onEnd);
+    Weak<int> token = running.token;
+    m_animations[key] = std::move(running);
+    return token;
 }
 
 void Layer::finish(const std::string& key, const std::shared_ptr<int>& token) {

@@ -159,6 +159,10 @@ public:
     // Adds under key (replacing, and cancelling, one with the same key): the final values apply at
     // once and the completion runs after the animation's active duration.
     void addAnimation(const Ref<LayerAnimation>& animation, const std::string& key);
+    // A view's own property shown between its old and new value (a "view." key path: center,
+    // bounds.origin, bounds.size, alpha, transform, backgroundColor) for a view animation, which keeps
+    // the record and the completion; the view already holds the new value.
+    void addPresentationAnimation(const Ref<LayerAnimation>& animation, const std::string& key);
     void removeAnimation(const std::string& key);
     void removeAllAnimations();
     Ref<LayerAnimation> animationForKey(const std::string& key) const;
@@ -203,6 +207,9 @@ private:
         std::function<void()> onEnd;  // tells its transaction
         bool ended = false;            // over, kept because it is not removed on completion
     };
+    // Installs the animation under key (replacing one there) and applies its final values; onEnd
+    // runs when it ends or is removed.
+    Weak<int> start(const Ref<LayerAnimation>& animation, const std::string& key, std::function<void()> onEnd);
     void finish(const std::string& key, const std::shared_ptr<int>& token);
 
     std::vector<Ref<Layer>> m_sublayers;

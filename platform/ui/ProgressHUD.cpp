@@ -180,6 +180,7 @@ const View* ProgressHUD::indicator() const {
     case ProgressHUDMode::CustomView:
         return m_customView.get();
     case ProgressHUDMode::Determinate:
+    case ProgressHUDMode::Text:
         break;
     }
     return nullptr;
@@ -196,20 +197,27 @@ gfx::Size ProgressHUD::contentSize() const {
     if (!m_labelText.empty()) {
         const gfx::Size text = gfx::sizeWithFont(m_labelText, m_label->font());
         size.width = std::max(size.width, std::min(text.width, maxWidth));
-        size.height += kPadding + text.height;
+        size.height += paddingAbove(size.height) + text.height;
     }
     if (!m_detailsText.empty()) {
         const gfx::Size details =
             gfx::sizeWithFontForWidth(m_detailsText, m_detailsLabel->font(), maxWidth, gfx::LineBreakMode::WordWrap);
         size.width = std::max(size.width, details.width);
-        size.height += kPadding + details.height;
+        size.height += paddingAbove(size.height) + details.height;
     }
     return size;
 }
 
+double ProgressHUD::paddingAbove(double contentAbove) const {
+    // Text alone starts at the box's margin; below an indicator or another text it keeps its distance.
+    return m_mode == ProgressHUDMode::Text && contentAbove <= 0 ? 0 : kPadding;
+}
+
 gfx::Rect ProgressHUD::boxRect() const {
     const gfx::Size content = contentSize();
-    const double width = std::max(content.width + 2 * kMargin, content.height + 2 * kMargin);
+    // Boxes with an indicator are at least square; a text-only box fits its text.
+    const double width = m_mode == ProgressHUDMode::Text ? content.width + 2 * kMargin
+                                                         : std::max(content.width + 2 * kMargin, content.height + 2 * kMargin);
     const double height = content.height + 2 * kMargin;
     return {std::round((bounds().size.width - width) / 2), std::round((bounds().size.height - height) / 2), width,
             height};
@@ -235,8 +243,9 @@ void ProgressHUD::layoutSubviews() {
     m_label->setHidden(m_labelText.empty());
     if (!m_labelText.empty()) {
         const double h = gfx::sizeWithFont(m_labelText, m_label->font()).height;
-        m_label->setFrame({std::round(midX - textWidth / 2), y + kPadding, textWidth, h});
-        y += kPadding + h;
+        const double padding = paddingAbove(y - box.minY() - kMargin);
+        m_label->setFrame({std::round(midX - textWidth / 2), y + padding, textWidth, h});
+        y += padding + h;
     }
     m_detailsLabel->setText(m_detailsText);
     m_detailsLabel->setHidden(m_detailsText.empty());
@@ -244,7 +253,8 @@ void ProgressHUD::layoutSubviews() {
         const double h = gfx::sizeWithFontForWidth(m_detailsText, m_detailsLabel->font(), textWidth,
                                                    gfx::LineBreakMode::WordWrap)
                              .height;
-        m_detailsLabel->setFrame({std::round(midX - textWidth / 2), y + kPadding, textWidth, h});
+        m_detailsLabel->setFrame(
+            {std::round(midX - textWidth / 2), y + paddingAbove(y - box.minY() - kMargin), textWidth, h});
     }
 }
 

@@ -17,7 +17,8 @@ class ProgressHUD;
 
 inline constexpr double kProgressHUDAnimationDuration = 0.3;
 
-enum class ProgressHUDMode { Indeterminate, Determinate, CustomView };
+// Text: only the texts, in a box fitted to them (a short message such as "已收藏").
+enum class ProgressHUDMode { Indeterminate, Determinate, CustomView, Text };
 enum class ProgressHUDAnimation { Fade, Zoom };
 
 class ProgressHUDDelegate {
@@ -72,6 +73,7 @@ protected:
 
 private:
     gfx::Size contentSize() const;
+    double paddingAbove(double contentAbove) const;
     const View* indicator() const;
     void done();
 

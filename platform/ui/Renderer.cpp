@@ -6,10 +6,12 @@
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/View.h"
 #include "platform/ui/Window.h"
 
 #include <cmath>
+#include <functional>
 
 namespace ui {
 
@@ -18,6 +20,8 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 // How far the eye is from the screen for flips: the perspective of a phone held in the hand.
 constexpr double kFlipEyeDistance = 1000;
+// Strips a view or layer under perspective is drawn in.
+constexpr int kPerspectiveStrips = 16;
 
 // The look every layer shares: background with the shadow under it, then (after content) the border.
 void drawBackground(const Layer& layer, const gfx::Rect& box, const std::optional<gfx::Color>& background,
@@ -57,16 +61,33 @@ void drawBorder(const Layer& layer, const gfx::Rect& box, gfx::GraphicsContext& 
     ctx.restoreGState();
 }
 
-// Moves the context from the superview's bounds to the centre of a view or layer, applying its
-// transforms about that centre.
-void moveToCentre(gfx::GraphicsContext& ctx, gfx::Point centre, gfx::Size size, const gfx::AffineTransform& affine,
-                  const gfx::Transform3D& transform) {
+// Draws body (in coordinates centred on a view or layer) at centre under transform. A transform with
+// perspective is drawn in vertical strips, each with the affine transform that matches it in the strip,
+// so a turning view narrows towards its far edge as on the phone's screen.
+void drawTransformed(gfx::GraphicsContext& ctx, gfx::Point centre, gfx::Size size, const gfx::Transform3D& transform,
+                     const std::function<void()>& body) {
+    ctx.saveGState();
     ctx.translate(centre.x, centre.y);
-    if (!affine.isIdentity())
-        ctx.concatTransform(affine);
-    if (!transform.isIdentity())
-        ctx.concatTransform(
-            transform.affineApproximation({-size.width / 2, -size.height / 2, size.width, size.height}));
+    const gfx::Rect around(-size.width / 2, -size.height / 2, size.width, size.height);
+    if (transform.isAffine() || size.width <= 0) {
+        if (!transform.isIdentity())
+            ctx.concatTransform(transform.affineApproximation(around));
+        body();
+        ctx.restoreGState();
+        return;
+    }
+    const double strip = size.width / kPerspectiveStrips;
+    for (int i = 0; i < kPerspectiveStrips; ++i) {
+        // Each strip reaches a little into the next one so no seam shows between them.
+        const gfx::Rect part(around.x() + i * strip, around.y(), strip + (i + 1 < kPerspectiveStrips ? 0.5 : 0),
+                             size.height);
+        ctx.saveGState();
+        ctx.concatTransform(transform.affineApproximation(part));
+        ctx.clipToRect(part);
+        body();
+        ctx.restoreGState();
+    }
+    ctx.restoreGState();
 }
 
 void drawView(View& view, gfx::GraphicsContext& ctx, const gfx::Transform3D& extra, bool atOrigin);
@@ -91,28 +112,17 @@ bool drawFlip(View& view, gfx::GraphicsContext& ctx) {
     return true;
 }
 
-void drawView(View& view, gfx::GraphicsContext& ctx, const gfx::Transform3D& extra, bool atOrigin) {
-    if (view.isHidden())
-        return;
-    if (extra.isIdentity() && drawFlip(view, ctx))
-        return;
+// The view's own drawing, its layers and subviews, in coordinates centred on it.
+void drawViewBody(View& view, gfx::GraphicsContext& ctx, const gfx::Rect& b, double alpha) {
     const Layer& layer = view.layer();
-    const double alpha = view.alpha() * layer.presented("opacity", layer.opacity);
-    if (alpha <= 0.001)
-        return;
-    const gfx::Rect b = view.bounds();
     ctx.saveGState();
-    if (!atOrigin)
-        moveToCentre(ctx, view.center(), b.size, view.transform(),
-                     layer.presented("transform", layer.transform).concat(extra));
-    else
-        ctx.translate(b.width() / 2, b.height() / 2);
     ctx.translate(-b.width() / 2 - b.x(), -b.height() / 2 - b.y());
     if (alpha < 1) {
         ctx.setAlpha(alpha);
         ctx.beginTransparencyLayer();
     }
-    drawBackground(layer, b, view.backgroundColor(), ctx);
+    drawBackground(layer, b, layer.presented("view.backgroundColor", view.backgroundColor().value_or(gfx::Color::clear())),
+                   ctx);
     if (layer.masksToBounds)
         clipToLayer(layer, b, ctx);
     ctx.saveGState();
@@ -130,6 +140,29 @@ void drawView(View& view, gfx::GraphicsContext& ctx, const gfx::Transform3D& ext
     if (alpha < 1)
         ctx.endTransparencyLayer();
     ctx.restoreGState();
+}
+
+void drawView(View& view, gfx::GraphicsContext& ctx, const gfx::Transform3D& extra, bool atOrigin) {
+    if (view.isHidden())
+        return;
+    if (extra.isIdentity() && drawFlip(view, ctx))
+        return;
+    const Layer& layer = view.layer();
+    // A view animation in progress shows its in-between values; the view holds the final ones.
+    const double alpha = layer.presented("view.alpha", view.alpha()) * layer.presented("opacity", layer.opacity);
+    if (alpha <= 0.001)
+        return;
+    const gfx::Rect b(layer.presented("view.bounds.origin", view.bounds().origin),
+                      layer.presented("view.bounds.size", view.bounds().size));
+    if (atOrigin) {
+        drawTransformed(ctx, {b.width() / 2, b.height() / 2}, b.size, gfx::Transform3D::identity(),
+                        [&] { drawViewBody(view, ctx, b, alpha); });
+        return;
+    }
+    const gfx::Transform3D own = layer.presented("view.transform", gfx::Transform3D::fromAffine(view.transform()));
+    drawTransformed(ctx, layer.presented("view.center", view.center()), b.size,
+                    own.concat(layer.presented("transform", layer.transform)).concat(extra),
+                    [&] { drawViewBody(view, ctx, b, alpha); });
 }
 
 // The dimmed screen and the panels shown over a window.
@@ -175,6 +208,18 @@ void drawStatusBar(Window& window, gfx::GraphicsContext& ctx) {
     ctx.restoreGState();
 }
 
+// The keyboard's window over the window whose input it types into.
+void drawKeyboard(Window& window, gfx::GraphicsContext& ctx) {
+    auto keyboard = Keyboard::window();
+    auto input = Keyboard::input();
+    if (!keyboard || !input || input->window() != &window)
+        return;
+    ctx.saveGState();
+    ctx.translate(keyboard->frame().x() - window.frame().x(), keyboard->frame().y() - window.frame().y());
+    drawView(*keyboard, ctx, gfx::Transform3D::identity(), true);
+    ctx.restoreGState();
+}
+
 }  // namespace
 
 void renderView(View& view, gfx::GraphicsContext& ctx) { drawView(view, ctx, gfx::Transform3D::identity(), true); }
@@ -186,34 +231,35 @@ void renderLayer(const Layer& layer, gfx::GraphicsContext& ctx) {
     if (opacity <= 0.001)
         return;
     const gfx::Size size = layer.presented("bounds.size", layer.bounds.size);
-    ctx.saveGState();
-    moveToCentre(ctx, layer.presented("position", layer.position), size, gfx::AffineTransform::identity(),
-                 layer.presented("transform", layer.transform));
-    ctx.translate(-size.width / 2, -size.height / 2);
-    if (opacity < 1) {
-        ctx.setAlpha(opacity);
-        ctx.beginTransparencyLayer();
-    }
-    const gfx::Rect box({0, 0}, size);
-    drawBackground(layer, box, layer.backgroundColor, ctx);
-    if (layer.masksToBounds)
-        clipToLayer(layer, box, ctx);
-    ctx.saveGState();
-    // The background is already drawn with its shadow; the layer adds contents, shapes, gradients.
-    ctx.clearShadow();
-    layer.drawInContext(ctx);
-    ctx.restoreGState();
-    for (const auto& sub : layer.sublayers())
-        renderLayer(*sub, ctx);
-    drawBorder(layer, box, ctx);
-    if (opacity < 1)
-        ctx.endTransparencyLayer();
-    ctx.restoreGState();
+    drawTransformed(ctx, layer.presented("position", layer.position), size, layer.presented("transform", layer.transform),
+                    [&] {
+                        ctx.translate(-size.width / 2, -size.height / 2);
+                        if (opacity < 1) {
+                            ctx.setAlpha(opacity);
+                            ctx.beginTransparencyLayer();
+                        }
+                        const gfx::Rect box({0, 0}, size);
+                        drawBackground(layer, box, layer.backgroundColor, ctx);
+                        if (layer.masksToBounds)
+                            clipToLayer(layer, box, ctx);
+                        ctx.saveGState();
+                        // The background is already drawn with its shadow; the layer adds contents, shapes,
+                        // gradients.
+                        ctx.clearShadow();
+                        layer.drawInContext(ctx);
+                        ctx.restoreGState();
+                        for (const auto& sub : layer.sublayers())
+                            renderLayer(*sub, ctx);
+                        drawBorder(layer, box, ctx);
+                        if (opacity < 1)
+                            ctx.endTransparencyLayer();
+                    });
 }
 
 void renderWindow(Window& window, gfx::GraphicsContext& ctx) {
     renderView(window, ctx);
     drawStatusBar(window, ctx);
+    drawKeyboard(window, ctx);
     drawPanels(window, ctx);
 }
 

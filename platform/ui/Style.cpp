@@ -423,6 +423,7 @@ void TextStyle::draw(gfx::GraphicsContext& ctx, StyleContext& context) const {
             ctx.setShadow(shadowOffset, 0, *shadowColor);
         layout.draw(ctx, {box.minX(), y});
         ctx.restoreGState();
+        context.delegate->didPlaceAttributedText(layout, {box.minX(), y});
         context.didDrawContent = true;
         drawNext(ctx, context);
         return;

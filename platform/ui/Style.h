@@ -22,6 +22,10 @@ template <class T>
 class ClassDescription;
 }
 
+namespace gfx {
+class AttributedTextLayout;
+}
+
 namespace ui {
 
 class Style;
@@ -53,6 +57,8 @@ public:
     virtual std::string textForStyle(const Style&) const { return {}; }
     // Rich text a text style draws and measures in place of the plain text; none by default.
     virtual const gfx::AttributedString* attributedTextForStyle(const Style&) const { return nullptr; }
+    // Where a text style has just laid out and drawn that rich text (its top left in the view).
+    virtual void didPlaceAttributedText(const gfx::AttributedTextLayout&, gfx::Point) const {}
     // The picture an image style without an address of its own draws.
     virtual gfx::ImageRef imageForStyle(const Style&) const { return nullptr; }
     // Draws the view's own content where a content style stands (the content frame of the context).

@@ -1,5 +1,6 @@
 #include "platform/ui/StyledViews.h"
 
+#include "platform/graphics/RecordingContext.h"
 #include "platform/ui/PropertyForms.h"
 #include "platform/ui/StyleSheet.h"
 #include "platform/ui/Styles.h"
@@ -91,6 +92,13 @@ void StyledLabel::describeClass(rt::ClassDescription<StyledLabel>& d) {
     forms::color(d, "textColor", &StyledLabel::textColor, &StyledLabel::setTextColor);
     forms::enumeration(d, "textAlignment", &StyledLabel::textAlignment, &StyledLabel::setTextAlignment,
                        gfx::TextAlignment::Right);
+    for (const char* key : {"html", "attributedText"})
+        d.addValue(
+            key, [](const StyledLabel& label) { return fnd::Value(label.html()); },
+            [](StyledLabel& label, const fnd::Value& value) {
+                if (value.isString())
+                    label.setHtml(value.stringValue());
+            });
 }
 
 void StyledLabel::setText(std::string text) {
@@ -100,7 +108,36 @@ void StyledLabel::setText(std::string text) {
 
 void StyledLabel::setAttributedText(gfx::AttributedString text) {
     m_attributedText = std::move(text);
+    m_html.clear();
+    m_placedText.reset();
     setNeedsDisplay();
+}
+
+void StyledLabel::setHtml(std::string markup, const MarkupOptions& options) {
+    setAttributedText(attributedTextFromMarkup(markup, m_font, options));
+    m_html = std::move(markup);
+}
+
+void StyledLabel::didPlaceAttributedText(const gfx::AttributedTextLayout& layout, gfx::Point origin) const {
+    m_placedText = layout;
+    m_placedOrigin = origin;
+}
+
+std::optional<std::string> StyledLabel::linkAtPoint(gfx::Point point) {
+    if (m_attributedText.empty())
+        return std::nullopt;
+    // Where the text lies depends on the whole style chain: lay it out as a drawing would.
+    m_placedText.reset();
+    gfx::RecordingContext scratch(bounds().size);
+    drawRect(scratch, bounds());
+    if (!m_placedText)
+        return std::nullopt;
+    return m_placedText->linkAtPoint({point.x - m_placedOrigin.x, point.y - m_placedOrigin.y});
+}
+
+void StyledLabel::touchesEnded(const std::vector<Touch>& touches, const Event& event) {
+    if (!deliverLinkTap(*this, touches, [this](gfx::Point point) { return linkAtPoint(point); }, m_delegate))
+        StyledView::touchesEnded(touches, event);
 }
 
 void StyledLabel::setFont(const gfx::Font& font) {

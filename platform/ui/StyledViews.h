@@ -3,8 +3,11 @@
 // it; a styled label adds a text; a styled button has a style, a picture and a title per control state.
 // A chain without a text style still shows the text: it is drawn in the content frame after the chain.
 
+#include "platform/graphics/AttributedTextLayout.h"
+#include "platform/ui/AttributedLabel.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/Style.h"
+#include "platform/ui/StyledText.h"
 
 #include <map>
 #include <string>
@@ -54,11 +57,23 @@ public:
     // characters without a font or colour take the label's.
     const gfx::AttributedString& attributedText() const { return m_attributedText; }
     void setAttributedText(gfx::AttributedString text);
+    // Rich text from span markup (StyledText.h) in the label's font; documents set it by the keys
+    // "html" and "attributedText".
+    const std::string& html() const { return m_html; }
+    void setHtml(std::string markup, const MarkupOptions& options = {});
+
+    // Taps on links go to the delegate, as with AttributedLabel.
+    Weak<AttributedLabelDelegate> delegate() const { return m_delegate; }
+    void setDelegate(Weak<AttributedLabelDelegate> delegate) { m_delegate = std::move(delegate); }
+    // The link under a point of the view (the label lays its text out through its style to find it).
+    std::optional<std::string> linkAtPoint(gfx::Point point);
 
     std::string textForStyle(const Style&) const override { return m_text; }
     const gfx::AttributedString* attributedTextForStyle(const Style&) const override { return &m_attributedText; }
+    void didPlaceAttributedText(const gfx::AttributedTextLayout& layout, gfx::Point origin) const override;
     void drawRect(gfx::GraphicsContext& ctx, const gfx::Rect& rect) override;
     gfx::Size sizeThatFits(gfx::Size size) const override;
+    void touchesEnded(const std::vector<Touch>& touches, const Event& event) override;
 
 protected:
     explicit StyledLabel(gfx::Rect frame) : StyledView(frame) {}
@@ -66,6 +81,11 @@ protected:
 private:
     std::string m_text;
     gfx::AttributedString m_attributedText;
+    std::string m_html;
+    Weak<AttributedLabelDelegate> m_delegate;
+    // Where the last drawing put the rich text.
+    mutable std::optional<gfx::AttributedTextLayout> m_placedText;
+    mutable gfx::Point m_placedOrigin;
     gfx::Font m_font = gfx::Font::systemFont(17);
     gfx::Color m_textColor = gfx::Color::black();
     gfx::TextAlignment m_alignment = gfx::TextAlignment::Left;

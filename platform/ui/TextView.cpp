@@ -8,7 +8,7 @@
 namespace ui {
 
 namespace {
-constexpr double kInset = 8;
+constexpr double kInset = TextView::kTextInset;
 }  // namespace
 
 void TextView::setDelegate(Weak<TextViewDelegate> delegate) {

@@ -28,6 +28,8 @@ public:
     friend struct ui::Access;
     static Ref<TextView> create(gfx::Rect frame = {}) { return makeRef<TextView>(frame); }
     std::string className() const override { return "TextView"; }
+    // Between the text and each edge of the view.
+    static constexpr double kTextInset = 8;
     void drawRect(gfx::GraphicsContext& ctx, const gfx::Rect& rect) override;
     std::string displayedText() const override { return m_text; }
 

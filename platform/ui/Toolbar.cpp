@@ -22,15 +22,40 @@ double barButtonItemWidth(const BarButtonItem& item) {
     return 30;
 }
 
+ToolbarButton::ToolbarButton(const Ref<BarButtonItem>& item) : Control({}), m_item(item) {
+    setEnabled(item->isEnabled());
+    addAction(
+        [](Control& control) {
+            if (auto target = static_cast<ToolbarButton&>(control).item())
+                target->sendAction();
+        },
+        ControlEventTouchUpInside);
+}
+
+std::string ToolbarButton::displayedText() const {
+    auto target = item();
+    return target ? target->title() : std::string();
+}
+
 void Toolbar::setItems(std::vector<Ref<BarButtonItem>> items, bool) {
-    for (auto& item : m_items)
-        if (item->customView())
-            item->customView()->removeFromSuperview();
+    for (auto& view : m_itemViews)
+        if (view && view->superview().get() == this)
+            view->removeFromSuperview();
     m_items = std::move(items);
-    for (auto& item : m_items)
-        if (item->customView())
-            addSubview(item->customView());
+    m_itemViews.clear();
+    for (auto& item : m_items) {
+        Ref<View> view = item->customView();
+        if (!view && !item->isSpace())
+            view = ToolbarButton::create(item);
+        if (view)
+            addSubview(view);
+        m_itemViews.push_back(view);
+    }
     setNeedsLayout();
+}
+
+Ref<View> Toolbar::viewForItemAtIndex(std::size_t index) const {
+    return index < m_itemViews.size() ? m_itemViews[index] : nullptr;
 }
 
 std::vector<gfx::Rect> Toolbar::itemFrames() const {
@@ -59,9 +84,13 @@ gfx::Rect Toolbar::frameForItemAtIndex(std::size_t index) const {
 
 void Toolbar::layoutSubviews() {
     auto frames = itemFrames();
-    for (std::size_t i = 0; i < m_items.size(); ++i)
-        if (m_items[i]->customView())
-            m_items[i]->customView()->setFrame(frames[i]);
+    for (std::size_t i = 0; i < m_itemViews.size(); ++i) {
+        if (!m_itemViews[i])
+            continue;
+        m_itemViews[i]->setFrame(frames[i]);
+        if (auto* button = dynamic_cast<ToolbarButton*>(m_itemViews[i].get()))
+            button->setEnabled(m_items[i]->isEnabled());
+    }
 }
 
 void Toolbar::touchesEnded(const std::vector<Touch>& touches, const Event& event) {

@@ -9,6 +9,24 @@ namespace ui {
 
 enum class ToolbarPosition { Any = 0, Bottom = 1, Top = 2 };
 
+// The view of a toolbar item without a custom view: its image, its title (plain) or a bar button
+// (bordered, done); a tap performs the item's action.
+class ToolbarButton : public Control {
+public:
+    friend struct ui::Access;
+    static Ref<ToolbarButton> create(const Ref<BarButtonItem>& item) { return makeRef<ToolbarButton>(item); }
+    std::string className() const override { return "ToolbarButton"; }
+    std::string displayedText() const override;
+    void drawRect(gfx::GraphicsContext& ctx, const gfx::Rect& rect) override;
+    Ref<BarButtonItem> item() const { return m_item.lock(); }
+
+protected:
+    explicit ToolbarButton(const Ref<BarButtonItem>& item);
+
+private:
+    Weak<BarButtonItem> m_item;
+};
+
 class Toolbar : public View {
 public:
     friend struct ui::Access;
@@ -29,6 +47,8 @@ public:
 
     // Where each item sits (10-point margins and gaps).
     gfx::Rect frameForItemAtIndex(std::size_t index) const;
+    // The item's view in the bar: its custom view, else its ToolbarButton; none for spaces.
+    Ref<View> viewForItemAtIndex(std::size_t index) const;
     void layoutSubviews() override;
     // A touch lifted over an item without a custom view sends its action (when enabled).
     void touchesEnded(const std::vector<Touch>& touches, const Event& event) override;
@@ -40,6 +60,7 @@ private:
     std::vector<gfx::Rect> itemFrames() const;
 
     std::vector<Ref<BarButtonItem>> m_items;
+    std::vector<Ref<View>> m_itemViews;  // by item, null for spaces
     BarStyle m_barStyle = BarStyle::Default;
     std::optional<gfx::Color> m_tintColor;
     bool m_translucent = false;

@@ -394,42 +394,45 @@ void NavigationBarButton::drawRect(gfx::GraphicsContext& ctx, const gfx::Rect&) 
 }
 
 void Toolbar::drawRect(gfx::GraphicsContext& ctx, const gfx::Rect& rect) {
-    const gfx::Color tint = barTint(m_tintColor, m_barStyle);
     if (m_backgroundImage)
         ctx.drawImage(m_backgroundImage, rect);
     else
-        barBackground(ctx, rect, tint);
-    const auto frames = itemFrames();
-    for (std::size_t i = 0; i < m_items.size() && i < frames.size(); ++i) {
-        const auto& item = *m_items[i];
-        if (item.customView() || item.isSpace())
-            continue;
-        ctx.saveGState();
-        if (!item.isEnabled())
-            ctx.setAlpha(0.4);
-        if (item.image()) {
-            ctx.drawImage(item.image(), frames[i], gfx::ContentMode::Center);
-        } else if (item.systemItem() == BarButtonSystemItem::Refresh) {
-            // A circular arrow.
-            const gfx::Point c{frames[i].midX(), frames[i].midY()};
-            ctx.setStrokeColor(gfx::Color::whiteColor());
-            ctx.setLineWidth(2.5);
-            ctx.beginPath();
-            ctx.addArc(c, 8, -1.2, 4.2, true);
-            ctx.strokePath();
-            ctx.setFillColor(gfx::Color::whiteColor());
-            ctx.beginPath();
-            ctx.moveTo({c.x + 3, c.y - 12});
-            ctx.lineTo({c.x + 9, c.y - 7});
-            ctx.lineTo({c.x + 2, c.y - 4});
-            ctx.fillPath();
-        } else if (item.style() == BarButtonItemStyle::Plain) {
-            centredText(ctx, item.title(), frames[i], gfx::Font::boldSystemFont(12), gfx::Color::whiteColor());
-        } else {
-            barButton(ctx, frames[i], tint, item.title(), false, item.style() == BarButtonItemStyle::Done);
-        }
-        ctx.restoreGState();
+        barBackground(ctx, rect, barTint(m_tintColor, m_barStyle));
+}
+
+void ToolbarButton::drawRect(gfx::GraphicsContext& ctx, const gfx::Rect&) {
+    auto target = item();
+    if (!target)
+        return;
+    auto bar = std::dynamic_pointer_cast<Toolbar>(superview());
+    const gfx::Color tint = bar ? barTint(bar->tintColor(), bar->barStyle()) : palette::barBlue();
+    ctx.saveGState();
+    if (!target->isEnabled())
+        ctx.setAlpha(0.4);
+    if (target->image()) {
+        ctx.drawImage(target->image(), bounds(), gfx::ContentMode::Center);
+    } else if (target->systemItem() == BarButtonSystemItem::Refresh) {
+        // A circular arrow.
+        const gfx::Point c{bounds().midX(), bounds().midY()};
+        ctx.setStrokeColor(gfx::Color::whiteColor());
+        ctx.setLineWidth(2.5);
+        ctx.beginPath();
+        ctx.addArc(c, 8, -1.2, 4.2, true);
+        ctx.strokePath();
+        ctx.setFillColor(gfx::Color::whiteColor());
+        ctx.beginPath();
+        ctx.moveTo({c.x + 3, c.y - 12});
+        ctx.lineTo({c.x + 9, c.y - 7});
+        ctx.lineTo({c.x + 2, c.y - 4});
+        ctx.fillPath();
+    } else if (target->style() == BarButtonItemStyle::Plain) {
+        centredText(ctx, target->title(), bounds(), gfx::Font::boldSystemFont(12),
+                    isHighlighted() ? gfx::Color::white(0.7) : gfx::Color::whiteColor());
+    } else {
+        barButton(ctx, bounds(), isHighlighted() ? darker(tint, 0.3) : tint, target->title(), false,
+                  target->style() == BarButtonItemStyle::Done);
     }
+    ctx.restoreGState();
 }
 
 void SearchBar::drawRect(gfx::GraphicsContext& ctx, const gfx::Rect& rect) {

@@ -389,7 +389,8 @@ void WebView::commit(const std::string& html, const std::string& url) {
     m_images.clear();
     m_document = HtmlDocument::parse(html, url);
     m_scripts = WebScriptEngine::create(*this, m_scriptLimits);
-    m_pendingScripts = m_document->scripts();
+    m_pageRunsScripts = m_pageScriptsEnabled;
+    m_pendingScripts = m_pageRunsScripts ? m_document->scripts() : std::vector<HtmlScript>{};
     m_nextScript = 0;
     pageChanged();
     runPendingScripts(load.generation);
@@ -553,6 +554,8 @@ fnd::Result<std::string> WebView::evaluateJavaScript(std::string_view script) {
 
 void WebView::activateLink(const HtmlLink& link) {
     if (webViewLowered(link.href).starts_with("javascript:")) {
+        if (!m_pageRunsScripts)
+            return;
         const auto source = fnd::percentUnescape(std::string_view(link.href).substr(11));
         (void)evaluateJavaScript(source.value_or(""));
         return;

@@ -106,6 +106,10 @@ class WebView : public View, private WebScriptHost {
     WebScriptEngine::Limits scriptLimits() const { return m_scriptLimits; }
     // For the pages loaded from now on.
     void setScriptLimits(WebScriptEngine::Limits limits) { m_scriptLimits = limits; }
+    // Off: the pages loaded from now on run none of their own scripts (script elements, "javascript:"
+    // links); the page is shown as written. The application's own evaluations still run.
+    bool pageScriptsEnabled() const { return m_pageScriptsEnabled; }
+    void setPageScriptsEnabled(bool enabled) { m_pageScriptsEnabled = enabled; }
 
     // --- the page, as a reader and as a user ---
     const HtmlDocument* document() const { return m_document.get(); }
@@ -189,6 +193,8 @@ class WebView : public View, private WebScriptHost {
     Ref<View> m_contentView;
     bool m_scalesPageToFit = false;
     WebScriptEngine::Limits m_scriptLimits;
+    bool m_pageScriptsEnabled = true;
+    bool m_pageRunsScripts = true;  // as the switch stood when the page was loaded
 
     std::optional<net::HttpRequest> m_request;
     std::unique_ptr<HtmlDocument> m_document;

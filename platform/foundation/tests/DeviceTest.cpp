@@ -1,5 +1,7 @@
 #include "platform/foundation/Device.h"
 
+#include "platform/foundation/Settings.h"
+
 #include "platform/testing/AppTest.h"
 
 namespace {
@@ -70,13 +72,29 @@ TEST_F(DeviceTest, HardwareAddressIsReadFromTheConfiguredInterface) {
     EXPECT_EQ(*loopback, (fnd::Bytes{0, 0, 0, 0, 0, 0}));
 }
 
-TEST_F(DeviceTest, ResetGoesBackToTheRunningSystem) {
+TEST_F(DeviceTest, ResetGoesBackToTheDefaultsNotTheHostsRelease) {
     Device& device = Device::current();
     device.reset();
     EXPECT_FALSE(device.systemName().empty());
     EXPECT_FALSE(device.machine().empty());
     EXPECT_NE(device.machine(), zmtest::kTestMachine);
-    EXPECT_GT(Device::compareVersions(device.systemVersion(), "0"), 0);
+    EXPECT_EQ(device.systemVersion(), "6.0") << "never the kernel release of the build machine";
+    EXPECT_EQ(device.model(), "Phone");
+}
+
+TEST_F(DeviceTest, SystemVersionModelAndIdiomComeFromTheSettings) {
+    Device& device = Device::current();
+    writeBundleFile("settings.json", R"({"device": {"systemVersion": "5.1.1", "model": "Pad", "idiom": "pad"}})");
+    device.applySettings(fnd::Settings::shared());
+    EXPECT_EQ(device.systemVersion(), "5.1.1");
+    EXPECT_EQ(device.model(), "Pad");
+    EXPECT_EQ(device.userInterfaceIdiom(), Device::Idiom::Pad);
+    EXPECT_EQ(device.machine(), zmtest::kTestMachine) << "the rest stays";
+
+    writeBundleFile("settings.json", "{}");
+    device.applySettings(fnd::Settings::shared());
+    EXPECT_EQ(device.systemVersion(), "6.0");
+    EXPECT_EQ(device.userInterfaceIdiom(), Device::Idiom::Phone);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "platform/ui/testing/UiDriver.h"
 
+#include "platform/ui/TimeChange.h"
+
 #include "platform/foundation/MainLoop.h"
 #include "platform/foundation/StringUtils.h"
 #include "platform/ui/Animation.h"
@@ -272,6 +274,7 @@ static void resetToolkit() {
     URLImageView::cancelAllLoads();
     URLCache::resetShared();
     StyleSheet::setGlobalStyleSheet(nullptr);
+    SignificantTimeChange::stop();
 }
 
 void UiTest::SetUp() {

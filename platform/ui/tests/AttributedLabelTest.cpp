@@ -11,11 +11,11 @@ class LinkRecorder : public ui::AttributedLabelDelegate {
     bool follow = true;
     std::vector<std::string> asked;
     std::vector<std::string> followed;
-    std::optional<bool> attributedLabelShouldFollowLink(ui::AttributedLabel&, const std::string& link) override {
+    std::optional<bool> attributedLabelShouldFollowLink(ui::View&, const std::string& link) override {
         asked.push_back(link);
         return follow;
     }
-    void attributedLabelDidSelectLink(ui::AttributedLabel&, const std::string& link) override { followed.push_back(link); }
+    void attributedLabelDidSelectLink(ui::View&, const std::string& link) override { followed.push_back(link); }
 };
 
 class AttributedLabelTest : public ui::testing::UiTest {

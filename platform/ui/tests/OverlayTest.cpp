@@ -2,9 +2,12 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/PopoverController.h"
 #include "platform/ui/ProgressHUD.h"
+#include "platform/ui/Renderer.h"
 #include "platform/ui/testing/UiDriver.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 namespace {
 
@@ -75,6 +78,26 @@ TEST_F(OverlayTest, HUDModesAndAShowThatOvertakesAHide) {
     EXPECT_TRUE(ui::ProgressHUD::hideHUDForView(*screen, false));
     EXPECT_EQ(hud->superview(), nullptr);
     EXPECT_FALSE(ui::ProgressHUD::hideHUDForView(*screen, false));
+}
+
+TEST_F(OverlayTest, ATextOnlyHUDFitsItsTextWithoutAnIndicator) {
+    auto screen = ui::View::create({0, 0, 320, 460});
+    auto hud = ui::ProgressHUD::showHUDAddedTo(screen, false);
+    hud->setMode(ui::ProgressHUDMode::Text);
+    hud->setLabelText("已加入购物车");
+    ui::View::flushPendingUpdates();
+    const gfx::Rect box = hud->boxRect();
+    const auto labels = ui::testing::findViewsOfClass(*hud, "Label");
+    ASSERT_FALSE(labels.empty());
+    const auto& label = labels.front();
+    EXPECT_EQ(label->displayedText(), "已加入购物车");
+    EXPECT_EQ(label->frame().y(), box.minY() + 20) << "the text starts at the margin";
+    EXPECT_EQ(box.height(), label->frame().height() + 40);
+    EXPECT_GT(box.width(), box.height()) << "a wide box for a short text";
+    EXPECT_TRUE(ui::testing::findViewsOfClass(*hud, "ActivityIndicatorView").empty()) << "no indicator";
+    if (const char* folder = std::getenv(ui::testing::kFailureScreenshotFolderVariable); folder && *folder) {
+        EXPECT_TRUE(ui::writeSnapshotPng(*screen, std::string(folder) + "/hud-text.png"));
+    }
 }
 
 struct PopoverWatcher : ui::PopoverControllerDelegate {

@@ -526,6 +526,48 @@ TEST_F(RenderTest, ShapeAndGradientLayersDrawTheirGeometry) {
     EXPECT_LT(p.at(5, 40).luminance(), 20);
 }
 
+TEST_F(RenderTest, ViewAnimationsAreDrawnBetweenTheirOldAndNewValues) {
+    auto root = ui::View::create({0, 0, 200, 100});
+    auto box = ui::View::create({0, 0, 20, 20});
+    box->setBackgroundColor(Color::red());
+    root->addSubview(box);
+    bool done = false;
+    ui::Animation::animateWithDuration(1, 0, ui::AnimationOptionCurveLinear, [&] {
+        box->setFrame({100, 0, 40, 20});
+        box->setAlpha(0.5);
+        box->setBackgroundColor(Color::blue());
+    }, [&](bool) { done = true; });
+    EXPECT_EQ(box->frame(), Rect(100, 0, 40, 20)) << "the model holds the final values at once";
+
+    ui::testing::advance(0.5);
+    Picture p = snapshot(*root);
+    const Rect half = p.boxOf({0, 0, 200, 100}, [](Rgba c) { return c.a > 0; });
+    EXPECT_NEAR(half.x(), 50, 1) << "half way along";
+    EXPECT_NEAR(half.width(), 30, 1) << "half way between the widths";
+    EXPECT_NEAR(p.at(60, 10).a, 191, 3) << "half way between the alphas";
+    EXPECT_NEAR(p.at(60, 10).r, p.at(60, 10).b, 3) << "half way between the colours";
+    EXPECT_FALSE(done);
+
+    ui::testing::advance(0.6);
+    EXPECT_TRUE(done);
+    p = snapshot(*root);
+    EXPECT_EQ(p.boxOf({0, 0, 200, 100}, [](Rgba c) { return c.a > 0; }), Rect(100, 0, 40, 20));
+    EXPECT_TRUE(box->layer().animationKeys().empty()) << "nothing left once it is over";
+
+    // A delayed animation shows the old values until it starts; a transform scales about the centre.
+    ui::Animation::animateWithDuration(1, 1, ui::AnimationOptionCurveLinear, [&] {
+        box->setTransform(gfx::AffineTransform::scale(2, 2));
+    });
+    ui::testing::advance(0.5);
+    EXPECT_EQ(snapshot(*root).boxOf({0, 0, 200, 100}, [](Rgba c) { return c.a > 0; }), Rect(100, 0, 40, 20));
+    ui::testing::advance(1.0);
+    EXPECT_NEAR(snapshot(*root).boxOf({0, 0, 200, 100}, [](Rgba c) { return c.a > 0; }).width(), 60, 1);
+
+    // Without a duration nothing is in between.
+    ui::Animation::animateWithDuration(0, [&] { box->setCenter({20, 50}); });
+    EXPECT_TRUE(box->layer().presentationValue("view.center") == std::nullopt);
+}
+
 TEST_F(RenderTest, FlipTransitionIsRecordedWithBothViewsAndDrawnInPerspective) {
     auto container = ui::View::create({0, 0, 100, 100});
     auto front = ui::View::create({0, 0, 100, 100});
@@ -550,6 +592,19 @@ TEST_F(RenderTest, FlipTransitionIsRecordedWithBothViewsAndDrawnInPerspective) {
     Picture p = snapshot(*container);
     EXPECT_EQ(p.at(50, 50).r, 255) << "the front turns away first";
     EXPECT_EQ(p.at(3, 50).a, 0) << "narrowed by the turn";
+    // In perspective the near edge is taller than the far one (seen in a taller frame, unclipped).
+    auto stage = ui::View::create({0, 0, 100, 140});
+    stage->addSubview(container);
+    container->setFrame({0, 20, 100, 100});
+    const Picture staged = snapshot(*stage);
+    auto red = [](Rgba c) { return c.r == 255 && c.a == 255; };
+    const Rect shape = staged.boxOf({0, 0, 100, 140}, red);
+    auto columnHeight = [&](double x) { return staged.boxOf({x, 0, 1, 140}, red).height(); };
+    EXPECT_GT(columnHeight(shape.minX() + 1), 101) << "the near edge comes closer";
+    EXPECT_LT(columnHeight(shape.maxX() - 1), 99) << "the far edge goes away";
+    keepForPeople(*stage, "flip-quarter");
+    container->removeFromSuperview();
+    container->setFrame({0, 0, 100, 100});
     ui::testing::advance(0.5);
     p = snapshot(*container);
     EXPECT_EQ(p.at(50, 50).b, 255) << "then the back turns in";

@@ -1,9 +1,13 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Keyboard.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/TextField.h"
+#include "platform/ui/TextView.h"
 #include "platform/ui/testing/UiDriver.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 namespace {
 
@@ -78,11 +82,15 @@ TEST_F(TextInputTest, KeyboardHostsTheInputViewAndAccessoryOfTheFirstResponder) 
     picker->setInputAccessoryView(bar);
 
     EXPECT_TRUE(picker->becomeFirstResponder());
-    EXPECT_EQ(wheel->superview(), window);
-    EXPECT_EQ(bar->superview(), window);
-    EXPECT_EQ(bar->frame(), gfx::Rect(0, 256, 320, 44));
-    EXPECT_EQ(wheel->frame(), gfx::Rect(0, 300, 320, 180));
+    auto keyboard = ui::Keyboard::window();
+    ASSERT_TRUE(keyboard);
+    EXPECT_EQ(wheel->superview(), keyboard) << "hosted in the keyboard's own window";
+    EXPECT_EQ(bar->superview(), keyboard);
+    EXPECT_EQ(bar->frame(), gfx::Rect(0, 0, 320, 44));
+    EXPECT_EQ(wheel->frame(), gfx::Rect(0, 44, 320, 180));
     EXPECT_EQ(ui::Keyboard::frame(), gfx::Rect(0, 256, 320, 224));
+    EXPECT_EQ(keyboard->frame(), ui::Keyboard::frame());
+    EXPECT_FALSE(ui::Keyboard::keyView()) << "the input view stands in for the keys";
     ASSERT_EQ(heard.size(), 1u);
     EXPECT_EQ(heard[0].begin, gfx::Rect(0, 480, 320, 224));
     EXPECT_EQ(heard[0].end, gfx::Rect(0, 256, 320, 224));
@@ -104,6 +112,64 @@ TEST_F(TextInputTest, KeyboardHostsTheInputViewAndAccessoryOfTheFirstResponder) 
     EXPECT_EQ(heard.back().end, gfx::Rect(0, 480, 320, 224));
     EXPECT_EQ(wheel->superview(), nullptr);
     EXPECT_EQ(bar->superview(), nullptr);
+}
+
+TEST_F(TextInputTest, ANumberPadWithADoneKeyLaidOverItAndAFaceKeyboardSwappedIn) {
+    auto window = makeWindow();
+    auto amount = ui::TextField::create({10, 10, 200, 30});
+    amount->setKeyboardType(ui::KeyboardType::NumberPad);
+    window->addSubview(amount);
+    ASSERT_TRUE(amount->becomeFirstResponder());
+    auto keys = ui::Keyboard::keyView();
+    ASSERT_TRUE(keys);
+    EXPECT_TRUE(keys->isPad());
+    EXPECT_EQ(ui::Keyboard::window()->frame(), gfx::Rect(0, 264, 320, 216));
+    EXPECT_EQ(heard.at(0).end, ui::Keyboard::window()->frame()) << "the notifications carry the real frame";
+
+    // A Done key over the pad's empty key, as screens do on the phone.
+    auto done = ui::Button::buttonWithType(ui::ButtonType::Custom);
+    done->setTitle("完成");
+    done->setFrame(keys->convertRectToView(keys->frameOfKey(""), ui::Keyboard::window().get()));
+    int doneTaps = 0;
+    done->addAction([&](ui::Control&) {
+        ++doneTaps;
+        amount->resignFirstResponder();
+    }, ui::ControlEventTouchUpInside);
+    ui::Keyboard::window()->addSubview(done);
+    EXPECT_EQ(done->frame(), gfx::Rect(0, 162, 320.0 / 3, 54));
+
+    for (const char* key : {"1", "2", "delete", "5", "0"})
+        ui::testing::tapAtPoint(*ui::Keyboard::window(), keys->frameOfKey(key).center());
+    EXPECT_EQ(amount->text(), "150");
+    if (const char* folder = std::getenv(ui::testing::kFailureScreenshotFolderVariable); folder && *folder) {
+        EXPECT_TRUE(ui::testing::screenshot(std::string(folder) + "/number-pad.png"));
+    }
+    ui::testing::tap(*done);
+    EXPECT_EQ(doneTaps, 1);
+    EXPECT_FALSE(amount->isFirstResponder());
+    EXPECT_FALSE(ui::Keyboard::window()) << "the keyboard went down";
+    EXPECT_FALSE(done->superview()) << "and took the laid-over key with it";
+
+    // A face keyboard in place of the keys, then the keys again.
+    auto chat = ui::TextView::create({0, 100, 320, 40});
+    window->addSubview(chat);
+    ASSERT_TRUE(chat->becomeFirstResponder());
+    EXPECT_FALSE(ui::Keyboard::keyView()->isPad());
+    ui::testing::tapAtPoint(*ui::Keyboard::window(), ui::Keyboard::keyView()->frameOfKey("h").center());
+    EXPECT_EQ(chat->text(), "h");
+    const std::size_t before = heard.size();
+    auto faces = ui::View::create({0, 0, 320, 180});
+    chat->setInputView(faces);
+    ui::Keyboard::reloadInputViews();
+    EXPECT_EQ(faces->superview(), ui::Keyboard::window());
+    EXPECT_FALSE(ui::Keyboard::keyView());
+    ASSERT_EQ(heard.size(), before + 1);
+    EXPECT_EQ(heard.back().end, gfx::Rect(0, 300, 320, 180)) << "the new height is announced";
+    chat->setInputView(nullptr);
+    ui::Keyboard::reloadInputViews();
+    EXPECT_FALSE(faces->superview());
+    EXPECT_TRUE(ui::Keyboard::keyView());
+    EXPECT_EQ(heard.back().end, gfx::Rect(0, 264, 320, 216));
 }
 
 TEST_F(TextInputTest, TypingAsksTheDelegateWithUtf16Ranges) {

@@ -181,6 +181,25 @@ TEST_F(WebViewTest, ScriptsChangeThePageAndTheirLocationChangesAreOtherNavigatio
     EXPECT_EQ(web->pageTitle(), "Moved");
 }
 
+TEST_F(WebViewTest, WithPageScriptsOffAPageIsShownAsWritten) {
+    const std::string page = R"(<title>Seller</title><body><div id="box">as written</div>
+        <script>document.getElementById('box').innerHTML = 'changed'; document.title = 'scripted';</script>
+        <a href="javascript:document.title='clicked'">Run</a></body>)";
+    web->setPageScriptsEnabled(false);
+    web->loadHTMLStringBaseURL(page, "http://127.0.0.1/");
+    settle();
+    EXPECT_EQ(web->pageTitle(), "Seller");
+    EXPECT_NE(web->pageText().find("as written"), std::string::npos);
+    EXPECT_TRUE(web->tapLinkWithText("Run"));
+    EXPECT_EQ(web->pageTitle(), "Seller") << "a javascript: link runs nothing either";
+    EXPECT_EQ(web->stringByEvaluatingJavaScriptFromString("1 + 1"), "2") << "the application's own evaluations run";
+
+    web->setPageScriptsEnabled(true);
+    web->loadHTMLStringBaseURL(page, "http://127.0.0.1/");
+    settle();
+    EXPECT_EQ(web->pageTitle(), "scripted");
+}
+
 TEST_F(WebViewTest, ARunawayScriptIsStoppedWithinItsBudgetAndThePageLivesOn) {
     web->setScriptLimits({.timeBudget = 0.2, .memoryCap = 8u * 1024u * 1024u});
     web->loadHTMLStringBaseURL("<title>Busy</title>", "http://127.0.0.1/");

@@ -267,6 +267,31 @@ TEST_F(WidgetsTest, ToolbarSharesFlexibleSpaceAndItemsSendActions) {
     right->sendAction();
     EXPECT_EQ(taps, 1);
     EXPECT_EQ(right->style(), ui::BarButtonItemStyle::Done);
+
+    // Ordinary items are views in the bar, found and tapped like any button; spaces have none.
+    auto window = makeWindow();
+    window->addSubview(toolbar);
+    int edits = 0;
+    left->setAction([&](ui::BarButtonItem&) { ++edits; });
+    auto picture = ui::BarButtonItem::createWithImage(gfx::Image::create(10, 10, std::vector<std::uint8_t>(400, 255)),
+                                                      ui::BarButtonItemStyle::Plain);
+    int pictureTaps = 0;
+    picture->setAction([&](ui::BarButtonItem&) { ++pictureTaps; });
+    toolbar->setItems({left, flexible, picture, fixed, right});
+    toolbar->layoutIfNeeded();
+    EXPECT_EQ(toolbar->viewForItemAtIndex(1), nullptr);
+    auto editView = ui::testing::findViewByText(*window, "编辑");
+    ASSERT_TRUE(editView);
+    EXPECT_EQ(editView->frame(), toolbar->frameForItemAtIndex(0));
+    ui::testing::tap(*editView);
+    ui::testing::tap(*toolbar->viewForItemAtIndex(2));
+    ui::testing::tap(*toolbar->viewForItemAtIndex(4));
+    EXPECT_EQ(edits, 1);
+    EXPECT_EQ(pictureTaps, 1);
+    EXPECT_EQ(taps, 1) << "a disabled item's view passes the tap on";
+    toolbar->setItems({right});
+    EXPECT_FALSE(editView->superview()) << "the old items' views leave the bar";
+    EXPECT_EQ(toolbar->subviews().size(), 1u);
 }
 
 TEST_F(WidgetsTest, InterfaceFilesBuildGraphsAndFillOutlets) {

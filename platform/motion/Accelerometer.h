@@ -1,0 +1,77 @@
+#pragma once
+// The raw accelerometer with a delegate: while it has a delegate and the device has an accelerometer,
+// the delegate gets the reading (gravity plus the user's acceleration) every updateInterval seconds on
+// the main loop's clock, at most 60 times a second. Beside it, ShakeDetector tells a shake from a
+// series of readings, and MotionFeed plays readings into the simulated hardware (tilts and shakes for
+// tests and drivers).
+
+#include "platform/motion/MotionManager.h"
+
+#include <memory>
+#include <vector>
+
+namespace motion {
+
+class Accelerometer;
+
+class AccelerometerDelegate {
+public:
+    virtual ~AccelerometerDelegate() = default;
+    virtual void accelerometerDidAccelerate(Accelerometer& accelerometer, const Acceleration& acceleration) = 0;
+};
+
+class Accelerometer {
+public:
+    static constexpr double kMinimumInterval = 1.0 / 60;
+
+    static Accelerometer& shared();
+
+    double updateInterval() const { return m_interval; }
+    // Shorter intervals than kMinimumInterval are raised to it; takes effect at the next update.
+    void setUpdateInterval(double seconds);
+    // A null delegate stops the updates.
+    void setDelegate(std::weak_ptr<AccelerometerDelegate> delegate);
+    bool isUpdating() const { return m_updating; }
+    // Stops and forgets the delegate and interval.
+    void reset();
+
+private:
+    Accelerometer() = default;
+    void scheduleNext();
+    void update();
+
+    double m_interval = 0.1;
+    std::weak_ptr<AccelerometerDelegate> m_delegate;
+    bool m_updating = false;
+};
+
+// Tells a shake: at least kReversals changes of direction along x or y, each beyond kThreshold g,
+// within kWindow seconds.
+class ShakeDetector {
+public:
+    static constexpr double kThreshold = 1.5;
+    static constexpr int kReversals = 3;
+    static constexpr double kWindow = 0.8;
+
+    // True when this reading completes a shake (the detector then starts afresh).
+    bool addReading(double time, const Acceleration& acceleration);
+
+private:
+    struct Swing {
+        double time;
+        int direction;  // +1 or -1 along the axis
+        bool horizontal;
+    };
+    std::vector<Swing> m_swings;
+};
+
+// Readings played into the simulated hardware (MotionHardware) from now on the main loop's clock.
+class MotionFeed {
+public:
+    // The device held still at a tilt: gravity along (x, y, z) in g.
+    static void tilt(Acceleration gravity);
+    // A shake along x: swings of ±2.5 g, 0.1 s each, for `seconds`, then still again.
+    static void shake(double seconds = 0.6);
+};
+
+}  // namespace motion

@@ -1,0 +1,319 @@
+#include "platform/ui/ImagePickerController.h"
+
+#include "platform/foundation/Files.h"
+#include "platform/foundation/Paths.h"
+#include "platform/foundation/StringFormat.h"
+#include "platform/media/FrameImage.h"
+#include "platform/ui/BarButtonItem.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/NavigationItem.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+
+namespace ui {
+
+namespace {
+
+constexpr std::uint64_t kMaxAlbumPictureBytes = 32u * 1024u * 1024u;
+constexpr double kThumbnail = 75;
+constexpr double kThumbnailGap = 4;
+
+ImagePickerController::CameraFactory& cameraFactory() {
+    static ImagePickerController::CameraFactory factory;
+    return factory;
+}
+
+bool isPictureName(const std::string& name) {
+    std::string lower = name;
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+    return lower.ends_with(".png") || lower.ends_with(".jpg") || lower.ends_with(".jpeg");
+}
+
+Ref<Button> pickerButton(const std::string& title, gfx::Rect frame, std::function<void()> action) {
+    auto button = Button::buttonWithType(ButtonType::RoundedRect);
+    button->setTitle(title);
+    button->setFrame(frame);
+    // The buttons sit at the bottom of their screen whatever its height.
+    button->setAutoresizingMask(AutoresizingFlexibleTopMargin);
+    button->addAction([action = std::move(action)](Control&) { action(); }, ControlEventTouchUpInside);
+    return button;
+}
+
+}  // namespace
+
+// --- the album ---
+
+std::string PhotoAlbum::folder() { return fnd::Paths::join(fnd::Paths::applicationDataFolder(), "Media/DCIM"); }
+
+std::vector<std::string> PhotoAlbum::pictureNames() {
+    std::vector<std::string> names;
+    auto listed = fnd::contentsOfDirectory(folder());
+    if (!listed)
+        return names;
+    for (auto& name : *listed)
+        if (isPictureName(name))
+            names.push_back(std::move(name));
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+gfx::ImageRef PhotoAlbum::pictureNamed(const std::string& name) {
+    if (name.empty() || name.find('/') != std::string::npos || name == "." || name == ".." || !isPictureName(name))
+        return nullptr;
+    auto bytes = fnd::readFile(fnd::Paths::join(folder(), name), kMaxAlbumPictureBytes);
+    if (!bytes)
+        return nullptr;
+    auto image = gfx::Image::decode(std::vector<std::uint8_t>(bytes->begin(), bytes->end()));
+    return image ? *image : nullptr;
+}
+
+fnd::Result<std::string> PhotoAlbum::savePicture(const gfx::Image& image) {
+    auto png = image.pngRepresentation();
+    if (!png)
+        return png.error();
+    if (auto made = fnd::createDirectory(folder()); !made)
+        return made.error();
+    const auto names = pictureNames();
+    int next = 1;
+    for (const auto& name : names)
+        if (name.starts_with("IMG_"))
+            next = std::max(next, std::atoi(name.c_str() + 4) + 1);
+    const std::string name = fnd::stringWithFormat("IMG_%04d.png", next);
+    auto written = fnd::writeFileAtomically(fnd::Paths::join(folder(), name),
+                                            std::string_view(reinterpret_cast<const char*>(png->data()), png->size()));
+    if (!written)
+        return written.error();
+    return name;
+}
+
+gfx::Rect centreSquare(int pixelWidth, int pixelHeight) {
+    const double side = std::min(pixelWidth, pixelHeight);
+    return {std::floor((pixelWidth - side) / 2), std::floor((pixelHeight - side) / 2), side, side};
+}
+
+// --- the picker's screens ---
+
+// The album: thumbnails in rows of four; a tap chooses.
+class ImagePickerGridController : public ViewController {
+public:
+    friend struct ui::Access;
+    static Ref<ImagePickerGridController> create(ImagePickerController& picker) {
+        return makeRef<ImagePickerGridController>(picker);
+    }
+    void viewDidLoad() override {
+        setTitle("相册");
+        auto& names = m_picker.m_names;
+        names = PhotoAlbum::pictureNames();
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            auto thumb = Button::buttonWithType(ButtonType::Custom);
+            thumb->setImage(PhotoAlbum::pictureNamed(names[i]));
+            thumb->setFrame({kThumbnailGap + (i % 4) * (kThumbnail + kThumbnailGap),
+                             kThumbnailGap + (i / 4) * (kThumbnail + kThumbnailGap), kThumbnail, kThumbnail});
+            thumb->setAccessibilityLabel(names[i]);
+            ImagePickerController* picker = &m_picker;
+            thumb->addAction([picker, i](Control&) { picker->choosePictureAtIndex(i); }, ControlEventTouchUpInside);
+            view()->addSubview(thumb);
+        }
+        auto cancel = BarButtonItem::createWithTitle("取消", BarButtonItemStyle::Bordered);
+        ImagePickerController* picker = &m_picker;
+        cancel->setAction([picker](BarButtonItem&) { picker->cancel(); });
+        navigationItem()->setRightBarButtonItem(cancel);
+    }
+
+protected:
+    explicit ImagePickerGridController(ImagePickerController& picker) : m_picker(picker) {}
+
+private:
+    ImagePickerController& m_picker;  // owns this screen through its stack
+};
+
+// The camera: the preview, a shutter and a cancel button.
+class ImagePickerCameraController : public ViewController {
+public:
+    friend struct ui::Access;
+    static Ref<ImagePickerCameraController> create(ImagePickerController& picker) {
+        return makeRef<ImagePickerCameraController>(picker);
+    }
+    void viewDidLoad() override {
+        setTitle("相机");
+        const gfx::Rect b = view()->bounds();
+        view()->setBackgroundColor(gfx::Color::black());
+        m_preview = ImageView::create({0, 0, b.width(), b.height() - 60});
+        m_preview->setContentMode(ContentMode::ScaleAspectFit);
+        m_preview->setAutoresizingMask(AutoresizingFlexibleWidth | AutoresizingFlexibleHeight);
+        view()->addSubview(m_preview);
+        ImagePickerController* picker = &m_picker;
+        view()->addSubview(pickerButton("拍照", {b.midX() - 40, b.height() - 50, 80, 40}, [picker] { picker->takePicture(); }));
+        view()->addSubview(pickerButton("取消", {10, b.height() - 50, 60, 40}, [picker] { picker->cancel(); }));
+    }
+    void showFrame(const gfx::ImageRef& image) {
+        if (m_preview)
+            m_preview->setImage(image);
+    }
+
+protected:
+    explicit ImagePickerCameraController(ImagePickerController& picker) : m_picker(picker) {}
+
+private:
+    ImagePickerController& m_picker;
+    Ref<ImageView> m_preview;
+};
+
+// Editing: the picture with the kept square marked; use it, or go back.
+class ImagePickerEditController : public ViewController {
+public:
+    friend struct ui::Access;
+    static Ref<ImagePickerEditController> create(ImagePickerController& picker) {
+        return makeRef<ImagePickerEditController>(picker);
+    }
+    void viewDidLoad() override {
+        setTitle("移动和缩放");
+        const gfx::Rect b = view()->bounds();
+        view()->setBackgroundColor(gfx::Color::black());
+        auto picture = ImageView::createWithImage(m_picker.m_editing);
+        picture->setFrame({0, 0, b.width(), b.width()});
+        picture->setContentMode(ContentMode::ScaleAspectFill);
+        picture->setClipsToBounds(true);
+        picture->layer().borderWidth = 1;
+        picture->layer().borderColor = gfx::Color::whiteColor();
+        view()->addSubview(picture);
+        ImagePickerController* picker = &m_picker;
+        view()->addSubview(pickerButton("选取", {b.width() - 90, b.height() - 50, 80, 40}, [picker] { picker->usePicture(); }));
+        view()->addSubview(pickerButton("取消", {10, b.height() - 50, 80, 40}, [picker] {
+            picker->m_editing = nullptr;
+            picker->popViewControllerAnimated(true);
+        }));
+    }
+
+protected:
+    explicit ImagePickerEditController(ImagePickerController& picker) : m_picker(picker) {}
+
+private:
+    ImagePickerController& m_picker;
+};
+
+// --- the picker ---
+
+Ref<ImagePickerController> ImagePickerController::create(ImagePickerSourceType source) {
+    auto picker = makeRef<ImagePickerController>(source);
+    if (source == ImagePickerSourceType::Camera)
+        picker->pushViewController(ImagePickerCameraController::create(*picker), false);
+    else
+        picker->pushViewController(ImagePickerGridController::create(*picker), false);
+    return picker;
+}
+
+ImagePickerController::ImagePickerController(ImagePickerSourceType source) : m_source(source) {}
+
+bool ImagePickerController::isSourceTypeAvailable(ImagePickerSourceType source) {
+    return source != ImagePickerSourceType::Camera || static_cast<bool>(cameraFactory());
+}
+
+void ImagePickerController::setCameraFactory(CameraFactory factory) { cameraFactory() = std::move(factory); }
+
+void ImagePickerController::viewDidLoad() {
+    NavigationController::viewDidLoad();
+    if (m_source == ImagePickerSourceType::Camera)
+        startCamera();
+}
+
+void ImagePickerController::viewDidDisappear(bool animated) {
+    NavigationController::viewDidDisappear(animated);
+    stopCamera();
+}
+
+void ImagePickerController::startCamera() {
+    if (m_camera || !cameraFactory())
+        return;
+    m_camera = cameraFactory()();
+    if (!m_camera)
+        return;
+    Weak<ViewController> weak = self();
+    m_camera->setFrameHandler([weak](const media::FrameView& frame) {
+        auto picker = std::static_pointer_cast<ImagePickerController>(weak.lock());
+        if (!picker)
+            return;
+        picker->m_preview = media::imageFromFrame(frame);
+        for (const auto& screen : picker->viewControllers())
+            if (auto camera = std::dynamic_pointer_cast<ImagePickerCameraController>(screen))
+                camera->showFrame(picker->m_preview);
+    });
+    m_camera->start();
+}
+
+void ImagePickerController::stopCamera() {
+    if (m_camera)
+        m_camera->stop();
+    m_camera.reset();
+}
+
+bool ImagePickerController::choosePictureAtIndex(std::size_t index) {
+    if (m_source == ImagePickerSourceType::Camera || index >= m_names.size())
+        return false;
+    auto picture = PhotoAlbum::pictureNamed(m_names[index]);
+    if (!picture)
+        return false;
+    picked(std::move(picture), m_names[index]);
+    return true;
+}
+
+bool ImagePickerController::takePicture() {
+    if (m_source != ImagePickerSourceType::Camera || !m_preview)
+        return false;
+    picked(m_preview, {});
+    return true;
+}
+
+void ImagePickerController::picked(gfx::ImageRef image, std::string albumName) {
+    if (!m_allowsEditing) {
+        finish(image, albumName, false);
+        return;
+    }
+    m_editing = std::move(image);
+    m_editingName = std::move(albumName);
+    pushViewController(ImagePickerEditController::create(*this), true);
+}
+
+bool ImagePickerController::usePicture() {
+    if (!m_editing)
+        return false;
+    auto original = std::move(m_editing);
+    m_editing = nullptr;
+    finish(original, m_editingName, true);
+    return true;
+}
+
+void ImagePickerController::finish(const gfx::ImageRef& original, const std::string& albumName, bool edited) {
+    PickedMedia media;
+    media.originalImage = original;
+    media.albumName = albumName;
+    if (edited) {
+        media.cropRect = centreSquare(original->pixelWidth(), original->pixelHeight());
+        const int side = static_cast<int>(media.cropRect.width());
+        std::vector<std::uint8_t> pixels;
+        pixels.reserve(static_cast<std::size_t>(side) * side * 4);
+        const auto& source = original->rgba();
+        for (int y = 0; y < side; ++y) {
+            const auto row = source.begin() + (static_cast<std::ptrdiff_t>(y + media.cropRect.y()) * original->pixelWidth() +
+                                               static_cast<std::ptrdiff_t>(media.cropRect.x())) * 4;
+            pixels.insert(pixels.end(), row, row + static_cast<std::ptrdiff_t>(side) * 4);
+        }
+        media.editedImage = gfx::Image::create(side, side, std::move(pixels), original->scale());
+    }
+    stopCamera();
+    auto protector = self();
+    if (auto delegate = m_pickerDelegate.lock())
+        delegate->imagePickerDidFinishPickingMedia(*this, media);
+}
+
+void ImagePickerController::cancel() {
+    stopCamera();
+    m_editing = nullptr;
+    auto protector = self();
+    if (auto delegate = m_pickerDelegate.lock())
+        delegate->imagePickerDidCancel(*this);
+}
+
+}  // namespace ui

@@ -1,0 +1,198 @@
+#include "platform/ui/ImagePickerController.h"
+#include "platform/ui/MapView.h"
+
+#include "platform/foundation/Files.h"
+#include "platform/foundation/Paths.h"
+#include "platform/media/SyntheticFrameSource.h"
+#include "platform/ui/Renderer.h"
+#include "platform/ui/testing/UiDriver.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace {
+
+using ui::Ref;
+
+gfx::ImageRef solidPicture(int w, int h, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+    std::vector<std::uint8_t> px;
+    for (int i = 0; i < w * h; ++i)
+        px.insert(px.end(), {r, g, b, 255});
+    return gfx::Image::create(w, h, std::move(px));
+}
+
+void keepPicture(ui::View& view, const std::string& name) {
+    if (const char* folder = std::getenv(ui::testing::kFailureScreenshotFolderVariable); folder && *folder) {
+        EXPECT_TRUE(ui::writeSnapshotPng(view, std::string(folder) + "/" + name + ".png"));
+    }
+}
+
+class MapSelections : public ui::MapViewDelegate {
+public:
+    std::vector<std::string> selected;
+    int regionChanges = 0;
+    void mapViewRegionDidChange(ui::MapView&) override { ++regionChanges; }
+    void mapViewDidSelectAnnotation(ui::MapView&, const Ref<ui::MapAnnotation>& a) override { selected.push_back(a->title); }
+};
+
+class MapViewTest : public ui::testing::UiTest {};
+
+TEST_F(MapViewTest, AnnotationsAreFittedAndPinsShowCalloutsOverCirclesAndTheUserLocation) {
+    auto window = makeWindow();
+    auto map = ui::MapView::create({0, 20, 320, 400});
+    window->addSubview(map);
+    auto watcher = std::make_shared<MapSelections>();
+    map->setDelegate(watcher);
+    auto shop = ui::MapAnnotation::create({39.91, 116.39}, "王府井店", "营业至22:00");
+    auto depot = ui::MapAnnotation::create({39.95, 116.45}, "望京仓");
+    map->addAnnotation(shop);
+    map->addAnnotation(depot);
+    map->setShowsUserLocation(true);
+    map->setUserLocation({39.93, 116.40});
+    map->addOverlay({{39.93, 116.40}, 1000});
+    map->showAllAnnotations();
+    EXPECT_EQ(watcher->regionChanges, 1);
+    const auto& region = map->region();
+    EXPECT_NEAR(region.center.latitude, 39.93, 1e-9);
+    EXPECT_NEAR(region.center.longitude, 116.42, 1e-9);
+    EXPECT_GE(region.span.latitudeDelta, 0.04 * 1.4 - 1e-9) << "a fifth of the span on each side";
+    EXPECT_GE(region.span.longitudeDelta, 0.06 * 1.4 - 1e-9);
+    EXPECT_NEAR(std::min(region.span.latitudeDelta / 0.056, region.span.longitudeDelta / 0.084), 1, 1e-9)
+        << "only one axis widens";
+    // A circle stays round: as many points across as down.
+    const gfx::Point centre = map->convertCoordinateToPoint({39.93, 116.40});
+    const auto north = ui::regionMakeWithDistance({39.93, 116.40}, 2000, 2000);
+    const gfx::Point up = map->convertCoordinateToPoint({39.93 + north.span.latitudeDelta / 2, 116.40});
+    const gfx::Point right = map->convertCoordinateToPoint({39.93, 116.40 + north.span.longitudeDelta / 2});
+    EXPECT_NEAR(centre.y - up.y, right.x - centre.x, 1e-6);
+    ui::View::flushPendingUpdates();
+    for (const auto& annotation : {shop, depot}) {
+        const gfx::Point at = map->convertCoordinateToPoint(annotation->coordinate);
+        EXPECT_TRUE(map->bounds().inset(20, 20).contains(at)) << annotation->title;
+        const auto pin = map->viewForAnnotation(annotation);
+        EXPECT_EQ(gfx::Point(pin->frame().midX(), pin->frame().maxY()), at) << "the pin's point on the place";
+        const auto back = map->convertPointToCoordinate(at);
+        EXPECT_NEAR(back.latitude, annotation->coordinate.latitude, 1e-9);
+    }
+
+    ui::testing::tap(*map->viewForAnnotation(shop));
+    EXPECT_EQ(watcher->selected, std::vector<std::string>{"王府井店"});
+    ASSERT_TRUE(map->calloutView());
+    EXPECT_TRUE(ui::testing::findViewByText(*map, "营业至22:00"));
+    EXPECT_LT(map->calloutView()->frame().maxY(), map->viewForAnnotation(shop)->frame().minY() + 1);
+
+    const Ref<ui::View> mapRef = map;
+    auto image = ui::snapshotImage(*mapRef, 1);
+    ASSERT_TRUE(image);
+    const gfx::Point user = map->convertCoordinateToPoint({39.93, 116.40});
+    const std::uint32_t dot = (*image)->pixelAt(int(user.x), int(user.y));
+    EXPECT_GT(dot >> 8 & 0xFF, 200u) << "the blue user dot";
+    const gfx::Point pinHead = map->viewForAnnotation(depot)->frame().origin;
+    EXPECT_GT((*image)->pixelAt(int(pinHead.x + 8), int(pinHead.y + 9)) >> 24, 200u) << "a red pin";
+    keepPicture(*map, "map");
+
+    map->removeAnnotation(shop);
+    EXPECT_FALSE(map->calloutView()) << "its callout goes with it";
+    EXPECT_EQ(map->annotations().size(), 1u);
+}
+
+// --- the image picker ---
+
+class PickerRecorder : public ui::ImagePickerControllerDelegate {
+public:
+    std::vector<ui::PickedMedia> picked;
+    int cancels = 0;
+    void imagePickerDidFinishPickingMedia(ui::ImagePickerController&, const ui::PickedMedia& m) override {
+        picked.push_back(m);
+    }
+    void imagePickerDidCancel(ui::ImagePickerController&) override { ++cancels; }
+};
+
+class ImagePickerTest : public ui::testing::ScreenTest {
+protected:
+    void TearDown() override {
+        ui::ImagePickerController::setCameraFactory({});
+        ScreenTest::TearDown();
+    }
+};
+
+TEST_F(ImagePickerTest, ChoosingAnAlbumPictureWithEditingAndCancelling) {
+    ASSERT_TRUE(ui::PhotoAlbum::savePicture(*solidPicture(40, 20, 255, 0, 0)));
+    auto second = ui::PhotoAlbum::savePicture(*solidPicture(30, 30, 0, 0, 255));
+    ASSERT_TRUE(second);
+    EXPECT_EQ(*second, "IMG_0002.png");
+    EXPECT_EQ(ui::PhotoAlbum::pictureNames(), (std::vector<std::string>{"IMG_0001.png", "IMG_0002.png"}));
+    EXPECT_FALSE(ui::PhotoAlbum::pictureNamed("../secret.png"));
+
+    auto window = makeWindow();
+    auto screen = ui::ViewController::create();
+    window->setRootViewController(screen);
+    auto recorder = std::make_shared<PickerRecorder>();
+    auto picker = ui::ImagePickerController::create(ui::ImagePickerSourceType::PhotoLibrary);
+    picker->setAllowsEditing(true);
+    picker->setPickerDelegate(recorder);
+    screen->presentViewController(picker, false);
+    advance(1);
+    auto thumb = ui::testing::findViewByAccessibilityLabel(*window, "IMG_0001.png");
+    ASSERT_TRUE(thumb);
+    ui::testing::tap(*thumb);
+    advance(1);
+    ASSERT_TRUE(picker->pictureBeingEdited()) << "the editing screen first";
+    EXPECT_TRUE(recorder->picked.empty());
+    ASSERT_TRUE(ui::testing::findViewByText(*window, "选取"));
+    ui::testing::tap(*ui::testing::findViewByText(*window, "选取"));
+    ASSERT_EQ(recorder->picked.size(), 1u);
+    const auto& media = recorder->picked[0];
+    EXPECT_EQ(media.albumName, "IMG_0001.png");
+    EXPECT_EQ(media.originalImage->pixelWidth(), 40);
+    EXPECT_EQ(media.cropRect, gfx::Rect(10, 0, 20, 20)) << "the middle square";
+    EXPECT_EQ(media.editedImage->pixelWidth(), 20);
+    EXPECT_EQ(media.editedImage->pixelAt(0, 0), 0xFF0000FFu);
+
+    screen->dismissViewControllerAnimated(false);
+    advance(1);
+    auto plain = ui::ImagePickerController::create();
+    plain->setPickerDelegate(recorder);
+    screen->presentViewController(plain, false);
+    advance(1);
+    EXPECT_TRUE(plain->choosePictureAtIndex(1));
+    EXPECT_FALSE(recorder->picked.back().editedImage) << "no editing asked";
+    EXPECT_FALSE(plain->choosePictureAtIndex(5));
+    plain->cancel();
+    EXPECT_EQ(recorder->cancels, 1);
+}
+
+TEST_F(ImagePickerTest, TakingACameraFrame) {
+    EXPECT_FALSE(ui::ImagePickerController::isSourceTypeAvailable(ui::ImagePickerSourceType::Camera));
+    static const std::vector<std::uint8_t> greenFrame = [] {
+        std::vector<std::uint8_t> px;
+        for (int i = 0; i < 8 * 6; ++i)
+            px.insert(px.end(), {0, 200, 0, 255});  // B, G, R, A
+        return px;
+    }();
+    ui::ImagePickerController::setCameraFactory([] {
+        return std::make_unique<media::SyntheticFrameSource>(media::FrameSize{8, 6}, [](int64_t) {
+            return std::optional<media::FrameView>(media::FrameView{greenFrame.data(), 8, 6, 32, media::PixelFormat::BGRA32});
+        });
+    });
+    ASSERT_TRUE(ui::ImagePickerController::isSourceTypeAvailable(ui::ImagePickerSourceType::Camera));
+    auto window = makeWindow();
+    auto screen = ui::ViewController::create();
+    window->setRootViewController(screen);
+    auto recorder = std::make_shared<PickerRecorder>();
+    auto picker = ui::ImagePickerController::create(ui::ImagePickerSourceType::Camera);
+    picker->setPickerDelegate(recorder);
+    EXPECT_FALSE(picker->takePicture()) << "no frame yet";
+    screen->presentViewController(picker, false);
+    advance(0.5);
+    ASSERT_TRUE(picker->previewPicture());
+    auto shutter = ui::testing::findViewByText(*window, "拍照");
+    ASSERT_TRUE(shutter);
+    ui::testing::tap(*shutter);
+    ASSERT_EQ(recorder->picked.size(), 1u);
+    EXPECT_EQ(recorder->picked[0].originalImage->pixelAt(3, 3), 0x00C800FFu);
+    EXPECT_TRUE(recorder->picked[0].albumName.empty());
+}
+
+}  // namespace
