@@ -2,7 +2,7 @@
 
 #include "core/PlugInManager.h"
 #include "platform/ui/NavigationController.h"
-#include "platform/ui/ProgressHUD.h"
+#include "shell/common/ActivityHUD.h"
 
 namespace zm {
 
@@ -24,13 +24,11 @@ void addProgressingViewWithMessage(ui::ViewController& screen, const std::string
     const ui::Ref<ui::View>& host = navigation->view();
     if (!host)
         return;
-    auto overlay = ui::ProgressHUD::createForView(*host);
-    overlay->setFrame(screen.view()->frame());
-    overlay->setLabelText(text);
+    auto overlay = HUDActivityView::create(screen.view()->frame());
+    if (const auto& label = overlay->textLabel())
+        label->setText(text);
     overlay->setTag(kProgressingViewTag);
-    overlay->setRemoveFromSuperViewOnHide(true);
-    host->addSubview(overlay);
-    overlay->show(true);
+    overlay->animateShowInView(host);
 }
 
 void removeProgressingView(ui::ViewController& screen) {

@@ -2,9 +2,9 @@
 // What every screen can do through these helpers: the progress overlay over its navigation controller,
 // the login road, back and dismiss, a label factory, and the default start and end of its requests.
 //
-// The progress overlay lives in the navigation controller's view (it covers the bar too and outlives a
-// replaced screen view). Each add makes a new overlay tagged kProgressingViewTag; each remove takes
-// away the first one found: two adds need two removes.
+// The progress overlay (a HUDActivityView of shell/common) lives in the navigation controller's view
+// (it covers the bar too and outlives a replaced screen view). Each add makes a new overlay tagged
+// kProgressingViewTag; each remove takes away the first one found: two adds need two removes.
 
 #include "platform/graphics/Color.h"
 #include "platform/graphics/Font.h"

@@ -1,5 +1,6 @@
 #include "platform/ui/ImagePickerController.h"
 #include "platform/ui/MapView.h"
+#include "platform/ui/PeoplePickerController.h"
 
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Paths.h"
@@ -193,6 +194,110 @@ TEST_F(ImagePickerTest, TakingACameraFrame) {
     ASSERT_EQ(recorder->picked.size(), 1u);
     EXPECT_EQ(recorder->picked[0].originalImage->pixelAt(3, 3), 0x00C800FFu);
     EXPECT_TRUE(recorder->picked[0].albumName.empty());
+}
+
+// --- the people picker ---
+
+class PeopleRecorder : public ui::PeoplePickerDelegate {
+public:
+    std::vector<std::string> chosen;  // "name phone"
+    int cancels = 0;
+    bool openPeople = true;
+    std::optional<bool> peoplePickerShouldContinueAfterSelectingPerson(ui::PeoplePickerController&,
+                                                                     const contacts::Person&) override {
+        return openPeople;
+    }
+    std::optional<bool> peoplePickerShouldContinueAfterSelectingPhone(ui::PeoplePickerController&,
+                                                                    const contacts::Person& person,
+                                                                    std::size_t index) override {
+        chosen.push_back(person.compositeName() + " " + person.phones.at(index).value);
+        return false;
+    }
+    void peoplePickerDidCancel(ui::PeoplePickerController&) override { ++cancels; }
+};
+
+contacts::Person personNamed(contacts::RecordId id, std::string last, std::string first,
+                             std::vector<std::string> phones) {
+    contacts::Person person;
+    person.recordId = id;
+    person.lastName = std::move(last);
+    person.firstName = std::move(first);
+    for (auto& phone : phones)
+        person.phones.push_back({contacts::kLabelMobile, std::move(phone)});
+    return person;
+}
+
+class PeoplePickerTest : public ui::testing::UiTest {
+protected:
+    void SetUp() override {
+        UiTest::SetUp();
+        auto& book = contacts::AddressBook::shared();
+        book.replacePeople({personNamed(1, "王", "小明", {"138 0013 8000", "010-6552 9988"}),
+                            personNamed(2, "李", "雷", {"139 1111 2222"}), personNamed(3, "张", "三", {})});
+        book.setAuthorizationStatus(contacts::AuthorizationStatus::NotDetermined);
+        book.setAccessAnswer(true);
+    }
+    void TearDown() override {
+        contacts::AddressBook::shared().replacePeople({});
+        contacts::AddressBook::shared().setAuthorizationStatus(contacts::AuthorizationStatus::NotDetermined);
+        UiTest::TearDown();
+    }
+};
+
+TEST_F(PeoplePickerTest, APersonsPhoneIsChosenFromTheListAndTheSearch) {
+    auto window = makeWindow();
+    auto screen = ui::ViewController::create();
+    window->setRootViewController(screen);
+    auto recorder = std::make_shared<PeopleRecorder>();
+    auto picker = ui::PeoplePickerController::create();
+    picker->setPickerDelegate(recorder);
+    screen->presentViewController(picker, false);
+    advance(1);
+    ASSERT_EQ(picker->shownPeople().size(), 3u) << "access asked for and granted";
+
+    picker->search("0013");
+    ASSERT_EQ(picker->shownPeople().size(), 1u) << "numbers match on their digits";
+    EXPECT_EQ(picker->shownPeople()[0].compositeName(), "王小明");
+    picker->search("");
+    auto field = ui::testing::findViewOfType<ui::TextField>(*window);
+    ASSERT_TRUE(field);
+    ui::testing::typeText(*field, "李");
+    ASSERT_EQ(picker->shownPeople().size(), 1u) << "typing in the search field searches";
+    EXPECT_EQ(picker->searchText(), "李");
+    field->deleteBackward();
+    field->resignFirstResponder();
+    ui::View::flushPendingUpdates();
+
+    auto row = ui::testing::findViewByText(*window, "王小明");
+    ASSERT_TRUE(row) << ui::testing::dumpViewTree(*window);
+    ui::testing::tap(*row);
+    advance(1);
+    ASSERT_TRUE(picker->chosenPerson());
+    ui::View::flushPendingUpdates();
+    auto phone = ui::testing::findViewByText(*window, "010-6552 9988");
+    ASSERT_TRUE(phone);
+    ui::testing::tap(*phone);
+    EXPECT_EQ(recorder->chosen, std::vector<std::string>{"王小明 010-6552 9988"});
+
+    recorder->openPeople = false;
+    const std::size_t screens = picker->viewControllers().size();
+    EXPECT_TRUE(picker->selectPersonAtIndex(0));
+    EXPECT_EQ(picker->viewControllers().size(), screens) << "the delegate kept the person's phones closed";
+    EXPECT_FALSE(picker->selectPhoneAtIndex(9));
+    picker->cancel();
+    EXPECT_EQ(recorder->cancels, 1);
+}
+
+TEST_F(PeoplePickerTest, WithoutAccessTheListStaysEmpty) {
+    contacts::AddressBook::shared().setAccessAnswer(false);
+    auto window = makeWindow();
+    auto screen = ui::ViewController::create();
+    window->setRootViewController(screen);
+    auto picker = ui::PeoplePickerController::create();
+    screen->presentViewController(picker, false);
+    advance(1);
+    EXPECT_TRUE(picker->shownPeople().empty());
+    EXPECT_FALSE(picker->selectPersonAtIndex(0));
 }
 
 }  // namespace

@@ -9,7 +9,7 @@
 #include "platform/graphics/RecordingContext.h"
 #include "platform/runtime/ClassDescription.h"
 #include "platform/ui/NavigationController.h"
-#include "platform/ui/ProgressHUD.h"
+#include "shell/common/ActivityHUD.h"
 #include "platform/ui/UiClasses.h"
 #include "platform/ui/testing/UiDriver.h"
 
@@ -189,8 +189,12 @@ TEST_F(ScreenHelpersTest, OverlaysByTagAndTheBackRoad) {
     ASSERT_EQ(overlays().size(), 2u);
     EXPECT_EQ(overlays()[0]->superview(), navigation->view()) << "over the bar too";
     EXPECT_EQ(overlays()[0]->frame(), screen->view()->frame());
-    EXPECT_EQ(overlays()[0]->displayedText(), "正在提交");
-    EXPECT_EQ(overlays()[1]->displayedText(), "正在加载");
+    auto textOf = [](const Ref<ui::View>& overlay) {
+        auto hud = std::dynamic_pointer_cast<zm::HUDActivityView>(overlay);
+        return hud && hud->textLabel() ? hud->textLabel()->text() : std::string();
+    };
+    EXPECT_EQ(textOf(overlays()[0]), "正在提交");
+    EXPECT_EQ(textOf(overlays()[1]), "正在加载");
     zm::removeProgressingView(*screen);
     EXPECT_EQ(overlays().size(), 1u) << "two adds need two removes";
 
