@@ -17,7 +17,7 @@ constexpr const char* kPhonePattern =
 // Matching gives up beyond this many steps of ICU's matcher (a hostile text cannot stall a screen).
 constexpr int32_t kTimeLimit = 200;
 
-std::string utf8Of(const icu::UnicodeString& text) {
+std::string detectedText(const icu::UnicodeString& text) {
     std::string out;
     text.toUTF8String(out);
     return out;
@@ -60,7 +60,7 @@ void findAll(const char* pattern, DataDetectorTypes type, const icu::UnicodeStri
         DataMatch match;
         match.type = type;
         match.range = {static_cast<std::size_t>(start), static_cast<std::size_t>(end - start)};
-        match.text = utf8Of(found);
+        match.text = detectedText(found);
         if (type == DataDetectorTypeLink) {
             const bool bare = match.text.size() >= 4 && (match.text[0] == 'w' || match.text[0] == 'W');
             match.url = bare ? "http://" + match.text : match.text;

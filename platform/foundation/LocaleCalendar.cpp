@@ -13,7 +13,7 @@ namespace {
 
 icu::Locale icuLocaleOf(const Locale& locale) { return icu::Locale::createFromName(locale.identifier().c_str()); }
 
-std::string utf8Of(const icu::UnicodeString& text) {
+std::string calendarText(const icu::UnicodeString& text) {
     std::string out;
     text.toUTF8String(out);
     return out;
@@ -51,7 +51,7 @@ std::vector<std::string> shortWeekdaySymbols(const Locale& locale) {
         symbols.getWeekdays(count, icu::DateFormatSymbols::STANDALONE, icu::DateFormatSymbols::ABBREVIATED);
     // ICU's list has an empty first entry so that UCAL_SUNDAY (1) indexes Sunday.
     for (int32_t i = 1; i < count && names.size() < 7; ++i)
-        names.push_back(utf8Of(days[i]));
+        names.push_back(calendarText(days[i]));
     return names;
 }
 
@@ -62,7 +62,7 @@ std::string localizedDateString(Date date, DateStyle style, const Locale& locale
     format->adoptTimeZone(icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(zone.name())));
     icu::UnicodeString text;
     format->format(static_cast<UDate>(date.timeIntervalSince1970() * 1000.0), text);
-    return utf8Of(text);
+    return calendarText(text);
 }
 
 }  // namespace fnd

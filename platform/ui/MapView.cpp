@@ -14,10 +14,10 @@ constexpr double kMetresPerDegreeLatitude = 111320;
 constexpr double kSinglePlaceMetres = 1000;
 constexpr double kFitMargin = 0.2;
 constexpr double kGridStep = 40;  // points between grid lines
-constexpr double kPi = 3.14159265358979323846;
+constexpr double kMapPi = 3.14159265358979323846;
 
 double metresPerDegreeLongitude(double latitude) {
-    return std::max(1.0, kMetresPerDegreeLatitude * std::cos(latitude * kPi / 180));
+    return std::max(1.0, kMetresPerDegreeLatitude * std::cos(latitude * kMapPi / 180));
 }
 
 }  // namespace

@@ -11,20 +11,20 @@ namespace ui {
 
 namespace {
 
-struct Watch {
+struct TimeWatch {
     std::optional<fnd::ObserverHandle> zoneObserver;
 };
 
-Watch& watch() {
-    static Watch instance;
+TimeWatch& timeWatch() {
+    static TimeWatch instance;
     return instance;
 }
 
-const void* midnightTarget() { return &watch(); }
+const void* midnightTarget() { return &timeWatch(); }
 
 void scheduleMidnight();
 
-void announce() {
+void announceTimeChange() {
     fnd::NotificationCenter::defaultCenter().postNotificationName(kApplicationSignificantTimeChangeNotification);
     scheduleMidnight();
 }
@@ -40,7 +40,7 @@ void scheduleMidnight() {
     if (midnight.timeIntervalSince1970() - now.timeIntervalSince1970() < 1)
         midnight = calendar.dateByAddingComponents({0, 0, 1}, midnight);
     const double delay = std::max(0.0, midnight.timeIntervalSince1970() - now.timeIntervalSince1970());
-    loop.postAfter(delay, announce, midnightTarget());
+    loop.postAfter(delay, announceTimeChange, midnightTarget());
 }
 
 }  // namespace
@@ -48,24 +48,24 @@ void scheduleMidnight() {
 void SignificantTimeChange::start() {
     if (isWatching())
         return;
-    watch().zoneObserver = fnd::NotificationCenter::defaultCenter().addObserverForName(
-        fnd::kSystemTimeZoneDidChangeNotification, nullptr, [](const fnd::Notification&) { announce(); });
+    timeWatch().zoneObserver = fnd::NotificationCenter::defaultCenter().addObserverForName(
+        fnd::kSystemTimeZoneDidChangeNotification, nullptr, [](const fnd::Notification&) { announceTimeChange(); });
     scheduleMidnight();
 }
 
 void SignificantTimeChange::stop() {
     if (!isWatching())
         return;
-    fnd::NotificationCenter::defaultCenter().removeObserver(*watch().zoneObserver);
-    watch().zoneObserver.reset();
+    fnd::NotificationCenter::defaultCenter().removeObserver(*timeWatch().zoneObserver);
+    timeWatch().zoneObserver.reset();
     fnd::MainLoop::main().cancelDelayed(midnightTarget());
 }
 
-bool SignificantTimeChange::isWatching() { return watch().zoneObserver.has_value(); }
+bool SignificantTimeChange::isWatching() { return timeWatch().zoneObserver.has_value(); }
 
 void SignificantTimeChange::clockDidChange() {
     if (isWatching())
-        announce();
+        announceTimeChange();
 }
 
 }  // namespace ui

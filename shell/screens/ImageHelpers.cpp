@@ -10,7 +10,7 @@ namespace zm {
 
 namespace {
 
-gfx::ImageRef drawn(gfx::Size size, double scale, const std::function<void(gfx::GraphicsContext&)>& draw) {
+gfx::ImageRef drawnPicture(gfx::Size size, double scale, const std::function<void(gfx::GraphicsContext&)>& draw) {
     if (!(size.width >= 1 && size.height >= 1))
         return nullptr;
     auto image = gfx::renderImage(size, scale, false, draw);
@@ -23,7 +23,7 @@ gfx::ImageRef rescaleImageToSize(const gfx::ImageRef& image, gfx::Size size) {
     if (!image)
         return nullptr;
     const gfx::Size whole{std::trunc(size.width), std::trunc(size.height)};
-    return drawn(whole, 1, [&](gfx::GraphicsContext& ctx) { ctx.drawImage(image, {{0, 0}, whole}); });
+    return drawnPicture(whole, 1, [&](gfx::GraphicsContext& ctx) { ctx.drawImage(image, {{0, 0}, whole}); });
 }
 
 gfx::ImageRef cropImageToRect(const gfx::ImageRef& image, const gfx::Rect& rect) {
@@ -48,7 +48,7 @@ gfx::ImageRef cropImageToRect(const gfx::ImageRef& image, const gfx::Rect& rect)
 gfx::ImageRef rescaleAndCropImage(const gfx::ImageRef& image, gfx::Size size, const gfx::Rect& crop) {
     if (!image)
         return nullptr;
-    return drawn(crop.size, 1, [&](gfx::GraphicsContext& ctx) {
+    return drawnPicture(crop.size, 1, [&](gfx::GraphicsContext& ctx) {
         ctx.drawImage(image, {{-crop.x(), -crop.y()}, size});
     });
 }
@@ -95,7 +95,7 @@ gfx::ImageRef roundedCornerImage(const gfx::ImageRef& image, int corner, int bor
     if (!image)
         return nullptr;
     const gfx::Size size{static_cast<double>(image->pixelWidth()), static_cast<double>(image->pixelHeight())};
-    return drawn(size, 1, [&](gfx::GraphicsContext& ctx) {
+    return drawnPicture(size, 1, [&](gfx::GraphicsContext& ctx) {
         ctx.beginPath();
         addRoundedRectToPath(ctx, {double(border), double(border), size.width - 2 * border, size.height - 2 * border},
                              corner, corner);
@@ -116,7 +116,7 @@ bool hasAlpha(const gfx::Image& image) {
 gfx::ImageRef imageWithRadius(const gfx::ImageRef& image, double radius, double width, double height) {
     if (!image)
         return nullptr;
-    return drawn({width, height}, image->scale(), [&](gfx::GraphicsContext& ctx) {
+    return drawnPicture({width, height}, image->scale(), [&](gfx::GraphicsContext& ctx) {
         ctx.beginPath();
         ctx.addRoundedRect({0, 0, width, height}, gfx::CornerRadii::all(radius));
         ctx.clip();
@@ -128,7 +128,7 @@ gfx::ImageRef mirrorImage(const gfx::ImageRef& image) {
     if (!image)
         return nullptr;
     const gfx::Size size = image->size();
-    return drawn(size, gfx::Image::screenScale(), [&](gfx::GraphicsContext& ctx) {
+    return drawnPicture(size, gfx::Image::screenScale(), [&](gfx::GraphicsContext& ctx) {
         ctx.translate(size.width, 0);
         ctx.scaleBy(-1, 1);
         ctx.drawImage(image, {{0, 0}, size});
@@ -144,7 +144,7 @@ gfx::ImageRef resizeImageWithCapInsets(const gfx::ImageRef& image, gfx::EdgeInse
 }
 
 gfx::ImageRef imageWithColor(const gfx::Color& color) {
-    return drawn({1, 1}, 1, [&](gfx::GraphicsContext& ctx) {
+    return drawnPicture({1, 1}, 1, [&](gfx::GraphicsContext& ctx) {
         ctx.setFillColor(color);
         ctx.fillRect({0, 0, 1, 1});
     });
