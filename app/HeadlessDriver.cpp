@@ -1,7 +1,6 @@
 #include "app/HeadlessDriver.h"
 
 #include "app/ShakeMonitor.h"
-#include "core/PlugInManager.h"
 #include "platform/foundation/MainLoop.h"
 #include "platform/motion/Accelerometer.h"
 #include "platform/ui/Control.h"
@@ -133,8 +132,6 @@ bool HeadlessDriver::execute(const std::string& line) {
         status = openURL(rest);
     } else if (command == "back") {
         status = back();
-    } else if (command == "open") {
-        status = open(rest);
     } else if (command == "hold") {
         status = hold(rest);
     } else if (command == "camera" || command == "pick") {
@@ -252,20 +249,6 @@ fnd::Status HeadlessDriver::back() {
     return {};
 }
 
-fnd::Status HeadlessDriver::open(const std::string& url) {
-    auto screen = PlugInManager::getPluginFromURLTarget(fnd::Url::urlWithString(url), nullptr);
-    if (!screen)
-        return fnd::makeError("app.driver", 2, "no screen answers \"" + url + "\"");
-    auto shown = visibleContainer(m_window->rootViewController());
-    if (auto navigation = std::dynamic_pointer_cast<ui::NavigationController>(shown))
-        navigation->pushViewController(screen, false);
-    else if (shown)
-        shown->presentViewController(screen, false);
-    else
-        return fnd::makeError("app.driver", 2, "nothing is shown");
-    return {};
-}
-
 fnd::Status HeadlessDriver::hold(const std::string& arguments) {
     // The text, then optionally the seconds ("hold 删除 2").
     std::string text = arguments;
@@ -286,7 +269,7 @@ fnd::Status HeadlessDriver::hold(const std::string& arguments) {
     ui::Event event;
     event.touches = {ui::Touch{inWindow, view, 1}};
     view->touchesBegan(event.touches, event);
-    fnd::MainLoop::main().runUntil([] { return false; }, seconds);
+    // The press lasts `seconds` for the recognizers (they judge by its duration), without waiting.
     bool recognized = false;
     for (ui::View* v = view.get(); v && !recognized; v = v->superview().get())
         for (const auto& recognizer : v->gestureRecognizers())
@@ -303,7 +286,8 @@ fnd::Status HeadlessDriver::hold(const std::string& arguments) {
 }
 
 fnd::Status HeadlessDriver::choosePicture(const std::string& command, const std::string& arguments) {
-    ui::Ref<ui::ViewController> top = visibleContainer(m_window->rootViewController());
+    // Presented screens hang off the root of the containers (the tab bar controller).
+    ui::Ref<ui::ViewController> top = m_window->rootViewController();
     while (top && top->presentedViewController())
         top = top->presentedViewController();
     auto picker = std::dynamic_pointer_cast<ui::ImagePickerController>(top);

@@ -10,8 +10,8 @@
 //                       under the first point takes it, else the scroll view there is dragged
 //   open <url>          opens the URL through the router (as a link inside the program would)
 //   back                pops the selected tab's navigation stack (or dismisses what it presents)
-//   open <url>          opens the route's screen (PlugInManager) on the selected tab's stack
-//   hold <text> [s]     presses and holds the view showing that text (1 s unless told)
+//   hold <text> [s]     presses and holds the view showing that text (1 s unless told; the long-press
+//                       recognizers judge by that duration, the session does not wait)
 //   camera              takes the picture on the shown image picker's camera
 //   pick <n>            chooses the album picture at index n of the shown image picker
 //   motion shake        shakes the device (the accelerometer feeds the window's shake)
@@ -53,7 +53,6 @@ private:
     fnd::Status swipe(gfx::Point from, gfx::Point to);
     fnd::Status openURL(const std::string& url);
     fnd::Status back();
-    fnd::Status open(const std::string& url);
     fnd::Status hold(const std::string& arguments);
     fnd::Status choosePicture(const std::string& command, const std::string& arguments);
     fnd::Status feedMotion(const std::string& arguments);

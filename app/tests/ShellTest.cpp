@@ -4,6 +4,10 @@
 #include "app/ShakeMonitor.h"
 
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/media/SyntheticFrameSource.h"
+#include "platform/ui/GestureRecognizer.h"
+#include "platform/ui/ImagePickerController.h"
+#include "platform/ui/Label.h"
 #include "platform/runtime/ClassDescription.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/NavigationController.h"
@@ -159,6 +163,74 @@ TEST_F(ShellTest, DriverSwipesScrollViewsAndSwipeRecognizers) {
     EXPECT_TRUE(driver.execute("open nothing://here"));
     EXPECT_EQ(driver.failures(), 2);
     EXPECT_NE(out.str().find("error open: nothing opens nothing://here"), std::string::npos) << out.str();
+}
+
+class PictureTaken : public ui::ImagePickerControllerDelegate {
+public:
+    int taken = 0;
+    void imagePickerDidFinishPickingMedia(ui::ImagePickerController&, const ui::PickedMedia& media) override {
+        taken += media.originalImage ? 1 : 0;
+    }
+};
+
+TEST_F(ShellTest, DriverHoldsTakesCameraPicturesAndFeedsMotion) {
+    const Shell shell = launchShell();
+    std::ostringstream out;
+    HeadlessDriver driver(shell.window, out);
+    auto stack = stackAt(shell, shell.tabBarController->selectedIndex());
+
+    // Press and hold: the long-press recognizer judges the duration.
+    auto label = ui::Label::create({20, 100, 100, 30});
+    label->setText("按住");
+    label->setUserInteractionEnabled(true);
+    auto press = ui::LongPressGestureRecognizer::create();
+    press->setMinimumPressDuration(1.5);
+    int held = 0;
+    press->addAction([&](ui::GestureRecognizer&) { ++held; });
+    label->addGestureRecognizer(press);
+    stack->topViewController()->view()->addSubview(label);
+    EXPECT_TRUE(driver.execute("hold 按住"));
+    EXPECT_EQ(held, 0) << "one second is too short";
+    EXPECT_TRUE(driver.execute("hold 按住 2"));
+    EXPECT_GT(held, 0) << "two seconds are long enough";
+
+    // The camera of a shown picker.
+    EXPECT_TRUE(driver.execute("camera"));
+    EXPECT_EQ(driver.failures(), 1) << "no picker is shown";
+    static const std::vector<std::uint8_t> frame(4 * 4 * 4, 128);
+    ui::ImagePickerController::setCameraFactory([] {
+        return std::make_unique<media::SyntheticFrameSource>(media::FrameSize{4, 4}, [](int64_t) {
+            return std::optional<media::FrameView>(media::FrameView{frame.data(), 4, 4, 16, media::PixelFormat::RGBA32});
+        });
+    });
+    auto picker = ui::ImagePickerController::create(ui::ImagePickerSourceType::Camera);
+    auto taken = std::make_shared<PictureTaken>();
+    picker->setPickerDelegate(taken);
+    stack->presentViewController(picker, false);
+    advance(0.5);
+    EXPECT_TRUE(driver.execute("camera"));
+    EXPECT_EQ(taken->taken, 1);
+    EXPECT_TRUE(driver.execute("pick x"));
+    EXPECT_EQ(driver.failures(), 2);
+    ui::ImagePickerController::setCameraFactory({});
+    stack->dismissViewControllerAnimated(false);
+
+    // Motion: a fed shake reaches the window as the device-shaken notification.
+    int shakes = 0;
+    auto handle = fnd::NotificationCenter::defaultCenter().addObserverForName(
+        kDeviceShakenNotification, nullptr, [&](const fnd::Notification&) { ++shakes; });
+    EXPECT_TRUE(driver.execute("motion tilt 0 -1 0"));
+    advance(1);
+    EXPECT_EQ(shakes, 0);
+    EXPECT_TRUE(driver.execute("motion shake"));
+    advance(1);
+    EXPECT_EQ(shakes, 1);
+    for (const char* line : {"motion tilt 0 0", "motion spin", "pick 0"})
+        EXPECT_TRUE(driver.execute(line)) << line;
+    EXPECT_EQ(driver.failures(), 5);
+    ShakeMonitor::stop();
+    motion::MotionHardware::reset();
+    fnd::NotificationCenter::defaultCenter().removeObserver(handle);
 }
 
 }  // namespace
