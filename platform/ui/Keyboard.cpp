@@ -12,7 +12,7 @@ namespace ui {
 
 namespace {
 
-struct State {
+struct KeyboardState {
     bool visible = false;
     bool handingOver = false;
     std::uint64_t generation = 0;  // a later show or hide supersedes a pending "did" notification
@@ -23,17 +23,19 @@ struct State {
     Ref<KeyboardView> keys;        // the system keys when there is no input view
 };
 
-State& state() {
-    static State instance;
+KeyboardState& keyboardState() {
+    static KeyboardState instance;
     return instance;
 }
 
 double inputHeight() {
-    const auto& view = state().inputView;
+    const auto& view = keyboardState().inputView;
     return view && view->frame().height() > 0 ? view->frame().height() : Keyboard::kHeight;
 }
 
-double accessoryHeight() { return state().accessoryView ? state().accessoryView->frame().height() : 0; }
+double accessoryHeight() {
+    return keyboardState().accessoryView ? keyboardState().accessoryView->frame().height() : 0;
+}
 
 gfx::Rect shownFrame() {
     const gfx::Rect screen = Screen::bounds();
@@ -55,19 +57,19 @@ KeyboardType keyboardTypeOf(const Responder& input) {
 }
 
 void unhostViews() {
-    for (const auto& view : {state().inputView, state().accessoryView, Ref<View>(state().keys)})
+    for (const auto& view : {keyboardState().inputView, keyboardState().accessoryView, Ref<View>(keyboardState().keys)})
         if (view)
             view->removeFromSuperview();
-    state().inputView = nullptr;
-    state().accessoryView = nullptr;
-    state().keys = nullptr;
+    keyboardState().inputView = nullptr;
+    keyboardState().accessoryView = nullptr;
+    keyboardState().keys = nullptr;
 }
 
 // The keyboard window over the keyboard's frame: the accessory on top, the input view or the system keys
 // below it, across the screen's width.
 void hostViews(Window& inputWindow, const Responder& input) {
     unhostViews();
-    State& s = state();
+    State& s = keyboardState();
     s.inputWindow = std::static_pointer_cast<Window>(inputWindow.shared_from_this());
     s.inputView = input.inputView();
     s.accessoryView = input.inputAccessoryView();
@@ -100,10 +102,10 @@ void announce(const char* willName, const char* didName, const gfx::Rect& begin,
         {kKeyboardAnimationDurationUserInfoKey, fnd::Value(Keyboard::kAnimationDuration)},
         {kKeyboardAnimationCurveUserInfoKey, fnd::Value(static_cast<int>(AnimationCurve::EaseInOut))},
     });
-    const std::uint64_t generation = ++state().generation;
+    const std::uint64_t generation = ++keyboardState().generation;
     fnd::NotificationCenter::defaultCenter().postNotificationName(willName, nullptr, info);
     fnd::MainLoop::main().postAfter(Keyboard::kAnimationDuration, [generation, didName, info] {
-        if (generation == state().generation)
+        if (generation == keyboardState().generation)
             fnd::NotificationCenter::defaultCenter().postNotificationName(didName, nullptr, info);
     });
 }
@@ -118,12 +120,12 @@ gfx::Rect rectFromValue(const fnd::Value& v) {
     return {v["x"].doubleValue(), v["y"].doubleValue(), v["width"].doubleValue(), v["height"].doubleValue()};
 }
 
-bool Keyboard::isVisible() { return state().visible; }
+bool Keyboard::isVisible() { return keyboardState().visible; }
 
-gfx::Rect Keyboard::frame() { return state().visible ? shownFrame() : hiddenFrame(); }
+gfx::Rect Keyboard::frame() { return keyboardState().visible ? shownFrame() : hiddenFrame(); }
 
 void Keyboard::show(Window& window, const Responder& input) {
-    if (state().visible) {
+    if (keyboardState().visible) {
         // Handed over to another input: its own views replace the previous ones, and a change of height
         // is announced like a new showing.
         const gfx::Rect before = shownFrame();
@@ -132,31 +134,31 @@ void Keyboard::show(Window& window, const Responder& input) {
             announce(kKeyboardWillShowNotification, kKeyboardDidShowNotification, before, shownFrame());
         return;
     }
-    state().visible = true;
+    keyboardState().visible = true;
     hostViews(window, input);
     announce(kKeyboardWillShowNotification, kKeyboardDidShowNotification, hiddenFrame(), shownFrame());
 }
 
 void Keyboard::hide() {
-    if (!state().visible || state().handingOver)
+    if (!keyboardState().visible || keyboardState().handingOver)
         return;
     const gfx::Rect begin = shownFrame(), end = hiddenFrame();
-    state().visible = false;
+    keyboardState().visible = false;
     unhostViews();
-    if (state().window)
-        state().window->setHidden(true);
+    if (keyboardState().window)
+        keyboardState().window->setHidden(true);
     // A view a screen laid over the keys goes with them.
-    if (state().window)
-        for (const auto& view : std::vector<Ref<View>>(state().window->subviews()))
+    if (keyboardState().window)
+        for (const auto& view : std::vector<Ref<View>>(keyboardState().window->subviews()))
             view->removeFromSuperview();
-    state().inputWindow.reset();
+    keyboardState().inputWindow.reset();
     announce(kKeyboardWillHideNotification, kKeyboardDidHideNotification, begin, end);
 }
 
 void Keyboard::reloadInputViews() {
-    auto inputWindow = state().inputWindow.lock();
+    auto inputWindow = keyboardState().inputWindow.lock();
     auto first = inputWindow ? inputWindow->firstResponderView() : nullptr;
-    if (!state().visible || !first)
+    if (!keyboardState().visible || !first)
         return;
     const gfx::Rect before = shownFrame();
     hostViews(*inputWindow, *first);
@@ -164,23 +166,23 @@ void Keyboard::reloadInputViews() {
         announce(kKeyboardWillShowNotification, kKeyboardDidShowNotification, before, shownFrame());
 }
 
-Ref<Window> Keyboard::window() { return state().visible ? state().window : nullptr; }
-Ref<KeyboardView> Keyboard::keyView() { return state().visible ? state().keys : nullptr; }
+Ref<Window> Keyboard::window() { return keyboardState().visible ? keyboardState().window : nullptr; }
+Ref<KeyboardView> Keyboard::keyView() { return keyboardState().visible ? keyboardState().keys : nullptr; }
 
 Ref<View> Keyboard::input() {
-    auto inputWindow = state().inputWindow.lock();
-    return state().visible && inputWindow ? inputWindow->firstResponderView() : nullptr;
+    auto inputWindow = keyboardState().inputWindow.lock();
+    return keyboardState().visible && inputWindow ? inputWindow->firstResponderView() : nullptr;
 }
 
-void Keyboard::setHandingOver(bool handingOver) { state().handingOver = handingOver; }
-bool Keyboard::isHandingOver() { return state().handingOver; }
+void Keyboard::setHandingOver(bool handingOver) { keyboardState().handingOver = handingOver; }
+bool Keyboard::isHandingOver() { return keyboardState().handingOver; }
 
-Ref<View> Keyboard::hostedInputView() { return state().inputView; }
-Ref<View> Keyboard::hostedAccessoryView() { return state().accessoryView; }
+Ref<View> Keyboard::hostedInputView() { return keyboardState().inputView; }
+Ref<View> Keyboard::hostedAccessoryView() { return keyboardState().accessoryView; }
 
 void Keyboard::resetForTesting() {
     unhostViews();
-    state() = State{};
+    keyboardState() = KeyboardState{};
 }
 
 // --- the system keys ---
