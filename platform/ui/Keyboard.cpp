@@ -69,7 +69,7 @@ void unhostViews() {
 // below it, across the screen's width.
 void hostViews(Window& inputWindow, const Responder& input) {
     unhostViews();
-    State& s = keyboardState();
+    KeyboardState& s = keyboardState();
     s.inputWindow = std::static_pointer_cast<Window>(inputWindow.shared_from_this());
     s.inputView = input.inputView();
     s.accessoryView = input.inputAccessoryView();
