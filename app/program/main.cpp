@@ -15,6 +15,7 @@
 #include "platform/foundation/Device.h"
 #include "platform/foundation/MainLoop.h"
 #include "platform/foundation/Settings.h"
+#include "platform/ui/TimeChange.h"
 
 #include <cstdio>
 #include <fstream>
@@ -79,6 +80,7 @@ int main(int argc, char** argv) {
     application.setDelegate(delegate);
     application.finishLaunching();
     application.becomeActive();
+    ui::SignificantTimeChange::start();
     fnd::MainLoop::main().runUntilIdle();
 
     const int status = run(delegate->window(), headless, script);
