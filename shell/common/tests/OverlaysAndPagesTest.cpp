@@ -150,6 +150,8 @@ TEST_F(OverlaysTest, SnapshotOfTheHud) {
     auto hud = zm::HUDActivityView::create(screen->bounds());
     hud->textLabel()->setText("收藏成功");
     hud->animateShowInView(screen);
+    // Frames drawn during the zoom show its in-between state: look once it is over.
+    ui::testing::advance(zm::HUDActivityView::kZoomDuration);
     const zmshelltest::ShellPicture p(*screen, "ShellActivityHUD");
     ASSERT_TRUE(p.valid());
     EXPECT_LT(p.at(70, 50).r, 100) << "the dark box";
