@@ -1,8 +1,5 @@
 #include "platform/ui/ImagePickerController.h"
 
-#include "platform/foundation/Files.h"
-#include "platform/foundation/Paths.h"
-#include "platform/foundation/StringFormat.h"
 #include "platform/media/FrameImage.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
@@ -16,19 +13,12 @@ namespace ui {
 
 namespace {
 
-constexpr std::uint64_t kMaxAlbumPictureBytes = 32u * 1024u * 1024u;
 constexpr double kThumbnail = 75;
 constexpr double kThumbnailGap = 4;
 
 ImagePickerController::CameraFactory& cameraFactory() {
     static ImagePickerController::CameraFactory factory;
     return factory;
-}
-
-bool isPictureName(const std::string& name) {
-    std::string lower = name;
-    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
-    return lower.ends_with(".png") || lower.ends_with(".jpg") || lower.ends_with(".jpeg");
 }
 
 Ref<Button> pickerButton(const std::string& title, gfx::Rect frame, std::function<void()> action) {
@@ -42,51 +32,6 @@ Ref<Button> pickerButton(const std::string& title, gfx::Rect frame, std::functio
 }
 
 }  // namespace
-
-// --- the album ---
-
-std::string PhotoAlbum::folder() { return fnd::Paths::join(fnd::Paths::applicationDataFolder(), "Media/DCIM"); }
-
-std::vector<std::string> PhotoAlbum::pictureNames() {
-    std::vector<std::string> names;
-    auto listed = fnd::contentsOfDirectory(folder());
-    if (!listed)
-        return names;
-    for (auto& name : *listed)
-        if (isPictureName(name))
-            names.push_back(std::move(name));
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
-gfx::ImageRef PhotoAlbum::pictureNamed(const std::string& name) {
-    if (name.empty() || name.find('/') != std::string::npos || name == "." || name == ".." || !isPictureName(name))
-        return nullptr;
-    auto bytes = fnd::readFile(fnd::Paths::join(folder(), name), kMaxAlbumPictureBytes);
-    if (!bytes)
-        return nullptr;
-    auto image = gfx::Image::decode(std::vector<std::uint8_t>(bytes->begin(), bytes->end()));
-    return image ? *image : nullptr;
-}
-
-fnd::Result<std::string> PhotoAlbum::savePicture(const gfx::Image& image) {
-    auto png = image.pngRepresentation();
-    if (!png)
-        return png.error();
-    if (auto made = fnd::createDirectory(folder()); !made)
-        return made.error();
-    const auto names = pictureNames();
-    int next = 1;
-    for (const auto& name : names)
-        if (name.starts_with("IMG_"))
-            next = std::max(next, std::atoi(name.c_str() + 4) + 1);
-    const std::string name = fnd::stringWithFormat("IMG_%04d.png", next);
-    auto written = fnd::writeFileAtomically(fnd::Paths::join(folder(), name),
-                                            std::string_view(reinterpret_cast<const char*>(png->data()), png->size()));
-    if (!written)
-        return written.error();
-    return name;
-}
 
 gfx::Rect centreSquare(int pixelWidth, int pixelHeight) {
     const double side = std::min(pixelWidth, pixelHeight);

@@ -1,5 +1,5 @@
 #pragma once
-// The image picker: the photo album (pictures kept in the data folder, PhotoAlbum) or the camera (a
+// The image picker: the photo album (PhotoAlbum's pictures in the data folder) or the camera (a
 // media::FrameSource the application installs), with an optional editing step that crops the middle
 // square, and the delegate's finish and cancel. It is a navigation controller presented by the screen:
 // the album's grid of pictures (ImagePickerGridController), the camera's preview with a shutter
@@ -9,6 +9,7 @@
 #include "platform/media/FrameSource.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/PhotoAlbum.h"
 
 #include <functional>
 #include <memory>
@@ -18,17 +19,6 @@
 namespace ui {
 
 enum class ImagePickerSourceType { PhotoLibrary, Camera, SavedPhotosAlbum };
-
-// The pictures of the album: PNG and JPEG files in <data>/Media/DCIM, in name order.
-class PhotoAlbum {
-public:
-    static std::string folder();
-    static std::vector<std::string> pictureNames();
-    // None for a name that is missing, unreadable or leaves the folder.
-    static gfx::ImageRef pictureNamed(const std::string& name);
-    // Stores the picture as the next "IMG_nnnn.png"; answers its name.
-    static fnd::Result<std::string> savePicture(const gfx::Image& image);
-};
 
 struct PickedMedia {
     gfx::ImageRef originalImage;

@@ -3,6 +3,8 @@
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Paths.h"
 
+#include <algorithm>
+#include <cctype>
 #include <mutex>
 
 namespace ui {
@@ -19,13 +21,21 @@ Album& album() {
     return instance;
 }
 
+constexpr std::uint64_t kMaxAlbumPictureBytes = 32u * 1024u * 1024u;
+
+bool isAlbumPictureName(const std::string& name) {
+    std::string lower = name;
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+    return lower.ends_with(".png") || lower.ends_with(".jpg") || lower.ends_with(".jpeg");
+}
+
 }  // namespace
 
 fnd::Result<std::string> PhotoAlbum::saveImage(const gfx::Image& image) {
     auto png = image.pngRepresentation();
     if (!png.ok())
         return png.error();
-    const std::string folder = fnd::Paths::join(fnd::Paths::documentsFolder(), "PhotoAlbum");
+    const std::string folder = PhotoAlbum::folder();
     if (auto made = fnd::createDirectory(folder); !made.ok())
         return made.error();
     std::lock_guard guard(album().lock);
@@ -39,6 +49,30 @@ fnd::Result<std::string> PhotoAlbum::saveImage(const gfx::Image& image) {
         return written.error();
     album().saved.push_back(path);
     return path;
+}
+
+std::string PhotoAlbum::folder() { return fnd::Paths::join(fnd::Paths::documentsFolder(), "PhotoAlbum"); }
+
+std::vector<std::string> PhotoAlbum::pictureNames() {
+    std::vector<std::string> names;
+    auto listed = fnd::contentsOfDirectory(folder());
+    if (!listed)
+        return names;
+    for (auto& name : *listed)
+        if (isAlbumPictureName(name))
+            names.push_back(std::move(name));
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+gfx::ImageRef PhotoAlbum::pictureNamed(const std::string& name) {
+    if (name.find('/') != std::string::npos || !isAlbumPictureName(name))
+        return nullptr;
+    auto bytes = fnd::readFile(fnd::Paths::join(folder(), name), kMaxAlbumPictureBytes);
+    if (!bytes)
+        return nullptr;
+    auto image = gfx::Image::decode(std::vector<std::uint8_t>(bytes->begin(), bytes->end()));
+    return image ? *image : nullptr;
 }
 
 std::vector<std::string> PhotoAlbum::savedPictures() {

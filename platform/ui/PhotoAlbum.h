@@ -1,6 +1,7 @@
 #pragma once
 // The saved-photos album: pictures are written as PNG files to <Documents>/PhotoAlbum of the application
-// data folder, and the paths written in this process are kept in order (tests read them).
+// data folder, and the paths written in this process are kept in order (tests read them). The image
+// picker reads the album's PNG and JPEG files back by name.
 
 #include "platform/foundation/Result.h"
 #include "platform/graphics/Image.h"
@@ -14,6 +15,11 @@ class PhotoAlbum {
   public:
     static fnd::Result<std::string> saveImage(const gfx::Image& image);
     static std::vector<std::string> savedPictures();
+    static std::string folder();
+    // The album's pictures (PNG and JPEG files), by name in name order.
+    static std::vector<std::string> pictureNames();
+    // None for a name that is missing, unreadable or leaves the folder.
+    static gfx::ImageRef pictureNamed(const std::string& name);
     static void resetForTesting();
 };
 

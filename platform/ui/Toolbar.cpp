@@ -93,19 +93,4 @@ void Toolbar::layoutSubviews() {
     }
 }
 
-void Toolbar::touchesEnded(const std::vector<Touch>& touches, const Event& event) {
-    if (touches.empty())
-        return View::touchesEnded(touches, event);
-    auto protector = shared_from_this();
-    const gfx::Point at = touches.front().locationInView(this);
-    const auto frames = itemFrames();
-    for (std::size_t i = 0; i < m_items.size() && i < frames.size(); ++i) {
-        const Ref<BarButtonItem> item = m_items[i];
-        if (item->customView() || item->isSpace() || !frames[i].contains(at))
-            continue;
-        item->sendAction();
-        return;
-    }
-}
-
 }  // namespace ui

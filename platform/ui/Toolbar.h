@@ -50,8 +50,6 @@ public:
     // The item's view in the bar: its custom view, else its ToolbarButton; none for spaces.
     Ref<View> viewForItemAtIndex(std::size_t index) const;
     void layoutSubviews() override;
-    // A touch lifted over an item without a custom view sends its action (when enabled).
-    void touchesEnded(const std::vector<Touch>& touches, const Event& event) override;
 
 protected:
     explicit Toolbar(gfx::Rect frame) : View(frame) {}

@@ -119,11 +119,10 @@ protected:
 };
 
 TEST_F(ImagePickerTest, ChoosingAnAlbumPictureWithEditingAndCancelling) {
-    ASSERT_TRUE(ui::PhotoAlbum::savePicture(*solidPicture(40, 20, 255, 0, 0)));
-    auto second = ui::PhotoAlbum::savePicture(*solidPicture(30, 30, 0, 0, 255));
-    ASSERT_TRUE(second);
-    EXPECT_EQ(*second, "IMG_0002.png");
-    EXPECT_EQ(ui::PhotoAlbum::pictureNames(), (std::vector<std::string>{"IMG_0001.png", "IMG_0002.png"}));
+    ui::PhotoAlbum::resetForTesting();
+    ASSERT_TRUE(ui::PhotoAlbum::saveImage(*solidPicture(40, 20, 255, 0, 0)));
+    ASSERT_TRUE(ui::PhotoAlbum::saveImage(*solidPicture(30, 30, 0, 0, 255)));
+    EXPECT_EQ(ui::PhotoAlbum::pictureNames(), (std::vector<std::string>{"IMG_1.png", "IMG_2.png"}));
     EXPECT_FALSE(ui::PhotoAlbum::pictureNamed("../secret.png"));
 
     auto window = makeWindow();
@@ -135,7 +134,7 @@ TEST_F(ImagePickerTest, ChoosingAnAlbumPictureWithEditingAndCancelling) {
     picker->setPickerDelegate(recorder);
     screen->presentViewController(picker, false);
     advance(1);
-    auto thumb = ui::testing::findViewByAccessibilityLabel(*window, "IMG_0001.png");
+    auto thumb = ui::testing::findViewByAccessibilityLabel(*window, "IMG_1.png");
     ASSERT_TRUE(thumb);
     ui::testing::tap(*thumb);
     advance(1);
@@ -145,7 +144,7 @@ TEST_F(ImagePickerTest, ChoosingAnAlbumPictureWithEditingAndCancelling) {
     ui::testing::tap(*ui::testing::findViewByText(*window, "选取"));
     ASSERT_EQ(recorder->picked.size(), 1u);
     const auto& media = recorder->picked[0];
-    EXPECT_EQ(media.albumName, "IMG_0001.png");
+    EXPECT_EQ(media.albumName, "IMG_1.png");
     EXPECT_EQ(media.originalImage->pixelWidth(), 40);
     EXPECT_EQ(media.cropRect, gfx::Rect(10, 0, 20, 20)) << "the middle square";
     EXPECT_EQ(media.editedImage->pixelWidth(), 20);
