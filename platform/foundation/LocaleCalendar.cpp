@@ -1,7 +1,6 @@
 #include "platform/foundation/LocaleCalendar.h"
 
 #include <unicode/calendar.h>
-#include <unicode/datefmt.h>
 #include <unicode/dtfmtsym.h>
 #include <unicode/timezone.h>
 
@@ -17,16 +16,6 @@ std::string calendarText(const icu::UnicodeString& text) {
     std::string out;
     text.toUTF8String(out);
     return out;
-}
-
-icu::DateFormat::EStyle icuStyleOf(DateStyle style) {
-    switch (style) {
-    case DateStyle::Short: return icu::DateFormat::kShort;
-    case DateStyle::Medium: return icu::DateFormat::kMedium;
-    case DateStyle::Long: return icu::DateFormat::kLong;
-    case DateStyle::Full: return icu::DateFormat::kFull;
-    }
-    return icu::DateFormat::kMedium;
 }
 
 }  // namespace
@@ -56,13 +45,10 @@ std::vector<std::string> shortWeekdaySymbols(const Locale& locale) {
 }
 
 std::string localizedDateString(Date date, DateStyle style, const Locale& locale, const TimeZone& zone) {
-    std::unique_ptr<icu::DateFormat> format(icu::DateFormat::createDateInstance(icuStyleOf(style), icuLocaleOf(locale)));
-    if (!format)
+    const std::string pattern = DateFormatter::datePatternForStyle(style, locale);
+    if (pattern.empty())
         return {};
-    format->adoptTimeZone(icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(zone.name())));
-    icu::UnicodeString text;
-    format->format(static_cast<UDate>(date.timeIntervalSince1970() * 1000.0), text);
-    return calendarText(text);
+    return DateFormatter(pattern, locale, zone).stringFromDate(date);
 }
 
 }  // namespace fnd

@@ -3,6 +3,7 @@
 // names, and dates written in its standard styles ("2012年12月16日" is the long style of zh_CN).
 
 #include "platform/foundation/Date.h"
+#include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/Locale.h"
 #include "platform/foundation/TimeZone.h"
 
@@ -16,8 +17,8 @@ int firstWeekday(const Locale& locale);
 // Seven names, Sunday first whatever the first weekday ("周日", "周一", ... for zh_CN).
 std::vector<std::string> shortWeekdaySymbols(const Locale& locale);
 
-enum class DateStyle { Short, Medium, Long, Full };
-// The date (without its time) in the locale's style; empty when the locale cannot format it.
+// The date (without its time) in the locale's style (DateFormatter::datePatternForStyle); empty when the
+// locale cannot format it.
 std::string localizedDateString(Date date, DateStyle style, const Locale& locale, const TimeZone& zone);
 
 }  // namespace fnd

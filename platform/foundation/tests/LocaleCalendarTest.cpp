@@ -23,8 +23,9 @@ TEST(LocaleCalendarTest, WeeksStartAndAreNamedByLocale) {
     for (const Case& c : cases) {
         const fnd::Locale locale(c.locale);
         const int first = fnd::firstWeekday(locale);
-        if (c.first)
+        if (c.first) {
             EXPECT_EQ(first, c.first) << c.locale;
+        }
         EXPECT_TRUE(first >= 1 && first <= 7) << c.locale;
         const auto names = fnd::shortWeekdaySymbols(locale);
         ASSERT_EQ(names.size(), 7u) << c.locale;
