@@ -23,13 +23,17 @@ double barButtonItemWidth(const BarButtonItem& item) {
 }
 
 ToolbarButton::ToolbarButton(const Ref<BarButtonItem>& item) : Control({}), m_item(item) {
-    setEnabled(item->isEnabled());
     addAction(
         [](Control& control) {
             if (auto target = static_cast<ToolbarButton&>(control).item())
                 target->sendAction();
         },
         ControlEventTouchUpInside);
+}
+
+bool ToolbarButton::acceptsTouches() const {
+    auto target = item();
+    return target && target->isEnabled() && Control::acceptsTouches();
 }
 
 std::string ToolbarButton::displayedText() const {
@@ -88,8 +92,6 @@ void Toolbar::layoutSubviews() {
         if (!m_itemViews[i])
             continue;
         m_itemViews[i]->setFrame(frames[i]);
-        if (auto* button = dynamic_cast<ToolbarButton*>(m_itemViews[i].get()))
-            button->setEnabled(m_items[i]->isEnabled());
     }
 }
 

@@ -18,6 +18,8 @@ public:
     std::string className() const override { return "ToolbarButton"; }
     std::string displayedText() const override;
     void drawRect(gfx::GraphicsContext& ctx, const gfx::Rect& rect) override;
+    // Follows the item's enabled state as it is now.
+    bool acceptsTouches() const override;
     Ref<BarButtonItem> item() const { return m_item.lock(); }
 
 protected:
