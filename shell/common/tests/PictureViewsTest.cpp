@@ -315,6 +315,8 @@ TEST_F(PictureViewsTest, PagedFlowViewFadesPagesAwayFromTheCentre) {
 
     flow->scrollView()->setContentOffset({400, 0});
     flow->setBackgroundColor(gfx::Color::whiteColor());
+    // Frames drawn while the pages animate show them in between: look once they have settled.
+    ui::testing::advance(1);
     const zmshelltest::ShellPicture p(*flow, "ShellPagedFlowView");
     EXPECT_NEAR(p.at(160, 75).b, 200, 4) << "the middle page";
     EXPECT_NEAR(p.at(160, 75).r, 80, 15) << "nearly opaque: fading reads the frame of the last refresh";
