@@ -92,9 +92,12 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
+            // With --benchmark_repetitions the median stands for the repetitions.
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median")
+                continue;
             const auto bytes = run.counters.find("bytes_per_second");
             if (!run.error_occurred && bytes != run.counters.end())
-                m_rates[run.benchmark_name()] = bytes->second.value;
+                m_rates[run.run_name.function_name] = bytes->second.value;
         }
     }
     void printRatio(const char* label, const std::string& codec, const std::string& anchor) const {

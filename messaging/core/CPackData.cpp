@@ -52,12 +52,6 @@ void CPackData::releaseInput() {
     m_inCursor = 0;
 }
 
-std::uint32_t CPackData::readCompositeKind() {
-    CFieldType type;
-    readFieldType(type, 0);
-    return m_error == 0 ? type.kind : 0;
-}
-
 CPackData& CPackData::operator>>(CFieldType& v) {
     readFieldType(v, 0);
     return *this;

@@ -15,6 +15,19 @@
 
 namespace zm::msg {
 
+// Swaps between the wire's big-endian order and the machine's.
+template <class U>
+constexpr U wireOrder(U v) {
+    if constexpr (sizeof(U) == 1 || std::endian::native == std::endian::big)
+        return v;
+    else if constexpr (sizeof(U) == 2)
+        return static_cast<U>(__builtin_bswap16(v));
+    else if constexpr (sizeof(U) == 4)
+        return static_cast<U>(__builtin_bswap32(v));
+    else
+        return static_cast<U>(__builtin_bswap64(v));
+}
+
 // Result of an unpack: 0 success, else the first failure met.
 enum PACKRETCODE : int {
     kPackOk = 0,
@@ -103,19 +116,6 @@ public:
         return *this;
     }
     CPackData& operator>>(CFieldType& v);
-    // The kind of the next type code (CFieldType::kind), with the element codes of a vector or map read
-    // past; 0 after a failure.
-    std::uint32_t readFieldKind() {
-        if (m_error == 0 && m_inCursor < m_inData.size()) {
-            const auto code = static_cast<std::uint8_t>(m_inData[m_inCursor]);
-            const std::uint32_t kind = code < 0x40 ? code : (code & 0xf0u);
-            if (kind != ft::kVector && kind != ft::kMap && kind != ft::kMap32) {
-                ++m_inCursor;
-                return kind;
-            }
-        }
-        return readCompositeKind();
-    }
     // A whole map field of texts, code included, with a one-byte (code 10) or four-byte (code 14) count.
     CPackData& operator>>(std::map<std::string, std::string>& v);
 
@@ -162,18 +162,6 @@ public:
     static int UncompressData2(std::string& data, std::size_t offset);
 
 private:
-    // Swaps between the wire's big-endian order and the machine's.
-    template <class U>
-    static U bigEndian(U v) {
-        if constexpr (sizeof(U) == 1 || std::endian::native == std::endian::big)
-            return v;
-        else if constexpr (sizeof(U) == 2)
-            return static_cast<U>(__builtin_bswap16(v));
-        else if constexpr (sizeof(U) == 4)
-            return static_cast<U>(__builtin_bswap32(v));
-        else
-            return static_cast<U>(__builtin_bswap64(v));
-    }
     template <class U>
     CPackData& readBig(U& v) {
         if (m_error != 0)
@@ -185,7 +173,7 @@ private:
         U raw;
         std::memcpy(&raw, m_inData.data() + m_inCursor, sizeof(U));
         m_inCursor += sizeof(U);
-        v = bigEndian(raw);
+        v = wireOrder(raw);
         return *this;
     }
     template <class U, class S>
@@ -198,12 +186,11 @@ private:
     }
     template <class U>
     CPackData& writeBig(U v) {
-        const U raw = bigEndian(v);
+        const U raw = wireOrder(v);
         put(&raw, sizeof(U));
         return *this;
     }
-    // A packer that sized its output beforehand never grows it here: every value is stored through the
-    // output's own pointer, held while the output keeps its size.
+    // Output that is already long enough is overwritten through its own pointer, held while it keeps its size.
     void put(const void* src, std::size_t n) {
         if (n > m_outSize - m_outCursor)
             grow(m_outCursor + n);
@@ -217,7 +204,6 @@ private:
         m_outBytes = out->data();
         m_outSize = out->size();
     }
-    std::uint32_t readCompositeKind();
     std::uint32_t readPrefix(std::uint32_t width);
     void readFieldType(CFieldType& type, int depth);
     void skipValue(const CFieldType& type, int depth);

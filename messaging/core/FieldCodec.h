@@ -11,7 +11,10 @@
 #include "messaging/core/CPackData.h"
 #include "messaging/core/CowStruct.h"
 
+#include <bit>
 #include <concepts>
+#include <cstddef>
+#include <cstring>
 #include <cstdint>
 #include <new>
 #include <string>
@@ -63,10 +66,21 @@ std::uint8_t fieldCount(const R& record) {
     return n;
 }
 
+// The fewest bytes one value of T takes: bounds a vector's count before anything is allocated.
+template <class T>
+constexpr std::size_t minWireSize() {
+    if constexpr (std::is_arithmetic_v<T>)
+        return sizeof(T);
+    else if constexpr (std::same_as<T, std::string> || VectorTraits<T>::value)
+        return 4;
+    else
+        return 1;  // a structure's field count
+}
+
 // --- sizes, so that a packer allocates once ---
 
 template <class T>
-std::size_t codeSize() {
+constexpr std::size_t codeSize() {
     if constexpr (VectorTraits<T>::value)
         return 1 + codeSize<typename VectorTraits<T>::Element>();
     else
@@ -91,10 +105,16 @@ std::size_t valueSize(const T& value) {
     if constexpr (std::same_as<T, std::string>) {
         return 4 + value.size();
     } else if constexpr (VectorTraits<T>::value) {
-        std::size_t size = 4;
-        for (const auto& element : value.get())
-            size += valueSize(element);
-        return size;
+        using E = typename VectorTraits<T>::Element;
+        const auto& elements = value.get();
+        if constexpr (std::is_arithmetic_v<E>) {
+            return 4 + elements.size() * sizeof(E);
+        } else {
+            std::size_t size = 4;
+            for (const auto& element : elements)
+                size += valueSize(element);
+            return size;
+        }
     } else if constexpr (WireRecord<T>) {
         return recordSize(value);
     } else {
@@ -103,107 +123,232 @@ std::size_t valueSize(const T& value) {
 }
 
 // --- writing ---
+// A packer sizes its output with recordSize first, so every value is stored through a bare pointer without a
+// room check; each writer returns the position after what it wrote.
+
+// The unsigned type a number travels as.
+template <class T>
+struct WireBitsOf : std::make_unsigned<T> {};
+template <>
+struct WireBitsOf<double> {
+    using type = std::uint64_t;
+};
+template <class T>
+using WireBits = typename WireBitsOf<T>::type;
 
 template <class T>
-void writeCode(CPackData& pk) {
-    pk << typeCode<T>();
+char* storeNumber(char* p, T value) {
+    const auto raw = wireOrder(std::bit_cast<WireBits<T>>(value));
+    std::memcpy(p, &raw, sizeof raw);
+    return p + sizeof raw;
+}
+
+// Most texts are a few bytes, where a call into the library's memcpy costs more than the copy itself.
+inline char* copyBytes(char* to, const char* from, std::size_t n) {
+    if (n > 16) {
+        std::memcpy(to, from, n);
+    } else if (n >= 8) {
+        std::uint64_t head, tail;
+        std::memcpy(&head, from, 8);
+        std::memcpy(&tail, from + n - 8, 8);
+        std::memcpy(to, &head, 8);
+        std::memcpy(to + n - 8, &tail, 8);
+    } else if (n >= 4) {
+        std::uint32_t head, tail;
+        std::memcpy(&head, from, 4);
+        std::memcpy(&tail, from + n - 4, 4);
+        std::memcpy(to, &head, 4);
+        std::memcpy(to + n - 4, &tail, 4);
+    } else {
+        for (std::size_t i = 0; i < n; ++i)
+            to[i] = from[i];
+    }
+    return to + n;
+}
+
+template <class T>
+char* writeCode(char* p) {
+    *p++ = static_cast<char>(typeCode<T>());
     if constexpr (VectorTraits<T>::value)
-        writeCode<typename VectorTraits<T>::Element>(pk);
+        p = writeCode<typename VectorTraits<T>::Element>(p);
+    return p;
 }
 
 template <class R>
-void writeRecord(CPackData& pk, const R& record);
+char* writeRecord(char* p, const R& record);
 
 template <class T>
-void writeValue(CPackData& pk, const T& value) {
-    if constexpr (VectorTraits<T>::value) {
-        pk << static_cast<std::uint32_t>(value.get().size());
-        for (const auto& element : value.get())
-            writeValue(pk, element);
+char* writeValue(char* p, const T& value) {
+    if constexpr (std::same_as<T, std::string>) {
+        return copyBytes(storeNumber(p, static_cast<std::uint32_t>(value.size())), value.data(), value.size());
+    } else if constexpr (VectorTraits<T>::value) {
+        using E = typename VectorTraits<T>::Element;
+        const auto& elements = value.get();
+        p = storeNumber(p, static_cast<std::uint32_t>(elements.size()));
+        if constexpr (sizeof(E) == 1 && std::is_arithmetic_v<E>) {
+            std::memcpy(p, elements.data(), elements.size());
+            return p + elements.size();
+        } else {
+            for (const auto& element : elements)
+                p = writeValue(p, element);
+            return p;
+        }
     } else if constexpr (WireRecord<T>) {
-        writeRecord(pk, value);
+        return writeRecord(p, value);
     } else {
-        pk << value;
+        return storeNumber(p, value);
     }
 }
 
 template <class R>
-void writeRecord(CPackData& pk, const R& record) {
-    pk << fieldCount(record);
+char* writeRecord(char* p, const R& record) {
+    *p++ = static_cast<char>(fieldCount(record));
     R::fields(record, [&](const auto& field) {
         using F = std::remove_cvref_t<decltype(field)>;
-        writeCode<F>(pk);
-        writeValue(pk, field);
+        p = writeValue(writeCode<F>(p), field);
     });
+    return p;
+}
+
+// Packs a record into `out` (replacing its contents); on failure `out` is left empty.
+template <class R>
+void packInto(const R& record, std::string& out) {
+    try {
+        // Not cleared first: the bytes an output already holds are overwritten rather than zeroed once more.
+        out.resize(recordSize(record));
+        writeRecord(out.data(), record);
+    } catch (const std::bad_alloc&) {
+        out.clear();
+    }
 }
 
 // --- reading ---
+// Readers take the position and the end of the input and return the position after what they read, or null
+// with the failure (a PACKRETCODE) in `error`. The position travels by value so that it stays in a register
+// while strings are written.
 
-template <class R>
-void readRecord(CPackData& pk, R& record, bool nested);
-
-template <class T>
-void readValue(CPackData& pk, T& value) {
-    if constexpr (VectorTraits<T>::value) {
-        std::uint32_t count = 0;
-        pk >> count;
-        if (pk.error() != 0)
-            return;
-        // Every element takes at least one byte, so the remaining bytes bound the count as well.
-        if (count > kMaxVectorCount || count > pk.remaining()) {
-            pk.fail(kPackShort);
-            return;
-        }
-        auto& elements = value.mutate();
-        elements.clear();
-        elements.reserve(count);
-        for (std::uint32_t i = 0; i < count && pk.error() == 0; ++i) {
-            typename VectorTraits<T>::Element element{};
-            readValue(pk, element);
-            if (pk.error() == 0)
-                elements.push_back(std::move(element));
-        }
-    } else if constexpr (WireRecord<T>) {
-        readRecord(pk, value, true);
-    } else {
-        pk >> value;
-    }
+inline const char* readFailure(int& error, int code) {
+    error = code;
+    return nullptr;
 }
 
 template <class T>
-void readField(CPackData& pk, T& value) {
-    const std::uint32_t kind = pk.readFieldKind();
-    if (pk.error() != 0)
-        return;
-    if (kind != typeCode<T>()) {
-        pk.fail(kPackWrongType);
-        return;
+T loadNumber(const char* p) {
+    WireBits<T> raw;
+    std::memcpy(&raw, p, sizeof raw);
+    return std::bit_cast<T>(wireOrder(raw));
+}
+
+// Skips a whole field a structure does not know.
+const char* skipField(const char* p, const char* end, int& error);
+
+template <class R>
+const char* readRecord(const char* p, const char* end, R& record, bool nested, int& error);
+
+template <class T>
+const char* readValue(const char* p, const char* end, T& value, int& error) {
+    if constexpr (std::same_as<T, std::string>) {
+        if (end - p < 4)
+            return readFailure(error, kPackShort);
+        const auto length = loadNumber<std::uint32_t>(p);
+        p += 4;
+        if (length > static_cast<std::size_t>(end - p))
+            return readFailure(error, kPackShort);
+        value.assign(p, length);
+        return p + length;
+    } else if constexpr (VectorTraits<T>::value) {
+        using E = typename VectorTraits<T>::Element;
+        if (end - p < 4)
+            return readFailure(error, kPackShort);
+        const auto count = loadNumber<std::uint32_t>(p);
+        p += 4;
+        if (count > kMaxVectorCount || count > static_cast<std::size_t>(end - p) / minWireSize<E>())
+            return readFailure(error, kPackShort);
+        auto& elements = value.mutate();
+        elements.clear();
+        if constexpr (std::is_arithmetic_v<E>) {
+            elements.resize(count);
+            for (std::uint32_t i = 0; i < count; ++i)
+                elements[i] = loadNumber<E>(p + i * sizeof(E));
+            return p + count * sizeof(E);
+        } else {
+            // Each element is read where it stays; one that fails is dropped with the rest.
+            elements.reserve(count);
+            for (std::uint32_t i = 0; i < count; ++i) {
+                p = readValue(p, end, elements.emplace_back(), error);
+                if (p == nullptr) {
+                    elements.pop_back();
+                    return nullptr;
+                }
+            }
+            return p;
+        }
+    } else if constexpr (WireRecord<T>) {
+        return readRecord(p, end, value, true, error);
+    } else {
+        if (end - p < static_cast<std::ptrdiff_t>(sizeof(T)))
+            return readFailure(error, kPackShort);
+        value = loadNumber<T>(p);
+        return p + sizeof(T);
     }
-    readValue(pk, value);
+}
+
+// Any other code, out of line: read as a whole type (a vector's element codes included) and accepted when its kind
+// is the field's (a string code with another width nibble, a vector with other element codes), else a wrong type.
+const char* readOtherCode(const char* p, const char* end, std::uint32_t expectedKind, int& error);
+
+// True when the code at `p` is exactly the one the packers write for T.
+template <class T>
+bool isOwnCode(const char* p, const char* end) {
+    if (p == end || static_cast<std::uint8_t>(*p) != typeCode<T>())
+        return false;
+    if constexpr (VectorTraits<T>::value)
+        return isOwnCode<typename VectorTraits<T>::Element>(p + 1, end);
+    else
+        return true;
+}
+
+template <class T>
+const char* readField(const char* p, const char* end, T& value, int& error) {
+    if (isOwnCode<T>(p, end))
+        p += codeSize<T>();
+    else if (p = readOtherCode(p, end, typeCode<T>(), error); p == nullptr)
+        return nullptr;
+    return readValue(p, end, value, error);
 }
 
 // Reads the field count (below kRequiredFields fails with 3), then the known fields the count
 // includes. A nested structure skips the fields it does not know; a message leaves them unread.
 template <class R>
-void readRecord(CPackData& pk, R& record, bool nested) {
-    std::uint8_t count = 0;
-    pk >> count;
-    if (pk.error() != 0)
-        return;
-    if (count < R::kRequiredFields) {
-        pk.fail(kPackShort);
-        return;
-    }
+const char* readRecord(const char* p, const char* end, R& record, bool nested, int& error) {
+    if (p == end)
+        return readFailure(error, kPackShort);
+    const auto count = static_cast<std::uint8_t>(*p++);
+    if (count < R::kRequiredFields)
+        return readFailure(error, kPackShort);
     unsigned read = 0;
     R::fields(record, [&](auto& field) {
-        if (pk.error() != 0 || read >= count)
+        if (p == nullptr || read >= count)
             return;
-        readField(pk, field);
+        p = readField(p, end, field, error);
         ++read;
     });
     if (nested)
-        for (; read < count && pk.error() == 0; ++read)
-            pk.PeekField();
+        for (; p != nullptr && read < count; ++read)
+            p = skipField(p, end, error);
+    return p;
+}
+
+// Unpacks a record from `in`: 0 or a PACKRETCODE.
+template <class R>
+int unpackFrom(R& record, std::string_view in) {
+    int error = kPackOk;
+    try {
+        readRecord(in.data(), in.data() + in.size(), record, false, error);
+    } catch (const std::bad_alloc&) {
+        error = kPackFailed;
+    }
+    return error;
 }
 
 }  // namespace codec
@@ -230,67 +375,27 @@ private:
 
 // Packs a message into `out` (replacing its contents); on failure `out` is left empty.
 template <class M>
-void packMessage(M& message, std::string& out) {
-    out.clear();
-    try {
-        // Sized once, so that every field is stored straight through the pointer.
-        out.resize(codec::recordSize(message));
-        message.lendOutput(out);
-        codec::writeRecord(message, message);
-        if (message.writeFailed())
-            out.clear();
-        else
-            out.resize(message.writeCursor());
-    } catch (const std::bad_alloc&) {
-        out.clear();
-    }
-    message.releaseOutput();
+void packMessage(const M& message, std::string& out) {
+    codec::packInto(message, out);
 }
 
 // Unpacks a message from `in`: 0 or a PACKRETCODE.
 template <class M>
 int unpackMessage(M& message, std::string_view in) {
-    int result = kPackOk;
-    try {
-        message.lendInput(in);
-        codec::readRecord(message, message, false);
-        result = message.error();
-    } catch (const std::bad_alloc&) {
-        result = kPackFailed;
-    }
-    message.releaseInput();
-    return result;
+    return codec::unpackFrom(message, in);
 }
 
 // A structure packed on its own (the `data` of a chat message, a receipt, a contact record).
 template <WireRecord R>
 std::string packRecord(const R& record) {
     std::string out;
-    CPackData pk;
-    try {
-        out.resize(codec::recordSize(record));
-        pk.lendOutput(out);
-        codec::writeRecord(pk, record);
-        if (pk.writeFailed())
-            out.clear();
-        else
-            out.resize(pk.writeCursor());
-    } catch (const std::bad_alloc&) {
-        out.clear();
-    }
+    codec::packInto(record, out);
     return out;
 }
 
 template <WireRecord R>
 int unpackRecord(R& record, std::string_view in) {
-    CPackData pk;
-    try {
-        pk.lendInput(in);
-        codec::readRecord(pk, record, false);
-        return pk.error();
-    } catch (const std::bad_alloc&) {
-        return kPackFailed;
-    }
+    return codec::unpackFrom(record, in);
 }
 
 }  // namespace zm::msg

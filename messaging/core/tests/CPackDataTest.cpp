@@ -20,11 +20,9 @@ using testing::Wire;
 // One field (its code and value) as the packers write it.
 template <class T>
 std::string fieldBytes(const T& value) {
-    CPackData pk;
-    std::string out;
-    pk.lendOutput(out);
-    codec::writeCode<T>(pk);
-    codec::writeValue(pk, value);
+    std::string out(64, '\0');
+    const char* end = codec::writeValue(codec::writeCode<T>(out.data()), value);
+    out.resize(static_cast<std::size_t>(end - out.data()));
     return out;
 }
 
@@ -182,11 +180,10 @@ TEST(CPackDataTest, FieldTypeReadsKindWidthAndElementTypes) {
 TEST(CPackDataTest, VectorCountIsBoundedByTheLimitAndByTheBytes) {
     auto readBytes = [](std::uint32_t count, std::size_t present) {
         std::string bytes = Wire().u32(count).bytes() + std::string(present, '\x01');
-        CPackData in;
-        in.lendInput(bytes);
         VECTOR<std::uint8_t> v;
-        codec::readValue(in, v);
-        return std::make_pair(in.error(), v.get().size());
+        int error = 0;
+        codec::readValue(bytes.data(), bytes.data() + bytes.size(), v, error);
+        return std::make_pair(error, v.get().size());
     };
     EXPECT_EQ(readBytes(kMaxVectorCount + 1, kMaxVectorCount + 1).first, kPackShort);
     EXPECT_EQ(readBytes(kMaxVectorCount, kMaxVectorCount), std::make_pair(0, std::size_t{kMaxVectorCount}));

@@ -35,12 +35,11 @@ TYPED_TEST(RecordRoundTrip, PackedAloneAndInsideVectorsWithFieldsAddedLater) {
     extended[0] = static_cast<char>(extended[0] + 2);
     extended += testing::Wire().fStr("added").raw(testing::hex("50 09 00 00 00 00")).bytes();
     const std::string vector = testing::Wire().u32(2).raw(extended).raw(extended).bytes();
-    CPackData in;
-    in.lendInput(vector);
     VECTOR<TypeParam> elements;
-    codec::readValue(in, elements);
-    ASSERT_EQ(in.error(), 0);
-    EXPECT_EQ(in.remaining(), 0u);
+    int error = 0;
+    const char* end = codec::readValue(vector.data(), vector.data() + vector.size(), elements, error);
+    ASSERT_EQ(error, 0);
+    EXPECT_EQ(end, vector.data() + vector.size());
     ASSERT_EQ(elements->size(), 2u);
     EXPECT_EQ(elements->at(1), original);
 }
