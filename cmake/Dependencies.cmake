@@ -29,6 +29,11 @@ zm_pkg(cairo cairo cairo-ft)
 zm_pkg(freetype freetype2)
 zm_pkg(fontconfig fontconfig)
 zm_pkg(sdl2 sdl2)
+# SDL's flags define _REENTRANT, a switch glibc no longer needs (g++ defines _GNU_SOURCE, which covers it); left
+# out so that the targets using SDL can use the shared precompiled headers, which GCC refuses under another macro.
+get_target_property(zm_sdl2_options PkgConfig::ZM_PKG_sdl2 INTERFACE_COMPILE_OPTIONS)
+list(REMOVE_ITEM zm_sdl2_options -D_REENTRANT)
+set_target_properties(PkgConfig::ZM_PKG_sdl2 PROPERTIES INTERFACE_COMPILE_OPTIONS "${zm_sdl2_options}")
 zm_pkg(gumbo gumbo)
 
 # Duktape is compiled here from the sources its Debian package (duktape-dev) ships, because the packaged

@@ -12,12 +12,45 @@ set(ZM_LAYER_RANK_models 2)
 set(ZM_LAYER_RANK_shell 3)
 set(ZM_LAYER_RANK_feature 4)
 
+# Precompiled headers, each compiled once and reused by every target of its kind: the standard library for the
+# module libraries, GoogleTest and gmock on top of it for the test programs. A header compiled per target would cost
+# about what it saves in a target's few unity batches; shared, it saves parsing these headers in every batch. The
+# users' flags match the donor's, and GCC checks this: a target whose flags differ parses the headers itself.
+set(ZM_PCH_STANDARD <algorithm> <array> <atomic> <cctype> <chrono> <cmath> <condition_variable> <cstddef> <cstdint>
+    <cstdio> <cstdlib> <cstring> <deque> <functional> <limits> <map> <memory> <mutex> <optional> <set>
+    <span> <string> <string_view> <thread> <unordered_map> <utility> <vector>)
+
+# zm_pch_donor(<name> HEADERS <headers>... [LIBS <libs>...]): the target that compiles one shared precompiled header.
+function(zm_pch_donor name)
+  cmake_parse_arguments(P "" "" "HEADERS;LIBS" ${ARGN})
+  set(source ${CMAKE_BINARY_DIR}/${name}.cpp)
+  file(CONFIGURE OUTPUT ${source} CONTENT "// Compiles the shared precompiled header; no code of its own.\n")
+  add_library(${name} OBJECT ${source})
+  target_compile_options(${name} PRIVATE -Wall -Wextra)
+  target_link_libraries(${name} PRIVATE ${P_LIBS} Threads::Threads)
+  target_precompile_headers(${name} PRIVATE ${P_HEADERS})
+endfunction()
+
+# Libraries share theirs only in unity builds: in single-file builds the compiler cache, shared across checkouts,
+# matters more, and it cannot share objects built against a precompiled header of another checkout.
+if(ZM_UNITY)
+  zm_pch_donor(zm_pch_libraries HEADERS ${ZM_PCH_STANDARD})
+endif()
+if(ZM_BUILD_TESTS)
+  zm_pch_donor(zm_pch_tests HEADERS <gtest/gtest.h> <gmock/gmock.h> ${ZM_PCH_STANDARD} LIBS GTest::gtest GTest::gmock)
+endif()
+
 # zm_unity(<target>): compiles the target's sources in batches of ZM_UNITY_BATCH files (0: one batch) when ZM_UNITY
-# is on. Most of a file's compile time is spent parsing the same standard and project headers, so batching cuts a
-# clean build several times. Names at file scope outside a named namespace must therefore be unique per target.
+# is on, with the libraries' shared precompiled header. Most of a file's compile time is spent parsing the same
+# standard and project headers, so batching cuts a clean build several times. Names at file scope outside a named
+# namespace must therefore be unique per target.
 function(zm_unity target)
   if(ZM_UNITY)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${ZM_UNITY_BATCH})
+    get_target_property(type ${target} TYPE)
+    if(type STREQUAL "STATIC_LIBRARY")
+      target_precompile_headers(${target} REUSE_FROM zm_pch_libraries)
+    endif()
   endif()
 endfunction()
 
@@ -73,7 +106,7 @@ function(zm_module_tests module)
   add_executable(${exe} ${sources})
   target_compile_options(${exe} PRIVATE -Wall -Wextra)
   target_link_libraries(${exe} PRIVATE ${module} zm_testing ${T_LIBS} GTest::gtest GTest::gmock)
-  target_precompile_headers(${exe} PRIVATE <gtest/gtest.h> <gmock/gmock.h> <string> <vector> <memory>)
+  target_precompile_headers(${exe} REUSE_FROM zm_pch_tests)
   zm_unity(${exe})
   # One CTest test per GoogleTest suite (<exe>.<Suite>), listed after every link: see GTestSuites.cmake.
   set(suites_script ${CMAKE_CURRENT_BINARY_DIR}/${exe}_suites.cmake)

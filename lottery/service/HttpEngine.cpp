@@ -155,7 +155,7 @@ Ref<LotteryOperation> HttpEngine::start(net::HttpRequest request, AnswerHandler 
     handlers.finished = [cancelled, onAnswer = std::move(onAnswer), fail](const net::HttpResponse& response) {
         if (cancelled())
             return;
-        if (response.statusCode < 200 || response.statusCode > 299) {
+        if (!response.succeeded()) {
             fail(LotteryError::withCode(kTransportFailed));
             return;
         }
@@ -317,7 +317,7 @@ Ref<UserDetail> HttpEngine::synGetLotteryQueryUser() {
     fnd::Dictionary p;
     p.set("api_version", "2.0");
     auto response = m_queue->sendSynchronous(_sendRequestWithMethod(kGet, "api/lottery/query_user", std::move(p)));
-    if (!response || response->statusCode < 200 || response->statusCode > 299)
+    if (!response || !response->succeeded())
         return nullptr;
     auto detail = LotteryParser::queryUserPareser(response->text().value_or(std::string()));
     return detail ? *detail : nullptr;

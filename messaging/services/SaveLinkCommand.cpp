@@ -124,7 +124,7 @@ void SaveLinkCommand::start(const std::string& url) {
     handlers.finished = [weak](const net::HttpResponse& response) {
         if (auto self = weak.lock()) {
             self->m_token = 0;
-            if (response.statusCode >= 200 && response.statusCode < 300)
+            if (response.succeeded())
                 self->finished(response.bodyBytes());
             else
                 kSafeLinkLog.warning("the safe-domain document answered %d; the stored list stays", response.statusCode);

@@ -25,6 +25,9 @@ struct HttpResponse {
     std::string charset; // the charset the caller named for text(); empty: the declared one
     bool fromCache = false;
 
+    // A 2xx status: the server did what was asked and the body is its answer.
+    bool succeeded() const { return statusCode >= 200 && statusCode <= 299; }
+
     // The charset of the Content-Type field ("text/html; charset=GBK" gives "GBK").
     std::optional<std::string> declaredCharset() const;
     // The body as UTF-8 text, read in the named charset, else the declared one, else UTF-8 (also for a

@@ -125,7 +125,7 @@ private:
             if (generation != m_generation)
                 return;
             m_exchanges.erase(url);
-            if (response.statusCode < 200 || response.statusCode >= 300) {
+            if (!response.succeeded()) {
                 deliver(url, nullptr,
                         fnd::makeError(kURLRequestErrorDomain, response.statusCode,
                                        "HTTP " + std::to_string(response.statusCode)));

@@ -12,8 +12,6 @@ namespace ui {
 
 namespace {
 
-bool isSuccessStatus(int status) { return status >= 200 && status < 300; }
-
 fnd::Error statusError(const net::HttpResponse& response) {
     std::string message = "HTTP " + std::to_string(response.statusCode);
     if (!response.reasonPhrase.empty())
@@ -78,9 +76,9 @@ void URLRequestModel::load(ModelCachePolicy cachePolicy, bool more) {
         auto model = current();
         if (!model)
             return;
-        if (isSuccessStatus(response.statusCode) && (toMemory || toDisk))
+        if (response.succeeded() && (toMemory || toDisk))
             URLCache::shared()->storeData(response.body, key, toMemory, toDisk);
-        if (isSuccessStatus(response.statusCode))
+        if (response.succeeded())
             model->requestDidFinishLoad(response);
         else
             model->requestDidFailLoadWithError(statusError(response));

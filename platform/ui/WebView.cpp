@@ -418,7 +418,7 @@ void WebView::runPendingScripts(std::uint64_t generation) {
                     auto self = std::static_pointer_cast<WebView>(weak.lock());
                     if (!self || !self->m_loading || self->m_loading->generation != generation)
                         return;
-                    if (response.statusCode >= 200 && response.statusCode < 300) {
+                    if (response.succeeded()) {
                         auto outcome = self->evaluateJavaScript(response.text().value_or(""));
                         if (!outcome)
                             fnd::logText(fnd::LogLevel::Info, kWebViewLogCategory,

@@ -168,6 +168,15 @@ TEST_F(HttpExchangeTest, HeaderFieldWithALineBreakIsRefused) {
     EXPECT_EQ(server.requestCount(), 0u);
 }
 
+TEST(HttpResponseTest, OnlyA2xxStatusSucceeds) {
+    for (const auto& [status, succeeds] : std::vector<std::pair<int, bool>>{
+             {0, false}, {199, false}, {200, true}, {204, true}, {299, true}, {300, false}, {304, false}, {404, false}}) {
+        net::HttpResponse response;
+        response.statusCode = status;
+        EXPECT_EQ(response.succeeded(), succeeds) << status;
+    }
+}
+
 TEST(HttpHeadersTest, LookupIgnoresCaseAndSetReplacesEveryField) {
     net::HttpHeaders headers;
     headers.add("Accept", "a");
