@@ -69,11 +69,24 @@ fnd::Dictionary& KGWSearchRequest::dataForRequest() {
     for (const std::string& name : m_sentExtras)
         removeParam(name);
     m_sentExtras.clear();
+    addSearchParams(true);
+    for (const auto& [name, value] : extraParameters().dictionaryValue()) {
+        if (!value.isString())
+            continue;
+        setParamNameValue(true, name, value.string());
+        m_sentExtras.push_back(name);
+    }
+    return mutableParams();
+}
+
+void KGWSearchRequest::addSearchParams(bool itemListing) {
     addParamForKey(keyword().value_or(""), "q");
-    addParamForKey("0", "forbidPic");
+    if (itemListing)
+        addParamForKey("0", "forbidPic");
     setParamNameValue(isMall(), "user_type", "1");
     setParamNameValue(isPrepay(), "isprepay", "1");
-    setParamNameValue(!isPrepay(), "_wapprepay", "1");
+    if (itemListing)
+        setParamNameValue(!isPrepay(), "_wapprepay", "1");
     setParamNameValue(isFreeShipping(), "shipping", "2");
     setParamNameValue(isAutoPost(), "auto_post", "1");
     setParamNameValue(stuffStatus() > 0, "isnew", std::to_string(stuffStatus()));
@@ -86,17 +99,12 @@ fnd::Dictionary& KGWSearchRequest::dataForRequest() {
     setParamNameValue(true, "sort", orderParamValue());
     setParamNameValue(true, "nick", sellerNick());
     setParamNameValue(true, "catmap", categoryId());
-    setParamNameValue(true, "spuid", productId());
+    if (itemListing)
+        setParamNameValue(true, "spuid", productId());
     setParamNameValue(true, "ppath", props());
     setParamNameValue(true, "_catmap", m_catmap);
-    addParamForKey("false", "search_wap_mall");
-    for (const auto& [name, value] : extraParameters().dictionaryValue()) {
-        if (!value.isString())
-            continue;
-        setParamNameValue(true, name, value.string());
-        m_sentExtras.push_back(name);
-    }
-    return mutableParams();
+    if (itemListing)
+        addParamForKey("false", "search_wap_mall");
 }
 
 void KGWSearchRequest::resetParams() {

@@ -44,6 +44,9 @@ public:
 protected:
     // Empties the parameter table and sets the fixed parameters of the search pages.
     void setWapParams(bool withVm);
+    // The search settings as the search pages' parameters. The item listing also sends "forbidPic",
+    // "_wapprepay", "spuid" and "search_wap_mall"; the category navigation sends none of them.
+    void addSearchParams(bool itemListing);
     // The repaired answer as a JSON object; when it is none, the request has failed with "JSON".
     std::optional<fnd::Value> readWapAnswer(const net::HttpResponse& response);
 

@@ -46,23 +46,7 @@ KGWSmartNavigationRequest::KGWSmartNavigationRequest() {
 }
 
 fnd::Dictionary& KGWSmartNavigationRequest::dataForRequest() {
-    addParamForKey(keyword().value_or(""), "q");
-    setParamNameValue(isMall(), "user_type", "1");
-    setParamNameValue(isPrepay(), "isprepay", "1");
-    setParamNameValue(isFreeShipping(), "shipping", "2");
-    setParamNameValue(isAutoPost(), "auto_post", "1");
-    setParamNameValue(stuffStatus() > 0, "isnew", std::to_string(stuffStatus()));
-    setParamNameValue(isGlobal(), "promote", "2097152");
-    setParamNameValue(true, "start_price", startPriceText());
-    setParamNameValue(true, "end_price", endPriceText());
-    setParamNameValue(true, "loc", location());
-    addParamForKey(std::to_string(pageNo()), "page");
-    addParamForKey(std::to_string(pageSize()), "n");
-    setParamNameValue(true, "sort", orderParamValue());
-    setParamNameValue(true, "nick", sellerNick());
-    setParamNameValue(true, "catmap", categoryId());
-    setParamNameValue(true, "ppath", props());
-    setParamNameValue(true, "_catmap", _catmap());
+    addSearchParams(false);
     return mutableParams();
 }
 

@@ -110,8 +110,9 @@ std::string PXWOAuthSharer::authorizationPageURL() const {
 }
 
 void PXWOAuthSharer::tokenAuthorize() {
-    auto view = PXWOAuthView::initWithURLDelegate(authorizationPageURL(), oauthProtector(), m_authorizeCallbackURL,
-                                                  m_requestToken ? m_requestToken->key : "");
+    auto view =
+        PXWOAuthView::initWithURLDelegate(authorizationPageURL(), oauthProtector(), m_authorizeCallbackURL,
+                                          m_requestToken ? m_requestToken->key : "", sharerTitle());
     PXW::currentHelper().showViewController(view);
 }
 

@@ -9,9 +9,12 @@
 
 namespace zm::sharing {
 
-rt::Ref<PXWOAuthView> PXWOAuthView::initWithURLDelegate(std::string url, std::shared_ptr<PXWOAuthViewDelegate> delegate,
-                                                        std::string callbackUrl, std::string requestToken) {
+rt::Ref<PXWOAuthView> PXWOAuthView::initWithURLDelegate(std::string url,
+                                                        std::shared_ptr<PXWOAuthViewDelegate> delegate,
+                                                        std::string callbackUrl, std::string requestToken,
+                                                        std::string title) {
     auto view = ui::makeRef<PXWOAuthView>();
+    view->setTitle(std::move(title));
     view->m_url = std::move(url);
     view->m_delegate = std::move(delegate);
     view->m_callbackUrl = std::move(callbackUrl);

@@ -31,8 +31,11 @@ class PXWOAuthView : public ui::ViewController, public ui::WebViewDelegate {
   public:
     friend struct ui::Access;
 
-    static rt::Ref<PXWOAuthView> initWithURLDelegate(std::string url, std::shared_ptr<PXWOAuthViewDelegate> delegate,
-                                                     std::string callbackUrl, std::string requestToken);
+    // title names the service whose page this is (its sharer title) on the navigation bar.
+    static rt::Ref<PXWOAuthView> initWithURLDelegate(std::string url,
+                                                     std::shared_ptr<PXWOAuthViewDelegate> delegate,
+                                                     std::string callbackUrl, std::string requestToken,
+                                                     std::string title);
 
     void loadView() override;
     void viewDidLoad() override;

@@ -16,11 +16,16 @@ constexpr const char* kDomain = "db.context";
 
 using Keys = std::map<const ManagedObject*, std::int64_t>;
 
-fnd::Status bindAll(Statement& statement, const std::vector<fnd::Value>& values) {
+// The statement of sql with values bound to its parameters 1..n.
+fnd::Result<Statement> boundStatement(Connection& connection, const std::string& sql,
+                                      const std::vector<fnd::Value>& values) {
+    auto statement = connection.prepare(sql);
+    if (!statement)
+        return statement.error();
     for (std::size_t i = 0; i < values.size(); ++i)
-        if (auto s = statement.bind(static_cast<int>(i + 1), values[i]); !s)
-            return s;
-    return fnd::Status::success();
+        if (auto s = statement->bind(static_cast<int>(i + 1), values[i]); !s)
+            return s.error();
+    return statement;
 }
 
 }  // namespace
@@ -49,11 +54,9 @@ public:
 
 private:
     fnd::Status run(const std::string& sql, const std::vector<fnd::Value>& values) {
-        auto statement = m_context.m_connection->prepare(sql);
+        auto statement = boundStatement(*m_context.m_connection, sql, values);
         if (!statement)
             return statement.error();
-        if (auto s = bindAll(*statement, values); !s)
-            return s;
         return statement->run();
     }
 
@@ -455,11 +458,9 @@ fnd::Result<std::vector<rt::Ref<ManagedObject>>> Context::executeFetchRequest(co
         auto query = buildSelect(model(), request, kind, resolver(keys));
         if (!query)
             return query.error();
-        auto statement = m_connection->prepare(query->sql);
+        auto statement = boundStatement(*m_connection, query->sql, query->parameters);
         if (!statement)
             return statement.error();
-        if (auto s = bindAll(*statement, query->parameters); !s)
-            return s.error();
         std::map<std::int64_t, rt::Ref<ManagedObject>> unsaved;
         for (const auto& object : m_inserted)
             if (auto found = keys.find(object.get()); found != keys.end() && object->m_entity == entity)
@@ -492,11 +493,9 @@ fnd::Result<std::size_t> Context::countForFetchRequest(const FetchRequest& reque
         auto query = buildSelect(model(), request, SelectKind::Count, resolver(keys));
         if (!query)
             return query.error();
-        auto statement = m_connection->prepare(query->sql);
+        auto statement = boundStatement(*m_connection, query->sql, query->parameters);
         if (!statement)
             return statement.error();
-        if (auto s = bindAll(*statement, query->parameters); !s)
-            return s.error();
         auto row = statement->step();
         if (!row)
             return row.error();

@@ -56,4 +56,9 @@ Status copyItem(const std::string& from, const std::string& to);
 // exists.
 Status moveItem(const std::string& from, const std::string& to);
 
+// A file name for a key such as a URL: the 16 hex digits of its 64-bit FNV-1a hash, the same in every run
+// and build (unlike std::hash). Two keys may share a name, so a store that names files this way keeps the
+// key inside the file.
+std::string hashedFileName(std::string_view key);
+
 }  // namespace fnd

@@ -6,7 +6,6 @@
 
 #include <chrono>
 #include <cstdint>
-#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <system_error>
@@ -33,19 +32,6 @@ constexpr const char* kPermanentStoreFolder = "PermanentStore";
 
 fnd::Error cacheError(CacheErrorCode code, std::string message) {
     return fnd::makeError(std::string(kCacheErrorDomain), code, std::move(message));
-}
-
-// 64-bit FNV-1a: stable across runs and builds, unlike std::hash. The entry repeats its URL, so a
-// collision reads as a miss, never as another URL's answer.
-std::string hashName(const std::string& url) {
-    std::uint64_t hash = 14695981039346656037ull;
-    for (unsigned char c : url) {
-        hash ^= c;
-        hash *= 1099511628211ull;
-    }
-    char text[17];
-    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
-    return text;
 }
 
 fs::file_time_type toFileTime(fnd::TimeInterval secondsSince1970) {
@@ -201,7 +187,7 @@ std::shared_ptr<DownloadCache> DownloadCache::create(fs::path storagePath) {
 }
 
 fs::path DownloadCache::pathForUrl(const std::string& url) const {
-    return m_storagePath / kPermanentStoreFolder / hashName(url);
+    return m_storagePath / kPermanentStoreFolder / fnd::hashedFileName(url);
 }
 
 bool DownloadCache::isCached(const std::string& url) const {

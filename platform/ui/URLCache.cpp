@@ -5,7 +5,6 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Paths.h"
 
-#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <utility>
@@ -20,18 +19,6 @@ constexpr std::size_t kDefaultMaxMemoryBytes = 4 * 1024 * 1024;
 constexpr const char* kEntryMagic = "ZMUC";
 constexpr char kEntryVersion = 1;
 constexpr std::size_t kEntryHeader = 4 + 1 + 8 + 4;  // magic, version, store time, URL length
-
-// 64-bit FNV-1a: the same name for a URL in every run and build.
-std::string hashName(const std::string& url) {
-    std::uint64_t hash = 14695981039346656037ull;
-    for (unsigned char c : url) {
-        hash ^= c;
-        hash *= 1099511628211ull;
-    }
-    char text[17];
-    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
-    return text;
-}
 
 std::size_t pixelsOf(const gfx::ImageRef& image) {
     return image ? static_cast<std::size_t>(image->pixelWidth()) * static_cast<std::size_t>(image->pixelHeight()) : 0;
@@ -232,7 +219,9 @@ std::size_t URLCache::memoryImageCount() const {
     return m_images.size();
 }
 
-std::string URLCache::diskPath(const std::string& url) const { return fnd::Paths::join(m_folder, hashName(url)); }
+std::string URLCache::diskPath(const std::string& url) const {
+    return fnd::Paths::join(m_folder, fnd::hashedFileName(url));
+}
 
 std::optional<URLCache::MemoryData> URLCache::readDisk(const std::string& url) {
     const std::string path = diskPath(url);

@@ -34,6 +34,13 @@ class PXWServicesTest : public SharingTest {
         return page;
     }
 
+    // Whether the navigation bar over the authorisation page shows the title.
+    bool barShows(const std::string& title) {
+        auto navigation =
+            std::dynamic_pointer_cast<ui::NavigationController>(root->presentedViewController());
+        return navigation && ui::testing::findViewByText(*navigation->navigationBar(), title);
+    }
+
     static bool pageShows(const rt::Ref<PXWOAuthView>& page, const std::string& text) {
         return ui::testing::webPageText(*page->webView()).find(text) != std::string::npos;
     }
@@ -99,6 +106,7 @@ TEST_F(PXWServicesTest, SinaSignsInThroughTheWebViewAndShares) {
     const std::string pageUrl = page->webView()->request()->url();
     EXPECT_NE(pageUrl.find("/sina/oauth/authorize?oauth_token=rt-sina-"), std::string::npos);
     EXPECT_NE(pageUrl.find("&oauth_callback=sina%3A%2F%2Fsandbox.zumaro.test%2Foauth%2Fcallback"), std::string::npos);
+    EXPECT_TRUE(barShows("新浪微博")) << "the page is titled after its service";
     saveSnapshot("PXWOAuthView.png");
 
     // A navigation that is not the callback loads as any page.
@@ -245,6 +253,7 @@ TEST_F(PXWServicesTest, DoubanSignsInAndPostsSayings) {
     auto page = authorisationPage();
     ASSERT_TRUE(page);
     EXPECT_TRUE(page->webView()->request()->url().ends_with("&p=1"));
+    EXPECT_TRUE(barShows("豆瓣社区"));
     ASSERT_TRUE(ui::testing::tapWebLink(*page->webView(), "授权"));
     ASSERT_TRUE(finished(1));
     EXPECT_EQ(postedTexts("douban"), std::vector<std::string>{"A & B <豆瓣>"});

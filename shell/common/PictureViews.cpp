@@ -32,34 +32,42 @@ gfx::ImageRef decodePicture(const std::vector<std::uint8_t>& body) {
     return image ? *image : nullptr;
 }
 
-// Sends a picture request; the answer (or the failure: no body) reaches done on the main loop while the
-// owner lives, or before the call returns when synchronous.
-using PictureAnswer = std::function<void(const HTTPImageRequest&, const std::vector<std::uint8_t>*)>;
-
-void sendPictureRequest(const std::shared_ptr<net::HttpQueue>& queue, const HTTPImageRequest& request,
-                        bool useDownloadCache, bool synchronous, std::weak_ptr<const void> owner, PictureAnswer done) {
+// Sends a picture request for view on its own queue, or on the picture queue when it names none. The
+// answer reaches the view's requestFinished (requestFailed when there is no answer) on the main loop while
+// the view lives, or before the call returns when synchronous.
+template <class PictureView>
+void sendPictureRequest(PictureView& view, const std::weak_ptr<net::HttpQueue>& viewQueue,
+                        const HTTPImageRequest& request, bool useDownloadCache, bool synchronous) {
+    auto queue = viewQueue.lock();
+    if (!queue)
+        queue = pictureRequestQueue();
     net::HttpRequest http(request.imageURL);
     if (useDownloadCache)
         http.setDownloadCache(net::DownloadCache::shared(), net::CachePolicy::UseCacheElseLoad);
-    auto answered = [request, done](const net::HttpResponse& response) {
-        HTTPImageRequest finished = request;
-        finished.finalURL = response.url;
-        finished.statusCode = response.statusCode;
-        done(finished, &response.body);
+    const ui::Weak<ui::View> weak = view.weak_from_this();
+    auto done = [weak](const HTTPImageRequest& answered, const net::HttpResponse* response) {
+        auto self = std::static_pointer_cast<PictureView>(weak.lock());
+        if (!self)
+            return;
+        if (!response) {
+            self->requestFailed(answered);
+            return;
+        }
+        HTTPImageRequest finished = answered;
+        finished.finalURL = response->url;
+        finished.statusCode = response->statusCode;
+        self->requestFinished(finished, response->body);
     };
     if (synchronous) {
         auto response = queue->sendSynchronous(http);
-        if (response)
-            answered(*response);
-        else
-            done(request, nullptr);
+        done(request, response ? &*response : nullptr);
         return;
     }
     net::HttpHandlers handlers;
-    handlers.finished = answered;
+    handlers.finished = [request, done](const net::HttpResponse& response) { done(request, &response); };
     handlers.failed = [request, done](const fnd::Error&) { done(request, nullptr); };
     net::HttpCaller caller;
-    caller.owner = std::move(owner);
+    caller.owner = std::weak_ptr<const void>(weak.lock());
     queue->send(std::move(http), std::move(handlers), caller);
 }
 
@@ -118,20 +126,7 @@ void HTTPImageView::loadThroughDownloadCache(const HTTPImageRequest& request) {
 }
 
 void HTTPImageView::startRequest(const HTTPImageRequest& request, bool useDownloadCache, bool synchronous) {
-    auto queue = m_networkQueue.lock();
-    if (!queue)
-        queue = pictureRequestQueue();
-    ui::Weak<ui::View> weak = weak_from_this();
-    sendPictureRequest(queue, request, useDownloadCache, synchronous, std::weak_ptr<const void>(weak.lock()),
-                       [weak](const HTTPImageRequest& answered, const std::vector<std::uint8_t>* body) {
-                           auto self = std::static_pointer_cast<HTTPImageView>(weak.lock());
-                           if (!self)
-                               return;
-                           if (body)
-                               self->requestFinished(answered, *body);
-                           else
-                               self->requestFailed(answered);
-                       });
+    sendPictureRequest(*this, m_networkQueue, request, useDownloadCache, synchronous);
 }
 
 void HTTPImageView::requestFinished(const HTTPImageRequest& request, const std::vector<std::uint8_t>& body) {
@@ -270,20 +265,7 @@ void ZMURLImageView::setUrlString(const std::string& text) {
         requestFinished(request, stored->body);
         return;
     }
-    auto queue = m_networkQueue.lock();
-    if (!queue)
-        queue = pictureRequestQueue();
-    ui::Weak<ui::View> weak = weak_from_this();
-    sendPictureRequest(queue, request, !m_memoryCache, false, std::weak_ptr<const void>(weak.lock()),
-                       [weak](const HTTPImageRequest& answered, const std::vector<std::uint8_t>* body) {
-                           auto self = std::static_pointer_cast<ZMURLImageView>(weak.lock());
-                           if (!self)
-                               return;
-                           if (body)
-                               self->requestFinished(answered, *body);
-                           else
-                               self->requestFailed(answered);
-                       });
+    sendPictureRequest(*this, m_networkQueue, request, !m_memoryCache, false);
 }
 
 void ZMURLImageView::requestFinished(const HTTPImageRequest& request, const std::vector<std::uint8_t>& body) {

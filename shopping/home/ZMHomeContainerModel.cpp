@@ -56,19 +56,8 @@ const rt::Ref<ForcedUpdateAlertDelegate>& forcedUpdateAlertDelegate() {
 
 void ZMPageConfigItem::describeClass(rt::ClassDescription<ZMPageConfigItem>& d) {
     using P = ZMPageConfigItem;
-    d.add("minimumVersion", &P::minimumVersion, &P::setMinimumVersion)
-        .add("minimumAppVersion", &P::minimumAppVersion, &P::setMinimumAppVersion)
-        .add("maximumVersion", &P::maximumVersion, &P::setMaximumVersion)
-        .add("maximumAppVersion", &P::maximumAppVersion, &P::setMaximumAppVersion)
-        .add("channelWhiteList", &P::channelWhiteList, &P::setChannelWhiteList)
-        .add("channelBlackList", &P::channelBlackList, &P::setChannelBlackList)
-        .add("userNickWhiteList", &P::userNickWhiteList, &P::setUserNickWhiteList)
-        .add("userNickBlackList", &P::userNickBlackList, &P::setUserNickBlackList)
-        .add("deviceIdWhiteList", &P::deviceIdWhiteList, &P::setDeviceIdWhiteList)
-        .add("deviceIdBlackList", &P::deviceIdBlackList, &P::setDeviceIdBlackList)
-        .add("deviceModelWhiteList", &P::deviceModelWhiteList, &P::setDeviceModelWhiteList)
-        .add("deviceModelBlackList", &P::deviceModelBlackList, &P::setDeviceModelBlackList)
-        .add("itemId", &P::itemId, &P::setItemId)
+    describeFilterProperties(d);
+    d.add("itemId", &P::itemId, &P::setItemId)
         .add("frame", &P::frame, &P::setFrame)
         .add("data_type", &P::data_type, &P::setData_type)
         .add("controllerName", &P::controllerName, &P::setControllerName)
@@ -77,50 +66,15 @@ void ZMPageConfigItem::describeClass(rt::ClassDescription<ZMPageConfigItem>& d) 
 }
 
 std::span<const ZMModel::KeyMapEntry> ZMPageConfigItem::keyMapDictionary() const {
-    static constexpr KeyMapEntry map[] = {
-        {"_minimumVersion", "minimumVersion"},
-        {"_minimumAppVersion", "minimumAppVersion"},
-        {"_maximumVersion", "maximumVersion"},
-        {"_maximumAppVersion", "maximumAppVersion"},
-        {"_channelWhiteList", "channelWhiteList"},
-        {"_channelBlackList", "channelBlackList"},
-        {"_userNickWhiteList", "userNickWhiteList"},
-        {"_userNickBlackList", "userNickBlackList"},
-        {"_deviceIdWhiteList", "deviceIdWhiteList"},
-        {"_deviceIdBlackList", "deviceIdBlackList"},
-        {"_deviceModelWhiteList", "deviceModelWhiteList"},
-        {"_deviceModelBlackList", "deviceModelBlackList"},
-    };
-    return map;
+    return ZMPageFilterFields::underscoredKeyMap();
 }
-
-namespace {
-
-PageFilters configFilters(const ZMPageConfigItem& page) {
-    PageFilters filters;
-    filters.minimumVersion = ZMPageUtil::versionNumberFromText(page.minimumVersion());
-    filters.minimumAppVersion = ZMPageUtil::versionNumberFromText(page.minimumAppVersion());
-    filters.maximumVersion = ZMPageUtil::versionNumberFromText(page.maximumVersion());
-    filters.maximumAppVersion = ZMPageUtil::versionNumberFromText(page.maximumAppVersion());
-    filters.channelWhiteList = textArray(page.channelWhiteList());
-    filters.channelBlackList = textArray(page.channelBlackList());
-    filters.userNickWhiteList = textArray(page.userNickWhiteList());
-    filters.userNickBlackList = textArray(page.userNickBlackList());
-    filters.deviceIdWhiteList = textArray(page.deviceIdWhiteList());
-    filters.deviceIdBlackList = textArray(page.deviceIdBlackList());
-    filters.deviceModelWhiteList = textArray(page.deviceModelWhiteList());
-    filters.deviceModelBlackList = textArray(page.deviceModelBlackList());
-    return filters;
-}
-
-}  // namespace
 
 bool ZMPageConfigItem::hasToBeSkipped() const {
-    return !configFilters(*this).maximumsAndListsAllow(PageFilterSubject::current());
+    return !filters().maximumsAndListsAllow(PageFilterSubject::current());
 }
 
 bool ZMPageConfigItem::minimumVersionsSatisfied() const {
-    return configFilters(*this).minimumVersionsSatisfied(PageFilterSubject::current());
+    return filters().minimumVersionsSatisfied(PageFilterSubject::current());
 }
 
 // --- ZMHomePageConfigItem ---

@@ -7,6 +7,7 @@
 
 #include "core/ZMModel.h"
 #include "models/ZMItem.h"
+#include "shopping/home/ZMPageFilterFields.h"
 
 #include "platform/foundation/Date.h"
 #include "platform/ui/URLRequestModel.h"
@@ -25,23 +26,11 @@ inline constexpr const char* kHomeContainerConfigPath = "/go/rgn/zumaro4zezevo/h
 inline constexpr const char* kHomeContainerBundleFile = "home_container.json";
 
 // One page of the home strip. The filter members may be written with or without a leading "_".
-class ZMPageConfigItem : public ZMItem {
-public:
+class ZMPageConfigItem : public ZMItem, public ZMPageFilterFields {
+  public:
     static void describeClass(rt::ClassDescription<ZMPageConfigItem>& d);
     std::span<const KeyMapEntry> keyMapDictionary() const override;
 
-    ZM_PROPERTY(std::string, minimumVersion, setMinimumVersion);
-    ZM_PROPERTY(std::string, minimumAppVersion, setMinimumAppVersion);
-    ZM_PROPERTY(std::string, maximumVersion, setMaximumVersion);
-    ZM_PROPERTY(std::string, maximumAppVersion, setMaximumAppVersion);
-    ZM_PROPERTY(std::vector<std::string>, channelWhiteList, setChannelWhiteList);
-    ZM_PROPERTY(std::vector<std::string>, channelBlackList, setChannelBlackList);
-    ZM_PROPERTY(std::vector<std::string>, userNickWhiteList, setUserNickWhiteList);
-    ZM_PROPERTY(std::vector<std::string>, userNickBlackList, setUserNickBlackList);
-    ZM_PROPERTY(std::vector<std::string>, deviceIdWhiteList, setDeviceIdWhiteList);
-    ZM_PROPERTY(std::vector<std::string>, deviceIdBlackList, setDeviceIdBlackList);
-    ZM_PROPERTY(std::vector<std::string>, deviceModelWhiteList, setDeviceModelWhiteList);
-    ZM_PROPERTY(std::vector<std::string>, deviceModelBlackList, setDeviceModelBlackList);
     // The page's identity across configurations.
     ZM_PROPERTY(std::string, itemId, setItemId);
     ZM_PROPERTY(std::string, frame, setFrame);

@@ -25,19 +25,7 @@ void propagateTrackCode(const rt::Ref<T>& target, const std::string& code) {
 }  // namespace
 
 void ZMPageFilteredObject::describeClass(rt::ClassDescription<ZMPageFilteredObject>& d) {
-    using O = ZMPageFilteredObject;
-    d.add("minimumVersion", &O::minimumVersion, &O::setMinimumVersion)
-        .add("minimumAppVersion", &O::minimumAppVersion, &O::setMinimumAppVersion)
-        .add("maximumVersion", &O::maximumVersion, &O::setMaximumVersion)
-        .add("maximumAppVersion", &O::maximumAppVersion, &O::setMaximumAppVersion)
-        .add("channelWhiteList", &O::channelWhiteList, &O::setChannelWhiteList)
-        .add("channelBlackList", &O::channelBlackList, &O::setChannelBlackList)
-        .add("userNickWhiteList", &O::userNickWhiteList, &O::setUserNickWhiteList)
-        .add("userNickBlackList", &O::userNickBlackList, &O::setUserNickBlackList)
-        .add("deviceIdWhiteList", &O::deviceIdWhiteList, &O::setDeviceIdWhiteList)
-        .add("deviceIdBlackList", &O::deviceIdBlackList, &O::setDeviceIdBlackList)
-        .add("deviceModelWhiteList", &O::deviceModelWhiteList, &O::setDeviceModelWhiteList)
-        .add("deviceModelBlackList", &O::deviceModelBlackList, &O::setDeviceModelBlackList);
+    describeFilterProperties(d);
 }
 
 void ZMPage::describeClass(rt::ClassDescription<ZMPage>& d) {

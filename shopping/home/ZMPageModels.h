@@ -5,6 +5,7 @@
 // row and view item can record its taps under the page's name.
 
 #include "core/ZMModel.h"
+#include "shopping/home/ZMPageFilterFields.h"
 #include "shopping/home/ZMPageProtocols.h"
 
 #include "platform/graphics/Color.h"
@@ -24,24 +25,13 @@ namespace zm {
 class ZMLayout;
 class ZMViewItem;
 
-// The twelve filter properties that sections, rows, layouts and view items carry first. The reader
+// What sections, rows, layouts and view items have in common: the twelve filter properties. The reader
 // tests the members of these names before it builds the object; the objects only keep them.
-class ZMPageFilteredObject : public rt::Object, public ZMNeedSetDashAttributesProtocol {
-public:
+class ZMPageFilteredObject : public rt::Object,
+                             public ZMNeedSetDashAttributesProtocol,
+                             public ZMPageFilterFields {
+  public:
     static void describeClass(rt::ClassDescription<ZMPageFilteredObject>& d);
-
-    ZM_PROPERTY(std::string, minimumVersion, setMinimumVersion);
-    ZM_PROPERTY(std::string, minimumAppVersion, setMinimumAppVersion);
-    ZM_PROPERTY(std::string, maximumVersion, setMaximumVersion);
-    ZM_PROPERTY(std::string, maximumAppVersion, setMaximumAppVersion);
-    ZM_PROPERTY(std::vector<std::string>, channelWhiteList, setChannelWhiteList);
-    ZM_PROPERTY(std::vector<std::string>, channelBlackList, setChannelBlackList);
-    ZM_PROPERTY(std::vector<std::string>, userNickWhiteList, setUserNickWhiteList);
-    ZM_PROPERTY(std::vector<std::string>, userNickBlackList, setUserNickBlackList);
-    ZM_PROPERTY(std::vector<std::string>, deviceIdWhiteList, setDeviceIdWhiteList);
-    ZM_PROPERTY(std::vector<std::string>, deviceIdBlackList, setDeviceIdBlackList);
-    ZM_PROPERTY(std::vector<std::string>, deviceModelWhiteList, setDeviceModelWhiteList);
-    ZM_PROPERTY(std::vector<std::string>, deviceModelBlackList, setDeviceModelBlackList);
 };
 
 // The root of a page document. Never left out by the reader: it tests itself with isSupported.

@@ -31,6 +31,8 @@ void ZMItemListModel::resetData() {
     m_itemList->clear();
     setIsDataLoading(false);
     m_isDataLoadFinished = false;
+    m_pageNo = 1;
+    m_totalCount = -1;
 }
 
 void ZMItemListModel::setItemList(std::shared_ptr<ZMItemList> list) {
@@ -59,8 +61,31 @@ const ZMItemList& ZMItemListModel::currentItemList() const {
     return *m_itemList;
 }
 
+void ZMItemListModel::answerPagesOf(RYXRequest& request) {
+    rt::Weak<ZMItemListModel> weak = std::static_pointer_cast<ZMItemListModel>(shared_from_this());
+    request.setSuccessBlock([weak](RYXRequest& answered) {
+        if (auto self = weak.lock())
+            self->loadDataSuccess(std::static_pointer_cast<RYXRequest>(answered.shared_from_this()));
+    });
+    request.setFailBlock([weak](RYXRequest& failed) {
+        if (auto self = weak.lock())
+            self->loadDataFailed(failed.shared_from_this());
+    });
+}
+
 void ZMItemListModel::appendItems(const ZMItemList& items) {
     m_itemList->insert(m_itemList->end(), items.begin(), items.end());
+}
+
+void ZMItemListModel::takePage(const ZMItemList& items, const fnd::Value& answer, std::uint32_t answeredPage,
+                               std::uint32_t pageSize) {
+    appendItems(items);
+    if (answeredPage == 1)
+        m_totalCount = answer["total_results"].intValue();
+    if (items.size() < pageSize)
+        m_isDataLoadFinished = true;
+    else
+        ++m_pageNo;
 }
 
 std::vector<std::string> ZMItemListModel::sortSegments(std::int32_t currentOrder, const char* second, bool forSetting) {

@@ -37,7 +37,8 @@ public:
     virtual void loadMoreData();
     // resetData, isReloading, loadMoreData.
     virtual void reloadData();
-    // Empties the list and clears the loading and finished flags.
+    // Empties the list, clears the loading and finished flags, and goes back to page 1 with no total (the
+    // reloading flag stays).
     virtual void resetData();
     // Keeps the list itself (shared, not copied) and tells the delegate as if a page had arrived.
     void setItemList(std::shared_ptr<ZMItemList> list);
@@ -55,6 +56,12 @@ public:
     // Forgets which items were pre-loaded.
     void clearPreloadItems() { m_preLoadingItems.clear(); }
 
+    // The paging subclasses' place in the list: the next page to ask for, and the total the first page
+    // reported (-1 until then).
+    std::uint32_t pageNo() const { return m_pageNo; }
+    void setPageNo(std::uint32_t page) { m_pageNo = page; }
+    std::int64_t totalCount() const { return m_totalCount; }
+    void setTotalCount(std::int64_t count) { m_totalCount = count; }
     bool isDataLoadFinished() const { return m_isDataLoadFinished; }
     void setIsDataLoadFinished(bool finished) { m_isDataLoadFinished = finished; }
     bool isReloading() const { return m_isReloading; }
@@ -66,21 +73,30 @@ public:
     static void describeClass(rt::ClassDescription<ZMItemListModel>& d);
 
 protected:
-    // Appends a page's items.
-    void appendItems(const ZMItemList& items);
-    // The sort orders of the sort bar's four segments as decimal texts: popularity, `second`, price, sales.
-    // The price segment selects descending while prices ascend, else ascending; for finding the segment
-    // of the current order (forSetting) it is the current price order, else ascending.
-    static std::vector<std::string> sortSegments(std::int32_t currentOrder, const char* second, bool forSetting);
-    // The items of a paging answer ("items": item objects).
-    static ZMItemList itemsOfAnswer(const fnd::Value& answer);
+  // Sends the answers of the page request to loadDataSuccess and loadDataFailed while this model lives.
+  void answerPagesOf(RYXRequest& request);
+  // Appends a page's items.
+  void appendItems(const ZMItemList& items);
+  // Takes the items of a paging answer asked as answeredPage with pageSize items a page: appends them,
+  // reads the total ("total_results") from page 1, and ends the list on a short page or moves pageNo on.
+  void takePage(const ZMItemList& items, const fnd::Value& answer, std::uint32_t answeredPage,
+                std::uint32_t pageSize);
+  // The sort orders of the sort bar's four segments as decimal texts: popularity, `second`, price, sales.
+  // The price segment selects descending while prices ascend, else ascending; for finding the segment
+  // of the current order (forSetting) it is the current price order, else ascending.
+  static std::vector<std::string> sortSegments(std::int32_t currentOrder, const char* second,
+                                               bool forSetting);
+  // The items of a paging answer ("items": item objects).
+  static ZMItemList itemsOfAnswer(const fnd::Value& answer);
 
 private:
-    bool m_isDataLoadFinished = false;
-    bool m_isReloading = false;
-    std::shared_ptr<ZMItemList> m_itemList = std::make_shared<ZMItemList>();
-    std::unique_ptr<DroppableNetworkQueue> m_preLoadingImageQueue;
-    ZMItemList m_preLoadingItems;
+  std::uint32_t m_pageNo = 1;
+  std::int64_t m_totalCount = -1;
+  bool m_isDataLoadFinished = false;
+  bool m_isReloading = false;
+  std::shared_ptr<ZMItemList> m_itemList = std::make_shared<ZMItemList>();
+  std::unique_ptr<DroppableNetworkQueue> m_preLoadingImageQueue;
+  ZMItemList m_preLoadingItems;
 };
 
 }  // namespace zm

@@ -11,17 +11,8 @@ rt::Ref<ZMKgwSearchItemListModel> ZMKgwSearchItemListModel::create() {
     request->setNeedsUserSession(false);
     request->setPageSize(kPageSize);
     request->setOrderBy(0);
-    rt::Weak<ZMKgwSearchItemListModel> weak = model;
-    request->setSuccessBlock([weak](RYXRequest& answered) {
-        if (auto self = weak.lock())
-            self->loadDataSuccess(std::static_pointer_cast<RYXRequest>(answered.shared_from_this()));
-    });
-    request->setFailBlock([weak](RYXRequest& failed) {
-        if (auto self = weak.lock())
-            self->loadDataFailed(failed.shared_from_this());
-    });
+    model->answerPagesOf(*request);
     model->m_searchRequest = std::move(request);
-    model->resetData();
     return model;
 }
 
@@ -33,7 +24,7 @@ void ZMKgwSearchItemListModel::loadMoreData() {
     if (isDataLoading())
         return;
     setIsDataLoading(true);
-    m_searchRequest->setPageNo(m_pageNo);
+    m_searchRequest->setPageNo(pageNo());
     m_searchRequest->sendRequest();
 }
 
@@ -51,20 +42,8 @@ void ZMKgwSearchItemListModel::loadDataSuccess(const rt::Ref<RYXRequest>& reques
         for (const auto& item : items)
             item->setSsid(*ssid);
     }
-    appendItems(items);
-    if (m_searchRequest->pageNo() == 1)
-        m_totalCount = answer["total_results"].intValue();
-    if (items.size() < m_searchRequest->pageSize())
-        setIsDataLoadFinished(true);
-    else
-        ++m_pageNo;
+    takePage(items, answer, m_searchRequest->pageNo(), m_searchRequest->pageSize());
     ZMItemListModel::loadDataSuccess(request);
-}
-
-void ZMKgwSearchItemListModel::resetData() {
-    ZMItemListModel::resetData();
-    m_pageNo = 1;
-    m_totalCount = -1;
 }
 
 void ZMKgwSearchItemListModel::setSearchParams(const fnd::Dictionary& params) {

@@ -24,25 +24,18 @@ public:
     // Ignored while reloading; otherwise isReloading and loadMoreData (the list is kept until the page).
     void reloadData() override;
     void loadDataSuccess(const rt::Ref<RYXRequest>& request) override;
-    // Also page 1 and totalCount -1; isReloading stays.
-    void resetData() override;
     // resetData, then each name and value as a request parameter (an empty value removes it).
     void setSearchParams(const fnd::Dictionary& params);
     std::vector<std::string> quickOrderTypes() const;
     std::vector<std::string> quickOrderTypesForSetting() const;
 
     const rt::Ref<KGWSearchRequest>& searchRequest() const { return m_searchRequest; }
-    std::uint32_t pageNo() const { return m_pageNo; }
-    void setPageNo(std::uint32_t page) { m_pageNo = page; }
-    std::int64_t totalCount() const { return m_totalCount; }
     bool forceLoadData() const { return m_forceLoadData; }
     void setForceLoadData(bool force) { m_forceLoadData = force; }
 
 private:
-    rt::Ref<KGWSearchRequest> m_searchRequest;
-    std::int64_t m_totalCount = -1;
-    std::uint32_t m_pageNo = 1;
-    bool m_forceLoadData = false;
+  rt::Ref<KGWSearchRequest> m_searchRequest;
+  bool m_forceLoadData = false;
 };
 
 }  // namespace zm

@@ -13,16 +13,9 @@ rt::Ref<ZMShopItemListModel> ZMShopItemListModel::create() {
     request->setOrderBy(0);
     request->setPageNo(1);
     request->setPageSize(kPageSize);
-    rt::Weak<ZMShopItemListModel> weak = model;
-    request->setSuccessBlock([weak](RYXRequest& answered) {
-        if (auto self = weak.lock())
-            self->loadDataSuccess(std::static_pointer_cast<RYXRequest>(answered.shared_from_this()));
-    });
-    request->setFailBlock([weak](RYXRequest& failed) {
-        if (auto self = weak.lock())
-            self->loadDataFailed(failed.shared_from_this());
-    });
+    model->answerPagesOf(*request);
     model->m_searchRequest = std::move(request);
+    model->setTotalCount(0);
     return model;
 }
 
@@ -46,7 +39,7 @@ void ZMShopItemListModel::loadMoreData() {
     if (isDataLoading())
         return;
     setIsDataLoading(true);
-    m_searchRequest->setPageNo(m_pageNo);
+    m_searchRequest->setPageNo(pageNo());
     m_searchRequest->setShopOwnerUserId(m_shopOwnerUserId);
     m_searchRequest->sendRequest();
 }
@@ -76,14 +69,7 @@ void ZMShopItemListModel::userInfoRequestFinished(const rt::Ref<RYXRequest>& req
 void ZMShopItemListModel::loadDataSuccess(const rt::Ref<RYXRequest>& request) {
     const fnd::Value& answer = m_searchRequest->responseJSON();
     ZMItemList items = itemsOfAnswer(answer);
-    appendItems(items);
-    setIsDataLoading(false);
-    if (m_searchRequest->pageNo() == 1)
-        m_totalCount = answer["total_results"].intValue();
-    if (items.size() < m_searchRequest->pageSize())
-        setIsDataLoadFinished(true);
-    else
-        ++m_pageNo;
+    takePage(items, answer, m_searchRequest->pageNo(), m_searchRequest->pageSize());
     ZMItemListModel::loadDataSuccess(request);
 }
 
@@ -91,12 +77,6 @@ void ZMShopItemListModel::loadDataFailed(const rt::Ref<rt::Object>& failure) {
     setIsDataLoading(false);
     auto request = std::dynamic_pointer_cast<RYXRequest>(failure);
     ZMItemListModel::loadDataFailed(request ? rt::Ref<rt::Object>(request->responseError()) : failure);
-}
-
-void ZMShopItemListModel::resetData() {
-    ZMItemListModel::resetData();
-    m_pageNo = 1;
-    m_totalCount = -1;
 }
 
 std::vector<std::string> ZMShopItemListModel::quickOrderTypes() const {

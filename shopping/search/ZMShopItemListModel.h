@@ -24,7 +24,6 @@ public:
     void loadMoreData() override;
     void loadDataSuccess(const rt::Ref<RYXRequest>& request) override;
     void loadDataFailed(const rt::Ref<rt::Object>& failure) override;
-    void resetData() override;
     // Asks for the member id of shopOwner; its answer sets the id and loads the next page.
     void loadUserInfo();
     void userInfoRequestFinished(const rt::Ref<RYXRequest>& request);
@@ -32,10 +31,6 @@ public:
     std::vector<std::string> quickOrderTypesForSetting() const;
 
     const rt::Ref<KGWShopItemsRequest>& searchRequest() const { return m_searchRequest; }
-    std::uint32_t pageNo() const { return m_pageNo; }
-    void setPageNo(std::uint32_t page) { m_pageNo = page; }
-    std::int64_t totalCount() const { return m_totalCount; }
-    void setTotalCount(std::int64_t count) { m_totalCount = count; }
     const std::string& shopOwner() const { return m_shopOwner; }
     void setShopOwner(const std::string& nick);
     // The seller's member id in decimal digits; also handed to the request.
@@ -43,11 +38,9 @@ public:
     void setShopOwnerUserId(const std::string& id);
 
 private:
-    rt::Ref<KGWShopItemsRequest> m_searchRequest;
-    std::uint32_t m_pageNo = 1;
-    std::int64_t m_totalCount = 0;
-    std::string m_shopOwner;
-    std::string m_shopOwnerUserId;
+  rt::Ref<KGWShopItemsRequest> m_searchRequest;
+  std::string m_shopOwner;
+  std::string m_shopOwnerUserId;
 };
 
 }  // namespace zm

@@ -8,6 +8,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <mutex>
 
@@ -23,6 +24,22 @@ struct StatementFinalizer {
     void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
 };
 using Statement = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
+
+// Runs a statement with its one optional text parameter, handing each row to onRow until it answers false.
+// A statement that does not prepare gives no rows.
+void forEachCityRow(sqlite3* db, const char* statementText, const std::optional<std::string>& parameter,
+                    const std::function<bool(sqlite3_stmt*)>& onRow) {
+    sqlite3_stmt* raw = nullptr;
+    if (sqlite3_prepare_v2(db, statementText, -1, &raw, nullptr) != SQLITE_OK)
+        return;
+    Statement statement(raw);
+    if (parameter)
+        sqlite3_bind_text(raw, 1, parameter->data(), static_cast<int>(parameter->size()), SQLITE_TRANSIENT);
+    while (sqlite3_step(raw) == SQLITE_ROW) {
+        if (!onRow(raw))
+            return;
+    }
+}
 
 std::string columnText(sqlite3_stmt* statement, int index) {
     const auto* text = sqlite3_column_text(statement, index);
@@ -103,17 +120,10 @@ std::vector<std::string> ZMCityDAO::column(const char* statementText, const std:
     std::vector<std::string> values;
     if (!connectionDatabase())
         return values;
-    sqlite3_stmt* raw = nullptr;
-    if (sqlite3_prepare_v2(db(), statementText, -1, &raw, nullptr) == SQLITE_OK) {
-        Statement statement(raw);
-        if (parameter)
-            sqlite3_bind_text(raw, 1, parameter->data(), static_cast<int>(parameter->size()), SQLITE_TRANSIENT);
-        while (sqlite3_step(raw) == SQLITE_ROW) {
-            values.push_back(columnText(raw, 0));
-            if (!allRows)
-                break;
-        }
-    }
+    forEachCityRow(db(), statementText, parameter, [&](sqlite3_stmt* row) {
+        values.push_back(columnText(row, 0));
+        return allRows;
+    });
     closeDatabase();
     return values;
 }
@@ -189,20 +199,15 @@ std::optional<ZMCityGroups> ZMCityDAO::groupedCities(const char* statementText,
     if (!connectionDatabase())
         return std::nullopt;
     Grouper grouper;
-    sqlite3_stmt* raw = nullptr;
-    if (sqlite3_prepare_v2(db(), statementText, -1, &raw, nullptr) == SQLITE_OK) {
-        Statement statement(raw);
-        if (parameter)
-            sqlite3_bind_text(raw, 1, parameter->data(), static_cast<int>(parameter->size()), SQLITE_TRANSIENT);
-        while (sqlite3_step(raw) == SQLITE_ROW) {
-            auto city = std::make_shared<ZMCity>();
-            city->cityCode = columnText(raw, 0);
-            city->cName = columnText(raw, 1);
-            city->eName = columnText(raw, 2);
-            city->simplePY = hotel ? columnText(raw, 3) : *city->eName;
-            grouper.add(city, initialOf(*city->eName));
-        }
-    }
+    forEachCityRow(db(), statementText, parameter, [&](sqlite3_stmt* row) {
+        auto city = std::make_shared<ZMCity>();
+        city->cityCode = columnText(row, 0);
+        city->cName = columnText(row, 1);
+        city->eName = columnText(row, 2);
+        city->simplePY = hotel ? columnText(row, 3) : *city->eName;
+        grouper.add(city, initialOf(*city->eName));
+        return true;
+    });
     closeDatabase();
     ZMCityGroups groups = grouper.take();
     groups.insert(groups.begin(), ZMCityGroup{kHotGroupTitle, getHotCities()});

@@ -112,6 +112,36 @@ TEST_F(ImageLayoutsTest, TitleHeightsAreMeasuredOrGiven) {
     EXPECT_EQ(std::dynamic_pointer_cast<ui::Label>(fixedTitle->view())->textAlignment(), ui::TextAlignment::Center);
 }
 
+// A cut title ends in the mark on its last shown line; the subtitle is a label of its own below it, so a
+// subtitle in the title's default look reads as one more line of the title.
+TEST_F(ImageLayoutsTest, ACutTitleEndsInAnEllipsisOnItsLastLine) {
+    struct Case {
+        std::string title;
+        std::uint32_t lines;
+        std::vector<std::string> shown;
+    };
+    const Case cases[] = {
+        {"Phones and tablets", 2, {"Phones", "and tabl\u2026"}},
+        {"Phones and tablets for the whole family", 3, {"Phones", "and", "tablets\u2026"}},
+        {"Books", 2, {"Books"}},
+    };
+    for (const Case& c : cases) {
+        auto row = grid(1, 80);
+        row->setTitles({c.title});
+        row->setTitleNumberOfLines(c.lines);
+        row->setSubtitles({"new"});
+        place(row->layout());
+        auto column = std::dynamic_pointer_cast<zm::ZMLayout>(row->rowLayouts()[0]->viewItems()[0]);
+        ASSERT_TRUE(column);
+        auto title = std::dynamic_pointer_cast<ui::Label>(column->viewItems()[1]->view());
+        auto subtitle = std::dynamic_pointer_cast<ui::Label>(column->viewItems()[2]->view());
+        ASSERT_TRUE(title && subtitle);
+        EXPECT_EQ(title->displayedLines(), c.shown) << c.title;
+        EXPECT_EQ(subtitle->displayedLines(), std::vector<std::string>{"new"}) << c.title;
+        EXPECT_GE(subtitle->frame().y(), title->frame().maxY()) << c.title;
+    }
+}
+
 TEST_F(ImageLayoutsTest, PictureButtonsHaveRoundedAndPressedStyleChains) {
     auto button = std::make_shared<ZMImageButtonItem>();
     button->setImageURL("http://pictures/a.png");
@@ -198,6 +228,7 @@ TEST_F(ImageLayoutsTest, SnapshotOfAGridAndAnImageLayout) {
     row->setImageRadius(10);
     row->setTitles({"Fruit", "Phones and tablets", "Books", "Home"});
     row->setSubtitles({"fresh", "new", "", "deals"});
+    row->setSubtitleTextColor("gray");
     auto rowView = place(row->layout());
 
     auto imageLayout = read<ZMImageLayout>(R"({"ZMImageLayout": {"_imageWidth": 60, "_imageHeight": 60, "_imageURL": "http://pictures/1.png",
