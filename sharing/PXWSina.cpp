@@ -53,9 +53,13 @@ PXWError PXWSina::serviceError(const std::vector<std::uint8_t>& answer) {
                     text.empty() ? "the service refused the request" : text, json};
 }
 
-void PXWSina::sendStatus() {
-    auto request = apiRequest(TSMutableString::urlEncode(apiUrl("/statuses/update.json")), "POST");
+OAMutableURLRequest PXWSina::statusRequest(const char* path) const {
+    auto request = apiRequest(TSMutableString::urlEncode(apiUrl(path)), "POST");
     request.setParameters({{"status", item()->text.value_or("")}});
+    return request;
+}
+
+void PXWSina::fetchStatus(OAMutableURLRequest request) {
     fetch(std::move(request),
           [](PXWOAuthSharer& self, const OAServiceTicket& ticket, const std::vector<std::uint8_t>& data) {
               static_cast<PXWSina&>(self).sendStatusTicketFinishedWithData(ticket, data);
@@ -65,19 +69,16 @@ void PXWSina::sendStatus() {
           });
 }
 
+void PXWSina::sendStatus() {
+    fetchStatus(statusRequest("/statuses/update.json"));
+}
+
 void PXWSina::sendImage() {
-    auto request = apiRequest(TSMutableString::urlEncode(apiUrl("/statuses/upload.json")), "POST");
-    request.setParameters({{"status", item()->text.value_or("")}});
+    auto request = statusRequest("/statuses/upload.json");
     request.prepare();  // the signature covers the text, not the picture
     const auto jpeg = compressJPEGImageWithCompression(0.9);
     prepareRequestWithMultipartFormDataAndContentKey(request, jpeg.value_or(std::vector<std::uint8_t>{}), "status");
-    fetch(std::move(request),
-          [](PXWOAuthSharer& self, const OAServiceTicket& ticket, const std::vector<std::uint8_t>& data) {
-              static_cast<PXWSina&>(self).sendStatusTicketFinishedWithData(ticket, data);
-          },
-          [](PXWOAuthSharer& self, const OAServiceTicket& ticket, const std::optional<PXWError>& error) {
-              static_cast<PXWSina&>(self).sendStatusTicketFailedWithError(ticket, error);
-          });
+    fetchStatus(std::move(request));
 }
 
 void PXWSina::sendStatusTicketFinishedWithData(const OAServiceTicket& ticket, const std::vector<std::uint8_t>& data) {

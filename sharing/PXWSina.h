@@ -43,6 +43,10 @@ class PXWSina : public PXWOAuthSharer {
 
   private:
     std::string apiUrl(const char* path) const;
+    // A POST to the API path carrying the item's text as "status".
+    OAMutableURLRequest statusRequest(const char* path) const;
+    // Sends a status request whose answer goes to the two status-ticket handlers.
+    void fetchStatus(OAMutableURLRequest request);
     bool m_xAuth = false;
 };
 

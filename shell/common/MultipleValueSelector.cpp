@@ -68,24 +68,25 @@ std::optional<ui::IndexPath> indexPathFromValue(const fnd::Value& value) {
 
 // --- the loader ---
 
-void MultipleValueSelectorDataSource::loadDataSourceSuccess() {
+std::shared_ptr<MultipleValueSelectorController> MultipleValueSelectorDataSource::endLoading() {
     m_loading = false;
-    if (auto controller = m_selectController.lock()) {
+    auto controller = m_selectController.lock();
+    if (controller) {
         controller->data = data;
         controller->sections = sections;
         controller->detailData = detailData;
-        controller->refreshDisplay();
     }
+    return controller;
+}
+
+void MultipleValueSelectorDataSource::loadDataSourceSuccess() {
+    if (auto controller = endLoading())
+        controller->refreshDisplay();
 }
 
 void MultipleValueSelectorDataSource::loadDataSourceFailed() {
-    m_loading = false;
-    if (auto controller = m_selectController.lock()) {
-        controller->data = data;
-        controller->sections = sections;
-        controller->detailData = detailData;
+    if (auto controller = endLoading())
         controller->dataSourceLoadFailed();
-    }
 }
 
 // --- the selector screen ---

@@ -74,9 +74,12 @@ protected:
     void setFinished(bool finished) { m_finished = finished; }
 
 private:
-    std::weak_ptr<MultipleValueSelectorController> m_selectController;
-    bool m_finished = false;
-    bool m_loading = false;
+  // Loading is over: the selector screen, while it lives, takes the loaded values.
+  std::shared_ptr<MultipleValueSelectorController> endLoading();
+
+  std::weak_ptr<MultipleValueSelectorController> m_selectController;
+  bool m_finished = false;
+  bool m_loading = false;
 };
 
 class MultipleValueSelectorController : public ui::ViewController,

@@ -62,6 +62,15 @@ void ZMLocationUtility::finishLocating() {
     }
 }
 
+void ZMLocationUtility::failLocating(const std::optional<fnd::Error>& error) {
+    finishLocating();
+    if (m_haveResponded)
+        return;
+    m_haveResponded = true;
+    if (auto listener = delegate())
+        listener->locationFailedWithError(error);
+}
+
 void ZMLocationUtility::locationManagerDidUpdateToLocation(geo::LocationManager&, const geo::Location& newLocation,
                                                            const std::optional<geo::Location>&) {
     lastPosition() = newLocation;
@@ -76,24 +85,14 @@ void ZMLocationUtility::locationManagerDidUpdateToLocation(geo::LocationManager&
 }
 
 void ZMLocationUtility::locationManagerDidFailWithError(geo::LocationManager&, const fnd::Error& error) {
-    finishLocating();
-    if (m_haveResponded)
-        return;
-    m_haveResponded = true;
-    if (auto listener = delegate())
-        listener->locationFailedWithError(error);
+    failLocating(error);
 }
 
 void ZMLocationUtility::locationManagerDidChangeAuthorizationStatus(geo::LocationManager&,
                                                                     geo::AuthorizationStatus status) {
     if (status != geo::AuthorizationStatus::Denied)
         return;
-    finishLocating();
-    if (m_haveResponded)
-        return;
-    m_haveResponded = true;
-    if (auto listener = delegate())
-        listener->locationFailedWithError(std::nullopt);
+    failLocating(std::nullopt);
 }
 
 void ZMLocationUtility::startedReverseGeoderWithLatitudeLongitude(double latitude, double longitude) {

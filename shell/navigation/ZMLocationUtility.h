@@ -83,6 +83,8 @@ protected:
 private:
     // Stops the manager and detaches from it: it has answered.
     void finishLocating();
+    // Stops locating and, unless it has answered already, reports the failure (none: access denied).
+    void failLocating(const std::optional<fnd::Error>& error);
     void restoreLanguages();
 
     std::optional<fnd::Value> m_systemLanguages;
