@@ -101,6 +101,7 @@ struct MessagingServer::Impl {
     std::map<int, Session> sessions;  // by descriptor
     std::vector<ReceivedMessage> received;
     std::vector<AllocationRequest> allocationRequests;
+    std::vector<LoginNotices> loginNotices;
     std::vector<std::string> allocationServers;
     AllocationMode allocationMode = AllocationMode::Servers;
     std::map<std::uint32_t, AnswerHandler> handlers;
@@ -212,6 +213,9 @@ struct MessagingServer::Impl {
         session.key = rsp.sessionKey;
         session.loginId = a->loginId;
         session.nickname = a->nickname;
+        for (const auto& source : loginNotices)
+            for (auto& [cmdid, body] : source(a->loginId))
+                notify(session, cmdid, std::move(body));
     }
 
     void handleSendImMessage(Session& session, const ReceivedMessage& m) {
@@ -560,6 +564,11 @@ void MessagingServer::setRefusing(bool refusing) {
         }
     }
     m_impl->wake();
+}
+
+void MessagingServer::addLoginNotices(LoginNotices notices) {
+    std::lock_guard guard(m_impl->mutex);
+    m_impl->loginNotices.push_back(std::move(notices));
 }
 
 void MessagingServer::setHoldingAnswers(bool holding, std::uint32_t onlyCmdid) {

@@ -24,6 +24,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace httplib {
@@ -68,6 +69,8 @@ class MessagingServer {
 public:
     // An answer handler: the answer body for a received message, or none for no answer.
     using AnswerHandler = std::function<std::optional<std::string>(const ReceivedMessage&)>;
+    // Notifies (command id, body) for a session that has just logged in with this login id.
+    using LoginNotices = std::function<std::vector<std::pair<std::uint32_t, std::string>>(const std::string&)>;
 
     // Listens on 127.0.0.1:port (0: any free port) and starts its thread.
     static fnd::Result<std::unique_ptr<MessagingServer>> start(const ServiceConfig& config, int port = 0);
@@ -99,6 +102,8 @@ public:
     // While refusing, the listening socket is closed, so connects are refused by the system; ending it
     // listens on the same port again.
     void setRefusing(bool refusing);
+    // Login notices go out right after the login answer, in the order the sources were added.
+    void addLoginNotices(LoginNotices notices);
     // While holding, answers (of one command, or of all with 0) are kept back, in order, until
     // releaseHeldAnswers(). Notifies are never held.
     void setHoldingAnswers(bool holding, std::uint32_t onlyCmdid = 0);

@@ -13,6 +13,8 @@
 #include "sandbox/MessagingPresence.h"
 #include "sandbox/MessagingServer.h"
 #include "sandbox/MessagingWebEndpoint.h"
+#include "sandbox/MessagingOfflineService.h"
+#include "sandbox/MessagingRooms.h"
 #include "sandbox/OpenApiEndpoint.h"
 #include "sandbox/SearchPages.h"
 #include "sandbox/SharingServices.h"
@@ -57,6 +59,9 @@ struct SandboxServer::Impl {
     std::thread thread;
     std::string host;
     int port = 0;
+    // Their handlers hold them too.
+    std::shared_ptr<MessagingOfflineService> messagingOfflineService;
+    std::shared_ptr<MessagingRooms> messagingRooms;
 };
 
 fnd::Result<std::unique_ptr<SandboxServer>> SandboxServer::start(const SandboxConfig& config) {
@@ -90,6 +95,8 @@ fnd::Result<std::unique_ptr<SandboxServer>> SandboxServer::start(const SandboxCo
     addAppServicesEndpoint(impl->server, config.services);
     addHomeContainerEndpoint(impl->server, config.services);
     addMessagingWebEndpoint(impl->server, config.services);
+    impl->messagingOfflineService = addMessagingOfflineService(*impl->messaging, impl->server, config.services);
+    impl->messagingRooms = addMessagingRooms(*impl->messaging, config.services);
     addSafeDomainRoute(impl->server, config.services);
     addMessagingPresence(impl->server, config.services);
     // The flight service's paths first: the lottery endpoint takes every other "/api/" path.
@@ -135,6 +142,14 @@ int SandboxServer::port() const {
 
 std::string SandboxServer::baseUrl() const {
     return "http://" + m_impl->host + ":" + std::to_string(m_impl->port);
+}
+
+MessagingOfflineService& SandboxServer::messagingOfflineService() {
+    return *m_impl->messagingOfflineService;
+}
+
+MessagingRooms& SandboxServer::messagingRooms() {
+    return *m_impl->messagingRooms;
 }
 
 MessagingServer& SandboxServer::messaging() {

@@ -32,6 +32,9 @@ struct SandboxConfig {
 // services' settings.
 fnd::Result<SandboxConfig> configFromSettings(const fnd::Settings& settings);
 
+class MessagingOfflineService;
+class MessagingRooms;
+
 class MessagingServer;
 
 class SandboxServer {
@@ -48,6 +51,10 @@ class SandboxServer {
     int port() const;
     // "http://<host>:<port>"
     std::string baseUrl() const;
+
+    // The messaging server's offline messages (MessagingOfflineService.h) and rooms (MessagingRooms.h).
+    MessagingOfflineService& messagingOfflineService();
+    MessagingRooms& messagingRooms();
 
     // The messaging server (MessagingServer.h), whose allocation route this server answers.
     MessagingServer& messaging();

@@ -108,20 +108,48 @@ std::size_t utf8SequenceLength(std::string_view text, std::size_t i) {
     return length;
 }
 
+// Appends the UTF-8 sequence at text[i], or U+FFFD for a byte that does not begin one; answers the bytes used.
+std::size_t appendUtf8At(std::string_view text, std::size_t i, std::string& out) {
+    const std::size_t length = utf8SequenceLength(text, i);
+    if (length == 0) {
+        out += "\xEF\xBF\xBD";
+        return 1;
+    }
+    out.append(text.substr(i, length));
+    return length;
+}
+
+// The text with every byte that does not begin a valid UTF-8 sequence replaced by U+FFFD.
+std::string withValidUtf8(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) i += appendUtf8At(text, i, out);
+    return out;
+}
+
+Result<Value> parseWith(std::string_view text, bool strict) {
+    ValueBuilder builder;
+    bool ok = false;
+    try {
+        ok = JsonLib::sax_parse(text.begin(), text.end(), &builder, nlohmann::json::input_format_t::json, strict,
+                                !strict);
+    } catch (const std::exception&) {
+        ok = false;
+    }
+    if (!ok) {
+        if (builder.tooDeep()) return makeError("fnd.json", 2, "JSON nested deeper than the limit");
+        return makeError("fnd.json", 1, "malformed JSON at byte " + std::to_string(builder.errorPosition()));
+    }
+    return builder.take();
+}
+
 void writeString(std::string_view text, std::string& out) {
     static const char* const kHex = "0123456789abcdef";
     out += '"';
     for (std::size_t i = 0; i < text.size();) {
         const unsigned char c = static_cast<unsigned char>(text[i]);
         if (c >= 0x80) {
-            const std::size_t length = utf8SequenceLength(text, i);
-            if (length == 0) {
-                out += "\xEF\xBF\xBD";
-                ++i;
-            } else {
-                out.append(text.substr(i, length));
-                i += length;
-            }
+            i += appendUtf8At(text, i, out);
             continue;
         }
         switch (c) {
@@ -195,20 +223,9 @@ void writeValue(const Value& value, std::string& out) {
 
 }  // namespace
 
-Result<Value> Json::parse(std::string_view text) {
-    ValueBuilder builder;
-    bool ok = false;
-    try {
-        ok = JsonLib::sax_parse(text.begin(), text.end(), &builder);
-    } catch (const std::exception&) {
-        ok = false;
-    }
-    if (!ok) {
-        if (builder.tooDeep()) return makeError("fnd.json", 2, "JSON nested deeper than the limit");
-        return makeError("fnd.json", 1, "malformed JSON at byte " + std::to_string(builder.errorPosition()));
-    }
-    return builder.take();
-}
+Result<Value> Json::parse(std::string_view text) { return parseWith(text, true); }
+
+Result<Value> Json::parseLenient(std::string_view text) { return parseWith(withValidUtf8(text), false); }
 
 Value Json::read(std::string_view text) {
     auto result = parse(text);

@@ -21,6 +21,10 @@ public:
     static Result<Value> parse(std::string_view text);
     // The same, answering null for malformed text.
     static Value read(std::string_view text);
+    // The forgiving reading of texts from services that are not strict about JSON: comments are skipped,
+    // whatever follows the first value is ignored, and bytes that are not UTF-8 read as U+FFFD. Depth and
+    // everything else are checked as in parse().
+    static Result<Value> parseLenient(std::string_view text);
 
     // Compact text: keys in the dictionary's order, no spaces, reals in their shortest exact form with a
     // ".0" when they would read back as integers. Kinds that JSON cannot hold (data, date, object) and

@@ -92,4 +92,23 @@ TEST(JsonTest, DuplicateKeysKeepTheLastValueAtTheFirstPlace) {
     EXPECT_EQ(Json::write(v), R"({"a":3,"b":2})");
 }
 
+TEST(JsonTest, LenientReadingSkipsCommentsIgnoresTrailingTextAndRepairsUtf8) {
+    const auto commented = Json::parseLenient("// head\n{\"code\": /* inline */ 200, \"data\": [1]} trailing text");
+    ASSERT_TRUE(commented.ok());
+    EXPECT_EQ(Json::write(commented.value()), R"({"code":200,"data":[1]})");
+
+    // A lone continuation byte and a lead byte cut short, inside a text.
+    const auto repaired = Json::parseLenient("{\"nick\":\"a\xff\xc3" "b\"}");
+    ASSERT_TRUE(repaired.ok());
+    EXPECT_EQ(repaired.value()["nick"].stringValue(), "a\xEF\xBF\xBD\xEF\xBF\xBD" "b");
+    EXPECT_EQ(Json::read("{\"nick\":\"a\xff\"}"), Value()) << "the strict reading stays strict";
+
+    for (const char* bad : {"", "// only a comment", "{\"a\":", "x{}", "[1,]"}) {
+        SCOPED_TRACE(bad);
+        EXPECT_FALSE(Json::parseLenient(bad).ok());
+    }
+    const std::string deep = std::string(Json::kMaxDepth + 1, '[') + std::string(Json::kMaxDepth + 1, ']');
+    EXPECT_EQ(Json::parseLenient(deep).error().code, 2);
+}
+
 }  // namespace

@@ -1,0 +1,167 @@
+#include "sandbox/MessagingOfflineService.h"
+
+#include "messaging/core/FieldCodec.h"
+#include "messaging/core/ImMessageCommands.h"
+#include "platform/foundation/Json.h"
+#include "platform/foundation/NumberParsing.h"
+#include "platform/security/Encoding.h"
+#include "sandbox/MessagingServer.h"
+#include "sandbox/ServiceConfig.h"
+
+#include <httplib.h>
+
+#include <algorithm>
+
+namespace zm::sandbox {
+
+namespace {
+
+constexpr int kOfflineSuccessCode = 200;
+// The tip type of waiting offline messages.
+constexpr std::uint8_t kOfflineTipType = 0;
+
+std::string offlineBase64(const std::string& text) { return sec::base64Encode(text); }
+
+std::string offlineItemsJson(const std::vector<OfflineItem>& items) {
+    fnd::Array data;
+    for (const OfflineItem& item : items) {
+        fnd::Dictionary entry{{"loginId", offlineBase64(item.peer)},
+                              {"gmtSend", item.gmtSend},
+                              {"msgType", item.msgType},
+                              {"msgId", item.msgId},
+                              {"data", offlineBase64(item.data)}};
+        if (item.nickname) entry.set("nickname", offlineBase64(*item.nickname));
+        data.push_back(std::move(entry));
+    }
+    return fnd::Json::write(fnd::Dictionary{{"code", kOfflineSuccessCode}, {"data", std::move(data)}});
+}
+
+}  // namespace
+
+MessagingOfflineService::MessagingOfflineService(const ServiceConfig& config) {
+    if (auto fixture = config.fixture("messaging", "accounts"))
+        for (const fnd::Value& entry : (*fixture)["accounts"].arrayValue())
+            m_accounts.push_back(
+                {entry["loginId"].stringValue(), entry["userId"].stringValue(), entry["token"].stringValue()});
+}
+
+void MessagingOfflineService::keep(const std::string& account, OfflineItem item) {
+    std::lock_guard lock(m_mutex);
+    m_waiting[account].push_back(std::move(item));
+}
+
+std::vector<OfflineItem> MessagingOfflineService::waiting(const std::string& account) const {
+    std::lock_guard lock(m_mutex);
+    const auto it = m_waiting.find(account);
+    return it == m_waiting.end() ? std::vector<OfflineItem>() : it->second;
+}
+
+void MessagingOfflineService::setAnswer(OfflineAnswer answer) {
+    std::lock_guard lock(m_mutex);
+    m_answer = answer;
+}
+
+void MessagingOfflineService::setDeletionsUnanswered(bool unanswered) {
+    std::lock_guard lock(m_mutex);
+    m_deletionsUnanswered = unanswered;
+}
+
+std::vector<OfflineDownload> MessagingOfflineService::downloads() const {
+    std::lock_guard lock(m_mutex);
+    return m_downloads;
+}
+
+std::vector<OfflineDeletion> MessagingOfflineService::deletions() const {
+    std::lock_guard lock(m_mutex);
+    return m_deletions;
+}
+
+std::string MessagingOfflineService::handleDownload(const std::string& uid, const std::string& token,
+                                             const std::string& count, int& status) {
+    std::lock_guard lock(m_mutex);
+    auto decoded = sec::base64Decode(uid);
+    const std::string userId = decoded ? std::string(decoded->begin(), decoded->end()) : std::string();
+    const auto caller = std::find_if(m_accounts.begin(), m_accounts.end(), [&](const Account& account) {
+        return !token.empty() && account.token == token && (account.userId == userId || account.loginId == userId);
+    });
+    OfflineDownload record;
+    record.count = static_cast<int>(fnd::prefixInteger(count));
+    if (caller == m_accounts.end()) {
+        status = 401;
+        record.status = status;
+        m_downloads.push_back(record);
+        return R"({"code":401})";
+    }
+    record.account = caller->loginId;
+    status = m_answer == OfflineAnswer::Failure ? 500 : 200;
+    record.status = status;
+    m_downloads.push_back(record);
+    std::vector<OfflineItem> items = m_waiting[caller->loginId];
+    if (record.count >= 0 && items.size() > static_cast<std::size_t>(record.count))
+        items.resize(static_cast<std::size_t>(record.count));
+    switch (m_answer) {
+        case OfflineAnswer::Messages: return offlineItemsJson(items);
+        case OfflineAnswer::Lenient: return "/* offline messages */\n" + offlineItemsJson(items) + "\n<!-- served -->";
+        case OfflineAnswer::Refused: return R"({"code":500,"data":[]})";
+        case OfflineAnswer::NotJson: return "<html>maintenance</html>";
+        case OfflineAnswer::Failure: return std::string();
+    }
+    return std::string();
+}
+
+std::optional<std::string> MessagingOfflineService::tipFor(const std::string& account) const {
+    std::lock_guard lock(m_mutex);
+    const auto it = m_waiting.find(account);
+    if (it == m_waiting.end() || it->second.empty()) return std::nullopt;
+    msg::SOfflineMsgTip tip;
+    tip.count = static_cast<std::uint32_t>(it->second.size());
+    for (const OfflineItem& item : it->second) tip.size += static_cast<std::uint32_t>(item.data.size());
+    msg::CImNtfOperationtip notice;
+    notice.tipType = kOfflineTipType;
+    notice.content = msg::packRecord(tip);
+    std::string body;
+    notice.PackData(body);
+    return body;
+}
+
+std::optional<std::string> MessagingOfflineService::handleDeletion(const std::string& account, const std::string& body) {
+    msg::CImReqDelofflinemsg request;
+    if (request.UnpackData(body) != 0) return std::nullopt;
+    std::lock_guard lock(m_mutex);
+    OfflineDeletion record{account, request.lastTime, request.msgCount, 0, !m_deletionsUnanswered};
+    if (!m_deletionsUnanswered) {
+        // The oldest items first, as long as they were sent by the named time.
+        auto& items = m_waiting[account];
+        while (record.removed < request.msgCount && record.removed < items.size() &&
+               items[record.removed].gmtSend / 1000 <= static_cast<std::int64_t>(request.lastTime))
+            ++record.removed;
+        items.erase(items.begin(), items.begin() + static_cast<std::ptrdiff_t>(record.removed));
+    }
+    m_deletions.push_back(record);
+    if (!record.answered) return std::nullopt;
+    return std::string();
+}
+
+std::shared_ptr<MessagingOfflineService> addMessagingOfflineService(MessagingServer& messaging, httplib::Server& http,
+                                                            const ServiceConfig& config) {
+    auto offline = std::make_shared<MessagingOfflineService>(config);
+    http.Get(kOfflineMessagesPath, [offline](const httplib::Request& request, httplib::Response& response) {
+        int status = 200;
+        const std::string body =
+            offline->handleDownload(request.get_param_value("uid"), request.get_param_value("token"),
+                                    request.get_param_value("count"), status);
+        response.status = status;
+        if (!body.empty()) response.set_content(body, "application/json");
+    });
+    messaging.addLoginNotices([offline](const std::string& loginId) {
+        std::vector<std::pair<std::uint32_t, std::string>> notices;
+        if (auto tip = offline->tipFor(loginId)) notices.emplace_back(msg::kCmdNtfOperationTip, std::move(*tip));
+        return notices;
+    });
+    messaging.setAnswerHandler(msg::kCmdDelOfflineMsg, [offline](const ReceivedMessage& message) {
+        return offline->handleDeletion(message.sessionLoginId, message.body);
+    });
+    return offline;
+}
+
+}  // namespace zm::sandbox
