@@ -1,6 +1,6 @@
 #pragma once
-// What the application delegate needs of subsystems the shell does not link: the cart count, the
-// messaging account, the prize draw and the message sounds. The program installs adapters for the
+// What the application needs of subsystems the shell does not link: the cart count, the messaging
+// account, the prize draw, the message sounds, and for the page taps the chat and the picture search. The program installs adapters for the
 // modules it links (app/program/Registrations.cpp); a hook left empty is skipped, so the shell launches
 // and runs before those subsystems exist. Tests install recording fakes. Main thread only.
 
@@ -63,11 +63,33 @@ public:
     virtual void destroy() = 0;
 };
 
+// Chats with shopping accounts, for taps on "talkTo://" in pages.
+class ChatOpener {
+public:
+    virtual ~ChatOpener() = default;
+    // The messaging account is logging in at this moment.
+    virtual bool isLoggingIn() const = 0;
+    // Opens the chat with the shopping account's nick over the parent, logging in where needed; the
+    // opener keeps what it needs alive until the next chat.
+    virtual void startChat(const std::string& nick, const ui::Ref<ui::ViewController>& parent) = 0;
+};
+
+// The picture search by camera.
+class CameraSearch {
+public:
+    virtual ~CameraSearch() = default;
+    virtual bool isCameraAvailable() const = 0;
+    // Shows the camera from the controller, animated.
+    virtual void showCameraFromViewController(const ui::Ref<ui::ViewController>& controller) = 0;
+};
+
 struct AppHooks {
     std::shared_ptr<CartCountSource> cartCount;
     std::shared_ptr<MessagingAccount> messaging;
     std::shared_ptr<SlotMachine> slotMachine;
     std::shared_ptr<SoundEffects> soundEffects;
+    std::shared_ptr<ChatOpener> chat;
+    std::shared_ptr<CameraSearch> cameraSearch;
 };
 
 // The process-wide hooks.

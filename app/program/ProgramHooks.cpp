@@ -1,8 +1,19 @@
 #include "app/program/ProgramHooks.h"
 
 #include "app/AppHooks.h"
+#include "messaging/services/LocalDataTool.h"
+#include "platform/foundation/Log.h"
+#include "platform/runtime/ClassDescription.h"
+#include "shell/common/ActivityHUD.h"
+#include "shell/common/ImageCategories.h"
 #include "shell/common/SmallLabelsAndButtons.h"
+#include "shell/navigation/ZMLocationUtility.h"
+#include "shell/navigation/ZMSafeLinkUtility.h"
+#include "shell/router/ZMURLRecognizeHelper.h"
+#include "shell/tabs/SystemTabBarDelegate.h"
+#include "shell/tabs/TabTags.h"
 #include "shopping/checkout/cart/ZMCartBagRequests.h"
+#include "shopping/home/ZMPageActions.h"
 #include "shopping/search/ShoppingShell.h"
 
 #include <vector>
@@ -10,6 +21,8 @@
 namespace zm::app {
 
 namespace {
+
+constexpr const char* kProgramHooksLog = "app.hooks";
 
 // The cart count from the cart module's quantity model: one model, created on first use; each answer
 // goes to the callers waiting for it.
@@ -39,17 +52,98 @@ private:
     std::vector<std::function<void(std::uint32_t)>> m_waiting;
 };
 
-// High-density pictures as the shell's environment helper decides (screen, Wi-Fi or the preference).
+// High-density pictures as the shell's environment helper decides (screen, Wi-Fi or the preference);
+// location events sent with the process-wide last position; the action overlay is the shell's
+// activity overlay with a picture.
 class ProgramShoppingShell : public ShoppingShell {
 public:
     bool isShowRetinaImage() const override { return AppExecEnvHelper::isShowRetinaImage(); }
+    void uploadLBSInfomationForEvent(int event, const std::string& itemId) override {
+        if (!m_location)
+            m_location = ZMLocationUtility::create();
+        m_location->uploadLBSInfomationForEventWithItemId(event, itemId);
+    }
+    void showActionOverlay(const rt::Ref<ui::ViewController>& controller, const std::string& imageName,
+                           const std::string& text, double seconds) override {
+        if (!controller)
+            return;
+        const auto view = controller->view();
+        auto overlay = HUDActivityView::create(view->bounds(), true);
+        overlay->setIndicatorImage(imageWithName(imageName));
+        if (overlay->textLabel())
+            overlay->textLabel()->setText(text);
+        overlay->animateShowInView(view, seconds);
+    }
+
+private:
+    rt::Ref<ZMLocationUtility> m_location;
+};
+
+// The login screen's target for a page tap that needs a login: runs the tap's continuation once.
+class PageLoginContinuation : public rt::Object {
+public:
+    explicit PageLoginContinuation(std::function<void()> onSuccess) : m_onSuccess(std::move(onSuccess)) {}
+    void loginSuccess(fnd::Value) {
+        if (auto run = std::exchange(m_onSuccess, {}))
+            run();
+    }
+    static void describeClass(rt::ClassDescription<PageLoginContinuation>& d) {
+        d.method(SystemTabBarDelegate::kLoginSuccessSelector, &PageLoginContinuation::loginSuccess);
+    }
+
+private:
+    std::function<void()> m_onSuccess;
+};
+
+// Page taps: the login route over the tab bar, chats and the picture search through their hooks, any
+// other address through the URL router.
+class ProgramPageActions : public ZMPageActions {
+public:
+    void presentLogin(std::function<void()> onSuccess) override {
+        // The last request wins: the login screen may hold its target weakly.
+        m_pendingLogin = std::make_shared<PageLoginContinuation>(std::move(onSuccess));
+        if (!SystemTabBarDelegate::sharedDelegate()->presentLoginScreen(fnd::Value::dictionary({}), m_pendingLogin))
+            m_pendingLogin.reset();
+    }
+    bool isMessagingLoggingIn() const override {
+        const auto& chat = appHooks().chat;
+        return chat && chat->isLoggingIn();
+    }
+    void startChat(const std::string& nick) override {
+        const auto& chat = appHooks().chat;
+        if (!chat) {
+            fnd::logText(fnd::LogLevel::Info, kProgramHooksLog, "no chat is installed; the chat stays closed");
+            return;
+        }
+        chat->startChat(nick, SystemTabBarDelegate::sharedDelegate()->tabBarController());
+    }
+    void showCameraSearch() override {
+        const auto& camera = appHooks().cameraSearch;
+        if (!camera) {
+            fnd::logText(fnd::LogLevel::Info, kProgramHooksLog, "no picture search is installed");
+            return;
+        }
+        camera->showCameraFromViewController(SystemTabBarDelegate::sharedDelegate()->controllerForTabWithTag(kTabHome));
+    }
+    bool isCameraAvailable() const override {
+        const auto& camera = appHooks().cameraSearch;
+        return camera && camera->isCameraAvailable();
+    }
+    void openURL(const std::string& url) override { (void)ZMURLRecognizeHelper::handleOpenURL(url); }
+
+private:
+    rt::Ref<PageLoginContinuation> m_pendingLogin;
 };
 
 }  // namespace
 
 void installProgramHooks() {
+    rt::registerClass<PageLoginContinuation>("ZMPageLoginContinuation");
     appHooks().cartCount = std::make_shared<CartBagCount>();
     ShoppingShell::install(std::make_shared<ProgramShoppingShell>());
+    setSharedPageActions(std::make_shared<ProgramPageActions>());
+    ZMSafeLinkUtility::setSafeLinksSource(
+        [] { return msg::LocalDataTool::getSafeLinks().value_or(std::vector<std::string>{}); });
 }
 
 }  // namespace zm::app

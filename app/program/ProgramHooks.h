@@ -1,10 +1,12 @@
 #pragma once
 // The program's adapters between the shell and the feature modules it links: the cart count behind
-// the application's cart badge, and the shell services the search and browsing code asks for.
+// the application's cart badge, the shell services the search and browsing code asks for (pictures,
+// location events, the action overlay), the page taps of the home documents, and the messaging
+// configuration's safe links for the browser's link check.
 
 namespace zm::app {
 
-// Installs every adapter once, after the modules' registrations.
+// Installs every adapter, after the modules' registrations; installing again replaces them.
 void installProgramHooks();
 
 }  // namespace zm::app

@@ -130,7 +130,11 @@ protected:
         ui::registerClasses();
         registerClasses();
         messaging = std::make_shared<RecordingMessaging>(*services);
-        appHooks() = AppHooks{cart, messaging, messaging, messaging};
+        appHooks() = {};
+        appHooks().cartCount = cart;
+        appHooks().messaging = messaging;
+        appHooks().slotMachine = messaging;
+        appHooks().soundEffects = messaging;
     }
     void TearDown() override {
         ui::Application::sharedApplication().setDelegate({});

@@ -111,9 +111,8 @@ TEST_F(SmokeTest, OpensTheWebBrowserOnASandboxPage) {
     const int status = runProgram("open zmWebView://" + m_sandbox->baseUrl() + zm::sandbox::kHelpPagePath +
                                       "\nwait 1\ndump\nscreenshot " + png + "\nquit\n",
                                   output);
-    if (output.find("error open: nothing opens") != std::string::npos)
-        GTEST_SKIP() << "no web browser is registered under the route \"zmWebView\" yet";
     EXPECT_EQ(status, 0) << output << readFile(temporaryFolder() + "/err.txt");
+    EXPECT_EQ(output.find("error"), std::string::npos) << output;
     EXPECT_NE(output.find("WebView"), std::string::npos) << output;
     expectScreenshot(png);
 }

@@ -116,18 +116,23 @@ void SystemTabBarDelegate::loginSuccess(fnd::Value userInfo) {
 }
 
 void SystemTabBarDelegate::showLoginForzEzevoWithUserInfo(const fnd::Value& userInfo) {
+    (void)presentLoginScreen(userInfo, shared_from_this());
+}
+
+bool SystemTabBarDelegate::presentLoginScreen(const fnd::Value& userInfo, const rt::Ref<rt::Object>& target) {
     if (!m_tabBarController)
-        return;
+        return false;
     const fnd::Value request = fnd::Value::dictionary({{"loginSuccessSelector", kLoginSuccessSelector}, {"userInfo", userInfo}});
     const auto url = fnd::Url::urlWithString(std::string(kLoginScheme) + "://tabbar?" +
                                              fnd::Url::queryString({{"_obj_property_", fnd::Json::write(request)}}));
-    auto login = PlugInManager::getPluginFromURLTarget(url, shared_from_this());
+    auto login = PlugInManager::getPluginFromURLTarget(url, target);
     if (!login) {
-        fnd::logText(fnd::LogLevel::Warning, kTabsLog, "no login screen is registered; the tab stays closed");
-        return;
+        fnd::logText(fnd::LogLevel::Warning, kTabsLog, "no login screen is registered; nothing is shown");
+        return false;
     }
     login->setModalTransitionStyle(ui::ModalTransitionStyle::CoverVertical);
     m_tabBarController->presentModalViewController(login, true);
+    return true;
 }
 
 void SystemTabBarDelegate::userLoggedOut() {

@@ -73,6 +73,9 @@ public:
     void userSessionAuthSuccess(fnd::Value userInfo) { loginSuccess(std::move(userInfo)); }
     // Presents the login route modally from the tab bar controller (cover vertical, animated).
     void showLoginForzEzevoWithUserInfo(const fnd::Value& userInfo);
+    // The same for any caller: after a successful login the login screen performs "loginSuccess:" on the
+    // target with the user info. False (nothing shown) without a tab bar controller or a login route.
+    bool presentLoginScreen(const fnd::Value& userInfo, const rt::Ref<rt::Object>& target);
     // Every gated tab that is a navigation stack goes back to its root, not animated.
     void userLoggedOut();
 

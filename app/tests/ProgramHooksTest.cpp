@@ -1,0 +1,241 @@
+// The program's adapters reach the modules they stand for: page taps go to the login route, the URL
+// router, the chat and the picture search; the shopping shell's overlay is the shell's activity overlay;
+// the browser's safe links come from the messaging configuration.
+
+#include "app/AppHooks.h"
+#include "app/program/ProgramHooks.h"
+
+#include "core/PlugInManager.h"
+#include "core/PluginCategory.h"
+#include "core/RYXRequest.h"
+#include "platform/foundation/Json.h"
+#include "platform/foundation/Settings.h"
+#include "platform/geo/LocationManager.h"
+#include "platform/net/HttpQueue.h"
+#include "platform/runtime/ClassDescription.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/TabBarItem.h"
+#include "platform/ui/UiClasses.h"
+#include "platform/ui/testing/UiDriver.h"
+#include "shell/common/ActivityHUD.h"
+#include "shell/navigation/ZMLBSModel.h"
+#include "shell/navigation/ZMLocationUtility.h"
+#include "shell/navigation/ZMSafeLinkUtility.h"
+#include "shell/router/QueryString.h"
+#include "shell/router/RouterClasses.h"
+#include "shell/tabs/SystemTabBarDelegate.h"
+#include "shell/tabs/TabTags.h"
+#include "shopping/home/ZMPageActions.h"
+#include "shopping/search/ShoppingShell.h"
+
+#include <gtest/gtest.h>
+
+namespace zm::app {
+namespace {
+
+// A screen made by the route registry that remembers its target and address.
+class HooksRoutedScreen : public ui::ViewController, public PluginCategory {
+public:
+    friend struct ui::Access;
+    static ui::Ref<HooksRoutedScreen> create() { return ui::makeRef<HooksRoutedScreen>(); }
+    void configureWithTarget(const rt::Ref<rt::Object>& target, const fnd::Url& url) override {
+        lastTarget = target;
+        lastUrl = url.absoluteString();
+    }
+    static inline rt::Ref<rt::Object> lastTarget;
+    static inline std::string lastUrl;
+
+protected:
+    HooksRoutedScreen() = default;
+};
+
+class RecordingChat : public ChatOpener {
+public:
+    bool isLoggingIn() const override { return loggingIn; }
+    void startChat(const std::string& nick, const ui::Ref<ui::ViewController>& parent) override {
+        nicks.push_back(nick);
+        lastParent = parent;
+    }
+    bool loggingIn = false;
+    std::vector<std::string> nicks;
+    ui::Ref<ui::ViewController> lastParent;
+};
+
+class RecordingCamera : public CameraSearch {
+public:
+    bool isCameraAvailable() const override { return true; }
+    void showCameraFromViewController(const ui::Ref<ui::ViewController>& controller) override { shownFrom = controller; }
+    ui::Ref<ui::ViewController> shownFrom;
+};
+
+class ProgramHooksTest : public ui::testing::ScreenTest {
+protected:
+    void SetUp() override {
+        ScreenTest::SetUp();
+        ui::registerClasses();
+        router::registerClasses();
+        rt::registerClass<HooksRoutedScreen, ui::ViewController>("HooksRoutedScreen");
+        HooksRoutedScreen::lastTarget.reset();
+        HooksRoutedScreen::lastUrl.clear();
+        installProgramHooks();
+
+        std::vector<ui::Ref<ui::ViewController>> stacks;
+        for (int tag : {kTabHome, kTabSearch, kTabCart, kTabMessaging, kTabAccount}) {
+            auto stack = ui::NavigationController::createWithRootViewController(ui::ViewController::create());
+            stack->setTabBarItem(ui::TabBarItem::create("tab", nullptr, tag));
+            stacks.push_back(stack);
+        }
+        tabBar = ui::TabBarController::create();
+        tabBar->setViewControllers(stacks);
+        tabBar->setSelectedIndex(1);
+        window = makeWindow();
+        window->setRootViewController(tabBar);
+        SystemTabBarDelegate::sharedDelegate()->setTabBarController(tabBar);
+        actions = sharedPageActions();
+    }
+    void TearDown() override {
+        actions.reset();
+        setSharedPageActions(nullptr);
+        ShoppingShell::install(nullptr);
+        ZMSafeLinkUtility::setSafeLinksSource({});
+        ZMLocationUtility::forgetLastKnownLocationForTesting();
+        appHooks() = {};
+        SystemTabBarDelegate::sharedDelegate()->setTabBarController(nullptr);
+        PlugInManager::removeAllPluginsForTesting();
+        HooksRoutedScreen::lastTarget.reset();
+        ScreenTest::TearDown();
+    }
+    ui::Ref<ui::NavigationController> stack(std::size_t index) {
+        return std::dynamic_pointer_cast<ui::NavigationController>(tabBar->viewControllers().at(index));
+    }
+
+    ui::Ref<ui::TabBarController> tabBar;
+    ui::Ref<ui::Window> window;
+    rt::Ref<ZMPageActions> actions;
+};
+
+TEST_F(ProgramHooksTest, ALoginTapPresentsTheLoginRouteAndContinuesOnceAfterSuccess) {
+    ASSERT_TRUE(actions);
+    int continued = 0;
+    actions->presentLogin([&] { ++continued; });
+    EXPECT_FALSE(tabBar->modalViewController()) << "no login route: nothing is shown";
+
+    PlugInManager::registerPluginForScheme("HooksRoutedScreen", SystemTabBarDelegate::kLoginScheme);
+    actions->presentLogin([&] { ++continued; });
+    EXPECT_TRUE(std::dynamic_pointer_cast<HooksRoutedScreen>(tabBar->modalViewController()));
+    auto url = fnd::Url::urlWithString(HooksRoutedScreen::lastUrl);
+    ASSERT_TRUE(url);
+    fnd::Value request;
+    for (const auto& item : url->queryItems().value_or(std::vector<fnd::QueryItem>{}))
+        if (item.name == "_obj_property_")
+            request = fnd::Json::read(item.value);
+    EXPECT_EQ(request["loginSuccessSelector"].stringValue(), SystemTabBarDelegate::kLoginSuccessSelector);
+
+    // The login screen performs the selector on its target; a cancelled login never does.
+    auto target = HooksRoutedScreen::lastTarget;
+    ASSERT_TRUE(target);
+    EXPECT_EQ(continued, 0);
+    target->performSelector(SystemTabBarDelegate::kLoginSuccessSelector, request["userInfo"]);
+    target->performSelector(SystemTabBarDelegate::kLoginSuccessSelector, request["userInfo"]);
+    EXPECT_EQ(continued, 1);
+}
+
+TEST_F(ProgramHooksTest, OtherAddressesGoThroughTheUrlRouterOntoTheHomeTab) {
+    PlugInManager::registerPluginForScheme("HooksRoutedScreen", "hooksScreen");
+    actions->openURL("hooksScreen://somewhere");
+    runUntilIdle();
+    EXPECT_EQ(tabBar->selectedIndex(), 0u);
+    EXPECT_TRUE(std::dynamic_pointer_cast<HooksRoutedScreen>(stack(0)->topViewController()));
+    EXPECT_EQ(HooksRoutedScreen::lastUrl, "hooksScreen://somewhere");
+}
+
+TEST_F(ProgramHooksTest, ChatsAndThePictureSearchGoToTheirHooksWhenInstalled) {
+    // Without the hooks: no camera, no login in progress, and taps open nothing.
+    EXPECT_FALSE(actions->isCameraAvailable());
+    EXPECT_FALSE(actions->isMessagingLoggingIn());
+    actions->startChat("abc");
+    actions->showCameraSearch();
+    EXPECT_FALSE(tabBar->modalViewController());
+
+    auto chat = std::make_shared<RecordingChat>();
+    auto camera = std::make_shared<RecordingCamera>();
+    appHooks().chat = chat;
+    appHooks().cameraSearch = camera;
+    chat->loggingIn = true;
+    EXPECT_TRUE(actions->isMessagingLoggingIn());
+    actions->startChat("abc");
+    EXPECT_EQ(chat->nicks, std::vector<std::string>{"abc"});
+    EXPECT_EQ(chat->lastParent, tabBar);
+
+    EXPECT_TRUE(actions->isCameraAvailable());
+    actions->showCameraSearch();
+    EXPECT_EQ(camera->shownFrom, tabBar->viewControllers().at(0)) << "shown from the home tab";
+}
+
+TEST_F(ProgramHooksTest, TheActionOverlayShowsItsTextOverTheControllerAndGoesAway) {
+    auto controller = stack(1)->topViewController();
+    ShoppingShell::current().showActionOverlay(controller, "auction_action_star", "收藏成功", 0.3);
+    std::shared_ptr<HUDActivityView> overlay;
+    for (const auto& sub : controller->view()->subviews())
+        if (auto hud = std::dynamic_pointer_cast<HUDActivityView>(sub))
+            overlay = hud;
+    ASSERT_TRUE(overlay);
+    EXPECT_EQ(overlay->frame(), controller->view()->bounds());
+    ASSERT_TRUE(overlay->textLabel());
+    EXPECT_EQ(overlay->textLabel()->text(), "收藏成功");
+    EXPECT_TRUE(overlay->imageView());
+
+    advance(0.3 + HUDActivityView::kZoomDuration * 3);
+    runUntilIdle();
+    EXPECT_FALSE(overlay->superview());
+    // Without a controller there is nowhere to show it.
+    ShoppingShell::current().showActionOverlay(nullptr, "auction_action_star", "收藏成功", 0.3);
+}
+
+TEST_F(ProgramHooksTest, LocationEventsGoToTheGatewayWithTheLastKnownPosition) {
+    fnd::Value settings = fnd::Settings::shared().all();
+    fnd::Value gateway = settings["gateway"];
+    gateway.set("endpoint", server().url("/rest/api3.do"));
+    settings.set("gateway", gateway);
+    writeBundleFile("settings.json", fnd::Json::write(settings));
+    server().route("/rest/api3.do", {.body = R"({"ret": ["SUCCESS::调用成功"], "data": {}})", .contentType = "application/json"});
+
+    // No position yet: nothing is sent.
+    ShoppingShell::current().uploadLBSInfomationForEvent(kLBSEventItemFavourite, "1001");
+    auto locator = ZMLocationUtility::create();
+    auto manager = geo::LocationManager::create();
+    locator->locationManagerDidUpdateToLocation(*manager, {{30.25, 120.1}, 50.0, fnd::Date(0)}, std::nullopt);
+    runUntilIdle();
+    ShoppingShell::current().uploadLBSInfomationForEvent(kLBSEventShopFavourite, "2002");
+    const auto queue = RYXRequest::queue();
+    ASSERT_TRUE(runUntil([&] {
+        return server().requestCount("/rest/api3.do") >= 1 && queue->runningCount() == 0 && queue->waitingCount() == 0;
+    }));
+    advance(0.1);
+    runUntilIdle();
+
+    const auto requests = server().requests();
+    ASSERT_EQ(requests.size(), 1u);
+    const auto query = queryParamsFromString("http://gateway/?" + requests.front().query);
+    ASSERT_TRUE(query);
+    EXPECT_EQ((*query)["api"].stringValue(), ZMLBSModel::kApi);
+    const fnd::Value data = fnd::Json::read((*query)["data"].stringValue());
+    EXPECT_EQ(data["itemId"].stringValue(), "2002");
+    EXPECT_EQ(data["eventCode"].stringValue(), "4");
+    EXPECT_EQ(data["latitude"].stringValue(), "30.250000");
+    EXPECT_EQ(data["longitude"].stringValue(), "120.100000");
+}
+
+TEST_F(ProgramHooksTest, TheBrowsersSafeLinksAreTheMessagingConfigurations) {
+    writeBundleFile("settings.json", R"({"messaging":{"configParms":{"SafeLinks":["zumaro.test","quillo.test"]}}})");
+    EXPECT_TRUE(ZMSafeLinkUtility::isSafeLink("http://www.zumaro.test/a.htm"));
+    EXPECT_TRUE(ZMSafeLinkUtility::isSafeLink("http://quillo.test/"));
+    EXPECT_FALSE(ZMSafeLinkUtility::isSafeLink("http://zumaro.example/"));
+
+    writeBundleFile("settings.json", R"({"messaging":{}})");
+    EXPECT_FALSE(ZMSafeLinkUtility::isSafeLink("http://www.zumaro.test/a.htm")) << "no list: nothing is safe";
+}
+
+}  // namespace
+}  // namespace zm::app
