@@ -16,10 +16,10 @@ struct SharedFormatter {
 
     // Building the underlying formatter is most of a call's cost: it is rebuilt only for another format.
     fnd::DateFormatter& use(std::string_view format) {
-        if (!formatter)
-            formatter.emplace();
         const std::string_view wanted = format.empty() ? kDefaultFormat : format;
-        if (formatter->dateFormat() != wanted)
+        if (!formatter)
+            formatter.emplace(std::string(wanted));
+        else if (formatter->dateFormat() != wanted)
             formatter->setDateFormat(std::string(wanted));
         return *formatter;
     }

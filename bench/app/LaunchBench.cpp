@@ -35,6 +35,7 @@ struct LaunchFigures {
     double seconds = 0;
     double cpuSeconds = 0;  // user and system time of the launching process (all its threads)
     long peakKilobytes = 0;
+    long minorFaults = 0;  // pages touched for the first time: on a virtual machine each one is dear
     bool drawn = false;
 };
 
@@ -59,6 +60,7 @@ LaunchFigures launchOnce() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     figures.peakKilobytes = usage.ru_maxrss;
+    figures.minorFaults = usage.ru_minflt;
     figures.cpuSeconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
                          static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
     return figures;
@@ -67,6 +69,7 @@ LaunchFigures launchOnce() {
 void BM_LaunchToFirstDrawnTabBar(benchmark::State& state) {
     long peak = 0;
     double cpu = 0;
+    double faults = 0;
     int run = 0;
     for (auto _ : state) {
         const std::string data = g_workFolder + "/data" + std::to_string(run++);
@@ -96,10 +99,13 @@ void BM_LaunchToFirstDrawnTabBar(benchmark::State& state) {
         state.SetIterationTime(figures.seconds);
         peak = std::max(peak, figures.peakKilobytes);
         cpu += figures.cpuSeconds;
+        faults += static_cast<double>(figures.minorFaults);
     }
     state.counters["peak_rss_MB"] = static_cast<double>(peak) / 1024.0;
     // On a busy machine the wall time waits for the cores; the processor time does not.
     state.counters["launch_cpu_ms"] = run > 0 ? cpu * 1000.0 / run : 0.0;
+    // Counted in the child from the fork (copy-on-write copies of the parent's pages included).
+    state.counters["page_faults"] = run > 0 ? faults / run : 0.0;
 }
 BENCHMARK(BM_LaunchToFirstDrawnTabBar)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 

@@ -36,7 +36,10 @@ constexpr std::uint64_t kMaxFileBytes = 64ull * 1024 * 1024;
 }  // namespace
 
 ImageRef Image::create(int w, int h, std::vector<std::uint8_t> rgba, double scale) {
-    return createAnimated(w, h, {Frame{std::move(rgba), 0}}, scale);
+    // Not through an initializer list: that would copy the pixels.
+    std::vector<Frame> frames;
+    frames.push_back(Frame{std::move(rgba), 0});
+    return createAnimated(w, h, std::move(frames), scale);
 }
 
 ImageRef Image::createAnimated(int w, int h, std::vector<Frame> frames, double scale) {

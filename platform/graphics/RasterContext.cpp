@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <list>
 #include <map>
 #include <mutex>
@@ -150,19 +151,28 @@ struct Premultiplied {
     cairo_surface_t* surface = nullptr;
 };
 
+// Opaque images become surfaces without alpha, which cairo paints as plain copies.
 cairo_surface_t* toSurface(const Image& image) {
     const int w = image.pixelWidth(), h = image.pixelHeight();
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    const std::uint8_t* src = image.rgba().data();
+    const std::size_t pixels = static_cast<std::size_t>(w) * h;
+    bool opaque = true;
+    for (std::size_t i = 0; i < pixels && opaque; ++i)
+        opaque = src[i * 4 + 3] == 255;
+    cairo_surface_t* surface = cairo_image_surface_create(opaque ? CAIRO_FORMAT_RGB24 : CAIRO_FORMAT_ARGB32, w, h);
     if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS)
         return surface;
     cairo_surface_flush(surface);
     unsigned char* data = cairo_image_surface_get_data(surface);
     const int stride = cairo_image_surface_get_stride(surface);
-    const std::uint8_t* src = image.rgba().data();
     for (int y = 0; y < h; ++y) {
         auto* row = reinterpret_cast<std::uint32_t*>(data + static_cast<std::size_t>(y) * stride);
         for (int x = 0; x < w; ++x, src += 4) {
             const std::uint32_t a = src[3];
+            if (a == 255) {
+                row[x] = 0xFF000000u | (std::uint32_t{src[0]} << 16) | (std::uint32_t{src[1]} << 8) | src[2];
+                continue;
+            }
             const std::uint32_t r = (src[0] * a + 127) / 255, g = (src[1] * a + 127) / 255, b = (src[2] * a + 127) / 255;
             row[x] = (a << 24) | (r << 16) | (g << 8) | b;
         }
@@ -274,6 +284,8 @@ void blurAlpha(cairo_surface_t* surface, int radius) {
 }  // namespace
 
 struct RasterContext::Impl {
+    // The canvas's pixels, owned here so that an image can take them over without a copy.
+    std::vector<std::uint8_t> pixels;
     cairo_surface_t* surface = nullptr;
     cairo_t* cr = nullptr;
     // Added to every device position while a shadow is drawn.
@@ -381,7 +393,13 @@ fnd::Result<std::unique_ptr<RasterContext>> RasterContext::create(Size size, dou
     if (pw * ph > static_cast<double>(codecs::kMaxPixels) || pw > 32767 || ph > 32767)
         return fnd::makeError("gfx.raster", 2, "an image context may not hold that many pixels");
     auto impl = std::make_unique<Impl>();
-    impl->surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(pw), static_cast<int>(ph));
+    const int w = static_cast<int>(pw), h = static_cast<int>(ph);
+    // Rows without padding (always so for 32-bit pixels), as an image's rows are.
+    const int rowBytes = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, w);
+    if (rowBytes != w * 4)
+        return fnd::makeError("gfx.raster", 2, "the canvas could not be made");
+    impl->pixels.resize(static_cast<std::size_t>(rowBytes) * h);
+    impl->surface = cairo_image_surface_create_for_data(impl->pixels.data(), CAIRO_FORMAT_ARGB32, w, h, rowBytes);
     if (cairo_surface_status(impl->surface) != CAIRO_STATUS_SUCCESS)
         return fnd::makeError("gfx.raster", 2, "the canvas could not be made");
     impl->cr = cairo_create(impl->surface);
@@ -407,26 +425,56 @@ const std::uint8_t* RasterContext::pixelData() const {
 
 int RasterContext::stride() const { return cairo_image_surface_get_stride(m_impl->surface); }
 
-ImageRef RasterContext::makeImage() const {
-    const int w = pixelWidth(), h = pixelHeight(), rowBytes = stride();
-    const std::uint8_t* data = pixelData();
-    std::vector<std::uint8_t> rgba(static_cast<std::size_t>(w) * h * 4);
-    std::uint8_t* out = rgba.data();
-    for (int y = 0; y < h; ++y) {
-        const auto* row = reinterpret_cast<const std::uint32_t*>(data + static_cast<std::size_t>(y) * rowBytes);
-        for (int x = 0; x < w; ++x, out += 4) {
-            const std::uint32_t p = row[x];
-            const std::uint32_t a = p >> 24;
-            auto unpremultiply = [a](std::uint32_t v) {
-                return static_cast<std::uint8_t>(a ? std::min<std::uint32_t>(255, (v * 255 + a / 2) / a) : 0);
-            };
-            out[0] = unpremultiply((p >> 16) & 0xFF);
-            out[1] = unpremultiply((p >> 8) & 0xFF);
-            out[2] = unpremultiply(p & 0xFF);
-            out[3] = static_cast<std::uint8_t>(a);
+namespace {
+
+// Premultiplied native-order ARGB words to straight RGBA bytes. Each word is read before its four bytes
+// are written, so out may be the words' own memory.
+void unpremultiplyPixels(const std::uint8_t* words, std::uint8_t* out, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i, words += 4, out += 4) {
+        std::uint32_t p;
+        std::memcpy(&p, words, sizeof p);
+        const std::uint32_t a = p >> 24;
+        if (a == 255) {  // most of a screen: no division
+            out[0] = static_cast<std::uint8_t>(p >> 16);
+            out[1] = static_cast<std::uint8_t>(p >> 8);
+            out[2] = static_cast<std::uint8_t>(p);
+            out[3] = 255;
+            continue;
         }
+        auto unpremultiply = [a](std::uint32_t v) {
+            return static_cast<std::uint8_t>(a ? std::min<std::uint32_t>(255, (v * 255 + a / 2) / a) : 0);
+        };
+        out[0] = unpremultiply((p >> 16) & 0xFF);
+        out[1] = unpremultiply((p >> 8) & 0xFF);
+        out[2] = unpremultiply(p & 0xFF);
+        out[3] = static_cast<std::uint8_t>(a);
     }
+}
+
+}  // namespace
+
+ImageRef RasterContext::makeImage() const {
+    const int w = pixelWidth(), h = pixelHeight();
+    std::vector<std::uint8_t> rgba(static_cast<std::size_t>(w) * h * 4);
+    unpremultiplyPixels(pixelData(), rgba.data(), static_cast<std::size_t>(w) * h);
     return Image::create(w, h, std::move(rgba), scale());
+}
+
+ImageRef RasterContext::takeImage() {
+    if (m_impl->pixels.empty())
+        return nullptr;
+    const int w = pixelWidth(), h = pixelHeight();
+    cairo_surface_flush(m_impl->surface);
+    cairo_destroy(m_impl->cr);
+    cairo_surface_finish(m_impl->surface);
+    cairo_surface_destroy(m_impl->surface);
+    // A spent context draws into nothing.
+    m_impl->surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 0, 0);
+    m_impl->cr = cairo_create(m_impl->surface);
+    std::vector<std::uint8_t> pixels = std::move(m_impl->pixels);
+    m_impl->pixels.clear();
+    unpremultiplyPixels(pixels.data(), pixels.data(), static_cast<std::size_t>(w) * h);
+    return Image::create(w, h, std::move(pixels), scale());
 }
 
 std::string RasterContext::fontFileFor(const Font& font) {

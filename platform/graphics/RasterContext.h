@@ -24,6 +24,9 @@ public:
     int pixelHeight() const;
     // The canvas as an image of the context's scale (flushes pending drawing).
     ImageRef makeImage() const;
+    // The same without a copy: the canvas's own pixels become the image and the context is spent (draw
+    // nothing more into it).
+    ImageRef takeImage();
     // The raw canvas for a display: premultiplied 32-bit ARGB words in native byte order, rows of
     // stride bytes. Valid until the context is destroyed.
     const std::uint8_t* pixelData() const;
@@ -58,7 +61,7 @@ fnd::Result<ImageRef> renderImage(Size size, double scale, bool opaque, Draw&& d
     if (!context)
         return context.error();
     draw(static_cast<GraphicsContext&>(**context));
-    ImageRef image = (*context)->makeImage();
+    ImageRef image = (*context)->takeImage();
     if (!image)
         return fnd::makeError("gfx.raster", 3, "the canvas could not become an image");
     return image;

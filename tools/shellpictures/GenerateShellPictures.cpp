@@ -256,7 +256,9 @@ int main(int argc, char** argv) {
         ctx.setFillColor(Color::rgb255(25, 65, 130));
         ctx.fillRect({0, h - 1, w, 1});
     });
-    picture(root + "/orange_tableview_bg.png", 320, 480, [](gfx::GraphicsContext& ctx, double w, double h) {
+    // The common background is a plain vertical gradient: a strip one point wide, which its image view
+    // stretches over the screen, gives the same pixels without decoding a whole screen of them.
+    picture(root + "/orange_tableview_bg.png", 1, 480, [](gfx::GraphicsContext& ctx, double w, double h) {
         verticalGradient(ctx, {0, 0, w, h}, Color::rgb255(255, 248, 238), Color::rgb255(248, 236, 220));
     });
     picture(root + "/home_backgroundview.png", 320, 480, [](gfx::GraphicsContext& ctx, double w, double h) {

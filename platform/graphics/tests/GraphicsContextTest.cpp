@@ -237,6 +237,49 @@ TEST(RasterContextTest, ImageContextEndsAsAnImageOfItsSizeAndScale) {
     expectNear(rgbaAt(*image, 40, 10), {0, 0, 0, 0}, 0, "outside");
 }
 
+TEST(RasterContextTest, TakingTheCanvasGivesTheCopysPixelsAndSpendsTheContext) {
+    auto context = gfx::RasterContext::create({8, 4}, 1);
+    ASSERT_TRUE(context);
+    auto& ctx = static_cast<gfx::GraphicsContext&>(**context);
+    ctx.setFillColor(Color::rgb255(10, 200, 30));
+    ctx.fillRect({0, 0, 4, 4});
+    ctx.setFillColor(Color::rgb255(200, 100, 50).withAlpha(0.5));
+    ctx.fillRect({2, 0, 4, 4});
+    const auto copy = (*context)->makeImage();
+    const auto taken = (*context)->takeImage();
+    ASSERT_TRUE(copy);
+    ASSERT_TRUE(taken);
+    EXPECT_EQ(taken->rgba(), copy->rgba());
+    expectNear(rgbaAt(*taken, 0, 0), {10, 200, 30, 255}, 0, "opaque");
+    expectNear(rgbaAt(*taken, 5, 0), {200, 100, 50, 128}, 2, "half transparent");
+    expectNear(rgbaAt(*taken, 7, 0), {0, 0, 0, 0}, 0, "clear");
+
+    // Spent: drawing goes nowhere and there is nothing more to take.
+    ctx.fillRect({0, 0, 8, 4});
+    EXPECT_FALSE((*context)->takeImage());
+    EXPECT_EQ(taken->rgba(), copy->rgba());
+}
+
+TEST(RasterContextTest, OpaqueAndTranslucentImagesPaintTheSame) {
+    // One picture fully opaque, one with a translucent column: both go through the image cache.
+    std::vector<std::uint8_t> opaque, translucent;
+    for (int i = 0; i < 4 * 4; ++i) {
+        opaque.insert(opaque.end(), {240, 120, 10, 255});
+        translucent.insert(translucent.end(), {240, 120, 10, std::uint8_t(i % 4 == 3 ? 0 : 255)});
+    }
+    for (const auto& pixels : {opaque, translucent}) {
+        const auto picture = gfx::Image::create(4, 4, pixels);
+        const auto image = render({4, 4}, 1, [&](gfx::GraphicsContext& ctx) {
+            ctx.setFillColor(Color::rgb255(0, 0, 255));
+            ctx.fillRect({0, 0, 4, 4});
+            ctx.drawImage(picture, {0, 0, 4, 4});
+        });
+        ASSERT_TRUE(image);
+        expectNear(rgbaAt(*image, 0, 0), {240, 120, 10, 255}, 0, "picture");
+        expectNear(rgbaAt(*image, 3, 0), pixels[15] == 0 ? Rgba{0, 0, 255, 255} : Rgba{240, 120, 10, 255}, 0, "column");
+    }
+}
+
 TEST(RasterContextTest, CanvasesBeyondTheImageLimitsAreRefused) {
     EXPECT_FALSE(gfx::RasterContext::create({100000, 100000}, 1));
     EXPECT_FALSE(gfx::RasterContext::create({0, 10}, 1));
