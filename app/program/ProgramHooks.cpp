@@ -4,6 +4,7 @@
 #include "messaging/services/LocalDataTool.h"
 #include "platform/foundation/Log.h"
 #include "platform/runtime/ClassDescription.h"
+#include "promotions/groupbuy/MrfCityLocator.h"
 #include "shell/common/ActivityHUD.h"
 #include "shell/common/ImageCategories.h"
 #include "shell/common/SmallLabelsAndButtons.h"
@@ -79,6 +80,36 @@ private:
     rt::Ref<ZMLocationUtility> m_location;
 };
 
+// The group-buy model's city locator: the shell's location utility, its answers passed on (a refusal,
+// which the utility reports without an error, as one of its own).
+class ProgramCityLocator : public MrfCityLocator,
+                           public ZMLocationUtilityDelegate,
+                           public std::enable_shared_from_this<ProgramCityLocator> {
+public:
+    static constexpr const char* kErrorDomain = "zm.location";
+
+    void setDelegate(rt::Weak<MrfCityLocatorDelegate> delegate) override { m_delegate = std::move(delegate); }
+    void startLocationCity() override {
+        if (!m_utility) {
+            m_utility = ZMLocationUtility::create();
+            m_utility->setDelegate(std::static_pointer_cast<ZMLocationUtilityDelegate>(shared_from_this()));
+        }
+        m_utility->startLocationCity();
+    }
+    void locationCityDidChanged(const std::string& city) override {
+        if (auto delegate = m_delegate.lock())
+            delegate->locationCityDidChanged(city);
+    }
+    void locationFailedWithError(const std::optional<fnd::Error>& error) override {
+        if (auto delegate = m_delegate.lock())
+            delegate->locationFailedWithError(error.value_or(fnd::Error{kErrorDomain, 1, "location access was refused"}));
+    }
+
+private:
+    rt::Ref<ZMLocationUtility> m_utility;
+    rt::Weak<MrfCityLocatorDelegate> m_delegate;
+};
+
 // The login screen's target for a page tap that needs a login: runs the tap's continuation once.
 class PageLoginContinuation : public rt::Object {
 public:
@@ -142,6 +173,7 @@ void installProgramHooks() {
     appHooks().cartCount = std::make_shared<CartBagCount>();
     ShoppingShell::install(std::make_shared<ProgramShoppingShell>());
     setSharedPageActions(std::make_shared<ProgramPageActions>());
+    MrfCityLocator::setFactory([] { return std::make_shared<ProgramCityLocator>(); });
     ZMSafeLinkUtility::setSafeLinksSource(
         [] { return msg::LocalDataTool::getSafeLinks().value_or(std::vector<std::string>{}); });
 }

@@ -7,6 +7,7 @@
 #include "messaging/services/ServicesClasses.h"
 #include "models/ModelClasses.h"
 #include "platform/ui/UiClasses.h"
+#include "promotions/groupbuy/GroupBuyClasses.h"
 #include "shell/common/ShellCommonClasses.h"
 #include "shell/navigation/NavigationClasses.h"
 #include "shell/router/RouterClasses.h"
@@ -34,6 +35,7 @@ void registerModules() {
     zm::home::registerClasses();
     zm::trip::registerClasses();
     zm::sharing::registerClasses();
+    zm::groupbuy::registerClasses();
     zm::lottery::registerBettingBetContext();
     zm::msg::registerServicesClasses();
     zm::ar::registerGameDataClasses();

@@ -10,7 +10,10 @@
 #include "core/RYXRequest.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Settings.h"
+#include "platform/foundation/Files.h"
+#include "platform/foundation/Paths.h"
 #include "platform/geo/LocationManager.h"
+#include "platform/geo/LocationProvider.h"
 #include "platform/net/HttpQueue.h"
 #include "platform/runtime/ClassDescription.h"
 #include "platform/ui/Label.h"
@@ -18,6 +21,7 @@
 #include "platform/ui/TabBarItem.h"
 #include "platform/ui/UiClasses.h"
 #include "platform/ui/testing/UiDriver.h"
+#include "promotions/groupbuy/MrfCityLocator.h"
 #include "shell/common/ActivityHUD.h"
 #include "shell/navigation/ZMLBSModel.h"
 #include "shell/navigation/ZMLocationUtility.h"
@@ -69,6 +73,13 @@ public:
     ui::Ref<ui::ViewController> shownFrom;
 };
 
+class RecordingCityListener : public MrfCityLocatorDelegate {
+public:
+    void locationCityDidChanged(const std::string& city) override { heard.push_back(city); }
+    void locationFailedWithError(const fnd::Error& error) override { heard.push_back("failed " + error.domain); }
+    std::vector<std::string> heard;
+};
+
 class ProgramHooksTest : public ui::testing::ScreenTest {
 protected:
     void SetUp() override {
@@ -100,6 +111,8 @@ protected:
         ShoppingShell::install(nullptr);
         ZMSafeLinkUtility::setSafeLinksSource({});
         ZMLocationUtility::forgetLastKnownLocationForTesting();
+        MrfCityLocator::setFactory({});
+        geo::resetProvider();
         appHooks() = {};
         SystemTabBarDelegate::sharedDelegate()->setTabBarController(nullptr);
         PlugInManager::removeAllPluginsForTesting();
@@ -225,6 +238,32 @@ TEST_F(ProgramHooksTest, LocationEventsGoToTheGatewayWithTheLastKnownPosition) {
     EXPECT_EQ(data["eventCode"].stringValue(), "4");
     EXPECT_EQ(data["latitude"].stringValue(), "30.250000");
     EXPECT_EQ(data["longitude"].stringValue(), "120.100000");
+}
+
+TEST_F(ProgramHooksTest, TheGroupBuyCityLocatorIsTheShellsLocationUtility) {
+    auto centres = fnd::readFile(fnd::Paths::join(zmtest::sourceDir(), "resources/CityCentres.json"));
+    ASSERT_TRUE(centres.ok());
+    writeBundleFile("CityCentres.json", centres.value());
+    auto provider = std::make_shared<geo::ScriptedLocationProvider>();
+    geo::setProvider(provider);
+
+    auto listener = std::make_shared<RecordingCityListener>();
+    auto locator = MrfCityLocator::make();
+    ASSERT_TRUE(locator);
+    locator->setDelegate(listener);
+    locator->startLocationCity();
+    provider->deliver({{30.2741, 120.1551}, 50.0, fnd::Date(0)});
+    runUntilIdle();
+    EXPECT_EQ(listener->heard, std::vector<std::string>{"杭州"});
+
+    // A refusal reaches the group-buy side as an error.
+    auto refused = MrfCityLocator::make();
+    refused->setDelegate(listener);
+    refused->startLocationCity();
+    provider->setAuthorizationStatus(geo::AuthorizationStatus::Denied);
+    runUntilIdle();
+    ASSERT_EQ(listener->heard.size(), 2u);
+    EXPECT_EQ(listener->heard.back(), "failed zm.location");
 }
 
 TEST_F(ProgramHooksTest, TheBrowsersSafeLinksAreTheMessagingConfigurations) {

@@ -59,7 +59,7 @@ void ZMMrfModel::start(rt::Ref<ZMMrfUtility> requestObject) {
     m_request->loadItemDetailFailedSelector = "loadItemDetailFailed:";
     m_request->loadCityItemSuccessSelector = "loadTodayCitysItemsSuccess:forCity:";
     m_request->loadCityItemFailedSelector = "loadTodayCitysItemsFailed:";
-    m_location = ZMLocationUtility::make();
+    m_location = MrfCityLocator::make();
     if (m_location)
         m_location->setDelegate(std::static_pointer_cast<ZMMrfModel>(shared_from_this()));
     m_gpsCity = fnd::UserDefaults::standardUserDefaults().objectForKey(kGPSCityKey).stringValue();

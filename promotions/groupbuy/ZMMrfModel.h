@@ -5,7 +5,7 @@
 // selectors the delegate chose. The loading marks keep a category from being asked twice at once.
 // Main thread only.
 
-#include "promotions/groupbuy/ZMLocationUtility.h"
+#include "promotions/groupbuy/MrfCityLocator.h"
 
 #include "platform/net/HttpQueue.h"
 
@@ -26,7 +26,7 @@ namespace zm {
 class ZMMrfItem;
 class ZMMrfUtility;
 
-class ZMMrfModel : public rt::Object, public ZMLocationUtilityDelegate {
+class ZMMrfModel : public rt::Object, public MrfCityLocatorDelegate {
 public:
     static constexpr const char* kAllCategory = "300";
     static constexpr const char* kCityCategory = "200";
@@ -100,7 +100,7 @@ private:
     void takeDetails(const std::string& category, const fnd::Value& items);
 
     rt::Ref<ZMMrfUtility> m_request;
-    rt::Ref<ZMLocationUtility> m_location;
+    rt::Ref<MrfCityLocator> m_location;
     std::map<std::string, std::vector<rt::Ref<ZMMrfItem>>> m_details;
     std::map<std::string, std::vector<std::int64_t>> m_ids;
     std::map<std::string, std::vector<std::int64_t>> m_askedIds;  // the details batch out per category

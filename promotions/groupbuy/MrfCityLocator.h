@@ -11,23 +11,23 @@
 
 namespace zm {
 
-class ZMLocationUtilityDelegate {
+class MrfCityLocatorDelegate {
 public:
-    virtual ~ZMLocationUtilityDelegate() = default;
+    virtual ~MrfCityLocatorDelegate() = default;
     virtual void locationCityDidChanged(const std::string& city) = 0;
     virtual void locationFailedWithError(const fnd::Error& error) = 0;
 };
 
-class ZMLocationUtility {
+class MrfCityLocator {
 public:
-    virtual ~ZMLocationUtility() = default;
-    virtual void setDelegate(rt::Weak<ZMLocationUtilityDelegate> delegate) = 0;
+    virtual ~MrfCityLocator() = default;
+    virtual void setDelegate(rt::Weak<MrfCityLocatorDelegate> delegate) = 0;
     virtual void startLocationCity() = 0;
 
-    using Factory = std::function<rt::Ref<ZMLocationUtility>()>;
+    using Factory = std::function<rt::Ref<MrfCityLocator>()>;
     static void setFactory(Factory factory);
     // A new locator from the installed factory; none without one.
-    static rt::Ref<ZMLocationUtility> make();
+    static rt::Ref<MrfCityLocator> make();
 };
 
 }  // namespace zm
