@@ -115,6 +115,8 @@ public:
 
     // --- remote notifications: the outcome is settable; it reaches the delegate on the main loop ---
     void registerForRemoteNotificationTypes(unsigned types);
+    // No more remote notifications until the next registration.
+    void unregisterForRemoteNotifications() { m_remoteTypes = 0; }
     unsigned enabledRemoteNotificationTypes() const { return m_remoteTypes; }
     void setRemoteNotificationOutcome(fnd::Result<std::vector<std::uint8_t>> outcome);
     void receiveRemoteNotification(const fnd::Value& userInfo);
