@@ -20,7 +20,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -37,20 +39,24 @@ inline constexpr std::int64_t kTestBaseNumber = 1339372800;
 inline constexpr const char* kPeerUserId = "cnzumarosandbox_seller";
 inline constexpr const char* kPeerPassword = "seller-pass-1";
 
-// Sleeps of the test's own thread (the transport's logout pauses) end at once; the transport's threads
-// sleep on the manual clock.
-class MainThreadInstantSleeper final : public NetSleeper {
+// The transport's threads sleep on the manual clock. The test's own thread sleeps only in a logout, whose
+// first pause lets the logoff reach the server before the link is dropped: there it waits until the
+// server has the logoff (`onMainThreadSleep`), and every other pause of it ends at once.
+class MainThreadSleeper final : public NetSleeper {
 public:
-    explicit MainThreadInstantSleeper(std::shared_ptr<NetSleeper> inner)
-        : m_inner(std::move(inner)), m_main(std::this_thread::get_id()) {}
+    MainThreadSleeper(std::shared_ptr<NetSleeper> inner, std::function<void(double)> onMainThreadSleep)
+        : m_inner(std::move(inner)), m_onMain(std::move(onMainThreadSleep)), m_main(std::this_thread::get_id()) {}
     void sleep(double seconds) override {
         if (std::this_thread::get_id() != m_main)
             m_inner->sleep(seconds);
+        else
+            m_onMain(seconds);
     }
     void wakeAll() override { m_inner->wakeAll(); }
 
 private:
     std::shared_ptr<NetSleeper> m_inner;
+    std::function<void(double)> m_onMain;
     std::thread::id m_main;
 };
 
@@ -78,7 +84,11 @@ protected:
         IosNetEnvironment env;
         env.core = m_core.get();
         env.now = [time = m_time] { return time->now(); };
-        env.sleeper = std::make_shared<MainThreadInstantSleeper>(m_time->sleeper());
+        env.sleeper = std::make_shared<MainThreadSleeper>(m_time->sleeper(), [this](double seconds) {
+            // Without a logged-in session there is no link the logoff could go out on.
+            if (seconds > 0.25 && seconds < 0.35 && m_sandbox && server().loggedInSessionCount() > 0)
+                waitForLogoffs(++m_logoffsSent);
+        });
         env.fetcher = AllocationFetcher::http();
         env.fallbackAllocationUrl = m_sandbox->baseUrl() + sandbox::kAllocationPath + "?loginId=";
         env.loop = &loop();
@@ -134,6 +144,14 @@ protected:
     }
 
     sandbox::MessagingServer& server() { return m_sandbox->messaging(); }
+    // Waits (real time) until the server has received `n` logoffs.
+    bool waitForLogoffs(std::size_t n) {
+        return server().waitForReceived([n](const std::vector<sandbox::ReceivedMessage>& all) {
+            return static_cast<std::size_t>(std::count_if(all.begin(), all.end(), [](const auto& m) {
+                       return m.cmdid == kCmdLogoff;
+                   })) >= n;
+        });
+    }
     IosNet& net() { return *m_net; }
 
     // Runs the main loop while moving the transport clock, until `done`.
@@ -225,6 +243,7 @@ protected:
     std::unique_ptr<BuddyBizLogic> buddyLogic;
     std::vector<PostedNotification> posted;
     rt::Ref<Messenger> messenger;
+    std::size_t m_logoffsSent = 0;
 };
 
 }  // namespace zm::msg::testing
