@@ -105,6 +105,7 @@ struct MessagingServer::Impl {
     std::vector<std::string> allocationServers;
     AllocationMode allocationMode = AllocationMode::Servers;
     std::map<std::uint32_t, AnswerHandler> handlers;
+    UndeliveredHandler undelivered;
     std::vector<std::pair<std::uint64_t, std::string>> held;  // session number, frame
     bool holding = false;
     std::uint32_t holdCmdid = 0;  // 0: every answer
@@ -232,9 +233,15 @@ struct MessagingServer::Impl {
         ntf.nickname = session.nickname;
         std::string body;
         ntf.PackData(body);
-        for (auto& [fd, receiver] : sessions)
-            if (receiver.loginId == req.receiverId)
+        bool delivered = false;
+        for (auto& [fd, receiver] : sessions) {
+            if (receiver.loginId == req.receiverId) {
                 notify(receiver, msg::kCmdNtfImMessage, body);
+                delivered = true;
+            }
+        }
+        if (!delivered && undelivered && !req.receiverId.empty())
+            undelivered(req.receiverId, body);
     }
 
     void handle(Session& session, const ReceivedMessage& m) {
@@ -592,6 +599,11 @@ void MessagingServer::releaseHeldAnswers() {
 void MessagingServer::setAnswerHandler(std::uint32_t cmdid, AnswerHandler handler) {
     std::lock_guard guard(m_impl->mutex);
     m_impl->handlers[cmdid] = std::move(handler);
+}
+
+void MessagingServer::setUndeliveredHandler(UndeliveredHandler handler) {
+    std::lock_guard guard(m_impl->mutex);
+    m_impl->undelivered = std::move(handler);
 }
 
 std::vector<ReceivedMessage> MessagingServer::received() const {

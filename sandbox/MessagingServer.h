@@ -13,7 +13,8 @@
 //                  of the same login id gets a forced-disconnect notify naming the new client's UUID and
 //                  is closed;
 //   HealthCheck    an empty answer;  Logoff  no answer, the session is closed;
-//   SendImMessage  an empty answer, and an IM notify to every logged-in session of the receiver;
+//   SendImMessage  an empty answer, and an IM notify to every logged-in session of the receiver (kept by
+//                  the undelivered handler when there is none);
 //   anything else  what an answer handler of the test returns, else nothing.
 // Every message it receives is recorded, decoded, for tests to inspect.
 
@@ -109,6 +110,10 @@ public:
     void setHoldingAnswers(bool holding, std::uint32_t onlyCmdid = 0);
     void releaseHeldAnswers();
     void setAnswerHandler(std::uint32_t cmdid, AnswerHandler handler);
+    // Hears (on the server's thread) each SendImMessage whose receiver has no logged-in session, with the
+    // IM notify it would have got; without one such messages are dropped.
+    using UndeliveredHandler = std::function<void(const std::string& receiverLoginId, const std::string& notifyBody)>;
+    void setUndeliveredHandler(UndeliveredHandler handler);
 
     std::vector<ReceivedMessage> received() const;
     void clearReceived();

@@ -11,6 +11,8 @@
 #include "sandbox/LotteryEndpoint.h"
 #include "sandbox/MessagingContacts.h"
 #include "sandbox/MessagingPresence.h"
+#include "sandbox/MessagingGroups.h"
+#include "sandbox/MessagingOffline.h"
 #include "sandbox/MessagingServer.h"
 #include "sandbox/MessagingWebEndpoint.h"
 #include "sandbox/MessagingOfflineService.h"
@@ -55,6 +57,7 @@ fnd::Result<SandboxConfig> configFromSettings(const fnd::Settings& settings) {
 
 struct SandboxServer::Impl {
     std::unique_ptr<MessagingServer> messaging;  // outlives the HTTP server, whose route refers to it
+    std::shared_ptr<MessagingOfflineBox> offlineBox;
     httplib::Server server;
     std::thread thread;
     std::string host;
@@ -90,6 +93,8 @@ fnd::Result<std::unique_ptr<SandboxServer>> SandboxServer::start(const SandboxCo
     impl->messaging = std::move(*messaging);
     impl->messaging->addAllocationRoute(impl->server);
     addMessagingContactCommands(*impl->messaging, config.services);
+    addMessagingGroupCommand(*impl->messaging, config.services);
+    impl->offlineBox = addMessagingOfflineBox(*impl->messaging);
     addOpenApiEndpoint(impl->server, config.services);
     addGatewayEndpoint(impl->server, config.services);
     addAppServicesEndpoint(impl->server, config.services);
@@ -154,6 +159,10 @@ MessagingRooms& SandboxServer::messagingRooms() {
 
 MessagingServer& SandboxServer::messaging() {
     return *m_impl->messaging;
+}
+
+MessagingOfflineBox& SandboxServer::messagingOfflineBox() {
+    return *m_impl->offlineBox;
 }
 
 void SandboxServer::stop() {

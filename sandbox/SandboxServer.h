@@ -36,6 +36,7 @@ class MessagingOfflineService;
 class MessagingRooms;
 
 class MessagingServer;
+class MessagingOfflineBox;
 
 class SandboxServer {
   public:
@@ -58,6 +59,8 @@ class SandboxServer {
 
     // The messaging server (MessagingServer.h), whose allocation route this server answers.
     MessagingServer& messaging();
+    // What the messaging server kept for accounts that were not connected (MessagingOffline.h).
+    MessagingOfflineBox& messagingOfflineBox();
 
     void stop();
 

@@ -11,6 +11,7 @@
 #include "messaging/services/BuddyBizHelper.h"
 #include "messaging/services/UploadRequest.h"
 #include "platform/ui/URLCache.h"
+#include "sandbox/MessagingOffline.h"
 #include "sandbox/MessagingWebEndpoint.h"
 
 #include <algorithm>
@@ -361,6 +362,61 @@ TEST_F(SendTest, TheGroupRequestCarriesTheStampAndServesTheContactSync) {
             stamps.push_back(request.groupStamp);
     }
     EXPECT_EQ(stamps, (std::vector<std::uint32_t>{7, 0}));
+}
+
+}  // namespace
+}  // namespace zm::msg::testing
+
+namespace zm::msg::testing {
+namespace {
+
+// The sandbox's side of sending: what it keeps for an account that is not connected, and its groups.
+using SandboxSendTest = SendTest;
+
+struct GroupAnswerRecorder final : AsyncCallbackBase {
+    std::optional<std::string> answer;
+    void ResponseSuccess(std::uint32_t, const std::string&, const std::string& body) override { answer = body; }
+    void ResponseFail(std::uint32_t, const std::string&, const fnd::Error&) override { answer = std::string("failed"); }
+};
+
+TEST_F(SandboxSendTest, MessagesForAnAccountNotConnectedAreKeptAsItsNotifies) {
+    auto session = quilloSession();
+    messenger->sendQuilloText("while away", session);
+    const std::int64_t id = messenger->getLastQuilloMessage(session)->value("messageId").intValue();
+    messenger->sendConfirmMessageRaw(77, kPeerUserId, 4);
+    ASSERT_TRUE(waitForImRequests(2));
+    const auto kept = m_sandbox->messagingOfflineBox().messagesFor(kPeerUserId);
+    ASSERT_EQ(kept.size(), 2u);
+    CImNtfImmessage chat;
+    ASSERT_EQ(chat.UnpackData(kept[0]), 0);
+    EXPECT_EQ(chat.loginId, kTestUserId);
+    EXPECT_EQ(chat.msgType, 0);
+    EXPECT_EQ(chat.msgId, id);
+    SMessageBody body;
+    ASSERT_EQ(unpackRecord(body, chat.data), 0);
+    EXPECT_EQ(body.items->front().content, "while away");
+    CImNtfImmessage receipt;
+    ASSERT_EQ(receipt.UnpackData(kept[1]), 0);
+    EXPECT_EQ(receipt.msgType, 2);
+    m_sandbox->messagingOfflineBox().remove(kPeerUserId, 1);
+    EXPECT_EQ(m_sandbox->messagingOfflineBox().messagesFor(kPeerUserId).size(), 1u);
+}
+
+TEST_F(SandboxSendTest, TheGroupRequestIsAnsweredFromTheFixture) {
+    CImReqGetQxGroup request;
+    request.groupStamp = 1;
+    std::string body;
+    request.PackData(body);
+    auto recorder = std::make_shared<GroupAnswerRecorder>();
+    net().asyncCall(kCmdGetQxGroup, body, recorder, kGetQxGroupTimeout);
+    ASSERT_TRUE(runUntil([&] { return recorder->answer.has_value(); }));
+    CImRspGetQxGroup answer;
+    ASSERT_EQ(answer.UnpackData(*recorder->answer), 0);
+    EXPECT_EQ(answer.retcode, 0u);
+    EXPECT_EQ(answer.groupStamp, 3u);
+    ASSERT_EQ(answer.groups->size(), 3u);
+    EXPECT_EQ(answer.groups->at(1).groupName, "常去的店");
+    EXPECT_EQ(answer.groups->at(2).groupId, INT64_MAX);
 }
 
 }  // namespace

@@ -7,7 +7,10 @@
 #include "messaging/core/store/MessengerModel.h"
 #include "messaging/core/store/StoreAccess.h"
 #include "messaging/services/BuddyBizHelper.h"
+#include "platform/foundation/Files.h"
 #include "platform/media/SystemSound.h"
+
+#include <algorithm>
 
 namespace zm::msg::testing {
 namespace {
@@ -417,6 +420,39 @@ TEST_F(StoringTest, FileInformationCompletesAPictureInEitherOrder) {
     // Information that is not a JSON object with an md5 records nothing.
     messenger->receiveMessage(chat(kQuilloPeer, 12009, {item(7, "not json")}), true, false);
     EXPECT_EQ(Messenger::shareMd5ToDownFileInfo().size(), 4u);
+}
+
+}  // namespace
+}  // namespace zm::msg::testing
+
+namespace zm::msg::testing {
+namespace {
+
+using SoundTest = StoringTest;
+
+TEST_F(SoundTest, SoundsFollowTheUsersSwitches) {
+    const auto sound = fnd::readFile(zmtest::sourceDir() + "/resources/sendplugin.caf");
+    ASSERT_TRUE(sound.ok());
+    writeBundleFile("sendplugin.caf", *sound);
+    auto user = environment->getUserInfo();
+    struct Case {
+        bool sound;
+        bool vibrate;
+        std::size_t played;
+        std::size_t vibrations;
+    };
+    for (const Case c : {Case{true, false, 1, 0}, Case{false, true, 0, 1}, Case{false, false, 0, 0}}) {
+        media::SystemSounds::shared().reset();
+        user->setValue("messageSound", c.sound);
+        user->setValue("messageVibration", c.vibrate);
+        ASSERT_FALSE(environment->saveCoreData());
+        messenger->playPluginMsgSoundAndVibrate();
+        const auto played = media::SystemSounds::shared().played();
+        const auto files = std::count_if(played.begin(), played.end(),
+                                         [](const auto& p) { return p.path.ends_with("sendplugin.caf"); });
+        EXPECT_EQ(static_cast<std::size_t>(files), c.played) << c.sound << c.vibrate;
+        EXPECT_EQ(vibrations(), c.vibrations) << c.sound << c.vibrate;
+    }
 }
 
 }  // namespace
