@@ -408,11 +408,13 @@ bool Messenger::isQuilloOnline(const std::string& userId) {
 // --- process-wide collections ---
 
 std::vector<fnd::Dictionary>& Messenger::shareUploadDataParamList() {
+    assert(fnd::MainLoop::main().isMainThread());
     static auto* list = new std::vector<fnd::Dictionary>();
     return *list;
 }
 
 std::vector<ResendEntry>& Messenger::shareResendMsgInfoList() {
+    assert(fnd::MainLoop::main().isMainThread());
     static auto* list = new std::vector<ResendEntry>();
     return *list;
 }

@@ -189,7 +189,7 @@ public:
     static void setQuilloOnline(const std::string& userId, const std::string& status);
     static bool isQuilloOnline(const std::string& userId);
 
-    // --- process-wide collections, main thread only ---
+    // --- process-wide collections; the upload and resend lists are main-thread only (asserted) ---
     static std::vector<fnd::Dictionary>& shareUploadDataParamList();
     static std::vector<ResendEntry>& shareResendMsgInfoList();
     static std::map<std::string, std::string>& shareQuilloOnlineList();

@@ -10,6 +10,7 @@
 #include "sandbox/MessagingWebEndpoint.h"
 
 #include <algorithm>
+#include <mutex>
 
 namespace zm::msg::testing {
 namespace {
@@ -49,6 +50,31 @@ TEST_F(LoginTest, CreationConfiguresTheTransportAndStartsTheReloginTimer) {
     EXPECT_TRUE(messenger->isAutoLoginTimerRunning());
     EXPECT_FALSE(messenger->isNeedAutoLogin());
     EXPECT_FALSE(messenger->isPreloadingOfflineMsg());
+}
+
+TEST_F(LoginTest, TheWorkThreadRunsTasksInOrderWithItsOwnStoreContext) {
+    login(kTestUserId, kTestToken);
+    const auto mainContext = messenger->managedObjectContext();
+    std::mutex mutex;
+    std::vector<int> order;
+    std::vector<bool> offMain;
+    bool ownContext = false;
+    for (int i = 0; i < 3; ++i)
+        messenger->performOnWorkThread([&, i] {
+            std::lock_guard lock(mutex);
+            order.push_back(i);
+            offMain.push_back(!loop().isMainThread());
+            if (i == 2)
+                ownContext = messenger->managedObjectContext() && messenger->managedObjectContext() != mainContext;
+        });
+    ASSERT_TRUE(runUntil([&] {
+        std::lock_guard lock(mutex);
+        return order.size() == 3;
+    }));
+    EXPECT_EQ(order, (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(offMain, (std::vector<bool>{true, true, true}));
+    EXPECT_TRUE(ownContext);
+    EXPECT_FALSE(messenger->threadShouldExitNow());
 }
 
 TEST_F(LoginTest, LoginWithAnEmptyAllocationUrlStoresTheUserAndPostsTheSuccess) {
