@@ -105,6 +105,7 @@ public:
     void logout();
     // The program resigns: the client keeps the stored login.
     void autoLogout();
+    // autoLogout, then a login with the stored token when there is one, else with the password.
     void handleNeedReloginError();
     bool isNeedAutoLogin() const;
     const std::optional<fnd::Date>& hibernatedDatetime() const { return m_hibernatedDatetime; }

@@ -1,0 +1,34 @@
+#pragma once
+// The account's and chat opener's seam bound to the messaging client (Messenger).
+
+#include "messaging/chat/MessengerAccess.h"
+
+namespace zm::msg {
+
+class Messenger;
+
+class MessengerClientAccess : public MessengerAccess {
+public:
+    explicit MessengerClientAccess(rt::Ref<Messenger> messenger) : m_messenger(std::move(messenger)) {}
+    // Installs one over the process's client (made on the main thread at start).
+    static void installShared();
+
+    void loginToServer(const std::string& allotSrv, const std::string& userId, const std::string& token,
+                       const std::string& site, const std::optional<std::string>& checkCode,
+                       const std::optional<std::string>& authCodeUrl, std::int32_t pwType) override;
+    void logout() override;
+    void abortLogin() override;
+    void manualLogout() override;
+    rt::Ref<db::Context> managedObjectContext() override;
+    rt::Ref<db::ManagedObject> getQuilloSessionById(const std::string& sessionId) override;
+    rt::Ref<db::ManagedObject> insertQuilloSession(std::int32_t flag, const std::string& sessionId,
+                                                   const std::optional<std::string>& name, std::int32_t save) override;
+    void sendQuilloText(const std::string& text, const rt::Ref<db::ManagedObject>& session) override;
+    void sendQuilloAudio(const fnd::Bytes& amrData, const rt::Ref<db::ManagedObject>& session, std::int32_t duration,
+                         const std::string& mimeType, const fnd::Bytes& wavData) override;
+
+private:
+    rt::Ref<Messenger> m_messenger;
+};
+
+}  // namespace zm::msg

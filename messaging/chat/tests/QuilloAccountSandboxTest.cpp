@@ -1,0 +1,104 @@
+// The account over the real messaging client against the sandbox's messaging server.
+
+#include "messaging/chat/MessengerClientAccess.h"
+#include "messaging/chat/ZMQuilloUser.h"
+#include "messaging/core/client/tests/MessengerFixture.h"
+
+#include "platform/net/Reachability.h"
+#include "platform/ui/AlertView.h"
+
+namespace zm::msg::testing {
+namespace {
+
+// The client as bound for the account, noting the password type of each login it is asked for.
+class NotingClientAccess : public MessengerClientAccess {
+public:
+    using MessengerClientAccess::MessengerClientAccess;
+    void loginToServer(const std::string& allotSrv, const std::string& userId, const std::string& token,
+                       const std::string& site, const std::optional<std::string>& checkCode,
+                       const std::optional<std::string>& authCodeUrl, std::int32_t pwType) override {
+        passwordTypes.push_back(pwType);
+        MessengerClientAccess::loginToServer(allotSrv, userId, token, site, checkCode, authCodeUrl, pwType);
+    }
+    std::vector<std::int32_t> passwordTypes;
+};
+
+class QuilloAccountSandboxTest : public MessengerTest {
+protected:
+    void SetUp() override {
+        MessengerTest::SetUp();
+        // The process's client posts on the default centre, where the account listens; this test's client
+        // posts on the test's own centre, so its login notifications are handed on.
+        for (const char* name : {kMessengerBeginLoginToServer, kMessengerLoginSuccess, kMessengerLoginFailed,
+                                 kMessengerLoginNeedCheckCode, kMessengerLoginWrongCheckCode, kMessengerForceDisconnected})
+            m_relays.push_back(center.addObserverForName(name, nullptr, [](const fnd::Notification& note) {
+                fnd::NotificationCenter::defaultCenter().postNotification(note);
+            }));
+        access = std::make_shared<NotingClientAccess>(messenger);
+        MessengerAccess::install(access);
+        user = ZMQuilloUser::create();
+        user->setEnvironment(environment);
+        user->setOriginalUserId(kTestAccount);
+        user->setQuilloUserId(kTestUserId);
+        user->setPassword(kTestPassword);
+    }
+    void TearDown() override {
+        user.reset();
+        MessengerAccess::install(nullptr);
+        access.reset();  // the client goes with the base fixture, before its store
+        for (auto handle : m_relays)
+            center.removeObserver(handle);
+        ui::AlertView::resetForTesting();
+        MessengerTest::TearDown();
+    }
+
+    // The LoginPw requests' password types, oldest first.
+    std::vector<std::uint32_t> loginPasswordTypes() {
+        std::vector<std::uint32_t> types;
+        for (const auto& m : server().received()) {
+            CImReqLogin request;
+            if (m.cmdid == kCmdLoginPw && request.UnpackData(m.body) == 0)
+                types.push_back(request.pwtype);
+        }
+        return types;
+    }
+    bool logIn() {
+        user->login();
+        return pumpUntil([this] { return !user->isLogining(); }) && user->isLogined();
+    }
+
+    std::shared_ptr<ZMQuilloUser> user;
+    std::shared_ptr<NotingClientAccess> access;
+
+private:
+    std::vector<fnd::ObserverHandle> m_relays;
+};
+
+TEST_F(QuilloAccountSandboxTest, APasswordLoginLogsTheAccountIn) {
+    ASSERT_TRUE(logIn());
+    EXPECT_TRUE(user->isLoginedOnce());
+    EXPECT_EQ(loginPasswordTypes(), std::vector<std::uint32_t>{0});
+    EXPECT_EQ(environment->getToken(), std::optional<std::string>(kTestToken));
+    EXPECT_EQ(user->nickName(), std::optional<std::string>("Test"));
+    EXPECT_EQ(user->unreadMessageCount(), 0u);
+}
+
+TEST_F(QuilloAccountSandboxTest, AReachabilityChangeLogsOutAndInWithTheTokenOnlyWhileLoggedIn) {
+    fnd::NotificationCenter::defaultCenter().postNotificationName(net::kReachabilityChangedNotification);
+    runUntilIdle();
+    EXPECT_TRUE(access->passwordTypes.empty()) << "idle: nothing";
+
+    ASSERT_TRUE(logIn());
+    fnd::NotificationCenter::defaultCenter().postNotificationName(net::kReachabilityChangedNotification);
+    EXPECT_EQ(access->passwordTypes, (std::vector<std::int32_t>{0, 1}));
+    EXPECT_TRUE(user->isLogining());
+    EXPECT_EQ(count(kMessengerBeginLoginToServer), 2u);
+    // The server had the logoff of a logout that keeps the stored login.
+    ASSERT_TRUE(server().waitForReceived([](const std::vector<sandbox::ReceivedMessage>& all) {
+        return std::any_of(all.begin(), all.end(), [](const auto& m) { return m.cmdid == kCmdLogoff; });
+    }));
+    EXPECT_EQ(environment->getToken(), std::optional<std::string>(kTestToken));
+}
+
+}  // namespace
+}  // namespace zm::msg::testing
