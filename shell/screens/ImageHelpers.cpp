@@ -1,5 +1,7 @@
 #include "shell/screens/ImageHelpers.h"
 
+#include "shell/common/Quartz2DHelper.h"
+
 #include "platform/foundation/Device.h"
 #include "platform/graphics/RasterContext.h"
 
@@ -73,22 +75,7 @@ gfx::ImageRef cropCenterAndScaleImageToSize(const gfx::ImageRef& image, gfx::Siz
 }
 
 void addRoundedRectToPath(gfx::GraphicsContext& ctx, const gfx::Rect& rect, double ovalWidth, double ovalHeight) {
-    if (ovalWidth == 0 || ovalHeight == 0) {
-        ctx.addRect(rect);
-        return;
-    }
-    // Arcs of radius 1 in a space scaled by the oval, so the corners are elliptic.
-    ctx.saveGState();
-    ctx.translate(rect.minX(), rect.minY());
-    ctx.scaleBy(ovalWidth, ovalHeight);
-    const double fw = rect.width() / ovalWidth, fh = rect.height() / ovalHeight;
-    ctx.moveTo({fw, fh / 2});
-    ctx.addArcToPoint({fw, fh}, {fw / 2, fh}, 1);
-    ctx.addArcToPoint({0, fh}, {0, fh / 2}, 1);
-    ctx.addArcToPoint({0, 0}, {fw / 2, 0}, 1);
-    ctx.addArcToPoint({fw, 0}, {fw, fh / 2}, 1);
-    ctx.closePath();
-    ctx.restoreGState();
+    ZMQuartz2DHelper::addRoundedRectToPath(ctx, rect, ovalWidth, ovalHeight);
 }
 
 gfx::ImageRef roundedCornerImage(const gfx::ImageRef& image, int corner, int border) {

@@ -7,40 +7,15 @@
 
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/testing/LoopTest.h"
+#include "platform/testing/ThreadSignal.h"
 
 #include <gtest/gtest.h>
 
-#include <condition_variable>
 #include <mutex>
-#include <pthread.h>
+
 
 namespace media {
 namespace {
-
-// A one-way signal between threads: set once, waited for by any number.
-class CaptureSignal {
-public:
-    void set() {
-        std::lock_guard lock(m_mutex);
-        m_set = true;
-        m_changed.notify_all();
-    }
-    void wait() {
-        std::unique_lock lock(m_mutex);
-        m_changed.wait(lock, [&] { return m_set; });
-    }
-
-private:
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
-    bool m_set = false;
-};
-
-std::string currentThreadName() {
-    char name[16] = {};
-    pthread_getname_np(pthread_self(), name, sizeof name);
-    return name;
-}
 
 // A 2 x 2 BGRA frame whose every blue byte is its id.
 struct CaptureTestFrame {
@@ -62,7 +37,7 @@ struct CaptureSightings {
     void add(const SampleBuffer& sample) {
         std::lock_guard lock(mutex);
         ids.push_back(sample.frame().data[0]);
-        threads.push_back(currentThreadName());
+        threads.push_back(zmtest::currentThreadName());
         frameNumbers.push_back(sample.timing().frameNumber);
     }
     std::vector<int> seenIds() {
@@ -118,7 +93,7 @@ TEST_F(CaptureTest, FramesArriveInOrderOnTheNamedQueueAsBgra) {
 }
 
 TEST_F(CaptureTest, FramesThatComeWhileTheHandlerRunsAreDropped) {
-    CaptureSignal entered, release;
+    zmtest::ThreadSignal entered, release;
     auto session = runningSession([&](const SampleBuffer& sample) {
         sightings.add(sample);
         if (sample.frame().data[0] == 1) {
@@ -140,7 +115,7 @@ TEST_F(CaptureTest, FramesThatComeWhileTheHandlerRunsAreDropped) {
 }
 
 TEST_F(CaptureTest, WithoutDiscardingLateFramesEveryFrameWaitsItsTurn) {
-    CaptureSignal entered, release;
+    zmtest::ThreadSignal entered, release;
     output->setAlwaysDiscardsLateVideoFrames(false);
     auto session = runningSession([&](const SampleBuffer& sample) {
         sightings.add(sample);
@@ -162,7 +137,7 @@ TEST_F(CaptureTest, WithoutDiscardingLateFramesEveryFrameWaitsItsTurn) {
 TEST_F(CaptureTest, StoppingDoesNotWaitForTheHandlerAndStartsNoFrameAfterwards) {
     // The handler waits for the main thread, as the scanner's does while a result is shown: a stop that
     // waited for it would never return.
-    CaptureSignal entered, mainThreadDone;
+    zmtest::ThreadSignal entered, mainThreadDone;
     auto session = runningSession([&](const SampleBuffer& sample) {
         sightings.add(sample);
         entered.set();
@@ -188,9 +163,9 @@ TEST_F(CaptureTest, StoppingDoesNotWaitForTheHandlerAndStartsNoFrameAfterwards) 
 
 TEST_F(CaptureTest, LettingTheOutputGoWhileTheHandlerWaitsNeitherBlocksNorLeaks) {
     // The handler outlives the output here, so what it uses is its own.
-    auto entered = std::make_shared<CaptureSignal>();
-    auto release = std::make_shared<CaptureSignal>();
-    auto finished = std::make_shared<CaptureSignal>();
+    auto entered = std::make_shared<zmtest::ThreadSignal>();
+    auto release = std::make_shared<zmtest::ThreadSignal>();
+    auto finished = std::make_shared<zmtest::ThreadSignal>();
     auto session = runningSession([entered, release, finished](const SampleBuffer&) {
         entered->set();
         release->wait();
@@ -213,14 +188,14 @@ TEST_F(CaptureTest, SerialQueueRunsTasksInOrderOnItsNamedThread) {
     std::mutex mutex;
     std::vector<int> order;
     std::vector<bool> current;
-    CaptureSignal done;
+    zmtest::ThreadSignal done;
     for (int i = 0; i < 4; ++i)
         queue->async([&, i] {
             std::lock_guard lock(mutex);
             order.push_back(i);
             current.push_back(queue->isCurrent());
             if (i == 0) {
-                EXPECT_EQ(currentThreadName(), "a-long-queue-la");  // names keep 15 bytes
+                EXPECT_EQ(zmtest::currentThreadName(), "a-long-queue-la");  // names keep 15 bytes
             }
         });
     queue->async([&] { done.set(); });

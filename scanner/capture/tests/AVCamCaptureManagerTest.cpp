@@ -51,7 +51,7 @@ TEST_F(CaptureManagerTest, SetUpBuildsTheScannersSessionAndFramesReachTheDelegat
 
 TEST_F(CaptureManagerTest, FramesThatComeWhileProcessPreviewRunsAreDropped) {
     setUpAsTheScanner();
-    Signal entered, release;
+    zmtest::ThreadSignal entered, release;
     delegate->onFrame = [&](const media::SampleBuffer& sample) {
         if (sample.frame().data[0] != 1)
             return;
@@ -89,7 +89,7 @@ TEST_F(CaptureManagerTest, StoppingFromTheMainThreadWhileTheHandlerWaitsOnItDoes
     setUpAsTheScanner();
     // As the scanner does: the frame handler performs a step on the main thread, waiting for it, then
     // waits on a condition the main thread signals once it has shown a result.
-    Signal entered, resultShown;
+    zmtest::ThreadSignal entered, resultShown;
     bool mainStepDone = false;
     delegate->onFrame = [&](const media::SampleBuffer&) {
         fnd::MainLoop::main().performOnMainAndWait([&] { mainStepDone = true; });
@@ -112,9 +112,9 @@ TEST_F(CaptureManagerTest, StoppingFromTheMainThreadWhileTheHandlerWaitsOnItDoes
 
 TEST_F(CaptureManagerTest, LettingTheManagerGoWhileAFrameIsHandledDoesNotWait) {
     setUpAsTheScanner();
-    auto entered = std::make_shared<Signal>();
-    auto release = std::make_shared<Signal>();
-    auto finished = std::make_shared<Signal>();
+    auto entered = std::make_shared<zmtest::ThreadSignal>();
+    auto release = std::make_shared<zmtest::ThreadSignal>();
+    auto finished = std::make_shared<zmtest::ThreadSignal>();
     delegate->onFrame = [entered, release, finished](const media::SampleBuffer&) {
         entered->set();
         release->wait();

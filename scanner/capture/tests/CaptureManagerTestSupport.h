@@ -6,42 +6,16 @@
 
 #include "platform/media/ManualFrameSource.h"
 #include "platform/testing/AppTest.h"
+#include "platform/testing/ThreadSignal.h"
 
 #include <gtest/gtest.h>
 
-#include <condition_variable>
 #include <functional>
 #include <mutex>
-#include <pthread.h>
 #include <string>
 #include <vector>
 
 namespace zm::capturetest {
-
-// A one-way signal between threads: set once, waited for by any number.
-class Signal {
-public:
-    void set() {
-        std::lock_guard lock(m_mutex);
-        m_set = true;
-        m_changed.notify_all();
-    }
-    void wait() {
-        std::unique_lock lock(m_mutex);
-        m_changed.wait(lock, [&] { return m_set; });
-    }
-
-private:
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
-    bool m_set = false;
-};
-
-inline std::string threadName() {
-    char name[16] = {};
-    pthread_getname_np(pthread_self(), name, sizeof name);
-    return name;
-}
 
 // A width x height BGRA frame whose blue bytes are its id and whose green bytes count the pixels.
 struct IdFrame {
@@ -69,7 +43,7 @@ public:
         {
             std::lock_guard lock(m_mutex);
             frameIds.push_back(sample.frame().data[0]);
-            frameThreads.push_back(threadName());
+            frameThreads.push_back(zmtest::currentThreadName());
             frameFormats.push_back(sample.frame().format);
         }
         if (onFrame)
