@@ -320,6 +320,8 @@ TEST_F(SendTest, WithdrawingAVoiceTakesItsUploadAndAVanishedMessageIsNotSent) {
     deleteObjectEx(manager->managedObjectContext().get(), voice);
     ASSERT_TRUE(saveEx(manager->managedObjectContext().get()));
     ASSERT_TRUE(runUntil([&] { return uploads() == uploadsBefore + 1; }));
+    auto queue = net::HttpQueue::named(kWebRequestQueueName);
+    ASSERT_TRUE(runUntil([&] { return queue->runningCount() == 0 && queue->waitingCount() == 0; }));
     runUntilIdle();
     messenger->sendConfirmMessageRaw(1, "marker", 2);
     ASSERT_TRUE(waitForImRequests(1));

@@ -66,9 +66,14 @@ protected:
 
     // Sends a marker receipt and returns the receipts that went before it, once the server has them all.
     std::vector<SentReceipt> receiptsSoFar() {
-        const std::size_t before = sentImRequests().size();
         messenger->sendConfirmMessageRaw(424242, "marker", 2);
-        EXPECT_TRUE(waitForImRequests(before + 1));
+        // Requests go out in order on one link, so once the marker is there everything before it is too.
+        EXPECT_TRUE(server().waitForReceived([](const std::vector<sandbox::ReceivedMessage>& all) {
+            return std::any_of(all.begin(), all.end(), [](const sandbox::ReceivedMessage& m) {
+                CImReqSendimmessage request;
+                return m.cmdid == kCmdSendImMessage && request.UnpackData(m.body) == 0 && request.msgId == 424242;
+            });
+        }));
         auto receipts = sentReceipts();
         EXPECT_FALSE(receipts.empty());
         if (!receipts.empty())
