@@ -87,6 +87,19 @@ std::optional<StoringLocation> locationOfItem(const std::string& content) {
 
 // --- conversations ---
 
+namespace {
+
+// A new conversation starts read, empty and dated now.
+void stampNewSession(db::ManagedObject& session) {
+    const fnd::Date now = fnd::Date::now();
+    session.setValue("unreadCount", 0);
+    session.setValue("createTime", now);
+    session.setValue("latestTime", now);
+    session.setObject("latestMessage", nullptr);
+}
+
+}  // namespace
+
 rt::Ref<db::ManagedObject> Messenger::insertSession(std::int32_t type, const std::string& sessionId,
                                                     const std::string& name, bool withTx) {
     const auto context = managedObjectContext();
@@ -103,11 +116,7 @@ rt::Ref<db::ManagedObject> Messenger::insertSession(std::int32_t type, const std
         if (person)
             session->addObject("members", person);
     }
-    const fnd::Date now = fnd::Date::now();
-    session->setValue("unreadCount", 0);
-    session->setValue("createTime", now);
-    session->setValue("latestTime", now);
-    session->setObject("latestMessage", nullptr);
+    stampNewSession(*session);
     session->setValue("sessionName", name);
     if (withTx)
         saveEx(context.get());
@@ -127,11 +136,7 @@ rt::Ref<db::ManagedObject> Messenger::insertSessionWithType(const std::string& s
         person = helper.addPerson(sessionId, false, std::string(), false);
     if (person)
         session->addObject("members", person);
-    const fnd::Date now = fnd::Date::now();
-    session->setValue("unreadCount", 0);
-    session->setValue("createTime", now);
-    session->setValue("latestTime", now);
-    session->setObject("latestMessage", nullptr);
+    stampNewSession(*session);
     saveEx(context.get());
     return session;
 }
@@ -151,11 +156,7 @@ rt::Ref<db::ManagedObject> Messenger::insertQuilloSession(std::int32_t type, con
         if (person)
             session->addObject("members", person);
     }
-    const fnd::Date now = fnd::Date::now();
-    session->setValue("unreadCount", 0);
-    session->setValue("createTime", now);
-    session->setValue("latestTime", now);
-    session->setObject("latestMessage", nullptr);
+    stampNewSession(*session);
     if (withTx)
         saveEx(context.get());
     return session;
