@@ -1,6 +1,7 @@
 #include "app/program/ProgramHooks.h"
 
 #include "app/AppHooks.h"
+#include "app/program/MessagingHooks.h"
 #include "messaging/services/LocalDataTool.h"
 #include "platform/foundation/Log.h"
 #include "platform/runtime/ClassDescription.h"
@@ -176,6 +177,7 @@ void installProgramHooks() {
     MrfCityLocator::setFactory([] { return std::make_shared<ProgramCityLocator>(); });
     ZMSafeLinkUtility::setSafeLinksSource(
         [] { return msg::LocalDataTool::getSafeLinks().value_or(std::vector<std::string>{}); });
+    installMessagingHooks();
 }
 
 }  // namespace zm::app

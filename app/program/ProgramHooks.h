@@ -1,8 +1,8 @@
 #pragma once
 // The program's adapters between the shell and the feature modules it links: the cart count behind
 // the application's cart badge, the shell services the search and browsing code asks for (pictures,
-// location events, the action overlay), the page taps of the home documents, and the messaging
-// configuration's safe links for the browser's link check.
+// location events, the action overlay), the page taps of the home documents, the messaging
+// configuration's safe links for the browser's link check, and the messaging adapters (MessagingHooks.h).
 
 namespace zm::app {
 

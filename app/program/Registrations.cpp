@@ -4,6 +4,7 @@
 #include "ar/game/data/GameDataClasses.h"
 #include "core/CoreClasses.h"
 #include "lottery/betting/BettingInfo.h"
+#include "messaging/chat/ChatClasses.h"
 #include "messaging/services/ServicesClasses.h"
 #include "models/ModelClasses.h"
 #include "platform/ui/UiClasses.h"
@@ -38,6 +39,7 @@ void registerModules() {
     zm::groupbuy::registerClasses();
     zm::lottery::registerBettingBetContext();
     zm::msg::registerServicesClasses();
+    zm::msg::registerChatClasses();
     zm::ar::registerGameDataClasses();
     zm::tabs::registerClasses();
     zm::router::registerClasses();

@@ -3,11 +3,13 @@
 // the browser's safe links come from the messaging configuration.
 
 #include "app/AppHooks.h"
+#include "app/program/MessagingHooks.h"
 #include "app/program/ProgramHooks.h"
 
 #include "core/PlugInManager.h"
 #include "core/PluginCategory.h"
 #include "core/RYXRequest.h"
+#include "messaging/chat/MessengerClientAccess.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/Files.h"
@@ -114,6 +116,7 @@ protected:
         MrfCityLocator::setFactory({});
         geo::resetProvider();
         appHooks() = {};
+        msg::MessengerAccess::install(nullptr);
         SystemTabBarDelegate::sharedDelegate()->setTabBarController(nullptr);
         PlugInManager::removeAllPluginsForTesting();
         HooksRoutedScreen::lastTarget.reset();
@@ -184,6 +187,13 @@ TEST_F(ProgramHooksTest, ChatsAndThePictureSearchGoToTheirHooksWhenInstalled) {
     EXPECT_TRUE(actions->isCameraAvailable());
     actions->showCameraSearch();
     EXPECT_EQ(camera->shownFrom, tabBar->viewControllers().at(0)) << "shown from the home tab";
+}
+
+TEST_F(ProgramHooksTest, TheMessagingAdaptersAreInstalledAndTheClientSeamBound) {
+    EXPECT_TRUE(std::dynamic_pointer_cast<QuilloMessagingAccount>(appHooks().messaging));
+    EXPECT_TRUE(std::dynamic_pointer_cast<QuilloChatOpener>(appHooks().chat));
+    EXPECT_TRUE(std::dynamic_pointer_cast<MessageSoundEffects>(appHooks().soundEffects));
+    EXPECT_TRUE(std::dynamic_pointer_cast<msg::MessengerClientAccess>(msg::MessengerAccess::shared()));
 }
 
 TEST_F(ProgramHooksTest, TheActionOverlayShowsItsTextOverTheControllerAndGoesAway) {

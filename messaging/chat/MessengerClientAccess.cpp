@@ -5,42 +5,44 @@
 namespace zm::msg {
 
 void MessengerClientAccess::installShared() {
-    install(std::make_shared<MessengerClientAccess>(Messenger::sharedMessenger()));
+    install(std::make_shared<MessengerClientAccess>(nullptr));
 }
+
+Messenger& MessengerClientAccess::client() { return m_messenger ? *m_messenger : *Messenger::sharedMessenger(); }
 
 void MessengerClientAccess::loginToServer(const std::string& allotSrv, const std::string& userId,
                                           const std::string& token, const std::string& site,
                                           const std::optional<std::string>& checkCode,
                                           const std::optional<std::string>& authCodeUrl, std::int32_t pwType) {
-    m_messenger->loginToServer(allotSrv, userId, token, site, checkCode, authCodeUrl, pwType);
+    client().loginToServer(allotSrv, userId, token, site, checkCode, authCodeUrl, pwType);
 }
 
-void MessengerClientAccess::logout() { m_messenger->logout(); }
+void MessengerClientAccess::logout() { client().logout(); }
 
-void MessengerClientAccess::abortLogin() { m_messenger->abortLogin(); }
+void MessengerClientAccess::abortLogin() { client().abortLogin(); }
 
-void MessengerClientAccess::manualLogout() { m_messenger->manualLogout(); }
+void MessengerClientAccess::manualLogout() { client().manualLogout(); }
 
-rt::Ref<db::Context> MessengerClientAccess::managedObjectContext() { return m_messenger->managedObjectContext(); }
+rt::Ref<db::Context> MessengerClientAccess::managedObjectContext() { return client().managedObjectContext(); }
 
 rt::Ref<db::ManagedObject> MessengerClientAccess::getQuilloSessionById(const std::string& sessionId) {
-    return m_messenger->store().getQuilloSessionById(sessionId);
+    return client().store().getQuilloSessionById(sessionId);
 }
 
 rt::Ref<db::ManagedObject> MessengerClientAccess::insertQuilloSession(std::int32_t flag, const std::string& sessionId,
                                                                       const std::optional<std::string>& name,
                                                                       std::int32_t save) {
-    return m_messenger->insertQuilloSession(flag, sessionId, name.value_or(""), save == 1);
+    return client().insertQuilloSession(flag, sessionId, name.value_or(""), save == 1);
 }
 
 void MessengerClientAccess::sendQuilloText(const std::string& text, const rt::Ref<db::ManagedObject>& session) {
-    m_messenger->sendQuilloText(text, session);
+    client().sendQuilloText(text, session);
 }
 
 void MessengerClientAccess::sendQuilloAudio(const fnd::Bytes& amrData, const rt::Ref<db::ManagedObject>& session,
                                             std::int32_t duration, const std::string& mimeType,
                                             const fnd::Bytes& wavData) {
-    m_messenger->sendQuilloAudio(amrData, session, duration, mimeType, wavData);
+    client().sendQuilloAudio(amrData, session, duration, mimeType, wavData);
 }
 
 }  // namespace zm::msg

@@ -10,7 +10,8 @@ class Messenger;
 class MessengerClientAccess : public MessengerAccess {
 public:
     explicit MessengerClientAccess(rt::Ref<Messenger> messenger) : m_messenger(std::move(messenger)) {}
-    // Installs one over the process's client (made on the main thread at start).
+    // Installs one over the process's client. That client is made on the first call through the seam, not
+    // here: it reads the client version at its start, which the launch sets after installing the hooks.
     static void installShared();
 
     void loginToServer(const std::string& allotSrv, const std::string& userId, const std::string& token,
@@ -28,6 +29,9 @@ public:
                          const std::string& mimeType, const fnd::Bytes& wavData) override;
 
 private:
+    Messenger& client();
+
+    // None: the process's client.
     rt::Ref<Messenger> m_messenger;
 };
 

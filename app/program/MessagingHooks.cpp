@@ -1,0 +1,97 @@
+#include "app/program/MessagingHooks.h"
+
+#include "messaging/chat/MessengerClientAccess.h"
+#include "messaging/chat/ZMQuilloChatHelper.h"
+#include "messaging/chat/ZMQuilloUser.h"
+#include "messaging/chat/ZMQuillozEzevoHelper.h"
+#include "messaging/core/client/Messenger.h"
+#include "messaging/services/DataEnvironment.h"
+#include "messaging/services/SoundEffect.h"
+
+#include "platform/foundation/Log.h"
+
+namespace zm::app {
+
+namespace {
+
+constexpr fnd::Logger kMessagingHooksLog("app.messaging");
+
+std::shared_ptr<msg::ZMQuilloUser> account() { return msg::ZMQuilloUser::currentUser(); }
+
+}  // namespace
+
+QuilloMessagingAccount::QuilloMessagingAccount(ClientAutoLogin clientAutoLogin,
+                                               std::shared_ptr<msg::DataEnvironment> environment)
+    : m_clientAutoLogin(std::move(clientAutoLogin)), m_environment(std::move(environment)) {}
+
+msg::DataEnvironment& QuilloMessagingAccount::environment() const {
+    if (!m_environment)
+        m_environment = msg::DataEnvironment::sharedDataEnvironment();
+    return *m_environment;
+}
+
+void QuilloMessagingAccount::setCurrentAppVersion(const std::string& tag) { environment().setCurrentAppVer(tag); }
+
+void QuilloMessagingAccount::setMessengerAutoLogin(bool enabled) {
+    if (m_clientAutoLogin)
+        m_clientAutoLogin(enabled);
+    else
+        msg::Messenger::sharedMessenger()->setAutoLogin(enabled);
+}
+
+void QuilloMessagingAccount::installScreensHelper() {
+    msg::ZMQuilloHelper::setDefaultHelper(std::make_shared<msg::ZMQuillozEzevoHelper>());
+}
+
+void QuilloMessagingAccount::setAccount(const std::string& originalUserId, const std::string& quilloUserId,
+                                        const std::string& password) {
+    const auto user = account();
+    user->setOriginalUserId(originalUserId);
+    user->setQuilloUserId(quilloUserId);
+    user->setPassword(password);
+}
+
+bool QuilloMessagingAccount::isLogined() const { return account()->isLogined(); }
+
+bool QuilloMessagingAccount::isLoginedOnce() const { return account()->isLoginedOnce(); }
+
+bool QuilloMessagingAccount::isNeedAutoLogin() const { return account()->isNeedAutoLogin(); }
+
+void QuilloMessagingAccount::autoLogin() { account()->autoLogin(); }
+
+void QuilloMessagingAccount::setHibernatedDatetime(fnd::Date date) { account()->setHibernatedDatetime(date); }
+
+void QuilloMessagingAccount::autoLogout() { account()->autoLogout(); }
+
+std::int64_t QuilloMessagingAccount::unreadMessageCount() const { return account()->unreadMessageCount(); }
+
+void QuilloMessagingAccount::applyLoginSettings(bool messageSound) {
+    auto& env = environment();
+    if (auto settings = env.getUserInfo()) {
+        settings->setValue("messageSound", fnd::Value(messageSound));
+        settings->setValue("messageVibration", fnd::Value(false));
+    }
+    if (auto error = env.saveCoreData())
+        kMessagingHooksLog.warning("the messaging settings were not saved: %s", error->describe());
+}
+
+bool QuilloChatOpener::isLoggingIn() const { return account()->isLogining(); }
+
+void QuilloChatOpener::startChat(const std::string& nick, const ui::Ref<ui::ViewController>& parent) {
+    m_helper = msg::ZMQuilloChatHelper::chatHelperWithTargetZumaroUserNickNameParentViewController(nick, parent);
+    m_helper->startChat();
+}
+
+void MessageSoundEffects::create() { (void)msg::ZMSoundEffect::create(); }
+
+void MessageSoundEffects::destroy() { msg::ZMSoundEffect::destory(); }
+
+void installMessagingHooks() {
+    msg::MessengerClientAccess::installShared();
+    auto& hooks = appHooks();
+    hooks.messaging = std::make_shared<QuilloMessagingAccount>();
+    hooks.chat = std::make_shared<QuilloChatOpener>();
+    hooks.soundEffects = std::make_shared<MessageSoundEffects>();
+}
+
+}  // namespace zm::app
