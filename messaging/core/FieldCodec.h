@@ -246,7 +246,7 @@ template <class R>
 const char* readRecord(const char* p, const char* end, R& record, bool nested, int& error);
 
 template <class T>
-const char* readValue(const char* p, const char* end, T& value, int& error) {
+[[gnu::always_inline]] inline const char* readValue(const char* p, const char* end, T& value, int& error) {
     if constexpr (std::same_as<T, std::string>) {
         if (end - p < 4)
             return readFailure(error, kPackShort);
@@ -254,8 +254,10 @@ const char* readValue(const char* p, const char* end, T& value, int& error) {
         p += 4;
         if (length > static_cast<std::size_t>(end - p))
             return readFailure(error, kPackShort);
-        value.assign(p, length);
-        return p + length;
+        // Sized first, then filled without the library's copy call: a string read again at the same length
+        // (an answer unpacked into the same object) is not resized at all.
+        value.resize(length);
+        return p + (copyBytes(value.data(), p, length) - value.data());
     } else if constexpr (VectorTraits<T>::value) {
         using E = typename VectorTraits<T>::Element;
         if (end - p < 4)
@@ -265,19 +267,19 @@ const char* readValue(const char* p, const char* end, T& value, int& error) {
         if (count > kMaxVectorCount || count > static_cast<std::size_t>(end - p) / minWireSize<E>())
             return readFailure(error, kPackShort);
         auto& elements = value.mutate();
-        elements.clear();
         if constexpr (std::is_arithmetic_v<E>) {
             elements.resize(count);
             for (std::uint32_t i = 0; i < count; ++i)
                 elements[i] = loadNumber<E>(p + i * sizeof(E));
             return p + count * sizeof(E);
         } else {
-            // Each element is read where it stays; one that fails is dropped with the rest.
-            elements.reserve(count);
+            // Each element is read where it stays, over the one already there when the vector is read again
+            // (its strings keep their storage); one that fails is dropped with the rest.
+            elements.resize(count);
             for (std::uint32_t i = 0; i < count; ++i) {
-                p = readValue(p, end, elements.emplace_back(), error);
+                p = readValue(p, end, elements[i], error);
                 if (p == nullptr) {
-                    elements.pop_back();
+                    elements.resize(i);
                     return nullptr;
                 }
             }
@@ -309,7 +311,7 @@ bool isOwnCode(const char* p, const char* end) {
 }
 
 template <class T>
-const char* readField(const char* p, const char* end, T& value, int& error) {
+[[gnu::always_inline]] inline const char* readField(const char* p, const char* end, T& value, int& error) {
     if (isOwnCode<T>(p, end))
         p += codeSize<T>();
     else if (p = readOtherCode(p, end, typeCode<T>(), error); p == nullptr)
@@ -318,7 +320,8 @@ const char* readField(const char* p, const char* end, T& value, int& error) {
 }
 
 // Reads the field count (below kRequiredFields fails with 3), then the known fields the count
-// includes. A nested structure skips the fields it does not know; a message leaves them unread.
+// includes. A nested structure skips the fields it does not know and sets those the input lacks to their
+// defaults (it may be read over an earlier value); a message leaves both unread.
 template <class R>
 const char* readRecord(const char* p, const char* end, R& record, bool nested, int& error) {
     if (p == end)
@@ -328,8 +331,13 @@ const char* readRecord(const char* p, const char* end, R& record, bool nested, i
         return readFailure(error, kPackShort);
     unsigned read = 0;
     R::fields(record, [&](auto& field) {
-        if (p == nullptr || read >= count)
+        if (p == nullptr)
             return;
+        if (read >= count) {
+            if (nested)
+                field = std::remove_cvref_t<decltype(field)>{};
+            return;
+        }
         p = readField(p, end, field, error);
         ++read;
     });

@@ -77,9 +77,10 @@ ScanResult FrameScanner::scan(const ScanFrame& frame)
     prepare(frame);
     binarize();
 
-    if (auto qr = readQR(binary())) {
+    if (auto qr = readQR(binary(), QRReader::Effort::kStandard)) {
         return *qr;
     }
+    const bool firstPassSawFinders = m_qrReader->sawFinders();
 
     ScanResult linear = m_lineDecoder->scanAcross(grey(), acrossBars(), blockMeans());
     if (linear.kind == ScanResult::kNothing) {
@@ -87,10 +88,16 @@ ScanResult FrameScanner::scan(const ScanFrame& frame)
     }
     if (linear.kind == ScanResult::kNothing) {
         // Nothing at all: a QR code whose modules are too wide for the first threshold window may still be
-        // read with the wide one. Frames the first pass reads never get here.
+        // read with the wide one, and one whose dimension the run lengths misjudged by a recount from the
+        // finder patterns' edges, on either binary image. Frames the first pass reads never get here.
         binarizeWide();
-        if (auto qr = readQR(wideBinary())) {
+        if (auto qr = readQR(wideBinary(), QRReader::Effort::kThorough)) {
             return *qr;
+        }
+        if (firstPassSawFinders) {
+            if (auto qr = readQR(binary(), QRReader::Effort::kThorough)) {
+                return *qr;
+            }
         }
         return {};
     }
@@ -100,9 +107,9 @@ ScanResult FrameScanner::scan(const ScanFrame& frame)
     return linear;
 }
 
-std::optional<ScanResult> FrameScanner::readQR(PlaneView binary)
+std::optional<ScanResult> FrameScanner::readQR(PlaneView binary, QRReader::Effort effort)
 {
-    const auto reading = m_qrReader->read(binary);
+    const auto reading = m_qrReader->read(binary, effort);
     ScanResult result;
     // A text longer than the record's field is refused rather than cut.
     if (!reading || !result.setText(reading->text)) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "scanner/engine/PlaneView.h"
+#include "scanner/engine/QRReader.h"
 #include "scanner/engine/ScanFrame.h"
 #include "scanner/engine/ScanResult.h"
 
@@ -15,7 +16,6 @@
 namespace zm {
 
 class LineDecoder;
-class QRReader;
 
 // The scanner kept across frames: every buffer of the frame's size, allocated once when it is built, the
 // two readers, and the last linear text held back by the acceptance rule.
@@ -63,7 +63,7 @@ public:
 private:
     PlaneView blockMap(const std::vector<uint8_t>& map) const { return {map.data(), m_blocksAcross, m_blocksDown}; }
     bool acceptLinear(const ScanResult& reading);
-    std::optional<ScanResult> readQR(PlaneView binary);
+    std::optional<ScanResult> readQR(PlaneView binary, QRReader::Effort effort);
 
     int m_width;
     int m_height;

@@ -306,6 +306,86 @@ std::optional<int> estimateDimension(const FinderCentres& centres, float moduleS
     return dimension;
 }
 
+namespace {
+
+// The distance from `from` along the unit direction (dx, dy) to the first dark-to-light edge plus the
+// distance to the next light-to-dark edge; an edge lies midway between the last pixel of one colour and the
+// first of the other. Pixel i covers [i, i + 1), as the finder centres do.
+std::optional<float> ringEdgeSum(PlaneView image, ResultPoint from, float dx, float dy, float limit)
+{
+    const float step = 1.0f / std::max(std::abs(dx), std::abs(dy));
+    bool inCore = true;
+    float sum = 0;
+    for (int i = 0; i * step <= limit; ++i) {
+        const float t = i * step;
+        const int x = static_cast<int>(std::floor(from.x + t * dx));
+        const int y = static_cast<int>(std::floor(from.y + t * dy));
+        if (!image.contains(x, y)) {
+            return std::nullopt;
+        }
+        const bool dark = image.dark(x, y);
+        if (i == 0 && !dark) {
+            return std::nullopt;
+        }
+        if (inCore && !dark) {
+            sum += t - step / 2;
+            inCore = false;
+        } else if (!inCore && dark) {
+            return sum + t - step / 2;
+        }
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<float> edgeModuleSize(PlaneView image, const FinderCentres& centres, float hint)
+{
+    if (!(hint > 0) || !(hint < kIntLimit)) {
+        return std::nullopt;
+    }
+    const float limit = 5 * hint;
+    float sum = 0;
+    int walks = 0;
+    for (const FinderPattern* corner : {&centres.topRight, &centres.bottomLeft}) {
+        const float length = distance(centres.topLeft, *corner);
+        if (!(length > 0)) {
+            return std::nullopt;
+        }
+        const float dx = (corner->x - centres.topLeft.x) / length;
+        const float dy = (corner->y - centres.topLeft.y) / length;
+        for (const auto& [from, sign] : {std::pair<ResultPoint, float>{centres.topLeft, 1.0f},
+                                         {centres.topLeft, -1.0f}, {*corner, 1.0f}, {*corner, -1.0f}}) {
+            const auto edges = ringEdgeSum(image, from, sign * dx, sign * dy, limit);
+            if (!edges) {
+                return std::nullopt;
+            }
+            sum += *edges;
+            ++walks;
+        }
+    }
+    return sum / (4.0f * walks);
+}
+
+std::array<int, 2> nearestDimensions(const FinderCentres& centres, float moduleSize)
+{
+    const float across = distance(centres.topLeft, centres.topRight) / moduleSize;
+    const float down = distance(centres.topLeft, centres.bottomLeft) / moduleSize;
+    float count = (across + down) / 2.0f + 7.0f;
+    if (!(count >= kMinDimension)) {
+        count = kMinDimension;
+    } else if (!(count <= kMaxDimension)) {
+        count = kMaxDimension;
+    }
+    // The valid dimensions on either side of the count.
+    const int below = kMinDimension + 4 * static_cast<int>((count - kMinDimension) / 4);
+    const int above = std::min(below + 4, kMaxDimension);
+    if (below == above) {
+        return {below, below - 4};
+    }
+    return count - below <= above - count ? std::array<int, 2>{below, above} : std::array<int, 2>{above, below};
+}
+
 ResultPoint estimatedBottomRight(const FinderCentres& centres)
 {
     return {centres.topRight.x - centres.topLeft.x + centres.bottomLeft.x,

@@ -60,6 +60,16 @@ std::optional<float> estimateModuleSize(PlaneView image, const FinderCentres& ce
 // The module count across the code: 21-177, corrected to 1 mod 4; nothing when 3 mod 4 or out of range.
 std::optional<int> estimateDimension(const FinderCentres& centres, float moduleSize);
 
+// The module size from the edges of the finder patterns' rings rather than from their run lengths: from a
+// centre, the first dark-to-light edge lies 1.5 modules away and the next light-to-dark edge 2.5, and
+// whatever width the threshold adds to dark runs moves the two by the same amount in opposite directions,
+// so their sum is four modules. Each centre is walked both ways along the lines to the other two centres,
+// which cancels an off-centre estimate. `hint` (any rough module size) bounds the walks; nothing when an
+// edge is not found within them.
+std::optional<float> edgeModuleSize(PlaneView image, const FinderCentres& centres, float hint);
+// The two dimensions (1 mod 4, 21-177) nearest to the module count that `moduleSize` gives, nearest first.
+std::array<int, 2> nearestDimensions(const FinderCentres& centres, float moduleSize);
+
 // The corner opposite the top-left centre, completing the parallelogram.
 ResultPoint estimatedBottomRight(const FinderCentres& centres);
 // The alignment pattern near its expected place, windows of 4, 8 and 16 modules; one at x = 0 is missing.

@@ -34,17 +34,45 @@ std::span<const uint8_t> QRReader::grid(int index, int dimension) const
     return std::span<const uint8_t>(m_modules).subspan(index * size, size);
 }
 
-std::optional<QRReading> QRReader::read(PlaneView binary)
+std::optional<QRReading> QRReader::read(PlaneView binary, Effort effort)
 {
     m_image = binary;
     std::fill(m_modules.begin(), m_modules.end(), 0);
     const auto detection = detect();
-    if (!detection) {
+    if (detection) {
+        if (auto reading = decode(*detection)) {
+            return reading;
+        }
+    }
+    if (effort == Effort::kStandard || !m_centres) {
         return std::nullopt;
     }
-    for (int index = 0; index < detection->gridCount; ++index) {
-        if (auto text = m_decoder->decode(grid(index, detection->dimension), detection->dimension)) {
-            const qr::FinderCentres& c = detection->centres;
+    // The run-length module size overstates a code whose dark modules the threshold widened, which at small
+    // modules puts the dimension one step off.
+    const qr::FinderCentres centres = *m_centres;
+    const float hint = (centres.topLeft.moduleSize + centres.topRight.moduleSize + centres.bottomLeft.moduleSize) / 3;
+    const auto moduleSize = qr::edgeModuleSize(m_image, centres, hint);
+    if (!moduleSize) {
+        return std::nullopt;
+    }
+    for (const int dimension : qr::nearestDimensions(centres, *moduleSize)) {
+        if (detection && detection->dimension == dimension) {
+            continue;
+        }
+        if (const auto other = sample(centres, *moduleSize, dimension)) {
+            if (auto reading = decode(*other)) {
+                return reading;
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<QRReading> QRReader::decode(const QRDetection& detection)
+{
+    for (int index = 0; index < detection.gridCount; ++index) {
+        if (auto text = m_decoder->decode(grid(index, detection.dimension), detection.dimension)) {
+            const qr::FinderCentres& c = detection.centres;
             return QRReading{std::move(*text), (static_cast<int>(c.bottomLeft.x) + static_cast<int>(c.topRight.x)) / 2,
                              (static_cast<int>(c.bottomLeft.y) + static_cast<int>(c.topRight.y)) / 2};
         }
@@ -55,38 +83,43 @@ std::optional<QRReading> QRReader::read(PlaneView binary)
 std::optional<QRDetection> QRReader::detect()
 {
     FinderSearch search(m_image);
-    const auto centres = qr::chooseFinderCentres(search.find());
-    if (!centres) {
+    m_centres = qr::chooseFinderCentres(search.find());
+    if (!m_centres) {
         return std::nullopt;
     }
-    QRDetection detection;
-    detection.centres = *centres;
-    const auto moduleSize = qr::estimateModuleSize(m_image, *centres);
-    const auto dimension = moduleSize ? qr::estimateDimension(*centres, *moduleSize) : std::nullopt;
+    const auto moduleSize = qr::estimateModuleSize(m_image, *m_centres);
+    const auto dimension = moduleSize ? qr::estimateDimension(*m_centres, *moduleSize) : std::nullopt;
     if (!dimension) {
         return std::nullopt;
     }
-    detection.moduleSize = *moduleSize;
-    detection.dimension = *dimension;
+    return sample(*m_centres, *moduleSize, *dimension);
+}
 
-    if (*dimension == qr::kMinDimension) {
+std::optional<QRDetection> QRReader::sample(const qr::FinderCentres& centres, float moduleSize, int dimension)
+{
+    QRDetection detection;
+    detection.centres = centres;
+    detection.moduleSize = moduleSize;
+    detection.dimension = dimension;
+
+    if (dimension == qr::kMinDimension) {
         // The smallest code has no alignment pattern: four slightly different mappings are sampled instead.
-        const float s = *dimension - 3.5f;
-        const ResultPoint corner = qr::estimatedBottomRight(*centres);
+        const float s = dimension - 3.5f;
+        const ResultPoint corner = qr::estimatedBottomRight(centres);
         detection.gridCount = kSmallestVariants;
         for (int variant = 0; variant < kSmallestVariants; ++variant) {
-            const auto map = qr::gridMap(*centres, *dimension, corner, s + kVariantOffsets[variant][0],
+            const auto map = qr::gridMap(centres, dimension, corner, s + kVariantOffsets[variant][0],
                                          s + kVariantOffsets[variant][1]);
             m_maps[variant] = map.value_or(PerspectiveMap{});
-            detection.sampled[variant] = map && qr::sampleGrid(m_image, *map, *dimension, gridStorage(variant, *dimension));
+            detection.sampled[variant] = map && qr::sampleGrid(m_image, *map, dimension, gridStorage(variant, dimension));
         }
         return detection;
     }
 
-    detection.alignment = qr::findAlignmentPattern(m_image, *centres, *moduleSize, *dimension);
-    const qr::FourthPoint fourth = qr::fourthPoint(*centres, *dimension, detection.alignment);
-    const auto map = qr::gridMap(*centres, *dimension, fourth.point, fourth.s, fourth.s);
-    if (!map || !qr::sampleGrid(m_image, *map, *dimension, gridStorage(0, *dimension))) {
+    detection.alignment = qr::findAlignmentPattern(m_image, centres, moduleSize, dimension);
+    const qr::FourthPoint fourth = qr::fourthPoint(centres, dimension, detection.alignment);
+    const auto map = qr::gridMap(centres, dimension, fourth.point, fourth.s, fourth.s);
+    if (!map || !qr::sampleGrid(m_image, *map, dimension, gridStorage(0, dimension))) {
         return std::nullopt;
     }
     m_maps[0] = *map;

@@ -39,14 +39,21 @@ public:
     static constexpr std::size_t kModuleBufferSize = 50000;
     static constexpr int kSmallestVariants = 4;
 
+    // kThorough: when the detected code does not decode, the dimension is counted again from a module
+    // size measured at the finder patterns' edges, and the nearest dimensions other than the one tried are
+    // sampled and decoded too. Whatever the standard attempt reads is read the same way.
+    enum class Effort { kStandard, kThorough };
+
     QRReader();
     ~QRReader();
     QRReader(const QRReader&) = delete;
     QRReader& operator=(const QRReader&) = delete;
 
-    std::optional<QRReading> read(PlaneView binary);
+    std::optional<QRReading> read(PlaneView binary, Effort effort = Effort::kStandard);
     // Detection and sampling on the image set by read() (or setImage()).
     std::optional<QRDetection> detect();
+    // True when the last detection found three finder centres (whether or not anything was read).
+    bool sawFinders() const { return m_centres.has_value(); }
 
     void setImage(PlaneView binary) { m_image = binary; }
     // Sampled grid `index` of the last detection (1 light, 0 dark).
@@ -55,8 +62,12 @@ public:
 
 private:
     std::span<uint8_t> gridStorage(int index, int dimension);
+    // The alignment search (or the four maps of the smallest code) and sampling for a given dimension.
+    std::optional<QRDetection> sample(const qr::FinderCentres& centres, float moduleSize, int dimension);
+    std::optional<QRReading> decode(const QRDetection& detection);
 
     PlaneView m_image;
+    std::optional<qr::FinderCentres> m_centres;
     std::array<PerspectiveMap, kSmallestVariants> m_maps{};
     std::vector<uint8_t> m_modules;
     std::unique_ptr<QRGridDecoder> m_decoder;

@@ -258,6 +258,38 @@ TEST(FrameScannerTest, WideModulesAreReadByTheSecondPass)
     }
 }
 
+// A version-10 code of 3-pixel modules, blurred: both binary images widen its dark modules enough that the
+// run lengths miscount its dimension, and neither standard read gets it. The scanner reads it once the
+// dimension is counted again from the finder patterns' edges.
+TEST(FrameScannerTest, SmallModulesWithAMiscountedDimensionAreReadByTheThoroughPass)
+{
+    std::string payload;
+    for (int i = 0; i < 260; ++i) {
+        payload.push_back(static_cast<char>('a' + (i * 7) % 26));
+    }
+    for (const double angle : {0.0, 12.0}) {
+        Placement placement;
+        placement.moduleSize = 3;
+        placement.angleDegrees = angle;
+        GreyImage image = renderSymbol(640, 480, encodeQR(payload), placement);
+        boxBlur(image);
+        addNoise(image, 6, 3);
+        const FrameBuffer frame = toFrame(image);
+
+        FrameScanner scanner(640, 480);
+        scanner.prepare(frame.frame);
+        scanner.binarize();
+        scanner.binarizeWide();
+        QRReader standard;
+        ASSERT_FALSE(standard.read(scanner.binary())) << angle;
+        ASSERT_FALSE(standard.read(scanner.wideBinary())) << angle;
+
+        const ScanResult result = scanner.scan(frame.frame);
+        EXPECT_EQ(result.kind, ScanResult::kQRCode) << angle;
+        EXPECT_EQ(result.textView(), payload) << angle;
+    }
+}
+
 TEST(FrameScannerTest, UniformFrameIsAllLightAndReadsNothing)
 {
     FrameScanner scanner(640, 480);

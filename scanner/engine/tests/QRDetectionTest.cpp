@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -194,6 +195,76 @@ TEST(QRGeometryTest, DimensionIsCorrectedModFour)
     const qr::FinderCentres far{pattern(0, 0, 2), pattern(1e9f, 0, 2), pattern(0, 1e9f, 2)};
     EXPECT_FALSE(qr::estimateDimension(far, 1.0f));
     EXPECT_FALSE(qr::estimateDimension(far, 0.0f));
+}
+
+// A binary image of a module grid whose dark modules reach `spread` pixels further right and down, as a
+// threshold leaves the dark modules of a blurred small code: dark runs one pixel longer, light runs shorter.
+BinaryImage drawSpread(const ModuleGrid& grid, int pixels, int spread, int left, int top, int width, int height)
+{
+    BinaryImage image = drawBinary(grid, pixels, left, top, width, height);
+    for (int r = 0; r < grid.height; ++r) {
+        for (int c = 0; c < grid.width; ++c) {
+            if (!grid.at(c, r)) {
+                continue;
+            }
+            for (int y = top + r * pixels; y < top + (r + 1) * pixels + spread; ++y) {
+                for (int x = left + c * pixels; x < left + (c + 1) * pixels + spread; ++x) {
+                    image.bytes[static_cast<std::size_t>(y) * width + x] = 1;
+                }
+            }
+        }
+    }
+    return image;
+}
+
+// The payload lengths of a version-7 and a version-10 code at the writer's default level.
+const std::pair<int, std::size_t> kVersionPayloads[] = {{7, 150}, {10, 260}};
+
+TEST(QRGeometryTest, EdgeModuleSizeIgnoresWhatTheThresholdAddsToDarkRuns)
+{
+    for (const auto [version, length] : kVersionPayloads) {
+        const ModuleGrid code = encodeQR(std::string(length, 'e'));
+        ASSERT_EQ(qrVersion(code), version);
+        for (const int pixels : {3, 4, 5}) {
+            const BinaryImage image = drawSpread(code, pixels, 1, 20, 10, 640, 480);
+            const auto centres = qr::chooseFinderCentres(FinderSearch(image.view()).find());
+            ASSERT_TRUE(centres);
+            const auto runs = qr::estimateModuleSize(image.view(), *centres);
+            const auto edges = qr::edgeModuleSize(image.view(), *centres, centres->topLeft.moduleSize);
+            ASSERT_TRUE(runs && edges) << pixels;
+            EXPECT_GT(*runs, pixels + 0.1f) << pixels;
+            EXPECT_NEAR(*edges, pixels, 0.02f) << pixels;
+            EXPECT_EQ(qr::nearestDimensions(*centres, *edges)[0], code.width) << pixels;
+        }
+    }
+    // A walk that leaves the image, or finds no ring within its bound, gives nothing.
+    const BinaryImage dark{100, 100, std::vector<uint8_t>(100 * 100, 1)};
+    const qr::FinderCentres inDark{pattern(40, 40, 2), pattern(60, 40, 2), pattern(40, 60, 2)};
+    EXPECT_FALSE(qr::edgeModuleSize(dark.view(), inDark, 30.0f));
+    const ModuleGrid code = encodeQR("edges");
+    const BinaryImage roomy = drawBinary(code, 4, 30, 30, 160, 160);
+    const auto roomyCentres = qr::chooseFinderCentres(FinderSearch(roomy.view()).find());
+    ASSERT_TRUE(roomyCentres);
+    EXPECT_TRUE(qr::edgeModuleSize(roomy.view(), *roomyCentres, 4.0f));
+    EXPECT_FALSE(qr::edgeModuleSize(roomy.view(), *roomyCentres, 1.0f));
+    EXPECT_FALSE(qr::edgeModuleSize(roomy.view(), *roomyCentres, 0.0f));
+}
+
+TEST(QRGeometryTest, NearestDimensionsAroundTheModuleCount)
+{
+    // Centres d modules apart with a module size of 1: the count is d + 7.
+    struct Case {
+        float distance;
+        std::array<int, 2> expected;
+    };
+    const Case cases[] = {
+        {38, {45, 49}},   {36.3f, {45, 41}}, {35.9f, {41, 45}}, {14, {21, 25}},
+        {2, {21, 25}},    {170, {177, 173}}, {400, {177, 173}}, {std::numeric_limits<float>::infinity(), {177, 173}},
+    };
+    for (const Case& c : cases) {
+        const qr::FinderCentres centres{pattern(0, 0, 2), pattern(c.distance, 0, 2), pattern(0, c.distance, 2)};
+        EXPECT_EQ(qr::nearestDimensions(centres, 1.0f), c.expected) << c.distance;
+    }
 }
 
 TEST(QRGeometryTest, BlackWhiteBlackRuns)
@@ -416,6 +487,27 @@ TEST(QRReaderTest, VersionOneUsesFourMaps)
     const auto reading = reader.read(image.view());
     ASSERT_TRUE(reading);
     EXPECT_EQ(reading->text, "v1");
+}
+
+// The run lengths of a code with spread dark modules put its dimension one step off: the standard read
+// finds the finder patterns and reads nothing, the thorough one counts again and reads the code.
+TEST(QRReaderTest, ThoroughReadCountsTheDimensionAgainFromTheEdges)
+{
+    for (const auto [version, length] : kVersionPayloads) {
+        const std::string payload(length, static_cast<char>('a' + version));
+        const BinaryImage image = drawSpread(encodeQR(payload), 3, 1, 20, 10, 640, 480);
+        QRReader reader;
+        EXPECT_FALSE(reader.read(image.view())) << version;
+        EXPECT_TRUE(reader.sawFinders()) << version;
+        const auto reading = reader.read(image.view(), QRReader::Effort::kThorough);
+        ASSERT_TRUE(reading) << version;
+        EXPECT_EQ(reading->text, payload);
+    }
+    // Without finder patterns there is nothing to count again.
+    const BinaryImage blank{320, 240, std::vector<uint8_t>(320 * 240, 0)};
+    QRReader reader;
+    EXPECT_FALSE(reader.read(blank.view(), QRReader::Effort::kThorough));
+    EXPECT_FALSE(reader.sawFinders());
 }
 
 TEST(QRReaderTest, VersionOneNearTheEdgeStillDecodesFromItsGrids)
