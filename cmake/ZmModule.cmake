@@ -20,15 +20,29 @@ set(ZM_PCH_STANDARD <algorithm> <array> <atomic> <cctype> <chrono> <cmath> <cond
     <cstdio> <cstdlib> <cstring> <deque> <functional> <limits> <map> <memory> <mutex> <optional> <set>
     <span> <string> <string_view> <thread> <unordered_map> <utility> <vector>)
 
-# zm_pch_donor(<name> HEADERS <headers>... [LIBS <libs>...]): the target that compiles one shared precompiled header.
+# Test code (test programs and their support libraries) is compiled without optimisation: most of a test file's
+# compile time went into optimising GoogleTest's expanded assertions and fixtures, and the code under test, the
+# module libraries, keeps the build type's flags. The sanitizers stay on for both.
+set(ZM_TEST_CODE_OPTIONS -O0)
+
+# zm_test_code(<target>): marks a target as test code.
+function(zm_test_code target)
+  target_compile_options(${target} PRIVATE ${ZM_TEST_CODE_OPTIONS})
+endfunction()
+
+# zm_pch_donor(<name> HEADERS <headers>... [LIBS <libs>...] [TEST_CODE]): the target that compiles one shared
+# precompiled header; TEST_CODE compiles it with the test code's flags, which its users must match.
 function(zm_pch_donor name)
-  cmake_parse_arguments(P "" "" "HEADERS;LIBS" ${ARGN})
+  cmake_parse_arguments(P "TEST_CODE" "" "HEADERS;LIBS" ${ARGN})
   set(source ${CMAKE_BINARY_DIR}/${name}.cpp)
   file(CONFIGURE OUTPUT ${source} CONTENT "// Compiles the shared precompiled header; no code of its own.\n")
   add_library(${name} OBJECT ${source})
   target_compile_options(${name} PRIVATE -Wall -Wextra)
   target_link_libraries(${name} PRIVATE ${P_LIBS} Threads::Threads)
   target_precompile_headers(${name} PRIVATE ${P_HEADERS})
+  if(P_TEST_CODE)
+    zm_test_code(${name})
+  endif()
 endfunction()
 
 # Libraries share theirs only in unity builds: in single-file builds the compiler cache, shared across checkouts,
@@ -37,7 +51,8 @@ if(ZM_UNITY)
   zm_pch_donor(zm_pch_libraries HEADERS ${ZM_PCH_STANDARD})
 endif()
 if(ZM_BUILD_TESTS)
-  zm_pch_donor(zm_pch_tests HEADERS <gtest/gtest.h> <gmock/gmock.h> ${ZM_PCH_STANDARD} LIBS GTest::gtest GTest::gmock)
+  zm_pch_donor(zm_pch_tests HEADERS <gtest/gtest.h> <gmock/gmock.h> ${ZM_PCH_STANDARD} LIBS GTest::gtest GTest::gmock
+               TEST_CODE)
 endif()
 
 # zm_unity(<target>): compiles the target's sources in batches of ZM_UNITY_BATCH files (0: one batch) when ZM_UNITY
@@ -105,6 +120,7 @@ function(zm_module_tests module)
   set(exe ${module}_tests)
   add_executable(${exe} ${sources})
   target_compile_options(${exe} PRIVATE -Wall -Wextra)
+  zm_test_code(${exe})
   target_link_libraries(${exe} PRIVATE ${module} zm_testing ${T_LIBS} GTest::gtest GTest::gmock)
   target_precompile_headers(${exe} REUSE_FROM zm_pch_tests)
   zm_unity(${exe})
