@@ -5,6 +5,7 @@
 #include "platform/foundation/Json.h"
 #include "platform/foundation/NumberParsing.h"
 #include "platform/security/Encoding.h"
+#include "sandbox/MessagingOffline.h"
 #include "sandbox/MessagingServer.h"
 #include "sandbox/ServiceConfig.h"
 
@@ -19,6 +20,22 @@ namespace {
 constexpr int kOfflineSuccessCode = 200;
 // The tip type of waiting offline messages.
 constexpr std::uint8_t kOfflineTipType = 0;
+// The answer's kind of a chat message, and one the client counts but ignores.
+constexpr int kOfflineChatKind = 0;
+constexpr int kOfflineIgnoredKind = 3;
+
+// A notify the server kept, as an item of the answer; none when it does not read.
+std::optional<OfflineItem> offlineItemOfNotify(const std::string& body) {
+    msg::CImNtfImmessage notify;
+    if (notify.UnpackData(body) != 0)
+        return std::nullopt;
+    OfflineItem item{notify.loginId, static_cast<std::int64_t>(notify.gmtSend) * 1000,
+                     notify.msgType == 0 ? kOfflineChatKind : kOfflineIgnoredKind, notify.msgId, notify.data,
+                     std::nullopt};
+    if (!notify.nickname.empty())
+        item.nickname = notify.nickname;
+    return item;
+}
 
 std::string offlineBase64(const std::string& text) { return sec::base64Encode(text); }
 
@@ -45,6 +62,24 @@ MessagingOfflineService::MessagingOfflineService(const ServiceConfig& config) {
                 {entry["loginId"].stringValue(), entry["userId"].stringValue(), entry["token"].stringValue()});
 }
 
+void MessagingOfflineService::readFrom(std::shared_ptr<MessagingOfflineBox> box) {
+    std::lock_guard lock(m_mutex);
+    m_box = std::move(box);
+}
+
+std::vector<MessagingOfflineService::Waiting> MessagingOfflineService::waitingLocked(const std::string& account) const {
+    // What was kept here (in the order kept), then what the server kept (oldest first).
+    std::vector<Waiting> all;
+    if (const auto it = m_waiting.find(account); it != m_waiting.end())
+        for (const OfflineItem& item : it->second)
+            all.push_back({item, false});
+    if (m_box)
+        for (const std::string& body : m_box->messagesFor(account))
+            if (auto item = offlineItemOfNotify(body))
+                all.push_back({std::move(*item), true});
+    return all;
+}
+
 void MessagingOfflineService::keep(const std::string& account, OfflineItem item) {
     std::lock_guard lock(m_mutex);
     m_waiting[account].push_back(std::move(item));
@@ -52,8 +87,10 @@ void MessagingOfflineService::keep(const std::string& account, OfflineItem item)
 
 std::vector<OfflineItem> MessagingOfflineService::waiting(const std::string& account) const {
     std::lock_guard lock(m_mutex);
-    const auto it = m_waiting.find(account);
-    return it == m_waiting.end() ? std::vector<OfflineItem>() : it->second;
+    std::vector<OfflineItem> items;
+    for (Waiting& entry : waitingLocked(account))
+        items.push_back(std::move(entry.item));
+    return items;
 }
 
 void MessagingOfflineService::setAnswer(OfflineAnswer answer) {
@@ -96,7 +133,9 @@ std::string MessagingOfflineService::handleDownload(const std::string& uid, cons
     status = m_answer == OfflineAnswer::Failure ? 500 : 200;
     record.status = status;
     m_downloads.push_back(record);
-    std::vector<OfflineItem> items = m_waiting[caller->loginId];
+    std::vector<OfflineItem> items;
+    for (Waiting& entry : waitingLocked(caller->loginId))
+        items.push_back(std::move(entry.item));
     if (record.count >= 0 && items.size() > static_cast<std::size_t>(record.count))
         items.resize(static_cast<std::size_t>(record.count));
     switch (m_answer) {
@@ -111,11 +150,11 @@ std::string MessagingOfflineService::handleDownload(const std::string& uid, cons
 
 std::optional<std::string> MessagingOfflineService::tipFor(const std::string& account) const {
     std::lock_guard lock(m_mutex);
-    const auto it = m_waiting.find(account);
-    if (it == m_waiting.end() || it->second.empty()) return std::nullopt;
+    const std::vector<Waiting> all = waitingLocked(account);
+    if (all.empty()) return std::nullopt;
     msg::SOfflineMsgTip tip;
-    tip.count = static_cast<std::uint32_t>(it->second.size());
-    for (const OfflineItem& item : it->second) tip.size += static_cast<std::uint32_t>(item.data.size());
+    tip.count = static_cast<std::uint32_t>(all.size());
+    for (const Waiting& entry : all) tip.size += static_cast<std::uint32_t>(entry.item.data.size());
     msg::CImNtfOperationtip notice;
     notice.tipType = kOfflineTipType;
     notice.content = msg::packRecord(tip);
@@ -131,11 +170,15 @@ std::optional<std::string> MessagingOfflineService::handleDeletion(const std::st
     OfflineDeletion record{account, request.lastTime, request.msgCount, 0, !m_deletionsUnanswered};
     if (!m_deletionsUnanswered) {
         // The oldest items first, as long as they were sent by the named time.
-        auto& items = m_waiting[account];
-        while (record.removed < request.msgCount && record.removed < items.size() &&
-               items[record.removed].gmtSend / 1000 <= static_cast<std::int64_t>(request.lastTime))
-            ++record.removed;
-        items.erase(items.begin(), items.begin() + static_cast<std::ptrdiff_t>(record.removed));
+        const std::vector<Waiting> all = waitingLocked(account);
+        std::size_t fromBox = 0;
+        while (record.removed < request.msgCount && record.removed < all.size() &&
+               all[record.removed].item.gmtSend / 1000 <= static_cast<std::int64_t>(request.lastTime))
+            fromBox += all[record.removed++].fromBox ? 1 : 0;
+        auto& kept = m_waiting[account];
+        kept.erase(kept.begin(), kept.begin() + static_cast<std::ptrdiff_t>(record.removed - fromBox));
+        if (m_box && fromBox > 0)
+            m_box->remove(account, fromBox);
     }
     m_deletions.push_back(record);
     if (!record.answered) return std::nullopt;

@@ -5,7 +5,8 @@
 // items first (Base64 "loginId", "data" and "nickname"; "gmtSend" in milliseconds), the offline tip (an
 // operation tip of type 0 with the count) that a login with waiting messages receives right after its
 // answer, and DelOfflineMsg, which deletes the oldest items sent up to its time, at most its count.
-// Tests script bad answers of the route and leave deletions unanswered.
+// Tests script bad answers of the route and leave deletions unanswered. What the server kept for an account
+// that was not connected (MessagingOffline.h) is offered too.
 
 #include <cstdint>
 #include <map>
@@ -23,6 +24,7 @@ namespace zm::sandbox {
 
 struct ServiceConfig;
 class MessagingServer;
+class MessagingOfflineBox;
 
 inline constexpr const char* kOfflineMessagesPath = "/mobileimweb/offmsg/get";
 
@@ -60,6 +62,9 @@ struct OfflineDeletion {
 class MessagingOfflineService {
 public:
     explicit MessagingOfflineService(const ServiceConfig& config);
+    // Also offers what the server kept in the box for accounts that were not connected (chat messages as
+    // chat items, anything else as an item of an ignored kind), after the items kept here.
+    void readFrom(std::shared_ptr<MessagingOfflineBox> box);
 
     // Keeps a message for the account (its login id), after those already waiting.
     void keep(const std::string& account, OfflineItem item);
@@ -82,6 +87,12 @@ private:
     struct Account {
         std::string loginId, userId, token;
     };
+    struct Waiting {
+        OfflineItem item;
+        bool fromBox = false;
+    };
+    // What waits for the account, oldest first (the lock held).
+    std::vector<Waiting> waitingLocked(const std::string& account) const;
 
     mutable std::mutex m_mutex;
     std::vector<Account> m_accounts;
@@ -90,6 +101,7 @@ private:
     bool m_deletionsUnanswered = false;
     std::vector<OfflineDownload> m_downloads;
     std::vector<OfflineDeletion> m_deletions;
+    std::shared_ptr<MessagingOfflineBox> m_box;
 };
 
 std::shared_ptr<MessagingOfflineService> addMessagingOfflineService(MessagingServer& messaging, httplib::Server& http,

@@ -102,6 +102,7 @@ fnd::Result<std::unique_ptr<SandboxServer>> SandboxServer::start(const SandboxCo
     addMessagingWebEndpoint(impl->server, config.services);
     impl->messagingOfflineService = addMessagingOfflineService(*impl->messaging, impl->server, config.services);
     impl->messagingRooms = addMessagingRooms(*impl->messaging, config.services);
+    impl->messagingOfflineService->readFrom(impl->offlineBox);
     addSafeDomainRoute(impl->server, config.services);
     addMessagingPresence(impl->server, config.services);
     // The flight service's paths first: the lottery endpoint takes every other "/api/" path.

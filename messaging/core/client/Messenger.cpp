@@ -134,6 +134,7 @@ void Messenger::start() {
 }
 
 Messenger::~Messenger() {
+    cancelOfflineDownloads();
     for (const auto& handle : m_observers)
         m_env.center->removeObserver(handle);
     m_soundEffect.reset();

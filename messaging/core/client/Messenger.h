@@ -55,6 +55,13 @@ class URLCache;
 namespace zm::msg {
 
 class CImNtfImmessage;
+class CImNtfOperationtip;
+class CImRspGetQxGroup;
+class CMpcsNtfCreateroom;
+class CMpcsNtfMessage;
+class CMpcsNtfUsersts;
+class CMpcsRspGetroominfo;
+struct SNotifyContactOperate;
 class DataEnvironment;
 class SoundEffect;
 struct SMsgItem;
@@ -70,6 +77,23 @@ inline constexpr const char* kMessengerLoginWrongCheckCode = "kMessengerLoginWro
 inline constexpr const char* kMessengerLoginFailed = "kMessengerLoginFailed";
 inline constexpr const char* kMessengerLogout = "kMessengerLogout";
 inline constexpr const char* kMessengerForceDisconnected = "kMessengerForceDisconnected";
+// Posted by the receiving side: groups stored; an add-contact result (payload: its dictionary); a friend
+// request accepted (payload: the contact's Person or null); a room's members changed (user information
+// {"sessionInfo": the room's Session}).
+inline constexpr const char* kGetQXGroupInfo = "kGetQXGroupInfo";
+inline constexpr const char* kNotificationReplyToAddFriends = "kNotificationReplyToAddFriends";
+inline constexpr const char* kNotificationAcceptAddRequest = "kNotificationAcceptAddRequest";
+inline constexpr const char* kMultiChatMemberChanged = "kMultiChatMemberChanged";
+// The system session of friend requests.
+inline constexpr const char* kFriendRequestSessionId = "SystemSessionId100000000000000000";
+// A receive task of the work thread: the IM message notify's body (data), whether to play the sound and
+// whether to save (and send the receipt only after the save).
+inline constexpr const char* kKeyMsgData = "kKeyMsgData";
+inline constexpr const char* kKeyNeedPlaySound = "kKeyNeedPlaySound";
+inline constexpr const char* kKeyNeedSave = "kKeyNeedSave";
+// With "_" and the user id: a receipt of offline messages to delete instead of downloading them
+// ("Count", "LastTime" in milliseconds). Read and removed here, never written.
+inline constexpr const char* kUserDefaultKeyOfflineMsgReceipt = "kUserDefaultKeyOfflineMsgReceipt";
 // Observed from the transport besides its own four; nothing posts it.
 inline constexpr const char* kUiLoginSuccessByZumaro = "uiloginSuccessByZumaro";
 // Keys of the check-code notifications' payload.
@@ -193,18 +217,22 @@ public:
     static std::vector<fnd::Dictionary>& shareUploadDataParamList();
     static std::vector<ResendEntry>& shareResendMsgInfoList();
     static std::map<std::string, std::string>& shareQuilloOnlineList();
+    // The picture pairing maps: work thread only.
     static std::map<std::string, std::vector<std::int64_t>>& shareDicMd5ToMsgId();
     static std::map<std::string, DownFileInfoCache>& shareMd5ToDownFileInfo();
 
     // --- the open conversations ---
     const rt::Ref<db::ManagedObject>& currentSession() const { return m_currentSession; }
-    void setCurrentSession(rt::Ref<db::ManagedObject> session) { m_currentSession = std::move(session); }
+    // Opening a conversation clears its unread count (and the aggregate's share) and marks its latest
+    // incoming message read; nil closes it.
+    void setCurrentSession(rt::Ref<db::ManagedObject> session);
     const rt::Ref<db::ManagedObject>& currentQuilloSession() const { return m_currentQuilloSession; }
-    void setCurrentQuilloSession(rt::Ref<db::ManagedObject> session) { m_currentQuilloSession = std::move(session); }
-    const std::string& curSessionId() const { return m_curSessionId; }
-    void setCurSessionId(std::string id) { m_curSessionId = std::move(id); }
-    const std::string& curQuilloSessionId() const { return m_curQuilloSessionId; }
-    void setCurQuilloSessionId(std::string id) { m_curQuilloSessionId = std::move(id); }
+    void setCurrentQuilloSession(rt::Ref<db::ManagedObject> session);
+    // Copies under a lock: the work thread reads them.
+    std::string curSessionId() const;
+    void setCurSessionId(std::string id);
+    std::string curQuilloSessionId() const;
+    void setCurQuilloSessionId(std::string id);
     bool isPreloadingOfflineMsg() const { return m_isPreloadingOfflineMsg; }
     void setIsPreloadingOfflineMsg(bool preloading) { m_isPreloadingOfflineMsg = preloading; }
     std::vector<fnd::Value>& cacheLastPluginMsgs() { return m_cacheLastPluginMsgs; }
@@ -250,7 +278,8 @@ public:
                                                       const std::string& imagePreviewURL, const std::string& mimeType,
                                                       std::int64_t messageId, const std::string& senderId,
                                                       bool withTx, const rt::Ref<rt::Object>& quilloCell);
-    // Stores one received IM message notify; true when its last insert made a new record.
+    // Stores one received IM message notify; true when its last insert made a new record. Work thread: it
+    // shares the picture pairing maps with the background receive.
     bool receiveMessage(const CImNtfImmessage& notify, bool withSave, bool isOffline);
     rt::Ref<db::ManagedObject> getLastMessage(const rt::Ref<db::ManagedObject>& session);
     rt::Ref<db::ManagedObject> getLastQuilloMessage(const rt::Ref<db::ManagedObject>& session);
@@ -315,11 +344,106 @@ public:
     void onBudyyOpResult(int operation, const fnd::Value& info, const std::optional<fnd::Error>& error);
     // Several-profiles answers of the web API.
     void onProfilesAnswer(ProfileRequestKind kind, const fnd::Dictionary& answer);
-    // A plug-in notice from a Quillix-family notify.
+    // Stores a plug-in notice as its plug-in's message (MessengerContacts.cpp); with the save flag also
+    // saves, plays the plug-in sound and schedules a local notification.
     void processPluginNotify(const SNotifyPlugin& notify, bool withSave);
+    // A contact operation (send time in seconds) as tips and friend-list syncs (MessengerContacts.cpp).
+    void processNotifyContactOperation(const SNotifyContactOperate& operation, std::uint32_t sendTime,
+                                       bool withSave);
+    void processGetQuilloGroup(const CImRspGetQxGroup& answer);
+
+    // --- background receiving (MessengerReceive.cpp), work thread; the number of rows stored ---
+    int receiveQuilloMessagesInBackground(const fnd::Dictionary& task);
+    int receiveQuillixMessagesInBackground(const fnd::Dictionary& task);
+    void scheduleLocalMessageNotificationWhenAppIsNotActive(const rt::Ref<db::ManagedObject>& message);
+    std::optional<std::string> getNotifyBodyWithMessage(const rt::Ref<db::ManagedObject>& message);
+    std::optional<fnd::Dictionary> getNotifyUserInfoWithMessage(const rt::Ref<db::ManagedObject>& message);
+    // Profile answers, applied on the work thread and saved once.
+    void updateLocalPersonsInfosWithData(const fnd::Dictionary& answer);
+    void updateLocalQXPersonsInfosWithData(const fnd::Dictionary& answer);
+    void updateLocalPersonsInfosInBackground(const fnd::Dictionary& answer);
+    void updateLocalQXPersonsInfosInBackground(const fnd::Dictionary& answer);
+
+    // --- rooms (MessengerRooms.cpp) ---
+    void receiveMpcsMessage(const CMpcsNtfMessage& notify);
+    void receiveNtfCreateRoom(const CMpcsNtfCreateroom& notify);
+    void receiveNtfRoomUserChg(const CMpcsNtfUsersts& notify);
+    // With the room's stamps, 0 and 0 for a room not stored (any thread).
+    void asyncGetMpcsRoomInfo(const std::string& roomId);
+    void asyncGetMpcsRoomInfo(const std::string& roomId, std::int64_t memberFlag, std::int64_t messageFlag);
+    void processGetMpcsRoomInfoResponse(const CMpcsRspGetroominfo& answer);
+    // The new room (members by user id, in id order); null when the asked-for save fails. `added` gets the
+    // ids of the people made for it.
+    rt::Ref<db::ManagedObject> createMpcsSession(const std::string& roomId, const std::string& name,
+                                                 std::int32_t type, const std::map<std::string, std::string>& members,
+                                                 std::int64_t memberFlag, bool withTx, std::vector<std::string>& added);
+    void updateMpcsSessionMember(const rt::Ref<db::ManagedObject>& room,
+                                 const std::map<std::string, std::string>& members, std::int64_t memberFlag);
+    // Failures in a row of a room's information call, while a retry is planned.
+    std::size_t roomInfoFailures(const std::string& roomId) const;
+
+    // --- offline messages (MessengerOffline.cpp) ---
+    void downloadOfflineMessage(std::uint32_t count, std::uint32_t size);
+    void preloadOfflineMsgWithUserId(const std::string& userId, const std::string& token);
+    void dealOfflineMessagesInBackground(const std::string& answer);
+    // The time in milliseconds (sent in seconds) and the number of items.
+    void sendDelofflinemsgReqWithLastTime(std::int64_t lastTime, std::uint32_t count);
 
 private:
     class Link;
+    // Keeps the work thread's store context across the saves of one operation (or of the whole offline
+    // pass, which the operations it calls join).
+    class WorkStorePass {
+    public:
+        explicit WorkStorePass(Messenger& messenger);
+        ~WorkStorePass();
+        WorkStorePass(const WorkStorePass&) = delete;
+        WorkStorePass& operator=(const WorkStorePass&) = delete;
+
+    private:
+        Messenger& m_messenger;
+        bool m_opened;
+    };
+    struct RoomInfoRetry {
+        std::size_t failures = 0;
+        std::shared_ptr<fnd::Timer> timer;
+    };
+
+    QNManagedObjectContextManager& storeManager();
+    void checkWorkThread() const;
+    // Dispatch (MessengerDispatch.cpp).
+    void dispatchResponse(std::uint32_t cmdid, bool success, const std::string& request, const std::string* answer);
+    void doIMNotifyCmdForcedDisconnect(const std::string& body);
+    void doIMNotifyCmdIMMessage(const std::string& body);
+    void doIMNotifyCmdOperationTip(const std::string& body);
+    void doResponseImReqDeleteOfflineMessage(bool success, const std::string& request);
+    void doResponseImReqGetQXGroup(bool success, const std::string& request, const std::string* answer);
+    void doResponseImReqSendImMessage(bool success, const std::string& request);
+    void doResponseMPCSReqGetRoomInfo(bool success, const std::string& request, const std::string* answer);
+    void doResponseMPCSReqSendMessage(bool success, const std::string& request);
+    void settleSentMessage(const rt::Ref<db::ManagedObject>& message, bool quillo);
+    // Receiving (MessengerReceive.cpp).
+    int storeQuilloNotify(const CImNtfImmessage& notify, bool needSound, bool needSave);
+    int storeQuillixNotify(const CImNtfImmessage& notify, bool needSound, bool needSave);
+    // Contacts and plug-ins (MessengerContacts.cpp).
+    void storeFriendRequest(const SNotifyContactOperate& operation, std::uint32_t sendTime, bool withSave);
+    void insertContactTip(const std::string& contact, const std::string& nick, std::uint8_t type);
+    // False for a notice handled before (the recent-notice cache).
+    bool rememberPluginNotice(const SNotifyPlugin& notice);
+    BuddyBizLogic& buddyLogic();
+    // Rooms (MessengerRooms.cpp).
+    void retryRoomInfoLater(const std::string& request);
+    void roomInfoAnswered(const std::string& roomId);
+    void dropRoomInfoRetries();
+    void postMultiChatMemberChanged(const rt::Ref<db::ManagedObject>& room);
+    // Offline messages (MessengerOffline.cpp).
+    std::string offlineReceiptKey() const;
+    void doIMNotifyCmdOperationTipForOfflineMessage(const CImNtfOperationtip& tip);
+    bool startOfflineDownload(const std::string& userId, const std::string& token, std::int32_t count, bool preload);
+    void requestDone(std::string answer);
+    void requestWentWrong(bool preload, const fnd::Error& error);
+    int storeOfflineChat(const fnd::Value& item);
+    void cancelOfflineDownloads();
 
     explicit Messenger(MessengerEnvironment environment);
     void start();
@@ -360,7 +484,13 @@ private:
     rt::Ref<db::ManagedObject> m_currentQuilloSession;
     std::string m_curSessionId;
     std::string m_curQuilloSessionId;
-    std::vector<fnd::Value> m_cacheLastPluginMsgs;
+    std::vector<fnd::Value> m_cacheLastPluginMsgs;  // [notify time, plug-in id, item id], newest first
+    bool m_pluginCacheBuilt = false;
+    std::mutex m_pluginCacheMutex;
+    mutable std::mutex m_openConversationMutex;
+    std::map<std::string, RoomInfoRetry> m_roomInfoRetries;  // main thread
+    std::vector<std::uint64_t> m_offlineDownloads;  // tokens of the offline queue
+    bool m_workStorePassOpen = false;  // work thread
     std::shared_ptr<fnd::Timer> m_ncTimer;
     float m_resendDelay = 0;
     float m_uploadDelay = 0;

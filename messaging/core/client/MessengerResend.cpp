@@ -115,6 +115,7 @@ void Messenger::invalidateRetryTimers() {
             (*timer)->invalidate();
         timer->reset();
     }
+    dropRoomInfoRetries();
 }
 
 void Messenger::timerResendMsg() {

@@ -3,6 +3,8 @@
 
 #include "messaging/core/client/Messenger.h"
 
+#include "messaging/core/client/MessengerItems.h"
+
 #include "messaging/core/FieldCodec.h"
 #include "messaging/core/ImMessageCommands.h"
 #include "messaging/core/store/MessengerModel.h"
@@ -61,14 +63,9 @@ std::int32_t storedStatusOfReceipt(std::uint32_t receipt) {
     return receipt == 1 || receipt == 2 ? static_cast<std::int32_t>(receipt) : kMessageStatusRead;
 }
 
-// "lon,lat,place" of a location item; none with fewer than three parts or an empty coordinate.
-struct StoringLocation {
-    double longitude = 0;
-    double latitude = 0;
-    std::string name;
-};
+}  // namespace
 
-std::optional<StoringLocation> locationOfItem(const std::string& content) {
+std::optional<MessageItemLocation> locationOfMessageItem(const std::string& content) {
     std::vector<std::string> parts;
     std::size_t start = 0;
     for (;;) {
@@ -80,10 +77,9 @@ std::optional<StoringLocation> locationOfItem(const std::string& content) {
     }
     if (parts.size() < 3 || parts[0].empty() || parts[1].empty())
         return std::nullopt;
-    return StoringLocation{std::strtod(parts[0].c_str(), nullptr), std::strtod(parts[1].c_str(), nullptr), parts[2]};
+    return MessageItemLocation{std::strtod(parts[0].c_str(), nullptr), std::strtod(parts[1].c_str(), nullptr), parts[2]};
 }
 
-}  // namespace
 
 // --- conversations ---
 
@@ -391,8 +387,8 @@ void Messenger::removeSessionById(const std::string& sessionId) {
 
 namespace {
 
-bool isOpenConversation(const rt::Ref<db::ManagedObject>& session, const rt::Ref<db::ManagedObject>& current) {
-    return session && current && session->value("sessionId") == current->value("sessionId");
+bool isOpenConversation(const rt::Ref<db::ManagedObject>& session, const std::string& openId) {
+    return session && !openId.empty() && session->value("sessionId").stringValue() == openId;
 }
 
 void addUnread(db::ManagedObject& session, std::int64_t count) {
@@ -402,7 +398,9 @@ void addUnread(db::ManagedObject& session, std::int64_t count) {
 }  // namespace
 
 bool Messenger::receiveMessage(const CImNtfImmessage& notify, bool withSave, bool isOffline) {
-    checkMainThread();
+    checkWorkThread();
+    // Saves inside keep this thread's context until the end.
+    WorkStorePass pass(*this);
     const std::string& partner = notify.loginId;
     kStoringLog.debug("partnerId = %s", partner);
     const auto context = managedObjectContext();
@@ -439,7 +437,7 @@ bool Messenger::receiveMessage(const CImNtfImmessage& notify, bool withSave, boo
         auto session = m_store.getSessionById(partner);
         std::int32_t status = kMessageStatusRead;
         bool blacklisted = false;
-        if (!isOpenConversation(session, m_currentSession)) {
+        if (!isOpenConversation(session, curSessionId())) {
             if (!session)
                 session = insertSession(kSessionTypeSingle, partner, std::string(), false);
             if (!session)
@@ -466,7 +464,7 @@ bool Messenger::receiveMessage(const CImNtfImmessage& notify, bool withSave, boo
                 return false;
             }
             if (item.type == kMessageTypeLocation) {
-                const auto location = locationOfItem(item.content);
+                const auto location = locationOfMessageItem(item.content);
                 if (!location)
                     continue;
                 insertMessage(std::string(), session, item.type, status, false, sendTime, id, partner,
@@ -490,7 +488,7 @@ bool Messenger::receiveMessage(const CImNtfImmessage& notify, bool withSave, boo
     auto session = m_store.getQuilloSessionById(partner);
     rt::Ref<db::ManagedObject> aggregate;
     std::int32_t status = kMessageStatusRead;
-    const bool counting = !isOpenConversation(session, m_currentQuilloSession);
+    const bool counting = !isOpenConversation(session, curQuilloSessionId());
     if (counting) {
         if (!session)
             session = insertQuilloSession(0, partner, std::string(), false);
@@ -535,6 +533,8 @@ bool Messenger::receiveMessage(const CImNtfImmessage& notify, bool withSave, boo
 }
 
 void Messenger::applyFileInformation(const SMsgItem& item, const std::string& peerId) {
+    // The pairing maps belong to the work thread.
+    checkWorkThread();
     const fnd::Value info = fnd::Json::read(item.content);
     const fnd::Value& md5Value = info["md5"];
     if (!info.isDictionary() || !md5Value.isString())
@@ -566,6 +566,8 @@ void Messenger::applyFileInformation(const SMsgItem& item, const std::string& pe
 }
 
 void Messenger::matchPictureByMd5(const rt::Ref<db::ManagedObject>& message) {
+    // The pairing maps belong to the work thread.
+    checkWorkThread();
     const std::string md5 = message->value("content").stringValue();
     const auto& known = shareMd5ToDownFileInfo();
     if (const auto it = known.find(md5); it != known.end()) {

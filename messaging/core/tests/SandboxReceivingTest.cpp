@@ -12,6 +12,7 @@
 #include "platform/foundation/PercentEscaping.h"
 #include "platform/net/HttpQueue.h"
 #include "platform/security/Encoding.h"
+#include "sandbox/MessagingOffline.h"
 #include "sandbox/MessagingOfflineService.h"
 #include "sandbox/MessagingRooms.h"
 #include "sandbox/MessagingTips.h"
@@ -129,6 +130,36 @@ TEST_F(SandboxReceivingTest, ALoginWithWaitingMessagesGetsTheTipAndDownloadsThem
     }));
     EXPECT_FALSE(offline().deletions().back().answered);
     EXPECT_EQ(offline().waiting(kSeller).size(), 1u);
+}
+
+TEST_F(SandboxReceivingTest, WhatTheServerKeptForADisconnectedAccountIsOfferedToo) {
+    Client& seller = loggedIn(kSeller, kSellerPassword);
+    CImReqSendimmessage send;
+    send.receiverId = kBuyer;
+    send.mode = 1;
+    send.msgId = 91;
+    send.data = chatItem(0, 0).data;
+    std::string body;
+    send.PackData(body);
+    call(seller, kCmdSendImMessage, body);
+    offline().keep(kBuyer, chatItem(1000, 90));  // sent long before
+
+    const auto waiting = offline().waiting(kBuyer);
+    ASSERT_EQ(waiting.size(), 2u);
+    EXPECT_EQ(waiting[0].msgId, 90) << "the items kept by the test first";
+    EXPECT_EQ(waiting[1].msgId, 91);
+    EXPECT_EQ(waiting[1].peer, kSeller);
+    EXPECT_EQ(waiting[1].nickname, std::optional<std::string>("Sandbox Seller"));
+
+    Client& buyer = loggedIn(kBuyer, kBuyerPassword);
+    ASSERT_TRUE(waitFor([&] { return notifies(buyer, kCmdNtfOperationTip).size() == 1; }));
+    CImReqDelofflinemsg deletion;
+    deletion.lastTime = static_cast<std::uint32_t>(zmtest::kTestEpoch);
+    deletion.msgCount = 2;
+    deletion.PackData(body);
+    call(buyer, kCmdDelOfflineMsg, body);
+    EXPECT_TRUE(offline().waiting(kBuyer).empty()) << "deleted from both";
+    EXPECT_TRUE(m_sandbox->messagingOfflineBox().messagesFor(kBuyer).empty());
 }
 
 TEST_F(SandboxReceivingTest, ScriptedOfflineAnswers) {

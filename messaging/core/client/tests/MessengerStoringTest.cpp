@@ -82,6 +82,18 @@ protected:
     }
 
     std::int64_t unreadOf(const rt::Ref<db::ManagedObject>& session) { return session->value("unreadCount").intValue(); }
+
+    // Stores a notify where the receiving side does: on the work thread, which owns the picture pairing maps.
+    bool receive(const CImNtfImmessage& notify, bool withSave, bool isOffline) {
+        std::optional<bool> result;
+        messenger->performOnWorkThread([this, &result, notify, withSave, isOffline] {
+            const bool made = messenger->receiveMessage(notify, withSave, isOffline);
+            loop().post([&result, made] { result = made; });
+        });
+        EXPECT_TRUE(runUntil([&] { return result.has_value(); }));
+        runUntilIdle();
+        return result.value_or(false);
+    }
 };
 
 // --- inserts ---
@@ -226,9 +238,9 @@ TEST_F(StoringTest, RemovingAConversationTakesItsMessages) {
 
 TEST_F(StoringTest, TheSameNotifyTwiceStoresItOnceButCountsAndConfirmsTwice) {
     const auto notify = chat(kOtherSitePeer, 1001, {item(0, "hello")});
-    EXPECT_TRUE(messenger->receiveMessage(notify, true, false));
+    EXPECT_TRUE(receive(notify, true, false));
     EXPECT_EQ(vibrations(), 1u);
-    EXPECT_FALSE(messenger->receiveMessage(notify, true, false));
+    EXPECT_FALSE(receive(notify, true, false));
     EXPECT_EQ(vibrations(), 1u);
     auto session = messenger->store().getSessionById(kOtherSitePeer);
     ASSERT_TRUE(session);
@@ -242,7 +254,7 @@ TEST_F(StoringTest, TheSameNotifyTwiceStoresItOnceButCountsAndConfirmsTwice) {
 
 TEST_F(StoringTest, ThreeItemsGiveThreeMessagesAndOnlyTheFirstKeepsTheId) {
     const auto notify = chat(kOtherSitePeer, 2002, {item(0, "one"), item(1, "pic", "thumb", 12), item(0, "three")});
-    EXPECT_TRUE(messenger->receiveMessage(notify, true, false));
+    EXPECT_TRUE(receive(notify, true, false));
     auto messages = messagesOf("ZMMessage", kOtherSitePeer);
     ASSERT_EQ(messages.size(), 3u);
     EXPECT_EQ(messages[0]->value("messageId").intValue(), 2002);
@@ -251,14 +263,14 @@ TEST_F(StoringTest, ThreeItemsGiveThreeMessagesAndOnlyTheFirstKeepsTheId) {
     EXPECT_EQ(messages[1]->value("mimeType").stringValue(), "");
     EXPECT_EQ(unreadOf(messenger->store().getSessionById(kOtherSitePeer)), 1);
     // Delivered again, the later items are new records again.
-    EXPECT_TRUE(messenger->receiveMessage(notify, true, false));
+    EXPECT_TRUE(receive(notify, true, false));
     EXPECT_EQ(messagesOf("ZMMessage", kOtherSitePeer).size(), 5u);
 }
 
 TEST_F(StoringTest, TheOpenConversationReadsAtOnceAndGetsTheReadReceipt) {
     auto session = messenger->insertSession(kSessionTypeSingle, kOtherSitePeer, "", true);
     messenger->setCurrentSession(session);
-    EXPECT_TRUE(messenger->receiveMessage(chat(kOtherSitePeer, 3003, {item(0, "seen")}), true, false));
+    EXPECT_TRUE(receive(chat(kOtherSitePeer, 3003, {item(0, "seen")}), true, false));
     EXPECT_EQ(unreadOf(session), 0);
     const auto messages = messagesOf("ZMMessage", kOtherSitePeer);
     ASSERT_EQ(messages.size(), 1u);
@@ -272,7 +284,7 @@ TEST_F(StoringTest, ABlacklistedPartnerGetsTheRefusalAndNothingIsStored) {
     ASSERT_TRUE(person);
     person->setValue("isBlacklist", true);
     ASSERT_FALSE(environment->saveCoreData());
-    EXPECT_FALSE(messenger->receiveMessage(chat(kOtherSitePeer, 4004, {item(0, "spam"), item(0, "more")}), true, false));
+    EXPECT_FALSE(receive(chat(kOtherSitePeer, 4004, {item(0, "spam"), item(0, "more")}), true, false));
     auto session = messenger->store().getSessionById(kOtherSitePeer);
     ASSERT_TRUE(session);
     EXPECT_EQ(unreadOf(session), 0);
@@ -282,7 +294,7 @@ TEST_F(StoringTest, ABlacklistedPartnerGetsTheRefusalAndNothingIsStored) {
 }
 
 TEST_F(StoringTest, AnEmptyBodyCountsButSendsNoReceipt) {
-    EXPECT_TRUE(messenger->receiveMessage(chat(kOtherSitePeer, 5005, {}), true, false));
+    EXPECT_TRUE(receive(chat(kOtherSitePeer, 5005, {}), true, false));
     EXPECT_EQ(unreadOf(messenger->store().getSessionById(kOtherSitePeer)), 1);
     EXPECT_TRUE(receiptsSoFar().empty());
 }
@@ -290,10 +302,10 @@ TEST_F(StoringTest, AnEmptyBodyCountsButSendsNoReceipt) {
 TEST_F(StoringTest, AnUnreadableBodyChangesNothing) {
     auto notify = chat(kOtherSitePeer, 6006, {item(0, "x")});
     notify.data = "\x01\x02";
-    EXPECT_FALSE(messenger->receiveMessage(notify, true, false));
+    EXPECT_FALSE(receive(notify, true, false));
     EXPECT_FALSE(messenger->store().getSessionById(kOtherSitePeer));
     notify.loginId = kQuilloPeer;
-    EXPECT_FALSE(messenger->receiveMessage(notify, true, false));
+    EXPECT_FALSE(receive(notify, true, false));
     EXPECT_FALSE(messenger->store().getQuilloSessionById(kQuilloPeer));
     EXPECT_TRUE(receiptsSoFar().empty());
 }
@@ -301,7 +313,7 @@ TEST_F(StoringTest, AnUnreadableBodyChangesNothing) {
 TEST_F(StoringTest, LocationItemsNeedThreePartsAndBothCoordinates) {
     const auto notify = chat(kOtherSitePeer, 7007, {item(8, "120.5,30.25,Lake"), item(8, "120.5,30.25"),
                                                    item(8, ",30.25,Nowhere")});
-    EXPECT_TRUE(messenger->receiveMessage(notify, true, false));
+    EXPECT_TRUE(receive(notify, true, false));
     const auto messages = messagesOf("ZMMessage", kOtherSitePeer);
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0]->value("content").stringValue(), "");
@@ -326,14 +338,14 @@ TEST_F(StoringTest, APeersReceiptSetsTheStatusOfTheOwnMessage) {
         notify.msgType = 2;
         notify.msgId = 8008;
         notify.data = packRecord(SMsgConfirm{c.receipt});
-        EXPECT_TRUE(messenger->receiveMessage(notify, true, false));
+        EXPECT_TRUE(receive(notify, true, false));
         EXPECT_EQ(own->value("status").intValue(), c.stored) << c.receipt;
     }
     // Kinds other than chat, receipt and plug-in notice are accepted and ignored.
     CImNtfImmessage other;
     other.loginId = kOtherSitePeer;
     other.msgType = 7;
-    EXPECT_TRUE(messenger->receiveMessage(other, true, false));
+    EXPECT_TRUE(receive(other, true, false));
 }
 
 TEST_F(StoringTest, APluginNoticeIsConfirmedAsReceived) {
@@ -342,14 +354,14 @@ TEST_F(StoringTest, APluginNoticeIsConfirmedAsReceived) {
     notify.msgType = 4;
     notify.msgId = 9009;
     notify.data = packRecord(SNotifyPlugin{});
-    EXPECT_TRUE(messenger->receiveMessage(notify, true, false));
+    EXPECT_TRUE(receive(notify, true, false));
     EXPECT_EQ(receiptsSoFar(), (std::vector<SentReceipt>{{9009, "plugin-service", 2}}));
 }
 
 // --- receiving, Quillo family ---
 
 TEST_F(StoringTest, ABlankQuilloTextStoresNothingYetIsConfirmed) {
-    EXPECT_FALSE(messenger->receiveMessage(chat(kQuilloPeer, 10010, {item(0, " \n\t ")}), true, false));
+    EXPECT_FALSE(receive(chat(kQuilloPeer, 10010, {item(0, " \n\t ")}), true, false));
     auto session = messenger->store().getQuilloSessionById(kQuilloPeer);
     ASSERT_TRUE(session);
     EXPECT_EQ(unreadOf(session), 0);
@@ -359,7 +371,7 @@ TEST_F(StoringTest, ABlankQuilloTextStoresNothingYetIsConfirmed) {
 }
 
 TEST_F(StoringTest, QuilloItemsAreCountedOnTheConversationAndTheAggregate) {
-    EXPECT_TRUE(messenger->receiveMessage(chat(kQuilloPeer, 11011, {item(0, "a"), item(2, "voice", "", 30, 4)}),
+    EXPECT_TRUE(receive(chat(kQuilloPeer, 11011, {item(0, "a"), item(2, "voice", "", 30, 4)}),
                                           true, true));
     EXPECT_EQ(vibrations(), 0u);  // offline: silent
     auto session = messenger->store().getQuilloSessionById(kQuilloPeer);
@@ -372,8 +384,9 @@ TEST_F(StoringTest, QuilloItemsAreCountedOnTheConversationAndTheAggregate) {
 
     // In the open conversation nothing is counted and the receipt says read.
     messenger->setCurrentQuilloSession(session);
-    EXPECT_TRUE(messenger->receiveMessage(chat(kQuilloPeer, 11012, {item(0, "b")}), true, false));
-    EXPECT_EQ(unreadOf(session), 2);
+    EXPECT_EQ(unreadOf(session), 0);  // opening it read the first two
+    EXPECT_TRUE(receive(chat(kQuilloPeer, 11012, {item(0, "b")}), true, false));
+    EXPECT_EQ(unreadOf(session), 0);
     EXPECT_EQ(vibrations(), 1u);
     EXPECT_EQ(receiptsSoFar(),
               (std::vector<SentReceipt>{{11011, kQuilloPeer, 2}, {11012, kQuilloPeer, 4}}));
@@ -385,12 +398,12 @@ std::string fileInformation(const std::string& md5, const std::string& escapedUr
 
 TEST_F(StoringTest, FileInformationCompletesAPictureInEitherOrder) {
     // The picture first: it waits under its md5 until the information arrives.
-    EXPECT_TRUE(messenger->receiveMessage(chat(kQuilloPeer, 12001, {item(6, "md5-a", "ignored")}), true, false));
+    EXPECT_TRUE(receive(chat(kQuilloPeer, 12001, {item(6, "md5-a", "ignored")}), true, false));
     auto waiting = messagesOf("QXMessage", kQuilloPeer);
     ASSERT_EQ(waiting.size(), 1u);
     EXPECT_EQ(waiting[0]->value("imagePreviewURL").stringValue(), "");
     EXPECT_EQ(Messenger::shareDicMd5ToMsgId()["md5-a"], std::vector<std::int64_t>{12001});
-    EXPECT_FALSE(messenger->receiveMessage(
+    EXPECT_FALSE(receive(
         chat(kQuilloPeer, 12002, {item(7, fileInformation("md5-a", "http%3A%2F%2Ffiles%2Fa.jpg"), "http://thumb/a", 99)}),
         true, false));
     EXPECT_EQ(waiting[0]->value("type").intValue(), kMessageTypePicture);
@@ -400,10 +413,10 @@ TEST_F(StoringTest, FileInformationCompletesAPictureInEitherOrder) {
     EXPECT_TRUE(Messenger::shareDicMd5ToMsgId()["md5-a"].empty());
 
     // The information first: a later picture takes it at once; a plain picture stays type 6.
-    messenger->receiveMessage(chat(kQuilloPeer, 12003, {item(7, fileInformation("md5-b", "http%3A%2F%2Ffiles%2Fb.png"),
+    receive(chat(kQuilloPeer, 12003, {item(7, fileInformation("md5-b", "http%3A%2F%2Ffiles%2Fb.png"),
                                                              "http://thumb/b", 5)}),
                               true, false);
-    messenger->receiveMessage(chat(kQuilloPeer, 12004, {item(6, "md5-b")}), true, false);
+    receive(chat(kQuilloPeer, 12004, {item(6, "md5-b")}), true, false);
     auto later = messenger->store().getQuilloMessageByIdAndSenderId(12004, kQuilloPeer);
     ASSERT_TRUE(later);
     EXPECT_EQ(later->value("type").intValue(), kMessageTypePictureByMd5);
@@ -411,19 +424,19 @@ TEST_F(StoringTest, FileInformationCompletesAPictureInEitherOrder) {
     EXPECT_EQ(later->value("imagePreviewURL").stringValue(), "http://thumb/b");
 
     // A GIF, named in capitals, becomes type 4 in both orders.
-    messenger->receiveMessage(chat(kQuilloPeer, 12005, {item(6, "md5-c")}), true, false);
-    messenger->receiveMessage(chat(kQuilloPeer, 12006, {item(7, fileInformation("md5-c", "http%3A%2F%2Ff%2FC.GIF"))}),
+    receive(chat(kQuilloPeer, 12005, {item(6, "md5-c")}), true, false);
+    receive(chat(kQuilloPeer, 12006, {item(7, fileInformation("md5-c", "http%3A%2F%2Ff%2FC.GIF"))}),
                               true, false);
     EXPECT_EQ(messenger->store().getQuilloMessageByIdAndSenderId(12005, kQuilloPeer)->value("type").intValue(),
               kMessageTypeGif);
-    messenger->receiveMessage(chat(kQuilloPeer, 12007, {item(7, fileInformation("md5-d", "http%3A%2F%2Ff%2FD.GIF"))}),
+    receive(chat(kQuilloPeer, 12007, {item(7, fileInformation("md5-d", "http%3A%2F%2Ff%2FD.GIF"))}),
                               true, false);
-    messenger->receiveMessage(chat(kQuilloPeer, 12008, {item(6, "md5-d")}), true, false);
+    receive(chat(kQuilloPeer, 12008, {item(6, "md5-d")}), true, false);
     EXPECT_EQ(messenger->store().getQuilloMessageByIdAndSenderId(12008, kQuilloPeer)->value("type").intValue(),
               kMessageTypeGif);
 
     // Information that is not a JSON object with an md5 records nothing.
-    messenger->receiveMessage(chat(kQuilloPeer, 12009, {item(7, "not json")}), true, false);
+    receive(chat(kQuilloPeer, 12009, {item(7, "not json")}), true, false);
     EXPECT_EQ(Messenger::shareMd5ToDownFileInfo().size(), 4u);
 }
 

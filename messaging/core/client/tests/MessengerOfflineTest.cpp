@@ -1,0 +1,153 @@
+// Offline messages against the sandbox: the tip after the login, the download, one store pass from the last
+// item to the first, and the delete call that follows a successful save.
+
+#include "messaging/core/client/tests/MessengerFixture.h"
+
+#include "messaging/core/ImContactCommands.h"
+#include "messaging/core/store/MessengerModel.h"
+#include "messaging/core/store/StoreAccess.h"
+#include "messaging/services/BuddyBizHelper.h"
+#include "messaging/services/PluginUtils.h"
+#include "platform/db/Sqlite.h"
+#include "platform/net/HttpQueue.h"
+#include "sandbox/MessagingOfflineService.h"
+#include "sandbox/MessagingRooms.h"
+
+namespace zm::msg {
+namespace {
+
+sandbox::OfflineItem offlineChat(const std::string& sender, std::int64_t gmtSend, std::int64_t msgId, const std::string& text,
+                          std::optional<std::string> nickname = std::string("Nick")) {
+    SMsgItem part;
+    part.content = text;
+    return {sender, gmtSend, 0, msgId, packRecord(SMessageBody(VECTOR<SMsgItem>(std::vector<SMsgItem>{part}))),
+            std::move(nickname)};
+}
+
+class OfflineTest : public testing::MessengerTest {
+protected:
+    sandbox::MessagingOfflineService& offline() { return m_sandbox->messagingOfflineService(); }
+    std::vector<sandbox::OfflineDeletion> deletions() { return offline().deletions(); }
+    ManagedObjects all(const char* entity) {
+        auto rows = getObjectsWithEntityName(environment->managedObjectContext().get(), entity, nullptr,
+                                             db::SortDescriptor{"index", true});
+        return rows.value_or(ManagedObjects());
+    }
+    // Waits until the offline download answered and the work thread handled what it handed over.
+    void waitForOfflineProcessing() {
+        auto queue = net::HttpQueue::named("messaging.offline");
+        ASSERT_TRUE(runUntil([&] { return queue->runningCount() == 0 && queue->waitingCount() == 0; }));
+        runUntilIdle();
+        bool done = false;
+        messenger->performOnWorkThread([&] { loop().post([&done] { done = true; }); });
+        ASSERT_TRUE(runUntil([&] { return done; }));
+        runUntilIdle();
+    }
+    // Logs in and waits until the download's delete call reached the server.
+    void loginAndWaitForDeletion(std::size_t deletionsBefore = 0) {
+        ASSERT_TRUE(loginTestAccount());
+        ASSERT_TRUE(pumpUntil([&] { return deletions().size() > deletionsBefore; }));
+        runUntilIdle();
+    }
+};
+
+TEST_F(OfflineTest, TheBacklogIsStoredFromLastToFirstAndDeletedWithTheNewestTime) {
+    offline().keep(testing::kTestUserId, offlineChat("cnhtarnofriend", 1339372900000, 31, "newest"));
+    offline().keep(testing::kTestUserId, offlineChat("cnhtarnofriend", 1339372800000, 32, "older"));
+    offline().keep(testing::kTestUserId, offlineChat("cnzumaroshop01", 1339372850000, 33, "quillo"));
+    offline().keep(testing::kTestUserId, {"cnhtarnofriend", 1339372700000, 3, 34, "", std::string("Nick")});
+    loginAndWaitForDeletion();
+
+    const auto messages = all("ZMMessage");
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[0]->value("content").stringValue(), "older") << "stored from the last item to the first";
+    EXPECT_EQ(messages[1]->value("content").stringValue(), "newest");
+    ASSERT_EQ(all("QXMessage").size(), 1u);
+    const auto deletion = deletions().at(0);
+    EXPECT_EQ(deletion.lastTime, 1339372900u) << "the largest send time, not the last item's";
+    EXPECT_EQ(deletion.msgCount, 4u) << "type 3 is counted but not stored";
+    EXPECT_TRUE(offline().waiting(testing::kTestUserId).empty());
+    // Stored with their receipts, silently.
+    EXPECT_TRUE(pumpUntil([&] { return sentReceipts().size() == 3; }));
+}
+
+TEST_F(OfflineTest, RoomItemsAskOncePerRoomAndOtherItemsGoToTheirHandlers) {
+    PluginUtils plugins(*environment);
+    offline().keep(testing::kTestUserId, {"mpcsroom1001", 1339372800000, 2, 41, "", std::nullopt});
+    offline().keep(testing::kTestUserId, {"mpcsroom1001", 1339372801000, 2, 42, "", std::nullopt});
+    SNotifyContactOperate request{1, "cnhtarnoguide01", "Guide Zhao", "offline hello"};
+    offline().keep(testing::kTestUserId, {"cnhtarnoguide01", 1339372802000, 1, 43, packRecord(request), std::nullopt});
+    loginAndWaitForDeletion();
+    ASSERT_TRUE(pumpUntil([&] { return m_sandbox->messagingRooms().roomInfoRequests().size() >= 1; }));
+    runUntilIdle();
+    EXPECT_EQ(m_sandbox->messagingRooms().roomInfoRequests().size(), 1u) << "two items of one room, one request";
+    auto tips = getObjectsWithEntityName(environment->managedObjectContext().get(), "ZMMessage",
+                                         db::Predicate::withFormat("session.sessionId == %@", {kFriendRequestSessionId}));
+    ASSERT_EQ(tips->size(), 1u);
+    EXPECT_EQ(tips->front()->value("content").stringValue(), "offline hello");
+}
+
+TEST_F(OfflineTest, EmptyAnswersStillDeleteAndBadAnswersDeleteNothing) {
+    offline().keep(testing::kTestUserId, offlineChat("cnhtarnofriend", 1339372900000, 51, "kept"));
+    offline().setAnswer(sandbox::OfflineAnswer::Refused);
+    ASSERT_TRUE(loginTestAccount());
+    ASSERT_TRUE(pumpUntil([&] { return !offline().downloads().empty(); }));
+    // The refused answer reaches the work thread; nothing follows it.
+    waitForOfflineProcessing();
+    EXPECT_TRUE(deletions().empty());
+    EXPECT_TRUE(all("ZMMessage").empty());
+
+    // Count 0 starts no download; an empty list deletes with 0 and 0.
+    messenger->downloadOfflineMessage(0, 0);
+    offline().setAnswer(sandbox::OfflineAnswer::Lenient);
+    const std::string empty = R"(// nothing waits
+{"code":200,"data":[]} trailing)";
+    messenger->performOnWorkThread([this, empty] { messenger->dealOfflineMessagesInBackground(empty); });
+    ASSERT_TRUE(pumpUntil([&] { return deletions().size() == 1; }));
+    EXPECT_EQ(deletions()[0].lastTime, 0u);
+    EXPECT_EQ(deletions()[0].msgCount, 0u);
+    EXPECT_EQ(offline().downloads().size(), 1u);
+}
+
+TEST_F(OfflineTest, AStoredReceiptDeletesWithoutDownloading) {
+    fnd::UserDefaults::standardUserDefaults().setObjectForKey(
+        fnd::Dictionary{{"Count", 7}, {"LastTime", 1339372900123}},
+        std::string(kUserDefaultKeyOfflineMsgReceipt) + "_" + testing::kTestUserId);
+    offline().keep(testing::kTestUserId, offlineChat("cnhtarnofriend", 1339372900000, 61, "waiting"));
+    loginAndWaitForDeletion();
+    EXPECT_TRUE(offline().downloads().empty());
+    EXPECT_EQ(deletions()[0].lastTime, 1339372900u);
+    EXPECT_EQ(deletions()[0].msgCount, 7u);
+    EXPECT_TRUE(pumpUntil([] {
+        return !fnd::UserDefaults::standardUserDefaults().dictionaryForKey(
+            std::string(kUserDefaultKeyOfflineMsgReceipt) + "_" + testing::kTestUserId);
+    })) << "removed when the delete call succeeds";
+}
+
+TEST_F(OfflineTest, AFailedFinalSaveLeavesTheMessagesOnTheServer) {
+    ASSERT_TRUE(loginTestAccount());
+    offline().keep(testing::kTestUserId, offlineChat("cnhtarnofriend", 1339372900000, 81, "cannot be kept"));
+    // The messages table is gone: every save of a message fails at once.
+    auto other = db::Connection::open(manager->persistentStoreCoordinator()->path(), 0);
+    ASSERT_TRUE(other.ok());
+    ASSERT_TRUE((*other)->exec("DROP TABLE \"ZMMessage\"").ok());
+    messenger->downloadOfflineMessage(1, 0);
+    ASSERT_TRUE(pumpUntil([&] { return offline().downloads().size() == 1; }));
+    waitForOfflineProcessing();
+    EXPECT_FALSE(pumpUntil([&] { return !deletions().empty(); }, 0.25, 20));
+    EXPECT_EQ(offline().waiting(testing::kTestUserId).size(), 1u) << "kept for the next tip";
+    EXPECT_TRUE(sentReceipts().empty()) << "nothing saved, nothing answered";
+}
+
+TEST_F(OfflineTest, ALongLoginIdIsLeftEmpty) {
+    const std::string longId = "cnhtarno" + std::string(57, 'x');
+    ASSERT_EQ(longId.size(), 65u);
+    offline().keep(testing::kTestUserId, offlineChat(longId, 1339372900000, 71, "from far"));
+    loginAndWaitForDeletion();
+    const auto messages = all("ZMMessage");
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0]->value("senderId").stringValue(), "");
+}
+
+}  // namespace
+}  // namespace zm::msg
