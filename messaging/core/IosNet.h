@@ -256,8 +256,10 @@ private:
 
     // Guarded by m_lock.
     RecursiveMutex m_lock;
-    std::condition_variable_any m_loginChanged;  // the logged-in flag was set, or the transport stops
+    std::condition_variable_any m_loginChanged;  // the login was announced, or the transport stops
     bool m_loggedIn = false;
+    // The login's success was posted: notifies that came with the login answer may follow it, never precede it.
+    bool m_loginAnnounced = false;
     bool m_loginThread = false;
     bool m_online = false;
     bool m_loggedOut = false;

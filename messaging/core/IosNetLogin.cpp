@@ -183,6 +183,7 @@ void IosNet::loginThreadFunc(bool relogin) {
             kIosNetLoginLog.debug("%s(%d): Before Login", __func__, __LINE__);
             roundStart = now();
             m_loggedIn = false;
+            m_loginAnnounced = false;
         }
         RoundResult result = RoundResult::Failed;
         if (!allocate || allocateServers())
@@ -214,6 +215,8 @@ void IosNet::loginThreadFunc(bool relogin) {
             {
                 std::lock_guard guard(m_lock);
                 m_online = true;
+                m_loginAnnounced = true;
+                m_loginChanged.notify_all();
             }
             healthLoop();
             return;
@@ -391,7 +394,6 @@ IosNet::RoundResult IosNet::loginOnServer(int fd) {
     m_newverDesc = result.newestVersionDesc;
     m_userId = result.userId;
     m_loggedIn = true;
-    m_loginChanged.notify_all();
     m_env.core->FlushWaitingMsgs();
     replayOfflineCallsLocked();
     return RoundResult::Success;

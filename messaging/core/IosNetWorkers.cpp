@@ -106,9 +106,10 @@ void IosNet::clientServiceThrFunc() {
         std::string body;
         std::shared_ptr<ClientAsyncNotifyServiceBase> service;
         {
-            // Notifies wait until the login has completed.
+            // Notifies wait until the login has completed and its success is posted: a receiver learns who
+            // is logged in before the first notify reaches it.
             std::unique_lock lock(m_lock);
-            m_loginChanged.wait(lock, [this] { return m_loggedIn || m_stopThreads; });
+            m_loginChanged.wait(lock, [this] { return (m_loggedIn && m_loginAnnounced) || m_stopThreads; });
             if (m_stopThreads)
                 break;
             kIosNetWorkersLog.debug("%s(%d): clientServiceThrFunc get one notify,cmdid=0x%x,seqid=%d",

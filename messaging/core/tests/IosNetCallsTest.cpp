@@ -8,6 +8,7 @@
 #include "messaging/core/ImMessageCommands.h"
 #include "messaging/core/tests/TransportFixture.h"
 
+#include <algorithm>
 #include <future>
 
 namespace zm::msg {
@@ -256,6 +257,14 @@ TEST_F(CallsTest, NotifiesReceivedDuringTheLoginWaitForItInOrder) {
         EXPECT_TRUE(d.loggedInAtDelivery);
     }
     EXPECT_EQ(bodies, (std::vector<std::string>{"first", "second"}));
+    // The success is posted first, so whoever receives them knows the login by then.
+    const auto& items = c.log.items;
+    const auto success = std::find_if(items.begin(), items.end(), [](const Delivery& d) {
+        return d.kind == Delivery::Notification && d.name == kUiLoginSuccess;
+    });
+    const auto firstNotify =
+        std::find_if(items.begin(), items.end(), [](const Delivery& d) { return d.kind == Delivery::Notify; });
+    EXPECT_LT(success, firstNotify);
 }
 
 std::string forcedDisconnect(const std::string& uuid) {

@@ -108,7 +108,7 @@ TEST_F(ContactsTest, AcceptedAddedAndBecameFriendTips) {
     EXPECT_EQ(messagesOf(kContact).size(), 3u);
 
     messenger->processNotifyContactOperation(operation(7), 0, true);
-    EXPECT_TRUE(pumpUntil([&] { return received(kCmdGetContact) >= syncs + 1; })) << "the list changed: sync";
+    EXPECT_TRUE(waitUntil([&] { return received(kCmdGetContact) >= syncs + 1; })) << "the list changed: sync";
 }
 
 TEST_F(ContactsTest, BlacklistedContactsAreIgnoredExceptForRequests) {
@@ -193,11 +193,11 @@ TEST_F(ContactsTest, TipsFromTheServerReachTheirHandlers) {
     ASSERT_EQ(sandbox::pushPluginMessage(server(), testing::kTestUserId, "cnhtarnoplugins", 77,
                                          static_cast<std::uint32_t>(zmtest::kTestEpoch), asMessage),
               1u);
-    ASSERT_TRUE(pumpUntil([&] {
+    ASSERT_TRUE(waitUntil([&] {
         return messagesOf(kFriendRequestSessionId).size() == 1 &&
                PluginUtils(*environment).getPluginInfo(9)->objects("msgs").size() == 2;
     }));
-    EXPECT_TRUE(pumpUntil([&] {
+    EXPECT_TRUE(waitUntil([&] {
         return sentReceipts() == std::vector<SentReceipt>{{77, "cnhtarnoplugins", 2}};
     })) << "a plug-in notice sent as a message is answered";
 }

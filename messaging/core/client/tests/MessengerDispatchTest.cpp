@@ -152,11 +152,11 @@ TEST_F(DispatchTest, AFailedDeleteOfOfflineMessagesIsRetriedOnceInARow) {
     const std::string body = packed(deletion);
     const fnd::Error lost{"", -2, "lost"};
     messenger->ResponseFail(kCmdDelOfflineMsg, body, lost);
-    EXPECT_TRUE(pumpUntil([&] { return receivedOf(kCmdDelOfflineMsg) == 1; })) << "the first failure is retried";
+    EXPECT_TRUE(waitUntil([&] { return receivedOf(kCmdDelOfflineMsg) == 1; })) << "the first failure is retried";
     messenger->ResponseFail(kCmdDelOfflineMsg, body, lost);
     messenger->ResponseFail(kCmdDelOfflineMsg, body, lost);
-    EXPECT_TRUE(pumpUntil([&] { return receivedOf(kCmdDelOfflineMsg) == 2; })) << "the counter was 0 again";
-    runUntilIdle();
+    EXPECT_TRUE(waitUntil([&] { return receivedOf(kCmdDelOfflineMsg) == 2; })) << "the counter was 0 again";
+    ASSERT_TRUE(callsSettled());
     EXPECT_EQ(receivedOf(kCmdDelOfflineMsg), 2u);
 
     fnd::UserDefaults::standardUserDefaults().setObjectForKey(

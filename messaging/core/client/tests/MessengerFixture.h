@@ -38,6 +38,8 @@ inline constexpr const char* kTestToken = "test-token-1";
 inline constexpr std::int64_t kTestBaseNumber = 1339372800;
 inline constexpr const char* kPeerUserId = "cnzumarosandbox_seller";
 inline constexpr const char* kPeerPassword = "seller-pass-1";
+// Real time a wait on the sandbox may take on a loaded machine.
+inline constexpr double kRealTimeWaitSeconds = 30.0;
 
 // The transport's threads sleep on the manual clock. The test's own thread sleeps only in a logout, whose
 // first pause lets the logoff reach the server before the link is dropped: there it waits until the
@@ -154,7 +156,15 @@ protected:
     }
     IosNet& net() { return *m_net; }
 
-    // Runs the main loop while moving the transport clock, until `done`.
+    // Runs the main loop in real time until `done`, the transport clock standing still. For waits on the sandbox
+    // and the transport's threads: a moving clock would race them with the transport's time-outs (calls, the
+    // link's health check), which a loaded machine can lose.
+    bool waitUntil(const std::function<bool()>& done) { return runUntil(done, kRealTimeWaitSeconds); }
+
+    // Waits until every call made so far has its answer (or failure) back.
+    bool callsSettled() { return waitUntil([this] { return m_net->pendingCallCount() == 0; }); }
+
+    // Runs the main loop while moving the transport clock, until `done`: only for what needs transport time to pass.
     bool pumpUntil(const std::function<bool()>& done, double step = 0.25, int maxSteps = 4000) {
         for (int i = 0; i < maxSteps; ++i) {
             runUntilIdle();

@@ -33,21 +33,29 @@ protected:
                                              db::SortDescriptor{"index", true});
         return rows.value_or(ManagedObjects());
     }
-    // Waits until the offline download answered and the work thread handled what it handed over.
+    void TearDown() override {
+        // Downloads and calls still under way end before the transport and the store go.
+        waitForOfflineProcessing();
+        EXPECT_TRUE(callsSettled());
+        MessengerTest::TearDown();
+    }
+    // Waits until the offline downloads answered and the work thread handled what they handed over.
     void waitForOfflineProcessing() {
         auto queue = net::HttpQueue::named("messaging.offline");
-        ASSERT_TRUE(runUntil([&] { return queue->runningCount() == 0 && queue->waitingCount() == 0; }));
+        ASSERT_TRUE(waitUntil([&] { return queue->runningCount() == 0 && queue->waitingCount() == 0; }));
         runUntilIdle();
         bool done = false;
         messenger->performOnWorkThread([&] { loop().post([&done] { done = true; }); });
-        ASSERT_TRUE(runUntil([&] { return done; }));
+        ASSERT_TRUE(waitUntil([&] { return done; }));
         runUntilIdle();
     }
-    // Logs in and waits until the download's delete call reached the server.
+    // Logs in and waits until the download's delete call reached the server and was answered. The transport
+    // clock stands still meanwhile: the chain (tip, download, work thread, delete call) is real-time work.
     void loginAndWaitForDeletion(std::size_t deletionsBefore = 0) {
         ASSERT_TRUE(loginTestAccount());
-        ASSERT_TRUE(pumpUntil([&] { return deletions().size() > deletionsBefore; }));
-        runUntilIdle();
+        ASSERT_TRUE(waitUntil([&] { return deletions().size() > deletionsBefore; }));
+        waitForOfflineProcessing();
+        ASSERT_TRUE(callsSettled());
     }
 };
 
@@ -68,7 +76,7 @@ TEST_F(OfflineTest, TheBacklogIsStoredFromLastToFirstAndDeletedWithTheNewestTime
     EXPECT_EQ(deletion.msgCount, 4u) << "type 3 is counted but not stored";
     EXPECT_TRUE(offline().waiting(testing::kTestUserId).empty());
     // Stored with their receipts, silently.
-    EXPECT_TRUE(pumpUntil([&] { return sentReceipts().size() == 3; }));
+    EXPECT_EQ(sentReceipts().size(), 3u) << "sent before the delete call";
 }
 
 TEST_F(OfflineTest, RoomItemsAskOncePerRoomAndOtherItemsGoToTheirHandlers) {
@@ -78,8 +86,7 @@ TEST_F(OfflineTest, RoomItemsAskOncePerRoomAndOtherItemsGoToTheirHandlers) {
     SNotifyContactOperate request{1, "cnhtarnoguide01", "Guide Zhao", "offline hello"};
     offline().keep(testing::kTestUserId, {"cnhtarnoguide01", 1339372802000, 1, 43, packRecord(request), std::nullopt});
     loginAndWaitForDeletion();
-    ASSERT_TRUE(pumpUntil([&] { return m_sandbox->messagingRooms().roomInfoRequests().size() >= 1; }));
-    runUntilIdle();
+    // The room request went out with the delete call; both are answered by now.
     EXPECT_EQ(m_sandbox->messagingRooms().roomInfoRequests().size(), 1u) << "two items of one room, one request";
     auto tips = getObjectsWithEntityName(environment->managedObjectContext().get(), "ZMMessage",
                                          db::Predicate::withFormat("session.sessionId == %@", {kFriendRequestSessionId}));
@@ -91,7 +98,7 @@ TEST_F(OfflineTest, EmptyAnswersStillDeleteAndBadAnswersDeleteNothing) {
     offline().keep(testing::kTestUserId, offlineChat("cnhtarnofriend", 1339372900000, 51, "kept"));
     offline().setAnswer(sandbox::OfflineAnswer::Refused);
     ASSERT_TRUE(loginTestAccount());
-    ASSERT_TRUE(pumpUntil([&] { return !offline().downloads().empty(); }));
+    ASSERT_TRUE(waitUntil([&] { return !offline().downloads().empty(); }));
     // The refused answer reaches the work thread; nothing follows it.
     waitForOfflineProcessing();
     EXPECT_TRUE(deletions().empty());
@@ -103,7 +110,7 @@ TEST_F(OfflineTest, EmptyAnswersStillDeleteAndBadAnswersDeleteNothing) {
     const std::string empty = R"(// nothing waits
 {"code":200,"data":[]} trailing)";
     messenger->performOnWorkThread([this, empty] { messenger->dealOfflineMessagesInBackground(empty); });
-    ASSERT_TRUE(pumpUntil([&] { return deletions().size() == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return deletions().size() == 1; }));
     EXPECT_EQ(deletions()[0].lastTime, 0u);
     EXPECT_EQ(deletions()[0].msgCount, 0u);
     EXPECT_EQ(offline().downloads().size(), 1u);
@@ -118,7 +125,7 @@ TEST_F(OfflineTest, AStoredReceiptDeletesWithoutDownloading) {
     EXPECT_TRUE(offline().downloads().empty());
     EXPECT_EQ(deletions()[0].lastTime, 1339372900u);
     EXPECT_EQ(deletions()[0].msgCount, 7u);
-    EXPECT_TRUE(pumpUntil([] {
+    EXPECT_TRUE(waitUntil([] {
         return !fnd::UserDefaults::standardUserDefaults().dictionaryForKey(
             std::string(kUserDefaultKeyOfflineMsgReceipt) + "_" + testing::kTestUserId);
     })) << "removed when the delete call succeeds";
@@ -132,9 +139,11 @@ TEST_F(OfflineTest, AFailedFinalSaveLeavesTheMessagesOnTheServer) {
     ASSERT_TRUE(other.ok());
     ASSERT_TRUE((*other)->exec("DROP TABLE \"ZMMessage\"").ok());
     messenger->downloadOfflineMessage(1, 0);
-    ASSERT_TRUE(pumpUntil([&] { return offline().downloads().size() == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return offline().downloads().size() == 1; }));
     waitForOfflineProcessing();
-    EXPECT_FALSE(pumpUntil([&] { return !deletions().empty(); }, 0.25, 20));
+    // A delete call would have left with the processing: none is under way and none arrived.
+    ASSERT_TRUE(callsSettled());
+    EXPECT_TRUE(deletions().empty());
     EXPECT_EQ(offline().waiting(testing::kTestUserId).size(), 1u) << "kept for the next tip";
     EXPECT_TRUE(sentReceipts().empty()) << "nothing saved, nothing answered";
 }

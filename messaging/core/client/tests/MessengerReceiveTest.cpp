@@ -71,9 +71,8 @@ protected:
                                              db::Predicate::withFormat("sessionId == %@", {id}));
         return rows && !rows->empty() ? rows->front() : nullptr;
     }
-    bool receiptsAre(const std::vector<SentReceipt>& expected) {
-        return pumpUntil([&] { return sentReceipts() == expected; }, 0.05, 200);
-    }
+    // Once every call is answered, the server has every receipt sent so far.
+    bool receiptsAre(const std::vector<SentReceipt>& expected) { return callsSettled() && sentReceipts() == expected; }
 
     std::size_t m_pushes = 0;
 };
@@ -153,7 +152,7 @@ TEST_F(ReceiveTest, QuillixMessagesBlockedSendersAndReceipts) {
 
     push(kReceiveQuillixPeer, 802, {receivedItem(0, "again")});
     EXPECT_EQ(all("ZMMessage").size(), 2u);
-    EXPECT_EQ(sentReceipts().size(), 2u) << "a duplicate is not answered";
+    EXPECT_TRUE(receiptsAre({{801, "cnhtarnoblocked", 1}, {802, kReceiveQuillixPeer, 2}})) << "a duplicate is not answered";
 }
 
 TEST_F(ReceiveTest, LocalNotificationsOnlyWhileInactiveWithPushesEnabled) {

@@ -29,7 +29,7 @@ protected:
     // Waits until the room-information request number `n` was answered and handled: outcomes reach the main
     // loop in the order their answers came, so once a later call's answer is in, so is that one's.
     bool roomInfoHandled(std::size_t n) {
-        if (!pumpUntil([&] { return rooms().roomInfoRequests().size() >= n && net().pendingCallCount() == 0; }))
+        if (!waitUntil([&] { return rooms().roomInfoRequests().size() >= n && net().pendingCallCount() == 0; }))
             return false;
         struct Marker final : AsyncCallbackBase {
             explicit Marker(bool& done) : m_done(done) {}
@@ -39,7 +39,7 @@ protected:
         };
         bool done = false;
         net().asyncCall(kCmdHealthCheck, std::string(), std::make_shared<Marker>(done), 5);
-        return pumpUntil([&] { return done; });
+        return waitUntil([&] { return done; });
     }
     rt::Ref<db::ManagedObject> room(const std::string& id = kTripRoom) { return messenger->store().getSessionById(id); }
     ManagedObjects messagesOf(const std::string& id) {
