@@ -223,6 +223,7 @@ void IosNet::logout(std::int32_t reason) {
     {
         std::lock_guard guard(m_lock);
         m_loggedOut = true;
+        m_loginAfterLogout = false;
         if (m_loginId.empty())
             return;
         CImReqLogoff logoff;
@@ -245,6 +246,7 @@ void IosNet::enterBackLogout() {
     {
         std::lock_guard guard(m_lock);
         m_loggedOut = true;
+        m_loginAfterLogout = false;
         if (m_loginId.empty())
             return;
         CImReqLogoff logoff;

@@ -161,8 +161,9 @@ public:
     // threads, then one time-out thread.
     bool initNet(std::uint16_t workers);
 
-    // Starts the login thread for a first login (when none runs; otherwise only the UUID changes).
-    // Empty texts and an empty server list stand for absent ones.
+    // Starts the login thread for a first login (when none runs; otherwise only the UUID changes). When the
+    // running one is ending after a logout, this login starts as soon as it has ended. Empty texts and an
+    // empty server list stand for absent ones.
     void startLoginWithLoginId(const std::string& loginId, const std::string& password, std::int32_t pwType,
                                const std::vector<std::string>& lastServers, const std::string& checkCode,
                                const std::string& authCodeUrl, const std::string& uuid);
@@ -238,6 +239,8 @@ private:
     // IosNetLogin.cpp
     enum class RoundResult { Success, Refused, Failed };
     void startLoginThreadLocked(bool relogin);
+    // The login thread ends after a logout; a login asked for meanwhile starts.
+    void loginThreadEndedLocked();
     void loginThreadFunc(bool relogin);
     bool allocateServers();
     RoundResult connectAndLogin();
@@ -263,6 +266,8 @@ private:
     bool m_loginThread = false;
     bool m_online = false;
     bool m_loggedOut = false;
+    // A first login asked for while the login thread was ending after a logout.
+    bool m_loginAfterLogout = false;
     bool m_reuseServerList = false;
     std::string m_uuid, m_loginId, m_password, m_sessionKey, m_allotUrl, m_cliVersion, m_checkCode, m_authCodeUrl;
     std::string m_userId, m_token, m_nickname, m_newver, m_newverUrl, m_newverDesc;

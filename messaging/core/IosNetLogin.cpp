@@ -114,7 +114,7 @@ void IosNet::startLoginWithLoginId(const std::string& loginId, const std::string
     std::lock_guard guard(m_lock);
     m_reuseServerList = false;
     m_uuid = uuid;
-    if (m_loginThread)
+    if (m_loginThread && !m_loggedOut)
         return;
     m_loginId = loginId;
     m_password = password;
@@ -123,6 +123,11 @@ void IosNet::startLoginWithLoginId(const std::string& loginId, const std::string
         m_servers = lastServers;
     m_checkCode = checkCode;
     m_authCodeUrl = authCodeUrl;
+    if (m_loginThread) {
+        // The thread still winds down after a logout; starting now would be lost in its ending.
+        m_loginAfterLogout = true;
+        return;
+    }
     m_loggedOut = false;
     startLoginThreadLocked(false);
 }
@@ -150,12 +155,21 @@ void IosNet::startLoginThreadLocked(bool relogin) {
         }
     }
     m_loginThread = true;
+    m_loginAfterLogout = false;
     auto finished = std::make_shared<std::atomic<bool>>(false);
     std::thread thread([this, relogin, finished] {
         loginThreadFunc(relogin);
         *finished = true;
     });
     m_loginThreads.push_back({std::move(thread), std::move(finished)});
+}
+
+void IosNet::loginThreadEndedLocked() {
+    m_loginThread = false;
+    if (!m_loginAfterLogout || m_stopThreads)
+        return;
+    m_loggedOut = false;
+    startLoginThreadLocked(false);
 }
 
 void IosNet::dropConnectionLocked() {
@@ -177,7 +191,7 @@ void IosNet::loginThreadFunc(bool relogin) {
         {
             std::lock_guard guard(m_lock);
             if (m_stopThreads || m_loggedOut) {
-                m_loginThread = false;
+                loginThreadEndedLocked();
                 return;
             }
             kIosNetLoginLog.debug("%s(%d): Before Login", __func__, __LINE__);
@@ -434,7 +448,7 @@ void IosNet::healthLoop() {
         {
             std::lock_guard guard(m_lock);
             if (m_stopThreads || m_loggedOut) {
-                m_loginThread = false;
+                loginThreadEndedLocked();
                 kIosNetLoginLog.debug("%s(%d): HealthCheck THread Exit with gRun==false or Logouted",
                                       __func__, __LINE__);
                 return;
@@ -456,8 +470,8 @@ void IosNet::healthLoop() {
         }
     }
     std::lock_guard guard(m_lock);
-    m_loginThread = false;
-    if (!m_stopThreads && !m_loggedOut) {
+    loginThreadEndedLocked();
+    if (!m_loginThread && !m_stopThreads && !m_loggedOut) {
         kIosNetLoginLog.debug("%s(%d): connect with server failed, try restartlogin again", __func__,
                               __LINE__);
         restartLogin();

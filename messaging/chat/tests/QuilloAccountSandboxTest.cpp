@@ -98,6 +98,11 @@ TEST_F(QuilloAccountSandboxTest, AReachabilityChangeLogsOutAndInWithTheTokenOnly
         return std::any_of(all.begin(), all.end(), [](const auto& m) { return m.cmdid == kCmdLogoff; });
     }));
     EXPECT_EQ(environment->getToken(), std::optional<std::string>(kTestToken));
+
+    // The token login, started while the transport still ended the logged-out connection, goes through.
+    ASSERT_TRUE(pumpUntil([this] { return !user->isLogining(); }));
+    EXPECT_TRUE(user->isLogined());
+    EXPECT_EQ(loginPasswordTypes(), (std::vector<std::uint32_t>{0, 1}));
 }
 
 }  // namespace
