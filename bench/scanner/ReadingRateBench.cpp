@@ -14,8 +14,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -41,36 +39,6 @@ std::string payloadOf(int length)
     return text;
 }
 
-// Brightness rising from left to right, as from a lamp beside the code.
-void lightRamp(GreyImage& image)
-{
-    for (int y = 0; y < image.height; ++y)
-        for (int x = 0; x < image.width; ++x) {
-            const int shifted = image.at(x, y) - 50 + 100 * x / image.width;
-            image.at(x, y) = static_cast<uint8_t>(std::clamp(shifted, 0, 255));
-        }
-}
-
-// The symbol on its label over a patterned surface: the label is where renders on black and on white agree.
-GreyImage onTexture(const ModuleGrid& grid, const Placement& placement)
-{
-    Ink onBlack;
-    onBlack.background = 0;
-    Ink onWhite;
-    onWhite.background = 255;
-    const GreyImage dark = renderSymbol(640, 480, grid, placement, onBlack);
-    const GreyImage light = renderSymbol(640, 480, grid, placement, onWhite);
-    GreyImage image = dark;
-    for (int y = 0; y < image.height; ++y)
-        for (int x = 0; x < image.width; ++x) {
-            if (dark.at(x, y) == light.at(x, y))
-                continue;
-            const double pattern = std::sin(x * 0.21) * std::cos(y * 0.17) + 0.5 * std::sin((x + y) * 0.05);
-            image.at(x, y) = static_cast<uint8_t>(std::clamp(120.0 + 70.0 * pattern, 0.0, 255.0));
-        }
-    return image;
-}
-
 const std::vector<CorpusFrame>& corpus()
 {
     static const std::vector<CorpusFrame> frames = [] {
@@ -88,7 +56,8 @@ const std::vector<CorpusFrame>& corpus()
                         Placement placement;
                         placement.moduleSize = moduleSize;
                         placement.angleDegrees = angle;
-                        GreyImage image = textured ? onTexture(grid, placement) : renderSymbol(640, 480, grid, placement);
+                        GreyImage image = textured ? renderOnTexture(640, 480, grid, placement)
+                                                    : renderSymbol(640, 480, grid, placement);
                         if (!textured)
                             lightRamp(image);
                         boxBlur(image);

@@ -11,7 +11,8 @@ std::span<const FinderPattern> FinderSearch::find()
     m_count = 0;
     const int width = m_image.width;
     const int height = m_image.height;
-    int rowStep = std::max(kRowStepMinimum, (3 * height) / (4 * kModuleLimit));
+    const bool everyRow = m_rowStep == RowStep::kEveryRow;
+    int rowStep = everyRow ? 1 : std::max(kRowStepMinimum, (3 * height) / (4 * kModuleLimit));
     for (int row = rowStep - 1; row < height; row += rowStep) {
         const uint8_t* line = m_image.data + static_cast<std::size_t>(row) * width;
         Counts counts{};
@@ -29,13 +30,13 @@ std::span<const FinderPattern> FinderSearch::find()
             } else if (checkRatios(counts) && handleCandidate(counts, row, x)) {
                 counts = {};
                 state = 0;
-                rowStep = 2;
+                rowStep = everyRow ? 1 : 2;
             } else {
                 counts = {counts[2], counts[3], counts[4], 1, 0};
                 state = 3;
             }
         }
-        if (checkRatios(counts) && handleCandidate(counts, row, width)) {
+        if (checkRatios(counts) && handleCandidate(counts, row, width) && !everyRow) {
             rowStep = counts[0];
         }
     }

@@ -18,7 +18,10 @@ public:
 
     using Counts = std::array<int, 5>;
 
-    explicit FinderSearch(PlaneView image) : m_image(image) {}
+    // kSpaced: rows a few pixels apart, every second row once a pattern was found; kEveryRow: all rows.
+    enum class RowStep { kSpaced, kEveryRow };
+
+    explicit FinderSearch(PlaneView image, RowStep rowStep = RowStep::kSpaced) : m_image(image), m_rowStep(rowStep) {}
 
     // Scans the rows and returns every candidate found, in the order first seen.
     std::span<const FinderPattern> find();
@@ -38,6 +41,7 @@ private:
     std::optional<float> crossCheck(int x, int y, int dx, int dy, int maxCount, int expectedTotal, int tolerance) const;
 
     PlaneView m_image;
+    RowStep m_rowStep;
     std::array<FinderPattern, kMaxCandidates> m_candidates{};
     int m_count = 0;
 };

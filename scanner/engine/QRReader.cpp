@@ -38,14 +38,28 @@ std::optional<QRReading> QRReader::read(PlaneView binary, Effort effort)
 {
     m_image = binary;
     std::fill(m_modules.begin(), m_modules.end(), 0);
-    const auto detection = detect();
+    auto detection = detect();
     if (detection) {
         if (auto reading = decode(*detection)) {
             return reading;
         }
     }
-    if (effort == Effort::kStandard || !m_centres) {
+    if (effort == Effort::kStandard || !sawFinders()) {
         return std::nullopt;
+    }
+    if (!m_centres) {
+        // Two finder patterns seen twice and the third once at most: a pattern turned far from the rows is
+        // crossed with the right proportions by few of them, so every row is scanned.
+        m_centres = qr::chooseFinderCentres(FinderSearch(m_image, FinderSearch::RowStep::kEveryRow).find());
+        if (!m_centres) {
+            return std::nullopt;
+        }
+        detection = detectAt(*m_centres);
+        if (detection) {
+            if (auto reading = decode(*detection)) {
+                return reading;
+            }
+        }
     }
     // The run-length module size overstates a code whose dark modules the threshold widened, which at small
     // modules puts the dimension one step off.
@@ -83,16 +97,21 @@ std::optional<QRReading> QRReader::decode(const QRDetection& detection)
 std::optional<QRDetection> QRReader::detect()
 {
     FinderSearch search(m_image);
-    m_centres = qr::chooseFinderCentres(search.find());
-    if (!m_centres) {
-        return std::nullopt;
-    }
-    const auto moduleSize = qr::estimateModuleSize(m_image, *m_centres);
-    const auto dimension = moduleSize ? qr::estimateDimension(*m_centres, *moduleSize) : std::nullopt;
+    const auto candidates = search.find();
+    m_seenTwice = static_cast<int>(std::count_if(candidates.begin(), candidates.end(),
+                                                 [](const FinderPattern& p) { return p.sightings >= 2; }));
+    m_centres = qr::chooseFinderCentres(candidates);
+    return m_centres ? detectAt(*m_centres) : std::nullopt;
+}
+
+std::optional<QRDetection> QRReader::detectAt(const qr::FinderCentres& centres)
+{
+    const auto moduleSize = qr::estimateModuleSize(m_image, centres);
+    const auto dimension = moduleSize ? qr::estimateDimension(centres, *moduleSize) : std::nullopt;
     if (!dimension) {
         return std::nullopt;
     }
-    return sample(*m_centres, *moduleSize, *dimension);
+    return sample(centres, *moduleSize, *dimension);
 }
 
 std::optional<QRDetection> QRReader::sample(const qr::FinderCentres& centres, float moduleSize, int dimension)

@@ -39,9 +39,10 @@ public:
     static constexpr std::size_t kModuleBufferSize = 50000;
     static constexpr int kSmallestVariants = 4;
 
-    // kThorough: when the detected code does not decode, the dimension is counted again from a module
-    // size measured at the finder patterns' edges, and the nearest dimensions other than the one tried are
-    // sampled and decoded too. Whatever the standard attempt reads is read the same way.
+    // kThorough: when the standard attempt reads nothing, finder patterns are searched on every row when
+    // only two were seen twice, and the dimension is counted again from a module size measured at the
+    // finder patterns' edges: the nearest dimensions other than the one tried are sampled and decoded too.
+    // Whatever the standard attempt reads is read the same way.
     enum class Effort { kStandard, kThorough };
 
     QRReader();
@@ -52,8 +53,9 @@ public:
     std::optional<QRReading> read(PlaneView binary, Effort effort = Effort::kStandard);
     // Detection and sampling on the image set by read() (or setImage()).
     std::optional<QRDetection> detect();
-    // True when the last detection found three finder centres (whether or not anything was read).
-    bool sawFinders() const { return m_centres.has_value(); }
+    // True when the last detection saw at least two finder patterns twice (whether or not anything was read):
+    // then a thorough read may still find the code.
+    bool sawFinders() const { return m_seenTwice >= 2; }
 
     void setImage(PlaneView binary) { m_image = binary; }
     // Sampled grid `index` of the last detection (1 light, 0 dark).
@@ -64,10 +66,13 @@ private:
     std::span<uint8_t> gridStorage(int index, int dimension);
     // The alignment search (or the four maps of the smallest code) and sampling for a given dimension.
     std::optional<QRDetection> sample(const qr::FinderCentres& centres, float moduleSize, int dimension);
+    // Module size, dimension and sampling for chosen centres.
+    std::optional<QRDetection> detectAt(const qr::FinderCentres& centres);
     std::optional<QRReading> decode(const QRDetection& detection);
 
     PlaneView m_image;
     std::optional<qr::FinderCentres> m_centres;
+    int m_seenTwice = 0;
     std::array<PerspectiveMap, kSmallestVariants> m_maps{};
     std::vector<uint8_t> m_modules;
     std::unique_ptr<QRGridDecoder> m_decoder;

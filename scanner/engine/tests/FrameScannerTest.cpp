@@ -290,6 +290,35 @@ TEST(FrameScannerTest, SmallModulesWithAMiscountedDimensionAreReadByTheThoroughP
     }
 }
 
+// Codes of 3-pixel modules turned by 40 degrees on a textured surface: neither standard read chooses three
+// finder centres, since some pattern is crossed with the right proportions by one scanned row only; the
+// thorough pass scans every row and reads them.
+TEST(FrameScannerTest, CodesTurnedFarFromTheRowsAreReadByTheThoroughPass)
+{
+    for (const std::size_t length : {std::size_t{26}, std::size_t{150}}) {
+        const std::string payload(length, 'r');
+        Placement placement;
+        placement.moduleSize = 3;
+        placement.angleDegrees = 40;
+        GreyImage image = renderOnTexture(640, 480, encodeQR(payload), placement);
+        boxBlur(image);
+        addNoise(image, 6, 3);
+        const FrameBuffer frame = toFrame(image);
+
+        FrameScanner scanner(640, 480);
+        scanner.prepare(frame.frame);
+        scanner.binarize();
+        scanner.binarizeWide();
+        QRReader standard;
+        ASSERT_FALSE(standard.read(scanner.binary())) << length;
+        ASSERT_FALSE(standard.read(scanner.wideBinary())) << length;
+
+        const ScanResult result = scanner.scan(frame.frame);
+        EXPECT_EQ(result.kind, ScanResult::kQRCode) << length;
+        EXPECT_EQ(result.textView(), payload) << length;
+    }
+}
+
 TEST(FrameScannerTest, UniformFrameIsAllLightAndReadsNothing)
 {
     FrameScanner scanner(640, 480);

@@ -14,6 +14,7 @@
 #include <optional>
 #include <utility>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -121,6 +122,37 @@ TEST(FinderSearchTest, CrossChecksAndMergedSightings)
     // A run that does not cross-check is not a sighting.
     EXPECT_FALSE(search.handleCandidate(counts, 250, 135));
     EXPECT_EQ(search.candidates().size(), 1u);
+}
+
+// A code turned by 40 degrees on a textured surface, blurred: few spaced rows cross a finder pattern with the
+// right proportions, so a pattern is seen once and no three centres are chosen; scanning every row sees all
+// three often enough.
+TEST(FinderSearchTest, EveryRowFindsPatternsTurnedFarFromTheRows)
+{
+    const ModuleGrid code = encodeQR(std::string(150, 'r'));
+    Placement placement;
+    placement.moduleSize = 3;
+    placement.angleDegrees = 40;
+    GreyImage image = renderOnTexture(640, 480, code, placement);
+    boxBlur(image);
+    addNoise(image, 6, 3);
+    const FrameBuffer frame = toFrame(image);
+    FrameScanner scanner(640, 480);
+    scanner.prepare(frame.frame);
+    scanner.binarize();
+
+    EXPECT_FALSE(qr::chooseFinderCentres(FinderSearch(scanner.binary()).find()));
+    const auto centres
+        = qr::chooseFinderCentres(FinderSearch(scanner.binary(), FinderSearch::RowStep::kEveryRow).find());
+    ASSERT_TRUE(centres);
+    const Homography placed = placementMatrix(code, placement);
+    const double far = code.width - 3.5;
+    for (const auto& [found, u, v] : {std::tuple{centres->topLeft, 3.5, 3.5}, std::tuple{centres->topRight, far, 3.5},
+                                      std::tuple{centres->bottomLeft, 3.5, far}}) {
+        const auto [x, y] = project(placed, u, v);
+        EXPECT_NEAR(found.x, x, 1.0);
+        EXPECT_NEAR(found.y, y, 1.0);
+    }
 }
 
 TEST(FinderCentresTest, ChoiceAndOrder)

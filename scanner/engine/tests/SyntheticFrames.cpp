@@ -142,6 +142,37 @@ GreyImage renderSymbol(int width, int height, const ModuleGrid& grid, const Plac
     return image;
 }
 
+GreyImage renderOnTexture(int width, int height, const ModuleGrid& grid, const Placement& placement)
+{
+    // The label is where renders over black and over white agree.
+    Ink onBlack;
+    onBlack.background = 0;
+    Ink onWhite;
+    onWhite.background = 255;
+    GreyImage image = renderSymbol(width, height, grid, placement, onBlack);
+    const GreyImage light = renderSymbol(width, height, grid, placement, onWhite);
+    for (int y = 0; y < image.height; ++y) {
+        for (int x = 0; x < image.width; ++x) {
+            if (image.at(x, y) == light.at(x, y)) {
+                continue;
+            }
+            const double pattern = std::sin(x * 0.21) * std::cos(y * 0.17) + 0.5 * std::sin((x + y) * 0.05);
+            image.at(x, y) = static_cast<uint8_t>(std::clamp(120.0 + 70.0 * pattern, 0.0, 255.0));
+        }
+    }
+    return image;
+}
+
+void lightRamp(GreyImage& image)
+{
+    for (int y = 0; y < image.height; ++y) {
+        for (int x = 0; x < image.width; ++x) {
+            const int shifted = image.at(x, y) - 50 + 100 * x / image.width;
+            image.at(x, y) = static_cast<uint8_t>(std::clamp(shifted, 0, 255));
+        }
+    }
+}
+
 void boxBlur(GreyImage& image)
 {
     const GreyImage source = image;

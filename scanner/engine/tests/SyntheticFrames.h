@@ -68,6 +68,10 @@ struct Ink {
 // Renders the symbol with 4x4 supersampling; pixels outside the label show the background.
 GreyImage renderSymbol(int width, int height, const ModuleGrid& grid, const Placement& placement, const Ink& ink = {});
 GreyImage uniformImage(int width, int height, uint8_t grey);
+// The symbol on its light label over a patterned surface (a mix of sines, grey 50-190).
+GreyImage renderOnTexture(int width, int height, const ModuleGrid& grid, const Placement& placement);
+// Brightness rising from left to right by 100 grey levels, as from a lamp beside the code.
+void lightRamp(GreyImage& image);
 void boxBlur(GreyImage& image);
 // Adds deterministic noise in [-amplitude, amplitude].
 void addNoise(GreyImage& image, int amplitude, uint32_t seed);
