@@ -6,6 +6,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/runtime/ClassDescription.h"
 #include "promotions/groupbuy/MrfCityLocator.h"
+#include "promotions/prizedraw/ZMSlotMachineUtility.h"
 #include "shell/common/ActivityHUD.h"
 #include "shell/common/ImageCategories.h"
 #include "shell/common/SmallLabelsAndButtons.h"
@@ -111,6 +112,13 @@ private:
     rt::Weak<MrfCityLocatorDelegate> m_delegate;
 };
 
+// The prize draw: the prize-draw layer's one utility, which hears every navigation stack once set up.
+class ProgramSlotMachine : public SlotMachine {
+public:
+    void setup() override { ZMSlotMachineUtility::sharedUtility()->setup(); }
+    void loadConfig() override { ZMSlotMachineUtility::sharedUtility()->loadConfig(); }
+};
+
 // The login screen's target for a page tap that needs a login: runs the tap's continuation once.
 class PageLoginContinuation : public rt::Object {
 public:
@@ -172,6 +180,7 @@ private:
 void installProgramHooks() {
     rt::registerClass<PageLoginContinuation>("ZMPageLoginContinuation");
     appHooks().cartCount = std::make_shared<CartBagCount>();
+    appHooks().slotMachine = std::make_shared<ProgramSlotMachine>();
     ShoppingShell::install(std::make_shared<ProgramShoppingShell>());
     setSharedPageActions(std::make_shared<ProgramPageActions>());
     MrfCityLocator::setFactory([] { return std::make_shared<ProgramCityLocator>(); });

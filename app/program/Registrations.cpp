@@ -9,6 +9,7 @@
 #include "models/ModelClasses.h"
 #include "platform/ui/UiClasses.h"
 #include "promotions/groupbuy/GroupBuyClasses.h"
+#include "promotions/prizedraw/PrizeDrawClasses.h"
 #include "shell/common/ShellCommonClasses.h"
 #include "shell/navigation/NavigationClasses.h"
 #include "shell/router/RouterClasses.h"
@@ -37,6 +38,7 @@ void registerModules() {
     zm::trip::registerClasses();
     zm::sharing::registerClasses();
     zm::groupbuy::registerClasses();
+    zm::prizedraw::registerClasses();
     zm::lottery::registerBettingBetContext();
     zm::msg::registerServicesClasses();
     zm::msg::registerChatClasses();

@@ -5,25 +5,26 @@
 #include "app/AppHooks.h"
 #include "app/program/MessagingHooks.h"
 #include "app/program/ProgramHooks.h"
+#include "app/program/Registrations.h"
 
 #include "core/PlugInManager.h"
-#include "core/PluginCategory.h"
+#include "core/SystemHelper.h"
+#include "core/ZMNavigationDelegateHelper.h"
 #include "core/RYXRequest.h"
 #include "messaging/chat/MessengerClientAccess.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Paths.h"
+#include "platform/foundation/UserDefaults.h"
 #include "platform/geo/LocationManager.h"
 #include "platform/geo/LocationProvider.h"
 #include "platform/net/HttpQueue.h"
-#include "platform/runtime/ClassDescription.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
-#include "platform/ui/TabBarItem.h"
-#include "platform/ui/UiClasses.h"
 #include "platform/ui/testing/UiDriver.h"
 #include "promotions/groupbuy/MrfCityLocator.h"
+#include "promotions/prizedraw/ZMSlotMachineUtility.h"
 #include "shell/common/ActivityHUD.h"
 #include "shell/navigation/ZMLBSModel.h"
 #include "shell/navigation/ZMLocationUtility.h"
@@ -32,29 +33,16 @@
 #include "shell/router/RouterClasses.h"
 #include "shell/tabs/SystemTabBarDelegate.h"
 #include "shell/tabs/TabTags.h"
+#include "shell/tabs/testing/TabBarFixture.h"
 #include "shopping/home/ZMPageActions.h"
 #include "shopping/search/ShoppingShell.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace zm::app {
 namespace {
-
-// A screen made by the route registry that remembers its target and address.
-class HooksRoutedScreen : public ui::ViewController, public PluginCategory {
-public:
-    friend struct ui::Access;
-    static ui::Ref<HooksRoutedScreen> create() { return ui::makeRef<HooksRoutedScreen>(); }
-    void configureWithTarget(const rt::Ref<rt::Object>& target, const fnd::Url& url) override {
-        lastTarget = target;
-        lastUrl = url.absoluteString();
-    }
-    static inline rt::Ref<rt::Object> lastTarget;
-    static inline std::string lastUrl;
-
-protected:
-    HooksRoutedScreen() = default;
-};
 
 class RecordingChat : public ChatOpener {
 public:
@@ -82,28 +70,15 @@ public:
     std::vector<std::string> heard;
 };
 
-class ProgramHooksTest : public ui::testing::ScreenTest {
+class ProgramHooksTest : public tabstest::TabBarFixture<ui::testing::ScreenTest> {
 protected:
-    void SetUp() override {
-        ScreenTest::SetUp();
-        ui::registerClasses();
-        router::registerClasses();
-        rt::registerClass<HooksRoutedScreen, ui::ViewController>("HooksRoutedScreen");
-        HooksRoutedScreen::lastTarget.reset();
-        HooksRoutedScreen::lastUrl.clear();
-        installProgramHooks();
+    using RoutedScreen = tabstest::RouteRecordingScreen;
 
-        std::vector<ui::Ref<ui::ViewController>> stacks;
-        for (int tag : {kTabHome, kTabSearch, kTabCart, kTabMessaging, kTabAccount}) {
-            auto stack = ui::NavigationController::createWithRootViewController(ui::ViewController::create());
-            stack->setTabBarItem(ui::TabBarItem::create("tab", nullptr, tag));
-            stacks.push_back(stack);
-        }
-        tabBar = ui::TabBarController::create();
-        tabBar->setViewControllers(stacks);
+    void SetUp() override {
+        TabBarFixture::SetUp();
+        router::registerClasses();
+        installProgramHooks();
         tabBar->setSelectedIndex(1);
-        window = makeWindow();
-        window->setRootViewController(tabBar);
         SystemTabBarDelegate::sharedDelegate()->setTabBarController(tabBar);
         actions = sharedPageActions();
     }
@@ -118,16 +93,8 @@ protected:
         appHooks() = {};
         msg::MessengerAccess::install(nullptr);
         SystemTabBarDelegate::sharedDelegate()->setTabBarController(nullptr);
-        PlugInManager::removeAllPluginsForTesting();
-        HooksRoutedScreen::lastTarget.reset();
-        ScreenTest::TearDown();
+        TabBarFixture::TearDown();
     }
-    ui::Ref<ui::NavigationController> stack(std::size_t index) {
-        return std::dynamic_pointer_cast<ui::NavigationController>(tabBar->viewControllers().at(index));
-    }
-
-    ui::Ref<ui::TabBarController> tabBar;
-    ui::Ref<ui::Window> window;
     rt::Ref<ZMPageActions> actions;
 };
 
@@ -137,19 +104,14 @@ TEST_F(ProgramHooksTest, ALoginTapPresentsTheLoginRouteAndContinuesOnceAfterSucc
     actions->presentLogin([&] { ++continued; });
     EXPECT_FALSE(tabBar->modalViewController()) << "no login route: nothing is shown";
 
-    PlugInManager::registerPluginForScheme("HooksRoutedScreen", SystemTabBarDelegate::kLoginScheme);
+    PlugInManager::registerPluginForScheme(tabstest::kRouteRecordingScreenClass, SystemTabBarDelegate::kLoginScheme);
     actions->presentLogin([&] { ++continued; });
-    EXPECT_TRUE(std::dynamic_pointer_cast<HooksRoutedScreen>(tabBar->modalViewController()));
-    auto url = fnd::Url::urlWithString(HooksRoutedScreen::lastUrl);
-    ASSERT_TRUE(url);
-    fnd::Value request;
-    for (const auto& item : url->queryItems().value_or(std::vector<fnd::QueryItem>{}))
-        if (item.name == "_obj_property_")
-            request = fnd::Json::read(item.value);
+    EXPECT_TRUE(std::dynamic_pointer_cast<RoutedScreen>(tabBar->modalViewController()));
+    const fnd::Value request = RoutedScreen::lastObjectProperties();
     EXPECT_EQ(request["loginSuccessSelector"].stringValue(), SystemTabBarDelegate::kLoginSuccessSelector);
 
     // The login screen performs the selector on its target; a cancelled login never does.
-    auto target = HooksRoutedScreen::lastTarget;
+    auto target = RoutedScreen::lastTarget;
     ASSERT_TRUE(target);
     EXPECT_EQ(continued, 0);
     target->performSelector(SystemTabBarDelegate::kLoginSuccessSelector, request["userInfo"]);
@@ -158,12 +120,12 @@ TEST_F(ProgramHooksTest, ALoginTapPresentsTheLoginRouteAndContinuesOnceAfterSucc
 }
 
 TEST_F(ProgramHooksTest, OtherAddressesGoThroughTheUrlRouterOntoTheHomeTab) {
-    PlugInManager::registerPluginForScheme("HooksRoutedScreen", "hooksScreen");
+    PlugInManager::registerPluginForScheme(tabstest::kRouteRecordingScreenClass, "hooksScreen");
     actions->openURL("hooksScreen://somewhere");
     runUntilIdle();
     EXPECT_EQ(tabBar->selectedIndex(), 0u);
-    EXPECT_TRUE(std::dynamic_pointer_cast<HooksRoutedScreen>(stack(0)->topViewController()));
-    EXPECT_EQ(HooksRoutedScreen::lastUrl, "hooksScreen://somewhere");
+    EXPECT_TRUE(std::dynamic_pointer_cast<RoutedScreen>(stackAt(0)->topViewController()));
+    EXPECT_EQ(RoutedScreen::lastUrl, "hooksScreen://somewhere");
 }
 
 TEST_F(ProgramHooksTest, ChatsAndThePictureSearchGoToTheirHooksWhenInstalled) {
@@ -196,8 +158,41 @@ TEST_F(ProgramHooksTest, TheMessagingAdaptersAreInstalledAndTheClientSeamBound) 
     EXPECT_TRUE(std::dynamic_pointer_cast<msg::MessengerClientAccess>(msg::MessengerAccess::shared()));
 }
 
+TEST_F(ProgramHooksTest, ThePrizeDrawHookSetsUpAndReloadsTheSharedUtility) {
+    const auto serve = [&](const char* eventId) {
+        server().route("/slots.json", {.body = std::string(R"({"event_id": ")") + eventId +
+                                               R"(", "pages": [{"name": "首页", "controller": "ZMHomeViewController", "count": 1}]})",
+                                       .contentType = "application/json"});
+    };
+    ASSERT_TRUE(fnd::UserDefaults::standardUserDefaults().setObjectForKey(
+        fnd::Value(server().url("/slots.json")),
+        std::string(SystemHelper::kConfigCachePrefix) + ZMSlotMachineUtility::kConfigModule));
+    registerModules();  // the program's registrations make the configuration's page models
+    const auto slots = appHooks().slotMachine;
+    ASSERT_TRUE(slots);
+    const auto utility = ZMSlotMachineUtility::sharedUtility();
+    const auto& listeners = ZMNavigationDelegateHelper::sharedHelper().delegates();
+    EXPECT_NE(std::find(listeners.begin(), listeners.end(), utility), listeners.end()) << "hears every stack";
+
+    serve("draw-1");
+    slots->setup();
+    EXPECT_TRUE(utility->setuped());
+    ASSERT_TRUE(runUntil([&] { return !utility->isLoadingConfig(); }));
+    EXPECT_EQ(utility->eventId(), "draw-1");
+    EXPECT_EQ(utility->slotMachinePageConfigMap().count("ZMHomeViewController"), 1u);
+
+    // Set up once; each activation loads the configuration again.
+    slots->setup();
+    EXPECT_FALSE(utility->isLoadingConfig());
+    serve("draw-2");
+    slots->loadConfig();
+    ASSERT_TRUE(runUntil([&] { return !utility->isLoadingConfig(); }));
+    EXPECT_EQ(utility->eventId(), "draw-2");
+    EXPECT_EQ(server().requestCount("/slots.json"), 2u);
+}
+
 TEST_F(ProgramHooksTest, TheActionOverlayShowsItsTextOverTheControllerAndGoesAway) {
-    auto controller = stack(1)->topViewController();
+    auto controller = stackAt(1)->topViewController();
     ShoppingShell::current().showActionOverlay(controller, "auction_action_star", "收藏成功", 0.3);
     std::shared_ptr<HUDActivityView> overlay;
     for (const auto& sub : controller->view()->subviews())

@@ -2,38 +2,20 @@
 #include "shell/tabs/TabBarLook.h"
 #include "shell/tabs/TabTags.h"
 #include "shell/tabs/TabsClasses.h"
+#include "shell/tabs/testing/TabBarFixture.h"
 
 #include "core/PlugInManager.h"
-#include "core/PluginCategory.h"
 #include "core/ZMSession.h"
-#include "platform/foundation/Json.h"
 #include "platform/runtime/ClassDescription.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TabBarItem.h"
-#include "platform/ui/UiClasses.h"
 #include "platform/ui/testing/UiDriver.h"
 
 #include <gtest/gtest.h>
 
 namespace zm {
 namespace {
-
-// The login screen as the route registry makes it: it remembers its target and route.
-class FakeLoginScreen : public ui::ViewController, public PluginCategory {
-public:
-    friend struct ui::Access;
-    static ui::Ref<FakeLoginScreen> create() { return ui::makeRef<FakeLoginScreen>(); }
-    void configureWithTarget(const rt::Ref<rt::Object>& target, const fnd::Url& url) override {
-        lastTarget = target;
-        lastUrl = url.absoluteString();
-    }
-    static inline rt::Ref<rt::Object> lastTarget;
-    static inline std::string lastUrl;
-
-protected:
-    FakeLoginScreen() = default;
-};
 
 // The home container: a page number that a re-tap of the home tab steps back.
 class FakeScrollContainer : public ui::ViewController {
@@ -64,35 +46,17 @@ public:
     std::function<void(const fnd::Value&)> succeed;
 };
 
-class SystemTabBarDelegateTest : public ui::testing::UiTest {
+// The login route opens the fixture's recording screen; home is a scroll container and a "more" tab that
+// is no navigation stack follows the account tab.
+class SystemTabBarDelegateTest : public tabstest::TabBarFixture<ui::testing::UiTest> {
 protected:
-    void SetUp() override {
-        UiTest::SetUp();
-        ui::registerClasses();
-        tabs::registerClasses();
-        rt::registerClass<FakeLoginScreen, ui::ViewController>("FakeLoginScreen");
-        rt::registerClass<FakeScrollContainer, ui::ViewController>("ZMScrollContainerController");
-        PlugInManager::registerPluginForScheme("FakeLoginScreen", "login");
-        FakeLoginScreen::lastTarget.reset();
-        FakeLoginScreen::lastUrl.clear();
+    using LoginScreen = tabstest::RouteRecordingScreen;
 
-        // Home, search, cart, messaging (index 3), account, and a "more" tab that is no navigation stack.
-        home = FakeScrollContainer::create();
-        std::vector<ui::Ref<ui::ViewController>> controllers;
-        for (int tag : {kTabHome, kTabSearch, kTabCart, kTabMessaging, kTabAccount}) {
-            auto root = tag == kTabHome ? ui::Ref<ui::ViewController>(home) : ui::ViewController::create();
-            auto stack = ui::NavigationController::createWithRootViewController(root);
-            stack->setTabBarItem(ui::TabBarItem::create("tab", nullptr, tag));
-            controllers.push_back(stack);
-        }
-        auto more = ui::ViewController::create();
-        more->setTabBarItem(ui::TabBarItem::create("more", nullptr, kTabMore));
-        controllers.push_back(more);
-        tabBar = ui::TabBarController::create();
-        tabBar->setViewControllers(controllers);
-        tabBar->setSelectedIndex(0);
-        window = makeWindow();
-        window->setRootViewController(tabBar);
+    void SetUp() override {
+        TabBarFixture::SetUp();
+        tabs::registerClasses();
+        rt::registerClass<FakeScrollContainer, ui::ViewController>("ZMScrollContainerController");
+        PlugInManager::registerPluginForScheme(tabstest::kRouteRecordingScreenClass, "login");
 
         delegate = SystemTabBarDelegate::create();
         delegate->setLoggedInCheck([this] { return loggedIn; });
@@ -103,26 +67,24 @@ protected:
     }
     void TearDown() override {
         delegate.reset();
-        PlugInManager::removeAllPluginsForTesting();
-        UiTest::TearDown();
+        TabBarFixture::TearDown();
+    }
+    ui::Ref<ui::ViewController> makeHomeRoot() override {
+        home = FakeScrollContainer::create();
+        return home;
+    }
+    std::vector<ui::Ref<ui::ViewController>> makeFurtherTabs() override {
+        auto more = ui::ViewController::create();
+        more->setTabBarItem(ui::TabBarItem::create("more", nullptr, kTabMore));
+        return {more};
     }
 
     ui::Ref<ui::NavigationController> stack(int tag) {
         return std::dynamic_pointer_cast<ui::NavigationController>(delegate->controllerForTabWithTag(tag));
     }
-    fnd::Value loginRequest() {
-        auto url = fnd::Url::urlWithString(FakeLoginScreen::lastUrl);
-        if (!url)
-            return {};
-        for (const auto& item : url->queryItems().value_or(std::vector<fnd::QueryItem>{}))
-            if (item.name == "_obj_property_")
-                return fnd::Json::read(item.value);
-        return {};
-    }
+    static fnd::Value loginRequest() { return LoginScreen::lastObjectProperties(); }
 
     ui::Ref<FakeScrollContainer> home;
-    ui::Ref<ui::TabBarController> tabBar;
-    ui::Ref<ui::Window> window;
     rt::Ref<SystemTabBarDelegate> delegate;
     bool loggedIn = false;
     std::vector<std::string> taps;
@@ -146,9 +108,9 @@ TEST_F(SystemTabBarDelegateTest, AGatedTabLoggedOutOpensTheLoginRouteAndStillRec
     tabBar->selectTabByUser(2);  // cart
     EXPECT_EQ(tabBar->selectedIndex(), 0u);
     EXPECT_EQ(taps, (std::vector<std::string>{"TabBar/TabBar-ShoppingCart"}));
-    ASSERT_TRUE(std::dynamic_pointer_cast<FakeLoginScreen>(tabBar->presentedViewController()));
+    ASSERT_TRUE(std::dynamic_pointer_cast<LoginScreen>(tabBar->presentedViewController()));
     EXPECT_EQ(tabBar->presentedViewController()->modalTransitionStyle(), ui::ModalTransitionStyle::CoverVertical);
-    EXPECT_EQ(FakeLoginScreen::lastTarget, delegate);
+    EXPECT_EQ(LoginScreen::lastTarget, delegate);
     const fnd::Value request = loginRequest();
     EXPECT_EQ(request["loginSuccessSelector"].stringValue(), "loginSuccess:");
     EXPECT_EQ(request["userInfo"]["targetIndex"].intValue(), 2);
@@ -156,7 +118,7 @@ TEST_F(SystemTabBarDelegateTest, AGatedTabLoggedOutOpensTheLoginRouteAndStillRec
 
     // The login screen reports success by name on its target: the cart tab opens without the gate.
     loggedIn = true;
-    FakeLoginScreen::lastTarget->performSelector("loginSuccess:", request["userInfo"]);
+    LoginScreen::lastTarget->performSelector("loginSuccess:", request["userInfo"]);
     EXPECT_EQ(tabBar->selectedIndex(), 2u);
     EXPECT_EQ(taps.size(), 1u);
 }
