@@ -14,6 +14,7 @@
 #include <list>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <unordered_map>
 
 namespace gfx {
@@ -344,10 +345,21 @@ struct RasterContext::Impl {
         cairo_pattern_destroy(pattern);
     }
 
+    // Limits the following drawing to whole device pixels around area, grown by margin on every side.
+    void clipToDeviceArea(const Rect& area, double margin) const {
+        cairo_identity_matrix(cr);
+        const double x0 = std::floor(area.minX() - margin), y0 = std::floor(area.minY() - margin);
+        const double x1 = std::ceil(area.maxX() + margin), y1 = std::ceil(area.maxY() + margin);
+        cairo_rectangle(cr, x0, y0, x1 - x0, y1 - y0);
+        cairo_clip(cr);
+    }
+
     // Runs a drawing with the state's shadow, alpha and blend mode. draw marks with the OVER operator
-    // unless it is the only pass.
+    // unless it is the only pass. reach, when given, holds in device space every pixel draw can mark:
+    // the intermediate surfaces of the shadow and of a translucent drawing then cover that area (with
+    // the blur's spread) instead of the whole canvas; the pixels are the same.
     template <class Draw>
-    void withEffects(const GraphicsState& st, double scale, Draw&& draw) {
+    void withEffects(const GraphicsState& st, double scale, Draw&& draw, const std::optional<Rect>& reach = {}) {
         if (st.blendMode == BlendMode::Clear) {
             cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
             draw();
@@ -356,19 +368,25 @@ struct RasterContext::Impl {
         }
         if (st.shadow && st.shadow->color.alpha() > 0 && st.alpha > 0) {
             offset = {st.shadow->offset.width * scale, st.shadow->offset.height * scale};
+            const int radius = static_cast<int>(std::lround(st.shadow->blur * scale / 2));
+            cairo_save(cr);
+            // The blur's two box passes each way spread the shape by up to twice its radius.
+            if (reach)
+                clipToDeviceArea(reach->offset(offset.x, offset.y), 2.0 * radius + 1);
             cairo_push_group(cr);
             draw();
             cairo_pattern_t* shape = cairo_pop_group(cr);
             offset = {};
             cairo_surface_t* target = nullptr;
             if (cairo_pattern_get_surface(shape, &target) == CAIRO_STATUS_SUCCESS)
-                blurAlpha(target, static_cast<int>(std::lround(st.shadow->blur * scale / 2)));
+                blurAlpha(target, radius);
             deviceMatrix();
             const Color& c = st.shadow->color;
             cairo_set_source_rgba(cr, c.redComponent(), c.greenComponent(), c.blueComponent(), c.alpha() * st.alpha);
             cairo_set_operator(cr, toCairo(st.blendMode));
             cairo_mask(cr, shape);
             cairo_pattern_destroy(shape);
+            cairo_restore(cr);
         }
         if (st.alpha >= 1) {
             cairo_set_operator(cr, toCairo(st.blendMode));
@@ -376,13 +394,16 @@ struct RasterContext::Impl {
             cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
             return;
         }
+        cairo_save(cr);
+        if (reach)
+            clipToDeviceArea(*reach, 1);
         cairo_push_group(cr);
         draw();
         cairo_pop_group_to_source(cr);
         deviceMatrix();
         cairo_set_operator(cr, toCairo(st.blendMode));
         cairo_paint_with_alpha(cr, st.alpha);
-        cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+        cairo_restore(cr);
     }
 };
 
@@ -501,7 +522,7 @@ void RasterContext::fillDevicePath(const Path& path, FillRule rule) {
         m_impl->setPath(path);
         cairo_set_fill_rule(m_impl->cr, rule == FillRule::EvenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
         cairo_fill(m_impl->cr);
-    });
+    }, path.boundingBox());  // a fill stays within its points' box
 }
 
 void RasterContext::strokeDevicePath(const Path& path) {
@@ -611,6 +632,10 @@ void RasterContext::paintGlyphs(const std::vector<PlacedGlyph>& glyphs, const Fo
     Face* latin = library.faceFor(font);
     cairo_t* cr = m_impl->cr;
     const double size = font.pointSize();
+    // Every glyph's ink lies well within two ems of its place (a squeezed glyph is centred on it).
+    Rect reach;
+    for (const PlacedGlyph& g : glyphs)
+        reach = reach.unionWith(Rect(g.origin.x - 2 * size, g.origin.y - 2 * size, g.advance + 4 * size, 3 * size));
     m_impl->withEffects(st, scale(), [&] {
         m_impl->userMatrix(st.ctm);
         m_impl->setSource(st.fillColor, st.ctm);
@@ -649,7 +674,7 @@ void RasterContext::paintGlyphs(const std::vector<PlacedGlyph>& glyphs, const Fo
             cairo_glyph_t cg{glyph.index, g.origin.x + (g.advance - natural * squeeze) / 2, g.origin.y};
             cairo_show_glyphs(cr, &cg, 1);
         }
-    });
+    }, st.ctm.apply(reach));
 }
 
 void RasterContext::beginLayer() { cairo_push_group(m_impl->cr); }

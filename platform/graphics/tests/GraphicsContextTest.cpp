@@ -345,6 +345,32 @@ TEST(RasterContextTest, StrokesDashesBlendModesAndShadows) {
     expectNear(rgbaAt(*image, 85, 85), {0, 0, 0, 0}, 0, "beyond the shadow");
 }
 
+TEST(RasterContextTest, ShadowsKeepTheirWholeBlurAndOffset) {
+    // Blur 8 at scale 1: a radius of 4, two box passes each way, so the shadow spreads 8 pixels beyond
+    // its shape. The text's shadow lands 40 points below the text.
+    const auto image = render({100, 100}, 1, [](gfx::GraphicsContext& ctx) {
+        ctx.setShadow({10, 0}, 8, Color::black());
+        ctx.setFillColor(Color::blue());
+        ctx.fillRect({20, 40, 20, 20});
+        ctx.setShadow({0, 40}, 0, Color::rgba(1, 0, 0));
+        ctx.setFillColor(Color::green());
+        ctx.drawText("WW", Point{60, 5}, gfx::Font::systemFont(16));
+    });
+    ASSERT_TRUE(image);
+    expectNear(rgbaAt(*image, 41, 50), {0, 0, 0, 255}, 0, "the shadow beside the shape");
+    EXPECT_GT(rgbaAt(*image, 57, 50).a, 0) << "the far end of the blur";
+    EXPECT_EQ(rgbaAt(*image, 58, 50).a, 0) << "beyond the blur";
+    int text = 0, shadow = 0;
+    for (int y = 0; y < 100; ++y)
+        for (int x = 60; x < 100; ++x) {
+            const Rgba px = rgbaAt(*image, x, y);
+            text += y < 40 && px.a > 0 && px.g == 255 ? 1 : 0;
+            shadow += y >= 40 && px.a > 0 && px.r == 255 ? 1 : 0;
+        }
+    EXPECT_GT(text, 20);
+    EXPECT_EQ(shadow, text) << "the shadow is the text's shape, moved";
+}
+
 TEST(RasterContextTest, ImagesStretchKeepTheirCapsAndShowThroughMasks) {
     // A 10x10 image: red one-pixel border around green.
     std::vector<std::uint8_t> px;
