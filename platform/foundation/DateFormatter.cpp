@@ -2,40 +2,161 @@
 
 #include <unicode/datefmt.h>
 #include <unicode/gregocal.h>
+#include <unicode/numsys.h>
 #include <unicode/smpdtfmt.h>
 #include <unicode/timezone.h>
 
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
 #include <mutex>
+#include <vector>
 
 namespace fnd {
 
+namespace {
+
+// One piece of a pattern made only of zero-padded numbers (yyyy, MM, dd, HH, mm, ss) and literal text.
+struct NumericPiece {
+    char field = 0;  // 'y', 'M', 'd', 'H', 'm', 's'; 0 for literal text
+    std::string text;
+};
+
+// The pieces of such a pattern; none for any other (letters of other fields or counts, quotes).
+std::optional<std::vector<NumericPiece>> numericPieces(std::string_view pattern) {
+    std::vector<NumericPiece> pieces;
+    for (std::size_t i = 0; i < pattern.size();) {
+        const char c = pattern[i];
+        const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+        if (!letter) {
+            if (c == '\'')
+                return std::nullopt;
+            if (pieces.empty() || pieces.back().field)
+                pieces.push_back({});
+            pieces.back().text += c;
+            ++i;
+            continue;
+        }
+        std::size_t count = 1;
+        while (i + count < pattern.size() && pattern[i + count] == c)
+            ++count;
+        const bool known = c == 'y' ? count == 4 : (c == 'M' || c == 'd' || c == 'H' || c == 'm' || c == 's') && count == 2;
+        if (!known)
+            return std::nullopt;
+        pieces.push_back({c, {}});
+        i += count;
+    }
+    return pieces;
+}
+
+// Year, month and day of a day counted from 1970-01-01 in the proleptic Gregorian calendar.
+void civilFromDays(std::int64_t days, std::int64_t& year, int& month, int& day) {
+    days += 719468;  // from 0000-03-01
+    const std::int64_t era = (days >= 0 ? days : days - 146096) / 146097;
+    const std::int64_t dayOfEra = days - era * 146097;
+    const std::int64_t yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+    const std::int64_t dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+    const std::int64_t shifted = (5 * dayOfYear + 2) / 153;  // March is 0
+    day = static_cast<int>(dayOfYear - (153 * shifted + 2) / 5 + 1);
+    month = static_cast<int>(shifted < 10 ? shifted + 3 : shifted - 9);
+    year = yearOfEra + era * 400 + (month <= 2 ? 1 : 0);
+}
+
+std::int64_t floorDivide(std::int64_t value, std::int64_t divisor) {
+    return value / divisor - ((value % divisor != 0 && (value < 0) != (divisor < 0)) ? 1 : 0);
+}
+
+}  // namespace
+
+// The ICU formatter is built on the first call that needs it: a pattern of zero-padded numbers in a
+// locale writing Latin digits is formatted here (the same text), which spares a launch ICU's whole
+// formatter set-up when all it formats is a timestamp.
 struct DateFormatter::Impl {
     Impl(std::string p, Locale l, TimeZone z) : pattern(std::move(p)), locale(std::move(l)), zone(std::move(z)) {
-        rebuild();
+        reset();
+    }
+
+    // The settings changed: what was built for the old ones goes.
+    void reset() {
+        format.reset();
+        built = false;
+        icuZone.reset();
+        latinDigits.reset();
+        numeric = numericPieces(pattern);
     }
 
     // The ICU formatter for the current settings; none when the pattern is invalid.
-    void rebuild() {
+    icu::SimpleDateFormat* icuFormat() {
+        if (built)
+            return format.get();
+        built = true;
         UErrorCode status = U_ZERO_ERROR;
         const icu::Locale icuLocale = icu::Locale::createFromName(locale.identifier().c_str());
-        auto built = std::make_unique<icu::SimpleDateFormat>(icu::UnicodeString::fromUTF8(pattern), icuLocale, status);
-        if (U_FAILURE(status)) {
-            format.reset();
-            return;
-        }
+        auto made = std::make_unique<icu::SimpleDateFormat>(icu::UnicodeString::fromUTF8(pattern), icuLocale, status);
+        if (U_FAILURE(status))
+            return nullptr;
         // Always the Gregorian calendar, whatever the locale prefers.
         auto* calendar = new icu::GregorianCalendar(
             icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(zone.name())), icuLocale, status);
         if (U_FAILURE(status)) {
             delete calendar;
-            format.reset();
-            return;
+            return nullptr;
         }
         // Weeks start on Sunday, so the numeric weekday ("c", "e") is 1 for Sunday in every locale.
         calendar->setFirstDayOfWeek(UCAL_SUNDAY);
-        built->adoptCalendar(calendar);
-        built->setLenient(false);
-        format = std::move(built);
+        made->adoptCalendar(calendar);
+        made->setLenient(false);
+        format = std::move(made);
+        return format.get();
+    }
+
+    // The numeric pattern's text, or none when ICU must write it: other digits, or a year before 1600
+    // (ICU's calendar is Julian before the reform) or after 9999.
+    std::optional<std::string> numericText(Date date) {
+        if (!numeric)
+            return std::nullopt;
+        if (!latinDigits) {
+            UErrorCode status = U_ZERO_ERROR;
+            std::unique_ptr<icu::NumberingSystem> digits(
+                icu::NumberingSystem::createInstance(icu::Locale::createFromName(locale.identifier().c_str()), status));
+            latinDigits = U_SUCCESS(status) && digits && !digits->isAlgorithmic() &&
+                          std::string_view(digits->getName()) == "latn";
+        }
+        if (!*latinDigits)
+            return std::nullopt;
+        if (!icuZone)
+            icuZone.reset(icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(zone.name())));
+        const double millis = std::floor(date.timeIntervalSince1970() * 1000.0);
+        if (!icuZone || !(std::fabs(millis) < 1e15))
+            return std::nullopt;
+        std::int32_t raw = 0, dst = 0;
+        UErrorCode status = U_ZERO_ERROR;
+        icuZone->getOffset(millis, false, raw, dst, status);
+        if (U_FAILURE(status))
+            return std::nullopt;
+        const std::int64_t local = static_cast<std::int64_t>(millis) + raw + dst;
+        const std::int64_t days = floorDivide(local, 86400000);
+        const std::int64_t second = floorDivide(local, 1000) - days * 86400;
+        std::int64_t year = 0;
+        int month = 0, day = 0;
+        civilFromDays(days, year, month, day);
+        if (year < 1600 || year > 9999)
+            return std::nullopt;
+        std::string out;
+        char digits[8];
+        for (const NumericPiece& piece : *numeric) {
+            switch (piece.field) {
+            case 0: out += piece.text; continue;
+            case 'y': std::snprintf(digits, sizeof digits, "%04d", static_cast<int>(year)); break;
+            case 'M': std::snprintf(digits, sizeof digits, "%02d", month); break;
+            case 'd': std::snprintf(digits, sizeof digits, "%02d", day); break;
+            case 'H': std::snprintf(digits, sizeof digits, "%02d", static_cast<int>(second / 3600)); break;
+            case 'm': std::snprintf(digits, sizeof digits, "%02d", static_cast<int>(second / 60 % 60)); break;
+            default: std::snprintf(digits, sizeof digits, "%02d", static_cast<int>(second % 60)); break;
+            }
+            out += digits;
+        }
+        return out;
     }
 
     std::string pattern;
@@ -43,6 +164,10 @@ struct DateFormatter::Impl {
     TimeZone zone;
     mutable std::mutex mutex;  // ICU formatters keep a working calendar
     std::unique_ptr<icu::SimpleDateFormat> format;
+    bool built = false;
+    std::optional<std::vector<NumericPiece>> numeric;
+    std::optional<bool> latinDigits;
+    std::unique_ptr<icu::TimeZone> icuZone;
 };
 
 std::string DateFormatter::datePatternForStyle(DateStyle style, const Locale& locale) {
@@ -101,7 +226,7 @@ const std::string& DateFormatter::dateFormat() const {
 void DateFormatter::setDateFormat(std::string pattern) {
     std::lock_guard lock(m_impl->mutex);
     m_impl->pattern = std::move(pattern);
-    m_impl->rebuild();
+    m_impl->reset();
 }
 
 const Locale& DateFormatter::locale() const {
@@ -111,7 +236,7 @@ const Locale& DateFormatter::locale() const {
 void DateFormatter::setLocale(Locale locale) {
     std::lock_guard lock(m_impl->mutex);
     m_impl->locale = std::move(locale);
-    m_impl->rebuild();
+    m_impl->reset();
 }
 
 const TimeZone& DateFormatter::timeZone() const {
@@ -121,14 +246,16 @@ const TimeZone& DateFormatter::timeZone() const {
 void DateFormatter::setTimeZone(TimeZone zone) {
     std::lock_guard lock(m_impl->mutex);
     m_impl->zone = std::move(zone);
-    m_impl->rebuild();
+    m_impl->reset();
 }
 
 std::string DateFormatter::stringFromDate(Date date) const {
     std::lock_guard lock(m_impl->mutex);
-    if (!m_impl->format) return {};
+    if (auto text = m_impl->numericText(date)) return *text;
+    icu::SimpleDateFormat* format = m_impl->icuFormat();
+    if (!format) return {};
     icu::UnicodeString text;
-    m_impl->format->format(date.timeIntervalSince1970() * 1000.0, text);
+    format->format(date.timeIntervalSince1970() * 1000.0, text);
     std::string out;
     text.toUTF8String(out);
     return out;
@@ -136,10 +263,11 @@ std::string DateFormatter::stringFromDate(Date date) const {
 
 std::optional<Date> DateFormatter::dateFromString(std::string_view text) const {
     std::lock_guard lock(m_impl->mutex);
-    if (!m_impl->format || text.empty()) return std::nullopt;
+    icu::SimpleDateFormat* format = m_impl->icuFormat();
+    if (!format || text.empty()) return std::nullopt;
     const icu::UnicodeString input = icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), text.size()));
     icu::ParsePosition position(0);
-    const UDate millis = m_impl->format->parse(input, position);
+    const UDate millis = format->parse(input, position);
     if (position.getErrorIndex() >= 0 || position.getIndex() != input.length()) return std::nullopt;
     return Date(millis / 1000.0);
 }

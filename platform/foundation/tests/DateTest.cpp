@@ -70,6 +70,43 @@ TEST_F(DateTest, FormatsInThePinnedZoneAndLocale) {
     EXPECT_EQ(formatter.dateFormat(), "EEEE HH:mm");
 }
 
+TEST_F(DateTest, NumericPatternsGiveTheSameTextInEveryZoneLocaleAndEra) {
+    // Zero-padded number patterns are written without the full formatter: across daylight saving, before
+    // 1970, early years and in other digits they must read as the formatter writes them.
+    struct Case {
+        double seconds;
+        const char* zone;
+        const char* locale;
+        const char* pattern;
+        const char* expected;
+    } cases[] = {
+        {kTestEpoch, "Asia/Shanghai", "zh_CN", "yyyy-MM-dd HH:mm:ss", "2012-06-11 08:00:00"},
+        {kTestEpoch + 0.999, "UTC", "en_US_POSIX", "yyyyMMddHHmmss", "20120611000000"},
+        {kTestEpoch, "America/New_York", "en_US", "yyyy/MM/dd HH.mm", "2012/06/10 20.00"},  // summer time
+        {1325376000, "America/New_York", "en_US", "yyyy-MM-dd HH", "2011-12-31 19"},          // winter time
+        {-1.5, "UTC", "zh_CN", "yyyy-MM-dd HH:mm:ss", "1969-12-31 23:59:58"},
+        {-11644473600.0, "UTC", "zh_CN", "yyyy-MM-dd", "1601-01-01"},
+        {951782400, "GMT+05:30", "zh_CN", "yyyy年MM月dd日 HH:mm", "2000年02月29日 05:30"},
+        {kTestEpoch, "Asia/Shanghai", "ar_EG", "HH:mm", "\u0660\u0668:\u0660\u0660"},  // Arabic-Indic digits
+        {kTestEpoch, "Asia/Shanghai", "zh_CN", "yyyy-MM-dd 'T' HH", "2012-06-11 T 08"},
+        {kTestEpoch, "Asia/Shanghai", "zh_CN", "yy-M-d", "12-6-11"},
+    };
+    for (const Case& c : cases) {
+        DateFormatter formatter(c.pattern, fnd::Locale(c.locale), *TimeZone::timeZoneWithName(c.zone));
+        EXPECT_EQ(formatter.stringFromDate(Date(c.seconds)), c.expected) << c.pattern << " " << c.zone << " " << c.locale;
+    }
+
+    // A change of zone, locale or pattern is followed.
+    DateFormatter formatter("HH:mm", fnd::Locale("zh_CN"), TimeZone::utc());
+    EXPECT_EQ(formatter.stringFromDate(Date(kTestEpoch)), "00:00");
+    formatter.setTimeZone(*TimeZone::timeZoneWithName("Asia/Tokyo"));
+    EXPECT_EQ(formatter.stringFromDate(Date(kTestEpoch)), "09:00");
+    formatter.setLocale(fnd::Locale("ar_EG"));
+    EXPECT_EQ(formatter.stringFromDate(Date(kTestEpoch)), "\u0660\u0669:\u0660\u0660");
+    formatter.setDateFormat("EEEE");
+    EXPECT_EQ(formatter.stringFromDate(Date(kTestEpoch)), "\u0627\u0644\u0627\u062b\u0646\u064a\u0646");
+}
+
 TEST_F(DateTest, ParsesStrictlyAndAnswersNoneForBadText) {
     DateFormatter formatter("yyyy-MM-dd HH:mm:ss");
     EXPECT_EQ(formatter.dateFromString("2012-06-11 08:00:00"), Date(kTestEpoch));
