@@ -1,11 +1,15 @@
-// The account over the real messaging client against the sandbox's messaging server.
+// The account over the real messaging client against the sandbox's messaging server, alone and forced off
+// by a second client of the same account.
 
 #include "messaging/chat/MessengerClientAccess.h"
 #include "messaging/chat/ZMQuilloUser.h"
+#include "messaging/chat/tests/ChatTestSupport.h"
 #include "messaging/core/client/tests/MessengerFixture.h"
+#include "messaging/core/tests/TransportFixture.h"
 
 #include "platform/net/Reachability.h"
 #include "platform/ui/AlertView.h"
+#include "platform/ui/testing/UiDriver.h"
 
 namespace zm::msg::testing {
 namespace {
@@ -103,6 +107,71 @@ TEST_F(QuilloAccountSandboxTest, AReachabilityChangeLogsOutAndInWithTheTokenOnly
     ASSERT_TRUE(pumpUntil([this] { return !user->isLogining(); }));
     EXPECT_TRUE(user->isLogined());
     EXPECT_EQ(loginPasswordTypes(), (std::vector<std::uint32_t>{0, 1}));
+}
+
+// Two clients of one account: the test's client logged in through the account, then a second client of
+// its own logging in to the same account, which makes the server force the first one off.
+class QuilloAccountForcedOffTest : public QuilloAccountSandboxTest {
+protected:
+    void TearDown() override {
+        if (m_second)
+            m_second->net->stop();
+        runUntilIdle();
+        m_second.reset();
+        QuilloAccountSandboxTest::TearDown();
+    }
+
+    // Logs in here, then there; answers the forced-offline alert once it shows.
+    ui::Ref<ui::AlertView> forcedOffBySecondClient() {
+        if (!logIn())
+            return nullptr;
+        const std::string allocation = m_sandbox->baseUrl() + sandbox::kAllocationPath + "?loginId=";
+        m_second = std::make_unique<Client>(*m_time, m_time->sleeper(), loop(), allocation, nullptr);
+        m_second->net->initNet(1);
+        m_second->net->setAllotSrv(allocation + kTestUserId);
+        m_second->net->startLoginWithLoginId(kTestUserId, kTestPassword, kQuilloPasswordTypePassword,
+                                             {server().address()}, {}, {}, "uuid-second-client");
+        if (!pumpUntil([] { return ui::testing::currentAlert() != nullptr; }))
+            return nullptr;
+        return ui::testing::currentAlert();
+    }
+    bool secondLoggedIn() const { return m_second && m_second->net->isLoggedIn(); }
+    // The server closes the link of a client it forces off: only a session besides the second client's
+    // can take this one's logoff.
+    bool logoffCanReachServer() override { return server().loggedInSessionCount() > (secondLoggedIn() ? 1u : 0u); }
+
+private:
+    std::unique_ptr<Client> m_second;
+};
+
+TEST_F(QuilloAccountForcedOffTest, ConfirmingLogsInAgainWithThePassword) {
+    auto alert = forcedOffBySecondClient();
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->title(), kForceOfflineTitle);
+    EXPECT_EQ(alert->message(), kForceOfflineMessage);
+    EXPECT_TRUE(secondLoggedIn());
+    EXPECT_FALSE(environment->getToken()) << "the forced logout forgot the stored token";
+
+    chattest::NotificationLog log({kQuilloDidLoginSuccessfullyNotification, kQuilloDidGiveupLoginNotification});
+    ASSERT_TRUE(ui::testing::tapAlertButton(kAlertConfirmTitle));
+    runUntilIdle();
+    EXPECT_EQ(access->passwordTypes, (std::vector<std::int32_t>{0, 0})) << "the password: no token is left";
+    ASSERT_TRUE(pumpUntil([this] { return !user->isLogining(); }));
+    EXPECT_TRUE(user->isLogined());
+    EXPECT_EQ(log.names(), std::vector<std::string>{kQuilloDidLoginSuccessfullyNotification});
+    EXPECT_EQ(environment->getToken(), std::optional<std::string>(kTestToken));
+}
+
+TEST_F(QuilloAccountForcedOffTest, CancellingGivesUp) {
+    ASSERT_TRUE(forcedOffBySecondClient());
+    chattest::NotificationLog log({kQuilloDidStartLoginNotification, kQuilloDidGiveupLoginNotification});
+    ASSERT_TRUE(ui::testing::tapAlertButton(kAlertCancelTitle));
+    runUntilIdle();
+    EXPECT_FALSE(user->isLogined());
+    EXPECT_FALSE(user->isLogining());
+    EXPECT_EQ(log.names(), std::vector<std::string>{kQuilloDidGiveupLoginNotification});
+    EXPECT_EQ(access->passwordTypes, std::vector<std::int32_t>{0}) << "no further login";
+    EXPECT_TRUE(ui::AlertView::visibleAlertViews().empty());
 }
 
 }  // namespace

@@ -87,8 +87,7 @@ protected:
         env.core = m_core.get();
         env.now = [time = m_time] { return time->now(); };
         env.sleeper = std::make_shared<MainThreadSleeper>(m_time->sleeper(), [this](double seconds) {
-            // Without a logged-in session there is no link the logoff could go out on.
-            if (seconds > 0.25 && seconds < 0.35 && m_sandbox && server().loggedInSessionCount() > 0)
+            if (seconds > 0.25 && seconds < 0.35 && m_sandbox && logoffCanReachServer())
                 waitForLogoffs(++m_logoffsSent);
         });
         env.fetcher = AllocationFetcher::http();
@@ -146,6 +145,8 @@ protected:
     }
 
     sandbox::MessagingServer& server() { return m_sandbox->messaging(); }
+    // Whether this client's logoff has a logged-in link to go out on (none without a logged-in session).
+    virtual bool logoffCanReachServer() { return server().loggedInSessionCount() > 0; }
     // Waits (real time) until the server has received `n` logoffs.
     bool waitForLogoffs(std::size_t n) {
         return server().waitForReceived([n](const std::vector<sandbox::ReceivedMessage>& all) {
