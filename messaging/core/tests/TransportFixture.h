@@ -4,12 +4,10 @@
 
 #include "messaging/core/INetImpl.h"
 #include "messaging/core/IosNet.h"
-#include "messaging/core/tests/ManualNetTime.h"
+#include "messaging/core/tests/ManualClockSandbox.h"
 
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/testing/LoopTest.h"
-#include "sandbox/MessagingServer.h"
-#include "sandbox/SandboxServer.h"
 
 #include <gtest/gtest.h>
 
@@ -121,16 +119,11 @@ struct Client {
     std::unique_ptr<IosNet> net;
 };
 
-class TransportTest : public zmtest::LoopTest {
+class TransportTest : public zmtest::LoopTest, protected ManualClockSandbox {
 protected:
     void SetUp() override {
         LoopTest::SetUp();
-        sandbox::SandboxConfig config;
-        config.services.fixturesFolder = sandbox::defaultFixturesFolder();
-        config.services.clock = [time = m_time] { return time->now(); };
-        auto started = sandbox::SandboxServer::start(config);
-        ASSERT_TRUE(started.ok());
-        m_sandbox = std::move(*started);
+        ASSERT_NO_FATAL_FAILURE(startSandbox());
     }
     void TearDown() override {
         // Nothing is posted once every transport has stopped; what was posted runs while the clients live.
@@ -142,7 +135,6 @@ protected:
         LoopTest::TearDown();
     }
 
-    sandbox::MessagingServer& server() { return m_sandbox->messaging(); }
     std::string allocationUrl(const std::string& loginId) const {
         return m_sandbox->baseUrl() + sandbox::kAllocationPath + "?loginId=" + loginId;
     }
@@ -165,19 +157,6 @@ protected:
     // Runs the main loop (real time) until `done`.
     bool waitFor(const std::function<bool()>& done) { return runUntil(done, 10.0); }
 
-    // Moves the transport clock in steps, running the main loop, until `done`.
-    bool pumpUntil(const std::function<bool()>& done, double step = 0.25, int maxSteps = 4000) {
-        for (int i = 0; i < maxSteps; ++i) {
-            runUntilIdle();
-            if (done())
-                return true;
-            m_time->advance(step);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        runUntilIdle();
-        return done();
-    }
-
     // Runs `work` on another thread while moving the transport clock (for calls that sleep).
     void runPumping(const std::function<void()>& work, double step = 0.05) {
         std::atomic<bool> done{false};
@@ -193,16 +172,6 @@ protected:
         return waitFor([&] { return c.log.count(Delivery::Notification, notification) > 0; });
     }
 
-    std::vector<sandbox::ReceivedMessage> receivedOf(std::uint32_t cmdid) {
-        std::vector<sandbox::ReceivedMessage> out;
-        for (const auto& m : server().received())
-            if (m.cmdid == cmdid)
-                out.push_back(m);
-        return out;
-    }
-
-    std::shared_ptr<ManualNetTime> m_time = std::make_shared<ManualNetTime>(zmtest::kTestEpoch);
-    std::unique_ptr<sandbox::SandboxServer> m_sandbox;
     std::vector<std::unique_ptr<Client>> m_clients;
 };
 

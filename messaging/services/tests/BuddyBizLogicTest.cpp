@@ -37,16 +37,11 @@ Message unpacked(const std::string& body) {
 
 // A messaging environment of its own logged in as the sandbox buyer, with a transport logged in to the
 // sandbox's messaging server.
-class BuddyBizLogicTest : public testing::EnvironmentTest {
+class BuddyBizLogicTest : public testing::EnvironmentTest, protected testing::ManualClockSandbox {
 protected:
     void SetUp() override {
         EnvironmentTest::SetUp();
-        sandbox::SandboxConfig config;
-        config.services.fixturesFolder = sandbox::defaultFixturesFolder();
-        config.services.clock = [time = m_time] { return time->now(); };
-        auto started = sandbox::SandboxServer::start(config);
-        ASSERT_TRUE(started.ok());
-        m_sandbox = std::move(*started);
+        ASSERT_NO_FATAL_FAILURE(startSandbox());
         login(testing::kBuyer);
         environment->updateUserInfo();
         m_client = std::make_unique<Client>(*m_time, m_time->sleeper(), loop(),
@@ -74,15 +69,7 @@ protected:
         EnvironmentTest::TearDown();
     }
 
-    sandbox::MessagingServer& server() { return m_sandbox->messaging(); }
     bool reported(std::size_t count = 1) { return runUntil([&] { return delegate->reports.size() >= count; }); }
-    std::vector<sandbox::ReceivedMessage> receivedOf(std::uint32_t cmdid) {
-        std::vector<sandbox::ReceivedMessage> out;
-        for (const auto& m : server().received())
-            if (m.cmdid == cmdid)
-                out.push_back(m);
-        return out;
-    }
     bool isFriend(const std::string& id) { return helper->isFriend(id); }
     std::uint32_t storedFriendFlag() { return static_cast<std::uint32_t>(helper->getLatestSyncFriendsFlag()); }
     void answerFriendListWith(std::uint32_t code, std::uint32_t flag, std::vector<SContactInfo> contacts) {
@@ -102,8 +89,6 @@ protected:
         ASSERT_TRUE(reported(before + 1));
     }
 
-    std::shared_ptr<testing::ManualNetTime> m_time = std::make_shared<testing::ManualNetTime>(zmtest::kTestEpoch);
-    std::unique_ptr<sandbox::SandboxServer> m_sandbox;
     std::unique_ptr<Client> m_client;
     std::unique_ptr<BuddyBizLogic> logic;
     std::unique_ptr<BuddyBizHelper> helper;

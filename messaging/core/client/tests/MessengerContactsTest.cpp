@@ -33,12 +33,6 @@ protected:
     static SNotifyContactOperate operation(std::uint8_t type, std::string extra = {}) {
         return {type, kContact, "Guide Zhao", std::move(extra)};
     }
-    std::size_t received(std::uint32_t cmdid) {
-        std::size_t n = 0;
-        for (const auto& m : server().received())
-            n += m.cmdid == cmdid ? 1 : 0;
-        return n;
-    }
     rt::Ref<db::ManagedObject> installedPlugin(std::uint64_t pid) {
         PluginUtils plugins(*environment);
         auto plugin = plugins.insertPluginInfo(pid);
@@ -61,8 +55,10 @@ protected:
 };
 
 TEST_F(ContactsTest, ANewFriendRequestReplacesTheOlderOne) {
+    listenForSounds();
     messenger->processNotifyContactOperation(operation(1, "Hello, it is Zhao"), 1339372000, true);
     messenger->processNotifyContactOperation(operation(1, "Zhao again"), 1339372100, true);
+    EXPECT_EQ(soundsPlayed("sent.caf"), 2u) << "each new request rings";
     const auto tips = messagesOf(kFriendRequestSessionId);
     ASSERT_EQ(tips.size(), 1u);
     EXPECT_EQ(tips[0]->value("content").stringValue(), "Zhao again");
@@ -76,6 +72,11 @@ TEST_F(ContactsTest, ANewFriendRequestReplacesTheOlderOne) {
     messenger->processNotifyContactOperation(operation(1, "While you look"), 1339372200, true);
     EXPECT_EQ(messagesOf(kFriendRequestSessionId)[0]->value("status").intValue(), kMessageStatusRead);
     EXPECT_EQ(requests->value("unreadCount").intValue(), 0);
+    EXPECT_EQ(soundsPlayed("sent.caf"), 3u);
+    // Without saving (the offline backlog) it stays silent.
+    messenger->processNotifyContactOperation(operation(1, "From the backlog"), 1339372300, false);
+    EXPECT_EQ(messagesOf(kFriendRequestSessionId)[0]->value("content").stringValue(), "From the backlog");
+    EXPECT_EQ(soundsPlayed("sent.caf"), 3u);
 }
 
 TEST_F(ContactsTest, AcceptedAddedAndBecameFriendTips) {
@@ -100,7 +101,7 @@ TEST_F(ContactsTest, AcceptedAddedAndBecameFriendTips) {
     contact.md5phone = "<1234abcd>";
     SContactOperateExtra extra;
     extra.contact = packRecord(contact);
-    const std::size_t syncs = received(kCmdGetContact);
+    const std::size_t syncs = receivedOf(kCmdGetContact).size();
     messenger->processNotifyContactOperation(operation(5, packRecord(extra)), 0, true);
     EXPECT_EQ(messagesOf(kContact).back()->value("content").stringValue(), "Guide Zhao 和你成为了好友，现在可以沟通了");
     EXPECT_EQ(person->value("md5_phone").stringValue(), "<1234abcd>");
@@ -108,7 +109,7 @@ TEST_F(ContactsTest, AcceptedAddedAndBecameFriendTips) {
     EXPECT_EQ(messagesOf(kContact).size(), 3u);
 
     messenger->processNotifyContactOperation(operation(7), 0, true);
-    EXPECT_TRUE(waitUntil([&] { return received(kCmdGetContact) >= syncs + 1; })) << "the list changed: sync";
+    EXPECT_TRUE(waitUntil([&] { return receivedOf(kCmdGetContact).size() >= syncs + 1; })) << "the list changed: sync";
 }
 
 TEST_F(ContactsTest, BlacklistedContactsAreIgnoredExceptForRequests) {
@@ -171,14 +172,18 @@ TEST_F(ContactsTest, WithoutSaveNoSoundAndNoLocalNotification) {
     application.registerForRemoteNotificationTypes(ui::RemoteNotificationAlert);
     runUntilIdle();
     auto plugin = installedPlugin(2);
+    listenForSounds();
     SNotifyPlugin quiet = notice("quiet");
     quiet.pid = 2;
     messenger->processPluginNotify(quiet, false);
     EXPECT_EQ(plugin->objects("msgs").size(), 1u);
     EXPECT_TRUE(application.scheduledLocalNotifications().empty());
+    EXPECT_EQ(soundsPlayed("sendplugin.caf"), 0u);
     SNotifyPlugin loud = notice("loud");
     loud.pid = 2;
     messenger->processPluginNotify(loud, true);
+    EXPECT_EQ(soundsPlayed("sendplugin.caf"), 1u);
+    EXPECT_EQ(soundsPlayed("sent.caf"), 0u) << "the plug-in sound, not the message sound";
     ASSERT_EQ(application.scheduledLocalNotifications().size(), 1u);
     EXPECT_EQ(application.scheduledLocalNotifications()[0].alertBody, "【系统通知】");
     EXPECT_EQ(application.scheduledLocalNotifications()[0].soundName, "sendplugin.caf");

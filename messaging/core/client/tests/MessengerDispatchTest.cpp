@@ -36,12 +36,6 @@ protected:
     std::uint32_t rows(const char* entity) {
         return getCountWithEntityName(environment->managedObjectContext().get(), entity);
     }
-    std::size_t receivedOf(std::uint32_t cmdid) {
-        std::size_t n = 0;
-        for (const auto& m : server().received())
-            n += m.cmdid == cmdid ? 1 : 0;
-        return n;
-    }
     template <class R>
     static std::string packed(R& request) {
         std::string body;
@@ -152,12 +146,12 @@ TEST_F(DispatchTest, AFailedDeleteOfOfflineMessagesIsRetriedOnceInARow) {
     const std::string body = packed(deletion);
     const fnd::Error lost{"", -2, "lost"};
     messenger->ResponseFail(kCmdDelOfflineMsg, body, lost);
-    EXPECT_TRUE(waitUntil([&] { return receivedOf(kCmdDelOfflineMsg) == 1; })) << "the first failure is retried";
+    EXPECT_TRUE(waitUntil([&] { return receivedOf(kCmdDelOfflineMsg).size() == 1; })) << "the first failure is retried";
     messenger->ResponseFail(kCmdDelOfflineMsg, body, lost);
     messenger->ResponseFail(kCmdDelOfflineMsg, body, lost);
-    EXPECT_TRUE(waitUntil([&] { return receivedOf(kCmdDelOfflineMsg) == 2; })) << "the counter was 0 again";
+    EXPECT_TRUE(waitUntil([&] { return receivedOf(kCmdDelOfflineMsg).size() == 2; })) << "the counter was 0 again";
     ASSERT_TRUE(callsSettled());
-    EXPECT_EQ(receivedOf(kCmdDelOfflineMsg), 2u);
+    EXPECT_EQ(receivedOf(kCmdDelOfflineMsg).size(), 2u);
 
     fnd::UserDefaults::standardUserDefaults().setObjectForKey(
         fnd::Dictionary{{"Count", 2}, {"LastTime", 1339372800000}},

@@ -8,13 +8,15 @@
 #include "messaging/core/FieldCodec.h"
 #include "messaging/core/ImMessageCommands.h"
 #include "messaging/core/INetImpl.h"
-#include "messaging/core/tests/ManualNetTime.h"
+#include "messaging/core/tests/ManualClockSandbox.h"
 #include "messaging/services/BuddyBizLogic.h"
 #include "messaging/services/DataEnvironment.h"
 #include "messaging/services/tests/WebTestSupport.h"
 
+#include "platform/foundation/Files.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/media/SystemSound.h"
 #include "sandbox/MessagingServer.h"
 #include "sandbox/SandboxServer.h"
 
@@ -68,16 +70,11 @@ struct PostedNotification {
     fnd::Value payload;
 };
 
-class MessengerTest : public WebTest {
+class MessengerTest : public WebTest, protected ManualClockSandbox {
 protected:
     void SetUp() override {
         WebTest::SetUp();
-        sandbox::SandboxConfig config;
-        config.services.fixturesFolder = sandbox::defaultFixturesFolder();
-        config.services.clock = [time = m_time] { return time->now(); };
-        auto started = sandbox::SandboxServer::start(config);
-        ASSERT_TRUE(started.ok());
-        m_sandbox = std::move(*started);
+        ASSERT_NO_FATAL_FAILURE(startSandbox());
         useHosts(m_sandbox->baseUrl());
         environment->setUrlRequestHost(fnd::Settings::shared().stringValue("messaging.webApiHost"));
         clearProcessWideLists();
@@ -115,6 +112,12 @@ protected:
             return encode(image, quality);
         };
         messengerEnvironment.buddyLogic = buddyLogic.get();
+        // The message sounds in the bundle, as shipped: Messenger makes its sound when it is made.
+        for (const char* sound : {"sent.caf", "sendplugin.caf"}) {
+            const auto bytes = fnd::readFile(zmtest::sourceDir() + "/resources/" + sound);
+            ASSERT_TRUE(bytes.ok()) << sound;
+            writeBundleFile(sound, *bytes);
+        }
         messenger = Messenger::create(std::move(messengerEnvironment));
     }
 
@@ -144,7 +147,6 @@ protected:
         return image.jpegRepresentation(quality);
     }
 
-    sandbox::MessagingServer& server() { return m_sandbox->messaging(); }
     // Whether this client's logoff has a logged-in link to go out on (none without a logged-in session).
     virtual bool logoffCanReachServer() { return server().loggedInSessionCount() > 0; }
     // Waits (real time) until the server has received `n` logoffs.
@@ -164,19 +166,6 @@ protected:
 
     // Waits until every call made so far has its answer (or failure) back.
     bool callsSettled() { return waitUntil([this] { return m_net->pendingCallCount() == 0; }); }
-
-    // Runs the main loop while moving the transport clock, until `done`: only for what needs transport time to pass.
-    bool pumpUntil(const std::function<bool()>& done, double step = 0.25, int maxSteps = 4000) {
-        for (int i = 0; i < maxSteps; ++i) {
-            runUntilIdle();
-            if (done())
-                return true;
-            m_time->advance(step);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        runUntilIdle();
-        return done();
-    }
 
     std::size_t count(const std::string& name) const {
         std::size_t n = 0;
@@ -203,6 +192,23 @@ protected:
                                  std::nullopt, std::nullopt, 0);
         return pumpUntil([this] { return count(kMessengerLoginSuccess) > 0 || count(kMessengerLoginFailed) > 0; }) &&
                count(kMessengerLoginSuccess) > 0;
+    }
+
+    // Turns the logged-in user's sound switch on and counts the sounds played from here on.
+    void listenForSounds() {
+        auto user = environment->getUserInfo();
+        ASSERT_TRUE(user);
+        user->setValue("messageSound", true);
+        ASSERT_FALSE(environment->saveCoreData());
+        m_soundsBefore = media::SystemSounds::shared().played().size();
+    }
+    // Plays of the bundle's sound `file` since listenForSounds().
+    std::size_t soundsPlayed(const std::string& file) const {
+        const auto played = media::SystemSounds::shared().played();
+        std::size_t n = 0;
+        for (std::size_t i = m_soundsBefore; i < played.size(); ++i)
+            n += played[i].path.ends_with("/" + file) ? 1 : 0;
+        return n;
     }
 
     // SendImMessage requests the server received, unpacked.
@@ -246,8 +252,6 @@ protected:
         return out;
     }
 
-    std::shared_ptr<ManualNetTime> m_time = std::make_shared<ManualNetTime>(zmtest::kTestEpoch);
-    std::unique_ptr<sandbox::SandboxServer> m_sandbox;
     std::unique_ptr<INetImpl> m_core;
     std::unique_ptr<IosNet> m_net;
     fnd::NotificationCenter center;
@@ -255,6 +259,7 @@ protected:
     std::vector<PostedNotification> posted;
     rt::Ref<Messenger> messenger;
     std::size_t m_logoffsSent = 0;
+    std::size_t m_soundsBefore = 0;
 };
 
 }  // namespace zm::msg::testing

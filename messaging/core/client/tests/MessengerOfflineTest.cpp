@@ -133,6 +133,7 @@ TEST_F(OfflineTest, AStoredReceiptDeletesWithoutDownloading) {
 
 TEST_F(OfflineTest, AFailedFinalSaveLeavesTheMessagesOnTheServer) {
     ASSERT_TRUE(loginTestAccount());
+    listenForSounds();
     offline().keep(testing::kTestUserId, offlineChat("cnhtarnofriend", 1339372900000, 81, "cannot be kept"));
     // The messages table is gone: every save of a message fails at once.
     auto other = db::Connection::open(manager->persistentStoreCoordinator()->path(), 0);
@@ -146,6 +147,7 @@ TEST_F(OfflineTest, AFailedFinalSaveLeavesTheMessagesOnTheServer) {
     EXPECT_TRUE(deletions().empty());
     EXPECT_EQ(offline().waiting(testing::kTestUserId).size(), 1u) << "kept for the next tip";
     EXPECT_TRUE(sentReceipts().empty()) << "nothing saved, nothing answered";
+    EXPECT_EQ(soundsPlayed("sent.caf"), 0u) << "nor rung";
 }
 
 TEST_F(OfflineTest, ALongLoginIdIsLeftEmpty) {
@@ -156,6 +158,52 @@ TEST_F(OfflineTest, ALongLoginIdIsLeftEmpty) {
     const auto messages = all("ZMMessage");
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0]->value("senderId").stringValue(), "");
+}
+
+TEST_F(OfflineTest, OneSoundForTheWholeBacklogAndNoneWithoutAStoredMessage) {
+    ASSERT_TRUE(loginTestAccount());
+    listenForSounds();
+    offline().keep(testing::kTestUserId, offlineChat("cnhtarnofriend", 1339372900000, 91, "one"));
+    offline().keep(testing::kTestUserId, offlineChat("cnzumaroshop01", 1339372901000, 92, "two"));
+    messenger->downloadOfflineMessage(2, 0);
+    ASSERT_TRUE(waitUntil([&] { return deletions().size() == 1; }));
+    waitForOfflineProcessing();
+    EXPECT_EQ(all("ZMMessage").size() + all("QXMessage").size(), 2u);
+    EXPECT_EQ(soundsPlayed("sent.caf"), 1u);
+
+    // Only an item of an ignored kind: counted and deleted, silently.
+    offline().keep(testing::kTestUserId, {"cnhtarnofriend", 1339372902000, 3, 93, "", std::string("Nick")});
+    messenger->downloadOfflineMessage(1, 0);
+    ASSERT_TRUE(waitUntil([&] { return deletions().size() == 2; }));
+    waitForOfflineProcessing();
+    EXPECT_EQ(deletions()[1].msgCount, 1u);
+    EXPECT_EQ(soundsPlayed("sent.caf"), 1u);
+}
+
+TEST_F(OfflineTest, APreloadAsksForEverythingOneAtATime) {
+    ASSERT_TRUE(loginTestAccount());
+    offline().keep(testing::kTestUserId, offlineChat("cnhtarnofriend", 1339372900000, 101, "preloaded"));
+    messenger->preloadOfflineMsgWithUserId(testing::kTestUserId, testing::kTestToken);
+    EXPECT_TRUE(messenger->isPreloadingOfflineMsg());
+    messenger->preloadOfflineMsgWithUserId(testing::kTestUserId, testing::kTestToken);
+    ASSERT_TRUE(waitUntil([&] { return deletions().size() == 1; }));
+    waitForOfflineProcessing();
+    ASSERT_TRUE(callsSettled());
+    const auto first = offline().downloads();
+    ASSERT_EQ(first.size(), 1u) << "the second preload waited for the first";
+    EXPECT_EQ(first[0].account, testing::kTestUserId);
+    EXPECT_EQ(first[0].count, 0x7FFFFFFF);
+    EXPECT_EQ(all("ZMMessage").size(), 1u);
+    EXPECT_FALSE(messenger->isPreloadingOfflineMsg()) << "the delete answer ends it";
+
+    // A refused preload ends it as well, so the next one may start.
+    messenger->preloadOfflineMsgWithUserId(testing::kTestUserId, "not-the-token");
+    EXPECT_TRUE(messenger->isPreloadingOfflineMsg());
+    ASSERT_TRUE(waitUntil([&] { return !messenger->isPreloadingOfflineMsg(); }));
+    const auto refused = offline().downloads();
+    ASSERT_EQ(refused.size(), 2u);
+    EXPECT_EQ(refused[1].status, 401);
+    EXPECT_EQ(deletions().size(), 1u);
 }
 
 }  // namespace

@@ -31,6 +31,7 @@ protected:
         MessengerTest::SetUp();
         ui::Application::sharedApplication().resetForTesting();
         ASSERT_TRUE(loginTestAccount());
+        listenForSounds();
     }
     void TearDown() override {
         ui::Application::sharedApplication().resetForTesting();
@@ -84,6 +85,7 @@ TEST_F(ReceiveTest, QuilloMessagesAreStoredOnceAndAnsweredAfterTheSave) {
     EXPECT_EQ(messages[0]->value("messageId").intValue(), 501);
     EXPECT_NE(messages[1]->value("messageId").intValue(), 501) << "later items get local ids";
     EXPECT_TRUE(receiptsAre({{501, kReceiveQuilloPeer, 2}}));
+    EXPECT_EQ(soundsPlayed("sent.caf"), 1u) << "one sound for the notify";
     auto conversation = session("QXSession", kReceiveQuilloPeer);
     ASSERT_TRUE(conversation);
     EXPECT_EQ(conversation->value("unreadCount").intValue(), 2);
@@ -95,12 +97,15 @@ TEST_F(ReceiveTest, QuilloMessagesAreStoredOnceAndAnsweredAfterTheSave) {
 
     push(kReceiveQuilloPeer, 502, {receivedItem(0, " \n ")});
     EXPECT_EQ(all("QXMessage").size(), 2u) << "a blank Quillo text is not stored";
+    EXPECT_EQ(soundsPlayed("sent.caf"), 1u) << "neither the duplicate nor the blank text rings";
 }
 
 TEST_F(ReceiveTest, PicturesPairWithTheirFileInformationInBothOrders) {
     const std::string info = R"({"md5":"abc","origfile":"http%3A%2F%2Fcdn%2Fa.GIF"})";
     push(kReceiveQuilloPeer, 601, {receivedItem(6, "abc")});
+    EXPECT_EQ(soundsPlayed("sent.caf"), 1u);
     push(kReceiveQuilloPeer, 602, {receivedItem(7, info, "http://cdn/a_thumb.jpg")});
+    EXPECT_EQ(soundsPlayed("sent.caf"), 1u) << "file information is silent";
     auto first = all("QXMessage", "messageId == %@", {601});
     ASSERT_EQ(first.size(), 1u);
     EXPECT_EQ(first[0]->value("content").stringValue(), "http://cdn/a.GIF");
@@ -110,6 +115,7 @@ TEST_F(ReceiveTest, PicturesPairWithTheirFileInformationInBothOrders) {
     const std::string png = R"({"md5":"def","origfile":"http%3A%2F%2Fcdn%2Fb.png"})";
     push(kReceiveQuilloPeer, 603, {receivedItem(7, png, "http://cdn/b_thumb.jpg")});
     push(kReceiveQuilloPeer, 604, {receivedItem(6, "def")});
+    EXPECT_EQ(soundsPlayed("sent.caf"), 2u);
     auto second = all("QXMessage", "messageId == %@", {604});
     ASSERT_EQ(second.size(), 1u);
     EXPECT_EQ(second[0]->value("content").stringValue(), "http://cdn/b.png");
@@ -141,6 +147,7 @@ TEST_F(ReceiveTest, QuillixMessagesBlockedSendersAndReceipts) {
     push("cnhtarnoblocked", 801, {receivedItem(0, "buy now")});
     EXPECT_TRUE(all("ZMMessage").empty());
     EXPECT_TRUE(receiptsAre({{801, "cnhtarnoblocked", 1}}));
+    EXPECT_EQ(soundsPlayed("sent.caf"), 0u) << "a blocked sender is silent";
 
     push(kReceiveQuillixPeer, 802, {receivedItem(0, "  "), receivedItem(8, "120.5,30.25,West Lake,extra"), receivedItem(8, "1,2")});
     const auto messages = all("ZMMessage");
@@ -149,10 +156,12 @@ TEST_F(ReceiveTest, QuillixMessagesBlockedSendersAndReceipts) {
     EXPECT_EQ(messages[1]->object("location")->value("name").stringValue(), "West Lake");
     EXPECT_EQ(session("Session", kReceiveQuillixPeer)->value("unreadCount").intValue(), 2);
     EXPECT_TRUE(receiptsAre({{801, "cnhtarnoblocked", 1}, {802, kReceiveQuillixPeer, 2}}));
+    EXPECT_EQ(soundsPlayed("sent.caf"), 1u);
 
     push(kReceiveQuillixPeer, 802, {receivedItem(0, "again")});
     EXPECT_EQ(all("ZMMessage").size(), 2u);
     EXPECT_TRUE(receiptsAre({{801, "cnhtarnoblocked", 1}, {802, kReceiveQuillixPeer, 2}})) << "a duplicate is not answered";
+    EXPECT_EQ(soundsPlayed("sent.caf"), 1u) << "nor rung";
 }
 
 TEST_F(ReceiveTest, LocalNotificationsOnlyWhileInactiveWithPushesEnabled) {

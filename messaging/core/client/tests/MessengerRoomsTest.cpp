@@ -24,6 +24,7 @@ protected:
             posted.push_back({n.name, n.userInfo});
         });
         ASSERT_TRUE(loginTestAccount());
+        listenForSounds();
     }
     sandbox::MessagingRooms& rooms() { return m_sandbox->messagingRooms(); }
     // Waits until the room-information request number `n` was answered and handled: outcomes reach the main
@@ -77,6 +78,7 @@ TEST_F(RoomsTest, ARoomMessageNotifyFetchesTheRoomByItsStamps) {
     EXPECT_EQ(trip->value("latestMessageTimeFlag").intValue(), 2);
     EXPECT_EQ(trip->value("latestMemberInfoTimeFlag").intValue(), 3);
     EXPECT_GE(count(kMultiChatMemberChanged), 1u);
+    EXPECT_EQ(soundsPlayed("sent.caf"), 1u) << "one sound for the answer";
 
     // Ignored with a flag; with none, asked with the stored stamps, and nothing new arrives.
     rooms().pushRoomMessage(testing::kTestUserId, kTripRoom, 1);
@@ -88,6 +90,7 @@ TEST_F(RoomsTest, ARoomMessageNotifyFetchesTheRoomByItsStamps) {
     EXPECT_EQ(rooms().roomInfoRequests()[1].memberFlag, 3);
     EXPECT_EQ(messagesOf(kTripRoom).size(), 3u);
     EXPECT_EQ(room()->value("unreadCount").intValue(), 3);
+    EXPECT_EQ(soundsPlayed("sent.caf"), 2u);
 }
 
 TEST_F(RoomsTest, TheOpenRoomReadsItsMessages) {
@@ -148,6 +151,27 @@ TEST_F(RoomsTest, NewMembersAreAskedForTheirProfilesAlways) {
     ASSERT_TRUE(roomInfoHandled(2));
     EXPECT_TRUE(runUntil([&] { return profileCalls() == before + 2; })) << "sent even with no new member";
     BuddyBizHelper::setProfileRequester(nullptr);
+}
+
+TEST_F(RoomsTest, AddingMembersKeepsThoseThereAndMakesTheMissingOnes) {
+    rooms().pushRoomCreated(testing::kTestUserId, kTripRoom);
+    ASSERT_TRUE(roomInfoHandled(1));
+    auto trip = room();
+    ASSERT_EQ(memberIds(trip).size(), 3u);
+    messenger->updateMpcsSessionMember(trip, {{"cnhtarnoguide01", "Renamed Guide"}, {"cnhtarnonewbie", "Newbie"}}, 9);
+    EXPECT_EQ(memberIds(trip), (std::vector<std::string>{"cnhtarnoguide01", "cnhtarnonewbie", "cnzumarosandbox_buyer",
+                                                         "cnzumarosandbox_seller"}));
+    EXPECT_EQ(trip->value("latestMemberInfoTimeFlag").intValue(), 9);
+    BuddyBizHelper helper(*environment);
+    auto newbie = helper.getPersonById("cnhtarnonewbie");
+    ASSERT_TRUE(newbie);
+    EXPECT_EQ(newbie->value("name").stringValue(), "Newbie");
+    EXPECT_FALSE(newbie->value("isFriend").boolValue());
+    EXPECT_NE(helper.getPersonById("cnhtarnoguide01")->value("name").stringValue(), "Renamed Guide")
+        << "a known person keeps its name";
+    EXPECT_FALSE(environment->managedObjectContext()->hasChanges()) << "saved";
+    messenger->updateMpcsSessionMember(nullptr, {{"cnhtarnoother", "Other"}}, 10);
+    EXPECT_FALSE(helper.getPersonById("cnhtarnoother"));
 }
 
 }  // namespace
