@@ -245,6 +245,31 @@ const char* skipField(const char* p, const char* end, int& error);
 template <class R>
 const char* readRecord(const char* p, const char* end, R& record, bool nested, int& error);
 
+// Sized first, then filled without the library's copy call: a string read again at the same length (an answer
+// unpacked into the same object) is not resized at all.
+[[gnu::always_inline]] inline const char* readText(const char* p, std::size_t length, std::string& value) {
+    value.resize(length);
+    copyBytes(value.data(), p, length);
+    return p + length;
+}
+
+template <class T>
+const char* readValue(const char* p, const char* end, T& value, int& error);
+
+// The elements of a vector read in place; one that fails is dropped with the rest. Everything the loop calls is
+// inlined into it, whatever the compiler would weigh for each call.
+template <class E>
+[[gnu::flatten]] const char* readElements(const char* p, const char* end, std::vector<E>& elements, int& error) {
+    for (std::size_t i = 0; i < elements.size(); ++i) {
+        p = readValue(p, end, elements[i], error);
+        if (p == nullptr) {
+            elements.resize(i);
+            return nullptr;
+        }
+    }
+    return p;
+}
+
 template <class T>
 [[gnu::always_inline]] inline const char* readValue(const char* p, const char* end, T& value, int& error) {
     if constexpr (std::same_as<T, std::string>) {
@@ -254,10 +279,7 @@ template <class T>
         p += 4;
         if (length > static_cast<std::size_t>(end - p))
             return readFailure(error, kPackShort);
-        // Sized first, then filled without the library's copy call: a string read again at the same length
-        // (an answer unpacked into the same object) is not resized at all.
-        value.resize(length);
-        return p + (copyBytes(value.data(), p, length) - value.data());
+        return readText(p, length, value);
     } else if constexpr (VectorTraits<T>::value) {
         using E = typename VectorTraits<T>::Element;
         if (end - p < 4)
@@ -276,14 +298,7 @@ template <class T>
             // Each element is read where it stays, over the one already there when the vector is read again
             // (its strings keep their storage); one that fails is dropped with the rest.
             elements.resize(count);
-            for (std::uint32_t i = 0; i < count; ++i) {
-                p = readValue(p, end, elements[i], error);
-                if (p == nullptr) {
-                    elements.resize(i);
-                    return nullptr;
-                }
-            }
-            return p;
+            return readElements(p, end, elements, error);
         }
     } else if constexpr (WireRecord<T>) {
         return readRecord(p, end, value, true, error);
@@ -319,6 +334,44 @@ template <class T>
     return readValue(p, end, value, error);
 }
 
+// Reads a field while the input holds at least the fewest bytes it takes plus `rest` more. A number or a text
+// with its own code then needs no room check for its code, value or length prefix; anything else is read the
+// checked way, and `roomy` tells afterwards whether the input still holds `rest` bytes.
+template <class T>
+[[gnu::always_inline]] inline const char* readRoomyField(const char* p, const char* end, std::size_t rest, T& value,
+                                                         bool& roomy, int& error) {
+    if constexpr (std::is_arithmetic_v<T> || std::same_as<T, std::string>) {
+        if (static_cast<std::uint8_t>(*p) == typeCode<T>()) {
+            ++p;
+            if constexpr (std::is_arithmetic_v<T>) {
+                value = loadNumber<T>(p);
+                return p + sizeof(T);
+            } else {
+                const auto length = loadNumber<std::uint32_t>(p);
+                if (length <= static_cast<std::size_t>(end - p - 4) - rest)
+                    return readText(p + 4, length, value);
+                p = readValue(p, end, value, error);
+                roomy = p != nullptr && static_cast<std::size_t>(end - p) >= rest;
+                return p;
+            }
+        }
+    }
+    p = readField(p, end, value, error);
+    roomy = p != nullptr && static_cast<std::size_t>(end - p) >= rest;
+    return p;
+}
+
+// The fewest bytes a record's fields take, each with its own code.
+template <class R>
+std::size_t leastFieldsSize(const R& record) {
+    std::size_t size = 0;
+    R::fields(record, [&](const auto& field) {
+        using F = std::remove_cvref_t<decltype(field)>;
+        size += codeSize<F>() + minWireSize<F>();
+    });
+    return size;
+}
+
 // Reads the field count (below kRequiredFields fails with 3), then the known fields the count
 // includes. A nested structure skips the fields it does not know and sets those the input lacks to their
 // defaults (it may be read over an earlier value); a message leaves both unread.
@@ -330,15 +383,20 @@ const char* readRecord(const char* p, const char* end, R& record, bool nested, i
     if (count < R::kRequiredFields)
         return readFailure(error, kPackShort);
     unsigned read = 0;
+    // Room checks are made once for the whole record while the input holds every field at its smallest.
+    std::size_t rest = leastFieldsSize(record);
+    bool roomy = static_cast<std::size_t>(end - p) >= rest;
     R::fields(record, [&](auto& field) {
+        using F = std::remove_cvref_t<decltype(field)>;
+        rest -= codeSize<F>() + minWireSize<F>();
         if (p == nullptr)
             return;
         if (read >= count) {
             if (nested)
-                field = std::remove_cvref_t<decltype(field)>{};
+                field = F{};
             return;
         }
-        p = readField(p, end, field, error);
+        p = roomy ? readRoomyField(p, end, rest, field, roomy, error) : readField(p, end, field, error);
         ++read;
     });
     if (nested)

@@ -73,6 +73,14 @@ TEST(ReadOverEarlierValues, ElementsHoldOnlyWhatTheirBytesSay) {
     const std::vector<SMpcsMessage> expected = {{"s", 0, "data", 10, 0}, {"t", 0, "data", 11, 99}};
     EXPECT_EQ(elements.get(), expected);
 
+    // The last element of the input without its optional last field: its texts and numbers are checked against
+    // the bytes that are left rather than against the smallest size of every field it knows.
+    const std::string last = testing::Wire().u32(1).raw(message("the last sender", 12, false)).bytes();
+    EXPECT_EQ(codec::readValue(last.data(), last.data() + last.size(), elements, error), last.data() + last.size());
+    EXPECT_EQ(error, 0);
+    EXPECT_EQ(elements.get(), (std::vector<SMpcsMessage>{{"the last sender", 0, "data", 12, 0}}));
+    ASSERT_NE(codec::readValue(later.data(), later.data() + later.size(), elements, error), nullptr);
+
     const std::string cut = later.substr(0, later.size() - 3);
     EXPECT_EQ(codec::readValue(cut.data(), cut.data() + cut.size(), elements, error), nullptr);
     EXPECT_EQ(error, kPackShort);
