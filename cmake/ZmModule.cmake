@@ -14,7 +14,7 @@ set(ZM_LAYER_RANK_feature 4)
 
 # Precompiled headers, each compiled once and reused by every target of its kind: the standard library for the
 # module libraries, GoogleTest and gmock on top of it for the test programs. A header compiled per target would cost
-# about what it saves in a target's few unity batches; shared, it saves parsing these headers in every batch. The
+# about what it saves in a target's unit; shared, it saves parsing these headers in every unit. The
 # users' flags match the donor's, and GCC checks this: a target whose flags differ parses the headers itself.
 set(ZM_PCH_STANDARD <algorithm> <array> <atomic> <cctype> <chrono> <cmath> <condition_variable> <cstddef> <cstdint>
     <cstdio> <cstdlib> <cstring> <deque> <functional> <limits> <map> <memory> <mutex> <optional> <set>
@@ -28,6 +28,7 @@ set(ZM_TEST_CODE_OPTIONS -O0)
 # zm_test_code(<target>): marks a target as test code.
 function(zm_test_code target)
   target_compile_options(${target} PRIVATE ${ZM_TEST_CODE_OPTIONS})
+  set_target_properties(${target} PROPERTIES ZM_TEST_CODE ON)
 endfunction()
 
 # zm_pch_donor(<name> HEADERS <headers>... [LIBS <libs>...] [TEST_CODE]): the target that compiles one shared
@@ -55,17 +56,42 @@ if(ZM_BUILD_TESTS)
                TEST_CODE)
 endif()
 
-# zm_unity(<target>): compiles the target's sources in batches of ZM_UNITY_BATCH files (0: one batch) when ZM_UNITY
-# is on, with the libraries' shared precompiled header. Most of a file's compile time is spent parsing the same
-# standard and project headers, so batching cuts a clean build several times. Names at file scope outside a named
-# namespace must therefore be unique per target.
+# zm_unity(<target>): when ZM_UNITY is on, compiles the target's .cpp files as one unit (unity_<target>.cxx), with
+# the libraries' shared precompiled header. Most of a file's compile time went into parsing the same headers and
+# compiling the same inline code again; one unit per target does that once. Names at file scope outside a named
+# namespace must therefore be unique per target. The unit includes the files by their path in the repository
+# (found through the include path), so its text is the same in every checkout and the compiler cache, whose base
+# directory is the checkout, serves it to another checkout (a CI clone) as well. Files outside the repository
+# (generated ones) and files marked SKIP_UNITY_BUILD_INCLUSION stay units of their own: a file whose definitions
+# name a path of the checkout is marked, so that only that small unit differs between checkouts.
 function(zm_unity target)
-  if(ZM_UNITY)
-    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${ZM_UNITY_BATCH})
-    get_target_property(type ${target} TYPE)
-    if(type STREQUAL "STATIC_LIBRARY")
-      target_precompile_headers(${target} REUSE_FROM zm_pch_libraries)
+  if(NOT ZM_UNITY)
+    return()
+  endif()
+  get_target_property(sources ${target} SOURCES)
+  get_target_property(source_dir ${target} SOURCE_DIR)
+  set(text "// Generated: the source files of ${target}, compiled as one unit.\n")
+  set(merged "")
+  foreach(source IN LISTS sources)
+    cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${source_dir} OUTPUT_VARIABLE path)
+    cmake_path(IS_PREFIX PROJECT_SOURCE_DIR ${path} NORMALIZE in_repository)
+    cmake_path(IS_PREFIX PROJECT_BINARY_DIR ${path} NORMALIZE generated)
+    get_source_file_property(own_unit ${path} SKIP_UNITY_BUILD_INCLUSION)
+    if(path MATCHES "\\.cpp$" AND in_repository AND NOT generated AND NOT own_unit)
+      file(RELATIVE_PATH relative ${PROJECT_SOURCE_DIR} ${path})
+      string(APPEND text "#include \"${relative}\"\n")
+      list(APPEND merged ${path})
     endif()
+  endforeach()
+  set(unit ${CMAKE_CURRENT_BINARY_DIR}/unity_${target}.cxx)
+  file(CONFIGURE OUTPUT ${unit} CONTENT "${text}")
+  set_source_files_properties(${merged} PROPERTIES HEADER_FILE_ONLY ON)
+  target_sources(${target} PRIVATE ${unit})
+  get_target_property(test_code ${target} ZM_TEST_CODE)
+  if(test_code)
+    target_precompile_headers(${target} REUSE_FROM zm_pch_tests)
+  else()
+    target_precompile_headers(${target} REUSE_FROM zm_pch_libraries)
   endif()
 endfunction()
 
@@ -122,8 +148,11 @@ function(zm_module_tests module)
   target_compile_options(${exe} PRIVATE -Wall -Wextra)
   zm_test_code(${exe})
   target_link_libraries(${exe} PRIVATE ${module} zm_testing ${T_LIBS} GTest::gtest GTest::gmock)
-  target_precompile_headers(${exe} REUSE_FROM zm_pch_tests)
-  zm_unity(${exe})
+  if(ZM_UNITY)
+    zm_unity(${exe})
+  else()
+    target_precompile_headers(${exe} REUSE_FROM zm_pch_tests)
+  endif()
   # One CTest test per GoogleTest suite (<exe>.<Suite>), listed after every link: see GTestSuites.cmake.
   set(suites_script ${CMAKE_CURRENT_BINARY_DIR}/${exe}_suites.cmake)
   add_custom_command(TARGET ${exe} POST_BUILD
