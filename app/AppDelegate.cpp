@@ -1,7 +1,6 @@
 #include "app/AppDelegate.h"
 
 #include "app/Shell.h"
-#include "core/DateFormatting.h"
 #include "core/ZMSession.h"
 #include "core/ZMPrefsHelper.h"
 #include "platform/foundation/Bundle.h"
@@ -14,6 +13,7 @@
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/StringFormat.h"
 #include "platform/foundation/StringUtils.h"
+#include "platform/foundation/TimeZone.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/net/Reachability.h"
 #include "platform/runtime/Class.h"
@@ -28,6 +28,7 @@
 #include "shell/tabs/TabTags.h"
 
 #include <array>
+#include <cmath>
 
 namespace zm::app {
 
@@ -56,10 +57,16 @@ constexpr std::array<std::pair<const char*, const char*>, 14> kRoutes{{
 
 fnd::UserDefaults& defaults() { return fnd::UserDefaults::standardUserDefaults(); }
 
-// Local midnight of today: the date written "yyyy-MM-dd" and read back.
+// Local midnight of today in the default zone, with the zone's offset at that midnight (a day that
+// changes to or from summer time keeps its own midnight). Worked out from the offsets rather than by
+// writing and reading back the date, which would set up a full date parser at every launch.
 fnd::Date today() {
-    const std::string text = dateStringWithFormat(fnd::Date::now(), "yyyy-MM-dd");
-    return dateFromStringWithFormat(text, "yyyy-MM-dd").value_or(fnd::Date::now());
+    const fnd::TimeZone zone = fnd::TimeZone::defaultTimeZone();
+    const fnd::Date now = fnd::Date::now();
+    const int offsetNow = zone.secondsFromGMTForDate(now);
+    const double localMidnight = std::floor((now.timeIntervalSince1970() + offsetNow) / 86400.0) * 86400.0;
+    const fnd::Date guess(localMidnight - offsetNow);
+    return fnd::Date(localMidnight - zone.secondsFromGMTForDate(guess));
 }
 
 std::shared_ptr<net::Reachability>& mainHostWatcher() {

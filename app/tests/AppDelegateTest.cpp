@@ -7,8 +7,10 @@
 #include "core/DateFormatting.h"
 #include "core/ZMPrefsHelper.h"
 #include "core/ZMSession.h"
+#include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/StringFormat.h"
+#include "platform/foundation/TimeZone.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/TabBarItem.h"
 #include "platform/ui/UiClasses.h"
@@ -267,6 +269,29 @@ TEST_F(AppDelegateTest, StartUpIsCountedOncePerDayAndRerunsTenSecondsAfterMidnig
     // Scheduled once per day: the next one the following night.
     advance(86400);
     EXPECT_EQ(services->count("statUserAction startup"), 3u);
+}
+
+TEST_F(AppDelegateTest, TheStartUpReRunFollowsTheMidnightOfTheDefaultZone) {
+    // New York is four hours behind UTC in June: the test clock's day there began at 04:00 UTC.
+    const fnd::TimeZone pinned = fnd::TimeZone::defaultTimeZone();
+    const fnd::TimeZone zone = *fnd::TimeZone::timeZoneWithName("America/New_York");
+    fnd::TimeZone::setDefaultTimeZone(zone);
+    struct RestoreZone {
+        fnd::TimeZone zone;
+        ~RestoreZone() { fnd::TimeZone::setDefaultTimeZone(zone); }
+    } restore{pinned};
+    const fnd::DateFormatter day("yyyy-MM-dd", fnd::Locale("en_US_POSIX"), zone);
+    const auto midnight = day.dateFromString(day.stringFromDate(fnd::Date::now()));
+    ASSERT_TRUE(midnight);
+    EXPECT_EQ(fnd::Date::now().timeIntervalSince1970() - midnight->timeIntervalSince1970(), 20 * 3600);
+
+    setFirstRunDone();
+    launch();
+    EXPECT_EQ(services->count("statUserAction startup"), 1u);
+    advance(midnight->timeIntervalSince1970() + 86400 + 9 - fnd::Date::now().timeIntervalSince1970());
+    EXPECT_EQ(services->count("statUserAction startup"), 1u);
+    advance(1);
+    EXPECT_EQ(services->count("statUserAction startup"), 2u);
 }
 
 TEST_F(AppDelegateTest, TheFirstRunCountsStartUpOneWithoutVersionCheckOrTimer) {
