@@ -53,13 +53,19 @@ void smooth(const ARImage& source, ARImage& destination, const std::array<int32_
     }
     const int32_t half = 1 << (shift - 1);
     uint8_t* dst = destination.data.data();
+    // Byte stores may alias anything, so the weights and row starts are held in locals: otherwise they are
+    // reloaded after every store and the loop is not vectorised.
+    const std::array<int32_t, N> weights = kernel;
+    const uint16_t* plane = sums.data();
     for (int32_t y = k; y < h - k; ++y) {
         uint8_t* out = dst + static_cast<size_t>(y) * w;
+        std::array<const uint16_t*, N> rows;
+        for (int32_t i = 0; i < static_cast<int32_t>(N); ++i)
+            rows[static_cast<size_t>(i)] = plane + static_cast<size_t>(y + i - k) * w;
         for (int32_t x = 0; x < w; ++x) {
             int32_t sum = 0;
-            for (int32_t i = 0; i < static_cast<int32_t>(N); ++i) {
-                sum += kernel[i] * sums[static_cast<size_t>(y + i - k) * w + x];
-            }
+            for (size_t i = 0; i < N; ++i)
+                sum += weights[i] * rows[i][x];
             out[x] = static_cast<uint8_t>((sum + half) >> shift);
         }
     }

@@ -21,11 +21,19 @@ void yapeComputeResponse(PyrYape06& detector, const ARImage& level) {
     const int32_t r = PyrYape06::kRadius;
     detector.responseWidth = w;
     detector.responseHeight = h;
-    detector.response.assign(static_cast<size_t>(w) * static_cast<size_t>(h), 0);
+    // Every frame rewrites the inside; only the border the radius leaves out is cleared, not the whole plane.
+    detector.response.resize(static_cast<size_t>(w) * static_cast<size_t>(h));
+    int32_t* plane = detector.response.data();
+    const int32_t edgeRows = std::min(r, h);
+    std::fill(plane, plane + static_cast<size_t>(edgeRows) * w, 0);
+    std::fill(plane + static_cast<size_t>(h - edgeRows) * w, plane + static_cast<size_t>(h) * w, 0);
+    const int32_t edgeColumns = std::min(r, w);
     const int32_t stride = level.rowStride;
     for (int32_t y = r; y < h - r; ++y) {
         const uint8_t* p = level.row(y);
-        int32_t* out = detector.response.data() + static_cast<size_t>(y) * w;
+        int32_t* out = plane + static_cast<size_t>(y) * w;
+        std::fill(out, out + edgeColumns, 0);
+        std::fill(out + w - edgeColumns, out + w, 0);
         for (int32_t x = r; x < w - r; ++x) {
             out[x] = p[x - r] + p[x + r] + p[x - r * stride] + p[x + r * stride] - 4 * p[x];
         }

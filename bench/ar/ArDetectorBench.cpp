@@ -1,11 +1,15 @@
 // Detection frames per second of the planar detector on camera-sized frames, and training time, with
 // the program's training settings (100 model points, 10 ferns of 11 tests, 32-pixel patches, 4 octaves).
 // The octave downsample is also timed beside smoothing the whole level and keeping every second pixel,
-// which gives the same bytes; that ratio is printed after the table.
+// which gives the same bytes. With OpenCV present (scripts/setup --bench) the same frames also go through
+// an ORB + RANSAC detector, the reference; the ratios are printed after the table.
 #include "ar/engine/ARPyramid.h"
 #include "ar/engine/ARRandom.h"
 #include "ar/engine/PlanarDetector.h"
 #include "ar/engine/tests/ArTestImages.h"
+#ifdef ZM_BENCH_ORB
+#include "bench/ar/OrbAnchor.h"
+#endif
 
 #include <benchmark/benchmark.h>
 
@@ -71,6 +75,28 @@ BENCHMARK(BM_Detect)
     ->Args({640, 480, 0})
     ->Unit(benchmark::kMillisecond);
 
+#ifdef ZM_BENCH_ORB
+void BM_DetectOrb(benchmark::State& state) {
+    const auto width = static_cast<int32_t>(state.range(0));
+    const auto height = static_cast<int32_t>(state.range(1));
+    static OrbAnchor anchor(pattern());
+    const auto image = frame(width, height, state.range(2) != 0);
+    int64_t detected = 0;
+    for (auto _ : state)
+        detected += anchor.detect(*image) ? 1 : 0;
+    state.counters["fps"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["detected"] = static_cast<double>(detected) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_DetectOrb)
+    ->ArgNames({"width", "height", "pattern"})
+    ->Args({320, 240, 1})
+    ->Args({320, 240, 0})
+    ->Args({640, 480, 1})
+    ->Args({640, 480, 0})
+    ->Unit(benchmark::kMillisecond);
+#endif
+
 void BM_Train(benchmark::State& state) {
     for (auto _ : state) {
         auto d = plaCreate(std::make_shared<ARSeededRandom>(1));
@@ -119,8 +145,8 @@ public:
             std::printf("%s: no ratio (a benchmark did not run)\n", label);
             return;
         }
-        std::printf("%s: kept pixels %.1f us, whole level %.1f us, speed-up = %.2f\n", label, p->second * 1e6,
-                    a->second * 1e6, a->second / p->second);
+        std::printf("%s: project %.3f ms, anchor %.3f ms, ratio = %.2f\n", label, p->second * 1e3,
+                    a->second * 1e3, a->second / p->second);
     }
 
 private:
@@ -133,7 +159,17 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatio("octave downsample, 704x544", "BM_DownsampleKeptPixels", "BM_DownsampleWholeLevel");
+    reporter.printRatio("octave downsample, 704x544 (anchor: whole level smoothed)", "BM_DownsampleKeptPixels",
+                        "BM_DownsampleWholeLevel");
+#ifdef ZM_BENCH_ORB
+    for (const char* args : {"width:320/height:240/pattern:1", "width:320/height:240/pattern:0",
+                             "width:640/height:480/pattern:1", "width:640/height:480/pattern:0"}) {
+        const std::string label = std::string("detection ") + args + " (anchor: ORB + RANSAC)";
+        reporter.printRatio(label.c_str(), std::string("BM_Detect/") + args, std::string("BM_DetectOrb/") + args);
+    }
+#else
+    std::printf("detection: no ORB anchor (OpenCV not found at configure time; scripts/setup --bench)\n");
+#endif
     benchmark::Shutdown();
     return 0;
 }
