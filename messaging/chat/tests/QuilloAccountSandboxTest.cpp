@@ -68,7 +68,18 @@ protected:
     }
     bool logIn() {
         user->login();
-        return pumpUntil([this] { return !user->isLogining(); }) && user->isLogined();
+        return waitUntil([this] { return !user->isLogining(); }) && user->isLogined();
+    }
+
+    std::size_t versionChecks() { return receivedOf(kCmdCheckVersion).size(); }
+
+    // Follows a login the account started again after a logout, `checksBefore` version checks having reached the
+    // server by then. The transport's login thread first has to notice the logout (a health pass of transport
+    // time, so the clock moves in small steps until the new login shows at the server); the login then runs with
+    // the clock standing still, so its call time-outs cannot overtake the sandbox on a loaded machine.
+    bool followRelogin(std::size_t checksBefore) {
+        return pumpUntil([&] { return versionChecks() > checksBefore || !user->isLogining(); }, 0.05) &&
+               waitUntil([this] { return !user->isLogining(); });
     }
 
     std::shared_ptr<ZMQuilloUser> user;
@@ -93,6 +104,7 @@ TEST_F(QuilloAccountSandboxTest, AReachabilityChangeLogsOutAndInWithTheTokenOnly
     EXPECT_TRUE(access->passwordTypes.empty()) << "idle: nothing";
 
     ASSERT_TRUE(logIn());
+    const std::size_t checks = versionChecks();
     fnd::NotificationCenter::defaultCenter().postNotificationName(net::kReachabilityChangedNotification);
     EXPECT_EQ(access->passwordTypes, (std::vector<std::int32_t>{0, 1}));
     EXPECT_TRUE(user->isLogining());
@@ -104,7 +116,7 @@ TEST_F(QuilloAccountSandboxTest, AReachabilityChangeLogsOutAndInWithTheTokenOnly
     EXPECT_EQ(environment->getToken(), std::optional<std::string>(kTestToken));
 
     // The token login, started while the transport still ended the logged-out connection, goes through.
-    ASSERT_TRUE(pumpUntil([this] { return !user->isLogining(); }));
+    ASSERT_TRUE(followRelogin(checks));
     EXPECT_TRUE(user->isLogined());
     EXPECT_EQ(loginPasswordTypes(), (std::vector<std::uint32_t>{0, 1}));
 }
@@ -153,10 +165,11 @@ TEST_F(QuilloAccountForcedOffTest, ConfirmingLogsInAgainWithThePassword) {
     EXPECT_FALSE(environment->getToken()) << "the forced logout forgot the stored token";
 
     chattest::NotificationLog log({kQuilloDidLoginSuccessfullyNotification, kQuilloDidGiveupLoginNotification});
+    const std::size_t checks = versionChecks();
     ASSERT_TRUE(ui::testing::tapAlertButton(kAlertConfirmTitle));
     runUntilIdle();
     EXPECT_EQ(access->passwordTypes, (std::vector<std::int32_t>{0, 0})) << "the password: no token is left";
-    ASSERT_TRUE(pumpUntil([this] { return !user->isLogining(); }));
+    ASSERT_TRUE(followRelogin(checks));
     EXPECT_TRUE(user->isLogined());
     EXPECT_EQ(log.names(), std::vector<std::string>{kQuilloDidLoginSuccessfullyNotification});
     EXPECT_EQ(environment->getToken(), std::optional<std::string>(kTestToken));
