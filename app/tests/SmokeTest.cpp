@@ -119,7 +119,8 @@ TEST_F(SmokeTest, OpensTheWebBrowserOnASandboxPage) {
 
 TEST_F(SmokeTest, AFailedCommandMakesTheExitStatusOne) {
     std::string output;
-    EXPECT_EQ(runProgram("tap nothing like this\nswipe 1 2\nquit\n", output), 1);
+    EXPECT_EQ(runProgram("tap nothing like this\nswipe 1 2\nquit\n", output), 1)
+        << output << readFile(temporaryFolder() + "/err.txt");
     EXPECT_NE(output.find("error tap: no visible view shows"), std::string::npos) << output;
     EXPECT_NE(output.find("error swipe: swipe needs two points"), std::string::npos) << output;
 }

@@ -18,8 +18,6 @@ ZMSlotMachineUtility::MachineViewFactory& slotMachineFactory() {
     return factory;
 }
 
-std::shared_ptr<net::HttpQueue> slotMachineQueue() { return net::HttpQueue::named("ZMSlotMachineUtility"); }
-
 }  // namespace
 
 void ZMSlotMachineUtility::setMachineViewFactory(MachineViewFactory factory) { slotMachineFactory() = std::move(factory); }
@@ -36,7 +34,7 @@ rt::Ref<ZMSlotMachineUtility> ZMSlotMachineUtility::sharedUtility() {
 ZMSlotMachineUtility::~ZMSlotMachineUtility() {
     fnd::NotificationCenter::defaultCenter().removeObserver(this);
     if (m_loadToken)
-        slotMachineQueue()->cancel(m_loadToken);
+        m_loadQueue->cancel(m_loadToken);
 }
 
 void ZMSlotMachineUtility::setup() {
@@ -74,7 +72,8 @@ void ZMSlotMachineUtility::loadConfig() {
     };
     net::HttpCaller caller;
     caller.owner = std::weak_ptr<const void>(shared_from_this());
-    m_loadToken = slotMachineQueue()->send(net::HttpRequest(*url), std::move(handlers), caller);
+    m_loadQueue = net::HttpQueue::named("ZMSlotMachineUtility");
+    m_loadToken = m_loadQueue->send(net::HttpRequest(*url), std::move(handlers), caller);
 }
 
 void ZMSlotMachineUtility::configLoaded(const std::string& text) {

@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 
 namespace zm {
@@ -65,6 +66,8 @@ private:
     std::map<std::string, rt::Ref<ZMSlotMachinePageConfig>> m_pages;
     std::string m_eventId;
     std::map<std::string, std::string> m_prizes;
+    // Held with the load: the shared utility can outlive the registry of named queues at exit.
+    std::shared_ptr<net::HttpQueue> m_loadQueue;
     net::HttpToken m_loadToken = 0;
 };
 
