@@ -16,10 +16,17 @@
 #include "platform/security/Encoding.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cassert>
 
 namespace zm {
 namespace {
+
+// Sends may start on any thread that waits for a synchronous answer.
+std::atomic<std::size_t>& inFlightCount() {
+    static std::atomic<std::size_t> count{0};
+    return count;
+}
 
 constexpr const char* kRYXRequestTimestampFormat = "yyyy-MM-dd HH:mm:ss";
 constexpr const char* kTimeoutCode = "httprequest-timeout";
@@ -135,6 +142,8 @@ void RYXRequest::sendRequest() {
     m_responseString.reset();
     m_responseJSON = fnd::Value();
 
+    if (!m_selfHold)
+        ++inFlightCount();
     m_selfHold = protector;
     retainDelegate();
     m_isRequesting = true;
@@ -233,8 +242,12 @@ void RYXRequest::cancel() {
     endFlight();
 }
 
+std::size_t RYXRequest::requestsInFlight() { return inFlightCount(); }
+
 void RYXRequest::endFlight() {
     rt::Ref<RYXRequest> hold = std::move(m_selfHold);  // released last, when this function returns
+    if (hold)
+        --inFlightCount();
     m_isRequesting = false;
     releaseDelegate();
 }

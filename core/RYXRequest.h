@@ -16,6 +16,7 @@
 #include "platform/runtime/Object.h"
 #include "platform/security/Bytes.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -87,6 +88,8 @@ public:
     // gives up its holds on itself and on its delegate.
     void cancel();
     bool isRequesting() const { return m_isRequesting; }
+    // Requests of the process between their send and their delivery or cancel (each holds itself meanwhile).
+    static std::size_t requestsInFlight();
 
     // --- hooks of subclasses ---
     // The final parameter table of a send: session, timestamp and signature added.

@@ -11,6 +11,8 @@
 #include "app/program/ProgramHooks.h"
 #include "app/program/Registrations.h"
 
+#include "core/RYXRequest.h"
+
 #include "platform/desktop/DesktopWindow.h"
 #include "platform/foundation/Device.h"
 #include "platform/foundation/MainLoop.h"
@@ -27,6 +29,8 @@
 extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
 
 namespace {
+
+constexpr double kExitGraceSeconds = 3.0;
 
 int usage() {
     std::fprintf(stderr, "usage: zumaro [--headless] [--script FILE]\n");
@@ -87,5 +91,7 @@ int main(int argc, char** argv) {
     application.resignActive();
     application.enterBackground();
     application.terminate();
+    // Requests still on their way get a moment to be answered: each holds itself until it is.
+    fnd::MainLoop::main().runUntil([] { return zm::RYXRequest::requestsInFlight() == 0; }, kExitGraceSeconds);
     return status;
 }

@@ -380,11 +380,14 @@ TEST_F(RYXRequestTest, ASendWhileInFlightDeliversOnlyTheSecondAnswer) {
 
 TEST_F(RYXRequestTest, CancelStopsAWaitingExchangeAndDeliversNothing) {
     server.route(kRouter, {.body = R"({"items_search_response": {}})", .hold = true});
+    const std::size_t before = RYXRequest::requestsInFlight();
+    const auto exchanges = static_cast<std::size_t>(RYXRequest::kMaxConcurrentExchanges);
     std::vector<rt::Ref<RYXRequest>> running;
     for (int i = 0; i < RYXRequest::kMaxConcurrentExchanges; ++i) {
         running.push_back(searchRequest());
         running.back()->sendRequest();
     }
+    EXPECT_EQ(RYXRequest::requestsInFlight(), before + exchanges);
     ASSERT_TRUE(server.waitForRequests(RYXRequest::kMaxConcurrentExchanges));
     rt::Weak<RYXRequest> weakWaiting;
     {
@@ -394,6 +397,7 @@ TEST_F(RYXRequestTest, CancelStopsAWaitingExchangeAndDeliversNothing) {
         EXPECT_EQ(waiting->sentData().rfind(server.url(kRouter) + "?app_key=12000042&format=json&v=2.0&sign_method=md5&"
                                             "method=zumaro.items.search&timestamp=2012-06-11 08:00:00&sign=", 0), 0u);
         weakWaiting = waiting;
+        EXPECT_EQ(RYXRequest::requestsInFlight(), before + exchanges + 1);
         waiting->cancel();
         EXPECT_FALSE(waiting->isRequesting());
         EXPECT_EQ(waiting->delegateRetainedCount(), 0);
@@ -402,8 +406,10 @@ TEST_F(RYXRequestTest, CancelStopsAWaitingExchangeAndDeliversNothing) {
     EXPECT_TRUE(weakWaiting.expired());  // the cancelled request gave up its hold on itself
 
     running[0]->cancel();  // a running exchange
+    EXPECT_EQ(RYXRequest::requestsInFlight(), before + exchanges - 1);
     server.releaseAll();
     ASSERT_TRUE(waitForOutcomes(RYXRequest::kMaxConcurrentExchanges - 1));
+    EXPECT_EQ(RYXRequest::requestsInFlight(), before);
     runUntil([] { return false; }, 0.2);
     EXPECT_EQ(count("zmRequestSuccess:"), static_cast<std::size_t>(RYXRequest::kMaxConcurrentExchanges - 1));
     EXPECT_EQ(server.requestCount(kRouter), static_cast<std::size_t>(RYXRequest::kMaxConcurrentExchanges));
