@@ -54,47 +54,40 @@ std::unique_ptr<ARImage> frame(int32_t width, int32_t height, bool withPattern) 
     return testing::warpPattern(pattern(), h, width, height, 90);
 }
 
-void BM_Detect(benchmark::State& state) {
-    const auto width = static_cast<int32_t>(state.range(0));
-    const auto height = static_cast<int32_t>(state.range(1));
-    const bool withPattern = state.range(2) != 0;
-    PlanarDetector& detector = trainedDetector();
-    const auto image = frame(width, height, withPattern);
+// Detection of one frame per iteration by `detect`, on the frame the arguments describe.
+template <typename Detect>
+void runDetection(benchmark::State& state, Detect&& detect) {
+    const auto image = frame(static_cast<int32_t>(state.range(0)), static_cast<int32_t>(state.range(1)),
+                             state.range(2) != 0);
     int64_t detected = 0;
     for (auto _ : state)
-        detected += plaDetect(detector, *image) ? 1 : 0;
+        detected += detect(*image) ? 1 : 0;
     state.counters["fps"] =
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["detected"] = static_cast<double>(detected) / static_cast<double>(state.iterations());
 }
-BENCHMARK(BM_Detect)
-    ->ArgNames({"width", "height", "pattern"})
-    ->Args({320, 240, 1})
-    ->Args({320, 240, 0})
-    ->Args({640, 480, 1})
-    ->Args({640, 480, 0})
-    ->Unit(benchmark::kMillisecond);
+
+void detectionFrames(benchmark::internal::Benchmark* b) {
+    b->ArgNames({"width", "height", "pattern"})
+        ->Args({320, 240, 1})
+        ->Args({320, 240, 0})
+        ->Args({640, 480, 1})
+        ->Args({640, 480, 0})
+        ->Unit(benchmark::kMillisecond);
+}
+
+void BM_Detect(benchmark::State& state) {
+    PlanarDetector& detector = trainedDetector();
+    runDetection(state, [&](const ARImage& image) { return plaDetect(detector, image); });
+}
+BENCHMARK(BM_Detect)->Apply(detectionFrames);
 
 #ifdef ZM_BENCH_ORB
 void BM_DetectOrb(benchmark::State& state) {
-    const auto width = static_cast<int32_t>(state.range(0));
-    const auto height = static_cast<int32_t>(state.range(1));
     static OrbAnchor anchor(pattern());
-    const auto image = frame(width, height, state.range(2) != 0);
-    int64_t detected = 0;
-    for (auto _ : state)
-        detected += anchor.detect(*image) ? 1 : 0;
-    state.counters["fps"] =
-        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-    state.counters["detected"] = static_cast<double>(detected) / static_cast<double>(state.iterations());
+    runDetection(state, [](const ARImage& image) { return anchor.detect(image); });
 }
-BENCHMARK(BM_DetectOrb)
-    ->ArgNames({"width", "height", "pattern"})
-    ->Args({320, 240, 1})
-    ->Args({320, 240, 0})
-    ->Args({640, 480, 1})
-    ->Args({640, 480, 0})
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DetectOrb)->Apply(detectionFrames);
 #endif
 
 void BM_Train(benchmark::State& state) {

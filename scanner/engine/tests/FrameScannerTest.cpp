@@ -258,6 +258,23 @@ TEST(FrameScannerTest, WideModulesAreReadByTheSecondPass)
     }
 }
 
+// Neither standard read (first and wide binary image) gets the code in `image`; the whole scan reads it.
+void expectReadOnlyByTheThoroughPass(const GreyImage& image, const std::string& payload, double label)
+{
+    const FrameBuffer frame = toFrame(image);
+    FrameScanner scanner(640, 480);
+    scanner.prepare(frame.frame);
+    scanner.binarize();
+    scanner.binarizeWide();
+    QRReader standard;
+    ASSERT_FALSE(standard.read(scanner.binary())) << label;
+    ASSERT_FALSE(standard.read(scanner.wideBinary())) << label;
+
+    const ScanResult result = scanner.scan(frame.frame);
+    EXPECT_EQ(result.kind, ScanResult::kQRCode) << label;
+    EXPECT_EQ(result.textView(), payload) << label;
+}
+
 // A version-10 code of 3-pixel modules, blurred: both binary images widen its dark modules enough that the
 // run lengths miscount its dimension, and neither standard read gets it. The scanner reads it once the
 // dimension is counted again from the finder patterns' edges.
@@ -274,19 +291,7 @@ TEST(FrameScannerTest, SmallModulesWithAMiscountedDimensionAreReadByTheThoroughP
         GreyImage image = renderSymbol(640, 480, encodeQR(payload), placement);
         boxBlur(image);
         addNoise(image, 6, 3);
-        const FrameBuffer frame = toFrame(image);
-
-        FrameScanner scanner(640, 480);
-        scanner.prepare(frame.frame);
-        scanner.binarize();
-        scanner.binarizeWide();
-        QRReader standard;
-        ASSERT_FALSE(standard.read(scanner.binary())) << angle;
-        ASSERT_FALSE(standard.read(scanner.wideBinary())) << angle;
-
-        const ScanResult result = scanner.scan(frame.frame);
-        EXPECT_EQ(result.kind, ScanResult::kQRCode) << angle;
-        EXPECT_EQ(result.textView(), payload) << angle;
+        expectReadOnlyByTheThoroughPass(image, payload, angle);
     }
 }
 
@@ -303,19 +308,7 @@ TEST(FrameScannerTest, CodesTurnedFarFromTheRowsAreReadByTheThoroughPass)
         GreyImage image = renderOnTexture(640, 480, encodeQR(payload), placement);
         boxBlur(image);
         addNoise(image, 6, 3);
-        const FrameBuffer frame = toFrame(image);
-
-        FrameScanner scanner(640, 480);
-        scanner.prepare(frame.frame);
-        scanner.binarize();
-        scanner.binarizeWide();
-        QRReader standard;
-        ASSERT_FALSE(standard.read(scanner.binary())) << length;
-        ASSERT_FALSE(standard.read(scanner.wideBinary())) << length;
-
-        const ScanResult result = scanner.scan(frame.frame);
-        EXPECT_EQ(result.kind, ScanResult::kQRCode) << length;
-        EXPECT_EQ(result.textView(), payload) << length;
+        expectReadOnlyByTheThoroughPass(image, payload, static_cast<double>(length));
     }
 }
 
