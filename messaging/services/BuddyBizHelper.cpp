@@ -178,6 +178,13 @@ rt::Ref<db::ManagedObject> BuddyBizHelper::addPerson(const std::string& userId, 
     return person;
 }
 
+rt::Ref<db::ManagedObject> BuddyBizHelper::personOrNew(const std::string& userId, const std::string& name,
+                                                       bool withGetProfile) {
+    if (auto person = getPersonById(userId))
+        return person;
+    return addPerson(userId, false, name, false, withGetProfile);
+}
+
 rt::Ref<db::ManagedObject> BuddyBizHelper::addQuilloPerson(const std::string& quilloId, bool isFriend,
                                                            const std::string& nickname, bool withSave,
                                                            bool withGetProfile) {

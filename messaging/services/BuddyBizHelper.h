@@ -79,6 +79,9 @@ public:
     // A new Person (not looked up first); null when the save asked for fails (the row stays in the context).
     rt::Ref<db::ManagedObject> addPerson(const std::string& userId, bool isFriend, const std::string& name,
                                          bool withSave, bool withGetProfile = true);
+    // The stored Person, else a new unsaved one that is no friend (null only when none can be made).
+    rt::Ref<db::ManagedObject> personOrNew(const std::string& userId, const std::string& name = {},
+                                           bool withGetProfile = true);
     rt::Ref<db::ManagedObject> addQuilloPerson(const std::string& quilloId, bool isFriend,
                                                const std::string& nickname, bool withSave,
                                                bool withGetProfile = true);

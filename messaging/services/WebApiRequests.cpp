@@ -218,8 +218,7 @@ void GetAddressListFriendsDataRequest::processResult() {
             if (!contact.isDictionary()) return answerShapeError("a contact is no object");
             const std::string uid = contact["user_id"].stringValue();
             if (uid.empty()) continue;
-            auto row = helper.getPersonById(uid);
-            if (!row) row = helper.addPerson(uid, false, "", false);
+            auto row = helper.personOrNew(uid);
             if (!row) return answerShapeError("no store for the contact");
             if (isZero(row->value("qx_friend"))) newMembers.push_back(fnd::Value(row));
             fnd::Dictionary values = contact.dictionaryValue();

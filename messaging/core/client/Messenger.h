@@ -411,6 +411,10 @@ private:
 
     QNManagedObjectContextManager& storeManager();
     void checkWorkThread() const;
+    // Status of one message (MessengerSend.cpp); a read one also marks the rest of its conversation.
+    using MarkConversation = void (Messenger::*)(std::int32_t, const rt::Ref<db::ManagedObject>&);
+    void storeMessageStatus(const rt::Ref<db::ManagedObject>& message, std::int32_t status, bool withSave,
+                            MarkConversation markConversation);
     // Dispatch (MessengerDispatch.cpp).
     void dispatchResponse(std::uint32_t cmdid, bool success, const std::string& request, const std::string* answer);
     void doIMNotifyCmdForcedDisconnect(const std::string& body);

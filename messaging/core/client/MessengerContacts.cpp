@@ -105,8 +105,7 @@ void Messenger::processNotifyContactOperation(const SNotifyContactOperate& opera
 void Messenger::storeFriendRequest(const SNotifyContactOperate& operation, std::uint32_t sendTime, bool withSave) {
     const std::string& contact = operation.cntid;
     BuddyBizHelper helper(*m_env.data);
-    if (!helper.getPersonById(contact))
-        helper.addPerson(contact, false, operation.nickname, false);
+    helper.personOrNew(contact, operation.nickname);
     auto requests = m_store.getSystemSessionById(kFriendRequestSessionId);
     if (!requests)
         return;

@@ -348,9 +348,7 @@ void Messenger::updateLocalPersonsInfosInBackground(const fnd::Dictionary& answe
         if (!user.isDictionary())
             continue;
         const std::string userId = user["user_id"].stringValue();
-        auto person = helper.getPersonById(userId);
-        if (!person)
-            person = helper.addPerson(userId, false, std::string(), false);
+        auto person = helper.personOrNew(userId);
         if (!person)
             continue;
         setValuesForKeysWithJSONDictionary(*person, user.dictionaryValue());

@@ -108,12 +108,7 @@ void Messenger::receiveNtfRoomUserChg(const CMpcsNtfUsersts& notify) {
     if (auto room = m_store.getSessionById(notify.roomId)) {
         room->setValue("latestMemberInfoTimeFlag", notify.memberFlag);
         BuddyBizHelper helper(*m_env.data);
-        auto member = helper.getPersonById(notify.userId);
-        if (!member) {
-            member = helper.addPerson(notify.userId, false, std::string(), false);
-            if (member)
-                member->setValue("name", notify.userName);
-        }
+        auto member = helper.personOrNew(notify.userId, notify.userName);
         std::string tip;
         if (notify.leave) {
             tip = helper.getUserDisplayNameById(notify.userId) + " 离开了群聊";
@@ -251,9 +246,7 @@ void Messenger::updateMpcsSessionMember(const rt::Ref<db::ManagedObject>& room,
     BuddyBizHelper helper(*m_env.data);
     const auto current = room->objects("members");
     for (const auto& [userId, userName] : members) {
-        auto person = helper.getPersonById(userId);
-        if (!person)
-            person = helper.addPerson(userId, false, userName, false);
+        auto person = helper.personOrNew(userId, userName);
         if (person && std::find(current.begin(), current.end(), person) == current.end())
             room->addObject("members", person);
     }

@@ -305,28 +305,26 @@ void Messenger::sendConfirmQuilloMessage(const rt::Ref<db::ManagedObject>& messa
 
 // --- status changes ---
 
-void Messenger::updateMessageStatusToDB(const rt::Ref<db::ManagedObject>& message, std::int32_t status,
-                                        bool withSave) {
+void Messenger::storeMessageStatus(const rt::Ref<db::ManagedObject>& message, std::int32_t status, bool withSave,
+                                   MarkConversation markConversation) {
     if (!message)
         return;
     message->setValue("status", status);
     message->setValue("unread", status != kMessageStatusRead);
     if (status == kMessageStatusRead)
-        updateAllMessagesStatus(kMessageStatusRead, message->object("session"));
+        (this->*markConversation)(kMessageStatusRead, message->object("session"));
     if (withSave)
         (void)m_env.data->saveCoreData();
 }
 
+void Messenger::updateMessageStatusToDB(const rt::Ref<db::ManagedObject>& message, std::int32_t status,
+                                        bool withSave) {
+    storeMessageStatus(message, status, withSave, &Messenger::updateAllMessagesStatus);
+}
+
 void Messenger::updateQuilloMessageStatusToDB(const rt::Ref<db::ManagedObject>& message, std::int32_t status,
                                               bool withSave) {
-    if (!message)
-        return;
-    message->setValue("status", status);
-    message->setValue("unread", status != kMessageStatusRead);
-    if (status == kMessageStatusRead)
-        updateAllQuilloMessagesStatus(kMessageStatusRead, message->object("session"));
-    if (withSave)
-        (void)m_env.data->saveCoreData();
+    storeMessageStatus(message, status, withSave, &Messenger::updateAllQuilloMessagesStatus);
 }
 
 void Messenger::updateMessageStatus(const rt::Ref<db::ManagedObject>& message, std::int32_t status) {

@@ -105,11 +105,7 @@ rt::Ref<db::ManagedObject> Messenger::insertSession(std::int32_t type, const std
     session->setValue("sessionId", sessionId);
     session->setValue("type", type);
     if (type == kSessionTypeSingle) {
-        BuddyBizHelper helper(*m_env.data);
-        auto person = helper.getPersonById(sessionId);
-        if (!person)
-            person = helper.addPerson(sessionId, false, std::string(), false);
-        if (person)
+        if (auto person = BuddyBizHelper(*m_env.data).personOrNew(sessionId))
             session->addObject("members", person);
     }
     stampNewSession(*session);
@@ -126,11 +122,7 @@ rt::Ref<db::ManagedObject> Messenger::insertSessionWithType(const std::string& s
         return nullptr;
     session->setValue("sessionId", sessionId);
     session->setValue("type", type);
-    BuddyBizHelper helper(*m_env.data);
-    auto person = helper.getPersonById(sessionId);
-    if (!person)
-        person = helper.addPerson(sessionId, false, std::string(), false);
-    if (person)
+    if (auto person = BuddyBizHelper(*m_env.data).personOrNew(sessionId))
         session->addObject("members", person);
     stampNewSession(*session);
     saveEx(context.get());

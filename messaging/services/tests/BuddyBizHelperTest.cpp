@@ -66,6 +66,25 @@ TEST_F(BuddyBizHelperTest, NewPeopleAskForTheirProfilesThroughTheHook) {
     EXPECT_EQ(helper->getAllQuilloFriendIds(), std::vector<std::string>{"cnzumaroshop"});
 }
 
+TEST_F(BuddyBizHelperTest, PersonOrNewKeepsAStoredPersonAndMakesAMissingOneOnce) {
+    helper->addFriend("cnzumarofriend", "Li", "");
+    auto stored = helper->personOrNew("cnzumarofriend", "Other");
+    EXPECT_EQ(stored, helper->getPersonById("cnzumarofriend"));
+    EXPECT_EQ(stored->value("name").stringValue(), "Li") << "a known person keeps its name";
+    EXPECT_TRUE(helper->isFriend("cnzumarofriend"));
+    EXPECT_TRUE(requests.empty());
+
+    auto made = helper->personOrNew("cnzumarostranger", "Wang");
+    ASSERT_TRUE(made);
+    EXPECT_EQ(made->value("name").stringValue(), "Wang");
+    EXPECT_FALSE(helper->isFriend("cnzumarostranger"));
+    EXPECT_EQ(helper->personOrNew("cnzumarostranger"), made) << "the second call finds the first one's person";
+    helper->personOrNew("cnzumaroquiet", "", false);
+    const std::vector<std::pair<ProfileRequestKind, std::string>> expected = {
+        {ProfileRequestKind::Users, "cnzumarostranger,"}};
+    EXPECT_EQ(requests, expected) << "only the new person asks for its profile, unless told not to";
+}
+
 TEST_F(BuddyBizHelperTest, DisplayNames) {
     helper->addFriend("cnzumarofriend", "Li", "");
     helper->modifyFriendNickname("cnzumarofriend", "boss");
