@@ -88,6 +88,9 @@ function(zm_unity target)
   endforeach()
   set(unit ${CMAKE_CURRENT_BINARY_DIR}/unity_${target}.cxx)
   file(CONFIGURE OUTPUT ${unit} CONTENT "${text}")
+  # The merged files count as headers to the compiler, which then warns about a class whose members use a type of
+  # the file's unnamed namespace; that only matters for a header shared by several units, never for this one.
+  set_source_files_properties(${unit} PROPERTIES COMPILE_OPTIONS -Wno-subobject-linkage)
   set_source_files_properties(${merged} PROPERTIES HEADER_FILE_ONLY ON)
   target_sources(${target} PRIVATE ${unit})
   get_target_property(test_code ${target} ZM_TEST_CODE)

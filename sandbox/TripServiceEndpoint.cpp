@@ -15,8 +15,9 @@
 #include <functional>
 #include <map>
 #include <mutex>
-#include <regex>
+#include <optional>
 #include <set>
+#include <string_view>
 
 namespace zm::sandbox {
 namespace {
@@ -172,14 +173,25 @@ class TripService {
     // Replaces "{{DATE}}" by the date asked for (tomorrow by default) and "{{D+n}}" by the day n days on.
     fnd::Value withDates(const fnd::Value& value, const std::string& date) const {
         if (value.isString()) {
-            static const std::regex placeholder(R"(\{\{(DATE|D\+(\d+))\}\})");
-            std::string out;
             const std::string& in = value.string();
+            std::string out;
             std::size_t last = 0;
-            for (std::sregex_iterator it(in.begin(), in.end(), placeholder), end; it != end; ++it) {
-                out.append(in, last, static_cast<std::size_t>(it->position()) - last);
-                out += (*it)[1] == "DATE" ? date : day(std::stoi((*it)[2]));
-                last = static_cast<std::size_t>(it->position() + it->length());
+            for (std::size_t open = in.find("{{"); open != std::string::npos; open = in.find("{{", last)) {
+                const std::size_t close = in.find("}}", open + 2);
+                if (close == std::string::npos)
+                    break;
+                const std::string_view name(in.data() + open + 2, close - open - 2);
+                std::optional<std::string> text;
+                if (name == "DATE") {
+                    text = date;
+                } else if (name.size() > 2 && name.size() <= 6 && name.starts_with("D+") &&
+                           name.find_first_not_of("0123456789", 2) == std::string_view::npos) {
+                    text = day(std::stoi(std::string(name.substr(2))));
+                }
+                const std::size_t end = text ? close + 2 : open + 2;
+                out.append(in, last, open - last);
+                out += text ? *text : std::string("{{");
+                last = end;
             }
             out.append(in, last);
             return out;

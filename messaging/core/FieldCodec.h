@@ -20,6 +20,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 
 namespace zm::msg {
 
@@ -425,11 +426,11 @@ class EmptyWhenLonger {
 public:
     EmptyWhenLonger(std::string& field, std::size_t limit) : m_field(field) {
         if (field.size() > limit)
-            m_held.swap(field);
+            m_held = std::exchange(field, std::string());
     }
     ~EmptyWhenLonger() {
         if (!m_held.empty())
-            m_field.swap(m_held);
+            m_field = std::move(m_held);
     }
     EmptyWhenLonger(const EmptyWhenLonger&) = delete;
     EmptyWhenLonger& operator=(const EmptyWhenLonger&) = delete;

@@ -82,8 +82,12 @@ void LoopbackPeer::closeAll() {
 
 std::size_t openDescriptorCount() {
     std::size_t count = 0;
-    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd"))
-        ++count;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        std::error_code error;
+        const auto target = std::filesystem::read_symlink(entry.path(), error);
+        if (error || !target.native().starts_with("pipe:"))
+            ++count;
+    }
     return count;
 }
 

@@ -32,7 +32,8 @@ private:
     std::vector<int> m_conns;
 };
 
-// Entries of /proc/self/fd: the descriptors this process holds.
+// The descriptors this process holds, pipes left out: the sanitizers open a short-lived pipe on any thread
+// to probe memory, so counting pipes would see descriptors that nobody under test opened.
 std::size_t openDescriptorCount();
 
 }  // namespace zm::msg::testing

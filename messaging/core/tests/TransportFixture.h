@@ -26,7 +26,10 @@ inline constexpr const char* kSellerPassword = "seller-pass-1";
 
 // What reached the main loop, in order.
 struct Delivery {
-    enum Kind { Success, Fail, Notify, Notification } kind;
+    enum Kind { Success, Fail, Notify, Notification };
+    explicit Delivery(Kind k, std::uint32_t command = 0, std::string sent = {}, std::string received = {})
+        : kind(k), cmdid(command), request(std::move(sent)), body(std::move(received)) {}
+    Kind kind;
     std::uint32_t cmdid = 0;
     std::string request;
     std::string body;  // answer or notify body
@@ -56,7 +59,7 @@ class RecordingCallback final : public AsyncCallbackBase {
 public:
     explicit RecordingCallback(DeliveryLog& log) : m_log(log) {}
     void ResponseSuccess(std::uint32_t cmdid, const std::string& request, const std::string& answer) override {
-        m_log.items.push_back({Delivery::Success, cmdid, request, answer});
+        m_log.items.emplace_back(Delivery::Success, cmdid, request, answer);
     }
     void ResponseFail(std::uint32_t cmdid, const std::string& request, const fnd::Error& error) override {
         EXPECT_EQ(error.domain, "");

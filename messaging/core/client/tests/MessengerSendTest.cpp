@@ -174,9 +174,11 @@ TEST_F(SendTest, EachMessageToAStrangerOfTheOtherSiteAsksToAddThem) {
                                                         true, nullptr));
     ASSERT_TRUE(waitForCommand(kCmdAddContactNew, 2));
     CImReqAddcontactNew request;
-    for (const auto& m : server().received())
-        if (m.cmdid == kCmdAddContactNew)
+    for (const auto& m : server().received()) {
+        if (m.cmdid == kCmdAddContactNew) {
             ASSERT_EQ(request.UnpackData(m.body), 0);
+        }
+    }
     EXPECT_EQ(request.contact.cntid, kStranger);
 }
 
