@@ -21,7 +21,7 @@ std::uint32_t ResourceManager::nextPowerOfTwo(std::uint32_t n) {
     return n + 1;
 }
 
-std::vector<std::uint8_t> ResourceManager::stretchPremultiplied(const std::vector<std::uint8_t>& rgba, int width,
+std::vector<std::uint8_t> ResourceManager::stretchPremultiplied(std::span<const std::uint8_t> rgba, int width,
                                                                 int height, int bufferWidth, int bufferHeight) {
     std::vector<std::uint8_t> out(static_cast<std::size_t>(bufferWidth) * bufferHeight * 4, 0);
     if (width <= 0 || height <= 0 || rgba.size() < static_cast<std::size_t>(width) * height * 4)

@@ -5,6 +5,7 @@
 #include "ar/render/IResourceManager.h"
 
 #include <optional>
+#include <span>
 #include <vector>
 
 namespace zm::ar {
@@ -21,7 +22,7 @@ public:
     // The next power of two at or above n (n itself when it is one; 0 for 0).
     static std::uint32_t nextPowerOfTwo(std::uint32_t n);
     // Stretches straight RGBA pixels over a premultiplied RGBA buffer of the given size (bilinear).
-    static std::vector<std::uint8_t> stretchPremultiplied(const std::vector<std::uint8_t>& rgba, int width,
+    static std::vector<std::uint8_t> stretchPremultiplied(std::span<const std::uint8_t> rgba, int width,
                                                           int height, int bufferWidth, int bufferHeight);
 
 private:

@@ -88,7 +88,7 @@ bool LocalDataTool::setCurrentUserInfo(const fnd::Dictionary& info) {
 gfx::ImageRef LocalDataTool::allocNewImageData(const gfx::ImageRef& image) {
     if (!image)
         return nullptr;
-    std::vector<std::uint8_t> pixels = image->rgba();
+    gfx::PixelBytes pixels = image->rgba();
     for (std::size_t i = 0; i + 3 < pixels.size(); i += 4) {
         const auto grey = static_cast<std::uint8_t>(averageInt(pixels[i], pixels[i + 1], pixels[i + 2]));
         pixels[i] = pixels[i + 1] = pixels[i + 2] = grey;

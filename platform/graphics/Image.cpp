@@ -35,7 +35,7 @@ constexpr std::uint64_t kMaxFileBytes = 64ull * 1024 * 1024;
 
 }  // namespace
 
-ImageRef Image::create(int w, int h, std::vector<std::uint8_t> rgba, double scale) {
+ImageRef Image::create(int w, int h, PixelBytes rgba, double scale) {
     // Not through an initializer list: that would copy the pixels.
     std::vector<Frame> frames;
     frames.push_back(Frame{std::move(rgba), 0});

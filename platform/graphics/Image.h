@@ -4,7 +4,9 @@
 
 #include "platform/foundation/Result.h"
 #include "platform/graphics/Geometry.h"
+#include "platform/graphics/PixelBytes.h"
 
+#include <concepts>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -18,12 +20,19 @@ using ImageRef = std::shared_ptr<const Image>;
 class Image {
 public:
     struct Frame {
-        std::vector<std::uint8_t> rgba;  // pixelWidth x pixelHeight x 4
+        PixelBytes rgba;  // pixelWidth x pixelHeight x 4
         double delay = 0;                // seconds before the next frame
     };
 
     // Pixels must hold width x height x 4 bytes; an image of the wrong size answers none.
-    static ImageRef create(int pixelWidth, int pixelHeight, std::vector<std::uint8_t> rgba, double scale = 1);
+    static ImageRef create(int pixelWidth, int pixelHeight, PixelBytes rgba, double scale = 1);
+    // Pixels held in other memory are copied.
+    template <class Allocator>
+        requires(!std::same_as<Allocator, PixelBytes::allocator_type>)
+    static ImageRef create(int pixelWidth, int pixelHeight, const std::vector<std::uint8_t, Allocator>& rgba,
+                           double scale = 1) {
+        return create(pixelWidth, pixelHeight, PixelBytes(rgba.begin(), rgba.end()), scale);
+    }
     static ImageRef createAnimated(int pixelWidth, int pixelHeight, std::vector<Frame> frames, double scale = 1);
     // PNG, JPEG or GIF, told apart by their signatures.
     static fnd::Result<ImageRef> decode(const std::vector<std::uint8_t>& bytes, double scale = 1);
@@ -41,7 +50,7 @@ public:
     int pixelHeight() const { return m_height; }
     double scale() const { return m_scale; }
     Size size() const { return {m_width / m_scale, m_height / m_scale}; }
-    const std::vector<std::uint8_t>& rgba() const { return m_frames.front().rgba; }
+    const PixelBytes& rgba() const { return m_frames.front().rgba; }
     std::uint32_t pixelAt(int x, int y) const;  // 0xRRGGBBAA of the first frame; 0 outside
     const std::vector<Frame>& frames() const { return m_frames; }
     double duration() const;  // sum of the frame delays

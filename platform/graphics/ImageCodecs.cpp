@@ -70,7 +70,7 @@ fnd::Result<Decoded> decodePng(const std::vector<std::uint8_t>& bytes) {
     return out;
 }
 
-fnd::Result<std::vector<std::uint8_t>> encodePng(int width, int height, const std::vector<std::uint8_t>& rgba) {
+fnd::Result<std::vector<std::uint8_t>> encodePng(int width, int height, std::span<const std::uint8_t> rgba) {
     png_image image;
     std::memset(&image, 0, sizeof image);
     image.version = PNG_IMAGE_VERSION;
@@ -183,7 +183,7 @@ fnd::Result<Decoded> decodeJpeg(const std::vector<std::uint8_t>& bytes) {
     return out;
 }
 
-fnd::Result<std::vector<std::uint8_t>> encodeJpeg(int width, int height, const std::vector<std::uint8_t>& rgba,
+fnd::Result<std::vector<std::uint8_t>> encodeJpeg(int width, int height, std::span<const std::uint8_t> rgba,
                                                   int quality) {
     jpeg_compress_struct info;
     JpegError err;
@@ -230,7 +230,7 @@ bool gifReadRows(GifFileType* gif, int width, int height, std::vector<GifPixelTy
 }
 
 void gifPaint(const GifImageDesc& desc, const ColorMapObject* map, int transparent,
-              const std::vector<GifPixelType>& indices, Decoded& out, std::vector<std::uint8_t>& canvas) {
+              const std::vector<GifPixelType>& indices, Decoded& out, PixelBytes& canvas) {
     for (int y = 0; map && y < desc.Height; ++y) {
         for (int x = 0; x < desc.Width; ++x) {
             const int cx = desc.Left + x, cy = desc.Top + y;
@@ -269,7 +269,7 @@ fnd::Result<Decoded> decodeGif(const std::vector<std::uint8_t>& bytes, std::size
     out.width = gif->SWidth;
     out.height = gif->SHeight;
     const std::size_t canvasBytes = static_cast<std::size_t>(out.width) * out.height * 4;
-    std::vector<std::uint8_t> canvas;  // made with the first frame: a header alone allocates nothing
+    PixelBytes canvas;  // made with the first frame: a header alone allocates nothing
     std::vector<GifPixelType> indices;
     GraphicsControlBlock gcb{};
     gcb.TransparentColor = NO_TRANSPARENT_COLOR;
@@ -312,7 +312,7 @@ fnd::Result<Decoded> decodeGif(const std::vector<std::uint8_t>& bytes, std::size
             canvas.assign(canvasBytes, 0);
 
         const ColorMapObject* map = desc.ColorMap ? desc.ColorMap : gif->SColorMap;
-        std::vector<std::uint8_t> before;
+        PixelBytes before;
         if (gcb.DisposalMode == DISPOSE_PREVIOUS)
             before = canvas;
         gifPaint(desc, map, gcb.TransparentColor, indices, out, canvas);

@@ -2,8 +2,10 @@
 // The PNG, JPEG and GIF codecs behind gfx::Image (libpng, libjpeg and giflib stay inside ImageCodecs.cpp).
 
 #include "platform/foundation/Result.h"
+#include "platform/graphics/PixelBytes.h"
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 namespace gfx::codecs {
@@ -11,7 +13,7 @@ namespace gfx::codecs {
 struct Decoded {
     int width = 0;
     int height = 0;
-    std::vector<std::vector<std::uint8_t>> frames;  // RGBA
+    std::vector<PixelBytes> frames;  // RGBA
     std::vector<double> delays;                     // seconds, one per frame
 };
 
@@ -27,8 +29,8 @@ fnd::Result<Decoded> decodePng(const std::vector<std::uint8_t>& bytes);
 fnd::Result<Decoded> decodeJpeg(const std::vector<std::uint8_t>& bytes);
 // budget: bytes that all decoded frames together may take.
 fnd::Result<Decoded> decodeGif(const std::vector<std::uint8_t>& bytes, std::size_t budget = kMaxDecodedBytes);
-fnd::Result<std::vector<std::uint8_t>> encodePng(int width, int height, const std::vector<std::uint8_t>& rgba);
-fnd::Result<std::vector<std::uint8_t>> encodeJpeg(int width, int height, const std::vector<std::uint8_t>& rgba,
+fnd::Result<std::vector<std::uint8_t>> encodePng(int width, int height, std::span<const std::uint8_t> rgba);
+fnd::Result<std::vector<std::uint8_t>> encodeJpeg(int width, int height, std::span<const std::uint8_t> rgba,
                                                   int quality);
 
 }  // namespace gfx::codecs

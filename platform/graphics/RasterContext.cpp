@@ -286,7 +286,7 @@ void blurAlpha(cairo_surface_t* surface, int radius) {
 
 struct RasterContext::Impl {
     // The canvas's pixels, owned here so that an image can take them over without a copy.
-    std::vector<std::uint8_t> pixels;
+    PixelBytes pixels;
     cairo_surface_t* surface = nullptr;
     cairo_t* cr = nullptr;
     // Added to every device position while a shadow is drawn.
@@ -476,7 +476,7 @@ void unpremultiplyPixels(const std::uint8_t* words, std::uint8_t* out, std::size
 
 ImageRef RasterContext::makeImage() const {
     const int w = pixelWidth(), h = pixelHeight();
-    std::vector<std::uint8_t> rgba(static_cast<std::size_t>(w) * h * 4);
+    PixelBytes rgba(static_cast<std::size_t>(w) * h * 4);
     unpremultiplyPixels(pixelData(), rgba.data(), static_cast<std::size_t>(w) * h);
     return Image::create(w, h, std::move(rgba), scale());
 }
@@ -492,7 +492,7 @@ ImageRef RasterContext::takeImage() {
     // A spent context draws into nothing.
     m_impl->surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 0, 0);
     m_impl->cr = cairo_create(m_impl->surface);
-    std::vector<std::uint8_t> pixels = std::move(m_impl->pixels);
+    PixelBytes pixels = std::move(m_impl->pixels);
     m_impl->pixels.clear();
     unpremultiplyPixels(pixels.data(), pixels.data(), static_cast<std::size_t>(w) * h);
     return Image::create(w, h, std::move(pixels), scale());

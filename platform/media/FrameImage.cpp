@@ -7,7 +7,7 @@ namespace media {
 gfx::ImageRef imageFromFrame(const FrameView& frame) {
     if (!frame.isValid())
         return nullptr;
-    std::vector<std::uint8_t> rgba;
+    gfx::PixelBytes rgba;
     rgba.reserve(static_cast<std::size_t>(frame.width) * frame.height * 4);
     for (int32_t y = 0; y < frame.height; ++y) {
         const uint8_t* row = frame.data + static_cast<std::ptrdiff_t>(y) * frame.rowStride;

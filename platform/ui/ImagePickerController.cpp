@@ -237,7 +237,7 @@ void ImagePickerController::finish(const gfx::ImageRef& original, const std::str
     if (edited) {
         media.cropRect = centreSquare(original->pixelWidth(), original->pixelHeight());
         const int side = static_cast<int>(media.cropRect.width());
-        std::vector<std::uint8_t> pixels;
+        gfx::PixelBytes pixels;
         pixels.reserve(static_cast<std::size_t>(side) * side * 4);
         const auto& source = original->rgba();
         for (int y = 0; y < side; ++y) {

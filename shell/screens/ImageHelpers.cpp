@@ -37,7 +37,7 @@ gfx::ImageRef cropImageToRect(const gfx::ImageRef& image, const gfx::Rect& rect)
     const int y1 = std::min(image->pixelHeight(), static_cast<int>(std::ceil(rect.maxY())));
     if (x1 <= x0 || y1 <= y0)
         return nullptr;
-    std::vector<std::uint8_t> pixels;
+    gfx::PixelBytes pixels;
     pixels.reserve(static_cast<std::size_t>(x1 - x0) * (y1 - y0) * 4);
     const auto& source = image->rgba();
     for (int y = y0; y < y1; ++y) {

@@ -45,7 +45,7 @@ void setTabBarHidden(ui::TabBarController& controller, bool hidden, bool) {
 
 gfx::ImageRef addMaskWithColor(const gfx::Image& image, const gfx::Color& color) {
     const auto& source = image.rgba();
-    std::vector<std::uint8_t> out(source.size());
+    gfx::PixelBytes out(source.size());
     const auto channel = [](double value) {
         return static_cast<std::uint8_t>(std::lround(std::clamp(value, 0.0, 1.0) * 255));
     };

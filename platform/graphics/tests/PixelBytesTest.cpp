@@ -1,0 +1,69 @@
+#include "platform/graphics/Image.h"
+#include "platform/graphics/PixelBytes.h"
+#include "platform/graphics/RasterContext.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+namespace {
+
+using gfx::PixelBytes;
+using gfx::pixelmemory::kHugeBlockBytes;
+
+bool onHugeBoundary(const std::uint8_t* p) { return reinterpret_cast<std::uintptr_t>(p) % kHugeBlockBytes == 0; }
+
+// Blocks on both sides of the huge-block size hold what is written, survive copies and growth, and the
+// large ones start on a huge-page boundary.
+TEST(PixelBytesTest, SmallAndHugeBlocksHoldTheirBytes) {
+    for (const std::size_t size : {std::size_t{1}, std::size_t{4096}, kHugeBlockBytes - 1, kHugeBlockBytes,
+                                   3 * kHugeBlockBytes + 5}) {
+        SCOPED_TRACE(size);
+        PixelBytes bytes(size);
+        for (std::size_t i = 0; i < size; i += 4093)
+            bytes[i] = static_cast<std::uint8_t>(i / 4093 + 1);
+        bytes.back() = 0xAB;
+        EXPECT_EQ(onHugeBoundary(bytes.data()), size >= kHugeBlockBytes);
+        const PixelBytes copy = bytes;
+        EXPECT_EQ(copy, bytes);
+        bytes.resize(size + kHugeBlockBytes);  // grows across the size rule: moved to a new block
+        EXPECT_TRUE(onHugeBoundary(bytes.data()));
+        EXPECT_TRUE(std::equal(copy.begin(), copy.end(), bytes.begin()));
+        bytes.clear();
+        bytes.shrink_to_fit();
+        EXPECT_EQ(copy[size - 1], 0xAB);
+    }
+}
+
+// An image takes pixel bytes over as they are; bytes of other memory are copied.
+TEST(PixelBytesTest, ImagesTakeTheirPixelsOverAndCopyOthers) {
+    PixelBytes pixels(4 * 2 * 4, 7);
+    const std::uint8_t* where = pixels.data();
+    const auto taken = gfx::Image::create(4, 2, std::move(pixels));
+    ASSERT_TRUE(taken);
+    EXPECT_EQ(taken->rgba().data(), where);
+
+    const std::vector<std::uint8_t> plain(4 * 2 * 4, 9);
+    const auto copied = gfx::Image::create(4, 2, plain);
+    ASSERT_TRUE(copied);
+    EXPECT_EQ(copied->pixelAt(3, 1), 0x09090909u);
+    EXPECT_FALSE(gfx::Image::create(4, 2, std::vector<std::uint8_t>(5)));
+}
+
+// A screen-sized canvas is a huge-page block, and the image made of it keeps that block and its pixels.
+TEST(PixelBytesTest, AScreenSizedCanvasBecomesAnImageInPlace) {
+    auto context = gfx::RasterContext::create({320, 480}, 2, true);
+    ASSERT_TRUE(context);
+    auto& ctx = static_cast<gfx::GraphicsContext&>(**context);
+    ctx.setFillColor(gfx::Color::rgb255(10, 200, 30));
+    ctx.fillRect({0, 470, 320, 10});
+    const std::uint8_t* canvas = (*context)->pixelData();
+    EXPECT_TRUE(onHugeBoundary(canvas));
+    const auto image = (*context)->takeImage();
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->rgba().data(), canvas);
+    EXPECT_EQ(image->pixelAt(0, 0), 0xFFFFFFFFu);  // the opaque canvas starts white
+    EXPECT_EQ(image->pixelAt(639, 959), 0x0AC81EFFu);
+}
+
+}  // namespace
