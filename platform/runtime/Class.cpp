@@ -10,23 +10,23 @@
 namespace rt {
 namespace {
 
-struct NameHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view key) const { return std::hash<std::string_view>{}(key); }
-};
-
 struct Registry {
     std::shared_mutex mutex;
     std::deque<std::unique_ptr<Class>> classes;  // never removed: pointers stay valid for the process
-    std::unordered_map<std::string, const Class*, NameHash, std::equal_to<>> byName;
+    std::unordered_map<std::string_view, const Class*> byName;  // keyed by the classes' own names
     std::unordered_map<std::type_index, const Class*> byType;
 
     Registry() {
+        // Room for the classes a launch registers, so that the tables are not rebuilt while they grow.
+        byName.reserve(kExpectedClasses);
+        byType.reserve(kExpectedClasses);
         auto root = std::make_unique<Class>("Object", nullptr, std::type_index(typeid(Object)), nullptr);
         byName.emplace(root->name(), root.get());
         byType.emplace(typeid(Object), root.get());
         classes.push_back(std::move(root));
     }
+
+    static constexpr std::size_t kExpectedClasses = 1024;
 };
 
 Registry& registry() {
@@ -38,12 +38,8 @@ Registry& registry() {
 
 Class::Class(std::string name, const Class* superclass, std::type_index type, Factory factory)
     : m_name(std::move(name)), m_superclass(superclass), m_type(type), m_factory(std::move(factory)) {
-    if (m_superclass) {
+    if (m_superclass)
         m_properties = m_superclass->m_properties;
-        for (const Property* property : m_properties)
-            m_propertyIndex.emplace(property->name(), property);
-        m_methods = m_superclass->m_methods;
-    }
 }
 
 bool Class::isSubclassOfClass(const Class* other) const {
@@ -56,35 +52,44 @@ bool Class::isSubclassOfClass(const Class* other) const {
 
 Ref<Object> Class::createInstance() const { return m_factory ? m_factory() : nullptr; }
 
-const Property* Class::property(std::string_view name) const {
+const Property* Class::ownProperty(std::string_view name) const {
     auto found = m_propertyIndex.find(name);
     return found == m_propertyIndex.end() ? nullptr : found->second;
 }
 
-const Method* Class::method(std::string_view selector) const {
-    auto found = m_methods.find(selector);
-    return found == m_methods.end() ? nullptr : found->second;
+const Property* Class::property(std::string_view name) const {
+    for (const Class* cls = this; cls; cls = cls->m_superclass)
+        if (const Property* found = cls->ownProperty(name))
+            return found;
+    return nullptr;
 }
 
-void Class::addProperty(Property property) {
-    m_ownProperties.push_back(std::make_unique<Property>(std::move(property)));
+const Method* Class::method(std::string_view selector) const {
+    for (const Class* cls = this; cls; cls = cls->m_superclass)
+        if (auto found = cls->m_methods.find(selector); found != cls->m_methods.end())
+            return found->second;
+    return nullptr;
+}
+
+void Class::addProperty(Property declared) {
+    const Property* replaced = property(declared.name());
+    m_ownProperties.push_back(std::make_unique<Property>(std::move(declared)));
     const Property* added = m_ownProperties.back().get();
-    auto [slot, inserted] = m_propertyIndex.try_emplace(added->name(), added);
-    if (inserted) {
+    m_propertyIndex.insert_or_assign(std::string_view(added->name()), added);
+    if (!replaced) {
         m_properties.push_back(added);
         return;
     }
     for (const Property*& listed : m_properties) {
-        if (listed == slot->second)
+        if (listed == replaced)
             listed = added;
     }
-    slot->second = added;
 }
 
 void Class::addMethod(Method method) {
     m_ownMethods.push_back(std::make_unique<Method>(std::move(method)));
     const Method* added = m_ownMethods.back().get();
-    m_methods.insert_or_assign(added->selector(), added);
+    m_methods.insert_or_assign(std::string_view(added->selector()), added);
 }
 
 const Class* ClassRegistry::classNamed(std::string_view name) {
@@ -106,7 +111,7 @@ const Class& ClassRegistry::add(std::unique_ptr<Class> cls) {
     std::unique_lock lock(table.mutex);
     if (auto found = table.byType.find(cls->m_type); found != table.byType.end())
         return *found->second;
-    auto [named, inserted] = table.byName.try_emplace(cls->name(), cls.get());
+    auto [named, inserted] = table.byName.try_emplace(std::string_view(cls->name()), cls.get());
     assert(inserted && "a class name is registered for another type");
     if (!inserted)
         return *named->second;

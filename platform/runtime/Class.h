@@ -48,15 +48,15 @@ private:
     friend class ClassRegistry;
     template <class T>
     friend class ClassDescription;
-    void addProperty(Property property);
+    void addProperty(Property declared);
     void addMethod(Method method);
 
-    struct NameHash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view key) const { return std::hash<std::string_view>{}(key); }
-    };
+    // Own declarations only, keyed by the names their Property and Method hold: a class copies nothing
+    // of its ancestors' tables (hundreds of classes are registered at every launch), and lookups go up
+    // the chain, the nearest declaration first.
     template <class V>
-    using NameMap = std::unordered_map<std::string, V, NameHash, std::equal_to<>>;
+    using NameMap = std::unordered_map<std::string_view, V>;
+    const Property* ownProperty(std::string_view name) const;
 
     std::string m_name;
     const Class* m_superclass;
@@ -64,7 +64,7 @@ private:
     Factory m_factory;
     std::vector<std::unique_ptr<Property>> m_ownProperties;
     std::vector<std::unique_ptr<Method>> m_ownMethods;
-    std::vector<const Property*> m_properties;
+    std::vector<const Property*> m_properties;  // inherited and own, in declaration order
     NameMap<const Property*> m_propertyIndex;
     NameMap<const Method*> m_methods;
 };

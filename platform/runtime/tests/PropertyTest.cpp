@@ -14,6 +14,18 @@ protected:
     void SetUp() override { registerTestClasses(); }
 };
 
+// Declares an inherited name again, with accessors of its own.
+class ShoutingBook : public TestBook {
+public:
+    ShoutingBook() = default;
+    static void describeClass(rt::ClassDescription<ShoutingBook>& d) {
+        d.add("title", &ShoutingBook::shoutedTitle, &ShoutingBook::setShoutedTitle);
+    }
+    std::string shoutedTitle() const { return m_title + "!"; }
+    void setShoutedTitle(std::string title) { m_title = std::move(title) + "!"; }
+};
+class QuietShoutingBook : public ShoutingBook {};
+
 TEST_F(PropertyTest, SetsByNameWithConversions) {
     struct Case {
         const char* key;
@@ -140,6 +152,30 @@ TEST_F(PropertyTest, SubclassesInheritTheTable) {
     EXPECT_EQ(novel->objectClass()->property("rating")->kind(), rt::PropertyKind::Real);
     EXPECT_TRUE(novel->objectClass()->property("rating")->isOptional());
     EXPECT_EQ(rt::classNamed("TestItem")->property("author"), nullptr);
+}
+
+// A redeclared name answers with the nearest declaration, for the class and its subclasses, in the
+// inherited place of the table; the ancestor keeps its own.
+TEST_F(PropertyTest, ARedeclaredPropertyReplacesTheInheritedOne) {
+    const rt::Class& shouting = rt::registerClass<ShoutingBook, TestBook>("ShoutingBook");
+    const rt::Class& quiet = rt::registerClass<QuietShoutingBook, ShoutingBook>("QuietShoutingBook");
+    const rt::Class* book = rt::classNamed("TestBook");
+    ASSERT_TRUE(book);
+    const rt::Property* title = shouting.property("title");
+    ASSERT_TRUE(title);
+    EXPECT_NE(title, book->property("title"));
+    EXPECT_EQ(quiet.property("title"), title);
+    EXPECT_EQ(quiet.property("author"), book->property("author"));
+    ASSERT_EQ(quiet.properties().size(), book->properties().size());
+    EXPECT_EQ(quiet.properties().front(), title);
+    EXPECT_EQ(book->properties().front(), book->property("title"));
+
+    auto novel = std::dynamic_pointer_cast<QuietShoutingBook>(rt::createInstance("QuietShoutingBook"));
+    ASSERT_TRUE(novel);
+    novel->setValueForKey(fnd::Value("Hi"), "title");
+    EXPECT_EQ(novel->m_title, "Hi!");
+    EXPECT_EQ(novel->valueForKey("title"), fnd::Value("Hi!!"));
+    EXPECT_TRUE(novel->respondsToSelector("describe"));
 }
 
 TEST_F(PropertyTest, SelectorsByName) {
