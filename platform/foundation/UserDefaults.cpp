@@ -2,10 +2,13 @@
 
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Files.h"
+#include "platform/foundation/Log.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/PropertyList.h"
 
+#include <condition_variable>
 #include <map>
+#include <thread>
 
 namespace fnd {
 namespace {
@@ -16,12 +19,77 @@ bool isSafeDomain(const std::string& domain) {
            domain.find('\0') == std::string::npos;
 }
 
+// The process's writer of preference files, on a thread of its own: replacing a file atomically and
+// durably waits for the disk twice (the new file, then its folder), milliseconds each, which no caller
+// should wait for. Bytes handed over for a file that still waits replace the waiting ones: only the
+// newest state of a store is written. The thread starts with the first write and, at the end of the
+// process, finishes every write before it stops.
+class PreferenceWriter {
+public:
+    static PreferenceWriter& shared() {
+        static PreferenceWriter writer;
+        return writer;
+    }
+
+    ~PreferenceWriter() {
+        {
+            std::lock_guard lock(m_mutex);
+            m_stopping = true;
+        }
+        m_changed.notify_all();
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+
+    void write(std::string path, std::string bytes) {
+        {
+            std::lock_guard lock(m_mutex);
+            m_pending.insert_or_assign(std::move(path), std::move(bytes));
+            if (!m_thread.joinable())
+                m_thread = std::thread([this] { run(); });
+        }
+        m_changed.notify_all();
+    }
+
+    void waitUntilIdle() {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [this] { return m_pending.empty() && !m_writing; });
+    }
+
+private:
+    void run() {
+        std::unique_lock lock(m_mutex);
+        for (;;) {
+            m_changed.wait(lock, [this] { return m_stopping || !m_pending.empty(); });
+            if (m_pending.empty())
+                return;  // stopping, and nothing is left to write
+            auto next = m_pending.extract(m_pending.begin());
+            m_writing = true;
+            lock.unlock();
+            if (Status written = writeFileAtomically(next.key(), next.mapped()); !written)
+                logText(LogLevel::Warning, "fnd.defaults", "the preferences were not written: " + written.error().message);
+            lock.lock();
+            m_writing = false;
+            m_changed.notify_all();
+        }
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::map<std::string, std::string> m_pending;  // file path -> the newest bytes for it
+    bool m_writing = false;
+    bool m_stopping = false;
+    std::thread m_thread;
+};
+
 struct SharedStores {
     std::mutex mutex;
     std::map<std::string, std::unique_ptr<UserDefaults>> byDomain;
 };
 
 SharedStores& shared() {
+    // The writer is made first so that it outlives the stores, which hand over their changes when they close.
+    (void)PreferenceWriter::shared();
     static SharedStores stores;
     return stores;
 }
@@ -31,6 +99,8 @@ SharedStores& shared() {
 UserDefaults::UserDefaults(std::string domain) : m_domain(std::move(domain)) {
     load();
 }
+
+void UserDefaults::waitForPendingWrites() { PreferenceWriter::shared().waitUntilIdle(); }
 
 UserDefaults::~UserDefaults() {
     (void)synchronize();
@@ -54,7 +124,8 @@ void UserDefaults::resetStandardUserDefaults() {
         std::lock_guard lock(shared().mutex);
         closing.swap(shared().byDomain);
     }
-    // Destroyed outside the lock: each synchronises on the way out.
+    closing.clear();  // outside the lock: each store hands over its changes on the way out
+    waitForPendingWrites();
 }
 
 std::string UserDefaults::filePath() const {
@@ -63,6 +134,7 @@ std::string UserDefaults::filePath() const {
 
 void UserDefaults::load() {
     if (!isSafeDomain(m_domain)) return;
+    waitForPendingWrites();  // what this process handed over for the file is read back
     auto bytes = readFile(filePath());
     if (!bytes) return;  // no file yet: an empty store
     // A damaged file reads as an empty store; it is replaced on the next change.
@@ -159,7 +231,7 @@ Status UserDefaults::synchronize() {
     auto bytes = PropertyList::write(Value(m_values), PropertyList::Format::Binary);
     if (!bytes) return bytes.error();
     if (Status made = createDirectory(Paths::preferencesFolder()); !made) return made;
-    if (Status written = writeFileAtomically(filePath(), *bytes); !written) return written;
+    PreferenceWriter::shared().write(filePath(), std::move(*bytes));
     m_dirty = false;
     return Status::success();
 }

@@ -1,6 +1,8 @@
 #pragma once
 // User defaults: a store of values by key for one domain, kept in memory and written to the property
 // list <data>/Library/Preferences/<domain>.plist by synchronize() (and when a changed store is closed).
+// The file is replaced on the process's preference writer thread, so that no caller waits for the disk;
+// a store opened later in the process reads what was handed over.
 // Missing keys read as NO / 0 / none. The standard store's domain is the bundle identifier; named stores
 // (one file per name) keep their values apart.
 
@@ -57,8 +59,12 @@ public:
     // The stored values (without registered defaults).
     Dictionary dictionaryRepresentation() const;
 
-    // Writes the store atomically when it changed since it was read or last written.
+    // Hands the store to the preference writer when it changed since it was read or last handed over;
+    // the writer replaces the file atomically and durably, and logs a failure. Answers at once what is
+    // known at once: a domain that is no file name, a preferences folder that cannot be made.
     Status synchronize();
+    // Waits until every store handed over is on disk (the end of the process waits by itself).
+    static void waitForPendingWrites();
 
 private:
     void load();

@@ -40,6 +40,7 @@ TEST_F(UserDefaultsTest, ValuesSurviveClosingAndReopening) {
         expectFilled(store);
         ASSERT_TRUE(store.synchronize().ok());
     }
+    UserDefaults::waitForPendingWrites();
     EXPECT_TRUE(fileExists(dataFolder() + "/Library/Preferences/com.zumaro.test.plist"));
     UserDefaults reopened("com.zumaro.test");
     expectFilled(reopened);
@@ -127,7 +128,28 @@ TEST_F(UserDefaultsTest, DamagedFileReadsAsEmptyAndIsReplacedOnWrite) {
     EXPECT_TRUE(store.dictionaryRepresentation().empty());
     store.setBoolForKey(true, "ok");
     ASSERT_TRUE(store.synchronize().ok());
+    UserDefaults::waitForPendingWrites();
     EXPECT_TRUE(PropertyList::read(readFile(file).value())["ok"].boolValue());
+}
+
+// Each synchronisation hands the whole store over and returns at once; the file ends with the newest
+// state, and a store opened meanwhile reads what was handed over.
+TEST_F(UserDefaultsTest, HandedOverChangesReachTheFileNewestLast) {
+    const std::string file = dataFolder() + "/Library/Preferences/burst.plist";
+    UserDefaults store("burst");
+    for (int i = 1; i <= 20; ++i) {
+        store.setIntegerForKey(i, "count");
+        store.setObjectForKey(Value("step " + std::to_string(i)), "label");
+        ASSERT_TRUE(store.synchronize().ok());
+    }
+    UserDefaults reader("burst");
+    EXPECT_EQ(reader.integerForKey("count"), 20);
+    store.removeObjectForKey("label");
+    ASSERT_TRUE(store.synchronize().ok());
+    UserDefaults::waitForPendingWrites();
+    const Value written = PropertyList::read(readFile(file).value());
+    EXPECT_EQ(written["count"].intValue(), 20);
+    EXPECT_TRUE(written["label"].isNull());
 }
 
 TEST_F(UserDefaultsTest, DomainThatIsNotAFileNameIsNeverWritten) {
