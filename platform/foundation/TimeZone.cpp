@@ -58,11 +58,24 @@ TimeZone TimeZone::utc() {
     return TimeZone("UTC");
 }
 
+// Detecting the host's zone reads the environment and the system's zone files, and every date
+// formatter asks for it: the answer is kept while TZ stays as it was.
 TimeZone TimeZone::systemTimeZone() {
-    std::unique_ptr<icu::TimeZone> zone(icu::TimeZone::detectHostTimeZone());
-    if (!zone || isUnknown(*zone)) return utc();
-    icu::UnicodeString id;
-    return TimeZone(utf8(zone->getID(id)));
+    struct Detected {
+        std::optional<std::string> tz;
+        std::string name;
+    };
+    static std::mutex mutex;
+    static std::optional<Detected> detected;
+    const char* tzVariable = std::getenv("TZ");
+    const std::optional<std::string> tz = tzVariable ? std::optional<std::string>(tzVariable) : std::nullopt;
+    std::lock_guard lock(mutex);
+    if (!detected || detected->tz != tz) {
+        std::unique_ptr<icu::TimeZone> zone(icu::TimeZone::detectHostTimeZone());
+        icu::UnicodeString id;
+        detected = Detected{tz, !zone || isUnknown(*zone) ? utc().name() : utf8(zone->getID(id))};
+    }
+    return TimeZone(detected->name);
 }
 
 TimeZone TimeZone::defaultTimeZone() {

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <optional>
 #include <string>
 
@@ -147,6 +148,21 @@ TEST_F(DateTest, TimeZonesByNameAndOffset) {
     EXPECT_EQ(TimeZone::defaultTimeZone(), *shanghai);
     TimeZone::resetDefaultTimeZone();
     EXPECT_EQ(TimeZone::defaultTimeZone(), TimeZone::systemTimeZone());
+}
+
+// The host's zone is detected once and followed again when TZ changes.
+TEST_F(DateTest, SystemZoneFollowsTheEnvironment) {
+    const char* before = std::getenv("TZ");
+    const std::optional<std::string> saved = before ? std::optional<std::string>(before) : std::nullopt;
+    for (const char* name : {"Asia/Tokyo", "America/New_York", "Asia/Tokyo"}) {
+        ASSERT_EQ(setenv("TZ", name, 1), 0);
+        EXPECT_EQ(TimeZone::systemTimeZone().name(), name);
+        EXPECT_EQ(TimeZone::systemTimeZone().name(), name);
+    }
+    if (saved)
+        setenv("TZ", saved->c_str(), 1);
+    else
+        unsetenv("TZ");
 }
 
 TEST_F(DateTest, CalendarComponentsInAZone) {
