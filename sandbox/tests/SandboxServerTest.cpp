@@ -63,8 +63,9 @@ TEST_F(SandboxServerTest, ARequestBodyOverTheLimitIsNotTaken) {
     large.setBody(std::string(zm::sandbox::kMaxRequestBodyBytes + 1, 'x'), "text/plain");
     auto answer = queue->sendSynchronous(large);
     // Refused before the body is read: curl may see the 413, or the connection closed under its upload.
-    if (answer.ok())
+    if (answer.ok()) {
         EXPECT_EQ(answer->statusCode, 413);
+    }
 }
 
 } // namespace

@@ -79,8 +79,9 @@ TEST_F(AddressBookTest, RefusesTextThatIsNoBook) {
                              R"({"people": [{"picture": "@@@"}]})", R"({"people": [{"addresses": "home"}]})"}) {
         auto people = AddressBook::peopleFromJson(text);
         EXPECT_FALSE(people.ok()) << text;
-        if (!people.ok())
+        if (!people.ok()) {
             EXPECT_EQ(people.error().domain, kContactsErrorDomain);
+        }
     }
     EXPECT_TRUE(AddressBook::peopleFromJson(R"({"people": []})").ok());
 }
@@ -119,7 +120,7 @@ TEST_F(AddressBookTest, WritersChangeThePersonUnlessTheirKindRefuses) {
     EXPECT_EQ(john->phones, (std::vector<LabeledValue>{{kLabelMain, "13912345678"}}));
     EXPECT_DOUBLE_EQ(john->modificationDate, zmtest::kTestEpoch + 60);
 
-    ASSERT_TRUE(book.setAddresses(8, {{kLabelHome, "1 Loop Road"}}));
+    ASSERT_TRUE(book.setAddresses(8, {{kLabelHome, "1 Loop Road", "", "", "", ""}}));
     EXPECT_EQ(book.personWithRecordId(8)->addresses[0].street, "1 Loop Road");
     ASSERT_TRUE(book.setImageData(8, {1, 2, 3}));
     EXPECT_TRUE(book.personWithRecordId(8)->hasImageData());

@@ -88,8 +88,9 @@ Picture snapshot(ui::View& view) {
 
 // Leaves a picture for people to look at when a folder is named for them.
 void keepForPeople(ui::View& view, const std::string& name) {
-    if (const char* folder = std::getenv(ui::testing::kFailureScreenshotFolderVariable); folder && *folder)
+    if (const char* folder = std::getenv(ui::testing::kFailureScreenshotFolderVariable); folder && *folder) {
         EXPECT_TRUE(ui::writeSnapshotPng(view, std::string(folder) + "/" + name + ".png"));
+    }
 }
 
 Rect inWindow(const ui::View& view) { return view.convertRectToView(view.bounds(), nullptr); }

@@ -254,7 +254,7 @@ const std::pair<int, std::size_t> kVersionPayloads[] = {{7, 150}, {10, 260}};
 
 TEST(QRGeometryTest, EdgeModuleSizeIgnoresWhatTheThresholdAddsToDarkRuns)
 {
-    for (const auto [version, length] : kVersionPayloads) {
+    for (const auto& [version, length] : kVersionPayloads) {
         const ModuleGrid code = encodeQR(std::string(length, 'e'));
         ASSERT_EQ(qrVersion(code), version);
         for (const int pixels : {3, 4, 5}) {
@@ -369,7 +369,7 @@ TEST(QRGeometryTest, FourthPointFallsBackToTheEstimatedCorner)
 TEST(QRReaderTest, WithoutAnAlignmentPatternTheEstimatedCornerIsMapped)
 {
     ModuleGrid grid{25, 25, std::vector<uint8_t>(25 * 25, 0)};
-    for (const auto [left, top] : {std::pair{0, 0}, std::pair{18, 0}, std::pair{0, 18}}) {
+    for (const auto& [left, top] : {std::pair{0, 0}, std::pair{18, 0}, std::pair{0, 18}}) {
         for (int r = 0; r < 7; ++r) {
             for (int c = 0; c < 7; ++c) {
                 const int ring = std::max(std::abs(r - 3), std::abs(c - 3));
@@ -525,7 +525,7 @@ TEST(QRReaderTest, VersionOneUsesFourMaps)
 // finds the finder patterns and reads nothing, the thorough one counts again and reads the code.
 TEST(QRReaderTest, ThoroughReadCountsTheDimensionAgainFromTheEdges)
 {
-    for (const auto [version, length] : kVersionPayloads) {
+    for (const auto& [version, length] : kVersionPayloads) {
         const std::string payload(length, static_cast<char>('a' + version));
         const BinaryImage image = drawSpread(encodeQR(payload), 3, 1, 20, 10, 640, 480);
         QRReader reader;

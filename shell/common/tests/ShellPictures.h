@@ -34,8 +34,9 @@ public:
         EXPECT_TRUE(image) << name;
         if (image)
             m_image = *image;
-        if (const char* folder = std::getenv(ui::testing::kFailureScreenshotFolderVariable); folder && *folder)
+        if (const char* folder = std::getenv(ui::testing::kFailureScreenshotFolderVariable); folder && *folder) {
             EXPECT_TRUE(ui::writeSnapshotPng(view, std::string(folder) + "/" + name + ".png", 2));
+        }
     }
     bool valid() const { return m_image != nullptr; }
     gfx::Size size() const { return m_image ? m_image->size() : gfx::Size{}; }

@@ -180,8 +180,9 @@ TEST_F(ShellWidgetsTest, BadgeTextsShownOrNot) {
         auto button = zm::ZMBadgeButton::buttonWithTitle("消息", {});
         button->setBadgeLabel(text);
         EXPECT_EQ(button->viewWithTag(zm::ZMBadgeButton::kBadgeTag) != nullptr, shown);
-        if (shown)
+        if (shown) {
             EXPECT_EQ(ui::testing::findViewByText(*button, *text) != nullptr, true) << "shown unchanged";
+        }
     }
 }
 

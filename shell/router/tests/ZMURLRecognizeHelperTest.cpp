@@ -223,7 +223,7 @@ TEST_F(RouterTest, PaymentReturnsAreBelievedOnlyFromThePaymentClient) {
     EXPECT_EQ(ui::testing::currentAlert()->message(), "支付成功!");
     ASSERT_TRUE(ui::testing::tapAlertButton("确定"));
 
-    for (const std::string query : {escaped(R"({"memo":{"ResultStatus":"6001"}})"), std::string("garbage")}) {
+    for (const std::string& query : {escaped(R"({"memo":{"ResultStatus":"6001"}})"), std::string("garbage")}) {
         ASSERT_TRUE(ZMURLRecognizeHelper::handleOpenURL("zumaro://sorvan?" + query, nullptr, client));
         ASSERT_TRUE(ui::testing::currentAlert());
         EXPECT_EQ(ui::testing::currentAlert()->message(), "支付未完成!");

@@ -246,8 +246,9 @@ TEST_F(ImageLayoutsTest, SnapshotOfAGridAndAnImageLayout) {
     auto png = ui::snapshotPng(*canvas);
     ASSERT_TRUE(png.ok());
     EXPECT_GT(png.value().size(), 1000u);
-    if (const char* folder = std::getenv("ZM_HOME_SNAPSHOT_DIR"))
+    if (const char* folder = std::getenv("ZM_HOME_SNAPSHOT_DIR")) {
         EXPECT_TRUE(ui::writeSnapshotPng(*canvas, std::string(folder) + "/home_grid.png").ok());
+    }
 }
 
 }  // namespace
