@@ -70,6 +70,9 @@ ServiceConfig serviceConfigFromSettings(const fnd::Settings& settings) {
     return config;
 }
 
-std::string defaultFixturesFolder() { return ZM_SANDBOX_FIXTURES_DIR; }
+// The checkout's fixtures folder (sandbox/CMakeLists.txt).
+extern const char kFixturesDir[];
+
+std::string defaultFixturesFolder() { return kFixturesDir; }
 
 }  // namespace zm::sandbox

@@ -16,6 +16,11 @@
 #include <sstream>
 #include <sys/wait.h>
 
+namespace zmtest {
+// The zumaro program in the build folder (app/CMakeLists.txt).
+extern const char kZumaroProgram[];
+}  // namespace zmtest
+
 namespace {
 
 class SmokeTest : public zmtest::AppTest {
@@ -53,8 +58,8 @@ protected:
         std::ofstream(folder + "/script.txt") << script;
         const std::string bundle = zmtest::sourceDir() + "/resources";
         const std::string command = "ZUMARO_BUNDLE='" + bundle + "' ZUMARO_DATA='" + folder + "/data' ZUMARO_SETTINGS='" +
-                                    folder + "/sandbox-settings.json' '" + ZM_APP_PROGRAM + "' --script '" + folder +
-                                    "/script.txt' > '" + folder + "/out.txt' 2> '" + folder + "/err.txt'";
+                                    folder + "/sandbox-settings.json' '" + zmtest::kZumaroProgram + "' --script '" +
+                                    folder + "/script.txt' > '" + folder + "/out.txt' 2> '" + folder + "/err.txt'";
         const int status = std::system(command.c_str());
         output = readFile(folder + "/out.txt");
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;

@@ -36,9 +36,12 @@ void reloadBundleAndSettings() {
 
 }  // namespace
 
+// The checkout's root (platform/testing/CMakeLists.txt).
+extern const char kDefaultSourceDir[];
+
 std::string sourceDir() {
     const char* dir = std::getenv("ZM_SOURCE_DIR");
-    return dir && *dir ? std::string(dir) : std::string(ZM_DEFAULT_SOURCE_DIR);
+    return dir && *dir ? std::string(dir) : std::string(kDefaultSourceDir);
 }
 
 void AppTest::SetUp() {
