@@ -178,10 +178,13 @@ TEST_F(SessionTest, AGatewayCheckWithIsLoginZeroStartsASilentRelogin) {
 TEST_F(SessionTest, SeveralExpiredSessionsAtOnceSendOneAutoLogin) {
     zmtest::TestHttpServer server;
     server.route("/router/rest", json(R"({"error_response": {"code": 27, "msg": "Invalid session"}})"));
-    // The app token and the auto-login both succeed.
-    server.route("/rest/api3.do", json(R"({"ret": ["SUCCESS::ok"], "data": {"token": "auto-2",
+    // The app token and the auto-login both succeed, once the test lets them answer: the re-login must still be
+    // under way when the last of the three failures arrives.
+    zmtest::ScriptedAnswer loggedIn = json(R"({"ret": ["SUCCESS::ok"], "data": {"token": "auto-2",
         "ryxSession": "session-2", "sid": "sid-2", "nick": "shopper", "ecode": "ecode-2", "userId": "7",
-        "push_key": "pk345678"}})"));
+        "push_key": "pk345678"}})");
+    loggedIn.hold = true;
+    server.route("/rest/api3.do", loggedIn);
     useServer(server);
     storeSession("shopper", "token-1");
     RYX::setSession("session-27");  // a login no earlier test expired
@@ -198,7 +201,10 @@ TEST_F(SessionTest, SeveralExpiredSessionsAtOnceSendOneAutoLogin) {
     EXPECT_TRUE(ZMSession::sharedSession()->isReloginUnderWay());
     // The session's own flag keeps a direct second call to the one attempt under way.
     ZMSession::sharedSession()->reactivateSessionWithoutCheck();
-    ASSERT_TRUE(runUntil([&] { return count(zm::kUserLoggedInNotification) == 1; }));
+    ASSERT_TRUE(runUntil([&] {
+        server.releaseAll();
+        return count(zm::kUserLoggedInNotification) == 1;
+    }));
     runUntilIdle();
     EXPECT_EQ(gatewayCalls(server, zm::KGWLoginRequest::kAppTokenApi).size(), 1u);
     const auto autoLogins = gatewayCalls(server, zm::KGWLoginRequest::kAutoLoginApi);
@@ -207,7 +213,10 @@ TEST_F(SessionTest, SeveralExpiredSessionsAtOnceSendOneAutoLogin) {
     EXPECT_EQ(RYX::wapSID(), "sid-2");
     EXPECT_EQ(zm::zmsdkStoredAutoLoginToken(), "auto-2");
     EXPECT_FALSE(ZMSession::sharedSession()->isReloginUnderWay());
-    ASSERT_TRUE(runUntil([] { return zm::KgwPushkeyRequest::getPushkey().has_value(); }));
+    ASSERT_TRUE(runUntil([&] {
+        server.releaseAll();
+        return zm::KgwPushkeyRequest::getPushkey().has_value();
+    }));
 }
 
 TEST_F(SessionTest, ASilentReloginWithoutStoredCredentialsLogsOutAndCanRunAgain) {
