@@ -17,6 +17,7 @@
 #include "platform/foundation/Device.h"
 #include "platform/foundation/MainLoop.h"
 #include "platform/foundation/Settings.h"
+#include "platform/security/CryptoSetUp.h"
 #include "platform/ui/TimeChange.h"
 
 #include <cstdio>
@@ -75,6 +76,9 @@ int main(int argc, char** argv) {
     if (!script.empty())
         headless = true;
 
+    // The launch hashes the device identifier and signs its first requests: the crypto library sets
+    // itself up meanwhile.
+    const sec::CryptoSetUp cryptoSetUp;
     fnd::MainLoop::main().bindToCurrentThread();
     fnd::Device::current().applySettings(fnd::Settings::shared());
     zm::app::registerModules();

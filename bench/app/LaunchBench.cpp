@@ -11,6 +11,7 @@
 #include "platform/foundation/MainLoop.h"
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/StringUtils.h"
+#include "platform/security/CryptoSetUp.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Renderer.h"
 #include "sandbox/SandboxServer.h"
@@ -44,6 +45,7 @@ std::string g_workFolder;
 // In the child: one launch, up to the first drawn frame.
 LaunchFigures launchOnce() {
     const auto start = std::chrono::steady_clock::now();
+    const sec::CryptoSetUp cryptoSetUp;  // as the program does
     fnd::MainLoop::main().bindToCurrentThread();
     zm::app::registerModules();
     zm::app::installProgramHooks();

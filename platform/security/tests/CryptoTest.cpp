@@ -1,5 +1,6 @@
 #include "platform/security/Checksum.h"
 #include "platform/security/Cipher.h"
+#include "platform/security/CryptoSetUp.h"
 #include "platform/security/Digest.h"
 #include "platform/security/Encoding.h"
 #include "platform/security/Errors.h"
@@ -39,6 +40,20 @@ TEST(DigestTest, KnownVectors) {
     EXPECT_EQ(sec::sha1Hex(std::string("abc")), "a9993e364706816aba3e25717850c26c9cd0d89d");
     EXPECT_EQ(sec::sha256Hex(sec::Bytes{'a', 'b', 'c'}),
               "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+}
+
+// Digests and ciphers answer the same while the background set-up runs, and after it.
+TEST(CryptoSetUpTest, DigestsAndCiphersAnswerTheSameWhileItRuns) {
+    const sec::Bytes key(16, 7), iv(16, 9);
+    for (int round = 0; round < 2; ++round) {
+        sec::CryptoSetUp setUp;
+        EXPECT_EQ(sec::sha1Hex(std::string("abc")), "a9993e364706816aba3e25717850c26c9cd0d89d");
+        auto sealed = sec::aes128CbcEncrypt(key, iv, "launch");
+        ASSERT_TRUE(sealed.ok());
+        auto opened = sec::aes128CbcDecrypt(key, iv, *sealed);
+        ASSERT_TRUE(opened.ok());
+        EXPECT_EQ(std::string(opened->begin(), opened->end()), "launch");
+    }
 }
 
 TEST(DigestTest, HmacKnownVectors) {
