@@ -6,8 +6,14 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Settings.h"
 
+#include <libxml/parser.h>
+#include <libxml/tree.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+#include <memory>
 #include <mutex>
-#include <regex>
 
 namespace geo {
 namespace {
@@ -82,15 +88,45 @@ void NoLocationProvider::stop() {
 TrackLocationProvider::TrackLocationProvider(std::vector<Coordinate> points, double accuracy, double interval)
     : m_points(std::move(points)), m_accuracy(accuracy), m_interval(interval > 0 ? interval : 1.0) {}
 
-std::vector<Coordinate> TrackLocationProvider::pointsOfTrack(std::string_view text) {
-    static const std::regex point(R"re(<trkpt\s+lat\s*=\s*"([-+0-9.eE]+)"\s+lon\s*=\s*"([-+0-9.eE]+)")re");
-    std::vector<Coordinate> points;
-    const std::string copy(text);
-    for (std::sregex_iterator it(copy.begin(), copy.end(), point), end; it != end; ++it) {
-        const Coordinate c{std::strtod((*it)[1].str().c_str(), nullptr), std::strtod((*it)[2].str().c_str(), nullptr)};
-        if (c.isValid())
-            points.push_back(c);
+namespace {
+
+// A coordinate attribute of a track point; NaN when missing or not wholly a number.
+double trackPointAttribute(const xmlNode* node, const char* name) {
+    std::unique_ptr<xmlChar, decltype(xmlFree)> text(xmlGetProp(node, BAD_CAST name), xmlFree);
+    if (!text)
+        return std::nan("");
+    const char* begin = reinterpret_cast<const char*>(text.get());
+    char* end = nullptr;
+    const double value = std::strtod(begin, &end);
+    return end != begin && *end == '\0' ? value : std::nan("");
+}
+
+void collectTrackPoints(const xmlNode* node, std::vector<Coordinate>& points) {
+    for (; node; node = node->next) {
+        if (node->type != XML_ELEMENT_NODE)
+            continue;
+        if (xmlStrcmp(node->name, BAD_CAST "trkpt") == 0) {
+            const Coordinate c{trackPointAttribute(node, "lat"), trackPointAttribute(node, "lon")};
+            if (c.isValid())
+                points.push_back(c);
+        }
+        collectTrackPoints(node->children, points);
     }
+}
+
+}  // namespace
+
+std::vector<Coordinate> TrackLocationProvider::pointsOfTrack(std::string_view text) {
+    std::vector<Coordinate> points;
+    if (text.empty() || text.size() > static_cast<std::size_t>(std::numeric_limits<int>::max()))
+        return points;
+    // A local file, but still read without network, DTDs or entity substitution.
+    const int options = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
+    xmlDocPtr document = xmlReadMemory(text.data(), static_cast<int>(text.size()), nullptr, nullptr, options);
+    if (!document)
+        return points;
+    collectTrackPoints(xmlDocGetRootElement(document), points);
+    xmlFreeDoc(document);
     return points;
 }
 

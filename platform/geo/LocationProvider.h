@@ -66,7 +66,8 @@ class TrackLocationProvider : public LocationProvider {
   public:
     TrackLocationProvider(std::vector<Coordinate> points, double accuracy = kAccuracyHundredMeters,
                           double interval = 1.0);
-    // The <trkpt lat=".." lon=".."> points of a GPX-like text, in order.
+    // The valid <trkpt lat=".." lon=".."> points of a GPX document, in document order; none when the
+    // document is not well-formed XML.
     static std::vector<Coordinate> pointsOfTrack(std::string_view text);
 
     bool servicesEnabled() const override { return true; }

@@ -99,6 +99,31 @@ TEST_F(GeoTest, ATrackIsWalkedOnTheLoopsClockThroughTheDistanceFilter) {
     EXPECT_EQ(manager->location()->coordinate, (Coordinate{30.3, 120.2}));
 }
 
+TEST(GeoTrackTest, TrackPointsAreReadAsXml) {
+    const struct {
+        const char* name;
+        const char* document;
+        std::vector<Coordinate> points;
+    } cases[] = {
+        {"namespaced GPX, attributes in either order and quoting",
+         R"(<?xml version="1.0"?><gpx xmlns="http://www.topografix.com/GPX/1/1" version="1.1"><trk><trkseg>
+            <trkpt lat="30.25" lon="120.5"><ele>5</ele></trkpt>
+            <trkpt lon='121.0' lat='31.0'/>
+            </trkseg></trk></gpx>)",
+         {{30.25, 120.5}, {31.0, 121.0}}},
+        {"points without a coordinate, with a partial number or off the globe are left out",
+         R"(<gpx><trkpt lat="30"/><trkpt lat="30x" lon="120"/><trkpt lat="95" lon="120"/><trkpt lat="1" lon="2"/></gpx>)",
+         {{1.0, 2.0}}},
+        {"a document that is not well-formed gives nothing", R"(<gpx><trkpt lat="1" lon="2"></gpx>)", {}},
+        {"an external entity is not read",
+         R"(<!DOCTYPE gpx [<!ENTITY e SYSTEM "file:///etc/hostname">]><gpx><trkpt lat="1" lon="2">&e;</trkpt></gpx>)",
+         {{1.0, 2.0}}},
+        {"empty text", "", {}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TrackLocationProvider::pointsOfTrack(c.document), c.points) << c.name;
+}
+
 TEST_F(GeoTest, StoppingFromTheDelegateEndsTheTrack) {
     setProvider(std::make_shared<TrackLocationProvider>(
         std::vector<Coordinate>{{30.0, 120.0}, {31.0, 121.0}, {32.0, 122.0}}, 50.0, 1.0));
