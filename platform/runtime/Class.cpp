@@ -37,7 +37,7 @@ Registry& registry() {
 }  // namespace
 
 Class::Class(std::string name, const Class* superclass, std::type_index type, Factory factory)
-    : m_name(std::move(name)), m_superclass(superclass), m_type(type), m_factory(std::move(factory)) {
+    : m_name(std::move(name)), m_superclass(superclass), m_type(type), m_factory(factory) {
     if (m_superclass)
         m_properties = m_superclass->m_properties;
 }

@@ -7,7 +7,6 @@
 #include "platform/runtime/Property.h"
 #include "platform/runtime/Ref.h"
 
-#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -22,7 +21,7 @@ class Object;
 
 class Class {
 public:
-    using Factory = std::function<Ref<Object>()>;
+    using Factory = Ref<Object> (*)();
 
     const std::string& name() const { return m_name; }
     // Null only for the root class "Object".

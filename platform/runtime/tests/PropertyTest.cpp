@@ -26,6 +26,53 @@ public:
 };
 class QuietShoutingBook : public ShoutingBook {};
 
+// Members reached through bases at other places in the object: a plain base laid out before the object's
+// own part, and a member declared in a base but described by the subclass.
+struct ParcelSize {
+    double width = 0;
+    double height = 0;
+};
+class Parcel : public ParcelSize, public rt::Object {
+public:
+    static void describeClass(rt::ClassDescription<Parcel>& d) {
+        d.add("width", &ParcelSize::width).add("height", &Parcel::height).add("label", &Parcel::m_label);
+    }
+    std::string m_label;
+};
+class LabelledParcel : public Parcel {
+public:
+    static void describeClass(rt::ClassDescription<LabelledParcel>& d) {
+        d.add("size", &ParcelSize::width).add("caption", &Parcel::m_label).add("note", &LabelledParcel::m_note);
+    }
+    std::string m_note;
+};
+
+TEST_F(PropertyTest, MembersOfEveryBaseAreReachedInPlace) {
+    rt::registerClass<Parcel>("Parcel");
+    rt::registerClass<LabelledParcel, Parcel>("LabelledParcel");
+    auto parcel = std::dynamic_pointer_cast<LabelledParcel>(rt::createInstance("LabelledParcel"));
+    ASSERT_TRUE(parcel);
+    parcel->setValuesForKeysWithDictionary(fnd::Json::read(
+        R"({"width":2.5,"height":"4","label":"box","note":"fragile"})").dictionaryValue());
+    EXPECT_EQ(parcel->width, 2.5);
+    EXPECT_EQ(parcel->height, 4.0);
+    EXPECT_EQ(parcel->m_label, "box");
+    EXPECT_EQ(parcel->m_note, "fragile");
+    parcel->setValueForKey(7, "size");
+    parcel->setValueForKey("tube", "caption");
+    EXPECT_EQ(parcel->width, 7.0);
+    EXPECT_EQ(parcel->m_label, "tube");
+    EXPECT_EQ(parcel->valueForKey("width"), fnd::Value(7.0));
+    EXPECT_EQ(parcel->valueForKey("label"), fnd::Value("tube"));
+    EXPECT_EQ(parcel->valueForKey("note"), fnd::Value("fragile"));
+
+    // A property read from an object of another class does nothing.
+    auto item = TestItem::create();
+    const rt::Property* width = rt::classNamed("Parcel")->property("width");
+    width->set(*item, fnd::Value(1));
+    EXPECT_TRUE(width->get(*item).isNull());
+}
+
 TEST_F(PropertyTest, SetsByNameWithConversions) {
     struct Case {
         const char* key;
