@@ -73,6 +73,9 @@ TEST_F(LotteryUserTest, KeptFieldsSurviveAReloadAndRealNameDataNeverReachesAStor
     user().setPassword("secret-password");
     user().setDataFromUserInfo(detail());
     ASSERT_TRUE(fnd::UserDefaults::standardUserDefaults().synchronize().ok());
+    // The preference files are written on a thread of their own: a file being replaced is a temporary one
+    // that vanishes while the folder is read.
+    fnd::UserDefaults::waitForPendingWrites();
 
     // Nothing of the password or the real-name data in any file of the application's folder.
     for (const auto& entry : std::filesystem::recursive_directory_iterator(dataFolder())) {
