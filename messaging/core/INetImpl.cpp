@@ -278,9 +278,14 @@ void INetImpl::reportClosed(const std::shared_ptr<ConnPollFD>& entry) {
         entry->conn->handleConnClosed();
         UnRegisterFd(entry->fd);
     }
+    NotifyConnClosed(entry->fd);
+}
+
+void INetImpl::NotifyConnClosed(int fd) {
     auto closed = std::make_shared<SProtoMsg>();
     closed->kind = SProtoMsg::kConnClosed;
     closed->error = SProtoMsg::kErrConnLost;
+    closed->fd = fd;
     (void)m_recvQueue.Put(std::move(closed));
 }
 

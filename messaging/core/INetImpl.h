@@ -83,6 +83,8 @@ public:
     void FlushWaitingMsgs();
     // Puts a lost-connection answer (kind 1, error -2) for seqid on the receive queue.
     void NotifyConnLost(std::uint32_t seqid);
+    // Puts the connection-closed event of fd on the receive queue.
+    void NotifyConnClosed(int fd);
 
     // The poll thread's expiry sweep: expired waiting requests (error -3), overdue requests (error -2),
     // and the deferred closes older than 10 seconds.

@@ -504,6 +504,14 @@ std::size_t IosNet::pendingCallCount() {
     return m_pending.size();
 }
 
+std::size_t IosNet::deliveringCallCount() {
+    std::lock_guard guard(m_lock);
+    return static_cast<std::size_t>(std::count_if(m_delivering.begin(), m_delivering.end(), [](const auto& entry) {
+        const auto call = entry.second.lock();
+        return call && !call->settled;
+    }));
+}
+
 std::vector<std::uint32_t> IosNet::offlineCallSeqIds() {
     std::lock_guard guard(m_lock);
     std::vector<std::uint32_t> ids;

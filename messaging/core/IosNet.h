@@ -212,6 +212,8 @@ public:
     int currentFd();
     std::int32_t loginErrorCode();
     std::size_t pendingCallCount();
+    // Answered asynchronous calls whose outcome still waits on the main loop.
+    std::size_t deliveringCallCount();
     std::vector<std::uint32_t> offlineCallSeqIds();
     // Threads started by initNet that still run.
     std::size_t workerThreadCount();

@@ -86,9 +86,13 @@ void IosNet::clientDispatchThrFunc() {
             case SProtoMsg::kConnClosed:
                 if (!forcedOff) {
                     std::lock_guard guard(m_lock);
-                    m_online = false;
-                    dropConnectionLocked();
-                    m_reuseServerList = true;
+                    // The closed event of a connection that a new login has replaced meanwhile (logged out,
+                    // then in again) can arrive late: the new connection stays.
+                    if (m_fd < 0 || m_fd == message->fd) {
+                        m_online = false;
+                        dropConnectionLocked();
+                        m_reuseServerList = true;
+                    }
                 }
                 break;
             default:

@@ -25,6 +25,7 @@ struct SProtoMsg {
     std::string ext;
     std::string body;  // as carried on the wire
     std::uint16_t checksum = 0;
+    int fd = -1;  // kConnClosed: the connection that closed
 };
 
 using SProtoMsgPtr = std::shared_ptr<SProtoMsg>;

@@ -71,15 +71,10 @@ protected:
         return waitUntil([this] { return !user->isLogining(); }) && user->isLogined();
     }
 
-    std::size_t versionChecks() { return receivedOf(kCmdCheckVersion).size(); }
-
-    // Follows a login the account started again after a logout, `checksBefore` version checks having reached the
-    // server by then. The transport's login thread first has to notice the logout (a health pass of transport
-    // time, so the clock moves in small steps until the new login shows at the server); the login then runs with
-    // the clock standing still, so its call time-outs cannot overtake the sandbox on a loaded machine.
+    // Follows a login the account started again after a logout: the transport's login thread first has to notice
+    // the logout (a health pass of transport time).
     bool followRelogin(std::size_t checksBefore) {
-        return pumpUntil([&] { return versionChecks() > checksBefore || !user->isLogining(); }, 0.05) &&
-               waitUntil([this] { return !user->isLogining(); });
+        return followLogin(checksBefore, [this] { return !user->isLogining(); });
     }
 
     std::shared_ptr<ZMQuilloUser> user;
@@ -143,7 +138,7 @@ protected:
         m_second->net->setAllotSrv(allocation + kTestUserId);
         m_second->net->startLoginWithLoginId(kTestUserId, kTestPassword, kQuilloPasswordTypePassword,
                                              {server().address()}, {}, {}, "uuid-second-client");
-        if (!pumpUntil([] { return ui::testing::currentAlert() != nullptr; }))
+        if (!waitUntil([] { return ui::testing::currentAlert() != nullptr; }))
             return nullptr;
         return ui::testing::currentAlert();
     }

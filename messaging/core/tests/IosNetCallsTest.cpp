@@ -84,6 +84,7 @@ TEST_F(CallsTest, AsyncAndSyncCallsGetTheirAnswers) {
     EXPECT_EQ(unpadded(answer->body), "echo:ping");
     EXPECT_EQ(receivedOf(kEchoCmd).at(0).seqid, seqid);
     EXPECT_EQ(c.net->pendingCallCount(), 0u);
+    EXPECT_EQ(c.net->deliveringCallCount(), 0u);
 
     const std::string large(4000, 'z');
     EXPECT_EQ(c.net->syncCall(kEchoCmd, large, 5), "echo:" + large);
@@ -114,7 +115,9 @@ TEST_F(CallsTest, ACallCancelledAfterItsAnswerWasPostedReportsNothing) {
     while (c.net->pendingCallCount() > 0 && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     ASSERT_EQ(c.net->pendingCallCount(), 0u);
+    EXPECT_EQ(c.net->deliveringCallCount(), 1u);
     c.net->cancelAsyncCall(seqid);
+    EXPECT_EQ(c.net->deliveringCallCount(), 0u);
     runUntilIdle();
     EXPECT_EQ(c.log.count(Delivery::Success), 0u);
     c.net->asyncCall(kEchoCmd, "next", c.callback(), 5);
@@ -149,6 +152,25 @@ TEST_F(CallsTest, ALostLinkFailsPendingCallsWithMinusTwo) {
     EXPECT_EQ(c.log.last(Delivery::Fail)->code, -2);
     EXPECT_THROW(sync.get(), INetException);
     EXPECT_TRUE(waitFor([&] { return !c.net->isOnline(); }));
+    EXPECT_TRUE(c.net->reusesServerList());
+}
+
+TEST_F(CallsTest, TheLateClosedEventOfAnEarlierConnectionLeavesTheCurrentOneAlone) {
+    Client& c = loggedInClient();
+    ASSERT_TRUE(waitFor([&] { return c.net->isOnline(); }));  // set just after the success is posted
+    const int current = c.net->currentFd();
+    ASSERT_GE(current, 0);
+    // A logged-out connection's close is reported after the next login has connected. (Closed sockets are
+    // kept open for a while, so the new connection never has the old number.)
+    c.core.NotifyConnClosed(current + 1);
+    c.net->asyncCall(kEchoCmd, "after", c.callback(), 5);
+    ASSERT_TRUE(waitFor([&] { return c.log.count(Delivery::Success) == 1; }));
+    EXPECT_TRUE(c.net->isOnline());
+    EXPECT_EQ(c.net->currentFd(), current);
+
+    c.core.NotifyConnClosed(current);
+    ASSERT_TRUE(waitFor([&] { return c.net->currentFd() == -1; }));
+    EXPECT_FALSE(c.net->isOnline());
     EXPECT_TRUE(c.net->reusesServerList());
 }
 
@@ -219,7 +241,8 @@ TEST_F(CallsTest, OfflineCallsAreSentAfterTheLoginWithNewIdsAndTheTimeLeft) {
     EXPECT_GT(replayed[0].seqid, first + 1);
     EXPECT_GT(replayed[1].seqid, replayed[0].seqid);
     // The first had 2 s left: its answer is overdue once they pass; the second still waits.
-    ASSERT_TRUE(pumpUntil([&] { return c.log.count(Delivery::Fail) == 1; }, 0.5, 40));
+    m_time->advance(2.5);
+    ASSERT_TRUE(waitFor([&] { return c.log.count(Delivery::Fail) == 1; }));
     EXPECT_EQ(c.log.last(Delivery::Fail)->request, "queued 1");
     EXPECT_EQ(c.log.last(Delivery::Fail)->code, -2);
     server().releaseHeldAnswers();
@@ -281,8 +304,9 @@ TEST_F(CallsTest, AForcedDisconnectNamingTheOwnClientIsDroppedAndTheCloseLogsInA
     server().pushNotify(kBuyer, kCmdNtfOperationTip, "marker");
     ASSERT_TRUE(waitFor([&] { return c.log.count(Delivery::Notify) == 1; }));
     EXPECT_EQ(unpadded(c.log.last(Delivery::Notify)->body), "marker");
+    const std::size_t checks = versionChecks();
     server().dropConnections();
-    ASSERT_TRUE(pumpUntil([&] { return c.log.count(Delivery::Notification, kUiReLoginSuccess) == 1; }, 0.05));
+    ASSERT_TRUE(followLogin(checks, [&] { return c.log.count(Delivery::Notification, kUiReLoginSuccess) == 1; }));
     EXPECT_EQ(c.log.count(Delivery::Notify), 1u);
 }
 

@@ -138,7 +138,7 @@ TEST_F(LoginTest, KnownServersThatAllRefuseLeadToANewList) {
     c.net->initNet(1);
     startLogin(c, kBuyer, kBuyerPassword, {closedServer()});
     // The refused connect sleeps out its 10 s on the transport clock.
-    ASSERT_TRUE(pumpUntil([&] { return c.log.count(Delivery::Notification, kUiLoginSuccess) > 0; }, 0.5));
+    ASSERT_TRUE(followLogin(0, [&] { return c.log.count(Delivery::Notification, kUiLoginSuccess) > 0; }));
     EXPECT_EQ(server().allocationRequests().size(), 1u);
     EXPECT_EQ(c.net->getLastloginsrvs(), std::vector<std::string>{server().address()});
     EXPECT_FALSE(c.net->reusesServerList());
@@ -148,7 +148,7 @@ TEST_F(LoginTest, ASecondServerThatAcceptsTrimsTheList) {
     Client& c = makeClient();
     c.net->initNet(1);
     startLogin(c, kBuyer, kBuyerPassword, {closedServer(), "not a server", server().address(), "127.0.0.1:1"});
-    ASSERT_TRUE(pumpUntil([&] { return c.log.count(Delivery::Notification, kUiLoginSuccess) > 0; }, 0.5));
+    ASSERT_TRUE(followLogin(0, [&] { return c.log.count(Delivery::Notification, kUiLoginSuccess) > 0; }));
     EXPECT_EQ(c.net->getLastloginsrvs(), (std::vector<std::string>{server().address(), "127.0.0.1:1"}));
     EXPECT_TRUE(server().allocationRequests().empty());
 }
@@ -277,9 +277,9 @@ TEST_F(LoginTest, ThirtyOneSilentSecondsDropTheLinkAndLogInAgain) {
     startLogin(c, kBuyer, kBuyerPassword);
     ASSERT_TRUE(loggedIn(c));
     const double silentFrom = m_time->now();
+    const std::size_t checks = versionChecks();
     server().silenceSessions();
-    // Small steps: the re-login itself takes real time, during which the pump keeps moving the clock.
-    ASSERT_TRUE(pumpUntil([&] { return c.log.count(Delivery::Notification, kUiReLoginSuccess) > 0; }, 0.1));
+    ASSERT_TRUE(followLogin(checks, [&] { return c.log.count(Delivery::Notification, kUiReLoginSuccess) > 0; }));
     EXPECT_GT(m_time->now() - silentFrom, 30.0);
     EXPECT_LT(m_time->now() - silentFrom, 60.0) << "the link is dropped after 30 silent seconds, not several periods";
     EXPECT_GE(receivedOf(kCmdHealthCheck).size(), 1u);  // the silent session was asked

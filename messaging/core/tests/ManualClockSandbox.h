@@ -2,6 +2,7 @@
 // The sandbox on the loopback for messaging tests, its services reading the manual transport clock that the
 // clients under test run on; the fixtures of the transport, the contact logic and Messenger all start it so.
 
+#include "messaging/core/ImCommandIds.h"
 #include "messaging/core/tests/ManualNetTime.h"
 
 #include "platform/foundation/MainLoop.h"
@@ -55,6 +56,18 @@ protected:
         }
         loop.runUntilIdle();
         return done();
+    }
+
+    std::size_t versionChecks() { return receivedOf(kCmdCheckVersion).size(); }
+
+    // Follows a login whose start waits on the transport clock (a back-off, a refused connect's wait, the health
+    // pass that notices a lost link), `checksBefore` version checks having reached the server before it: the
+    // clock moves in small steps until the login's own check arrives, and the login then runs in real time with
+    // the clock standing still, so that its call time-outs cannot overtake the sandbox on a loaded machine.
+    bool followLogin(std::size_t checksBefore, const std::function<bool()>& done, double realSeconds = 30) {
+        if (!pumpUntil([&] { return done() || versionChecks() > checksBefore; }, 0.05))
+            return false;
+        return fnd::MainLoop::main().runUntil(done, realSeconds);
     }
 
     std::shared_ptr<ManualNetTime> m_time = std::make_shared<ManualNetTime>(zmtest::kTestEpoch);

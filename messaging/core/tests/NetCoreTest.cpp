@@ -125,6 +125,7 @@ TEST_F(NetCoreTest, AClosingPeerAnswersPendingRequestsAndReportsOneClosedEvent) 
     ASSERT_TRUE(closed);
     EXPECT_EQ(closed->kind, SProtoMsg::kConnClosed);
     EXPECT_EQ(closed->error, SProtoMsg::kErrConnLost);
+    EXPECT_EQ(closed->fd, link.fd);
     EXPECT_EQ(next(300), nullptr);
     EXPECT_FALSE(m_core.isRegistered(link.fd));
     EXPECT_EQ(m_core.deferredCloseCount(), 1u);

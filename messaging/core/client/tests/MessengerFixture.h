@@ -165,7 +165,9 @@ protected:
     bool waitUntil(const std::function<bool()>& done) { return runUntil(done, kRealTimeWaitSeconds); }
 
     // Waits until every call made so far has its answer (or failure) back.
-    bool callsSettled() { return waitUntil([this] { return m_net->pendingCallCount() == 0; }); }
+    bool callsSettled() {
+        return waitUntil([this] { return m_net->pendingCallCount() == 0 && m_net->deliveringCallCount() == 0; });
+    }
 
     std::size_t count(const std::string& name) const {
         std::size_t n = 0;
@@ -188,9 +190,11 @@ protected:
 
     // Logs the test account in through Messenger (empty allocation URL) and waits for the success.
     bool loginTestAccount() {
+        const std::size_t checks = versionChecks();
         messenger->loginToServer(std::string(), std::string(kTestAccount), kTestPassword, std::string("cnzumaro"),
                                  std::nullopt, std::nullopt, 0);
-        return pumpUntil([this] { return count(kMessengerLoginSuccess) > 0 || count(kMessengerLoginFailed) > 0; }) &&
+        return followLogin(checks,
+                           [this] { return count(kMessengerLoginSuccess) > 0 || count(kMessengerLoginFailed) > 0; }) &&
                count(kMessengerLoginSuccess) > 0;
     }
 

@@ -154,7 +154,7 @@ TEST_F(LoginTest, TheSiteArgumentNeverChangesTheLoginId) {
     const std::string url = m_sandbox->baseUrl() + sandbox::kAllocationPath + "?loginId=test";
     messenger->loginToServer(url, std::string(kTestAccount), kTestPassword, std::string(kReloginSite), std::nullopt,
                              std::nullopt, 0);
-    ASSERT_TRUE(pumpUntil([this] { return count(kMessengerLoginSuccess) > 0; }));
+    ASSERT_TRUE(followLogin(0, [this] { return count(kMessengerLoginSuccess) > 0; }));
     EXPECT_EQ(environment->getAllotSrv(), std::optional<std::string>(url));
     ASSERT_FALSE(loginRequests(server()).empty());
     EXPECT_EQ(environment->getLoginId(), std::optional<std::string>(kTestUserId));
@@ -164,14 +164,15 @@ TEST_F(LoginTest, CheckCodeRefusalsCarryTheUrlAndTheError) {
     const std::string account = "sandbox_guarded";
     messenger->loginToServer(std::string(), account, "guarded-pass-1", std::string("cnzumaro"), std::nullopt,
                              std::nullopt, 0);
-    ASSERT_TRUE(pumpUntil([this] { return count(kMessengerLoginNeedCheckCode) > 0; }));
+    ASSERT_TRUE(followLogin(0, [this] { return count(kMessengerLoginNeedCheckCode) > 0; }));
     const auto* need = last(kMessengerLoginNeedCheckCode);
     EXPECT_EQ(need->payload[kQueryKeyAuthCodeUrl].stringValue(), "http://127.0.0.1:18080/authcode/guarded.png");
     EXPECT_EQ(need->payload[kQueryKeyErrorInfo], fnd::Value::dictionary({{"domain", ""}, {"code", 32}}));
 
+    const std::size_t checks = versionChecks();
     messenger->loginToServer(std::string(), account, "guarded-pass-1", std::string("cnzumaro"), std::string("0000"),
                              need->payload[kQueryKeyAuthCodeUrl].stringValue(), 128);
-    ASSERT_TRUE(pumpUntil([this] { return count(kMessengerLoginWrongCheckCode) > 0; }));
+    ASSERT_TRUE(followLogin(checks, [this] { return count(kMessengerLoginWrongCheckCode) > 0; }));
     EXPECT_EQ(last(kMessengerLoginWrongCheckCode)->payload[kQueryKeyErrorInfo][kLoginErrorCodeKey].intValue(), 39);
     EXPECT_FALSE(messenger->isNeedAutoLogin());
     // No login was recorded, so nobody is logged out.
@@ -217,7 +218,7 @@ TEST_F(LoginTest, AFailureAfterARecordedLoginLogsTheUserOut) {
 TEST_F(LoginTest, AFailureWithoutARecordedLoginOnlyReportsIt) {
     messenger->loginToServer(std::string(), std::string(kTestAccount), "wrong", std::string("cnzumaro"),
                              std::nullopt, std::nullopt, 0);
-    ASSERT_TRUE(pumpUntil([this] { return count(kMessengerLoginFailed) > 0; }));
+    ASSERT_TRUE(followLogin(0, [this] { return count(kMessengerLoginFailed) > 0; }));
     EXPECT_EQ(last(kMessengerLoginFailed)->payload[kLoginErrorCodeKey].intValue(), 1);
     EXPECT_EQ(count(kMessengerLogout), 0u);
     EXPECT_FALSE(fnd::UserDefaults::standardUserDefaults().boolForKey(kUserDefaultKeyLogined));
@@ -264,7 +265,7 @@ TEST_F(LoginTest, TheReloginTimerLogsInWithTheTokenOnlyWhenALoginIsRecordedAndNo
     environment->setAllotSrv(m_sandbox->baseUrl() + sandbox::kAllocationPath + "?loginId=test");
     advance(kReloginTimerSeconds);
     EXPECT_EQ(count(kMessengerBeginLoginToServer), 1u);
-    ASSERT_TRUE(pumpUntil([this] { return count(kMessengerLoginSuccess) > 0; }));
+    ASSERT_TRUE(followLogin(0, [this] { return count(kMessengerLoginSuccess) > 0; }));
     const auto logins = loginRequests(server());
     ASSERT_EQ(logins.size(), 1u);
     EXPECT_EQ(logins.front().pwtype, 1);
