@@ -8,6 +8,7 @@
 
 #include "app/AppDelegate.h"
 #include "app/HeadlessDriver.h"
+#include "app/program/LaunchWarmUp.h"
 #include "app/program/ProgramHooks.h"
 #include "app/program/Registrations.h"
 
@@ -76,9 +77,10 @@ int main(int argc, char** argv) {
     if (!script.empty())
         headless = true;
 
-    // The launch hashes the device identifier and signs its first requests: the crypto library sets
-    // itself up meanwhile.
+    // The launch hashes the device identifier, signs and stamps its first requests and draws its first
+    // frame: the crypto library, ICU's zone data and the fonts set themselves up meanwhile.
     const sec::CryptoSetUp cryptoSetUp;
+    const zm::app::LaunchWarmUp warmUp;
     fnd::MainLoop::main().bindToCurrentThread();
     fnd::Device::current().applySettings(fnd::Settings::shared());
     zm::app::registerModules();

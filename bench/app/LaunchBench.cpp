@@ -6,6 +6,7 @@
 // bar is drawn, as on the phone. Goal: under 50 ms and under 40 MB.
 
 #include "app/AppDelegate.h"
+#include "app/program/LaunchWarmUp.h"
 #include "app/program/ProgramHooks.h"
 #include "app/program/Registrations.h"
 #include "platform/foundation/MainLoop.h"
@@ -29,6 +30,7 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -46,6 +48,7 @@ std::string g_workFolder;
 LaunchFigures launchOnce() {
     const auto start = std::chrono::steady_clock::now();
     const sec::CryptoSetUp cryptoSetUp;  // as the program does
+    const zm::app::LaunchWarmUp warmUp;
     fnd::MainLoop::main().bindToCurrentThread();
     zm::app::registerModules();
     zm::app::installProgramHooks();
@@ -70,6 +73,7 @@ LaunchFigures launchOnce() {
 
 void BM_LaunchToFirstDrawnTabBar(benchmark::State& state) {
     long peak = 0;
+    std::vector<double> wall;
     double cpu = 0;
     double faults = 0;
     int run = 0;
@@ -99,9 +103,15 @@ void BM_LaunchToFirstDrawnTabBar(benchmark::State& state) {
             return;
         }
         state.SetIterationTime(figures.seconds);
+        wall.push_back(figures.seconds);
         peak = std::max(peak, figures.peakKilobytes);
         cpu += figures.cpuSeconds;
         faults += static_cast<double>(figures.minorFaults);
+    }
+    // The mean (the benchmark's time) follows the odd launch that waited for a busy core; the median does not.
+    if (!wall.empty()) {
+        std::nth_element(wall.begin(), wall.begin() + wall.size() / 2, wall.end());
+        state.counters["median_ms"] = wall[wall.size() / 2] * 1000.0;
     }
     state.counters["peak_rss_MB"] = static_cast<double>(peak) / 1024.0;
     // On a busy machine the wall time waits for the cores; the processor time does not.

@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -125,6 +127,35 @@ TEST_F(DateTest, ParsesStrictlyAndAnswersNoneForBadText) {
     // A copy keeps its settings.
     const DateFormatter copy = formatter;
     EXPECT_EQ(copy.stringFromDate(Date(kTestEpoch)), "2012-06-11 00:00:00");
+}
+
+// ICU's zone rules, locale data and digits are loaded once per process, whichever thread asks first
+// (the launch warms them up on a thread of its own): formatters made and used on several threads at
+// once, with zones and locales no other test loads, write and read what one alone does.
+TEST_F(DateTest, FormattersOnSeveralThreadsAtOnceAgreeWithOneAlone) {
+    const Date date(kTestEpoch + 3 * 3600 + 4 * 60 + 5);
+    const auto work = [date] {
+        std::vector<std::string> out;
+        for (const char* zone : {"Pacific/Chatham", "America/St_Johns"})
+            for (const char* locale : {"sv_SE", "fa_IR", "hi_IN"})
+                for (const char* pattern : {"yyyyMMddHHmmss", "yyyy-MM-dd EEEE HH:mm"}) {
+                    const DateFormatter formatter(pattern, fnd::Locale(locale), *TimeZone::timeZoneWithName(zone));
+                    const std::string text = formatter.stringFromDate(date);
+                    const auto back = formatter.dateFromString(text);
+                    out.push_back(text + (back ? " = " + std::to_string(back->timeIntervalSince1970()) : " unread"));
+                }
+        return out;
+    };
+    std::vector<std::vector<std::string>> together(4);
+    std::vector<std::thread> threads;
+    for (auto& texts : together)
+        threads.emplace_back([&texts, &work] { texts = work(); });
+    for (std::thread& thread : threads)
+        thread.join();
+    const std::vector<std::string> alone = work();
+    EXPECT_EQ(alone.front(), "20120611154905 = " + std::to_string(date.timeIntervalSince1970()));  // +12:45
+    for (const auto& texts : together)
+        EXPECT_EQ(texts, alone);
 }
 
 TEST_F(DateTest, TimeZonesByNameAndOffset) {

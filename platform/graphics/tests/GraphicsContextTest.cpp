@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -461,6 +463,33 @@ TEST(RasterContextTest, ChineseTextRendersWithTheCjkFace) {
     for (int i = 0; i < 3; ++i)
         EXPECT_TRUE(hasInk(*image, Rect(i * 16, 0, 16, 20))) << "character " << i;
     EXPECT_FALSE(hasInk(*image, Rect(50, 0, 50, 30)));
+}
+
+// Faces and rendered glyphs are shared by every context of the process (the launch warms them up on a
+// thread of its own): text drawn on several threads at once, in sizes and letters no other test used,
+// has the pixels of the same text drawn alone.
+TEST(RasterContextTest, TextDrawnOnSeveralThreadsAtOnceHasThePixelsOfTextDrawnAlone) {
+    const auto draw = [] {
+        return render({120, 40}, 2, [](gfx::GraphicsContext& ctx) {
+            ctx.setShadow({0, -1}, 0, Color::black().withAlpha(0.5));
+            ctx.drawText("Quartz 暖机字形", Point{2, 2}, gfx::Font::boldSystemFont(13.5));
+            ctx.drawText("Vexing 另一行", Point{2, 20}, gfx::Font::systemFont(11.5));
+        });
+    };
+    std::vector<gfx::ImageRef> together(4);
+    std::vector<std::thread> threads;
+    for (gfx::ImageRef& image : together)
+        threads.emplace_back([&image, &draw] { image = draw(); });
+    for (std::thread& thread : threads)
+        thread.join();
+    const gfx::ImageRef alone = draw();
+    ASSERT_TRUE(alone);
+    EXPECT_TRUE(hasInk(*alone, Rect(0, 0, 240, 40)));
+    EXPECT_TRUE(hasInk(*alone, Rect(0, 40, 240, 40)));
+    for (const gfx::ImageRef& image : together) {
+        ASSERT_TRUE(image);
+        EXPECT_TRUE(image->rgba() == alone->rgba());
+    }
 }
 
 }  // namespace
