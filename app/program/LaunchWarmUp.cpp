@@ -3,13 +3,13 @@
 #include "app/MainTabs.h"
 #include "platform/foundation/DateFormatter.h"
 #include "platform/graphics/RasterContext.h"
+#include "platform/ui/NavigationBar.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/TabBar.h"
 
 namespace zm::app {
 
 namespace {
-
-// The window's pixels per point: glyphs are cached per size and scale.
-constexpr double kWindowScale = 2;
 
 // A formatter of the default zone and the current locale writing a timestamp loads what every later
 // one needs: the detected host zone, ICU's zone rules and the locale's numbering system.
@@ -17,13 +17,14 @@ void warmUpDates() {
     (void)fnd::DateFormatter("yyyy-MM-dd HH:mm:ss").stringFromDate(fnd::Date(0));
 }
 
-// Drawing the bar's texts once off-screen opens their faces (fontconfig's configuration first) and
-// leaves their glyphs rendered in the font caches at the window's scale.
+// Drawing the first frame's titles once off-screen (the tabs' on the tab bar, the first tab's on its
+// navigation bar) opens their faces, fontconfig's configuration first, and leaves their glyphs rendered
+// in the font caches at the screen's scale (glyphs are cached per size and scale).
 void warmUpFonts() {
-    (void)gfx::renderImage({64, 16}, kWindowScale, false, [](gfx::GraphicsContext& context) {
-        (void)context.drawText("Zumaro", gfx::Point{0, 0}, gfx::Font::boldSystemFont(12));
+    (void)gfx::renderImage({64, 24}, ui::Screen::scale(), false, [](gfx::GraphicsContext& context) {
         for (const TabSpec& tab : mainTabs())
-            (void)context.drawText(tab.title, gfx::Point{0, 0}, gfx::Font::boldSystemFont(10));
+            (void)context.drawText(tab.title, gfx::Point{0, 0}, ui::TabBar::titleFont());
+        (void)context.drawText(mainTabs().front().title, gfx::Point{0, 0}, ui::NavigationBar::titleFont());
     });
 }
 

@@ -46,6 +46,8 @@ public:
     std::string className() const override { return "NavigationBar"; }
     void drawRect(gfx::GraphicsContext& ctx, const gfx::Rect& rect) override;
     std::string displayedText() const override;
+    // The font of the top item's title.
+    static gfx::Font titleFont() { return gfx::Font::boldSystemFont(20); }
 
     BarStyle barStyle() const { return m_barStyle; }
     void setBarStyle(BarStyle style) { m_barStyle = style; }

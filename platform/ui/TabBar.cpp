@@ -45,7 +45,7 @@ public:
             ctx.fillPath();
         }
         drawing::centredText(ctx, item->title(), {rect.minX() + 1, rect.maxY() - 14, rect.width() - 2, 12},
-                             gfx::Font::boldSystemFont(10), selected ? gfx::Color::whiteColor() : gfx::Color::white(0.6));
+                             TabBar::titleFont(), selected ? gfx::Color::whiteColor() : gfx::Color::white(0.6));
         if (item->badgeValue())
             drawing::badge(ctx, {rect.maxX() - 4, rect.minY() + 1}, *item->badgeValue());
     }

@@ -15,6 +15,8 @@ public:
     static Ref<TabBar> create(gfx::Rect frame = {0, 0, 320, 49}) { return makeRef<TabBar>(frame); }
     std::string className() const override { return "TabBar"; }
     void drawRect(gfx::GraphicsContext& ctx, const gfx::Rect& rect) override;
+    // The font of the items' titles.
+    static gfx::Font titleFont() { return gfx::Font::boldSystemFont(10); }
 
     const std::vector<Ref<TabBarItem>>& items() const { return m_items; }
     virtual void setItems(std::vector<Ref<TabBarItem>> items, bool animated = false);

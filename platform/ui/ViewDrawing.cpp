@@ -368,7 +368,7 @@ void NavigationBar::drawRect(gfx::GraphicsContext& ctx, const gfx::Rect& rect) {
         left = leftView->frame().maxX() + 5;
     if (m_rightView)
         right = m_rightView->frame().minX() - 5;
-    const gfx::Font titleFont = gfx::Font::boldSystemFont(20);
+    const gfx::Font titleFont = NavigationBar::titleFont();
     const double half = std::min(rect.midX() - left, right - rect.midX());
     const gfx::Rect titleBox = half * 2 >= gfx::widthOfText(top->title(), titleFont)
                                    ? gfx::Rect(rect.midX() - half, rect.minY(), half * 2, rect.height())
