@@ -30,12 +30,11 @@ void warmUpFonts() {
 
 }  // namespace
 
-LaunchWarmUp::LaunchWarmUp()
-    : m_thread([] {
-          warmUpDates();
-          warmUpFonts();
-      }) {}
-
-LaunchWarmUp::~LaunchWarmUp() { m_thread.join(); }
+std::jthread startLaunchWarmUp() {
+    return std::jthread([] {
+        warmUpDates();
+        warmUpFonts();
+    });
+}
 
 }  // namespace zm::app

@@ -79,8 +79,8 @@ int main(int argc, char** argv) {
 
     // The launch hashes the device identifier, signs and stamps its first requests and draws its first
     // frame: the crypto library, ICU's zone data and the fonts set themselves up meanwhile.
-    const sec::CryptoSetUp cryptoSetUp;
-    const zm::app::LaunchWarmUp warmUp;
+    const std::jthread cryptoSetUp = sec::startCryptoSetUp();
+    const std::jthread warmUp = zm::app::startLaunchWarmUp();
     fnd::MainLoop::main().bindToCurrentThread();
     fnd::Device::current().applySettings(fnd::Settings::shared());
     zm::app::registerModules();

@@ -34,7 +34,7 @@ TEST_F(LaunchWarmUpTest, TheShellDrawsAndTimestampsReadTheSameWhileItRunsAsAfter
     const Shell shell = launchShell();
     std::pair<std::string, gfx::ImageRef> during;
     {
-        const LaunchWarmUp warmUp;
+        const std::jthread warmUp = startLaunchWarmUp();
         during = stampAndFrame(shell);
     }
     const auto after = stampAndFrame(shell);

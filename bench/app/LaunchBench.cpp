@@ -47,8 +47,8 @@ std::string g_workFolder;
 // In the child: one launch, up to the first drawn frame.
 LaunchFigures launchOnce() {
     const auto start = std::chrono::steady_clock::now();
-    const sec::CryptoSetUp cryptoSetUp;  // as the program does
-    const zm::app::LaunchWarmUp warmUp;
+    const std::jthread cryptoSetUp = sec::startCryptoSetUp();  // as the program does
+    const std::jthread warmUp = zm::app::startLaunchWarmUp();
     fnd::MainLoop::main().bindToCurrentThread();
     zm::app::registerModules();
     zm::app::installProgramHooks();

@@ -15,8 +15,6 @@ void setUpCrypto() {
 
 }  // namespace
 
-CryptoSetUp::CryptoSetUp() : m_thread(setUpCrypto) {}
-
-CryptoSetUp::~CryptoSetUp() { m_thread.join(); }
+std::jthread startCryptoSetUp() { return std::jthread(setUpCrypto); }
 
 }  // namespace sec

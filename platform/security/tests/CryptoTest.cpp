@@ -46,7 +46,7 @@ TEST(DigestTest, KnownVectors) {
 TEST(CryptoSetUpTest, DigestsAndCiphersAnswerTheSameWhileItRuns) {
     const sec::Bytes key(16, 7), iv(16, 9);
     for (int round = 0; round < 2; ++round) {
-        sec::CryptoSetUp setUp;
+        const std::jthread setUp = sec::startCryptoSetUp();
         EXPECT_EQ(sec::sha1Hex(std::string("abc")), "a9993e364706816aba3e25717850c26c9cd0d89d");
         auto sealed = sec::aes128CbcEncrypt(key, iv, "launch");
         ASSERT_TRUE(sealed.ok());
