@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <set>
 
 namespace db {
 
@@ -69,20 +70,30 @@ private:
         return found == m_keys.end() ? fnd::Value() : fnd::Value(found->second);
     }
 
+    // One INSERT carries the attributes and every to-one key known by now; a target inserted later in the
+    // same save is written by updateRow once its key exists.
     fnd::Status insertRow(const ManagedObject& object) {
         const EntityDescription& entity = *object.m_entity;
         std::string sql = "INSERT INTO " + quoted(entity.name());
-        if (entity.attributes().empty()) {
-            sql += " DEFAULT VALUES";
-        } else {
-            std::string names, marks;
-            for (const auto& a : entity.attributes()) {
-                names += (names.empty() ? "" : ", ") + quoted(a.name);
-                marks += marks.empty() ? "?" : ", ?";
-            }
-            sql += " (" + names + ") VALUES (" + marks + ")";
+        std::vector<fnd::Value> values = object.m_values;
+        std::string names, marks;
+        for (const auto& a : entity.attributes()) {
+            names += (names.empty() ? "" : ", ") + quoted(a.name);
+            marks += marks.empty() ? "?" : ", ?";
         }
-        if (auto s = run(sql, object.m_values); !s)
+        for (std::size_t i = 0; i < entity.relationships().size(); ++i) {
+            const RelationshipDescription& r = entity.relationships()[i];
+            if (r.toMany)
+                continue;
+            names += (names.empty() ? "" : ", ") + quoted(r.name);
+            marks += marks.empty() ? "?" : ", ?";
+            const ManagedObject* target = object.m_relations[i].target.get();
+            values.push_back(keyOf(target));
+            if (target && values.back().isNull())
+                m_keyLater.emplace(&object, i);
+        }
+        sql += names.empty() ? " DEFAULT VALUES" : " (" + names + ") VALUES (" + marks + ")";
+        if (auto s = run(sql, values); !s)
             return s;
         m_keys[&object] = m_context.m_connection->lastInsertRowId();
         return fnd::Status::success();
@@ -102,7 +113,7 @@ private:
         for (std::size_t i = 0; i < entity.relationships().size(); ++i) {
             const RelationshipDescription& r = entity.relationships()[i];
             const auto& relation = object.m_relations[i];
-            if (r.toMany || !(object.m_changedRelations[i] || (fresh && relation.target)))
+            if (r.toMany || !(fresh ? m_keyLater.count({&object, i}) != 0 : object.m_changedRelations[i]))
                 continue;
             assignments += (assignments.empty() ? "" : ", ") + quoted(r.name) + " = ?";
             values.push_back(keyOf(relation.target.get()));
@@ -170,6 +181,7 @@ private:
 
     Context& m_context;
     Keys& m_keys;
+    std::set<std::pair<const ManagedObject*, std::size_t>> m_keyLater;  // inserted rows' to-one keys still unwritten
 };
 
 fnd::Result<rt::Ref<Context>> Context::create(rt::Ref<Store> store) {
@@ -483,6 +495,16 @@ fnd::Result<std::vector<rt::Ref<ManagedObject>>> Context::executeFetchRequest(co
     if (fetched && kind == SelectKind::Keys)
         groupFaults(*fetched, request.fetchBatchSize);
     return fetched;
+}
+
+fnd::Result<std::vector<std::string>> Context::queryPlanForFetchRequest(const FetchRequest& request) {
+    checkThread();
+    const Keys none;
+    auto query = buildSelect(model(), request, request.fetchBatchSize ? SelectKind::Keys : SelectKind::Rows,
+                             resolver(none));
+    if (!query)
+        return query.error();
+    return m_connection->queryPlan(query->sql, query->parameters);
 }
 
 fnd::Result<std::size_t> Context::countForFetchRequest(const FetchRequest& request) {

@@ -48,6 +48,9 @@ public:
 
     fnd::Result<std::vector<rt::Ref<ManagedObject>>> executeFetchRequest(const FetchRequest& request);
     fnd::Result<std::size_t> countForFetchRequest(const FetchRequest& request);
+    // The steps of the plan SQLite chooses for the request's query (EXPLAIN QUERY PLAN), unsaved changes
+    // aside: what shows whether a fetch searches an index or scans a table.
+    fnd::Result<std::vector<std::string>> queryPlanForFetchRequest(const FetchRequest& request);
 
     bool hasChanges() const { return !m_changed.empty(); }
     // Writes the changes in one transaction; on failure nothing is written and the changes stay.

@@ -64,6 +64,11 @@ EntityDescription& EntityDescription::toMany(std::string name, std::string desti
     return *this;
 }
 
+EntityDescription& EntityDescription::index(std::vector<std::string> keys) {
+    m_indexes.push_back(std::move(keys));
+    return *this;
+}
+
 const AttributeDescription* EntityDescription::attributeNamed(std::string_view name) const {
     const std::size_t i = attributeIndex(name);
     return i == std::string::npos ? nullptr : &m_attributes[i];
@@ -132,6 +137,15 @@ fnd::Status Model::finish() {
                 return modelError(e->name() + "." + r.name + ": the inverse \"" + r.inverseName +
                                   "\" does not point back");
             r.inverse = inverse;
+        }
+        for (const auto& keys : e->m_indexes) {
+            if (keys.empty())
+                return modelError(e->name() + ": an index needs at least one key");
+            for (const auto& key : keys) {
+                const RelationshipDescription* r = e->relationshipNamed(key);
+                if (!e->attributeNamed(key) && (!r || r->toMany))
+                    return modelError(e->name() + ": the index key \"" + key + "\" is not an attribute or to-one key");
+            }
         }
     }
     m_finished = true;

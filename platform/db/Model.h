@@ -1,7 +1,8 @@
 #pragma once
 // A store's model, declared in code: entities with typed attributes and relationships. Every relationship
 // names its destination and, where it has one, its inverse; deleting an object either nullifies what points
-// at it or cascades to what it owns. The model's version is the version of the files written with it.
+// at it or cascades to what it owns. An entity declares the indexes its queries need (each to-one key is
+// indexed on its own). The model's version is the version of the files written with it.
 
 #include "platform/foundation/Result.h"
 #include "platform/foundation/Value.h"
@@ -61,9 +62,12 @@ public:
                              DeleteRule rule = DeleteRule::Nullify);
     EntityDescription& toMany(std::string name, std::string destination, std::string inverse = {},
                               DeleteRule rule = DeleteRule::Nullify);
+    // An index over attributes and to-one keys, in this order.
+    EntityDescription& index(std::vector<std::string> keys);
 
     const std::vector<AttributeDescription>& attributes() const { return m_attributes; }
     const std::vector<RelationshipDescription>& relationships() const { return m_relationships; }
+    const std::vector<std::vector<std::string>>& indexes() const { return m_indexes; }
     const AttributeDescription* attributeNamed(std::string_view name) const;
     const RelationshipDescription* relationshipNamed(std::string_view name) const;
     // Position of an attribute or relationship in its list; npos when absent.
@@ -75,6 +79,7 @@ private:
     std::string m_name;
     std::vector<AttributeDescription> m_attributes;
     std::vector<RelationshipDescription> m_relationships;
+    std::vector<std::vector<std::string>> m_indexes;
 };
 
 class Model {
@@ -88,7 +93,8 @@ public:
     // Entities are added, then the model is finished once; a finished model is not changed again.
     EntityDescription& addEntity(std::string name);
     // Resolves destinations and inverses. Fails (domain "db.model") for a duplicate or reserved name, a
-    // missing destination, an inverse that is missing or does not point back, or a second finish.
+    // missing destination, an inverse that is missing or does not point back, an index over nothing or over
+    // a key that is neither an attribute nor a to-one relationship, or a second finish.
     fnd::Status finish();
     bool isFinished() const { return m_finished; }
 

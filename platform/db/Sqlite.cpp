@@ -12,6 +12,7 @@ namespace db {
 namespace {
 
 constexpr const char* kSqliteDomain = "db.sqlite";
+constexpr std::size_t kKeptStatements = 64;
 
 // zm_text_match(text, pattern, operator, options): 1 when the text contains (or begins with) the pattern
 // under the options, 0 otherwise, null when either text is null.
@@ -48,7 +49,12 @@ fnd::Error sqliteError(sqlite3* db, int code, std::string_view what) {
     return fnd::makeError(kSqliteDomain, code & 0xff, std::move(message));
 }
 
-void Statement::Finalize::operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
+void Statement::Finalize::operator()(sqlite3_stmt* statement) const {
+    if (keeper)
+        keeper->keep(statement);
+    else
+        sqlite3_finalize(statement);
+}
 
 fnd::Status Statement::bind(int index, const fnd::Value& value) {
     sqlite3_stmt* s = m_statement.get();
@@ -127,9 +133,16 @@ fnd::Value Statement::columnValue(int column, AttributeType type) const {
 }
 
 fnd::Result<std::unique_ptr<Connection>> Connection::open(const std::string& path, int busyTimeoutMs) {
+    return open(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, busyTimeoutMs);
+}
+
+fnd::Result<std::unique_ptr<Connection>> Connection::openReadOnly(const std::string& path) {
+    return open(path, SQLITE_OPEN_READONLY, 0);
+}
+
+fnd::Result<std::unique_ptr<Connection>> Connection::open(const std::string& path, int flags, int busyTimeoutMs) {
     std::unique_ptr<Connection> connection(new Connection);
-    const int rc = sqlite3_open_v2(path.c_str(), &connection->m_db,
-                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    const int rc = sqlite3_open_v2(path.c_str(), &connection->m_db, flags | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK)
         return sqliteError(connection->m_db, rc, "open");
     sqlite3_extended_result_codes(connection->m_db, 1);
@@ -142,7 +155,26 @@ fnd::Result<std::unique_ptr<Connection>> Connection::open(const std::string& pat
     return connection;
 }
 
-Connection::~Connection() { sqlite3_close_v2(m_db); }
+Connection::~Connection() {
+    for (auto& [text, statement] : m_kept)
+        sqlite3_finalize(statement);
+    sqlite3_close_v2(m_db);
+}
+
+void Connection::keep(sqlite3_stmt* statement) {
+    sqlite3_reset(statement);
+    sqlite3_clear_bindings(statement);
+    const char* text = sqlite3_sql(statement);
+    // Texts built from varying parts (lists of keys) could grow the set without bound: past the limit it
+    // starts over, and the statements in use come back into it.
+    if (m_kept.size() >= kKeptStatements) {
+        for (auto& [kept, old] : m_kept)
+            sqlite3_finalize(old);
+        m_kept.clear();
+    }
+    if (!text || !m_kept.emplace(text, statement).second)
+        sqlite3_finalize(statement);
+}
 
 fnd::Status Connection::exec(std::string_view sql) {
     char* message = nullptr;
@@ -157,14 +189,42 @@ fnd::Status Connection::exec(std::string_view sql) {
 fnd::Result<Statement> Connection::prepare(std::string_view sql) {
     if (sql.size() > INT_MAX)
         return fnd::makeError(kSqliteDomain, SQLITE_TOOBIG, "statement too long");
-    sqlite3_stmt* raw = nullptr;
-    const int rc = sqlite3_prepare_v2(m_db, sql.data(), static_cast<int>(sql.size()), &raw, nullptr);
     Statement statement;
-    statement.m_statement.reset(raw);
     statement.m_db = m_db;
-    if (rc != SQLITE_OK)
+    statement.m_statement = std::unique_ptr<sqlite3_stmt, Statement::Finalize>(nullptr, Statement::Finalize{this});
+    if (auto kept = m_kept.find(std::string(sql)); kept != m_kept.end()) {
+        statement.m_statement.reset(kept->second);
+        m_kept.erase(kept);
+        return statement;
+    }
+    sqlite3_stmt* raw = nullptr;
+    const int rc = sqlite3_prepare_v3(m_db, sql.data(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT,
+                                      &raw, nullptr);
+    if (rc != SQLITE_OK) {
+        sqlite3_finalize(raw);
         return sqliteError(m_db, rc, "prepare");
+    }
+    statement.m_statement.reset(raw);
     return statement;
+}
+
+fnd::Result<std::vector<std::string>> Connection::queryPlan(std::string_view sql,
+                                                           const std::vector<fnd::Value>& parameters) {
+    auto statement = prepare("EXPLAIN QUERY PLAN " + std::string(sql));
+    if (!statement)
+        return statement.error();
+    for (std::size_t i = 0; i < parameters.size(); ++i)
+        if (auto bound = statement->bind(static_cast<int>(i + 1), parameters[i]); !bound)
+            return bound.error();
+    std::vector<std::string> steps;
+    for (;;) {
+        auto row = statement->step();
+        if (!row)
+            return row.error();
+        if (!*row)
+            return steps;
+        steps.push_back(statement->columnValue(3, AttributeType::String).string());
+    }
 }
 
 std::int64_t Connection::lastInsertRowId() const { return sqlite3_last_insert_rowid(m_db); }

@@ -1,6 +1,8 @@
 #pragma once
 // A thin owner of one SQLite connection and its statements, for the store's own code. Values go in and out
 // as fnd::Value; every failure is an error value of domain "db.sqlite" carrying SQLite's result code.
+// A connection keeps the statements it prepared and hands them out again for the same text, so a query the
+// store runs often is compiled once per connection.
 
 #include "platform/foundation/Result.h"
 #include "platform/foundation/Value.h"
@@ -9,6 +11,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -16,6 +20,7 @@ struct sqlite3_stmt;
 namespace db {
 
 enum class AttributeType : std::uint8_t;
+class Connection;
 
 // SQLite's primary result codes that callers tell apart.
 inline constexpr int kSqliteBusy = 5;
@@ -42,7 +47,9 @@ public:
 
 private:
     friend class Connection;
+    // Hands the statement back to the connection that keeps it (reset), or finalizes it.
     struct Finalize {
+        Connection* keeper;  // value-initialised (null) by unique_ptr
         void operator()(sqlite3_stmt* statement) const;
     };
     std::unique_ptr<sqlite3_stmt, Finalize> m_statement;
@@ -54,19 +61,32 @@ public:
     // Opens (creating when missing) the file, with extended result codes, a busy time-out and the text
     // matching function that predicates use.
     static fnd::Result<std::unique_ptr<Connection>> open(const std::string& path, int busyTimeoutMs);
+    // Opens an existing file for reading only.
+    static fnd::Result<std::unique_ptr<Connection>> openReadOnly(const std::string& path);
     ~Connection();
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
 
     fnd::Status exec(std::string_view sql);
+    // A statement of the text: one kept from before when there is one not in use, else a new one. Bound
+    // values are cleared when it comes back, and statements must be let go before their connection.
     fnd::Result<Statement> prepare(std::string_view sql);
     std::int64_t lastInsertRowId() const;
     // The first column of the first row as an integer (PRAGMA user_version, COUNT(*)).
     fnd::Result<std::int64_t> queryInt(std::string_view sql);
 
+    // The plan SQLite chooses for a statement with its parameters bound: the detail text of each step of
+    // EXPLAIN QUERY PLAN, in order.
+    fnd::Result<std::vector<std::string>> queryPlan(std::string_view sql, const std::vector<fnd::Value>& parameters);
+
 private:
+    friend struct Statement::Finalize;
     Connection() = default;
+    static fnd::Result<std::unique_ptr<Connection>> open(const std::string& path, int flags, int busyTimeoutMs);
+    void keep(sqlite3_stmt* statement);
+
     sqlite3* m_db = nullptr;
+    std::unordered_map<std::string, sqlite3_stmt*> m_kept;  // by text, each not in use
 };
 
 // "db.sqlite" errors carry the primary result code.

@@ -65,7 +65,8 @@ fnd::Result<std::set<std::string>> columnsOf(Connection& connection, const std::
     }
 }
 
-// Adds what the model has and the file lacks. Runs inside the caller's transaction.
+// Adds what the model has and the file lacks, declared indexes included, so that a file written before an
+// index was declared gains it when next opened. Runs inside the caller's transaction.
 fnd::Status addMissingSchema(Connection& connection, const Model& model) {
     for (const auto& entity : model.entities()) {
         auto existing = columnsOf(connection, entity->name());
@@ -90,6 +91,17 @@ fnd::Status addMissingSchema(Connection& connection, const Model& model) {
                     if (auto s = connection.exec("ALTER TABLE " + table + " ADD COLUMN " + quoted(name) + " " + type);
                         !s)
                         return s;
+        }
+        for (const auto& keys : entity->indexes()) {
+            std::string name = entity->name(), columns;
+            for (const auto& key : keys) {
+                name += "_" + key;
+                columns += (columns.empty() ? "" : ", ") + quoted(key);
+            }
+            if (auto s = connection.exec("CREATE INDEX IF NOT EXISTS " + quoted(name + "_index") + " ON " + table +
+                                         " (" + columns + ")");
+                !s)
+                return s;
         }
         for (const auto& r : entity->relationships()) {
             if (!r.toMany) {

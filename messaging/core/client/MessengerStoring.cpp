@@ -345,21 +345,21 @@ rt::Ref<db::ManagedObject> Messenger::insertOldQuilloMessage(
 
 namespace {
 
-rt::Ref<db::ManagedObject> newestMessageOf(db::Context* context, const char* entity, const db::ManagedObject& session) {
-    auto found = getObjectsWithEntityName(
-        context, entity, db::Predicate::withFormat("session.sessionId == %@", {session.value("sessionId")}),
-        db::SortDescriptor{"index", false}, 0, 0, 1);
+rt::Ref<db::ManagedObject> newestMessageOf(db::Context* context, const char* entity,
+                                           const rt::Ref<db::ManagedObject>& session) {
+    const db::FetchRequest request = messagePageRequest(entity, session, 0, 1);
+    auto found = executeFetchRequestEx(context, &request);
     return found && !found->empty() ? found->front() : nullptr;
 }
 
 }  // namespace
 
 rt::Ref<db::ManagedObject> Messenger::getLastMessage(const rt::Ref<db::ManagedObject>& session) {
-    return session ? newestMessageOf(managedObjectContext().get(), "ZMMessage", *session) : nullptr;
+    return session ? newestMessageOf(managedObjectContext().get(), "ZMMessage", session) : nullptr;
 }
 
 rt::Ref<db::ManagedObject> Messenger::getLastQuilloMessage(const rt::Ref<db::ManagedObject>& session) {
-    return session ? newestMessageOf(managedObjectContext().get(), "QXMessage", *session) : nullptr;
+    return session ? newestMessageOf(managedObjectContext().get(), "QXMessage", session) : nullptr;
 }
 
 void Messenger::removeSession(const rt::Ref<db::ManagedObject>& session) {

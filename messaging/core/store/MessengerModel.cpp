@@ -33,7 +33,12 @@ EntityDescription& addMessageEntity(db::Model& model, const char* name, const ch
                         .attribute("duration", AttributeType::Integer32)
                         .toOne("session", sessionEntity, "messages");
     strings(message, {"senderId", "receiverId", "content", "sectionName", "imagePreviewURL", "mimeType"});
-    return booleans(message, {"unread", "isOutgoing"});
+    // The lookups of a stored, acknowledged or read message by id; the next index; a conversation's pages.
+    return booleans(message, {"unread", "isOutgoing"})
+        .index({"messageId", "senderId"})
+        .index({"messageId", "receiverId"})
+        .index({"index"})
+        .index({"session", "index"});
 }
 
 }  // namespace
@@ -51,7 +56,7 @@ std::shared_ptr<const db::Model> makeMessengerModel() {
                         .toOne("latestMessage", "ZMMessage")
                         .toMany("members", "Person", "sessions")
                         .toMany("messages", "ZMMessage", "session", DeleteRule::Cascade);
-    strings(session, {"sessionId", "sessionName", "draft", "sectionName"});
+    strings(session, {"sessionId", "sessionName", "draft", "sectionName"}).index({"sessionId"});
 
     auto& quilloSession = model->addEntity("QXSession")
                               .attribute("unreadCount", AttributeType::Integer32)
@@ -60,7 +65,7 @@ std::shared_ptr<const db::Model> makeMessengerModel() {
                               .toOne("latestMessage", "QXMessage")
                               .toMany("members", "QXPerson", "session")
                               .toMany("messages", "QXMessage", "session", DeleteRule::Cascade);
-    strings(quilloSession, {"sessionId", "draft", "sectionName"});
+    strings(quilloSession, {"sessionId", "draft", "sectionName"}).index({"sessionId"});
 
     addMessageEntity(*model, "ZMMessage", "Session")
         .attribute("ttsFilePath", AttributeType::String)

@@ -3,6 +3,7 @@
 // the Quillix family (Session, ZMMessage, Person, Location), the own account (UserInfo) and plug-ins with
 // their notices (Plugins, PluginMessages). The entity list here is the contract of "message.db"; a new
 // attribute or entity is added with a new version number, and files of older versions are upgraded in place.
+// The indexes its lookups need are declared with the entities; a file that lacks one gains it when opened.
 
 #include "platform/db/Model.h"
 

@@ -5,21 +5,54 @@
 
 namespace zm::msg {
 
+namespace {
+
+db::FetchRequest requestFor(const char* entity, const char* format, std::vector<fnd::Value> arguments) {
+    db::FetchRequest request;
+    request.entityName = entity;
+    request.predicate = db::Predicate::withFormat(format, std::move(arguments));
+    return request;
+}
+
+}  // namespace
+
+db::FetchRequest messageByIdRequest(const char* entity, const fnd::Value& messageId, const char* partyKey,
+                                    const std::string& partyId) {
+    return requestFor(entity, "(messageId == %@) AND (%K == %@)", {messageId, partyKey, partyId});
+}
+
+db::FetchRequest highestIndexRequest(const char* entity) {
+    db::FetchRequest request;
+    request.entityName = entity;
+    request.sortDescriptors = {{"index", false}};
+    request.fetchLimit = 1;
+    return request;
+}
+
+db::FetchRequest messagePageRequest(const char* entity, const rt::Ref<db::ManagedObject>& session,
+                                    std::uint32_t offset, std::uint32_t limit) {
+    // The session itself, not its id: the page is read from the (session, index) index alone.
+    db::FetchRequest request = requestFor(entity, "session == %@", {fnd::Value(session)});
+    request.sortDescriptors = {{"index", false}};
+    request.fetchOffset = offset;
+    request.fetchLimit = limit;
+    return request;
+}
+
 MessengerStore::MessengerStore(QNManagedObjectContextManager& manager) : m_manager(manager) {}
 
-rt::Ref<db::ManagedObject> MessengerStore::firstMatch(const char* entity, const char* format,
-                                                      std::vector<fnd::Value> arguments) {
+rt::Ref<db::ManagedObject> MessengerStore::firstMatch(const db::FetchRequest& request) {
     auto context = managedObjectContext();
-    auto objects = getObjectsWithEntityName(context.get(), entity, db::Predicate::withFormat(format, std::move(arguments)));
+    auto objects = executeFetchRequestEx(context.get(), &request);
     return objects && !objects->empty() ? objects->front() : nullptr;
 }
 
 rt::Ref<db::ManagedObject> MessengerStore::getSessionById(const std::string& sessionId) {
-    return firstMatch("Session", "(sessionId == %@)", {sessionId});
+    return firstMatch(requestFor("Session", "(sessionId == %@)", {sessionId}));
 }
 
 rt::Ref<db::ManagedObject> MessengerStore::getQuilloSessionById(const std::string& sessionId) {
-    return firstMatch("QXSession", "(sessionId == %@)", {sessionId});
+    return firstMatch(requestFor("QXSession", "(sessionId == %@)", {sessionId}));
 }
 
 rt::Ref<db::ManagedObject> MessengerStore::getSystemSessionById(const std::string& sessionId) {
@@ -38,30 +71,27 @@ rt::Ref<db::ManagedObject> MessengerStore::getSystemSessionById(const std::strin
 
 rt::Ref<db::ManagedObject> MessengerStore::getMessageByIdAndSenderId(const fnd::Value& messageId,
                                                                      const std::string& senderId) {
-    return firstMatch("ZMMessage", "(messageId == %@) AND (senderId == %@)", {messageId, senderId});
+    return firstMatch(messageByIdRequest("ZMMessage", messageId, "senderId", senderId));
 }
 
 rt::Ref<db::ManagedObject> MessengerStore::getMessageByIdAndReceiverId(const fnd::Value& messageId,
                                                                        const std::string& receiverId) {
-    return firstMatch("ZMMessage", "(messageId == %@) AND (receiverId == %@)", {messageId, receiverId});
+    return firstMatch(messageByIdRequest("ZMMessage", messageId, "receiverId", receiverId));
 }
 
 rt::Ref<db::ManagedObject> MessengerStore::getQuilloMessageByIdAndSenderId(const fnd::Value& messageId,
                                                                            const std::string& senderId) {
-    return firstMatch("QXMessage", "(messageId == %@) AND (senderId == %@)", {messageId, senderId});
+    return firstMatch(messageByIdRequest("QXMessage", messageId, "senderId", senderId));
 }
 
 rt::Ref<db::ManagedObject> MessengerStore::getQuilloMessageByIdAndReceiverId(const fnd::Value& messageId,
                                                                              const std::string& receiverId) {
-    return firstMatch("QXMessage", "(messageId == %@) AND (receiverId == %@)", {messageId, receiverId});
+    return firstMatch(messageByIdRequest("QXMessage", messageId, "receiverId", receiverId));
 }
 
 std::int32_t MessengerStore::highestIndex(const char* entity) {
-    auto context = managedObjectContext();
-    auto objects = getObjectsWithEntityName(context.get(), entity, nullptr, db::SortDescriptor{"index", false}, 0, 0, 1);
-    if (!objects || objects->empty())
-        return 0;
-    return static_cast<std::int32_t>(objects->front()->value("index").intValue());
+    auto newest = firstMatch(highestIndexRequest(entity));
+    return newest ? static_cast<std::int32_t>(newest->value("index").intValue()) : 0;
 }
 
 void MessengerStore::makeMessageIndexBase() {

@@ -17,6 +17,17 @@ namespace zm::msg {
 // "SystemSessionId100000000000000000": the conversation of friend requests.
 inline constexpr const char* kFriendRequestSessionName = "添加好友请求";
 
+// The message fetches of the store, each answered from one of the model's indexes whatever the number of
+// messages. `entity` is "ZMMessage" or "QXMessage".
+// The messages of an id whose `partyKey` ("senderId" or "receiverId") is the party, oldest row first.
+db::FetchRequest messageByIdRequest(const char* entity, const fnd::Value& messageId, const char* partyKey,
+                                    const std::string& partyId);
+// The message with the highest index.
+db::FetchRequest highestIndexRequest(const char* entity);
+// A page of a conversation's messages, newest (highest index) first: `limit` of them after `offset`.
+db::FetchRequest messagePageRequest(const char* entity, const rt::Ref<db::ManagedObject>& session,
+                                    std::uint32_t offset, std::uint32_t limit);
+
 class MessengerStore {
 public:
     explicit MessengerStore(QNManagedObjectContextManager& manager =
@@ -49,7 +60,7 @@ public:
     std::int64_t createMessageId() { return ++m_messageIdBase; }
 
 private:
-    rt::Ref<db::ManagedObject> firstMatch(const char* entity, const char* format, std::vector<fnd::Value> arguments);
+    rt::Ref<db::ManagedObject> firstMatch(const db::FetchRequest& request);
     std::int32_t highestIndex(const char* entity);
     std::int32_t nextIndex(const char* entity, std::int32_t& base);
 

@@ -180,6 +180,71 @@ TEST_F(ContextTest, FetchesFilterSortAndPage) {
     }
 }
 
+TEST_F(ContextTest, ANewRowIsOneInsertCarryingTheKeysKnownAtThatPoint) {
+    auto store = openStore();
+    {
+        // Every UPDATE of a message row leaves a mark.
+        auto raw = Connection::open(storePath(), 1000);
+        ASSERT_TRUE(raw.ok());
+        ASSERT_TRUE((*raw)->exec("CREATE TABLE updates (n INTEGER); CREATE TRIGGER counted AFTER UPDATE ON "
+                                 "\"Message\" BEGIN INSERT INTO updates VALUES (1); END")
+                        .ok());
+    }
+    auto updates = [&] {
+        auto raw = Connection::open(storePath(), 1000);
+        return raw.ok() ? (*raw)->queryInt("SELECT COUNT(*) FROM updates").toOptional().value_or(-1) : -1;
+    };
+    auto context = newContext(store);
+    auto session = insert(*context, "Session");
+    auto first = insert(*context, "Message");  // its session was inserted before it in the same save
+    first->setObject("session", session);
+    ASSERT_TRUE(context->save().ok());
+    auto second = insert(*context, "Message");  // its session is stored already
+    second->setObject("session", session);
+    ASSERT_TRUE(context->save().ok());
+    EXPECT_EQ(updates(), 0);
+
+    // A target inserted after the row gets its key written once it has one.
+    auto third = insert(*context, "Message");
+    auto place = insert(*context, "Location");
+    third->setObject("location", place);
+    third->setObject("session", session);
+    ASSERT_TRUE(context->save().ok());
+    EXPECT_EQ(updates(), 1);
+
+    auto reread = newContext(store);
+    auto sessions = fetch(*reread, request("Session"));
+    ASSERT_EQ(sessions.size(), 1u);
+    EXPECT_EQ(sessions[0]->objects("messages").size(), 3u);
+    auto located = fetch(*reread, request("Message", "location != nil"));
+    ASSERT_EQ(located.size(), 1u);
+    EXPECT_EQ(located[0]->object("location")->object("message"), located[0]);
+}
+
+TEST_F(ContextTest, APageOfAConversationIsReadFromItsIndex) {
+    auto context = newContext(openStore(1, true));
+    auto session = insert(*context, "Session");
+    ASSERT_TRUE(context->save().ok());
+    FetchRequest page = request("Message", "session == %@", {fnd::Value(session)});
+    page.sortDescriptors = {{"index", false}};
+    page.fetchLimit = 20;
+    page.fetchOffset = 40;
+    auto plan = context->queryPlanForFetchRequest(page);
+    ASSERT_TRUE(plan.ok()) << plan.error().describe();
+    ASSERT_FALSE(plan->empty());
+    EXPECT_EQ(plan->front(), "SEARCH t0 USING INDEX Message_session_index_index (session=?)");
+    for (const auto& step : *plan)
+        EXPECT_NE(step, "USE TEMP B-TREE FOR ORDER BY") << "the whole conversation is sorted";
+
+    // Without the declared index the same fetch sorts every row of the conversation.
+    auto plainStore = Store::open(temporaryFolder() + "/plain.db", chatModel());
+    ASSERT_TRUE(plainStore.ok());
+    auto plain = newContext(*plainStore);
+    auto unindexed = plain->queryPlanForFetchRequest(page);
+    ASSERT_TRUE(unindexed.ok());
+    EXPECT_EQ(unindexed->back(), "USE TEMP B-TREE FOR ORDER BY");
+}
+
 TEST_F(ContextTest, FetchesSeeUnsavedChangesWithoutWritingThem) {
     auto store = openStore();
     auto context = newContext(store);

@@ -40,6 +40,10 @@ TEST(ModelTest, FinishRejectsBrokenModels) {
              m.addEntity("A");
              m.addEntity("A");
          }},
+        {"index over nothing", [](Model& m) { m.addEntity("A").index({}); }},
+        {"index over an unknown key",
+         [](Model& m) { m.addEntity("A").attribute("x", AttributeType::String).index({"x", "y"}); }},
+        {"index over a to-many key", [](Model& m) { m.addEntity("A").toMany("as", "A").index({"as"}); }},
     };
     for (const auto& c : cases) {
         Model model(1);

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 namespace db::testing {
 namespace {
 
@@ -38,6 +40,44 @@ TEST_F(StoreFileTest, AnOlderFileIsUpgradedWithItsRowsKept) {
     insert(*context, "Tag")->setValue("label", "new");
     ASSERT_TRUE(context->save().ok());
     EXPECT_EQ(*newContext(store)->countForFetchRequest(request("Message", "edited == YES")), 1u);
+}
+
+std::set<std::string> indexesOf(const std::string& path, const char* table) {
+    auto connection = Connection::open(path, 0);
+    EXPECT_TRUE(connection.ok());
+    auto statement = (*connection)->prepare("SELECT name FROM sqlite_master WHERE type = 'index' AND tbl_name = ?");
+    EXPECT_TRUE(statement.ok() && statement->bind(1, table).ok());
+    std::set<std::string> names;
+    while (statement.ok() && statement->step().toOptional().value_or(false))
+        names.insert(statement->columnValue(0, AttributeType::String).string());
+    return names;
+}
+
+TEST_F(StoreFileTest, AFileOfTheSameVersionGainsDeclaredIndexesAndKeepsItsRows) {
+    {
+        auto context = newContext(openStore());
+        auto session = insert(*context, "Session");
+        for (int i = 1; i <= 3; ++i) {
+            auto message = insert(*context, "Message");
+            message->setValue("index", i);
+            message->setObject("session", session);
+        }
+        ASSERT_TRUE(context->save().ok());
+    }
+    EXPECT_FALSE(indexesOf(storePath(), "Message").count("Message_session_index_index"));
+    auto store = openStore(1, true);
+    EXPECT_FALSE(store->replacedBecause());
+    const auto indexes = indexesOf(storePath(), "Message");
+    EXPECT_TRUE(indexes.count("Message_session_index_index"));
+    EXPECT_TRUE(indexes.count("Message_messageId_index"));
+    EXPECT_TRUE(indexes.count("Message_session_index")) << "the to-one key keeps its own index";
+    auto context = newContext(store);
+    auto sessions = fetch(*context, request("Session"));
+    ASSERT_EQ(sessions.size(), 1u);
+    EXPECT_EQ(sessions[0]->objects("messages").size(), 3u);
+    // Opening again finds everything in place.
+    EXPECT_FALSE(openStore(1, true)->replacedBecause());
+    EXPECT_EQ(indexesOf(storePath(), "Message"), indexes);
 }
 
 TEST_F(StoreFileTest, FilesThatCannotBeUsedAreReplacedByEmptyOnes) {

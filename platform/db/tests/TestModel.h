@@ -12,8 +12,9 @@
 
 namespace db::testing {
 
-// Version 1 of the model; version 2 adds Message.edited and the entity Tag.
-inline std::shared_ptr<Model> chatModel(int version = 1) {
+// Version 1 of the model; version 2 adds Message.edited and the entity Tag. `indexed` declares the indexes
+// of a conversation's pages and of lookups by message id, as a later build of the same version would.
+inline std::shared_ptr<Model> chatModel(int version = 1, bool indexed = false) {
     auto model = std::make_shared<Model>(version);
     model->addEntity("Session")
         .attribute("sessionId", AttributeType::String)
@@ -33,6 +34,8 @@ inline std::shared_ptr<Model> chatModel(int version = 1) {
                         .toOne("location", "Location", "message", DeleteRule::Cascade);
     if (version >= 2)
         message.attribute("edited", AttributeType::Boolean);
+    if (indexed)
+        message.index({"session", "index"}).index({"messageId"});
     model->addEntity("Location")
         .attribute("name", AttributeType::String)
         .attribute("latitude", AttributeType::Double)
@@ -48,8 +51,8 @@ class StoreTest : public zmtest::AppTest {
 protected:
     std::string storePath() const { return temporaryFolder() + "/chat.db"; }
 
-    rt::Ref<Store> openStore(int version = 1) {
-        auto store = Store::open(storePath(), chatModel(version));
+    rt::Ref<Store> openStore(int version = 1, bool indexed = false) {
+        auto store = Store::open(storePath(), chatModel(version, indexed));
         EXPECT_TRUE(store.ok()) << (store.ok() ? "" : store.error().describe());
         return store.ok() ? *store : nullptr;
     }
