@@ -34,13 +34,46 @@ SharedCache& sharedCache() {
     return shared;
 }
 
-template <class Map>
-void forget(Map& map, std::list<std::string>& order, const std::string& key) {
-    map.erase(key);
-    order.remove(key);
+}  // namespace
+
+template <class T>
+T* URLCache::Ordered<T>::find(const std::string& url) {
+    auto found = entries.find(url);
+    return found == entries.end() ? nullptr : &found->second.value;
 }
 
-}  // namespace
+template <class T>
+std::optional<T> URLCache::Ordered<T>::put(const std::string& url, T value) {
+    std::optional<T> replaced = remove(url);
+    order.push_back(url);
+    entries.emplace(url, Entry{std::move(value), std::prev(order.end())});
+    return replaced;
+}
+
+template <class T>
+std::optional<T> URLCache::Ordered<T>::remove(const std::string& url) {
+    auto found = entries.find(url);
+    if (found == entries.end())
+        return std::nullopt;
+    T value = std::move(found->second.value);
+    order.erase(found->second.place);
+    entries.erase(found);
+    return value;
+}
+
+template <class T>
+std::optional<T> URLCache::Ordered<T>::removeOldest() {
+    if (order.empty())
+        return std::nullopt;
+    const std::string oldest = order.front();
+    return remove(oldest);
+}
+
+template <class T>
+void URLCache::Ordered<T>::clear() {
+    entries.clear();
+    order.clear();
+}
 
 std::shared_ptr<URLCache> URLCache::shared() {
     SharedCache& shared = sharedCache();
@@ -76,8 +109,8 @@ std::optional<std::string> URLCache::pathForBundleURL(const std::string& url) {
 gfx::ImageRef URLCache::imageForURL(const std::string& url, bool fromDisk) {
     {
         std::lock_guard lock(m_mutex);
-        if (auto found = m_images.find(url); found != m_images.end())
-            return found->second;
+        if (auto* found = m_images.find(url))
+            return *found;
     }
     std::optional<Bytes> bytes;
     if (isBundleURL(url) || fromDisk)
@@ -114,8 +147,8 @@ std::optional<URLCache::Bytes> URLCache::dataForURL(const std::string& url, doub
     }
     std::lock_guard lock(m_mutex);
     if (fromMemory) {
-        if (auto found = m_data.find(url); found != m_data.end())
-            return fresh(found->second.stored, expirationAge) ? std::optional(found->second.bytes) : std::nullopt;
+        if (auto* found = m_data.find(url))
+            return fresh(found->stored, expirationAge) ? std::optional(found->bytes) : std::nullopt;
     }
     if (!fromDisk)
         return std::nullopt;
@@ -135,8 +168,8 @@ bool URLCache::hasDataForURL(const std::string& url, double expirationAge) {
 
 std::optional<fnd::TimeInterval> URLCache::timestampForURL(const std::string& url) {
     std::lock_guard lock(m_mutex);
-    if (auto found = m_data.find(url); found != m_data.end())
-        return found->second.stored;
+    if (auto* found = m_data.find(url))
+        return found->stored;
     if (auto entry = readDisk(url))
         return entry->stored;
     return std::nullopt;
@@ -150,8 +183,8 @@ void URLCache::storeData(const Bytes& data, const std::string& url, bool toMemor
     if (toMemory) {
         keepData(url, MemoryData{data, stored});
         trim();
-    } else {
-        forget(m_data, m_dataOrder, url);
+    } else if (auto removed = m_data.remove(url)) {
+        m_dataBytes -= removed->bytes.size();
     }
     if (toDisk)
         writeDisk(url, data, stored);
@@ -159,8 +192,8 @@ void URLCache::storeData(const Bytes& data, const std::string& url, bool toMemor
 
 void URLCache::invalidateURL(const std::string& url) {
     std::lock_guard lock(m_mutex);
-    if (auto found = m_data.find(url); found != m_data.end())
-        found->second.stored = 0;
+    if (auto* found = m_data.find(url))
+        found->stored = 0;
     if (auto entry = readDisk(url))
         writeDisk(url, entry->bytes, 0);
 }
@@ -178,14 +211,10 @@ void URLCache::moveDataForURL(const std::string& fromURL, const std::string& toU
 
 void URLCache::removeURL(const std::string& url, bool fromDisk) {
     std::lock_guard lock(m_mutex);
-    if (auto found = m_images.find(url); found != m_images.end()) {
-        m_pixelCount -= pixelsOf(found->second);
-        forget(m_images, m_imageOrder, url);
-    }
-    if (auto found = m_data.find(url); found != m_data.end()) {
-        m_dataBytes -= found->second.bytes.size();
-        forget(m_data, m_dataOrder, url);
-    }
+    if (auto removed = m_images.remove(url))
+        m_pixelCount -= pixelsOf(*removed);
+    if (auto removed = m_data.remove(url))
+        m_dataBytes -= removed->bytes.size();
     if (fromDisk)
         (void)fnd::removeItem(diskPath(url));
 }
@@ -193,10 +222,8 @@ void URLCache::removeURL(const std::string& url, bool fromDisk) {
 void URLCache::removeAll(bool fromDisk) {
     std::lock_guard lock(m_mutex);
     m_images.clear();
-    m_imageOrder.clear();
     m_pixelCount = 0;
     m_data.clear();
-    m_dataOrder.clear();
     m_dataBytes = 0;
     if (fromDisk)
         (void)fnd::removeItem(m_folder);
@@ -216,7 +243,7 @@ void URLCache::setMaxMemoryBytes(std::size_t bytes) {
 
 std::size_t URLCache::memoryImageCount() const {
     std::lock_guard lock(m_mutex);
-    return m_images.size();
+    return m_images.entries.size();
 }
 
 std::string URLCache::diskPath(const std::string& url) const {
@@ -271,37 +298,23 @@ void URLCache::writeDisk(const std::string& url, const Bytes& data, fnd::TimeInt
 }
 
 void URLCache::keepImage(const std::string& url, gfx::ImageRef image) {
-    if (auto found = m_images.find(url); found != m_images.end()) {
-        m_pixelCount -= pixelsOf(found->second);
-        m_imageOrder.remove(url);
-    }
     m_pixelCount += pixelsOf(image);
-    m_images[url] = std::move(image);
-    m_imageOrder.push_back(url);
+    if (auto replaced = m_images.put(url, std::move(image)))
+        m_pixelCount -= pixelsOf(*replaced);
 }
 
 void URLCache::keepData(const std::string& url, MemoryData data) {
-    if (auto found = m_data.find(url); found != m_data.end()) {
-        m_dataBytes -= found->second.bytes.size();
-        m_dataOrder.remove(url);
-    }
     m_dataBytes += data.bytes.size();
-    m_data[url] = std::move(data);
-    m_dataOrder.push_back(url);
+    if (auto replaced = m_data.put(url, std::move(data)))
+        m_dataBytes -= replaced->bytes.size();
 }
 
 void URLCache::trim() {
     // The newest entry stays even when it alone passes the limit.
-    while (m_pixelCount > m_maxPixelCount && m_imageOrder.size() > 1) {
-        const std::string oldest = m_imageOrder.front();
-        m_pixelCount -= pixelsOf(m_images[oldest]);
-        forget(m_images, m_imageOrder, oldest);
-    }
-    while (m_dataBytes > m_maxMemoryBytes && m_dataOrder.size() > 1) {
-        const std::string oldest = m_dataOrder.front();
-        m_dataBytes -= m_data[oldest].bytes.size();
-        forget(m_data, m_dataOrder, oldest);
-    }
+    while (m_pixelCount > m_maxPixelCount && m_images.order.size() > 1)
+        m_pixelCount -= pixelsOf(*m_images.removeOldest());
+    while (m_dataBytes > m_maxMemoryBytes && m_data.order.size() > 1)
+        m_dataBytes -= m_data.removeOldest()->bytes.size();
 }
 
 bool URLCache::fresh(fnd::TimeInterval stored, double expirationAge) {

@@ -7,6 +7,9 @@
 // Disk entries live in one file per URL under the cache's folder, named by a 64-bit FNV-1a hash of the
 // URL; the entry repeats the URL (a collision reads as a miss) and its store time. A damaged entry reads
 // as a miss and is deleted. Any thread: one mutex guards the cache.
+//
+// In memory every entry keeps its place in the store order (oldest first) beside its value, so a hit, a
+// replacement and an eviction cost the same however many entries there are.
 
 #include "platform/foundation/Clock.h"
 #include "platform/graphics/Image.h"
@@ -14,11 +17,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <list>
-#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace ui {
@@ -86,6 +89,23 @@ private:
         Bytes bytes;
         fnd::TimeInterval stored = 0;
     };
+    // Values by URL, each with its place in the order of storing (oldest first).
+    template <class T>
+    struct Ordered {
+        struct Entry {
+            T value;
+            std::list<std::string>::iterator place;
+        };
+        std::unordered_map<std::string, Entry> entries;
+        std::list<std::string> order;
+
+        T* find(const std::string& url);
+        // Stores the value as the newest, answering the one it replaced.
+        std::optional<T> put(const std::string& url, T value);
+        std::optional<T> remove(const std::string& url);
+        std::optional<T> removeOldest();
+        void clear();
+    };
     std::string diskPath(const std::string& url) const;
     std::optional<MemoryData> readDisk(const std::string& url);
     void writeDisk(const std::string& url, const Bytes& data, fnd::TimeInterval stored);
@@ -96,12 +116,10 @@ private:
 
     std::string m_folder;
     mutable std::mutex m_mutex;
-    std::map<std::string, gfx::ImageRef> m_images;
-    std::list<std::string> m_imageOrder;  // oldest first
+    Ordered<gfx::ImageRef> m_images;
     std::size_t m_pixelCount = 0;
     std::size_t m_maxPixelCount;
-    std::map<std::string, MemoryData> m_data;
-    std::list<std::string> m_dataOrder;
+    Ordered<MemoryData> m_data;
     std::size_t m_dataBytes = 0;
     std::size_t m_maxMemoryBytes;
 };

@@ -135,6 +135,31 @@ TEST_F(URLCacheTest, MemoryPicturesStayWithinThePixelLimitOldestFirst) {
     EXPECT_TRUE(cache.imageForURL("c"));
 }
 
+TEST_F(URLCacheTest, AReplacedAnswerBecomesTheNewestAndTheOldestGoesFirst) {
+    ui::URLCache cache(folder());
+    cache.setMaxMemoryBytes(3);
+    auto inMemory = [&](const char* url) {
+        return cache.dataForURL(url, ui::kCacheExpirationAgeNever, true, false).has_value();
+    };
+    for (const char* url : {"a", "b", "c"})
+        cache.storeData(bytesOf("1"), url, true, false);
+    cache.storeData(bytesOf("2"), "a", true, false);  // a is now the newest
+    cache.storeData(bytesOf("1"), "d", true, false);  // over the limit: b, the oldest, goes
+    EXPECT_FALSE(inMemory("b"));
+    for (const char* url : {"a", "c", "d"})
+        EXPECT_TRUE(inMemory(url)) << url;
+    EXPECT_EQ(cache.dataForURL("a"), bytesOf("2"));
+    cache.removeURL("c", false);
+    cache.storeData(bytesOf("12"), "e", true, false);  // c is gone already, so a goes before d
+    EXPECT_FALSE(inMemory("a"));
+    EXPECT_TRUE(inMemory("d"));
+    EXPECT_TRUE(inMemory("e"));
+    cache.storeData(bytesOf("1234"), "f", true, false);  // the newest stays even alone over the limit
+    EXPECT_TRUE(inMemory("f"));
+    EXPECT_FALSE(inMemory("d"));
+    EXPECT_FALSE(inMemory("e"));
+}
+
 // A model whose answers the cache may serve.
 class TextModel : public ui::URLRequestModel {
 public:
