@@ -11,6 +11,9 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <unordered_map>
+
+#include <sys/stat.h>
 
 namespace zm {
 namespace {
@@ -20,26 +23,92 @@ std::mutex& openLock() {
     return lock;
 }
 
-struct StatementFinalizer {
-    void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
-};
-using Statement = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
+void logOpenFailure() { fnd::logText(fnd::LogLevel::Error, "trip.citydb", "Error:Failed to open database"); }
 
-// Runs a statement with its one optional text parameter, handing each row to onRow until it answers false.
-// A statement that does not prepare gives no rows.
-void forEachCityRow(sqlite3* db, const char* statementText, const std::optional<std::string>& parameter,
-                    const std::function<bool(sqlite3_stmt*)>& onRow) {
-    sqlite3_stmt* raw = nullptr;
-    if (sqlite3_prepare_v2(db, statementText, -1, &raw, nullptr) != SQLITE_OK)
-        return;
-    Statement statement(raw);
-    if (parameter)
-        sqlite3_bind_text(raw, 1, parameter->data(), static_cast<int>(parameter->size()), SQLITE_TRANSIENT);
-    while (sqlite3_step(raw) == SQLITE_ROW) {
-        if (!onRow(raw))
-            return;
+// The process's one read-only connection to the bundle's city database, opened on first use, with each
+// statement prepared once and kept. The file is told by its identity (device, inode, size, time), so a file
+// put in its place (a new bundle) is opened afresh. One lock serialises every lookup.
+class CityDatabase {
+  public:
+    static CityDatabase& shared() {
+        static CityDatabase database;
+        return database;
     }
-}
+
+    // Runs a statement with its one optional text parameter, handing each row to onRow until it answers
+    // false. False when the file cannot be opened; a statement that does not prepare gives no rows.
+    bool forEachRow(const char* statementText, const std::optional<std::string>& parameter,
+                    const std::function<bool(sqlite3_stmt*)>& onRow) {
+        std::lock_guard lock(openLock());
+        if (!isOpenOnCurrentFile())
+            return false;
+        sqlite3_stmt*& statement = m_statements[statementText];
+        if (!statement && sqlite3_prepare_v3(m_db, statementText, -1, SQLITE_PREPARE_PERSISTENT, &statement,
+                                             nullptr) != SQLITE_OK) {
+            sqlite3_finalize(statement);
+            statement = nullptr;
+            return true;
+        }
+        if (parameter)
+            sqlite3_bind_text(statement, 1, parameter->data(), static_cast<int>(parameter->size()), SQLITE_TRANSIENT);
+        while (sqlite3_step(statement) == SQLITE_ROW) {
+            if (!onRow(statement))
+                break;
+        }
+        sqlite3_reset(statement);
+        sqlite3_clear_bindings(statement);
+        return true;
+    }
+
+  private:
+    struct Identity {
+        std::string path;
+        dev_t device = 0;
+        ino_t inode = 0;
+        off_t size = 0;
+        timespec modified{};
+        bool operator==(const Identity& o) const {
+            return path == o.path && device == o.device && inode == o.inode && size == o.size &&
+                   modified.tv_sec == o.modified.tv_sec && modified.tv_nsec == o.modified.tv_nsec;
+        }
+    };
+
+    ~CityDatabase() { close(); }
+
+    static std::optional<Identity> currentFile() {
+        const auto path = ZMBaseDAO::databasePath();
+        struct stat info {};
+        if (!path || ::stat(path->c_str(), &info) != 0)
+            return std::nullopt;
+        return Identity{*path, info.st_dev, info.st_ino, info.st_size, info.st_mtim};
+    }
+
+    bool isOpenOnCurrentFile() {
+        const auto file = currentFile();
+        if (m_db && file && *file == m_file)
+            return true;
+        close();
+        if (!file || sqlite3_open_v2(file->path.c_str(), &m_db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+            close();
+            logOpenFailure();
+            return false;
+        }
+        m_file = *file;
+        return true;
+    }
+
+    void close() {
+        for (auto& [text, statement] : m_statements)
+            sqlite3_finalize(statement);
+        m_statements.clear();
+        sqlite3_close(m_db);
+        m_db = nullptr;
+    }
+
+    sqlite3* m_db = nullptr;
+    Identity m_file;
+    std::unordered_map<const char*, sqlite3_stmt*> m_statements;  // by the text's address: texts are constants
+};
 
 std::string columnText(sqlite3_stmt* statement, int index) {
     const auto* text = sqlite3_column_text(statement, index);
@@ -102,7 +171,7 @@ bool ZMBaseDAO::connectionDatabase() {
     }
     if (status != SQLITE_OK) {
         closeDatabase();
-        fnd::logText(fnd::LogLevel::Error, "trip.citydb", "Error:Failed to open database");
+        logOpenFailure();
         return false;
     }
     return true;
@@ -118,13 +187,10 @@ void ZMBaseDAO::closeDatabase() {
 std::vector<std::string> ZMCityDAO::column(const char* statementText, const std::optional<std::string>& parameter,
                                            bool allRows) {
     std::vector<std::string> values;
-    if (!connectionDatabase())
-        return values;
-    forEachCityRow(db(), statementText, parameter, [&](sqlite3_stmt* row) {
+    CityDatabase::shared().forEachRow(statementText, parameter, [&](sqlite3_stmt* row) {
         values.push_back(columnText(row, 0));
         return allRows;
     });
-    closeDatabase();
     return values;
 }
 
@@ -196,10 +262,8 @@ std::optional<std::vector<rt::Ref<ZMCity>>> ZMCityDAO::getHotCities() {
 
 std::optional<ZMCityGroups> ZMCityDAO::groupedCities(const char* statementText,
                                                      const std::optional<std::string>& parameter, bool hotel) {
-    if (!connectionDatabase())
-        return std::nullopt;
     Grouper grouper;
-    forEachCityRow(db(), statementText, parameter, [&](sqlite3_stmt* row) {
+    const bool opened = CityDatabase::shared().forEachRow(statementText, parameter, [&](sqlite3_stmt* row) {
         auto city = std::make_shared<ZMCity>();
         city->cityCode = columnText(row, 0);
         city->cName = columnText(row, 1);
@@ -208,7 +272,8 @@ std::optional<ZMCityGroups> ZMCityDAO::groupedCities(const char* statementText,
         grouper.add(city, initialOf(*city->eName));
         return true;
     });
-    closeDatabase();
+    if (!opened)
+        return std::nullopt;
     ZMCityGroups groups = grouper.take();
     groups.insert(groups.begin(), ZMCityGroup{kHotGroupTitle, getHotCities()});
     return groups;

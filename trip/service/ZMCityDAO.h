@@ -3,9 +3,10 @@
 // numbers, and the city tables of the hotel and group-buying services) and the grouped city lists of the city
 // picker, whose first group, the hot cities, comes from the bundle's "HotCity.plist".
 //
-// Every operation opens the file read-only, runs one statement with its argument bound as parameter 1 and
-// closes it again; nothing is cached. Opening is serialised by one process-wide lock. A lookup that finds
-// nothing answers the empty text.
+// Lookups share one read-only connection of the process, opened on first use (and again when the file is
+// replaced), with each statement prepared once; the argument is bound as parameter 1. One process-wide lock
+// serialises opening and lookups. A lookup that finds nothing answers the empty text. connectionDatabase()
+// still opens a connection of the DAO's own for a caller that wants one.
 
 #include "platform/foundation/Value.h"
 #include "platform/runtime/Ref.h"

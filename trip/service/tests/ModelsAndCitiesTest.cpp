@@ -8,6 +8,10 @@
 #include "trip/service/ZMFlightForms.h"
 #include "trip/service/ZMFlightManager.h"
 
+#include <sqlite3.h>
+
+#include <cstdio>
+
 namespace {
 
 using namespace zm;
@@ -227,6 +231,26 @@ TEST_F(TripModelsTest, GroupBuyingCitiesStartNationwide) {
     EXPECT_EQ(groups[2].title, "W");
     EXPECT_EQ(known->eName, "hangzhou");
     EXPECT_EQ(unknown->eName, "wuyou");
+}
+
+TEST_F(TripModelsTest, LookupsShareOneConnectionUntilTheFileIsReplaced) {
+    ZMCityDAO dao;
+    EXPECT_EQ(dao.searchCityId("杭州"), "HGH");
+    EXPECT_EQ(dao.searchCityName("HGH"), "杭州");
+    EXPECT_EQ(dao.searchCityId("北京"), "BJS");  // the kept statement, bound afresh
+    EXPECT_FALSE(dao.db()) << "lookups leave the DAO's own connection alone";
+
+    // A new bundle file put in place of the old one is read from then on.
+    const std::string next = bundleFolder() + "/next.db";
+    triptest::writeTestCityDatabase(next);
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(next.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "UPDATE ticket_city SET city_code = 'HZ1' WHERE city_name = '杭州'", nullptr, nullptr,
+                           nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+    ASSERT_EQ(std::rename(next.c_str(), (bundleFolder() + "/trip.db").c_str()), 0);
+    EXPECT_EQ(ZMCityDAO().searchCityId("杭州"), "HZ1");
 }
 
 TEST_F(TripModelsTest, WithoutTheDatabaseLookupsAnswerEmpty) {
