@@ -20,6 +20,7 @@
 #include "shopping/home/HomeClasses.h"
 #include "shopping/item/ItemClasses.h"
 #include "shopping/search/SearchClasses.h"
+#include "trip/screens/TripScreensClasses.h"
 #include "trip/service/TripClasses.h"
 
 namespace zm::app {
@@ -36,6 +37,7 @@ void registerModules() {
     zm::item::registerClasses();
     zm::home::registerClasses();
     zm::trip::registerClasses();
+    zm::tripscreens::registerClasses();
     zm::sharing::registerClasses();
     zm::groupbuy::registerClasses();
     zm::prizedraw::registerClasses();

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -175,6 +176,148 @@ void introPage(gfx::GraphicsContext& ctx, double w, double h, int page) {
     }
 }
 
+// An icon of white strokes on a clear ground, drawn by the given path builder in a 20-point box.
+Draw whiteStrokes(const std::function<void(gfx::GraphicsContext&, double w, double h)>& path, double width = 2) {
+    return [=](gfx::GraphicsContext& ctx, double w, double h) {
+        ctx.setStrokeColor(Color::whiteColor());
+        ctx.setLineWidth(width);
+        ctx.setLineCap(gfx::LineCap::Round);
+        ctx.setLineJoin(gfx::LineJoin::Round);
+        ctx.beginPath();
+        path(ctx, w, h);
+        ctx.strokePath();
+    };
+}
+
+// A round service badge with one or two characters.
+Draw serviceBadge(const Color& fill, const std::string& text) {
+    return [=](gfx::GraphicsContext& ctx, double w, double h) {
+        ctx.setFillColor(fill);
+        ctx.fillEllipse({0, 0, w, h});
+        ctx.setFillColor(Color::whiteColor());
+        const double size = text.size() > 2 ? 8 : 7;
+        ctx.drawText(text, Rect{0, (h - size * 1.2) / 2, w, size * 1.2}, gfx::Font::boldSystemFont(size),
+                     gfx::LineBreakMode::Clip, gfx::TextAlignment::Center, 1);
+    };
+}
+
+// A calendar day's background: a rounded square, optionally ringed.
+Draw dayTile(const Color& top, const Color& bottom, std::optional<Color> ring) {
+    return [=](gfx::GraphicsContext& ctx, double w, double h) {
+        roundedGradient(ctx, {1, 1, w - 2, h - 2}, 4, top, bottom);
+        if (ring) {
+            ctx.setStrokeColor(*ring);
+            ctx.setLineWidth(2);
+            ctx.beginPath();
+            ctx.addRoundedRect({2, 2, w - 4, h - 4}, gfx::CornerRadii::all(3));
+            ctx.strokePath();
+        }
+    };
+}
+
+// The flight module's pictures: buttons, bar skin and icons, list badges and shadows, calendar days.
+void tripPictures(const std::string& root) {
+    const auto blue = button(Color::rgb255(98, 170, 230), Color::rgb255(40, 120, 200), Color::rgb255(30, 90, 160), 6);
+    const auto bluePressed =
+        button(Color::rgb255(50, 125, 200), Color::rgb255(30, 95, 170), Color::rgb255(25, 75, 140), 6);
+    const auto yellow = button(Color::rgb255(255, 226, 110), Color::rgb255(255, 190, 40), Color::rgb255(220, 150, 20), 6);
+    const auto yellowPressed =
+        button(Color::rgb255(245, 190, 50), Color::rgb255(230, 160, 20), Color::rgb255(200, 130, 10), 6);
+    picture(root + "/btn_blue_normal.png", 60, 39, blue);
+    picture(root + "/btn_blue_pressed.png", 60, 39, bluePressed);
+    picture(root + "/trip_btn_yellow_normal.png", 60, 39, yellow);
+    picture(root + "/trip_btn_yellow_pressed.png", 60, 39, yellowPressed);
+    picture(root + "/btn_red_pressed.png", 60, 39,
+            button(Color::rgb255(235, 80, 60), Color::rgb255(200, 40, 30), Color::rgb255(160, 30, 20), 6));
+
+    const Color barEdge = Color::rgb255(20, 80, 140);
+    picture(root + "/trip_navigationbar_bg.png", 320, 44,
+            navigationBar(Color::rgb255(70, 150, 215), Color::rgb255(35, 110, 185), barEdge));
+    picture(root + "/trip_bar_back.png", 50, 30,
+            backButton(Color::rgb255(60, 135, 200), Color::rgb255(30, 100, 170), barEdge, 10));
+    picture(root + "/trip_bar_right.png", 35, 30,
+            button(Color::rgb255(60, 135, 200), Color::rgb255(30, 100, 170), barEdge, 5));
+    picture(root + "/trip_filter.png", 20, 20, whiteStrokes([](gfx::GraphicsContext& ctx, double w, double h) {
+                ctx.moveTo({w * 0.15, h * 0.2});
+                ctx.lineTo({w * 0.85, h * 0.2});
+                ctx.lineTo({w * 0.58, h * 0.52});
+                ctx.lineTo({w * 0.58, h * 0.82});
+                ctx.lineTo({w * 0.42, h * 0.72});
+                ctx.lineTo({w * 0.42, h * 0.52});
+                ctx.closePath();
+            }));
+    picture(root + "/trip_icon_order.png", 20, 20, whiteStrokes([](gfx::GraphicsContext& ctx, double w, double h) {
+                ctx.addRect({w * 0.2, h * 0.12, w * 0.6, h * 0.76});
+                for (double y : {0.35, 0.5, 0.65}) {
+                    ctx.moveTo({w * 0.32, h * y});
+                    ctx.lineTo({w * 0.68, h * y});
+                }
+            }));
+    picture(root + "/trip_icon_confirm.png", 20, 20, whiteStrokes([](gfx::GraphicsContext& ctx, double w, double h) {
+                ctx.moveTo({w * 0.18, h * 0.52});
+                ctx.lineTo({w * 0.42, h * 0.76});
+                ctx.lineTo({w * 0.84, h * 0.26});
+            }, 2.5));
+    picture(root + "/trip_icon_add.png", 20, 20, whiteStrokes([](gfx::GraphicsContext& ctx, double w, double h) {
+                ctx.moveTo({w * 0.5, h * 0.18});
+                ctx.lineTo({w * 0.5, h * 0.82});
+                ctx.moveTo({w * 0.18, h * 0.5});
+                ctx.lineTo({w * 0.82, h * 0.5});
+            }, 2.5));
+    picture(root + "/icon_regard.png", 20, 20, whiteStrokes([](gfx::GraphicsContext& ctx, double w, double h) {
+                // A heart: the watched route.
+                ctx.moveTo({w * 0.5, h * 0.85});
+                ctx.curveTo({w * 0.05, h * 0.55}, {w * 0.1, h * 0.1}, {w * 0.5, h * 0.32});
+                ctx.curveTo({w * 0.9, h * 0.1}, {w * 0.95, h * 0.55}, {w * 0.5, h * 0.85});
+            }));
+    picture(root + "/trip_icon_hidden.png", 14, 8, [](gfx::GraphicsContext& ctx, double w, double h) {
+        ctx.setStrokeColor(Color::white(0.55));
+        ctx.setLineWidth(2);
+        ctx.setLineCap(gfx::LineCap::Round);
+        ctx.beginPath();
+        ctx.moveTo({1.5, 1.5});
+        ctx.lineTo({w / 2, h - 1.5});
+        ctx.lineTo({w - 1.5, 1.5});
+        ctx.strokePath();
+    });
+    picture(root + "/trip_state_red.png", 30, 15, [](gfx::GraphicsContext& ctx, double w, double h) {
+        roundedGradient(ctx, {0, 0, w, h}, 3, Color::rgb255(240, 90, 70), Color::rgb255(215, 50, 40));
+    });
+    picture(root + "/trip_state_gray.png", 30, 15, [](gfx::GraphicsContext& ctx, double w, double h) {
+        roundedGradient(ctx, {0, 0, w, h}, 3, Color::white(0.68), Color::white(0.58));
+    });
+    picture(root + "/shadow_bottom.png", 320, 7, [](gfx::GraphicsContext& ctx, double w, double h) {
+        verticalGradient(ctx, {0, 0, w, h}, Color::black().withAlpha(0), Color::black().withAlpha(0.18));
+    });
+    picture(root + "/shadow_top.png", 320, 7, [](gfx::GraphicsContext& ctx, double w, double h) {
+        verticalGradient(ctx, {0, 0, w, h}, Color::black().withAlpha(0.18), Color::black().withAlpha(0));
+    });
+    picture(root + "/trip_xiehuirenzheng.png", 15, 15, serviceBadge(Color::rgb255(60, 140, 210), "协"));
+    picture(root + "/trip_xiaobaofuwu.png", 15, 15, serviceBadge(Color::rgb255(80, 170, 90), "保"));
+    picture(root + "/trip_24xiaoshi.png", 15, 15, serviceBadge(Color::rgb255(240, 130, 40), "24"));
+    picture(root + "/trip_calendar.png", 19, 19, [](gfx::GraphicsContext& ctx, double w, double h) {
+        const Color ink = Color::rgba(0.22, 0.56, 0.78);
+        ctx.setFillColor(ink);
+        ctx.beginPath();
+        ctx.addRoundedRect({1, 2.5, w - 2, h - 3.5}, gfx::CornerRadii::all(2));
+        ctx.fillPath();
+        ctx.setFillColor(Color::whiteColor());
+        ctx.fillRect({2.5, 6.5, w - 5, h - 9});
+        ctx.setFillColor(ink);
+        for (int row = 0; row < 2; ++row)
+            for (int column = 0; column < 3; ++column)
+                ctx.fillRect({4 + column * 4.0, 8.5 + row * 4.0, 2.5, 2.5});
+        ctx.fillRect({5, 0.5, 1.5, 4});
+        ctx.fillRect({w - 6.5, 0.5, 1.5, 4});
+    });
+    picture(root + "/tarv_bg_today.png", 45, 45,
+            dayTile(Color::rgb255(120, 175, 225), Color::rgb255(70, 135, 200), std::nullopt));
+    picture(root + "/tarv_bg_today_selected.png", 45, 45,
+            dayTile(Color::rgb255(255, 140, 50), Color::rgb255(240, 100, 10), Color::rgb255(70, 135, 200)));
+    picture(root + "/tarv_bg_selected.png", 45, 45,
+            dayTile(Color::rgb255(255, 140, 50), Color::rgb255(240, 100, 10), std::nullopt));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -267,5 +410,6 @@ int main(int argc, char** argv) {
     for (int page = 0; page < 5; ++page)
         picture(root + "/FirstInAlertImg_" + std::to_string(page) + ".jpg", 320, 480,
                 [page](gfx::GraphicsContext& ctx, double w, double h) { introPage(ctx, w, h, page); }, true);
+    tripPictures(root);
     return g_failed ? 1 : 0;
 }

@@ -1,0 +1,72 @@
+#include "trip/screens/ZMCabinInfoCell.h"
+
+#include "trip/screens/TripLook.h"
+
+namespace zm {
+
+ui::Ref<ZMCabinInfoCell> ZMCabinInfoCell::create(ui::TableViewCellStyle style, std::string reuseIdentifier) {
+    auto cell = ui::makeRef<ZMCabinInfoCell>(style, std::move(reuseIdentifier));
+    cell->setUp();
+    cell->build();
+    return cell;
+}
+
+void ZMCabinInfoCell::build() {
+    setFrame({0, 0, 320, kHeight});
+    const auto& content = contentView();
+    auto background = ui::View::create({0, 0, 320, kHeight});
+    background->setBackgroundColor(gfx::Color::rgba(0.914, 0.914, 0.910));
+    setBackgroundView(background);
+
+    m_orderBtn = ui::Button::buttonWithType(ui::ButtonType::Custom);
+    m_orderBtn->setFrame({0, 0, 320, kHeight});
+    m_orderBtn->setBackgroundColor(gfx::Color::clear());
+    content->addSubview(m_orderBtn);
+
+    m_price = triplook::label({180, 8, 55, 20}, gfx::Font::boldSystemFont(18), triplook::orange());
+    m_discount = triplook::label({235, 12, 64, 15}, gfx::Font::systemFont(12), gfx::Color::white(0.3));
+    m_shipFlag = triplook::label({10, 10, 40, 16}, gfx::Font::boldSystemFont(14), triplook::blue());
+    m_shipFlag->setText("[旗舰]");
+    m_shipFlag->setHidden(true);
+    m_agentName = triplook::label({10, 8, 145, 16}, gfx::Font::boldSystemFont(16), gfx::Color::white(0.4));
+    for (const auto& text : {m_price, m_discount, m_shipFlag, m_agentName})
+        content->addSubview(text);
+
+    m_cabinType = triplook::badge({215, 29, 45, 15}, "trip_state_gray.png", "");
+    m_lessTickets = triplook::badge({180, 29, 30, 15}, "trip_state_red.png", "少量");
+    content->addSubview(m_cabinType);
+    content->addSubview(m_lessTickets);
+
+    m_buyButton = ui::Button::buttonWithType(ui::ButtonType::Custom);
+    m_buyButton->setFrame({270, 12, 45, 25});
+    m_buyButton->setBackgroundImage(triplook::stretchedPicture("trip_btn_yellow_normal.png", 10),
+                                    ui::ControlStateNormal);
+    m_buyButton->setBackgroundImage(triplook::stretchedPicture("trip_btn_yellow_pressed.png", 10),
+                                    ui::ControlStateHighlighted);
+    m_buyButton->titleLabel()->setFont(gfx::Font::boldSystemFont(14));
+    m_buyButton->setTitleColor(gfx::Color::rgba(0.82, 0.17, 0), ui::ControlStateNormal);
+    m_buyButton->setTitleShadowColor(gfx::Color::white(1, 0.6), ui::ControlStateNormal);
+    m_buyButton->titleLabel()->setShadowOffset({0, -1});
+    m_buyButton->setTitle("购买", ui::ControlStateNormal);
+    content->addSubview(m_buyButton);
+
+    const char* services[] = {"trip_xiehuirenzheng.png", "trip_xiaobaofuwu.png", "trip_24xiaoshi.png"};
+    for (int i = 0; i < 3; ++i) {
+        auto icon = ui::ImageView::createWithImage(triplook::picture(services[i]));
+        icon->setFrame({10 + 20.0 * i, 29, 15, 15});
+        content->addSubview(icon);
+    }
+    content->addSubview(triplook::bottomLine(kHeight, bounds().width()));
+    setAccessoryType(ui::TableViewCellAccessoryType::None);
+    setSelectionStyle(ui::TableViewCellSelectionStyle::None);
+}
+
+void ZMCabinInfoCell::layoutSubviews() {
+    ui::TableViewCell::layoutSubviews();
+    const double w = triplook::priceWidth(m_price->text());
+    m_discount->setFrame({180 + w, 8, 55, 20});
+    m_cabinType->setFrame({m_lessTickets->isHidden() ? 180.0 : 215.0, 29, 45, 15});
+    m_agentName->setFrame(m_shipFlag->isHidden() ? gfx::Rect{10, 8, 145, 16} : gfx::Rect{50, 10, 105, 16});
+}
+
+}  // namespace zm

@@ -1,0 +1,105 @@
+#include "TripScreenTestSupport.h"
+
+#include "core/PlugInManager.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/Json.h"
+#include "platform/foundation/Locale.h"
+#include "platform/foundation/Settings.h"
+#include "platform/foundation/TimeZone.h"
+#include "platform/runtime/ClassDescription.h"
+#include "shell/screens/ScreenHelpers.h"
+#include "trip/screens/TripScreensClasses.h"
+#include "trip/service/ZMHttpEngine.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace tripscreentest {
+
+int StandInLogin::made = 0;
+
+void StandInLogin::configureWithTarget(const rt::Ref<rt::Object>& target, const fnd::Url& url) {
+    ++made;
+    m_target = target;
+    for (const auto& item : url.queryItems().value_or(std::vector<fnd::QueryItem>{})) {
+        if (item.name == "loginSuccessSelector")
+            m_success = item.value;
+        if (item.name == "loginCancelSelector")
+            m_cancel = item.value;
+    }
+}
+
+void StandInLogin::finish(bool loggedIn) {
+    const std::string& selector = loggedIn ? m_success : m_cancel;
+    if (auto target = m_target.lock(); target && target->respondsToSelector(selector))
+        target->performSelector(selector);
+}
+
+void TripScreenTest::SetUp() {
+    ScreenTest::SetUp();
+    fnd::TimeZone::setDefaultTimeZone(*fnd::TimeZone::timeZoneWithName("Asia/Shanghai"));
+    fnd::Locale::setCurrentLocale(fnd::Locale("zh_CN"));
+    // The flight screens' pictures, the shipped city database and hot cities.
+    namespace fs = std::filesystem;
+    const fs::path resources = fs::path(zmtest::sourceDir()) / "resources";
+    for (const auto& entry : fs::directory_iterator(resources)) {
+        const std::string name = entry.path().filename().string();
+        const bool wanted = name == "trip.db" || name == "HotCity.plist" ||
+                            (entry.path().extension() == ".png" &&
+                             (name.starts_with("trip_") || name.starts_with("tarv_") || name.starts_with("btn_") ||
+                              name.starts_with("shadow_") || name.starts_with("icon_regard")));
+        if (wanted)
+            fs::copy_file(entry.path(), fs::path(bundleFolder()) / name, fs::copy_options::overwrite_existing);
+    }
+    fnd::Bundle::main().reload();
+    zm::tripscreens::registerClasses();
+    rt::registerClass<StandInLogin, ui::ViewController>(zm::kLoginControllerClass);
+    StandInLogin::made = 0;
+    m_window = makeWindow();
+    m_navigation = ui::NavigationController::create();
+    m_window->setRootViewController(m_navigation);
+}
+
+void TripScreenTest::TearDown() {
+    zm::ZMHttpEngine::sharedInstance().cancelAllRequests();
+    zm::ZMHttpEngine::queue()->cancelAll();
+    runUntilIdle();
+    m_sandbox.reset();
+    m_navigation.reset();
+    m_window.reset();
+    zm::PlugInManager::removeAllPluginsForTesting();
+    ScreenTest::TearDown();
+    fnd::TimeZone::resetDefaultTimeZone();
+    fnd::Locale::resetCurrentLocale();
+}
+
+void TripScreenTest::useFlightHost(const std::string& host) {
+    fnd::Value settings = fnd::Settings::shared().all();
+    fnd::Value trip = settings["trip"];
+    trip.set("apiHost", host);
+    settings.set("trip", trip);
+    writeBundleFile("settings.json", fnd::Json::write(settings));
+}
+
+void TripScreenTest::startSandbox() {
+    auto config = zm::sandbox::configFromSettings(fnd::Settings::shared());
+    ASSERT_TRUE(config.ok());
+    config->port = 0;
+    config->messagingPort = 0;
+    auto started = zm::sandbox::SandboxServer::start(*config);
+    ASSERT_TRUE(started.ok());
+    m_sandbox = std::move(started.value());
+    useFlightHost(m_sandbox->baseUrl());
+}
+
+void TripScreenTest::show(const ui::Ref<ui::ViewController>& screen) {
+    if (m_navigation->viewControllers().empty())
+        m_navigation->setViewControllers({screen}, false);
+    else
+        m_navigation->pushViewController(screen, false);
+    runUntilIdle();
+    layout();
+}
+
+}  // namespace tripscreentest
