@@ -1,0 +1,151 @@
+// The toolkit's URL cache in memory at 1,000 and 40,000 answers: a hit, the replacement of an answer and a
+// store that evicts the oldest, beside a plain hash map with an O(1) least-recently-stored order holding the
+// same answers. The figures after the table are CPU microseconds per operation.
+
+#include "bench/support/AnchorReport.h"
+#include "platform/ui/URLCache.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <list>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace {
+
+using Bytes = ui::URLCache::Bytes;
+constexpr std::size_t kAnswerBytes = 64;
+constexpr std::int64_t kSizes[] = {1000, 40000};
+
+std::string urlOf(std::int64_t i) { return "http://img.zumaro.test/bao/uploaded/i" + std::to_string(i) + ".jpg"; }
+
+// The anchor: answers by URL in a hash map, each with its place in a list of the order of storing.
+class PlainCache {
+public:
+    explicit PlainCache(std::size_t capacity) : m_capacity(capacity) {}
+    std::optional<Bytes> get(const std::string& url) {
+        auto found = m_entries.find(url);
+        return found == m_entries.end() ? std::nullopt : std::optional(found->second.first);
+    }
+    void put(const std::string& url, const Bytes& bytes) {
+        if (auto found = m_entries.find(url); found != m_entries.end()) {
+            m_order.erase(found->second.second);
+            m_entries.erase(found);
+        }
+        m_order.push_back(url);
+        m_entries.emplace(url, std::make_pair(bytes, std::prev(m_order.end())));
+        while (m_entries.size() > m_capacity) {
+            m_entries.erase(m_order.front());
+            m_order.pop_front();
+        }
+    }
+
+private:
+    std::size_t m_capacity;
+    std::list<std::string> m_order;
+    std::unordered_map<std::string, std::pair<Bytes, std::list<std::string>::iterator>> m_entries;
+};
+
+std::unique_ptr<ui::URLCache> filledCache(std::int64_t entries) {
+    auto cache = std::make_unique<ui::URLCache>((std::filesystem::temp_directory_path() / "zm-urlcache-bench").string());
+    cache->setMaxMemoryBytes(static_cast<std::size_t>(entries) * kAnswerBytes);
+    const Bytes bytes(kAnswerBytes, 7);
+    for (std::int64_t i = 0; i < entries; ++i)
+        cache->storeData(bytes, urlOf(i), true, false);
+    return cache;
+}
+
+PlainCache filledPlain(std::int64_t entries) {
+    PlainCache cache(static_cast<std::size_t>(entries));
+    const Bytes bytes(kAnswerBytes, 7);
+    for (std::int64_t i = 0; i < entries; ++i)
+        cache.put(urlOf(i), bytes);
+    return cache;
+}
+
+// URLs made before the timing, so that both sides time only the cache.
+std::vector<std::string> urls(std::int64_t from, std::int64_t count) {
+    std::vector<std::string> out;
+    for (std::int64_t i = 0; i < count; ++i)
+        out.push_back(urlOf(from + i));
+    return out;
+}
+
+void BM_CacheHit(benchmark::State& state) {
+    auto cache = filledCache(state.range(0));
+    const auto keys = urls(0, state.range(0));
+    std::size_t i = 0;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(cache->dataForURL(keys[i++ % keys.size()], ui::kCacheExpirationAgeNever, true, false));
+}
+
+void BM_PlainHit(benchmark::State& state) {
+    auto cache = filledPlain(state.range(0));
+    const auto keys = urls(0, state.range(0));
+    std::size_t i = 0;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(cache.get(keys[i++ % keys.size()]));
+}
+
+void BM_CacheReplace(benchmark::State& state) {
+    auto cache = filledCache(state.range(0));
+    const auto keys = urls(0, state.range(0));
+    const Bytes bytes(kAnswerBytes, 8);
+    std::size_t i = 0;
+    for (auto _ : state)
+        cache->storeData(bytes, keys[(i++ * 7919) % keys.size()], true, false);
+}
+
+void BM_PlainReplace(benchmark::State& state) {
+    auto cache = filledPlain(state.range(0));
+    const auto keys = urls(0, state.range(0));
+    const Bytes bytes(kAnswerBytes, 8);
+    std::size_t i = 0;
+    for (auto _ : state)
+        cache.put(keys[(i++ * 7919) % keys.size()], bytes);
+}
+
+// Each store is of a new URL into a full cache, so the oldest answer goes.
+void BM_CacheEvictingStore(benchmark::State& state) {
+    auto cache = filledCache(state.range(0));
+    const auto keys = urls(state.range(0), 1 << 20);
+    const Bytes bytes(kAnswerBytes, 9);
+    std::size_t i = 0;
+    for (auto _ : state)
+        cache->storeData(bytes, keys[i++ % keys.size()], true, false);
+}
+
+void BM_PlainEvictingStore(benchmark::State& state) {
+    auto cache = filledPlain(state.range(0));
+    const auto keys = urls(state.range(0), 1 << 20);
+    const Bytes bytes(kAnswerBytes, 9);
+    std::size_t i = 0;
+    for (auto _ : state)
+        cache.put(keys[i++ % keys.size()], bytes);
+}
+
+#define ZM_SIZES(bench) BENCHMARK(bench)->Arg(kSizes[0])->Arg(kSizes[1])
+ZM_SIZES(BM_CacheHit);
+ZM_SIZES(BM_PlainHit);
+ZM_SIZES(BM_CacheReplace);
+ZM_SIZES(BM_PlainReplace);
+ZM_SIZES(BM_CacheEvictingStore);
+ZM_SIZES(BM_PlainEvictingStore);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    zmbench::AnchorReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    using zmbench::joined;
+    for (const char* op : {"Hit", "Replace", "EvictingStore"})
+        for (std::int64_t size : kSizes) {
+            const std::string n = std::to_string(size);
+            reporter.printPair(joined({op, " at ", n, " entries"}), joined({"BM_Cache", op, "/", n}),
+                               joined({"BM_Plain", op, "/", n}));
+        }
+    benchmark::Shutdown();
+    return 0;
+}
