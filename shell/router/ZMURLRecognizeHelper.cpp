@@ -267,10 +267,15 @@ ui::Ref<ui::ViewController> ZMURLRecognizeHelper::tablePageController(const std:
 }
 
 ui::Ref<ui::ViewController> ZMURLRecognizeHelper::vexpanelController(const std::string& url) {
+    const auto nested = trackedURL(url);
+    return nested ? controllerForUrl(std::string(*nested)) : nullptr;
+}
+
+std::optional<std::string_view> ZMURLRecognizeHelper::trackedURL(std::string_view url) {
     const std::size_t mark = url.find("url=");
-    if (mark == std::string::npos)
-        return nullptr;
-    return controllerForUrl(url.substr(mark + 4));
+    if (mark == std::string_view::npos)
+        return std::nullopt;
+    return url.substr(mark + 4);
 }
 
 ui::Ref<ui::ViewController> ZMURLRecognizeHelper::strollAroundController(const std::string& url) {
@@ -356,16 +361,40 @@ ui::Ref<ui::ViewController> ZMURLRecognizeHelper::auctionControllerForItemId(con
 
 // --- routing ---
 
-ui::Ref<ui::ViewController> ZMURLRecognizeHelper::controllerForUrl(const std::string& url) {
-    const auto parsed = fnd::Url::urlWithString(url);
-    if (!parsed)
-        return nullptr;
-    Factory factory = parsed->scheme().empty() ? nullptr : selectorForScheme(parsed->scheme());
-    const std::string host = parsed->host().value_or("");
+Factory ZMURLRecognizeHelper::factoryForUrl(const fnd::Url& url) {
+    Factory factory = url.scheme().empty() ? nullptr : selectorForScheme(url.scheme());
+    const std::string host = url.host().value_or("");
     if (!factory && !host.empty())
-        factory = selectorForPath(host + parsed->path());
+        factory = selectorForPath(host + url.path());
     if (!factory && !host.empty())
         factory = selectorForPath(host);
+    return factory;
+}
+
+ui::Ref<ui::ViewController> ZMURLRecognizeHelper::controllerForUrl(const std::string& text) {
+    if (text.size() > kMaxURLLength) {
+        fnd::logText(fnd::LogLevel::Warning, kRouterLog, "a URL longer than any link is not routed");
+        return nullptr;
+    }
+    // The group-buy tracker's "url=" is followed here in a loop, a few levels deep at most, rather than by
+    // the tracker's factory calling back into the router.
+    std::string url = text;
+    auto parsed = fnd::Url::urlWithString(url);
+    Factory factory = parsed ? factoryForUrl(*parsed) : nullptr;
+    for (int depth = 0; parsed && factory == &ZMURLRecognizeHelper::vexpanelController; ++depth) {
+        const auto nested = trackedURL(url);
+        if (!nested)
+            return nullptr;
+        if (depth == kMaxTrackedURLDepth) {
+            fnd::logText(fnd::LogLevel::Warning, kRouterLog, "a tracked link nested too deep is not routed");
+            return nullptr;
+        }
+        url = std::string(*nested);
+        parsed = fnd::Url::urlWithString(url);
+        factory = parsed ? factoryForUrl(*parsed) : nullptr;
+    }
+    if (!parsed)
+        return nullptr;
     if (factory)
         if (auto controller = factory(url)) {
             applyDataParams(url, *controller);
@@ -378,6 +407,8 @@ ui::Ref<ui::ViewController> ZMURLRecognizeHelper::controllerForUrl(const std::st
 
 bool ZMURLRecognizeHelper::handleOpenURL(const std::string& url, const ui::Ref<ui::NavigationController>& container,
                                          const Origin& origin) {
+    if (url.size() > kMaxURLLength)
+        return false;
     if (const auto parsed = fnd::Url::urlWithString(url); parsed && parsed->host() == kPaymentReturnHost) {
         const std::string client = fnd::Settings::shared().stringValue(kPaymentClientSetting);
         if (client.empty() || origin.sourceApplication != client) {

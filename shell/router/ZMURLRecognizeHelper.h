@@ -16,6 +16,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace zm {
@@ -37,6 +38,10 @@ public:
     static constexpr const char* kPaymentReturnHost = "sorvan";
     // The source application of the payment client's return (settings).
     static constexpr const char* kPaymentClientSetting = "payment.clientApplication";
+    // Longer URLs are never routed: no real link comes near.
+    static constexpr std::size_t kMaxURLLength = 16 * 1024;
+    // How many "url=" of the group-buy tracker are followed inside one another.
+    static constexpr int kMaxTrackedURLDepth = 4;
 
     ZMURLRecognizeHelper() = delete;
 
@@ -69,8 +74,13 @@ public:
     // non-decimal id.
     static ui::Ref<ui::ViewController> auctionControllerForItemId(const std::string& itemId, const fnd::Dictionary& params);
 
-    // The screen for a URL, or none.
+    // The screen for a URL, or none; none for a URL longer than kMaxURLLength or one that nests the
+    // group-buy tracker more than kMaxTrackedURLDepth times.
     static ui::Ref<ui::ViewController> controllerForUrl(const std::string& url);
+    // The factory the tables name for a URL: by scheme, then by host and path, then by host.
+    static Factory factoryForUrl(const fnd::Url& url);
+    // The text after the first "url=" of a group-buy tracking URL, unescaped as it is.
+    static std::optional<std::string_view> trackedURL(std::string_view url);
 
     // Where an opened URL comes from: the payment return is believed only from the payment client.
     struct Origin {

@@ -147,6 +147,28 @@ TEST_F(RouterTest, SearchTradeAndGroupBuyHosts) {
     EXPECT_EQ(tracked->calls, (std::vector<std::string>{"initWithNumIid:5"}));
 }
 
+TEST_F(RouterTest, NestedTrackerLinksAreFollowedAFewLevelsAndOverlongUrlsRefused) {
+    const std::string tracker = "http://ju.sandbox.test/track?url=";
+    const std::string item = "http://item.sandbox.test/x?id=5";
+    const auto nested = [&](int levels) {
+        std::string url;
+        for (int i = 0; i < levels; ++i)
+            url += tracker;
+        return url + item;
+    };
+    auto within = route<ItemScreen>(nested(ZMURLRecognizeHelper::kMaxTrackedURLDepth));
+    ASSERT_TRUE(within);
+    EXPECT_EQ(within->calls, (std::vector<std::string>{"initWithNumIid:5"}));
+    EXPECT_FALSE(ZMURLRecognizeHelper::controllerForUrl(nested(ZMURLRecognizeHelper::kMaxTrackedURLDepth + 1)));
+    EXPECT_FALSE(ZMURLRecognizeHelper::vexpanelController(nested(ZMURLRecognizeHelper::kMaxTrackedURLDepth + 2)));
+
+    // 20,000 levels: far longer than any link, refused before anything is read.
+    const std::string deep = nested(20000);
+    EXPECT_FALSE(ZMURLRecognizeHelper::controllerForUrl(deep));
+    EXPECT_FALSE(ZMURLRecognizeHelper::handleOpenURL(deep));
+    EXPECT_FALSE(ZMURLRecognizeHelper::controllerForUrl(item + "&pad=" + std::string(ZMURLRecognizeHelper::kMaxURLLength, 'a')));
+}
+
 TEST_F(RouterTest, StrollAroundTakesSearchHostsAsMoreItemsAndOthersAsRandomSource) {
     auto fromSearch = route<StrollScreen>("strollaround://s.m.sandbox.test/list?q=a");
     ASSERT_TRUE(fromSearch);
