@@ -35,6 +35,7 @@ get_target_property(zm_sdl2_options PkgConfig::ZM_PKG_sdl2 INTERFACE_COMPILE_OPT
 list(REMOVE_ITEM zm_sdl2_options -D_REENTRANT)
 set_target_properties(PkgConfig::ZM_PKG_sdl2 PROPERTIES INTERFACE_COMPILE_OPTIONS "${zm_sdl2_options}")
 zm_pkg(gumbo gumbo)
+zm_pkg(psl libpsl)
 
 # Duktape is compiled here from the sources its Debian package (duktape-dev) ships, because the packaged
 # library is built without the execution time-out check that stops a runaway page script. Two settings are

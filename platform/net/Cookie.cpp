@@ -3,6 +3,7 @@
 #include "platform/foundation/Url.h"
 
 #include <curl/curl.h>
+#include <libpsl.h>
 
 #include <algorithm>
 #include <cctype>
@@ -36,6 +37,20 @@ bool isAddress(std::string_view host) {
     if (host.starts_with('['))
         return true;
     return !host.empty() && std::all_of(host.begin(), host.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)) || c == '.'; });
+}
+
+// The public suffix list (the newest of the packaged file and the library's own copy), for the life of the
+// process.
+const psl_ctx_t* publicSuffixes() {
+    static const psl_ctx_t* const list = psl_latest(nullptr);
+    return list;
+}
+
+// A domain under which anyone may register names ("co.uk", "com.cn"): no cookie may cover it. Without a
+// list every domain counts as one.
+bool isPublicSuffix(const std::string& domain) {
+    const psl_ctx_t* list = publicSuffixes();
+    return !list || psl_is_public_suffix2(list, domain.c_str(), PSL_TYPE_ANY | PSL_TYPE_NO_STAR_RULE) != 0;
 }
 
 // RFC 6265's default path: the request path up to its last "/", or "/".
@@ -134,14 +149,15 @@ std::optional<Cookie> Cookie::fromSetCookie(std::string_view field, const fnd::U
     }
 
     if (domainAttribute && *domainAttribute != host) {
-        // Without a list of public suffixes: a domain must have an inner dot, cover the answering host,
-        // and no address can be covered by a domain cookie.
+        // A domain must cover the answering host and be no public suffix; no address can be covered by a
+        // domain cookie.
         if (domainAttribute->find('.') == std::string::npos || isAddress(host) ||
-            !cookieDomainMatches(host, "." + *domainAttribute))
+            !cookieDomainMatches(host, "." + *domainAttribute) || isPublicSuffix(*domainAttribute))
             return std::nullopt;
         cookie.domain = "." + *domainAttribute;
     } else if (domainAttribute) {
-        cookie.domain = isAddress(host) ? host : "." + host;
+        // A host that is itself a public suffix keeps its cookie to itself.
+        cookie.domain = isAddress(host) || isPublicSuffix(host) ? host : "." + host;
     } else {
         cookie.domain = host;
     }

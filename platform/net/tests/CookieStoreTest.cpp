@@ -52,6 +52,12 @@ TEST(CookieParsing, AttributesDomainsAndRefusals) {
         {"a=1; Domain=ample.com", "http://shop.example.com/", false, "", ""},
         {"a=1; Domain=0.1", "http://127.0.0.1/", false, "", ""},
         {"a=1; Domain=127.0.0.1", "http://127.0.0.1/", true, "127.0.0.1", "/"},
+        // Public suffixes: nobody's cookie covers a whole one; a host that is one keeps its cookie.
+        {"a=1; Domain=com.cn", "http://shop.example.com.cn/", false, "", ""},
+        {"a=1; Domain=.co.uk", "http://www.example.co.uk/", false, "", ""},
+        {"a=1; Domain=github.io", "http://a.github.io/", false, "", ""},
+        {"a=1; Domain=example.com.cn", "http://shop.example.com.cn/", true, ".example.com.cn", "/"},
+        {"a=1; Domain=co.uk", "http://co.uk/", true, "co.uk", "/"},
         {"novalue", "http://shop.example.com/", false, "", ""},
         {"=1", "http://shop.example.com/", false, "", ""},
         {"a=1\r\nX: y", "http://shop.example.com/", false, "", ""},
