@@ -1,6 +1,7 @@
 #include "platform/ui/HtmlDocument.h"
 
 #include "platform/foundation/Url.h"
+#include "platform/ui/HtmlNesting.h"
 
 #include <gumbo.h>
 
@@ -75,6 +76,57 @@ std::string tagNameOf(const GumboNode* node) {
     return lowered(std::string_view(piece.data, piece.length));
 }
 
+// Every block the parser allocates, linked so that all of them are released in one loop when the
+// conversion is done: the parser's own release walks its tree recursively, one call per level.
+class ParserMemory {
+  public:
+    ParserMemory() = default;
+    ParserMemory(const ParserMemory&) = delete;
+    ParserMemory& operator=(const ParserMemory&) = delete;
+    ~ParserMemory() {
+        while (m_head.next != &m_head)
+            deallocate(this, m_head.next + 1);
+    }
+
+    GumboOptions options() {
+        GumboOptions options = kGumboDefaultOptions;
+        options.allocator = &allocate;
+        options.deallocator = &deallocate;
+        options.userdata = this;
+        options.max_errors = 0; // the error records copy the open elements each: quadratic on broken pages
+        return options;
+    }
+
+  private:
+    struct alignas(std::max_align_t) Block {
+        Block* previous;
+        Block* next;
+    };
+
+    static void* allocate(void* userdata, std::size_t size) {
+        auto* memory = static_cast<ParserMemory*>(userdata);
+        auto* block = static_cast<Block*>(std::malloc(sizeof(Block) + size));
+        if (!block)
+            return nullptr;
+        block->previous = &memory->m_head;
+        block->next = memory->m_head.next;
+        memory->m_head.next->previous = block;
+        memory->m_head.next = block;
+        return block + 1;
+    }
+
+    static void deallocate(void*, void* pointer) {
+        if (!pointer)
+            return;
+        auto* block = static_cast<Block*>(pointer) - 1;
+        block->previous->next = block->next;
+        block->next->previous = block->previous;
+        std::free(block);
+    }
+
+    Block m_head{&m_head, &m_head};
+};
+
 } // namespace
 
 std::optional<std::string> HtmlNode::attribute(std::string_view name) const {
@@ -140,10 +192,12 @@ void HtmlDocument::forget(HtmlNode& node) {
 // Converts the parser's tree without recursion; elements past kMaxDepth give their children to the
 // element at that depth.
 void HtmlDocument::appendParsed(HtmlNode& parent, std::string_view html, bool fragment) {
-    std::string text(html.substr(0, std::min(html.size(), kMaxHtmlBytes)));
+    std::string text = flattenDeepNesting(html.substr(0, std::min(html.size(), kMaxHtmlBytes)), kMaxNesting);
     if (fragment)
         text = "<!DOCTYPE html><html><head></head><body>" + text;
-    GumboOutput* output = gumbo_parse_with_options(&kGumboDefaultOptions, text.data(), text.size());
+    ParserMemory memory;
+    const GumboOptions options = memory.options();
+    GumboOutput* output = gumbo_parse_with_options(&options, text.data(), text.size());
     if (!output)
         return;
     const GumboNode* start = output->document;
@@ -196,7 +250,7 @@ void HtmlDocument::appendParsed(HtmlNode& parent, std::string_view html, bool fr
             }
         }
     }
-    gumbo_destroy_output(&kGumboDefaultOptions, output);
+    // The parser's tree goes with memory.
 }
 
 std::string HtmlDocument::resolve(std::string_view reference) const {

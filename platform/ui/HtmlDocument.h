@@ -103,6 +103,9 @@ class HtmlDocument {
     // Elements nested deeper than this are kept at this depth, so that no walk of the tree can run out
     // of stack on a hostile page.
     static constexpr int kMaxDepth = 256;
+    // Start tags that would open an element deeper than this are dropped before parsing (their content
+    // stays); no page comes near it.
+    static constexpr std::size_t kMaxNesting = 2048;
     // Characters of HTML beyond this are not parsed.
     static constexpr std::size_t kMaxHtmlBytes = 16u * 1024u * 1024u;
 

@@ -1,6 +1,12 @@
 #include "platform/ui/HtmlDocument.h"
+#include "platform/ui/HtmlNesting.h"
 
 #include <gtest/gtest.h>
+
+#include <sys/resource.h>
+
+#include <chrono>
+#include <functional>
 
 namespace {
 
@@ -148,6 +154,98 @@ TEST(HtmlDocument, HostileInputStaysBounded) {
         auto parsed = HtmlDocument::parse(junk, "http://h.example/");
         EXPECT_NE(parsed->innerHtml(parsed->root()).size(), std::string::npos);
     }
+}
+
+int treeDepth(const ui::HtmlNode& root) {
+    int deepest = 0;
+    std::vector<std::pair<const ui::HtmlNode*, int>> pending{{&root, 0}};
+    while (!pending.empty()) {
+        auto [node, depth] = pending.back();
+        pending.pop_back();
+        deepest = std::max(deepest, depth);
+        for (const auto& child : node->children())
+            pending.emplace_back(child.get(), depth + 1);
+    }
+    return deepest;
+}
+
+std::string repeated(int count, const std::function<std::string(int)>& piece) {
+    std::string out;
+    for (int i = 0; i < count; ++i)
+        out += piece(i);
+    return out;
+}
+
+long peakKilobytes() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+TEST(HtmlDocument, ThirtyThousandUnclosedElementsParseInBoundedTimeAndMemory) {
+    const std::string spans = repeated(30000, [](int) { return std::string("<span>x"); });
+    const long before = peakKilobytes();
+    const auto started = std::chrono::steady_clock::now();
+    auto document = HtmlDocument::parse(spans, "http://h.example/");
+    ASSERT_NE(document->body(), nullptr);
+    document->setInnerHtml(*document->body(), spans);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    EXPECT_EQ(document->text().size(), 30000u);
+    // Generous bounds, far above what the parse takes even on a loaded machine, far below an unbounded one.
+    EXPECT_LT(seconds, 20.0);
+    EXPECT_LT(peakKilobytes() - before, 512L * 1024L);
+}
+
+TEST(HtmlDocument, FourHundredThousandLevelsAreFlattenedAndFreedWithoutRecursion) {
+    for (const auto& [open, levels] : std::vector<std::pair<std::string, int>>{{"<span>", 400000}, {"<b><div></b>", 100000}}) {
+        const std::string deep = repeated(levels, [&open](int) { return open; }) + "bottom";
+        auto document = HtmlDocument::parse(deep, "http://h.example/");
+        EXPECT_EQ(document->text(), "bottom") << open;
+        EXPECT_LE(treeDepth(document->root()), HtmlDocument::kMaxDepth + 1) << open;
+    }
+}
+
+// The parser's own tree, after the flattening with a bound of 8, is never much deeper, however the
+// elements are nested; markup that pages write comes through unchanged.
+TEST(HtmlDocument, FlatteningBoundsTheParsersDepthAndLeavesPagesAlone) {
+    const std::vector<std::function<std::string(int)>> hostile{
+        [](int) { return "<div>"; },
+        [](int) { return "<span><div></span>"; },
+        [](int) { return "<b><div></b>"; },
+        [](int i) { return "<b><i title=" + std::to_string(i) + "></b>x"; },
+        [](int) { return "<a href=x><div></a>"; },
+        [](int) { return "<table><td>"; },
+        [](int) { return "<ul><li>"; },
+        [](int) { return "<p><b>"; },
+        [](int) { return "<font><p>"; },
+        [](int) { return "<svg><g>"; },
+        [](int) { return "<svg><style><g>"; },
+        [](int) { return "<select><option><b>"; },
+        [](int) { return "<button><div>"; },
+        [](int) { return "<object><em>"; },
+        [](int) { return "<table><caption><span>"; },
+        [](int) { return "<div =\"><span>\">"; },
+        [](int) { return "<!--><div>"; },
+        [](int) { return "<x-y><z></y>"; },
+    };
+    for (std::size_t index = 0; index < hostile.size(); ++index) {
+        const std::string flattened = ui::flattenDeepNesting(repeated(200, hostile[index]), 8);
+        auto document = HtmlDocument::parse(flattened, "http://h.example/");
+        EXPECT_LE(treeDepth(document->root()), 8 + 6) << "pattern " << index << ": " << flattened.substr(0, 200);
+    }
+
+    const std::vector<std::string> pages{
+        "<p>para", "<li>item", "<table><tr><td>a<td><font>b</table>", "<b>x</b><i>y</i>", "<div>a</div>",
+        "<select><option>a<option>b</select>", "<dl><dt>t<dd>d</dl>", "<b>x</b>", "<img src=x><br/><hr>",
+        "<svg><path d='M0'/><circle/></svg>", "<script>if (a<b && c>d) x('<div>');</script>", "<!-- <div> -->",
+        "<div title='a>b' data-x=\"<span>\">x</div>", "<style>p > a { }</style>", "<textarea><div></textarea>",
+        "<ul><li>a<li>b</ul>", "<p>a<div>b</div>", "<table><tr><td><table><tr><td>x</table></table>",
+    };
+    for (const auto& page : pages) {
+        const std::string text = repeated(300, [&page](int) { return page; });
+        EXPECT_EQ(ui::flattenDeepNesting(text, 8), text) << page;
+    }
+    EXPECT_EQ(ui::flattenDeepNesting("<div><div><div>x</div></div></div>", 2), "<div><div>x</div></div></div>");
 }
 
 } // namespace
