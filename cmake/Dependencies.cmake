@@ -38,7 +38,7 @@ zm_pkg(gumbo gumbo)
 zm_pkg(psl libpsl)
 
 # Duktape is compiled here from the sources its Debian package (duktape-dev) ships, because the packaged
-# library is built without the execution time-out check that stops a runaway page script. Two settings are
+# library is built without the execution time-out check that stops a runaway page script. Settings are
 # added to the packaged configuration (cmake/duktape/duk_config.h.in): that check, and C++ exceptions for
 # script errors (compiled as C++), so that an error thrown through our bindings unwinds their C++ objects
 # instead of jumping over them. Like the other third-party libraries it is built without the sanitizers.
@@ -47,7 +47,18 @@ if(NOT EXISTS ${ZM_DUKTAPE_SOURCE_DIR}/duktape.c)
   message(FATAL_ERROR "Duktape sources are missing (Debian duktape-dev): run scripts/setup")
 endif()
 set(ZM_DUKTAPE_BUILD_DIR ${CMAKE_BINARY_DIR}/duktape)
-configure_file(${ZM_DUKTAPE_SOURCE_DIR}/duktape.c ${ZM_DUKTAPE_BUILD_DIR}/duktape.cpp COPYONLY)
+# The library fixes the step limit of one regular-expression match in its source, at a value that lets a
+# backtracking pattern run for seconds without a time-out check; the copy takes ours from the configuration.
+file(READ ${ZM_DUKTAPE_SOURCE_DIR}/duktape.c zm_duktape_source)
+set(zm_duktape_steps "#define DUK_RE_EXECUTE_STEPS_LIMIT 1000000000L /* 1e9 */")
+string(FIND "${zm_duktape_source}" "${zm_duktape_steps}" zm_duktape_steps_at)
+if(zm_duktape_steps_at EQUAL -1)
+  message(FATAL_ERROR "The Duktape sources no longer define the regular-expression step limit as expected")
+endif()
+string(REPLACE "${zm_duktape_steps}" "#define DUK_RE_EXECUTE_STEPS_LIMIT ZM_DUK_RE_EXECUTE_STEPS_LIMIT"
+       zm_duktape_source "${zm_duktape_source}")
+file(WRITE ${ZM_DUKTAPE_BUILD_DIR}/duktape.cpp.new "${zm_duktape_source}")
+configure_file(${ZM_DUKTAPE_BUILD_DIR}/duktape.cpp.new ${ZM_DUKTAPE_BUILD_DIR}/duktape.cpp COPYONLY)
 configure_file(${ZM_DUKTAPE_SOURCE_DIR}/duktape.h ${ZM_DUKTAPE_BUILD_DIR}/duktape.h COPYONLY)
 configure_file(${CMAKE_CURRENT_LIST_DIR}/duktape/duk_config.h.in ${ZM_DUKTAPE_BUILD_DIR}/duk_config.h @ONLY)
 add_library(zm_dep_duktape STATIC ${ZM_DUKTAPE_BUILD_DIR}/duktape.cpp)

@@ -34,6 +34,7 @@ struct alignas(std::max_align_t) BlockHeader {
 struct WebScriptEngine::Impl {
     WebScriptHost* host = nullptr;
     Limits limits;
+    std::shared_ptr<WebScriptBudget> budget;
     duk_context* ctx = nullptr;
     std::size_t used = 0;
     BlockHeader* blocks = nullptr;
@@ -69,7 +70,8 @@ struct WebScriptEngine::Impl {
     }
 
     // Runs what is on top of the stack (set up by run) within the budget; answers the outcome text.
-    fnd::Result<std::string> guarded(const std::function<duk_int_t()>& run);
+    // Uncharged runs (the page's globals) neither draw on the page's budget nor wait for it.
+    fnd::Result<std::string> guarded(const std::function<duk_int_t()>& run, bool charged = true);
     void fireTimer(int id);
 };
 
@@ -437,6 +439,8 @@ duk_ret_t addTimer(duk_context* ctx, bool repeats) {
     Impl& impl = implOf(ctx);
     if (!duk_is_callable(ctx, 0) && !duk_is_string(ctx, 0))
         return DUK_RET_TYPE_ERROR;
+    if (impl.timers.size() >= WebScriptEngine::kMaxPendingTimers)
+        return DUK_RET_RANGE_ERROR;
     const double delay = std::max(kMinimumTimerInterval, duk_get_number_default(ctx, 1, 0) / 1000.0);
     const int id = impl.nextTimer++;
     duk_push_heap_stash(ctx);
@@ -539,14 +543,37 @@ std::string resultText(duk_context* ctx) {
 
 } // namespace
 
-fnd::Result<std::string> WebScriptEngine::Impl::guarded(const std::function<duk_int_t()>& run) {
+double WebScriptBudget::remaining() {
+    forgetOld();
+    return m_budget - m_spent;
+}
+
+void WebScriptBudget::spend(double seconds) {
+    m_uses.push_back({fnd::now(), seconds});
+    m_spent += seconds;
+}
+
+void WebScriptBudget::forgetOld() {
+    const double start = fnd::now() - m_window;
+    while (!m_uses.empty() && m_uses.front().at <= start) {
+        m_spent -= m_uses.front().seconds;
+        m_uses.pop_front();
+    }
+    if (m_uses.empty())
+        m_spent = 0; // no drift from the sums
+}
+
+fnd::Result<std::string> WebScriptEngine::Impl::guarded(const std::function<duk_int_t()>& run, bool charged) {
     const bool outermost = !running;
+    const auto started = std::chrono::steady_clock::now();
     if (outermost) {
+        const double allowed = charged ? std::min(limits.timeBudget, budget->remaining()) : limits.timeBudget;
+        if (allowed <= 0)
+            return fnd::makeError(kWebScriptErrorDomain, kWebScriptErrorTimedOut, "the page's scripts used up their time");
         running = true;
         timedOut = false;
         outOfMemory = false;
-        deadline = std::chrono::steady_clock::now() +
-                   std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(limits.timeBudget));
+        deadline = started + std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(allowed));
     }
     duk_int_t outcome = DUK_EXEC_ERROR;
     std::string text;
@@ -560,8 +587,11 @@ fnd::Result<std::string> WebScriptEngine::Impl::guarded(const std::function<duk_
         abandoned = true;
         dropTimers();
     }
-    if (outermost)
+    if (outermost) {
         running = false;
+        if (charged)
+            budget->spend(std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
+    }
     if (abandoned) {
         if (outermost)
             freeAllBlocks();
@@ -584,15 +614,15 @@ void WebScriptEngine::Impl::fireTimer(int id) {
     if (it == timers.end())
         return;
     const bool repeats = it->second->repeats();
-    duk_push_heap_stash(ctx);
-    duk_get_prop_string(ctx, -1, "timers");
-    duk_get_prop_index(ctx, -1, static_cast<duk_uarridx_t>(id));
-    duk_remove(ctx, -2);
-    duk_remove(ctx, -2);
-    if (!repeats)
-        removeTimer(*this, id);
     const auto self = this->self.lock(); // the callback may end the page
-    auto outcome = guarded([this] {
+    auto outcome = guarded([this, id, repeats] {
+        duk_push_heap_stash(ctx);
+        duk_get_prop_string(ctx, -1, "timers");
+        duk_get_prop_index(ctx, -1, static_cast<duk_uarridx_t>(id));
+        duk_remove(ctx, -2);
+        duk_remove(ctx, -2);
+        if (!repeats)
+            removeTimer(*this, id);
         if (duk_is_string(ctx, -1)) {
             duk_size_t length = 0;
             const char* source = duk_get_lstring(ctx, -1, &length);
@@ -604,15 +634,17 @@ void WebScriptEngine::Impl::fireTimer(int id) {
     });
     if (!outcome) {
         fnd::logText(fnd::LogLevel::Warning, kLogCategory, "a timer's script failed: " + outcome.error().describe());
-        if (outcome.error().code == kWebScriptErrorTimedOut)
-            removeTimer(*this, id); // a runaway interval is not run again
+        if (outcome.error().code == kWebScriptErrorTimedOut && !abandoned)
+            removeTimer(*this, id); // a runaway or refused timer is not run again
     }
 }
 
-std::unique_ptr<WebScriptEngine> WebScriptEngine::create(WebScriptHost& host, Limits limits) {
+std::unique_ptr<WebScriptEngine> WebScriptEngine::create(WebScriptHost& host, Limits limits,
+                                                         std::shared_ptr<WebScriptBudget> budget) {
     auto impl = std::make_shared<Impl>();
     impl->host = &host;
     impl->limits = limits;
+    impl->budget = budget ? std::move(budget) : std::make_shared<WebScriptBudget>(limits.pageBudget, limits.pageWindow);
     impl->self = impl;
     // No fatal handler of our own: the library's throws a C++ exception that no script can catch and
     // that reaches guarded(), which abandons the heap instead of ending the process.
@@ -626,7 +658,7 @@ std::unique_ptr<WebScriptEngine> WebScriptEngine::create(WebScriptHost& host, Li
             duk_push_undefined(ctx);
             return 1;
         }, nullptr, 0, 1);
-    });
+    }, false);
     if (!installed) {
         fnd::logText(fnd::LogLevel::Error, kLogCategory, "the page globals could not be made: " + installed.error().describe());
         return nullptr;

@@ -8,11 +8,16 @@
 //
 // Every evaluation, a timer's included, runs within a time budget (real time) and the heap within a
 // memory cap; a script that goes past either is stopped and its evaluation fails. A script that catches
-// the stop and runs on is stopped for good, and the engine becomes unusable. Main thread only.
+// the stop and runs on is stopped for good, and the engine becomes unusable. Beyond that, all the
+// evaluations and timers of a page draw on one budget of script time over a sliding window
+// (WebScriptBudget), which the engines that replace a stopped one share; once it is spent, evaluations
+// fail at once until the window moves on. A page keeps at most kMaxPendingTimers timers waiting.
+// Main thread only.
 
 #include "platform/foundation/Result.h"
 
 #include <cstddef>
+#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -50,15 +55,42 @@ enum WebScriptErrorCode {
     kWebScriptErrorUnavailable = 4, // no engine (the heap could not be made)
 };
 
+// The script time of one page: at most `budget` seconds of running scripts within any `window` seconds of
+// the main loop's clock.
+class WebScriptBudget {
+  public:
+    WebScriptBudget(double budget, double window) : m_budget(budget), m_window(window) {}
+    // Seconds the page's scripts may still run now.
+    double remaining();
+    // Seconds of script time just used.
+    void spend(double seconds);
+
+  private:
+    struct Use {
+        double at = 0; // on the main loop's clock
+        double seconds = 0;
+    };
+    void forgetOld();
+    double m_budget;
+    double m_window;
+    std::deque<Use> m_uses;
+    double m_spent = 0; // the sum of m_uses
+};
+
 class WebScriptEngine {
   public:
     struct Limits {
         double timeBudget = 2.0;                  // seconds of real time per evaluation
         std::size_t memoryCap = 64u * 1024u * 1024u; // bytes of the whole heap
+        double pageBudget = 4.0;                  // seconds of script time of a page ...
+        double pageWindow = 30.0;                 // ... within any this many seconds
     };
+    // setTimeout and setInterval beyond this many waiting timers throw a RangeError.
+    static constexpr std::size_t kMaxPendingTimers = 500;
 
-    // None when the heap cannot be made.
-    static std::unique_ptr<WebScriptEngine> create(WebScriptHost& host, Limits limits);
+    // None when the heap cannot be made. Without a budget the engine makes its own from the limits.
+    static std::unique_ptr<WebScriptEngine> create(WebScriptHost& host, Limits limits,
+                                                   std::shared_ptr<WebScriptBudget> budget = nullptr);
     // Cancels the engine's timers.
     ~WebScriptEngine();
     WebScriptEngine(const WebScriptEngine&) = delete;

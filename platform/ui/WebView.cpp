@@ -211,6 +211,19 @@ void WebView::stopLoading() {
         interruptLoad();
 }
 
+bool WebView::pageMayUse(std::string_view url) const {
+    const std::string page = webViewSchemeOf(m_pageUrl);
+    return (page != "http" && page != "https") || webViewSchemeOf(url) != "file";
+}
+
+void WebView::navigateFromPage(net::HttpRequest request, WebViewNavigationType type) {
+    if (!pageMayUse(request.url())) {
+        fnd::logText(fnd::LogLevel::Warning, kWebViewLogCategory, "a web page may not open a file; nothing is loaded");
+        return;
+    }
+    navigate(std::move(request), type, HistoryMove::Push);
+}
+
 void WebView::navigate(net::HttpRequest request, WebViewNavigationType type, HistoryMove move, int targetIndex,
                        std::optional<std::string> html) {
     auto protector = shared_from_this();
@@ -387,8 +400,10 @@ void WebView::commit(const std::string& html, const std::string& url) {
     fnd::MainLoop::main().cancelDelayed(this, "metaRefresh");
     m_scripts.reset(); // the old page's timers go with it
     m_images.clear();
+    m_pageUrl = url;
     m_document = HtmlDocument::parse(html, url);
-    m_scripts = WebScriptEngine::create(*this, m_scriptLimits);
+    m_scriptBudget = std::make_shared<WebScriptBudget>(m_scriptLimits.pageBudget, m_scriptLimits.pageWindow);
+    m_scripts = WebScriptEngine::create(*this, m_scriptLimits, m_scriptBudget);
     m_pageRunsScripts = m_pageScriptsEnabled;
     m_pendingScripts = m_pageRunsScripts ? m_document->scripts() : std::vector<HtmlScript>{};
     m_nextScript = 0;
@@ -401,6 +416,8 @@ void WebView::runPendingScripts(std::uint64_t generation) {
     while (m_loading && m_loading->generation == generation && m_nextScript < m_pendingScripts.size()) {
         const HtmlScript script = m_pendingScripts[m_nextScript++];
         std::string source = script.source;
+        if (!script.src.empty() && !pageMayUse(script.src))
+            continue;
         if (!script.src.empty()) {
             const std::string scheme = webViewSchemeOf(script.src);
             if (scheme == "file") {
@@ -478,7 +495,7 @@ void WebView::scheduleMetaRefresh() {
     const std::string url = refresh->url;
     fnd::MainLoop::main().postAfter(refresh->delay, [weak, url] {
         if (auto self = std::static_pointer_cast<WebView>(weak.lock()))
-            self->navigate(net::HttpRequest(url), WebViewNavigationType::Other, HistoryMove::Push);
+            self->navigateFromPage(net::HttpRequest(url), WebViewNavigationType::Other);
     }, this, "metaRefresh");
 }
 
@@ -489,7 +506,7 @@ void WebView::loadImages() {
     const std::uint64_t generation = m_generation;
     bool arrived = false;
     for (const auto& image : m_document->images()) {
-        if (m_images.contains(image.src))
+        if (m_images.contains(image.src) || !pageMayUse(image.src))
             continue;
         const std::string scheme = webViewSchemeOf(image.src);
         if (scheme == "file") {
@@ -548,7 +565,7 @@ fnd::Result<std::string> WebView::evaluateJavaScript(std::string_view script) {
     auto protector = shared_from_this();
     auto outcome = m_scripts->evaluate(script);
     if (m_scripts && !m_scripts->isUsable())
-        m_scripts = WebScriptEngine::create(*this, m_scriptLimits); // the page goes on with fresh scripts
+        m_scripts = WebScriptEngine::create(*this, m_scriptLimits, m_scriptBudget); // fresh scripts, the same budget
     return outcome;
 }
 
@@ -560,7 +577,7 @@ void WebView::activateLink(const HtmlLink& link) {
         (void)evaluateJavaScript(source.value_or(""));
         return;
     }
-    navigate(net::HttpRequest(link.href), WebViewNavigationType::LinkClicked, HistoryMove::Push);
+    navigateFromPage(net::HttpRequest(link.href), WebViewNavigationType::LinkClicked);
 }
 
 bool WebView::tapLinkWithText(std::string_view text) {
@@ -656,13 +673,15 @@ void WebView::submit(const HtmlForm& form, const HtmlNode* submitter) {
         const auto parsed = fnd::Url::urlWithString(action);
         request.setUrl(parsed ? parsed->urlWithQueryItems(items).absoluteString() : action);
     }
-    navigate(std::move(request), WebViewNavigationType::FormSubmitted, HistoryMove::Push);
+    navigateFromPage(std::move(request), WebViewNavigationType::FormSubmitted);
 }
 
 // --- what scripts reach ---
 
+// Scripts see the page they belong to: its location and cookies are those of the committed document,
+// never those of a navigation still loading.
 std::string WebView::scriptLocation() {
-    return m_request ? m_request->url() : std::string("about:blank");
+    return m_pageUrl.empty() ? std::string("about:blank") : m_pageUrl;
 }
 
 void WebView::postNavigation(std::string url, WebViewNavigationType type) {
@@ -676,7 +695,7 @@ void WebView::postNavigation(std::string url, WebViewNavigationType type) {
             (void)self->evaluateJavaScript(fnd::percentUnescape(std::string_view(url).substr(11)).value_or(""));
             return;
         }
-        self->navigate(net::HttpRequest(url), type, HistoryMove::Push);
+        self->navigateFromPage(net::HttpRequest(url), type);
     });
 }
 
@@ -693,12 +712,12 @@ void WebView::scriptReload() {
 }
 
 std::string WebView::scriptCookies() {
-    return m_request ? net::CookieStore::shared()->scriptCookieText(m_request->url()) : std::string();
+    return m_pageUrl.empty() ? std::string() : net::CookieStore::shared()->scriptCookieText(m_pageUrl);
 }
 
 void WebView::scriptSetCookie(const std::string& text) {
-    if (m_request)
-        (void)net::CookieStore::shared()->setCookieFromScript(text, m_request->url());
+    if (!m_pageUrl.empty())
+        (void)net::CookieStore::shared()->setCookieFromScript(text, m_pageUrl);
 }
 
 void WebView::scriptClick(const HtmlNode& element) {

@@ -8,7 +8,9 @@
 // navigation type; a refusal loads nothing. An accepted one reports did-start, then did-finish or
 // did-fail. Only http, https, file and about:blank load: an address of any other scheme (an app's bridge,
 // "scheme://command?args") never reaches the network and fails as unsupported when a delegate lets it
-// through. A load that a newer one or stopLoading() interrupts fails with the "cancelled" code.
+// through. A page loaded over http(s) reaches no file URL (scripts, pictures, links, forms, location,
+// refresh); only the program loads files. Page scripts see the committed page's location and cookies,
+// and draw on one script budget per page (WebScriptBudget). A load that a newer one or stopLoading() interrupts fails with the "cancelled" code.
 // Main thread only; every report comes on the main loop.
 
 #include "platform/foundation/Result.h"
@@ -158,6 +160,10 @@ class WebView : public View, private WebScriptHost {
         net::HttpToken token = 0;
     };
 
+    // A page loaded over http(s) reaches no file URL: none of its scripts, pictures or navigations.
+    bool pageMayUse(std::string_view url) const;
+    // A navigation the page asks for (links, forms, scripts, refresh), within pageMayUse.
+    void navigateFromPage(net::HttpRequest request, WebViewNavigationType type);
     // Asks the delegate; false when it refused.
     bool shouldStart(const net::HttpRequest& request, WebViewNavigationType type);
     void navigate(net::HttpRequest request, WebViewNavigationType type, HistoryMove move, int targetIndex = -1,
@@ -197,7 +203,9 @@ class WebView : public View, private WebScriptHost {
     bool m_pageRunsScripts = true;  // as the switch stood when the page was loaded
 
     std::optional<net::HttpRequest> m_request;
+    std::string m_pageUrl; // the address of the committed document
     std::unique_ptr<HtmlDocument> m_document;
+    std::shared_ptr<WebScriptBudget> m_scriptBudget; // of the page shown
     std::unique_ptr<WebScriptEngine> m_scripts;
     std::vector<HtmlScript> m_pendingScripts;
     std::size_t m_nextScript = 0;

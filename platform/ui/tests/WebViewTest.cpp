@@ -181,6 +181,41 @@ TEST_F(WebViewTest, ScriptsChangeThePageAndTheirLocationChangesAreOtherNavigatio
     EXPECT_EQ(web->pageTitle(), "Moved");
 }
 
+TEST_F(WebViewTest, ThePageScriptsKeepTheirOwnCookiesAndLocationWhileTheNextPageLoads) {
+    server.route("/a/page", {.headers = {{"Set-Cookie", "a=1; Path=/a"}},
+                             .body = "<title>A</title><script>var seen = [];"
+                                     "setInterval(function () { seen.push(document.cookie + '|' + location.href);"
+                                     " document.cookie = 'w=1'; }, 100);</script>",
+                             .contentType = "text/html"});
+    server.route("/b/page", {.body = "<title>B</title>", .contentType = "text/html", .hold = true});
+    auto store = net::CookieStore::shared();
+    ASSERT_TRUE(store->setCookie({.name = "b", .value = "2", .domain = "127.0.0.1", .path = "/b"}));
+    load(server.url("/a/page"));
+
+    web->loadRequest(net::HttpRequest(server.url("/b/page")));
+    ASSERT_TRUE(runUntil([&] { return server.heldCount("/b/page") == 1; }));
+    advance(0.1);
+    EXPECT_EQ(web->stringByEvaluatingJavaScriptFromString("seen[seen.length - 1]"), "a=1|" + server.url("/a/page"));
+    const auto sentToB = [&] {
+        std::string names;
+        for (const auto& cookie : store->cookiesForUrl(server.url("/b/page")))
+            names += cookie.name + ";";
+        return names;
+    };
+    EXPECT_EQ(sentToB(), "b;") << "the old page's cookie went to its own path";
+
+    // Once the next page commits, the old page's timers are gone.
+    server.release("/b/page");
+    settle();
+    EXPECT_EQ(web->pageTitle(), "B");
+    for (const auto& cookie : store->cookies())
+        if (cookie.name == "w")
+            store->deleteCookie(cookie);
+    advance(0.5);
+    for (const auto& cookie : store->cookies())
+        EXPECT_NE(cookie.name, "w");
+}
+
 TEST_F(WebViewTest, WithPageScriptsOffAPageIsShownAsWritten) {
     const std::string page = R"(<title>Seller</title><body><div id="box">as written</div>
         <script>document.getElementById('box').innerHTML = 'changed'; document.title = 'scripted';</script>
@@ -219,6 +254,85 @@ TEST_F(WebViewTest, ARunawayScriptIsStoppedWithinItsBudgetAndThePageLivesOn) {
     EXPECT_EQ(hungry.error().code, ui::kWebScriptErrorOutOfMemory);
     web->stringByEvaluatingJavaScriptFromString("a = null");
     EXPECT_EQ(web->stringByEvaluatingJavaScriptFromString("document.title"), "Busy");
+}
+
+TEST_F(WebViewTest, ThePageScriptsShareOneBudgetOverTheirTimersAndEvaluations) {
+    web->setScriptLimits({.timeBudget = 0.2, .memoryCap = 8u * 1024u * 1024u, .pageBudget = 0.3, .pageWindow = 10});
+    // Thirty timers that would each run until stopped, and a chain that schedules itself before spinning.
+    web->loadHTMLStringBaseURL("<title>Busy</title><script>var runs = 0;"
+                               "for (var i = 0; i < 30; ++i) setTimeout(function () { runs += 1; for (;;) {} }, 1500);"
+                               "function tick() { runs += 1; setTimeout(tick, 100); for (;;) {} }"
+                               "setTimeout(tick, 1500);</script>",
+                               "http://127.0.0.1/");
+    settle();
+    advance(1.5);
+    advance(0.1);
+    // The budget is spent: the page's evaluations fail at once, the program's own among them, and even a
+    // script that swallows its stop gets no fresh budget from the engine that replaces its own.
+    auto refused = web->evaluateJavaScript("1 + 1");
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().code, ui::kWebScriptErrorTimedOut);
+
+    advance(10); // the window moves on
+    const std::string runs = web->stringByEvaluatingJavaScriptFromString("runs");
+    EXPECT_GE(std::stoi(runs), 1);
+    EXPECT_LE(std::stoi(runs), 3) << "the page's timers ran past its budget";
+    for (int i = 0; i < 2; ++i)
+        EXPECT_FALSE(web->evaluateJavaScript("for (;;) { try { while (true) {} } catch (e) {} }"));
+    EXPECT_FALSE(web->evaluateJavaScript("1 + 1")) << "the replacing engine shares the page's budget";
+    advance(10);
+    EXPECT_EQ(web->stringByEvaluatingJavaScriptFromString("document.title"), "Busy");
+
+    // Waiting timers are capped per page.
+    auto flood = web->evaluateJavaScript("for (var i = 0; i < 100000; ++i) setTimeout('1', 100000); 'all'");
+    ASSERT_FALSE(flood);
+    EXPECT_NE(flood.error().message.find("RangeError"), std::string::npos) << flood.error().message;
+}
+
+TEST_F(WebViewTest, ABacktrackingPatternStopsAtItsStepLimit) {
+    web->setScriptLimits({.timeBudget = 30, .memoryCap = 8u * 1024u * 1024u, .pageBudget = 30, .pageWindow = 60});
+    web->loadHTMLStringBaseURL("<title>x</title>", "http://127.0.0.1/");
+    settle();
+    // Hundreds of millions of steps: the pattern would answer false in the end; it is stopped long before.
+    auto matched = web->evaluateJavaScript("/^(a+)+$/.test('aaaaaaaaaaaaaaaaaaaaaaaaa!')");
+    ASSERT_FALSE(matched);
+    EXPECT_EQ(matched.error().code, ui::kWebScriptErrorThrown);
+    EXPECT_NE(matched.error().message.find("RangeError"), std::string::npos) << matched.error().message;
+    EXPECT_EQ(web->stringByEvaluatingJavaScriptFromString("/^(a+)+$/.test('aaaa')"), "true");
+}
+
+TEST_F(WebViewTest, AWebPageReachesNoFileOfTheDevice) {
+    const std::string folder = dataFolder();
+    const std::string script = "file://" + fnd::Paths::join(folder, "owned.js");
+    const std::string local = "file://" + fnd::Paths::join(folder, "local.html");
+    ASSERT_TRUE(fnd::writeFileAtomically(fnd::Paths::join(folder, "owned.js"), "document.title = 'owned';").ok());
+    ASSERT_TRUE(fnd::writeFileAtomically(fnd::Paths::join(folder, "local.html"), "<title>Local</title>").ok());
+    const auto png = gfx::codecs::encodePng(2, 2, std::vector<std::uint8_t>(2 * 2 * 4, 90));
+    ASSERT_TRUE(png);
+    ASSERT_TRUE(fnd::writeFileAtomically(fnd::Paths::join(folder, "p.png"), std::string(png->begin(), png->end())).ok());
+    server.route("/page", {.body = "<title>Web</title><script src=\"" + script + "\"></script><img src=\"file://" +
+                                       fnd::Paths::join(folder, "p.png") + "\"><a href=\"" + local + "\">Local</a>"
+                                       "<form action=\"" + local + "\"><input name=q></form>",
+                           .contentType = "text/html"});
+    load(server.url("/page"));
+    EXPECT_EQ(web->pageTitle(), "Web");
+    EXPECT_TRUE(web->loadedImages().empty());
+    takeEvents();
+
+    web->stringByEvaluatingJavaScriptFromString("location.href = '" + local + "'");
+    runUntilIdle();
+    EXPECT_TRUE(web->tapLinkWithText("Local"));
+    EXPECT_TRUE(web->submitForm());
+    runUntilIdle();
+    EXPECT_TRUE(takeEvents().empty());
+    EXPECT_EQ(web->pageTitle(), "Web");
+
+    // The program itself still opens local pages, and they keep their own files.
+    load(local);
+    EXPECT_EQ(web->pageTitle(), "Local");
+    web->stringByEvaluatingJavaScriptFromString("location.href = '" + local + "'");
+    settle();
+    EXPECT_EQ(takeEvents().size(), 6u);
 }
 
 TEST_F(WebViewTest, PagesScriptsSeeNoHostAccessBeyondTheirObjects) {
