@@ -10,7 +10,9 @@
 #include "core/DeviceIdentifier.h"
 #include "core/RYX.h"
 
+#include "platform/foundation/Bundle.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/PercentEscaping.h"
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/Url.h"
 #include "platform/ui/AlertView.h"
@@ -18,6 +20,7 @@
 #include "platform/ui/NavigationController.h"
 
 #include <algorithm>
+#include <filesystem>
 
 namespace zm {
 
@@ -31,6 +34,27 @@ std::vector<std::string> browserSettingList(const char* path) {
         if (auto text = value.asString(); text && !text->empty())
             values.push_back(*text);
     return values;
+}
+
+// The route opens web pages and the bundle's own files, nothing else of the device.
+bool routeMayOpen(const std::string& address) {
+    const auto parsed = fnd::Url::urlWithString(address);
+    if (!parsed)
+        return false;
+    const std::string scheme = lowercaseAscii(parsed->scheme());
+    if (scheme == "http" || scheme == "https")
+        return parsed->host() && !parsed->host()->empty();
+    const auto path = scheme == "file" ? fnd::percentUnescape(parsed->path()) : std::nullopt;
+    if (!path || path->empty())
+        return false;
+    std::error_code fileError;
+    std::error_code bundleError;
+    const auto file = std::filesystem::weakly_canonical(*path, fileError);
+    const auto bundle = std::filesystem::weakly_canonical(fnd::Bundle::main().bundlePath(), bundleError);
+    if (fileError || bundleError)
+        return false;
+    const auto [inBundle, inFile] = std::mismatch(bundle.begin(), bundle.end(), file.begin(), file.end());
+    return inBundle == bundle.end() && inFile != file.end();
 }
 
 bool sameHost(const std::optional<std::string>& host, const std::string& other) {
@@ -69,13 +93,7 @@ SimpleWebBrowserController::~SimpleWebBrowserController() {
 
 std::string SimpleWebBrowserController::extendedURL(const std::string& url) const {
     std::string extended = url;
-    const auto parsed = fnd::Url::urlWithString(url);
-    const std::optional<std::string> host = parsed ? parsed->host() : std::nullopt;
-    const auto ownDomains = browserSettingList("browser.ownDomains");
-    const bool ownSite = host && std::any_of(ownDomains.begin(), ownDomains.end(), [&](const std::string& domain) {
-                             return hostHasSuffix(*host, domain);
-                         });
-    if (ownSite) {
+    if (isOwnDomainURL(url)) {
         if (auto device = uniqueGlobalDeviceIdentifier())
             appendParameter(extended, "udid", *device);
         if (RYX::isLoggedIn())
@@ -288,8 +306,11 @@ void SimpleWebBrowserController::configureWithTarget(const rt::Ref<rt::Object>&,
     // parsed form drops: put the colon back.
     if (!isAbsolute(address) && url.host() && address.starts_with(*url.host() + "//"))
         address.insert(url.host()->size(), ":");
-    if (isAbsolute(address))
-        setupURL(address);
+    if (!routeMayOpen(address)) {
+        fnd::logText(fnd::LogLevel::Warning, kBrowserLog, "the browser route opens only web pages and the bundle's files");
+        return;
+    }
+    setupURL(address);
 }
 
 std::string SimpleWebBrowserController::sampleURL() const {

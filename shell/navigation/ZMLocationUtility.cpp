@@ -1,5 +1,6 @@
 #include "shell/navigation/ZMLocationUtility.h"
 
+#include "shell/navigation/HostMatching.h"
 #include "shell/navigation/ZMLBSModel.h"
 
 #include "core/ZMUserTrack.h"
@@ -151,7 +152,7 @@ std::optional<std::string> ZMLocationUtility::LBSUrlForUrl(const std::optional<s
     const auto& position = lastPosition();
     if (!position || !url)
         return url;
-    if (url->find(kLBSUrlMarker) == std::string::npos)
+    if (url->find(kLBSUrlMarker) == std::string::npos || !isOwnDomainURL(*url))
         return url;
     const char* joiner = url->find('?') == std::string::npos ? "?" : "&";
     return *url + fnd::stringWithFormat("%@longitude=%f&latitude=%f&from=1", joiner, position->coordinate.longitude,

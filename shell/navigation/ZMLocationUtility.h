@@ -64,8 +64,8 @@ public:
     void reverseGeocoderDidFindPlacemark(const geo::Placemark& placemark);
     void reverseGeocoderDidFailWithError(const fnd::Error& error);
 
-    // The URL with "longitude", "latitude" and "from=1" appended when it carries the marker and a
-    // position is known; otherwise unchanged.
+    // The URL with "longitude", "latitude" and "from=1" appended when it carries the marker, its host is
+    // one of the deployment's own domains (isOwnDomainURL) and a position is known; otherwise unchanged.
     static std::optional<std::string> LBSUrlForUrl(const std::optional<std::string>& url);
     // Sends the event for the item with the last known position (nothing without one).
     void uploadLBSInfomationForEventWithItemId(int eventCode, const std::string& itemId);

@@ -9,6 +9,8 @@
 #include "core/PlugInManager.h"
 #include "core/RYX.h"
 
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/Paths.h"
 #include "platform/foundation/Url.h"
 #include "platform/runtime/Class.h"
 #include "platform/ui/AlertView.h"
@@ -139,6 +141,20 @@ TEST_F(BrowserTest, TheRouteRegistryOpensTheBrowserByItsScheme) {
     ASSERT_TRUE(empty);
     EXPECT_FALSE(empty->initialURL());
     EXPECT_TRUE(std::dynamic_pointer_cast<SimpleWebBrowserController>(rt::createInstance("SimpleWebBrowserController")));
+
+    // Web pages and the bundle's own files only: nothing else of the device, no other scheme.
+    const auto routed = [](const std::string& address) -> std::optional<std::string> {
+        auto opened = std::dynamic_pointer_cast<SimpleWebBrowserController>(
+            PlugInManager::getPluginFromURLTarget(fnd::Url::urlWithString("zmWebView://" + address), nullptr));
+        return opened ? opened->initialURL() : std::nullopt;
+    };
+    const std::string bundle = fnd::Bundle::main().bundlePath();
+    const std::string own = "file://" + fnd::Paths::join(bundle, "home_container.json");
+    EXPECT_EQ(routed(own), own);
+    for (const std::string refused : {std::string("file:///etc/passwd"), "file://" + bundle + "/../CMakeLists.txt",
+                                      "file://" + fnd::Paths::join(dataFolder(), "Library/Cookies/Cookies.json"),
+                                      std::string("javascript:alert(1)"), std::string("bridge://pay?id=1")})
+        EXPECT_FALSE(routed(refused)) << refused;
 }
 
 TEST_F(BrowserTest, ToolbarFollowsTheHistoryAndThePageTitleBecomesTheScreenTitle) {

@@ -157,8 +157,8 @@ TEST_F(LocationTest, FailureAndRefusalEndTheLookupOnceAndOtherStatusesChangeNoth
     EXPECT_FALSE(ZMLocationUtility::lastKnownLocation());
 }
 
-TEST_F(LocationTest, MarkedAddressesGainTheLastPositionWithSixDecimals) {
-    const std::string marked = "http://m.zumaro.test/tuan.htm?_zm_lbs_s=1";
+TEST_F(LocationTest, MarkedAddressesOfOwnHostsGainTheLastPositionWithSixDecimals) {
+    const std::string marked = "http://m.sandbox.test/tuan.htm?_zm_lbs_s=1";
     EXPECT_EQ(ZMLocationUtility::LBSUrlForUrl(marked), marked);  // no position yet
     auto manager = geo::LocationManager::create();
     utility->locationManagerDidUpdateToLocation(*manager, fixAt({30.2, 120.1}), std::nullopt);
@@ -167,8 +167,12 @@ TEST_F(LocationTest, MarkedAddressesGainTheLastPositionWithSixDecimals) {
         std::optional<std::string> expected;
     } cases[] = {
         {marked, marked + "&longitude=120.100000&latitude=30.200000&from=1"},
-        {"http://m.zumaro.test/tuan/_zm_lbs_s=1", "http://m.zumaro.test/tuan/_zm_lbs_s=1?longitude=120.100000&latitude=30.200000&from=1"},
-        {"http://m.zumaro.test/tuan.htm?x=1", "http://m.zumaro.test/tuan.htm?x=1"},
+        {"http://M.Sandbox.test/tuan/_zm_lbs_s=1", "http://M.Sandbox.test/tuan/_zm_lbs_s=1?longitude=120.100000&latitude=30.200000&from=1"},
+        {"http://m.sandbox.test/tuan.htm?x=1", "http://m.sandbox.test/tuan.htm?x=1"},
+        // Another host naming the marker learns nothing of the user's position.
+        {"http://tracker.example/t?_zm_lbs_s=1", "http://tracker.example/t?_zm_lbs_s=1"},
+        {"http://sandbox.test.example/t?_zm_lbs_s=1", "http://sandbox.test.example/t?_zm_lbs_s=1"},
+        {"_zm_lbs_s=1", "_zm_lbs_s=1"},
         {std::nullopt, std::nullopt},
     };
     for (const auto& c : cases)
