@@ -1,0 +1,1 @@
+var b = document.getElementById('box'); b.innerHTML = '<p>x</p>' + b.innerHTML; document.title = b.textContent; document.cookie = 'a=1'; location.href;

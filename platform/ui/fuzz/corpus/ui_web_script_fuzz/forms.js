@@ -1,0 +1,1 @@
+var q = document.getElementById('q'); q.value = 'y'; q.setAttribute('name', 'z'); document.getElementById('f').submit(); document.getElementById('l').click();

@@ -1,0 +1,1 @@
+var s = ''; for (var i = 0; i < 100000; ++i) s += '<span>'; document.body.innerHTML = s; document.body.innerHTML.length

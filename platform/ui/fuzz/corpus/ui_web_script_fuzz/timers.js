@@ -1,0 +1,1 @@
+var n = 0; for (var i = 0; i < 1000; ++i) setTimeout(function () { n++; }, i); setInterval('n++', 0); n
