@@ -47,16 +47,25 @@ if(NOT EXISTS ${ZM_DUKTAPE_SOURCE_DIR}/duktape.c)
   message(FATAL_ERROR "Duktape sources are missing (Debian duktape-dev): run scripts/setup")
 endif()
 set(ZM_DUKTAPE_BUILD_DIR ${CMAKE_BINARY_DIR}/duktape)
-# The library fixes the step limit of one regular-expression match in its source, at a value that lets a
-# backtracking pattern run for seconds without a time-out check; the copy takes ours from the configuration.
+# The library fixes in its source a few limits that a page could turn against the main loop; the copy takes
+# ours from the configuration: the step limit of one regular-expression match (a backtracking pattern ran
+# for seconds without a time-out check), the instructions between two time-out checks, and the length of
+# string hashed whole (a sampled hash let strings differing only between the samples collide, so each new
+# string compared itself with all the others inside one instruction).
 file(READ ${ZM_DUKTAPE_SOURCE_DIR}/duktape.c zm_duktape_source)
-set(zm_duktape_steps "#define DUK_RE_EXECUTE_STEPS_LIMIT 1000000000L /* 1e9 */")
-string(FIND "${zm_duktape_source}" "${zm_duktape_steps}" zm_duktape_steps_at)
-if(zm_duktape_steps_at EQUAL -1)
-  message(FATAL_ERROR "The Duktape sources no longer define the regular-expression step limit as expected")
-endif()
-string(REPLACE "${zm_duktape_steps}" "#define DUK_RE_EXECUTE_STEPS_LIMIT ZM_DUK_RE_EXECUTE_STEPS_LIMIT"
-       zm_duktape_source "${zm_duktape_source}")
+foreach(zm_duktape_patch
+    "#define DUK_RE_EXECUTE_STEPS_LIMIT 1000000000L /* 1e9 */|#define DUK_RE_EXECUTE_STEPS_LIMIT ZM_DUK_RE_EXECUTE_STEPS_LIMIT"
+    "#define DUK_HTHREAD_INTCTR_DEFAULT (256L * 1024L)|#define DUK_HTHREAD_INTCTR_DEFAULT ZM_DUK_INTERRUPT_INTERVAL"
+    "#define DUK__STRHASH_SHORTSTRING  4096L|#define DUK__STRHASH_SHORTSTRING ZM_DUK_STRHASH_WHOLE_LENGTH")
+  string(REPLACE "|" ";" zm_duktape_pair "${zm_duktape_patch}")
+  list(GET zm_duktape_pair 0 zm_duktape_from)
+  list(GET zm_duktape_pair 1 zm_duktape_to)
+  string(FIND "${zm_duktape_source}" "${zm_duktape_from}" zm_duktape_at)
+  if(zm_duktape_at EQUAL -1)
+    message(FATAL_ERROR "The Duktape sources no longer hold \"${zm_duktape_from}\"")
+  endif()
+  string(REPLACE "${zm_duktape_from}" "${zm_duktape_to}" zm_duktape_source "${zm_duktape_source}")
+endforeach()
 file(WRITE ${ZM_DUKTAPE_BUILD_DIR}/duktape.cpp.new "${zm_duktape_source}")
 configure_file(${ZM_DUKTAPE_BUILD_DIR}/duktape.cpp.new ${ZM_DUKTAPE_BUILD_DIR}/duktape.cpp COPYONLY)
 configure_file(${ZM_DUKTAPE_SOURCE_DIR}/duktape.h ${ZM_DUKTAPE_BUILD_DIR}/duktape.h COPYONLY)

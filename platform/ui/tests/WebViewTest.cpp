@@ -301,6 +301,19 @@ TEST_F(WebViewTest, ABacktrackingPatternStopsAtItsStepLimit) {
     EXPECT_EQ(web->stringByEvaluatingJavaScriptFromString("/^(a+)+$/.test('aaaa')"), "true");
 }
 
+TEST_F(WebViewTest, ManyLongStringsAndSlowBuiltInsAreStoppedNearTheBudget) {
+    web->setScriptLimits({.timeBudget = 0.2, .memoryCap = 16u * 1024u * 1024u, .pageBudget = 30, .pageWindow = 60});
+    web->loadHTMLStringBaseURL("<title>x</title>", "http://127.0.0.1/");
+    settle();
+    // Strings that differ only in their tails shared one hash chain, and a thousand-element join per
+    // instruction kept the time-out check away for half a minute.
+    const auto started = std::chrono::steady_clock::now();
+    auto grown = web->evaluateJavaScript("var a = []; for (;;) a.push(new Array(1000).join('x') + a.length);");
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    ASSERT_FALSE(grown);
+    EXPECT_LT(seconds, 20.0); // generous: the stop comes within a second or so
+}
+
 TEST_F(WebViewTest, AWebPageReachesNoFileOfTheDevice) {
     const std::string folder = dataFolder();
     const std::string script = "file://" + fnd::Paths::join(folder, "owned.js");
