@@ -189,7 +189,12 @@ TEST_F(WebViewTest, ThePageScriptsKeepTheirOwnCookiesAndLocationWhileTheNextPage
                              .contentType = "text/html"});
     server.route("/b/page", {.body = "<title>B</title>", .contentType = "text/html", .hold = true});
     auto store = net::CookieStore::shared();
-    ASSERT_TRUE(store->setCookie({.name = "b", .value = "2", .domain = "127.0.0.1", .path = "/b"}));
+    net::Cookie ofB;
+    ofB.name = "b";
+    ofB.value = "2";
+    ofB.domain = "127.0.0.1";
+    ofB.path = "/b";
+    ASSERT_TRUE(store->setCookie(ofB));
     load(server.url("/a/page"));
 
     web->loadRequest(net::HttpRequest(server.url("/b/page")));

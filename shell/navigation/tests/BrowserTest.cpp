@@ -151,7 +151,7 @@ TEST_F(BrowserTest, TheRouteRegistryOpensTheBrowserByItsScheme) {
     const std::string bundle = fnd::Bundle::main().bundlePath();
     const std::string own = "file://" + fnd::Paths::join(bundle, "home_container.json");
     EXPECT_EQ(routed(own), own);
-    for (const std::string refused : {std::string("file:///etc/passwd"), "file://" + bundle + "/../CMakeLists.txt",
+    for (const std::string& refused : {std::string("file:///etc/passwd"), "file://" + bundle + "/../CMakeLists.txt",
                                       "file://" + fnd::Paths::join(dataFolder(), "Library/Cookies/Cookies.json"),
                                       std::string("javascript:alert(1)"), std::string("bridge://pay?id=1")})
         EXPECT_FALSE(routed(refused)) << refused;
