@@ -11,6 +11,7 @@
 #include "shopping/home/PageDataBinder.h"
 #include "shopping/home/PageView.h"
 #include "shopping/home/ZMLayouts.h"
+#include "platform/ui/View.h"
 
 #include <nlohmann/json.hpp>
 
@@ -90,6 +91,8 @@ void BM_ParseBindLayout(benchmark::State& state) {
         layout->sizeToFit();
         layout->setNeedLayout(true);
         benchmark::DoNotOptimize(layout->view());
+        // The main loop's turn: without it the queued layout and display requests pile up.
+        ui::View::flushPendingUpdates();
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
@@ -103,9 +106,10 @@ void BM_Nlohmann(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-BENCHMARK(BM_ParseBind)->Arg(10)->Arg(4000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_ParseBindLayout)->Arg(10)->Arg(4000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Nlohmann)->Arg(10)->Arg(4000)->Unit(benchmark::kMicrosecond);
+// At least a second each, so the large document runs more than its first, cold iteration.
+BENCHMARK(BM_ParseBind)->Arg(10)->Arg(4000)->MinTime(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ParseBindLayout)->Arg(10)->Arg(4000)->MinTime(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Nlohmann)->Arg(10)->Arg(4000)->MinTime(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
