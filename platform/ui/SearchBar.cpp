@@ -16,6 +16,9 @@ void SearchBar::setUp() {
     m_searchField->setReturnKeyType(ReturnKeyType::Search);
     m_searchField->setClearButtonMode(TextFieldViewMode::WhileEditing);
     addSubview(m_searchField);
+    m_separatorLine = View::create();
+    m_separatorLine->setBackgroundColor(gfx::Color::rgb255(130, 140, 155));
+    addSubview(m_separatorLine);
     auto self = std::static_pointer_cast<SearchBar>(shared_from_this());
     m_searchField->setDelegate(Weak<TextFieldDelegate>(self));
     Weak<View> weakSelf = self;
@@ -122,6 +125,7 @@ std::optional<bool> SearchBar::textFieldShouldReturn(TextField&) {
 void SearchBar::layoutSubviews() {
     const double cancelWidth = m_showsCancelButton ? 60 : 0;
     m_searchField->setFrame({8, 8, std::max(0.0, bounds().width() - 16 - cancelWidth), 28});
+    m_separatorLine->setFrame({0, bounds().height() - 1, bounds().width(), 1});
     if (m_cancelButton)
         m_cancelButton->setFrame({bounds().width() - 60, 8, 52, 28});
 }

@@ -62,6 +62,8 @@ public:
     KeyboardType keyboardType() const { return m_searchField->keyboardType(); }
     void setKeyboardType(KeyboardType type) { m_searchField->setKeyboardType(type); }
     const Ref<TextField>& searchField() const { return m_searchField; }
+    // The one-point line along the bar's bottom edge (hidden by screens that scroll content under it).
+    const Ref<View>& separatorLine() const { return m_separatorLine; }
     // The cancel button, made the first time the bar shows it; none before.
     const Ref<Button>& cancelButton() const { return m_cancelButton; }
 
@@ -103,6 +105,7 @@ private:
     std::optional<bool> ask(F f);
 
     Ref<TextField> m_searchField;
+    Ref<View> m_separatorLine;
     Ref<Button> m_cancelButton;
     std::string m_prompt;
     bool m_showsCancelButton = false;

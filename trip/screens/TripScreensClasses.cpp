@@ -2,6 +2,7 @@
 
 #include "platform/ui/UiClasses.h"
 #include "shell/screens/ScreenHelpers.h"
+#include "trip/screens/ZMCitySelectViewController.h"
 #include "trip/screens/ZMDatePickerViewController.h"
 #include "trip/screens/ZMFlightFilterViewController.h"
 #include "trip/screens/ZMMultipSelectViewController.h"
@@ -20,6 +21,7 @@ void registerClasses() {
     rt::registerClass<ZMMultipSelectViewController, ZMTripBaseViewController>("ZMMultipSelectViewController");
     rt::registerClass<ZMFlightFilterViewController, ZMTripBaseViewController>("ZMFlightFilterViewController");
     rt::registerClass<ZMDatePickerViewController, ZMTripBaseViewController>("ZMDatePickerViewController");
+    rt::registerClass<ZMCitySelectViewController, ZMTripBaseViewController>("ZMCitySelectViewController");
     setCancelAllRequestsHook([] { ZMHttpEngine::sharedInstance().cancelAllRequests(); });
 }
 
