@@ -14,6 +14,7 @@
 #include "platform/ui/TextView.h"
 #include "platform/ui/ViewController.h"
 #include "shell/router/ZMURLRecognizeHelper.h"
+#include "shell/tabs/NamedScreens.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -130,6 +131,8 @@ bool HeadlessDriver::execute(const std::string& line) {
             status = fnd::makeError("app.driver", 1, "swipe needs two points: x1 y1 x2 y2");
     } else if (command == "open") {
         status = openURL(rest);
+    } else if (command == "push") {
+        status = push(rest);
     } else if (command == "back") {
         status = back();
     } else if (command == "hold") {
@@ -227,6 +230,19 @@ fnd::Status HeadlessDriver::openURL(const std::string& url) {
         return fnd::makeError("app.driver", 1, "open needs a URL");
     if (!ZMURLRecognizeHelper::handleOpenURL(url))
         return fnd::makeError("app.driver", 2, "nothing opens " + url);
+    return {};
+}
+
+fnd::Status HeadlessDriver::push(const std::string& className) {
+    if (className.empty())
+        return fnd::makeError("app.driver", 1, "push needs a class name");
+    auto navigation = std::dynamic_pointer_cast<ui::NavigationController>(visibleContainer(m_window->rootViewController()));
+    if (!navigation)
+        return fnd::makeError("app.driver", 2, "the selected tab has no navigation stack");
+    auto screen = makeNamedController(className);
+    if (!screen)
+        return fnd::makeError("app.driver", 2, "no screen class named \"" + className + "\"");
+    navigation->pushViewController(screen, false);
     return {};
 }
 

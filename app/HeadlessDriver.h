@@ -9,6 +9,8 @@
 //                       a finger moved from one point of the window to the other: a swipe recognizer
 //                       under the first point takes it, else the scroll view there is dragged
 //   open <url>          opens the URL through the router (as a link inside the program would)
+//   push <class>        pushes a new screen of the registered view-controller class on the selected tab's
+//                       stack (screens that nothing opens yet)
 //   back                pops the selected tab's navigation stack (or dismisses what it presents)
 //   hold <text> [s]     presses and holds the view showing that text (1 s unless told; the long-press
 //                       recognizers judge by that duration, the session does not wait)
@@ -52,6 +54,7 @@ private:
     fnd::Status typeText(const std::string& text);
     fnd::Status swipe(gfx::Point from, gfx::Point to);
     fnd::Status openURL(const std::string& url);
+    fnd::Status push(const std::string& className);
     fnd::Status back();
     fnd::Status hold(const std::string& arguments);
     fnd::Status choosePicture(const std::string& command, const std::string& arguments);
