@@ -1,0 +1,79 @@
+#include "DriverTestSupport.h"
+
+#include "platform/foundation/Settings.h"
+#include "platform/foundation/StringUtils.h"
+#include "sandbox/AppServicesEndpoint.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <sys/wait.h>
+
+namespace zmtest {
+
+void DriverTest::SetUp() {
+    AppTest::SetUp();
+    auto config = zm::sandbox::configFromSettings(fnd::Settings::shared());
+    ASSERT_TRUE(config) << config.error().message;
+    config->port = 0;
+    config->messagingPort = 0;
+    auto server = zm::sandbox::SandboxServer::start(*config);
+    ASSERT_TRUE(server) << server.error().message;
+    m_sandbox = std::move(*server);
+    zm::sandbox::clearAppServiceRequests();
+    // The shipped settings with every address of the sandbox moved to this one's port.
+    const std::string shipped = readFile(bundleFolder() + "/settings.json");
+    std::ofstream(temporaryFolder() + "/sandbox-settings.json")
+        << fnd::stringByReplacingOccurrencesOfString(shipped, "18080", std::to_string(m_sandbox->port()));
+}
+
+void DriverTest::TearDown() {
+    if (m_sandbox)
+        m_sandbox->stop();
+    AppTest::TearDown();
+}
+
+std::string DriverTest::readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+int DriverTest::runProgram(const std::string& script, std::string& output) {
+    const std::string folder = temporaryFolder();
+    std::ofstream(folder + "/script.txt") << script;
+    const std::string bundle = sourceDir() + "/resources";
+    const std::string command = "ZUMARO_BUNDLE='" + bundle + "' ZUMARO_DATA='" + folder + "/data' ZUMARO_SETTINGS='" +
+                                folder + "/sandbox-settings.json' '" + kZumaroProgram + "' --script '" + folder +
+                                "/script.txt' > '" + folder + "/out.txt' 2> '" + folder + "/err.txt'";
+    const int status = std::system(command.c_str());
+    output = readFile(folder + "/out.txt");
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+gfx::ImageRef DriverTest::readScreenshot(const std::string& png) {
+    const std::string bytes = readFile(png);
+    EXPECT_FALSE(bytes.empty()) << png;
+    auto image = gfx::Image::decode(std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+    EXPECT_TRUE(image) << png;
+    return image ? *image : nullptr;
+}
+
+void DriverTest::expectScreenshot(const std::string& png) {
+    auto image = readScreenshot(png);
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->pixelWidth(), 640);
+    EXPECT_EQ(image->pixelHeight(), 960);
+    // Something is drawn: the picture is not one colour.
+    std::set<std::uint32_t> colours;
+    for (int y = 0; y < 960; y += 16)
+        for (int x = 0; x < 640; x += 16)
+            colours.insert(image->pixelAt(x, y));
+    EXPECT_GT(colours.size(), 3u);
+}
+
+}  // namespace zmtest

@@ -1,0 +1,33 @@
+#pragma once
+// The zumaro program run headless on a command script against the sandbox on loopback: a fixture that starts
+// the sandbox, runs the built program on a script and reads its screenshots.
+
+#include "platform/graphics/Image.h"
+#include "platform/testing/AppTest.h"
+#include "sandbox/SandboxServer.h"
+
+#include <memory>
+#include <string>
+
+namespace zmtest {
+
+// The zumaro program in the build folder (app/CMakeLists.txt).
+extern const char kZumaroProgram[];
+
+class DriverTest : public AppTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    std::string readFile(const std::string& path);
+    // Runs the program on the script; answers its exit status, its output in `output`.
+    int runProgram(const std::string& script, std::string& output);
+    // A 640 x 960 picture with more than three colours on a coarse grid.
+    void expectScreenshot(const std::string& png);
+    // The decoded picture; none (and a failure) when it cannot be read.
+    gfx::ImageRef readScreenshot(const std::string& png);
+
+    std::unique_ptr<zm::sandbox::SandboxServer> m_sandbox;
+};
+
+}  // namespace zmtest
