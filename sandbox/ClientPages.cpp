@@ -8,15 +8,19 @@
 namespace zm::sandbox {
 
 void addClientPages(httplib::Server& server, const ServiceConfig& config) {
-    const std::string file = config.fixturesFolder + "/pages/help.htm";
-    server.Get(kHelpPagePath, [file](const httplib::Request&, httplib::Response& res) {
-        const auto page = fnd::readFile(file);
-        if (!page) {
-            res.status = 404;
-            return;
-        }
-        res.set_content(*page, "text/html; charset=utf-8");
-    });
+    const std::pair<const char*, const char*> pages[] = {
+        {kHelpPagePath, "help.htm"}, {kAppListPagePath, "apps.htm"}, {kRegisterPagePath, "register.htm"}};
+    for (const auto& [path, name] : pages) {
+        const std::string file = config.fixturesFolder + "/pages/" + name;
+        server.Get(path, [file](const httplib::Request&, httplib::Response& res) {
+            const auto page = fnd::readFile(file);
+            if (!page) {
+                res.status = 404;
+                return;
+            }
+            res.set_content(*page, "text/html; charset=utf-8");
+        });
+    }
 }
 
 }  // namespace zm::sandbox

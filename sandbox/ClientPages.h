@@ -1,6 +1,8 @@
 #pragma once
-// Plain web pages of the maker's site that the client's in-app browser shows:
-//   "/client/help.htm"  the help page (fixtures/pages/help.htm), HTML in UTF-8.
+// Plain web pages of the maker's site that the client's in-app browser shows, HTML in UTF-8:
+//   "/client/help.htm"            the help page (fixtures/pages/help.htm);
+//   "/client/apps.htm"            the maker's list of apps (fixtures/pages/apps.htm);
+//   "/member/new_register.jhtml"  the web registration page, a stub (fixtures/pages/register.htm).
 // A page the fixtures do not hold answers 404.
 
 namespace httplib {
@@ -12,6 +14,8 @@ namespace zm::sandbox {
 struct ServiceConfig;
 
 inline constexpr const char* kHelpPagePath = "/client/help.htm";
+inline constexpr const char* kAppListPagePath = "/client/apps.htm";
+inline constexpr const char* kRegisterPagePath = "/member/new_register.jhtml";
 
 void addClientPages(httplib::Server& server, const ServiceConfig& config);
 

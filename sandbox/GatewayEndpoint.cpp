@@ -47,7 +47,8 @@ std::string expectedSignature(const ServiceConfig& config, const httplib::Params
 }
 
 fnd::Value answer(const ServiceConfig& config, const httplib::Params& params,
-                  const std::string& resources, ShopperStore& shoppers, const std::string& baseUrl) {
+                  const std::string& resources, ShopperStore& shoppers, CheckCodeLedger& checkCodes,
+                  const std::string& baseUrl) {
     if (config.appKey.empty() || param(params, "appKey") != config.appKey)
         return failure("ERR_APPKEY_INVALID::app key invalid");
     const std::string api = param(params, "api");
@@ -65,7 +66,7 @@ fnd::Value answer(const ServiceConfig& config, const httplib::Params& params,
     const std::string ecode = account && (*fixture)["loginSign"].boolValue() ? account->ecode : std::string();
     if (config.appSecret.empty() || !sec::equalsInConstantTime(param(params, "sign"), expectedSignature(config, params, ecode)))
         return failure("ERR_SIGN_INVALID::signature invalid");
-    if (std::optional<fnd::Value> computed = answerLoginApi(config, api, data, param(params, "t")))
+    if (std::optional<fnd::Value> computed = answerLoginApi(config, checkCodes, api, data, param(params, "t"), baseUrl))
         return *computed;
     if (std::optional<fnd::Value> computed = answerTraceUpload(api, resources))
         return *computed;
@@ -99,7 +100,8 @@ fnd::Value answer(const ServiceConfig& config, const httplib::Params& params,
 void addGatewayEndpoint(httplib::Server& server, const ServiceConfig& config) {
     // The carts and favourites live as long as the server.
     auto shoppers = std::make_shared<ShopperStore>(config);
-    auto handler = [config, shoppers](const httplib::Request& request, httplib::Response& response) {
+    auto checkCodes = std::make_shared<CheckCodeLedger>();
+    auto handler = [config, shoppers, checkCodes](const httplib::Request& request, httplib::Response& response) {
         // A multipart post carries its fields as parts; the binary "resources" part is the tracking upload.
         httplib::Params params = request.params;
         std::string resources;
@@ -110,11 +112,12 @@ void addGatewayEndpoint(httplib::Server& server, const ServiceConfig& config) {
                 params.emplace(name, part.content);
         }
         const std::string baseUrl = "http://" + request.get_header_value("Host");
-        response.set_content(fnd::Json::write(answer(config, params, resources, *shoppers, baseUrl)),
+        response.set_content(fnd::Json::write(answer(config, params, resources, *shoppers, *checkCodes, baseUrl)),
                              "application/json;charset=UTF-8");
     };
     server.Get(kGatewayPath, handler);
     server.Post(kGatewayPath, handler);
+    addCheckCodePictures(server, config);
 }
 
 }  // namespace zm::sandbox

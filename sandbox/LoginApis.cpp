@@ -2,9 +2,11 @@
 
 #include "sandbox/ServiceConfig.h"
 
+#include "platform/foundation/Files.h"
 #include "platform/foundation/TextEncoding.h"
 #include "platform/security/Digest.h"
 
+#include <httplib.h>
 #include <openssl/bn.h>
 
 #include <memory>
@@ -19,6 +21,10 @@ constexpr std::size_t kMaxCipherHexDigits = 1024;
 
 fnd::Value answerWith(const char* ret, fnd::Value data = fnd::Value::dictionary()) {
     return fnd::Value::dictionary({{"ret", fnd::Value::array({ret})}, {"data", std::move(data)}});
+}
+
+fnd::Value answerWithSub(const char* ret, const char* subRet, fnd::Value data = fnd::Value::dictionary()) {
+    return fnd::Value::dictionary({{"ret", fnd::Value::array({ret, subRet})}, {"data", std::move(data)}});
 }
 
 fnd::Value loginApisSuccess(fnd::Value data = fnd::Value::dictionary()) {
@@ -105,8 +111,37 @@ bool ryxTokenMatches(const ServiceConfig& config, const fnd::Value& data, const 
     return encoded.ok() && sec::equalsInConstantTime(data["ryxToken"].stringValue(), sec::md5Hex(*encoded));
 }
 
-fnd::Value login(const ServiceConfig& config, const fnd::Value& fixture, const fnd::Value& data,
-                 const std::string& timestamp, bool automatic) {
+struct LoginRequest {
+    const fnd::Value& data;
+    const std::string& timestamp;
+    const std::string& baseUrl;
+};
+
+// A demand for the account's check code (when it has one) unless the request brings the code of a
+// pending id; none when the login may go on.
+std::optional<fnd::Value> checkCodeDemand(const ServiceConfig& config, CheckCodeLedger& checkCodes,
+                                          const fnd::Value& account, const LoginRequest& request) {
+    const std::string expected = account["checkCode"].stringValue();
+    if (expected.empty())
+        return std::nullopt;
+    const std::string userName = request.data["username"].stringValue();
+    const std::string id = request.data["checkCodeId"].stringValue();
+    const std::string code = request.data["checkCode"].stringValue();
+    const bool pending = !id.empty() && checkCodes.consume(id, userName);
+    if (pending && sec::equalsInConstantTime(code, expected))
+        return std::nullopt;
+    const std::string fresh = checkCodes.issue(config, userName);
+    fnd::Value demand = fnd::Value::dictionary(
+        {{"checkCodeId", fresh}, {"checkCodeUrl", request.baseUrl + kCheckCodePicturePath + fresh + ".png"}});
+    return answerWithSub("ERROR_NEED_CHECK_CODE::需要验证码",
+                         pending ? "ERROR_NEED_CHECK_CODE::验证码错误，请重新输入" : "ERROR_NEED_CHECK_CODE::请输入图片中的验证码",
+                         std::move(demand));
+}
+
+fnd::Value login(const ServiceConfig& config, CheckCodeLedger& checkCodes, const fnd::Value& fixture,
+                 const LoginRequest& request, bool automatic) {
+    const fnd::Value& data = request.data;
+    const std::string& timestamp = request.timestamp;
     if (!ryxTokenMatches(config, data, timestamp))
         return answerWith("ERROR_RYXTOKEN_INVALID::ryxToken invalid");
     const std::string userName = data["username"].stringValue();
@@ -118,21 +153,58 @@ fnd::Value login(const ServiceConfig& config, const fnd::Value& fixture, const f
     }
     if (!sec::equalsInConstantTime(data["token"].stringValue(), appToken(config, userName)))
         return answerWith("ERROR_TOKEN_INVALID::token invalid");
+    if (account) {
+        if (std::optional<fnd::Value> demand = checkCodeDemand(config, checkCodes, *account, request))
+            return *demand;
+    }
     const std::optional<std::string> password = decryptPassword(fixture["rsa"], data["password"].stringValue());
     if (!account || !password || !sec::equalsInConstantTime(*password, (*account)["password"].stringValue()))
-        return answerWith("ERROR_PASSWORD_WRONG::用户名或密码错误");
+        return answerWithSub("ERROR_PASSWORD_WRONG::用户名或密码错误",
+                             "ERROR_PASSWORD_WRONG::您输入的密码和账户名不匹配，请重新输入");
     return loggedIn(config, *account);
 }
 
 }  // namespace
 
-std::optional<fnd::Value> answerLoginApi(const ServiceConfig& config, const std::string& api, const fnd::Value& data,
-                                         const std::string& timestamp) {
+std::string CheckCodeLedger::issue(const ServiceConfig& config, const std::string& userName) {
+    std::lock_guard lock(m_mutex);
+    const std::string id = sec::md5Hex(secretText(config) + "check-code:" + userName + ":" + std::to_string(++m_issued));
+    m_pending[id] = userName;
+    return id;
+}
+
+bool CheckCodeLedger::consume(const std::string& id, const std::string& userName) {
+    std::lock_guard lock(m_mutex);
+    auto found = m_pending.find(id);
+    if (found == m_pending.end())
+        return false;
+    const bool matches = found->second == userName;
+    m_pending.erase(found);
+    return matches;
+}
+
+void addCheckCodePictures(httplib::Server& server, const ServiceConfig& config) {
+    const std::string file = config.fixturesFolder + "/pictures/checkcode.png";
+    server.Get(std::string(kCheckCodePicturePath) + R"([0-9a-f]+\.png)",
+               [file](const httplib::Request&, httplib::Response& response) {
+                   const auto picture = fnd::readFile(file);
+                   if (!picture) {
+                       response.status = 404;
+                       return;
+                   }
+                   response.set_content(*picture, "image/png");
+               });
+}
+
+std::optional<fnd::Value> answerLoginApi(const ServiceConfig& config, CheckCodeLedger& checkCodes,
+                                         const std::string& api, const fnd::Value& data, const std::string& timestamp,
+                                         const std::string& baseUrl) {
     if (api == "com.zumaro.client.sys.getAppToken" || api == "com.zumaro.client.sys.login" ||
         api == "com.zumaro.client.sys.autoLogin") {
         const fnd::Value fixture = config.fixture("gateway", kLoginFixture).value_or(fnd::Value::dictionary());
         if (api != "com.zumaro.client.sys.getAppToken")
-            return login(config, fixture, data, timestamp, api == "com.zumaro.client.sys.autoLogin");
+            return login(config, checkCodes, fixture, LoginRequest{data, timestamp, baseUrl},
+                         api == "com.zumaro.client.sys.autoLogin");
         const fnd::Value& rsa = fixture["rsa"];
         return loginApisSuccess(fnd::Value::dictionary(
             {{"pubKey", rsa["modulus"].stringValue() + "\n" + rsa["exponent"].stringValue()},

@@ -2,6 +2,7 @@
 
 #include "app/AppHooks.h"
 #include "app/program/MessagingHooks.h"
+#include "core/MessagingAccountHandOff.h"
 #include "messaging/services/LocalDataTool.h"
 #include "platform/foundation/Log.h"
 #include "platform/runtime/ClassDescription.h"
@@ -15,6 +16,7 @@
 #include "shell/router/ZMURLRecognizeHelper.h"
 #include "shell/tabs/SystemTabBarDelegate.h"
 #include "shell/tabs/TabTags.h"
+#include "shopping/account/login/LoginClasses.h"
 #include "shopping/checkout/cart/ZMCartBagRequests.h"
 #include "shopping/home/ZMPageActions.h"
 #include "shopping/search/ShoppingShell.h"
@@ -175,6 +177,16 @@ private:
     rt::Ref<PageLoginContinuation> m_pendingLogin;
 };
 
+// A login's hand-off of the account to the messaging client, through the application's messaging hook.
+class ProgramMessagingHandOff : public MessagingAccountHandOff {
+public:
+    void setAccount(const std::string& originalUserId, const std::string& quilloUserId,
+                    const std::string& password) override {
+        if (const auto& messaging = appHooks().messaging)
+            messaging->setAccount(originalUserId, quilloUserId, password);
+    }
+};
+
 }  // namespace
 
 void installProgramHooks() {
@@ -187,6 +199,8 @@ void installProgramHooks() {
     ZMSafeLinkUtility::setSafeLinksSource(
         [] { return msg::LocalDataTool::getSafeLinks().value_or(std::vector<std::string>{}); });
     installMessagingHooks();
+    setMessagingAccountHandOff(std::make_shared<ProgramMessagingHandOff>());
+    SystemTabBarDelegate::sharedDelegate()->setSessionAuthorizer(accountlogin::makeSessionAuthorizer());
 }
 
 }  // namespace zm::app

@@ -16,6 +16,7 @@
 #include "shell/tabs/TabsClasses.h"
 #include "sharing/SharingClasses.h"
 #include "shopping/account/favourites/ZMFavoriteActionModels.h"
+#include "shopping/account/login/LoginClasses.h"
 #include "shopping/checkout/cart/CartClasses.h"
 #include "shopping/home/HomeClasses.h"
 #include "shopping/item/ItemClasses.h"
@@ -32,6 +33,7 @@ void registerModules() {
     zm::shellcommon::registerClasses();
     zm::navigation::registerClasses();
     zm::favourites::registerClasses();
+    zm::accountlogin::registerClasses();
     zm::cart::registerClasses();
     zm::search::registerClasses();
     zm::item::registerClasses();

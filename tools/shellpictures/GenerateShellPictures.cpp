@@ -1,5 +1,6 @@
-// Draws the shell's resource pictures with the raster graphics context and writes them under the
-// resource folder given as the only argument. Every picture is made here; none comes from elsewhere.
+// Draws the shell's and the account screens' resource pictures with the raster graphics context and writes
+// them under the resource folder given as the first argument; with a second argument, the sandbox's
+// check-code picture into that fixtures folder. Every picture is made here; none comes from elsewhere.
 // Pictures are drawn at the screen's scale (2 pixels a point), as the toolkit reads resource pictures.
 
 #include "platform/foundation/Files.h"
@@ -318,11 +319,129 @@ void tripPictures(const std::string& root) {
             dayTile(Color::rgb255(255, 140, 50), Color::rgb255(240, 100, 10), std::nullopt));
 }
 
+void centredText(gfx::GraphicsContext& ctx, const std::string& text, const Rect& r, const gfx::Font& font,
+                 const Color& ink) {
+    ctx.setFillColor(ink);
+    ctx.drawText(text, Rect{r.x(), r.y() + (r.height() - font.pointSize() * 1.2) / 2, r.width(), font.pointSize() * 1.2},
+                 font, gfx::LineBreakMode::Clip, gfx::TextAlignment::Center, 1);
+}
+
+Draw labelled(const Draw& face, const std::string& text, double size, const Color& ink) {
+    return [face, text, size, ink](gfx::GraphicsContext& ctx, double w, double h) {
+        face(ctx, w, h);
+        centredText(ctx, text, {0, 0, w, h}, gfx::Font::boldSystemFont(size), ink);
+    };
+}
+
+Draw disc(const Color& fill, const std::string& sign) {
+    return [fill, sign](gfx::GraphicsContext& ctx, double w, double h) {
+        ctx.setFillColor(fill);
+        ctx.fillEllipse({1, 1, w - 2, h - 2});
+        centredText(ctx, sign, {0, 0, w, h}, gfx::Font::boldSystemFont(h * 0.5), Color::whiteColor());
+    };
+}
+
+// The pictures of the login, settings, More and feedback screens and of the payment app's invitation.
+void accountPictures(const std::string& root) {
+    const Color brand = Color::rgb255(255, 100, 0);
+    const Color ink = Color::white(0.25);
+    picture(root + "/zumaro-title-icon.png", 80, 28, [](gfx::GraphicsContext& ctx, double w, double h) {
+        centredText(ctx, "祖玛罗", {0, 0, w, h}, gfx::Font::boldSystemFont(20), Color::whiteColor());
+    });
+    picture(root + "/newversion.png", 26, 16, labelled(button(Color::rgb255(255, 90, 70), Color::rgb255(220, 30, 20),
+                                                               Color::rgb255(180, 20, 10), 7),
+                                                        "NEW", 9, Color::whiteColor()));
+    picture(root + "/newversionupdate.png", 111, 31,
+            labelled(button(Color::rgb255(255, 170, 60), Color::rgb255(235, 110, 0), Color::rgb255(170, 80, 0), 5),
+                     "立即更新", 14, Color::whiteColor()));
+    picture(root + "/mlogo.png", 64, 24, [brand](gfx::GraphicsContext& ctx, double w, double h) {
+        centredText(ctx, "祖玛罗", {0, 0, w, h}, gfx::Font::boldSystemFont(14), brand);
+    });
+    picture(root + "/teldrin-logo.png", 64, 24, [](gfx::GraphicsContext& ctx, double w, double h) {
+        centredText(ctx, "Teldrin", {0, 0, w, h}, gfx::Font::boldSystemFont(13), Color::rgb255(60, 110, 180));
+    });
+    picture(root + "/feedbackbg.png", 4, 61, [](gfx::GraphicsContext& ctx, double w, double h) {
+        verticalGradient(ctx, {0, 0, w, h}, Color::white(0.96), Color::white(0.86));
+        ctx.setFillColor(Color::white(0.7));
+        ctx.fillRect({0, 0, w, 1});
+    });
+    picture(root + "/feedbackbutton.png", 132, 44, button(Color::whiteColor(), Color::white(0.92), Color::white(0.72), 6));
+    picture(root + "/feedbackquillo.png", 22, 22, disc(Color::rgb255(60, 150, 230), "Q"));
+    picture(root + "/feedbackweibo.png", 25, 20, disc(Color::rgb255(230, 60, 50), "W"));
+    picture(root + "/feedbackline.png", 2, 40, [](gfx::GraphicsContext& ctx, double, double h) {
+        ctx.setFillColor(Color::white(0.72));
+        ctx.fillRect({0, 0, 1, h});
+        ctx.setFillColor(Color::whiteColor());
+        ctx.fillRect({1, 0, 1, h});
+    });
+    picture(root + "/myzumaro_setting_quit.png", 24, 24, disc(Color::rgb255(220, 70, 60), "退"));
+    picture(root + "/myzumaro_setting_ostrino.png", 24, 24, disc(Color::rgb255(40, 140, 220), "付"));
+    picture(root + "/myzumaro_setting_security.png", 24, 24, disc(Color::rgb255(60, 170, 90), "安"));
+    picture(root + "/myzumaro_setting_share.png", 24, 24, disc(brand, "享"));
+    picture(root + "/zumaro_new_accessory.png", 10, 14, [ink](gfx::GraphicsContext& ctx, double w, double h) {
+        ctx.setStrokeColor(ink);
+        ctx.setLineWidth(2);
+        ctx.beginPath();
+        ctx.moveTo({2, 2});
+        ctx.lineTo({w - 2, h / 2});
+        ctx.lineTo({2, h - 2});
+        ctx.strokePath();
+    });
+    picture(root + "/detail_cell_separator_line.png", 4, 2, [](gfx::GraphicsContext& ctx, double w, double) {
+        ctx.setFillColor(Color::white(0.82));
+        ctx.fillRect({0, 0, w, 1});
+        ctx.setFillColor(Color::whiteColor());
+        ctx.fillRect({0, 1, w, 1});
+    });
+    picture(root + "/ostrino_sorvan_alertBack.png", 288, 250, [](gfx::GraphicsContext& ctx, double w, double h) {
+        roundedGradient(ctx, {0, 0, w, h}, 10, Color::whiteColor(), Color::rgb255(232, 242, 252));
+        ctx.setFillColor(Color::rgb255(40, 140, 220));
+        ctx.fillEllipse({w / 2 - 34, 40, 68, 68});
+        centredText(ctx, "付", {w / 2 - 34, 40, 68, 68}, gfx::Font::boldSystemFont(34), Color::whiteColor());
+        centredText(ctx, "安装欧思锐客户端", {0, 122, w, 26}, gfx::Font::boldSystemFont(18), Color::white(0.2));
+        centredText(ctx, "开通快捷支付，付款更快更安全", {0, 152, w, 20}, gfx::Font::systemFont(13), Color::white(0.4));
+    });
+    const Color blueEdge = Color::rgb255(20, 90, 160);
+    picture(root + "/ostrino_sorvan_downLoad_nor.png", 233, 45,
+            labelled(button(Color::rgb255(80, 170, 240), Color::rgb255(30, 120, 210), blueEdge, 6), "立即下载", 17,
+                     Color::whiteColor()));
+    picture(root + "/ostrino_sorvan_downLoad_foc.png", 233, 45,
+            labelled(button(Color::rgb255(40, 130, 210), Color::rgb255(20, 90, 170), blueEdge, 6), "立即下载", 17,
+                     Color::white(0.9)));
+    picture(root + "/close_ostrino.png", 36, 36, [](gfx::GraphicsContext& ctx, double w, double h) {
+        ctx.setFillColor(Color::white(0.3).withAlpha(0.8));
+        ctx.fillEllipse({8, 8, w - 16, h - 16});
+        ctx.setStrokeColor(Color::whiteColor());
+        ctx.setLineWidth(2);
+        ctx.beginPath();
+        ctx.moveTo({14, 14});
+        ctx.lineTo({w - 14, h - 14});
+        ctx.moveTo({w - 14, 14});
+        ctx.lineTo({14, h - 14});
+        ctx.strokePath();
+    });
+}
+
+// The check code "7352" with a stroke through it, 220 x 40 pixels (network pictures decode at scale 1).
+void checkCodePicture(const std::string& folder) {
+    picture(folder + "/checkcode.png", 110, 20, [](gfx::GraphicsContext& ctx, double w, double h) {
+        ctx.setFillColor(Color::rgb255(244, 239, 226));
+        ctx.fillRect({0, 0, w, h});
+        centredText(ctx, "7 3 5 2", {0, 0, w, h}, gfx::Font::boldSystemFont(15), Color::rgb255(138, 60, 18));
+        ctx.setStrokeColor(Color::rgb255(176, 160, 128));
+        ctx.setLineWidth(1);
+        ctx.beginPath();
+        ctx.moveTo({6, h - 5});
+        ctx.lineTo({w - 6, 4});
+        ctx.strokePath();
+    });
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: zm-shell-pictures RESOURCE_FOLDER\n");
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "usage: zm-shell-pictures RESOURCE_FOLDER [SANDBOX_PICTURE_FOLDER]\n");
         return 2;
     }
     const std::string root = argv[1];
@@ -411,5 +530,8 @@ int main(int argc, char** argv) {
         picture(root + "/FirstInAlertImg_" + std::to_string(page) + ".jpg", 320, 480,
                 [page](gfx::GraphicsContext& ctx, double w, double h) { introPage(ctx, w, h, page); }, true);
     tripPictures(root);
+    accountPictures(root);
+    if (argc == 3)
+        checkCodePicture(argv[2]);
     return g_failed ? 1 : 0;
 }

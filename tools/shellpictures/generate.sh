@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Remakes the shell's pictures under resources/ by drawing them with our own graphics context. Run by hand
+# Remakes the shell's and account screens' pictures under resources/ (and the sandbox's check-code picture) by drawing them with our own graphics context. Run by hand
 # after changing GenerateShellPictures.cpp; look at the pictures and commit them.
 #   tools/shellpictures/generate.sh [path of zm-shell-pictures]
 set -euo pipefail
@@ -7,4 +7,4 @@ here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
 generator="${1:-$root/build/test/tools/shellpictures/zm-shell-pictures}"
 [ -x "$generator" ] || { echo "build zm-shell-pictures first (or name it)" >&2; exit 2; }
-"$generator" "$root/resources"
+"$generator" "$root/resources" "$root/sandbox/fixtures/pictures"

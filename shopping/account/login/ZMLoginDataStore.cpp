@@ -64,6 +64,7 @@ fnd::Status ZMLoginDataStore::storeSafeCode(std::string_view code) {
     if (auto written = storeVerifier(kSafeCodeAccount, code); !written)
         return written;
     storeFlag(true, kSafeCodeFlagKey);
+    setWrongSafeCodeCount(0);
     return fnd::Status::success();
 }
 
@@ -71,11 +72,35 @@ bool ZMLoginDataStore::checkSafeCode(std::string_view code) {
     return isSafeCodeSet() && matchesItem(kSafeCodeAccount, code);
 }
 
+ZMLoginDataStore::SafeCodeCheck ZMLoginDataStore::checkSafeCodeCounted(std::string_view code) {
+    if (checkSafeCode(code)) {
+        setWrongSafeCodeCount(0);
+        return SafeCodeCheck::Right;
+    }
+    const int wrong = wrongSafeCodeCount() + 1;
+    if (wrong < kMaxWrongSafeCodes) {
+        setWrongSafeCodeCount(wrong);
+        return SafeCodeCheck::Wrong;
+    }
+    removeSafeCode();
+    return SafeCodeCheck::RemovedAfterTooManyWrong;
+}
+
+int ZMLoginDataStore::wrongSafeCodeCount() {
+    return static_cast<int>(std::clamp<std::int64_t>(store().integerForKey(kWrongSafeCodeCountKey), 0, kMaxWrongSafeCodes));
+}
+
+void ZMLoginDataStore::setWrongSafeCodeCount(int count) {
+    store().setIntegerForKey(count, kWrongSafeCodeCountKey);
+    (void)store().synchronize();
+}
+
 void ZMLoginDataStore::turnSafeCodeOff() { storeFlag(false, kSafeCodeFlagKey); }
 
 void ZMLoginDataStore::removeSafeCode() {
     storeFlag(false, kSafeCodeFlagKey);
     deleteItem(kSafeCodeAccount);
+    setWrongSafeCodeCount(0);
 }
 
 fnd::Status ZMLoginDataStore::storePasswordVerifier(std::string_view password) {

@@ -22,6 +22,9 @@ public:
     static constexpr const char* kUserNameKey = "kusername";
     static constexpr const char* kSafeCodeFlagKey = "ksafecodeFlag";
     static constexpr const char* kFirstLoginFlagKey = "user_first_login_flag_preference";
+    // Wrong safe codes in a row, over every screen that asks for the code and over runs.
+    static constexpr const char* kWrongSafeCodeCountKey = "ksafecodeWrongCount";
+    static constexpr int kMaxWrongSafeCodes = 3;
     static constexpr const char* kKeychainService = "zmsdk_session_data";
     static constexpr const char* kSafeCodeAccount = "zmsdk_session_safecode";
     static constexpr const char* kPasswordVerifierAccount = "zmsdk_session_passwd_verifier";
@@ -46,9 +49,15 @@ public:
     // Whether the code matches the stored verifier; never while the flag is off, nor without a readable
     // verifier.
     static bool checkSafeCode(std::string_view code);
+    // The answer of a screen that asks for the safe code.
+    enum class SafeCodeCheck { Right, Wrong, RemovedAfterTooManyWrong };
+    // checkSafeCode with the one count of wrong codes in a row: a right code resets it; the third wrong
+    // code in a row removes the safe code (the caller then asks for the password).
+    static SafeCodeCheck checkSafeCodeCounted(std::string_view code);
+    static int wrongSafeCodeCount();
     // The flag off; the verifier stays unconsulted until the next enabling replaces it.
     static void turnSafeCodeOff();
-    // The flag off and the verifier deleted.
+    // The flag off, the verifier deleted and the wrong-code count back to 0.
     static void removeSafeCode();
 
     // --- password verifier ---
@@ -67,6 +76,7 @@ public:
 private:
     static void deletePasswordVerifier();
     static bool matchesItem(const char* account, std::string_view secret);
+    static void setWrongSafeCodeCount(int count);
 };
 
 }  // namespace zm
