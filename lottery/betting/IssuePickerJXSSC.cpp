@@ -147,12 +147,16 @@ void issuePickerJXSSC::applyIssue(const Ref<IssueInfo>& issue) {
             const double after = candidate - m_targetTime;
             if (first || after < 0 || after > 15) m_targetTime = candidate;
         }
-    } else {
+    } else if (issue->status == kIssueOverdue) {
         m_isOpen = false;
         m_isPostStopTime = server > m_stopTime;
         const bool first = !m_isHadPickIssue;
         m_isHadPickIssue = true;
         m_targetTime = m_isPostStopTime ? m_preSaleTime : curServerDate() + (first ? 120 : 30);
+    } else {
+        stopCountDownTimer();
+        tellObserver(3, statusPrompt(issue->status));
+        return;
     }
     startCountDownFromRemainTime(secondsLeft());
 }
@@ -162,14 +166,7 @@ void issuePickerJXSSC::handleOkCallBack(const Ref<Issues>& answer) {
     m_assuesOperation = nullptr;
     if (answer && answer->issueList) {
         for (const auto& issue : *answer->issueList) {
-            if (!issue || issue->lotteryType != lotterytype::kJXSSC) continue;
-            if (issue->status == kIssueNormal || issue->status == kIssueOverdue) {
-                applyIssue(issue);
-            } else {
-                m_issueInfo = issue;
-                stopCountDownTimer();
-                tellObserver(3, statusPrompt(issue->status));
-            }
+            if (issue && issue->lotteryType == lotterytype::kJXSSC) applyIssue(issue);
         }
     }
     redrawHallRow();

@@ -36,12 +36,13 @@ public:
     void startTimerWithTimeInterval(long long seconds);
     void stop();
     void stopTimer();
+    // One tick of the own countdown.
+    void handleTimer();
 
 protected:
     explicit ZMTimerView(gfx::Rect frame);
 
 private:
-    void handleTimer();
     void resetTimeLabelByTimeInterval();
 
     Ref<ui::Label> m_timeLabel;

@@ -11,15 +11,13 @@
 #include "core/RYX.h"
 #include "core/ServiceDigest.h"
 #include "platform/foundation/Files.h"
-#include "platform/foundation/Locale.h"
 #include "platform/foundation/MainLoop.h"
 #include "platform/foundation/PercentEscaping.h"
+#include "platform/foundation/PreferredLanguages.h"
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/Url.h"
 #include "platform/net/HttpQueue.h"
 #include "platform/net/Reachability.h"
-
-#include <algorithm>
 
 namespace zm::lottery {
 
@@ -42,11 +40,12 @@ void setWhenPresent(fnd::Dictionary& parameters, std::string_view key, const std
         parameters.set(key, value);
 }
 
-// What the phone sends: the user's languages, then English.
+// The user's preferred languages, then English.
 std::string acceptLanguage() {
-    std::string language = fnd::Locale::currentLocale().identifier();
-    std::replace(language.begin(), language.end(), '_', '-');
-    return language + ", en-us";
+    std::string languages;
+    for (const std::string& language : fnd::preferredLanguages())
+        languages += language + ", ";
+    return languages + "en-us";
 }
 
 std::string wireText(const fnd::Value& value) { return value.asString().value_or(std::string()); }
@@ -179,7 +178,7 @@ Ref<LotteryOperation> HttpEngine::responseWithOperation(net::HttpRequest request
 
 Ref<LotteryOperation> HttpEngine::operation(net::HttpRequest request, int requestType,
                                             std::function<void(std::any)> onCompletion, ErrorBlock onError) {
-    return start(
+    auto sent = start(
         std::move(request),
         [requestType, onCompletion = std::move(onCompletion)](const net::HttpResponse& response,
                                                               const ErrorBlock& fail) {
@@ -190,6 +189,8 @@ Ref<LotteryOperation> HttpEngine::operation(net::HttpRequest request, int reques
                 onCompletion(std::move(model).value());
         },
         std::move(onError));
+    sent->m_requestType = requestType;
+    return sent;
 }
 
 Ref<LotteryOperation> HttpEngine::GetLotteryIssues(const IssuesReq& req, Completion<Ref<Issues>> onCompletion,

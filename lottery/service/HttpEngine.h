@@ -54,12 +54,15 @@ public:
     explicit LotteryOperation(std::shared_ptr<net::HttpQueue> queue) : m_queue(std::move(queue)) {}
     void cancel();
     bool isCancelled() const { return m_cancelled.load(); }
+    // The request-type code whose reader reads the answer; 0 for raw answers and downloads.
+    int requestType() const { return m_requestType; }
 
 private:
     friend class HttpEngine;
 
     std::shared_ptr<net::HttpQueue> m_queue;
     std::uint64_t m_token = 0;
+    int m_requestType = 0;
     std::atomic<bool> m_cancelled{false};
 };
 

@@ -43,14 +43,16 @@ protected:
     static std::string at(double seconds) {
         return fnd::DateFormatter("yyyy-MM-dd HH:mm:ss").stringFromDate(fnd::Date(fnd::now() + seconds));
     }
-    void answer(const std::string& name, int status, double lastBuyIn) {
+    // An answer whose server clock runs `serverAhead` seconds before the device's.
+    Ref<IssueInfo> answer(const std::string& name, int status, double lastBuyIn, double serverAhead = 0) {
         auto issue = std::make_shared<IssueInfo>();
         issue->lotteryType = 14;
         issue->issueName = name;
         issue->status = status;
-        issue->serverTime = at(0);
-        issue->lastBuyTime = at(lastBuyIn);
+        issue->serverTime = at(serverAhead);
+        issue->lastBuyTime = at(serverAhead + lastBuyIn);
         picker->setIssueInfoFromLotteryHall(issue, LotteryError{});
+        return issue;
     }
     std::shared_ptr<CountingFetcher> fetcher = std::make_shared<CountingFetcher>();
     std::shared_ptr<issuePickerJXSSC> picker = std::make_shared<issuePickerJXSSC>();
@@ -122,11 +124,31 @@ TEST_F(TimeLotteryPickerTest, ClosedIssueBeforeTheStopTimeWaits120ThenRefetches)
     EXPECT_DOUBLE_EQ(picker->targetTime(), fnd::now() + 30);
 }
 
-TEST_F(TimeLotteryPickerTest, IssueNotOnSaleStopsWithItsPrompt) {
-    answer("2012061150", 2, 100);
+TEST_F(TimeLotteryPickerTest, ALaterAnswerUpTo15SecondsPastTheTargetKeepsIt) {
+    struct Step {
+        double lastBuyIn;
+        double target;  // seconds from now
+    };
+    // The first answer sets the target; later ones move it only when earlier or more than 15 s later.
+    const Step steps[] = {{200, 200}, {200, 200}, {215, 200}, {216, 216}, {100, 100}};
+    for (const Step& step : steps) {
+        answer("2012061150", 0, step.lastBuyIn);
+        EXPECT_DOUBLE_EQ(picker->targetTime(), fnd::now() + step.target) << step.lastBuyIn;
+    }
+}
+
+TEST_F(TimeLotteryPickerTest, IssueNotOnSaleStopsWithItsPromptAndStillSetsClockAndDay) {
+    answer("2012061150", 0, 1000);
+    ASSERT_TRUE(picker->isNeedCorrect());
+    const auto closed = answer("2012061150", 2, 100, 90);
     EXPECT_EQ(bar->states.back(), 3);
     EXPECT_EQ(bar->texts.back(), "抱歉，该彩种暂停销售");
     EXPECT_EQ(loop().pendingTimerCount(), 0u);
+    EXPECT_EQ(CPIssuePickerManager::sharedIssueManager().issueInfoForLotteryType(14), closed);
+    EXPECT_FALSE(picker->isNeedCorrect());
+    EXPECT_EQ(picker->mistiming(), 90);
+    EXPECT_DOUBLE_EQ(picker->stopTime(), fnd::now() + 75 * 60);           // 23:15
+    EXPECT_DOUBLE_EQ(picker->preSaleTime(), fnd::now() + 2 * 3600 + 300);  // 00:05 of the next day
 }
 
 }  // namespace

@@ -128,8 +128,22 @@ TEST_F(IssuePickerTest, NextStartRulesAndStatuses) {
     daily->calculateTimes();
     EXPECT_DOUBLE_EQ(daily->nextStartTime(), fnd::now() - 86400 + 2 * 86400 + 60);
 
+    // The 11-choose-5 lottery after its sale: the draw time plus 15 seconds.
+    auto elevenChooseFive = issuePickerBase::create(15);
+    elevenChooseFive->setIssueInfo(issue(15, 1, -10, -600, 100));
+    elevenChooseFive->calculateTimes();
+    EXPECT_DOUBLE_EQ(elevenChooseFive->nextStartTime(), fnd::now() + 115);
+
     auto bar = std::make_shared<IssuePickerRecordingBar>();
     daily->setObserver(bar);
+    // An answer without this lottery's issue leaves the picker without one: a failed fetch.
+    auto empty = issuePickerBase::create(2);
+    empty->setObserver(bar);
+    empty->handleOkCallBack(answerOf({issue(1, 0, 100)}));
+    EXPECT_FALSE(empty->issueInfo());
+    EXPECT_EQ(bar->texts.back(), "获取彩期失败");
+    EXPECT_FALSE(empty->isCountingDown());
+
     daily->setIssueInfoFromLotteryHall(issue(1, 3, 100), LotteryError{});
     EXPECT_EQ(bar->texts.back(), "抱歉，该彩种暂停销售");
     EXPECT_FALSE(daily->isCountingDown());

@@ -1,5 +1,6 @@
 #include "lottery/betting/ZMTimerView.h"
 
+#include "platform/foundation/Clock.h"
 #include "platform/testing/LoopTest.h"
 
 namespace {
@@ -43,6 +44,23 @@ TEST_F(ZMTimerViewTest, OwnCountdownEndsAtZeroAndTellsTheDelegate) {
     EXPECT_EQ(bar->timeLabel()->text(), "00分00秒");
     EXPECT_EQ(over->overs, 1);
     EXPECT_EQ(loop().pendingTimerCount(), 0u);
+}
+
+TEST_F(ZMTimerViewTest, ACountdownThatFellBehindCatchesUpWithTheTimeReallyLeft) {
+    auto clock = std::make_shared<fnd::ManualClock>(zmtest::kTestEpoch);
+    loop().reset(clock);
+    auto bar = ZMTimerView::create({0, 0, 320, 30});
+    bar->startTimerWithTimeInterval(300);
+    // The device slept for 100 seconds and no tick ran.
+    clock->set(zmtest::kTestEpoch + 100);
+    bar->handleTimer();
+    EXPECT_EQ(bar->timeInterval(), 200);
+    EXPECT_EQ(bar->timeLabel()->text(), "03分20秒");
+    // One second behind is not corrected.
+    clock->set(zmtest::kTestEpoch + 102);
+    bar->handleTimer();
+    EXPECT_EQ(bar->timeInterval(), 199);
+    bar->stop();
 }
 
 }  // namespace

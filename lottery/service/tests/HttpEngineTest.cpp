@@ -4,7 +4,9 @@
 
 #include "lottery/service/LotteryTypes.h"
 #include "lottery/service/LotteryUser.h"
+#include "lottery/service/MatchModels.h"
 #include "lottery/service/OrderCreation.h"
+#include "lottery/service/OrderModels.h"
 
 #include "core/ServiceDigest.h"
 #include "platform/foundation/Files.h"
@@ -71,7 +73,7 @@ TEST_F(HttpEngineTest, DigestOrdersKeysByCharacterCode) {
         c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     EXPECT_EQ(fields["digest"], expected);
     EXPECT_EQ(request.url(), sandbox->baseUrl() + "/api/x");
-    EXPECT_EQ(request.headers().value("Accept-Language"), "zh-CN, en-us");
+    EXPECT_EQ(request.headers().value("Accept-Language"), "zh-CN, en, en-us");
 }
 
 TEST_F(HttpEngineTest, ConfigurationRequestSendsClientKeysOnce) {
@@ -176,6 +178,118 @@ TEST_F(HttpEngineTest, DownloadReplacesTheTargetOnlyWhenComplete) {
     ASSERT_TRUE(failed.error);
     EXPECT_EQ(failed.error->code, -1);
     EXPECT_EQ(*fnd::readFile(target), "old");
+
+    // A body that arrives but cannot be written (the folder is a file) is a failure, not a completion.
+    Outcome<int> unwritable;
+    bool completed = false;
+    engine->downloadFileWithUrl(sandbox->baseUrl() + zm::sandbox::kLotteryPackagePath, target + "/inside.zip",
+                                [&] { completed = true; }, unwritable.failure());
+    ASSERT_TRUE(runUntil([&] { return completed || unwritable.calls > 0; }));
+    EXPECT_FALSE(completed);
+    ASSERT_TRUE(unwritable.error);
+    EXPECT_EQ(unwritable.error->code, -1);
+}
+
+// What the engine's reader made of an answer, in a few fields that tell the readers apart.
+std::string orderPrint(const Ref<OrderInfo>& order) {
+    return order ? std::to_string(order->orderType) + "|" + order->orderId + "|" + order->uniteTitle : "none";
+}
+std::string daysPrint(const std::optional<DayMatchLists>& days) {
+    if (!days || days->empty() || (*days)[0]->matchList.empty())
+        return "none";
+    const CPFootballMatch& match = *(*days)[0]->matchList[0];
+    return match.hostTeam + "|" + match.matchOrder + "|" + std::to_string(match.concedeCount);
+}
+std::string dcPrint(const DCMatchAnswer& answer) {
+    return daysPrint(answer.days) + (answer.awardIssues ? "|issues" : "");
+}
+// The print of the dispatcher's reader for a code, on the same answer.
+std::string readerPrint(const std::string& body, int code) {
+    auto model = LotteryParser::JsonParser(body, code);
+    if (!model)
+        return "error";
+    const std::any& any = *model;
+    if (const auto* order = std::any_cast<Ref<OrderInfo>>(&any))
+        return orderPrint(*order);
+    if (const auto* days = std::any_cast<std::optional<DayMatchLists>>(&any))
+        return daysPrint(*days);
+    if (const auto* dc = std::any_cast<DCMatchAnswer>(&any))
+        return dcPrint(*dc);
+    return "unknown";
+}
+
+// Every order type and every family of match lists and results: the request-type code the operation was sent
+// with, and the answer as the reader of that code reads it.
+TEST_F(HttpEngineTest, EveryOrderTypeAndMatchFamilyGoesWithItsCodeAndReader) {
+    const std::string orderBody =
+        R"({"status":"ok","results":{"order_id":"O-1","unite_title":"合买","has_lucky_number":1}})";
+    const std::string matchBody = R"({"status":"ok","results":{"dc_award_issues":[{"issue_id":120601}],
+        "matchInfoList":[{"matchsTimes":"2012-06-11 星期一","matchList":[{"hostTeam":"洛杉矶湖人队伍",
+        "matchOrder":7,"multiSp":"-5.5:主让,1.75,0,1.95","handicap":2}]}]}})";
+    using Print = std::function<void(std::string)>;
+    using Ask = std::function<Ref<LotteryOperation>(HttpEngine&, Print)>;
+    const auto failed = [](Print print) { return [print](const LotteryError&) { print("error"); }; };
+    auto order = [&](int type) -> Ask {
+        return [=](HttpEngine& on, Print print) {
+            return on.GetLotteryOrderDetail(OrderDetailReq{"O-1", type, "", "120601", 1},
+                                            [print](Ref<OrderInfo> o) { print(orderPrint(o)); }, failed(print));
+        };
+    };
+    auto list = [&](int type) -> Ask {
+        return [=](HttpEngine& on, Print print) {
+            return on.GetPickspalMatches(CPPickspalMatchReq{"", type},
+                                         [print](std::optional<DayMatchLists> d) { print(daysPrint(d)); },
+                                         failed(print));
+        };
+    };
+    auto results = [&](const char* type) -> Ask {
+        return [=](HttpEngine& on, Print print) {
+            return on.GetLotteryMatchAwards(AwardInfoReq{type, "20120610"},
+                                            [print](std::optional<DayMatchLists> d) { print(daysPrint(d)); },
+                                            failed(print));
+        };
+    };
+    auto dcResults = [&](const char* type) -> Ask {
+        return [=](HttpEngine& on, Print print) {
+            return on.GetLotteryDCMatchAwards(AwardInfoReq{type, ""}, std::nullopt,
+                                              [print](DCMatchAnswer a) { print(dcPrint(a)); }, failed(print));
+        };
+    };
+    struct Case {
+        const char* name;
+        const char* path;
+        Ask ask;
+        int code;
+    };
+    const Case cases[] = {
+        {"order type 0", "/api/lottery/order_detail", order(0), 6},
+        {"order type 1", "/api/lottery/order_detail", order(1), 7},
+        {"order type 2", "/api/lottery/order_detail", order(2), 8},
+        {"order type 3", "/api/lottery/order_detail", order(3), 9},
+        {"order type 4", "/api/lottery/order_detail", order(4), 10},
+        {"order type 5", "/api/lottery/order_detail", order(5), 6},
+        {"football list", "/api/lottery/query_matchinfo", list(21), 21},
+        {"basketball list", "/api/lottery/query_matchinfo_basketball", list(20), 23},
+        {"single-match list", "/api/lottery/query_matchinfo_dc", list(16), 25},
+        {"win-lose pass list", "/api/lottery/query_matchinfo_aysf", list(24), 31},
+        {"football results", "/api/lottery/query_matchaward", results("21"), 22},
+        {"basketball results", "/api/lottery/query_matchaward_basketball", results("20"), 24},
+        {"single-match results", "/api/lottery/query_matchaward_dc", dcResults("16"), 26},
+        {"win-lose pass results", "/api/lottery/query_matchaward_aysf", dcResults("24"), 32},
+    };
+    zmtest::TestHttpServer server;
+    auto onServer = HttpEngine::create(server.url());
+    for (const Case& c : cases) {
+        const std::string& body = std::string(c.path) == "/api/lottery/order_detail" ? orderBody : matchBody;
+        server.route(c.path, {200, {}, body});
+        std::optional<std::string> print;
+        auto operation = c.ask(*onServer, [&print](std::string p) { print = std::move(p); });
+        ASSERT_TRUE(operation) << c.name;
+        EXPECT_EQ(operation->requestType(), c.code) << c.name;
+        ASSERT_TRUE(runUntil([&] { return print.has_value(); })) << c.name;
+        EXPECT_EQ(*print, readerPrint(body, c.code)) << c.name;
+        EXPECT_NE(*print, "error") << c.name;
+    }
 }
 
 TEST_F(HttpEngineTest, WrongDigestAndMissingTokenAreRefusedBySandbox) {

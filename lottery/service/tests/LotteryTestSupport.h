@@ -9,6 +9,7 @@
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Locale.h"
 #include "platform/foundation/Paths.h"
+#include "platform/foundation/PreferredLanguages.h"
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/TimeZone.h"
 #include "platform/net/Reachability.h"
@@ -66,6 +67,7 @@ protected:
         AppTest::SetUp();
         fnd::TimeZone::setDefaultTimeZone(*fnd::TimeZone::timeZoneWithName("Asia/Shanghai"));
         fnd::Locale::setCurrentLocale(fnd::Locale("zh_CN"));
+        fnd::setPreferredLanguages({"zh-CN", "en"});
         net::Reachability::setStatusForTesting(net::NetworkStatus::ReachableViaWiFi);
         sec::Keychain::configureDefault(fnd::Paths::libraryFolder(), fnd::Paths::join(temporaryFolder(), "key"));
         ui::AlertView::resetForTesting();
@@ -93,6 +95,7 @@ protected:
         AppTest::TearDown();
         fnd::TimeZone::resetDefaultTimeZone();
         fnd::Locale::resetCurrentLocale();
+        fnd::resetPreferredLanguages();
     }
 
     // The service, pay page and cashier on this test's sandbox, plus the given changes.

@@ -69,6 +69,9 @@ TEST(SeriesPassTableTest, RangesAndRowsPerLottery) {
     EXPECT_EQ(namesOf(football->getSeriesPassArrayWithMatchCount(3)),
               (std::vector<std::string>{"2串1", "3串1", "3串3", "3串4"}));
     EXPECT_FALSE(football->getSeriesPassArrayWithMatchCount(1).has_value());
+    // Exactly the smallest M offered: its passes, not nothing.
+    EXPECT_EQ(namesOf(football->getSeriesPassArrayWithMatchCount(2)), std::vector<std::string>{"2串1"});
+    EXPECT_EQ(namesOf(football->getFreeSeriesPassArrayAtMatchCount(2)), std::vector<std::string>{"2串1"});
     EXPECT_EQ(namesOf(football->getSeriesPassArrayWithMatchCount(50)).size(), 1u + 3 + 5 + 7 + 9 + 6 + 7);
 
     const auto single = CPSeriesPassTable::create(16);
