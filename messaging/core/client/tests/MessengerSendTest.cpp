@@ -115,20 +115,45 @@ TEST_F(SendTest, AReceiverBeyond64BytesGoesOutEmpty) {
     EXPECT_EQ(chatRequests().back().receiverId, "");
 }
 
-TEST_F(SendTest, ReceiptsAndStatusChanges) {
-    auto session = singleSession(kFriend);
-    auto incoming = messenger->insertMessage("in", session, 0, kMessageStatusDelivered, false, fnd::Date::now(), 31,
-                                             kFriend, true, nullptr);
+TEST_F(SendTest, ReceiptsAndStatusChangesOfBothFamilies) {
     messenger->sendConfirmMessageRaw(30, kFriend, 2);
-    messenger->updateMessageStatus(incoming, kMessageStatusDelivered);
-    EXPECT_TRUE(incoming->value("unread").boolValue());
-    messenger->updateMessageStatus(incoming, kMessageStatusRead);
-    EXPECT_FALSE(incoming->value("unread").boolValue());
-    EXPECT_EQ(incoming->value("status").intValue(), kMessageStatusRead);
+    // A received message marked delivered answers receipt 2, marked read receipt 4, in either family.
+    struct Case {
+        bool quillo;
+        std::int32_t status;
+        std::uint32_t receipt;
+        bool unread;
+    };
+    const Case cases[] = {
+        {false, kMessageStatusDelivered, 2, true},
+        {false, kMessageStatusRead, 4, false},
+        {true, kMessageStatusDelivered, 2, true},
+        {true, kMessageStatusRead, 4, false},
+    };
+    std::vector<SentReceipt> expected{{30, kFriend, 2}};
+    std::int64_t id = 40;
+    for (const Case& c : cases) {
+        rt::Ref<db::ManagedObject> incoming;
+        if (c.quillo) {
+            incoming = messenger->insertQuilloMessage("in", quilloSession(), 0, kMessageStatusDelivered, false,
+                                                      fnd::Date::now(), 0, 0, "", "", id, kPeerUserId, true, nullptr);
+            messenger->updateQuilloMessageStatus(incoming, c.status);
+        } else {
+            incoming = messenger->insertMessage("in", singleSession(kFriend), 0, kMessageStatusDelivered, false,
+                                                fnd::Date::now(), id, kFriend, true, nullptr);
+            messenger->updateMessageStatus(incoming, c.status);
+        }
+        ASSERT_TRUE(incoming) << id;
+        EXPECT_EQ(incoming->value("status").intValue(), c.status) << id;
+        EXPECT_EQ(incoming->value("unread").boolValue(), c.unread) << id;
+        expected.push_back({id, c.quillo ? kPeerUserId : kFriend, c.receipt});
+        ++id;
+    }
     messenger->updateMessageStatus(nullptr, kMessageStatusRead);
+    messenger->updateQuilloMessageStatus(nullptr, kMessageStatusRead);
     EXPECT_TRUE(Messenger::shareResendMsgInfoList().empty());
-    ASSERT_TRUE(waitForImRequests(3));
-    EXPECT_EQ(sentReceipts(), (std::vector<SentReceipt>{{30, kFriend, 2}, {31, kFriend, 2}, {31, kFriend, 4}}));
+    ASSERT_TRUE(waitForImRequests(expected.size()));
+    EXPECT_EQ(sentReceipts(), expected);
 }
 
 TEST_F(SendTest, AReadReceiptMarksTheOtherAcceptedMessagesRead) {
@@ -276,6 +301,12 @@ TEST_F(SendTest, AQuillixPictureIntoARoomIsMarkedForTheRoom) {
     EXPECT_EQ(parameters["mpcsroomchat"].stringValue(), "true");
     ASSERT_TRUE(waitForUploadsDone());
     ASSERT_TRUE(waitForCommand(kCmdMpcsSendMsg, 1));
+
+    // The same bytes again are known: no upload, and the message goes to the room at once.
+    messenger->sendImageWithData(fnd::Bytes(64, 1), room);
+    EXPECT_TRUE(Messenger::shareUploadDataParamList().empty());
+    ASSERT_TRUE(waitForCommand(kCmdMpcsSendMsg, 2));
+    EXPECT_TRUE(chatRequests().empty());
 }
 
 TEST_F(SendTest, AVoiceMessageGoesUnderItsKeyThenItsUrl) {
@@ -308,20 +339,28 @@ TEST_F(SendTest, AVoiceMessageGoesUnderItsKeyThenItsUrl) {
     EXPECT_FALSE(messenger->getURLforData(amr));
 }
 
-TEST_F(SendTest, WithdrawingAVoiceTakesItsUploadAndAVanishedMessageIsNotSent) {
+TEST_F(SendTest, WithdrawingAPictureOrVoiceTakesItsUploadAndAVanishedMessageIsNotSent) {
     auto session = quilloSession();
     const std::size_t uploadsBefore = uploads();
-    messenger->sendQuilloAudio(fnd::Bytes(50, 1), session, 2, "amr", fnd::Bytes(10, 2));
-    auto voice = messenger->getLastQuilloMessage(session);
-    const std::int64_t id = voice->value("messageId").intValue();
-    Messenger::shareResendMsgInfoList().push_back({id, kResendQuillo});
-    messenger->deleteResendMsg(voice);
-    EXPECT_TRUE(Messenger::shareUploadDataParamList().empty());
-    EXPECT_TRUE(Messenger::shareResendMsgInfoList().empty());
-    // The chat deletes the record; the upload's answer then finds nothing to send.
-    deleteObjectEx(manager->managedObjectContext().get(), voice);
-    ASSERT_TRUE(saveEx(manager->managedObjectContext().get()));
-    ASSERT_TRUE(runUntil([&] { return uploads() == uploadsBefore + 1; }));
+    for (const std::int64_t type : {kMessageTypePicture, kMessageTypeVoice}) {
+        if (type == kMessageTypePicture)
+            messenger->sendQuilloImageWithData(fnd::Bytes(70, 5), session);
+        else
+            messenger->sendQuilloAudio(fnd::Bytes(50, 1), session, 2, "amr", fnd::Bytes(10, 2));
+        auto message = messenger->getLastQuilloMessage(session);
+        ASSERT_EQ(message->value("type").intValue(), type);
+        const std::int64_t id = message->value("messageId").intValue();
+        ASSERT_EQ(Messenger::shareUploadDataParamList().size(), 1u) << type;
+        Messenger::shareResendMsgInfoList().push_back({id, kResendQuillo});
+        messenger->deleteResendMsg(message);
+        EXPECT_TRUE(Messenger::shareUploadDataParamList().empty()) << type;
+        EXPECT_TRUE(Messenger::shareResendMsgInfoList().empty()) << type;
+        // The chat deletes the record.
+        deleteObjectEx(manager->managedObjectContext().get(), message);
+        ASSERT_TRUE(saveEx(manager->managedObjectContext().get()));
+    }
+    // The uploads' answers then find nothing to send.
+    ASSERT_TRUE(runUntil([&] { return uploads() == uploadsBefore + 2; }));
     auto queue = net::HttpQueue::named(kWebRequestQueueName);
     ASSERT_TRUE(runUntil([&] { return queue->runningCount() == 0 && queue->waitingCount() == 0; }));
     runUntilIdle();

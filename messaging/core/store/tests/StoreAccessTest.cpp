@@ -84,6 +84,14 @@ TEST_F(StoreAccessTest, FailuresFallBackLogAndCallTheHook) {
     EXPECT_EQ(log.count("NSEntityDescription insertNewObjectForEntityForName exception:"), 1u);
     EXPECT_EQ(coreDataDebugErrorCount(), hooks + 4);
 
+    // An object already in the context cannot join it again; nothing can be deleted from it that is not in it.
+    const auto person = getObjectsWithEntityName(context.get(), "Person")->front();
+    insertObjectEx(context.get(), person);
+    deleteObjectEx(context.get(), nullptr);
+    EXPECT_EQ(log.count("NSManagedObjectContext insertObject exception:"), 1u);
+    EXPECT_EQ(log.count("NSManagedObjectContext deleteObject exception:"), 1u);
+    EXPECT_EQ(coreDataDebugErrorCount(), hooks + 6);
+
     fnd::Error error;
     db::FetchRequest bad;
     bad.entityName = "Nothing";
