@@ -121,6 +121,21 @@ TEST_F(OAuthSigningTest, TencentSignsInTheUrlWithAShortNonce) {
     EXPECT_FALSE(request.firstLoading());
 }
 
+TEST_F(OAuthSigningTest, ExtraOAuthParametersAreSignedAndSent) {
+    OAMutableURLRequest request("http://api.example.test/call", kExampleConsumer, kExampleToken, {}, nullptr,
+                                fixedSetup());
+    request.setMethod("POST");
+    const std::string without = request.signatureBaseString();
+    request.setOAuthParameterNameWithValue("oauth_callback", "http://cb.example.test/done");
+    const std::string normalized = request.normalizeRequestParameters();
+    EXPECT_NE(normalized.find("oauth_callback=http%3A%2F%2Fcb.example.test%2Fdone&oauth_consumer_key="),
+              std::string::npos);
+    EXPECT_NE(request.signatureBaseString(), without);
+    request.prepare();
+    EXPECT_TRUE(request.httpRequest().headers().value("Authorization")->ends_with(
+        ", oauth_callback=\"http%3A%2F%2Fcb.example.test%2Fdone\""));
+}
+
 TEST_F(OAuthSigningTest, MultipartBodiesAreNotSigned) {
     OAMutableURLRequest request("http://api.example.test/upload", kExampleConsumer, kExampleToken, {}, nullptr,
                                 fixedSetup(kServiceFlagSina, true));

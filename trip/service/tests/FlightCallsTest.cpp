@@ -96,6 +96,15 @@ TEST_F(FlightCallsTest, OtherOffersArriveSortedWithTheirWeather) {
     fnd::Value oneCity = fnd::Json::read(
         R"({"condition":[{"type":"晴","temperature_low":"12","temperature_high":""}]})");
     EXPECT_EQ(ZMMoreTicketsRequest::getWeatherString(oneCity), "");
+
+    // An answer with the weather of one city only sets neither text.
+    auto request = std::make_shared<ZMMoreTicketsRequest>();
+    const auto cabins = request->parseCabinInfoArrayFromDic(fnd::Json::read(R"({"status":"ok","results":{
+        "cabins":[],"city_weathers":[{"condition":[{"type":"晴","temperature_low":"12","temperature_high":"20"}]}]}})"));
+    ASSERT_TRUE(cabins);
+    ASSERT_TRUE(request->extraData());
+    EXPECT_FALSE(request->extraData()->contains("departCityWeather"));
+    EXPECT_FALSE(request->extraData()->contains("arriveCityWeather"));
 }
 
 TEST_F(FlightCallsTest, FareDetailRulesSeatsAndPriceCalendars) {
