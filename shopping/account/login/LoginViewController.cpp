@@ -121,8 +121,9 @@ void LoginViewController::viewDidLoad() {
         navigationItem()->setTitleView(titleView);
     }
     auto me = std::static_pointer_cast<LoginViewController>(self());
-    navigationItem()->setLeftBarButtonItem(ZMBarButtonItem::createBarButtonItemWithSystemItemTargetAction(
-        ui::BarButtonSystemItem::Cancel, ZMBarButtonItem::weakAction(me, &LoginViewController::cancelAction)));
+    // A titled item: the skinned bar draws no title for a system item.
+    navigationItem()->setLeftBarButtonItem(ZMBarButtonItem::createBarButtonItemWithTitleStyleTargetAction(
+        "取消", ui::BarButtonItemStyle::Bordered, ZMBarButtonItem::weakAction(me, &LoginViewController::cancelAction)));
     navigationItem()->setRightBarButtonItem(ZMBarButtonItem::createBarButtonItemWithTitleStyleTargetAction(
         "登录", ui::BarButtonItemStyle::Done, ZMBarButtonItem::weakAction(me, &LoginViewController::loginAction)));
 
