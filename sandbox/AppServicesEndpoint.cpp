@@ -2,6 +2,8 @@
 
 #include "sandbox/ServiceConfig.h"
 
+#include "platform/foundation/Date.h"
+#include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/PercentEscaping.h"
 #include "platform/foundation/Url.h"
@@ -96,7 +98,43 @@ void serve(const httplib::Request& request, httplib::Response& response, Check c
     record(std::move(entry));
 }
 
+std::mutex& tipMutex() {
+    static auto* mutex = new std::mutex;  // read from server threads until the process ends
+    return *mutex;
+}
+
+std::string& tipVariant() {
+    static auto* variant = new std::string(kLotteryTipDefault);
+    return *variant;
+}
+
+void answerLotteryTip(httplib::Response& response, const ServiceConfig& config) {
+    std::string variant;
+    {
+        std::lock_guard lock(tipMutex());
+        variant = tipVariant();
+    }
+    const auto file = config.fixture("appservices", "lottery_sale");
+    if (!file || !(*file)[variant].isDictionary()) {
+        response.set_content(file ? (*file)[variant].stringValue() : std::string(), "text/html; charset=utf-8");
+        return;
+    }
+    fnd::Value tip = (*file)[variant];
+    const fnd::Value& ends = tip["endsInSeconds"];
+    if (ends.isNumber()) {
+        tip.set("systemAlertEndDatetimeString",
+                fnd::DateFormatter("yyyyMMddHHmmss").stringFromDate(fnd::Date(config.now() + ends.realValue())));
+        tip.remove("endsInSeconds");
+    }
+    answerJson(response, tip);
+}
+
 }  // namespace
+
+void setLotteryTipVariant(std::string variant) {
+    std::lock_guard lock(tipMutex());
+    tipVariant() = std::move(variant);
+}
 
 void addAppServicesEndpoint(httplib::Server& server, const ServiceConfig& config) {
     server.Get(kConfigUpdatePath, [config](const httplib::Request& req, httplib::Response& res) {
@@ -126,6 +164,9 @@ void addAppServicesEndpoint(httplib::Server& server, const ServiceConfig& config
                 return true;
             },
             [](httplib::Response& r) { r.set_content("ok", "text/plain"); });
+    });
+    server.Get(kLotteryTipPath, [config](const httplib::Request& req, httplib::Response& res) {
+        serve(req, res, [](AppServiceRequest&) { return true; }, [&](httplib::Response& r) { answerLotteryTip(r, config); });
     });
     server.Get(kPhoneCollectorPath, [](const httplib::Request& req, httplib::Response& res) {
         serve(

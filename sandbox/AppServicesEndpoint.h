@@ -26,6 +26,11 @@ inline constexpr const char* kConfigUpdatePath = "/go/rgn/zumaro4zezevo/configup
 inline constexpr const char* kCheckVersionPath = "/go/rgn/zumaro4zezevo/checkversion.php";
 inline constexpr const char* kStatisticsPath = "/syscheck.htm";
 inline constexpr const char* kPhoneCollectorPath = "/unrecognized_mobile_phone_numbers/mark";
+// The lottery hall's tip document: one entry of appservices/lottery_sale.json chosen by name ("detail" at
+// first). An entry's "endsInSeconds" becomes "systemAlertEndDatetimeString", that many seconds after the
+// sandbox's clock in the process's time zone; an entry that is a text is answered as that text.
+inline constexpr const char* kLotteryTipPath = "/go/rgn/zumaroiphone/lottery_sale.php";
+inline constexpr const char* kLotteryTipDefault = "detail";
 
 struct AppServiceRequest {
     std::string path;
@@ -39,5 +44,7 @@ void addAppServicesEndpoint(httplib::Server& server, const ServiceConfig& config
 
 std::vector<AppServiceRequest> appServiceRequests();
 void clearAppServiceRequests();
+// Every sandbox of the process answers that entry from now on.
+void setLotteryTipVariant(std::string variant);
 
 }  // namespace zm::sandbox

@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <map>
+#include <mutex>
 #include <set>
 
 namespace zm::sandbox {
@@ -160,7 +162,66 @@ fnd::Value drawOf(int type, const Schedule& s, const Issue& i) {
                                    {"lucky_number", luckyNumber(type, name, drawTime)}});
 }
 
+struct Scenarios {
+    std::mutex mutex;
+    std::map<int, LotteryIssueScenario> byType;
+    bool refused = false;
+};
+
+Scenarios& scenarios() {
+    static auto* shared = new Scenarios;  // read from server threads until the process ends
+    return *shared;
+}
+
+LotteryIssueScenario scenarioOf(int type) {
+    auto& s = scenarios();
+    std::lock_guard lock(s.mutex);
+    const auto found = s.byType.find(type);
+    return found == s.byType.end() ? LotteryIssueScenario::Normal : found->second;
+}
+
+// The issue's status word and draw time under the type's scenario.
+void applyScenario(int type, fnd::Value& entry, double now) {
+    switch (scenarioOf(type)) {
+        case LotteryIssueScenario::Closed: entry.set("issue_status", "issue_overdue"); break;
+        case LotteryIssueScenario::Suspended: entry.set("issue_status", "stop_sale"); break;
+        case LotteryIssueScenario::Failed: entry.set("issue_status", "get_issue_fail"); break;
+        case LotteryIssueScenario::DrawsToday:
+        case LotteryIssueScenario::DrawsTomorrow: {
+            const double day = scenarioOf(type) == LotteryIssueScenario::DrawsToday ? 0 : kDay;
+            entry.set("openAwardTime", fnd::DateFormatter("yyyy-MM-dd").stringFromDate(fnd::Date(now + day)) + " 23:30:00");
+            break;
+        }
+        case LotteryIssueScenario::Normal: break;
+    }
+}
+
 }  // namespace
+
+void setLotteryIssueScenario(int lotteryType, LotteryIssueScenario scenario) {
+    auto& s = scenarios();
+    std::lock_guard lock(s.mutex);
+    s.byType[lotteryType] = scenario;
+}
+
+void setLotteryIssuesRefused(bool refused) {
+    auto& s = scenarios();
+    std::lock_guard lock(s.mutex);
+    s.refused = refused;
+}
+
+bool lotteryIssuesRefused() {
+    auto& s = scenarios();
+    std::lock_guard lock(s.mutex);
+    return s.refused;
+}
+
+void resetLotteryIssueScenarios() {
+    auto& s = scenarios();
+    std::lock_guard lock(s.mutex);
+    s.byType.clear();
+    s.refused = false;
+}
 
 fnd::Value issuesAnswer(const std::string& lotteryTypes, double now) {
     fnd::Array lotteries;
@@ -180,6 +241,7 @@ fnd::Value issuesAnswer(const std::string& lotteryTypes, double now) {
                 entry.set("openAwardTime", timeText(closeOf(s, issue) + 60.0 * s.drawDelay));
                 entry.set("totalaward", type == 1 || type == 8 ? "123456789" : "");
                 entry.set("isSupportUnited", type == 1 || type == 2 || type == 8 ? 1 : 0);
+                applyScenario(type, entry, now);
             }
             issues.push_back(std::move(entry));
         }

@@ -10,6 +10,16 @@
 
 namespace zm::sandbox {
 
+// What the issues answer says of one lottery type, for every sandbox of the process until reset: its
+// issue on sale as usual, closed ("issue_overdue"), suspended ("stop_sale"), failed ("get_issue_fail"), or
+// on sale with the draw today or tomorrow in the process's time zone.
+enum class LotteryIssueScenario { Normal, Closed, Suspended, Failed, DrawsToday, DrawsTomorrow };
+void setLotteryIssueScenario(int lotteryType, LotteryIssueScenario scenario);
+// While set, the issues request is refused with "system_error".
+void setLotteryIssuesRefused(bool refused);
+bool lotteryIssuesRefused();
+void resetLotteryIssueScenarios();
+
 // "results" of the issues answer: the current issue of each type of "1:8:..." and the issues after it.
 fnd::Value issuesAnswer(const std::string& lotteryTypes, double now);
 // "results" of the latest-draws answer.

@@ -289,6 +289,8 @@ std::map<std::string, Route> routes(const ServiceConfig& config, const std::shar
     std::map<std::string, Route> table;
     table["/api/lottery/issues"] = {
         false, [config](const Call& c) {
+            if (lotteryIssuesRefused())
+                return refused("system_error");
             return ok(issuesAnswer(lotteryEndpointParam(c.params, "lottery_types"), config.now()));
         }};
     table["/api/lottery/awards"] = {

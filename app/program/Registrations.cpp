@@ -4,6 +4,7 @@
 #include "ar/game/data/GameDataClasses.h"
 #include "core/CoreClasses.h"
 #include "lottery/betting/BettingInfo.h"
+#include "lottery/screens/hall/LotteryScreensClasses.h"
 #include "messaging/chat/ChatClasses.h"
 #include "messaging/services/ServicesClasses.h"
 #include "models/ModelClasses.h"
@@ -44,6 +45,7 @@ void registerModules() {
     zm::groupbuy::registerClasses();
     zm::prizedraw::registerClasses();
     zm::lottery::registerBettingBetContext();
+    zm::lottery::registerScreenClasses();
     zm::msg::registerServicesClasses();
     zm::msg::registerChatClasses();
     zm::ar::registerGameDataClasses();

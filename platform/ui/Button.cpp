@@ -126,7 +126,10 @@ void Button::layoutSubviews() {
     const gfx::Rect content = bounds().inset(m_contentEdgeInsets);
     const gfx::Size imageSize = m_imageView->image() ? m_imageView->image()->size() : gfx::Size{};
     gfx::Size titleSize = m_titleLabel->text().empty() ? gfx::Size{} : m_titleLabel->sizeThatFits({});
-    titleSize.width = std::min(titleSize.width, std::max(0.0, content.width() - imageSize.width));
+    // The title's insets take room from it only where its text would not fit otherwise; they move it by
+    // half their difference, as insetting its rectangle would.
+    const gfx::EdgeInsets& t = m_titleEdgeInsets;
+    titleSize.width = std::min(titleSize.width, std::max(0.0, content.width() - imageSize.width - t.left - t.right));
     const double total = imageSize.width + titleSize.width;
     double x = content.x();
     if (contentHorizontalAlignment() == ControlContentHorizontalAlignment::Center)
@@ -141,8 +144,8 @@ void Button::layoutSubviews() {
         }
     };
     m_imageView->setFrame(gfx::Rect(x, top(imageSize.height), imageSize.width, imageSize.height).inset(m_imageEdgeInsets));
-    m_titleLabel->setFrame(
-        gfx::Rect(x + imageSize.width, top(titleSize.height), titleSize.width, titleSize.height).inset(m_titleEdgeInsets));
+    m_titleLabel->setFrame(gfx::Rect(x + imageSize.width + (t.left - t.right) / 2, top(titleSize.height) + (t.top - t.bottom) / 2,
+                                     titleSize.width, titleSize.height));
 }
 
 gfx::Size Button::sizeThatFits(gfx::Size) const {

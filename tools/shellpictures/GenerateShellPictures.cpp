@@ -3,6 +3,8 @@
 // check-code picture into that fixtures folder. Every picture is made here; none comes from elsewhere.
 // Pictures are drawn at the screen's scale (2 pixels a point), as the toolkit reads resource pictures.
 
+#include "tools/shellpictures/LotteryPictures.h"
+
 #include "platform/foundation/Files.h"
 #include "platform/graphics/GraphicsContext.h"
 #include "platform/graphics/RasterContext.h"
@@ -531,6 +533,9 @@ int main(int argc, char** argv) {
                 [page](gfx::GraphicsContext& ctx, double w, double h) { introPage(ctx, w, h, page); }, true);
     tripPictures(root);
     accountPictures(root);
+    zm::tools::drawLotteryPictures(root, [](const std::string& path, double w, double h, const Draw& draw) {
+        picture(path, w, h, draw);
+    });
     if (argc == 3)
         checkCodePicture(argv[2]);
     return g_failed ? 1 : 0;

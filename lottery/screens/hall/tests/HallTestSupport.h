@@ -1,0 +1,194 @@
+#pragma once
+// The hall's screen tests: the toolkit reset of a screen test, the sandbox on the loopback (lottery
+// service, tip document and pages), Shanghai time, and stand-ins of the screens the hall opens by name.
+
+#include "lottery/betting/IssuePicker.h"
+#include "lottery/screens/hall/LotteryHallController.h"
+#include "lottery/screens/hall/LotteryScreensClasses.h"
+
+#include "core/PlugInManager.h"
+#include "core/PluginCategory.h"
+#include "core/RYX.h"
+#include "lottery/service/tests/LotteryTestSupport.h"
+#include "platform/foundation/Json.h"
+#include "platform/runtime/ClassDescription.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Window.h"
+#include "platform/ui/testing/UiDriver.h"
+#include "sandbox/AppServicesEndpoint.h"
+#include "sandbox/LotteryDraws.h"
+#include "sandbox/SandboxServer.h"
+
+#include <gtest/gtest.h>
+
+#include <iterator>
+#include <utility>
+
+namespace halltest {
+
+using ui::Ref;
+
+// A screen the hall opens by class name; keeps the argument of its initialising selector.
+class StandIn : public ui::ViewController {
+public:
+    friend struct ui::Access;
+    static Ref<StandIn> create() { return ui::makeRef<StandIn>(); }
+    static void describeClass(rt::ClassDescription<StandIn>& d) {
+        d.method("initWithLotteryType:", &StandIn::initWith);
+        d.method("initForNormal:", &StandIn::initWith);
+        d.method("initWithStyle:", &StandIn::initWith);
+        d.method("setNeedRefresh", &StandIn::setNeedRefresh);
+    }
+    void initWith(fnd::Value value) { argument = value; }
+    void setNeedRefresh() { ++refreshes; }
+    fnd::Value argument;
+    int refreshes = 0;
+
+protected:
+    StandIn() = default;
+};
+
+// One C++ type per class name: the runtime keeps one class per type.
+template <int N>
+class NamedStandIn : public StandIn {
+public:
+    friend struct ui::Access;
+    static Ref<NamedStandIn> create() { return ui::makeRef<NamedStandIn>(); }
+
+protected:
+    NamedStandIn() = default;
+};
+
+// The login screen: keeps its target and selectors; tests finish it as a person would.
+class StandInLogin : public ui::ViewController, public zm::PluginCategory {
+public:
+    friend struct ui::Access;
+    static Ref<StandInLogin> create() { return ui::makeRef<StandInLogin>(); }
+    void configureWithTarget(const rt::Ref<rt::Object>& target, const fnd::Url& url) override {
+        m_target = target;
+        for (const auto& item : url.queryItems().value_or(std::vector<fnd::QueryItem>{})) {
+            if (item.name == "loginSuccessSelector")
+                m_success = item.value;
+            if (item.name == "loginCancelSelector")
+                m_cancel = item.value;
+        }
+    }
+    void finish(bool loggedIn) {
+        auto keep = self();
+        dismissViewControllerAnimated(false);
+        const std::string& selector = loggedIn ? m_success : m_cancel;
+        if (auto target = m_target.lock(); target && target->respondsToSelector(selector))
+            target->performSelector(selector);
+    }
+
+protected:
+    StandInLogin() = default;
+
+private:
+    rt::Weak<rt::Object> m_target;
+    std::string m_success, m_cancel;
+};
+
+// Issues through an engine on this test's sandbox.
+class SandboxFetcher : public zm::lottery::IssueFetcher {
+public:
+    explicit SandboxFetcher(Ref<zm::lottery::HttpEngine> engine) : m_engine(std::move(engine)) {}
+    Ref<zm::lottery::LotteryOperation> fetchIssues(const zm::lottery::IssuesReq& req,
+                                                  zm::lottery::Completion<Ref<zm::lottery::Issues>> done,
+                                                  zm::lottery::ErrorBlock failed) override {
+        return m_engine->GetLotteryIssues(req, std::move(done), std::move(failed));
+    }
+
+private:
+    Ref<zm::lottery::HttpEngine> m_engine;
+};
+
+inline const char* const kStandInClasses[] = {"ZMCompeteBettingController", "ZMBettingViewController",
+                                               "LotteryCooperateHallController", "NoticeController",
+                                               "MylotteryController", "ZMMyZumaroViewController",
+                                               "CPStakeListController"};
+
+class HallTest : public ui::testing::ScreenTest {
+protected:
+    void SetUp() override {
+        ScreenTest::SetUp();
+        fnd::TimeZone::setDefaultTimeZone(*fnd::TimeZone::timeZoneWithName("Asia/Shanghai"));
+        net::Reachability::setStatusForTesting(net::NetworkStatus::ReachableViaWiFi);
+        zm::lottery::registerScreenClasses();
+        registerStandIns(std::make_integer_sequence<int, std::size(kStandInClasses)>{});
+        rt::registerClass<StandInLogin, ui::ViewController>("LoginWindowController");
+        zm::RYX::clearSession();
+        zm::sandbox::resetLotteryIssueScenarios();
+        zm::sandbox::setLotteryTipVariant(zm::sandbox::kLotteryTipDefault);
+
+        auto config = zm::sandbox::configFromSettings(fnd::Settings::shared());
+        ASSERT_TRUE(config.ok());
+        config->port = 0;
+        auto started = zm::sandbox::SandboxServer::start(*config);
+        ASSERT_TRUE(started.ok()) << started.error().describe();
+        m_sandbox = std::move(*started);
+        const std::string base = m_sandbox->baseUrl();
+        writeBundleFile("settings.json",
+                        fnd::Json::write(lotterytest::settingsWith(
+                            {{"lottery.serviceBase", base},
+                             {"lottery.ordersPageHost", base},
+                             {"appServices.mainWebHost", base.substr(std::string("http://").size())}})));
+        zm::lottery::setIssueFetcher(std::make_shared<SandboxFetcher>(zm::lottery::HttpEngine::create(base)));
+        zm::lottery::HttpEngine::httpEnging()->setIsExistNetwork(true);
+        manager().cleanIssueInfos();
+        m_window = makeWindow();
+        m_navigation = ui::NavigationController::createWithRootViewController(makeStandIn("ZMMyZumaroViewController"));
+        m_window->setRootViewController(m_navigation);
+    }
+    void TearDown() override {
+        manager().stopTimeOfIssuePickers();
+        manager().setLotteryHallController({});
+        manager().cleanIssueInfos();
+        zm::lottery::setIssueFetcher(nullptr);
+        zm::sandbox::resetLotteryIssueScenarios();
+        zm::sandbox::setLotteryTipVariant(zm::sandbox::kLotteryTipDefault);
+        m_navigation.reset();
+        m_window.reset();
+        m_sandbox.reset();
+        zm::RYX::clearSession();
+        zm::PlugInManager::removeAllPluginsForTesting();
+        net::Reachability::setStatusForTesting(std::nullopt);
+        ScreenTest::TearDown();
+        fnd::TimeZone::resetDefaultTimeZone();
+    }
+
+    static zm::lottery::CPIssuePickerManager& manager() { return zm::lottery::CPIssuePickerManager::sharedIssueManager(); }
+    template <int... N>
+    static void registerStandIns(std::integer_sequence<int, N...>) {
+        rt::registerClass<StandIn, ui::ViewController>("LotteryHallTestStandIn");
+        (rt::registerClass<NamedStandIn<N>, StandIn>(kStandInClasses[N]), ...);
+    }
+    static Ref<ui::ViewController> makeStandIn(const char* name) {
+        return std::dynamic_pointer_cast<ui::ViewController>(rt::classNamed(name)->createInstance());
+    }
+
+    // Pushes a new hall and waits until its issues and its tip answer have arrived.
+    Ref<zm::lottery::LotteryHallController> openHall() {
+        auto hall = zm::lottery::LotteryHallController::create();
+        m_navigation->pushViewController(hall, false);
+        settleHall(*hall);
+        return hall;
+    }
+    void settleHall(zm::lottery::LotteryHallController& hall) {
+        EXPECT_TRUE(runUntil([&] { return !hall.reloading(); }));
+        runUntilIdle();
+        ui::View::flushPendingUpdates();
+    }
+    // Waits for the tip answer's banner (false when none came within the time).
+    bool waitForBanner(zm::lottery::LotteryHallController& hall, double seconds = 5) {
+        const bool shown = runUntil([&] { return hall.tipBarView() != nullptr; }, seconds);
+        ui::View::flushPendingUpdates();
+        return shown;
+    }
+
+    std::unique_ptr<zm::sandbox::SandboxServer> m_sandbox;
+    Ref<ui::Window> m_window;
+    Ref<ui::NavigationController> m_navigation;
+};
+
+}  // namespace halltest
