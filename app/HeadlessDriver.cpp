@@ -151,6 +151,9 @@ bool HeadlessDriver::execute(const std::string& line) {
     } else if (command == "screenshot") {
         status = rest.empty() ? fnd::Status(fnd::makeError("app.driver", 1, "screenshot needs a path"))
                               : ui::writeSnapshotPng(*m_window, rest);
+    } else if (command == "draw") {
+        auto frame = ui::snapshotImage(*m_window);
+        status = frame ? fnd::Status() : fnd::Status(frame.error());
     } else if (command == "dump") {
         ui::View::flushPendingUpdates();
         m_out << dumpTree(*m_window);

@@ -20,6 +20,7 @@
 //   motion tilt x y z   holds the device still with gravity along (x, y, z) in g
 //   wait <seconds>      runs the main loop on the real clock for that long
 //   screenshot <path>   writes a PNG of the window
+//   draw                draws the window once, as a display pass does (a launch's first frame)
 //   dump                writes the view tree, one view a line
 //   quit                ends the session
 //

@@ -34,6 +34,11 @@ zm_pkg(sdl2 sdl2)
 get_target_property(zm_sdl2_options PkgConfig::ZM_PKG_sdl2 INTERFACE_COMPILE_OPTIONS)
 list(REMOVE_ITEM zm_sdl2_options -D_REENTRANT)
 set_target_properties(PkgConfig::ZM_PKG_sdl2 PROPERTIES INTERFACE_COMPILE_OPTIONS "${zm_sdl2_options}")
+# The desktop window loads SDL when it opens (with SDL come the sound and Wayland libraries): it builds
+# against the headers only.
+add_library(zm_dep_sdl2_headers INTERFACE)
+target_include_directories(zm_dep_sdl2_headers SYSTEM INTERFACE ${ZM_PKG_sdl2_INCLUDE_DIRS})
+add_library(zm::dep::sdl2_headers ALIAS zm_dep_sdl2_headers)
 zm_pkg(gumbo gumbo)
 zm_pkg(psl libpsl)
 

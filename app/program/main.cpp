@@ -1,6 +1,6 @@
 // zumaro: the phone client on a computer.
 //
-//   zumaro [--headless] [--script FILE]
+//   zumaro [--headless] [--script FILE] | --help
 //
 // With a display it opens the desktop window. Without one, or with --headless, it runs without a window
 // and reads driver commands (app/HeadlessDriver.h) from FILE or standard input; the exit status is 1 when
@@ -34,8 +34,10 @@ namespace {
 
 constexpr double kExitGraceSeconds = 3.0;
 
+constexpr const char* kUsage = "usage: zumaro [--headless] [--script FILE] | --help\n";
+
 int usage() {
-    std::fprintf(stderr, "usage: zumaro [--headless] [--script FILE]\n");
+    std::fputs(kUsage, stderr);
     return 2;
 }
 
@@ -67,6 +69,10 @@ int main(int argc, char** argv) {
     std::string script;
     for (int i = 1; i < argc; ++i) {
         const std::string option = argv[i];
+        if (option == "--help") {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
         if (option == "--headless")
             headless = true;
         else if (option == "--script" && i + 1 < argc)

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 namespace {
 
 using SmokeTest = zmtest::DriverTest;
@@ -19,6 +21,7 @@ TEST_F(SmokeTest, LaunchesAgainstTheSandboxSwitchesTabsAndTakesAPicture) {
                                   "tap 首页\n"
                                   "wait 1\n"
                                   "dump\n"
+                                  "draw\n"
                                   "screenshot " + png + "\n"
                                   "quit\n"
                                   "tap never reached\n",
@@ -27,7 +30,7 @@ TEST_F(SmokeTest, LaunchesAgainstTheSandboxSwitchesTabsAndTakesAPicture) {
     EXPECT_NE(output.find("ok tap\nok tap\nok wait\nMotionWindow"), std::string::npos) << output;
     EXPECT_NE(output.find("ZMTabBar"), std::string::npos) << output;
     EXPECT_NE(output.find("NavigationBar"), std::string::npos) << output;
-    EXPECT_NE(output.find("ok screenshot\nok quit\n"), std::string::npos) << output;
+    EXPECT_NE(output.find("ok draw\nok screenshot\nok quit\n"), std::string::npos) << output;
     EXPECT_EQ(output.find("never"), std::string::npos);
     expectScreenshot(png);
 
@@ -58,6 +61,21 @@ TEST_F(SmokeTest, AFailedCommandMakesTheExitStatusOne) {
     EXPECT_NE(output.find("error tap: no visible view shows"), std::string::npos) << output;
     EXPECT_NE(output.find("error swipe: swipe needs two points"), std::string::npos) << output;
     EXPECT_NE(output.find("error push: no screen class named \"NoSuchScreenController\""), std::string::npos) << output;
+}
+
+// The desktop window loads SDL when it opens; a headless start maps no desktop, sound or Wayland library.
+TEST_F(SmokeTest, TheProgramNeedsNoDesktopOrSoundLibraryToStart) {
+    const std::string listing = temporaryFolder() + "/needed.txt";
+    ASSERT_EQ(std::system(("ldd '" + std::string(kZumaroProgram) + "' > '" + listing + "'").c_str()), 0);
+    const std::string needed = readFile(listing);
+    EXPECT_NE(needed.find("libc.so"), std::string::npos) << needed;
+    for (const char* library : {"libSDL2", "libpulse", "libwayland", "libasound"})
+        EXPECT_EQ(needed.find(library), std::string::npos) << library << " in\n" << needed;
+
+    const std::string help = "ZUMARO_DATA='" + temporaryFolder() + "/data' '" + kZumaroProgram + "' --help > '" +
+                             temporaryFolder() + "/help.txt'";
+    EXPECT_EQ(std::system(help.c_str()), 0);
+    EXPECT_EQ(readFile(temporaryFolder() + "/help.txt").rfind("usage: zumaro", 0), 0u);
 }
 
 }  // namespace

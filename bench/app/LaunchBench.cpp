@@ -4,6 +4,11 @@
 // delegate's launch and first activation, serves what is due now and draws the window once at 640 x 960
 // pixels; it reports its wall time, its processor time and its peak resident memory. Service calls are on their way when the tab
 // bar is drawn, as on the phone. Goal: under 50 ms and under 40 MB.
+//
+// Beside it, the program itself started as a new process (exec), as a person starts it, so the dynamic
+// loader, the libraries' own set-up and the static initialisers count too: start to the first frame drawn
+// (headless, the driver's "draw") and to its exit, and a bare start that only prints its usage and exits.
+// Each reports the median wall time, the median processor time of the whole process and its peak RSS.
 
 #include "app/AppDelegate.h"
 #include "app/program/LaunchWarmUp.h"
@@ -120,6 +125,116 @@ void BM_LaunchToFirstDrawnTabBar(benchmark::State& state) {
     state.counters["page_faults"] = run > 0 ? faults / run : 0.0;
 }
 BENCHMARK(BM_LaunchToFirstDrawnTabBar)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+
+double median(std::vector<double> values) {
+    if (values.empty())
+        return 0;
+    std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+    return values[values.size() / 2];
+}
+
+double secondsOf(const timeval& t) {
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
+}
+
+struct ProcessFigures {
+    double firstFrameSeconds = 0;  // to the marker line on its output
+    double exitSeconds = 0;
+    double cpuSeconds = 0;  // user and system time of the process and its threads
+    double peakMegabytes = 0;
+    bool ok = false;  // exited with status 0, the marker seen when one was asked for
+};
+
+// Starts the program with `arguments` and `input` on its standard input, and times the first output line
+// equal to `marker` (unless empty) and the exit.
+ProcessFigures runProgram(const std::vector<std::string>& arguments, const std::string& input,
+                          const std::string& marker) {
+    ProcessFigures figures;
+    int in[2], out[2];
+    if (pipe(in) != 0)
+        return figures;
+    if (pipe(out) != 0) {
+        close(in[0]);
+        close(in[1]);
+        return figures;
+    }
+    std::vector<char*> argv{const_cast<char*>(ZM_BENCH_PROGRAM)};
+    for (const std::string& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t child = fork();
+    if (child == 0) {
+        dup2(in[0], STDIN_FILENO);
+        dup2(out[1], STDOUT_FILENO);
+        close(in[0]);
+        close(in[1]);
+        close(out[0]);
+        close(out[1]);
+        execv(ZM_BENCH_PROGRAM, argv.data());
+        _exit(127);
+    }
+    close(in[0]);
+    close(out[1]);
+    (void)!write(in[1], input.data(), input.size());
+    close(in[1]);
+    std::string output;
+    bool marked = marker.empty();
+    char buffer[4096];
+    for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;) {
+        output.append(buffer, static_cast<std::size_t>(n));
+        if (!marked && output.find(marker + "\n") != std::string::npos) {
+            marked = true;
+            figures.firstFrameSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        }
+    }
+    close(out[0]);
+    int status = 0;
+    rusage usage{};
+    if (child < 0 || wait4(child, &status, 0, &usage) != child)
+        return figures;
+    figures.exitSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    figures.cpuSeconds = secondsOf(usage.ru_utime) + secondsOf(usage.ru_stime);
+    figures.peakMegabytes = static_cast<double>(usage.ru_maxrss) / 1024.0;
+    figures.ok = marked && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return figures;
+}
+
+// Runs the program once per iteration (a first run each time, its own data folder) and reports medians.
+void runProcessBenchmark(benchmark::State& state, const std::vector<std::string>& arguments,
+                         const std::string& input, const std::string& marker) {
+    std::vector<double> firstFrame, exit, cpu, peak;
+    int run = 0;
+    for (auto _ : state) {
+        const std::string data = g_workFolder + "/process" + std::to_string(run++);
+        setenv("ZUMARO_DATA", data.c_str(), 1);
+        const ProcessFigures figures = runProgram(arguments, input, marker);
+        if (!figures.ok) {
+            state.SkipWithError("the program did not run to the end");
+            return;
+        }
+        state.SetIterationTime(marker.empty() ? figures.exitSeconds : figures.firstFrameSeconds);
+        firstFrame.push_back(figures.firstFrameSeconds * 1000.0);
+        exit.push_back(figures.exitSeconds * 1000.0);
+        cpu.push_back(figures.cpuSeconds * 1000.0);
+        peak.push_back(figures.peakMegabytes);
+    }
+    if (!marker.empty())
+        state.counters["first_frame_ms"] = median(firstFrame);
+    state.counters["exit_ms"] = median(exit);
+    state.counters["cpu_ms"] = median(cpu);
+    state.counters["peak_rss_MiB"] = median(peak);
+}
+
+void BM_ProgramStartToFirstFrame(benchmark::State& state) {
+    runProcessBenchmark(state, {"--headless"}, "draw\nquit\n", "ok draw");
+}
+BENCHMARK(BM_ProgramStartToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+
+void BM_ProgramBareStart(benchmark::State& state) {
+    runProcessBenchmark(state, {"--help"}, "", "");
+}
+BENCHMARK(BM_ProgramBareStart)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
 std::string readText(const std::string& path) {
     std::ifstream in(path, std::ios::binary);

@@ -14,6 +14,7 @@
 #include "platform/ui/TextView.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <cmath>
@@ -21,6 +22,44 @@
 namespace desktop {
 
 namespace {
+
+// SDL is loaded when the first desktop window opens, so a program that never shows one maps neither it nor
+// the display and sound libraries it brings. These are the functions the window uses.
+#define ZM_SDL_FUNCTIONS(X) \
+    X(SDL_InitSubSystem) X(SDL_QuitSubSystem) X(SDL_WasInit) X(SDL_Quit) X(SDL_SetHint) \
+    X(SDL_GetError) X(SDL_CreateWindow) X(SDL_DestroyWindow) X(SDL_GetWindowSize) X(SDL_CreateRenderer) \
+    X(SDL_DestroyRenderer) X(SDL_CreateTexture) X(SDL_DestroyTexture) X(SDL_UpdateTexture) X(SDL_RenderClear) \
+    X(SDL_RenderCopy) X(SDL_RenderPresent) X(SDL_PollEvent) X(SDL_WaitEventTimeout) X(SDL_GetMouseState) \
+    X(SDL_GetTicks) X(SDL_IsTextInputActive) X(SDL_StartTextInput) X(SDL_StopTextInput) X(SDL_SetTextInputRect)
+
+struct Sdl {
+#define ZM_SDL_MEMBER(name) decltype(&::name) name = nullptr;
+    ZM_SDL_FUNCTIONS(ZM_SDL_MEMBER)
+#undef ZM_SDL_MEMBER
+};
+
+// Loads the library and its functions once; the error names what is missing.
+fnd::Result<const Sdl*> loadSdl() {
+    static const fnd::Result<const Sdl*> loaded = []() -> fnd::Result<const Sdl*> {
+        void* library = dlopen("libSDL2-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
+        if (!library)
+            return fnd::makeError("desktop", 4, std::string("no SDL: ") + dlerror());
+        static Sdl sdl;
+#define ZM_SDL_LOAD(name)                                                                  \
+        sdl.name = reinterpret_cast<decltype(sdl.name)>(dlsym(library, #name));              \
+        if (!sdl.name)                                                                     \
+            return fnd::makeError("desktop", 4, "SDL lacks " #name);
+        ZM_SDL_FUNCTIONS(ZM_SDL_LOAD)
+#undef ZM_SDL_LOAD
+        return &sdl;
+    }();
+    return loaded;
+}
+
+// The loaded functions; only used once a window opened, which loads them.
+const Sdl& sdl() {
+    return **loadSdl();
+}
 
 constexpr double kTapSlop = 10;         // points a press may move and still be a tap
 constexpr double kWheelStep = 40;       // points scrolled by one wheel notch
@@ -42,12 +81,12 @@ bool animating() {
 // The SDL video subsystem, shared by the windows of the process.
 struct Video {
     bool ok = false;
-    Video() { ok = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0; }
+    Video() { ok = sdl().SDL_InitSubSystem(SDL_INIT_VIDEO) == 0; }
     ~Video() {
         if (ok)
-            SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0)
-            SDL_Quit();  // the last user frees SDL's own state too
+            sdl().SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        if (sdl().SDL_WasInit(SDL_INIT_EVERYTHING) == 0)
+            sdl().SDL_Quit();  // the last user frees SDL's own state too
     }
 };
 
@@ -73,16 +112,16 @@ struct DesktopWindow::Impl {
 
     ~Impl() {
         if (texture)
-            SDL_DestroyTexture(texture);
+            sdl().SDL_DestroyTexture(texture);
         if (renderer)
-            SDL_DestroyRenderer(renderer);
+            sdl().SDL_DestroyRenderer(renderer);
         if (sdlWindow)
-            SDL_DestroyWindow(sdlWindow);
+            sdl().SDL_DestroyWindow(sdlWindow);
     }
 
     gfx::Point toPoints(int x, int y) const {
         int w = 0, h = 0;
-        SDL_GetWindowSize(sdlWindow, &w, &h);
+        sdl().SDL_GetWindowSize(sdlWindow, &w, &h);
         const gfx::Rect b = window->bounds();
         return {w > 0 ? x * b.width() / w : 0, h > 0 ? y * b.height() / h : 0};
     }
@@ -197,13 +236,13 @@ struct DesktopWindow::Impl {
         auto responder = window->firstResponderView();
         const bool editing = std::dynamic_pointer_cast<ui::TextField>(responder) ||
                              std::dynamic_pointer_cast<ui::TextView>(responder);
-        if (editing && !SDL_IsTextInputActive()) {
+        if (editing && !sdl().SDL_IsTextInputActive()) {
             const gfx::Rect r = responder->convertRectToView(responder->bounds(), nullptr);
             SDL_Rect area{int(r.x() * scale), int(r.y() * scale), int(r.width() * scale), int(r.height() * scale)};
-            SDL_SetTextInputRect(&area);
-            SDL_StartTextInput();
-        } else if (!editing && SDL_IsTextInputActive()) {
-            SDL_StopTextInput();
+            sdl().SDL_SetTextInputRect(&area);
+            sdl().SDL_StartTextInput();
+        } else if (!editing && sdl().SDL_IsTextInputActive()) {
+            sdl().SDL_StopTextInput();
         }
     }
 };
@@ -211,46 +250,48 @@ struct DesktopWindow::Impl {
 fnd::Result<std::unique_ptr<DesktopWindow>> DesktopWindow::open(const ui::Ref<ui::Window>& window, Options options) {
     if (!window)
         return fnd::makeError("desktop", 1, "no window to show");
-    SDL_SetHint(SDL_HINT_IME_SHOW_UI, "1");
+    if (auto loaded = loadSdl(); !loaded)
+        return loaded.error();
+    sdl().SDL_SetHint(SDL_HINT_IME_SHOW_UI, "1");
     auto impl = std::make_unique<Impl>();
     impl->window = window;
     impl->video = std::make_unique<Video>();
     if (!impl->video->ok)
-        return fnd::makeError("desktop", 2, std::string("no display: ") + SDL_GetError());
+        return fnd::makeError("desktop", 2, std::string("no display: ") + sdl().SDL_GetError());
     const gfx::Size size = window->bounds().size;
     const int pw = static_cast<int>(std::lround(size.width * impl->scale));
     const int ph = static_cast<int>(std::lround(size.height * impl->scale));
-    impl->sdlWindow = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, pw, ph,
+    impl->sdlWindow = sdl().SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, pw, ph,
                                        options.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN);
     if (!impl->sdlWindow)
-        return fnd::makeError("desktop", 3, std::string("no window: ") + SDL_GetError());
-    impl->renderer = SDL_CreateRenderer(impl->sdlWindow, -1, 0);
+        return fnd::makeError("desktop", 3, std::string("no window: ") + sdl().SDL_GetError());
+    impl->renderer = sdl().SDL_CreateRenderer(impl->sdlWindow, -1, 0);
     if (!impl->renderer)
-        impl->renderer = SDL_CreateRenderer(impl->sdlWindow, -1, SDL_RENDERER_SOFTWARE);
+        impl->renderer = sdl().SDL_CreateRenderer(impl->sdlWindow, -1, SDL_RENDERER_SOFTWARE);
     if (!impl->renderer)
-        return fnd::makeError("desktop", 3, std::string("no renderer: ") + SDL_GetError());
+        return fnd::makeError("desktop", 3, std::string("no renderer: ") + sdl().SDL_GetError());
     // Cairo's pixels are 32-bit ARGB words in native order, which SDL calls ARGB8888.
-    impl->texture = SDL_CreateTexture(impl->renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, pw, ph);
+    impl->texture = sdl().SDL_CreateTexture(impl->renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, pw, ph);
     auto canvas = gfx::RasterContext::create(size, impl->scale, true);
     if (!impl->texture || !canvas)
         return fnd::makeError("desktop", 3, "no canvas for the window");
     impl->canvas = std::move(*canvas);
-    SDL_StopTextInput();
+    sdl().SDL_StopTextInput();
     return std::unique_ptr<DesktopWindow>(new DesktopWindow(std::move(impl)));
 }
 
 DesktopWindow::DesktopWindow(std::unique_ptr<Impl> impl) : m_impl(std::move(impl)) {}
 
 DesktopWindow::~DesktopWindow() {
-    if (SDL_IsTextInputActive())
-        SDL_StopTextInput();
+    if (sdl().SDL_IsTextInputActive())
+        sdl().SDL_StopTextInput();
 }
 
 bool DesktopWindow::processEvents() {
     Impl& d = *m_impl;
     SDL_Event e;
     bool open = true;
-    while (SDL_PollEvent(&e)) {
+    while (sdl().SDL_PollEvent(&e)) {
         switch (e.type) {
         case SDL_QUIT: open = false; break;
         case SDL_WINDOWEVENT:
@@ -271,7 +312,7 @@ bool DesktopWindow::processEvents() {
             break;
         case SDL_MOUSEWHEEL: {
             int x = 0, y = 0;
-            SDL_GetMouseState(&x, &y);
+            sdl().SDL_GetMouseState(&x, &y);
             d.wheel(d.toPoints(x, y), e.wheel.preciseX, e.wheel.preciseY);
             break;
         }
@@ -295,10 +336,10 @@ void DesktopWindow::renderFrame() {
     canvas.fillRect({{0, 0}, canvas.size()});
     ui::renderWindow(*d.window, canvas);
     canvas.restoreGState();
-    SDL_UpdateTexture(d.texture, nullptr, canvas.pixelData(), canvas.stride());
-    SDL_RenderClear(d.renderer);
-    SDL_RenderCopy(d.renderer, d.texture, nullptr, nullptr);
-    SDL_RenderPresent(d.renderer);
+    sdl().SDL_UpdateTexture(d.texture, nullptr, canvas.pixelData(), canvas.stride());
+    sdl().SDL_RenderClear(d.renderer);
+    sdl().SDL_RenderCopy(d.renderer, d.texture, nullptr, nullptr);
+    sdl().SDL_RenderPresent(d.renderer);
     ++d.frames;
 }
 
@@ -315,7 +356,7 @@ void DesktopWindow::run() {
     while (processEvents()) {
         loop.runUntilIdle();
         ui::View::flushPendingUpdates();
-        const Uint32 now = SDL_GetTicks();
+        const Uint32 now = sdl().SDL_GetTicks();
         const bool due = ui::View::displayPassCount() != drawnPass || m_impl->inputSeen ||
                          (animating() && now - lastFrame >= kFrameMillis);
         if (due) {
@@ -324,7 +365,7 @@ void DesktopWindow::run() {
             drawnPass = ui::View::displayPassCount();
             lastFrame = now;
         }
-        SDL_WaitEventTimeout(nullptr, static_cast<int>(kFrameMillis));
+        sdl().SDL_WaitEventTimeout(nullptr, static_cast<int>(kFrameMillis));
     }
 }
 

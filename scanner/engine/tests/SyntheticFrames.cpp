@@ -199,6 +199,25 @@ void addNoise(GreyImage& image, int amplitude, uint32_t seed)
     }
 }
 
+void addGaussianNoise(GreyImage& image, double sigma, uint32_t seed)
+{
+    // Box-Muller over a 64-bit linear congruential generator: the same pixels with every standard library.
+    uint64_t state = seed * 6364136223846793005ull + 1442695040888963407ull;
+    auto uniform = [&state] {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        return (static_cast<double>(state >> 11) + 0.5) / 9007199254740992.0;
+    };
+    for (std::size_t i = 0; i < image.pixels.size(); i += 2) {
+        const double radius = sigma * std::sqrt(-2.0 * std::log(uniform()));
+        const double angle = 2.0 * std::numbers::pi * uniform();
+        const double offsets[2] = {radius * std::cos(angle), radius * std::sin(angle)};
+        for (std::size_t k = 0; k < 2 && i + k < image.pixels.size(); ++k) {
+            uint8_t& pixel = image.pixels[i + k];
+            pixel = static_cast<uint8_t>(std::clamp(static_cast<int>(std::lround(pixel + offsets[k])), 0, 255));
+        }
+    }
+}
+
 FrameBuffer toFrame(const GreyImage& image, int rowPadding)
 {
     FrameBuffer buffer;

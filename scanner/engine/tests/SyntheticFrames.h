@@ -75,6 +75,8 @@ void lightRamp(GreyImage& image);
 void boxBlur(GreyImage& image);
 // Adds deterministic noise in [-amplitude, amplitude].
 void addNoise(GreyImage& image, int amplitude, uint32_t seed);
+// Adds deterministic normally distributed noise of standard deviation `sigma`, as a camera sensor does.
+void addGaussianNoise(GreyImage& image, double sigma, uint32_t seed);
 
 // A 4-byte-per-pixel frame (blue, green, red, unused) of a grey picture, with optional row padding.
 struct FrameBuffer {

@@ -1,0 +1,337 @@
+// The scan engine and zxing-cpp's ReadBarcode on hard 640 x 480 frames made here with a fixed seed: QR
+// versions 1, 2, 7 and 10 at 3-12 px a module and EAN-13 at 2-5 px a module, turned and tilted, each plain,
+// in low contrast, blurred and with sensor noise (sigma 14), and frames without a code. Three readers see the
+// same frames: the engine, ReadBarcode with its default settings (every format, TryHarder) and ReadBarcode
+// with the engine's formats and no TryHarder. Each benchmark is one pass of one reader over one group; the
+// tables after it give per group the share read, the CPU time a frame and the ratios, then the share read
+// per module width.
+
+#include "scanner/engine/FrameScanner.h"
+
+#include "SyntheticFrames.h"
+
+#include <ZXing/DecodeHints.h>
+#include <ZXing/ImageView.h>
+#include <ZXing/ReadBarcode.h>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace zmtest::scan;
+
+constexpr int kWidth = 640;
+constexpr int kHeight = 480;
+
+enum class Condition { kPlain, kLowContrast, kBlur, kNoise };
+constexpr std::array kConditions = {Condition::kPlain, Condition::kLowContrast, Condition::kBlur, Condition::kNoise};
+
+const char* nameOf(Condition condition)
+{
+    switch (condition) {
+    case Condition::kPlain: return "plain";
+    case Condition::kLowContrast: return "low contrast";
+    case Condition::kBlur: return "blur";
+    case Condition::kNoise: return "noise 14";
+    }
+    return "";
+}
+
+struct HardFrame {
+    int moduleSize = 0; // 0 for a frame without a code
+    std::string payload;
+    FrameBuffer frame;
+};
+
+struct Group {
+    std::string symbol; // "QR v1" ... "EAN-13", "no code"
+    Condition condition = Condition::kPlain;
+    std::vector<HardFrame> frames;
+
+    std::string name() const { return symbol + ", " + nameOf(condition); }
+};
+
+// The camera's softness and sensor noise over a rendered picture, by condition.
+void degrade(GreyImage& image, Condition condition, uint32_t seed)
+{
+    const int blurPasses = condition == Condition::kBlur ? 3 : 1;
+    for (int pass = 0; pass < blurPasses; ++pass)
+        boxBlur(image);
+    addGaussianNoise(image, condition == Condition::kNoise ? 14.0 : 2.0, seed);
+}
+
+Ink inkOf(Condition condition)
+{
+    Ink ink;
+    if (condition == Condition::kLowContrast) {
+        ink.dark = 110;
+        ink.light = 165;
+        ink.background = 135;
+    }
+    return ink;
+}
+
+// True when the symbol and two modules around it lie inside the frame.
+bool fits(const ModuleGrid& grid, const Placement& placement)
+{
+    const Homography h = placementMatrix(grid, placement);
+    const double height = grid.height == 1 ? placement.barHeightModules : grid.height;
+    for (const auto& [u, v] : {std::array{-2.0, -2.0}, {grid.width + 2.0, -2.0}, {-2.0, height + 2}, {grid.width + 2.0, height + 2}}) {
+        const auto [x, y] = project(h, u, v);
+        if (x < 0 || y < 0 || x >= kWidth || y >= kHeight)
+            return false;
+    }
+    return true;
+}
+
+std::string qrPayload(int length)
+{
+    std::string text;
+    for (int i = 0; i < length; ++i)
+        text.push_back(static_cast<char>('a' + (i * 11) % 26));
+    return text;
+}
+
+// A valid EAN-13 beginning with 69x, so the engine reports it on the first reading.
+std::string ean13(int serial)
+{
+    std::string digits = "69" + std::to_string(serial % 6) + std::to_string(100000000 + serial * 7919 % 900000000);
+    int sum = 0;
+    for (int i = 0; i < 12; ++i)
+        sum += (digits[i] - '0') * (i % 2 == 0 ? 1 : 3);
+    digits.push_back(static_cast<char>('0' + (10 - sum % 10) % 10));
+    return digits;
+}
+
+std::vector<Group> makeGroups()
+{
+    std::vector<Group> groups;
+    uint32_t seed = 55;
+    constexpr double kTilt = 0.0006;
+
+    for (const int length : {10, 26, 150, 260}) {
+        const std::string payload = qrPayload(length);
+        const ModuleGrid grid = encodeQR(payload);
+        for (const Condition condition : kConditions) {
+            Group group{"QR v" + std::to_string(qrVersion(grid)), condition, {}};
+            int turn = 0;
+            for (const int moduleSize : {3, 4, 5, 6, 8, 10, 12}) {
+                for (const double angle : {0.0, 15.0, 25.0, 40.0}) {
+                    Placement placement;
+                    placement.moduleSize = moduleSize;
+                    placement.angleDegrees = angle;
+                    // Every second frame is seen at a slant.
+                    placement.tiltX = turn % 2 == 1 ? kTilt : 0;
+                    placement.tiltY = turn % 4 == 3 ? -kTilt : 0;
+                    ++turn;
+                    if (!fits(grid, placement))
+                        continue;
+                    GreyImage image = renderSymbol(kWidth, kHeight, grid, placement, inkOf(condition));
+                    degrade(image, condition, seed++);
+                    group.frames.push_back({moduleSize, payload, toFrame(image)});
+                }
+            }
+            groups.push_back(std::move(group));
+        }
+    }
+
+    int serial = 1;
+    for (const Condition condition : kConditions) {
+        Group group{"EAN-13", condition, {}};
+        int turn = 0;
+        for (const int moduleSize : {2, 3, 4, 5}) {
+            for (const double angle : {0.0, 12.0, 24.0, 35.0}) {
+                const std::string digits = ean13(serial++);
+                const ModuleGrid grid = encodeLinear(Linear::EAN13, digits);
+                Placement placement;
+                placement.moduleSize = moduleSize;
+                placement.angleDegrees = angle;
+                placement.barHeightModules = 70; // a printed EAN-13's proportions
+                placement.tiltX = turn++ % 2 == 1 ? kTilt : 0;
+                if (!fits(grid, placement))
+                    continue;
+                GreyImage image = renderSymbol(kWidth, kHeight, grid, placement, inkOf(condition));
+                degrade(image, condition, seed++);
+                group.frames.push_back({moduleSize, digits, toFrame(image)});
+            }
+        }
+        groups.push_back(std::move(group));
+    }
+
+    // Without a code: an even surface, a lamp's ramp, and a patterned surface, each in every condition.
+    Group none{"no code", Condition::kPlain, {}};
+    for (const Condition condition : kConditions) {
+        const Ink ink = inkOf(condition);
+        GreyImage even = uniformImage(kWidth, kHeight, ink.background);
+        GreyImage ramp = even;
+        lightRamp(ramp);
+        GreyImage pattern = even;
+        for (int y = 0; y < kHeight; ++y) {
+            for (int x = 0; x < kWidth; ++x) {
+                const double wave = std::sin(x * 0.13) * std::cos(y * 0.11) + 0.5 * std::sin((x - y) * 0.031);
+                pattern.at(x, y) = static_cast<uint8_t>(std::clamp(ink.background + (ink.light - ink.dark) * 0.4 * wave, 0.0, 255.0));
+            }
+        }
+        for (GreyImage* image : {&even, &ramp, &pattern}) {
+            degrade(*image, condition, seed++);
+            none.frames.push_back({0, "", toFrame(*image)});
+        }
+    }
+    groups.push_back(std::move(none));
+    return groups;
+}
+
+const std::vector<Group>& groups()
+{
+    static const std::vector<Group> made = makeGroups();
+    return made;
+}
+
+enum Reader { kEngine, kDefaults, kSameFormats, kReaderCount };
+constexpr std::array<const char*, kReaderCount> kReaderNames = {"engine", "ReadBarcode", "ReadBarcode_formats"};
+
+struct Tally {
+    int frames = 0;
+    std::array<int, kReaderCount> read{};
+    std::array<double, kReaderCount> secondsPerFrame{};
+};
+
+// Filled by the benchmarks: each reader's outcome per frame of a group, and the CPU time a frame.
+std::map<std::string, std::array<std::vector<bool>, kReaderCount>> g_right;
+std::map<std::string, Tally> g_groups;
+
+bool readsRight(Reader reader, zm::FrameScanner& scanner, const HardFrame& f)
+{
+    if (reader == kEngine) {
+        const zm::ScanResult result = scanner.scan(f.frame.frame);
+        return f.payload.empty() ? result.kind == zm::ScanResult::kNothing : result.textView() == f.payload;
+    }
+    ZXing::DecodeHints hints;
+    if (reader == kSameFormats) {
+        hints.setFormats(ZXing::BarcodeFormat::QRCode | ZXing::BarcodeFormat::EAN13 | ZXing::BarcodeFormat::EAN8
+                         | ZXing::BarcodeFormat::UPCA | ZXing::BarcodeFormat::UPCE);
+        hints.setTryHarder(false);
+    }
+    const ZXing::ImageView view(f.frame.bytes.data(), kWidth, kHeight, ZXing::ImageFormat::BGRX, f.frame.frame.bytesPerRow);
+    const ZXing::Result result = ZXing::ReadBarcode(view, hints);
+    return f.payload.empty() ? !result.isValid() : result.isValid() && result.text() == f.payload;
+}
+
+void runGroup(benchmark::State& state, const Group& group, Reader reader)
+{
+    zm::FrameScanner scanner(kWidth, kHeight);
+    std::vector<bool> right(group.frames.size());
+    for (auto _ : state) {
+        for (std::size_t i = 0; i < group.frames.size(); ++i)
+            right[i] = readsRight(reader, scanner, group.frames[i]);
+    }
+    Tally& tally = g_groups[group.name()];
+    tally.frames = static_cast<int>(group.frames.size());
+    tally.read[reader] = static_cast<int>(std::count(right.begin(), right.end(), true));
+    g_right[group.name()][reader] = right;
+    state.counters["frames"] = static_cast<double>(group.frames.size());
+    state.counters["read"] = tally.read[reader];
+}
+
+// Keeps each run's CPU time a frame (wall time moves with the machine's load).
+class TableReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            if (run.error_occurred || run.iterations == 0)
+                continue;
+            const std::string name = run.benchmark_name();
+            const auto slash = name.rfind('/');
+            Tally& tally = g_groups[name.substr(0, slash)];
+            const std::string readerName = name.substr(slash + 1);
+            for (int r = 0; r < kReaderCount; ++r) {
+                if (readerName == kReaderNames[r] && tally.frames > 0)
+                    tally.secondsPerFrame[r] = run.cpu_accumulated_time / static_cast<double>(run.iterations) / tally.frames;
+            }
+        }
+    }
+};
+
+double percent(int read, int frames) { return frames > 0 ? 100.0 * read / frames : 0.0; }
+
+void printGroupRow(const std::string& label, const Tally& t)
+{
+    const double engine = t.secondsPerFrame[kEngine];
+    std::printf("%-26s %4d  %5.1f%% %5.1f%% %5.1f%%  %7.3f %7.3f %7.3f  %5.2fx %5.2fx\n", label.c_str(), t.frames,
+                percent(t.read[kEngine], t.frames), percent(t.read[kDefaults], t.frames),
+                percent(t.read[kSameFormats], t.frames), 1e3 * engine, 1e3 * t.secondsPerFrame[kDefaults],
+                1e3 * t.secondsPerFrame[kSameFormats], engine > 0 ? t.secondsPerFrame[kDefaults] / engine : 0.0,
+                engine > 0 ? t.secondsPerFrame[kSameFormats] / engine : 0.0);
+}
+
+void printTables()
+{
+    std::printf("\nread: engine / ReadBarcode defaults / ReadBarcode same formats, no TryHarder; CPU ms a frame in the "
+                "same order; ratios: defaults / engine, same formats / engine\n");
+    std::printf("%-26s %4s  %6s %6s %6s  %7s %7s %7s  %6s %6s\n", "group", "n", "engine", "deflt", "formts", "engine",
+                "deflt", "formts", "deflt", "formts");
+    std::map<std::string, Tally> bySymbol;
+    for (const Group& group : groups()) {
+        const Tally& t = g_groups[group.name()];
+        printGroupRow(group.name(), t);
+        Tally& sum = bySymbol[group.symbol];
+        for (int r = 0; r < kReaderCount; ++r) {
+            sum.read[r] += t.read[r];
+            sum.secondsPerFrame[r] += t.secondsPerFrame[r] * t.frames; // a total here, divided below
+        }
+        sum.frames += t.frames;
+    }
+    std::printf("\n");
+    for (auto& [symbol, t] : bySymbol) {
+        for (double& seconds : t.secondsPerFrame)
+            seconds = t.frames > 0 ? seconds / t.frames : 0;
+        printGroupRow(symbol + ", all", t);
+    }
+    std::printf("\nshare read by module width (engine / defaults / same formats)\n");
+    for (const Group& group : groups()) {
+        const auto& right = g_right[group.name()];
+        std::map<int, Tally> byModule;
+        for (std::size_t i = 0; i < group.frames.size(); ++i) {
+            Tally& t = byModule[group.frames[i].moduleSize];
+            ++t.frames;
+            for (int r = 0; r < kReaderCount; ++r)
+                t.read[r] += i < right[r].size() && right[r][i] ? 1 : 0;
+        }
+        for (const auto& [moduleSize, t] : byModule) {
+            if (moduleSize == 0)
+                continue;
+            std::printf("%-26s %2d px %3d  %5.1f%% %5.1f%% %5.1f%%\n", group.name().c_str(), moduleSize, t.frames,
+                        percent(t.read[kEngine], t.frames), percent(t.read[kDefaults], t.frames),
+                        percent(t.read[kSameFormats], t.frames));
+        }
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    for (const Group& group : groups()) {
+        for (int r = 0; r < kReaderCount; ++r) {
+            benchmark::RegisterBenchmark((group.name() + "/" + kReaderNames[r]).c_str(),
+                                         [&group, r](benchmark::State& state) { runGroup(state, group, static_cast<Reader>(r)); })
+                ->Unit(benchmark::kMillisecond);
+        }
+    }
+    TableReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    printTables();
+    benchmark::Shutdown();
+    return 0;
+}
