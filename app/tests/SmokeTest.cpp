@@ -66,13 +66,13 @@ TEST_F(SmokeTest, AFailedCommandMakesTheExitStatusOne) {
 // The desktop window loads SDL when it opens; a headless start maps no desktop, sound or Wayland library.
 TEST_F(SmokeTest, TheProgramNeedsNoDesktopOrSoundLibraryToStart) {
     const std::string listing = temporaryFolder() + "/needed.txt";
-    ASSERT_EQ(std::system(("ldd '" + std::string(kZumaroProgram) + "' > '" + listing + "'").c_str()), 0);
+    ASSERT_EQ(std::system(("ldd '" + std::string(zmtest::kZumaroProgram) + "' > '" + listing + "'").c_str()), 0);
     const std::string needed = readFile(listing);
     EXPECT_NE(needed.find("libc.so"), std::string::npos) << needed;
     for (const char* library : {"libSDL2", "libpulse", "libwayland", "libasound"})
         EXPECT_EQ(needed.find(library), std::string::npos) << library << " in\n" << needed;
 
-    const std::string help = "ZUMARO_DATA='" + temporaryFolder() + "/data' '" + kZumaroProgram + "' --help > '" +
+    const std::string help = "ZUMARO_DATA='" + temporaryFolder() + "/data' '" + zmtest::kZumaroProgram + "' --help > '" +
                              temporaryFolder() + "/help.txt'";
     EXPECT_EQ(std::system(help.c_str()), 0);
     EXPECT_EQ(readFile(temporaryFolder() + "/help.txt").rfind("usage: zumaro", 0), 0u);

@@ -51,12 +51,15 @@ struct HardFrame {
     FrameBuffer frame;
 };
 
+constexpr const char* kNoCode = "no code";
+
 struct Group {
     std::string symbol; // "QR v1" ... "EAN-13", "no code"
     Condition condition = Condition::kPlain;
     std::vector<HardFrame> frames;
 
-    std::string name() const { return symbol + ", " + nameOf(condition); }
+    bool hasCode() const { return symbol != kNoCode; }
+    std::string name() const { return hasCode() ? symbol + ", " + nameOf(condition) : symbol; }
 };
 
 // The camera's softness and sensor noise over a rendered picture, by condition.
@@ -167,7 +170,7 @@ std::vector<Group> makeGroups()
     }
 
     // Without a code: an even surface, a lamp's ramp, and a patterned surface, each in every condition.
-    Group none{"no code", Condition::kPlain, {}};
+    Group none{kNoCode, Condition::kPlain, {}};
     for (const Condition condition : kConditions) {
         const Ink ink = inkOf(condition);
         GreyImage even = uniformImage(kWidth, kHeight, ink.background);
@@ -295,7 +298,7 @@ void printTables()
     for (auto& [symbol, t] : bySymbol) {
         for (double& seconds : t.secondsPerFrame)
             seconds = t.frames > 0 ? seconds / t.frames : 0;
-        printGroupRow(symbol + ", all", t);
+        printGroupRow(symbol == kNoCode ? symbol : symbol + ", all", t);
     }
     std::printf("\nshare read by module width (engine / defaults / same formats)\n");
     for (const Group& group : groups()) {
