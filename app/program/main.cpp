@@ -20,6 +20,7 @@
 #include "platform/foundation/Settings.h"
 #include "platform/security/CryptoSetUp.h"
 #include "platform/ui/TimeChange.h"
+#include "platform/ui/URLCache.h"
 
 #include <cstdio>
 #include <fstream>
@@ -105,5 +106,7 @@ int main(int argc, char** argv) {
     application.terminate();
     // Requests still on their way get a moment to be answered: each holds itself until it is.
     fnd::MainLoop::main().runUntil([] { return zm::RYXRequest::requestsInFlight() == 0; }, kExitGraceSeconds);
+    // Answers and pictures stored by then reach the disk.
+    ui::URLCache::flushShared();
     return status;
 }

@@ -88,11 +88,32 @@ std::shared_ptr<URLCache> URLCache::shared() {
 void URLCache::resetShared() {
     SharedCache& shared = sharedCache();
     std::lock_guard lock(shared.mutex);
+    // The next cache reads the folder as this one leaves it.
+    if (shared.cache)
+        shared.cache->flush();
     shared.cache.reset();
+}
+
+void URLCache::flushShared() {
+    SharedCache& shared = sharedCache();
+    std::lock_guard lock(shared.mutex);
+    if (shared.cache)
+        shared.cache->flush();
 }
 
 URLCache::URLCache(std::string folder)
     : m_folder(std::move(folder)), m_maxPixelCount(kDefaultMaxPixelCount), m_maxMemoryBytes(kDefaultMaxMemoryBytes) {}
+
+URLCache::~URLCache() {
+    {
+        std::lock_guard lock(m_mutex);
+        m_stopping = true;
+    }
+    m_changesQueued.notify_all();
+    // The writer makes every queued change before it ends.
+    if (m_writer.joinable())
+        m_writer.join();
+}
 
 bool URLCache::isBundleURL(const std::string& url) { return url.starts_with(kBundleURLScheme); }
 
@@ -187,7 +208,7 @@ void URLCache::storeData(const Bytes& data, const std::string& url, bool toMemor
         m_dataBytes -= removed->bytes.size();
     }
     if (toDisk)
-        writeDisk(url, data, stored);
+        queueDiskChange(url, std::make_shared<const DiskEntry>(DiskEntry{url, data, stored}));
 }
 
 void URLCache::invalidateURL(const std::string& url) {
@@ -195,13 +216,17 @@ void URLCache::invalidateURL(const std::string& url) {
     if (auto* found = m_data.find(url))
         found->stored = 0;
     if (auto entry = readDisk(url))
-        writeDisk(url, entry->bytes, 0);
+        queueDiskChange(url, std::make_shared<const DiskEntry>(DiskEntry{url, std::move(entry->bytes), 0}));
 }
 
 void URLCache::moveDataForURL(const std::string& fromURL, const std::string& toURL) {
     if (fromURL == toURL || isBundleURL(fromURL) || isBundleURL(toURL))
         return;
-    const bool onDisk = fnd::fileExists(diskPath(fromURL));
+    bool onDisk = false;
+    {
+        std::lock_guard lock(m_mutex);
+        onDisk = readDisk(fromURL).has_value();
+    }
     auto data = dataForURL(fromURL);
     if (!data)
         return;
@@ -216,7 +241,7 @@ void URLCache::removeURL(const std::string& url, bool fromDisk) {
     if (auto removed = m_data.remove(url))
         m_dataBytes -= removed->bytes.size();
     if (fromDisk)
-        (void)fnd::removeItem(diskPath(url));
+        queueDiskChange(url, nullptr);
 }
 
 void URLCache::removeAll(bool fromDisk) {
@@ -226,7 +251,12 @@ void URLCache::removeAll(bool fromDisk) {
     m_data.clear();
     m_dataBytes = 0;
     if (fromDisk)
-        (void)fnd::removeItem(m_folder);
+        queueFolderRemoval();
+}
+
+void URLCache::flush() {
+    std::unique_lock lock(m_mutex);
+    m_changesMade.wait(lock, [this] { return m_diskChanges.empty() && !m_writing; });
 }
 
 void URLCache::setMaxPixelCount(std::size_t pixels) {
@@ -251,6 +281,18 @@ std::string URLCache::diskPath(const std::string& url) const {
 }
 
 std::optional<URLCache::MemoryData> URLCache::readDisk(const std::string& url) {
+    if (auto pending = m_pendingFiles.find(fnd::hashedFileName(url)); pending != m_pendingFiles.end()) {
+        const DiskEntryRef& entry = pending->second.entry;
+        if (!entry || entry->url != url)
+            return std::nullopt;  // a removal, or another URL with the same hash
+        return MemoryData{entry->bytes, entry->stored};
+    }
+    if (m_pendingFolderRemoval)
+        return std::nullopt;
+    return readDiskFile(url);
+}
+
+std::optional<URLCache::MemoryData> URLCache::readDiskFile(const std::string& url) {
     const std::string path = diskPath(url);
     if (!fnd::fileExists(path))
         return std::nullopt;
@@ -258,6 +300,7 @@ std::optional<URLCache::MemoryData> URLCache::readDisk(const std::string& url) {
     if (!text)
         return std::nullopt;
     const std::string& entry = *text;
+    // No change of this file is queued, so the writer does not touch it meanwhile.
     auto damaged = [&]() -> std::optional<MemoryData> {
         kURLCacheLog.warning("a damaged cache entry was deleted");
         (void)fnd::removeItem(path);
@@ -278,7 +321,66 @@ std::optional<URLCache::MemoryData> URLCache::readDisk(const std::string& url) {
     return MemoryData{Bytes(entry.begin() + static_cast<std::ptrdiff_t>(body), entry.end()), stored};
 }
 
-void URLCache::writeDisk(const std::string& url, const Bytes& data, fnd::TimeInterval stored) {
+void URLCache::queueDiskChange(const std::string& url, DiskEntryRef entry) {
+    std::string file = fnd::hashedFileName(url);
+    const std::uint64_t number = m_nextChange++;
+    m_pendingFiles.insert_or_assign(file, PendingFile{number, entry});
+    enqueue(DiskChange{number, std::move(file), std::move(entry)});
+}
+
+void URLCache::queueFolderRemoval() {
+    const std::uint64_t number = m_nextChange++;
+    // Changes queued before it end in the removal anyway.
+    m_pendingFiles.clear();
+    m_pendingFolderRemoval = number;
+    enqueue(DiskChange{number, {}, nullptr});
+}
+
+void URLCache::enqueue(DiskChange change) {
+    m_diskChanges.push_back(std::move(change));
+    if (!m_writer.joinable())
+        m_writer = std::thread([this] { runWriter(); });
+    m_changesQueued.notify_one();
+}
+
+void URLCache::runWriter() {
+    std::unique_lock lock(m_mutex);
+    for (;;) {
+        m_changesQueued.wait(lock, [this] { return m_stopping || !m_diskChanges.empty(); });
+        if (m_diskChanges.empty())
+            return;  // stopping, and every change made
+        const DiskChange change = std::move(m_diskChanges.front());
+        m_diskChanges.pop_front();
+        m_writing = true;
+        lock.unlock();
+        applyDiskChange(change);
+        lock.lock();
+        m_writing = false;
+        // Reads go to the disk again unless a newer change of the same file is queued.
+        if (change.file.empty()) {
+            if (m_pendingFolderRemoval == change.number)
+                m_pendingFolderRemoval = 0;
+        } else if (auto pending = m_pendingFiles.find(change.file);
+                   pending != m_pendingFiles.end() && pending->second.number == change.number) {
+            m_pendingFiles.erase(pending);
+        }
+        m_changesMade.notify_all();
+    }
+}
+
+void URLCache::applyDiskChange(const DiskChange& change) const {
+    const std::string path = change.file.empty() ? m_folder : fnd::Paths::join(m_folder, change.file);
+    if (change.entry) {
+        writeEntry(path, *change.entry);
+        return;
+    }
+    if (!fnd::fileExists(path))
+        return;
+    if (auto removed = fnd::removeItem(path); !removed)
+        kURLCacheLog.warning("a cache entry was not removed: %@", removed.error().message);
+}
+
+void URLCache::writeEntry(const std::string& path, const DiskEntry& stored) const {
     if (auto made = fnd::createDirectory(m_folder); !made) {
         kURLCacheLog.warning("no cache folder: %@", made.error().message);
         return;
@@ -286,14 +388,14 @@ void URLCache::writeDisk(const std::string& url, const Bytes& data, fnd::TimeInt
     std::string entry(kEntryMagic);
     entry.push_back(kEntryVersion);
     char time[8];
-    std::memcpy(time, &stored, sizeof time);
+    std::memcpy(time, &stored.stored, sizeof time);
     entry.append(time, sizeof time);
-    const auto urlLength = static_cast<std::uint32_t>(url.size());
+    const auto urlLength = static_cast<std::uint32_t>(stored.url.size());
     for (int i = 0; i < 4; ++i)
         entry.push_back(static_cast<char>((urlLength >> (8 * i)) & 0xff));
-    entry += url;
-    entry.append(reinterpret_cast<const char*>(data.data()), data.size());
-    if (auto written = fnd::writeFileAtomically(diskPath(url), entry); !written)
+    entry += stored.url;
+    entry.append(reinterpret_cast<const char*>(stored.bytes.data()), stored.bytes.size());
+    if (auto written = fnd::writeFileAtomically(path, entry); !written)
         kURLCacheLog.warning("a cache entry was not written: %@", written.error().message);
 }
 

@@ -8,19 +8,26 @@
 // URL; the entry repeats the URL (a collision reads as a miss) and its store time. A damaged entry reads
 // as a miss and is deleted. Any thread: one mutex guards the cache.
 //
+// Disk writes and removals run in order on one thread the cache owns, so a caller never waits for the
+// disk. Until a change has reached the disk, reads answer what it holds; flush() waits for every queued
+// change (the destructor too). A failed write is logged and leaves the file as it was.
+//
 // In memory every entry keeps its place in the store order (oldest first) beside its value, so a hit, a
 // replacement and an eviction cost the same however many entries there are.
 
 #include "platform/foundation/Clock.h"
 #include "platform/graphics/Image.h"
 
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <list>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -39,8 +46,12 @@ public:
     static std::shared_ptr<URLCache> shared();
     // Drops the process-wide cache (tests, after the data folder changed); the next shared() makes it again.
     static void resetShared();
+    // flush() of the process-wide cache, when there is one (at exit).
+    static void flushShared();
 
     explicit URLCache(std::string folder);
+    // Waits for the queued disk changes.
+    ~URLCache();
     URLCache(const URLCache&) = delete;
     URLCache& operator=(const URLCache&) = delete;
 
@@ -79,6 +90,9 @@ public:
     void removeURL(const std::string& url, bool fromDisk = true);
     void removeAll(bool fromDisk = true);
 
+    // Waits until every disk change queued so far has been made (or has failed, which is logged).
+    void flush();
+
     // Memory limits: the oldest entries go first once the pixels or bytes kept pass them.
     void setMaxPixelCount(std::size_t pixels);
     void setMaxMemoryBytes(std::size_t bytes);
@@ -106,9 +120,36 @@ private:
         std::optional<T> removeOldest();
         void clear();
     };
+    // What a disk change leaves in an entry's file: the URL, its bytes and store time; none removes it.
+    struct DiskEntry {
+        std::string url;
+        Bytes bytes;
+        fnd::TimeInterval stored = 0;
+    };
+    using DiskEntryRef = std::shared_ptr<const DiskEntry>;
+    // One change for the writer thread; an empty file name removes the whole folder.
+    struct DiskChange {
+        std::uint64_t number = 0;
+        std::string file;
+        DiskEntryRef entry;
+    };
+    // The newest queued change of a file.
+    struct PendingFile {
+        std::uint64_t number = 0;
+        DiskEntryRef entry;
+    };
+
     std::string diskPath(const std::string& url) const;
+    // The entry on disk as the queued changes will leave it: a queued change first, else the file.
     std::optional<MemoryData> readDisk(const std::string& url);
-    void writeDisk(const std::string& url, const Bytes& data, fnd::TimeInterval stored);
+    // The file as it is; a damaged one is deleted.
+    std::optional<MemoryData> readDiskFile(const std::string& url);
+    void queueDiskChange(const std::string& url, DiskEntryRef entry);
+    void queueFolderRemoval();
+    void enqueue(DiskChange change);
+    void runWriter();
+    void applyDiskChange(const DiskChange& change) const;
+    void writeEntry(const std::string& path, const DiskEntry& stored) const;
     void keepImage(const std::string& url, gfx::ImageRef image);
     void keepData(const std::string& url, MemoryData data);
     void trim();
@@ -122,6 +163,17 @@ private:
     Ordered<MemoryData> m_data;
     std::size_t m_dataBytes = 0;
     std::size_t m_maxMemoryBytes;
+
+    // The writer thread's queue, under m_mutex like the rest.
+    std::deque<DiskChange> m_diskChanges;
+    std::unordered_map<std::string, PendingFile> m_pendingFiles;  // by file name
+    std::uint64_t m_pendingFolderRemoval = 0;                      // the number of a queued removal, 0: none
+    std::uint64_t m_nextChange = 1;
+    bool m_writing = false;
+    bool m_stopping = false;
+    std::condition_variable m_changesQueued;
+    std::condition_variable m_changesMade;
+    std::thread m_writer;
 };
 
 }  // namespace ui

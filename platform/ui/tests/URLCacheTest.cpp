@@ -1,6 +1,7 @@
 #include "platform/ui/URLCache.h"
 
 #include "platform/foundation/Files.h"
+#include "platform/foundation/Log.h"
 #include "platform/foundation/Paths.h"
 #include "platform/net/HttpResponse.h"
 #include "platform/ui/URLRequestModel.h"
@@ -8,7 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <optional>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -58,6 +63,7 @@ TEST_F(URLCacheTest, AnswersOlderThanTheAgeAreRefusedAndInvalidatedOnesAlways) {
     cache.invalidateURL(url);
     EXPECT_FALSE(cache.dataForURL(url, 1e9));
     EXPECT_EQ(cache.dataForURL(url), bytesOf("b"));  // no age: still readable
+    cache.flush();
     ui::URLCache restarted(folder());
     EXPECT_FALSE(restarted.dataForURL(url, 1e9));
 }
@@ -96,6 +102,7 @@ TEST_F(URLCacheTest, MovingAKeyCarriesTheBytesInMemoryAndOnDisk) {
 TEST_F(URLCacheTest, ADamagedOrForeignEntryReadsAsAMiss) {
     ui::URLCache cache(folder());
     cache.storeData(bytesOf("fine"), "http://x.test/d");
+    cache.flush();
     auto names = fnd::contentsOfDirectory(folder());
     ASSERT_TRUE(names && names->size() == 1);
     const std::string path = fnd::Paths::join(folder(), names->front());
@@ -103,6 +110,117 @@ TEST_F(URLCacheTest, ADamagedOrForeignEntryReadsAsAMiss) {
     ui::URLCache restarted(folder());
     EXPECT_FALSE(restarted.dataForURL("http://x.test/d"));
     EXPECT_FALSE(fnd::fileExists(path));  // deleted, so it is not read again
+}
+
+// Disk changes are made by the cache's own thread in the order they were asked for; until then reads
+// answer what they will leave.
+TEST_F(URLCacheTest, DiskChangesAreMadeInOrderAndReadBeforeTheyAreMade) {
+    const std::string url = "http://x.test/ordered";
+    auto onDisk = [&](ui::URLCache& cache) {
+        return cache.dataForURL(url, ui::kCacheExpirationAgeNever, false, true);
+    };
+    const std::string entryFile = fnd::Paths::join(folder(), fnd::hashedFileName(url));
+    struct Case {
+        const char* name;
+        std::function<void(ui::URLCache&)> changes;
+        std::optional<Bytes> left;
+    };
+    const std::vector<Case> cases = {
+        {"store, remove", [&](ui::URLCache& c) { c.storeData(bytesOf("1"), url); c.removeURL(url); }, std::nullopt},
+        {"store, remove, store",
+         [&](ui::URLCache& c) {
+             c.storeData(bytesOf("1"), url);
+             c.removeURL(url);
+             c.storeData(bytesOf("3"), url, false, true);
+         },
+         bytesOf("3")},
+        {"store, remove all", [&](ui::URLCache& c) { c.storeData(bytesOf("1"), url); c.removeAll(); }, std::nullopt},
+        {"remove all, store",
+         [&](ui::URLCache& c) {
+             c.storeData(bytesOf("1"), "http://x.test/other");
+             c.removeAll();
+             c.storeData(bytesOf("2"), url);
+         },
+         bytesOf("2")},
+        {"store, invalidate",
+         [&](ui::URLCache& c) {
+             c.storeData(bytesOf("1"), url, false, true);
+             c.invalidateURL(url);
+         },
+         bytesOf("1")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        (void)fnd::removeItem(folder());
+        {
+            ui::URLCache cache(folder());
+            c.changes(cache);
+            EXPECT_EQ(onDisk(cache), c.left);  // queued or made, the same answer
+            cache.flush();
+            EXPECT_EQ(fnd::fileExists(entryFile), c.left.has_value());
+            EXPECT_EQ(onDisk(cache), c.left);
+        }
+        ui::URLCache restarted(folder());
+        EXPECT_EQ(onDisk(restarted), c.left);
+    }
+    ui::URLCache invalidated(folder());
+    EXPECT_FALSE(invalidated.dataForURL(url, 1e9));
+}
+
+TEST_F(URLCacheTest, OtherThreadsReadEntriesWhoseWritesAreStillQueued) {
+    ui::URLCache cache(folder());
+    constexpr int kEntries = 200;
+    auto urlOf = [](int i) { return "http://x.test/many/" + std::to_string(i); };
+    auto bytesFor = [](int i) { return bytesOf("entry " + std::to_string(i)); };
+    for (int i = 0; i < kEntries; ++i)
+        cache.storeData(bytesFor(i), urlOf(i), false, true);
+    std::vector<int> wrong(4, 0);
+    std::vector<std::thread> readers;
+    for (std::size_t r = 0; r < wrong.size(); ++r)
+        readers.emplace_back([&, r] {
+            for (int i = 0; i < kEntries; ++i)
+                if (cache.dataForURL(urlOf(i), ui::kCacheExpirationAgeNever, false, true) != bytesFor(i))
+                    ++wrong[r];
+        });
+    // More changes while they read: none of them touches the entries read.
+    for (int i = kEntries; i < 2 * kEntries; ++i) {
+        cache.storeData(bytesFor(i), urlOf(i), false, true);
+        cache.removeURL(urlOf(i));
+    }
+    for (auto& reader : readers)
+        reader.join();
+    EXPECT_EQ(wrong, std::vector<int>(wrong.size(), 0));
+    cache.flush();
+    auto names = fnd::contentsOfDirectory(folder());
+    ASSERT_TRUE(names);
+    EXPECT_EQ(names->size(), static_cast<std::size_t>(kEntries));
+}
+
+TEST_F(URLCacheTest, AFailedWriteIsLoggedAndLosesNothingStored) {
+    const std::string kept = "http://x.test/kept";
+    const std::string blocked = "http://x.test/blocked";
+    std::vector<std::string> warnings;
+    fnd::ScopedLogSink capture([&](fnd::LogLevel level, std::string_view category, std::string_view text) {
+        if (level >= fnd::LogLevel::Warning && category == "ui.URLCache")
+            warnings.emplace_back(text);
+    });
+    {
+        ui::URLCache cache(folder());
+        cache.storeData(bytesOf("kept"), kept);
+        cache.flush();
+        // A folder where the entry's file would go: its write fails.
+        const std::string in = fnd::Paths::join(fnd::Paths::join(folder(), fnd::hashedFileName(blocked)), "x");
+        ASSERT_TRUE(fnd::createDirectory(in).ok());
+        cache.storeData(bytesOf("new"), blocked);
+        cache.storeData(bytesOf("newer"), kept);
+        cache.flush();
+        EXPECT_EQ(cache.dataForURL(blocked), bytesOf("new"));  // still in memory
+        EXPECT_FALSE(cache.dataForURL(blocked, ui::kCacheExpirationAgeNever, false, true));
+    }
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find("not written"), std::string::npos) << warnings[0];
+    ui::URLCache restarted(folder());
+    EXPECT_EQ(restarted.dataForURL(kept), bytesOf("newer"));
 }
 
 TEST_F(URLCacheTest, BundleAddressesResolveInsideTheBundleOnly) {
