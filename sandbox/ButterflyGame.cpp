@@ -137,12 +137,6 @@ std::optional<fnd::Value> answerForAccount(const ServiceConfig& config, const st
     }
     if (api == "kgw.msp.butterfly.reduceBufferQuantity")
         return success(fnd::Value::dictionary());
-    if (api == "com.zumaro.kgw.deliver.getAddressList") {
-        const fnd::Value& addresses = fixtures["addresses"][account.nick];
-        if (addresses.count() == 0)
-            return ret("ADDRESS_EMPTY::没有收货地址");
-        return success(fnd::Value::dictionary({{"addressList", addresses}}));
-    }
     return std::nullopt;
 }
 
@@ -241,7 +235,7 @@ std::optional<fnd::Value> answerButterflyApi(const ServiceConfig& config, const 
         "kgw.msp.butterfly.getButterflyCatchInfo",     "kgw.msp.butterfly.getActivityInfo",
         "kgw.msp.butterfly.getActivityInfoById",       "kgw.msp.butterfly.luckDrawButterfly",
         "kgw.msp.butterfly.commitAwardContactInfo",    "kgw.shop.applyShopbonus",
-        "kgw.msp.butterfly.reduceBufferQuantity",      "com.zumaro.kgw.deliver.getAddressList"};
+        "kgw.msp.butterfly.reduceBufferQuantity"};
     if (std::find(std::begin(kApis), std::end(kApis), api) == std::end(kApis))
         return std::nullopt;
     const fnd::Value fixtures = game(config);

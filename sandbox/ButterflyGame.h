@@ -11,8 +11,8 @@
 //                                                  nick under the sandbox secret, so nothing is kept;
 //   "kgw.msp.butterfly.commitAwardContactInfo"     checks that token and that name, mobile and address are given;
 //   "kgw.shop.applyShopbonus"                      the coupon "activityId" of seller "sellerId";
-//   "kgw.msp.butterfly.reduceBufferQuantity"       an empty success;
-//   "com.zumaro.kgw.deliver.getAddressList"        the account's addresses, "ADDRESS_EMPTY" when it has none.
+//   "kgw.msp.butterfly.reduceBufferQuantity"       an empty success.
+// The game's delivery addresses are the account's address book (sandbox/AddressBook.h).
 // Addresses in answers are made from the host the client called ("http://<Host>"), so they reach this
 // sandbox whatever its port. The media routes serve butterfly pictures, activity icons and the media pack, a
 // zip of "mediaProperty.plist" and its frames built when the routes are added. Pattern packs are not served

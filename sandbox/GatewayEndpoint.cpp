@@ -1,5 +1,6 @@
 #include "sandbox/GatewayEndpoint.h"
 
+#include "sandbox/AddressBook.h"
 #include "sandbox/ButterflyGame.h"
 #include "sandbox/ItemDetailApis.h"
 #include "sandbox/LoginApis.h"
@@ -47,8 +48,8 @@ std::string expectedSignature(const ServiceConfig& config, const httplib::Params
 }
 
 fnd::Value answer(const ServiceConfig& config, const httplib::Params& params,
-                  const std::string& resources, ShopperStore& shoppers, CheckCodeLedger& checkCodes,
-                  const std::string& baseUrl) {
+                  const std::string& resources, ShopperStore& shoppers, AddressBook& addresses,
+                  CheckCodeLedger& checkCodes, const std::string& baseUrl) {
     if (config.appKey.empty() || param(params, "appKey") != config.appKey)
         return failure("ERR_APPKEY_INVALID::app key invalid");
     const std::string api = param(params, "api");
@@ -77,6 +78,8 @@ fnd::Value answer(const ServiceConfig& config, const httplib::Params& params,
     if (account) {
         if (std::optional<fnd::Value> computed = shoppers.answer(api, data, param(params, "v"), *account))
             return *computed;
+        if (std::optional<fnd::Value> computed = addresses.answer(api, data, *account))
+            return *computed;
     }
     if (std::optional<fnd::Value> computed = answerButterflyApi(config, api, data, baseUrl))
         return *computed;
@@ -98,10 +101,11 @@ fnd::Value answer(const ServiceConfig& config, const httplib::Params& params,
 }  // namespace
 
 void addGatewayEndpoint(httplib::Server& server, const ServiceConfig& config) {
-    // The carts and favourites live as long as the server.
+    // The carts, favourites and address books live as long as the server.
     auto shoppers = std::make_shared<ShopperStore>(config);
+    auto addresses = std::make_shared<AddressBook>(config);
     auto checkCodes = std::make_shared<CheckCodeLedger>();
-    auto handler = [config, shoppers, checkCodes](const httplib::Request& request, httplib::Response& response) {
+    auto handler = [config, shoppers, addresses, checkCodes](const httplib::Request& request, httplib::Response& response) {
         // A multipart post carries its fields as parts; the binary "resources" part is the tracking upload.
         httplib::Params params = request.params;
         std::string resources;
@@ -112,7 +116,7 @@ void addGatewayEndpoint(httplib::Server& server, const ServiceConfig& config) {
                 params.emplace(name, part.content);
         }
         const std::string baseUrl = "http://" + request.get_header_value("Host");
-        response.set_content(fnd::Json::write(answer(config, params, resources, *shoppers, *checkCodes, baseUrl)),
+        response.set_content(fnd::Json::write(answer(config, params, resources, *shoppers, *addresses, *checkCodes, baseUrl)),
                              "application/json;charset=UTF-8");
     };
     server.Get(kGatewayPath, handler);

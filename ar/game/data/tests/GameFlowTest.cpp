@@ -50,6 +50,7 @@ protected:
     static void logIn() {
         zm::RYX::setSession("sandbox-session-1");
         zm::RYX::setWapSID("sandbox-sid-1");
+        zm::RYX::setWapECode("sandbox-ecode-1");
         zm::RYX::setUserNick("sandbox_buyer");
     }
 
@@ -183,6 +184,7 @@ TEST_F(GameFlowTest, ActivitiesCouponsAndAddresses) {
     EXPECT_EQ(butterfly->expiredDate(), fnd::Date(1340207999.0));
 
     zm::RYX::setWapSID("sandbox-sid-2");
+    zm::RYX::setWapECode("sandbox-ecode-2");
     zm::RYX::setUserNick("sandbox_newcomer");
     const fnd::Notification empty = call(kFVApiAddressList, [](FVDALHelper& d) { d.requestAddressList(); });
     EXPECT_TRUE(empty.payload.isNull());
