@@ -1,11 +1,11 @@
-#include "lottery/service/IdentityChecks.h"
+#include "core/IdentityChecks.h"
 
 #include <algorithm>
 #include <array>
 #include <cctype>
 #include <string_view>
 
-namespace zm::lottery {
+namespace zm {
 
 namespace {
 
@@ -129,4 +129,4 @@ bool ZMPhoneUtils::isMobileNumber(const std::string& number, CheckFailure* failu
     return true;
 }
 
-}  // namespace zm::lottery
+}  // namespace zm

@@ -6,7 +6,7 @@
 
 #include <string>
 
-namespace zm::lottery {
+namespace zm {
 
 inline constexpr const char* kIdCardErrorDomain = "IdCardError";
 inline constexpr const char* kPhoneNumberErrorDomain = "PhoneNumberError";
@@ -38,4 +38,4 @@ public:
     static bool isNumber(const std::string& text, CheckFailure* failure = nullptr);
 };
 
-}  // namespace zm::lottery
+}  // namespace zm

@@ -1,12 +1,12 @@
-#include "lottery/service/IdentityChecks.h"
+#include "core/IdentityChecks.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-using zm::lottery::CheckFailure;
-using zm::lottery::ZMIDCardUtils;
-using zm::lottery::ZMPhoneUtils;
+using zm::CheckFailure;
+using zm::ZMIDCardUtils;
+using zm::ZMPhoneUtils;
 
 // An 18-character number with the right check character for its first 17 digits.
 std::string withCheck(const std::string& first17) { return first17 + ZMIDCardUtils::caculateCheckBit(first17); }

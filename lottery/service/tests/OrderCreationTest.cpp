@@ -1,17 +1,18 @@
 #include "lottery/service/OrderCreation.h"
 
 #include "lottery/service/CPPayUtilities.h"
-#include "lottery/service/IdentityChecks.h"
 #include "lottery/service/LotteryParser.h"
 #include "lottery/service/LotteryUser.h"
 #include "lottery/service/tests/LotteryTestSupport.h"
+
+#include "core/IdentityChecks.h"
 
 #include "platform/foundation/PercentEscaping.h"
 #include "platform/ui/Application.h"
 
 namespace {
 
-using namespace zm::lottery;
+using namespace zm;
 using lotterytest::Outcome;
 
 std::vector<std::string> keysOf(const fnd::Dictionary& parameters) { return parameters.keys(); }

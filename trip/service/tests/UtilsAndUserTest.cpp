@@ -1,5 +1,6 @@
 #include "TripTestSupport.h"
 
+#include "core/IdentityChecks.h"
 #include "core/ZMSession.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -42,6 +43,16 @@ TEST_F(TripUtilsTest, PhoneChecksAndStatusPictures) {
     EXPECT_EQ(ZMFlightUtils::getFlightOrderStatusImageName(order), "order_payment.png");
     order.payStatus = 9;
     EXPECT_EQ(ZMFlightUtils::getFlightOrderStatusImageName(order), "order_unpay.png");
+}
+
+// The passenger form's checks are the shared identity checks, which this module reaches without the lottery.
+TEST_F(TripUtilsTest, PassengerIdentityChecksComeFromTheCore) {
+    EXPECT_TRUE(ZMIDCardUtils::verify("11010519491231002X"));
+    CheckFailure failure;
+    EXPECT_FALSE(ZMIDCardUtils::verify("110105194912310021", &failure));
+    EXPECT_EQ(failure.domain, kIdCardErrorDomain);
+    EXPECT_EQ(failure.code, 104);
+    EXPECT_TRUE(ZMPhoneUtils::isMobileNumber("13800000000"));
 }
 
 TEST_F(TripUtilsTest, SpecialPricePageAddressTakesItsParametersAfterQuestionMarkOrAmpersand) {
