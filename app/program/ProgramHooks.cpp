@@ -3,6 +3,7 @@
 #include "app/AppHooks.h"
 #include "app/program/MessagingHooks.h"
 #include "core/MessagingAccountHandOff.h"
+#include "core/PaymentHandOff.h"
 #include "messaging/services/LocalDataTool.h"
 #include "platform/foundation/Log.h"
 #include "platform/runtime/ClassDescription.h"
@@ -18,6 +19,7 @@
 #include "shell/tabs/TabTags.h"
 #include "shopping/account/login/LoginClasses.h"
 #include "shopping/checkout/cart/ZMCartBagRequests.h"
+#include "shopping/checkout/payment/ZMSorvanUtility.h"
 #include "shopping/home/ZMPageActions.h"
 #include "shopping/search/ShoppingShell.h"
 
@@ -187,6 +189,14 @@ public:
     }
 };
 
+// Payments of features outside the shopping screens: the payment app, or the web cashier in the account tab.
+class ProgramPaymentHandOff : public PaymentHandOff {
+public:
+    bool gotoOstrinoForOrderIds(const std::vector<std::string>& orderIds, const rt::Ref<ui::ViewController>& from) override {
+        return ZMSorvanUtility::gotoOstrinoForOrderIds(orderIds, from);
+    }
+};
+
 }  // namespace
 
 void installProgramHooks() {
@@ -200,6 +210,7 @@ void installProgramHooks() {
         [] { return msg::LocalDataTool::getSafeLinks().value_or(std::vector<std::string>{}); });
     installMessagingHooks();
     setMessagingAccountHandOff(std::make_shared<ProgramMessagingHandOff>());
+    setPaymentHandOff(std::make_shared<ProgramPaymentHandOff>());
     SystemTabBarDelegate::sharedDelegate()->setSessionAuthorizer(accountlogin::makeSessionAuthorizer());
 }
 

@@ -2,7 +2,8 @@
 // The program's adapters between the shell and the feature modules it links: the cart count behind
 // the application's cart badge, the shell services the search and browsing code asks for (pictures,
 // location events, the action overlay), the page taps of the home documents, the messaging
-// configuration's safe links for the browser's link check, and the messaging adapters (MessagingHooks.h).
+// configuration's safe links for the browser's link check, the payment hand-off of features outside the
+// shopping screens, and the messaging adapters (MessagingHooks.h).
 
 namespace zm::app {
 

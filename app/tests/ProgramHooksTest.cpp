@@ -7,8 +7,10 @@
 #include "app/program/ProgramHooks.h"
 #include "app/program/Registrations.h"
 
+#include "core/PaymentHandOff.h"
 #include "core/PlugInManager.h"
 #include "core/SystemHelper.h"
+#include "core/ZMPrefsHelper.h"
 #include "core/ZMNavigationDelegateHelper.h"
 #include "core/RYXRequest.h"
 #include "messaging/chat/MessengerClientAccess.h"
@@ -16,6 +18,7 @@
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Paths.h"
+#include "platform/foundation/PercentEscaping.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/geo/LocationManager.h"
 #include "platform/geo/LocationProvider.h"
@@ -85,6 +88,7 @@ protected:
     void TearDown() override {
         actions.reset();
         setSharedPageActions(nullptr);
+        setPaymentHandOff(nullptr);
         ShoppingShell::install(nullptr);
         ZMSafeLinkUtility::setSafeLinksSource({});
         ZMLocationUtility::forgetLastKnownLocationForTesting();
@@ -149,6 +153,30 @@ TEST_F(ProgramHooksTest, ChatsAndThePictureSearchGoToTheirHooksWhenInstalled) {
     EXPECT_TRUE(actions->isCameraAvailable());
     actions->showCameraSearch();
     EXPECT_EQ(camera->shownFrom, tabBar->viewControllers().at(0)) << "shown from the home tab";
+}
+
+TEST_F(ProgramHooksTest, PaymentsOfOtherFeaturesGoToThePaymentAppOrToTheCashierInTheAccountTab) {
+    auto& application = ui::Application::sharedApplication();
+    const auto from = stackAt(1)->topViewController();
+    // The server allows the app, the shopper chose it and it is installed: the app gets the ids.
+    ZMPrefsHelper::setOstrinoSecurityEnabled(true);
+    ZMPrefsHelper::setEnableSorvan(true);
+    application.setCanOpenScheme("sorvan", true);
+    EXPECT_TRUE(handOffPayment({"7001", "7002"}, from));
+    ASSERT_EQ(application.openedURLs().size(), 1u);
+    const std::string opened = application.openedURLs().back();
+    EXPECT_TRUE(opened.starts_with("sorvan://ostrinoclient/?")) << opened;
+    EXPECT_NE(fnd::percentUnescape(opened).value_or("").find(R"(trade_no=\"7001;7002\")"), std::string::npos) << opened;
+    EXPECT_EQ(tabBar->selectedIndex(), 1u);
+
+    // Without the app: the cashier (a plain screen until the cashier's factory is set) in the account tab.
+    application.setCanOpenScheme("sorvan", false);
+    EXPECT_TRUE(handOffPayment({"7003"}, from));
+    EXPECT_EQ(application.openedURLs().size(), 1u);
+    EXPECT_EQ(tabBar->selectedViewController(), stackAt(4));
+    ASSERT_EQ(stackAt(4)->viewControllers().size(), 2u);
+    const auto cashier = stackAt(4)->topViewController();
+    EXPECT_TRUE(typeid(*cashier) == typeid(ui::ViewController));
 }
 
 TEST_F(ProgramHooksTest, TheMessagingAdaptersAreInstalledAndTheClientSeamBound) {
