@@ -329,7 +329,13 @@ fnd::Status HeadlessDriver::feedMotion(const std::string& arguments) {
     std::string kind;
     words >> kind;
     if (kind == "shake") {
-        motion::MotionFeed::shake();
+        std::string axes = "x", tail;
+        words >> axes;
+        if (words >> tail || (axes != "x" && axes != "xy" && axes != "z"))
+            return fnd::makeError("app.driver", 1, "motion shake takes x, xy or z");
+        motion::MotionFeed::shake(0.6, axes == "xy" ? motion::ShakeAxes::XY
+                                       : axes == "z" ? motion::ShakeAxes::Z
+                                                     : motion::ShakeAxes::X);
     } else if (kind == "tilt") {
         motion::Acceleration gravity;
         std::string tail;

@@ -16,7 +16,8 @@
 //                       recognizers judge by that duration, the session does not wait)
 //   camera              takes the picture on the shown image picker's camera
 //   pick <n>            chooses the album picture at index n of the shown image picker
-//   motion shake        shakes the device (the accelerometer feeds the window's shake)
+//   motion shake [axes] shakes the device along x (the default), x and y together, or z (through the
+//                       screen); the accelerometer feeds the window's shake, which x and xy make
 //   motion tilt x y z   holds the device still with gravity along (x, y, z) in g
 //   wait <seconds>      runs the main loop on the real clock for that long
 //   screenshot <path>   writes a PNG of the window

@@ -3,6 +3,7 @@
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/MainLoop.h"
 #include "platform/graphics/RasterContext.h"
+#include "platform/motion/Accelerometer.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/GestureRecognizer.h"
@@ -65,6 +66,7 @@ constexpr double kTapSlop = 10;         // points a press may move and still be 
 constexpr double kWheelStep = 40;       // points scrolled by one wheel notch
 constexpr Uint32 kFrameMillis = 16;     // about 60 frames a second while animating
 constexpr SDL_Keycode kShakeKey = SDLK_F2;
+constexpr double kShakeSeconds = 0.6;
 
 bool insideControl(const ui::View* view) {
     for (const ui::View* v = view; v; v = v->superview().get())
@@ -224,6 +226,8 @@ struct DesktopWindow::Impl {
                 textView->insertText("\n");
             break;
         case kShakeKey:
+            // What reads the accelerometer feels a shake along x and y; the window gets its shake at once.
+            motion::MotionFeed::shake(kShakeSeconds, motion::ShakeAxes::XY);
             window->sendShake();
             break;
         default:

@@ -3,7 +3,7 @@
 // window (the screen's points at its scale) redrawn after each display pass and while animations
 // run. Mouse press, drag and release become touches, the wheel scrolls the scroll view under the
 // pointer, typed text (input methods included, so Chinese can be entered) goes to the first responder,
-// Backspace deletes, Return ends a text field's editing, and F2 sends the shake motion.
+// Backspace deletes, Return ends a text field's editing, and F2 shakes the device along x and y.
 //
 // It opens only where a display exists. While run() is in charge the main loop follows the real clock.
 

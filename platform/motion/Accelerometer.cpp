@@ -92,15 +92,29 @@ void MotionFeed::tilt(Acceleration gravity) {
     });
 }
 
-void MotionFeed::shake(double seconds) {
+void MotionFeed::shake(double seconds, ShakeAxes axes) {
     const SensorSet sensors =
         MotionHardware::sensors() == SensorSet::None ? SensorSet::AccelerometerOnly : MotionHardware::sensors();
     const double start = fnd::MainLoop::main().clock().now();
-    MotionHardware::configure(sensors, [start, seconds](fnd::TimeInterval now) {
+    MotionHardware::configure(sensors, [start, seconds, axes](fnd::TimeInterval now) {
         SensorReading reading;
         const double t = now - start;
-        if (t >= 0 && t < seconds)
-            reading.userAcceleration.x = static_cast<int>(t / 0.1) % 2 == 0 ? 2.5 : -2.5;
+        if (t < 0 || t >= seconds)
+            return reading;
+        const double swing = static_cast<int>(t / 0.1) % 2 == 0 ? 2.5 : -2.5;
+        Acceleration& a = reading.userAcceleration;
+        switch (axes) {
+            case ShakeAxes::X:
+                a.x = swing;
+                break;
+            case ShakeAxes::XY:
+                a.x = swing;
+                a.y = swing;
+                break;
+            case ShakeAxes::Z:
+                a.z = swing;
+                break;
+        }
         return reading;
     });
 }

@@ -65,13 +65,16 @@ private:
     std::vector<Swing> m_swings;
 };
 
+// Which axes a played shake swings: x; x and y together (both change at once); z, through the screen.
+enum class ShakeAxes { X, XY, Z };
+
 // Readings played into the simulated hardware (MotionHardware) from now on the main loop's clock.
 class MotionFeed {
 public:
     // The device held still at a tilt: gravity along (x, y, z) in g.
     static void tilt(Acceleration gravity);
-    // A shake along x: swings of ±2.5 g, 0.1 s each, for `seconds`, then still again.
-    static void shake(double seconds = 0.6);
+    // Swings of ±2.5 g along the axes, 0.1 s each, for `seconds`, then still again.
+    static void shake(double seconds = 0.6, ShakeAxes axes = ShakeAxes::X);
 };
 
 }  // namespace motion

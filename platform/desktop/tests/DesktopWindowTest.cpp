@@ -1,4 +1,5 @@
 #include "platform/desktop/DesktopWindow.h"
+#include "platform/motion/Accelerometer.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TextField.h"
@@ -7,6 +8,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -119,6 +121,15 @@ TEST_F(DesktopWindowTest, ClicksAndTypingReachTheViewsAndTheNextFrameShowsThem) 
     const gfx::ImageRef after = desk.lastFrame();
     EXPECT_TRUE(inkIn(*after, status->frame())) << "the label the click changed";
     EXPECT_TRUE(inkIn(*after, field->frame().inset(4, 4))) << "the typed text";
+
+    // F2 shakes the device along x and y.
+    pressKey(SDLK_F2);
+    EXPECT_TRUE(desk.processEvents());
+    const motion::Acceleration swing = motion::MotionHardware::read().userAcceleration;
+    EXPECT_GT(std::abs(swing.x), 0.95);
+    EXPECT_EQ(swing.y, swing.x);
+    EXPECT_EQ(swing.z, 0);
+    motion::MotionHardware::reset();
 
     SDL_Event quit{};
     quit.type = SDL_QUIT;

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <string>
+
 namespace {
 
 class Readings : public motion::AccelerometerDelegate {
@@ -77,6 +80,50 @@ TEST_F(AccelerometerTest, AFedShakeIsToldFromReadingsAndATiltIsNot) {
         shakes += detector.addReading(fnd::now(), {r.gravity.x + r.userAcceleration.x, r.gravity.y, r.gravity.z});
     }
     EXPECT_EQ(shakes, 1);
+}
+
+// Which axes changed by more than 0.95 g from one reading to the next, at some reading ("x", "xy", "z").
+std::string swingingAxes(const std::vector<motion::Acceleration>& values) {
+    bool x = false, y = false, z = false;
+    for (std::size_t i = 1; i < values.size(); ++i) {
+        x = x || std::abs(values[i].x - values[i - 1].x) > 0.95;
+        y = y || std::abs(values[i].y - values[i - 1].y) > 0.95;
+        z = z || std::abs(values[i].z - values[i - 1].z) > 0.95;
+    }
+    return std::string(x ? "x" : "") + (y ? "y" : "") + (z ? "z" : "");
+}
+
+TEST_F(AccelerometerTest, AShakeSwingsTheAxesItIsPlayedOn) {
+    struct Case {
+        motion::ShakeAxes axes;
+        const char* swinging;
+        int shakesTold;
+    };
+    for (const Case& c : {Case{motion::ShakeAxes::X, "x", 1}, Case{motion::ShakeAxes::XY, "xy", 1},
+                          Case{motion::ShakeAxes::Z, "z", 0}}) {
+        motion::MotionFeed::tilt({0, 0, -1});
+        auto readings = std::make_shared<Readings>();
+        accelerometer.setUpdateInterval(1.0 / 60);
+        accelerometer.setDelegate(readings);
+        advance(0.2);
+        motion::MotionFeed::shake(0.6, c.axes);
+        advance(1.0);
+        accelerometer.setDelegate({});
+        EXPECT_EQ(swingingAxes(readings->values), c.swinging) << c.swinging;
+        // Both axes of an xy shake change between the same two readings.
+        if (c.axes == motion::ShakeAxes::XY) {
+            bool together = false;
+            for (std::size_t i = 1; i < readings->values.size(); ++i)
+                together = together || (std::abs(readings->values[i].x - readings->values[i - 1].x) > 0.95 &&
+                                         std::abs(readings->values[i].y - readings->values[i - 1].y) > 0.95);
+            EXPECT_TRUE(together);
+        }
+        motion::ShakeDetector detector;
+        int told = 0;
+        for (std::size_t i = 0; i < readings->values.size(); ++i)
+            told += detector.addReading(readings->times[i], readings->values[i]);
+        EXPECT_EQ(told, c.shakesTold) << c.swinging << ": the window's shake is along x or y";
+    }
 }
 
 }  // namespace
