@@ -225,9 +225,19 @@ TEST_F(ShellTest, DriverHoldsTakesCameraPicturesAndFeedsMotion) {
     EXPECT_TRUE(driver.execute("motion shake"));
     advance(1);
     EXPECT_EQ(shakes, 1);
-    for (const char* line : {"motion tilt 0 0", "motion spin", "pick 0"})
+    // Along x and y the window shakes too; through the screen it does not. (The detector forgets the last
+    // shake's swings first.)
+    advance(1);
+    EXPECT_TRUE(driver.execute("motion shake xy"));
+    advance(1);
+    EXPECT_EQ(shakes, 2);
+    EXPECT_TRUE(driver.execute("motion shake z"));
+    advance(1);
+    EXPECT_EQ(shakes, 2);
+    for (const char* line : {"motion tilt 0 0", "motion spin", "pick 0", "motion shake y", "motion shake x z"})
         EXPECT_TRUE(driver.execute(line)) << line;
-    EXPECT_EQ(driver.failures(), 5);
+    EXPECT_EQ(driver.failures(), 7);
+    EXPECT_NE(out.str().find("error motion: motion shake takes x, xy or z"), std::string::npos) << out.str();
     ShakeMonitor::stop();
     motion::MotionHardware::reset();
     fnd::NotificationCenter::defaultCenter().removeObserver(handle);
