@@ -18,6 +18,7 @@
 #include "sandbox/MessagingOfflineService.h"
 #include "sandbox/MessagingRooms.h"
 #include "sandbox/OpenApiEndpoint.h"
+#include "sandbox/ItemLists.h"
 #include "sandbox/SearchPages.h"
 #include "sandbox/SharingServices.h"
 #include "sandbox/TripServiceEndpoint.h"
@@ -110,6 +111,7 @@ fnd::Result<std::unique_ptr<SandboxServer>> SandboxServer::start(const SandboxCo
     addLotteryEndpoint(impl->server, config.services);
     addLogisticsPartnerEndpoint(impl->server, config.services);
     addSearchPages(impl->server, config.services);
+    addItemLists(impl->server, config.services);
     addButterflyMediaRoutes(impl->server, config.services);
     addClientPages(impl->server, config.services);
     addSharingServices(impl->server, config.services);

@@ -22,6 +22,7 @@
 #include "shopping/home/HomeClasses.h"
 #include "shopping/item/ItemClasses.h"
 #include "shopping/search/SearchClasses.h"
+#include "shopping/search/screens/SearchScreensClasses.h"
 #include "trip/screens/TripScreensClasses.h"
 #include "trip/service/TripClasses.h"
 
@@ -37,6 +38,7 @@ void registerModules() {
     zm::accountlogin::registerClasses();
     zm::cart::registerClasses();
     zm::search::registerClasses();
+    zm::searchscreens::registerClasses();
     zm::item::registerClasses();
     zm::home::registerClasses();
     zm::trip::registerClasses();

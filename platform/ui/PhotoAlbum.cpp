@@ -1,11 +1,13 @@
 #include "platform/ui/PhotoAlbum.h"
 
 #include "platform/foundation/Files.h"
+#include "platform/foundation/MainLoop.h"
 #include "platform/foundation/Paths.h"
 
 #include <algorithm>
 #include <cctype>
 #include <mutex>
+#include <thread>
 
 namespace ui {
 
@@ -29,13 +31,11 @@ bool isAlbumPictureName(const std::string& name) {
     return lower.ends_with(".png") || lower.ends_with(".jpg") || lower.ends_with(".jpeg");
 }
 
-}  // namespace
-
-fnd::Result<std::string> PhotoAlbum::saveImage(const gfx::Image& image) {
+// Writes the picture as the next free IMG_<n>.png of the folder.
+fnd::Result<std::string> savePictureInFolder(const gfx::Image& image, const std::string& folder) {
     auto png = image.pngRepresentation();
     if (!png.ok())
         return png.error();
-    const std::string folder = PhotoAlbum::folder();
     if (auto made = fnd::createDirectory(folder); !made.ok())
         return made.error();
     std::lock_guard guard(album().lock);
@@ -49,6 +49,24 @@ fnd::Result<std::string> PhotoAlbum::saveImage(const gfx::Image& image) {
         return written.error();
     album().saved.push_back(path);
     return path;
+}
+
+}  // namespace
+
+fnd::Result<std::string> PhotoAlbum::saveImage(const gfx::Image& image) { return savePictureInFolder(image, folder()); }
+
+void PhotoAlbum::saveImageInBackground(gfx::ImageRef image,
+                                       std::function<void(const fnd::Result<std::string>& saved)> done) {
+    // The folder is read here, on the main thread, where the data folder is known.
+    const std::string target = folder();
+    std::thread([image = std::move(image), done = std::move(done), target]() mutable {
+        auto saved = image ? savePictureInFolder(*image, target)
+                           : fnd::Result<std::string>(fnd::makeError("ui.PhotoAlbum", 1, "no picture"));
+        fnd::MainLoop::main().post([saved = std::move(saved), done = std::move(done)] {
+            if (done)
+                done(saved);
+        });
+    }).detach();
 }
 
 std::string PhotoAlbum::folder() { return fnd::Paths::join(fnd::Paths::documentsFolder(), "PhotoAlbum"); }

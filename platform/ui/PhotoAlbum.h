@@ -6,6 +6,7 @@
 #include "platform/foundation/Result.h"
 #include "platform/graphics/Image.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,10 @@ namespace ui {
 class PhotoAlbum {
   public:
     static fnd::Result<std::string> saveImage(const gfx::Image& image);
+    // Writes on a thread of its own, so the main thread never waits for the disk; done hears the outcome on
+    // the main loop.
+    static void saveImageInBackground(gfx::ImageRef image,
+                                      std::function<void(const fnd::Result<std::string>& saved)> done);
     static std::vector<std::string> savedPictures();
     static std::string folder();
     // The album's pictures (PNG and JPEG files), by name in name order.

@@ -109,6 +109,21 @@ public:
 
     int networkLoadCount() const { return m_networkLoads; }
 
+    void decodeBytes(std::vector<std::uint8_t> bytes, Done done) {
+        const std::uint64_t generation = m_generation;
+        m_worker.run([this, generation, bytes = std::move(bytes), done = std::move(done)]() mutable {
+            auto decoded = gfx::Image::decode(bytes);
+            fnd::MainLoop::main().post([this, generation, decoded = std::move(decoded), done = std::move(done)] {
+                if (generation != m_generation)
+                    return;
+                if (decoded)
+                    done(*decoded, nullptr);
+                else
+                    done(nullptr, &decoded.error());
+            });
+        });
+    }
+
 private:
     PictureLoader() = default;
 
@@ -189,6 +204,10 @@ void loadPicture(const std::string& url, PictureDone done) {
         return;
     }
     PictureLoader::shared().load(url, std::move(done));
+}
+
+void decodePicture(std::vector<std::uint8_t> bytes, PictureDone done) {
+    PictureLoader::shared().decodeBytes(std::move(bytes), std::move(done));
 }
 
 URLImageView::URLImageView(gfx::Rect frame) : View(frame) {}

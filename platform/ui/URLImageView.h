@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace ui {
 
@@ -22,6 +23,9 @@ using PictureDone = std::function<void(const gfx::ImageRef& picture, const fnd::
 // disk or the network, decoded off the main thread; done runs on the main loop with the picture or the
 // error. Loads of one URL in flight at the same time are one load. Main thread.
 void loadPicture(const std::string& url, PictureDone done);
+// Decodes bytes that arrived some other way (at scale 1) on the same worker; done runs on the main loop,
+// unless the toolkit is reset first. Main thread.
+void decodePicture(std::vector<std::uint8_t> bytes, PictureDone done);
 
 inline constexpr const char* kURLImageViewErrorDomain = "ui.URLImageView";
 

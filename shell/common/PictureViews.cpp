@@ -37,7 +37,8 @@ gfx::ImageRef decodePicture(const std::vector<std::uint8_t>& body) {
 // the view lives, or before the call returns when synchronous.
 template <class PictureView>
 void sendPictureRequest(PictureView& view, const std::weak_ptr<net::HttpQueue>& viewQueue,
-                        const HTTPImageRequest& request, bool useDownloadCache, bool synchronous) {
+                        const HTTPImageRequest& request, bool useDownloadCache, bool synchronous,
+                        const PictureRequestSender& sender = {}) {
     auto queue = viewQueue.lock();
     if (!queue)
         queue = pictureRequestQueue();
@@ -68,7 +69,10 @@ void sendPictureRequest(PictureView& view, const std::weak_ptr<net::HttpQueue>& 
     handlers.failed = [request, done](const fnd::Error&) { done(request, nullptr); };
     net::HttpCaller caller;
     caller.owner = std::weak_ptr<const void>(weak.lock());
-    queue->send(std::move(http), std::move(handlers), caller);
+    if (sender)
+        sender(std::move(http), std::move(handlers), caller);
+    else
+        queue->send(std::move(http), std::move(handlers), caller);
 }
 
 }  // namespace
@@ -126,7 +130,7 @@ void HTTPImageView::loadThroughDownloadCache(const HTTPImageRequest& request) {
 }
 
 void HTTPImageView::startRequest(const HTTPImageRequest& request, bool useDownloadCache, bool synchronous) {
-    sendPictureRequest(*this, m_networkQueue, request, useDownloadCache, synchronous);
+    sendPictureRequest(*this, m_networkQueue, request, useDownloadCache, synchronous, m_requestSender);
 }
 
 void HTTPImageView::requestFinished(const HTTPImageRequest& request, const std::vector<std::uint8_t>& body) {

@@ -40,6 +40,10 @@ public:
 // The queue picture requests use when a view names none.
 std::shared_ptr<net::HttpQueue> pictureRequestQueue();
 
+// Hands a picture request to whoever sends it instead of a queue: a scrolling list's queue that drops the
+// requests of rows flung past. The handlers report as a queue's would, or never when the request is dropped.
+using PictureRequestSender = std::function<void(net::HttpRequest, net::HttpHandlers, net::HttpCaller)>;
+
 class HTTPImageView : public ui::ImageView {
 public:
     friend struct ui::Access;
@@ -54,6 +58,8 @@ public:
     const gfx::ImageRef& placeHolder() const { return m_placeHolder; }
     void setPlaceHolder(gfx::ImageRef image) { m_placeHolder = std::move(image); }
     void setNetworkQueue(std::weak_ptr<net::HttpQueue> queue) { m_networkQueue = std::move(queue); }
+    // Asynchronous requests go to the sender rather than a queue while one is set.
+    void setRequestSender(PictureRequestSender sender) { m_requestSender = std::move(sender); }
     const rt::Ref<ZMMemoryCache>& memoryCache() const { return m_memoryCache; }
     void setMemoryCache(rt::Ref<ZMMemoryCache> cache) { m_memoryCache = std::move(cache); }
     gfx::Size imageMinSize() const { return m_imageMinSize; }
@@ -89,6 +95,7 @@ private:
     gfx::ImageRef m_placeHolder;
     ui::Ref<ui::View> m_hoverView;
     std::weak_ptr<net::HttpQueue> m_networkQueue;
+    PictureRequestSender m_requestSender;
     rt::Ref<ZMMemoryCache> m_memoryCache;
     gfx::Size m_imageMinSize;
     bool m_showPlaceHolderWithCache = false;

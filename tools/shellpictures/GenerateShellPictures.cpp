@@ -4,6 +4,7 @@
 // Pictures are drawn at the screen's scale (2 pixels a point), as the toolkit reads resource pictures.
 
 #include "tools/shellpictures/LotteryPictures.h"
+#include "tools/shellpictures/SearchPictures.h"
 
 #include "platform/foundation/Files.h"
 #include "platform/graphics/GraphicsContext.h"
@@ -534,6 +535,9 @@ int main(int argc, char** argv) {
     tripPictures(root);
     accountPictures(root);
     zm::tools::drawLotteryPictures(root, [](const std::string& path, double w, double h, const Draw& draw) {
+        picture(path, w, h, draw);
+    });
+    zm::tools::drawSearchPictures(root, [](const std::string& path, double w, double h, const Draw& draw) {
         picture(path, w, h, draw);
     });
     if (argc == 3)

@@ -1,0 +1,218 @@
+#include "tools/shellpictures/SearchPictures.h"
+
+#include <cmath>
+#include <numbers>
+
+namespace zm::tools {
+namespace {
+
+using gfx::Color;
+using gfx::Rect;
+using Draw = PictureDraw;
+
+void searchGradient(gfx::GraphicsContext& ctx, const Rect& r, const Color& top, const Color& bottom) {
+    ctx.saveGState();
+    ctx.clipToRect(r);
+    ctx.drawLinearGradient({{top, bottom}, {0, 1}}, {r.x(), r.y()}, {r.x(), r.maxY()});
+    ctx.restoreGState();
+}
+
+// A rounded tag filled with a colour and a short white text: the promotion marks and square badges.
+Draw tag(const Color& fill, const std::string& text, double radius, double fontSize) {
+    return [=](gfx::GraphicsContext& ctx, double w, double h) {
+        ctx.setFillColor(fill);
+        ctx.beginPath();
+        ctx.addRoundedRect({0, 0, w, h}, gfx::CornerRadii::all(radius));
+        ctx.fillPath();
+        ctx.setFillColor(Color::whiteColor());
+        ctx.drawText(text, Rect{0, (h - fontSize * 1.2) / 2, w, fontSize * 1.2}, gfx::Font::boldSystemFont(fontSize),
+                     gfx::LineBreakMode::Clip, gfx::TextAlignment::Center, 1);
+    };
+}
+
+// A round badge with one character.
+Draw disc(const Color& fill, const std::string& text) {
+    return [=](gfx::GraphicsContext& ctx, double w, double h) {
+        ctx.setFillColor(fill);
+        ctx.fillEllipse({0.5, 0.5, w - 1, h - 1});
+        ctx.setFillColor(Color::whiteColor());
+        ctx.drawText(text, Rect{0, (h - 10 * 1.2) / 2, w, 12}, gfx::Font::boldSystemFont(10), gfx::LineBreakMode::Clip,
+                     gfx::TextAlignment::Center, 1);
+    };
+}
+
+void starPath(gfx::GraphicsContext& ctx, double cx, double cy, double outer, double inner) {
+    ctx.beginPath();
+    for (int i = 0; i < 10; ++i) {
+        const double radius = i % 2 == 0 ? outer : inner;
+        const double angle = -std::numbers::pi / 2 + i * std::numbers::pi / 5;
+        const gfx::Point p{cx + radius * std::cos(angle), cy + radius * std::sin(angle)};
+        if (i == 0)
+            ctx.moveTo(p);
+        else
+            ctx.lineTo(p);
+    }
+    ctx.closePath();
+}
+
+Draw star(const Color& fill, std::optional<Color> outline) {
+    return [=](gfx::GraphicsContext& ctx, double w, double h) {
+        const double outer = std::min(w, h) / 2 - 1;
+        starPath(ctx, w / 2, h / 2, outer, outer * 0.45);
+        ctx.setFillColor(fill);
+        ctx.fillPath();
+        if (outline) {
+            starPath(ctx, w / 2, h / 2, outer, outer * 0.45);
+            ctx.setStrokeColor(*outline);
+            ctx.setLineWidth(1.5);
+            ctx.strokePath();
+        }
+    };
+}
+
+// The mode bar's icons in one colour: rows (list), a 3 x 3 grid (small pictures), one square (big picture).
+Draw modeIcon(int mode, const Color& ink) {
+    return [=](gfx::GraphicsContext& ctx, double w, double h) {
+        ctx.setFillColor(ink);
+        if (mode == 0) {
+            for (int row = 0; row < 3; ++row) {
+                const double y = 3 + row * (h - 6) / 3;
+                ctx.fillRect({2, y, 4, 4});
+                ctx.fillRect({8, y + 1, w - 10, 2});
+            }
+        } else if (mode == 1) {
+            const double cell = (w - 4) / 3;
+            for (int row = 0; row < 3; ++row)
+                for (int column = 0; column < 3; ++column)
+                    ctx.fillRect({2 + column * cell, 2 + row * cell, cell - 1.5, cell - 1.5});
+        } else {
+            ctx.beginPath();
+            ctx.addRoundedRect({2, 2, w - 4, h - 4}, gfx::CornerRadii::all(2));
+            ctx.fillPath();
+        }
+    };
+}
+
+// A triangle pointing up or down, filling the picture.
+Draw triangle(bool up, const Color& ink) {
+    return [=](gfx::GraphicsContext& ctx, double w, double h) {
+        ctx.setFillColor(ink);
+        ctx.beginPath();
+        ctx.moveTo({w / 2, up ? 0 : h});
+        ctx.lineTo({w, up ? h : 0});
+        ctx.lineTo({0, up ? h : 0});
+        ctx.closePath();
+        ctx.fillPath();
+    };
+}
+
+// A sort-direction arrow: a shaft with its head up or down.
+Draw sortArrow(bool up) {
+    return [=](gfx::GraphicsContext& ctx, double w, double h) {
+        ctx.setStrokeColor(Color::whiteColor());
+        ctx.setLineWidth(1.5);
+        ctx.setLineCap(gfx::LineCap::Round);
+        ctx.beginPath();
+        ctx.moveTo({w / 2, 1});
+        ctx.lineTo({w / 2, h - 1});
+        const double tipY = up ? 1 : h - 1, backY = up ? 4.5 : h - 4.5;
+        ctx.moveTo({1.5, backY});
+        ctx.lineTo({w / 2, tipY});
+        ctx.lineTo({w - 1.5, backY});
+        ctx.strokePath();
+    };
+}
+
+}  // namespace
+
+void drawSearchPictures(const std::string& root, const PictureWriter& picture) {
+    // List rows.
+    picture(root + "/auction_cell_bg.png", 320, 92, [](gfx::GraphicsContext& ctx, double w, double h) {
+        searchGradient(ctx, {0, 0, w, h}, Color::whiteColor(), Color::white(0.96));
+        ctx.setFillColor(Color::white(0.88));
+        ctx.fillRect({0, h - 1, w, 1});
+    });
+    picture(root + "/auction_cell_selected_bg.png", 320, 100, [](gfx::GraphicsContext& ctx, double w, double h) {
+        searchGradient(ctx, {0, 0, w, h}, Color::rgb255(255, 166, 70), Color::rgb255(242, 118, 20));
+    });
+
+    // The list screen: the backdrop above the rows, the mode bar's icons, the header's arrow, the failure.
+    picture(root + "/refreshBackground.png", 320, 480, [](gfx::GraphicsContext& ctx, double w, double h) {
+        searchGradient(ctx, {0, 0, w, h}, Color::rgb255(160, 167, 182), Color::rgb255(140, 148, 165));
+    });
+    static const char* const kModes[] = {"list", "smallPic", "bigPic"};
+    for (int mode = 0; mode < 3; ++mode) {
+        const std::string name = root + "/ZMItemList_" + kModes[mode];
+        picture(name + ".png", 20, 20, modeIcon(mode, Color::rgb255(179, 181, 185)));
+        picture(name + "Selected.png", 20, 20, modeIcon(mode, Color::whiteColor()));
+    }
+    picture(root + "/pull_refresh_arrow.png", 20, 35, [](gfx::GraphicsContext& ctx, double w, double h) {
+        ctx.setFillColor(Color::whiteColor());
+        ctx.fillRect({w / 2 - 2.5, 2, 5, h - 14});
+        ctx.beginPath();
+        ctx.moveTo({1, h - 14});
+        ctx.lineTo({w - 1, h - 14});
+        ctx.lineTo({w / 2, h - 1});
+        ctx.closePath();
+        ctx.fillPath();
+    });
+    picture(root + "/loadingFailed.png", 80, 80, [](gfx::GraphicsContext& ctx, double w, double h) {
+        ctx.setFillColor(Color::white(0.82));
+        ctx.fillEllipse({4, 4, w - 8, h - 8});
+        ctx.setFillColor(Color::whiteColor());
+        ctx.fillRect({w / 2 - 4, 18, 8, 30});
+        ctx.fillEllipse({w / 2 - 5, 54, 10, 10});
+    });
+
+    // Badges.
+    picture(root + "/ostrino_user_authentication.png", 32, 15, tag(Color::rgb255(40, 130, 220), "认证", 3, 9));
+    picture(root + "/auction_icon_mall.png", 15, 15, tag(Color::rgb255(220, 30, 40), "商", 3, 10));
+    picture(root + "/auction_icon_fact.png", 16, 16, disc(Color::rgb255(40, 150, 90), "实"));
+    picture(root + "/auction_icon_jia1pei3.png", 16, 16, disc(Color::rgb255(220, 60, 50), "赔"));
+    picture(root + "/auction_icon_sevendays_return.png", 16, 16, disc(Color::rgb255(240, 130, 20), "7"));
+    picture(root + "/auction_icon_thunder_delivery.png", 16, 16, disc(Color::rgb255(130, 80, 200), "闪"));
+    picture(root + "/auction_icon_30days_repair.png", 16, 16, disc(Color::rgb255(20, 150, 170), "修"));
+    picture(root + "/auction_icon_quality.png", 16, 16, disc(Color::rgb255(200, 150, 20), "质"));
+    picture(root + "/limit-time-promotion.png", 56, 13, tag(Color::rgb255(235, 45, 50), "限时折扣", 2, 9));
+    picture(root + "/directional-promotion.png", 52, 13, tag(Color::rgb255(245, 130, 20), "定向优惠", 2, 9));
+    picture(root + "/auction_mrf_promotion.png", 37, 13, tag(Color::rgb255(230, 70, 140), "团购", 2, 9));
+
+    // The sort bar.
+    picture(root + "/ZMItemList_orderBackground.png", 80, 30, [](gfx::GraphicsContext& ctx, double w, double h) {
+        searchGradient(ctx, {0, 0, w, h}, Color::white(0.98), Color::white(0.89));
+    });
+    picture(root + "/ZMItemList_orderBackgroundSelected.png", 80, 30, [](gfx::GraphicsContext& ctx, double w, double h) {
+        searchGradient(ctx, {0, 0, w, h}, Color::rgb255(120, 124, 136), Color::rgb255(88, 92, 104));
+    });
+    picture(root + "/ZMItemList_selectedArrows.png", 10, 4, triangle(true, Color::rgb255(88, 92, 104)));
+    picture(root + "/ZMItemList_decendArrows.png", 8, 12, sortArrow(false));
+    picture(root + "/ZMItemList_ascendArrows.png", 8, 12, sortArrow(true));
+
+    // The result card.
+    picture(root + "/sys_bg.png", 20, 20, [](gfx::GraphicsContext& ctx, double w, double h) {
+        ctx.setFillColor(Color::rgb255(74, 78, 92));
+        ctx.fillRect({0, 0, w, h});
+        ctx.setFillColor(Color::rgb255(82, 86, 100));
+        ctx.fillRect({0, 0, w / 2, h / 2});
+        ctx.fillRect({w / 2, h / 2, w / 2, h / 2});
+    });
+    picture(root + "/auction_action_fav.png", 24, 24, star(Color::clear(), Color::whiteColor()));
+    picture(root + "/auction_action_fav2.png", 24, 24, star(Color::rgb255(255, 200, 40), Color::rgb255(255, 230, 140)));
+    picture(root + "/auction_action_star.png", 20, 20, star(Color::rgb255(255, 200, 40), std::nullopt));
+    picture(root + "/location_icon.png", 10, 15, [](gfx::GraphicsContext& ctx, double w, double h) {
+        ctx.setFillColor(Color::rgb255(255, 110, 60));
+        ctx.beginPath();
+        ctx.addEllipse({0, 0, w, w});
+        ctx.fillPath();
+        ctx.beginPath();
+        ctx.moveTo({1, w * 0.7});
+        ctx.lineTo({w - 1, w * 0.7});
+        ctx.lineTo({w / 2, h});
+        ctx.closePath();
+        ctx.fillPath();
+        ctx.setFillColor(Color::whiteColor());
+        ctx.fillEllipse({w / 2 - 2, w / 2 - 2, 4, 4});
+    });
+}
+
+}  // namespace zm::tools
