@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Log.h"
 #include "platform/foundation/MainLoop.h"
+#include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/Label.h"
 
 #include <algorithm>
@@ -31,7 +32,30 @@ TableView::TableView(gfx::Rect frame, TableViewStyle style)
     setBackgroundColor(style == TableViewStyle::Plain ? gfx::Color::whiteColor() : gfx::Color::groupTableViewBackground());
 }
 
-Ref<TableView> TableView::create(gfx::Rect frame, TableViewStyle style) { return makeRef<TableView>(frame, style); }
+Ref<TableView> TableView::create(gfx::Rect frame, TableViewStyle style) {
+    auto table = makeRef<TableView>(frame, style);
+    table->installSwipeRecognizer();
+    return table;
+}
+
+void TableView::installSwipeRecognizer() {
+    Weak<View> weakSelf = weak_from_this();
+    for (const unsigned direction : {unsigned(SwipeDirectionLeft), unsigned(SwipeDirectionRight)}) {
+        auto recognizer = SwipeGestureRecognizer::create();
+        recognizer->setDirection(direction);
+        recognizer->addAction([weakSelf, direction](GestureRecognizer& gesture) {
+            auto table = std::static_pointer_cast<TableView>(weakSelf.lock());
+            if (!table || gesture.state() != GestureRecognizerState::Recognized)
+                return;
+            const auto path = table->indexPathForRowAtPoint(gesture.locationInView(table.get()));
+            if (direction == SwipeDirectionLeft && path)
+                table->swipeToDeleteRowAtIndexPath(*path);
+            else
+                table->endSwipeToDelete();
+        });
+        addGestureRecognizer(recognizer);
+    }
+}
 
 void TableView::setDelegate(Weak<TableViewDelegate> delegate) {
     m_tableDelegate = delegate;
@@ -106,6 +130,7 @@ Ref<View> TableView::makeSupplementaryView(std::size_t section, bool header) {
 }
 
 void TableView::reloadData() {
+    endSwipeToDelete();
     recycleAllCells();
     rebuildModel();
 }
@@ -312,6 +337,11 @@ Ref<TableViewCell> TableView::dequeueReusableCellWithIdentifier(const std::strin
 }
 
 void TableView::recycle(const IndexPath& path, const Ref<TableViewCell>& cell) {
+    if (m_swipedRow == path) {
+        m_swipedRow.reset();
+        cell->hideDeleteConfirmation();
+        cell->setEditing(false);
+    }
     cell->removeFromSuperview();
     if (auto d = tableDelegate())
         d->tableViewDidEndDisplayingCellForRowAtIndexPath(*this, *cell, path);
@@ -552,6 +582,11 @@ void TableView::deselectRowAtIndexPath(const IndexPath& path, bool animated) {
 }
 
 void TableView::userSelectRowAtIndexPath(const IndexPath& path) {
+    // A tap while a row shows its delete button only takes the button away.
+    if (m_swipedRow) {
+        endSwipeToDelete();
+        return;
+    }
     if (!(m_editing ? m_allowsSelectionDuringEditing : m_allowsSelection))
         return;
     auto protector = shared_from_this();
@@ -604,9 +639,50 @@ bool TableView::userMoveRowAtIndexPathToIndexPath(const IndexPath& from, const I
 }
 
 void TableView::setEditing(bool editing, bool animated) {
+    endSwipeToDelete();
     m_editing = editing;
     for (auto& [path, cell] : m_visible)
         cell->setEditing(editing, animated);
+}
+
+bool TableView::swipeToDeleteRowAtIndexPath(const IndexPath& path) {
+    auto source = dataSource();
+    if (m_editing || !source || rectForRowAtIndexPath(path).isEmpty())
+        return false;
+    auto d = tableDelegate();
+    const std::optional<bool> canEdit = source->tableViewCanEditRowAtIndexPath(*this, path);
+    const std::optional<TableViewCellEditingStyle> style =
+        d ? d->tableViewEditingStyleForRowAtIndexPath(*this, path) : std::nullopt;
+    if (canEdit == false || (!canEdit && !style) || style.value_or(TableViewCellEditingStyle::Delete) != TableViewCellEditingStyle::Delete)
+        return false;
+    endSwipeToDelete();
+    auto cell = cellForRowAtIndexPath(path);
+    if (!cell)
+        return false;
+    std::optional<std::string> title = d ? d->tableViewTitleForDeleteConfirmationButtonForRowAtIndexPath(*this, path)
+                                         : std::nullopt;
+    m_swipedRow = path;
+    cell->setEditing(true, true);
+    Weak<View> weakSelf = weak_from_this();
+    cell->showDeleteConfirmation(title.value_or("删除"), [weakSelf, path] {
+        auto table = std::static_pointer_cast<TableView>(weakSelf.lock());
+        if (!table || table->m_swipedRow != path)
+            return;
+        table->endSwipeToDelete();
+        table->commitEditingStyleForRowAtIndexPath(TableViewCellEditingStyle::Delete, path);
+    });
+    return true;
+}
+
+void TableView::endSwipeToDelete() {
+    if (!m_swipedRow)
+        return;
+    const IndexPath path = *m_swipedRow;
+    m_swipedRow.reset();
+    if (auto it = m_visible.find(path); it != m_visible.end()) {
+        it->second->hideDeleteConfirmation();
+        it->second->setEditing(m_editing, true);
+    }
 }
 
 void TableView::setBackgroundView(const Ref<View>& view) {

@@ -2,6 +2,8 @@
 // A scrolling list of rows in sections. Cells are asked of the data source only for visible rows and
 // reused by identifier; begin/end updates check the data source's counts against the inserts and
 // deletes and report a mismatch as an error value (the table then reloads to stay consistent).
+// A left swipe over a row (the driver's swipe, a swipe recognizer of the table) shows that row's delete
+// confirmation button when the data source and delegate let the row be deleted; see swipeToDelete below.
 // A successful update shows its final state at once and records one animation per change
 // ("TableView.insertRows", "TableView.deleteRows", "TableView.reloadRows", "TableView.insertSections",
 // "TableView.deleteSections", "TableView.reloadSections"): the table and the cells of inserted or
@@ -158,6 +160,16 @@ public:
     bool isEditing() const { return m_editing; }
     void setEditing(bool editing, bool animated = false);
 
+    // --- swipe to delete ---
+    // While the table is not editing, a row that the data source lets edit and whose editing style is
+    // Delete (at least one of them answered so) goes into editing alone: its cell hears setEditing(true)
+    // and shows its delete confirmation button (the delegate's title, else "删除"), whose tap ends the
+    // swipe and commits the delete. One row at a time; a right swipe, a tap on any row, a reload, the
+    // row leaving the screen and editing the whole table end it. Answers whether the row went into it.
+    bool swipeToDeleteRowAtIndexPath(const IndexPath& path);
+    void endSwipeToDelete();
+    const std::optional<IndexPath>& swipedRow() const { return m_swipedRow; }
+
     // --- look ---
     TableViewCellSeparatorStyle separatorStyle() const { return m_separatorStyle; }
     void setSeparatorStyle(TableViewCellSeparatorStyle style) { m_separatorStyle = style; }
@@ -189,6 +201,7 @@ private:
         TableViewRowAnimation animation = TableViewRowAnimation::Automatic;
     };
 
+    void installSwipeRecognizer();
     void ensureLoaded();
     void rebuildModel();
     double contentTop() const;
@@ -222,6 +235,7 @@ private:
     bool m_allowsMultipleSelection = false;
     bool m_allowsSelectionDuringEditing = false;
     bool m_editing = false;
+    std::optional<IndexPath> m_swipedRow;
     TableViewCellSeparatorStyle m_separatorStyle = TableViewCellSeparatorStyle::SingleLine;
     std::optional<gfx::Color> m_separatorColor;
 };

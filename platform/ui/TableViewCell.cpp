@@ -9,6 +9,7 @@ namespace ui {
 namespace {
 constexpr double kAccessoryWidth = 20;
 constexpr double kTableViewCellMargin = 10;
+constexpr gfx::Size kDeleteButtonSize{63, 30};
 }  // namespace
 
 TableViewCell::TableViewCell(TableViewCellStyle style, std::string reuseIdentifier)
@@ -92,6 +93,35 @@ void TableViewCell::setEditing(bool editing, bool) {
     setNeedsLayout();
 }
 
+void TableViewCell::showDeleteConfirmation(const std::string& title, std::function<void()> action) {
+    if (!m_deleteButton) {
+        m_deleteButton = Button::create({0, 0, kDeleteButtonSize.width, kDeleteButtonSize.height});
+        m_deleteButton->setBackgroundColor(gfx::Color::rgb255(204, 30, 30));
+        m_deleteButton->layer().cornerRadius = 5;
+        m_deleteButton->setTitleColor(gfx::Color::whiteColor());
+        m_deleteButton->titleLabel()->setFont(gfx::Font::boldSystemFont(14));
+        Weak<View> weakSelf = weak_from_this();
+        m_deleteButton->addAction([weakSelf](Control&) {
+            auto cell = std::static_pointer_cast<TableViewCell>(weakSelf.lock());
+            if (!cell || !cell->m_deleteAction)
+                return;
+            auto action = cell->m_deleteAction;
+            action();
+        }, ControlEventTouchUpInside);
+    }
+    m_deleteButton->setTitle(title);
+    m_deleteAction = std::move(action);
+    addSubview(m_deleteButton);
+    setNeedsLayout();
+}
+
+void TableViewCell::hideDeleteConfirmation() {
+    m_deleteAction = nullptr;
+    if (m_deleteButton)
+        m_deleteButton->removeFromSuperview();
+    setNeedsLayout();
+}
+
 void TableViewCell::setBackgroundView(const Ref<View>& view) {
     if (m_backgroundView)
         m_backgroundView->removeFromSuperview();
@@ -130,6 +160,11 @@ void TableViewCell::layoutSubviews() {
         accessoryWidth = m_accessoryType == TableViewCellAccessoryType::DetailDisclosureButton ? 33 : kAccessoryWidth;
         if (m_disclosureButton && m_disclosureButton->superview().get() == this)
             m_disclosureButton->setFrame({b.width() - accessoryWidth, (b.height() - 31) / 2, 29, 31});
+    }
+    if (isShowingDeleteConfirmation()) {
+        accessoryWidth = kDeleteButtonSize.width + kTableViewCellMargin;
+        m_deleteButton->setFrame({b.width() - accessoryWidth, (b.height() - kDeleteButtonSize.height) / 2,
+                                  kDeleteButtonSize.width, kDeleteButtonSize.height});
     }
     m_contentView->setFrame({0, 0, b.width() - accessoryWidth, b.height()});
     const gfx::Rect c = m_contentView->bounds();

@@ -6,6 +6,8 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 
+#include <functional>
+
 namespace ui {
 
 class TableView;
@@ -44,6 +46,12 @@ public:
     virtual void setHighlighted(bool highlighted, bool animated = false);
     bool isEditing() const { return m_editing; }
     virtual void setEditing(bool editing, bool animated = false);
+    // The button a row swiped to delete shows at its right end (the table's swipe to delete); the content
+    // gives way to it. The action runs on a tap.
+    void showDeleteConfirmation(const std::string& title, std::function<void()> action);
+    void hideDeleteConfirmation();
+    bool isShowingDeleteConfirmation() const { return m_deleteButton && m_deleteButton->superview().get() == this; }
+    const Ref<Button>& deleteConfirmationButton() const { return m_deleteButton; }
     const Ref<View>& backgroundView() const { return m_backgroundView; }
     void setBackgroundView(const Ref<View>& view);
     const Ref<View>& selectedBackgroundView() const { return m_selectedBackgroundView; }
@@ -75,6 +83,8 @@ private:
     TableViewCellAccessoryType m_editingAccessoryType = TableViewCellAccessoryType::None;
     Ref<View> m_accessoryView;
     Ref<Button> m_disclosureButton;  // the detail disclosure button when that accessory is chosen
+    Ref<Button> m_deleteButton;      // made at the first swipe to delete
+    std::function<void()> m_deleteAction;
     TableViewCellSelectionStyle m_selectionStyle = TableViewCellSelectionStyle::Blue;
     bool m_selected = false;
     bool m_highlighted = false;

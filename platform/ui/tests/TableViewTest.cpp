@@ -281,4 +281,71 @@ TEST_F(TableViewTest, EditingCommitsAndMovesThroughTheDataSource) {
     EXPECT_EQ(visibleTexts(), (std::vector<std::string>{"row 2", "row 1"}));
 }
 
+// Swipe to delete: which rows offer it, the cell's editing and button, the commit, and what ends it.
+TEST_F(TableViewTest, SwipeToDeleteShowsOneRowsButtonAndCommitsThroughIt) {
+    struct Deletable : Rows {
+        std::vector<ui::IndexPath> committed;
+        std::optional<ui::TableViewCellEditingStyle> tableViewEditingStyleForRowAtIndexPath(ui::TableView&,
+                                                                                            const ui::IndexPath& p) override {
+            return p.row == 0 ? ui::TableViewCellEditingStyle::None : ui::TableViewCellEditingStyle::Delete;
+        }
+        void tableViewCommitEditingStyleForRowAtIndexPath(ui::TableView&, ui::TableViewCellEditingStyle,
+                                                          const ui::IndexPath& p) override {
+            committed.push_back(p);
+        }
+    };
+    auto deletable = std::make_shared<Deletable>();
+    deletable->sections = {numbered(3)};
+    table->setDataSource(deletable);
+    table->setDelegate(deletable);
+    table->layoutIfNeeded();
+    auto cell = [&](std::size_t row) { return table->cellForRowAtIndexPath({0, row}); };
+
+    // A row whose style is none, and every row of a table that gives no answer, offer nothing.
+    EXPECT_TRUE(ui::testing::swipeGesture(*cell(0), ui::SwipeDirectionLeft));
+    EXPECT_FALSE(table->swipedRow());
+    EXPECT_FALSE(cell(0)->isEditing());
+
+    ASSERT_TRUE(ui::testing::swipeGesture(*cell(1), ui::SwipeDirectionLeft));
+    EXPECT_EQ(table->swipedRow(), (ui::IndexPath{0, 1}));
+    EXPECT_TRUE(cell(1)->isEditing());
+    ASSERT_TRUE(cell(1)->isShowingDeleteConfirmation());
+    EXPECT_EQ(cell(1)->deleteConfirmationButton()->titleLabel()->text(), "删除");
+    cell(1)->layoutIfNeeded();
+    EXPECT_EQ(cell(1)->contentView()->frame().width(), 320 - 73);
+
+    // Another row takes the swipe over; a tap on a row only ends it.
+    ASSERT_TRUE(ui::testing::swipeGesture(*cell(2), ui::SwipeDirectionLeft));
+    EXPECT_FALSE(cell(1)->isEditing());
+    EXPECT_FALSE(cell(1)->isShowingDeleteConfirmation());
+    ui::testing::tap(*cell(0)->contentView());
+    EXPECT_FALSE(table->swipedRow());
+    EXPECT_FALSE(cell(2)->isEditing());
+    EXPECT_TRUE(deletable->selected.empty());
+
+    // A right swipe and editing the whole table end it; a tap on the button commits the delete once.
+    ASSERT_TRUE(ui::testing::swipeGesture(*cell(2), ui::SwipeDirectionLeft));
+    ASSERT_TRUE(ui::testing::swipeGesture(*cell(2), ui::SwipeDirectionRight));
+    EXPECT_FALSE(table->swipedRow());
+    ASSERT_TRUE(ui::testing::swipeGesture(*cell(2), ui::SwipeDirectionLeft));
+    table->setEditing(true);
+    EXPECT_FALSE(table->swipedRow());
+    EXPECT_FALSE(table->swipeToDeleteRowAtIndexPath({0, 2}));
+    table->setEditing(false);
+    ASSERT_TRUE(table->swipeToDeleteRowAtIndexPath({0, 2}));
+    auto button = cell(2)->deleteConfirmationButton();
+    ui::testing::tap(*button);
+    EXPECT_EQ(deletable->committed, (std::vector<ui::IndexPath>{{0, 2}}));
+    EXPECT_FALSE(table->swipedRow());
+    EXPECT_FALSE(cell(2)->isEditing());
+    EXPECT_TRUE(deletable->selected.empty());
+
+    // Without an answer about editing, no row offers it.
+    table->setDataSource(rows);
+    table->setDelegate(rows);
+    table->reloadData();
+    table->layoutIfNeeded();
+    EXPECT_FALSE(table->swipeToDeleteRowAtIndexPath({0, 0}));
+}
+
 }  // namespace
