@@ -53,7 +53,7 @@ struct ShopperStore::Shopper {
         const CatalogueItem* item = nullptr;
         std::string skuId;
         std::int64_t quantity = 1;
-        std::string afterSale;      // "name：price,..." or empty
+        std::optional<std::string> afterSale;  // "name：price,..." (also empty), or no after-sale label
         std::string invalidReason;  // invalid lines only
     };
     struct Promotion {
@@ -72,6 +72,7 @@ struct ShopperStore::Shopper {
     };
 
     std::int64_t orderLimit = 0;
+    std::string rejection;  // the ret of every cart call, when the account's cart calls all fail
     std::vector<Group> valid;
     std::optional<Group> invalid;
     std::int64_t nextCartId = 1;
@@ -219,8 +220,10 @@ Shopper::Group seedGroup(const Value& json, const Catalogue& catalogue, std::int
         const CatalogueItem* item = catalogue.item(entry["itemId"].intValue());
         if (!item)
             continue;
+        const Value* afterSale = entry.find("afterSale");
         Shopper::Line line{entry["cartId"].stringValue(), item, entry["skuId"].stringValue(),
-                           std::max<std::int64_t>(1, entry["quantity"].intValue()), entry["afterSale"].stringValue(),
+                           std::max<std::int64_t>(1, entry["quantity"].intValue()),
+                           afterSale ? std::optional<std::string>(afterSale->stringValue()) : std::nullopt,
                            entry["invalidReason"].stringValue()};
         highestCartId = std::max(highestCartId, fnd::prefixInteger(line.cartId));
         group.lines.push_back(std::move(line));
@@ -235,8 +238,10 @@ ShopperStore::Shopper& ShopperStore::shopper(const std::string& nick) {
     if (slot)
         return *slot;
     slot = std::make_unique<Shopper>();
-    const Value& cart = m_fixture["cart"];
+    const Value& named = m_fixture["carts"][nick];
+    const Value& cart = named.isDictionary() ? named : m_fixture["cart"];
     slot->orderLimit = cart["orderLimit"].intValue();
+    slot->rejection = cart["rejection"].stringValue();
     std::int64_t highest = 0;
     if (m_catalogue) {
         for (const Value& group : cart["validGroupList"].arrayValue())
@@ -258,8 +263,8 @@ Value lineJson(const ServiceConfig& config, const Catalogue& catalogue, const Sh
                const Shopper::Line& line) {
     const CatalogueShop* shop = catalogue.shopOfItem(*line.item);
     Value additional = Value::dictionary();
-    if (!line.afterSale.empty())
-        additional.set("售后服务", line.afterSale);
+    if (line.afterSale)
+        additional.set("售后服务", *line.afterSale);
     if (!line.invalidReason.empty())
         additional.set("失效原因", line.invalidReason);
     return Value::dictionary(
@@ -455,6 +460,8 @@ std::optional<fnd::Value> ShopperStore::answer(const std::string& api, const fnd
     if (!m_catalogue)
         return shopperStoreFailure("ERR_SERVICE_UNAVAILABLE::catalogue missing");
     Shopper& cart = shopper(account.nick);
+    if (!cart.rejection.empty() && api.starts_with("kgw.trade."))
+        return shopperStoreFailure(cart.rejection);
 
     if (api == "kgw.trade.buildOrder") {
         std::vector<std::string> ids;

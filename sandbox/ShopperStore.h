@@ -1,6 +1,7 @@
 #pragma once
 // What the sandbox keeps per account while it runs: the cart and the favourites, seeded from
-// fixtures/shoppers.json when the account first asks, and answered by the gateway APIs
+// fixtures/shoppers.json when the account first asks (the account's own cart under "carts", else the shared
+// one; a cart with a "rejection" fails every cart call), and answered by the gateway APIs
 //   "kgw.trade.queryBagList"                  the cart ("bagList": valid groups and the invalid group);
 //   "kgw.trade.queryBagQuantity"              "valid" and "invalid" line counts;
 //   "kgw.trade.updateBagCount"                one valid line's quantity (1 to its stock), "relatedGroup";

@@ -112,7 +112,9 @@ void TableViewCell::showDeleteConfirmation(const std::string& title, std::functi
     m_deleteButton->setTitle(title);
     m_deleteAction = std::move(action);
     addSubview(m_deleteButton);
+    // The button and the narrower content take their places at once, as the swipe shows them.
     setNeedsLayout();
+    layoutIfNeeded();
 }
 
 void TableViewCell::hideDeleteConfirmation() {
@@ -120,6 +122,7 @@ void TableViewCell::hideDeleteConfirmation() {
     if (m_deleteButton)
         m_deleteButton->removeFromSuperview();
     setNeedsLayout();
+    layoutIfNeeded();
 }
 
 void TableViewCell::setBackgroundView(const Ref<View>& view) {

@@ -46,7 +46,8 @@ rt::Ref<ui::Button> ZMBarButtonItem::buttonWithTitleTargetAction(const std::stri
     button->setTitleColor(gfx::Color::white(1, 0.5), ui::ControlStateDisabled);
     button->setTitleShadowColor(gfx::Color::darkGray(), ui::ControlStateNormal);
     const auto picture = skinPicture(kBarButtonPicture);
-    const double height = picture ? picture->size().height : 0;
+    // Without its picture the button keeps a navigation bar button's height, so that it still takes taps.
+    const double height = picture ? picture->size().height : 30;
     double width = kBarButtonPadding;
     if (!title.empty())
         width += gfx::sizeWithFontForWidth(title, font, 1e9, gfx::LineBreakMode::TailTruncation).width;

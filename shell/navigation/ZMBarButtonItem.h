@@ -25,7 +25,7 @@ public:
     }
 
     // A custom button: bold white title with a dark shadow, white at half alpha when disabled, the
-    // bar-button pictures; 16 points wider than its title, as high as the button picture.
+    // bar-button pictures; 16 points wider than its title, as high as the button picture (30 without it).
     static rt::Ref<ui::Button> buttonWithTitleTargetAction(const std::string& title, Action action);
     // A custom button with the picture and the bar-button backgrounds: its fitting size widened by 16 and
     // the picture's height plus 11.
