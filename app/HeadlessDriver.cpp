@@ -9,7 +9,9 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/Renderer.h"
+#include "platform/ui/TabBar.h"
 #include "platform/ui/TabBarController.h"
+#include "platform/ui/TabBarItem.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/TextView.h"
 #include "platform/ui/ViewController.h"
@@ -69,6 +71,11 @@ void dumpInto(const ui::View& view, int depth, std::ostringstream& out) {
         out << " \"" << text << "\"";
     if (view.isHidden())
         out << " hidden";
+    // A tab bar draws its items' badges: the dump names them.
+    if (const auto* bar = dynamic_cast<const ui::TabBar*>(&view))
+        for (const auto& item : bar->items())
+            if (item->badgeValue())
+                out << " badge " << item->title() << "=" << *item->badgeValue();
     out << "\n";
     for (const auto& sub : view.subviews())
         dumpInto(*sub, depth + 1, out);

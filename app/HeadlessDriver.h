@@ -47,7 +47,8 @@ public:
     bool execute(const std::string& line);
     int failures() const { return m_failures; }
 
-    // The tree below root: class, frame, text and "hidden", indented by depth.
+    // The tree below root: class, frame, text and "hidden" (a tab bar adds "badge <title>=<value>" per
+    // badge), indented by depth.
     static std::string dumpTree(const ui::View& root);
 
 private:

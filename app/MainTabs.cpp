@@ -52,8 +52,14 @@ ui::Ref<ui::ViewController> makeTabRoot(const TabSpec& tab) {
 ui::Ref<ui::TabBarController> makeMainTabBarController() {
     std::vector<ui::Ref<ui::ViewController>> stacks;
     for (const auto& tab : kTabs) {
-        auto navigation = ui::NavigationController::createWithRootViewController(makeTabRoot(tab));
-        navigation->setTabBarItem(ui::TabBarItem::create(tab.title, nullptr, tab.tag));
+        auto root = makeTabRoot(tab);
+        // The stack's item wears the pictures its root gave its own item.
+        const auto& pictures = root->tabBarItem();
+        auto item = ui::TabBarItem::create(tab.title, pictures->image(), tab.tag);
+        item->setFinishedSelectedImageWithFinishedUnselectedImage(pictures->finishedSelectedImage(),
+                                                                 pictures->finishedUnselectedImage());
+        auto navigation = ui::NavigationController::createWithRootViewController(root);
+        navigation->setTabBarItem(item);
         stacks.push_back(navigation);
     }
     auto controller = ui::TabBarController::create();

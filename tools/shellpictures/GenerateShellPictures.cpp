@@ -3,6 +3,7 @@
 // check-code picture into that fixtures folder. Every picture is made here; none comes from elsewhere.
 // Pictures are drawn at the screen's scale (2 pixels a point), as the toolkit reads resource pictures.
 
+#include "tools/shellpictures/CartPictures.h"
 #include "tools/shellpictures/LotteryPictures.h"
 #include "tools/shellpictures/SearchPictures.h"
 
@@ -534,12 +535,12 @@ int main(int argc, char** argv) {
                 [page](gfx::GraphicsContext& ctx, double w, double h) { introPage(ctx, w, h, page); }, true);
     tripPictures(root);
     accountPictures(root);
-    zm::tools::drawLotteryPictures(root, [](const std::string& path, double w, double h, const Draw& draw) {
+    const zm::tools::PictureWriter writer = [](const std::string& path, double w, double h, const Draw& draw) {
         picture(path, w, h, draw);
-    });
-    zm::tools::drawSearchPictures(root, [](const std::string& path, double w, double h, const Draw& draw) {
-        picture(path, w, h, draw);
-    });
+    };
+    zm::tools::drawLotteryPictures(root, writer);
+    zm::tools::drawSearchPictures(root, writer);
+    zm::tools::drawCartPictures(root, writer);
     if (argc == 3)
         checkCodePicture(argv[2]);
     return g_failed ? 1 : 0;

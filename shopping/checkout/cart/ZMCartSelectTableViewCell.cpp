@@ -32,6 +32,8 @@ void ZMCartSelectTableViewCell::build() {
     m_lineCell->setFrame({kCheckColumnWidth, 0, c.width() - kCheckColumnWidth, c.height()});
     m_lineCell->setAutoresizingMask(ui::AutoresizingFlexibleWidth | ui::AutoresizingFlexibleHeight);
     m_lineCell->setContentWidth(320 - kCheckColumnWidth);
+    // Touches on the line belong to this row, not to the inner cell (which is in no table).
+    m_lineCell->setUserInteractionEnabled(false);
     content->addSubview(m_lineCell);
 
     m_selectButton = UIButtonConnectWithObject::create({0, 0, 80, c.height() + 30});

@@ -92,6 +92,7 @@ rt::Ref<ZMCartViewController> ZMCartViewController::create() {
 }
 
 void ZMCartViewController::setUp() {
+    // The tab's pictures go on the screen's own item; the tab bar gives them to the stack's item.
     auto& item = *tabBarItem();
     const auto selected = cartlook::picture("zezevo_tabbar_cart_selected");
     const auto unselected = cartlook::picture("zezevo_tabbar_cart_unselected");
@@ -223,15 +224,8 @@ void ZMCartViewController::buildTotalBar() {
 
 void ZMCartViewController::viewWillAppear(bool animated) {
     ui::ViewController::viewWillAppear(animated);
-    if (auto* navigation = navigationController()) {
+    if (auto* navigation = navigationController())
         navigation->navigationBar()->setTintColor(gfx::Color::rgb255(245, 138, 0));
-        // The stack's own tab item shows the cart's pictures.
-        if (const auto& own = tabBarItem(); own->image() && navigation->tabBarItem() != own) {
-            navigation->tabBarItem()->setImage(own->image());
-            navigation->tabBarItem()->setFinishedSelectedImageWithFinishedUnselectedImage(
-                own->finishedSelectedImage(), own->finishedUnselectedImage());
-        }
-    }
     m_isViewAppearing = true;
     loadTotalCartItems();
     m_leftNavBarItem->setHidden(false);

@@ -328,8 +328,8 @@ TEST_F(CartTabTest, SwipeDeleteBatchDeleteAndClearingInvalidLinesUntilEmpty) {
 TEST_F(CartTabTest, MovingToTheFavouritesCountsRefusedLinesAndFliesThePicture) {
     showCart();
     tapItem(cart->editItem());
-    tapCheck(1, 1);  // 82003: the favourites refuse it
     tapCheck(1, 2);
+    tapCheck(2, 0);  // 82005: the favourites refuse it
     ui::testing::tap(*editBarButton(ZMCartViewController::kMoveTag));
     settle();
     EXPECT_EQ(alertText(), "提示 / 您有1个宝贝移到收藏夹失败");
