@@ -113,10 +113,15 @@ std::optional<float> FinderSearch::crossCheck(int x, int y, int dx, int dy, int 
     }
     auto inside = [&](int k) { return m_image.contains(x + k * dx, y + k * dy); };
     auto dark = [&](int k) { return m_image.dark(x + k * dx, y + k * dy); };
+    // A centre run this long already makes the total too far off: a bar of a barcode stops here instead
+    // of being followed to its end.
+    auto tooLong = [&](int centre) { return 5 * (centre - expectedTotal) >= tolerance * expectedTotal; };
     Counts c{};
     int k = 0;
     while (inside(k) && dark(k)) {
-        ++c[2];
+        if (tooLong(++c[2])) {
+            return std::nullopt;
+        }
         --k;
     }
     if (!inside(k)) {
@@ -138,7 +143,9 @@ std::optional<float> FinderSearch::crossCheck(int x, int y, int dx, int dy, int 
     }
     k = 1;
     while (inside(k) && dark(k)) {
-        ++c[2];
+        if (tooLong(++c[2])) {
+            return std::nullopt;
+        }
         ++k;
     }
     if (!inside(k)) {

@@ -6,11 +6,21 @@
 #include <algorithm>
 #include <cstring>
 
+// The pixel loops are also compiled for AVX2 (twice the lanes), chosen when the program loads on a
+// processor that has it.
+#if defined(__x86_64__) && defined(__GNUC__)
+#define ZM_PIXEL_LOOPS __attribute__((target_clones("avx2", "default")))
+#else
+#define ZM_PIXEL_LOOPS
+#endif
+
 namespace zm {
 
 namespace {
 
 constexpr int kStrongGradient = 1000;
+constexpr int16_t kStrongDifference = 32; // 32 * 32 >= kStrongGradient
+constexpr int kBusyBlockCount = 8;
 constexpr int kMinBarCount = 8;
 constexpr int kMaxCrossCount = 1;
 constexpr uint8_t kBarBlock = 255;
@@ -43,6 +53,8 @@ FrameScanner::FrameScanner(int width, int height)
     , m_grey(static_cast<std::size_t>(width) * height)
     , m_binary(m_grey.size())
     , m_wideBinary(m_grey.size())
+    , m_smoothGrey(m_grey.size())
+    , m_rowSums(static_cast<std::size_t>(width))
     , m_meanTable(static_cast<std::size_t>(m_blocksAcross + 1) * (m_blocksDown + 1))
     , m_countTable(m_meanTable.size())
     , m_blockMeans(static_cast<std::size_t>(m_blocksAcross) * m_blocksDown)
@@ -83,10 +95,20 @@ ScanResult FrameScanner::scan(const ScanFrame& frame)
     const bool firstPassSawFinders = m_qrReader->sawFinders();
 
     ScanResult linear = m_lineDecoder->scanAcross(grey(), acrossBars(), blockMeans());
+    bool barRows = m_lineDecoder->runCount() >= 2;
     if (linear.kind == ScanResult::kNothing) {
         linear = m_lineDecoder->scanDown(grey(), downBars(), blockMeans());
+        barRows = barRows || m_lineDecoder->runCount() >= 2;
+    }
+    if (linear.kind == ScanResult::kNothing && m_noisy) {
+        linear = readLinearSmoothed();
     }
     if (linear.kind == ScanResult::kNothing) {
+        // A frame that plainly holds a barcode (long runs of bar blocks) and showed no finder pattern twice
+        // holds no QR code worth the harder passes.
+        if (barRows && !firstPassSawFinders) {
+            return {};
+        }
         // Nothing at all: a QR code whose modules are too wide for the first threshold window may still be
         // read with the wide one, and one whose dimension the run lengths misjudged by a recount from the
         // finder patterns' edges, on either binary image. Frames the first pass reads never get here.
@@ -105,6 +127,50 @@ ScanResult FrameScanner::scan(const ScanFrame& frame)
         return {};
     }
     return linear;
+}
+
+ScanResult FrameScanner::readLinearSmoothed()
+{
+    // Sensor noise puts strong differences across the bars, so no block counts as a bar block and a
+    // sharpened line breaks into short runs; a 3 x 3 mean divides the noise by three and keeps bars of
+    // three pixels and more.
+    smooth();
+    markBars(m_smoothGrey.data());
+    const PlaneView smoothed{m_smoothGrey.data(), m_width, m_height};
+    ScanResult linear = m_lineDecoder->scanAcross(smoothed, acrossBars(), blockMeans());
+    if (linear.kind == ScanResult::kNothing) {
+        linear = m_lineDecoder->scanDown(smoothed, downBars(), blockMeans());
+    }
+    return linear;
+}
+
+ZM_PIXEL_LOOPS void FrameScanner::smooth()
+{
+    // Vertical sums of three rows (at most 765) in 16 bits, then three of them across; the outermost
+    // rows and columns keep their grey values.
+    const int width = m_width;
+    const uint8_t* __restrict grey = m_grey.data();
+    uint8_t* __restrict out = m_smoothGrey.data();
+    uint16_t* __restrict sums = m_rowSums.data();
+    std::copy_n(grey, width, out);
+    for (int y = 1; y + 1 < m_height; ++y) {
+        const uint8_t* __restrict above = grey + static_cast<std::size_t>(y - 1) * width;
+        const uint8_t* __restrict row = above + width;
+        const uint8_t* __restrict below = row + width;
+        for (int x = 0; x < width; ++x) {
+            sums[x] = static_cast<uint16_t>(above[x] + row[x] + below[x]);
+        }
+        uint8_t* __restrict target = out + static_cast<std::size_t>(y) * width;
+        target[0] = row[0];
+        target[width - 1] = row[width - 1];
+        for (int x = 1; x + 1 < width; ++x) {
+            target[x] = static_cast<uint8_t>((sums[x - 1] + sums[x] + sums[x + 1]) / 9);
+        }
+    }
+    if (m_height > 1) {
+        std::copy_n(grey + static_cast<std::size_t>(m_height - 1) * width, width,
+                    out + static_cast<std::size_t>(m_height - 1) * width);
+    }
 }
 
 std::optional<ScanResult> FrameScanner::readQR(PlaneView binary, QRReader::Effort effort)
@@ -131,12 +197,11 @@ bool FrameScanner::acceptLinear(const ScanResult& reading)
     return false;
 }
 
-void FrameScanner::prepare(const ScanFrame& frame)
+ZM_PIXEL_LOOPS void FrameScanner::prepare(const ScanFrame& frame)
 {
     // Sizes in locals: byte stores may alias members, which would keep these loops from vectorising.
     const int width = m_width;
     const int height = m_height;
-    const int blocksAcross = m_blocksAcross;
     for (int y = 0; y < height; ++y) {
         uint8_t* __restrict out = m_grey.data() + static_cast<std::size_t>(y) * width;
         const uint8_t* __restrict p = frame.pixel(0, y);
@@ -145,26 +210,44 @@ void FrameScanner::prepare(const ScanFrame& frame)
         }
     }
 
+    markBars(m_grey.data());
+    // Sensor noise makes strong differences everywhere, flat surfaces included.
+    std::size_t busyBlocks = 0;
+    for (std::size_t block = 0; block < m_acrossCounts.size(); ++block) {
+        busyBlocks += m_acrossCounts[block] + m_downCounts[block] >= kBusyBlockCount ? 1 : 0;
+    }
+    m_noisy = 2 * busyBlocks > m_acrossCounts.size();
+}
+
+ZM_PIXEL_LOOPS void FrameScanner::markBars(const uint8_t* grey)
+{
     // Strong-gradient pixels counted per block: a row of 0/1 flags per direction, then one sum per 8 flags.
     // The outermost pixel rows and columns and whatever lies below or right of the last whole block count
-    // nowhere; their flags stay 0 from construction.
+    // nowhere; their flags stay 0 from construction. Differences and squares in 16 bits (twice the lanes):
+    // a difference of 32 or more is strong whatever the other, and two below 32 square to less than 2048.
+    const int width = m_width;
+    const int blocksAcross = m_blocksAcross;
     std::fill(m_acrossCounts.begin(), m_acrossCounts.end(), 0);
     std::fill(m_downCounts.begin(), m_downCounts.end(), 0);
-    const int lastRow = std::min(height - 1, m_blocksDown * kBlockSize);
+    const int lastRow = std::min(m_height - 1, m_blocksDown * kBlockSize);
     const int lastColumn = std::min(width - 1, blocksAcross * kBlockSize);
     uint8_t* __restrict acrossFlags = m_acrossFlags.data();
     uint8_t* __restrict downFlags = m_downFlags.data();
     for (int y = 1; y < lastRow; ++y) {
-        const uint8_t* __restrict row = m_grey.data() + static_cast<std::size_t>(y) * width;
+        const uint8_t* __restrict row = grey + static_cast<std::size_t>(y) * width;
         const uint8_t* __restrict above = row - width;
         const uint8_t* __restrict below = row + width;
         for (int x = 1; x < lastColumn; ++x) {
-            const int dx = row[x - 1] - row[x + 1];
-            const int dy = above[x] - below[x];
-            const int strong = dx * dx + dy * dy >= kStrongGradient;
-            const int horizontal = dx * dx > dy * dy;
+            const int16_t dx = static_cast<int16_t>(row[x - 1] - row[x + 1]);
+            const int16_t dy = static_cast<int16_t>(above[x] - below[x]);
+            const int16_t ax = static_cast<int16_t>(dx < 0 ? -dx : dx);
+            const int16_t ay = static_cast<int16_t>(dy < 0 ? -dy : dy);
+            const int16_t cx = std::min<int16_t>(ax, kStrongDifference);
+            const int16_t cy = std::min<int16_t>(ay, kStrongDifference);
+            const bool strong = static_cast<int16_t>(cx * cx + cy * cy) >= kStrongGradient;
+            const bool horizontal = ax > ay;
             acrossFlags[x] = static_cast<uint8_t>(strong & horizontal);
-            downFlags[x] = static_cast<uint8_t>(strong & (horizontal ^ 1));
+            downFlags[x] = static_cast<uint8_t>(strong & !horizontal);
         }
         uint8_t* across = m_acrossCounts.data() + static_cast<std::size_t>(y / kBlockSize) * blocksAcross;
         uint8_t* down = m_downCounts.data() + static_cast<std::size_t>(y / kBlockSize) * blocksAcross;
@@ -183,7 +266,7 @@ void FrameScanner::prepare(const ScanFrame& frame)
     }
 }
 
-void FrameScanner::binarize()
+ZM_PIXEL_LOOPS void FrameScanner::binarize()
 {
     // The statistics of block (bi, bj) cover the 8 x 8 pixels starting one pixel right of and below the
     // block's corner. Blocks on the map's edge keep mean 0 and no contrast, and binary pixels outside the
@@ -251,7 +334,7 @@ void FrameScanner::binarize()
     }
 }
 
-void FrameScanner::binarizeWide()
+ZM_PIXEL_LOOPS void FrameScanner::binarizeWide()
 {
     // Running sums over the block map of the interior blocks' means and of how many there are, so that each
     // window's mean costs four lookups.

@@ -42,6 +42,10 @@ public:
     ScanResult scan(const ScanFrame& frame);
     // Greyscale, gradient counts and bar maps.
     void prepare(const ScanFrame& frame);
+    // Gradient counts and bar maps of a grey plane of the frame's size.
+    void markBars(const uint8_t* grey);
+    // The grey image's 3 x 3 means (the outermost rows and columns as they are), for noisy frames.
+    void smooth();
     // Integral images, block statistics and the adaptive binary image.
     void binarize();
     // The second binary image, for a frame the first pass found nothing in: each block's threshold is the
@@ -54,15 +58,20 @@ public:
     PlaneView grey() const { return {m_grey.data(), m_width, m_height}; }
     PlaneView binary() const { return {m_binary.data(), m_width, m_height}; }
     PlaneView wideBinary() const { return {m_wideBinary.data(), m_width, m_height}; }
+    PlaneView smoothGrey() const { return {m_smoothGrey.data(), m_width, m_height}; }
     PlaneView blockMeans() const { return blockMap(m_blockMeans); }
     PlaneView contrastBlocks() const { return blockMap(m_contrastBlocks); }
     PlaneView acrossBars() const { return blockMap(m_acrossBars); }
     PlaneView downBars() const { return blockMap(m_downBars); }
     std::string_view lastLinearText() const { return m_lastLinearText; }
+    // True when most blocks of the last prepared frame hold many strong differences: sensor noise.
+    bool noisy() const { return m_noisy; }
 
 private:
     PlaneView blockMap(const std::vector<uint8_t>& map) const { return {map.data(), m_blocksAcross, m_blocksDown}; }
     bool acceptLinear(const ScanResult& reading);
+    // The linear reader on the smoothed grey image, with bar maps made from it.
+    ScanResult readLinearSmoothed();
     std::optional<ScanResult> readQR(PlaneView binary, QRReader::Effort effort);
 
     int m_width;
@@ -72,6 +81,8 @@ private:
     std::vector<uint8_t> m_grey;
     std::vector<uint8_t> m_binary;
     std::vector<uint8_t> m_wideBinary;
+    std::vector<uint8_t> m_smoothGrey;
+    std::vector<uint16_t> m_rowSums; // one row of three-row sums
     std::vector<int32_t> m_meanTable; // running sums of interior block means and of their count, (bw+1) x (bh+1)
     std::vector<int32_t> m_countTable;
     std::vector<uint8_t> m_blockMeans;
@@ -90,6 +101,7 @@ private:
     std::unique_ptr<LineDecoder> m_lineDecoder;
     std::unique_ptr<QRReader> m_qrReader;
     std::string m_lastLinearText;
+    bool m_noisy = false;
 };
 
 } // namespace zm

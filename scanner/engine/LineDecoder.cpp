@@ -133,6 +133,8 @@ LineDecoder::LineDecoder(int width, int height)
     , m_height(height)
     , m_lineImage(static_cast<std::size_t>(width) * height)
     , m_lineBuffer(static_cast<std::size_t>(width) + kLinePadding)
+    , m_dirtyBegin(0)
+    , m_dirtyEnd(0)
 {
     m_text.reserve(16);
 }
@@ -336,11 +338,29 @@ bool LineDecoder::readMirrored(const uint8_t* from, int count, int step)
     return decodeLine(Line{m_lineBuffer.data() + kLinePadding, room, m_width});
 }
 
+void LineDecoder::clearLineImage()
+{
+    // Only the rows written since the last clearing can hold dark pixels.
+    if (m_dirtyEnd > m_dirtyBegin) {
+        std::fill(m_lineImage.begin() + static_cast<std::ptrdiff_t>(m_dirtyBegin) * m_width,
+                  m_lineImage.begin() + static_cast<std::ptrdiff_t>(m_dirtyEnd) * m_width, 0);
+    }
+    m_dirtyBegin = m_height;
+    m_dirtyEnd = 0;
+}
+
+void LineDecoder::markWritten(int rowBegin, int rowEnd)
+{
+    m_dirtyBegin = std::min(m_dirtyBegin, rowBegin);
+    m_dirtyEnd = std::max(m_dirtyEnd, rowEnd);
+}
+
 ScanResult LineDecoder::scanAcross(PlaneView grey, PlaneView acrossBars, PlaneView blockMeans)
 {
     m_result = ScanResult{};
-    std::fill(m_lineImage.begin(), m_lineImage.end(), 0);
+    clearLineImage();
     const std::vector<BarRun> runs = findAcrossRuns(acrossBars);
+    m_runCount = static_cast<int>(runs.size());
     if (runs.size() < 2) {
         return ScanResult{};
     }
@@ -353,6 +373,7 @@ ScanResult LineDecoder::scanAcross(PlaneView grey, PlaneView acrossBars, PlaneVi
             meanSum += blockMeans.at(b, run.lane);
         }
         const int threshold = meanSum / (run.length + 2);
+        markWritten(kBlock * run.lane, rowEnd);
         for (int y = kBlock * run.lane; y < rowEnd; ++y) {
             uint8_t* row = m_lineImage.data() + static_cast<std::size_t>(y) * m_width;
             for (int x = xs; x < xe; ++x) {
@@ -372,8 +393,9 @@ ScanResult LineDecoder::scanAcross(PlaneView grey, PlaneView acrossBars, PlaneVi
 ScanResult LineDecoder::scanDown(PlaneView grey, PlaneView downBars, PlaneView blockMeans)
 {
     m_result = ScanResult{};
-    std::fill(m_lineImage.begin(), m_lineImage.end(), 0);
+    clearLineImage();
     const std::vector<BarRun> runs = findDownRuns(downBars);
+    m_runCount = static_cast<int>(runs.size());
     if (runs.size() < 2) {
         return ScanResult{};
     }
@@ -387,6 +409,7 @@ ScanResult LineDecoder::scanDown(PlaneView grey, PlaneView downBars, PlaneView b
             meanSum += blockMeans.at(run.lane, b);
         }
         const int threshold = meanSum / run.length;
+        markWritten(ys, ye);
         for (int y = ys; y < ye; ++y) {
             uint8_t* row = m_lineImage.data() + static_cast<std::size_t>(y) * m_width;
             for (int x = xs; x < xe; ++x) {

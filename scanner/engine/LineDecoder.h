@@ -46,6 +46,8 @@ public:
     static std::optional<Digit> decodeDigit(const Line& line, int offset, PatternSet set);
 
     const ScanResult& result() const { return m_result; }
+    // Runs of bar blocks the last scan found (two are needed to read anything).
+    int runCount() const { return m_runCount; }
     std::string_view text() const { return m_text; }
 
 private:
@@ -58,6 +60,8 @@ private:
     std::vector<BarRun> findAcrossRuns(PlaneView bars) const;
     std::vector<BarRun> findDownRuns(PlaneView bars) const;
     bool readMirrored(const uint8_t* from, int count, int step);
+    void clearLineImage();
+    void markWritten(int rowBegin, int rowEnd);
     bool finish(std::string_view text, int subtype, int codeStart, int codeEnd);
     bool decodeEan13(const Line& line, int offset, int codeStart);
     bool decodeEan8(const Line& line, int offset, int codeStart);
@@ -67,6 +71,9 @@ private:
     int m_height;
     std::vector<uint8_t> m_lineImage;
     std::vector<uint8_t> m_lineBuffer;
+    int m_dirtyBegin; // rows of the line image written since it was last cleared
+    int m_dirtyEnd;
+    int m_runCount = 0;
     std::string m_text;
     ScanResult m_result;
 };

@@ -392,6 +392,27 @@ ResultPoint estimatedBottomRight(const FinderCentres& centres)
             centres.topRight.y - centres.topLeft.y + centres.bottomLeft.y};
 }
 
+ResultPoint perspectiveBottomRight(const FinderCentres& centres)
+{
+    // Along a slant, run lengths shrink about as the square of the projective weight: with the top-left's
+    // weight 1, the other two weigh the square root of topLeft.moduleSize / their module size, and the
+    // corner is their weighted parallelogram point.
+    const FinderPattern& tl = centres.topLeft;
+    const FinderPattern& tr = centres.topRight;
+    const FinderPattern& bl = centres.bottomLeft;
+    if (!(tl.moduleSize > 0) || !(tr.moduleSize > 0) || !(bl.moduleSize > 0)) {
+        return estimatedBottomRight(centres);
+    }
+    const float right = std::sqrt(tl.moduleSize / tr.moduleSize);
+    const float below = std::sqrt(tl.moduleSize / bl.moduleSize);
+    const float corner = right + below - 1;
+    const ResultPoint point{(right * tr.x + below * bl.x - tl.x) / corner, (right * tr.y + below * bl.y - tl.y) / corner};
+    if (!(corner > 0.5f) || !std::isfinite(point.x) || !std::isfinite(point.y)) {
+        return estimatedBottomRight(centres);
+    }
+    return point;
+}
+
 std::optional<AlignmentPattern> findAlignmentPattern(PlaneView image, const FinderCentres& centres, float moduleSize,
                                                      int dimension)
 {

@@ -72,6 +72,9 @@ std::array<int, 2> nearestDimensions(const FinderCentres& centres, float moduleS
 
 // The corner opposite the top-left centre, completing the parallelogram.
 ResultPoint estimatedBottomRight(const FinderCentres& centres);
+// The same corner under perspective, from the three centres' module sizes (the nearer a centre, the larger
+// its modules); the parallelogram's corner when the sizes give no usable weights.
+ResultPoint perspectiveBottomRight(const FinderCentres& centres);
 // The alignment pattern near its expected place, windows of 4, 8 and 16 modules; one at x = 0 is missing.
 std::optional<AlignmentPattern> findAlignmentPattern(PlaneView image, const FinderCentres& centres, float moduleSize,
                                                      int dimension);

@@ -66,16 +66,33 @@ std::optional<QRReading> QRReader::read(PlaneView binary, Effort effort)
     const qr::FinderCentres centres = *m_centres;
     const float hint = (centres.topLeft.moduleSize + centres.topRight.moduleSize + centres.bottomLeft.moduleSize) / 3;
     const auto moduleSize = qr::edgeModuleSize(m_image, centres, hint);
-    if (!moduleSize) {
-        return std::nullopt;
-    }
-    for (const int dimension : qr::nearestDimensions(centres, *moduleSize)) {
-        if (detection && detection->dimension == dimension) {
-            continue;
+    bool smallest = (detection && detection->dimension == qr::kMinDimension)
+        || qr::estimateDimension(centres, hint) == qr::kMinDimension;
+    if (moduleSize) {
+        for (const int dimension : qr::nearestDimensions(centres, *moduleSize)) {
+            smallest = smallest || dimension == qr::kMinDimension;
+            if (detection && detection->dimension == dimension) {
+                continue;
+            }
+            if (const auto other = sample(centres, *moduleSize, dimension)) {
+                if (auto reading = decode(*other)) {
+                    return reading;
+                }
+            }
         }
-        if (const auto other = sample(centres, *moduleSize, dimension)) {
-            if (auto reading = decode(*other)) {
-                return reading;
+    }
+    // The smallest code has no alignment pattern to show a slant; the finder patterns' sizes show it, and
+    // the corner they give is tried with its neighbours a module away, the decoder's error correction
+    // telling the right one.
+    if (smallest) {
+        const ResultPoint corner = qr::perspectiveBottomRight(centres);
+        const float step = moduleSize.value_or(hint);
+        for (const auto& [dx, dy] : {std::pair{0.f, 0.f}, {step, 0.f}, {-step, 0.f}, {0.f, step}, {0.f, -step}}) {
+            const auto slanted = sample(centres, step, qr::kMinDimension, ResultPoint{corner.x + dx, corner.y + dy});
+            if (slanted) {
+                if (auto reading = decode(*slanted)) {
+                    return reading;
+                }
             }
         }
     }
@@ -114,7 +131,8 @@ std::optional<QRDetection> QRReader::detectAt(const qr::FinderCentres& centres)
     return sample(centres, *moduleSize, *dimension);
 }
 
-std::optional<QRDetection> QRReader::sample(const qr::FinderCentres& centres, float moduleSize, int dimension)
+std::optional<QRDetection> QRReader::sample(const qr::FinderCentres& centres, float moduleSize, int dimension,
+                                           std::optional<ResultPoint> smallestCorner)
 {
     QRDetection detection;
     detection.centres = centres;
@@ -124,7 +142,7 @@ std::optional<QRDetection> QRReader::sample(const qr::FinderCentres& centres, fl
     if (dimension == qr::kMinDimension) {
         // The smallest code has no alignment pattern: four slightly different mappings are sampled instead.
         const float s = dimension - 3.5f;
-        const ResultPoint corner = qr::estimatedBottomRight(centres);
+        const ResultPoint corner = smallestCorner.value_or(qr::estimatedBottomRight(centres));
         detection.gridCount = kSmallestVariants;
         for (int variant = 0; variant < kSmallestVariants; ++variant) {
             const auto map = qr::gridMap(centres, dimension, corner, s + kVariantOffsets[variant][0],

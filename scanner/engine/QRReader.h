@@ -64,8 +64,10 @@ public:
 
 private:
     std::span<uint8_t> gridStorage(int index, int dimension);
-    // The alignment search (or the four maps of the smallest code) and sampling for a given dimension.
-    std::optional<QRDetection> sample(const qr::FinderCentres& centres, float moduleSize, int dimension);
+    // The alignment search (or the four maps of the smallest code) and sampling for a given dimension. The
+    // smallest code's bottom-right corner is the parallelogram's unless given.
+    std::optional<QRDetection> sample(const qr::FinderCentres& centres, float moduleSize, int dimension,
+                                      std::optional<ResultPoint> smallestCorner = std::nullopt);
     // Module size, dimension and sampling for chosen centres.
     std::optional<QRDetection> detectAt(const qr::FinderCentres& centres);
     std::optional<QRReading> decode(const QRDetection& detection);
