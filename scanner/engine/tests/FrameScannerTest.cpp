@@ -312,6 +312,57 @@ TEST(FrameScannerTest, CodesTurnedFarFromTheRowsAreReadByTheThoroughPass)
     }
 }
 
+// Hard camera frames: each code is in plain view and must be read.
+struct HardFrame {
+    const char* label;
+    std::string payload;
+    ModuleGrid grid;
+    Placement placement;
+    Ink ink;
+    int blurPasses;
+    double noiseSigma;
+};
+
+std::vector<HardFrame> hardFrames()
+{
+    std::vector<HardFrame> frames;
+    {
+        // Sensor noise of sigma 14 over an EAN-13 of 3-pixel modules: no block counts as a bar block and
+        // sharpened lines break into short runs until the lines are read from a smoothed copy.
+        Placement placement;
+        placement.moduleSize = 3;
+        placement.barHeightModules = 70;
+        frames.push_back({"noisy EAN-13", "6901234567892", encodeLinear(Linear::EAN13, "6901234567892"), placement,
+                          Ink{}, 1, 14});
+    }
+    {
+        // A version-1 code of 12-pixel modules seen at a slant: with no alignment pattern, the corner that
+        // completes the parallelogram of the finder centres lies modules away from the code's corner.
+        Placement placement;
+        placement.moduleSize = 12;
+        placement.angleDegrees = 15;
+        placement.tiltX = 0.0006;
+        frames.push_back({"slanted large-module QR", "abcdefghij", encodeQR("abcdefghij"), placement, Ink{}, 1, 2});
+    }
+    return frames;
+}
+
+TEST(FrameScannerTest, HardFramesAreRead)
+{
+    uint32_t seed = 14;
+    for (const HardFrame& hard : hardFrames()) {
+        GreyImage image = renderSymbol(640, 480, hard.grid, hard.placement, hard.ink);
+        for (int pass = 0; pass < hard.blurPasses; ++pass) {
+            boxBlur(image);
+        }
+        addGaussianNoise(image, hard.noiseSigma, seed++);
+        const FrameBuffer frame = toFrame(image);
+        FrameScanner scanner(640, 480);
+        const ScanResult result = scanner.scan(frame.frame);
+        EXPECT_EQ(result.textView(), hard.payload) << hard.label;
+    }
+}
+
 TEST(FrameScannerTest, UniformFrameIsAllLightAndReadsNothing)
 {
     FrameScanner scanner(640, 480);
