@@ -12,12 +12,13 @@ namespace zm::app {
 
 namespace {
 
-constexpr std::array<TabSpec, 5> kTabs{{
+constexpr std::array<TabSpec, 6> kTabs{{
     {kTabHome, "首页", "HomeTabRootController"},
     {kTabSearch, "搜索", "SearchTabRootController"},
     {kTabCart, "购物车", "CartTabRootController"},
     {kTabMessaging, "消息", "MessagingTabRootController"},
     {kTabAccount, "我的", "AccountTabRootController"},
+    {kTabMore, "更多", "MoreTabRootController"},
 }};
 
 static_assert(kTabs[kMessagingTabIndex].tag == kTabMessaging, "the messaging badge is set by index");

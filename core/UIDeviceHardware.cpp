@@ -24,11 +24,9 @@ std::string UIDeviceHardware::platformString() const {
 }
 
 bool UIDeviceHardware::isRetinaDisplay() {
-    static const bool retina = [] {
-        const fnd::Device& device = fnd::Device::current();
-        return device.compareSystemVersion("4.0") >= 0 && device.screenScale() > 1;
-    }();
-    return retina;
+    // Read each time: the screen is a device setting, and the answer is cheap.
+    const fnd::Device& device = fnd::Device::current();
+    return device.compareSystemVersion("4.0") >= 0 && device.screenScale() > 1;
 }
 
 }  // namespace zm

@@ -12,8 +12,7 @@ public:
     // The display name of a known identifier ("zEzevo 4", "iPod Touch 3G", "Simulator"), else the
     // identifier itself.
     std::string platformString() const;
-    // System version 4.0 or later and a screen scale above 1; computed on the first call and kept for
-    // the process.
+    // System version 4.0 or later and a screen scale above 1, as the device is now.
     static bool isRetinaDisplay();
 };
 

@@ -2,6 +2,7 @@
 
 #include "sandbox/AddressBook.h"
 #include "sandbox/ButterflyGame.h"
+#include "sandbox/FeedbackApi.h"
 #include "sandbox/ItemDetailApis.h"
 #include "sandbox/LoginApis.h"
 #include "sandbox/ServiceConfig.h"
@@ -76,6 +77,8 @@ fnd::Value answer(const ServiceConfig& config, const httplib::Params& params,
     if (std::optional<fnd::Value> computed = answerShoppingApi(config, api, data, param(params, "v")))
         return *computed;
     if (account) {
+        if (std::optional<fnd::Value> computed = answerFeedbackApi(api, data, *account))
+            return *computed;
         if (std::optional<fnd::Value> computed = shoppers.answer(api, data, param(params, "v"), *account))
             return *computed;
         if (std::optional<fnd::Value> computed = addresses.answer(api, data, *account))

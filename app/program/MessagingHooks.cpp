@@ -18,6 +18,18 @@ constexpr fnd::Logger kMessagingHooksLog("app.messaging");
 
 std::shared_ptr<msg::ZMQuilloUser> account() { return msg::ZMQuilloUser::currentUser(); }
 
+// A chat started for a shopping screen: its helper, and the step that replaces opening the chat.
+class PendingQuilloChat : public rt::Object, public msg::ZMQuilloChatHelperDelegate {
+public:
+    rt::Ref<msg::ZMQuilloChatHelper> helper;
+    std::function<void()> ready;
+    bool openChatViewWithTargetUserId(const std::string&) override {
+        if (auto step = ready)
+            step();
+        return true;
+    }
+};
+
 }  // namespace
 
 QuilloMessagingAccount::QuilloMessagingAccount(ClientAutoLogin clientAutoLogin,
@@ -86,12 +98,34 @@ void MessageSoundEffects::create() { (void)msg::ZMSoundEffect::create(); }
 
 void MessageSoundEffects::destroy() { msg::ZMSoundEffect::destory(); }
 
+rt::Ref<rt::Object> QuilloChatHelperHandOff::startChat(const std::string& nick,
+                                                       const ui::Ref<ui::ViewController>& parent,
+                                                       std::function<void()> ready) {
+    auto pending = std::make_shared<PendingQuilloChat>();
+    pending->helper = msg::ZMQuilloChatHelper::chatHelperWithTargetZumaroUserNickNameParentViewController(nick, parent);
+    if (ready) {
+        pending->ready = std::move(ready);
+        pending->helper->setDelegate(std::static_pointer_cast<msg::ZMQuilloChatHelperDelegate>(pending));
+    }
+    pending->helper->startChat();
+    return pending;
+}
+
+void QuilloChatHelperHandOff::storeMessageSound(bool enabled) {
+    auto& env = m_environment ? *m_environment : *msg::DataEnvironment::sharedDataEnvironment();
+    if (auto settings = env.getUserInfo())
+        settings->setValue("messageSound", fnd::Value(enabled));
+    if (auto error = env.saveCoreData())
+        kMessagingHooksLog.warning("the message sound was not saved: %s", error->describe());
+}
+
 void installMessagingHooks() {
     msg::MessengerClientAccess::installShared();
     auto& hooks = appHooks();
     hooks.messaging = std::make_shared<QuilloMessagingAccount>();
     hooks.chat = std::make_shared<QuilloChatOpener>();
     hooks.soundEffects = std::make_shared<MessageSoundEffects>();
+    setQuilloChatHandOff(std::make_shared<QuilloChatHelperHandOff>());
 }
 
 }  // namespace zm::app

@@ -4,6 +4,7 @@
 // the chat helper, and the message sounds. Main thread only.
 
 #include "app/AppHooks.h"
+#include "core/QuilloChatHandOff.h"
 
 #include "platform/runtime/Ref.h"
 
@@ -60,6 +61,20 @@ private:
     rt::Ref<msg::ZMQuilloChatHelper> m_helper;
 };
 
+// The shopping screens' chats (settings, feedback) over the chat helper: a pending chat keeps its helper,
+// and a `ready` step takes the place of opening the chat.
+class QuilloChatHelperHandOff : public QuilloChatHandOff {
+public:
+    explicit QuilloChatHelperHandOff(std::shared_ptr<msg::DataEnvironment> environment = nullptr)
+        : m_environment(std::move(environment)) {}
+    rt::Ref<rt::Object> startChat(const std::string& nick, const ui::Ref<ui::ViewController>& parent,
+                                  std::function<void()> ready) override;
+    void storeMessageSound(bool enabled) override;
+
+private:
+    std::shared_ptr<msg::DataEnvironment> m_environment;
+};
+
 // The application's process-wide sound object.
 class MessageSoundEffects : public SoundEffects {
 public:
@@ -67,7 +82,7 @@ public:
     void destroy() override;
 };
 
-// Installs the three adapters into appHooks() and binds the messaging kit's seam to the process's
+// Installs the three adapters into appHooks() and the shopping screens' chat hand-off, and binds the messaging kit's seam to the process's
 // messaging client.
 void installMessagingHooks();
 

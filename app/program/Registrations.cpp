@@ -18,6 +18,7 @@
 #include "sharing/SharingClasses.h"
 #include "shopping/account/favourites/ZMFavoriteActionModels.h"
 #include "shopping/account/login/LoginClasses.h"
+#include "shopping/account/more/MoreClasses.h"
 #include "shopping/checkout/cart/CartClasses.h"
 #include "shopping/home/HomeClasses.h"
 #include "shopping/item/ItemClasses.h"
@@ -36,6 +37,7 @@ void registerModules() {
     zm::navigation::registerClasses();
     zm::favourites::registerClasses();
     zm::accountlogin::registerClasses();
+    zm::accountmore::registerClasses();
     zm::cart::registerClasses();
     zm::search::registerClasses();
     zm::searchscreens::registerClasses();

@@ -167,5 +167,32 @@ TEST_F(MessagingHooksChatTest, AChatWhileLoggedInOpensAtOnceWithoutASecondLogin)
     EXPECT_EQ(messenger->logins.size(), 1u);
 }
 
+TEST_F(MessagingHooksChatTest, AScreensReadyStepTakesThePlaceOfTheChatOnceBothLoginsStand) {
+    QuilloChatHelperHandOff handOff(environment);
+    int ready = 0;
+    auto pending = handOff.startChat("sandbox_buyer", parent, [&] { ++ready; });
+    EXPECT_EQ(ready, 0) << "the messaging login comes first";
+    storeClientLogin();
+    FakeMessenger::post(msg::MessengerAccess::kMessengerLoginSuccess);
+    runUntilIdle();
+    EXPECT_EQ(ready, 1);
+    EXPECT_FALSE(parent->presentedViewController()) << "no chat opens";
+
+    // Without a ready step the chat opens.
+    auto chat = handOff.startChat("shop_seller", parent, {});
+    EXPECT_TRUE(presentedChat());
+}
+
+TEST_F(MessagingHooksChatTest, TheMessageSoundIsWrittenIntoTheMessagingSettingsAndSaved) {
+    QuilloChatHelperHandOff handOff(environment);
+    storeClientLogin();
+    environment->updateUserInfo();
+    for (bool sound : {true, false}) {
+        handOff.storeMessageSound(sound);
+        EXPECT_EQ(environment->needPlayMessageSound(), sound);
+        EXPECT_FALSE(environment->managedObjectContext()->hasChanges()) << "saved";
+    }
+}
+
 }  // namespace
 }  // namespace zm::app

@@ -128,8 +128,8 @@ TEST_F(ShellTest, DriverTapsAPointAndDumpsTheTree) {
     const Shell shell = launchShell();
     std::ostringstream out;
     HeadlessDriver driver(shell.window, out);
-    // The fourth of five tabs along the bottom: messaging.
-    EXPECT_TRUE(driver.execute("tap 224 470"));
+    // The fourth of six tabs along the bottom (160 to 213 points): messaging.
+    EXPECT_TRUE(driver.execute("tap 186 470"));
     EXPECT_EQ(shell.tabBarController->selectedIndex(), kMessagingTabIndex);
     EXPECT_TRUE(driver.execute("dump"));
     const std::string dump = out.str();
