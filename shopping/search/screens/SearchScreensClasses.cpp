@@ -2,6 +2,8 @@
 
 #include "shopping/search/screens/SimplePhotoView.h"
 #include "shopping/search/screens/ZMAuctionListController.h"
+#include "shopping/search/screens/ZMAuctionLocalListController.h"
+#include "shopping/search/screens/ZMItemListViewController.h"
 #include "shopping/search/screens/ZMItemViews.h"
 
 #include "shell/navigation/NavigationClasses.h"
@@ -22,6 +24,8 @@ void registerClasses() {
     rt::registerClass<ZMItemSmallView, ZMItemView>("ZMItemSmallView");
     rt::registerClass<ZMItemsSmallView, ZMItemView>("ZMItemsSmallView");
     rt::registerClass<SimplePhotoView, ui::View>("SimplePhotoView");
+    rt::registerClass<ZMItemListViewController, ui::ViewController>("ZMItemListViewController");
+    rt::registerClass<ZMAuctionLocalListController, ZMItemListViewController>("ZMAuctionLocalListController");
     rt::registerClass<ZMAuctionListController, ZMLeftCancelTableViewController>("ZMAuctionListController");
 }
 
