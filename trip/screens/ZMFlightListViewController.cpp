@@ -16,6 +16,7 @@
 #include "trip/screens/TripDays.h"
 #include "trip/screens/TripLook.h"
 #include "trip/screens/ZMCabinInfoCell.h"
+#include "trip/screens/ZMFlightSearchViewController.h"
 #include "trip/screens/ZMFlightTrendViewController.h"
 #include "trip/service/ZMFlightManager.h"
 #include "trip/service/ZMFlightUtils.h"
@@ -163,6 +164,7 @@ void ZMFlightListViewController::viewDidLoad() {
     const gfx::Rect tableFrame{0, kSortBarHeight, width, height - kSortBarHeight - kFootBarHeight};
     buildBackgroundPanel(tableFrame);
     m_flightListTableView = ui::TableView::create(tableFrame, ui::TableViewStyle::Plain);
+    m_flightListTableView->setAutoresizingMask(ui::AutoresizingFlexibleHeight);
     m_flightListTableView->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
     m_flightListTableView->setBackgroundColor(gfx::Color::clear());
     m_flightListTableView->setDataSource(selfAs<ui::TableViewDataSource>(this));
@@ -215,6 +217,7 @@ void ZMFlightListViewController::updateHeaderString() {
 
 void ZMFlightListViewController::buildFootBar(double y) {
     auto bar = ui::View::create({0, y, 320, kFootBarHeight});
+    bar->setAutoresizingMask(ui::AutoresizingFlexibleTopMargin);
     bar->setBackgroundColor(gfx::Color::white(0.9));
     auto self = std::static_pointer_cast<ZMFlightListViewController>(ViewController::self());
     struct Item {
@@ -251,6 +254,7 @@ void ZMFlightListViewController::buildFootBar(double y) {
 
 void ZMFlightListViewController::buildBackgroundPanel(const gfx::Rect& frame) {
     auto panel = ui::View::create(frame);
+    panel->setAutoresizingMask(ui::AutoresizingFlexibleHeight);
     panel->setBackgroundColor(gfx::Color::clear());
     const double h = ui::Screen::bounds().height() - 136;
     struct Badge {
@@ -373,22 +377,15 @@ void ZMFlightListViewController::didSelectSection(ui::Button& sender) { toggleIt
 void ZMFlightListViewController::toggleItemStateByIndex(std::int64_t section) {
     if (section < 0 || static_cast<std::size_t>(section) >= m_flightListArray.size())
         return;
-    const auto rowAnimation = ui::TableViewRowAnimation::Automatic;
+    // Whole reloads: an opened or closed section changes its number of rows.
     if (section == m_currentOpenIndex) {
         m_openArray.reset();
         m_currentOpenIndex = -1;
-        m_flightListTableView->reloadSections({static_cast<std::size_t>(section)}, rowAnimation);
+        m_flightListTableView->reloadData();
         return;
     }
     m_oldSelectedIndex = m_currentOpenIndex;
-    if (m_currentOpenIndex >= 0) {
-        const auto old = static_cast<std::size_t>(m_currentOpenIndex);
-        m_currentOpenIndex = -1;
-        m_openArray.reset();
-        m_flightListTableView->reloadSections({old}, rowAnimation);
-    }
     m_currentOpenIndex = section;
-    // Open first so that the content height counts the loading row.
     m_openArray.reset();
     m_flightListTableView->reloadData();
     const auto& table = *m_flightListTableView;
@@ -396,15 +393,7 @@ void ZMFlightListViewController::toggleItemStateByIndex(std::int64_t section) {
     const double limit = table.contentSize().height - table.bounds().height();
     if (y > limit)
         y = limit + kRowHeight;
-    auto weak = rt::Weak<ZMFlightListViewController>(std::static_pointer_cast<ZMFlightListViewController>(ViewController::self()));
-    ui::Animation::animateWithDuration(
-        0.3, [this, y] { m_flightListTableView->setContentOffset({0, y}); },
-        [weak](bool) {
-            auto screen = weak.lock();
-            if (screen && screen->m_currentOpenIndex >= 0)
-                screen->m_flightListTableView->reloadSections({static_cast<std::size_t>(screen->m_currentOpenIndex)},
-                                                              ui::TableViewRowAnimation::Automatic);
-        });
+    ui::Animation::animateWithDuration(0.3, [this, y] { m_flightListTableView->setContentOffset({0, y}); });
     const ZMFlight& flight = *m_flightListArray[static_cast<std::size_t>(section)];
     fnd::Dictionary parameters;
     parameters.set("depart_dates", m_shownDay);
@@ -432,10 +421,9 @@ bool ZMFlightListViewController::handleMoreTicketsArray(const std::optional<Trip
     flight.arriveCityWeather = extra["arriveCityWeather"].asString();
     m_openArray = *offers;
     const auto open = static_cast<std::size_t>(m_currentOpenIndex);
-    m_flightListTableView->reloadSections({open}, ui::TableViewRowAnimation::Automatic);
+    m_flightListTableView->reloadData();
     ui::Animation::animateWithDuration(0.5, [this, open] {
         m_flightListTableView->scrollToRowAtIndexPath({open, 0}, ui::TableViewScrollPosition::Top, false);
-        m_flightListTableView->reloadData();
     });
     return true;
 }
@@ -773,7 +761,7 @@ void ZMFlightListViewController::popBack() {
     if (!navigation)
         return;
     for (const auto& screen : navigation->viewControllers()) {
-        if (screen->className() == "ZMFlightSearchViewController") {
+        if (std::dynamic_pointer_cast<ZMFlightSearchViewController>(screen)) {
             navigation->popToViewController(screen, true);
             return;
         }

@@ -143,6 +143,7 @@ void ZMHotFlightCell::fareTapped(ui::Button& button) {
 ui::Ref<ZMHotFlightTableView> ZMHotFlightTableView::create(const gfx::Rect& frame) {
     auto list = ui::makeRef<ZMHotFlightTableView>(frame);
     list->m_infoTableView = ui::TableView::create({0, 0, 320, frame.height()}, ui::TableViewStyle::Plain);
+    list->m_infoTableView->setAutoresizingMask(ui::AutoresizingFlexibleHeight);
     list->m_infoTableView->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
     list->m_infoTableView->setDataSource(std::static_pointer_cast<ui::TableViewDataSource>(list));
     list->m_infoTableView->setDelegate(std::static_pointer_cast<ui::TableViewDelegate>(list));

@@ -164,6 +164,7 @@ void ZMFlightSearchViewController::initSearchTableView() {
     const gfx::Rect page = view()->bounds();
     m_searchTableView = ui::TableView::create({0, kPageBarHeight, 320, page.height() - kPageBarHeight},
                                               ui::TableViewStyle::Grouped);
+    m_searchTableView->setAutoresizingMask(ui::AutoresizingFlexibleHeight);
     m_searchTableView->setScrollEnabled(false);
     m_searchTableView->setBounces(false);
     m_searchTableView->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
@@ -178,6 +179,7 @@ void ZMFlightSearchViewController::initSearchTableView() {
 void ZMFlightSearchViewController::initHotInfoTableView() {
     const gfx::Rect page = view()->bounds();
     m_infoTableView = ZMHotFlightTableView::create({0, kPageBarHeight, 320, page.height() - 84});
+    m_infoTableView->setAutoresizingMask(ui::AutoresizingFlexibleHeight);
     m_infoTableView->setHidden(true);
     m_infoTableView->setDelegate(selfAs<ZMHotFlightCellDelegate>(this));
     view()->addSubview(m_infoTableView);
@@ -446,7 +448,8 @@ void ZMFlightSearchViewController::popularChanged(ui::Button& button) {
         m_hotBackView->setHidden(m_hotFlightListArray.empty());
         if (m_bannerView)
             view()->addSubview(m_bannerView);
-        m_infoTableView->setHidden(true);
+        m_infoTableView->setAutoresizingMask(ui::AutoresizingFlexibleHeight);
+    m_infoTableView->setHidden(true);
         navigationItem()->setRightBarButtonItem(m_orderBar, true);
         (void)ZMUserTrack::trackPageEnter(ZMTrackPage(kTrackPage));
         setHeadTitle("国内机票");
@@ -562,7 +565,7 @@ void ZMFlightSearchViewController::showTabBarTip(gfx::Size size) {
     if (m_bannerView)
         m_bannerView->removeFromSuperview();
     const double w = size.width, h = size.height;
-    m_bannerView = ui::View::create({0, ui::Screen::bounds().height() - h - 108, w, h});
+    m_bannerView = ui::View::create({0, view()->bounds().height() - h - 108, w, h});
     m_bannerView->setAutoresizingMask(ui::AutoresizingFlexibleLeftMargin | ui::AutoresizingFlexibleRightMargin |
                                       ui::AutoresizingFlexibleTopMargin);
     auto button = ui::Button::buttonWithType(ui::ButtonType::Custom);
@@ -607,6 +610,8 @@ void ZMFlightSearchViewController::showTipContent() {
         m_tipView->setBackgroundColor(gfx::Color::darkGray());
         auto background = ui::ImageView::createWithImage(triplook::picture("home_backgroundview.png"));
         background->setFrame({0, 0, frame.width(), frame.height()});
+        // The bundle's light picture at a quarter of its strength over the dark grey keeps white lines readable.
+        background->setAlpha(0.25);
         m_tipView->addSubview(background);
         auto close = ui::Button::buttonWithType(ui::ButtonType::Custom);
         close->setFrame({frame.width() - 37, 0, 37, 37});

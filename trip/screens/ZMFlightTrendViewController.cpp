@@ -217,18 +217,19 @@ void ZMFlightTrendView::drawRect(gfx::GraphicsContext& ctx, const gfx::Rect&) {
     if (m_ptArray.empty())
         return;
     const gfx::Point first = m_ptArray.front(), last = m_ptArray.back();
-    ctx.beginPath();
-    ctx.moveTo(first);
-    for (std::size_t i = 1; i < m_ptArray.size(); ++i)
-        ctx.lineTo(m_ptArray[i]);
-    ctx.lineTo({w, last.y});
-    const gfx::Path curve = ctx.currentPath();
+    auto curve = [&] {
+        ctx.beginPath();
+        ctx.moveTo(first);
+        for (std::size_t i = 1; i < m_ptArray.size(); ++i)
+            ctx.lineTo(m_ptArray[i]);
+        ctx.lineTo({w, last.y});
+    };
+    curve();
     ctx.setStrokeColor(curveColour());
     ctx.setLineWidth(2);
     ctx.strokePath();
 
-    ctx.beginPath();
-    ctx.addPath(curve);
+    curve();
     ctx.lineTo({w, h});
     ctx.lineTo({0, h});
     ctx.lineTo({0, first.y});
@@ -330,7 +331,6 @@ ui::Ref<ui::TableViewCell> ZMFlightTrendViewController::tableViewCellForRowAtInd
     if (!cell) {
         cell = ui::TableViewCell::create(ui::TableViewCellStyle::Default, "TrendCell");
         cell->setBackgroundView(ui::View::create());
-        cell->setAccessoryType(ui::TableViewCellAccessoryType::DisclosureIndicator);
         cell->textLabel()->setFont(gfx::Font::boldSystemFont(16));
         cell->textLabel()->setTextColor(curveColour());
         auto price = ui::AttributedLabel::create({130, 0, 160, 44});
@@ -341,6 +341,9 @@ ui::Ref<ui::TableViewCell> ZMFlightTrendViewController::tableViewCellForRowAtInd
     }
     auto record = m_trendView ? m_trendView->currentValue() : nullptr;
     cell->textLabel()->setText(record ? record->departDate.value_or("") : std::string());
+    // Without a day there is nothing to search.
+    cell->setAccessoryType(record ? ui::TableViewCellAccessoryType::DisclosureIndicator
+                                  : ui::TableViewCellAccessoryType::None);
     if (auto price = std::dynamic_pointer_cast<ui::AttributedLabel>(cell->contentView()->viewWithTag(kPriceTag))) {
         gfx::AttributedString text;
         if (record) {

@@ -10,6 +10,7 @@
 #include "trip/screens/ZMCabinInfoCell.h"
 #include "trip/screens/ZMFlightFilterViewController.h"
 #include "trip/screens/ZMFlightListViewController.h"
+#include "trip/screens/ZMFlightSearchViewController.h"
 #include "trip/screens/ZMFlightTrendViewController.h"
 #include "trip/service/ZMFlightForms.h"
 
@@ -365,7 +366,7 @@ TEST_F(FlightListScreenTest, TrendOpensWithDaysAndAnEmptyTrendAlerts) {
     ASSERT_TRUE(trend);
     EXPECT_EQ(trend->priceArray().size(), 30u);
 
-    m_form->setArriveCityName("深圳");  // the sandbox has no trend for it
+    m_form->setArriveCityName("上海");  // the sandbox has no trend for it
     auto other = open({flight("CA1", "20:00", 500)}, "2012-06-12");
     other->priceTrend();
     ASSERT_TRUE(runUntil([&] { return !alerts().empty(); }));
@@ -380,6 +381,17 @@ TEST_F(FlightListScreenTest, BackReturnsToTheSearchHome) {
     more->popBack();
     runUntilIdle();
     EXPECT_EQ(m_navigation->topViewController(), list) << "no home in the stack: one screen back";
+
+    startSandbox();
+    auto home = zm::ZMFlightSearchViewController::create();
+    m_navigation->setViewControllers({home}, false);
+    runUntilIdle();
+    show(ZMFlightListViewController::create());
+    auto last = ZMFlightListViewController::create();
+    show(last);
+    last->popBack();
+    runUntilIdle();
+    EXPECT_EQ(m_navigation->topViewController(), home) << "the home, past every list";
 }
 
 }  // namespace
