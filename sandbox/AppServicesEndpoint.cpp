@@ -11,6 +11,8 @@
 
 #include <httplib.h>
 
+#include <map>
+
 #include <deque>
 #include <mutex>
 #include <optional>
@@ -103,18 +105,20 @@ std::mutex& tipMutex() {
     return *mutex;
 }
 
-std::string& tipVariant() {
-    static auto* variant = new std::string(kLotteryTipDefault);
-    return *variant;
+// The chosen entry of each tip document, by fixture name.
+std::map<std::string, std::string>& tipVariants() {
+    static auto* variants = new std::map<std::string, std::string>{{"lottery_sale", kLotteryTipDefault},
+                                                                     {"trip_sale", kFlightTipDefault}};
+    return *variants;
 }
 
-void answerLotteryTip(httplib::Response& response, const ServiceConfig& config) {
+void answerTip(httplib::Response& response, const ServiceConfig& config, const std::string& document) {
     std::string variant;
     {
         std::lock_guard lock(tipMutex());
-        variant = tipVariant();
+        variant = tipVariants()[document];
     }
-    const auto file = config.fixture("appservices", "lottery_sale");
+    const auto file = config.fixture("appservices", document);
     if (!file || !(*file)[variant].isDictionary()) {
         response.set_content(file ? (*file)[variant].stringValue() : std::string(), "text/html; charset=utf-8");
         return;
@@ -133,7 +137,12 @@ void answerLotteryTip(httplib::Response& response, const ServiceConfig& config) 
 
 void setLotteryTipVariant(std::string variant) {
     std::lock_guard lock(tipMutex());
-    tipVariant() = std::move(variant);
+    tipVariants()["lottery_sale"] = std::move(variant);
+}
+
+void setFlightTipVariant(std::string variant) {
+    std::lock_guard lock(tipMutex());
+    tipVariants()["trip_sale"] = std::move(variant);
 }
 
 void addAppServicesEndpoint(httplib::Server& server, const ServiceConfig& config) {
@@ -166,7 +175,10 @@ void addAppServicesEndpoint(httplib::Server& server, const ServiceConfig& config
             [](httplib::Response& r) { r.set_content("ok", "text/plain"); });
     });
     server.Get(kLotteryTipPath, [config](const httplib::Request& req, httplib::Response& res) {
-        serve(req, res, [](AppServiceRequest&) { return true; }, [&](httplib::Response& r) { answerLotteryTip(r, config); });
+        serve(req, res, [](AppServiceRequest&) { return true; }, [&](httplib::Response& r) { answerTip(r, config, "lottery_sale"); });
+    });
+    server.Get(kFlightTipPath, [config](const httplib::Request& req, httplib::Response& res) {
+        serve(req, res, [](AppServiceRequest&) { return true; }, [&](httplib::Response& r) { answerTip(r, config, "trip_sale"); });
     });
     server.Get(kPhoneCollectorPath, [](const httplib::Request& req, httplib::Response& res) {
         serve(

@@ -31,6 +31,9 @@ inline constexpr const char* kPhoneCollectorPath = "/unrecognized_mobile_phone_n
 // sandbox's clock in the process's time zone; an entry that is a text is answered as that text.
 inline constexpr const char* kLotteryTipPath = "/go/rgn/zumaroiphone/lottery_sale.php";
 inline constexpr const char* kLotteryTipDefault = "detail";
+// The flight home's promotion, read the same way from appservices/trip_sale.json ("url" at first).
+inline constexpr const char* kFlightTipPath = "/go/rgn/zumaroiphone/trip_sale1.php";
+inline constexpr const char* kFlightTipDefault = "url";
 
 struct AppServiceRequest {
     std::string path;
@@ -46,5 +49,6 @@ std::vector<AppServiceRequest> appServiceRequests();
 void clearAppServiceRequests();
 // Every sandbox of the process answers that entry from now on.
 void setLotteryTipVariant(std::string variant);
+void setFlightTipVariant(std::string variant);
 
 }  // namespace zm::sandbox

@@ -129,8 +129,7 @@ class TripService {
             {"ticket/search", "GET", false, &TripService::search},
             {"ticket/search/discount", "GET", false,
              [](TripService& s, TripServiceEndpointCall&) { return s.fixture("more_tickets"); }},
-            {"ticket/search/agent", "GET", false,
-             [](TripService& s, TripServiceEndpointCall&) { return s.fixture("more_tickets"); }},
+            {"ticket/search/agent", "GET", false, &TripService::agents},
             {"ticket/detail", "GET", false,
              [](TripService& s, TripServiceEndpointCall&) { return s.fixture("ticket_detail"); }},
             {"ticket/tuigaiqian", "GET", false,
@@ -218,6 +217,14 @@ class TripService {
         return withDates(*value, date.empty() ? day(1) : date);
     }
 
+    // The fixture of one route, flight or city ("<name>_<key>") when the catalogue has one, else the common one.
+    fnd::Value fixtureFor(std::string_view name, const std::string& key, const std::string& date = {}) const {
+        const std::string specific = std::string(name) + "_" + key;
+        if (!key.empty() && m_config.fixture("trip", specific))
+            return fixture(specific, date);
+        return fixture(name, date);
+    }
+
     AccountState& state(const TripServiceEndpointCall& call) {
         AccountState& account = m_state.accounts[call.account->sid];
         if (!account.seeded) {
@@ -232,11 +239,34 @@ class TripService {
         const std::string to = text(call.parameters, "arrive_city_code");
         if (!isCityCode(from) || !isCityCode(to) || from == to)
             return unknownError("isv.invalid-parameter:CITY_CODE");
-        return fixture("search", text(call.parameters, "depart_dates"));
+        // Days the catalogue marks as without flights or as failing, for every route.
+        const std::string date = text(call.parameters, "depart_dates");
+        const fnd::Value days = fixture("search_days");
+        if (date == days["zero_results"].stringValue())
+            return tripServiceEndpointAnswer("zero_results");
+        if (date == days["failing"].stringValue())
+            return unknownError("isp.remote-service-error:SEARCH_FAILED");
+        return fixtureFor("search", to, date);
+    }
+
+    // The sellers of the flight asked for: its own fixture when there is one, answered under its name.
+    fnd::Value agents(TripServiceEndpointCall& call) {
+        const std::string flight = text(call.parameters, "flight_name");
+        fnd::Value answer = fixtureFor("more_tickets", flight);
+        if (flight.empty() || !answer["results"].isDictionary())
+            return answer;
+        fnd::Value results = answer["results"];
+        fnd::Value named;
+        named.set("flight_name", flight);
+        fnd::Value flights = fnd::Array();
+        flights.append(std::move(named));
+        results.set("flights", std::move(flights));
+        answer.set("results", std::move(results));
+        return answer;
     }
 
     fnd::Value priceCalendar(TripServiceEndpointCall& call) {
-        const fnd::Value prices = fixture("price_calendar")["prices"];
+        const fnd::Value prices = fixtureFor("price_calendar", text(call.parameters, "arrive_city_code"))["prices"];
         const std::int64_t days = call.parameters.contains("day_number") ? call.parameters["day_number"].asInt().value_or(30)
                                                                          : 30;
         fnd::Value list = fnd::Array();
@@ -257,7 +287,7 @@ class TripService {
         const std::string from = text(call.parameters, "depart_city_code");
         if (!from.empty() && !isCityCode(from))
             return unknownError("isv.invalid-parameter:CITY_CODE");
-        return fixture("onsale_flights");
+        return fixtureFor("onsale_flights", from);
     }
 
     fnd::Value submitOrder(TripServiceEndpointCall& call) {

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <set>
@@ -20,6 +21,10 @@ void DriverTest::SetUp() {
     ASSERT_TRUE(config) << config.error().message;
     config->port = 0;
     config->messagingPort = 0;
+    if (sandboxOnRealClock())
+        config->services.clock = [] {
+            return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+        };
     auto server = zm::sandbox::SandboxServer::start(*config);
     ASSERT_TRUE(server) << server.error().message;
     m_sandbox = std::move(*server);

@@ -19,6 +19,9 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
+    // The sandbox tells the test's manual clock unless a test wants the time of day the program lives in.
+    virtual bool sandboxOnRealClock() const { return false; }
+
     std::string readFile(const std::string& path);
     // Runs the program on the script; answers its exit status, its output in `output`.
     int runProgram(const std::string& script, std::string& output);

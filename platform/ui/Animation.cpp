@@ -178,25 +178,40 @@ void Animation::commitAnimations() {
 
 void Animation::transitionFromView(const Ref<View>& from, const Ref<View>& to, double duration, unsigned options,
                                    Completion completion) {
-    if (!from || !to || from == to)
+    const unsigned kind = options & (7u << 20);
+    const bool push = kind == AnimationOptionTransitionPushFromLeft || kind == AnimationOptionTransitionPushFromRight;
+    if (!from || !to || (from == to && !push))
         return;
     if (!state().enabled)
         duration = 0;
-    if (auto parent = from->superview()) {
+    if (auto parent = from->superview(); parent && from != to) {
         const auto& siblings = parent->subviews();
         const auto index = static_cast<std::size_t>(std::find(siblings.begin(), siblings.end(), from) - siblings.begin());
         to->setFrame(from->frame());
         from->removeFromSuperview();
         parent->insertSubviewAtIndex(to, index);
     }
-    const unsigned flip = options & (AnimationOptionTransitionFlipFromLeft | AnimationOptionTransitionFlipFromRight);
-    if (flip && duration > 0)
-        to->layer().setFlip(Layer::Flip{from, fnd::MainLoop::main().clock().now(), duration,
-                                        flip == AnimationOptionTransitionFlipFromLeft});
+    const bool fromLeft = kind == AnimationOptionTransitionFlipFromLeft || kind == AnimationOptionTransitionPushFromLeft;
+    if (kind && duration > 0)
+        to->layer().setFlip(Layer::Flip{from == to ? nullptr : from, fnd::MainLoop::main().clock().now(), duration,
+                                        fromLeft, push});
     AnimationRecord record;
-    record.name = flip == AnimationOptionTransitionFlipFromRight ? "transition.flipFromRight"
-                  : flip                                       ? "transition.flipFromLeft"
-                                                               : "transition";
+    switch (kind) {
+    case AnimationOptionTransitionFlipFromLeft:
+        record.name = "transition.flipFromLeft";
+        break;
+    case AnimationOptionTransitionFlipFromRight:
+        record.name = "transition.flipFromRight";
+        break;
+    case AnimationOptionTransitionPushFromLeft:
+        record.name = "transition.pushFromLeft";
+        break;
+    case AnimationOptionTransitionPushFromRight:
+        record.name = "transition.pushFromRight";
+        break;
+    default:
+        record.name = "transition";
+    }
     record.duration = duration;
     record.curve = curveOf(options);
     record.views = {from, to};

@@ -26,6 +26,9 @@ enum AnimationOptions : unsigned {
     AnimationOptionCurveLinear = 3 << 16,
     AnimationOptionTransitionFlipFromLeft = 1 << 20,
     AnimationOptionTransitionFlipFromRight = 2 << 20,
+    // The incoming view slides in from that side and pushes the outgoing one out at the other.
+    AnimationOptionTransitionPushFromLeft = 3 << 20,
+    AnimationOptionTransitionPushFromRight = 4 << 20,
 };
 
 struct AnimationRecord {
@@ -46,9 +49,10 @@ public:
     static void animateWithDuration(double duration, double delay, unsigned options, const Block& animations,
                                     Completion completion = {});
 
-    // Replaces from by to in from's superview (to takes from's frame) at once; with a flip option the
-    // renderer shows the flip for the duration. Recorded with both views; the completion runs after
-    // the duration, when from has left for good.
+    // Replaces from by to in from's superview (to takes from's frame) at once; with a flip or push option
+    // the renderer shows it for the duration. Recorded with both views; the completion runs after the
+    // duration, when from has left for good. A push of a view onto itself keeps it in place and slides
+    // its new contents in (a list showing another day).
     static void transitionFromView(const Ref<View>& from, const Ref<View>& to, double duration, unsigned options,
                                    Completion completion = {});
 

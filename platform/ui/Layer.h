@@ -180,12 +180,14 @@ public:
     std::optional<LayerValue> presentationValue(const std::string& keyPath) const;
 
     // A flip from another view to this view's (Animation::transitionFromView): until it ends, the
-    // renderer shows the outgoing view turning away, then this one turning in.
+    // renderer shows the outgoing view turning away, then this one turning in; a push slides this one in
+    // from the side while the outgoing one (when there is one) slides out at the other.
     struct Flip {
         Ref<View> outgoing;
         double start = 0;
         double duration = 0;
         bool fromLeft = true;
+        bool push = false;
     };
     const std::optional<Flip>& flip() const { return m_flip; }
     void setFlip(std::optional<Flip> flip) { m_flip = std::move(flip); }

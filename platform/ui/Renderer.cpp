@@ -92,7 +92,8 @@ void drawTransformed(gfx::GraphicsContext& ctx, gfx::Point centre, gfx::Size siz
 
 void drawView(View& view, gfx::GraphicsContext& ctx, const gfx::Transform3D& extra, bool atOrigin);
 
-// A view in a flip: the outgoing view turns away in the first half, the incoming one turns in.
+// A view in a flip: the outgoing view turns away in the first half, the incoming one turns in. In a push
+// both slide sideways by the part of the width that has passed.
 bool drawFlip(View& view, gfx::GraphicsContext& ctx) {
     const auto& flip = view.layer().flip();
     if (!flip)
@@ -102,6 +103,13 @@ bool drawFlip(View& view, gfx::GraphicsContext& ctx) {
         return false;
     const double p = elapsed / flip->duration;
     const double sign = flip->fromLeft ? 1 : -1;
+    if (flip->push) {
+        const double width = view.bounds().width();
+        if (flip->outgoing)
+            drawView(*flip->outgoing, ctx, gfx::Transform3D::translation(sign * p * width, 0), false);
+        drawView(view, ctx, gfx::Transform3D::translation(sign * (p - 1) * width, 0), false);
+        return true;
+    }
     const gfx::Transform3D perspective = gfx::Transform3D::perspective(kFlipEyeDistance);
     if (p < 0.5) {
         if (flip->outgoing)

@@ -220,6 +220,112 @@ Draw dayTile(const Color& top, const Color& bottom, std::optional<Color> ring) {
     };
 }
 
+// A stroked path in one colour.
+Draw strokes(const Color& ink, const std::function<void(gfx::GraphicsContext&, double w, double h)>& path,
+             double width = 2) {
+    return [=](gfx::GraphicsContext& ctx, double w, double h) {
+        ctx.setStrokeColor(ink);
+        ctx.setLineWidth(width);
+        ctx.setLineCap(gfx::LineCap::Round);
+        ctx.setLineJoin(gfx::LineJoin::Round);
+        ctx.beginPath();
+        path(ctx, w, h);
+        ctx.strokePath();
+    };
+}
+
+// A down arrow whose head sits at the given height (the switcher's flashing states).
+Draw downArrow(const Color& ink, double headY) {
+    return strokes(ink, [headY](gfx::GraphicsContext& ctx, double w, double h) {
+        ctx.moveTo({w / 2, 1.5});
+        ctx.lineTo({w / 2, h * headY});
+        ctx.moveTo({w * 0.2, h * headY - w * 0.3});
+        ctx.lineTo({w / 2, h * headY});
+        ctx.lineTo({w * 0.8, h * headY - w * 0.3});
+    }, 1.8);
+}
+
+// The flight search home's and result list's pictures: switcher arrows, page tabs, strip cards, sort bar,
+// foot buttons, the trend's background and the refresh arrow.
+void tripSearchPictures(const std::string& root) {
+    const Color blue = Color::rgb255(56, 142, 199), orange = Color::rgb255(255, 102, 0);
+    picture(root + "/trip_arrow_state_normal.png", 13, 13, downArrow(Color::white(0.6), 0.85));
+    picture(root + "/trip_arrow_to_bottom_state1.png", 13, 13, downArrow(orange, 0.6));
+    picture(root + "/trip_arrow_to_bottom_state2.png", 13, 13, downArrow(orange, 0.9));
+    picture(root + "/tejia_bg_normal.png", 20, 20, button(Color::whiteColor(), Color::white(0.97), Color::white(0.8), 4));
+    picture(root + "/tejia_bg_selected.png", 20, 20, button(Color::rgb255(210, 230, 248), Color::rgb255(190, 215, 240), blue, 4));
+    picture(root + "/trip_searchbackground.png", 10, 40, [](gfx::GraphicsContext& ctx, double w, double h) {
+        verticalGradient(ctx, {0, 0, w, h}, Color::white(0.95), Color::white(0.88));
+        ctx.setFillColor(Color::white(0.78));
+        ctx.fillRect({0, h - 0.5, w, 0.5});
+    });
+    const Color tabEdge = Color::rgb255(40, 110, 170);
+    picture(root + "/trip_nav_btn_tab_left_normal.png", 30, 30, button(Color::whiteColor(), Color::white(0.93), tabEdge, 5));
+    picture(root + "/trip_nav_btn_tab_right_normal.png", 30, 30, button(Color::whiteColor(), Color::white(0.93), tabEdge, 5));
+    picture(root + "/trip_nav_btn_tab_left_pressed.png", 30, 30, button(Color::rgb255(80, 160, 220), blue, tabEdge, 5));
+    picture(root + "/trip_nav_btn_tab_right_pressed.png", 30, 30, button(Color::rgb255(80, 160, 220), blue, tabEdge, 5));
+    picture(root + "/trip_img_qs_bg.png", 20, 20, [](gfx::GraphicsContext& ctx, double w, double h) {
+        ctx.setFillColor(Color::whiteColor());
+        ctx.fillRect({0, 0, w, h});
+        ctx.setFillColor(Color::white(0.96));
+        ctx.fillRect({0, h - 1, w, 1});
+        ctx.fillRect({w - 1, 0, 1, h});
+    });
+    picture(root + "/blueArrow.png", 30, 55, strokes(blue, [](gfx::GraphicsContext& ctx, double w, double h) {
+        ctx.moveTo({w / 2, 4});
+        ctx.lineTo({w / 2, h - 4});
+        ctx.moveTo({w * 0.2, h - 16});
+        ctx.lineTo({w / 2, h - 4});
+        ctx.lineTo({w * 0.8, h - 16});
+    }, 3));
+    picture(root + "/trip_statusup.png", 10, 10, [](gfx::GraphicsContext& ctx, double w, double h) {
+        ctx.setFillColor(Color::whiteColor());
+        ctx.beginPath();
+        ctx.moveTo({w / 2, 2});
+        ctx.lineTo({w - 1, h - 2});
+        ctx.lineTo({1, h - 2});
+        ctx.closePath();
+        ctx.fillPath();
+    });
+    picture(root + "/trip_statusdown.png", 10, 10, [](gfx::GraphicsContext& ctx, double w, double h) {
+        ctx.setFillColor(Color::whiteColor());
+        ctx.beginPath();
+        ctx.moveTo({1, 2});
+        ctx.lineTo({w - 1, 2});
+        ctx.lineTo({w / 2, h - 2});
+        ctx.closePath();
+        ctx.fillPath();
+    });
+    for (const char* name : {"/trip_leftsegselected.png", "/trip_rightsegselected.png"})
+        picture(root + name, 12, 39, [blue](gfx::GraphicsContext& ctx, double w, double h) {
+            verticalGradient(ctx, {0, 0, w, h}, Color::rgb255(90, 165, 220), blue);
+        });
+    for (const char* name : {"/leftsegnormal.png", "/rightsegnormal.png"})
+        picture(root + name, 12, 39, [](gfx::GraphicsContext& ctx, double w, double h) {
+            verticalGradient(ctx, {0, 0, w, h}, Color::white(0.98), Color::white(0.9));
+            ctx.setFillColor(Color::white(0.8));
+            ctx.fillRect({0, h - 0.5, w, 0.5});
+        });
+    picture(root + "/trip_btn_gray_normal.png", 12, 40, [](gfx::GraphicsContext& ctx, double w, double h) {
+        verticalGradient(ctx, {0, 0, w, h}, Color::white(0.97), Color::white(0.9));
+    });
+    picture(root + "/trip_btn_gray_pressed.png", 12, 40, [](gfx::GraphicsContext& ctx, double w, double h) {
+        verticalGradient(ctx, {0, 0, w, h}, Color::white(0.82), Color::white(0.75));
+    });
+    picture(root + "/trip_shandiangoupiao.png", 15, 15, serviceBadge(Color::rgb255(230, 180, 30), "闪"));
+    picture(root + "/trip_icon_unfold.png", 14, 8, [](gfx::GraphicsContext& ctx, double w, double h) {
+        ctx.setStrokeColor(Color::white(0.55));
+        ctx.setLineWidth(2);
+        ctx.setLineCap(gfx::LineCap::Round);
+        ctx.beginPath();
+        ctx.moveTo({1.5, h - 1.5});
+        ctx.lineTo({w / 2, 1.5});
+        ctx.lineTo({w - 1.5, h - 1.5});
+        ctx.strokePath();
+    });
+    picture(root + "/defaultAirlineLogo.png", 15, 15, serviceBadge(Color::rgb255(120, 140, 160), "航"));
+}
+
 // The flight module's pictures: buttons, bar skin and icons, list badges and shadows, calendar days.
 void tripPictures(const std::string& root) {
     const auto blue = button(Color::rgb255(98, 170, 230), Color::rgb255(40, 120, 200), Color::rgb255(30, 90, 160), 6);
@@ -315,6 +421,7 @@ void tripPictures(const std::string& root) {
         ctx.fillRect({5, 0.5, 1.5, 4});
         ctx.fillRect({w - 6.5, 0.5, 1.5, 4});
     });
+    tripSearchPictures(root);
     picture(root + "/tarv_bg_today.png", 45, 45,
             dayTile(Color::rgb255(120, 175, 225), Color::rgb255(70, 135, 200), std::nullopt));
     picture(root + "/tarv_bg_today_selected.png", 45, 45,

@@ -14,6 +14,7 @@ gfx::ImageRef stretchedPicture(const std::string& name, int leftCap) {
 
 gfx::Color blue() { return gfx::Color::rgba(0.22, 0.56, 0.78); }
 gfx::Color orange() { return gfx::Color::rgba(1, 0.4, 0); }
+gfx::Color grey(int level) { return gfx::Color::white(level / 255.0); }
 
 ui::Ref<ui::Button> badge(const gfx::Rect& frame, const std::string& pictureName, const std::string& title) {
     auto button = ui::Button::buttonWithType(ui::ButtonType::Custom);

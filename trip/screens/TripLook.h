@@ -15,6 +15,8 @@ gfx::ImageRef picture(const std::string& name);
 // The picture stretched with that left cap and no top cap; none when missing.
 gfx::ImageRef stretchedPicture(const std::string& name, int leftCap);
 gfx::Color blue();
+// The grey of that 0-255 level.
+gfx::Color grey(int level);
 gfx::Color orange();
 // A custom button with the picture stretched (left cap 10) and a white 12-point title.
 ui::Ref<ui::Button> badge(const gfx::Rect& frame, const std::string& picture, const std::string& title);

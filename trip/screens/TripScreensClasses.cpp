@@ -5,6 +5,10 @@
 #include "trip/screens/ZMCitySelectViewController.h"
 #include "trip/screens/ZMDatePickerViewController.h"
 #include "trip/screens/ZMFlightFilterViewController.h"
+#include "trip/screens/ZMFlightHotViewController.h"
+#include "trip/screens/ZMFlightListViewController.h"
+#include "trip/screens/ZMFlightSearchViewController.h"
+#include "trip/screens/ZMFlightTrendViewController.h"
 #include "trip/screens/ZMMultipSelectViewController.h"
 #include "trip/screens/ZMSelectViewController.h"
 #include "trip/screens/ZMTripBaseViewController.h"
@@ -22,6 +26,10 @@ void registerClasses() {
     rt::registerClass<ZMFlightFilterViewController, ZMTripBaseViewController>("ZMFlightFilterViewController");
     rt::registerClass<ZMDatePickerViewController, ZMTripBaseViewController>("ZMDatePickerViewController");
     rt::registerClass<ZMCitySelectViewController, ZMTripBaseViewController>("ZMCitySelectViewController");
+    rt::registerClass<ZMFlightSearchViewController, ZMTripBaseViewController>("ZMFlightSearchViewController");
+    rt::registerClass<ZMFlightListViewController, ZMTripBaseViewController>("ZMFlightListViewController");
+    rt::registerClass<ZMFlightTrendViewController, ZMTripBaseViewController>("ZMFlightTrendViewController");
+    rt::registerClass<ZMFlightHotViewController, ZMTripBaseViewController>("ZMFlightHotViewController");
     setCancelAllRequestsHook([] { ZMHttpEngine::sharedInstance().cancelAllRequests(); });
 }
 

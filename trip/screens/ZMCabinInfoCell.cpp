@@ -1,6 +1,9 @@
 #include "trip/screens/ZMCabinInfoCell.h"
 
+#include "platform/graphics/TextMetrics.h"
 #include "trip/screens/TripLook.h"
+
+#include <algorithm>
 
 namespace zm {
 
@@ -64,7 +67,13 @@ void ZMCabinInfoCell::build() {
 void ZMCabinInfoCell::layoutSubviews() {
     ui::TableViewCell::layoutSubviews();
     const double w = triplook::priceWidth(m_price->text());
+    // Each text as wide as it needs: a four-digit fare, "[旗舰]" and a payment title like "在线支付".
+    m_price->setFrame({180, 8, w, 20});
     m_discount->setFrame({180 + w, 8, 55, 20});
+    m_shipFlag->setFrame({10, 10, gfx::widthOfText(m_shipFlag->text(), m_shipFlag->font()), 16});
+    const double buyWidth =
+        std::max(45.0, gfx::widthOfText(m_buyButton->currentTitle(), m_buyButton->titleLabel()->font()) + 10);
+    m_buyButton->setFrame({315 - buyWidth, 12, buyWidth, 25});
     m_cabinType->setFrame({m_lessTickets->isHidden() ? 180.0 : 215.0, 29, 45, 15});
     m_agentName->setFrame(m_shipFlag->isHidden() ? gfx::Rect{10, 8, 145, 16} : gfx::Rect{50, 10, 105, 16});
 }

@@ -616,6 +616,37 @@ TEST_F(RenderTest, FlipTransitionIsRecordedWithBothViewsAndDrawnInPerspective) {
     EXPECT_EQ(snapshot(*container).at(3, 50).b, 255);
 }
 
+TEST_F(RenderTest, PushTransitionsSlideTheNewContentsInFromTheirSide) {
+    // A push of a view onto itself: the view stays, its contents come in from the left.
+    auto container = ui::View::create({0, 0, 100, 100});
+    auto list = ui::View::create({0, 0, 100, 100});
+    list->setBackgroundColor(Color::red());
+    container->addSubview(list);
+    ui::Animation::transitionFromView(list, list, 1, ui::AnimationOptionTransitionPushFromLeft);
+    EXPECT_EQ(list->superview(), container);
+    EXPECT_EQ(ui::Animation::recorded().back().name, "transition.pushFromLeft");
+    ui::testing::advance(0.25);
+    Picture p = snapshot(*container);
+    EXPECT_EQ(p.at(10, 50).r, 255) << "a quarter of the way in";
+    EXPECT_EQ(p.at(90, 50).a, 0) << "the right part is not there yet";
+    ui::testing::advance(1);
+    EXPECT_EQ(snapshot(*container).at(90, 50).r, 255) << "in place when it ends";
+
+    // Between two views from the right: the outgoing one leaves at the left.
+    auto old = ui::View::create({0, 0, 100, 100});
+    old->setBackgroundColor(Color::blue());
+    auto incoming = ui::View::create();
+    incoming->setBackgroundColor(Color::red());
+    auto stage = ui::View::create({0, 0, 100, 100});
+    stage->addSubview(old);
+    ui::Animation::transitionFromView(old, incoming, 1, ui::AnimationOptionTransitionPushFromRight);
+    EXPECT_EQ(ui::Animation::recorded().back().name, "transition.pushFromRight");
+    ui::testing::advance(0.5);
+    p = snapshot(*stage);
+    EXPECT_EQ(p.at(25, 50).b, 255) << "the outgoing view on the left half";
+    EXPECT_EQ(p.at(75, 50).r, 255) << "the incoming view on the right half";
+}
+
 TEST_F(RenderTest, ScreenshotOfTheKeyWindowIsAPng) {
     const std::string path = ::testing::TempDir() + "/zm-render-test-screenshot.png";
     EXPECT_FALSE(ui::testing::screenshot(path)) << "no window yet";

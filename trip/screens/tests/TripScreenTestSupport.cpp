@@ -48,7 +48,11 @@ void TripScreenTest::SetUp() {
         const bool wanted = name == "trip.db" || name == "HotCity.plist" ||
                             (entry.path().extension() == ".png" &&
                              (name.starts_with("trip_") || name.starts_with("tarv_") || name.starts_with("btn_") ||
-                              name.starts_with("shadow_") || name.starts_with("icon_regard")));
+                              name.starts_with("shadow_") || name.starts_with("icon_regard") ||
+                              name.starts_with("tejia_") || name.starts_with("leftseg") ||
+                              name.starts_with("rightseg") || name.starts_with("blueArrow") ||
+                              name.starts_with("defaultAirline") || name.starts_with("recharge") ||
+                              name.starts_with("home_background")));
         if (wanted)
             fs::copy_file(entry.path(), fs::path(bundleFolder()) / name, fs::copy_options::overwrite_existing);
     }
