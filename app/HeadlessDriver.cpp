@@ -1,5 +1,6 @@
 #include "app/HeadlessDriver.h"
 
+#include "app/CameraPictures.h"
 #include "app/ShakeMonitor.h"
 #include "platform/foundation/MainLoop.h"
 #include "platform/motion/Accelerometer.h"
@@ -89,7 +90,18 @@ ui::Ref<ui::ViewController> visibleContainer(const ui::Ref<ui::ViewController>& 
     return current;
 }
 
+HeadlessDriver::PageSchemeHook& pageSchemeHook() {
+    static HeadlessDriver::PageSchemeHook hook;
+    return hook;
+}
+
 }  // namespace
+
+void HeadlessDriver::setPageSchemeHook(PageSchemeHook hook) { pageSchemeHook() = std::move(hook); }
+
+bool HeadlessDriver::isPageSchemeURL(const std::string& url) {
+    return url.starts_with("talkTo://") || url.starts_with("bookCoverScan://");
+}
 
 std::string HeadlessDriver::dumpTree(const ui::View& root) {
     std::ostringstream out;
@@ -148,6 +160,8 @@ bool HeadlessDriver::execute(const std::string& line) {
         status = choosePicture(command, rest);
     } else if (command == "motion") {
         status = feedMotion(rest);
+    } else if (command == "frames") {
+        status = useFrames(rest);
     } else if (command == "wait") {
         char* end = nullptr;
         const double seconds = std::strtod(rest.c_str(), &end);
@@ -238,6 +252,13 @@ fnd::Status HeadlessDriver::swipe(gfx::Point from, gfx::Point to) {
 fnd::Status HeadlessDriver::openURL(const std::string& url) {
     if (url.empty())
         return fnd::makeError("app.driver", 1, "open needs a URL");
+    if (isPageSchemeURL(url)) {
+        // Held for the call: the hook may install another one.
+        const PageSchemeHook hook = pageSchemeHook();
+        if (!hook)
+            return fnd::makeError("app.driver", 2, "no page hook is installed for " + url);
+        return hook(url) ? fnd::Status{} : fnd::Status(fnd::makeError("app.driver", 2, "nothing takes " + url));
+    }
     if (!ZMURLRecognizeHelper::handleOpenURL(url))
         return fnd::makeError("app.driver", 2, "nothing opens " + url);
     return {};
@@ -354,6 +375,12 @@ fnd::Status HeadlessDriver::feedMotion(const std::string& arguments) {
     }
     ShakeMonitor::watch(m_window);
     return {};
+}
+
+fnd::Status HeadlessDriver::useFrames(const std::string& path) {
+    if (path.empty())
+        return fnd::makeError("app.driver", 1, "frames needs a picture file or folder");
+    return CameraPictures::use(path);
 }
 
 void HeadlessDriver::report(const std::string& command, const fnd::Status& status) {

@@ -8,12 +8,15 @@
 //   swipe <x1> <y1> <x2> <y2>
 //                       a finger moved from one point of the window to the other: a swipe recognizer
 //                       under the first point takes it, else the scroll view there is dragged
-//   open <url>          opens the URL through the router (as a link inside the program would)
+//   open <url>          opens the URL through the router (as a link inside the program would); a page's
+//                       own schemes ("talkTo://<nick>", "bookCoverScan://") go to the page hook, as a tap
+//                       inside a page sends them
 //   push <class>        pushes a new screen of the registered view-controller class on the selected tab's
 //                       stack (screens that nothing opens yet)
 //   back                pops the selected tab's navigation stack (or dismisses what it presents)
 //   hold <text> [s]     presses and holds the view showing that text (1 s unless told; the long-press
 //                       recognizers judge by that duration, the session does not wait)
+//   frames <path>       the camera's pictures from now on: a picture file or a folder of them
 //   camera              takes the picture on the shown image picker's camera
 //   pick <n>            chooses the album picture at index n of the shown image picker
 //   motion shake [axes] shakes the device along x (the default), x and y together, or z (through the
@@ -31,6 +34,7 @@
 #include "platform/foundation/Result.h"
 #include "platform/ui/Window.h"
 
+#include <functional>
 #include <istream>
 #include <ostream>
 #include <string>
@@ -51,6 +55,12 @@ public:
     // badge), indented by depth.
     static std::string dumpTree(const ui::View& root);
 
+    // Takes the pages' own schemes for `open` (the program sets it over the page actions); answers
+    // whether something took the URL. Without one, such URLs are errors.
+    using PageSchemeHook = std::function<bool(const std::string& url)>;
+    static void setPageSchemeHook(PageSchemeHook hook);
+    static bool isPageSchemeURL(const std::string& url);
+
 private:
     fnd::Status tapText(const std::string& text);
     fnd::Status tapPoint(gfx::Point point);
@@ -62,6 +72,7 @@ private:
     fnd::Status hold(const std::string& arguments);
     fnd::Status choosePicture(const std::string& command, const std::string& arguments);
     fnd::Status feedMotion(const std::string& arguments);
+    fnd::Status useFrames(const std::string& path);
     void report(const std::string& command, const fnd::Status& status);
 
     ui::Ref<ui::Window> m_window;

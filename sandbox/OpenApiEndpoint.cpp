@@ -4,6 +4,7 @@
 #include "sandbox/ItemDetailApis.h"
 #include "sandbox/ServiceConfig.h"
 #include "sandbox/ShoppingApis.h"
+#include "sandbox/TradeFullInfo.h"
 
 #include "platform/foundation/Json.h"
 #include "platform/foundation/StringUtils.h"
@@ -58,6 +59,8 @@ fnd::Value openApiEndpointAnswer(const ServiceConfig& config, const httplib::Par
     if (std::optional<fnd::Value> computed = answerItemMethod(config, method, params))
         return *computed;
     if (std::optional<fnd::Value> computed = answerGroupBuyMethod(config, method, params))
+        return *computed;
+    if (std::optional<fnd::Value> computed = answerTradeFullInfo(config, method, params))
         return *computed;
     if (const fnd::Value* error = fixture->find("error_response"))
         return fnd::Value::dictionary({{"error_response", *error}});

@@ -1,11 +1,14 @@
 #include "app/program/ProgramHooks.h"
 
 #include "app/AppHooks.h"
+#include "app/CameraPictures.h"
+#include "app/HeadlessDriver.h"
 #include "app/program/MessagingHooks.h"
 #include "core/MessagingAccountHandOff.h"
 #include "core/PaymentHandOff.h"
 #include "messaging/services/LocalDataTool.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/Settings.h"
 #include "platform/runtime/ClassDescription.h"
 #include "promotions/groupbuy/MrfCityLocator.h"
 #include "promotions/prizedraw/ZMSlotMachineUtility.h"
@@ -211,6 +214,12 @@ void installProgramHooks() {
     installMessagingHooks();
     setMessagingAccountHandOff(std::make_shared<ProgramMessagingHandOff>());
     setPaymentHandOff(std::make_shared<ProgramPaymentHandOff>());
+    HeadlessDriver::setPageSchemeHook([](const std::string& url) {
+        const auto actions = sharedPageActions();
+        return actions && sendPageSchemeURL(*actions, url);
+    });
+    if (const fnd::Status camera = CameraPictures::useSetting(fnd::Settings::shared()); !camera)
+        fnd::logText(fnd::LogLevel::Warning, kProgramHooksLog, "no camera pictures: " + camera.error().message);
     SystemTabBarDelegate::sharedDelegate()->setSessionAuthorizer(accountlogin::makeSessionAuthorizer());
 }
 

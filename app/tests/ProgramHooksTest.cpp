@@ -3,6 +3,8 @@
 // the browser's safe links come from the messaging configuration.
 
 #include "app/AppHooks.h"
+#include "app/CameraPictures.h"
+#include "app/HeadlessDriver.h"
 #include "app/program/MessagingHooks.h"
 #include "app/program/ProgramHooks.h"
 #include "app/program/Registrations.h"
@@ -15,6 +17,7 @@
 #include "core/RYXRequest.h"
 #include "messaging/chat/MessengerClientAccess.h"
 #include "platform/foundation/Json.h"
+#include "platform/graphics/ImageCodecs.h"
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Paths.h"
@@ -23,6 +26,7 @@
 #include "platform/geo/LocationManager.h"
 #include "platform/geo/LocationProvider.h"
 #include "platform/net/HttpQueue.h"
+#include "platform/ui/ImagePickerController.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/testing/UiDriver.h"
@@ -43,6 +47,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <sstream>
 
 namespace zm::app {
 namespace {
@@ -89,6 +94,8 @@ protected:
         actions.reset();
         setSharedPageActions(nullptr);
         setPaymentHandOff(nullptr);
+        HeadlessDriver::setPageSchemeHook({});
+        CameraPictures::clear();
         ShoppingShell::install(nullptr);
         ZMSafeLinkUtility::setSafeLinksSource({});
         ZMLocationUtility::forgetLastKnownLocationForTesting();
@@ -177,6 +184,37 @@ TEST_F(ProgramHooksTest, PaymentsOfOtherFeaturesGoToThePaymentAppOrToTheCashierI
     ASSERT_EQ(stackAt(4)->viewControllers().size(), 2u);
     const auto cashier = stackAt(4)->topViewController();
     EXPECT_TRUE(typeid(*cashier) == typeid(ui::ViewController));
+}
+
+TEST_F(ProgramHooksTest, TheDriversPageSchemesReachThePageActions) {
+    auto chat = std::make_shared<RecordingChat>();
+    auto camera = std::make_shared<RecordingCamera>();
+    appHooks().chat = chat;
+    appHooks().cameraSearch = camera;
+    std::ostringstream out;
+    HeadlessDriver driver(window, out);
+    EXPECT_TRUE(driver.execute("open talkTo://seller"));
+    EXPECT_TRUE(driver.execute("open bookCoverScan://"));
+    EXPECT_EQ(driver.failures(), 0) << out.str();
+    EXPECT_EQ(chat->nicks, std::vector<std::string>{"seller"});
+    EXPECT_EQ(camera->shownFrom, tabBar->viewControllers().at(0));
+}
+
+TEST_F(ProgramHooksTest, TheCameraPlaysThePicturesTheSettingNames) {
+    std::vector<std::uint8_t> rgba(2 * 2 * 4, 200);
+    const auto png = gfx::codecs::encodePng(2, 2, rgba);
+    writeBundleFile("camera/one.png", std::string_view(reinterpret_cast<const char*>(png->data()), png->size()));
+    writeBundleFile("settings.json", R"({"camera": {"frames": "camera"}})");
+    installProgramHooks();
+    EXPECT_EQ(CameraPictures::paths(), std::vector<std::string>{bundleFolder() + "/camera/one.png"});
+    EXPECT_TRUE(ui::ImagePickerController::isSourceTypeAvailable(ui::ImagePickerSourceType::Camera));
+
+    // A setting that names no picture leaves the camera as it was.
+    writeBundleFile("settings.json", R"({"camera": {"frames": "nothing-here"}})");
+    installProgramHooks();
+    EXPECT_EQ(CameraPictures::paths().size(), 1u);
+    CameraPictures::clear();
+    EXPECT_FALSE(ui::ImagePickerController::isSourceTypeAvailable(ui::ImagePickerSourceType::Camera));
 }
 
 TEST_F(ProgramHooksTest, TheMessagingAdaptersAreInstalledAndTheClientSeamBound) {

@@ -1,10 +1,16 @@
+#include "app/CameraPictures.h"
 #include "app/HeadlessDriver.h"
 #include "app/MainTabs.h"
 #include "app/Shell.h"
 #include "app/ShakeMonitor.h"
 
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/graphics/ImageCodecs.h"
+#include "platform/media/CaptureDevice.h"
 #include "platform/media/SyntheticFrameSource.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/CaptureVideoPreviewLayer.h"
+#include "platform/ui/Renderer.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/ImagePickerController.h"
 #include "platform/ui/Label.h"
@@ -18,8 +24,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <set>
 #include <sstream>
+#include <unistd.h>
 
 namespace zm::app {
 namespace {
@@ -241,6 +250,128 @@ TEST_F(ShellTest, DriverHoldsTakesCameraPicturesAndFeedsMotion) {
     ShakeMonitor::stop();
     motion::MotionHardware::reset();
     fnd::NotificationCenter::defaultCenter().removeObserver(handle);
+}
+
+// A screen nothing opens: the back camera's picture above a button that takes a photo with the picker.
+class CameraStandIn : public ui::ViewController, public ui::ImagePickerControllerDelegate {
+public:
+    friend struct ui::Access;
+    static inline gfx::ImageRef photo;
+    static inline ui::Ref<ui::CaptureVideoPreviewLayer> preview;
+    static ui::Ref<CameraStandIn> create() { return ui::makeRef<CameraStandIn>(); }
+
+    void viewDidLoad() override {
+        view()->setBackgroundColor(gfx::Color::whiteColor());
+        preview = ui::CaptureVideoPreviewLayer::create(m_session);
+        preview->setFrame({20, 20, 280, 200});
+        view()->layer().addSublayer(preview);
+        auto shutter = ui::Button::buttonWithType(ui::ButtonType::RoundedRect);
+        shutter->setFrame({110, 240, 100, 40});
+        shutter->setTitle("拍照", ui::ControlStateNormal);
+        shutter->addAction([this](ui::Control&) {
+            auto picker = ui::ImagePickerController::create(ui::ImagePickerSourceType::Camera);
+            picker->setPickerDelegate(selfAs<ui::ImagePickerControllerDelegate>(this));
+            presentViewController(picker, false);
+        }, ui::ControlEventTouchUpInside);
+        view()->addSubview(shutter);
+    }
+    void viewDidAppear(bool) override {
+        for (const auto& camera : media::CaptureDevices::shared().devicesWithMediaType(media::CaptureMediaType::Video))
+            if (camera->position() == media::CapturePosition::Back && m_session->inputs().empty())
+                (void)m_session->addInput(media::CaptureDeviceInput::create(camera).value());
+        m_session->startRunning();
+    }
+    void viewDidDisappear(bool) override { m_session->stopRunning(); }
+    void imagePickerDidFinishPickingMedia(ui::ImagePickerController& picker, const ui::PickedMedia& media) override {
+        photo = media.originalImage;
+        picker.dismissViewControllerAnimated(false);
+    }
+
+protected:
+    CameraStandIn() = default;
+
+private:
+    std::shared_ptr<media::CaptureSession> m_session = media::CaptureSession::create();
+};
+
+// A picture of two halves, red and blue, as a PNG file.
+std::string writeTwoColourPicture(const std::string& path) {
+    const int w = 8, h = 6;
+    std::vector<std::uint8_t> rgba;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            rgba.insert(rgba.end(), x < w / 2 ? std::initializer_list<std::uint8_t>{230, 20, 20, 255}
+                                              : std::initializer_list<std::uint8_t>{20, 20, 230, 255});
+    const auto png = gfx::codecs::encodePng(w, h, rgba);
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(png->data()),
+                                                static_cast<std::streamsize>(png->size()));
+    return path;
+}
+
+TEST_F(ShellTest, DriverPushesScreensPlaysCameraPicturesAndSendsPageSchemesToTheHook) {
+    rt::registerClass<CameraStandIn, ui::ViewController>("ShellCameraStandIn");
+    media::CaptureDevices::shared().reset();
+    const std::string folder = ::testing::TempDir() + "/shell-frames-" + std::to_string(::getpid());
+    std::filesystem::create_directories(folder);
+    const std::string picture = writeTwoColourPicture(folder + "/a.png");
+    const Shell shell = launchShell();
+    std::ostringstream out;
+    HeadlessDriver driver(shell.window, out);
+
+    // The camera plays the folder's picture: the stand-in's preview shows it, its photo is it.
+    EXPECT_TRUE(driver.execute("frames " + folder));
+    EXPECT_EQ(CameraPictures::paths(), std::vector<std::string>{picture});
+    EXPECT_TRUE(driver.execute("push ShellCameraStandIn"));
+    auto stack = stackAt(shell, shell.tabBarController->selectedIndex());
+    ASSERT_TRUE(std::dynamic_pointer_cast<CameraStandIn>(stack->topViewController())) << out.str();
+    advance(0.5);
+    const std::string shot = folder + "/screen.shot";
+    EXPECT_TRUE(driver.execute("screenshot " + shot));
+    auto screen = ui::snapshotImage(*shell.window, 1);
+    ASSERT_TRUE(screen);
+    const gfx::Point origin = CameraStandIn::preview->superlayer()->view()->convertPointToView({20, 20}, nullptr);
+    EXPECT_EQ((*screen)->pixelAt(int(origin.x) + 40, int(origin.y) + 100), 0xE61414FFu) << "red on the left";
+    EXPECT_EQ((*screen)->pixelAt(int(origin.x) + 240, int(origin.y) + 100), 0x1414E6FFu) << "blue on the right";
+
+    EXPECT_TRUE(driver.execute("tap 拍照"));
+    advance(0.5);
+    EXPECT_TRUE(driver.execute("camera"));
+    ASSERT_TRUE(CameraStandIn::photo);
+    const auto file = gfx::Image::imageWithContentsOfFile(picture);
+    ASSERT_TRUE(file);
+    ASSERT_EQ(CameraStandIn::photo->pixelWidth(), 8);
+    ASSERT_EQ(CameraStandIn::photo->pixelHeight(), 6);
+    for (int y = 0; y < 6; ++y)
+        for (int x = 0; x < 8; ++x)
+            EXPECT_EQ(CameraStandIn::photo->pixelAt(x, y), (*file)->pixelAt(x, y)) << x << "," << y;
+    EXPECT_TRUE(driver.execute("back"));
+    EXPECT_EQ(stack->viewControllers().size(), 1u);
+
+    // Page schemes go to the hook, as a page tap sends them; without one they are errors.
+    std::vector<std::string> sent;
+    HeadlessDriver::setPageSchemeHook([&](const std::string& url) {
+        sent.push_back(url);
+        return true;
+    });
+    EXPECT_TRUE(driver.execute("open talkTo://seller"));
+    EXPECT_TRUE(driver.execute("open bookCoverScan://"));
+    EXPECT_EQ(sent, (std::vector<std::string>{"talkTo://seller", "bookCoverScan://"}));
+    EXPECT_EQ(driver.failures(), 0) << out.str();
+    HeadlessDriver::setPageSchemeHook({});
+
+    for (const char* line : {"push NoSuchScreenController", "push", "frames /no/such/folder", "frames", "open talkTo://seller"})
+        EXPECT_TRUE(driver.execute(line)) << line;
+    EXPECT_EQ(driver.failures(), 5);
+    EXPECT_NE(out.str().find("error push: no screen class named \"NoSuchScreenController\""), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find("error frames: no picture at /no/such/folder"), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find("error open: no page hook is installed for talkTo://seller"), std::string::npos) << out.str();
+    EXPECT_EQ(CameraPictures::paths(), std::vector<std::string>{picture}) << "a failed change keeps the pictures";
+
+    CameraPictures::clear();
+    CameraStandIn::photo.reset();
+    CameraStandIn::preview.reset();
+    media::CaptureDevices::shared().reset();
+    std::filesystem::remove_all(folder);
 }
 
 }  // namespace

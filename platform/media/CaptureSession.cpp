@@ -206,6 +206,18 @@ void CaptureSession::distributeFrame(const FrameView& frame) {
         if (connection && connection->isEnabled())
             output->receiveFrame(frame, timing);
     }
+    const auto observers = m_observers;
+    for (const auto& [token, observer] : observers)
+        observer(frame);
+}
+
+int CaptureSession::addFrameObserver(FrameObserver observer) {
+    m_observers.emplace_back(++m_lastObserverToken, std::move(observer));
+    return m_lastObserverToken;
+}
+
+void CaptureSession::removeFrameObserver(int token) {
+    std::erase_if(m_observers, [token](const auto& entry) { return entry.first == token; });
 }
 
 }  // namespace media

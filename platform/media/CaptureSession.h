@@ -9,6 +9,7 @@
 #include "platform/media/CaptureDevice.h"
 #include "platform/media/SampleBuffer.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -126,6 +127,11 @@ public:
     void stopRunning();
     bool isRunning() const { return m_running; }
 
+    // Previews see every frame the outputs get, after them, on the same thread; the answer removes it.
+    using FrameObserver = std::function<void(const FrameView&)>;
+    int addFrameObserver(FrameObserver observer);
+    void removeFrameObserver(int token);
+
 private:
     CaptureSession() = default;
     // Connections and the frame source follow the inputs and outputs (outside configuration blocks).
@@ -142,6 +148,8 @@ private:
     bool m_running = false;
     std::shared_ptr<FrameSource> m_source;  // the running camera's, while attached
     int64_t m_frameNumber = 0;
+    std::vector<std::pair<int, FrameObserver>> m_observers;
+    int m_lastObserverToken = 0;
 };
 
 }  // namespace media

@@ -83,6 +83,21 @@ bool gravityIn(std::int32_t gravity, std::initializer_list<std::int32_t> values)
 void setSharedPageActions(rt::Ref<ZMPageActions> actions) { pageActionsSlot() = std::move(actions); }
 rt::Ref<ZMPageActions> sharedPageActions() { return pageActionsSlot(); }
 
+bool sendPageSchemeURL(ZMPageActions& actions, const std::string& url) {
+    if (url.starts_with(kTalkToScheme)) {
+        if (actions.isMessagingLoggingIn())
+            return true;
+        const auto parsed = fnd::Url::urlWithString(url);
+        actions.startChat(parsed && parsed->host() ? *parsed->host() : std::string());
+        return true;
+    }
+    if (url.starts_with(kBookCoverScanScheme)) {
+        actions.showCameraSearch();
+        return true;
+    }
+    return false;
+}
+
 // --- ZMPageElement ---
 
 void ZMPageElement::describeClass(rt::ClassDescription<ZMPageElement>& d) {
@@ -245,16 +260,8 @@ void ZMViewItem::handleURL() {
     const auto actions = sharedPageActions();
     if (!actions)
         return;
-    if (isQuilloTalkAction()) {
-        if (actions->isMessagingLoggingIn())
-            return;
-        const auto parsed = fnd::Url::urlWithString(url());
-        actions->startChat(parsed && parsed->host() ? *parsed->host() : std::string());
-    } else if (isBookCoverScanAction()) {
-        actions->showCameraSearch();
-    } else {
+    if (!sendPageSchemeURL(*actions, url()))
         actions->openURL(SystemHelper::tmsURL(url()));
-    }
 }
 
 bool ZMViewItem::isQuilloTalkAction() const { return url().starts_with(kTalkToScheme); }

@@ -30,4 +30,8 @@ public:
 void setSharedPageActions(rt::Ref<ZMPageActions> actions);
 rt::Ref<ZMPageActions> sharedPageActions();
 
+// The pages' own schemes, as a tap sends them: "talkTo://<nick>" opens the chat (nothing while the
+// messaging account logs in), "bookCoverScan://" the camera search. False for any other URL.
+bool sendPageSchemeURL(ZMPageActions& actions, const std::string& url);
+
 }  // namespace zm

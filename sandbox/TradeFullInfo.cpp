@@ -1,0 +1,77 @@
+#include "sandbox/TradeFullInfo.h"
+
+#include "sandbox/ServiceConfig.h"
+
+#include <set>
+#include <sstream>
+
+namespace zm::sandbox {
+namespace {
+
+fnd::Value fullInfoError(int code, const char* msg, const char* subCode) {
+    return fnd::Value::dictionary({{"error_response", fnd::Value::dictionary({{"code", code}, {"msg", msg}, {"sub_code", subCode}})}});
+}
+
+std::string fullInfoParam(const std::multimap<std::string, std::string>& params, const std::string& name) {
+    const auto found = params.find(name);
+    return found == params.end() ? std::string() : found->second;
+}
+
+// The names of "a, b,orders.c": trimmed, empty ones dropped.
+std::set<std::string> fieldNames(const std::string& fields) {
+    std::set<std::string> names;
+    std::istringstream list(fields);
+    for (std::string name; std::getline(list, name, ',');) {
+        const auto first = name.find_first_not_of(' ');
+        if (first != std::string::npos)
+            names.insert(name.substr(first, name.find_last_not_of(' ') - first + 1));
+    }
+    return names;
+}
+
+// The entries of the dictionary whose names are asked (with the prefix).
+fnd::Value onlyFields(const fnd::Value& whole, const std::set<std::string>& names, const std::string& prefix) {
+    fnd::Value kept = fnd::Value::dictionary();
+    for (const auto& [name, value] : whole.dictionaryValue())
+        if (names.count(prefix + name))
+            kept.set(name, value);
+    return kept;
+}
+
+}  // namespace
+
+std::optional<fnd::Value> answerTradeFullInfo(const ServiceConfig& config, const std::string& method,
+                                              const std::multimap<std::string, std::string>& params) {
+    if (method != "zumaro.trade.fullinfo.get")
+        return std::nullopt;
+    const std::set<std::string> names = fieldNames(fullInfoParam(params, "fields"));
+    if (names.empty())
+        return fullInfoError(40, "Missing required arguments:fields", "isv.missing-parameter:fields");
+    const fnd::Value details = config.fixture("router", method).value_or(fnd::Value::dictionary());
+    const std::string tid = fullInfoParam(params, "tid");
+    if (!tid.empty() && details["failingTid"].stringValue() == tid)
+        return fullInfoError(15, "Remote service error", "isp.remote-service-error");
+
+    const SandboxAccount* account = config.accountWithSession(fullInfoParam(params, "session"));
+    const fnd::Value bought = config.fixture("router", "zumaro.trades.bought.get").value_or(fnd::Value::dictionary());
+    for (const fnd::Value& trade : bought["response"]["trades"]["trade"].arrayValue()) {
+        if (tid.empty() || trade["tid"].stringValue() != tid || !account || trade["buyer_nick"].stringValue() != account->nick)
+            continue;
+        fnd::Value whole = trade;
+        if (const fnd::Value* number = details["payments"].find(tid))
+            whole.set("ostrino_no", *number);
+        for (const auto& [name, value] : details["sellers"][trade["seller_nick"].stringValue()].dictionaryValue())
+            whole.set(name, value);
+        fnd::Value answer = onlyFields(whole, names, "");
+        answer.remove("orders");
+        fnd::Value orders = fnd::Value::array();
+        for (const fnd::Value& order : trade["orders"]["order"].arrayValue())
+            orders.append(names.count("orders") ? order : onlyFields(order, names, "orders."));
+        if (names.count("orders") || (!orders.empty() && !orders.at(0).empty()))
+            answer.set("orders", fnd::Value::dictionary({{"order", std::move(orders)}}));
+        return fnd::Value::dictionary({{"trade_fullinfo_get_response", fnd::Value::dictionary({{"trade", std::move(answer)}})}});
+    }
+    return fullInfoError(15, "Remote service error", "isv.trade-not-exist:invalid-tid");
+}
+
+}  // namespace zm::sandbox
