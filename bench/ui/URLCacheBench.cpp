@@ -1,6 +1,7 @@
 // The toolkit's URL cache in memory at 1,000 and 40,000 answers: a hit, the replacement of an answer and a
 // store that evicts the oldest, beside a plain hash map with an O(1) least-recently-stored order holding the
-// same answers. The figures after the table are CPU microseconds per operation.
+// same answers. The figures after the table are CPU microseconds per operation. Last, a store to disk as
+// its caller sees it.
 
 #include "bench/support/AnchorReport.h"
 #include "platform/ui/URLCache.h"
@@ -11,6 +12,8 @@
 #include <string>
 #include <unordered_map>
 #include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -125,6 +128,23 @@ void BM_PlainEvictingStore(benchmark::State& state) {
         cache.put(keys[i++ % keys.size()], bytes);
 }
 
+// A store that also goes to disk, as the caller sees it: the write (an fsync'd file) is queued to the
+// cache's own thread. A fixed count, so the queue stays bounded; the wait for it is not timed.
+void BM_CacheStoreToDisk(benchmark::State& state) {
+    const auto folder = std::filesystem::temp_directory_path() / ("zm-urlcache-bench-disk-" + std::to_string(getpid()));
+    auto cache = std::make_unique<ui::URLCache>(folder.string());
+    const auto keys = urls(0, static_cast<std::int64_t>(state.max_iterations));
+    const Bytes bytes(kAnswerBytes, 5);
+    std::size_t i = 0;
+    for (auto _ : state)
+        cache->storeData(bytes, keys[i++], false, true);
+    // After the loop: not timed.
+    cache->flush();
+    cache.reset();
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+}
+
 #define ZM_SIZES(bench) BENCHMARK(bench)->Arg(kSizes[0])->Arg(kSizes[1])
 ZM_SIZES(BM_CacheHit);
 ZM_SIZES(BM_PlainHit);
@@ -132,6 +152,7 @@ ZM_SIZES(BM_CacheReplace);
 ZM_SIZES(BM_PlainReplace);
 ZM_SIZES(BM_CacheEvictingStore);
 ZM_SIZES(BM_PlainEvictingStore);
+BENCHMARK(BM_CacheStoreToDisk)->Iterations(2000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -303,7 +303,7 @@ void Context::noteChanged(ManagedObject& object) {
 
 void Context::loadRow(ManagedObject& object) {
     const EntityDescription& entity = *object.m_entity;
-    auto statement = m_connection->prepare("SELECT t0.\"_pk\"" + rowColumns(entity, "t0") + " FROM " +
+    auto statement = m_connection->prepare("SELECT t0.\"_pk\"" + entity.rowColumns() + " FROM " +
                                            quoted(entity.name()) + " t0 WHERE t0.\"_pk\" = ?");
     if (!statement) {
         kLog.error("reading a %s row: %s", entity.name(), statement.error().describe());
@@ -438,7 +438,7 @@ void Context::loadBatch(const std::vector<rt::Weak<ManagedObject>>& batch) {
             marks += marks.empty() ? "?" : ", ?";
             byKey[object->m_key] = object.get();
         }
-        auto statement = m_connection->prepare("SELECT t0.\"_pk\"" + rowColumns(*entity, "t0") + " FROM " +
+        auto statement = m_connection->prepare("SELECT t0.\"_pk\"" + entity->rowColumns() + " FROM " +
                                                quoted(entity->name()) + " t0 WHERE t0.\"_pk\" IN (" + marks + ")");
         if (!statement) {
             kLog.error("reading %s rows: %s", entity->name(), statement.error().describe());

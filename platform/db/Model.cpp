@@ -148,6 +148,14 @@ fnd::Status Model::finish() {
             }
         }
     }
+    for (const auto& e : m_entities) {
+        // Names hold no quote (isUsableName), so they go in as they are.
+        for (const auto& a : e->m_attributes)
+            e->m_rowColumns += ", t0.\"" + a.name + "\"";
+        for (const auto& r : e->m_relationships)
+            if (!r.toMany)
+                e->m_rowColumns += ", t0.\"" + r.name + "\"";
+    }
     m_finished = true;
     return fnd::Status::success();
 }

@@ -73,10 +73,14 @@ public:
     // Position of an attribute or relationship in its list; npos when absent.
     std::size_t attributeIndex(std::string_view name) const;
     std::size_t relationshipIndex(std::string_view name) const;
+    // The row's columns after "_pk" as a select list of the table aliased t0: ", t0.\"a\", ...",
+    // attributes then to-one keys in model order. Made when the model is finished.
+    const std::string& rowColumns() const { return m_rowColumns; }
 
 private:
     friend class Model;
     std::string m_name;
+    std::string m_rowColumns;
     std::vector<AttributeDescription> m_attributes;
     std::vector<RelationshipDescription> m_relationships;
     std::vector<std::vector<std::string>> m_indexes;

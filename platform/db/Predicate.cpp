@@ -23,11 +23,14 @@ struct Token {
 
 bool isKeyChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
 
-std::string upper(std::string_view text) {
-    std::string out(text);
-    for (char& c : out)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return out;
+// Keywords are upper-case ASCII; the text matches them in any case.
+bool isKeyword(std::string_view text, std::string_view keyword) {
+    if (text.size() != keyword.size())
+        return false;
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if (std::toupper(static_cast<unsigned char>(text[i])) != keyword[i])
+            return false;
+    return true;
 }
 
 class Parser {
@@ -167,7 +170,7 @@ private:
 
     // --- grammar ---
     bool isWord(std::string_view keyword) const {
-        return m_token.kind == Token::Kind::Word && upper(m_token.text) == keyword;
+        return m_token.kind == Token::Kind::Word && isKeyword(m_token.text, keyword);
     }
     bool isOperator(std::string_view op) const { return m_token.kind == Token::Kind::Operator && m_token.text == op; }
 
@@ -315,12 +318,11 @@ private:
                     return std::nullopt;
                 break;
             case Token::Kind::Word: {
-                const std::string word = upper(m_token.text);
-                if (word == "YES" || word == "TRUE") {
+                if (isWord("YES") || isWord("TRUE")) {
                     e.constant = true;
-                } else if (word == "NO" || word == "FALSE") {
+                } else if (isWord("NO") || isWord("FALSE")) {
                     e.constant = false;
-                } else if (word == "NIL" || word == "NULL") {
+                } else if (isWord("NIL") || isWord("NULL")) {
                     e.constant = nullptr;
                 } else if (!readPath(m_token.text, e)) {
                     return std::nullopt;

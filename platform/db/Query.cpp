@@ -72,7 +72,7 @@ public:
             m_parameters.emplace_back(static_cast<std::int64_t>(request.fetchOffset));
         }
         switch (kind) {
-            case SelectKind::Rows: query.sql = "SELECT t0.\"_pk\"" + rowColumns(m_root, "t0") + body; break;
+            case SelectKind::Rows: query.sql = "SELECT t0.\"_pk\"" + m_root.rowColumns() + body; break;
             case SelectKind::Keys: query.sql = "SELECT t0.\"_pk\"" + body; break;
             case SelectKind::Count: query.sql = "SELECT COUNT(*) FROM (SELECT t0.\"_pk\"" + body + ")"; break;
         }
@@ -137,18 +137,20 @@ private:
         if (!reached)
             return std::nullopt;
         const auto& [alias, entity] = *reached;
-        return columnOf(*entity, alias, path.back(), pathText(path, path.size()));
+        return columnOf(*entity, alias, path);
     }
 
-    std::optional<Column> columnOf(const EntityDescription& entity, const std::string& alias, const std::string& key,
-                                   const std::string& shownPath) {
+    // The column of the path's last key in the entity reached by the steps before it.
+    std::optional<Column> columnOf(const EntityDescription& entity, const std::string& alias,
+                                   const std::vector<std::string>& path) {
+        const std::string& key = path.back();
         if (const AttributeDescription* a = entity.attributeNamed(key))
             return Column{alias + "." + quoted(a->name), a};
         const RelationshipDescription* r = entity.relationshipNamed(key);
         if (r && !r->toMany)
             return Column{alias + "." + quoted(r->name), nullptr};
-        fail(r ? "the to-many key \"" + shownPath + "\" needs ANY or @count"
-               : "no key \"" + shownPath + "\" in " + entity.name());
+        const std::string shown = pathText(path, path.size());
+        fail(r ? "the to-many key \"" + shown + "\" needs ANY or @count" : "no key \"" + shown + "\" in " + entity.name());
         return std::nullopt;
     }
 
@@ -250,7 +252,7 @@ private:
             return "0";
         std::string rows;
         const std::string source = toManySource(*r, reached->first, rows);
-        auto column = columnOf(*r->destination, rows, key->path.back(), pathText(key->path, key->path.size()));
+        auto column = columnOf(*r->destination, rows, key->path);
         if (!column)
             return "0";
         const std::string test = compare(*column, column->attribute ? column->attribute->type : AttributeType::Integer64,
@@ -297,16 +299,13 @@ private:
 
 }  // namespace
 
-std::string quoted(std::string_view name) { return "\"" + std::string(name) + "\""; }
-
-std::string rowColumns(const EntityDescription& entity, std::string_view alias) {
-    std::string columns;
-    for (const auto& a : entity.attributes())
-        columns += ", " + std::string(alias) + "." + quoted(a.name);
-    for (const auto& r : entity.relationships())
-        if (!r.toMany)
-            columns += ", " + std::string(alias) + "." + quoted(r.name);
-    return columns;
+std::string quoted(std::string_view name) {
+    std::string text;
+    text.reserve(name.size() + 2);
+    text += '"';
+    text += name;
+    text += '"';
+    return text;
 }
 
 fnd::Result<SqlQuery> buildSelect(const Model& model, const FetchRequest& request, SelectKind kind,

@@ -24,7 +24,7 @@ struct SqlQuery {
 };
 
 enum class SelectKind {
-    Rows,   // "_pk", then the row columns of rowColumns()
+    Rows,   // "_pk", then EntityDescription::rowColumns()
     Keys,   // "_pk" only
     Count,  // one row: the number of matches
 };
@@ -39,7 +39,5 @@ fnd::Result<SqlQuery> buildSelect(const Model& model, const FetchRequest& reques
 
 // A quoted identifier; model names hold no quote.
 std::string quoted(std::string_view name);
-// The columns of an entity's row after "_pk": its attributes, then its to-one relationships, in model order.
-std::string rowColumns(const EntityDescription& entity, std::string_view alias);
 
 }  // namespace db

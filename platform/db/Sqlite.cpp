@@ -6,6 +6,7 @@
 #include <sqlite3.h>
 
 #include <climits>
+#include <utility>
 
 namespace db {
 
@@ -165,6 +166,17 @@ void Connection::keep(sqlite3_stmt* statement) {
     sqlite3_reset(statement);
     sqlite3_clear_bindings(statement);
     const char* text = sqlite3_sql(statement);
+    if (!text) {
+        sqlite3_finalize(statement);
+        return;
+    }
+    if (auto slot = m_kept.find(std::string_view(text)); slot != m_kept.end()) {
+        if (slot->second)
+            sqlite3_finalize(statement);  // another of the same text came back first
+        else
+            slot->second = statement;
+        return;
+    }
     // Texts built from varying parts (lists of keys) could grow the set without bound: past the limit it
     // starts over, and the statements in use come back into it.
     if (m_kept.size() >= kKeptStatements) {
@@ -172,8 +184,7 @@ void Connection::keep(sqlite3_stmt* statement) {
             sqlite3_finalize(old);
         m_kept.clear();
     }
-    if (!text || !m_kept.emplace(text, statement).second)
-        sqlite3_finalize(statement);
+    m_kept.emplace(text, statement);
 }
 
 fnd::Status Connection::exec(std::string_view sql) {
@@ -192,9 +203,8 @@ fnd::Result<Statement> Connection::prepare(std::string_view sql) {
     Statement statement;
     statement.m_db = m_db;
     statement.m_statement = std::unique_ptr<sqlite3_stmt, Statement::Finalize>(nullptr, Statement::Finalize{this});
-    if (auto kept = m_kept.find(std::string(sql)); kept != m_kept.end()) {
-        statement.m_statement.reset(kept->second);
-        m_kept.erase(kept);
+    if (auto kept = m_kept.find(sql); kept != m_kept.end() && kept->second) {
+        statement.m_statement.reset(std::exchange(kept->second, nullptr));
         return statement;
     }
     sqlite3_stmt* raw = nullptr;

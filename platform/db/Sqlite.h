@@ -86,7 +86,13 @@ private:
     void keep(sqlite3_stmt* statement);
 
     sqlite3* m_db = nullptr;
-    std::unordered_map<std::string, sqlite3_stmt*> m_kept;  // by text, each not in use
+    // Hashes texts and views alike, so a lookup copies no text.
+    struct TextHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+    };
+    // By text; null while the statement is in use.
+    std::unordered_map<std::string, sqlite3_stmt*, TextHash, std::equal_to<>> m_kept;
 };
 
 // "db.sqlite" errors carry the primary result code.

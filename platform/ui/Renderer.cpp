@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <functional>
+#include <utility>
 
 namespace ui {
 
@@ -95,7 +96,7 @@ void drawView(View& view, gfx::GraphicsContext& ctx, const gfx::Transform3D& ext
 // A view in a flip: the outgoing view turns away in the first half, the incoming one turns in. In a push
 // both slide sideways by the part of the width that has passed.
 bool drawFlip(View& view, gfx::GraphicsContext& ctx) {
-    const auto& flip = view.layer().flip();
+    const auto& flip = std::as_const(view).layer().flip();
     if (!flip)
         return false;
     const double elapsed = fnd::MainLoop::main().clock().now() - flip->start;
@@ -122,7 +123,7 @@ bool drawFlip(View& view, gfx::GraphicsContext& ctx) {
 
 // The view's own drawing, its layers and subviews, in coordinates centred on it.
 void drawViewBody(View& view, gfx::GraphicsContext& ctx, const gfx::Rect& b, double alpha) {
-    const Layer& layer = view.layer();
+    const Layer& layer = std::as_const(view).layer();  // reading makes no layer
     ctx.saveGState();
     ctx.translate(-b.width() / 2 - b.x(), -b.height() / 2 - b.y());
     if (alpha < 1) {
@@ -155,7 +156,7 @@ void drawView(View& view, gfx::GraphicsContext& ctx, const gfx::Transform3D& ext
         return;
     if (extra.isIdentity() && drawFlip(view, ctx))
         return;
-    const Layer& layer = view.layer();
+    const Layer& layer = std::as_const(view).layer();  // reading makes no layer
     // A view animation in progress shows its in-between values; the view holds the final ones.
     const double alpha = layer.presented("view.alpha", view.alpha()) * layer.presented("opacity", layer.opacity);
     if (alpha <= 0.001)

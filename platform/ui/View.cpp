@@ -53,8 +53,21 @@ double distribute(double delta, bool flexA, double a, bool flexB, double b, bool
 
 }  // namespace
 
-View::View(gfx::Rect frame) : m_bounds({0, 0}, frame.size), m_center(frame.center()), m_layer(Layer::create()) {
-    m_layer->m_view = this;
+View::View(gfx::Rect frame) : m_bounds({0, 0}, frame.size), m_center(frame.center()) {}
+
+Layer& View::layer() {
+    if (!m_layer) {
+        m_layer = Layer::create();
+        m_layer->m_view = this;
+    }
+    return *m_layer;
+}
+
+const Layer& View::layer() const {
+    if (m_layer)
+        return *m_layer;
+    static const Ref<Layer> plain = Layer::create();  // never changed: every reader sees the default look
+    return *plain;
 }
 
 View::~View() {

@@ -102,13 +102,15 @@ public:
     void setOpaque(bool opaque) { m_opaque = opaque; }
     const std::optional<gfx::Color>& backgroundColor() const { return m_backgroundColor; }
     void setBackgroundColor(std::optional<gfx::Color> color);
-    bool clipsToBounds() const { return m_layer->masksToBounds; }
-    void setClipsToBounds(bool clips) { m_layer->masksToBounds = clips; }
+    bool clipsToBounds() const { return layer().masksToBounds; }
+    void setClipsToBounds(bool clips) { layer().masksToBounds = clips; }
     ContentMode contentMode() const { return m_contentMode; }
     void setContentMode(ContentMode mode);
-    // The view's own layer: its look, layer animations, and free layers drawn above its content.
-    Layer& layer() { return *m_layer; }
-    const Layer& layer() const { return *m_layer; }
+    // The view's own layer: its look, layer animations, and free layers drawn above its content. It is
+    // made on first change; until then reading answers a shared layer of the default look (most views
+    // never change theirs, and a layer is several hundred bytes).
+    Layer& layer();
+    const Layer& layer() const;
     bool isUserInteractionEnabled() const { return m_userInteractionEnabled; }
     void setUserInteractionEnabled(bool enabled) { m_userInteractionEnabled = enabled; }
     bool isMultipleTouchEnabled() const { return m_multipleTouchEnabled; }
@@ -198,7 +200,7 @@ private:
     bool m_opaque = true;
     std::optional<gfx::Color> m_backgroundColor;
     ContentMode m_contentMode = ContentMode::ScaleToFill;
-    Ref<Layer> m_layer;
+    Ref<Layer> m_layer;  // none until first asked for to change
     bool m_userInteractionEnabled = true;
     bool m_multipleTouchEnabled = false;
     bool m_exclusiveTouch = false;

@@ -9,6 +9,25 @@ fnd::Array filterTextArray(const std::vector<std::string>& texts) {
 
 } // namespace
 
+const ZMPageFilterFields::Fields ZMPageFilterFields::kNone{};
+
+ZMPageFilterFields::ZMPageFilterFields(const ZMPageFilterFields& other)
+    : m_fields(other.m_fields ? std::make_unique<Fields>(*other.m_fields) : nullptr) {}
+
+ZMPageFilterFields& ZMPageFilterFields::operator=(const ZMPageFilterFields& other) {
+    if (this != &other)
+        m_fields = other.m_fields ? std::make_unique<Fields>(*other.m_fields) : nullptr;
+    return *this;
+}
+
+ZMPageFilterFields::~ZMPageFilterFields() = default;
+
+ZMPageFilterFields::Fields& ZMPageFilterFields::fields() {
+    if (!m_fields)
+        m_fields = std::make_unique<Fields>();
+    return *m_fields;
+}
+
 PageFilters ZMPageFilterFields::filters() const {
     PageFilters filters;
     filters.minimumVersion = ZMPageUtil::versionNumberFromText(minimumVersion());
