@@ -51,7 +51,6 @@ TEST_F(MoreTabDriverTest, SettingsAboutLegalAndFeedbackWithTheAccountTabOpeningW
     const std::string script =
         step("tap 更多\nwait 1", "more") + step("tap 设置\nwait 1", "settings") + "back\nwait 1\n" +
         step("tap 关于本软件\nwait 1", "about") +
-        // A shake's last swings count towards the next one for 0.8 s: the shakes stand 2 s apart.
         step("motion shake\nwait 2\nmotion shake\nwait 2\nmotion shake\nwait 2", "credits") +
         step("motion shake\nwait 2", "fourth") + step("tap 版权信息\nwait 2", "legal") + "back\nwait 1\nback\nwait 1\n" + step("tap 使用反馈\nwait 1", "login") +
         step("type buyer@sandbox.test\ntap 密码\ntype zumaro密码1\ntap 登录\nwait 3", "feedback") +

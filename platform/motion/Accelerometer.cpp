@@ -60,6 +60,13 @@ void Accelerometer::reset() {
 }
 
 bool ShakeDetector::addReading(double time, const Acceleration& a) {
+    if (m_settling) {
+        if (std::abs(a.x) >= kThreshold || std::abs(a.y) >= kThreshold)
+            m_lastSwing = time;
+        else if (time - m_lastSwing >= kSettle)
+            m_settling = false;
+        return false;
+    }
     std::erase_if(m_swings, [&](const Swing& s) { return time - s.time > kWindow; });
     for (const bool horizontal : {true, false}) {
         const double value = horizontal ? a.x : a.y;
@@ -76,6 +83,8 @@ bool ShakeDetector::addReading(double time, const Acceleration& a) {
         // n swings make n - 1 reversals.
         if (count > kReversals) {
             m_swings.clear();
+            m_settling = true;
+            m_lastSwing = time;
             return true;
         }
     }

@@ -46,14 +46,16 @@ private:
 };
 
 // Tells a shake: at least kReversals changes of direction along x or y, each beyond kThreshold g,
-// within kWindow seconds.
+// within kWindow seconds. The swings that go on after a shake belong to it, until the device has been
+// still for kSettle seconds: one shake of the hand is told once, however long it lasts.
 class ShakeDetector {
 public:
     static constexpr double kThreshold = 1.5;
     static constexpr int kReversals = 3;
     static constexpr double kWindow = 0.8;
+    static constexpr double kSettle = 0.25;
 
-    // True when this reading completes a shake (the detector then starts afresh).
+    // True when this reading completes a shake (the detector then starts afresh once settled).
     bool addReading(double time, const Acceleration& acceleration);
 
 private:
@@ -63,6 +65,8 @@ private:
         bool horizontal;
     };
     std::vector<Swing> m_swings;
+    bool m_settling = false;
+    double m_lastSwing = 0;  // while settling: the time of the last reading beyond the threshold
 };
 
 // Which axes a played shake swings: x; x and y together (both change at once); z, through the screen.

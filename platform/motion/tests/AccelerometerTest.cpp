@@ -82,6 +82,31 @@ TEST_F(AccelerometerTest, AFedShakeIsToldFromReadingsAndATiltIsNot) {
     EXPECT_EQ(shakes, 1);
 }
 
+TEST_F(AccelerometerTest, OneShakeOfTheHandIsToldOnceHoweverLongItLasts) {
+    // Shakes of 0.6 s one second apart (their swings 0.4 s apart), and one of 2 s.
+    struct Case {
+        std::vector<double> starts;
+        double seconds;
+        int told;
+    };
+    for (const Case& c : {Case{{0.0, 1.0, 2.0}, 0.6, 3}, Case{{0.0}, 2.0, 1}}) {
+        motion::ShakeDetector detector;
+        const double start = fnd::now();
+        int told = 0;
+        std::size_t next = 0;
+        for (int i = 0; i < 60 * 4; ++i) {
+            if (next < c.starts.size() && fnd::now() - start >= c.starts[next]) {
+                motion::MotionFeed::shake(c.seconds);
+                ++next;
+            }
+            advance(1.0 / 60);
+            const auto r = motion::MotionHardware::read();
+            told += detector.addReading(fnd::now(), {r.gravity.x + r.userAcceleration.x, r.gravity.y, r.gravity.z});
+        }
+        EXPECT_EQ(told, c.told) << c.starts.size() << " shakes of " << c.seconds << " s";
+    }
+}
+
 // Which axes changed by more than 0.95 g from one reading to the next, at some reading ("x", "xy", "z").
 std::string swingingAxes(const std::vector<motion::Acceleration>& values) {
     bool x = false, y = false, z = false;
