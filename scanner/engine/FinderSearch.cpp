@@ -3,8 +3,35 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 namespace zm {
+
+namespace {
+
+// The end of the run of pixels starting at `x` that are all dark (or all light), eight at a time while
+// whole words of the run lie before `width`.
+int runEnd(const uint8_t* line, int x, int width, bool dark)
+{
+    constexpr uint64_t kOnes = 0x0101010101010101ull;
+    constexpr uint64_t kHighs = 0x8080808080808080ull;
+    while (x + 8 <= width) {
+        uint64_t word = 0;
+        std::memcpy(&word, line + x, sizeof word);
+        // Dark: no zero byte in the word; light: every byte zero.
+        const bool whole = dark ? ((word - kOnes) & ~word & kHighs) == 0 : word == 0;
+        if (!whole) {
+            break;
+        }
+        x += 8;
+    }
+    while (x < width && (line[x] != 0) == dark) {
+        ++x;
+    }
+    return x;
+}
+
+} // namespace
 
 std::span<const FinderPattern> FinderSearch::find()
 {
@@ -17,24 +44,36 @@ std::span<const FinderPattern> FinderSearch::find()
         const uint8_t* line = m_image.data + static_cast<std::size_t>(row) * width;
         Counts counts{};
         int state = 0;
-        for (int x = 0; x < width; ++x) {
-            if (line[x] != 0) {
+        // The five-state counter, a run of one colour at a time: past a run's first pixel the state
+        // stays, so the rest of the run only adds to its count.
+        for (int x = 0; x < width;) {
+            const bool dark = line[x] != 0;
+            const int end = runEnd(line, x + 1, width, dark);
+            int rest = end - x - 1; // the run's pixels after its first
+            if (dark) {
                 if (state == 1 || state == 3) {
                     ++state;
                 }
-                ++counts[state];
+                counts[state] += 1 + rest;
             } else if (state == 1 || state == 3) {
-                ++counts[state];
+                counts[state] += 1 + rest;
             } else if (state != 4) {
-                ++counts[++state];
+                ++state;
+                counts[state] += 1 + rest;
             } else if (checkRatios(counts) && handleCandidate(counts, row, x)) {
+                // The first light pixel is not counted; the next one starts state 1.
                 counts = {};
                 state = 0;
                 rowStep = everyRow ? 1 : 2;
+                if (rest > 0) {
+                    state = 1;
+                    counts[1] = rest;
+                }
             } else {
-                counts = {counts[2], counts[3], counts[4], 1, 0};
+                counts = {counts[2], counts[3], counts[4], 1 + rest, 0};
                 state = 3;
             }
+            x = end;
         }
         if (checkRatios(counts) && handleCandidate(counts, row, width) && !everyRow) {
             rowStep = counts[0];

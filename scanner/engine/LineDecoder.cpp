@@ -27,23 +27,35 @@ bool measureRuns(const Line& line, int offset, std::span<int> runs)
     if (offset < 0 || offset >= line.length) {
         return false;
     }
-    std::fill(runs.begin(), runs.end(), 0);
+    // Pixels past the stored ones are light up to the line's end.
+    const int stored = std::min(line.stored, line.length);
+    const uint8_t* pixels = line.pixels;
     const int count = static_cast<int>(runs.size());
-    bool colour = line.dark(offset);
-    int position = 0;
+    bool dark = line.dark(offset);
     int i = offset;
-    for (; i < line.length; ++i) {
-        if (line.dark(i) == colour) {
-            ++runs[position];
-            continue;
+    for (int position = 0; position < count; ++position) {
+        const int start = i;
+        if (dark) {
+            while (i < stored && pixels[i] != 0) {
+                ++i;
+            }
+        } else {
+            while (i < stored && pixels[i] == 0) {
+                ++i;
+            }
+            if (i >= stored) {
+                i = line.length;
+            }
         }
-        if (++position == count) {
-            break;
+        runs[position] = i - start;
+        if (i >= line.length) {
+            // The line ended inside this run: only the last run may end with it.
+            std::fill(runs.begin() + position + 1, runs.end(), 0);
+            return position == count - 1;
         }
-        runs[position] = 1;
-        colour = !colour;
+        dark = !dark;
     }
-    return position == count || (position == count - 1 && i == line.length);
+    return true;
 }
 
 int sum(std::span<const int> runs) { return std::accumulate(runs.begin(), runs.end(), 0); }
@@ -338,6 +350,14 @@ bool LineDecoder::readMirrored(const uint8_t* from, int count, int step)
     return decodeLine(Line{m_lineBuffer.data() + kLinePadding, room, m_width});
 }
 
+std::vector<LineDecoder::BarRun> LineDecoder::longestFirst(std::vector<BarRun> runs)
+{
+    // A code turned from the lines is crossed whole only near its middle, where the runs are longest; the
+    // first lines through its top or bottom leave it before its end.
+    std::stable_sort(runs.begin(), runs.end(), [](const BarRun& a, const BarRun& b) { return a.length > b.length; });
+    return runs;
+}
+
 void LineDecoder::clearLineImage()
 {
     // Only the rows written since the last clearing can hold dark pixels.
@@ -359,7 +379,7 @@ ScanResult LineDecoder::scanAcross(PlaneView grey, PlaneView acrossBars, PlaneVi
 {
     m_result = ScanResult{};
     clearLineImage();
-    const std::vector<BarRun> runs = findAcrossRuns(acrossBars);
+    const std::vector<BarRun> runs = longestFirst(findAcrossRuns(acrossBars));
     m_runCount = static_cast<int>(runs.size());
     if (runs.size() < 2) {
         return ScanResult{};
@@ -394,7 +414,7 @@ ScanResult LineDecoder::scanDown(PlaneView grey, PlaneView downBars, PlaneView b
 {
     m_result = ScanResult{};
     clearLineImage();
-    const std::vector<BarRun> runs = findDownRuns(downBars);
+    const std::vector<BarRun> runs = longestFirst(findDownRuns(downBars));
     m_runCount = static_cast<int>(runs.size());
     if (runs.size() < 2) {
         return ScanResult{};

@@ -59,6 +59,8 @@ private:
 
     std::vector<BarRun> findAcrossRuns(PlaneView bars) const;
     std::vector<BarRun> findDownRuns(PlaneView bars) const;
+    // The runs in the order their lines are read: longest first, in found order among equals.
+    static std::vector<BarRun> longestFirst(std::vector<BarRun> runs);
     bool readMirrored(const uint8_t* from, int count, int step);
     void clearLineImage();
     void markWritten(int rowBegin, int rowEnd);

@@ -40,7 +40,7 @@ std::optional<QRReading> QRReader::read(PlaneView binary, Effort effort)
     std::fill(m_modules.begin(), m_modules.end(), 0);
     auto detection = detect();
     if (detection) {
-        if (auto reading = decode(*detection)) {
+        if (auto reading = readDetection(*detection)) {
             return reading;
         }
     }
@@ -56,7 +56,7 @@ std::optional<QRReading> QRReader::read(PlaneView binary, Effort effort)
         }
         detection = detectAt(*m_centres);
         if (detection) {
-            if (auto reading = decode(*detection)) {
+            if (auto reading = readDetection(*detection)) {
                 return reading;
             }
         }
@@ -66,8 +66,9 @@ std::optional<QRReading> QRReader::read(PlaneView binary, Effort effort)
     const qr::FinderCentres centres = *m_centres;
     const float hint = (centres.topLeft.moduleSize + centres.topRight.moduleSize + centres.bottomLeft.moduleSize) / 3;
     const auto moduleSize = qr::edgeModuleSize(m_image, centres, hint);
-    bool smallest = (detection && detection->dimension == qr::kMinDimension)
-        || qr::estimateDimension(centres, hint) == qr::kMinDimension;
+    // The smallest code's slanted mappings, unless the detection above tried them.
+    const bool triedSlanted = detection && detection->dimension == qr::kMinDimension;
+    bool smallest = qr::estimateDimension(centres, hint) == qr::kMinDimension;
     if (moduleSize) {
         for (const int dimension : qr::nearestDimensions(centres, *moduleSize)) {
             smallest = smallest || dimension == qr::kMinDimension;
@@ -81,18 +82,33 @@ std::optional<QRReading> QRReader::read(PlaneView binary, Effort effort)
             }
         }
     }
+    return smallest && !triedSlanted ? readSlanted(centres, moduleSize.value_or(hint)) : std::nullopt;
+}
+
+std::optional<QRReading> QRReader::readDetection(const QRDetection& detection)
+{
+    if (auto reading = decode(detection)) {
+        return reading;
+    }
+    if (detection.dimension == qr::kMinDimension) {
+        return readSlanted(detection.centres, detection.moduleSize);
+    }
+    return std::nullopt;
+}
+
+std::optional<QRReading> QRReader::readSlanted(const qr::FinderCentres& centres, float moduleSize)
+{
     // The smallest code has no alignment pattern to show a slant; the finder patterns' sizes show it, and
     // the corner they give is tried with its neighbours a module away, the decoder's error correction
     // telling the right one.
-    if (smallest) {
-        const ResultPoint corner = qr::perspectiveBottomRight(centres);
-        const float step = moduleSize.value_or(hint);
-        for (const auto& [dx, dy] : {std::pair{0.f, 0.f}, {step, 0.f}, {-step, 0.f}, {0.f, step}, {0.f, -step}}) {
-            const auto slanted = sample(centres, step, qr::kMinDimension, ResultPoint{corner.x + dx, corner.y + dy});
-            if (slanted) {
-                if (auto reading = decode(*slanted)) {
-                    return reading;
-                }
+    const ResultPoint corner = qr::perspectiveBottomRight(centres);
+    for (const auto& [dx, dy] : {std::pair{0.f, 0.f}, {moduleSize, 0.f}, {-moduleSize, 0.f}, {0.f, moduleSize},
+                                 {0.f, -moduleSize}}) {
+        const auto slanted
+            = sample(centres, moduleSize, qr::kMinDimension, ResultPoint{corner.x + dx, corner.y + dy});
+        if (slanted) {
+            if (auto reading = decode(*slanted)) {
+                return reading;
             }
         }
     }

@@ -71,6 +71,11 @@ private:
     // Module size, dimension and sampling for chosen centres.
     std::optional<QRDetection> detectAt(const qr::FinderCentres& centres);
     std::optional<QRReading> decode(const QRDetection& detection);
+    // The detection's grids, then for the smallest code its slanted mappings.
+    std::optional<QRReading> readDetection(const QRDetection& detection);
+    // The smallest code under perspective: the bottom-right corner from the finder patterns' sizes, and its
+    // neighbours a module away.
+    std::optional<QRReading> readSlanted(const qr::FinderCentres& centres, float moduleSize);
 
     PlaneView m_image;
     std::optional<qr::FinderCentres> m_centres;
