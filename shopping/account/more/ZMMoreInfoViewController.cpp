@@ -139,13 +139,12 @@ void ZMMoreInfoViewController::alertViewClickedButtonAtIndex(ui::AlertView& aler
 }
 
 void ZMMoreInfoViewController::showVisitHistoryController() {
-    auto history = makeNamedController("ZMAuctionLocalListController", "initWithHelper:", {fnd::Value("browseHistory")});
+    // The item lists' plain local list is the browse history with its clear-all button.
+    auto history = makeNamedController("ZMAuctionLocalListController");
     if (!history) {
         kMoreLog.warning("no browse history screen in this program");
         return;
     }
-    if (history->respondsToSelector("setShowClearButton:"))
-        (void)history->performSelector("setShowClearButton:", fnd::Value(true));
     history->setTitle(kHistoryTitle);
     push(history);
 }
