@@ -8,6 +8,7 @@
 #include "platform/ui/Animation.h"
 #include "shell/screens/ScreenHelpers.h"
 #include "trip/screens/ZMCabinInfoCell.h"
+#include "trip/screens/ZMDatePickerViewController.h"
 #include "trip/screens/ZMFlightFilterViewController.h"
 #include "trip/screens/ZMFlightListViewController.h"
 #include "trip/screens/ZMFlightSearchViewController.h"
@@ -372,6 +373,20 @@ TEST_F(FlightListScreenTest, TrendOpensWithDaysAndAnEmptyTrendAlerts) {
     ASSERT_TRUE(runUntil([&] { return !alerts().empty(); }));
     EXPECT_EQ(alerts().back()->title(), "无趋势数据");
     EXPECT_EQ(lastAlert(), "亲！未获取趋势数据。");
+}
+
+TEST_F(FlightListScreenTest, DayChoiceOpensThePriceCalendar) {
+    startSandbox();
+    auto list = open({flight("CA1", "20:00", 500)}, "2012-06-12");
+    list->daySelected();
+    ASSERT_TRUE(runUntil([&] { return m_navigation->viewControllers().size() == 3; }));
+    auto picker = std::dynamic_pointer_cast<zm::ZMDatePickerViewController>(m_navigation->topViewController());
+    ASSERT_TRUE(picker);
+    EXPECT_EQ(picker->caller(), std::optional<std::string>("ddd"));
+    EXPECT_EQ(picker->headTitle(), "价格日历");
+    picker->handleDateSelected("2012-06-18");
+    EXPECT_EQ(list->nextSearch(), 2);
+    ASSERT_TRUE(runUntil([&] { return list->shownDay() == "2012-06-18"; }));
 }
 
 TEST_F(FlightListScreenTest, BackReturnsToTheSearchHome) {

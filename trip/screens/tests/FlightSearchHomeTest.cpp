@@ -12,6 +12,7 @@
 #include "sandbox/AppServicesEndpoint.h"
 #include "shell/screens/ScreenHelpers.h"
 #include "trip/screens/ZMCitySelectViewController.h"
+#include "trip/screens/ZMFlightHotViewController.h"
 #include "trip/screens/ZMFlightListViewController.h"
 #include "trip/screens/ZMFlightSearchViewController.h"
 #include "trip/screens/ZMSelectCell.h"
@@ -323,6 +324,65 @@ TEST_F(FlightSearchHomeTest, AnOrdersAnswerOpensTheListOnlyWithOrders) {
     ASSERT_TRUE(orders);
     EXPECT_TRUE(orders->isNext);
     EXPECT_EQ(orders->given.count(), 1u);
+}
+
+}  // namespace
+}  // namespace tripscreentest
+
+namespace tripscreentest {
+namespace {
+
+using FlightHotScreenTest = FlightSearchHomeTest;
+
+rt::Ref<zm::ZMHotFlight> hotRoute(const std::string& from, const std::string& to, const std::string& day) {
+    auto route = std::make_shared<zm::ZMHotFlight>();
+    route->setDepartCityCode(from);
+    route->setArriveCityCode(to);
+    auto price = std::make_shared<zm::ZMHotFlightPrice>();
+    price->departDate = day;
+    price->price = fnd::Value(480);
+    route->priceArray.push_back(price);
+    return route;
+}
+
+TEST_F(FlightHotScreenTest, TheGivenArrivalComesFirstTintedAndAFareSearches) {
+    auto screen = zm::ZMFlightHotViewController::create();
+    screen->setHotFlightArray({hotRoute("HGH", "CAN", "2012-06-13"), hotRoute("HGH", "BJS", "2012-06-14"),
+                               hotRoute("HGH", "SHA", "2012-06-15")});
+    screen->setFlight(hotRoute("SHA", "BJS", "2012-06-20"));
+    show(zm::ZMTripBaseViewController::create());
+    show(screen);
+    EXPECT_EQ(screen->title(), "杭州");
+    EXPECT_EQ(screen->headTitle(), "特价机票");
+    const auto& routes = screen->listView()->hotFlightInfo();
+    ASSERT_EQ(routes.size(), 3u);
+    EXPECT_EQ(routes[0]->arriveCityName(), "北京") << "the given route's arrival first";
+    EXPECT_EQ(routes[1]->arriveCityName(), "广州");
+    auto& table = *screen->listView()->infoTableView();
+    auto first = std::dynamic_pointer_cast<zm::ZMHotFlightCell>(table.cellForRowAtIndexPath({0, 0}));
+    auto second = std::dynamic_pointer_cast<zm::ZMHotFlightCell>(table.cellForRowAtIndexPath({0, 1}));
+    ASSERT_TRUE(first && second);
+    EXPECT_NE(first->rowBackground()->backgroundColor(), second->rowBackground()->backgroundColor());
+    EXPECT_NE(first->rowBackground()->backgroundColor(), gfx::Color::clear()) << "tinted although even";
+
+    screen->handleClickAtRowCol(0, 1);
+    EXPECT_EQ(zm::ZMHttpEngine::sharedInstance().runningCount(), 0u) << "no fare in that column";
+    screen->handleClickAtRowCol(0, 0);
+    EXPECT_EQ(m_form->arriveCityName(), "北京");
+    EXPECT_EQ(m_form->departDates(), "2012-06-14");
+    ASSERT_TRUE(runUntil([&] { return m_navigation->viewControllers().size() == 3; }));
+    EXPECT_TRUE(std::dynamic_pointer_cast<zm::ZMFlightListViewController>(m_navigation->topViewController()));
+
+    m_navigation->popViewControllerAnimated(false);
+    runUntilIdle();
+    screen->handleFlightSearch({});
+    ASSERT_FALSE(alerts().empty());
+    EXPECT_EQ(alerts().back()->message(), "亲！该热门航班机票可能已经没有了。");
+
+    screen->didSelectedWithIndexParentIndex(0, 0);
+    EXPECT_EQ(screen->title(), "（北京）");
+    ASSERT_TRUE(runUntil([&] { return screen->hotFlightArray().size() == 2; }));
+    EXPECT_EQ(screen->listView()->hotFlightInfo()[0]->departCityName(), "北京");
 }
 
 }  // namespace
