@@ -3,6 +3,7 @@
 
 #include "TripScreenTestSupport.h"
 
+#include "core/ZMUserTrack.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Animation.h"
@@ -86,6 +87,7 @@ TEST_F(FlightListScreenTest, SortBarReversesTheLastDirectionWhicheverHalfShowedI
     EXPECT_EQ(list->labelNum()->text(), "(3)");
     EXPECT_EQ(list->citylabel()->text(), "杭州 － 北京");
     EXPECT_EQ(list->timeLbl()->text(), "2012-06-12 星期二");
+    EXPECT_EQ(zm::ZMUserTrack::currentPage(), "Page_Flightlist");
 
     ui::testing::tap(*list->topView()->timeBtn());
     EXPECT_EQ(names(list->flightListArray()), (std::vector<std::string>{"HU3", "MU2", "CA1"})) << "latest first";
@@ -373,6 +375,38 @@ TEST_F(FlightListScreenTest, TrendOpensWithDaysAndAnEmptyTrendAlerts) {
     ASSERT_TRUE(runUntil([&] { return !alerts().empty(); }));
     EXPECT_EQ(alerts().back()->title(), "无趋势数据");
     EXPECT_EQ(lastAlert(), "亲！未获取趋势数据。");
+}
+
+TEST_F(FlightListScreenTest, TheSandboxsSlotBoundFlightsAndItsUnknownAirline) {
+    startSandbox();
+    m_form->setArriveCityName("上海");
+    auto list = open({}, "2012-06-12");
+    list->refreshFlightList();
+    ASSERT_TRUE(runUntil([&] { return list->fullFlightListArray().size() == 4; }));
+    zm::ZMFlightFilterForm::shareZMFLFilterFrom()->setTimeIndex(2);
+    list->flightFilterWithCondition();
+    EXPECT_EQ(names(list->flightListArray()), std::vector<std::string>{"MU5401"}) << "06:00 kept, 05:59 dropped";
+    zm::ZMFlightFilterForm::shareZMFLFilterFrom()->setTimeIndex(4);
+    list->flightFilterWithCondition();
+    EXPECT_EQ(names(list->flightListArray()), std::vector<std::string>{"CA1901"}) << "23:30";
+    list->filterFlight();
+    runUntilIdle();
+    auto filter = std::dynamic_pointer_cast<zm::ZMFlightFilterViewController>(m_navigation->topViewController());
+    ASSERT_TRUE(filter);
+    bool unknown = false;
+    for (const auto& entry : filter->airlineArray())
+        unknown = unknown || (entry["ALC"].stringValue() == "ZZ" && entry["ALSN"].stringValue().empty());
+    EXPECT_TRUE(unknown);
+
+    // A trend with fare-less days: the chart keeps only the days with a fare.
+    m_navigation->popViewControllerAnimated(false);
+    m_form->setArriveCityName("广州");
+    list->priceTrend();
+    ASSERT_TRUE(runUntil([&] { return std::dynamic_pointer_cast<zm::ZMFlightTrendViewController>(m_navigation->topViewController()) != nullptr; }));
+    auto trend = std::dynamic_pointer_cast<zm::ZMFlightTrendViewController>(m_navigation->topViewController());
+    EXPECT_EQ(trend->priceArray().size(), 30u);
+    EXPECT_LT(trend->trendView()->values().size(), 30u);
+    EXPECT_EQ(trend->trendView()->min(), 480);
 }
 
 TEST_F(FlightListScreenTest, DayChoiceOpensThePriceCalendar) {

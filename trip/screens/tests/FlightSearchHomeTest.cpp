@@ -4,6 +4,7 @@
 #include "TripScreenTestSupport.h"
 
 #include "core/RYX.h"
+#include "core/ZMUserTrack.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Settings.h"
 #include "platform/runtime/ClassDescription.h"
@@ -93,6 +94,7 @@ class FlightSearchHomeTest : public TripScreenTest {
 TEST_F(FlightSearchHomeTest, OpensOnHangzhouToBeijingTomorrowWithTheLocatedStrip) {
     auto home = openHome();
     EXPECT_EQ(home->title(), "国内机票");
+    EXPECT_EQ(zm::ZMUserTrack::currentPage(), "Page_Flight");
     EXPECT_EQ(rowValue(*home, 0, 0), "杭州");
     EXPECT_EQ(rowValue(*home, 0, 1), "北京");
     EXPECT_EQ(rowValue(*home, 1, 0), "2012-06-12 星期二");
@@ -200,6 +202,7 @@ TEST_F(FlightSearchHomeTest, SpecialPageListsRoutesChoosesACityAndSearchesAFare)
     auto special = home->tabButton(ZMFlightSearchViewController::kSpecialTabTag);
     ui::testing::tap(*special);
     EXPECT_TRUE(special->isSelected());
+    EXPECT_EQ(zm::ZMUserTrack::currentPage(), "Page_FlightSpecial");
     EXPECT_TRUE(home->searchTableView()->isHidden());
     EXPECT_TRUE(home->citySwitcherView()->isHidden());
     EXPECT_TRUE(home->hotBackView()->isHidden());
