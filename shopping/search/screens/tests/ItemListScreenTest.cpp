@@ -16,6 +16,7 @@
 #include "shopping/search/screens/ZMPulrTableViewPullRefresh.h"
 
 #include "platform/foundation/Files.h"
+#include "platform/runtime/ClassDescription.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/StringUtils.h"
@@ -140,6 +141,48 @@ TEST_F(ItemListScreenTest, RowsOfTheThreeModesAndTheQueueLimitAfterEachSwitch) {
     model->setItemList(std::make_shared<zm::ZMItemList>());
     EXPECT_EQ(table.numberOfRowsInSection(0), 0u);
     EXPECT_FALSE(screen->noResultView());
+}
+
+// Lays rows out while the list decelerates, as the phone does during a fling, and notes the picture queues.
+class FlingingScreen : public ZMItemListViewController {
+public:
+    friend struct ui::Access;
+    static ui::Ref<FlingingScreen> create(const rt::Ref<zm::ZMItemListModel>& model) {
+        auto screen = ui::makeRef<FlingingScreen>();
+        screen->setItemListModel(model);
+        screen->becomeModelDelegate();
+        return screen;
+    }
+    void scrollViewDidScroll(ui::ScrollView& scrollView) override {
+        ZMItemListViewController::scrollViewDidScroll(scrollView);
+        if (!scrollView.isDecelerating())
+            return;
+        tableView()->setNeedsLayout();
+        tableView()->layoutIfNeeded();
+        pictureQueueSuspended = auctionImageNetworkQueue()->isSuspended();
+        preloadQueueSuspended = itemListModel()->preLoadingImageQueue().isSuspended();
+    }
+    bool pictureQueueSuspended = false;
+    bool preloadQueueSuspended = false;
+
+protected:
+    FlingingScreen() = default;
+};
+
+TEST_F(ItemListScreenTest, PictureQueuesWaitWhileTheListDecelerates) {
+    rt::registerClass<FlingingScreen, ZMItemListViewController>("ItemListTestFlingingScreen");
+    auto model = std::make_shared<zm::ZMItemListModel>();
+    auto screen = FlingingScreen::create(model);
+    show(screen);
+    model->setIsDataLoadFinished(true);
+    model->setItemList(items(40));
+    screen->tableView()->layoutIfNeeded();
+    ui::testing::swipe(*screen->tableView(), {0, -100}, {0, 6000});
+    EXPECT_TRUE(screen->pictureQueueSuspended) << "rows prepared during the fling";
+    EXPECT_TRUE(screen->preloadQueueSuspended);
+    EXPECT_FALSE(screen->auctionImageNetworkQueue()->isSuspended()) << "resumed when it stopped";
+    EXPECT_FALSE(model->preLoadingImageQueue().isSuspended());
+    EXPECT_LE(screen->auctionImageNetworkQueue()->queuedOperations().size(), 7u);
 }
 
 TEST_F(ItemListScreenTest, TheLoadingRowAsksForTheFirstSearchPage) {
