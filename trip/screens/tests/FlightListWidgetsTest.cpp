@@ -3,6 +3,7 @@
 #include "TripScreenTestSupport.h"
 
 #include "platform/foundation/UserDefaults.h"
+#include "trip/screens/TripLook.h"
 #include "trip/screens/ZMFlightListWidgets.h"
 
 #include <gtest/gtest.h>
@@ -70,6 +71,18 @@ TEST_F(FlightListWidgetsTest, DiscountRowsShowUpToThreeFaresAlternateAndReportEv
     ui::testing::tap(*second->fareButton(2));
     ui::testing::tap(*first->fareButton(0));
     EXPECT_EQ(clicks->clicks, (std::vector<std::pair<std::int64_t, std::int64_t>>{{1, 2}, {0, 0}}));
+
+    // Pressing turns a fare white; a button without a fare keeps its colours.
+    auto fareLabel = [](const ZMHotFlightCell& cell, std::size_t column) {
+        return std::dynamic_pointer_cast<ui::Label>(cell.fareButton(column)->viewWithTag(ZMHotFlightCell::kFareLabelTag));
+    };
+    const gfx::Color resting = fareLabel(*second, 1)->textColor();
+    second->fareButton(0)->sendActionsForControlEvents(ui::ControlEventTouchDown);
+    second->fareButton(1)->sendActionsForControlEvents(ui::ControlEventTouchDown);
+    EXPECT_EQ(fareLabel(*second, 0)->textColor(), gfx::Color::whiteColor());
+    EXPECT_EQ(fareLabel(*second, 1)->textColor(), resting);
+    second->fareButton(0)->sendActionsForControlEvents(ui::ControlEventTouchCancel);
+    EXPECT_EQ(fareLabel(*second, 0)->textColor(), resting);
 
     // A reused row clears the fares its new route does not have.
     first->setHotFlight(route("深圳", 1));
@@ -161,6 +174,23 @@ class Dated : public zm::PulrRefreshTableHeaderDelegate {
         return fnd::Date(1339430400);  // 2012-06-11 16:00 UTC
     }
 };
+
+TEST_F(FlightListWidgetsTest, StatesShowTheirTextsAndTurnTheArrow) {
+    auto strip = TripPulrRefreshTableHeaderView::create({0, 0, 320, 400});
+    strip->setState(TripPulrRefreshTableHeaderView::Pulling);
+    EXPECT_EQ(strip->statusLabel()->text(), "松开刷新...");
+    EXPECT_NE(strip->arrow()->transform(), gfx::AffineTransform()) << "turned by half a turn";
+    strip->setState(TripPulrRefreshTableHeaderView::Loading);
+    EXPECT_TRUE(strip->arrow()->isHidden());
+    strip->setState(TripPulrRefreshTableHeaderView::Normal);
+    EXPECT_FALSE(strip->arrow()->isHidden());
+    EXPECT_EQ(strip->arrow()->transform(), gfx::AffineTransform());
+    EXPECT_EQ(strip->statusLabel()->text(), "下拉可以刷新...");
+    strip->setPullType(TripPulrRefreshTableHeaderView::kPullUp);
+    strip->setState(TripPulrRefreshTableHeaderView::Pulling);
+    EXPECT_EQ(strip->statusLabel()->text(), "松开加载更多...");
+    EXPECT_EQ(strip->statusLabel()->textColor(), zm::triplook::grey(76));
+}
 
 TEST_F(FlightListWidgetsTest, LastUpdateIsStoredOnlyWhenTheDelegateAnswers) {
     auto& defaults = fnd::UserDefaults::standardUserDefaults();
