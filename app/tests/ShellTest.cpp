@@ -24,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -294,14 +295,16 @@ private:
     std::shared_ptr<media::CaptureSession> m_session = media::CaptureSession::create();
 };
 
-// A picture of two halves, red and blue, as a PNG file.
-std::string writeTwoColourPicture(const std::string& path) {
+// A PNG file of two halves, left and right, in the colours given (RGB).
+std::string writeTwoColourPicture(const std::string& path, std::array<std::uint8_t, 3> left = {230, 20, 20},
+                                  std::array<std::uint8_t, 3> right = {20, 20, 230}) {
     const int w = 8, h = 6;
     std::vector<std::uint8_t> rgba;
     for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            rgba.insert(rgba.end(), x < w / 2 ? std::initializer_list<std::uint8_t>{230, 20, 20, 255}
-                                              : std::initializer_list<std::uint8_t>{20, 20, 230, 255});
+        for (int x = 0; x < w; ++x) {
+            const auto& colour = x < w / 2 ? left : right;
+            rgba.insert(rgba.end(), {colour[0], colour[1], colour[2], 255});
+        }
     const auto png = gfx::codecs::encodePng(w, h, rgba);
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(png->data()),
                                                 static_cast<std::streamsize>(png->size()));
@@ -347,6 +350,16 @@ TEST_F(ShellTest, DriverPushesScreensPlaysCameraPicturesAndSendsPageSchemesToThe
     EXPECT_TRUE(driver.execute("back"));
     EXPECT_EQ(stack->viewControllers().size(), 1u);
 
+    // Other pictures: a camera session started afterwards plays them.
+    const std::string green = writeTwoColourPicture(folder + "/green.png", {20, 200, 40}, {20, 200, 40});
+    EXPECT_TRUE(driver.execute("frames " + green));
+    EXPECT_TRUE(driver.execute("push ShellCameraStandIn"));
+    advance(0.5);
+    screen = ui::snapshotImage(*shell.window, 1);
+    ASSERT_TRUE(screen);
+    EXPECT_EQ((*screen)->pixelAt(int(origin.x) + 140, int(origin.y) + 100), 0x14C828FFu) << "the new picture";
+    EXPECT_TRUE(driver.execute("back"));
+
     // Page schemes go to the hook, as a page tap sends them; without one they are errors.
     std::vector<std::string> sent;
     HeadlessDriver::setPageSchemeHook([&](const std::string& url) {
@@ -365,7 +378,7 @@ TEST_F(ShellTest, DriverPushesScreensPlaysCameraPicturesAndSendsPageSchemesToThe
     EXPECT_NE(out.str().find("error push: no screen class named \"NoSuchScreenController\""), std::string::npos) << out.str();
     EXPECT_NE(out.str().find("error frames: no picture at /no/such/folder"), std::string::npos) << out.str();
     EXPECT_NE(out.str().find("error open: no page hook is installed for talkTo://seller"), std::string::npos) << out.str();
-    EXPECT_EQ(CameraPictures::paths(), std::vector<std::string>{picture}) << "a failed change keeps the pictures";
+    EXPECT_EQ(CameraPictures::paths(), std::vector<std::string>{green}) << "a failed change keeps the pictures";
 
     CameraPictures::clear();
     CameraStandIn::photo.reset();
