@@ -61,6 +61,7 @@ void AuctionPicTableViewCell::addTitleLabelAtFrame(gfx::Rect frame) {
 void AuctionPicTableViewCell::addMallIconAtFrame(gfx::Rect frame) {
     auto icon = ui::ImageView::create(frame);
     icon->setImage(imageWithName("auction_icon_mall"));
+    icon->setContentMode(ui::ContentMode::Left);
     icon->setHidden(true);
     contentView()->addSubview(icon);
     m_mallIcons.push_back(icon);

@@ -368,7 +368,9 @@ ui::Ref<ui::TableViewCell> ZMItemListViewController::tableViewCellForRowAtIndexP
         case ListTypeBigPicture: cell = tableViewBigCellForRowAtIndexPath(table, path); break;
         default: cell = tableViewListCellForRowAtIndexPath(table, path); break;
     }
-    const std::size_t visible = table.visibleCells().size();
+    // The rows on screen by geometry: asking the table for its visible cells would lay it out again from
+    // inside its own layout.
+    const std::size_t visible = table.indexPathsForRowsInRect(table.bounds()).size();
     if (m_needPreLoad && visible > 0 && m_itemListModel) {
         const int perRow = m_currentNumberOfItemsPerLine;
         const int ahead = static_cast<int>(path.row + visible);

@@ -128,8 +128,10 @@ TEST_F(ItemListScreenTest, RowsOfTheThreeModesAndTheQueueLimitAfterEachSwitch) {
     tapMode(*screen, 0);
     EXPECT_EQ(screen->auctionImageNetworkQueue()->maxQueuedOperationCount(), 8) << "the current mode again changes nothing";
 
+    table.layoutIfNeeded();
     tapMode(*screen, 1);
     table.layoutIfNeeded();
+    EXPECT_TRUE(ui::testing::findViewsOfClass(table, "ZMItemListTableViewCell").empty()) << "no row of the old mode stays";
     auto last = std::dynamic_pointer_cast<zm::ZMItemSmallPicTableViewCell>(table.cellForRowAtIndexPath({0, 2}));
     ASSERT_TRUE(last);
     EXPECT_EQ(last->connectedObject().arrayValue().size(), 1u) << "the 7th item alone in the last row";
