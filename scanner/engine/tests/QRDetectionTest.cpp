@@ -74,6 +74,95 @@ TEST(FinderSearchTest, CheckRatios)
     EXPECT_FALSE(FinderSearch::checkRatios({4, 4, 4, 12, 4})); // wrong order
 }
 
+// The finder search reads rows a run at a time; the plain definition counts pixel by pixel. Both must find
+// the same candidates, in the same order, on real codes in noisy binary images and on random runs.
+std::vector<FinderPattern> findPixelByPixel(PlaneView image, FinderSearch::RowStep step)
+{
+    FinderSearch search(image, step);
+    const bool everyRow = step == FinderSearch::RowStep::kEveryRow;
+    int rowStep = everyRow ? 1 : std::max(FinderSearch::kRowStepMinimum, (3 * image.height) / (4 * FinderSearch::kModuleLimit));
+    for (int row = rowStep - 1; row < image.height; row += rowStep) {
+        FinderSearch::Counts counts{};
+        int state = 0;
+        for (int x = 0; x < image.width; ++x) {
+            if (image.dark(x, row)) {
+                if (state == 1 || state == 3) {
+                    ++state;
+                }
+                ++counts[state];
+            } else if (state == 1 || state == 3) {
+                ++counts[state];
+            } else if (state != 4) {
+                ++counts[++state];
+            } else if (FinderSearch::checkRatios(counts) && search.handleCandidate(counts, row, x)) {
+                counts = {};
+                state = 0;
+                rowStep = everyRow ? 1 : 2;
+            } else {
+                counts = {counts[2], counts[3], counts[4], 1, 0};
+                state = 3;
+            }
+        }
+        if (FinderSearch::checkRatios(counts) && search.handleCandidate(counts, row, image.width) && !everyRow) {
+            rowStep = counts[0];
+        }
+    }
+    const auto found = search.candidates();
+    return {found.begin(), found.end()};
+}
+
+TEST(FinderSearchTest, RunByRunMatchesThePixelByPixelDefinition)
+{
+    std::vector<std::vector<uint8_t>> images;
+    uint32_t state = 7;
+    auto next = [&state] { return state = state * 1664525u + 1013904223u; };
+    for (int i = 0; i < 6; ++i) {
+        // Random runs of 1-12 pixels; dark pixels are any non-zero byte.
+        std::vector<uint8_t> bytes(200 * 150);
+        uint8_t value = 0;
+        for (std::size_t at = 0; at < bytes.size();) {
+            const std::size_t length = 1 + (next() >> 16) % 12;
+            value = value != 0 ? 0 : static_cast<uint8_t>(1 + (next() >> 16) % 255);
+            for (std::size_t k = 0; k < length && at < bytes.size(); ++k) {
+                bytes[at++] = value;
+            }
+        }
+        images.push_back(std::move(bytes));
+    }
+    for (const int moduleSize : {3, 5}) {
+        Placement placement;
+        placement.moduleSize = moduleSize;
+        placement.angleDegrees = 20;
+        placement.centreX = 100;
+        placement.centreY = 75;
+        GreyImage grey = renderSymbol(200, 150, encodeQR("runs"), placement);
+        addNoise(grey, 60, static_cast<uint32_t>(moduleSize));
+        std::vector<uint8_t> bytes(grey.pixels.size());
+        for (std::size_t k = 0; k < bytes.size(); ++k) {
+            bytes[k] = grey.pixels[k] < 128 ? 1 : 0;
+        }
+        images.push_back(std::move(bytes));
+    }
+    for (std::size_t i = 0; i < images.size(); ++i) {
+        const PlaneView image{images[i].data(), 200, 150};
+        for (const auto step : {FinderSearch::RowStep::kSpaced, FinderSearch::RowStep::kEveryRow}) {
+            const std::vector<FinderPattern> expected = findPixelByPixel(image, step);
+            if (i >= 6) {
+                EXPECT_GE(expected.size(), 3u) << i; // the code's three patterns at least
+            }
+            FinderSearch search(image, step);
+            const auto found = search.find();
+            ASSERT_EQ(found.size(), expected.size()) << i;
+            for (std::size_t k = 0; k < found.size(); ++k) {
+                EXPECT_EQ(found[k].x, expected[k].x) << i << " " << k;
+                EXPECT_EQ(found[k].y, expected[k].y) << i << " " << k;
+                EXPECT_EQ(found[k].moduleSize, expected[k].moduleSize) << i << " " << k;
+                EXPECT_EQ(found[k].sightings, expected[k].sightings) << i << " " << k;
+            }
+        }
+    }
+}
+
 TEST(FinderSearchTest, FindsTheThreeFinderCentres)
 {
     const ModuleGrid code = encodeQR("finder search");
@@ -310,6 +399,41 @@ TEST(QRGeometryTest, BlackWhiteBlackRuns)
     EXPECT_EQ(qr::blackWhiteBlackRun(line, 2, 0, 19, 0), 8.0f);  // third change at x = 10
     EXPECT_EQ(qr::blackWhiteBlackRun(line, 2, 0, 9, 0), 8.0f);   // ends in the last dark run: one past the end
     EXPECT_FALSE(qr::blackWhiteBlackRun(line, 2, 0, 6, 0));      // no second dark run
+}
+
+// A version-1 code seen at a slant: the corner from the finder patterns' sizes lies nearer the code's true
+// corner than the parallelogram's, and equal sizes give the parallelogram's.
+TEST(QRGeometryTest, PerspectiveCornerFollowsTheFinderSizes)
+{
+    const ModuleGrid grid = encodeQR("abcdefghij");
+    for (const double tilt : {0.0006, -0.0006}) {
+        Placement placement;
+        placement.moduleSize = 10;
+        placement.tiltX = tilt;
+        placement.tiltY = tilt / 2;
+        GreyImage image = renderSymbol(640, 480, grid, placement);
+        FrameScanner scanner(640, 480);
+        const FrameBuffer frame = toFrame(image);
+        scanner.prepare(frame.frame);
+        scanner.binarize();
+        const auto centres = qr::chooseFinderCentres(FinderSearch(scanner.binary()).find());
+        ASSERT_TRUE(centres) << tilt;
+        const auto [trueX, trueY] = project(placementMatrix(grid, placement), grid.width - 3.5, grid.width - 3.5);
+        const ResultPoint parallelogram = qr::estimatedBottomRight(*centres);
+        const ResultPoint slanted = qr::perspectiveBottomRight(*centres);
+        const double parallelogramMiss = std::hypot(parallelogram.x - trueX, parallelogram.y - trueY);
+        const double slantedMiss = std::hypot(slanted.x - trueX, slanted.y - trueY);
+        EXPECT_GT(parallelogramMiss, placement.moduleSize) << tilt;
+        EXPECT_LT(slantedMiss, parallelogramMiss / 2) << tilt;
+    }
+
+    qr::FinderCentres even;
+    even.topLeft = FinderPattern{{100, 100}, 4, 2};
+    even.topRight = FinderPattern{{200, 110}, 4, 2};
+    even.bottomLeft = FinderPattern{{90, 200}, 4, 2};
+    const ResultPoint corner = qr::perspectiveBottomRight(even);
+    EXPECT_FLOAT_EQ(corner.x, 190);
+    EXPECT_FLOAT_EQ(corner.y, 210);
 }
 
 TEST(QRGeometryTest, FindsTheAlignmentPattern)
