@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 namespace {
 
 class ViewTest : public ui::testing::UiTest {};
@@ -37,6 +39,23 @@ TEST_F(ViewTest, LayoutAndDisplayRequestsAreBatchedIntoOneTurn) {
     view->setNeedsLayout();
     runUntilIdle();
     EXPECT_EQ(view->layouts, base + 2);
+}
+
+// Views read one shared layer of the default look until they change their own: a change reaches only the
+// view that made it, and the layer it made knows its view.
+TEST_F(ViewTest, ALayerChangeReachesOnlyItsView) {
+    auto changed = ui::View::create({0, 0, 10, 10});
+    auto plain = ui::View::create({0, 0, 10, 10});
+    const ui::View& readOnly = *plain;
+    EXPECT_EQ(readOnly.layer().cornerRadius, 0);
+    changed->layer().cornerRadius = 4;
+    changed->setClipsToBounds(true);
+    EXPECT_EQ(std::as_const(*changed).layer().cornerRadius, 4);
+    EXPECT_TRUE(changed->clipsToBounds());
+    EXPECT_EQ(changed->layer().view(), changed.get());
+    EXPECT_EQ(readOnly.layer().cornerRadius, 0);
+    EXPECT_FALSE(plain->clipsToBounds());
+    EXPECT_EQ(ui::View::create()->layer().cornerRadius, 0);
 }
 
 TEST_F(ViewTest, HierarchyOperationsAndTags) {

@@ -111,6 +111,22 @@ TEST_F(PageReaderTest, ListFiltersCompareTheChannelNickAndDevice) {
     EXPECT_TRUE(rowBuilt(R"("_deviceModelBlackList": ["other"])"));
 }
 
+// Objects without filters share empty ones; the fields set on one object stay with it and its copies.
+TEST_F(PageReaderTest, FilterFieldsAreKeptPerObject) {
+    auto filtered = readAs<zm::ZMViewItem>(R"({"ZMViewItem": {"_minimumVersion": "1.0", "_channelBlackList": ["x"]}})");
+    auto plain = readAs<zm::ZMViewItem>(R"({"ZMViewItem": {"_viewClass": "UILabel"}})");
+    ASSERT_TRUE(filtered && plain);
+    EXPECT_EQ(filtered->minimumVersion(), "1.0");
+    EXPECT_EQ(filtered->channelBlackList(), std::vector<std::string>{"x"});
+    EXPECT_TRUE(plain->minimumVersion().empty());
+    EXPECT_TRUE(plain->channelBlackList().empty());
+    const zm::ZMPageFilterFields copy = *filtered;
+    filtered->setMinimumVersion("2.0");
+    EXPECT_EQ(copy.minimumVersion(), "1.0");
+    EXPECT_EQ(copy.channelBlackList(), std::vector<std::string>{"x"});
+    EXPECT_TRUE(plain->minimumVersion().empty());
+}
+
 TEST_F(PageReaderTest, PagesAreNeverFilteredButReportThemselves) {
     auto page = readAs<zm::ZMPageTable>(R"({"ZMPageTable": {"_minimumVersion": "2.0", "_maximumVersion": "0.5",
                                            "_channelWhiteList": ["x"], "_trackCode": "home"}})");
