@@ -2,7 +2,10 @@
 
 #include "sandbox/ServiceConfig.h"
 
+#include <algorithm>
 #include <set>
+#include <stdexcept>
+#include <vector>
 #include <sstream>
 
 namespace zm::sandbox {
@@ -38,7 +41,45 @@ fnd::Value onlyFields(const fnd::Value& whole, const std::set<std::string>& name
     return kept;
 }
 
+std::size_t positiveNumber(const std::string& text, std::size_t fallback) {
+    try {
+        const long long number = std::stoll(text);
+        return number > 0 ? static_cast<std::size_t>(number) : fallback;
+    } catch (const std::exception&) {
+        return fallback;
+    }
+}
+
 }  // namespace
+
+std::optional<fnd::Value> answerTradesBought(const ServiceConfig& config, const std::string& method,
+                                             const std::multimap<std::string, std::string>& params) {
+    if (method != "zumaro.trades.bought.get")
+        return std::nullopt;
+    const SandboxAccount* account = config.accountWithSession(fullInfoParam(params, "session"));
+    if (!account)
+        return fullInfoError(27, "Invalid session", "isv.invalid-session");
+    const fnd::Value bought = config.fixture("router", method).value_or(fnd::Value::dictionary());
+    const std::string status = fullInfoParam(params, "status");
+    for (const fnd::Value& refused : bought["refusedStatuses"][account->nick].arrayValue())
+        if (!status.empty() && refused.stringValue() == status)
+            return fullInfoError(15, "Remote service error", "isp.remote-service-error");
+
+    std::vector<fnd::Value> mine;
+    for (const fnd::Value& trade : bought["response"]["trades"]["trade"].arrayValue())
+        if (trade["buyer_nick"].stringValue() == account->nick && (status.empty() || trade["status"].stringValue() == status))
+            mine.push_back(trade);
+    const std::size_t pageSize = positiveNumber(fullInfoParam(params, "page_size"), std::max<std::size_t>(mine.size(), 1));
+    const std::size_t pageNo = positiveNumber(fullInfoParam(params, "page_no"), 1);
+    const std::set<std::string> names = fieldNames(fullInfoParam(params, "fields"));
+    fnd::Value page = fnd::Value::array();
+    for (std::size_t i = (pageNo - 1) * pageSize; i < mine.size() && i < pageNo * pageSize; ++i)
+        page.append(names.empty() ? mine[i] : onlyFields(mine[i], names, ""));
+    fnd::Value answer = fnd::Value::dictionary({{"total_results", static_cast<int>(mine.size())}});
+    if (!page.empty())
+        answer.set("trades", fnd::Value::dictionary({{"trade", std::move(page)}}));
+    return fnd::Value::dictionary({{"trades_bought_get_response", std::move(answer)}});
+}
 
 std::optional<fnd::Value> answerTradeFullInfo(const ServiceConfig& config, const std::string& method,
                                               const std::multimap<std::string, std::string>& params) {

@@ -7,6 +7,11 @@
 // not the caller's or does not exist (15, "isv.trade-not-exist"), and the fixture's failing tid (15,
 // "isp.remote-service-error").
 
+// "zumaro.trades.bought.get": the caller's own trades of that fixture, only those of "status" when it is
+// given, "total_results" counting them all and "trades" holding page "page_no" of "page_size" (every trade
+// without them), each with the "fields" asked (whole without). The fixture's "refusedStatuses" name, per
+// account nick, the statuses whose query fails (15, "isp.remote-service-error").
+
 #include "platform/foundation/Value.h"
 
 #include <map>
@@ -17,7 +22,9 @@ namespace zm::sandbox {
 
 struct ServiceConfig;
 
-// The whole answer for that method; none for any other method.
+// The whole answer for those methods; none for any other method.
+std::optional<fnd::Value> answerTradesBought(const ServiceConfig& config, const std::string& method,
+                                             const std::multimap<std::string, std::string>& params);
 std::optional<fnd::Value> answerTradeFullInfo(const ServiceConfig& config, const std::string& method,
                                               const std::multimap<std::string, std::string>& params);
 

@@ -71,3 +71,39 @@ TEST_F(TradeFullInfoTest, UnknownOthersAndFailingTradesAreErrors) {
 }
 
 }  // namespace
+
+TEST(TradesBoughtTest, CountsPagesAndRefusalsPerAccount) {
+    zm::sandbox::ServiceConfig config;
+    config.fixturesFolder = zm::sandbox::defaultFixturesFolder();
+    config.accounts = {{"sandbox_buyer", "session-buyer", "", ""}, {"sandbox_traveller", "session-traveller", "", ""}};
+    const auto ask = [&](std::multimap<std::string, std::string> params) {
+        const auto answer = zm::sandbox::answerTradesBought(config, "zumaro.trades.bought.get", params);
+        return answer ? *answer : fnd::Value();
+    };
+    struct Case {
+        std::multimap<std::string, std::string> params;
+        int total;
+        std::size_t returned;
+        std::string error;
+    };
+    const Case cases[] = {
+        {{{"session", "session-buyer"}}, 8, 8, ""},
+        {{{"session", "session-buyer"}, {"status", "WAIT_BUYER_PAY"}, {"page_size", "1"}, {"fields", "status"}}, 1, 1, ""},
+        {{{"session", "session-buyer"}, {"page_size", "3"}, {"page_no", "3"}}, 8, 2, ""},
+        {{{"session", "session-buyer"}, {"page_size", "3"}, {"page_no", "4"}}, 8, 0, ""},
+        {{{"session", "session-traveller"}, {"status", "TRADE_FINISHED"}}, 0, 0, ""},
+        {{{"session", "session-traveller"}, {"status", "WAIT_SELLER_SEND_GOODS"}}, 0, 0, "isp.remote-service-error"},
+        {{{"session", "nobody"}}, 0, 0, "isv.invalid-session"},
+    };
+    for (const Case& c : cases) {
+        const fnd::Value answer = ask(c.params);
+        EXPECT_EQ(answer["error_response"]["sub_code"].stringValue(), c.error);
+        const fnd::Value& body = answer["trades_bought_get_response"];
+        EXPECT_EQ(body["total_results"].intValue(), c.total);
+        EXPECT_EQ(body["trades"]["trade"].arrayValue().size(), c.returned);
+    }
+    const fnd::Value one = ask({{"session", "session-buyer"}, {"status", "WAIT_BUYER_PAY"}, {"fields", "status"}});
+    EXPECT_EQ(one["trades_bought_get_response"]["trades"]["trade"].at(0).dictionaryValue().keys(),
+              std::vector<std::string>{"status"});
+    EXPECT_FALSE(zm::sandbox::answerTradesBought(config, "zumaro.trade.fullinfo.get", {}));
+}
