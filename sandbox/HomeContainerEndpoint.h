@@ -3,6 +3,10 @@
 // web host): the fixture home/home_container.json, whose notice ends "systemAlertValidSeconds" after the
 // sandbox's clock (that member itself is not answered), so the notice is always current. "?broken=1"
 // answers a text that is not JSON, as a damaged configuration would.
+//
+// Page documents "/go/rgn/zumaro4zezevo/page/<name>.php" and their data "/go/rgn/zumaro4zezevo/data/<name>.php"
+// on the same host: the fixtures home/pages/<name>.json and home/data/<name>.json, with "@host@" written as
+// this server's "http://" address. The name "broken" answers a text that is not JSON.
 
 namespace httplib {
 class Server;
@@ -13,6 +17,8 @@ namespace zm::sandbox {
 struct ServiceConfig;
 
 inline constexpr const char* kHomeContainerPath = "/go/rgn/zumaro4zezevo/home_container_240.php";
+inline constexpr const char* kPageDocumentPattern = R"(/go/rgn/zumaro4zezevo/(page|data)/([A-Za-z0-9_]+)\.php)";
+inline constexpr const char* kBrokenDocumentName = "broken";
 
 void addHomeContainerEndpoint(httplib::Server& server, const ServiceConfig& config);
 

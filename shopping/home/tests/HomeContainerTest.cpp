@@ -18,15 +18,6 @@ using zm::ZMHomeContainerSettings;
 using zm::ZMHomePageConfigItem;
 using zm::ZMPrefsHelper;
 
-class RecordingModelDelegate : public ui::ModelDelegate {
-public:
-    void modelDidFinishLoad(ui::Model&) override { events.push_back("finish"); }
-    void modelDidFailLoadWithError(ui::Model&, const ui::ModelError& error) override {
-        events.push_back("fail " + error.error.domain + " " + std::to_string(error.error.code));
-    }
-    std::vector<std::string> events;
-};
-
 class HomeContainerTest : public hometest::HomeTest {
 protected:
     void TearDown() override {
@@ -58,7 +49,7 @@ protected:
     }
     // Loads a model until it reports, answering the events it reported.
     std::vector<std::string> loadModel(ZMHomeContainerModel& model, ui::ModelCachePolicy policy) {
-        auto delegate = std::make_shared<RecordingModelDelegate>();
+        auto delegate = std::make_shared<hometest::RecordingModelDelegate>();
         model.addDelegate(delegate);
         model.load(policy, false);
         EXPECT_TRUE(runUntil([&] { return !delegate->events.empty(); }));

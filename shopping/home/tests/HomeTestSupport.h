@@ -8,6 +8,7 @@
 #include "core/RYX.h"
 #include "core/ZMUserTrack.h"
 #include "platform/foundation/Json.h"
+#include "platform/ui/Model.h"
 #include "platform/ui/testing/UiDriver.h"
 
 #include <gtest/gtest.h>
@@ -34,6 +35,16 @@ public:
     std::function<void()> pendingLogin;
     bool messagingLoggingIn = false;
     bool cameraAvailable = false;
+};
+
+// The outcomes a model reports: "finish" or "fail <domain> <code>".
+class RecordingModelDelegate : public ui::ModelDelegate {
+public:
+    void modelDidFinishLoad(ui::Model&) override { events.push_back("finish"); }
+    void modelDidFailLoadWithError(ui::Model&, const ui::ModelError& error) override {
+        events.push_back("fail " + error.error.domain + " " + std::to_string(error.error.code));
+    }
+    std::vector<std::string> events;
 };
 
 class HomeTest : public ui::testing::ScreenTest {
