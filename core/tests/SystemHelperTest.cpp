@@ -4,6 +4,7 @@
 
 #include "core/DeviceIdentifier.h"
 #include "core/KgwDeviceIdRequest.h"
+#include "core/RYXRequest.h"
 #include "core/UIDeviceHardware.h"
 #include "core/ZMUserTrack.h"
 
@@ -40,6 +41,9 @@ protected:
         useHosts(sandbox->port());
     }
     void TearDown() override {
+        // A device-id answer starts the push-key request; it holds itself until answered, so let it land while
+        // the sandbox is still up.
+        EXPECT_TRUE(runUntil([] { return zm::RYXRequest::requestsInFlight() == 0; }));
         zm::ZMUserTrack::shutdown();
         zm::KgwDeviceIdRequest::resetForTesting();
         sandbox.reset();

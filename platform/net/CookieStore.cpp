@@ -58,7 +58,8 @@ std::optional<Cookie> fromValue(const fnd::Value& value) {
 
 std::shared_ptr<CookieStore> CookieStore::shared() {
     static std::mutex mutex;
-    static std::shared_ptr<CookieStore> store;
+    // Never destroyed: transfers still running on worker threads while the process exits keep asking for it.
+    static auto& store = *new std::shared_ptr<CookieStore>();
     std::lock_guard lock(mutex);
     const std::string file = fnd::Paths::join(fnd::Paths::join(fnd::Paths::libraryFolder(), "Cookies"), "Cookies.json");
     if (!store || store->filePath() != file)
