@@ -1,6 +1,6 @@
 #include "platform/ui/ActionSheet.h"
 
-#include "platform/ui/Window.h"
+#include "platform/ui/Screen.h"
 
 namespace ui {
 
@@ -60,12 +60,15 @@ PanelLayout ActionSheet::panelLayout(double width) const {
 }
 
 void ActionSheet::showInView(const Ref<View>& view) {
-    if (view) {
-        const View* root = view->window() ? static_cast<const View*>(view->window()) : view.get();
-        const gfx::Rect area = root->bounds();
-        const double height = panelLayout(area.width()).height;
-        setFrame({area.minX(), area.maxY() - height, area.width(), height});
-    }
+    // At the bottom of the screen, in the panel window over every other.
+    const gfx::Rect area = Screen::bounds();
+    const PanelLayout layout = panelLayout(area.width());
+    setFrame({area.minX(), area.maxY() - layout.height, area.width(), layout.height});
+    placeContent({{m_title, layout.title, gfx::Font::systemFont(13), gfx::Color::white(0.85)}}, layout.buttons, [this](int i) {
+        return i == m_destructiveButtonIndex ? PanelButtonKind::SheetDestructive
+               : i == cancelButtonIndex()    ? PanelButtonKind::SheetCancel
+                                             : PanelButtonKind::Sheet;
+    });
     present([&] { m_shownIn = view; });
 }
 

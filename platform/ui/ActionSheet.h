@@ -41,7 +41,7 @@ public:
     ActionSheetStyle actionSheetStyle() const { return m_style; }
     void setActionSheetStyle(ActionSheetStyle style) { m_style = style; }
 
-    // Shows the sheet over view (recorded as shownInView), at the bottom of view's window.
+    // Shows the sheet at the bottom of the screen, in the panel window (view is recorded as shownInView).
     void showInView(const Ref<View>& view);
     View* shownInView() const { return m_shownIn.lock().get(); }
     PanelLayout panelLayout(double width) const;

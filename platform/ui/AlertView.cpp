@@ -103,6 +103,9 @@ void AlertView::show() {
     }
     const gfx::Rect screen = Screen::bounds();
     setFrame({screen.midX() - kAlertWidth / 2, screen.midY() - layout.height / 2, kAlertWidth, layout.height});
+    placeContent({{m_title, layout.title, gfx::Font::boldSystemFont(18), gfx::Color::whiteColor()},
+                  {m_message, layout.message, gfx::Font::systemFont(16), gfx::Color::whiteColor()}},
+                 layout.buttons, [this](int i) { return i == cancelButtonIndex() ? PanelButtonKind::AlertCancel : PanelButtonKind::Alert; });
     present();
 }
 

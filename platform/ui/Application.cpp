@@ -109,8 +109,35 @@ std::vector<Ref<Window>> Application::windows() const {
 
 void Application::setKeyWindow(const Ref<Window>& window) { m_keyWindow = window; }
 
+std::vector<Ref<Window>> Application::visibleWindowsFrontToBack() const {
+    std::vector<Ref<Window>> shown;
+    for (auto& window : windows())
+        if (!window->isHidden())
+            shown.push_back(window);
+    std::reverse(shown.begin(), shown.end());
+    std::stable_sort(shown.begin(), shown.end(),
+                     [](const Ref<Window>& a, const Ref<Window>& b) { return a->windowLevel() > b->windowLevel(); });
+    return shown;
+}
+
+Ref<Window> Application::windowAtPoint(gfx::Point screenPoint) const {
+    for (auto& window : visibleWindowsFrontToBack())
+        if (window->frame().contains(screenPoint))
+            return window;
+    return nullptr;
+}
+
+Ref<View> Application::frontmostFirstResponder() const {
+    for (auto& window : visibleWindowsFrontToBack())
+        if (auto first = window->firstResponderView())
+            return first;
+    return nullptr;
+}
+
 void Application::addWindow(const Ref<Window>& window) {
     std::erase_if(m_windows, [](const Weak<Window>& w) { return w.expired(); });
+    if (!window || std::any_of(m_windows.begin(), m_windows.end(), [&](const Weak<Window>& w) { return w.lock() == window; }))
+        return;
     m_windows.push_back(window);
 }
 

@@ -4,6 +4,7 @@
 
 #include "platform/foundation/Result.h"
 #include "platform/foundation/Value.h"
+#include "platform/graphics/Geometry.h"
 #include "platform/ui/Responder.h"
 
 #include <cstdint>
@@ -17,6 +18,7 @@
 namespace ui {
 
 class Application;
+class View;
 class Window;
 
 inline constexpr const char* kApplicationDidFinishLaunchingNotification = "UIApplicationDidFinishLaunchingNotification";
@@ -87,9 +89,20 @@ public:
     ApplicationState applicationState() const { return m_state; }
 
     // --- windows ---
+    // Every window of the process in the order they were made: the application's, the keyboard's and the
+    // one alerts and action sheets show in, once each exists.
     std::vector<Ref<Window>> windows() const;
+    // The shown windows, the frontmost first (higher level first; among equal levels the later one).
+    std::vector<Ref<Window>> visibleWindowsFrontToBack() const;
+    // The frontmost shown window whose frame holds the point (screen coordinates): the one a touch there
+    // goes to. None when no window is there.
+    Ref<Window> windowAtPoint(gfx::Point screenPoint) const;
+    // The first responder of the frontmost shown window that has one (typed text goes there: an
+    // alert's field before the page behind it).
+    Ref<View> frontmostFirstResponder() const;
     Ref<Window> keyWindow() const { return m_keyWindow.lock(); }
     void setKeyWindow(const Ref<Window>& window);
+    // Lists the window (once).
     void addWindow(const Ref<Window>& window);
 
     // --- URLs: openURL records every URL it opens ---

@@ -1,8 +1,12 @@
 #pragma once
 // What alerts and action sheets share: titled buttons by index with a cancel button, a delegate, the
 // record of those on screen (oldest first), and the show / tap / dismiss sequence their delegate hears.
+// A shown panel lies in the panel window (PanelWindow), above the application's windows: its texts and
+// buttons are views of their own (PanelButton), so hit testing, the drivers and the tree dump reach
+// them, and while a panel is up the dimmed window takes every touch that misses it.
 
-#include "platform/ui/View.h"
+#include "platform/graphics/Font.h"
+#include "platform/ui/Control.h"
 
 #include <functional>
 #include <string>
@@ -17,6 +21,54 @@ struct PanelLayout {
     std::vector<gfx::Rect> buttons;
     double height = 0;
 };
+
+// Above the application's windows and the keyboard (the page's keyboard goes dim behind an alert); an
+// alert's own text field brings the keyboard in front of it (Keyboard.h).
+inline constexpr double kPanelWindowLevel = 20;
+
+// The window alerts and action sheets are shown in: the whole screen, dimmed, with the panels on top
+// (newest last). It is made on first use and then listed by Application::windows(); it is shown while
+// a panel is up.
+class PanelWindow {
+public:
+    static Ref<Window> window();
+    // The window while a panel is up, else none.
+    static Ref<Window> shownWindow();
+    static void add(const Ref<View>& panel);
+    static void remove(View& panel);
+    static void resetForTesting();
+};
+
+// What a panel's button looks like.
+enum class PanelButtonKind { Alert, AlertCancel, Sheet, SheetCancel, SheetDestructive };
+
+// A button of an alert or action sheet: its title on a face of its kind.
+class PanelButton : public Control {
+public:
+    friend struct ui::Access;
+    static Ref<PanelButton> create(std::string title, PanelButtonKind kind, gfx::Rect frame);
+    std::string className() const override { return "PanelButton"; }
+    std::string displayedText() const override { return m_title; }
+    void drawRect(gfx::GraphicsContext& ctx, const gfx::Rect& rect) override;
+    PanelButtonKind kind() const { return m_kind; }
+
+protected:
+    PanelButton(std::string title, PanelButtonKind kind, gfx::Rect frame);
+
+private:
+    std::string m_title;
+    PanelButtonKind m_kind;
+};
+
+// A text of a panel (title, message) at its place.
+struct PanelText {
+    std::string text;
+    gfx::Rect frame;
+    gfx::Font font;
+    gfx::Color color;
+};
+// The label that shows it: centred, wrapped over as many lines as it needs.
+Ref<View> makePanelLabel(const PanelText& text);
 
 // Self is the panel class, Delegate its delegate.
 template <class Self, class Delegate>
@@ -58,11 +110,15 @@ public:
             std::invoke(m_calls.willDismiss, *d, self(), index);
         m_visible = false;
         std::erase(visible(), protector);
+        PanelWindow::remove(*this);
         if (d)
             std::invoke(m_calls.didDismiss, *d, self(), index);
     }
 
-    static void resetForTesting() { visible().clear(); }
+    static void resetForTesting() {
+        visible().clear();
+        PanelWindow::resetForTesting();
+    }
 
     // The delegate's calls in Self's names.
     struct DelegateCalls {
@@ -90,8 +146,31 @@ protected:
             noteShown();
         m_visible = true;
         visible().push_back(shown);
+        PanelWindow::add(shown);
         if (d)
             std::invoke(m_calls.didPresent, *d, self());
+    }
+
+    // Replaces the panel's texts and buttons by views at their places (a button per frame, by index; kindOf
+    // tells each one's look). Other subviews (an alert's text fields) stay.
+    void placeContent(const std::vector<PanelText>& texts, const std::vector<gfx::Rect>& buttonFrames,
+                      const std::function<PanelButtonKind(int)>& kindOf) {
+        for (auto& view : m_content)
+            view->removeFromSuperview();
+        m_content.clear();
+        for (const auto& text : texts)
+            m_content.push_back(makePanelLabel(text));
+        const std::weak_ptr<View> weak = std::static_pointer_cast<View>(shared_from_this());
+        for (int i = 0; i < numberOfButtons() && static_cast<std::size_t>(i) < buttonFrames.size(); ++i) {
+            auto button = PanelButton::create(buttonTitleAtIndex(i), kindOf(i), buttonFrames[static_cast<std::size_t>(i)]);
+            button->addAction([weak, i](Control&) {
+                if (auto panel = weak.lock())
+                    static_cast<Self&>(*panel).tapButtonAtIndex(i);
+            }, ControlEventTouchUpInside);
+            m_content.push_back(button);
+        }
+        for (auto& view : m_content)
+            addSubview(view);
     }
 
     // The panels of this kind on screen, oldest first.
@@ -108,6 +187,7 @@ private:
     std::vector<std::string> m_buttons;
     int m_cancelButtonIndex = -1;
     bool m_visible = false;
+    std::vector<Ref<View>> m_content;
 };
 
 }  // namespace ui

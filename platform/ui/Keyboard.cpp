@@ -4,9 +4,12 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/graphics/TextMetrics.h"
 #include "platform/ui/Animation.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TextView.h"
 #include "platform/ui/Window.h"
+
+#include <algorithm>
 
 namespace ui {
 
@@ -74,10 +77,11 @@ void hostViews(Window& inputWindow, const Responder& input) {
     s.inputView = input.inputView();
     s.accessoryView = input.inputAccessoryView();
     const gfx::Rect frame = shownFrame();
-    if (!s.window) {
-        s.window = makeRef<Window>(frame);
-        s.window->setWindowLevel(kKeyboardWindowLevel);
-    }
+    if (!s.window)
+        s.window = Window::create(frame);
+    s.window->setWindowLevel(std::max(kKeyboardWindowLevel, inputWindow.windowLevel() + 1));
+    // Listed again after the application forgot its windows (tests start over).
+    Application::sharedApplication().addWindow(s.window);
     s.window->setFrame(frame);
     s.window->setHidden(false);
     if (const auto& accessory = s.accessoryView) {

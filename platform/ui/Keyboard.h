@@ -23,7 +23,8 @@ class Responder;
 class View;
 class Window;
 
-// Above the application's windows and the status bar.
+// Above the application's windows and the status bar; in front of the window of the input it types into
+// when that one is higher (an alert's text field).
 inline constexpr double kKeyboardWindowLevel = 10;
 
 inline constexpr const char* kKeyboardWillShowNotification = "UIKeyboardWillShowNotification";

@@ -123,6 +123,30 @@ std::vector<Ref<ViewController>> NavigationController::appearanceChildren() cons
     return {};
 }
 
+void NavigationController::tellWillShow(ViewController& shown, bool animated) {
+    if (auto d = delegate())
+        d->navigationControllerWillShowViewControllerAnimated(*this, shown, animated);
+    if (willShowListener())
+        willShowListener()(*this, shown, animated);
+}
+
+void NavigationController::tellDidShow(ViewController& shown, bool animated) {
+    if (auto d = delegate())
+        d->navigationControllerDidShowViewControllerAnimated(*this, shown, animated);
+    if (didShowListener())
+        didShowListener()(*this, shown, animated);
+}
+
+void NavigationController::containerWillAppear(bool animated) {
+    if (auto top = topViewController())
+        tellWillShow(*top, animated);
+}
+
+void NavigationController::containerDidAppear(bool animated) {
+    if (auto top = topViewController())
+        tellDidShow(*top, animated);
+}
+
 void NavigationController::pushViewController(const Ref<ViewController>& controller, bool animated) {
     if (!controller || std::find(m_stack.begin(), m_stack.end(), controller) != m_stack.end())
         return;
@@ -185,10 +209,8 @@ void NavigationController::setViewControllers(std::vector<Ref<ViewController>> c
 void NavigationController::transition(const Ref<ViewController>& from, const Ref<ViewController>& to, bool animated,
                                       bool forward) {
     auto protector = self();
-    if (auto d = delegate(); d && to)
-        d->navigationControllerWillShowViewControllerAnimated(*this, *to, animated);
-    if (to && willShowListener())
-        willShowListener()(*this, *to, animated);
+    if (to)
+        tellWillShow(*to, animated);
     syncBarItems();
     updateBottomBar();
     if (!isViewLoaded() || !to)
@@ -215,12 +237,8 @@ void NavigationController::transition(const Ref<ViewController>& from, const Ref
                 from->endAppearanceTransition();
             to->endAppearanceTransition();
         }
-        if (!nav)
-            return;
-        if (auto d = nav->delegate())
-            d->navigationControllerDidShowViewControllerAnimated(*nav, *to, animated);
-        if (didShowListener())
-            didShowListener()(*nav, *to, animated);
+        if (nav)
+            nav->tellDidShow(*to, animated);
     };
     if (animated) {
         toView->setFrame(target.offset(forward ? target.width() : -target.width(), 0));

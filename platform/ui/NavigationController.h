@@ -2,6 +2,9 @@
 // A stack of controllers with a navigation bar: push, pop, pop to root or to a controller, set the
 // stack. Appearance calls follow the phone's order: the leaving controller's will-disappear, the
 // arriving one's will-appear, then did-disappear and did-appear (after the transition when animated).
+// The delegate (and the process-wide listeners) hear will-show and did-show for every transition, and
+// for the top controller whenever the stack itself appears (presented, its tab selected, its window
+// shown), so a root set before the delegate is heard too.
 
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/ViewController.h"
@@ -62,8 +65,12 @@ public:
 protected:
     NavigationController();
     std::vector<Ref<ViewController>> appearanceChildren() const override;
+    void containerWillAppear(bool animated) override;
+    void containerDidAppear(bool animated) override;
 
 private:
+    void tellWillShow(ViewController& shown, bool animated);
+    void tellDidShow(ViewController& shown, bool animated);
     // Moves from one top controller to another; the removed ones leave the stack first.
     void transition(const Ref<ViewController>& from, const Ref<ViewController>& to, bool animated, bool forward);
     void layoutBarAndContent();

@@ -3,13 +3,13 @@
 #include "platform/foundation/Files.h"
 #include "platform/foundation/MainLoop.h"
 #include "platform/graphics/RasterContext.h"
-#include "platform/ui/ActionSheet.h"
-#include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/ButtonPanel.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/View.h"
 #include "platform/ui/Window.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <utility>
@@ -174,23 +174,12 @@ void drawView(View& view, gfx::GraphicsContext& ctx, const gfx::Transform3D& ext
                     [&] { drawViewBody(view, ctx, b, alpha); });
 }
 
-// The dimmed screen and the panels shown over a window.
-void drawPanels(Window& window, gfx::GraphicsContext& ctx) {
-    auto alerts = AlertView::visibleAlertViews();
-    std::vector<Ref<View>> panels(alerts.begin(), alerts.end());
-    for (auto& sheet : ActionSheet::visibleActionSheets())
-        if (View* host = sheet->shownInView(); host && host->window() == &window)
-            panels.push_back(sheet);
-    if (panels.empty())
-        return;
-    ctx.setFillColor(gfx::Color::black().withAlpha(0.4));
-    ctx.fillRect(window.bounds());
-    for (auto& panel : panels) {
-        ctx.saveGState();
-        ctx.translate(window.bounds().x(), window.bounds().y());
-        drawView(*panel, ctx, gfx::Transform3D::identity(), false);
-        ctx.restoreGState();
-    }
+// A window of a higher level drawn over the window (at its place on the screen).
+void drawOver(Window& window, View& over, gfx::GraphicsContext& ctx) {
+    ctx.saveGState();
+    ctx.translate(over.frame().x() - window.frame().x(), over.frame().y() - window.frame().y());
+    drawView(over, ctx, gfx::Transform3D::identity(), true);
+    ctx.restoreGState();
 }
 
 // The status bar over the top of the screen: grey or black, with the operator and the battery.
@@ -214,18 +203,6 @@ void drawStatusBar(Window& window, gfx::GraphicsContext& ctx) {
     ctx.strokeRect(battery.inset(0.5, 0.5));
     ctx.fillRect(battery.inset(2, 2));
     ctx.fillRect({battery.maxX(), battery.midY() - 2, 2, 4});
-    ctx.restoreGState();
-}
-
-// The keyboard's window over the window whose input it types into.
-void drawKeyboard(Window& window, gfx::GraphicsContext& ctx) {
-    auto keyboard = Keyboard::window();
-    auto input = Keyboard::input();
-    if (!keyboard || !input || input->window() != &window)
-        return;
-    ctx.saveGState();
-    ctx.translate(keyboard->frame().x() - window.frame().x(), keyboard->frame().y() - window.frame().y());
-    drawView(*keyboard, ctx, gfx::Transform3D::identity(), true);
     ctx.restoreGState();
 }
 
@@ -268,8 +245,20 @@ void renderLayer(const Layer& layer, gfx::GraphicsContext& ctx) {
 void renderWindow(Window& window, gfx::GraphicsContext& ctx) {
     renderView(window, ctx);
     drawStatusBar(window, ctx);
-    drawKeyboard(window, ctx);
-    drawPanels(window, ctx);
+    // The windows over it, by level: the panel window, and the keyboard when it types into this window or
+    // into a panel.
+    std::vector<Ref<Window>> over;
+    auto panels = PanelWindow::shownWindow();
+    if (panels && panels.get() != &window)
+        over.push_back(panels);
+    auto keyboard = Keyboard::window();
+    auto input = Keyboard::input();
+    if (keyboard && input && (input->window() == &window || (panels && input->window() == panels.get())))
+        over.push_back(keyboard);
+    std::stable_sort(over.begin(), over.end(),
+                     [](const Ref<Window>& a, const Ref<Window>& b) { return a->windowLevel() < b->windowLevel(); });
+    for (const auto& shown : over)
+        drawOver(window, *shown, ctx);
 }
 
 fnd::Result<gfx::ImageRef> snapshotImage(View& view, double scale) {

@@ -2,8 +2,8 @@
 // Turns view trees into pixels: each visible view is drawn at its place (centre, transform, bounds
 // origin), with its layer's look (background, corner radius, shadow, border, masking), its own content
 // (drawRect), its free layers and then its subviews, and its alpha applied to the whole subtree.
-// Animated layer properties are drawn at their value for the main loop's current time. A window also
-// shows the alerts and action sheets on screen above its tree.
+// Animated layer properties are drawn at their value for the main loop's current time. A window is
+// drawn with the windows shown over it: the panel window of alerts and action sheets and the keyboard.
 
 #include "platform/foundation/Result.h"
 #include "platform/graphics/GraphicsContext.h"
@@ -22,7 +22,7 @@ class Window;
 void renderView(View& view, gfx::GraphicsContext& ctx);
 // Draws a free layer and its sublayers at its position in the context's current coordinates.
 void renderLayer(const Layer& layer, gfx::GraphicsContext& ctx);
-// The window's tree, the status bar (unless hidden), then the alerts and action sheets shown over it.
+// The window's tree, the status bar (unless hidden), then the panel window and the keyboard over it.
 void renderWindow(Window& window, gfx::GraphicsContext& ctx);
 
 // The view as an image of its bounds' size (pending layout runs first). A window includes its alerts.

@@ -119,19 +119,27 @@ void ScrollView::swipeWithTranslation(gfx::Point translation, gfx::Point velocit
     const gfx::Point dragged{start.x - translation.x, start.y - translation.y};
     const gfx::Point inside = clamp(dragged);
     applyOffset({bouncesHorizontally() ? dragged.x : inside.x, bouncesVertically() ? dragged.y : inside.y});
-    // Where the content settles: moved on by the velocity (0.3 s worth), then on a page when paging.
-    gfx::Point target = clamp({contentOffset().x + velocity.x * 0.3, contentOffset().y + velocity.y * 0.3});
-    if (m_pagingEnabled && bounds().width() > 0 && bounds().height() > 0) {
-        target = clamp({std::round(target.x / bounds().width()) * bounds().width(),
-                        std::round(target.y / bounds().height()) * bounds().height()});
-    }
+    // Where the content settles: moved on by the velocity (0.3 s worth), then on a page when paging. The
+    // delegate may change it before the finger lifts; the limits are those in force after end dragging,
+    // so an inset the delegate sets there (a pull-down header held while loading) counts.
+    const gfx::Point coasted{contentOffset().x + velocity.x * 0.3, contentOffset().y + velocity.y * 0.3};
+    auto settle = [&](gfx::Point wanted) {
+        gfx::Point target = clamp(wanted);
+        if (m_pagingEnabled && bounds().width() > 0 && bounds().height() > 0)
+            target = clamp({std::round(target.x / bounds().width()) * bounds().width(),
+                            std::round(target.y / bounds().height()) * bounds().height()});
+        return target;
+    };
+    gfx::Point target = settle(coasted);
+    const gfx::Point proposed = target;
     if (d)
         d->scrollViewWillEndDraggingWithVelocityTargetContentOffset(*this, velocity, target);
+    const gfx::Point wanted = target == proposed ? coasted : target;
     m_dragging = false;
-    const bool decelerate = target != contentOffset();
     if (d)
-        d->scrollViewDidEndDraggingWillDecelerate(*this, decelerate);
-    if (!decelerate)
+        d->scrollViewDidEndDraggingWillDecelerate(*this, settle(wanted) != contentOffset());
+    target = settle(wanted);
+    if (target == contentOffset())
         return;
     m_decelerating = true;
     if (d)

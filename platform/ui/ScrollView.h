@@ -92,7 +92,9 @@ public:
     // A finger drag that moves the content by translation (positive y drags the content down, towards
     // smaller offsets) and lifts with velocity (points per second): the delegate hears begin dragging,
     // scrolls, will end dragging (with the target offset), end dragging and, when the content moves on
-    // (a velocity or a page to settle on), deceleration.
+    // (a velocity, a page to settle on, or back inside its limits), deceleration. The limits are taken
+    // after end dragging, so a content inset the delegate sets there holds the content (a pull-down
+    // header stays in view while it loads).
     void swipeWithTranslation(gfx::Point translation, gfx::Point velocity = {});
     // A pinch to scale times the current zoom (limits apply).
     void pinchWithScale(double scale);

@@ -1,7 +1,9 @@
 #include "platform/ui/TableViewController.h"
 
 #include "platform/ui/ActivityIndicatorView.h"
+#include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/ProgressHUD.h"
 
 namespace ui {
 
@@ -11,6 +13,9 @@ constexpr const char* kPullDownText = "下拉可以刷新";
 constexpr const char* kReleaseText = "松开即可刷新";
 constexpr const char* kRefreshingText = "正在刷新...";
 constexpr double kRefreshHeaderHeight = 60;
+// Words of the status view's texts that offer a reload by a tap or by a pull.
+constexpr const char* kTapOffer = "点击";
+constexpr const char* kPullOffer = "下拉";
 
 Ref<Label> statusLabel(double fontSize, const gfx::Color& color) {
     auto label = Label::create();
@@ -89,8 +94,48 @@ void TableViewController::loadView() {
     m_statusView->addSubview(m_statusSpinner);
     m_statusView->addSubview(m_statusTitle);
     m_statusView->addSubview(m_statusSubtitle);
+    // The status view lies over the table, so it answers the table's gestures itself.
+    Weak<ViewController> weak = self();
+    auto tapped = TapGestureRecognizer::create();
+    tapped->addAction([weak](GestureRecognizer&) {
+        if (auto me = std::static_pointer_cast<TableViewController>(weak.lock()))
+            me->statusViewAsksReload(kTapOffer);
+    });
+    m_statusView->addGestureRecognizer(tapped);
+    auto pulled = SwipeGestureRecognizer::create();
+    pulled->setDirection(SwipeDirectionDown);
+    pulled->addAction([weak](GestureRecognizer&) {
+        if (auto me = std::static_pointer_cast<TableViewController>(weak.lock()))
+            me->statusViewAsksReload(kPullOffer);
+    });
+    m_statusView->addGestureRecognizer(pulled);
     root->addSubview(m_statusView);
     setView(root);
+}
+
+void TableViewController::statusViewAsksReload(const char* offer) {
+    if (m_statusView->isHidden() || !model() || model()->isLoading())
+        return;
+    const auto offers = [offer](const Ref<Label>& label) { return label->text().find(offer) != std::string::npos; };
+    if (offers(m_statusTitle) || offers(m_statusSubtitle))
+        reload();
+}
+
+void TableViewController::setShowsLoadingHUD(bool shows, std::string text) {
+    m_showsLoadingHUD = shows;
+    m_loadingHUDText = std::move(text);
+    updateLoadingHUD();
+}
+
+void TableViewController::updateLoadingHUD() {
+    const bool wanted = m_showsLoadingHUD && isViewLoaded() && !m_refreshing && model() && model()->isLoading();
+    if (wanted && !m_loadingHUD) {
+        m_loadingHUD = ProgressHUD::showHUDAddedTo(view(), true);
+        m_loadingHUD->setLabelText(m_loadingHUDText);
+    } else if (!wanted && m_loadingHUD) {
+        m_loadingHUD->hide(true);
+        m_loadingHUD = nullptr;
+    }
 }
 
 const Ref<View>& TableViewController::statusView() {
@@ -122,8 +167,11 @@ void TableViewController::showStatus(const std::string& title, const std::string
 }
 
 void TableViewController::showLoading(bool show) {
-    if (show)
+    // The overlay, when on, stands for the status view's spinner.
+    if (show && !m_showsLoadingHUD)
         showStatus(dataSource()->titleForLoading(false), "", true);
+    else if (show)
+        m_statusView->setHidden(true);
 }
 
 void TableViewController::showEmpty(bool show) {
@@ -150,19 +198,27 @@ void TableViewController::didLoadModel(bool firstTime) {
     m_tableView->reloadData();
 }
 
+void TableViewController::modelDidStartLoad(Model& model) {
+    ModelViewController::modelDidStartLoad(model);
+    updateLoadingHUD();
+}
+
 void TableViewController::modelDidFinishLoad(Model& model) {
     endPullToRefresh();
     ModelViewController::modelDidFinishLoad(model);
+    updateLoadingHUD();
 }
 
 void TableViewController::modelDidFailLoadWithError(Model& model, const ModelError& error) {
     endPullToRefresh();
     ModelViewController::modelDidFailLoadWithError(model, error);
+    updateLoadingHUD();
 }
 
 void TableViewController::modelDidCancelLoad(Model& model) {
     endPullToRefresh();
     ModelViewController::modelDidCancelLoad(model);
+    updateLoadingHUD();
 }
 
 // --- rows and drags ---
@@ -207,6 +263,11 @@ void TableViewController::scrollViewDidEndDraggingWillDecelerate(ScrollView& scr
         return;
     m_refreshing = true;
     m_refreshHeader->setText(kRefreshingText);
+    // The header stays in view while the reload runs: the scroll view settles within the new inset.
+    gfx::EdgeInsets inset = scrollView.contentInset();
+    m_heldInset = kRefreshHeaderHeight;
+    inset.top += m_heldInset;
+    scrollView.setContentInset(inset);
     reload();
 }
 
@@ -216,6 +277,15 @@ void TableViewController::endPullToRefresh() {
     m_refreshing = false;
     if (m_refreshHeader)
         m_refreshHeader->setText(kPullDownText);
+    if (!m_tableView || m_heldInset == 0)
+        return;
+    gfx::EdgeInsets inset = m_tableView->contentInset();
+    inset.top -= m_heldInset;
+    m_heldInset = 0;
+    m_tableView->setContentInset(inset);
+    const gfx::Point offset = m_tableView->contentOffset();
+    if (offset.y < m_tableView->minimumContentOffset().y)
+        m_tableView->setContentOffset({offset.x, m_tableView->minimumContentOffset().y}, true);
 }
 
 }  // namespace ui

@@ -2,8 +2,12 @@
 // A model view controller whose content is a table of items (TableItemDataSource.h): the data source
 // carries the model, the controller rebuilds the rows when the model loads, shows the loading, empty
 // and error states as a status view over the table, reloads when the table is pulled down far enough
-// (pull-to-refresh, on by default) and asks for the next page when a "more" row is tapped. A list
-// screen is then a data source that turns its model into items, and a controller that makes it.
+// (pull-to-refresh, on by default: the header stays in view, held by the table's content inset, until
+// the reload ends) and asks for the next page when a "more" row is tapped. The status view reloads on
+// a tap, and on a pull down over it, when its texts offer that ("下拉或点击重新加载"). With
+// showsLoadingHUD on, a progress overlay (ui::ProgressHUD) covers the screen while the model loads
+// (first loads and reloads; a pull-down shows its header instead). A list screen is then a data source
+// that turns its model into items, and a controller that makes it.
 
 #include "platform/ui/ModelViewController.h"
 #include "platform/ui/TableItemDataSource.h"
@@ -15,6 +19,7 @@ namespace ui {
 
 class Label;
 class ActivityIndicatorView;
+class ProgressHUD;
 
 // How far the table must be pulled down past its top for a reload.
 inline constexpr double kPullToRefreshDistance = 65;
@@ -32,6 +37,13 @@ public:
     void setDataSource(Ref<TableItemDataSource> dataSource);
     bool isPullToRefreshEnabled() const { return m_pullToRefresh; }
     void setPullToRefreshEnabled(bool enabled);
+    // Whether the pull-down header is held in view while its reload runs.
+    bool isRefreshing() const { return m_refreshing; }
+    // The progress overlay for loads (off by default), with its text.
+    bool showsLoadingHUD() const { return m_showsLoadingHUD; }
+    void setShowsLoadingHUD(bool shows, std::string text = "正在加载...");
+    // The overlay while it is up, else none.
+    const Ref<ProgressHUD>& loadingHUD() const { return m_loadingHUD; }
 
     // The view over the table that shows the loading, empty and error states (hidden with content).
     const Ref<View>& statusView();
@@ -64,6 +76,7 @@ protected:
     void showModel(bool show) override;
     void showEmpty(bool show) override;
     void showError(bool show) override;
+    void modelDidStartLoad(Model& model) override;
     void modelDidFinishLoad(Model& model) override;
     void modelDidFailLoadWithError(Model& model, const ModelError& error) override;
     void modelDidCancelLoad(Model& model) override;
@@ -71,6 +84,9 @@ protected:
 private:
     void showStatus(const std::string& title, const std::string& subtitle, bool spinning);
     void endPullToRefresh();
+    void updateLoadingHUD();
+    // A tap or a pull on the status view, answered when its texts offer it.
+    void statusViewAsksReload(const char* offer);
 
     TableViewStyle m_style;
     Ref<TableView> m_tableView;
@@ -82,6 +98,10 @@ private:
     Ref<Label> m_refreshHeader;
     bool m_pullToRefresh = true;
     bool m_refreshing = false;
+    double m_heldInset = 0;  // what the header's hold added to the top inset
+    bool m_showsLoadingHUD = false;
+    std::string m_loadingHUDText;
+    Ref<ProgressHUD> m_loadingHUD;
 };
 
 }  // namespace ui

@@ -63,7 +63,9 @@ void ViewController::beginAppearanceTransition(bool appearing, bool animated) {
     if (appearing) {
         view();
         m_appearance = Appearance::Appearing;
+        m_appearingAnimated = animated;
         viewWillAppear(animated);
+        containerWillAppear(animated);
     } else {
         m_appearance = Appearance::Disappearing;
         viewWillDisappear(animated);
@@ -77,6 +79,7 @@ void ViewController::endAppearanceTransition() {
     if (m_appearance == Appearance::Appearing) {
         m_appearance = Appearance::Appeared;
         viewDidAppear(false);
+        containerDidAppear(m_appearingAnimated);
     } else if (m_appearance == Appearance::Disappearing) {
         m_appearance = Appearance::Disappeared;
         viewDidDisappear(false);

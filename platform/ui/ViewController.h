@@ -134,6 +134,10 @@ protected:
     // The children that appear and disappear with this controller (default: the added children whose
     // views are in this controller's view).
     virtual std::vector<Ref<ViewController>> appearanceChildren() const;
+    // A container's own part of appearing, after viewWillAppear / viewDidAppear (which subclasses
+    // override freely) and before its children's.
+    virtual void containerWillAppear(bool animated) { (void)animated; }
+    virtual void containerDidAppear(bool animated) { (void)animated; }
 
 private:
     enum class Appearance { Disappeared, Appearing, Appeared, Disappearing };
@@ -154,6 +158,7 @@ private:
     ModalTransitionStyle m_transitionStyle = ModalTransitionStyle::CoverVertical;
     ModalPresentationStyle m_presentationStyle = ModalPresentationStyle::FullScreen;
     Appearance m_appearance = Appearance::Disappeared;
+    bool m_appearingAnimated = false;
     Window* m_windowRoot = nullptr;
 };
 

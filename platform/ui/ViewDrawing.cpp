@@ -444,6 +444,7 @@ void SearchBar::drawRect(gfx::GraphicsContext& ctx, const gfx::Rect& rect) {
 }
 
 void AlertView::drawRect(gfx::GraphicsContext& ctx, const gfx::Rect& rect) {
+    // The panel; its texts and buttons are its subviews.
     const gfx::Rect panel = rect.inset(2, 2);
     ctx.saveGState();
     ctx.setShadow({0, 3}, 8, gfx::Color::black().withAlpha(0.6));
@@ -457,15 +458,6 @@ void AlertView::drawRect(gfx::GraphicsContext& ctx, const gfx::Rect& rect) {
     ctx.beginPath();
     ctx.addRoundedRect(panel.inset(1, 1), gfx::CornerRadii::all(9));
     ctx.strokePath();
-    const PanelLayout layout = panelLayout(rect.width());
-    ctx.setFillColor(gfx::Color::whiteColor());
-    ctx.drawText(m_title, layout.title, gfx::Font::boldSystemFont(18), gfx::LineBreakMode::WordWrap,
-                 gfx::TextAlignment::Center);
-    ctx.drawText(m_message, layout.message, gfx::Font::systemFont(16), gfx::LineBreakMode::WordWrap,
-                 gfx::TextAlignment::Center);
-    for (int i = 0; i < numberOfButtons() && static_cast<std::size_t>(i) < layout.buttons.size(); ++i)
-        panelButton(ctx, layout.buttons[i], buttonTitleAtIndex(i),
-                    i == cancelButtonIndex() ? gfx::Color::rgba(0.1, 0.15, 0.3) : gfx::Color::rgba(0.3, 0.38, 0.55));
 }
 
 void ActionSheet::drawRect(gfx::GraphicsContext& ctx, const gfx::Rect& rect) {
@@ -474,17 +466,29 @@ void ActionSheet::drawRect(gfx::GraphicsContext& ctx, const gfx::Rect& rect) {
     ctx.drawLinearGradient({{gfx::Color::rgba(0.35, 0.38, 0.44, 0.95), gfx::Color::rgba(0.12, 0.14, 0.18, 0.95)}, {}},
                            {0, rect.minY()}, {0, rect.maxY()});
     ctx.restoreGState();
-    const PanelLayout layout = panelLayout(rect.width());
-    ctx.setFillColor(gfx::Color::white(0.85));
-    ctx.drawText(m_title, layout.title, gfx::Font::systemFont(13), gfx::LineBreakMode::WordWrap,
-                 gfx::TextAlignment::Center);
-    for (int i = 0; i < numberOfButtons() && static_cast<std::size_t>(i) < layout.buttons.size(); ++i) {
-        const gfx::Color fill = i == m_destructiveButtonIndex ? palette::destructiveRed()
-                                : i == cancelButtonIndex()    ? gfx::Color::rgba(0.1, 0.1, 0.12)
-                                                              : gfx::Color::white(0.92);
-        buttonFace(ctx, layout.buttons[i], fill, gfx::Color::black().withAlpha(0.6), 8);
-        centredText(ctx, buttonTitleAtIndex(i), layout.buttons[i], gfx::Font::boldSystemFont(18),
-                    fill == gfx::Color::white(0.92) ? gfx::Color::black() : gfx::Color::whiteColor());
+}
+
+void PanelButton::drawRect(gfx::GraphicsContext& ctx, const gfx::Rect& rect) {
+    const bool pressed = isHighlighted();
+    switch (m_kind) {
+    case PanelButtonKind::Alert:
+    case PanelButtonKind::AlertCancel: {
+        const gfx::Color fill = m_kind == PanelButtonKind::AlertCancel ? gfx::Color::rgba(0.1, 0.15, 0.3)
+                                                                       : gfx::Color::rgba(0.3, 0.38, 0.55);
+        panelButton(ctx, rect, m_title, pressed ? darker(fill, 0.3) : fill);
+        break;
+    }
+    case PanelButtonKind::Sheet:
+    case PanelButtonKind::SheetCancel:
+    case PanelButtonKind::SheetDestructive: {
+        const gfx::Color fill = m_kind == PanelButtonKind::SheetDestructive ? palette::destructiveRed()
+                                : m_kind == PanelButtonKind::SheetCancel    ? gfx::Color::rgba(0.1, 0.1, 0.12)
+                                                                            : gfx::Color::white(0.92);
+        buttonFace(ctx, rect, pressed ? darker(fill, 0.3) : fill, gfx::Color::black().withAlpha(0.6), 8);
+        centredText(ctx, m_title, rect, gfx::Font::boldSystemFont(18),
+                    m_kind == PanelButtonKind::Sheet ? gfx::Color::black() : gfx::Color::whiteColor());
+        break;
+    }
     }
 }
 

@@ -592,6 +592,24 @@ bool WebView::tapLinkWithText(std::string_view text) {
     return false;
 }
 
+std::optional<gfx::Rect> WebView::revealLinkWithText(std::string_view text) {
+    View::flushPendingUpdates();
+    const WebPageLayout* layout = pageLayout();
+    if (!m_document || !layout)
+        return std::nullopt;
+    for (const auto& link : m_document->links()) {
+        if (link.text != text)
+            continue;
+        const auto rect = layout->rectOfLink(link.href);
+        if (!rect)
+            return std::nullopt;
+        scrollView().scrollRectToVisible(*rect, false);
+        View::flushPendingUpdates();
+        return rect;
+    }
+    return std::nullopt;
+}
+
 namespace {
 const HtmlNode* controlNamed(const HtmlDocument& document, std::string_view name) {
     for (const auto& form : document.forms())

@@ -139,6 +139,9 @@ class WebView : public View, private WebScriptHost {
     View& contentView() const { return *m_contentView; }
     // Follows the link under a point of the content view, as a tap there does; false when none is there.
     bool followLinkAtPoint(gfx::Point point);
+    // Scrolls the first link whose text is text into view and answers where its first run lies in the
+    // content view, for a tap there; none without such a link on the page.
+    std::optional<gfx::Rect> revealLinkWithText(std::string_view text);
 
   protected:
     explicit WebView(gfx::Rect frame);

@@ -65,6 +65,9 @@ void SystemTabBarDelegate::setTabBarController(const ui::Ref<ui::TabBarControlle
         if (auto self = weak.lock())
             self->setNavigationBarStyleForIndex(newIndex);
     });
+    // The tab selected already gets its look now, so the bar looks the same from launch on.
+    if (controller->selectedIndex() != ui::TabBarController::kNoSelection)
+        setNavigationBarStyleForIndex(controller->selectedIndex());
 }
 
 int SystemTabBarDelegate::tagAtIndex(std::size_t index) const {

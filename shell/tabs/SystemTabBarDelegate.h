@@ -54,7 +54,8 @@ public:
     static rt::Ref<SystemTabBarDelegate> create();
     ~SystemTabBarDelegate() override;
 
-    // Keeps the controller, becomes its delegate and follows its selection (the one-time styling).
+    // Keeps the controller, becomes its delegate and follows its selection (the one-time styling, given
+    // at once to the tab already selected).
     void setTabBarController(const ui::Ref<ui::TabBarController>& controller);
     const ui::Ref<ui::TabBarController>& tabBarController() const { return m_tabBarController; }
 

@@ -74,17 +74,15 @@ std::size_t typeInto(TextInput& input, const std::string& text) {
     return accepted;
 }
 
-// Taps the first button of an alert or action sheet with that title.
+// Taps the panel's button with that title through hit testing in the panel window, as a finger would.
 template <class Panel>
 bool tapButtonTitled(const Ref<Panel>& panel, const std::string& title) {
     if (!panel)
         return false;
-    for (int i = 0; i < panel->numberOfButtons(); ++i) {
-        if (panel->buttonTitleAtIndex(i) == title) {
-            panel->tapButtonAtIndex(i);
-            return true;
-        }
-    }
+    View::flushPendingUpdates();
+    for (const auto& view : panel->subviews())
+        if (auto button = std::dynamic_pointer_cast<PanelButton>(view); button && button->displayedText() == title)
+            return tap(*button) == button;
     return false;
 }
 

@@ -1,31 +1,18 @@
 #include "platform/ui/testing/WebViewDriver.h"
 
-#include "platform/ui/WebPageLayout.h"
 #include "platform/ui/testing/UiDriver.h"
 
 namespace ui::testing {
 
 bool tapWebLink(WebView& web, std::string_view text) {
-    View::flushPendingUpdates();
-    const HtmlDocument* document = web.document();
-    const WebPageLayout* layout = web.pageLayout();
-    if (!document || !layout)
+    const auto rect = web.revealLinkWithText(text);
+    if (!rect)
         return false;
-    for (const auto& link : document->links()) {
-        if (link.text != text)
-            continue;
-        const auto rect = layout->rectOfLink(link.href);
-        if (!rect)
-            return false;
-        web.scrollView().scrollRectToVisible(*rect, false);
-        View::flushPendingUpdates();
-        View* root = &web;
-        while (auto parent = root->superview())
-            root = parent.get();
-        const gfx::Point point = web.contentView().convertPointToView(rect->center(), root);
-        return tapAtPoint(*root, point).get() == &web.contentView();
-    }
-    return false;
+    View* root = &web;
+    while (auto parent = root->superview())
+        root = parent.get();
+    const gfx::Point point = web.contentView().convertPointToView(rect->center(), root);
+    return tapAtPoint(*root, point).get() == &web.contentView();
 }
 
 bool fillWebFormField(WebView& web, std::string_view name, std::string_view value) {

@@ -2,6 +2,7 @@
 
 #include "platform/net/HttpResponse.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/ProgressHUD.h"
 #include "platform/ui/URLRequestModel.h"
 #include "platform/ui/testing/UiDriver.h"
 
@@ -148,6 +149,105 @@ TEST_F(TableViewControllerTest, EmptyAndErrorStatesAndAReloadThatRecovers) {
     ASSERT_TRUE(settle(broken));
     EXPECT_EQ(broken->viewState(), ui::ModelViewState::Content);
     EXPECT_FALSE(broken->modelError());
+}
+
+TEST_F(TableViewControllerTest, APullPastTheTriggerHoldsTheHeaderWithTheInsetWhileLoadingAndReleasesItAfter) {
+    server().route("/names", {.body = "apple\npear\n"});
+    auto list = pushList("/names");
+    ASSERT_TRUE(settle(list));
+    const auto& table = list->tableView();
+    const double top = table->contentInset().top;
+
+    server().route("/names", {.body = "apple\npear\nplum\n", .hold = true});
+    ui::testing::pullDown(*table, 80);
+    ASSERT_TRUE(list->isRefreshing());
+    EXPECT_EQ(table->contentInset().top, top + 60) << "the inset holds the header";
+    EXPECT_EQ(table->contentOffset().y, -top - 60) << "settled on the header, not back at the top";
+    auto header = ui::testing::findViewByText(*window, "正在刷新...");
+    ASSERT_TRUE(header);
+    const gfx::Rect shown = header->convertRectToView(header->bounds(), table.get());
+    EXPECT_GE(shown.minY(), table->contentOffset().y) << "the header is in view";
+
+    ASSERT_TRUE(runUntil([&] { return server().heldCount("/names") == 1; }));
+    server().release("/names");
+    ASSERT_TRUE(settle(list));
+    EXPECT_FALSE(list->isRefreshing());
+    EXPECT_EQ(table->contentInset().top, top) << "released";
+    EXPECT_EQ(table->contentOffset().y, -top);
+    EXPECT_EQ(table->numberOfRowsInSection(0), 3u);
+
+    // A reload that fails releases it too.
+    server().route("/names", {.status = 500});
+    ui::testing::pullDown(*table, 80);
+    ASSERT_TRUE(settle(list));
+    EXPECT_EQ(table->contentInset().top, top);
+}
+
+TEST_F(TableViewControllerTest, TheErrorStatusViewReloadsOnATapAndOnAPullTheEmptyOneDoesNot) {
+    server().route("/broken", {.status = 500});
+    auto broken = pushList("/broken");
+    ASSERT_TRUE(settle(broken));
+    ASSERT_EQ(broken->viewState(), ui::ModelViewState::Error);
+    EXPECT_EQ(broken->statusSubtitle(), "下拉或点击重新加载");
+
+    // A tap on its text.
+    ui::testing::tap(*ui::testing::findViewByText(*window, "加载失败"));
+    ASSERT_TRUE(settle(broken));
+    EXPECT_EQ(server().requestCount("/broken"), 2u);
+
+    // A pull down over it.
+    EXPECT_TRUE(ui::testing::swipeGesture(*broken->statusView(), ui::SwipeDirectionDown));
+    ASSERT_TRUE(settle(broken));
+    EXPECT_EQ(server().requestCount("/broken"), 3u);
+
+    server().route("/broken", {.body = "back\n"});
+    ui::testing::tap(*ui::testing::findViewByText(*window, "下拉或点击重新加载"));
+    ASSERT_TRUE(settle(broken));
+    EXPECT_EQ(broken->viewState(), ui::ModelViewState::Content);
+
+    // "没有内容" offers nothing: a tap there loads nothing.
+    server().route("/empty", {.body = ""});
+    auto empty = pushList("/empty");
+    ASSERT_TRUE(settle(empty));
+    ASSERT_EQ(empty->viewState(), ui::ModelViewState::Empty);
+    ui::testing::tap(*ui::testing::findViewByText(*window, "没有内容"));
+    ASSERT_TRUE(settle(empty));
+    EXPECT_EQ(server().requestCount("/empty"), 1u);
+}
+
+TEST_F(TableViewControllerTest, OneSwitchShowsTheLoadingOverlayForFirstLoadsAndReloadsButNotForAPull) {
+    server().route("/names", {.body = "apple\n", .hold = true});
+    window = makeWindow();
+    navigation = ui::NavigationController::createWithRootViewController(ui::ViewController::create());
+    window->setRootViewController(navigation);
+    auto list = NamesController::create(server().url("/names"));
+    list->setShowsLoadingHUD(true, "努力加载中");
+    navigation->pushViewController(list, false);
+    ui::View::flushPendingUpdates();
+
+    ASSERT_TRUE(list->loadingHUD());
+    EXPECT_TRUE(ui::testing::findViewByText(*window, "努力加载中"));
+    EXPECT_EQ(list->statusTitle(), "") << "the overlay stands for the status view's spinner";
+    ASSERT_TRUE(runUntil([&] { return server().heldCount("/names") == 1; }));
+    server().release("/names");
+    ASSERT_TRUE(settle(list));
+    EXPECT_FALSE(list->loadingHUD());
+    ui::testing::advance(1);
+    EXPECT_FALSE(ui::testing::findViewOfType<ui::ProgressHUD>(*window)) << "gone from the screen";
+
+    list->reload();
+    EXPECT_TRUE(list->loadingHUD()) << "a reload shows it";
+    ASSERT_TRUE(runUntil([&] { return server().heldCount("/names") == 1; }));
+    server().release("/names");
+    ASSERT_TRUE(settle(list));
+    EXPECT_FALSE(list->loadingHUD());
+
+    ui::testing::pullDown(*list->tableView(), 80);
+    EXPECT_TRUE(list->isRefreshing());
+    EXPECT_FALSE(list->loadingHUD()) << "the pull-down header shows that load";
+    ASSERT_TRUE(runUntil([&] { return server().heldCount("/names") == 1; }));
+    server().release("/names");
+    ASSERT_TRUE(settle(list));
 }
 
 TEST_F(TableViewControllerTest, PoppingMidLoadCancelsTheModel) {

@@ -224,12 +224,58 @@ TEST_F(AppearanceTest, DidShowReachesTheDelegateAndTheProcessWideListener) {
     window->setRootViewController(nav);
     auto b = make("B");
     b->setTitle("second");
+    EXPECT_EQ(delegate->events, (std::vector<std::string>{"will first", "did first"})) << "the root, as the stack appears";
+    delegate->events.clear();
     nav->pushViewController(b, true);
     EXPECT_EQ(delegate->events, (std::vector<std::string>{"will second"}));
     advance(ui::kNavigationTransitionDuration);
     EXPECT_EQ(delegate->events, (std::vector<std::string>{"will second", "did second"}));
-    EXPECT_EQ(heard, (std::vector<std::string>{"second"}));
+    EXPECT_EQ(heard, (std::vector<std::string>{"first", "second"}));
     ui::NavigationController::setDidShowListener({});
+}
+
+// A stack made with its root before its delegate was set still tells the delegate about the root when
+// the stack is presented and when its tab is selected.
+TEST_F(AppearanceTest, AStacksRootIsShownToTheDelegateOnPresentationAndTabSwitch) {
+    struct Delegate : ui::NavigationControllerDelegate {
+        std::vector<std::string> events;
+        void navigationControllerWillShowViewControllerAnimated(ui::NavigationController&, ui::ViewController& vc,
+                                                                bool animated) override {
+            events.push_back("will " + vc.title() + (animated ? " animated" : ""));
+        }
+        void navigationControllerDidShowViewControllerAnimated(ui::NavigationController&, ui::ViewController& vc, bool) override {
+            events.push_back("did " + vc.title());
+        }
+    };
+    auto home = make("Home");
+    home->setTitle("home");
+    auto root = make("Root");
+    root->setTitle("root");
+    auto other = make("Other");
+    other->setTitle("other");
+    auto homeStack = ui::NavigationController::createWithRootViewController(home);
+    auto stack = ui::NavigationController::createWithRootViewController(root);
+    auto delegate = std::make_shared<Delegate>();
+    stack->setDelegate(delegate);
+    auto tabs = ui::TabBarController::create();
+    tabs->setViewControllers({homeStack, stack});
+    window->setRootViewController(tabs);
+    EXPECT_TRUE(delegate->events.empty()) << "its tab is not shown";
+
+    ui::testing::tap(*tabs->tabBar()->buttons()[1]);
+    EXPECT_EQ(delegate->events, (std::vector<std::string>{"will root", "did root"}));
+    ui::testing::tap(*tabs->tabBar()->buttons()[0]);
+    ui::testing::tap(*tabs->tabBar()->buttons()[1]);
+    EXPECT_EQ(delegate->events.size(), 4u) << "again at each selection";
+
+    // Presented, animated: did-show once the presentation is over.
+    auto presented = ui::NavigationController::createWithRootViewController(other);
+    auto presentedDelegate = std::make_shared<Delegate>();
+    presented->setDelegate(presentedDelegate);
+    tabs->presentViewController(presented, true);
+    EXPECT_EQ(presentedDelegate->events, (std::vector<std::string>{"will other animated"}));
+    advance(ui::kModalTransitionDuration);
+    EXPECT_EQ(presentedDelegate->events, (std::vector<std::string>{"will other animated", "did other"}));
 }
 
 TEST_F(AppearanceTest, APushedControllerCanHideTheTabBar) {

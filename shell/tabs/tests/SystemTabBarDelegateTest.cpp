@@ -211,6 +211,17 @@ TEST_F(SystemTabBarDelegateTest, BarsOfHomeSearchAndAccountAreStyledOnceMessagin
     EXPECT_EQ(stack(kTabSearch)->navigationBar()->barStyle(), ui::BarStyle::Default);
 }
 
+TEST_F(SystemTabBarDelegateTest, TheTabSelectedAtLaunchHasItsLookBeforeAnySwitch) {
+    // The fixture selected home before handing the controller over: its bar is already black, and
+    // stays so after switching away and back.
+    EXPECT_EQ(stack(kTabHome)->navigationBar()->barStyle(), ui::BarStyle::Black);
+    EXPECT_EQ(stack(kTabHome)->navigationBar()->tintColor(), gfx::Color::rgb255(245, 138, 0));
+    EXPECT_EQ(stack(kTabSearch)->navigationBar()->barStyle(), ui::BarStyle::Default) << "not shown yet";
+    tabBar->selectTabByUser(1);
+    tabBar->selectTabByUser(0);
+    EXPECT_EQ(stack(kTabHome)->navigationBar()->barStyle(), ui::BarStyle::Black);
+}
+
 TEST_F(SystemTabBarDelegateTest, TabsAreFoundByTagWithTheFirstTabForAnUnknownTag) {
     EXPECT_EQ(delegate->controllerForTabWithTag(kTabAccount), tabBar->viewControllers()[4]);
     EXPECT_EQ(delegate->controllerForTabWithTag(42), tabBar->viewControllers()[0]);
