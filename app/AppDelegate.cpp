@@ -27,7 +27,6 @@
 #include "shell/tabs/SystemTabBarDelegate.h"
 #include "shell/tabs/TabTags.h"
 
-#include <array>
 #include <cmath>
 
 namespace zm::app {
@@ -36,24 +35,6 @@ namespace {
 
 constexpr const char* kLaunchLog = "app.launch";
 constexpr const char* kTrackPageName = "zumaro4zezevoAppDelegate";
-
-// Scheme and view-controller class of every route the shell registers, in order.
-constexpr std::array<std::pair<const char*, const char*>, 14> kRoutes{{
-    {"lotteryOrder", "MylotteryController"},
-    {"lotteryHall", "LotteryHallController"},
-    {"tripOrder", "ZMFlightOrderViewController"},
-    {"tripSearch", "ZMFlightSearchViewController"},
-    {"tripactivity", "ZMActivityWebViewController"},
-    {"login", "LoginWindowController"},
-    {"addressSelect", "ZMAddressSelectViewController"},
-    {"shop", "NewShopController"},
-    {"itemDetail", "ItemDetailViewController"},
-    {"itemSearch", "NewAuctionSearchController"},
-    {"zmWebView", "SimpleWebBrowserController"},
-    {"fluvane", "ZMFluvaneViewController"},
-    {"fennix", "fennixViewController"},
-    {"tablePage", "ZMPageTableViewController"},
-}};
 
 fnd::UserDefaults& defaults() { return fnd::UserDefaults::standardUserDefaults(); }
 
@@ -105,7 +86,7 @@ void zumaro4zezevoAppDelegate::observe(const char* name, std::function<void(cons
 // --- launch ---
 
 bool zumaro4zezevoAppDelegate::applicationDidFinishLaunchingWithOptions(ui::Application&, const fnd::Value& options) {
-    registerPlugin();
+    // The routes are registered by the screen modules themselves (app/program/Registrations.cpp).
     setupZMSDK();
     setupUserTrack();
     m_services->configureRequestQueue();
@@ -128,11 +109,6 @@ bool zumaro4zezevoAppDelegate::applicationDidFinishLaunchingWithOptions(ui::Appl
     initQuilloRelated();
     m_haveShowAlertWhenAddMaruvoItemToCart = false;
     return true;
-}
-
-void zumaro4zezevoAppDelegate::registerPlugin() {
-    for (const auto& [scheme, className] : kRoutes)
-        m_services->registerPlugin(className, scheme);
 }
 
 void zumaro4zezevoAppDelegate::setupZMSDK() {

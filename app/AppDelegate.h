@@ -84,7 +84,6 @@ public:
     void alertViewClickedButtonAtIndex(ui::AlertView& alert, int index) override;
 
     // --- launch steps ---
-    void registerPlugin();
     void setupZMSDK();
     void setupUserTrack();
     void setupWindowForzEzevo();

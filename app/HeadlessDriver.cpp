@@ -4,6 +4,10 @@
 #include "app/ShakeMonitor.h"
 #include "platform/foundation/MainLoop.h"
 #include "platform/motion/Accelerometer.h"
+#include "platform/foundation/Settings.h"
+#include "platform/foundation/Url.h"
+#include "platform/ui/Animation.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/ImagePickerController.h"
@@ -16,9 +20,12 @@
 #include "platform/ui/TextField.h"
 #include "platform/ui/TextView.h"
 #include "platform/ui/ViewController.h"
+#include "platform/ui/WebView.h"
+#include "core/PlugInManager.h"
 #include "shell/router/ZMURLRecognizeHelper.h"
 #include "shell/tabs/NamedScreens.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <sstream>
@@ -44,6 +51,19 @@ bool insideControl(const ui::View* view) {
     return false;
 }
 
+// The visible web views below the view.
+std::vector<ui::Ref<ui::View>> shownWebViews(const ui::Ref<ui::View>& view) {
+    std::vector<ui::Ref<ui::View>> found;
+    if (view->isHidden())
+        return found;
+    if (std::dynamic_pointer_cast<ui::WebView>(view))
+        found.push_back(view);
+    for (const auto& sub : view->subviews())
+        for (auto& web : shownWebViews(sub))
+            found.push_back(std::move(web));
+    return found;
+}
+
 // The first visible view showing the text, a control before anything else (a tab's title also stands
 // in its navigation bar).
 ui::Ref<ui::View> findText(const ui::Ref<ui::View>& root, const std::string& text) {
@@ -64,12 +84,28 @@ bool offerToRecognizers(ui::View& view, gfx::Point inWindow) {
     return false;
 }
 
+// A text on one line: line breaks, quotes and backslashes escaped.
+std::string escapedText(const std::string& text) {
+    std::string out;
+    for (const char c : text) {
+        switch (c) {
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        case '\t': out += "\\t"; break;
+        case '"': out += "\\\""; break;
+        case '\\': out += "\\\\"; break;
+        default: out += c;
+        }
+    }
+    return out;
+}
+
 void dumpInto(const ui::View& view, int depth, std::ostringstream& out) {
     const gfx::Rect f = view.frame();
     out << std::string(static_cast<std::size_t>(depth) * 2, ' ') << view.className() << " (" << f.origin.x << ","
         << f.origin.y << " " << f.size.width << "x" << f.size.height << ")";
     if (const std::string text = view.displayedText(); !text.empty())
-        out << " \"" << text << "\"";
+        out << " \"" << escapedText(text) << "\"";
     if (view.isHidden())
         out << " hidden";
     // A tab bar draws its items' badges: the dump names them.
@@ -117,7 +153,35 @@ int HeadlessDriver::run(std::istream& in) {
     return m_failures;
 }
 
-bool HeadlessDriver::execute(const std::string& line) {
+std::string HeadlessDriver::sandboxAddress() {
+    const fnd::Settings& settings = fnd::Settings::shared();
+    return "http://" + settings.stringValue("sandbox.host", "127.0.0.1") + ":" +
+           std::to_string(settings.integerValue("sandbox.port", 18080));
+}
+
+std::string HeadlessDriver::expandPlaceholders(const std::string& line) {
+    static constexpr std::string_view kSandbox = "{sandbox}";
+    std::string out = line;
+    const std::string address = sandboxAddress();
+    for (auto at = out.find(kSandbox); at != std::string::npos; at = out.find(kSandbox, at + address.size()))
+        out.replace(at, kSandbox.size(), address);
+    return out;
+}
+
+void HeadlessDriver::settle() {
+    // Animations run to their end and the work they leave due runs, within a bound: a push is shown
+    // where it ends, never half-way.
+    fnd::MainLoop& loop = fnd::MainLoop::main();
+    loop.runUntil([] {
+        const auto& records = ui::Animation::recorded();
+        return std::none_of(records.begin(), records.end(), [](const ui::AnimationRecord& r) { return !r.finished; });
+    }, kSettleSeconds);
+    loop.runUntilIdle();
+    ui::View::flushPendingUpdates();
+}
+
+bool HeadlessDriver::execute(const std::string& rawLine) {
+    const std::string line = expandPlaceholders(rawLine);
     std::istringstream words(line);
     std::string command;
     words >> command;
@@ -170,14 +234,18 @@ bool HeadlessDriver::execute(const std::string& line) {
         else
             fnd::MainLoop::main().runUntil([] { return false; }, seconds);
     } else if (command == "screenshot") {
+        settle();
         status = rest.empty() ? fnd::Status(fnd::makeError("app.driver", 1, "screenshot needs a path"))
                               : ui::writeSnapshotPng(*m_window, rest);
     } else if (command == "draw") {
         auto frame = ui::snapshotImage(*m_window);
         status = frame ? fnd::Status() : fnd::Status(frame.error());
     } else if (command == "dump") {
-        ui::View::flushPendingUpdates();
-        m_out << dumpTree(*m_window);
+        settle();
+        // Every shown window, back to front: the application's, then what lies over it.
+        const auto windows = shownWindows();
+        for (auto it = windows.rbegin(); it != windows.rend(); ++it)
+            m_out << dumpTree(**it);
     } else {
         status = fnd::makeError("app.driver", 1, "unknown command \"" + command + "\"");
     }
@@ -187,21 +255,55 @@ bool HeadlessDriver::execute(const std::string& line) {
     return true;
 }
 
+std::vector<ui::Ref<ui::Window>> HeadlessDriver::shownWindows() const {
+    auto windows = ui::Application::sharedApplication().visibleWindowsFrontToBack();
+    if (std::find(windows.begin(), windows.end(), m_window) == windows.end())
+        windows.push_back(m_window);
+    return windows;
+}
+
+ui::Ref<ui::Window> HeadlessDriver::windowAt(gfx::Point screen) const {
+    auto window = ui::Application::sharedApplication().windowAtPoint(screen);
+    return window ? window : m_window;
+}
+
 fnd::Status HeadlessDriver::tapText(const std::string& text) {
     ui::View::flushPendingUpdates();
-    auto view = text.empty() ? nullptr : findText(m_window, text);
-    if (!view)
-        return fnd::makeError("app.driver", 2, "no visible view shows \"" + text + "\"");
-    return tapPoint(view->convertPointToView(view->bounds().center(), m_window.get()));
+    if (text.empty())
+        return fnd::makeError("app.driver", 1, "tap needs a text or a point");
+    for (const auto& window : shownWindows()) {
+        auto view = findText(window, text);
+        if (!view)
+            continue;
+        const gfx::Point inWindow = view->convertPointToView(view->bounds().center(), nullptr);
+        const gfx::Point screen{inWindow.x + window->frame().x(), inWindow.y + window->frame().y()};
+        if (windowAt(screen) != window)
+            return fnd::makeError("app.driver", 2, "\"" + text + "\" is covered by a window in front of it");
+        return tapPoint(screen);
+    }
+    // A link of a shown web page, by its text.
+    for (const auto& window : shownWindows()) {
+        for (const auto& found : shownWebViews(window)) {
+            auto* web = static_cast<ui::WebView*>(found.get());
+            const auto link = web->revealLinkWithText(text);
+            if (!link)
+                continue;
+            const gfx::Point inWindow = web->contentView().convertPointToView(link->center(), nullptr);
+            return tapPoint({inWindow.x + window->frame().x(), inWindow.y + window->frame().y()});
+        }
+    }
+    return fnd::makeError("app.driver", 2, "no visible view shows \"" + text + "\"");
 }
 
 fnd::Status HeadlessDriver::tapPoint(gfx::Point point) {
     ui::View::flushPendingUpdates();
+    // The frontmost window there takes the touch, in its own coordinates.
+    auto window = windowAt(point);
+    const gfx::Point inWindow{point.x - window->frame().x(), point.y - window->frame().y()};
     ui::Event event;
-    auto hit = m_window->hitTest(point, &event);
+    auto hit = window->hitTest(inWindow, &event);
     if (!hit)
         return fnd::makeError("app.driver", 2, "nothing takes touches there");
-    const gfx::Point inWindow = m_window->convertPointToView(point, nullptr);
     event.touches = {ui::Touch{inWindow, hit, 1}};
     hit->touchesBegan(event.touches, event);
     if (!insideControl(hit.get()) && offerToRecognizers(*hit, inWindow))
@@ -213,7 +315,9 @@ fnd::Status HeadlessDriver::tapPoint(gfx::Point point) {
 }
 
 fnd::Status HeadlessDriver::typeText(const std::string& text) {
-    auto responder = m_window->firstResponderView();
+    auto responder = ui::Application::sharedApplication().frontmostFirstResponder();
+    if (!responder)
+        responder = m_window->firstResponderView();
     bool accepted = false;
     if (auto field = std::dynamic_pointer_cast<ui::TextField>(responder))
         accepted = field->insertText(text);
@@ -226,7 +330,9 @@ fnd::Status HeadlessDriver::typeText(const std::string& text) {
 
 fnd::Status HeadlessDriver::swipe(gfx::Point from, gfx::Point to) {
     ui::View::flushPendingUpdates();
-    auto hit = m_window->hitTest(from, nullptr);
+    auto window = windowAt(from);
+    const gfx::Point origin = window->frame().origin;
+    auto hit = window->hitTest({from.x - origin.x, from.y - origin.y}, nullptr);
     if (!hit)
         return fnd::makeError("app.driver", 2, "nothing takes touches there");
     const double dx = to.x - from.x, dy = to.y - from.y;
@@ -234,8 +340,8 @@ fnd::Status HeadlessDriver::swipe(gfx::Point from, gfx::Point to) {
         return fnd::makeError("app.driver", 1, "a swipe needs two different points");
     const unsigned direction = std::abs(dx) >= std::abs(dy) ? (dx > 0 ? ui::SwipeDirectionRight : ui::SwipeDirectionLeft)
                                                             : (dy > 0 ? ui::SwipeDirectionDown : ui::SwipeDirectionUp);
-    const gfx::Point start = m_window->convertPointToView(from, nullptr);
-    const gfx::Point end = m_window->convertPointToView(to, nullptr);
+    const gfx::Point start{from.x - origin.x, from.y - origin.y};
+    const gfx::Point end{to.x - origin.x, to.y - origin.y};
     for (ui::View* v = hit.get(); v; v = v->superview().get())
         for (const auto& recognizer : v->gestureRecognizers())
             if (recognizer->handleSwipe(direction, start, end))
@@ -259,9 +365,18 @@ fnd::Status HeadlessDriver::openURL(const std::string& url) {
             return fnd::makeError("app.driver", 2, "no page hook is installed for " + url);
         return hook(url) ? fnd::Status{} : fnd::Status(fnd::makeError("app.driver", 2, "nothing takes " + url));
     }
-    if (!ZMURLRecognizeHelper::handleOpenURL(url))
-        return fnd::makeError("app.driver", 2, "nothing opens " + url);
-    return {};
+    if (ZMURLRecognizeHelper::handleOpenURL(url))
+        return {};
+    // Why nothing opened it: the route registry knows the scheme, or the class its route names.
+    const auto parsed = fnd::Url::urlWithString(url);
+    if (!parsed || parsed->scheme().empty())
+        return fnd::makeError("app.driver", 2, "not a URL: " + url);
+    const std::string& scheme = parsed->scheme();
+    if (auto missing = PlugInManager::missingClassForScheme(scheme))
+        return fnd::makeError("app.driver", 2, "class " + *missing + " not registered (route \"" + scheme + "\")");
+    if (!PlugInManager::scheme2ControllerMap().contains(scheme))
+        return fnd::makeError("app.driver", 2, "unknown scheme \"" + scheme + "\"");
+    return fnd::makeError("app.driver", 2, "nothing opens " + url);
 }
 
 fnd::Status HeadlessDriver::push(const std::string& className) {
@@ -309,7 +424,10 @@ fnd::Status HeadlessDriver::hold(const std::string& arguments) {
         }
     }
     ui::View::flushPendingUpdates();
-    auto view = text.empty() ? nullptr : findText(m_window, text);
+    ui::Ref<ui::View> view;
+    for (const auto& window : shownWindows())
+        if (!text.empty() && (view = findText(window, text)))
+            break;
     if (!view)
         return fnd::makeError("app.driver", 2, "no visible view shows \"" + text + "\"");
     const gfx::Point inWindow = view->convertPointToView(view->bounds().center(), nullptr);

@@ -2,15 +2,18 @@
 // Drives the client without a display, one command a line (from a script file or standard input), so a
 // person or a CI step can use it from a terminal:
 //
-//   tap <text>          taps the centre of the first visible view showing that text
-//   tap <x> <y>         taps a point of the window (points)
+//   tap <text>          taps the centre of the first visible view showing that text, in the frontmost
+//                       window that shows it (an alert's or action sheet's button, a key of the keyboard)
+//                       or, failing that, a link of a shown web page by its text
+//   tap <x> <y>         taps a point of the screen (points): the frontmost window there takes it
 //   type <text>         types into the first responder
 //   swipe <x1> <y1> <x2> <y2>
 //                       a finger moved from one point of the window to the other: a swipe recognizer
 //                       under the first point takes it, else the scroll view there is dragged
 //   open <url>          opens the URL through the router (as a link inside the program would); a page's
 //                       own schemes ("talkTo://<nick>", "bookCoverScan://") go to the page hook, as a tap
-//                       inside a page sends them
+//                       inside a page sends them; when nothing opens it, the error says "unknown scheme"
+//                       or "class X not registered"
 //   push <class>        pushes a new screen of the registered view-controller class on the selected tab's
 //                       stack (screens that nothing opens yet)
 //   back                pops the selected tab's navigation stack (or dismisses what it presents)
@@ -25,8 +28,13 @@
 //   wait <seconds>      runs the main loop on the real clock for that long
 //   screenshot <path>   writes a PNG of the window
 //   draw                draws the window once, as a display pass does (a launch's first frame)
-//   dump                writes the view tree, one view a line
+//   dump                writes the view tree of every shown window (back to front), one view a line,
+//                       line breaks in texts escaped
 //   quit                ends the session
+//
+// screenshot and dump first let animations end and the work they leave run (a push is shown where it
+// ends). "{sandbox}" anywhere in a line stands for the sandbox's address from the settings (scheme, host
+// and port, as scripts/run chose them).
 //
 // Blank lines and lines starting with '#' are skipped. Answers and errors are written to the output, one
 // line each ("ok ...", "error ..."); a failed command does not end the session.
@@ -38,6 +46,7 @@
 #include <istream>
 #include <ostream>
 #include <string>
+#include <vector>
 
 namespace zm::app {
 
@@ -48,12 +57,19 @@ public:
     // Runs commands until quit or the end of the input; answers how many commands failed.
     int run(std::istream& in);
     // One command line; false once the session should end.
-    bool execute(const std::string& line);
+    bool execute(const std::string& rawLine);
     int failures() const { return m_failures; }
 
     // The tree below root: class, frame, text and "hidden" (a tab bar adds "badge <title>=<value>" per
     // badge), indented by depth.
     static std::string dumpTree(const ui::View& root);
+    // The sandbox's address from the settings ("http://127.0.0.1:18080"), which "{sandbox}" in a command
+    // stands for.
+    static std::string sandboxAddress();
+    static std::string expandPlaceholders(const std::string& line);
+
+    // How long screenshot and dump wait at most for animations to end.
+    static constexpr double kSettleSeconds = 5;
 
     // Takes the pages' own schemes for `open` (the program sets it over the page actions); answers
     // whether something took the URL. Without one, such URLs are errors.
@@ -62,6 +78,11 @@ public:
     static bool isPageSchemeURL(const std::string& url);
 
 private:
+    void settle();
+    // The shown windows, the frontmost first (the driver's own window always among them).
+    std::vector<ui::Ref<ui::Window>> shownWindows() const;
+    // The window a touch at that screen point goes to.
+    ui::Ref<ui::Window> windowAt(gfx::Point screen) const;
     fnd::Status tapText(const std::string& text);
     fnd::Status tapPoint(gfx::Point point);
     fnd::Status typeText(const std::string& text);

@@ -1,7 +1,6 @@
 #include "app/LaunchServices.h"
 
 #include "core/DeviceIdentifier.h"
-#include "core/PlugInManager.h"
 #include "core/RYX.h"
 #include "core/SystemHelper.h"
 #include "core/ZMPrefsHelper.h"
@@ -19,10 +18,6 @@
 #include "shell/router/ZMURLRecognizeHelper.h"
 
 namespace zm::app {
-
-void LaunchServices::registerPlugin(const std::string& className, const std::string& scheme) {
-    PlugInManager::registerPluginForScheme(className, scheme);
-}
 
 void LaunchServices::setWapTTID(const std::string& ttid) { RYX::setWapTTID(ttid); }
 

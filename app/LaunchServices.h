@@ -19,7 +19,6 @@ public:
     virtual ~LaunchServices() = default;
 
     // --- launch ---
-    virtual void registerPlugin(const std::string& className, const std::string& scheme);
     virtual void setWapTTID(const std::string& ttid);
     virtual void setOstrinoClientSignature(const std::string& signature);
     // The app key and signing blocks of the settings.

@@ -2,16 +2,26 @@
 
 #include "core/PluginCategory.h"
 
+#include "platform/foundation/Log.h"
 #include "platform/runtime/Class.h"
 #include "platform/runtime/Object.h"
 #include "platform/ui/ViewController.h"
 
 namespace zm {
 
+namespace {
+constexpr const char* kPlugInLog = "zm.routes";
+}  // namespace
+
 std::map<std::string, const rt::Class*>& PlugInManager::table() {
     // Classes live for the process, so the table may too.
     static std::map<std::string, const rt::Class*> schemes;
     return schemes;
+}
+
+std::map<std::string, std::string>& PlugInManager::missing() {
+    static std::map<std::string, std::string> names;
+    return names;
 }
 
 const std::map<std::string, const rt::Class*>& PlugInManager::scheme2ControllerMap() { return table(); }
@@ -20,10 +30,27 @@ void PlugInManager::registerPluginForScheme(const rt::Class* plugin, const std::
     if (!plugin || scheme.empty())
         return;
     table()[scheme] = plugin;
+    missing().erase(scheme);
 }
 
 void PlugInManager::registerPluginForScheme(std::string_view className, const std::string& scheme) {
-    registerPluginForScheme(rt::classNamed(className), scheme);
+    if (const rt::Class* plugin = rt::classNamed(className); plugin || scheme.empty() || className.empty()) {
+        registerPluginForScheme(plugin, scheme);
+        return;
+    }
+    auto [entry, added] = missing().try_emplace(scheme, className);
+    if (!added && entry->second == className)
+        return;  // warned already
+    entry->second = std::string(className);
+    fnd::logText(fnd::LogLevel::Warning, kPlugInLog,
+                 "route \"" + scheme + "\" names class " + entry->second + ", which is not registered");
+}
+
+std::optional<std::string> PlugInManager::missingClassForScheme(const std::string& scheme) {
+    if (table().contains(scheme))
+        return std::nullopt;
+    auto found = missing().find(scheme);
+    return found == missing().end() ? std::nullopt : std::optional(found->second);
 }
 
 std::vector<std::string> PlugInManager::registedPlugin() {
@@ -51,6 +78,9 @@ rt::Ref<ui::ViewController> PlugInManager::getPluginFromURLTarget(const std::opt
     return controller;
 }
 
-void PlugInManager::removeAllPluginsForTesting() { table().clear(); }
+void PlugInManager::removeAllPluginsForTesting() {
+    table().clear();
+    missing().clear();
+}
 
 }  // namespace zm

@@ -34,8 +34,13 @@ public:
     static const std::map<std::string, const rt::Class*>& scheme2ControllerMap();
     // Does nothing for a null class or an empty scheme.
     static void registerPluginForScheme(const rt::Class* plugin, const std::string& scheme);
-    // The class registered in the runtime under className; a name that resolves to no class is skipped.
+    // The class registered in the runtime under className. A name that resolves to no class registers
+    // nothing: it logs one warning naming the class (per scheme and name) and is remembered for
+    // missingClassForScheme.
     static void registerPluginForScheme(std::string_view className, const std::string& scheme);
+    // The class name the scheme's latest registration named when no class of that name was registered;
+    // none when the scheme has a class or was never named.
+    static std::optional<std::string> missingClassForScheme(const std::string& scheme);
     // The registered schemes.
     static std::vector<std::string> registedPlugin();
 
@@ -50,6 +55,8 @@ public:
 
 private:
     static std::map<std::string, const rt::Class*>& table();
+    // Scheme to the class name its registration named, for names that resolved to no class.
+    static std::map<std::string, std::string>& missing();
 };
 
 }  // namespace zm

@@ -166,6 +166,7 @@ struct Scenarios {
     std::mutex mutex;
     std::map<int, LotteryIssueScenario> byType;
     bool refused = false;
+    double delay = 0;
 };
 
 Scenarios& scenarios() {
@@ -216,11 +217,24 @@ bool lotteryIssuesRefused() {
     return s.refused;
 }
 
+void setLotteryIssuesDelay(double seconds) {
+    auto& s = scenarios();
+    std::lock_guard lock(s.mutex);
+    s.delay = seconds;
+}
+
+double lotteryIssuesDelay() {
+    auto& s = scenarios();
+    std::lock_guard lock(s.mutex);
+    return s.delay;
+}
+
 void resetLotteryIssueScenarios() {
     auto& s = scenarios();
     std::lock_guard lock(s.mutex);
     s.byType.clear();
     s.refused = false;
+    s.delay = 0;
 }
 
 fnd::Value issuesAnswer(const std::string& lotteryTypes, double now) {

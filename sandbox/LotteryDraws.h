@@ -18,6 +18,10 @@ void setLotteryIssueScenario(int lotteryType, LotteryIssueScenario scenario);
 // While set, the issues request is refused with "system_error".
 void setLotteryIssuesRefused(bool refused);
 bool lotteryIssuesRefused();
+// While above 0, each issues request is answered that many seconds late (a client's loading state stays
+// on screen long enough to be seen).
+void setLotteryIssuesDelay(double seconds);
+double lotteryIssuesDelay();
 void resetLotteryIssueScenarios();
 
 // "results" of the issues answer: the current issue of each type of "1:8:..." and the issues after it.

@@ -14,12 +14,14 @@
 #include <httplib.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <deque>
 #include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <thread>
 
 namespace zm::sandbox {
 namespace {
@@ -289,6 +291,8 @@ std::map<std::string, Route> routes(const ServiceConfig& config, const std::shar
     std::map<std::string, Route> table;
     table["/api/lottery/issues"] = {
         false, [config](const Call& c) {
+            if (const double delay = lotteryIssuesDelay(); delay > 0)
+                std::this_thread::sleep_for(std::chrono::duration<double>(delay));
             if (lotteryIssuesRefused())
                 return refused("system_error");
             return ok(issuesAnswer(lotteryEndpointParam(c.params, "lottery_types"), config.now()));

@@ -2,9 +2,9 @@
 //
 //   zumaro [--headless] [--script FILE] | --help
 //
-// With a display it opens the desktop window. Without one, or with --headless, it runs without a window
-// and reads driver commands (app/HeadlessDriver.h) from FILE or standard input; the exit status is 1 when
-// a command failed.
+// With a display (X11 or Wayland, or a driver named by SDL_VIDEODRIVER) it opens the desktop window.
+// Without one it says so in one line and, as with --headless, runs without a window, reading driver
+// commands (app/HeadlessDriver.h) from FILE or standard input; the exit status is 1 when a command failed.
 
 #include "app/AppDelegate.h"
 #include "app/HeadlessDriver.h"

@@ -40,9 +40,6 @@ public:
         return found == log.end() ? -1 : found - log.begin();
     }
 
-    void registerPlugin(const std::string& className, const std::string& scheme) override {
-        add("registerPlugin " + scheme + " " + className);
-    }
     void setWapTTID(const std::string& ttid) override { add("setWapTTID " + ttid); }
     void setOstrinoClientSignature(const std::string& signature) override { add("setOstrinoClientSignature " + signature); }
     fnd::Status zmsdkSetup() override {
@@ -169,20 +166,6 @@ protected:
 TEST_F(AppDelegateTest, LaunchRunsItsStepsInOrder) {
     launch();
     const std::vector<std::string> expected{
-        "registerPlugin lotteryOrder MylotteryController",
-        "registerPlugin lotteryHall LotteryHallController",
-        "registerPlugin tripOrder ZMFlightOrderViewController",
-        "registerPlugin tripSearch ZMFlightSearchViewController",
-        "registerPlugin tripactivity ZMActivityWebViewController",
-        "registerPlugin login LoginWindowController",
-        "registerPlugin addressSelect ZMAddressSelectViewController",
-        "registerPlugin shop NewShopController",
-        "registerPlugin itemDetail ItemDetailViewController",
-        "registerPlugin itemSearch NewAuctionSearchController",
-        "registerPlugin zmWebView SimpleWebBrowserController",
-        "registerPlugin fluvane ZMFluvaneViewController",
-        "registerPlugin fennix fennixViewController",
-        "registerPlugin tablePage ZMPageTableViewController",
         "setWapTTID 700145@zumaro_phone_2.6.0",
         "setOstrinoClientSignature tclient=iphone",
         "zmsdkSetup",

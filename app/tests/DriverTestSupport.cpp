@@ -48,16 +48,27 @@ std::string DriverTest::readFile(const std::string& path) {
     return text.str();
 }
 
-int DriverTest::runProgram(const std::string& script, std::string& output) {
+int DriverTest::run(const std::string& environment, const std::string& arguments, std::string& output) {
     const std::string folder = temporaryFolder();
-    std::ofstream(folder + "/script.txt") << script;
     const std::string bundle = sourceDir() + "/resources";
-    const std::string command = "ZUMARO_BUNDLE='" + bundle + "' ZUMARO_DATA='" + folder + "/data' ZUMARO_SETTINGS='" +
-                                folder + "/sandbox-settings.json' '" + kZumaroProgram + "' --script '" + folder +
-                                "/script.txt' > '" + folder + "/out.txt' 2> '" + folder + "/err.txt'";
+    const std::string command = environment + " ZUMARO_BUNDLE='" + bundle + "' ZUMARO_DATA='" + folder +
+                                "/data' ZUMARO_SETTINGS='" + folder + "/sandbox-settings.json' '" + kZumaroProgram +
+                                "' " + arguments + " > '" + folder + "/out.txt' 2> '" + folder + "/err.txt'";
     const int status = std::system(command.c_str());
     output = readFile(folder + "/out.txt");
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+int DriverTest::runProgram(const std::string& script, std::string& output) {
+    const std::string folder = temporaryFolder();
+    std::ofstream(folder + "/script.txt") << script;
+    return run("", "--script '" + folder + "/script.txt'", output);
+}
+
+int DriverTest::runProgramWithoutDisplay(const std::string& script, std::string& output) {
+    const std::string folder = temporaryFolder();
+    std::ofstream(folder + "/script.txt") << script;
+    return run("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER", "< '" + folder + "/script.txt'", output);
 }
 
 gfx::ImageRef DriverTest::readScreenshot(const std::string& png) {

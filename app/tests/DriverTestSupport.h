@@ -25,12 +25,20 @@ protected:
     std::string readFile(const std::string& path);
     // Runs the program on the script; answers its exit status, its output in `output`.
     int runProgram(const std::string& script, std::string& output);
+    // Runs the program as a person would on a machine without a display: no options, no display variables,
+    // SDL left to its own choice of driver, the script on its standard input.
+    int runProgramWithoutDisplay(const std::string& script, std::string& output);
     // A 640 x 960 picture with more than three colours on a coarse grid.
     void expectScreenshot(const std::string& png);
     // The decoded picture; none (and a failure) when it cannot be read.
     gfx::ImageRef readScreenshot(const std::string& png);
 
     std::unique_ptr<zm::sandbox::SandboxServer> m_sandbox;
+
+private:
+    // Runs a shell command line of the program (its options and input) with the test's bundle, data and
+    // settings, the output in out.txt and err.txt of the test's folder.
+    int run(const std::string& environment, const std::string& arguments, std::string& output);
 };
 
 }  // namespace zmtest

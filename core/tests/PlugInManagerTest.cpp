@@ -2,6 +2,7 @@
 
 #include "core/PluginCategory.h"
 
+#include "platform/foundation/Log.h"
 #include "platform/runtime/ClassDescription.h"
 #include "platform/ui/UiClasses.h"
 #include "platform/ui/ViewController.h"
@@ -90,6 +91,26 @@ TEST_F(PlugInManagerTest, RegistersByClassOrNameAndSkipsWhatDoesNotResolve) {
     // A later registration replaces the earlier one.
     PlugInManager::registerPluginForScheme("RoutePlainController", "login");
     EXPECT_TRUE(std::dynamic_pointer_cast<RoutePlainController>(open("login://xxx")));
+}
+
+TEST_F(PlugInManagerTest, ARouteNamingAnUnregisteredClassWarnsOnceAndIsRemembered) {
+    std::vector<std::string> warnings;
+    fnd::ScopedLogSink sink([&](fnd::LogLevel level, std::string_view, std::string_view text) {
+        if (level == fnd::LogLevel::Warning)
+            warnings.emplace_back(text);
+    });
+    PlugInManager::registerPluginForScheme("NoSuchController", "lotteryHall");
+    PlugInManager::registerPluginForScheme("NoSuchController", "lotteryHall");  // again: no second line
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find("NoSuchController"), std::string::npos) << warnings[0];
+    EXPECT_NE(warnings[0].find("lotteryHall"), std::string::npos) << warnings[0];
+    EXPECT_EQ(PlugInManager::missingClassForScheme("lotteryHall"), "NoSuchController");
+    EXPECT_FALSE(PlugInManager::missingClassForScheme("shop")) << "never named";
+
+    // Once the scheme has a class, nothing is missing for it.
+    PlugInManager::registerPluginForScheme("RoutePlainController", "lotteryHall");
+    EXPECT_FALSE(PlugInManager::missingClassForScheme("lotteryHall"));
+    EXPECT_EQ(warnings.size(), 1u);
 }
 
 TEST_F(PlugInManagerTest, OpensANewConfiguredControllerForTheSchemeOnly) {

@@ -5,9 +5,9 @@
 #include "platform/graphics/RasterContext.h"
 #include "platform/motion/Accelerometer.h"
 #include "platform/ui/Animation.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/GestureRecognizer.h"
-#include "platform/ui/Keyboard.h"
 #include "platform/ui/Renderer.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/ScrollView.h"
@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 namespace desktop {
 
@@ -67,6 +68,20 @@ constexpr double kWheelStep = 40;       // points scrolled by one wheel notch
 constexpr Uint32 kFrameMillis = 16;     // about 60 frames a second while animating
 constexpr SDL_Keycode kShakeKey = SDLK_F2;
 constexpr double kShakeSeconds = 0.6;
+
+bool variableSet(const char* name) {
+    const char* value = std::getenv(name);
+    return value && *value;
+}
+
+// SDL's own choice probes every driver it knows (and libwayland complains where no session is); the
+// display named by the environment decides instead, unless the user chose a driver.
+void chooseVideoDriver() {
+    if (variableSet("SDL_VIDEODRIVER"))
+        return;
+    const bool wayland = variableSet("WAYLAND_DISPLAY"), x11 = variableSet("DISPLAY");
+    sdl().SDL_SetHint(SDL_HINT_VIDEODRIVER, wayland && x11 ? "wayland,x11" : wayland ? "wayland" : "x11");
+}
 
 bool insideControl(const ui::View* view) {
     for (const ui::View* v = view; v; v = v->superview().get())
@@ -131,9 +146,10 @@ struct DesktopWindow::Impl {
     void press(gfx::Point screen) {
         ui::View::flushPendingUpdates();
         ui::Event event;
-        ui::Ref<ui::Window> target = window;
-        if (auto keyboard = ui::Keyboard::window(); keyboard && keyboard->frame().contains(screen))
-            target = keyboard;
+        // The frontmost window there takes the touch: an alert's, the keyboard's, else the application's.
+        ui::Ref<ui::Window> target = ui::Application::sharedApplication().windowAtPoint(screen);
+        if (!target)
+            target = window;
         touchOrigin = target == window ? gfx::Point{} : target->frame().origin;
         const gfx::Point p = inTouchWindow(screen);
         touched = target->hitTest(p, &event);
@@ -183,7 +199,11 @@ struct DesktopWindow::Impl {
 
     void wheel(gfx::Point at, double dx, double dy) {
         ui::Event event;
-        for (auto v = window->hitTest(at, &event); v; v = v->superview()) {
+        auto target = ui::Application::sharedApplication().windowAtPoint(at);
+        if (!target)
+            target = window;
+        const gfx::Point inTarget{at.x - target->frame().x(), at.y - target->frame().y()};
+        for (auto v = target->hitTest(inTarget, &event); v; v = v->superview()) {
             auto scroll = std::dynamic_pointer_cast<ui::ScrollView>(v);
             if (!scroll || !scroll->isScrollEnabled())
                 continue;
@@ -199,8 +219,13 @@ struct DesktopWindow::Impl {
         }
     }
 
+    ui::Ref<ui::View> firstResponder() const {
+        auto responder = ui::Application::sharedApplication().frontmostFirstResponder();
+        return responder ? responder : window->firstResponderView();
+    }
+
     void typeText(const std::string& text) {
-        auto responder = window->firstResponderView();
+        auto responder = firstResponder();
         if (auto field = std::dynamic_pointer_cast<ui::TextField>(responder))
             field->insertText(text);
         else if (auto view = std::dynamic_pointer_cast<ui::TextView>(responder))
@@ -208,7 +233,7 @@ struct DesktopWindow::Impl {
     }
 
     void key(SDL_Keycode code) {
-        auto responder = window->firstResponderView();
+        auto responder = firstResponder();
         auto field = std::dynamic_pointer_cast<ui::TextField>(responder);
         auto textView = std::dynamic_pointer_cast<ui::TextView>(responder);
         switch (code) {
@@ -237,7 +262,7 @@ struct DesktopWindow::Impl {
 
     // Text input (and the input method's window) follows the first responder.
     void followFirstResponder() {
-        auto responder = window->firstResponderView();
+        auto responder = firstResponder();
         const bool editing = std::dynamic_pointer_cast<ui::TextField>(responder) ||
                              std::dynamic_pointer_cast<ui::TextView>(responder);
         if (editing && !sdl().SDL_IsTextInputActive()) {
@@ -251,11 +276,18 @@ struct DesktopWindow::Impl {
     }
 };
 
+bool DesktopWindow::hasDisplay() {
+    return variableSet("DISPLAY") || variableSet("WAYLAND_DISPLAY") || variableSet("SDL_VIDEODRIVER");
+}
+
 fnd::Result<std::unique_ptr<DesktopWindow>> DesktopWindow::open(const ui::Ref<ui::Window>& window, Options options) {
     if (!window)
         return fnd::makeError("desktop", 1, "no window to show");
+    if (!hasDisplay())
+        return fnd::makeError("desktop", 2, "no display (DISPLAY, WAYLAND_DISPLAY and SDL_VIDEODRIVER are unset)");
     if (auto loaded = loadSdl(); !loaded)
         return loaded.error();
+    chooseVideoDriver();
     sdl().SDL_SetHint(SDL_HINT_IME_SHOW_UI, "1");
     auto impl = std::make_unique<Impl>();
     impl->window = window;

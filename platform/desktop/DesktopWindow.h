@@ -5,7 +5,10 @@
 // pointer, typed text (input methods included, so Chinese can be entered) goes to the first responder,
 // Backspace deletes, Return ends a text field's editing, and F2 shakes the device along x and y.
 //
-// It opens only where a display exists. While run() is in charge the main loop follows the real clock.
+// It opens only on a real display (X11 or Wayland, named by DISPLAY or WAYLAND_DISPLAY) or with a video
+// driver the user chose (SDL_VIDEODRIVER); otherwise it fails at once without starting SDL, so no
+// off-screen stand-in is taken silently and SDL prints nothing. While run() is in charge the main loop
+// follows the real clock.
 
 #include "platform/foundation/Result.h"
 #include "platform/graphics/Image.h"
@@ -22,6 +25,8 @@ public:
         bool hidden = false;  // not shown on the desktop (tests)
     };
 
+    // Whether open() may find a display: DISPLAY, WAYLAND_DISPLAY or SDL_VIDEODRIVER is set.
+    static bool hasDisplay();
     // Fails when there is no display (or the window cannot be made).
     static fnd::Result<std::unique_ptr<DesktopWindow>> open(const ui::Ref<ui::Window>& window, Options options);
     static fnd::Result<std::unique_ptr<DesktopWindow>> open(const ui::Ref<ui::Window>& window) {

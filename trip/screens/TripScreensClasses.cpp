@@ -1,5 +1,6 @@
 #include "trip/screens/TripScreensClasses.h"
 
+#include "core/PlugInManager.h"
 #include "platform/ui/UiClasses.h"
 #include "shell/screens/ScreenHelpers.h"
 #include "trip/screens/ZMCitySelectViewController.h"
@@ -31,6 +32,10 @@ void registerClasses() {
     rt::registerClass<ZMFlightTrendViewController, ZMTripBaseViewController>("ZMFlightTrendViewController");
     rt::registerClass<ZMFlightHotViewController, ZMTripBaseViewController>("ZMFlightHotViewController");
     setCancelAllRequestsHook([] { ZMHttpEngine::sharedInstance().cancelAllRequests(); });
+    // The flight screens' routes, by class name (a class not registered yet logs a warning).
+    PlugInManager::registerPluginForScheme("ZMFlightSearchViewController", "tripSearch");
+    PlugInManager::registerPluginForScheme("ZMFlightOrderViewController", "tripOrder");
+    PlugInManager::registerPluginForScheme("ZMActivityWebViewController", "tripactivity");
 }
 
 }  // namespace zm::tripscreens

@@ -31,6 +31,7 @@ class LotteryHallController : public ui::ViewController,
 public:
     friend struct ui::Access;
     static constexpr const char* kClassName = "LotteryHallController";
+    static constexpr const char* kRouteScheme = "lotteryHall";
     static constexpr const char* kTitle = "购彩大厅";
     static constexpr const char* kHomeBackTitle = "首页";
     static constexpr const char* kAccountBackTitle = "我的祖玛罗";

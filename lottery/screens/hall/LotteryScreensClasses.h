@@ -1,6 +1,6 @@
 #pragma once
-// Registers the lottery screens' classes in the runtime under their names (the route "lotteryHall" and
-// the login screen find them by name).
+// Registers the lottery screens' classes in the runtime under their names and their routes
+// ("lotteryHall", "lotteryRule", "lotteryOrder").
 
 namespace zm::lottery {
 

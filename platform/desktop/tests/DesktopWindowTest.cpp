@@ -10,6 +10,9 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <optional>
+#include <string>
+#include <vector>
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
@@ -141,6 +144,35 @@ TEST_F(DesktopWindowTest, OpeningWithoutADisplayFailsCleanly) {
     setenv("SDL_VIDEODRIVER", "no-such-driver", 1);
     auto opened = desktop::DesktopWindow::open(makeWindow());
     EXPECT_FALSE(opened);
+}
+
+// Without a display variable and without a chosen driver the window is refused before SDL starts: no
+// off-screen stand-in is taken silently.
+TEST_F(DesktopWindowTest, WithoutADisplayItIsRefusedBeforeSdlStarts) {
+    struct Saved {
+        const char* name;
+        std::optional<std::string> value;
+    };
+    std::vector<Saved> saved;
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) {
+        const char* value = std::getenv(name);
+        saved.push_back({name, value ? std::optional<std::string>(value) : std::nullopt});
+        unsetenv(name);
+    }
+    EXPECT_FALSE(desktop::DesktopWindow::hasDisplay());
+    auto window = makeWindow();
+    auto opened = desktop::DesktopWindow::open(window, {.hidden = true});
+    ASSERT_FALSE(opened);
+    EXPECT_NE(opened.error().message.find("no display"), std::string::npos) << opened.error().message;
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u);
+
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    EXPECT_TRUE(desktop::DesktopWindow::hasDisplay()) << "a driver the user chose counts";
+    for (const auto& [name, value] : saved)
+        if (value)
+            setenv(name, value->c_str(), 1);
+        else
+            unsetenv(name);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "shopping/account/login/ZMSecuritySettingsViewController.h"
 
 #include "core/CoreClasses.h"
+#include "core/PlugInManager.h"
 #include "platform/runtime/ClassDescription.h"
 #include "shell/navigation/NavigationClasses.h"
 
@@ -66,6 +67,7 @@ void registerClasses() {
     LoginWindowController::registerInterfaceFile();
     LoginViewController::registerInterfaceFile();
     ZMRegisterViewController::registerInterfaceFile();
+    PlugInManager::registerPluginForScheme("LoginWindowController", SystemTabBarDelegate::kLoginScheme);
 }
 
 std::shared_ptr<SessionAuthorizer> makeSessionAuthorizer() { return std::make_shared<UserSessionAuthorizer>(); }

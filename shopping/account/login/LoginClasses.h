@@ -1,6 +1,6 @@
 #pragma once
-// The login area's classes (the login window under "LoginWindowController", which the shell's route
-// "login" names), its interface files, and the re-authorisation the tab bar asks before gated tabs.
+// The login area's classes (the login window under "LoginWindowController", registered for the route
+// "login"), its interface files, and the re-authorisation the tab bar asks before gated tabs.
 
 #include "shell/tabs/SystemTabBarDelegate.h"
 

@@ -1,0 +1,130 @@
+// The command driver in the running program against the sandbox: the open errors, an alert answered by
+// its button, a pulled list's loading header, a web link tapped by its text on a page named through
+// {sandbox}; and the program without any display, which runs its script headless by itself.
+
+#include "DriverTestSupport.h"
+
+#include "sandbox/ClientPages.h"
+#include "sandbox/LotteryDraws.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class ToolkitDriverTest : public zmtest::DriverTest {
+protected:
+    void TearDown() override {
+        zm::sandbox::resetLotteryIssueScenarios();
+        DriverTest::TearDown();
+    }
+
+    // The part of the output from the first `from` after `after` up to the next `to`.
+    static std::string section(const std::string& output, const std::string& after, const std::string& from,
+                               const std::string& to) {
+        const auto mark = output.find(after);
+        const auto start = output.find(from, mark == std::string::npos ? 0 : mark);
+        if (mark == std::string::npos || start == std::string::npos)
+            return {};
+        const auto end = output.find(to, start + from.size());
+        return output.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    }
+
+    // Whether the picture's colour at a point (points) is dark: the dimming of a panel window.
+    static bool dimmedAt(const gfx::ImageRef& image, double x, double y) {
+        const std::uint32_t p = image->pixelAt(static_cast<int>(x * 2), static_cast<int>(y * 2));
+        return (p >> 24) < 200 && ((p >> 16) & 0xFF) < 200 && ((p >> 8) & 0xFF) < 200;
+    }
+};
+
+TEST_F(ToolkitDriverTest, AScriptAnswersAnAlertPullsAListTapsAWebLinkAndHearsWhyNothingOpened) {
+    // Each reload of the lottery hall is answered late, so its loading header can be seen.
+    zm::sandbox::setLotteryIssuesDelay(3);
+    const std::string alertPng = temporaryFolder() + "/alert.png", pulledPng = temporaryFolder() + "/pulled.png",
+                      pagePng = temporaryFolder() + "/page.png";
+    std::string output;
+    const int status = runProgram(std::string("open nosuchscheme://x\n"
+                                              "open lotteryOrder://orders\n"
+                                              "# an empty login raises an alert, answered by its button\n"
+                                              "tap 我的\n"
+                                              "wait 1\n"
+                                              "tap 登录\n"
+                                              "# alert\n"
+                                              "dump\n"
+                                              "screenshot ") + alertPng + "\n"
+                                      "tap 确定\n"
+                                      "# answered\n"
+                                      "dump\n"
+                                      "tap 取消\n"
+                                      "wait 1\n"
+                                      "open lotteryHall://\n"
+                                      "wait 5\n"
+                                      "swipe 160 120 160 260\n"
+                                      "screenshot " + pulledPng + "\n"
+                                      "# pulled\n"
+                                      "dump\n"
+                                      "wait 5\n"
+                                      "# loaded\n"
+                                      "dump\n"
+                                      "open zmWebView://{sandbox}" + zm::sandbox::kLotteryOrderPagePath + "\n"
+                                      "wait 2\n"
+                                      "tap 帮助中心\n"
+                                      "wait 2\n"
+                                      "# page\n"
+                                      "dump\n"
+                                      "screenshot " + pagePng + "\n"
+                                      "quit\n",
+                                  output);
+    const std::string errors = readFile(temporaryFolder() + "/err.txt");
+    EXPECT_EQ(status, 1) << "the two open commands fail\n" << output << errors;
+
+    // The two reasons nothing opened.
+    EXPECT_NE(output.find("error open: unknown scheme \"nosuchscheme\"\n"), std::string::npos) << output;
+    EXPECT_NE(output.find("error open: class MylotteryController not registered (route \"lotteryOrder\")\n"),
+              std::string::npos)
+        << output;
+    EXPECT_NE(errors.find("MylotteryController"), std::string::npos) << "the start-up warned about the route\n" << errors;
+
+    // The alert is a window of its own over the application's, its texts and buttons views in it.
+    const std::string alert = section(output, "ok tap\nok wait\nok tap\n", "MotionWindow", "ok dump");
+    EXPECT_NE(alert.find("AlertView"), std::string::npos) << alert;
+    EXPECT_NE(alert.find("Label (12,16 260x22) \"请输入用户名\""), std::string::npos) << alert;
+    EXPECT_NE(alert.find("PanelButton"), std::string::npos) << alert;
+    EXPECT_NE(alert.find("\"确定\""), std::string::npos) << alert;
+    EXPECT_LT(alert.find("MotionWindow"), alert.find("AlertView")) << "back to front";
+    const std::string answered = section(output, "ok screenshot\nok tap\n", "MotionWindow", "ok dump");
+    EXPECT_EQ(answered.find("AlertView"), std::string::npos) << answered;
+    EXPECT_NE(answered.find("LoginViewController"), std::string::npos) << answered;
+    auto alertPicture = readScreenshot(alertPng);
+    ASSERT_TRUE(alertPicture);
+    EXPECT_TRUE(dimmedAt(alertPicture, 10, 60)) << "the page behind the alert is dimmed";
+
+    // The pulled hall holds its header while the late reload runs, and lets it go after.
+    const std::string pulled = section(output, "ok swipe\nok screenshot\n", "MotionWindow", "ok dump");
+    EXPECT_NE(pulled.find("CPPulrRefreshTableHeaderView"), std::string::npos) << pulled;
+    EXPECT_NE(pulled.find("加载中..."), std::string::npos) << pulled;
+    const std::string loaded = section(output, "ok dump\nok wait\n", "MotionWindow", "ok dump");
+    EXPECT_EQ(loaded.find("加载中..."), std::string::npos) << loaded;
+    expectScreenshot(pulledPng);
+
+    // The link, tapped by its text on the page named through {sandbox}, opened the help page: its text is
+    // one line of the dump.
+    const std::string page = section(output, "ok tap\nok wait\n# page", "MotionWindow", "ok dump");
+    EXPECT_NE(page.find("\"帮助中心\\nZumaro 手机客户端使用帮助。"), std::string::npos) << page;
+    for (std::size_t at = page.find('\n'); at != std::string::npos && at + 1 < page.size(); at = page.find('\n', at + 1))
+        EXPECT_NE(page[at + 1], '\n') << "one line per view";
+    expectScreenshot(pagePng);
+}
+
+TEST_F(ToolkitDriverTest, WithoutAnyDisplayTheProgramRunsItsScriptHeadlessAndSaysSo) {
+    std::string output;
+    const int status = runProgramWithoutDisplay("tap 搜索\ndump\nquit\n", output);
+    const std::string errors = readFile(temporaryFolder() + "/err.txt");
+    EXPECT_EQ(status, 0) << output << errors;
+    EXPECT_NE(output.find("ok tap\nMotionWindow"), std::string::npos) << output;
+    EXPECT_NE(output.find("ok quit"), std::string::npos) << output;
+    EXPECT_NE(errors.find("no display"), std::string::npos) << errors;
+    EXPECT_NE(errors.find("running headless"), std::string::npos) << errors;
+    EXPECT_EQ(errors.find("XDG_RUNTIME_DIR"), std::string::npos) << "no probe noise\n" << errors;
+}
+
+}  // namespace
