@@ -76,7 +76,8 @@ PanelLayout AlertView::panelLayout(double width) const {
     const double titleH = gfx::layoutText(m_title, gfx::Font::boldSystemFont(18), {inner, 0}, gfx::LineBreakMode::WordWrap).size.height;
     layout.title = {kPanelMargin, y, inner, titleH};
     y += titleH + (titleH > 0 ? 4 : 0);
-    const double messageH = gfx::layoutText(m_message, gfx::Font::systemFont(16), {inner, 0}, gfx::LineBreakMode::WordWrap).size.height;
+    const double messageH =
+        m_message.empty() ? 0 : gfx::layoutText(m_message, gfx::Font::systemFont(16), {inner, 0}, gfx::LineBreakMode::WordWrap).size.height;
     layout.message = {kPanelMargin, y, inner, messageH};
     y += messageH + 10 + 31.0 * m_textFields.size();
     const int n = numberOfButtons();

@@ -151,15 +151,16 @@ protected:
             std::invoke(m_calls.didPresent, *d, self());
     }
 
-    // Replaces the panel's texts and buttons by views at their places (a button per frame, by index; kindOf
-    // tells each one's look). Other subviews (an alert's text fields) stay.
+    // Replaces the panel's texts (those not empty) and buttons by views at their places (a button per
+    // frame, by index; kindOf tells each one's look). Other subviews (an alert's text fields) stay.
     void placeContent(const std::vector<PanelText>& texts, const std::vector<gfx::Rect>& buttonFrames,
                       const std::function<PanelButtonKind(int)>& kindOf) {
         for (auto& view : m_content)
             view->removeFromSuperview();
         m_content.clear();
         for (const auto& text : texts)
-            m_content.push_back(makePanelLabel(text));
+            if (!text.text.empty())
+                m_content.push_back(makePanelLabel(text));
         const std::weak_ptr<View> weak = std::static_pointer_cast<View>(shared_from_this());
         for (int i = 0; i < numberOfButtons() && static_cast<std::size_t>(i) < buttonFrames.size(); ++i) {
             auto button = PanelButton::create(buttonTitleAtIndex(i), kindOf(i), buttonFrames[static_cast<std::size_t>(i)]);

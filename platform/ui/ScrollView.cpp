@@ -16,6 +16,12 @@ void ScrollView::setContentSize(gfx::Size size) {
     setNeedsLayout();
 }
 
+void ScrollView::setContentInset(gfx::EdgeInsets insets) {
+    m_contentInset = insets;
+    if (!m_dragging)
+        applyOffset(clamp(contentOffset()));
+}
+
 gfx::Point ScrollView::minimumContentOffset() const { return {-m_contentInset.left, -m_contentInset.top}; }
 
 gfx::Point ScrollView::maximumContentOffset() const {

@@ -44,7 +44,9 @@ public:
     gfx::Point contentOffset() const { return bounds().origin; }
     void setContentOffset(gfx::Point offset, bool animated = false);
     gfx::EdgeInsets contentInset() const { return m_contentInset; }
-    void setContentInset(gfx::EdgeInsets insets) { m_contentInset = insets; }
+    // An offset the new insets leave outside the limits comes back inside them (as on the phone), unless a
+    // finger holds the content: a pull-down header let go scrolls away when its inset does.
+    void setContentInset(gfx::EdgeInsets insets);
     gfx::EdgeInsets scrollIndicatorInsets() const { return m_indicatorInsets; }
     void setScrollIndicatorInsets(gfx::EdgeInsets insets) { m_indicatorInsets = insets; }
     // Scrolls the least needed to show rect (content coordinates).

@@ -1,6 +1,7 @@
 #include "platform/ui/TableViewController.h"
 
 #include "platform/ui/ActivityIndicatorView.h"
+#include "platform/ui/Animation.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ProgressHUD.h"
@@ -172,6 +173,7 @@ void TableViewController::showLoading(bool show) {
         showStatus(dataSource()->titleForLoading(false), "", true);
     else if (show)
         m_statusView->setHidden(true);
+    updateLoadingHUD();
 }
 
 void TableViewController::showEmpty(bool show) {
@@ -282,10 +284,8 @@ void TableViewController::endPullToRefresh() {
     gfx::EdgeInsets inset = m_tableView->contentInset();
     inset.top -= m_heldInset;
     m_heldInset = 0;
-    m_tableView->setContentInset(inset);
-    const gfx::Point offset = m_tableView->contentOffset();
-    if (offset.y < m_tableView->minimumContentOffset().y)
-        m_tableView->setContentOffset({offset.x, m_tableView->minimumContentOffset().y}, true);
+    // The table scrolls back to its top with the inset.
+    Animation::animateWithDuration(ScrollView::kScrollAnimationDuration, [&] { m_tableView->setContentInset(inset); });
 }
 
 }  // namespace ui

@@ -1,5 +1,6 @@
 #include "platform/desktop/DesktopWindow.h"
 #include "platform/motion/Accelerometer.h"
+#include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TextField.h"
@@ -133,6 +134,25 @@ TEST_F(DesktopWindowTest, ClicksAndTypingReachTheViewsAndTheNextFrameShowsThem) 
     EXPECT_EQ(swing.y, swing.x);
     EXPECT_EQ(swing.z, 0);
     motion::MotionHardware::reset();
+    // An alert takes the clicks: the button behind it hears nothing, the alert's button answers it.
+    int answered = -1;
+    struct Answer : ui::AlertViewDelegate {
+        int* index;
+        void alertViewClickedButtonAtIndex(ui::AlertView&, int i) override { *index = i; }
+    };
+    auto answer = std::make_shared<Answer>();
+    answer->index = &answered;
+    auto alert = ui::AlertView::create("提示", "", answer, std::string("取消"), {"确定"});
+    alert->show();
+    click(button->frame().center(), 2);
+    EXPECT_TRUE(desk.processEvents());
+    EXPECT_EQ(taps, 1) << "behind the alert";
+    auto ok = ui::testing::findViewByText(*ui::PanelWindow::shownWindow(), "确定");
+    ASSERT_TRUE(ok);
+    click(ok->convertPointToView(ok->bounds().center(), nullptr), 2);
+    EXPECT_TRUE(desk.processEvents());
+    EXPECT_EQ(answered, 1);
+    EXPECT_FALSE(alert->isVisible());
 
     SDL_Event quit{};
     quit.type = SDL_QUIT;

@@ -236,7 +236,7 @@ TEST_F(TableViewControllerTest, OneSwitchShowsTheLoadingOverlayForFirstLoadsAndR
     EXPECT_FALSE(ui::testing::findViewOfType<ui::ProgressHUD>(*window)) << "gone from the screen";
 
     list->reload();
-    EXPECT_TRUE(list->loadingHUD()) << "a reload shows it";
+    EXPECT_TRUE(runUntil([&] { return list->loadingHUD() != nullptr; })) << "a reload shows it once it starts";
     ASSERT_TRUE(runUntil([&] { return server().heldCount("/names") == 1; }));
     server().release("/names");
     ASSERT_TRUE(settle(list));
