@@ -3,6 +3,7 @@
 #include "lottery/betting/BettingInfo.h"
 #include "lottery/betting/BettingUtils.h"
 #include "lottery/betting/PlayMethods.h"
+#include "platform/foundation/CompilerQuirks.h"
 
 #include <algorithm>
 #include <array>
@@ -114,6 +115,7 @@ Ref<StakeInfoBase> BettingHelperTwoZone::createRandonStakeFromInstance() const {
     return m_lotteryType == lotterytype::kSSQ ? BettingHelperSSQ::createRandonStake() : BettingHelperDLT::createRandonStake();
 }
 
+ZM_GCC_LIBRARY_FALSE_POSITIVES_BEGIN
 void BettingHelperTwoZone::resetTopLabelContent(ColouredRunSink& label) {
     label.clearAttributedString();
     if (!isHadSelected()) return writeShakeHint(label, colours::kLabelRed);
@@ -124,6 +126,7 @@ void BettingHelperTwoZone::resetTopLabelContent(ColouredRunSink& label) {
         }
     }
 }
+ZM_GCC_LIBRARY_FALSE_POSITIVES_END
 
 BettingHelperSSQ::BettingHelperSSQ() : BettingHelperTwoZone({33, 6, 16, 1}) {
     m_lotteryType = lotterytype::kSSQ;

@@ -10,6 +10,7 @@
 
 #include "messaging/core/CPackData.h"
 #include "messaging/core/CowStruct.h"
+#include "platform/foundation/CompilerQuirks.h"
 
 #include <bit>
 #include <concepts>
@@ -424,10 +425,12 @@ int unpackFrom(R& record, std::string_view in) {
 // object keeps what its owner set. Lives for the length of one PackData.
 class EmptyWhenLonger {
 public:
+    ZM_GCC_LIBRARY_FALSE_POSITIVES_BEGIN
     EmptyWhenLonger(std::string& field, std::size_t limit) : m_field(field) {
         if (field.size() > limit)
             m_held = std::exchange(field, std::string());
     }
+    ZM_GCC_LIBRARY_FALSE_POSITIVES_END
     ~EmptyWhenLonger() {
         if (!m_held.empty())
             m_field = std::move(m_held);

@@ -1,5 +1,6 @@
 #include "platform/runtime/KeyedArchiver.h"
 
+#include "platform/foundation/CompilerQuirks.h"
 #include "platform/runtime/ArchiveFormat.h"
 #include "platform/runtime/Class.h"
 #include "platform/runtime/Object.h"
@@ -68,10 +69,12 @@ public:
 
     fnd::Bytes take() { return std::move(m_out); }
 
+    ZM_GCC_LIBRARY_FALSE_POSITIVES_BEGIN
     void header() {
         m_out.insert(m_out.end(), std::begin(kMagic), std::end(kMagic));
         m_out.push_back(kFormatVersion);
     }
+    ZM_GCC_LIBRARY_FALSE_POSITIVES_END
 
 private:
     void tag(Tag t) { m_out.push_back(t); }

@@ -4,6 +4,7 @@
 #include "core/RYXRequest.h"
 #include "core/ZMErrorResponse.h"
 #include "models/ZMMrfItem.h"
+#include "platform/foundation/CompilerQuirks.h"
 #include "platform/runtime/ClassDescription.h"
 
 namespace zm {
@@ -91,6 +92,7 @@ rt::Ref<RYXRequest> ZMMrfUtility::loadItemsIdsForCatPageNoPageSize(const std::st
                 &ZMMrfUtility::categoryIdsAnswered);
 }
 
+ZM_GCC_LIBRARY_FALSE_POSITIVES_BEGIN
 rt::Ref<RYXRequest> ZMMrfUtility::loadItemsForIdsForCat(const std::vector<std::int64_t>& ids, const std::string& category) {
     std::string joined;
     for (std::int64_t id : ids)
@@ -98,6 +100,7 @@ rt::Ref<RYXRequest> ZMMrfUtility::loadItemsForIdsForCat(const std::vector<std::i
     return send("zumaro.mrf.items.get", {{"fields", kFields}, {"ids", joined}}, &ZMMrfUtility::detailsAnswered,
                 mrfOneEntry("cat", fnd::Value(category)));
 }
+ZM_GCC_LIBRARY_FALSE_POSITIVES_END
 
 rt::Ref<RYXRequest> ZMMrfUtility::loadItemIdsofPageNoPageSize(int pageNo, int pageSize) {
     return send("zumaro.mrf.itemids.get",

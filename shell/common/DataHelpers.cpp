@@ -1,5 +1,6 @@
 #include "shell/common/DataHelpers.h"
 
+#include "platform/foundation/CompilerQuirks.h"
 #include "platform/security/Digest.h"
 #include "platform/security/Encoding.h"
 
@@ -17,6 +18,7 @@ bool isAsciiLetterOrDigit(std::uint8_t byte) {
     return (byte >= '0' && byte <= '9') || (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z');
 }
 
+ZM_GCC_LIBRARY_FALSE_POSITIVES_BEGIN
 std::string dumpLine(const std::uint8_t* bytes, std::size_t count, std::size_t offset) {
     char offsetText[24];
     std::snprintf(offsetText, sizeof offsetText, "%.4zx", offset);
@@ -38,6 +40,7 @@ std::string dumpLine(const std::uint8_t* bytes, std::size_t count, std::size_t o
     // "[%4.4s]   %-50.50s  %s\n": the offset shows its first four digits.
     return "[" + std::string(offsetText, 4) + "]   " + hex + "  " + letters + "\n";
 }
+ZM_GCC_LIBRARY_FALSE_POSITIVES_END
 
 }  // namespace
 

@@ -1,5 +1,6 @@
 #include "shell/navigation/SimpleWebBrowserController.h"
 
+#include "platform/foundation/CompilerQuirks.h"
 #include "shell/navigation/HostMatching.h"
 #include "shell/navigation/NativeRouting.h"
 #include "shell/navigation/ZMLocationUtility.h"
@@ -292,6 +293,7 @@ void SimpleWebBrowserController::refreshButtonClicked() {
         m_webView->reload();
 }
 
+ZM_GCC_LIBRARY_FALSE_POSITIVES_BEGIN
 void SimpleWebBrowserController::configureWithTarget(const rt::Ref<rt::Object>&, const fnd::Url& url) {
     const std::string& text = url.absoluteString();
     const std::string_view prefix = kWebViewRoutePrefix;
@@ -312,6 +314,7 @@ void SimpleWebBrowserController::configureWithTarget(const rt::Ref<rt::Object>&,
     }
     setupURL(address);
 }
+ZM_GCC_LIBRARY_FALSE_POSITIVES_END
 
 std::string SimpleWebBrowserController::sampleURL() const {
     return kWebViewRoutePrefix + fnd::Settings::shared().stringValue("browser.homePage");

@@ -2,6 +2,7 @@
 
 #include "core/PlugInManager.h"
 #include "core/ZMModel.h"
+#include "platform/foundation/CompilerQuirks.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/PercentEscaping.h"
@@ -332,6 +333,7 @@ ui::Ref<ui::ViewController> ZMURLRecognizeHelper::openSafariController(const std
     return nullptr;
 }
 
+ZM_GCC_LIBRARY_FALSE_POSITIVES_BEGIN
 ui::Ref<ui::ViewController> ZMURLRecognizeHelper::shopControllerWithIdURL(const std::string& url) {
     const auto parsed = fnd::Url::urlWithString(url);
     const std::string domain = routerSetting("shopMainDomain");
@@ -344,6 +346,7 @@ ui::Ref<ui::ViewController> ZMURLRecognizeHelper::shopControllerWithIdURL(const 
     const std::string sellerId = host.substr(4, host.size() - 4 - suffix.size());
     return buildScreen("NewShopController", "initWithSellerNick:sellerId:", {fnd::Value(), fnd::Value(sellerId)});
 }
+ZM_GCC_LIBRARY_FALSE_POSITIVES_END
 
 ui::Ref<ui::ViewController> ZMURLRecognizeHelper::auctionControllerForItemId(const std::string& itemId,
                                                                              const fnd::Dictionary& params) {

@@ -3,6 +3,7 @@
 #include "core/RYXRequest.h"
 #include "core/ZMErrorResponse.h"
 #include "models/ZMItem.h"
+#include "platform/foundation/CompilerQuirks.h"
 #include "platform/net/DownloadCache.h"
 #include "platform/runtime/ClassDescription.h"
 #include "shopping/search/ShoppingShell.h"
@@ -88,6 +89,7 @@ void ZMItemListModel::takePage(const ZMItemList& items, const fnd::Value& answer
         ++m_pageNo;
 }
 
+ZM_GCC_LIBRARY_FALSE_POSITIVES_BEGIN
 std::vector<std::string> ZMItemListModel::sortSegments(std::int32_t currentOrder, const char* second, bool forSetting) {
     std::string price;
     if (forSetting)
@@ -96,6 +98,7 @@ std::vector<std::string> ZMItemListModel::sortSegments(std::int32_t currentOrder
         price = currentOrder == 1 ? "2" : "1";
     return {"0", second, price, "4"};
 }
+ZM_GCC_LIBRARY_FALSE_POSITIVES_END
 
 ZMItemList ZMItemListModel::itemsOfAnswer(const fnd::Value& answer) {
     ZMItemList items;

@@ -1,5 +1,6 @@
 #include "shopping/checkout/cart/ZMCartBagRequests.h"
 
+#include "platform/foundation/CompilerQuirks.h"
 #include "shopping/checkout/cart/ZMCartBagList.h"
 
 #include "core/KGWRequest.h"
@@ -183,6 +184,7 @@ void ZMCartBagDeleteModel::deleteCartItemWithCartId(const std::string& cartId, c
 
 // --- batch changes ---
 
+ZM_GCC_LIBRARY_FALSE_POSITIVES_BEGIN
 void ZMCartBagBatchModel::sendEntries(const char* api, const char* key, const std::vector<std::string>& entries) {
     if (entries.empty())
         return;
@@ -190,6 +192,7 @@ void ZMCartBagBatchModel::sendEntries(const char* api, const char* key, const st
     request->addParamForKey("[" + joined(entries) + "]", key);
     sendModelRequest(request);
 }
+ZM_GCC_LIBRARY_FALSE_POSITIVES_END
 
 void ZMCartBagBatchModel::handOn(rt::Ref<rt::Object> request) {
     ZMSDKActionModel::requestDidFinishLoad(std::move(request));
