@@ -174,7 +174,10 @@ void HeadlessDriver::settle() {
     fnd::MainLoop& loop = fnd::MainLoop::main();
     loop.runUntil([] {
         const auto& records = ui::Animation::recorded();
-        return std::none_of(records.begin(), records.end(), [](const ui::AnimationRecord& r) { return !r.finished; });
+        // Endless ones (a spinner's turns) are not waited for.
+        return std::none_of(records.begin(), records.end(), [](const ui::AnimationRecord& r) {
+            return !r.finished && std::isfinite(r.delay + r.duration);
+        });
     }, kSettleSeconds);
     loop.runUntilIdle();
     ui::View::flushPendingUpdates();

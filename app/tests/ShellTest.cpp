@@ -172,7 +172,7 @@ TEST_F(ShellTest, DriverSwipesScrollViewsAndSwipeRecognizers) {
     EXPECT_TRUE(driver.execute("swipe 160 200 160 200"));
     EXPECT_TRUE(driver.execute("open nothing://here"));
     EXPECT_EQ(driver.failures(), 2);
-    EXPECT_NE(out.str().find("error open: nothing opens nothing://here"), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find("error open: unknown scheme \"nothing\""), std::string::npos) << out.str();
 }
 
 class PictureTaken : public ui::ImagePickerControllerDelegate {

@@ -9,6 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
 namespace {
 
 class ToolkitDriverTest : public zmtest::DriverTest {
@@ -18,15 +23,16 @@ protected:
         DriverTest::TearDown();
     }
 
-    // The part of the output from the first `from` after `after` up to the next `to`.
-    static std::string section(const std::string& output, const std::string& after, const std::string& from,
-                               const std::string& to) {
-        const auto mark = output.find(after);
-        const auto start = output.find(from, mark == std::string::npos ? 0 : mark);
-        if (mark == std::string::npos || start == std::string::npos)
-            return {};
-        const auto end = output.find(to, start + from.size());
-        return output.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    // The trees the script's dump commands wrote, in order.
+    static std::vector<std::string> dumps(const std::string& output) {
+        std::vector<std::string> trees;
+        std::size_t from = 0;
+        for (auto end = output.find("ok dump\n"); end != std::string::npos; end = output.find("ok dump\n", end + 1)) {
+            const auto start = output.rfind("MotionWindow (", end);
+            trees.push_back(start == std::string::npos || start < from ? std::string() : output.substr(start, end - start));
+            from = end;
+        }
+        return trees;
     }
 
     // Whether the picture's colour at a point (points) is dark: the dimming of a panel window.
@@ -48,11 +54,9 @@ TEST_F(ToolkitDriverTest, AScriptAnswersAnAlertPullsAListTapsAWebLinkAndHearsWhy
                                               "tap 我的\n"
                                               "wait 1\n"
                                               "tap 登录\n"
-                                              "# alert\n"
                                               "dump\n"
                                               "screenshot ") + alertPng + "\n"
                                       "tap 确定\n"
-                                      "# answered\n"
                                       "dump\n"
                                       "tap 取消\n"
                                       "wait 1\n"
@@ -60,16 +64,13 @@ TEST_F(ToolkitDriverTest, AScriptAnswersAnAlertPullsAListTapsAWebLinkAndHearsWhy
                                       "wait 5\n"
                                       "swipe 160 120 160 260\n"
                                       "screenshot " + pulledPng + "\n"
-                                      "# pulled\n"
                                       "dump\n"
                                       "wait 5\n"
-                                      "# loaded\n"
                                       "dump\n"
                                       "open zmWebView://{sandbox}" + zm::sandbox::kLotteryOrderPagePath + "\n"
                                       "wait 2\n"
                                       "tap 帮助中心\n"
                                       "wait 2\n"
-                                      "# page\n"
                                       "dump\n"
                                       "screenshot " + pagePng + "\n"
                                       "quit\n",
@@ -83,35 +84,41 @@ TEST_F(ToolkitDriverTest, AScriptAnswersAnAlertPullsAListTapsAWebLinkAndHearsWhy
               std::string::npos)
         << output;
     EXPECT_NE(errors.find("MylotteryController"), std::string::npos) << "the start-up warned about the route\n" << errors;
+    EXPECT_EQ(output.find("error", output.find("error open", output.find("error open") + 1) + 1), std::string::npos)
+        << "nothing else failed\n" << output;
+
+    const auto trees = dumps(output);
+    ASSERT_EQ(trees.size(), 5u) << output;
 
     // The alert is a window of its own over the application's, its texts and buttons views in it.
-    const std::string alert = section(output, "ok tap\nok wait\nok tap\n", "MotionWindow", "ok dump");
+    const std::string& alert = trees[0];
     EXPECT_NE(alert.find("AlertView"), std::string::npos) << alert;
     EXPECT_NE(alert.find("Label (12,16 260x22) \"请输入用户名\""), std::string::npos) << alert;
     EXPECT_NE(alert.find("PanelButton"), std::string::npos) << alert;
     EXPECT_NE(alert.find("\"确定\""), std::string::npos) << alert;
-    EXPECT_LT(alert.find("MotionWindow"), alert.find("AlertView")) << "back to front";
-    const std::string answered = section(output, "ok screenshot\nok tap\n", "MotionWindow", "ok dump");
+    EXPECT_LT(alert.find("免费注册"), alert.find("AlertView")) << "back to front";
+    const std::string& answered = trees[1];
     EXPECT_EQ(answered.find("AlertView"), std::string::npos) << answered;
-    EXPECT_NE(answered.find("LoginViewController"), std::string::npos) << answered;
+    EXPECT_NE(answered.find("免费注册"), std::string::npos) << "the login window is still there\n" << answered;
     auto alertPicture = readScreenshot(alertPng);
     ASSERT_TRUE(alertPicture);
     EXPECT_TRUE(dimmedAt(alertPicture, 10, 60)) << "the page behind the alert is dimmed";
 
     // The pulled hall holds its header while the late reload runs, and lets it go after.
-    const std::string pulled = section(output, "ok swipe\nok screenshot\n", "MotionWindow", "ok dump");
+    const std::string& pulled = trees[2];
     EXPECT_NE(pulled.find("CPPulrRefreshTableHeaderView"), std::string::npos) << pulled;
-    EXPECT_NE(pulled.find("加载中..."), std::string::npos) << pulled;
-    const std::string loaded = section(output, "ok dump\nok wait\n", "MotionWindow", "ok dump");
-    EXPECT_EQ(loaded.find("加载中..."), std::string::npos) << loaded;
+    EXPECT_NE(pulled.find("\"正在更新...\""), std::string::npos) << pulled;
+    EXPECT_EQ(trees[3].find("正在更新..."), std::string::npos) << trees[3];
     expectScreenshot(pulledPng);
 
     // The link, tapped by its text on the page named through {sandbox}, opened the help page: its text is
     // one line of the dump.
-    const std::string page = section(output, "ok tap\nok wait\n# page", "MotionWindow", "ok dump");
+    const std::string& page = trees[4];
     EXPECT_NE(page.find("\"帮助中心\\nZumaro 手机客户端使用帮助。"), std::string::npos) << page;
-    for (std::size_t at = page.find('\n'); at != std::string::npos && at + 1 < page.size(); at = page.find('\n', at + 1))
-        EXPECT_NE(page[at + 1], '\n') << "one line per view";
+    const std::regex viewLine(R"(^ *[A-Za-z_][A-Za-z0-9_]* \(-?[0-9.]+,-?[0-9.]+ [0-9.]+x[0-9.]+\).*)");
+    std::istringstream lines(page);
+    for (std::string line; std::getline(lines, line);)
+        EXPECT_TRUE(std::regex_match(line, viewLine)) << "one line per view: " << line;
     expectScreenshot(pagePng);
 }
 
