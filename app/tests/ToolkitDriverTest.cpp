@@ -1,6 +1,7 @@
 // The command driver in the running program against the sandbox: the open errors, an alert answered by
-// its button, a pulled list's loading header, a web link tapped by its text on a page named through
-// {sandbox}; and the program without any display, which runs its script headless by itself.
+// its button, a choice in an action sheet, a pulled list's loading header, a web link tapped by its text
+// on a page named through {sandbox}; and the program without any display, which runs its script headless
+// by itself.
 
 #include "DriverTestSupport.h"
 
@@ -45,8 +46,8 @@ protected:
 TEST_F(ToolkitDriverTest, AScriptAnswersAnAlertPullsAListTapsAWebLinkAndHearsWhyNothingOpened) {
     // Each reload of the lottery hall is answered late, so its loading header can be seen.
     zm::sandbox::setLotteryIssuesDelay(3);
-    const std::string alertPng = temporaryFolder() + "/alert.png", pulledPng = temporaryFolder() + "/pulled.png",
-                      pagePng = temporaryFolder() + "/page.png";
+    const std::string alertPng = temporaryFolder() + "/alert.png", sheetPng = temporaryFolder() + "/sheet.png",
+                      pulledPng = temporaryFolder() + "/pulled.png", pagePng = temporaryFolder() + "/page.png";
     std::string output;
     const int status = runProgram(std::string("open nosuchscheme://x\n"
                                               "open lotteryOrder://orders\n"
@@ -59,6 +60,18 @@ TEST_F(ToolkitDriverTest, AScriptAnswersAnAlertPullsAListTapsAWebLinkAndHearsWhy
                                       "tap 确定\n"
                                       "dump\n"
                                       "tap 取消\n"
+                                      "wait 1\n"
+                                      "tap 更多\n"
+                                      "wait 1\n"
+                                      "tap 设置\n"
+                                      "wait 1\n"
+                                      "tap 清除缓存\n"
+                                      "dump\n"
+                                      "screenshot " + sheetPng + "\n"
+                                      "tap 确定\n"
+                                      "wait 1\n"
+                                      "dump\n"
+                                      "back\n"
                                       "wait 1\n"
                                       "open lotteryHall://\n"
                                       "wait 5\n"
@@ -88,7 +101,7 @@ TEST_F(ToolkitDriverTest, AScriptAnswersAnAlertPullsAListTapsAWebLinkAndHearsWhy
         << "nothing else failed\n" << output;
 
     const auto trees = dumps(output);
-    ASSERT_EQ(trees.size(), 5u) << output;
+    ASSERT_EQ(trees.size(), 7u) << output;
 
     // The alert is a window of its own over the application's, its texts and buttons views in it.
     const std::string& alert = trees[0];
@@ -102,18 +115,31 @@ TEST_F(ToolkitDriverTest, AScriptAnswersAnAlertPullsAListTapsAWebLinkAndHearsWhy
     EXPECT_NE(answered.find("免费注册"), std::string::npos) << "the login window is still there\n" << answered;
     auto alertPicture = readScreenshot(alertPng);
     ASSERT_TRUE(alertPicture);
-    EXPECT_TRUE(dimmedAt(alertPicture, 10, 60)) << "the page behind the alert is dimmed";
+    EXPECT_TRUE(dimmedAt(alertPicture, 160, 140)) << "the login form behind the alert is dimmed";
+
+    // The settings' action sheet: chosen by the title of its button.
+    const std::string& sheet = trees[2];
+    EXPECT_NE(sheet.find("ActionSheet"), std::string::npos) << sheet;
+    EXPECT_NE(sheet.find("\"确定清除缓存吗\""), std::string::npos) << sheet;
+    EXPECT_NE(sheet.find("PanelButton (20,"), std::string::npos) << sheet;
+    EXPECT_NE(sheet.find("\"取消\""), std::string::npos) << sheet;
+    const std::string& cleared = trees[3];
+    EXPECT_EQ(cleared.find("ActionSheet"), std::string::npos) << cleared;
+    EXPECT_NE(cleared.find("清除"), std::string::npos) << "the clearing's overlay\n" << cleared;
+    auto sheetPicture = readScreenshot(sheetPng);
+    ASSERT_TRUE(sheetPicture);
+    EXPECT_TRUE(dimmedAt(sheetPicture, 160, 100)) << "the settings behind the sheet are dimmed";
 
     // The pulled hall holds its header while the late reload runs, and lets it go after.
-    const std::string& pulled = trees[2];
+    const std::string& pulled = trees[4];
     EXPECT_NE(pulled.find("CPPulrRefreshTableHeaderView"), std::string::npos) << pulled;
     EXPECT_NE(pulled.find("\"正在更新...\""), std::string::npos) << pulled;
-    EXPECT_EQ(trees[3].find("正在更新..."), std::string::npos) << trees[3];
+    EXPECT_EQ(trees[5].find("正在更新..."), std::string::npos) << trees[5];
     expectScreenshot(pulledPng);
 
     // The link, tapped by its text on the page named through {sandbox}, opened the help page: its text is
     // one line of the dump.
-    const std::string& page = trees[4];
+    const std::string& page = trees[6];
     EXPECT_NE(page.find("\"帮助中心\\nZumaro 手机客户端使用帮助。"), std::string::npos) << page;
     const std::regex viewLine(R"(^ *[A-Za-z_][A-Za-z0-9_]* \(-?[0-9.]+,-?[0-9.]+ [0-9.]+x[0-9.]+\).*)");
     std::istringstream lines(page);
