@@ -62,7 +62,7 @@ TEST_F(FlightSearchDriverTest, ANewUserSearchesSortsFiltersOpensAFlightAndGoesBa
         "tap 价格趋势\nwait 2\ndump\nscreenshot " + trend +                                 // 7 the trend
         "\nback\nwait 1\ntap 296 42\nwait 1\ntap 起飞时段\nwait 1\ntap 0:00-6:00\nwait 1\ntap 筛选\nwait 1\n"
         "dump\nscreenshot " + empty +                                                         // 8 nothing left
-        "\ntap 返回\nwait 1\ndump\nquit\n";                                                 // 9 home
+        "\ntap 确定\ntap 返回\nwait 1\ndump\nquit\n";                                      // 9 home (the alert answered first)
     std::string output;
     const int status = runProgram(script, output);
     ASSERT_EQ(status, 0) << output << readFile(folder + "/err.txt");

@@ -99,13 +99,15 @@ TEST_F(GroundworkDriverTest, FramesPushShakesAndPageSchemesInTheRunningProgram) 
     EXPECT_NE(lastTree.find("\"账户名\""), std::string::npos) << lastTree;
     expectScreenshot(pushed);
     expectScreenshot(chat);
-    // The navigation bar beside the title: the tabs' blue-grey under the pushed screen, the login's black.
+    // The navigation bar beside the title: the home tab's black from launch on under the pushed screen (no
+    // blue-grey before a first tab switch), the login's black.
     const auto barColour = [&](const std::string& png) {
         auto shot = readScreenshot(png);
         return shot ? shot->pixelAt(440, 60) >> 8 : 0u;
     };
     const std::uint32_t tabsBar = barColour(pushed), loginBar = barColour(chat);
-    EXPECT_GT(tabsBar & 0xFF, (tabsBar >> 16) & 0xFF) << std::hex << tabsBar;
+    EXPECT_LT((tabsBar >> 16) & 0xFF, 0x60u) << std::hex << tabsBar;
+    EXPECT_LT(tabsBar & 0xFF, 0x60u) << std::hex << tabsBar;
     EXPECT_LT((loginBar >> 16) & 0xFF, 0x60u) << std::hex << loginBar;
     EXPECT_LT(loginBar & 0xFF, 0x60u) << std::hex << loginBar;
 }
