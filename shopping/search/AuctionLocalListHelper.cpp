@@ -3,6 +3,7 @@
 #include "models/ZMWapItem.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/runtime/Class.h"
+#include "shopping/search/LocalSearchListHelper.h"
 #include "shopping/search/ZMFavoriteHelper.h"
 
 #include <algorithm>
@@ -62,6 +63,7 @@ rt::Ref<AuctionLocalListHelper> AuctionLocalListHelper::favoriteHelper() {
 void AuctionLocalListHelper::resetSharedHelpers() {
     sharedLists() = {};
     ZMFavoriteHelper::resetSharedHelpers();
+    LocalSearchListHelper::resetSharedHelper();
 }
 
 const std::shared_ptr<ZMItemList>& AuctionLocalListHelper::list() {

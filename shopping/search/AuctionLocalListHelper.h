@@ -25,7 +25,7 @@ public:
     static rt::Ref<AuctionLocalListHelper> helperWithDefaultsKey(const std::string& key);
     static rt::Ref<AuctionLocalListHelper> browseHistoryHelper();
     static rt::Ref<AuctionLocalListHelper> favoriteHelper();
-    // Forgets the shared lists (and the favourites stores), as the end of the process would; for tests
+    // Forgets the shared lists (and the favourites stores and the search history), as the end of the process would; for tests
     // that start over on the same data folder.
     static void resetSharedHelpers();
 

@@ -3,6 +3,7 @@
 #include "models/ModelClasses.h"
 #include "platform/runtime/ClassDescription.h"
 #include "shopping/search/AuctionLocalListHelper.h"
+#include "shopping/search/LocalSearchListHelper.h"
 #include "shopping/search/ZMCategoryItem.h"
 #include "shopping/search/ZMFavoriteHelper.h"
 #include "shopping/search/ZMKgwSearchItemListModel.h"
@@ -19,6 +20,7 @@ void registerClasses() {
     rt::registerClass<ZMShopItemListModel, ZMItemListModel>("ZMShopItemListModel");
     rt::registerClass<AuctionLocalListHelper>("AuctionLocalListHelper");
     rt::registerClass<ZMFavoriteHelper, AuctionLocalListHelper>("ZMFavoriteHelper");
+    rt::registerClass<LocalSearchListHelper>("LocalSearchListHelper");
 }
 
 }  // namespace zm::search
