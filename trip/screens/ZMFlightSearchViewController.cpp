@@ -8,12 +8,12 @@
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Locale.h"
 #include "platform/foundation/Settings.h"
-#include "platform/graphics/TextMetrics.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TabBarController.h"
+#include "shell/common/TipOverlay.h"
 #include "shell/navigation/ZMBarButtonItem.h"
 #include "shell/screens/AlertHelpers.h"
 #include "shell/screens/Colors.h"
@@ -40,14 +40,6 @@ constexpr double kLabelX = 190;
 
 void trackHome(const char* control) {
     (void)ZMUserTrack::trackPageControlClicked(ZMTrackPage(ZMFlightSearchViewController::kTrackPage), control);
-}
-
-std::optional<gfx::Color> tipColour(const fnd::Value& name) {
-    if (name.stringValue() == "red")
-        return gfx::Color::red();
-    if (name.stringValue() == "white")
-        return gfx::Color::whiteColor();
-    return std::nullopt;
 }
 
 bool isWebAddress(const std::string& text) {
@@ -602,39 +594,13 @@ void ZMFlightSearchViewController::showAVController() {
 
 void ZMFlightSearchViewController::showTipContent() {
     if (!m_tipView) {
-        ui::View* host = tipHost();
-        gfx::Rect frame = host->frame();
+        gfx::Rect frame = tipHost()->frame();
         frame.origin.y += 20;
         frame.size.height -= 20;
-        m_tipView = ui::View::create(frame);
-        m_tipView->setBackgroundColor(gfx::Color::darkGray());
-        auto background = ui::ImageView::createWithImage(triplook::picture("home_backgroundview.png"));
-        background->setFrame({0, 0, frame.width(), frame.height()});
-        // The bundle's light picture at a quarter of its strength over the dark grey keeps white lines readable.
-        background->setAlpha(0.25);
-        m_tipView->addSubview(background);
-        auto close = ui::Button::buttonWithType(ui::ButtonType::Custom);
-        close->setFrame({frame.width() - 37, 0, 37, 37});
-        close->setImage(triplook::picture("rechargeTipBack.png"), ui::ControlStateNormal);
-        sendOnTap(*close, selector(&ZMFlightSearchViewController::hideTipView));
-        m_tipView->addSubview(close);
-        const gfx::Color fallback = tipColour(m_tipContent["defaultColor"]).value_or(gfx::Color::whiteColor());
-        auto heading = triplook::label({20, 25, 260, 19}, gfx::Font::systemFont(17), fallback);
-        heading->setText(m_tipContent["title"].stringValue());
-        m_tipView->addSubview(heading);
-        double y = 45;
-        const fnd::Value& detail = m_tipContent["detail"];
-        for (const auto& line : detail.arrayValue()) {
-            const gfx::Font font = gfx::Font::systemFont(15);
-            const std::string text = line["content"].stringValue();
-            const gfx::Size size = gfx::sizeWithFontConstrainedToSize(text, font, {280, 100000}, gfx::LineBreakMode::WordWrap);
-            auto label = triplook::label({20, y, size.width, size.height}, font,
-                                         tipColour(line["color"]).value_or(fallback));
-            label->setNumberOfLines(0);
-            label->setText(text);
-            m_tipView->addSubview(label);
-            y += size.height;
-        }
+        auto self = std::static_pointer_cast<ZMFlightSearchViewController>(ViewController::self());
+        m_tipView = makeTipOverlay(frame, m_tipContent, triplook::picture("home_backgroundview.png"),
+                                   triplook::picture("rechargeTipBack.png"),
+                                   ZMBarButtonItem::weakAction(self, &ZMFlightSearchViewController::hideTipView));
     }
     tipContentAnimatingIn(true);
 }

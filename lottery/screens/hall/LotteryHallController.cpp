@@ -10,6 +10,7 @@
 #include "lottery/service/LotteryError.h"
 
 #include "core/PlugInManager.h"
+#include "shell/common/TipOverlay.h"
 #include "core/RYX.h"
 #include "core/SystemHelper.h"
 #include "shell/screens/Colors.h"
@@ -22,7 +23,6 @@
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Settings.h"
-#include "platform/graphics/TextMetrics.h"
 #include "platform/net/HttpResponse.h"
 #include "platform/runtime/Class.h"
 #include "platform/runtime/ClassDescription.h"
@@ -43,19 +43,8 @@ namespace {
 
 constexpr fnd::Logger kLog("lottery.hall");
 constexpr const char* kTipQueue = "LotteryHallTip";
-// Taller than any tip line can be: the text metrics count lines in whole numbers.
-constexpr double kUnlimitedHeight = 100000;
 
 CPIssuePickerManager& manager() { return CPIssuePickerManager::sharedIssueManager(); }
-
-// "red" and "white"; none for any other name.
-std::optional<gfx::Color> tipColour(const fnd::Value& name) {
-    if (name.isString() && name.stringValue() == "red")
-        return gfx::Color::red();
-    if (name.isString() && name.stringValue() == "white")
-        return gfx::Color::whiteColor();
-    return std::nullopt;
-}
 
 bool isWebAddress(const std::string& text) {
     const auto url = fnd::Url::urlWithString(text);
@@ -412,50 +401,12 @@ ui::View* LotteryHallController::hostOfTipOverlay() {
 
 void LotteryHallController::showTipContent() {
     if (!m_tipView) {
-        ui::View* host = hostOfTipOverlay();
-        gfx::Rect frame = host->frame();
+        gfx::Rect frame = hostOfTipOverlay()->frame();
         frame.origin.y += 20;
         frame.size.height -= 20;
-        m_tipView = ui::View::create(frame);
-        m_tipView->setBackgroundColor(gfx::Color::darkGray());
-        auto background = ui::ImageView::createWithImage(lotteryImage("home_backgroundview"));
-        background->setFrame({0, 0, frame.width(), frame.height()});
-        // The bundle's light picture over the dark grey at a quarter of its strength keeps the white and
-        // red lines readable.
-        background->setAlpha(0.25);
-        m_tipView->addSubview(background);
-        auto close = ui::Button::buttonWithType(ui::ButtonType::Custom);
-        close->setFrame({frame.width() - 37, 0, 37, 37});
-        close->setImage(lotteryImage("rechargeTipBack"), ui::ControlStateNormal);
         auto self = std::static_pointer_cast<LotteryHallController>(ViewController::self());
-        close->addAction([action = weakAction(self, &LotteryHallController::hideTipView)](ui::Control&) { action(); },
-                         ui::ControlEventTouchUpInside);
-        m_tipView->addSubview(close);
-
-        const gfx::Color fallback = tipColour(m_tipContent["defaultColor"]).value_or(gfx::Color::whiteColor());
-        auto heading = ui::Label::create({20, 25, 260, 19});
-        heading->setBackgroundColor(gfx::Color::clear());
-        heading->setFont(gfx::Font::systemFont(17));
-        heading->setTextColor(fallback);
-        heading->setText(m_tipContent["title"].stringValue());
-        m_tipView->addSubview(heading);
-        double y = 45;
-        const fnd::Value& detail = m_tipContent["detail"];
-        for (std::size_t i = 0; detail.isArray() && i < detail.arrayValue().size(); ++i) {
-            const fnd::Value& line = detail.arrayValue()[i];
-            const gfx::Font font = gfx::Font::systemFont(15);
-            const std::string text = line["content"].stringValue();
-            const gfx::Size size = gfx::sizeWithFontConstrainedToSize(text, font, {280, kUnlimitedHeight},
-                                                                      gfx::LineBreakMode::WordWrap);
-            auto label = ui::Label::create({20, y, size.width, size.height});
-            label->setBackgroundColor(gfx::Color::clear());
-            label->setFont(font);
-            label->setNumberOfLines(0);
-            label->setTextColor(tipColour(line["color"]).value_or(fallback));
-            label->setText(text);
-            m_tipView->addSubview(label);
-            y += size.height;
-        }
+        m_tipView = makeTipOverlay(frame, m_tipContent, lotteryImage("home_backgroundview"), lotteryImage("rechargeTipBack"),
+                                   weakAction(self, &LotteryHallController::hideTipView));
     }
     tipContentAnimatingIn(true);
 }
