@@ -180,6 +180,13 @@ void addAppServicesEndpoint(httplib::Server& server, const ServiceConfig& config
     server.Get(kFlightTipPath, [config](const httplib::Request& req, httplib::Response& res) {
         serve(req, res, [](AppServiceRequest&) { return true; }, [&](httplib::Response& r) { answerTip(r, config, "trip_sale"); });
     });
+    server.Get(kTradeManagerNoticesPath, [config](const httplib::Request& req, httplib::Response& res) {
+        serve(req, res, [](AppServiceRequest&) { return true; },
+              [&](httplib::Response& r) {
+                  const auto file = config.fixture("appservices", "trade_manager_notices");
+                  answerJson(r, file ? std::optional<fnd::Value>((*file)["notices"]) : std::nullopt);
+              });
+    });
     server.Get(kPhoneCollectorPath, [](const httplib::Request& req, httplib::Response& res) {
         serve(
             req, res,

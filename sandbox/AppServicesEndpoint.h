@@ -33,6 +33,9 @@ inline constexpr const char* kLotteryTipPath = "/go/rgn/zumaroiphone/lottery_sal
 inline constexpr const char* kLotteryTipDefault = "detail";
 // The flight home's promotion, read the same way from appservices/trip_sale.json ("url" at first).
 inline constexpr const char* kFlightTipPath = "/go/rgn/zumaroiphone/trip_sale1.php";
+// The account page's notices (the "notices" array of fixtures/appservices/trade_manager_notices.json), named by the remote
+// configuration's "trade_manager_notices_data".
+inline constexpr const char* kTradeManagerNoticesPath = "/notices/trade_manager.json";
 inline constexpr const char* kFlightTipDefault = "url";
 
 struct AppServiceRequest {
