@@ -157,6 +157,51 @@ TEST_F(ZMMoreInfoViewControllerTest, FeedbackOpensOnlyAfterTheSessionsAuthorisat
     EXPECT_TRUE(std::dynamic_pointer_cast<zm::ZMFeedbackViewController>(top()));
 }
 
+// Stand-ins of the item lists' and favourites' screens, which this module does not link.
+class HistoryStandIn : public ui::ViewController {
+public:
+    friend struct ui::Access;
+    static ui::Ref<HistoryStandIn> create() { return ui::makeRef<HistoryStandIn>(); }
+};
+class FavouritesStandIn : public ui::ViewController {
+public:
+    friend struct ui::Access;
+    static ui::Ref<FavouritesStandIn> create() { return ui::makeRef<FavouritesStandIn>(); }
+    void setInitDisplayList(const fnd::Value& list) { displayList = list.intValue(); }
+    static void describeClass(rt::ClassDescription<FavouritesStandIn>& d) {
+        d.method("setInitDisplayList:", &FavouritesStandIn::setInitDisplayList);
+    }
+    std::int64_t displayList = 0;
+};
+
+TEST_F(ZMMoreInfoViewControllerTest, OperationsNoRowOffersOpenTheirScreensByNameOrNothing) {
+    more->showVisitHistoryController();
+    more->showFavoritesController();
+    more->showAccountInfoController();
+    EXPECT_EQ(top(), more) << "no such screens registered: nothing opens";
+
+    more->showMoreApps();
+    advance(1);
+    auto apps = std::dynamic_pointer_cast<zm::SimpleWebBrowserController>(top());
+    ASSERT_TRUE(apps);
+    EXPECT_NE(apps->initialURL().value_or("").find("/client/apps.htm"), std::string::npos);
+    navigation->popViewControllerAnimated(false);
+    advance(1);
+
+    rt::registerClass<HistoryStandIn, ui::ViewController>("ZMAuctionLocalListController");
+    rt::registerClass<FavouritesStandIn, ui::ViewController>("ZMFavoriteListController");
+    more->showVisitHistoryController();
+    advance(1);
+    auto history = std::dynamic_pointer_cast<HistoryStandIn>(top());
+    ASSERT_TRUE(history);
+    EXPECT_EQ(history->title(), "浏览过的宝贝");
+    more->showFavoritesController();
+    advance(1);
+    auto favourites = std::dynamic_pointer_cast<FavouritesStandIn>(top());
+    ASSERT_TRUE(favourites);
+    EXPECT_EQ(favourites->displayList, 1) << "items first";
+}
+
 class ZMAboutAppControllerTest : public ZMMoreInfoViewControllerTest {
 protected:
     ui::Ref<ZMAboutAppController> openAbout() {
