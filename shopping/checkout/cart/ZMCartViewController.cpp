@@ -162,8 +162,8 @@ void ZMCartViewController::loadView() {
     m_tableView->setBackgroundColor(std::nullopt);
     m_tableView->setDataSource(selfAs<ui::TableViewDataSource>(this));
     m_tableView->setDelegate(selfAs<ui::TableViewDelegate>(this));
+    // Over the total bar, so that the empty view, which lies just above the table, covers the screen.
     root->addSubview(m_tableView);
-    root->bringSubviewToFront(m_totalPriceView);
 }
 
 void ZMCartViewController::buildNavigationItems() {
