@@ -129,8 +129,6 @@ ZMCartViewController::~ZMCartViewController() {
              m_cartBagDeleteModel.get(), m_batchDeleteModel.get(), m_moveToFavModel.get()})
         if (model)
             model->setActionDelegate(nullptr);
-    if (m_editTabBar)
-        m_editTabBar->removeFromSuperview();
 }
 
 void ZMCartViewController::describeClass(rt::ClassDescription<ZMCartViewController>& d) {
