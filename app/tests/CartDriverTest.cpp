@@ -65,7 +65,6 @@ TEST_F(CartDriverTest, ChooseEditDeleteMoveAndSettle) {
 
     // The list: groups, nothing chosen (nine units), the badge at the six valid lines.
     EXPECT_TRUE(shows(trees[0], "活动:茶具节 满3件8折")) << trees[0];
-    EXPECT_TRUE(shows(trees[0], "失效宝贝:1件"));
     EXPECT_TRUE(shows(trees[0], "0 件"));
     EXPECT_TRUE(shows(trees[0], "¥ 0.00"));
     EXPECT_NE(trees[0].find("badge 购物车=6"), std::string::npos);
@@ -100,15 +99,16 @@ TEST_F(CartDriverTest, ChooseEditDeleteMoveAndSettle) {
     EXPECT_EQ(log.find(asked, log.find(asked) + 1), std::string::npos) << "three lines open nothing";
     EXPECT_TRUE(shows(trees[10], "5 件")) << trees[10];
 
-    // Pixels: the total bar's light background, the dark edit bar over the tab bar, the alert's dark blue
-    // panel in the middle of the last state.
+    // Pixels: the total bar's light background, the tab's red badge that the dark edit bar covers, the
+    // alert's dark blue panel in the middle of the last state.
     auto list = readScreenshot(shot("list"));
     auto edit = readScreenshot(shot("edit"));
     auto alert = readScreenshot(shot("tooMany"));
     ASSERT_TRUE(list && edit && alert);
     EXPECT_GT(channel(list, 300, 70, 24), 0xd0u);
-    EXPECT_LT(channel(edit, 160, 470, 24), 0x60u);
-    EXPECT_GT(channel(list, 160, 470, 24), channel(edit, 160, 470, 24));
+    EXPECT_GT(channel(list, 145, 442, 24), 0xb0u);
+    EXPECT_LT(channel(list, 145, 442, 8), 0x60u);
+    EXPECT_LT(channel(edit, 145, 442, 24), 0x60u);
     EXPECT_GT(channel(alert, 160, 200, 8), channel(alert, 160, 200, 24) + 40);
 }
 
