@@ -143,7 +143,10 @@ void Button::layoutSubviews() {
         default: return content.y() + (content.height() - h) / 2;
         }
     };
-    m_imageView->setFrame(gfx::Rect(x, top(imageSize.height), imageSize.width, imageSize.height).inset(m_imageEdgeInsets));
+    // The image's insets move it by half their difference and never change its size, as the title's do.
+    const gfx::EdgeInsets& i = m_imageEdgeInsets;
+    m_imageView->setFrame({x + (i.left - i.right) / 2, top(imageSize.height) + (i.top - i.bottom) / 2, imageSize.width,
+                           imageSize.height});
     m_titleLabel->setFrame(gfx::Rect(x + imageSize.width + (t.left - t.right) / 2, top(titleSize.height) + (t.top - t.bottom) / 2,
                                      titleSize.width, titleSize.height));
 }

@@ -45,6 +45,7 @@ public:
     void setContentEdgeInsets(gfx::EdgeInsets insets);
     gfx::EdgeInsets titleEdgeInsets() const { return m_titleEdgeInsets; }
     void setTitleEdgeInsets(gfx::EdgeInsets insets);
+    // Like the title's, the image's insets move it by half their difference; it keeps its size.
     gfx::EdgeInsets imageEdgeInsets() const { return m_imageEdgeInsets; }
     void setImageEdgeInsets(gfx::EdgeInsets insets);
     bool adjustsImageWhenHighlighted() const { return m_adjustsImageWhenHighlighted; }

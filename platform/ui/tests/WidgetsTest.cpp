@@ -93,6 +93,19 @@ TEST_F(WidgetsTest, SimpleControlsChangeOnTouchAndTellTheirTargets) {
     EXPECT_EQ(spinner->frame().size, (gfx::Size{37, 37}));
 }
 
+// Image insets place the picture (half their difference, as for titles) and never shrink it.
+TEST_F(WidgetsTest, ButtonImageInsetsMoveThePictureAndKeepItsSize) {
+    auto button = ui::Button::buttonWithType(ui::ButtonType::Custom);
+    button->setFrame({0, 0, 80, 74});
+    button->setImage(gfx::Image::create(20, 20, std::vector<std::uint8_t>(1600, 255)));
+    button->layoutIfNeeded();
+    EXPECT_EQ(button->imageView()->frame(), (gfx::Rect{30, 27, 20, 20}));
+    // Centred in the 30 points 10 from the left, and in a 70-point row.
+    button->setImageEdgeInsets({25, 10, 29, 40});
+    button->layoutIfNeeded();
+    EXPECT_EQ(button->imageView()->frame(), (gfx::Rect{15, 25, 20, 20}));
+}
+
 TEST_F(WidgetsTest, ImageViewPlaysFramesForItsRepeatCount) {
     auto red = gfx::Image::create(1, 1, {255, 0, 0, 255});
     auto blue = gfx::Image::create(1, 1, {0, 0, 255, 255});

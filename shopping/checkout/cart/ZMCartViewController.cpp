@@ -129,8 +129,6 @@ ZMCartViewController::~ZMCartViewController() {
              m_cartBagDeleteModel.get(), m_batchDeleteModel.get(), m_moveToFavModel.get()})
         if (model)
             model->setActionDelegate(nullptr);
-    if (m_editTabBar)
-        m_editTabBar->removeFromSuperview();
 }
 
 void ZMCartViewController::describeClass(rt::ClassDescription<ZMCartViewController>& d) {
@@ -162,8 +160,8 @@ void ZMCartViewController::loadView() {
     m_tableView->setBackgroundColor(std::nullopt);
     m_tableView->setDataSource(selfAs<ui::TableViewDataSource>(this));
     m_tableView->setDelegate(selfAs<ui::TableViewDelegate>(this));
+    // Over the total bar, so that the empty view, which lies just above the table, covers the screen.
     root->addSubview(m_tableView);
-    root->bringSubviewToFront(m_totalPriceView);
 }
 
 void ZMCartViewController::buildNavigationItems() {

@@ -16,6 +16,7 @@
 #include "core/ZMUserTrack.h"
 
 #include "platform/foundation/StringFormat.h"
+#include "platform/graphics/TextMetrics.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Layer.h"
@@ -36,6 +37,17 @@ constexpr const char* kFlyKey = "moveToFavourites";
 // The picture of a moved line flies between these window points.
 constexpr gfx::Point kFlyStart{80, 240};
 constexpr gfx::Point kFlyEnd{210, 458};
+
+// An edit bar button's picture centred and 3 points above the middle: insets move it by half their
+// difference from its place at the left of the picture-and-title row.
+void centrePicture(ui::Button& button) {
+    const auto& picture = button.imageForState(ui::ControlStateNormal);
+    const double pictureWidth = picture ? picture->size().width : 0;
+    const double row = pictureWidth + gfx::widthOfText(button.titleForState(ui::ControlStateNormal), button.titleLabel()->font());
+    const double width = button.frame().width();
+    const double shift = (width - pictureWidth) / 2 - (width - row) / 2;
+    button.setImageEdgeInsets({-3, 2 * shift, 3, 0});
+}
 
 }  // namespace
 
@@ -86,15 +98,11 @@ ui::Ref<ui::Button> ZMCartViewController::editTabbarButtonWithTitle(const std::s
     button->setFrame({0, 7, 100, 30});
     const auto picture = cartlook::picture(image);
     button->setImage(picture);
-    // The picture centred and 3 points above the middle, the title under it.
-    const gfx::Size size = picture ? picture->size() : gfx::Size{};
-    const double horizontal = (100 - size.width) / 2;
-    const double vertical = (30 - size.height) / 2;
-    button->setImageEdgeInsets({vertical - 3, horizontal, vertical + 3, horizontal});
     button->setTitle(title);
     button->setTitleEdgeInsets({25, -10, -2, 10});
-    button->setTitleColor(gfx::Color::whiteColor());
     button->titleLabel()->setFont(gfx::Font::boldSystemFont(10));
+    centrePicture(*button);
+    button->setTitleColor(gfx::Color::whiteColor());
     button->setTag(tag);
     rt::Weak<ZMCartViewController> weak = std::static_pointer_cast<ZMCartViewController>(shared_from_this());
     button->addAction([weak](ui::Control& sender) {
@@ -186,6 +194,7 @@ void ZMCartViewController::refreshEditTabbar() {
     first->setTag(all ? kDeselectAllTag : kSelectAllTag);
     first->setImage(cartlook::picture(all ? "cart_edit_tabbar_deSelect" : "cart_edit_tabbar_allSelect"));
     first->setTitle(all ? "全不选" : "全选");
+    centrePicture(*first);
     first->setEnabled(valid > 0);
     first->setAlpha(valid > 0 ? 1 : 0.5);
 }

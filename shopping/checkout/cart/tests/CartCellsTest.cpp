@@ -120,7 +120,11 @@ TEST_F(CartCellsTest, SelectCellCarriesTheLineAndMakesWayForTheDeleteButton) {
     EXPECT_EQ(select->selectButton()->frame().width(), 80);
     EXPECT_FALSE(select->selectButton()->isHidden());
 
+    select->setFrame({0, 0, 320, 130});
+    select->layoutIfNeeded();
     select->setEditing(true, true);
+    select->showDeleteConfirmation("删除", [] {});
+    EXPECT_EQ(select->lineCell()->frame().width(), 320 - 73 - 30);  // the content gives way to the button
     EXPECT_EQ(select->lineCell()->frame().x(), 0);
     EXPECT_TRUE(select->selectButton()->isHidden());
     select->setEditing(false, true);

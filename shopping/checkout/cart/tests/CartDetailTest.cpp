@@ -172,8 +172,11 @@ TEST_F(CartDetailTest, SteppingCrossesGroupsAndReusesTheAfterSaleLabels) {
 
     editor->listTypeChanged(1);
     EXPECT_EQ(shownLine(editor), "82005");
-    EXPECT_EQ(previousAndNext(editor), std::pair(true, false));
+    EXPECT_EQ(previousAndNext(editor), std::pair(true, true));
     EXPECT_EQ(table->numberOfRowsInSection(0), 2u);  // the line and the quantity
+    editor->listTypeChanged(1);
+    EXPECT_EQ(shownLine(editor), "82007");
+    EXPECT_EQ(previousAndNext(editor), std::pair(true, false));
     editor->listTypeChanged(1);
     EXPECT_EQ(shownLine(editor), "82001");  // after the last group: the first
 }
@@ -188,7 +191,7 @@ TEST_F(CartDetailTest, DeleteAndMoveAreFinishedByTheCartTabAfterItsNextLoad) {
     settle();
     EXPECT_EQ(cartStack->viewControllers().size(), 1u);
     settle();
-    EXPECT_EQ(cartIds(), (std::vector<std::string>{"82001", "82003", "82004", "82005"}));
+    EXPECT_EQ(cartIds(), (std::vector<std::string>{"82001", "82003", "82004", "82005", "82007"}));
 
     editor = open(1, 2);  // 82004
     ASSERT_TRUE(editor);
@@ -196,7 +199,7 @@ TEST_F(CartDetailTest, DeleteAndMoveAreFinishedByTheCartTabAfterItsNextLoad) {
     ui::testing::advance(0.5);
     settle();
     settle();
-    EXPECT_EQ(cartIds(), (std::vector<std::string>{"82001", "82003", "82005"}));
+    EXPECT_EQ(cartIds(), (std::vector<std::string>{"82001", "82003", "82005", "82007"}));
 }
 
 TEST_F(CartDetailTest, OutsideTheCartTabChangesSendNothing) {

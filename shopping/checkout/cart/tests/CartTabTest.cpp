@@ -76,7 +76,7 @@ TEST_F(CartTabTest, LoadsOnEveryAppearanceAndShowsGroupsTotalsAndBadge) {
                                                        "卖家:Sandbox Gadget Corner 数码角", "失效宝贝:1件"}));
     const auto& table = cart->tableView();
     EXPECT_EQ(table->numberOfRowsInSection(0), 4u);  // activity, two lines, summary
-    EXPECT_EQ(table->numberOfRowsInSection(2), 2u);  // a shop group has no activity row
+    EXPECT_EQ(table->numberOfRowsInSection(2), 3u);  // a shop group has no activity row
     EXPECT_EQ(table->numberOfRowsInSection(3), 1u);
     EXPECT_EQ(table->rectForRowAtIndexPath({0, 1}).height(), 130);  // add-ons
     EXPECT_EQ(table->rectForRowAtIndexPath({0, 2}).height(), 70);
@@ -84,7 +84,7 @@ TEST_F(CartTabTest, LoadsOnEveryAppearanceAndShowsGroupsTotalsAndBadge) {
     EXPECT_EQ(cellAt(0, 3)->textLabel()->text(), "共4件, ¥298.00");
     EXPECT_EQ(cellAt(0, 0)->accessoryType(), ui::TableViewCellAccessoryType::DisclosureIndicator);
     EXPECT_EQ(cellAt(1, 0)->accessoryType(), ui::TableViewCellAccessoryType::None);
-    // Eight valid units: nothing is chosen.
+    // Nine valid units: nothing is chosen.
     EXPECT_EQ(cart->totalNumLabel()->text(), "0 件");
     EXPECT_EQ(cart->totalPriceLabel()->text(), "¥ 0.00");
     EXPECT_FALSE(cart->rightNavItem()->isEnabled());
@@ -92,7 +92,7 @@ TEST_F(CartTabTest, LoadsOnEveryAppearanceAndShowsGroupsTotalsAndBadge) {
     EXPECT_EQ(cart->selectItem()->title(), "全选");
     EXPECT_TRUE(selectAllShown());
     EXPECT_EQ(cart->navigationItem()->title(), "购物车");
-    EXPECT_EQ(badge(), "5");
+    EXPECT_EQ(badge(), "6");
 
     // Another account with five units comes back with every valid line chosen (the list reloads).
     tabs->setSelectedIndex(0);
@@ -179,9 +179,9 @@ TEST_F(CartTabTest, ChoosingLinesGroupsAndAllChangesTotalsAndSettling) {
     cartStack->popToRootViewControllerAnimated(false);
     settle();
     tapItem(cart->selectItem());
-    EXPECT_EQ(selectedIds().size(), 5u);
+    EXPECT_EQ(selectedIds().size(), 6u);
     EXPECT_EQ(cart->selectItem()->title(), "全不选");
-    EXPECT_EQ(cart->totalNumLabel()->text(), "8 件");
+    EXPECT_EQ(cart->totalNumLabel()->text(), "9 件");
     tapItem(cart->selectItem());
     EXPECT_TRUE(selectedIds().empty());
 }
@@ -239,7 +239,7 @@ TEST_F(CartTabTest, EditModeBarSelectionAndFooter) {
     ASSERT_TRUE(first);
     EXPECT_EQ(first->titleLabel()->text(), "全选");
     ui::testing::tap(*first);
-    EXPECT_EQ(selectedIds().size(), 5u);
+    EXPECT_EQ(selectedIds().size(), 6u);
     EXPECT_EQ(first->tag(), ZMCartViewController::kDeselectAllTag);
     EXPECT_EQ(first->titleLabel()->text(), "全不选");
     EXPECT_TRUE(editBarButton(ZMCartViewController::kDeleteTag)->isEnabled());
@@ -247,7 +247,7 @@ TEST_F(CartTabTest, EditModeBarSelectionAndFooter) {
     EXPECT_TRUE(selectedIds().empty());
     EXPECT_EQ(first->titleLabel()->text(), "全选");
 
-    // Leaving resets the selection (eight units: none); the bar goes below the tab bar.
+    // Leaving resets the selection (nine units: none); the bar goes below the tab bar.
     tapItem(cart->editItem());
     EXPECT_FALSE(cart->showEditBar());
     EXPECT_EQ(cart->editTabBar()->frame().y(), tabBar.maxY());
@@ -283,8 +283,8 @@ TEST_F(CartTabTest, SwipeDeleteBatchDeleteAndClearingInvalidLinesUntilEmpty) {
     EXPECT_TRUE(overlayShows("删除宝贝成功"));
     ui::testing::advance(0.3);
     EXPECT_FALSE(cart->loadingView()->superview());
-    EXPECT_EQ(cartIds(), (std::vector<std::string>{"82001", "82003", "82004", "82005", "82006"}));
-    EXPECT_EQ(badge(), "4");
+    EXPECT_EQ(cartIds(), (std::vector<std::string>{"82001", "82003", "82004", "82005", "82007", "82006"}));
+    EXPECT_EQ(badge(), "5");
 
     // Deleting the chosen lines after the confirmation.
     tapItem(cart->editItem());
@@ -294,11 +294,11 @@ TEST_F(CartTabTest, SwipeDeleteBatchDeleteAndClearingInvalidLinesUntilEmpty) {
     EXPECT_EQ(alertText(), "提示 / 确认删除宝贝？");
     EXPECT_TRUE(ui::testing::tapAlertButton("取消"));
     runUntilIdle();
-    EXPECT_EQ(cartIds().size(), 5u);
+    EXPECT_EQ(cartIds().size(), 6u);
     ui::testing::tap(*editBarButton(ZMCartViewController::kDeleteTag));
     EXPECT_TRUE(ui::testing::tapAlertButton("确认"));
     settle();
-    EXPECT_EQ(cartIds(), (std::vector<std::string>{"82003", "82004", "82006"}));
+    EXPECT_EQ(cartIds(), (std::vector<std::string>{"82003", "82004", "82007", "82006"}));
 
     // Every invalid line: the footer goes at once, before the answer.
     auto footer = cart->footView();
@@ -308,7 +308,7 @@ TEST_F(CartTabTest, SwipeDeleteBatchDeleteAndClearingInvalidLinesUntilEmpty) {
     EXPECT_TRUE(ui::testing::tapAlertButton("确认"));
     EXPECT_FALSE(cart->tableView()->tableFooterView());
     settle();
-    EXPECT_EQ(cartIds(), (std::vector<std::string>{"82003", "82004"}));
+    EXPECT_EQ(cartIds(), (std::vector<std::string>{"82003", "82004", "82007"}));
 
     // The last lines: the empty view, edit mode over, no badge.
     ui::testing::tap(*editBarButton(ZMCartViewController::kSelectAllTag));
@@ -333,7 +333,7 @@ TEST_F(CartTabTest, MovingToTheFavouritesCountsRefusedLinesAndFliesThePicture) {
     ui::testing::tap(*editBarButton(ZMCartViewController::kMoveTag));
     settle();
     EXPECT_EQ(alertText(), "提示 / 您有1个宝贝移到收藏夹失败");
-    EXPECT_EQ(cartIds(), (std::vector<std::string>{"82001", "82002", "82003", "82005", "82006"}));
+    EXPECT_EQ(cartIds(), (std::vector<std::string>{"82001", "82002", "82003", "82005", "82007", "82006"}));
     ASSERT_TRUE(cart->moveToFavImg());
     EXPECT_EQ(cart->moveToFavImg()->superview().get(), window.get());
     EXPECT_TRUE(cart->moveToFavImg()->layer().animationForKey("moveToFavourites"));
@@ -347,19 +347,19 @@ TEST_F(CartTabTest, LinesHandedBackAreDeletedAndMovedByCartIdAfterTheNextLoad) {
     const auto& list = cart->cartModel()->cartBagList();
     cart->deleteItemAfterAppear(list->itemWithCartId("82002"));
     cart->moveItemAfterAppear(list->itemWithCartId("82004"));
-    EXPECT_EQ(cartIds().size(), 6u);  // nothing before the load
+    EXPECT_EQ(cartIds().size(), 7u);  // nothing before the load
     cart->loadTotalCartItems();
     settle();
     EXPECT_FALSE(cart->tobeDeletedItem());
     EXPECT_FALSE(cart->tobeMovedItem());
-    EXPECT_EQ(cartIds(), (std::vector<std::string>{"82001", "82003", "82005", "82006"}));
+    EXPECT_EQ(cartIds(), (std::vector<std::string>{"82001", "82003", "82005", "82007", "82006"}));
 
     // A login drops what is pending.
     cart->deleteItemAfterAppear(cart->cartModel()->cartBagList()->itemWithCartId("82001"));
     fnd::NotificationCenter::defaultCenter().postNotificationName(zm::kUserLoggedInNotification);
     settle();
     EXPECT_FALSE(cart->tobeDeletedItem());
-    EXPECT_EQ(cartIds().size(), 4u);
+    EXPECT_EQ(cartIds().size(), 5u);
 }
 
 }  // namespace

@@ -1,0 +1,115 @@
+// The cart tab in the running program against the sandbox: log in through the tab, choose a group, edit a
+// line's quantity and step to the next line, delete a line by swiping, move a group's two lines to the
+// favourites in edit mode, settle two lines and then too many. Each state is dumped and photographed.
+
+#include "DriverTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+class CartDriverTest : public zmtest::DriverTest {
+protected:
+    // The trees the script dumped, in order.
+    static std::vector<std::string> dumps(const std::string& output) {
+        std::vector<std::string> trees;
+        std::size_t from = 0;
+        for (auto at = output.find("ok dump"); at != std::string::npos; at = output.find("ok dump", from)) {
+            trees.push_back(output.substr(from, at - from));
+            from = at + 7;
+        }
+        return trees;
+    }
+    static bool shows(const std::string& tree, const std::string& text) {
+        return tree.find("\"" + text + "\"") != std::string::npos;
+    }
+    // One colour part of a point of the screenshot (points, at the 2x scale): shift 24 red, 16 green, 8 blue.
+    static unsigned channel(const gfx::ImageRef& image, int x, int y, int shift) {
+        return (image->pixelAt(x * 2, y * 2) >> shift) & 0xff;
+    }
+};
+
+TEST_F(CartDriverTest, ChooseEditDeleteMoveAndSettle) {
+    const std::vector<std::string> steps = {"list", "group",  "editor", "raised",   "next",   "back",
+                                            "swiped", "edit", "moved",  "settled", "tooMany"};
+    auto shot = [&](const std::string& step) { return temporaryFolder() + "/" + step + ".png"; };
+    std::string script = "tap 购物车\nwait 1\ntype cart@sandbox.test\ntap 密码\ntype zumaro密码4\ntap 登录\nwait 3\n";
+    const std::vector<std::string> actions = {
+        "",                                            // the list
+        "tap 活动:茶具节 满3件8折",                     // the promotion group's check
+        "tap Teapot 玻璃 No.9\nwait 1",                 // the editor of 82002
+        "tap 增加数量\nwait 2",                         // 1 -> 2
+        "tap 300 42\nwait 1",                           // the next line: the next group's first
+        "back\nwait 2",                                 // the cart reloads
+        "swipe 250 250 60 250\ntap 删除\nwait 2",        // 82001, the first line
+        "tap 编辑\nwait 1",
+        "tap 活动:满2件9折\ntap 移到收藏夹\nwait 2",        // the group's two lines to the favourites
+        "tap 完成\nwait 1\ntap 活动:茶具节 满3件8折\ntap 结算\nwait 1",  // three lines chosen, one let go
+        "tap 活动:茶具节 满3件8折\ntap 结算\nwait 1",       // three lines, limit 2: the alert, last
+    };
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        if (!actions[i].empty())
+            script += actions[i] + "\n";
+        script += "dump\nscreenshot " + shot(steps[i]) + "\n";
+    }
+    script += "quit\n";
+    std::string output;
+    const int status = runProgram(script, output);
+    ASSERT_EQ(status, 0) << output << readFile(temporaryFolder() + "/err.txt");
+    const auto trees = dumps(output);
+    ASSERT_EQ(trees.size(), steps.size()) << output;
+    for (const auto& step : steps)
+        expectScreenshot(shot(step));
+
+    // The list: groups, nothing chosen (nine units), the badge at the six valid lines.
+    EXPECT_TRUE(shows(trees[0], "活动:茶具节 满3件8折")) << trees[0];
+    EXPECT_TRUE(shows(trees[0], "0 件"));
+    EXPECT_TRUE(shows(trees[0], "¥ 0.00"));
+    EXPECT_NE(trees[0].find("badge 购物车=6"), std::string::npos);
+    // The group chosen: its units and its price with the add-ons.
+    EXPECT_TRUE(shows(trees[1], "4 件")) << trees[1];
+    EXPECT_TRUE(shows(trees[1], "¥ 298.00"));
+    // The editor, the raised quantity, the next line.
+    EXPECT_TRUE(shows(trees[2], "宝贝详情")) << trees[2];
+    EXPECT_TRUE(shows(trees[2], "1"));
+    EXPECT_TRUE(shows(trees[3], "2")) << trees[3];
+    EXPECT_TRUE(shows(trees[4], "Teapot 玻璃 No.53")) << trees[4];
+    // Back on the cart: ten units now, nothing chosen; then the swiped line is gone and with it the
+    // group's discount.
+    EXPECT_TRUE(shows(trees[5], "0 件")) << trees[5];
+    EXPECT_TRUE(shows(trees[5], "共5件, ¥340.40"));
+    EXPECT_FALSE(shows(trees[6], "Teapot 青花 No.2")) << trees[6];
+    EXPECT_TRUE(shows(trees[6], "共2件, ¥106.00"));
+    EXPECT_NE(trees[6].find("badge 购物车=5"), std::string::npos);
+    // Edit mode: the bar over the tab bar and the title.
+    EXPECT_TRUE(shows(trees[7], "编辑购物车")) << trees[7];
+    EXPECT_TRUE(shows(trees[7], "移到收藏夹"));
+    EXPECT_TRUE(shows(trees[7], "完成"));
+    // The second promotion group went to the favourites.
+    EXPECT_FALSE(shows(trees[8], "活动:满2件9折")) << trees[8];
+    EXPECT_NE(trees[8].find("badge 购物车=3"), std::string::npos);
+    // Two lines (three units) settle: the order confirmation is asked for, which the program does not
+    // have yet; three lines give the alert.
+    EXPECT_TRUE(shows(trees[9], "3 件")) << trees[9];
+    const std::string log = readFile(temporaryFolder() + "/err.txt");
+    const std::string asked = "no order confirmation screen is registered";
+    ASSERT_NE(log.find(asked), std::string::npos) << log;
+    EXPECT_EQ(log.find(asked, log.find(asked) + 1), std::string::npos) << "three lines open nothing";
+    EXPECT_TRUE(shows(trees[10], "5 件")) << trees[10];
+
+    // Pixels: the total bar's light background, the tab's red badge that the dark edit bar covers, the
+    // alert's dark blue panel in the middle of the last state.
+    auto list = readScreenshot(shot("list"));
+    auto edit = readScreenshot(shot("edit"));
+    auto alert = readScreenshot(shot("tooMany"));
+    ASSERT_TRUE(list && edit && alert);
+    EXPECT_GT(channel(list, 300, 70, 24), 0xd0u);
+    EXPECT_GT(channel(list, 145, 442, 24), 0xb0u);
+    EXPECT_LT(channel(list, 145, 442, 8), 0x60u);
+    EXPECT_LT(channel(edit, 145, 442, 24), 0x60u);
+    EXPECT_GT(channel(alert, 160, 200, 8), channel(alert, 160, 200, 24) + 40);
+}
+
+}  // namespace
