@@ -69,7 +69,6 @@ TEST_F(ToolkitDriverTest, AScriptAnswersAnAlertPullsAListTapsAWebLinkAndHearsWhy
                                       "dump\n"
                                       "screenshot " + sheetPng + "\n"
                                       "tap 确定\n"
-                                      "wait 1\n"
                                       "dump\n"
                                       "back\n"
                                       "wait 1\n"
@@ -125,7 +124,8 @@ TEST_F(ToolkitDriverTest, AScriptAnswersAnAlertPullsAListTapsAWebLinkAndHearsWhy
     EXPECT_NE(sheet.find("\"取消\""), std::string::npos) << sheet;
     const std::string& cleared = trees[3];
     EXPECT_EQ(cleared.find("ActionSheet"), std::string::npos) << cleared;
-    EXPECT_NE(cleared.find("清除"), std::string::npos) << "the clearing's overlay\n" << cleared;
+    EXPECT_NE(cleared.find("ProgressHUD"), std::string::npos) << cleared;
+    EXPECT_NE(cleared.find("\"清除成功\""), std::string::npos) << "the choice cleared the cache\n" << cleared;
     auto sheetPicture = readScreenshot(sheetPng);
     ASSERT_TRUE(sheetPicture);
     EXPECT_TRUE(dimmedAt(sheetPicture, 160, 100)) << "the settings behind the sheet are dimmed";
