@@ -31,6 +31,12 @@ void auctionRowFitWidth(ui::Label& label) {
 
 }  // namespace
 
+ui::Ref<ui::ImageView> rowBackground(const std::string& picture) {
+    auto background = ui::ImageView::createWithImage(imageWithName(picture));
+    background->setAutoresizingMask(ui::AutoresizingFlexibleWidth | ui::AutoresizingFlexibleHeight);
+    return background;
+}
+
 // --- AuctionCellView ---
 
 AuctionCellView::AuctionCellView(gfx::Rect frame) : ui::View(frame) {
@@ -158,8 +164,8 @@ ui::Ref<AuctionTableViewCell> AuctionTableViewCell::create(ui::TableViewCellStyl
     cell->setUp();
     cell->m_auctionView = AuctionCellView::create(cell->contentView()->bounds());
     cell->contentView()->addSubview(cell->m_auctionView);
-    cell->setBackgroundView(ui::ImageView::createWithImage(imageWithName("auction_cell_bg")));
-    cell->setSelectedBackgroundView(ui::ImageView::createWithImage(imageWithName("auction_cell_selected_bg")));
+    cell->setBackgroundView(rowBackground("auction_cell_bg"));
+    cell->setSelectedBackgroundView(rowBackground("auction_cell_selected_bg"));
     return cell;
 }
 

@@ -3,6 +3,7 @@
 // shipping text, an optional sold count and the badge strip (AuctionCellView), in a cell with the row
 // pictures behind it. Texts carry no currency sign.
 
+#include "platform/ui/ImageView.h"
 #include "platform/ui/TableViewCell.h"
 
 #include <memory>
@@ -57,6 +58,9 @@ private:
     ui::Ref<ZMServiceIconView> m_serviceIconView;
     bool m_showsSoldCountLabel = false;
 };
+
+// A row's background picture, stretched over the row as it is sized.
+ui::Ref<ui::ImageView> rowBackground(const std::string& picture);
 
 class AuctionTableViewCell : public ui::TableViewCell {
 public:

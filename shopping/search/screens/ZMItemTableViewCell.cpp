@@ -1,5 +1,6 @@
 #include "shopping/search/screens/ZMItemTableViewCell.h"
 
+#include "shopping/search/screens/AuctionTableViewCell.h"
 #include "shopping/search/screens/ZMItemViews.h"
 
 #include "shell/common/ImageCategories.h"
@@ -46,7 +47,7 @@ void ZMItemTableViewCell::setNetworkQueue(const std::shared_ptr<DroppableNetwork
 }
 
 void ZMItemListTableViewCell::loadView() {
-    setSelectedBackgroundView(ui::ImageView::createWithImage(imageWithName("auction_cell_selected_bg")));
+    setSelectedBackgroundView(rowBackground("auction_cell_selected_bg"));
     setItemViewName("ZMItemListView");
 }
 

@@ -4,6 +4,7 @@
 
 #include "sandbox/SandboxServer.h"
 #include "shell/common/ActivityHUD.h"
+#include "shell/common/PictureViews.h"
 #include "shopping/search/screens/AuctionTableViewCell.h"
 #include "shopping/search/screens/ZMAuctionListController.h"
 
@@ -78,6 +79,7 @@ TEST_F(AuctionListTest, RowsComeFromTheDataAddress) {
     EXPECT_EQ(third->accessoryType(), ui::TableViewCellAccessoryType::DisclosureIndicator);
     EXPECT_EQ(screen->dataForUserTrack()["dataURL"].stringValue(), sandbox->baseUrl() + "/lists/mixed.json");
     EXPECT_EQ(screen->statusTitle(), "") << "no status over the rows";
+
 }
 
 TEST_F(AuctionListTest, AnAnswerThatIsNoArrayShowsAnEmptyListWithoutAMessage) {
@@ -108,7 +110,9 @@ TEST_F(AuctionListTest, AFailedFetchSaysSoAndLeavesTheScreen) {
 TEST_F(AuctionListTest, AHandedListShowsWithoutRequestOrOverlay) {
     auto screen = std::dynamic_pointer_cast<ZMAuctionListController>(rt::createInstance("ZMAuctionListController"));
     ASSERT_TRUE(screen);
-    fnd::Value handed = fnd::Value::array({fnd::Value(itemWithId(1)), fnd::Value(itemWithId(2))});
+    ItemSpec pictured;
+    pictured.picture = servePicture("/handed/1.png", 30, 30);
+    fnd::Value handed = fnd::Value::array({fnd::Value(makeItem(pictured)), fnd::Value(itemWithId(2))});
     (void)screen->performSelector("setAuctions:", handed);
     (void)screen->performSelector("setTitle:", fnd::Value("图书"));
     window = makeWindow();
@@ -118,6 +122,13 @@ TEST_F(AuctionListTest, AHandedListShowsWithoutRequestOrOverlay) {
     EXPECT_FALSE(screen->loadingView());
     EXPECT_EQ(screen->title(), "图书");
     EXPECT_EQ(rowTitles(*screen), (std::vector<std::string>{"Teapot 1", "Teapot 2"}));
+    // The row's picture arrives through the list's picture queue.
+    auto first = std::dynamic_pointer_cast<zm::AuctionTableViewCell>(screen->tableView()->cellForRowAtIndexPath({0, 0}));
+    ASSERT_TRUE(first);
+    EXPECT_TRUE(runUntil([&] {
+        const auto& shown = first->auctionView()->imageView()->image();
+        return shown && shown->size() == gfx::Size{30, 30};
+    })) << first->auctionView()->imageView()->url();
     EXPECT_EQ(screen->dataForUserTrack()["dataURL"].stringValue(), "");
 }
 
