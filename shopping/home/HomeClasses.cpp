@@ -5,6 +5,7 @@
 #include "shopping/home/ZMImageLayouts.h"
 #include "shopping/home/ZMLayouts.h"
 #include "shopping/home/ZMPageModels.h"
+#include "shopping/home/ZMPageTableViewController.h"
 
 #include "core/CoreClasses.h"
 #include "models/ModelClasses.h"
@@ -58,6 +59,8 @@ void registerClasses() {
     registerPageModel<ZMLabelItem, ZMViewItem>("ZMLabelItem");
 
     rt::registerClass<ZMPageConfigItem, ZMItem>("ZMPageConfigItem");
+    rt::registerClass<ZMPageViewController, ui::ModelViewController>("ZMPageViewController");
+    rt::registerClass<ZMPageTableViewController, ZMPageViewController>("ZMPageTableViewController");
     rt::registerClass<ZMHomePageConfigItem, ZMModel>("ZMHomePageConfigItem");
     rt::registerClass<ZMHomeContainerModel, ui::URLRequestModel>("ZMHomeContainerModel");
 
