@@ -4,6 +4,7 @@
 // Pictures are drawn at the screen's scale (2 pixels a point), as the toolkit reads resource pictures.
 
 #include "tools/shellpictures/CartPictures.h"
+#include "tools/shellpictures/HomePictures.h"
 #include "tools/shellpictures/LotteryPictures.h"
 #include "tools/shellpictures/SearchPictures.h"
 
@@ -648,6 +649,7 @@ int main(int argc, char** argv) {
     zm::tools::drawLotteryPictures(root, writer);
     zm::tools::drawSearchPictures(root, writer);
     zm::tools::drawCartPictures(root, writer);
+    zm::tools::drawHomePictures(root, writer);
     if (argc == 3)
         checkCodePicture(argv[2]);
     return g_failed ? 1 : 0;
