@@ -134,8 +134,11 @@ class TripService {
              [](TripService& s, TripServiceEndpointCall&) { return s.fixture("ticket_detail"); }},
             {"ticket/tuigaiqian", "GET", false,
              [](TripService& s, TripServiceEndpointCall&) { return s.fixture("tuigaiqian"); }},
+            // Seats left by cabin: a cabin of its own fixture answers that, every other one the common count.
             {"ticket/cabin/check", "GET", false,
-             [](TripService& s, TripServiceEndpointCall&) { return s.fixture("cabin_check"); }},
+             [](TripService& s, TripServiceEndpointCall& call) {
+                 return s.fixtureFor("cabin_check", text(call.parameters, "cabin_id"));
+             }},
             {"ticket/onsale/price_calendar", "GET", false, &TripService::priceCalendar},
             {"ticket/onsale/flights_by_city", "GET", false, &TripService::onSale},
             {"ticket/onsale/flights", "GET", false, &TripService::onSale},

@@ -325,6 +325,19 @@ void tripSearchPictures(const std::string& root) {
         ctx.strokePath();
     });
     picture(root + "/defaultAirlineLogo.png", 15, 15, serviceBadge(Color::rgb255(120, 140, 160), "航"));
+    // The flight detail's divider between departure and arrival: a dotted line with an orange arrow.
+    picture(root + "/jipiaodetailmiddle.png", 18, 81, [](gfx::GraphicsContext& ctx, double w, double h) {
+        ctx.setFillColor(Color::white(0.75));
+        for (double y = 0; y < h; y += 6)
+            ctx.fillRect({w / 2 - 1, y, 2, 3});
+        ctx.setFillColor(Color::rgb255(255, 102, 0));
+        ctx.beginPath();
+        ctx.moveTo({w / 2 - 2, h / 2 - 6});
+        ctx.lineTo({w / 2 + 5, h / 2});
+        ctx.lineTo({w / 2 - 2, h / 2 + 6});
+        ctx.closePath();
+        ctx.fillPath();
+    });
 }
 
 // The flight module's pictures: buttons, bar skin and icons, list badges and shadows, calendar days.

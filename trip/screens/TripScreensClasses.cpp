@@ -5,6 +5,7 @@
 #include "shell/screens/ScreenHelpers.h"
 #include "trip/screens/ZMCitySelectViewController.h"
 #include "trip/screens/ZMDatePickerViewController.h"
+#include "trip/screens/ZMFlightDetailViewController.h"
 #include "trip/screens/ZMFlightFilterViewController.h"
 #include "trip/screens/ZMFlightHotViewController.h"
 #include "trip/screens/ZMFlightListViewController.h"
@@ -31,6 +32,7 @@ void registerClasses() {
     rt::registerClass<ZMFlightListViewController, ZMTripBaseViewController>("ZMFlightListViewController");
     rt::registerClass<ZMFlightTrendViewController, ZMTripBaseViewController>("ZMFlightTrendViewController");
     rt::registerClass<ZMFlightHotViewController, ZMTripBaseViewController>("ZMFlightHotViewController");
+    rt::registerClass<ZMFlightDetailViewController, ZMTripBaseViewController>("ZMFlightDetailViewController");
     setCancelAllRequestsHook([] { ZMHttpEngine::sharedInstance().cancelAllRequests(); });
     // The flight screens' routes, by class name (a class not registered yet logs a warning).
     PlugInManager::registerPluginForScheme("ZMFlightSearchViewController", "tripSearch");

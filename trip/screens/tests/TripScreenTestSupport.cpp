@@ -52,7 +52,7 @@ void TripScreenTest::SetUp() {
                               name.starts_with("tejia_") || name.starts_with("leftseg") ||
                               name.starts_with("rightseg") || name.starts_with("blueArrow") ||
                               name.starts_with("defaultAirline") || name.starts_with("recharge") ||
-                              name.starts_with("home_background")));
+                              name.starts_with("home_background") || name.starts_with("jipiao")));
         if (wanted)
             fs::copy_file(entry.path(), fs::path(bundleFolder()) / name, fs::copy_options::overwrite_existing);
     }
