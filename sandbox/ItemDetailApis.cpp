@@ -184,6 +184,12 @@ std::optional<fnd::Value> answerItemMethod(const ServiceConfig& config, const st
     const Catalogue& c = **catalogue;
     if (method == "zumaro.user.get") {
         const std::string nick = itemDetailApisParam(params, "nick");
+        const Value buyers = config.fixture("router", method).value_or(Value::dictionary())["buyers"];
+        if (const Value* buyer = buyers.find(nick)) {
+            Value user = *buyer;
+            user.set("nick", nick);
+            return Value::dictionary({{"user_get_response", Value::dictionary({{"user", std::move(user)}})}});
+        }
         for (const CatalogueShop& shop : c.shops()) {
             if (shop.nick == nick) {
                 Value user = Value::dictionary({{"user_id", shop.sellerId}, {"nick", shop.nick}, {"type", shop.isMall ? "B" : "C"}});

@@ -18,6 +18,7 @@
 #include "sharing/SharingClasses.h"
 #include "shopping/account/favourites/ZMFavoriteActionModels.h"
 #include "shopping/account/login/LoginClasses.h"
+#include "shopping/account/mine/MineClasses.h"
 #include "shopping/account/more/MoreClasses.h"
 #include "shopping/checkout/cart/CartClasses.h"
 #include "shopping/home/HomeClasses.h"
@@ -38,6 +39,7 @@ void registerModules() {
     zm::favourites::registerClasses();
     zm::accountlogin::registerClasses();
     zm::accountmore::registerClasses();
+    zm::accountmine::registerClasses();
     zm::cart::registerClasses();
     zm::search::registerClasses();
     zm::searchscreens::registerClasses();

@@ -1,0 +1,212 @@
+// The account page against the sandbox: the header before and after the user info (and after a failed
+// one), the four sections with the order counts, the rows' screens, a single-flight refresh ended by
+// the overview, and the confirmed logout.
+
+#include "shopping/account/mine/MineClasses.h"
+#include "shopping/account/mine/ZMMyZumaroViewController.h"
+
+#include "shopping/account/login/LoginWindowController.h"
+#include "shopping/account/mine/ZMNoticeDisplayView.h"
+#include "shopping/checkout/orders/TradeManageFrontController.h"
+#include "shopping/testing/AccountScreenTest.h"
+
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/graphics/ImageCodecs.h"
+#include "platform/net/CookieStore.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/TableViewCell.h"
+#include "shell/common/PictureViews.h"
+
+#include <cstdlib>
+
+namespace {
+
+using zm::ZMMyZumaroViewController;
+
+// A screen opened by name, recording the selectors it was given.
+class ScreenStandIn : public ui::ViewController {
+public:
+    friend struct ui::Access;
+    static ui::Ref<ScreenStandIn> create() { return ui::makeRef<ScreenStandIn>(); }
+    int initDisplayList = 0;
+    void setInitDisplayList(int list) { initDisplayList = list; }
+    static void describeClass(rt::ClassDescription<ScreenStandIn>& d) {
+        d.method("setInitDisplayList:", &ScreenStandIn::setInitDisplayList);
+    }
+
+protected:
+    ScreenStandIn() = default;
+};
+class FavouritesStandIn : public ScreenStandIn {
+public:
+    friend struct ui::Access;
+    static ui::Ref<FavouritesStandIn> create() { return ui::makeRef<FavouritesStandIn>(); }
+
+protected:
+    FavouritesStandIn() = default;
+};
+
+class ZMMyZumaroViewControllerTest : public accounttest::AccountScreenTest {
+protected:
+    void SetUp() override {
+        AccountScreenTest::SetUp();
+        zm::accountmine::registerClasses();
+    }
+    void TearDown() override {
+        if (page && page->noticeDisplayView())
+            page->noticeDisplayView()->stopDisplay();
+        page.reset();
+        navigation.reset();
+        AccountScreenTest::TearDown();
+    }
+    void showPage(std::size_t account = 0) {
+        logInAs(account);
+        page = ZMMyZumaroViewController::create();
+        navigation = ui::NavigationController::createWithRootViewController(page);
+        window->setRootViewController(navigation);
+        (void)page->view();
+    }
+    std::vector<std::string> rowTitles() {
+        std::vector<std::string> titles;
+        auto& table = *page->tableView();
+        for (std::size_t section = 0; section < 4; ++section)
+            for (std::size_t row = 0; row < table.numberOfRowsInSection(section); ++row) {
+                auto cell = page->tableViewCellForRowAtIndexPath(table, {section, row});
+                titles.push_back(cell ? cell->textLabel()->text() : "missing");
+            }
+        return titles;
+    }
+    void keepScreenshot(const std::string& name) {
+        const char* kept = std::getenv(ui::testing::kFailureScreenshotFolderVariable);
+        const std::string png = fnd::Paths::join(kept ? kept : temporaryFolder(), name + ".png");
+        ASSERT_TRUE(ui::testing::screenshot(png).ok());
+        const auto bytes = fnd::readFile(png);
+        ASSERT_TRUE(bytes.ok());
+        ASSERT_TRUE(gfx::codecs::decodePng(std::vector<std::uint8_t>(bytes->begin(), bytes->end())).ok());
+    }
+
+    ui::Ref<ZMMyZumaroViewController> page;
+    ui::Ref<ui::NavigationController> navigation;
+};
+
+TEST_F(ZMMyZumaroViewControllerTest, HeaderShowsDotsUntilTheInfoThenCreditsAndGrades) {
+    showPage();
+    EXPECT_EQ(page->usernameLabel()->text(), "sandbox_buyer");
+    EXPECT_EQ(page->buyerCreditLabel()->text(), "买家信用: ...");
+    EXPECT_EQ(page->sellerCreditLabel()->text(), "卖家信用: ...");
+    EXPECT_FALSE(page->buyerCreditImage()->superview());
+    settle();
+    EXPECT_EQ(page->buyerCreditLabel()->text(), "买家信用: 1288");
+    EXPECT_EQ(page->sellerCreditLabel()->text(), "卖家信用: 7");
+    const double wider = std::max(page->buyerCreditLabel()->sizeThatFits({1000, 20}).width,
+                                  page->sellerCreditLabel()->sizeThatFits({1000, 20}).width);
+    EXPECT_EQ(page->buyerCreditImage()->frame(), (gfx::Rect{wider + 88, 37, 100, 10}));
+    EXPECT_EQ(page->sellerCreditImage()->frame(), (gfx::Rect{wider + 88, 55, 100, 10}));
+    EXPECT_TRUE(page->buyerCreditImage()->superview());
+    EXPECT_EQ(page->userAvatarView()->url(), sandbox->baseUrl() + "/quillo/headshow.htm?longId=cnzumarosandbox_buyer");
+    // Shown again while the info is held, nothing is asked.
+    page->viewWillAppear(false);
+    EXPECT_EQ(zm::RYXRequest::requestsInFlight(), 0u);
+
+    EXPECT_EQ(rowTitles(), (std::vector<std::string>{"待买家付款订单", "待卖家发货订单", "待买家确认收货订单", "三个月内成功订单",
+                                                     "彩票订单", "机票订单", "收藏夹", "收货地址管理"}));
+    auto countLabel = page->tableViewCellForRowAtIndexPath(*page->tableView(), {0, 0})->contentView()->viewWithTag(
+        zm::TradeManageFrontController::kCountLabelTag);
+    EXPECT_EQ(std::dynamic_pointer_cast<ui::Label>(countLabel)->text(), "1");
+    EXPECT_EQ(page->noticeDisplayView()->frame(), ZMMyZumaroViewController::kNoticeFrame);
+    keepScreenshot("ZMMyZumaroViewController");
+}
+
+TEST_F(ZMMyZumaroViewControllerTest, ANickEscapesInGb18030) {
+    EXPECT_EQ(ZMMyZumaroViewController::avatarURLForNick("沙盒 b"),
+              sandbox->baseUrl() + "/quillo/headshow.htm?longId=cnzumaro%C9%B3%BA%D0%20b");
+}
+
+TEST_F(ZMMyZumaroViewControllerTest, AFailedInfoIsAskedAgainOnTheNextAppearance) {
+    showPage(1);  // the newcomer has no user info in the sandbox
+    settle();
+    EXPECT_TRUE(page->needsLoadUserInfo());
+    EXPECT_EQ(page->buyerCreditLabel()->text(), "买家信用: ...");
+    page->viewWillAppear(false);
+    EXPECT_EQ(zm::RYXRequest::requestsInFlight(), 1u);
+    settle();
+    EXPECT_TRUE(page->needsLoadUserInfo());
+}
+
+TEST_F(ZMMyZumaroViewControllerTest, ARefreshRunsOnceAndEndsWithTheOverview) {
+    showPage();
+    settle();
+    page->refreshButtonClicked();
+    page->refreshButtonClicked();
+    EXPECT_TRUE(page->isReloading());
+    EXPECT_TRUE(page->refreshButton()->viewWithTag(ZMMyZumaroViewController::kSpinnerTag));
+    EXPECT_EQ(zm::RYXRequest::requestsInFlight(), 4u);
+    settle();
+    EXPECT_FALSE(page->isReloading());
+    EXPECT_FALSE(page->refreshButton()->viewWithTag(ZMMyZumaroViewController::kSpinnerTag));
+    // A failure notification ends it as well.
+    page->refreshButtonClicked();
+    fnd::NotificationCenter::defaultCenter().postNotificationName(zm::TradeManageFrontController::kFailedNotification);
+    EXPECT_FALSE(page->isReloading());
+    settle();
+}
+
+TEST_F(ZMMyZumaroViewControllerTest, RowsOpenOnlyRegisteredScreens) {
+    showPage();
+    settle();
+    for (std::size_t section = 1; section < 4; ++section) {
+        page->tableViewDidSelectRowAtIndexPath(*page->tableView(), {section, 0});
+        advance(1);
+    }
+    EXPECT_EQ(navigation->viewControllers().size(), 1u);
+    rt::registerClass<ScreenStandIn, ui::ViewController>("ZMDeliveryViewController");
+    rt::registerClass<FavouritesStandIn, ScreenStandIn>("ZMFavoriteListController");
+    page->tableViewDidSelectRowAtIndexPath(*page->tableView(), {2, 0});
+    advance(1);
+    auto favourites = std::dynamic_pointer_cast<FavouritesStandIn>(navigation->topViewController());
+    ASSERT_TRUE(favourites);
+    EXPECT_EQ(favourites->initDisplayList, 1);
+    navigation->popToRootViewControllerAnimated(false);
+    page->tableViewDidSelectRowAtIndexPath(*page->tableView(), {3, 0});
+    advance(1);
+    EXPECT_TRUE(std::dynamic_pointer_cast<ScreenStandIn>(navigation->topViewController()));
+}
+
+TEST_F(ZMMyZumaroViewControllerTest, ConfirmedLogoutClearsTheSessionAndShowsTheLoginWindow) {
+    showPage();
+    settle();
+    net::CookieStore::shared()->setCookie({"sid", "secret", "127.0.0.1"});
+    page->logoutAction();
+    ASSERT_TRUE(ui::testing::currentActionSheet());
+    EXPECT_EQ(ui::testing::currentActionSheet()->title(), "确定要退出登录吗");
+    keepScreenshot("ZMMyZumaroViewController-logout");
+    ASSERT_TRUE(ui::testing::tapActionSheetButton("取消"));
+    advance(1);
+    EXPECT_TRUE(zm::RYX::isLoggedIn());
+    EXPECT_TRUE(page->userInfo());
+
+    bool loggedInAtNotice = false;
+    auto observer = std::make_shared<int>(0);
+    fnd::NotificationCenter::defaultCenter().addObserver(observer, zm::kUserLoggedOutNotification, nullptr,
+                                                         [&](const fnd::Notification&) { loggedInAtNotice = zm::RYX::isLoggedIn(); });
+    page->logoutAction();
+    ASSERT_TRUE(ui::testing::tapActionSheetButton("确定"));
+    EXPECT_FALSE(navigation->presentedViewController() || page->presentedViewController());  // queued, not at once
+    advance(1);
+    fnd::NotificationCenter::defaultCenter().removeObserver(observer.get());
+    EXPECT_TRUE(loggedInAtNotice);
+    EXPECT_FALSE(zm::RYX::isLoggedIn());
+    EXPECT_FALSE(page->userInfo());
+    EXPECT_TRUE(page->needsLoadUserInfo());
+    EXPECT_TRUE(net::CookieStore::shared()->cookies().empty());
+    // Presented from the page, so over its navigation stack.
+    auto presented = navigation->presentedViewController() ? navigation->presentedViewController() : page->presentedViewController();
+    EXPECT_TRUE(std::dynamic_pointer_cast<zm::LoginWindowController>(presented));
+    // The counts are blanked by the overview.
+    auto count = std::dynamic_pointer_cast<ui::Label>(page->tableViewCellForRowAtIndexPath(*page->tableView(), {0, 0})->contentView()->viewWithTag(
+        zm::TradeManageFrontController::kCountLabelTag));
+    EXPECT_EQ(count->text(), "...");
+}
+
+}  // namespace
