@@ -33,6 +33,14 @@ std::string format(const char* pattern, double value) {
     return text;
 }
 
+
+// A run of the price cell in a font and a colour (the other attributes stay unset).
+gfx::TextAttributes trendPriceAttributes(const gfx::Font& font, const gfx::Color& colour) {
+    gfx::TextAttributes attributes;
+    attributes.font = font;
+    attributes.color = colour;
+    return attributes;
+}
 }  // namespace
 
 // --- ZMTrendCursorView ---
@@ -348,9 +356,9 @@ ui::Ref<ui::TableViewCell> ZMFlightTrendViewController::tableViewCellForRowAtInd
         gfx::AttributedString text;
         if (record) {
             text.append("¥" + std::to_string(record->price.intValue()),
-                        {gfx::Font::systemFont(16), cursorColour()});
-            text.append("起", {gfx::Font::systemFont(16), triplook::grey(76)});
-            text.append(format("(%.1f折)", record->discount.realValue()), {gfx::Font::systemFont(12), triplook::grey(153)});
+                        trendPriceAttributes(gfx::Font::systemFont(16), cursorColour()));
+            text.append("起", trendPriceAttributes(gfx::Font::systemFont(16), triplook::grey(76)));
+            text.append(format("(%.1f折)", record->discount.realValue()), trendPriceAttributes(gfx::Font::systemFont(12), triplook::grey(153)));
         }
         price->setAttributedText(std::move(text));
     }
