@@ -1,17 +1,14 @@
-// The More tab in the running program against the sandbox: settings, about with the credits after three
-// shakes, a legal page, feedback behind the login window; the account tab then opens without a second
-// login, and a remark is sent. The check-code account meets its panel on the way
-// to feedback.
+// The More tab in the running program against the sandbox: settings, the rating invitation before about,
+// the credits after three shakes, a legal page, feedback behind the login window and its success alert;
+// the account tab and feedback then open without a second login. The check-code account meets its panel
+// on the way to feedback.
 
 #include "DriverTestSupport.h"
 
-#include "platform/foundation/Date.h"
-#include "platform/foundation/UserDefaults.h"
 #include "sandbox/FeedbackApi.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <vector>
 
 namespace {
@@ -42,25 +39,21 @@ protected:
 };
 
 TEST_F(MoreTabDriverTest, SettingsAboutLegalAndFeedbackWithTheAccountTabOpeningWithoutASecondLogin) {
-    // The about screen was opened a minute ago: no rating invitation this time.
-    const auto now = std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
-    auto& defaults = fnd::UserDefaults::standardUserDefaults();
-    ASSERT_TRUE(defaults.setObjectForKey(fnd::Value(fnd::Date(now - 60)), "more_softabout_app_store"));
-    ASSERT_TRUE(defaults.synchronize().ok());
-
+    // A fresh data folder: the about row first invites a rating, whose not-now opens the about screen.
     const std::string script =
         step("tap 更多\nwait 1", "more") + step("tap 设置\nwait 1", "settings") + "back\nwait 1\n" +
-        step("tap 关于本软件\nwait 1", "about") +
+        step("tap 关于本软件\nwait 1", "rating") + step("tap 暂不\nwait 1", "about") +
         step("motion shake\nwait 2\nmotion shake\nwait 2\nmotion shake\nwait 2", "credits") +
-        step("motion shake\nwait 2", "fourth") + step("tap 版权信息\nwait 2", "legal") + "back\nwait 1\nback\nwait 1\n" + step("tap 使用反馈\nwait 1", "login") +
+        step("motion shake\nwait 2", "fourth") + step("tap 版权信息\nwait 2", "legal") + "back\nwait 1\nback\nwait 1\n" +
+        step("tap 使用反馈\nwait 1", "login") +
         step("type buyer@sandbox.test\ntap 密码\ntype zumaro密码1\ntap 登录\nwait 3", "feedback") +
-        "back\nwait 1\n" + step("tap 我的\nwait 2", "account") + "tap 更多\nwait 1\n" +
-        step("tap 使用反馈\nwait 1\ntype 希望增加夜间模式\ntap 递交\nwait 3", "sent") + "quit\n";
+        step("type 希望增加夜间模式\ntap 递交\nwait 3", "sent") + step("tap 确定\nwait 1", "closed") +
+        step("tap 我的\nwait 2", "account") + step("tap 更多\nwait 1\ntap 使用反馈\nwait 1", "again") + "quit\n";
     std::string output;
     const int status = runProgram(script, output);
     ASSERT_EQ(status, 0) << output << readFile(temporaryFolder() + "/err.txt");
     const auto states = dumps(output);
-    ASSERT_EQ(states.size(), 10u) << output;
+    ASSERT_EQ(states.size(), 13u) << output;
 
     for (const char* tab : {"首页", "搜索", "购物车", "消息", "我的", "更多"})
         EXPECT_TRUE(shows(states[0], std::string("TabBarButton") + " (") && shows(states[0], "\"" + std::string(tab) + "\""))
@@ -73,18 +66,34 @@ TEST_F(MoreTabDriverTest, SettingsAboutLegalAndFeedbackWithTheAccountTabOpeningW
     EXPECT_TRUE(shows(states[1], "奎洛消息声音提醒"));
     EXPECT_TRUE(shows(states[1], "总是显示高清图片")) << "the program's screen is a retina one";
     EXPECT_TRUE(shows(states[1], "清除缓存"));
-    EXPECT_TRUE(shows(states[2], "Version 2.6.0 (Build 260)"));
-    EXPECT_FALSE(shows(states[2], "感谢每一位提意见的用户"));
-    EXPECT_TRUE(shows(states[3], "感谢每一位提意见的用户")) << "the credits after three shakes";
-    EXPECT_FALSE(shows(states[4], "感谢每一位提意见的用户")) << "gone on the fourth";
-    EXPECT_TRUE(shows(states[5], "WebView"));
-    EXPECT_TRUE(shows(states[6], "手机号/会员名/邮箱")) << "feedback asks for the login first";
-    EXPECT_TRUE(shows(states[6], "请输入密码"));
-    EXPECT_TRUE(shows(states[7], "用的不爽，说两句。")) << "the feedback screen after the login";
-    EXPECT_TRUE(shows(states[7], "递交"));
-    EXPECT_FALSE(shows(states[8], "请输入密码")) << "the account tab opens without a second login";
-    EXPECT_FALSE(shows(states[8], "免费注册"));
-    EXPECT_TRUE(shows(states[9], "递交")) << "feedback again without a login";
+    // The rating invitation: an alert window over the More tab, with its not-now and rate buttons.
+    const std::string& rating = states[2];
+    EXPECT_TRUE(shows(rating, "AlertView")) << rating;
+    for (const char* text : {"\"提示\"", "\"如果喜欢,请给我一个好评,谢谢.\"", "\"暂不\"", "\"评价\""})
+        EXPECT_TRUE(shows(rating, text)) << text << "\n" << rating;
+    EXPECT_FALSE(shows(rating, "Version 2.6.0")) << "the about screen waits for the answer";
+    EXPECT_FALSE(shows(states[3], "AlertView")) << states[3];
+    EXPECT_TRUE(shows(states[3], "Version 2.6.0 (Build 260)"));
+    EXPECT_FALSE(shows(states[3], "感谢每一位提意见的用户"));
+    EXPECT_TRUE(shows(states[4], "感谢每一位提意见的用户")) << "the credits after three shakes";
+    EXPECT_FALSE(shows(states[5], "感谢每一位提意见的用户")) << "gone on the fourth";
+    EXPECT_TRUE(shows(states[6], "WebView"));
+    EXPECT_TRUE(shows(states[7], "手机号/会员名/邮箱")) << "feedback asks for the login first";
+    EXPECT_TRUE(shows(states[7], "请输入密码"));
+    EXPECT_TRUE(shows(states[8], "用的不爽，说两句。")) << "the feedback screen after the login";
+    EXPECT_TRUE(shows(states[8], "递交"));
+    // The success alert over the feedback screen; its button closes both.
+    const std::string& sent = states[9];
+    EXPECT_TRUE(shows(sent, "AlertView")) << sent;
+    for (const char* text : {"\"提交成功\"", "\"感谢您的反馈\"", "\"确定\""})
+        EXPECT_TRUE(shows(sent, text)) << text << "\n" << sent;
+    const std::string& closed = states[10];
+    EXPECT_FALSE(shows(closed, "AlertView")) << closed;
+    EXPECT_FALSE(shows(closed, "递交")) << "the feedback screen closed\n" << closed;
+    EXPECT_TRUE(shows(closed, "使用反馈")) << "back on the More tab\n" << closed;
+    EXPECT_FALSE(shows(states[11], "请输入密码")) << "the account tab opens without a second login";
+    EXPECT_FALSE(shows(states[11], "免费注册"));
+    EXPECT_TRUE(shows(states[12], "递交")) << "feedback again without a login";
 
     const auto records = zm::sandbox::feedbackRecords();
     ASSERT_EQ(records.size(), 1u);
@@ -93,7 +102,8 @@ TEST_F(MoreTabDriverTest, SettingsAboutLegalAndFeedbackWithTheAccountTabOpeningW
     EXPECT_EQ(records[0].appType, "zumaro_zezevo");
     EXPECT_EQ(records[0].nick, "sandbox_buyer");
 
-    for (const char* name : {"more", "settings", "about", "credits", "fourth", "legal", "login", "feedback", "account", "sent"})
+    for (const char* name : {"more", "settings", "rating", "about", "credits", "fourth", "legal", "login", "feedback",
+                             "sent", "closed", "account", "again"})
         expectScreenshot(shot(name));
 }
 
