@@ -108,7 +108,8 @@ std::mutex& tipMutex() {
 // The chosen entry of each tip document, by fixture name.
 std::map<std::string, std::string>& tipVariants() {
     static auto* variants = new std::map<std::string, std::string>{{"lottery_sale", kLotteryTipDefault},
-                                                                     {"trip_sale", kFlightTipDefault}};
+                                                                     {"trip_sale", kFlightTipDefault},
+                                                                     {"zezevo_hotsearch", kHotSearchDefault}};
     return *variants;
 }
 
@@ -143,6 +144,11 @@ void setLotteryTipVariant(std::string variant) {
 void setFlightTipVariant(std::string variant) {
     std::lock_guard lock(tipMutex());
     tipVariants()["trip_sale"] = std::move(variant);
+}
+
+void setHotSearchVariant(std::string variant) {
+    std::lock_guard lock(tipMutex());
+    tipVariants()["zezevo_hotsearch"] = std::move(variant);
 }
 
 void addAppServicesEndpoint(httplib::Server& server, const ServiceConfig& config) {
@@ -186,6 +192,9 @@ void addAppServicesEndpoint(httplib::Server& server, const ServiceConfig& config
                   const auto file = config.fixture("appservices", "trade_manager_notices");
                   answerJson(r, file ? std::optional<fnd::Value>((*file)["notices"]) : std::nullopt);
               });
+    });
+    server.Get(kHotSearchPath, [config](const httplib::Request& req, httplib::Response& res) {
+        serve(req, res, [](AppServiceRequest&) { return true; }, [&](httplib::Response& r) { answerTip(r, config, "zezevo_hotsearch"); });
     });
     server.Get(kPhoneCollectorPath, [](const httplib::Request& req, httplib::Response& res) {
         serve(

@@ -37,6 +37,10 @@ inline constexpr const char* kFlightTipPath = "/go/rgn/zumaroiphone/trip_sale1.p
 // configuration's "trade_manager_notices_data".
 inline constexpr const char* kTradeManagerNoticesPath = "/notices/trade_manager.json";
 inline constexpr const char* kFlightTipDefault = "url";
+// The hot searches, read the same way from appservices/zezevo_hotsearch.json ("words" at first; "noWords",
+// "emptyRet" and "failed" for the panel's empty and failing answers).
+inline constexpr const char* kHotSearchPath = "/go/rgn/mobile/zezevo_hotsearch.html";
+inline constexpr const char* kHotSearchDefault = "words";
 
 struct AppServiceRequest {
     std::string path;
@@ -53,5 +57,6 @@ void clearAppServiceRequests();
 // Every sandbox of the process answers that entry from now on.
 void setLotteryTipVariant(std::string variant);
 void setFlightTipVariant(std::string variant);
+void setHotSearchVariant(std::string variant);
 
 }  // namespace zm::sandbox

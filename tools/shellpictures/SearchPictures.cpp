@@ -213,6 +213,41 @@ void drawSearchPictures(const std::string& root, const PictureWriter& picture) {
         ctx.setFillColor(Color::whiteColor());
         ctx.fillEllipse({w / 2 - 2, w / 2 - 2, 4, 4});
     });
+
+    // The search panel: rank marks, the clear-history button and the empty-history picture.
+    const auto rankMark = [](const Color& fill) {
+        return [fill](gfx::GraphicsContext& ctx, double w, double h) {
+            ctx.setFillColor(fill);
+            ctx.beginPath();
+            ctx.addRoundedRect({0, 0, w, h}, gfx::CornerRadii::all(3));
+            ctx.fillPath();
+        };
+    };
+    picture(root + "/search_topSearch_orange.png", 20, 20, rankMark(Color::rgb255(255, 120, 30)));
+    picture(root + "/search_topSearch_gray.png", 20, 20, rankMark(Color::rgb255(170, 172, 178)));
+    picture(root + "/search_history_clearBtnBg.png", 135, 35, [](gfx::GraphicsContext& ctx, double w, double h) {
+        ctx.beginPath();
+        ctx.addRoundedRect({0.5, 0.5, w - 1, h - 1}, gfx::CornerRadii::all(5));
+        ctx.clip();
+        searchGradient(ctx, {0, 0, w, h}, Color::white(1), Color::white(0.9));
+        ctx.setStrokeColor(Color::white(0.75));
+        ctx.setLineWidth(1);
+        ctx.beginPath();
+        ctx.addRoundedRect({0.5, 0.5, w - 1, h - 1}, gfx::CornerRadii::all(5));
+        ctx.strokePath();
+    });
+    picture(root + "/no_history.png", 60, 60, [](gfx::GraphicsContext& ctx, double w, double h) {
+        // A clock face: nothing searched yet.
+        ctx.setStrokeColor(Color::white(0.75));
+        ctx.setLineWidth(4);
+        ctx.strokeEllipse({4, 4, w - 8, h - 8});
+        ctx.beginPath();
+        ctx.moveTo({w / 2, h / 2});
+        ctx.lineTo({w / 2, 14});
+        ctx.moveTo({w / 2, h / 2});
+        ctx.lineTo({w - 18, h / 2});
+        ctx.strokePath();
+    });
 }
 
 }  // namespace zm::tools

@@ -3,6 +3,7 @@
 #include "shopping/search/screens/SimplePhotoView.h"
 #include "shopping/search/screens/ZMAuctionListController.h"
 #include "shopping/search/screens/ZMAuctionLocalListController.h"
+#include "shopping/search/screens/ZMSearchSuggestDefaultViewController.h"
 #include "shopping/search/screens/ZMItemListViewController.h"
 #include "shopping/search/screens/ZMItemViews.h"
 
@@ -26,6 +27,7 @@ void registerClasses() {
     rt::registerClass<SimplePhotoView, ui::View>("SimplePhotoView");
     rt::registerClass<ZMItemListViewController, ui::ViewController>("ZMItemListViewController");
     rt::registerClass<ZMAuctionLocalListController, ZMItemListViewController>("ZMAuctionLocalListController");
+    rt::registerClass<ZMSearchSuggestDefaultViewController, ui::ViewController>("ZMSearchSuggestDefaultViewController");
     rt::registerClass<ZMAuctionListController, ZMLeftCancelTableViewController>("ZMAuctionListController");
 }
 
