@@ -264,7 +264,8 @@ ui::Ref<ui::ViewController> ZMURLRecognizeHelper::wapAuctionController2(const st
 }
 
 ui::Ref<ui::ViewController> ZMURLRecognizeHelper::tablePageController(const std::string& url) {
-    return buildScreen("ZMPageTableViewController", "initWithPageURL:", {fnd::Value(httpURL(url))});
+    // The page screen turns the route form into the configuration server's scheme (a deployment setting).
+    return buildScreen("ZMPageTableViewController", "initWithPageURL:", {fnd::Value(url)});
 }
 
 ui::Ref<ui::ViewController> ZMURLRecognizeHelper::vexpanelController(const std::string& url) {

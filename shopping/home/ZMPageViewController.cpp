@@ -65,6 +65,16 @@ std::string ZMPageViewController::httpPageURL(const std::string& url) {
     return scheme + "://" + url.substr(route.size());
 }
 
+void ZMPageViewController::configureWithTarget(const rt::Ref<rt::Object>&, const fnd::Url& url) {
+    setupWithPageURL(httpPageURL(url.absoluteString()));
+}
+
+std::string ZMPageViewController::sampleURL() const {
+    return std::string(kRouteScheme) + "://" + fnd::Settings::shared().stringValue("appServices.mainWebHost") +
+           "/go/rgn/zumaro4zezevo/app_center.php?_data_params_="
+           "%7B%22title%22%3A%22%E5%BA%94%E7%94%A8%E4%B8%AD%E5%BF%83%22%2C%22trackCode%22%3A%22Page_AppCenter%22%7D";
+}
+
 void ZMPageViewController::setupWithPageURL(const std::string& pageURL) {
     m_pageURL = pageURL;
     m_pageExpirationAge = kDefaultPageExpirationAge;

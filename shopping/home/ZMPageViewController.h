@@ -7,6 +7,7 @@
 
 #include "shopping/home/ZMPageScreenModels.h"
 
+#include "core/PluginCategory.h"
 #include "core/ZMUserTrack.h"
 #include "platform/ui/ActivityIndicatorView.h"
 #include "platform/ui/Button.h"
@@ -16,7 +17,7 @@
 
 namespace zm {
 
-class ZMPageViewController : public ui::ModelViewController, public ZMUserTrackData {
+class ZMPageViewController : public ui::ModelViewController, public ZMUserTrackData, public PluginCategory {
 public:
     friend struct ui::Access;
     static constexpr int kTitleViewTag = 1001;
@@ -33,7 +34,8 @@ public:
     // The http form of a page URL: a route URL's "tablePage://" becomes the configuration server's scheme.
     static std::string httpPageURL(const std::string& url);
 
-    void initWithPageURL(const fnd::Value& url) { setupWithPageURL(url.asString().value_or("")); }
+    // A page URL in http form or route form ("tablePage://").
+    void initWithPageURL(const fnd::Value& url) { setupWithPageURL(httpPageURL(url.asString().value_or(""))); }
     void setupWithPageURL(const std::string& pageURL);
 
     const std::string& pageURL() const { return m_pageURL; }
@@ -64,6 +66,12 @@ public:
     void forceReload();
     void reload();
     fnd::Value dataForUserTrack() const override;
+
+    // The route entry: the route URL in either form.
+    void configureWithTarget(const rt::Ref<rt::Object>& target, const fnd::Url& url) override;
+    std::optional<std::string> plugInScheme() const override { return std::string(kRouteScheme); }
+    // The application centre's page in route form.
+    std::string sampleURL() const override;
 
     virtual ui::Ref<ui::View> fullScreenView() { return nullptr; }
     void beginFullScreen();

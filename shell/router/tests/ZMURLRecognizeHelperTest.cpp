@@ -67,11 +67,11 @@ protected:
     ui::Ref<ui::Window> window;
 };
 
-TEST_F(RouterTest, SchemesRouteInAnyCaseWithTheAddressHandedOnAsHttp) {
+TEST_F(RouterTest, SchemesRouteInAnyCaseWithTheRouteAddressHandedOn) {
     for (const std::string url : {"tablepage://pages.sandbox.test/home?x=1", "TablePage://pages.sandbox.test/home?x=1"}) {
         auto page = route<PageTableScreen>(url);
         ASSERT_TRUE(page) << url;
-        EXPECT_EQ(page->calls, (std::vector<std::string>{"initWithPageURL:http://pages.sandbox.test/home?x=1"}));
+        EXPECT_EQ(page->calls, (std::vector<std::string>{"initWithPageURL:" + url}));
     }
     auto list = ZMURLRecognizeHelper::auctionItemListController("itemlist://list.sandbox.test/a");
     EXPECT_FALSE(list) << "no list screen class is registered";

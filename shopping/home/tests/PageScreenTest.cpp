@@ -5,6 +5,7 @@
 #include "shell/common/ErrorAndScrollViews.h"
 #include "core/SystemHelper.h"
 #include "platform/foundation/PercentEscaping.h"
+#include "platform/foundation/Url.h"
 #include "platform/ui/ActivityLabel.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/URLCache.h"
@@ -54,6 +55,13 @@ TEST_F(PageScreenTest, ARouteURLBecomesTheConfigurationServersScheme) {
     EXPECT_EQ(ZMPageViewController::httpPageURL("tablePage://host/p?x=1"), "http://host/p?x=1");
     EXPECT_EQ(ZMPageViewController::httpPageURL("TablePage://host/p"), "http://host/p");
     EXPECT_EQ(ZMPageViewController::httpPageURL("http://host/p"), "http://host/p");
+    auto screen = ZMPageTableViewController::create();
+    screen->initWithPageURL(fnd::Value("tablePage://host/p?x=1"));
+    EXPECT_EQ(screen->pageURL(), "http://host/p?x=1") << "the route's initialiser takes either form";
+    screen->configureWithTarget(nullptr, *fnd::Url::urlWithString(screen->sampleURL()));
+    EXPECT_EQ(screen->title(), "应用中心");
+    EXPECT_EQ(screen->trackCode(), "Page_AppCenter");
+    EXPECT_TRUE(screen->pageURL().starts_with("http://")) << screen->pageURL();
 }
 
 TEST_F(PageScreenTest, DataParametersSetDeclaredScreenKeysAndTheViewsUnderscoreKeys) {
