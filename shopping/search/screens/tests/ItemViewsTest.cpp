@@ -42,10 +42,10 @@ protected:
 
     // An item whose time-limited discount is in force at 80 % of its price.
     static rt::Ref<zm::ZMWapItem> discountedItem(const std::string& priceWithRate) {
-        ItemSpec spec;
-        spec.limitPromotion = "true";
-        spec.priceWithRate = priceWithRate;
-        auto item = makeItem(spec);
+        ItemSpec fields;
+        fields.limitPromotion = "true";
+        fields.priceWithRate = priceWithRate;
+        auto item = makeItem(fields);
         auto limit = zm::ZMModel::modelWithJSON<zm::ZMItemLimitPromotion>(fnd::Value::dictionary(
             {{"idValue", "p1"}, {"isInlimitPromotion", "true"}, {"lpp", "800"}}));
         auto promotion = zm::ZMModel::model<zm::ZMItemPromotion>();
@@ -148,12 +148,12 @@ TEST_F(ItemViewsTest, PromotionPricesFollowTheOneRule) {
 
 TEST_F(ItemViewsTest, ListViewPlacesShippingSoldLineAndBadges) {
     auto view = zm::ZMItemListView::create({0, 0, 320, 100});
-    ItemSpec spec;
-    spec.freightPayer = "seller";
-    spec.postFee = "10.00";
-    spec.sold = "37";
-    spec.isB2c = "1";
-    view->setConnectedObj(fnd::Value(makeItem(spec)));
+    ItemSpec fields;
+    fields.freightPayer = "seller";
+    fields.postFee = "10.00";
+    fields.sold = "37";
+    fields.isB2c = "1";
+    view->setConnectedObj(fnd::Value(makeItem(fields)));
     EXPECT_EQ(view->shippingLabel()->text(), "卖家承担运费") << "the seller pays, whatever the fee";
     EXPECT_EQ(view->shippingLabel()->frame(), (gfx::Rect{230, 45, 82, 20}));
     EXPECT_EQ(view->soldLabel()->text(), "最近售出: 37件");
