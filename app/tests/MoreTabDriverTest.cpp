@@ -1,7 +1,7 @@
 // The More tab in the running program against the sandbox: settings, the rating invitation before about,
 // the credits after three shakes, a legal page, feedback behind the login window and its success alert;
-// the account tab and feedback then open without a second login. The check-code account meets its panel
-// on the way to feedback.
+// the account tab and feedback then open without a second login; the tab's item wears its pictures. The
+// check-code account meets its panel on the way to feedback.
 
 #include "DriverTestSupport.h"
 
@@ -105,6 +105,17 @@ TEST_F(MoreTabDriverTest, SettingsAboutLegalAndFeedbackWithTheAccountTabOpeningW
     for (const char* name : {"more", "settings", "rating", "about", "credits", "fourth", "legal", "login", "feedback",
                              "sent", "closed", "account", "again"})
         expectScreenshot(shot(name));
+
+    // The More tab's item wears its dots: orange while the tab is selected, grey while another one is.
+    const auto dotAt = [this](const std::string& name) -> std::uint32_t {
+        auto picture = readScreenshot(shot(name));
+        return picture ? picture->pixelAt(586, 902) : 0;  // the middle dot of the last tab button
+    };
+    const std::uint32_t selected = dotAt("closed"), unselected = dotAt("account");
+    EXPECT_GT(selected >> 24, 200u) << std::hex << selected;
+    EXPECT_LT((selected >> 8) & 0xff, 80u) << std::hex << selected;
+    EXPECT_NEAR(static_cast<int>(unselected >> 24), static_cast<int>((unselected >> 8) & 0xff), 10) << std::hex << unselected;
+    EXPECT_GT(unselected >> 24, 120u) << std::hex << unselected;
 }
 
 TEST_F(MoreTabDriverTest, TheCheckCodeAccountMeetsItsPanelOnTheWayToFeedback) {

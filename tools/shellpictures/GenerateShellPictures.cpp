@@ -485,6 +485,14 @@ void accountPictures(const std::string& root) {
     picture(root + "/teldrin-logo.png", 64, 24, [](gfx::GraphicsContext& ctx, double w, double h) {
         centredText(ctx, "Teldrin", {0, 0, w, h}, gfx::Font::boldSystemFont(13), Color::rgb255(60, 110, 180));
     });
+    // The More tab's item: three dots, orange when selected.
+    for (const bool selected : {true, false})
+        picture(root + (selected ? "/NewMoreTab_selected.png" : "/NewMoreTab_unselected.png"), 30, 30,
+                [selected](gfx::GraphicsContext& ctx, double w, double h) {
+                    ctx.setFillColor(selected ? Color::rgb255(245, 138, 0) : Color::white(0.6));
+                    for (int dot = 0; dot < 3; ++dot)
+                        ctx.fillEllipse({w / 2 - 11 + dot * 8, h / 2 - 3, 6, 6});
+                });
     picture(root + "/feedbackbg.png", 4, 61, [](gfx::GraphicsContext& ctx, double w, double h) {
         verticalGradient(ctx, {0, 0, w, h}, Color::white(0.96), Color::white(0.86));
         ctx.setFillColor(Color::white(0.7));

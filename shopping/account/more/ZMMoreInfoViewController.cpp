@@ -5,6 +5,7 @@
 #include "shopping/account/more/ZMSettingsController.h"
 
 #include "platform/foundation/Date.h"
+#include "platform/foundation/Device.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/graphics/Image.h"
@@ -26,7 +27,16 @@ constexpr fnd::Logger kMoreLog("account.more");
 
 }  // namespace
 
-ui::Ref<ZMMoreInfoViewController> ZMMoreInfoViewController::create() { return ui::makeRef<ZMMoreInfoViewController>(); }
+ui::Ref<ZMMoreInfoViewController> ZMMoreInfoViewController::create() {
+    auto screen = ui::makeRef<ZMMoreInfoViewController>();
+    // The tab's pictures go on the screen's own item; the tab bar gives them to the stack's item.
+    auto& item = *screen->tabBarItem();
+    const auto unselected = bundlePicture("NewMoreTab_unselected.png");
+    item.setImage(unselected);
+    if (fnd::Device::current().compareSystemVersion("5.0") >= 0)
+        item.setFinishedSelectedImageWithFinishedUnselectedImage(bundlePicture("NewMoreTab_selected.png"), unselected);
+    return screen;
+}
 
 ui::TableView* ZMMoreInfoViewController::tableView() {
     return dynamic_cast<ui::TableView*>(view()->viewWithTag(kTableTag).get());
