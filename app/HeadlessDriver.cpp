@@ -113,6 +113,9 @@ void dumpInto(const ui::View& view, int depth, std::ostringstream& out) {
         for (const auto& item : bar->items())
             if (item->badgeValue())
                 out << " badge " << item->title() << "=" << *item->badgeValue();
+    // A screen's own view names the screen's class.
+    if (const ui::ViewController* controller = view.viewController(); controller && !controller->className().empty())
+        out << " controller " << controller->className();
     out << "\n";
     for (const auto& sub : view.subviews())
         dumpInto(*sub, depth + 1, out);

@@ -61,7 +61,7 @@ public:
     int failures() const { return m_failures; }
 
     // The tree below root: class, frame, text and "hidden" (a tab bar adds "badge <title>=<value>" per
-    // badge), indented by depth.
+    // badge, a screen's own view "controller <class>"), indented by depth.
     static std::string dumpTree(const ui::View& root);
     // The sandbox's address from the settings ("http://127.0.0.1:18080"), which "{sandbox}" in a command
     // stands for.

@@ -55,6 +55,19 @@ void TableViewCell::setAccessoryType(TableViewCellAccessoryType type) {
                 table->userTapAccessoryOfRowAtIndexPath(*path);
         }, ControlEventTouchUpInside);
     }
+    const bool marked = type == TableViewCellAccessoryType::DisclosureIndicator || type == TableViewCellAccessoryType::Checkmark;
+    if (marked && !m_accessoryMark) {
+        m_accessoryMark = makeRef<TableViewCellAccessoryMark>(gfx::Rect{});
+        m_accessoryMark->setBackgroundColor(std::nullopt);
+        m_accessoryMark->setOpaque(false);
+        m_accessoryMark->setUserInteractionEnabled(false);
+    }
+    if (m_accessoryMark) {
+        if (marked && !m_accessoryView)
+            addSubview(m_accessoryMark);
+        else
+            m_accessoryMark->removeFromSuperview();
+    }
     if (m_disclosureButton) {
         if (type == TableViewCellAccessoryType::DetailDisclosureButton && !m_accessoryView)
             addSubview(m_disclosureButton);
@@ -68,12 +81,10 @@ void TableViewCell::setAccessoryView(const Ref<View>& view) {
     if (m_accessoryView)
         m_accessoryView->removeFromSuperview();
     m_accessoryView = view;
-    if (view) {
-        if (m_disclosureButton)
-            m_disclosureButton->removeFromSuperview();
+    if (view)
         addSubview(view);
-    }
-    setNeedsLayout();
+    // The type's own button or mark give way to the view, and come back without one.
+    setAccessoryType(m_accessoryType);
 }
 
 void TableViewCell::setSelected(bool selected, bool) {
@@ -84,9 +95,15 @@ void TableViewCell::setSelected(bool selected, bool) {
         m_detailTextLabel->setHighlighted(show);
     if (m_selectedBackgroundView)
         m_selectedBackgroundView->setHidden(!show);
+    if (m_accessoryMark)
+        m_accessoryMark->setNeedsDisplay();
 }
 
-void TableViewCell::setHighlighted(bool highlighted, bool) { m_highlighted = highlighted; }
+void TableViewCell::setHighlighted(bool highlighted, bool) {
+    m_highlighted = highlighted;
+    if (m_accessoryMark)
+        m_accessoryMark->setNeedsDisplay();
+}
 
 void TableViewCell::setEditing(bool editing, bool) {
     m_editing = editing;
@@ -163,6 +180,8 @@ void TableViewCell::layoutSubviews() {
         accessoryWidth = m_accessoryType == TableViewCellAccessoryType::DetailDisclosureButton ? 33 : kAccessoryWidth;
         if (m_disclosureButton && m_disclosureButton->superview().get() == this)
             m_disclosureButton->setFrame({b.width() - accessoryWidth, (b.height() - 31) / 2, 29, 31});
+        if (m_accessoryMark && m_accessoryMark->superview().get() == this)
+            m_accessoryMark->setFrame({b.width() - 30, 0, 30, b.height()});
     }
     if (isShowingDeleteConfirmation()) {
         accessoryWidth = kDeleteButtonSize.width + kTableViewCellMargin;

@@ -17,6 +17,15 @@ enum class TableViewCellAccessoryType { None, DisclosureIndicator, DetailDisclos
 enum class TableViewCellSelectionStyle { None, Blue, Gray };
 enum class TableViewCellEditingStyle { None, Delete, Insert };
 
+// The drawn disclosure arrow or check mark of a cell's accessory type, kept above the cell's background views;
+// it follows the cell's selection and takes no touches.
+class TableViewCellAccessoryMark : public View {
+public:
+    explicit TableViewCellAccessoryMark(gfx::Rect frame) : View(frame) {}
+    std::string className() const override { return "TableViewCellAccessoryMark"; }
+    void drawRect(gfx::GraphicsContext& ctx, const gfx::Rect& rect) override;
+};
+
 class TableViewCell : public View {
 public:
     friend struct ui::Access;
@@ -83,6 +92,7 @@ private:
     TableViewCellAccessoryType m_editingAccessoryType = TableViewCellAccessoryType::None;
     Ref<View> m_accessoryView;
     Ref<Button> m_disclosureButton;  // the detail disclosure button when that accessory is chosen
+    Ref<TableViewCellAccessoryMark> m_accessoryMark;  // shown for the arrow and check mark types
     Ref<Button> m_deleteButton;      // made at the first swipe to delete
     std::function<void()> m_deleteAction;
     TableViewCellSelectionStyle m_selectionStyle = TableViewCellSelectionStyle::Blue;

@@ -336,21 +336,26 @@ void TableViewCell::drawRect(gfx::GraphicsContext& ctx, const gfx::Rect& rect) {
         ctx.drawLinearGradient({{lighter(base, 0.15), darker(base, 0.1)}, {}}, {0, rect.minY()}, {0, rect.maxY()});
         ctx.restoreGState();
     }
-    const bool onColour = (m_selected || m_highlighted) && m_selectionStyle == TableViewCellSelectionStyle::Blue;
-    if (!m_accessoryView) {
-        const double x = rect.maxX() - 20;
-        if (m_accessoryType == TableViewCellAccessoryType::DisclosureIndicator)
-            chevron(ctx, {x, rect.midY()}, 13, onColour ? gfx::Color::whiteColor() : gfx::Color::white(0.5));
-        else if (m_accessoryType == TableViewCellAccessoryType::Checkmark)
-            checkmark(ctx, {x - 8, rect.midY() - 7, 15, 14},
-                      onColour ? gfx::Color::whiteColor() : gfx::Color::rgb255(50, 79, 133));
-    }
     auto table = std::dynamic_pointer_cast<TableView>(superview());
     if (!table || table->style() != TableViewStyle::Plain ||
         table->separatorStyle() == TableViewCellSeparatorStyle::None)
         return;
     ctx.setFillColor(table->separatorColor().value_or(palette::separator()));
     ctx.fillRect({rect.minX(), rect.maxY() - 1, rect.width(), 1});
+}
+
+void TableViewCellAccessoryMark::drawRect(gfx::GraphicsContext& ctx, const gfx::Rect&) {
+    auto cell = std::dynamic_pointer_cast<TableViewCell>(superview());
+    if (!cell)
+        return;
+    const bool onColour = (cell->isSelected() || cell->isHighlighted()) &&
+                          cell->selectionStyle() == TableViewCellSelectionStyle::Blue;
+    const gfx::Rect b = bounds();
+    const double x = b.maxX() - 20;
+    if (cell->accessoryType() == TableViewCellAccessoryType::DisclosureIndicator)
+        chevron(ctx, {x, b.midY()}, 13, onColour ? gfx::Color::whiteColor() : gfx::Color::white(0.5));
+    else if (cell->accessoryType() == TableViewCellAccessoryType::Checkmark)
+        checkmark(ctx, {x - 8, b.midY() - 7, 15, 14}, onColour ? gfx::Color::whiteColor() : gfx::Color::rgb255(50, 79, 133));
 }
 
 void NavigationBar::drawRect(gfx::GraphicsContext& ctx, const gfx::Rect& rect) {

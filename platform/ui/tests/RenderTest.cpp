@@ -390,6 +390,34 @@ TEST_F(RenderTest, NavigationAndTableScreenShowsBarSeparatorsPicturesAndText) {
     }
 }
 
+// A row with a background picture still shows its disclosure arrow or check mark over it; an accessory view
+// takes the mark's place, and the mark comes back when the view goes.
+TEST_F(RenderTest, AccessoryMarkIsDrawnOverTheRowBackground) {
+    auto cell = ui::TableViewCell::create(ui::TableViewCellStyle::Default, "row");
+    cell->setFrame({0, 0, 320, 80});
+    auto background = ui::ImageView::createWithImage(solidImage(320, 80, {250, 250, 240, 255}));
+    cell->setBackgroundView(background);
+    const Rect markArea(290, 20, 30, 40);
+    const auto grey = [](Rgba c) { return c.a > 128 && c.luminance() < 200; };
+    for (auto type : {ui::TableViewCellAccessoryType::DisclosureIndicator, ui::TableViewCellAccessoryType::Checkmark}) {
+        cell->setAccessoryType(type);
+        cell->layoutIfNeeded();
+        EXPECT_FALSE(snapshot(*cell).boxOf(markArea, grey).isEmpty()) << "the mark over the background";
+    }
+    cell->setAccessoryType(ui::TableViewCellAccessoryType::DisclosureIndicator);
+    auto custom = ui::View::create({0, 0, 10, 10});
+    custom->setBackgroundColor(Color::whiteColor());
+    cell->setAccessoryView(custom);
+    cell->layoutIfNeeded();
+    EXPECT_TRUE(snapshot(*cell).boxOf(markArea, grey).isEmpty()) << "the view instead of the arrow";
+    cell->setAccessoryView(nullptr);
+    cell->layoutIfNeeded();
+    EXPECT_FALSE(snapshot(*cell).boxOf(markArea, grey).isEmpty()) << "the arrow back";
+    cell->setAccessoryType(ui::TableViewCellAccessoryType::None);
+    cell->layoutIfNeeded();
+    EXPECT_TRUE(snapshot(*cell).boxOf(markArea, grey).isEmpty());
+}
+
 // --- layers and their animations ---
 
 TEST_F(RenderTest, LayerAnimationEndsAtOnceInTheModelAndIsDrawnInBetween) {
