@@ -5,6 +5,7 @@
 #include "sandbox/ShoppingApis.h"
 
 #include "platform/foundation/Json.h"
+#include "platform/foundation/Url.h"
 
 #include <httplib.h>
 
@@ -37,20 +38,32 @@ Value listedItem(const ServiceConfig& config, const Catalogue& catalogue, const 
     return listed;
 }
 
+// The settings' picture base at the address the caller reached the sandbox by (its port may not be the
+// settings' one), so the listed pictures load from this sandbox.
+ServiceConfig reachedAs(const ServiceConfig& config, const httplib::Request& request) {
+    ServiceConfig reached = config;
+    const auto base = fnd::Url::urlWithString(config.pictureBase);
+    const std::string host = request.get_header_value("Host");
+    if (base && !host.empty())
+        reached.pictureBase = "http://" + host + base->path();
+    return reached;
+}
+
 }  // namespace
 
 void addItemLists(httplib::Server& server, const ServiceConfig& config) {
-    server.Get(kMixedItemListPath, [config](const httplib::Request&, httplib::Response& response) {
+    server.Get(kMixedItemListPath, [config](const httplib::Request& request, httplib::Response& response) {
         auto catalogue = Catalogue::shared(config.fixturesFolder);
         if (!catalogue) {
             response.status = 503;
             return;
         }
+        const ServiceConfig reached = reachedAs(config, request);
         Value items = Value::array();
         bool emptyPromotionGiven = false;
         for (const std::int64_t id : kMixedItemIds) {
             if (const CatalogueItem* item = (*catalogue)->item(id))
-                items.append(listedItem(config, **catalogue, *item, emptyPromotionGiven));
+                items.append(listedItem(reached, **catalogue, *item, emptyPromotionGiven));
         }
         response.set_content(fnd::Json::write(items), "application/json;charset=UTF-8");
     });

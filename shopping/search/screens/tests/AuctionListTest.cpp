@@ -79,7 +79,8 @@ TEST_F(AuctionListTest, RowsComeFromTheDataAddress) {
     EXPECT_EQ(third->accessoryType(), ui::TableViewCellAccessoryType::DisclosureIndicator);
     EXPECT_EQ(screen->dataForUserTrack()["dataURL"].stringValue(), sandbox->baseUrl() + "/lists/mixed.json");
     EXPECT_EQ(screen->statusTitle(), "") << "no status over the rows";
-
+    EXPECT_TRUE(screen->auctions().front()->pic_url().starts_with(sandbox->baseUrl() + "/"))
+        << "pictures from the sandbox the list came from: " << screen->auctions().front()->pic_url();
 }
 
 TEST_F(AuctionListTest, AnAnswerThatIsNoArrayShowsAnEmptyListWithoutAMessage) {
