@@ -414,7 +414,7 @@ void ZMMyZumaroViewController::logoutInBackground() {
     if (auto cookies = net::CookieStore::shared())
         cookies->removeAllCookies();
     ZMLoginDataStore::forgetOnLogout();
-    fnd::UserDefaults::standardUserDefaults().synchronize();
+    (void)fnd::UserDefaults::standardUserDefaults().synchronize();  // a failed write is retried at the next change and at exit
     if (auto tabs = SystemTabBarDelegate::sharedDelegate())
         tabs->switchToTabWithTag(kHomeTabTag);
     ui::Weak<ZMMyZumaroViewController> weak = std::static_pointer_cast<ZMMyZumaroViewController>(self());

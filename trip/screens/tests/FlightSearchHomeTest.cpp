@@ -255,8 +255,9 @@ TEST_F(FlightSearchHomeTest, PromotionBannerFollowsTheAnswer) {
         runUntilIdle();
         runUntil([&] { return home->bannerView() != nullptr; }, 2);
         EXPECT_EQ(home->bannerView() != nullptr, c.banner);
-        if (c.banner)
+        if (c.banner) {
             EXPECT_EQ(home->bannerView()->frame(), gfx::Rect(0, home->view()->bounds().height() - 40 - 108, 320, 40));
+        }
     }
 }
 

@@ -176,7 +176,11 @@ TEST_F(ZMMyZumaroViewControllerTest, RowsOpenOnlyRegisteredScreens) {
 TEST_F(ZMMyZumaroViewControllerTest, ConfirmedLogoutClearsTheSessionAndShowsTheLoginWindow) {
     showPage();
     settle();
-    net::CookieStore::shared()->setCookie({"sid", "secret", "127.0.0.1"});
+    net::Cookie session;
+    session.name = "sid";
+    session.value = "secret";
+    session.domain = "127.0.0.1";
+    net::CookieStore::shared()->setCookie(session);
     page->logoutAction();
     ASSERT_TRUE(ui::testing::currentActionSheet());
     EXPECT_EQ(ui::testing::currentActionSheet()->title(), "确定要退出登录吗");
