@@ -46,24 +46,24 @@ protected:
         std::string priceWithRate;
         std::string picture;
     };
-    static rt::Ref<zm::ZMWapItem> makeItem(const ItemSpec& spec) {
+    static rt::Ref<zm::ZMWapItem> makeItem(const ItemSpec& fields) {
         auto item = zm::ZMModel::model<zm::ZMWapItem>();
-        item->setNum_iid(fnd::Value(spec.id));
-        item->setTitle("Teapot " + std::to_string(spec.id));
-        item->setPrice(spec.price);
-        item->setPost_fee(spec.postFee);
-        item->setFreight_payer(spec.freightPayer);
-        item->setSold(spec.sold);
-        item->setIsB2c(spec.isB2c);
-        item->setIsInLimitPromotion(spec.limitPromotion);
-        item->setPriceWithRate(spec.priceWithRate);
-        item->setPic_url(spec.picture);
+        item->setNum_iid(fnd::Value(fields.id));
+        item->setTitle("Teapot " + std::to_string(fields.id));
+        item->setPrice(fields.price);
+        item->setPost_fee(fields.postFee);
+        item->setFreight_payer(fields.freightPayer);
+        item->setSold(fields.sold);
+        item->setIsB2c(fields.isB2c);
+        item->setIsInLimitPromotion(fields.limitPromotion);
+        item->setPriceWithRate(fields.priceWithRate);
+        item->setPic_url(fields.picture);
         return item;
     }
     static rt::Ref<zm::ZMWapItem> itemWithId(std::int64_t id) {
-        ItemSpec spec;
-        spec.id = id;
-        return makeItem(spec);
+        ItemSpec fields;
+        fields.id = id;
+        return makeItem(fields);
     }
 
     // A PNG of one colour, w x h pixels.

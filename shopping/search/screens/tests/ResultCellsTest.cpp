@@ -22,13 +22,13 @@ TEST_F(ResultCellsTest, DataAddressRowShowsTextsAndMovesItsBadgesForTheSoldLine)
     auto cell = zm::AuctionTableViewCell::create(ui::TableViewCellStyle::Default, "AuctionCell");
     cell->setFrame({0, 0, 320, 92});
     const auto& row = cell->auctionView();
-    ItemSpec spec;
-    spec.limitPromotion = "true";
-    spec.priceWithRate = "66.00";
-    spec.sold = "12";
-    spec.isB2c = "1";
-    spec.postFee = "8.00";
-    cell->setAuctionShowsSoldCount(makeItem(spec), true);
+    ItemSpec fields;
+    fields.limitPromotion = "true";
+    fields.priceWithRate = "66.00";
+    fields.sold = "12";
+    fields.isB2c = "1";
+    fields.postFee = "8.00";
+    cell->setAuctionShowsSoldCount(makeItem(fields), true);
     const double w = row->bounds().size.width;
     EXPECT_EQ(row->priceLabel()->text(), "66.00") << "no currency sign in this row";
     EXPECT_EQ(row->originalPriceLabel()->text(), "88.00");
@@ -65,10 +65,10 @@ TEST_F(ResultCellsTest, CardSizedLateKeepsItsLocationAndTogglesTheFavouriteTwice
     rowView->addSubview(card);
     EXPECT_EQ(card->locationLabel()->frame(), (gfx::Rect{220, 37, 80, 24})) << "100 points from the right edge";
 
-    ItemSpec spec;
-    spec.id = 4401;
-    spec.isB2c = "1";
-    auto item = makeItem(spec);
+    ItemSpec fields;
+    fields.id = 4401;
+    fields.isB2c = "1";
+    auto item = makeItem(fields);
     item->setLocation(fnd::Value("浙江 杭州"));
     item->setPromotedService("5");
     card->setAuction(item);
