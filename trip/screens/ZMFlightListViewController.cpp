@@ -498,26 +498,24 @@ bool ZMFlightListViewController::ZMHandleTuigaiqian(const fnd::Value& answer) {
 
 void ZMFlightListViewController::sortPrice() {
     const int s = m_topView->status();
-    m_sortIndex = 0;
     sortByPrice(m_flightListArray, s == 1);
-    m_topView->setStatus(1 - s);
-    m_topView->updateStatus(s == 1 ? ZMTripListSegControl::Ascending : ZMTripListSegControl::Descending,
-                            *m_topView->priceBtn());
-    m_topView->updateStatus(ZMTripListSegControl::Inactive, *m_topView->timeBtn());
-    trackList(s == 1 ? "Button-PriceAsc" : "Button-PriceDesc");
-    closeOpenFlight();
-    scrollToTopAndReload();
+    showSort(0, s, *m_topView->priceBtn(), *m_topView->timeBtn(), s == 1 ? "Button-PriceAsc" : "Button-PriceDesc");
 }
 
 void ZMFlightListViewController::sortTime() {
     const int s = m_topView->status();
-    m_sortIndex = 1;
     sortByTime(m_flightListArray, s == 0);
+    showSort(1, s, *m_topView->timeBtn(), *m_topView->priceBtn(), s == 1 ? "Button-TimeAsc" : "Button-TimeDesc");
+}
+
+// The sort bar after a sort from bar status s: the sorted button shows its direction, the other goes inactive.
+void ZMFlightListViewController::showSort(int sortIndex, int s, ui::Button& sorted, ui::Button& other,
+                                          const char* trackName) {
+    m_sortIndex = sortIndex;
     m_topView->setStatus(1 - s);
-    m_topView->updateStatus(s == 1 ? ZMTripListSegControl::Ascending : ZMTripListSegControl::Descending,
-                            *m_topView->timeBtn());
-    m_topView->updateStatus(ZMTripListSegControl::Inactive, *m_topView->priceBtn());
-    trackList(s == 1 ? "Button-TimeAsc" : "Button-TimeDesc");
+    m_topView->updateStatus(s == 1 ? ZMTripListSegControl::Ascending : ZMTripListSegControl::Descending, sorted);
+    m_topView->updateStatus(ZMTripListSegControl::Inactive, other);
+    trackList(trackName);
     closeOpenFlight();
     scrollToTopAndReload();
 }

@@ -123,6 +123,7 @@ class ZMFlightListViewController : public ZMTripBaseViewController,
     void buildBackgroundPanel(const gfx::Rect& frame);
     void fillHeader(ZMFlightInfoCell& header, std::size_t section);
     void closeOpenFlight();
+    void showSort(int sortIndex, int s, ui::Button& sorted, ui::Button& other, const char* trackName);
     void scrollToTopAndReload();
     // A search of that day (the form keeps the shown day until the answer comes).
     void searchDay(const std::string& day, int kind);
