@@ -12,6 +12,9 @@
 #include "platform/foundation/MainLoop.h"
 #include "platform/ui/PhotoAlbum.h"
 
+#include <chrono>
+#include <thread>
+
 namespace {
 
 using zm::SimplePhotoBrowserController;
@@ -171,8 +174,15 @@ TEST_F(PhotoViewsTest, SavingWritesTheAlbumOrSaysItFailed) {
     ASSERT_TRUE(browser->savePhotoLoadingView());
     EXPECT_EQ(browser->savePhotoLoadingView()->textLabel()->text(), "正在保存");
     ASSERT_TRUE(runUntil([] { return ui::PhotoAlbum::savedPictures().size() == 1; }));
-    advance(1);
-    EXPECT_FALSE(browser->savePhotoLoadingView()->superview()) << "the overlay went";
+    // The file is there before the saver's answer reaches the main loop; the overlay goes once that answer is in.
+    bool gone = false;
+    for (int turn = 0; turn < 300 && !gone; ++turn) {
+        advance(0.05);
+        gone = !browser->savePhotoLoadingView()->superview();
+        if (!gone)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_TRUE(gone) << "the overlay went";
     EXPECT_FALSE(ui::testing::currentAlert());
 
     // An album that cannot be written: a file stands where its folder goes.
