@@ -668,6 +668,7 @@ int main(int argc, char** argv) {
         picture(path, w, h, draw);
     };
     zm::tools::drawLotteryPictures(root, writer);
+    zm::tools::drawLotteryBettingPictures(root, writer);
     zm::tools::drawSearchPictures(root, writer);
     zm::tools::drawCartPictures(root, writer);
     zm::tools::drawHomePictures(root, writer);

@@ -13,5 +13,7 @@ using PictureDraw = std::function<void(gfx::GraphicsContext&, double w, double h
 using PictureWriter = std::function<void(const std::string& path, double w, double h, const PictureDraw& draw)>;
 
 void drawLotteryPictures(const std::string& root, const PictureWriter& picture);
+// The number betting screen's and its views' pictures (LotteryBettingPictures.cpp).
+void drawLotteryBettingPictures(const std::string& root, const PictureWriter& picture);
 
 }  // namespace zm::tools
