@@ -141,6 +141,9 @@ std::optional<fnd::Value> AddressBook::answer(const std::string& api, const fnd:
     if (address == list.end())
         return addressRet("ADDRESS_NOT_EXIST::收货地址不存在");
     if (call == "deleteAddress") {
+        for (const fnd::Value& refused : m_fixture["refusedDeletes"].arrayValue())
+            if (refused.stringValue() == deliverId)
+                return addressRet("ADDRESS_IN_USE::该地址正被未完成的订单使用");
         list.erase(address);
         return addressSuccess();
     }

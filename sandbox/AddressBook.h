@@ -2,7 +2,7 @@
 // Each account's delivery addresses while the sandbox runs, seeded from fixtures/deliver/addresses.json when
 // the account first asks, and the divisions of that fixture. Gateway APIs (the gateway checks the session):
 //   "com.zumaro.kgw.deliver.getAddressList"      "addressList" in the book's order; "ADDRESS_EMPTY" when empty;
-//   "com.zumaro.kgw.deliver.deleteAddress"       "deliverId";
+//   "com.zumaro.kgw.deliver.deleteAddress"       "deliverId"; the fixture's "refusedDeletes" answer "ADDRESS_IN_USE";
 //   "com.zumaro.kgw.deliver.editAddressStatus"   "deliverId" becomes the only default ("status" "1");
 //   "com.zumaro.kgw.deliver.createAddress"       "fullName", "mobile", "post", "divisionCode", "addressDetail";
 //   "com.zumaro.kgw.deliver.editAddress"         the same five and the "deliverId" changed;

@@ -16,6 +16,7 @@
 #include "shell/router/RouterClasses.h"
 #include "shell/tabs/TabsClasses.h"
 #include "sharing/SharingClasses.h"
+#include "shopping/account/addresses/AddressClasses.h"
 #include "shopping/account/favourites/ZMFavoriteActionModels.h"
 #include "shopping/account/login/LoginClasses.h"
 #include "shopping/account/mine/MineClasses.h"
@@ -40,6 +41,7 @@ void registerModules() {
     zm::accountlogin::registerClasses();
     zm::accountmore::registerClasses();
     zm::accountmine::registerClasses();
+    zm::addresses::registerClasses();
     zm::cart::registerClasses();
     zm::search::registerClasses();
     zm::searchscreens::registerClasses();

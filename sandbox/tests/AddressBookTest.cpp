@@ -97,6 +97,9 @@ TEST_F(AddressBookTest, ChangesStayInTheAccountsBook) {
     EXPECT_EQ(call("deleteAddress", fnd::Value::dictionary({{"deliverId", id}}), kNewcomer), "SUCCESS");
     EXPECT_EQ(call("getAddressList", fnd::Value::dictionary(), kNewcomer), "ADDRESS_EMPTY");
     EXPECT_EQ(list(kBuyer).size(), 3u) << "another account's book is untouched";
+    EXPECT_EQ(call("deleteAddress", fnd::Value::dictionary({{"deliverId", "30003"}}), kBuyer), "ADDRESS_IN_USE")
+        << "the fixture refuses this one";
+    EXPECT_EQ(list(kBuyer).size(), 3u);
 
     // An id of another book, or gone, is unknown.
     for (const char* api : {"deleteAddress", "editAddressStatus", "editAddress"})
