@@ -12,6 +12,7 @@ gfx::Point GestureRecognizer::locationInView(const View* view) const {
 
 bool GestureRecognizer::handleTap(int, int, gfx::Point) { return false; }
 bool GestureRecognizer::handleLongPress(double, gfx::Point) { return false; }
+bool GestureRecognizer::handleLongPressPath(double, const std::vector<gfx::Point>&) { return false; }
 bool GestureRecognizer::handleSwipe(unsigned, gfx::Point, gfx::Point) { return false; }
 bool GestureRecognizer::handlePan(gfx::Point, gfx::Point, double) { return false; }
 bool GestureRecognizer::handlePinch(double, gfx::Point) { return false; }
@@ -52,6 +53,19 @@ bool LongPressGestureRecognizer::handleLongPress(double duration, gfx::Point loc
         return false;
     m_touches = 1;
     moveTo(GestureRecognizerState::Began);
+    moveTo(GestureRecognizerState::Ended);
+    return true;
+}
+
+bool LongPressGestureRecognizer::handleLongPressPath(double duration, const std::vector<gfx::Point>& path) {
+    if (path.empty() || duration < m_minimum || !mayBegin(path.front()))
+        return false;
+    m_touches = 1;
+    moveTo(GestureRecognizerState::Began);
+    for (std::size_t i = 1; i < path.size(); ++i) {
+        m_location = path[i];
+        moveTo(GestureRecognizerState::Changed);
+    }
     moveTo(GestureRecognizerState::Ended);
     return true;
 }

@@ -9,6 +9,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace ui {
 
@@ -58,6 +59,8 @@ public:
     // window coordinates.
     virtual bool handleTap(int taps, int touches, gfx::Point location);
     virtual bool handleLongPress(double duration, gfx::Point location);
+    // A press held at the path's first point, then moved through the rest, lifted at the last.
+    virtual bool handleLongPressPath(double duration, const std::vector<gfx::Point>& path);
     virtual bool handleSwipe(unsigned direction, gfx::Point from, gfx::Point to);
     virtual bool handlePan(gfx::Point from, gfx::Point to, double duration);
     virtual bool handlePinch(double scale, gfx::Point location);
@@ -108,6 +111,7 @@ public:
     double minimumPressDuration() const { return m_minimum; }
     void setMinimumPressDuration(double seconds) { m_minimum = seconds; }
     bool handleLongPress(double duration, gfx::Point location) override;
+    bool handleLongPressPath(double duration, const std::vector<gfx::Point>& path) override;
 
 protected:
     LongPressGestureRecognizer() = default;
