@@ -7,14 +7,30 @@
 
 #include <httplib.h>
 
+#include <algorithm>
+#include <cctype>
+
 namespace zm::sandbox {
 namespace {
 
 constexpr const char* kNoticeValidity = "systemAlertValidSeconds";
 
-// The fixture with the notice's end computed from the clock; none without a fixture.
-std::optional<fnd::Value> homeContainerAnswer(const ServiceConfig& config) {
-    auto fixture = config.fixture("home", "home_container");
+// The text with its "@host@" marks made into this server's "http://" address.
+std::string withHost(std::string text, const std::string& host) {
+    const std::string mark = "@host@";
+    const std::string base = "http://" + host;
+    for (std::size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at + base.size()))
+        text.replace(at, mark.size(), base);
+    return text;
+}
+
+bool isVariantName(const std::string& name) {
+    return !name.empty() && std::all_of(name.begin(), name.end(), [](unsigned char c) { return std::isalnum(c) || c == '_'; });
+}
+
+// The fixture (or its variant) with the notice's end computed from the clock; none without a fixture.
+std::optional<fnd::Value> homeContainerAnswer(const ServiceConfig& config, const std::string& variant) {
+    auto fixture = config.fixture("home", variant.empty() ? "home_container" : "home_container_" + variant);
     if (!fixture || !fixture->isDictionary())
         return std::nullopt;
     fnd::Dictionary answer = fixture->dictionaryValue();
@@ -34,12 +50,7 @@ std::optional<std::string> pageDocumentAnswer(const ServiceConfig& config, const
     auto fixture = config.fixture(kind == "page" ? "home/pages" : "home/data", name);
     if (!fixture)
         return std::nullopt;
-    std::string text = fnd::Json::write(*fixture);
-    const std::string mark = "@host@";
-    const std::string base = "http://" + host;
-    for (std::size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at + base.size()))
-        text.replace(at, mark.size(), base);
-    return text;
+    return withHost(fnd::Json::write(*fixture), host);
 }
 
 }  // namespace
@@ -50,12 +61,14 @@ void addHomeContainerEndpoint(httplib::Server& server, const ServiceConfig& conf
             response.set_content("<html>maintenance</html>", "text/html");
             return;
         }
-        auto answer = homeContainerAnswer(config);
+        const std::string variant = request.get_param_value("variant");
+        auto answer = variant.empty() || isVariantName(variant) ? homeContainerAnswer(config, variant) : std::nullopt;
         if (!answer) {
             response.status = 404;
             return;
         }
-        response.set_content(fnd::Json::write(*answer), "application/json; charset=utf-8");
+        response.set_content(withHost(fnd::Json::write(*answer), request.get_header_value("Host")),
+                             "application/json; charset=utf-8");
     });
     server.Get(kPageDocumentPattern, [config](const httplib::Request& request, httplib::Response& response) {
         const std::string kind = request.matches[1];

@@ -1,8 +1,9 @@
 #pragma once
 // The sandbox's home-container configuration ("/go/rgn/zumaro4zezevo/home_container_240.php" on the main
 // web host): the fixture home/home_container.json, whose notice ends "systemAlertValidSeconds" after the
-// sandbox's clock (that member itself is not answered), so the notice is always current. "?broken=1"
-// answers a text that is not JSON, as a damaged configuration would.
+// sandbox's clock (that member itself is not answered), so the notice is always current. "?variant=<name>"
+// answers home/home_container_<name>.json the same way; "@host@" in either is this server's "http://"
+// address. "?broken=1" answers a text that is not JSON, as a damaged configuration would.
 //
 // Page documents "/go/rgn/zumaro4zezevo/page/<name>.php" and their data "/go/rgn/zumaro4zezevo/data/<name>.php"
 // on the same host: the fixtures home/pages/<name>.json and home/data/<name>.json, with "@host@" written as

@@ -221,7 +221,7 @@ void SystemTabBarDelegate::stepHomeContainerBack() {
     auto home = asNavigation(controllerForTabWithTag(kTabHome));
     auto visible = home ? home->visibleViewController() : nullptr;
     const rt::Class* container = rt::classNamed("ZMScrollContainerController");
-    if (!visible || !container || !visible->isMemberOfClass(container))
+    if (!visible || !container || !visible->isKindOfClass(container))
         return;
     const std::int64_t page = visible->valueForKey("currentPage").intValue();
     if (page > 0)

@@ -5,7 +5,9 @@
 #include "shopping/home/ZMImageLayouts.h"
 #include "shopping/home/ZMLayouts.h"
 #include "shopping/home/ZMPageModels.h"
+#include "shopping/home/ZMPageNotSupoortedViewController.h"
 #include "shopping/home/ZMPageTableViewController.h"
+#include "shopping/home/ZMScrollContainerController.h"
 
 #include "core/CoreClasses.h"
 #include "models/ModelClasses.h"
@@ -61,6 +63,11 @@ void registerClasses() {
     rt::registerClass<ZMPageConfigItem, ZMItem>("ZMPageConfigItem");
     rt::registerClass<ZMPageViewController, ui::ModelViewController>("ZMPageViewController");
     rt::registerClass<ZMPageTableViewController, ZMPageViewController>("ZMPageTableViewController");
+    rt::registerClass<ZMPageNotSupoortedViewController, ui::ViewController>("ZMPageNotSupoortedViewController");
+    rt::registerClass<ZMScrollContainerController, ui::ModelViewController>("ZMScrollContainerController");
+    rt::registerClass<HomeTabRootController, ZMScrollContainerController>("HomeTabRootController");
+    for (const char* screen : {"ZMPageViewController", "ZMPageTableViewController"})
+        ZMScrollContainerController::registerScreenClass(screen);
     rt::registerClass<ZMHomePageConfigItem, ZMModel>("ZMHomePageConfigItem");
     rt::registerClass<ZMHomeContainerModel, ui::URLRequestModel>("ZMHomeContainerModel");
 

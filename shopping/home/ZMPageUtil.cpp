@@ -5,6 +5,7 @@
 #include "platform/foundation/Device.h"
 #include "platform/foundation/NumberParsing.h"
 #include "platform/foundation/StringUtils.h"
+#include "platform/ui/URLCache.h"
 
 #include <array>
 #include <utility>
@@ -162,5 +163,7 @@ bool PageFilters::maximumsAndListsAllow(const PageFilterSubject& subject) const 
            listsAllow(deviceIdWhiteList, deviceIdBlackList, subject.deviceId) &&
            listsAllow(deviceModelWhiteList, deviceModelBlackList, subject.deviceModel);
 }
+
+gfx::ImageRef ZMPageUtil::bundlePicture(const std::string& url) { return ui::URLCache::shared()->imageForURL(url, true); }
 
 }  // namespace zm

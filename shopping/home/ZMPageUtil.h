@@ -6,6 +6,7 @@
 #include "platform/foundation/Value.h"
 #include "platform/graphics/Color.h"
 #include "platform/graphics/Font.h"
+#include "platform/graphics/Image.h"
 
 #include <optional>
 #include <string>
@@ -15,6 +16,8 @@ namespace zm {
 
 class ZMPageUtil {
 public:
+    // A picture of the application bundle ("bundle://name.png") through the URL cache.
+    static gfx::ImageRef bundlePicture(const std::string& url);
     // The page framework's own version: documents that need a newer one say so with a minimum version.
     static constexpr float kFrameworkVersion = 1.0f;
 

@@ -37,8 +37,6 @@ bool startsWithNoCase(std::string_view text, std::string_view prefix) {
                       [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b)); });
 }
 
-gfx::ImageRef bundlePicture(const std::string& url) { return ui::URLCache::shared()->imageForURL(url, true); }
-
 // The full-screen frames of the 320-point screen.
 const gfx::Rect kFullScreenFrame{{0, 0}, {320, 460}};
 const gfx::Rect kBarsShownFrame{{0, 0}, {320, 376}};
@@ -138,7 +136,7 @@ const ui::Ref<ui::View>& ZMPageViewController::defaultTitleView() {
 const ui::Ref<ui::Button>& ZMPageViewController::refreshButton() {
     if (!m_refreshButton) {
         m_refreshButton = ui::Button::create();
-        m_refreshButton->setImage(bundlePicture("bundle://refresh_page_button.png"));
+        m_refreshButton->setImage(ZMPageUtil::bundlePicture("bundle://refresh_page_button.png"));
         m_refreshButton->addTarget(selfAs<ZMPageViewController>(this), &ZMPageViewController::refreshButtonClicked,
                                    ui::ControlEventTouchUpInside);
     }
@@ -338,20 +336,17 @@ void ZMPageViewController::showError(bool show) {
 void ZMPageViewController::showNotSupported() {
     auto overlay = resetOverlay();
     auto weak = rt::Weak<ZMPageViewController>(selfAs<ZMPageViewController>(this));
-    auto block = ZMErrorView::create(bundlePicture("bundle://page_not_supported_sign.png"), kNotSupportedTitle,
-                                     kNotSupportedSubtitle, bundlePicture("bundle://go_to_app_store_button.png"),
-                                     bundlePicture("bundle://go_to_app_store_button_highlighted.png"),
-                                     [weak](ui::Control&) {
-                                         if (auto screen = weak.lock())
-                                             screen->goToUpdateApp();
-                                     });
+    auto block = makeNotSupportedView([weak] {
+        if (auto screen = weak.lock())
+            screen->goToUpdateApp();
+    });
     block->setFrame(overlay->bounds());
     block->setAutoresizingMask(ui::AutoresizingFlexibleWidth | ui::AutoresizingFlexibleHeight);
     overlay->addSubview(block);
     view()->addSubview(overlay);
 }
 
-void ZMPageViewController::goToUpdateApp() { ui::Application::sharedApplication().openURL(SystemHelper::appUpdateURL()); }
+void ZMPageViewController::goToUpdateApp() { openAppUpdatePage(); }
 
 void ZMPageViewController::showModel(bool show) {
     if (show)

@@ -5,6 +5,7 @@
 // page itself: subclasses render the built page from didShowModel. The URL's "_data_params_" (JSON)
 // sets the screen's declared properties by key and, for members beginning with "_", the view's.
 
+#include "shopping/home/ZMPageNotSupoortedViewController.h"
 #include "shopping/home/ZMPageScreenModels.h"
 
 #include "core/PluginCategory.h"
@@ -23,8 +24,8 @@ public:
     static constexpr int kTitleViewTag = 1001;
     static constexpr const char* kRouteScheme = "tablePage";
     static constexpr const char* kLoadingText = "正在载入...";
-    static constexpr const char* kNotSupportedTitle = "您的版本太低";
-    static constexpr const char* kNotSupportedSubtitle = "页面无法显示，请到App Store下载新版。";
+    static constexpr const char* kNotSupportedTitle = kPageNotSupportedTitle;
+    static constexpr const char* kNotSupportedSubtitle = kPageNotSupportedSubtitle;
     static constexpr const char* kErrorTitle = "数据加载失败";
     static constexpr const char* kErrorSubtitle = "请检查您的手机是否已联网, 点击重新加载";
 

@@ -20,8 +20,8 @@ protected:
         ui::Application::sharedApplication().resetForTesting();
         HomeTest::TearDown();
     }
-    // The sandbox's address of a page ("page") or data ("data") document.
-    std::string documentURL(const std::string& kind, const std::string& name, const std::string& query = {}) {
+    // The sandbox's address ("http://127.0.0.1:<port>"), started on first use.
+    std::string sandboxBase() {
         if (!m_sandbox) {
             auto config = zm::sandbox::configFromSettings(fnd::Settings::shared());
             EXPECT_TRUE(config.ok());
@@ -30,7 +30,11 @@ protected:
             EXPECT_TRUE(started.ok());
             m_sandbox = std::move(started.value());
         }
-        return m_sandbox->baseUrl() + "/go/rgn/zumaro4zezevo/" + kind + "/" + name + ".php" + query;
+        return m_sandbox->baseUrl();
+    }
+    // The sandbox's address of a page ("page") or data ("data") document.
+    std::string documentURL(const std::string& kind, const std::string& name, const std::string& query = {}) {
+        return sandboxBase() + "/go/rgn/zumaro4zezevo/" + kind + "/" + name + ".php" + query;
     }
     std::string pageURL(const std::string& name, const std::string& query = {}) { return documentURL("page", name, query); }
     std::string dataURL(const std::string& name) { return documentURL("data", name); }
