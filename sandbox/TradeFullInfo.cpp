@@ -65,10 +65,15 @@ std::optional<fnd::Value> answerTradesBought(const ServiceConfig& config, const 
         if (!status.empty() && refused.stringValue() == status)
             return fullInfoError(15, "Remote service error", "isp.remote-service-error");
 
+    const fnd::Value payments = config.fixture("router", "zumaro.trade.fullinfo.get").value_or(fnd::Value::dictionary())["payments"];
     std::vector<fnd::Value> mine;
-    for (const fnd::Value& trade : bought["response"]["trades"]["trade"].arrayValue())
-        if (trade["buyer_nick"].stringValue() == account->nick && (status.empty() || trade["status"].stringValue() == status))
-            mine.push_back(trade);
+    for (const fnd::Value& trade : bought["response"]["trades"]["trade"].arrayValue()) {
+        if (trade["buyer_nick"].stringValue() != account->nick || (!status.empty() && trade["status"].stringValue() != status))
+            continue;
+        mine.push_back(trade);
+        if (const fnd::Value* number = payments.find(trade["tid"].stringValue()))
+            mine.back().set("ostrino_no", *number);
+    }
     const std::size_t pageSize = positiveNumber(fullInfoParam(params, "page_size"), std::max<std::size_t>(mine.size(), 1));
     const std::size_t pageNo = positiveNumber(fullInfoParam(params, "page_no"), 1);
     const std::set<std::string> names = fieldNames(fullInfoParam(params, "fields"));

@@ -9,8 +9,9 @@
 
 // "zumaro.trades.bought.get": the caller's own trades of that fixture, only those of "status" when it is
 // given, "total_results" counting them all and "trades" holding page "page_no" of "page_size" (every trade
-// without them), each with the "fields" asked (whole without). The fixture's "refusedStatuses" name, per
-// account nick, the statuses whose query fails (15, "isp.remote-service-error").
+// without them), each with the "fields" asked (whole without) and its payment number when it has one. The
+// fixture's "refusedStatuses" name, per account nick, the statuses whose query fails (15,
+// "isp.remote-service-error").
 
 #include "platform/foundation/Value.h"
 

@@ -1,7 +1,9 @@
 #include "shopping/checkout/orders/OrdersClasses.h"
 
+#include "shopping/checkout/orders/TradeListController.h"
 #include "shopping/checkout/orders/TradeManageFrontController.h"
 
+#include "models/ModelClasses.h"
 #include "platform/runtime/ClassDescription.h"
 #include "platform/ui/UiClasses.h"
 
@@ -9,7 +11,9 @@ namespace zm::orders {
 
 void registerClasses() {
     ui::registerClasses();
+    models::registerClasses();
     rt::registerClass<TradeManageFrontController, ui::ViewController>("TradeManageFrontController");
+    rt::registerClass<TradeListController, ui::ViewController>("TradeListController");
 }
 
 }  // namespace zm::orders

@@ -1,5 +1,6 @@
 #pragma once
-// The order overview ("TradeManageFrontController").
+// The bought-order screens: the order overview ("TradeManageFrontController"), the order list
+// ("TradeListController") and the screens they open.
 
 namespace zm::orders {
 

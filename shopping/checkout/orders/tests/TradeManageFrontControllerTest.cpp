@@ -2,10 +2,12 @@
 // colours and taps, the one reused order list, single-flight refreshes, and logout and payment reloads.
 
 #include "shopping/checkout/orders/OrdersClasses.h"
+#include "shopping/checkout/orders/TradeListController.h"
 #include "shopping/checkout/orders/TradeManageFrontController.h"
 #include "shopping/checkout/payment/ZMSorvanUtility.h"
 #include "shopping/testing/AccountScreenTest.h"
 
+#include "models/ZMTrade.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/graphics/ImageCodecs.h"
 #include "platform/ui/Label.h"
@@ -18,33 +20,11 @@ namespace {
 
 using zm::TradeManageFrontController;
 
-// The order list of the bought-orders screens, recording what the overview tells it.
-class ListStandIn : public ui::ViewController {
-public:
-    friend struct ui::Access;
-    static ui::Ref<ListStandIn> create() { return ui::makeRef<ListStandIn>(); }
-    std::vector<std::string> calls;
-    void setTradeStatus(const std::string& status) { calls.push_back("status " + status); }
-    void setIsBuyerRated(const std::string& rated) { calls.push_back("rated '" + rated + "'"); }
-    void clearCachedTrades() { calls.push_back("clear trades"); }
-    void clearTradeCounts() { calls.push_back("clear counts"); }
-    static void describeClass(rt::ClassDescription<ListStandIn>& d) {
-        d.method("setTradeStatus:", &ListStandIn::setTradeStatus)
-            .method("setIsBuyerRated:", &ListStandIn::setIsBuyerRated)
-            .method("clearCachedTrades", &ListStandIn::clearCachedTrades)
-            .method("clearTradeCounts", &ListStandIn::clearTradeCounts);
-    }
-
-protected:
-    ListStandIn() = default;
-};
-
 class TradeManageFrontControllerTest : public accounttest::AccountScreenTest {
 protected:
     void SetUp() override {
         AccountScreenTest::SetUp();
         zm::orders::registerClasses();
-        rt::registerClass<ListStandIn, ui::ViewController>("TradeListController");
         host = ui::ViewController::create();
         navigation = ui::NavigationController::createWithRootViewController(host);
         window->setRootViewController(navigation);
@@ -82,7 +62,9 @@ protected:
         return texts;
     }
     std::size_t countOf(const std::string& name) const { return std::count(posted.begin(), posted.end(), name); }
-    std::shared_ptr<ListStandIn> list() const { return std::dynamic_pointer_cast<ListStandIn>(overview->listController()); }
+    std::shared_ptr<zm::TradeListController> list() const {
+        return std::dynamic_pointer_cast<zm::TradeListController>(overview->listController());
+    }
 
     ui::Ref<ui::ViewController> host;
     ui::Ref<ui::NavigationController> navigation;
@@ -156,19 +138,22 @@ TEST_F(TradeManageFrontControllerTest, OneListIsReusedScrolledUpAndRetitled) {
     EXPECT_EQ(first->title(), "待卖家发货订单");
     EXPECT_EQ(navigation->viewControllers().size(), 2u);
     EXPECT_EQ(overview->selectedTradeStatus(), (ui::IndexPath{0, 1}));
-    EXPECT_EQ(first->calls, (std::vector<std::string>{"status WAIT_BUYER_PAY", "rated ''", "status WAIT_SELLER_SEND_GOODS", "rated ''"}));
+    EXPECT_EQ(first->tradeStatus(), "WAIT_SELLER_SEND_GOODS");
+    EXPECT_EQ(first->isBuyerRated(), "");
 
     // An unknown status opens nothing.
-    first->calls.clear();
     overview->switchToTradeOfStatus("TRADE_CLOSED");
-    EXPECT_TRUE(first->calls.empty());
+    EXPECT_EQ(first->tradeStatus(), "WAIT_SELLER_SEND_GOODS");
 
     // A logout while the list is open returns to the root, blanks the counts and empties the list.
+    first->tradesOfCurrentStatus().push_back(zm::ZMModel::model<zm::ZMTrade>());
+    first->setTradeCountForCurrentStatus(1);
     fnd::NotificationCenter::defaultCenter().postNotificationName(zm::kUserLoggedOutNotification);
     advance(1);
     EXPECT_EQ(navigation->viewControllers().size(), 1u);
     EXPECT_EQ(counts(), (std::vector<std::string>{"...", "...", "...", "..."}));
-    EXPECT_EQ(first->calls, (std::vector<std::string>{"clear trades", "clear counts"}));
+    EXPECT_TRUE(first->tradesOfCurrentStatus().empty());
+    EXPECT_EQ(first->tradeCountOfCurrentStatus(), -1);
     EXPECT_TRUE(overview->needsReloadData());
 }
 
