@@ -24,6 +24,7 @@
 #include "shopping/checkout/cart/CartClasses.h"
 #include "shopping/home/HomeClasses.h"
 #include "shopping/item/ItemClasses.h"
+#include "shopping/item/screens/ItemScreensClasses.h"
 #include "shopping/search/SearchClasses.h"
 #include "shopping/search/screens/SearchScreensClasses.h"
 #include "trip/screens/TripScreensClasses.h"
@@ -46,6 +47,7 @@ void registerModules() {
     zm::search::registerClasses();
     zm::searchscreens::registerClasses();
     zm::item::registerClasses();
+    zm::itemscreens::registerClasses();
     zm::home::registerClasses();
     zm::trip::registerClasses();
     zm::tripscreens::registerClasses();

@@ -1,5 +1,7 @@
 #include "shopping/item/ZMKgwItemDetailModel_v3.h"
 
+#include "platform/runtime/ClassDescription.h"
+
 #include "core/KGWRequest.h"
 #include "models/KGWItemDetailRequest.h"
 #include "models/ModelHosts.h"
@@ -73,6 +75,10 @@ struct ZMKgwItemDetailModel_v3::AreaAnswer {
     ZMKgwServiceGroups serviceUnits;
     std::string pointratio, pointcounts, hasChance, areaSold, areaId;
 };
+
+void ZMKgwItemDetailModel_v3::describeClass(rt::ClassDescription<ZMKgwItemDetailModel_v3>& d) {
+    d.method("setExtraProperties:", &ZMKgwItemDetailModel_v3::setExtraProperties);
+}
 
 rt::Ref<ZMKgwItemDetailModel_v3> ZMKgwItemDetailModel_v3::initWithItemId(const std::string& itemId) {
     auto model = std::make_shared<ZMKgwItemDetailModel_v3>();

@@ -10,6 +10,11 @@
 
 #include "platform/runtime/Object.h"
 
+namespace rt {
+template <class T>
+class ClassDescription;
+}
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -49,6 +54,8 @@ public:
     static constexpr int kFromGroupBuying = 1;
 
     static rt::Ref<ZMKgwItemDetailModel_v3> initWithItemId(const std::string& itemId);
+    // "setExtraProperties:" for openers that know the model by name (the URL router).
+    static void describeClass(rt::ClassDescription<ZMKgwItemDetailModel_v3>& d);
 
     void startLoadData();
     void itemDetailRequestDidSucceed(const rt::Ref<KGWItemDetailRequest>& request);
