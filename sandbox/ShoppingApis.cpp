@@ -306,10 +306,36 @@ Value detailVersion3(const ServiceConfig& config, const Catalogue& catalogue, co
                                 {"type", shop.isMall ? "B" : "C"},
                                 {"credit", Value::dictionary({{"level", shop.record["rankNum"]}})}}));
     data.set("pointratio", "0");
-    data.set("pointcounts", "0");
+    data.set("pointcounts", "");
     data.set("hasChance", "false");
     data.set("serviceUnits", Value::array());
     return data;
+}
+
+// The fixture's variant of an item's "3.0" detail laid over the computed one: "item" key by key, every other
+// key whole; "picsPath" names pictures below the picture host.
+Value withDetailVariant(const ServiceConfig& config, Value detail, const Value& variant) {
+    if (!variant.isDictionary())
+        return detail;
+    for (const auto& [key, value] : variant.dictionaryValue()) {
+        if (key != "item") {
+            detail.set(key, value);
+            continue;
+        }
+        Value item = detail["item"];
+        for (const auto& [field, given] : value.dictionaryValue()) {
+            if (field != "picsPath") {
+                item.set(field, given);
+                continue;
+            }
+            Value pictures = Value::array();
+            for (const Value& name : given.arrayValue())
+                pictures.append(config.pictureBase + "/" + name.stringValue());
+            item.set("picsPath", std::move(pictures));
+        }
+        detail.set("item", std::move(item));
+    }
+    return detail;
 }
 
 Value detailDefault(const ServiceConfig& config, const Catalogue& catalogue, const CatalogueItem& item) {
@@ -454,10 +480,16 @@ std::optional<fnd::Value> answerShoppingApi(const ServiceConfig& config, const s
         {"kgw.shop.getSellerRate", [&](const Catalogue& c) { return sellerRate(c, data); }},
         {"kgw.wdetail.getItemDetail",
          [&](const Catalogue& c) {
+             const std::string id = data["itemNumId"].stringValue();
+             const Value table = config.fixture("gateway", "kgw.wdetail.getItemDetail").value_or(Value());
+             if (const Value* ret = table["failing"].find(id); ret && version == "3.0")
+                 return shoppingApisGatewayFailure(ret->stringValue().c_str());
              const CatalogueItem* item = c.item(data["itemNumId"].intValue());
              if (!item)
                  return shoppingApisGatewayFailure("ERR_ITEM_NOT_FOUND::宝贝不存在");
-             return gatewayAnswer(version == "3.0" ? detailVersion3(config, c, *item) : detailDefault(config, c, *item));
+             if (version != "3.0")
+                 return gatewayAnswer(detailDefault(config, c, *item));
+             return gatewayAnswer(withDetailVariant(config, detailVersion3(config, c, *item), table["variants"][id]));
          }},
         {"kgw.wdetail.getItemRates", [&](const Catalogue& c) { return itemRates(c, data); }},
         {"kgw.trade.promotion.getAllPromotion",
