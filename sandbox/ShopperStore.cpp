@@ -250,7 +250,8 @@ ShopperStore::Shopper& ShopperStore::shopper(const std::string& nick) {
             slot->invalid = seedGroup(cart["invalidGroup"], *m_catalogue, highest);
     }
     slot->nextCartId = highest + 1;
-    for (const Value& favourite : m_fixture["favourites"].arrayValue())
+    const Value& ownFavourites = m_fixture["favouritesByAccount"][nick];
+    for (const Value& favourite : (ownFavourites.isArray() ? ownFavourites : m_fixture["favourites"]).arrayValue())
         slot->favourites.emplace(favourite["id"].stringValue(), favourite["type"].stringValue());
     for (const Value& id : m_fixture["refusedFavourites"].arrayValue())
         slot->refusedFavourites.insert(id.stringValue());
@@ -452,7 +453,7 @@ std::optional<fnd::Value> ShopperStore::answer(const std::string& api, const fnd
         "kgw.trade.queryBagList",        "kgw.trade.queryBagQuantity",         "kgw.trade.updateBagCount",
         "kgw.trade.deleteBag",           "kgw.trade.batchDelBag",              "kgw.trade.bagToFavor",
         "kgw.trade.addBag",              "kgw.favorite.checkUserCollect",      "com.zumaro.favorite.api.addCollect",
-        "com.zumaro.favorite.api.deleteCollect", "kgw.trade.buildOrder"};
+        "com.zumaro.favorite.api.deleteCollect", "kgw.trade.buildOrder", "com.zumaro.favorite.api.getCollects"};
     // Only the order built from cart ids is this store's; the buy-now order is the order service's.
     if (!apis.contains(api) || (api == "kgw.trade.buildOrder" && data["buyNow"].stringValue() != "false"))
         return std::nullopt;
@@ -590,6 +591,8 @@ std::optional<fnd::Value> ShopperStore::answer(const std::string& api, const fnd
         type = infoId.substr(infoId.size() - 1);
     if (!isFavouriteType(type))
         return shopperStoreFailure("ERR_PARAM_INVALID::收藏类型错误");
+    if (api == "com.zumaro.favorite.api.getCollects")
+        return collectsPage(cart, data, version, account.nick);
     if (api == "kgw.favorite.checkUserCollect") {
         if (version != "1.0")
             return shopperStoreFailure("ERR_PARAM_INVALID::版本错误");
@@ -609,6 +612,51 @@ std::optional<fnd::Value> ShopperStore::answer(const std::string& api, const fnd
     if (cart.favourites.erase({infoId.substr(0, infoId.size() - 1), type}) == 0)
         return shopperStoreFailure("ERR_COLLECT_NOT_FOUND::收藏不存在");
     return shopperStoreSuccess(Value::dictionary());
+}
+
+fnd::Value ShopperStore::collectsPage(const Shopper& cart, const fnd::Value& data, const std::string& version,
+                                      const std::string& nick) const {
+    const Value& rejection = m_fixture["collectsRejections"][nick];
+    if (rejection.isString())
+        return shopperStoreFailure(rejection.stringValue());
+    const auto page = positive(data["page"]);
+    const auto pageSize = positive(data["pageSize"]);
+    if (version != "1.0" || !page || !pageSize || *pageSize > kMaxCollectsPageSize)
+        return shopperStoreFailure("ERR_PARAM_INVALID::参数错误");
+    const std::string type = data["type"].stringValue();
+    Value collects = Value::array();
+    std::int64_t index = 0;
+    const std::int64_t first = (*page - 1) * *pageSize;
+    for (const auto& [id, kind] : cart.favourites) {
+        if (kind != type)
+            continue;
+        if (index++ < first || static_cast<std::int64_t>(collects.arrayValue().size()) >= *pageSize)
+            continue;
+        const auto number = positive(Value(id));
+        Value entry = Value::dictionary({{"collectInfoId", id + type}, {"itemType", type}, {"itemNumId", id}});
+        if (type == "1") {
+            const CatalogueItem* item = number ? m_catalogue->item(*number) : nullptr;
+            if (!item)
+                continue;
+            const CatalogueShop* shop = m_catalogue->shopOfItem(*item);
+            entry.set("title", item->title);
+            entry.set("price", item->price);
+            entry.set("pic_url", pictureUrl(m_config, *item));
+            entry.set("ownernick", shop ? shop->nick : "");
+            entry.set("ownerNumid", shop ? shopperStoreDecimal(shop->sellerId) : "");
+        } else {
+            const CatalogueShop* shop = number ? m_catalogue->shop(*number) : nullptr;
+            if (!shop)
+                continue;
+            entry.set("title", shop->title);
+            entry.set("ownernick", shop->nick);
+            entry.set("ownerNumid", shopperStoreDecimal(shop->sellerId));
+            entry.set("sellerSum", shop->rateSum);
+            entry.set("collectorcount", shop->record["collectorCount"]);
+        }
+        collects.append(std::move(entry));
+    }
+    return shopperStoreSuccess(Value::dictionary({{"collects", std::move(collects)}}));
 }
 
 }  // namespace zm::sandbox

@@ -1,6 +1,7 @@
 #pragma once
 // What the sandbox keeps per account while it runs: the cart and the favourites, seeded from
-// fixtures/shoppers.json when the account first asks (the account's own cart under "carts", else the shared
+// fixtures/shoppers.json when the account first asks (favourites: the account's own under
+// "favouritesByAccount", else the shared ones) (the account's own cart under "carts", else the shared
 // one; a cart with a "rejection" fails every cart call), and answered by the gateway APIs
 //   "kgw.trade.queryBagList"                  the cart ("bagList": valid groups and the invalid group);
 //   "kgw.trade.queryBagQuantity"              "valid" and "invalid" line counts;
@@ -14,6 +15,10 @@
 //   "kgw.favorite.checkUserCollect"           ("v" "1.0") "isCollect" of an item ("type" "1") or shop ("0");
 //   "com.zumaro.favorite.api.addCollect"      adds one; "...deleteCollect" removes one by "infoId" (the id
 //                                             followed by the type digit; "type" may be left out);
+//   "com.zumaro.favorite.api.getCollects"     ("v" "1.0") "collects": page "page" of "pageSize" (at most 21)
+//                                             entries of "type", items and shops rendered from the catalogue,
+//                                             an empty page past the end; the fixture's "collectsRejections"
+//                                             refuse an account ("ERRCODE_AUTH_REJECT");
 //   "kgw.trade.buildOrder" with "buyNow" "false"   the node-format order of the "cartIds": the order
 //                                             fixture's form with one trade per shop of the valid lines and
 //                                             the invalid lines as items that cannot be bought (the buy-now
@@ -58,6 +63,10 @@ public:
     struct Shopper;
 
 private:
+    static constexpr std::int64_t kMaxCollectsPageSize = 21;
+    fnd::Value collectsPage(const Shopper& cart, const fnd::Value& data, const std::string& version,
+                            const std::string& nick) const;
+
     Shopper& shopper(const std::string& nick);
 
     ServiceConfig m_config;

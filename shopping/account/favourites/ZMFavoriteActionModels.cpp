@@ -1,5 +1,9 @@
 #include "shopping/account/favourites/ZMFavoriteActionModels.h"
 
+#include "shopping/account/favourites/ZMFavoriteItemListModel.h"
+#include "shopping/account/favourites/ZMFavoriteListController.h"
+#include "shopping/search/screens/SearchScreensClasses.h"
+
 #include "core/CoreClasses.h"
 #include "core/KGWRequest.h"
 
@@ -49,6 +53,9 @@ void registerClasses() {
     rt::registerClass<ZMShopCollectionCheckModel, ZMCollectionCheckModel>("ZMShopCollectionCheckModel");
     rt::registerClass<ZMFavoriteAddItemModel, ZMSDKActionModel>("ZMFavoriteAddItemModel");
     rt::registerClass<ZMFavoriteDeleteItemModel, ZMSDKActionModel>("ZMFavoriteDeleteItemModel");
+    searchscreens::registerClasses();
+    rt::registerClass<ZMFavoriteItemListModel, ZMItemListModel>("ZMFavoriteItemListModel");
+    rt::registerClass<ZMFavoriteListController, ZMItemListViewController>("ZMFavoriteListController");
 }
 
 }  // namespace favourites
