@@ -4,6 +4,7 @@
 #include "ar/game/data/GameDataClasses.h"
 #include "core/CoreClasses.h"
 #include "lottery/betting/BettingInfo.h"
+#include "lottery/screens/betting/BettingScreensClasses.h"
 #include "lottery/screens/hall/LotteryScreensClasses.h"
 #include "messaging/chat/ChatClasses.h"
 #include "messaging/services/ServicesClasses.h"
@@ -56,6 +57,7 @@ void registerModules() {
     zm::prizedraw::registerClasses();
     zm::lottery::registerBettingBetContext();
     zm::lottery::registerScreenClasses();
+    zm::lottery::registerBettingScreenClasses();
     zm::msg::registerServicesClasses();
     zm::msg::registerChatClasses();
     zm::ar::registerGameDataClasses();
