@@ -132,9 +132,45 @@ void searchPagesServePicture(const ServiceConfig& config, httplib::Response& res
     response.set_content(*bytes, "image/png");
 }
 
+// The suggestion list of a keyword: the titles of matching items without their trailing " No.<n>", each
+// with its number of items, in catalogue order, at most ten. "malformed" answers a "result" that is no list;
+// "mixed" a list whose entries are partly not a keyword and a count.
+Value suggestionsAnswer(const Catalogue& catalogue, const std::string& keyword) {
+    if (keyword == kMalformedSuggestionKeyword)
+        return Value::dictionary({{"result", "none"}});
+    if (keyword == kMixedSuggestionKeyword)
+        return Value::dictionary({{"result", Value::array({Value::array({"mixed tea", "12"}), Value("lonely"),
+                                                           Value::array({7, 8}), Value::array({"mixed cups", 3})})}});
+    std::vector<std::pair<std::string, std::int64_t>> counts;
+    ItemQuery query;
+    query.keyword = keyword;
+    query.order = ItemOrder::Popularity;
+    for (const CatalogueItem* item : catalogue.find(query)) {
+        std::string title = item->title;
+        if (const auto at = title.rfind(" No."); at != std::string::npos)
+            title.erase(at);
+        auto known = std::find_if(counts.begin(), counts.end(), [&](const auto& entry) { return entry.first == title; });
+        if (known != counts.end())
+            ++known->second;
+        else if (counts.size() < kMaxSuggestions)
+            counts.emplace_back(title, 1);
+    }
+    Value result = Value::array();
+    for (const auto& [title, count] : counts)
+        result.append(Value::array({Value(title), Value(std::to_string(count))}));
+    return Value::dictionary({{"result", std::move(result)}});
+}
+
 }  // namespace
 
 void addSearchPages(httplib::Server& server, const ServiceConfig& config) {
+    server.Get(kSuggestionPath, [config](const httplib::Request& request, httplib::Response& response) {
+        auto catalogue = Catalogue::shared(config.fixturesFolder);
+        if (!catalogue)
+            return serveCatalogueUnavailable(response);
+        response.set_content(fnd::Json::write(suggestionsAnswer(**catalogue, request.get_param_value("q"))),
+                             "application/json;charset=UTF-8");
+    });
     server.Get(kWapSearchPath, [config](const httplib::Request& request, httplib::Response& response) {
         auto catalogue = Catalogue::shared(config.fixturesFolder);
         if (!catalogue)

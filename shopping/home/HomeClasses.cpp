@@ -2,6 +2,8 @@
 
 #include "shopping/home/PageView.h"
 #include "shopping/home/ZMHomeContainerModel.h"
+#include "shopping/home/ZMHomeSearchBar.h"
+#include "shopping/home/ZMHomeViewController.h"
 #include "shopping/home/ZMImageLayouts.h"
 #include "shopping/home/ZMLayouts.h"
 #include "shopping/home/ZMPageModels.h"
@@ -66,7 +68,10 @@ void registerClasses() {
     rt::registerClass<ZMPageNotSupoortedViewController, ui::ViewController>("ZMPageNotSupoortedViewController");
     rt::registerClass<ZMScrollContainerController, ui::ModelViewController>("ZMScrollContainerController");
     rt::registerClass<HomeTabRootController, ZMScrollContainerController>("HomeTabRootController");
-    for (const char* screen : {"ZMPageViewController", "ZMPageTableViewController"})
+    rt::registerClass<ZMHomeViewController, ZMPageTableViewController>("ZMHomeViewController");
+    rt::registerClass<ZMHomeSearchBar, ui::View>("ZMHomeSearchBar");
+    PageClassRoles::registerClass("ZMHomeSearchBar", "ZMHomeSearchBar", PageClassRole::View);
+    for (const char* screen : {"ZMPageViewController", "ZMPageTableViewController", "ZMHomeViewController"})
         ZMScrollContainerController::registerScreenClass(screen);
     rt::registerClass<ZMHomePageConfigItem, ZMModel>("ZMHomePageConfigItem");
     rt::registerClass<ZMHomeContainerModel, ui::URLRequestModel>("ZMHomeContainerModel");

@@ -97,6 +97,19 @@ void ZMPageViewController::setupWithPageURL(const std::string& pageURL) {
     m_dataCachePolicy = ui::ModelCachePolicy(7);
 }
 
+void ZMPageViewController::setPageModel(rt::Ref<ZMPageModel> replacement) {
+    dropPageDataModel();
+    m_pageModel = std::move(replacement);
+}
+
+void ZMPageViewController::dropPageDataModel() {
+    if (m_pageDataModel) {
+        m_pageDataModel->cancel();
+        m_pageDataModel->removeDelegate(this);
+        m_pageDataModel = nullptr;
+    }
+}
+
 const rt::Ref<ZMPageDataModel>& ZMPageViewController::pageDataModel() {
     if (!m_pageDataModel && m_pageModel && !m_pageModel->pageDataURL().empty()) {
         m_pageDataModel = ZMPageDataModel::create(m_pageModel->pageDataURL(), m_pageExpirationAge);
@@ -240,11 +253,7 @@ void ZMPageViewController::forceReload() {
 
 void ZMPageViewController::reload() {
     m_dataCachePolicy = ui::ModelCachePolicyNetwork;
-    if (m_pageDataModel) {
-        m_pageDataModel->cancel();
-        m_pageDataModel->removeDelegate(this);
-        m_pageDataModel = nullptr;
-    }
+    dropPageDataModel();
     ui::ModelViewController::reload();
 }
 

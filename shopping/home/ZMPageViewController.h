@@ -37,7 +37,7 @@ public:
 
     // A page URL in http form or route form ("tablePage://").
     void initWithPageURL(const fnd::Value& url) { setupWithPageURL(httpPageURL(url.asString().value_or(""))); }
-    void setupWithPageURL(const std::string& pageURL);
+    virtual void setupWithPageURL(const std::string& pageURL);
 
     const std::string& pageURL() const { return m_pageURL; }
     const std::string& trackCode() const { return m_trackCode; }
@@ -102,6 +102,9 @@ protected:
     void showModel(bool show) override;
     // The page was built: the title, the title strip, and the not-supported block when the page asks for more.
     virtual void didShowModel();
+    // Replaces the page model (and drops the data model made from the old one).
+    void setPageModel(rt::Ref<ZMPageModel> replacement);
+    void dropPageDataModel();
 
 private:
     bool isDataModel(const ui::Model& model) const { return m_pageDataModel && &model == m_pageDataModel.get(); }

@@ -1,5 +1,6 @@
 // The page screens' pictures: the sign of a page this version cannot show, the store button in both
-// states and the title strip's refresh button.
+// states and the title strip's refresh button; the home tab's item, the home page's search box and type
+// buttons, its new-version hint, and the mall floor's sign.
 
 #include "tools/shellpictures/HomePictures.h"
 
@@ -32,6 +33,22 @@ PictureDraw storeButton(const Color& top, const Color& bottom) {
     };
 }
 
+// A type badge of the search box: one character in a rounded box, with a small triangle below it.
+PictureDraw typeBadge(const char* text, const Color& fill) {
+    return [=](gfx::GraphicsContext& ctx, double w, double h) {
+        rounded(ctx, {2, 4, w - 10, h - 8}, 3, fill, fill);
+        ctx.setFillColor(Color::whiteColor());
+        ctx.drawText(text, Rect{2, (h - 14) / 2 - 1, w - 10, 16}, gfx::Font::boldSystemFont(12), gfx::LineBreakMode::Clip,
+                     gfx::TextAlignment::Center, 1);
+        ctx.setFillColor(Color::white(0.45));
+        ctx.beginPath();
+        ctx.moveTo({w - 7, h / 2 - 2});
+        ctx.lineTo({w - 1, h / 2 - 2});
+        ctx.lineTo({w - 4, h / 2 + 2});
+        ctx.fillPath();
+    };
+}
+
 }  // namespace
 
 void drawHomePictures(const std::string& root, const PictureWriter& picture) {
@@ -58,6 +75,63 @@ void drawHomePictures(const std::string& root, const PictureWriter& picture) {
         ctx.moveTo({w / 2 - 1, h / 2 - r - 5});
         ctx.lineTo({w / 2 + 5, h / 2 - r});
         ctx.lineTo({w / 2 - 1, h / 2 - r + 5});
+        ctx.fillPath();
+    });
+    // The home tab's item: a house, orange when selected.
+    for (const bool selected : {true, false})
+        picture(root + (selected ? "/NewHomeTab_selected.png" : "/NewHomeTab_unselected.png"), 30, 30,
+                [selected](gfx::GraphicsContext& ctx, double w, double) {
+                    ctx.setFillColor(selected ? Color::rgb255(245, 138, 0) : Color::white(0.6));
+                    ctx.beginPath();
+                    ctx.moveTo({w / 2, 4});
+                    ctx.lineTo({w - 3, 15});
+                    ctx.lineTo({3, 15});
+                    ctx.fillPath();
+                    ctx.fillRect({7, 15, w - 14, 11});
+                    ctx.setFillColor(selected ? Color::rgb255(255, 225, 180) : Color::white(0.3));
+                    ctx.fillRect({w / 2 - 3, 19, 6, 7});
+                });
+    picture(root + "/search_bar_container_background.png", 320, 44, [](gfx::GraphicsContext& ctx, double w, double h) {
+        ctx.drawLinearGradient({{Color::rgb255(250, 160, 40), Color::rgb255(235, 120, 0)}, {0, 1}}, {0, 0}, {0, h});
+        ctx.setFillColor(Color::rgb255(200, 100, 0));
+        ctx.fillRect({0, h - 1, w, 1});
+    });
+    picture(root + "/auction_search_type.png", 30, 28, typeBadge("宝", Color::rgb255(245, 138, 0)));
+    picture(root + "/auction_search_type_highlighted.png", 30, 28, typeBadge("宝", Color::rgb255(200, 100, 0)));
+    picture(root + "/shop_search_type.png", 30, 28, typeBadge("店", Color::rgb255(70, 130, 200)));
+    picture(root + "/shop_search_type_highlighted.png", 30, 28, typeBadge("店", Color::rgb255(40, 90, 160)));
+    picture(root + "/zm_v2_hint.png", 320, 460, [](gfx::GraphicsContext& ctx, double w, double h) {
+        ctx.setFillColor(Color::white(0, 0.72));
+        ctx.fillRect({0, 0, w, h});
+        ctx.setFillColor(Color::whiteColor());
+        ctx.drawText("新版首页", Rect{0, 150, w, 30}, gfx::Font::boldSystemFont(24), gfx::LineBreakMode::Clip,
+                     gfx::TextAlignment::Center, 1);
+        ctx.drawText("左右滑动，浏览更多频道", Rect{0, 196, w, 22}, gfx::Font::systemFont(16), gfx::LineBreakMode::Clip,
+                     gfx::TextAlignment::Center, 1);
+        ctx.drawText("点击任意处开始", Rect{0, 300, w, 20}, gfx::Font::systemFont(13), gfx::LineBreakMode::Clip,
+                     gfx::TextAlignment::Center, 1);
+        ctx.setStrokeColor(Color::whiteColor());
+        ctx.setLineWidth(3);
+        ctx.beginPath();
+        ctx.moveTo({100, 250});
+        ctx.lineTo({220, 250});
+        ctx.strokePath();
+        for (const double tip : {100.0, 220.0}) {
+            const double dir = tip < w / 2 ? 1 : -1;
+            ctx.beginPath();
+            ctx.moveTo({tip, 250});
+            ctx.lineTo({tip + 10 * dir, 242});
+            ctx.lineTo({tip + 10 * dir, 258});
+            ctx.setFillColor(Color::whiteColor());
+            ctx.fillPath();
+        }
+    });
+    picture(root + "/access_sign.png", 15, 10, [](gfx::GraphicsContext& ctx, double w, double h) {
+        ctx.setFillColor(Color::rgb255(245, 138, 0));
+        ctx.beginPath();
+        ctx.moveTo({2, 1});
+        ctx.lineTo({w - 2, h / 2});
+        ctx.lineTo({2, h - 1});
         ctx.fillPath();
     });
 }

@@ -191,7 +191,7 @@ TEST_F(HomeContainerTest, TheBundledConfigurationBuildsWithoutNetwork) {
     auto item = ZMHomeContainerModel::readConfiguration(*bytes);
     ASSERT_TRUE(item);
     ASSERT_FALSE(item->pageDetails().empty());
-    EXPECT_EQ(item->pageDetails()[0]->data_type(), "tablePage");
+    EXPECT_EQ(item->pageDetails()[0]->controllerName(), "ZMHomeViewController");
     EXPECT_TRUE(item->timestamp());
 }
 
