@@ -1,5 +1,6 @@
 #include "shopping/checkout/orders/OrdersClasses.h"
 
+#include "shopping/checkout/orders/TradeDetailController.h"
 #include "shopping/checkout/orders/TradeListController.h"
 #include "shopping/checkout/orders/TradeManageFrontController.h"
 
@@ -14,6 +15,7 @@ void registerClasses() {
     models::registerClasses();
     rt::registerClass<TradeManageFrontController, ui::ViewController>("TradeManageFrontController");
     rt::registerClass<TradeListController, ui::ViewController>("TradeListController");
+    rt::registerClass<TradeDetailController, ui::ViewController>("TradeDetailController");
 }
 
 }  // namespace zm::orders

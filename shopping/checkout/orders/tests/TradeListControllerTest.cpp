@@ -6,10 +6,13 @@
 
 #include "shopping/checkout/orders/TradeActions.h"
 #include "shopping/checkout/orders/TradeCells.h"
+#include "shopping/checkout/orders/TradeDetailController.h"
 #include "shopping/checkout/orders/TradeListController.h"
 #include "shopping/checkout/payment/ZMSorvanUtility.h"
 
+#include "models/ModelClasses.h"
 #include "models/ZMTrade.h"
+#include "platform/graphics/RecordingContext.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/AlertView.h"
@@ -296,6 +299,31 @@ TEST_F(TradeListControllerTest, SelectingATradeOpensItsDetailAndAReloadRequestRe
     list->tableView()->userSelectRowAtIndexPath({0, 2});
     advance(1);
     EXPECT_EQ(navigation->topViewController(), list) << "the action row opens nothing";
+    list->tableView()->userSelectRowAtIndexPath({1, 1});
+    advance(1);
+    auto detail = std::dynamic_pointer_cast<zm::TradeDetailController>(navigation->topViewController());
+    ASSERT_TRUE(detail);
+    EXPECT_EQ(detail->trade(), list->tradesOfCurrentStatus()[1]);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(TradeSectionHeaderViewTest, DrawsTheTradeNumberAndGoodsCountOrWaits) {
+    zm::models::registerClasses();
+    auto header = zm::TradeSectionHeaderView::create({0, 0, 320, 48});
+    gfx::RecordingContext waiting;
+    header->drawRect(waiting, header->bounds());
+    EXPECT_EQ(waiting.texts(), (std::vector<std::string>{"正在加载..."}));
+
+    header->setTrade(zm::ZMModel::modelWithJSON<zm::ZMTrade>(
+        fnd::Json::read(R"({"tid": 6200000000013, "orders": [{"num": 2}, {"num": 3}]})")));
+    EXPECT_EQ(header->goodsCount(), 5u);
+    gfx::RecordingContext drawn;
+    header->drawRect(drawn, header->bounds());
+    EXPECT_EQ(drawn.texts(), (std::vector<std::string>{"订单编号：6200000000013", "共5件商品"}));
+    EXPECT_FALSE(header->isOpaque());
 }
 
 }  // namespace
