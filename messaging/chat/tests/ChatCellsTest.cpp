@@ -89,12 +89,13 @@ TEST_F(ChatCellsTest, OwnMessagesShowTheirSendStatusAndIncomingOnesNone) {
             EXPECT_EQ(bubble.origin, gfx::Point(40, 6)) << name;
         }
         if (failed) {
-            EXPECT_EQ(shown->statusLabel()->text(), "失败");
+            EXPECT_EQ(shown->statusLabel()->text(), "失败") << name;
             EXPECT_EQ(shown->statusLabel()->frame().maxX(), bubble.minX() - 8);
             EXPECT_EQ(shown->statusLabel()->frame().maxY(), bubble.maxY() - 8);
         }
-        if (spinning)
+        if (spinning) {
             EXPECT_EQ(shown->sendingIndicatorView()->frame().maxX(), bubble.minX() - 6);
+        }
         shown->removeFromSuperview();
     }
 }
