@@ -1,6 +1,7 @@
 #include "platform/foundation/DateFormatter.h"
 
 #include <unicode/datefmt.h>
+#include <unicode/dtptngen.h>
 #include <unicode/gregocal.h>
 #include <unicode/numsys.h>
 #include <unicode/smpdtfmt.h>
@@ -169,6 +170,20 @@ struct DateFormatter::Impl {
     std::optional<bool> latinDigits;
     std::unique_ptr<icu::TimeZone> icuZone;
 };
+
+std::string DateFormatter::dateFormatFromTemplate(const std::string& dateTemplate, const Locale& locale) {
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::DateTimePatternGenerator> generator(icu::DateTimePatternGenerator::createInstance(
+        icu::Locale::createFromName(locale.identifier().c_str()), status));
+    if (U_FAILURE(status) || !generator)
+        return {};
+    const icu::UnicodeString pattern = generator->getBestPattern(icu::UnicodeString::fromUTF8(dateTemplate), status);
+    if (U_FAILURE(status))
+        return {};
+    std::string text;
+    pattern.toUTF8String(text);
+    return text;
+}
 
 std::string DateFormatter::datePatternForStyle(DateStyle style, const Locale& locale) {
     icu::DateFormat::EStyle icuStyle = icu::DateFormat::kShort;

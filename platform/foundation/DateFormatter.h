@@ -23,6 +23,9 @@ public:
     // The locale's own pattern of a date style, without the time ("MMM d, y" for Medium in en_US); ""
     // when the locale has none.
     static std::string datePatternForStyle(DateStyle style, const Locale& locale);
+    // The locale's pattern for the fields of a template ("hh:mm a" gives "h:mm a" in en_US, "ah:mm" in
+    // zh_CN); "" when the template cannot be read.
+    static std::string dateFormatFromTemplate(const std::string& dateTemplate, const Locale& locale);
 
     // With the process's current locale and default time zone at the time of construction.
     DateFormatter();

@@ -73,6 +73,17 @@ TEST_F(DateTest, FormatsInThePinnedZoneAndLocale) {
     EXPECT_EQ(formatter.dateFormat(), "EEEE HH:mm");
 }
 
+TEST_F(DateTest, TemplatesBecomeTheLocalesOwnPatterns) {
+    const Date date(kTestEpoch + 3 * 3600 + 4 * 60 + 5);  // 11:04:05 in Shanghai
+    const std::string chinese = DateFormatter::dateFormatFromTemplate("hh:mm  a", fnd::Locale("zh_CN"));
+    EXPECT_EQ(DateFormatter(chinese).stringFromDate(date), "上午11:04");
+    const std::string american = DateFormatter::dateFormatFromTemplate("hh:mm  a", fnd::Locale("en_US"));
+    DateFormatter formatter(american);
+    formatter.setLocale(fnd::Locale("en_US"));
+    // A narrow no-break space before the day period, as the locale data writes it.
+    EXPECT_EQ(formatter.stringFromDate(date), "11:04\u202FAM");
+}
+
 TEST_F(DateTest, NumericPatternsGiveTheSameTextInEveryZoneLocaleAndEra) {
     // Zero-padded number patterns are written without the full formatter: across daylight saving, before
     // 1970, early years and in other digits they must read as the formatter writes them.
