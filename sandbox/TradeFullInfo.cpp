@@ -120,4 +120,21 @@ std::optional<fnd::Value> answerTradeFullInfo(const ServiceConfig& config, const
     return fullInfoError(15, "Remote service error", "isv.trade-not-exist:invalid-tid");
 }
 
+std::optional<fnd::Value> answerLogisticsTrace(const ServiceConfig& config, const std::string& method,
+                                              const std::multimap<std::string, std::string>& params) {
+    if (method != "zumaro.logistics.trace.search")
+        return std::nullopt;
+    const fnd::Value traces = config.fixture("router", method).value_or(fnd::Value::dictionary());
+    const std::string tid = fullInfoParam(params, "tid");
+    for (const fnd::Value& failing : traces["failingTids"].arrayValue())
+        if (failing.stringValue() == tid)
+            return fullInfoError(15, "Remote service error", "isp.remote-service-error");
+    fnd::Value answer = traces["response"];
+    if (const fnd::Value* own = traces["traces"].find(tid)) {
+        answer = *own;
+        answer.set("tid", tid);
+    }
+    return fnd::Value::dictionary({{"logistics_trace_search_response", std::move(answer)}});
+}
+
 }  // namespace zm::sandbox

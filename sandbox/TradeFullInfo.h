@@ -26,6 +26,10 @@ struct ServiceConfig;
 // The whole answer for those methods; none for any other method.
 std::optional<fnd::Value> answerTradesBought(const ServiceConfig& config, const std::string& method,
                                              const std::multimap<std::string, std::string>& params);
+// "zumaro.logistics.trace.search": the trace of "tid" in the fixture's "traces", else its "response"; the
+// tids of "failingTids" fail (15, "isp.remote-service-error").
+std::optional<fnd::Value> answerLogisticsTrace(const ServiceConfig& config, const std::string& method,
+                                               const std::multimap<std::string, std::string>& params);
 std::optional<fnd::Value> answerTradeFullInfo(const ServiceConfig& config, const std::string& method,
                                               const std::multimap<std::string, std::string>& params);
 

@@ -3,7 +3,10 @@
 #include "shopping/checkout/orders/TradeDetailController.h"
 #include "shopping/checkout/orders/TradeListController.h"
 #include "shopping/checkout/orders/TradeManageFrontController.h"
+#include "shopping/checkout/orders/TradeWuliuDetailController.h"
+#include "shopping/checkout/orders/ZMTradeWuliuQuickViewController.h"
 
+#include "core/PlugInManager.h"
 #include "models/ModelClasses.h"
 #include "platform/runtime/ClassDescription.h"
 #include "platform/ui/UiClasses.h"
@@ -16,6 +19,10 @@ void registerClasses() {
     rt::registerClass<TradeManageFrontController, ui::ViewController>("TradeManageFrontController");
     rt::registerClass<TradeListController, ui::ViewController>("TradeListController");
     rt::registerClass<TradeDetailController, ui::ViewController>("TradeDetailController");
+    rt::registerClass<TradeWuliuDetailController, ui::ViewController>("TradeWuliuDetailController");
+    rt::registerClass<ZMTradeWuliuQuickViewController, ui::ViewController>("ZMTradeWuliuQuickViewController");
+    // Nothing opens the quick view; a link names it ("controller://ZMTradeWuliuQuickViewController").
+    PlugInManager::registerPluginForScheme("ZMTradeWuliuQuickViewController", "wuliuQuickView");
 }
 
 }  // namespace zm::orders
