@@ -6,6 +6,7 @@
 #include "app/program/MessagingHooks.h"
 #include "core/MessagingAccountHandOff.h"
 #include "core/PaymentHandOff.h"
+#include "messaging/chat/ZMQuilloUser.h"
 #include "messaging/services/LocalDataTool.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Settings.h"
@@ -190,6 +191,11 @@ public:
         if (const auto& messaging = appHooks().messaging)
             messaging->setAccount(originalUserId, quilloUserId, password);
     }
+    bool isLoggedIn() const override { return msg::ZMQuilloUser::currentUser()->isLogined(); }
+    bool isLoggedInOnce() const override { return msg::ZMQuilloUser::currentUser()->isLoginedOnce(); }
+    void login() override { msg::ZMQuilloUser::currentUser()->login(); }
+    void logout() override { msg::ZMQuilloUser::currentUser()->logout(); }
+    std::int64_t unreadMessageCount() const override { return msg::ZMQuilloUser::currentUser()->unreadMessageCount(); }
 };
 
 // Payments of features outside the shopping screens: the payment app, or the web cashier in the account tab.

@@ -123,8 +123,14 @@ void NavigationBar::layoutSubviews() {
         centreY(m_rightView, right - m_rightView->frame().size.width);
         right -= m_rightView->frame().size.width + kEdge;
     }
-    if (m_titleView)
-        centreY(m_titleView, std::round((left + right - m_titleView->frame().size.width) / 2));
+    if (!m_titleView)
+        return;
+    // A title view wider than the room between the items is narrowed to that room, so that it starts
+    // where the room starts instead of under the left item or off the bar.
+    const gfx::Rect title = m_titleView->frame();
+    if (title.width() > right - left && right > left)
+        m_titleView->setFrame({title.x(), title.y(), right - left, title.height()});
+    centreY(m_titleView, std::round((left + right - m_titleView->frame().size.width) / 2));
 }
 
 std::string NavigationBar::displayedText() const {

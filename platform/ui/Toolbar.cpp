@@ -81,6 +81,15 @@ std::vector<gfx::Rect> Toolbar::itemFrames() const {
     return frames;
 }
 
+gfx::Size Toolbar::sizeThatFits(gfx::Size) const {
+    // Flexible spaces take nothing: the bar as narrow as its items with their margins and gaps.
+    double width = kGap;
+    for (auto& item : m_items)
+        if (item->systemItem() != BarButtonSystemItem::FlexibleSpace)
+            width += barButtonItemWidth(*item) + kGap;
+    return {width, bounds().height()};
+}
+
 gfx::Rect Toolbar::frameForItemAtIndex(std::size_t index) const {
     auto frames = itemFrames();
     return index < frames.size() ? frames[index] : gfx::Rect{};

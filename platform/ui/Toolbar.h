@@ -52,6 +52,8 @@ public:
     // The item's view in the bar: its custom view, else its ToolbarButton; none for spaces.
     Ref<View> viewForItemAtIndex(std::size_t index) const;
     void layoutSubviews() override;
+    // As wide as its items (without flexible spaces), margins and gaps; as high as it is.
+    gfx::Size sizeThatFits(gfx::Size size) const override;
 
 protected:
     explicit Toolbar(gfx::Rect frame) : View(frame) {}

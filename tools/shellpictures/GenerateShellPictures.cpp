@@ -3,6 +3,7 @@
 // check-code picture into that fixtures folder. Every picture is made here; none comes from elsewhere.
 // Pictures are drawn at the screen's scale (2 pixels a point), as the toolkit reads resource pictures.
 
+#include "tools/shellpictures/AccountTabPictures.h"
 #include "tools/shellpictures/CartPictures.h"
 #include "tools/shellpictures/HomePictures.h"
 #include "tools/shellpictures/LotteryPictures.h"
@@ -672,6 +673,7 @@ int main(int argc, char** argv) {
     zm::tools::drawSearchPictures(root, writer);
     zm::tools::drawCartPictures(root, writer);
     zm::tools::drawHomePictures(root, writer);
+    zm::tools::drawAccountTabPictures(root, writer);
     if (argc == 3)
         checkCodePicture(argv[2]);
     return g_failed ? 1 : 0;

@@ -8,6 +8,8 @@
 #include "shopping/checkout/orders/TradeManageFrontController.h"
 
 #include "core/KGWLoginRequest.h"
+#include "core/MessagingAccountHandOff.h"
+#include "core/ZMPrefsHelper.h"
 #include "core/PlugInManager.h"
 #include "core/RYX.h"
 #include "core/RYXRequest.h"
@@ -16,6 +18,8 @@
 #include "core/ZMUserTrack.h"
 #include "models/ZMUser.h"
 #include "models/ZMUserCredit.h"
+#include "platform/foundation/Device.h"
+#include "platform/foundation/Log.h"
 #include "platform/foundation/MainLoop.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/PercentEscaping.h"
@@ -23,6 +27,7 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/graphics/Font.h"
 #include "platform/net/CookieStore.h"
+#include "platform/runtime/Class.h"
 #include "platform/runtime/ClassDescription.h"
 #include "platform/ui/ActivityIndicatorView.h"
 #include "platform/ui/BarButtonItem.h"
@@ -31,9 +36,12 @@
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/TableViewCell.h"
+#include "shell/common/Badges.h"
 #include "shell/common/ImageCategories.h"
+#include "shell/common/SmallViews.h"
 #include "shell/common/PictureViews.h"
 #include "shell/navigation/ZMBarButtonItem.h"
+#include "shell/navigation/ZMNavigationBar.h"
 #include "shell/tabs/NamedScreens.h"
 #include "shell/tabs/SystemTabBarDelegate.h"
 
@@ -64,9 +72,23 @@ ui::Ref<ui::Label> headerLabel(gfx::Rect frame, const gfx::Font& font, const std
     return label;
 }
 
+const fnd::Logger kMineLog("account.mine");
+
+// The messaging account of the program; none where the program runs without messaging.
+MessagingAccountHandOff* messaging() { return messagingAccountHandOff().get(); }
+
 }  // namespace
 
-ui::Ref<ZMMyZumaroViewController> ZMMyZumaroViewController::create() { return ui::makeRef<ZMMyZumaroViewController>(); }
+ui::Ref<ZMMyZumaroViewController> ZMMyZumaroViewController::create() {
+    auto page = ui::makeRef<ZMMyZumaroViewController>();
+    // The tab's pictures go on the page's own item; the tab bar gives them to the stack's item.
+    auto& item = *page->tabBarItem();
+    const auto unselected = bundlePicture("NewMyzumaroTab_unselected.png");
+    item.setImage(unselected);
+    if (fnd::Device::current().compareSystemVersion("5.0") >= 0)
+        item.setFinishedSelectedImageWithFinishedUnselectedImage(bundlePicture("NewMyzumaroTab_selected.png"), unselected);
+    return page;
+}
 
 ZMMyZumaroViewController::~ZMMyZumaroViewController() { stopObserving(); }
 
@@ -107,6 +129,12 @@ void ZMMyZumaroViewController::viewDidLoad() {
                 ((*page).*handler)();
         });
     };
+    observe(kUserLoggedOutNotification, &ZMMyZumaroViewController::userLogOut);
+    observe("NOTIFICATION_QUILLO_NEED_REFRESH_UNREAD_MESSAGES", &ZMMyZumaroViewController::refreshQXMessageCount);
+    observe("NOTIFICATION_QUILLO_DID_START_LOGIN", &ZMMyZumaroViewController::didQuilloStartLogin);
+    observe("NOTIFICATION_QUILLO_DID_LOGIN_SUCCESSFULLY", &ZMMyZumaroViewController::didQuilloSuccessLogin);
+    observe("NOTIFICATION_QUILLO_DID_LOGIN_FAILED", &ZMMyZumaroViewController::didQuilloFailLogin);
+    observe("NOTIFICATION_QUILLO_DID_GIVEUP_LOGIN", &ZMMyZumaroViewController::didQuilloGiveUpLogin);
     observe(TradeManageFrontController::kFinishedNotification, &ZMMyZumaroViewController::didTradeGetSuccess);
     observe(TradeManageFrontController::kFailedNotification, &ZMMyZumaroViewController::didTradeGetFailed);
 
@@ -130,6 +158,16 @@ void ZMMyZumaroViewController::viewDidLoad() {
     m_tableView->setBackgroundColor(gfx::Color::white(249 / 255.0));
     m_tableView->setBackgroundView(nullptr);
     m_tableView->setSeparatorColor(gfx::Color::white(238 / 255.0));
+
+    m_pullRefreshView = ui::PullRefreshHeaderView::create({0, -m_tableView->bounds().height(), m_tableView->bounds().width(),
+                                                           m_tableView->bounds().height()});
+    m_pullRefreshView->setAutoresizingMask(ui::AutoresizingFlexibleWidth);
+    m_pullRefreshView->setDelegate(selfAs<ui::PullRefreshHeaderDelegate>(this));
+    m_tableView->addSubview(m_pullRefreshView);
+
+    observe(kBadgeSuccessNotification, &ZMMyZumaroViewController::didMyBadgeSuccessGet);
+    observe(kBadgeFailedNotification, &ZMMyZumaroViewController::didMyBadgeFailGet);
+    observe(kUserLoggedInNotification, &ZMMyZumaroViewController::zumaroUserLoggedIn);
 }
 
 void ZMMyZumaroViewController::viewDidUnload() {
@@ -140,6 +178,10 @@ void ZMMyZumaroViewController::viewDidUnload() {
     m_tradeManager.reset();
     m_userStatInfoView.reset();
     m_refreshButton.reset();
+    m_quilloButton.reset();
+    m_badgeButton.reset();
+    m_myBadgeController.reset();
+    m_pullRefreshView.reset();
     m_settings.reset();
     m_tableView.reset();
 }
@@ -184,6 +226,40 @@ void ZMMyZumaroViewController::resetUserInfoView() {
 }
 
 void ZMMyZumaroViewController::setupNavigationBarButton() {
+    ui::Weak<ZMMyZumaroViewController> weak = std::static_pointer_cast<ZMMyZumaroViewController>(self());
+    m_quilloButton = ZMBadgeButton::buttonWithTitle(kQuilloTitle, [weak](ui::Control&) {
+        if (auto page = weak.lock())
+            page->quilloButtonClicked();
+    });
+    if (messaging() && messaging()->isLoggedIn()) {
+        m_quilloButton->setTitle("");
+        m_quilloButton->setImage(imageWithName("myzumaro_quillo_icon"));
+        refreshQXMessageCount();
+    }
+    std::vector<rt::Ref<ui::BarButtonItem>> items{ui::BarButtonItem::createWithCustomView(m_quilloButton)};
+    if (ZMPrefsHelper::userBadgeEnabled()) {
+        m_badgeButton = ZMBarButtonItem::buttonWithImageTargetAction(
+            bundlePicture("myzumaro_badge_icon.png"),
+            ZMBarButtonItem::weakAction(std::static_pointer_cast<ZMMyZumaroViewController>(self()),
+                                        &ZMMyZumaroViewController::viewMyBadgeAction));
+        m_badgeButton->setTitleColor(gfx::Color::white(1));
+        m_badgeButton->titleLabel()->setFont(gfx::Font::boldSystemFont(14));
+        items.push_back(ui::BarButtonItem::createWithCustomView(m_badgeButton));
+        m_myBadgeController = rt::createInstance(kBadgeStoreClass);
+        if (m_myBadgeController)
+            (void)m_myBadgeController->performSelector("requestMyBadges");
+        else
+            kMineLog.warning("no medal store in this program: the medal button counts nothing");
+    }
+    auto toolbar = ZMMutableBarButtonItems::create({0, 0, 0, 44});
+    toolbar->setTranslucent(true);
+    toolbar->setItems(items, false);
+    toolbar->sizeToFit();
+    auto container = ui::View::create({0, 0, toolbar->frame().width(), toolbar->frame().height()});
+    toolbar->setFrame({-10, 0, toolbar->frame().width(), toolbar->frame().height()});
+    container->addSubview(toolbar);
+    navigationItem()->setLeftBarButtonItem(ui::BarButtonItem::createWithCustomView(container));
+
     m_refreshButton = ZMBarButtonItem::buttonWithImageTargetAction(
         bundlePicture("bar_button_refresh.png"),
         ZMBarButtonItem::weakAction(std::static_pointer_cast<ZMMyZumaroViewController>(self()),
@@ -249,14 +325,56 @@ void ZMMyZumaroViewController::refreshUserInfo() {
 }
 
 void ZMMyZumaroViewController::viewWillAppear(bool animated) {
+    m_wentToQuillo = false;
+    auto* navigation = navigationController();
+    if (auto bar = navigation ? std::dynamic_pointer_cast<ZMNavigationBar>(navigation->navigationBar()) : nullptr;
+        bar && bar->className() == "ZMNavigationBar")
+        bar->restoreToZumaroDefault();
     if (m_tradeManager)
         m_tradeManager->viewWillAppear(animated);
+    if (m_leftBarButtonItem || m_rightBarButtonItem) {
+        navigationItem()->setLeftBarButtonItem(m_leftBarButtonItem);
+        navigationItem()->setRightBarButtonItem(m_rightBarButtonItem);
+        m_leftBarButtonItem.reset();
+        m_rightBarButtonItem.reset();
+    }
     navigationItem()->setBackBarButtonItem(nullptr);
+    ui::ViewController::viewWillAppear(animated);
     if (m_needsLoadUserInfo && m_usernameLabel) {
         resetUserInfoView();
         m_needsLoadUserInfo = false;
         loadUserInfo();
     }
+}
+
+void ZMMyZumaroViewController::viewWillDisappear(bool animated) {
+    ui::ViewController::viewWillDisappear(animated);
+    auto* navigation = navigationController();
+    auto bar = navigation ? std::dynamic_pointer_cast<ZMNavigationBar>(navigation->navigationBar()) : nullptr;
+    if (!m_wentToQuillo || !bar || bar->className() != "ZMNavigationBar")
+        return;
+    // The messaging screen wears its own skin; its back button names this page.
+    bar->restoreToQuillixDefault();
+    if (fnd::Device::current().compareSystemVersion("5.0") >= 0) {
+        auto back = ui::BarButtonItem::createWithTitle(kTitle, ui::BarButtonItemStyle::Bordered);
+        back->setBackgroundImage(bar->theBackButtonBackgroundImage(), ui::ControlStateNormal);
+        back->setBackgroundImage(bar->theBackButtonBackgroundHighlightedImage(), ui::ControlStateHighlighted);
+        navigationItem()->setBackBarButtonItem(back);
+    }
+    m_leftBarButtonItem = navigationItem()->leftBarButtonItem();
+    m_rightBarButtonItem = navigationItem()->rightBarButtonItem();
+    navigationItem()->setLeftBarButtonItem(nullptr);
+    navigationItem()->setRightBarButtonItem(nullptr);
+}
+
+void ZMMyZumaroViewController::scrollViewDidScroll(ui::ScrollView& scrollView) {
+    if (m_pullRefreshView)
+        m_pullRefreshView->scrollViewDidScroll(scrollView);
+}
+
+void ZMMyZumaroViewController::scrollViewDidEndDraggingWillDecelerate(ui::ScrollView& scrollView, bool) {
+    if (m_pullRefreshView)
+        m_pullRefreshView->scrollViewDidEndDragging(scrollView);
 }
 
 std::size_t ZMMyZumaroViewController::tableViewNumberOfRowsInSection(ui::TableView& table, std::size_t section) {
@@ -377,6 +495,10 @@ void ZMMyZumaroViewController::refreshButtonClicked() {
         m_tradeManager->refreshButtonClicked();
     if (m_needsLoadUserInfo)
         loadUserInfo();
+    if (!m_isQuilloLogining && messaging() && messaging()->isLoggedInOnce()) {
+        messaging()->logout();
+        messaging()->login();
+    }
 }
 
 void ZMMyZumaroViewController::endRefresh() {
@@ -386,10 +508,162 @@ void ZMMyZumaroViewController::endRefresh() {
         spinner->removeFromSuperview();
     m_refreshButton->setImage(bundlePicture("bar_button_refresh.png"));
     m_reloading = false;
+    if (m_pullRefreshView && m_tableView)
+        m_pullRefreshView->scrollViewDataSourceDidFinishedLoading(*m_tableView);
 }
 
 void ZMMyZumaroViewController::didTradeGetSuccess() { endRefresh(); }
 void ZMMyZumaroViewController::didTradeGetFailed() { endRefresh(); }
+
+// --- messaging ---
+
+void ZMMyZumaroViewController::showQuilloController() {
+    if (m_wentToQuillo || !navigationController())
+        return;
+    auto screen = makeNamedController(kMessagingScreenClass);
+    if (!screen) {
+        kMineLog.warning("no messaging screen in this program");
+        return;
+    }
+    m_wentToQuillo = true;
+    navigationController()->pushViewController(screen, true);
+}
+
+void ZMMyZumaroViewController::quilloButtonClicked() {
+    (void)ZMUserTrack::trackPageControlClicked(kTrackPage, "Page_MyZumaro_Button-GroQuillo");
+    auto* account = messaging();
+    if (!account)
+        return;
+    if (account->isLoggedIn())
+        showQuilloController();
+    else if (!m_isQuilloLogining && RYX::isLoggedIn())
+        account->login();
+}
+
+void ZMMyZumaroViewController::refreshQXMessageCount() {
+    m_qxMessageCount = messaging() ? static_cast<int>(messaging()->unreadMessageCount()) : 0;
+    if (m_quilloButton)
+        m_quilloButton->setBadgeLabel(std::to_string(m_qxMessageCount));
+}
+
+void ZMMyZumaroViewController::userLogOut() {
+    m_qxMessageCount = 0;
+    didQuilloLogoutOnMainThread();
+}
+
+void ZMMyZumaroViewController::didQuilloStartLogin() {
+    if (m_isQuilloLogining || !m_quilloButton)
+        return;
+    m_isQuilloLogining = true;
+    m_quilloButton->setTitle("");
+    m_quilloButton->setImage(nullptr);
+    auto spinner = ui::ActivityIndicatorView::create(ui::ActivityIndicatorViewStyle::White);
+    spinner->setTag(kSpinnerTag);
+    const gfx::Size size = m_quilloButton->bounds().size;
+    spinner->setFrame({(size.width - 20) / 2, (size.height - 20) / 2, 20, 20});
+    spinner->startAnimating();
+    m_quilloButton->addSubview(spinner);
+}
+
+void ZMMyZumaroViewController::leaveQuilloConnecting() {
+    m_isQuilloLogining = false;
+    if (auto spinner = m_quilloButton ? m_quilloButton->viewWithTag(kSpinnerTag) : nullptr)
+        spinner->removeFromSuperview();
+}
+
+void ZMMyZumaroViewController::didQuilloSuccessLogin() {
+    if (!m_isQuilloLogining)
+        return;
+    leaveQuilloConnecting();
+    m_quilloButton->setTitle("");
+    m_quilloButton->setImage(imageWithName("myzumaro_quillo_icon"));
+    refreshQXMessageCount();
+}
+
+void ZMMyZumaroViewController::didQuilloFailLogin() {
+    if (!m_isQuilloLogining)
+        return;
+    didQuilloLogoutOnMainThread();
+}
+
+void ZMMyZumaroViewController::didQuilloLogoutOnMainThread() {
+    leaveQuilloConnecting();
+    if (m_quilloButton) {
+        m_quilloButton->setTitle(kQuilloTitle);
+        m_quilloButton->setImage(nullptr);
+        m_quilloButton->setBadgeLabel("0");
+    }
+    if (auto* navigation = navigationController())
+        navigation->tabBarItem()->setBadgeValue(std::nullopt);
+}
+
+void ZMMyZumaroViewController::didQuilloGiveUpLogin() {
+    auto* tabs = tabBarController();
+    auto selected = tabs ? tabs->selectedViewController() : nullptr;
+    // The selected screen and the chain of screens presented over it, bottom first.
+    std::vector<ui::Ref<ui::ViewController>> chain;
+    for (auto screen = selected; screen; screen = screen->presentedViewController())
+        chain.push_back(screen);
+    const rt::Class* chatClass = rt::ClassRegistry::classNamed(kChatScreenClass);
+    const auto isChat = [chatClass](const ui::Ref<ui::ViewController>& screen) {
+        return chatClass && screen && screen->isMemberOfClass(chatClass);
+    };
+    std::optional<std::size_t> found;
+    for (std::size_t i = 1; i < chain.size() && !found; ++i) {
+        if (isChat(chain[i])) {
+            chain[i]->dismissViewControllerAnimated(true);
+            found = i;
+        } else if (auto stack = std::dynamic_pointer_cast<ui::NavigationController>(chain[i])) {
+            const auto& screens = stack->viewControllers();
+            if (std::any_of(screens.begin(), screens.end(), isChat))
+                found = i;
+        }
+    }
+    if (found)
+        for (std::size_t i = chain.size() - 1; i + 1 > *found; --i)
+            chain[i]->dismissViewControllerAnimated(i == *found);
+    if (auto stack = std::dynamic_pointer_cast<ui::NavigationController>(selected)) {
+        const rt::Class* messagingClass = rt::ClassRegistry::classNamed(kMessagingScreenClass);
+        const auto& screens = stack->viewControllers();
+        if (messagingClass && std::any_of(screens.begin(), screens.end(), [messagingClass](const auto& screen) {
+                return screen->isKindOfClass(messagingClass);
+            }))
+            (void)stack->popToRootViewControllerAnimated(true);
+    }
+    didQuilloLogoutOnMainThread();
+}
+
+// --- medals ---
+
+void ZMMyZumaroViewController::viewMyBadgeAction() {
+    auto list = makeNamedController("ZMBadgeListController");
+    if (!list || !navigationController())
+        return;
+    if (m_myBadgeController && list->respondsToSelector("setBadgeController:"))
+        (void)list->performSelector("setBadgeController:", fnd::Value(m_myBadgeController));
+    navigationController()->pushViewController(list, true);
+}
+
+void ZMMyZumaroViewController::zumaroUserLoggedIn() {
+    if (m_myBadgeController)
+        (void)m_myBadgeController->performSelector("requestMyBadges");
+}
+
+void ZMMyZumaroViewController::didMyBadgeSuccessGet() {
+    if (!m_myBadgeController || !m_badgeButton)
+        return;
+    // The store also holds empty slots (uid 0).
+    int count = 0;
+    const fnd::Value badges = m_myBadgeController->valueForKey("badges");
+    for (const fnd::Value& badge : badges.arrayValue()) {
+        auto entry = badge.objectValue();
+        const fnd::Value uid = entry ? entry->valueForKey("uid") : badge["uid"];
+        count += uid.intValue() > 0;
+    }
+    m_badgeButton->setTitle(std::to_string(count));
+}
+
+// --- logout ---
 
 void ZMMyZumaroViewController::logoutAction(const fnd::Value&) {
     (void)ZMUserTrack::trackPageControlClicked(kTrackPage, "Page_MyZumaro_Button-LogInOut");
@@ -410,7 +684,10 @@ void ZMMyZumaroViewController::logoutInBackground() {
     m_needsLoadUserInfo = true;
     ZMSession::sharedSession()->clearSession();
     SystemHelper::registerPushNotification();
-    // The messaging logout of the messenger itself is not wired here (no messaging account in this module).
+    fnd::MainLoop::main().postAfter(kMessagingLogoutDelay, [] {
+        if (auto* account = messaging())
+            account->logout();
+    });
     if (auto cookies = net::CookieStore::shared())
         cookies->removeAllCookies();
     ZMLoginDataStore::forgetOnLogout();
@@ -436,7 +713,10 @@ void ZMMyZumaroViewController::describeClass(rt::ClassDescription<ZMMyZumaroView
         .method("showMyFavoriteController", &ZMMyZumaroViewController::showMyFavoriteController)
         .method("showMoreSettingController", &ZMMyZumaroViewController::showMoreSettingController)
         .method("showAccountMgmtController:", &ZMMyZumaroViewController::showAccountMgmtController)
-        .method("showSettingViewController", &ZMMyZumaroViewController::showSettingViewController);
+        .method("showSettingViewController", &ZMMyZumaroViewController::showSettingViewController)
+        .method("quilloButtonClicked:", &ZMMyZumaroViewController::quilloButtonClicked)
+        .method("viewMyBadgeAction:", &ZMMyZumaroViewController::viewMyBadgeAction)
+        .method("refreshButtonClicked:", &ZMMyZumaroViewController::refreshButtonClicked);
 }
 
 }  // namespace zm

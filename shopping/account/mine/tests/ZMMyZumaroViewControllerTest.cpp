@@ -10,12 +10,15 @@
 #include "shopping/checkout/orders/TradeManageFrontController.h"
 #include "shopping/testing/AccountScreenTest.h"
 
+#include "core/MessagingAccountHandOff.h"
+#include "core/ZMPrefsHelper.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/graphics/ImageCodecs.h"
 #include "platform/net/CookieStore.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TableViewCell.h"
+#include "shell/common/Badges.h"
 #include "shell/common/PictureViews.h"
 
 #include <cstdlib>
@@ -47,6 +50,51 @@ protected:
     FavouritesStandIn() = default;
 };
 
+// The messaging screen, by its name.
+class MessagingScreenStandIn : public ui::ViewController {
+public:
+    friend struct ui::Access;
+    static ui::Ref<MessagingScreenStandIn> create() { return ui::makeRef<MessagingScreenStandIn>(); }
+
+protected:
+    MessagingScreenStandIn() = default;
+};
+
+// The messaging account as the page sees it, recording what the page asks of it.
+class MessagingStandIn : public zm::MessagingAccountHandOff {
+public:
+    void setAccount(const std::string&, const std::string&, const std::string&) override {}
+    bool isLoggedIn() const override { return loggedIn; }
+    bool isLoggedInOnce() const override { return loggedInOnce; }
+    void login() override { calls.push_back("login"); }
+    void logout() override { calls.push_back("logout"); }
+    std::int64_t unreadMessageCount() const override { return unread; }
+    bool loggedIn = false;
+    bool loggedInOnce = false;
+    std::int64_t unread = 0;
+    std::vector<std::string> calls;
+};
+
+// The medal store by its name: "requestMyBadges" counted, "badges" of entries with "uid".
+class BadgeStoreStandIn : public rt::Object {
+public:
+    static inline int requests = 0;
+    static inline std::vector<std::int64_t> uids;
+    void requestMyBadges() { ++requests; }
+    fnd::Value badges() const {
+        fnd::Value list = fnd::Value::array();
+        for (std::int64_t uid : uids)
+            list.append(fnd::Value::dictionary({{"uid", uid}}));
+        return list;
+    }
+    static void describeClass(rt::ClassDescription<BadgeStoreStandIn>& d) {
+        d.method("requestMyBadges", &BadgeStoreStandIn::requestMyBadges)
+            .addValue(
+                "badges", [](const BadgeStoreStandIn& store) { return store.badges(); },
+                [](BadgeStoreStandIn&, const fnd::Value&) {});
+    }
+};
+
 class ZMMyZumaroViewControllerTest : public accounttest::AccountScreenTest {
 protected:
     void SetUp() override {
@@ -54,6 +102,8 @@ protected:
         zm::accountmine::registerClasses();
     }
     void TearDown() override {
+        zm::setMessagingAccountHandOff(nullptr);
+        zm::ZMPrefsHelper::setUserBadgeEnabled(false);
         if (page && page->noticeDisplayView())
             page->noticeDisplayView()->stopDisplay();
         page.reset();
@@ -211,6 +261,134 @@ TEST_F(ZMMyZumaroViewControllerTest, ConfirmedLogoutClearsTheSessionAndShowsTheL
     auto count = std::dynamic_pointer_cast<ui::Label>(page->tableViewCellForRowAtIndexPath(*page->tableView(), {0, 0})->contentView()->viewWithTag(
         zm::TradeManageFrontController::kCountLabelTag));
     EXPECT_EQ(count->text(), "...");
+}
+
+TEST_F(ZMMyZumaroViewControllerTest, MessagingButtonGoesOfflineConnectingOnlineWithTheUnreadCount) {
+    auto messaging = std::make_shared<MessagingStandIn>();
+    messaging->unread = 3;
+    zm::setMessagingAccountHandOff(messaging);
+    rt::registerClass<MessagingScreenStandIn, ui::ViewController>("ZMQuillixViewController");
+    showPage();
+    settle();
+    auto& button = *page->quilloButton();
+    EXPECT_EQ(button.currentTitle(), "奎洛");
+    const auto post = [](const char* name) { fnd::NotificationCenter::defaultCenter().postNotificationName(name); };
+
+    post("NOTIFICATION_QUILLO_DID_LOGIN_SUCCESSFULLY");
+    EXPECT_EQ(button.currentTitle(), "奎洛") << "a success while not connecting changes nothing";
+    post("NOTIFICATION_QUILLO_DID_START_LOGIN");
+    EXPECT_TRUE(page->isQuilloLogining());
+    EXPECT_TRUE(button.viewWithTag(ZMMyZumaroViewController::kSpinnerTag));
+    EXPECT_EQ(button.currentTitle(), "");
+    page->quilloButtonClicked();
+    EXPECT_TRUE(messaging->calls.empty()) << "no second login while one runs";
+
+    post("NOTIFICATION_QUILLO_DID_LOGIN_FAILED");
+    EXPECT_FALSE(page->isQuilloLogining());
+    EXPECT_EQ(button.currentTitle(), "奎洛");
+    post("NOTIFICATION_QUILLO_DID_START_LOGIN");
+    messaging->loggedIn = true;
+    post("NOTIFICATION_QUILLO_DID_LOGIN_SUCCESSFULLY");
+    EXPECT_FALSE(button.viewWithTag(ZMMyZumaroViewController::kSpinnerTag));
+    EXPECT_EQ(button.currentTitle(), "") << "the messaging picture in place of the title";
+    EXPECT_EQ(page->qxMessageCount(), 3);
+    ASSERT_TRUE(button.badgeView());
+    EXPECT_FALSE(button.badgeView()->isHidden());
+    messaging->unread = 0;
+    post("NOTIFICATION_QUILLO_NEED_REFRESH_UNREAD_MESSAGES");
+    EXPECT_TRUE(!button.badgeView() || button.badgeView()->isHidden()) << "no badge for 0";
+
+    // Online: a double tap pushes the messaging screen once.
+    page->quilloButtonClicked();
+    page->quilloButtonClicked();
+    advance(1);
+    EXPECT_EQ(navigation->viewControllers().size(), 2u);
+
+    // A given-up login, like a logout, leaves the button offline.
+    post("NOTIFICATION_QUILLO_DID_GIVEUP_LOGIN");
+    EXPECT_EQ(button.currentTitle(), "奎洛");
+
+    // Logged out of the platform, a tap does nothing.
+    messaging->loggedIn = false;
+    zm::RYX::clearSession();
+    page->quilloButtonClicked();
+    EXPECT_TRUE(messaging->calls.empty());
+}
+
+TEST_F(ZMMyZumaroViewControllerTest, RefreshLogsMessagingInAgainOnlyAfterAnEarlierLogin) {
+    auto messaging = std::make_shared<MessagingStandIn>();
+    zm::setMessagingAccountHandOff(messaging);
+    showPage();
+    settle();
+    page->refreshButtonClicked();
+    settle();
+    EXPECT_TRUE(messaging->calls.empty());
+    messaging->loggedInOnce = true;
+    page->refreshButtonClicked();
+    settle();
+    EXPECT_EQ(messaging->calls, (std::vector<std::string>{"logout", "login"}));
+
+    // The logout logs messaging out 0.8 s later.
+    messaging->calls.clear();
+    page->logoutInBackground();
+    EXPECT_TRUE(messaging->calls.empty());
+    advance(1);
+    EXPECT_EQ(messaging->calls, (std::vector<std::string>{"logout"}));
+}
+
+TEST_F(ZMMyZumaroViewControllerTest, MedalsOnlyWithThePrefAndCountedByTheirIds) {
+    rt::registerClass<BadgeStoreStandIn>("ZMBadgeController");
+    BadgeStoreStandIn::requests = 0;
+    BadgeStoreStandIn::uids = {7, 0, 9, 0};
+    showPage();
+    settle();
+    EXPECT_FALSE(page->badgeButton());
+    EXPECT_FALSE(page->myBadgeController());
+    fnd::NotificationCenter::defaultCenter().postNotificationName(zm::kUserLoggedInNotification);
+    EXPECT_EQ(BadgeStoreStandIn::requests, 0);
+
+    zm::ZMPrefsHelper::setUserBadgeEnabled(true);
+    showPage();
+    settle();
+    ASSERT_TRUE(page->badgeButton());
+    EXPECT_EQ(BadgeStoreStandIn::requests, 1);
+    fnd::NotificationCenter::defaultCenter().postNotificationName("ZMBadgeDidGetSuccessNotification");
+    EXPECT_EQ(page->badgeButton()->currentTitle(), "2");
+    BadgeStoreStandIn::uids = {0, 0};
+    fnd::NotificationCenter::defaultCenter().postNotificationName("ZMBadgeDidGetSuccessNotification");
+    EXPECT_EQ(page->badgeButton()->currentTitle(), "0");
+    fnd::NotificationCenter::defaultCenter().postNotificationName("ZMBadgeDidGetFailedNotification");
+    EXPECT_EQ(page->badgeButton()->currentTitle(), "0") << "a failure keeps the title";
+    fnd::NotificationCenter::defaultCenter().postNotificationName(zm::kUserLoggedInNotification);
+    EXPECT_EQ(BadgeStoreStandIn::requests, 2);
+}
+
+TEST_F(ZMMyZumaroViewControllerTest, APullPastTheHeaderRefreshesOnceAndTheHeaderClosesWithTheCounts) {
+    showPage();
+    settle();
+    auto& table = *page->tableView();
+    ui::testing::pullDown(table, 120);
+    EXPECT_TRUE(page->isReloading());
+    EXPECT_EQ(page->pullRefreshView()->state(), ui::PullRefreshHeaderView::kStateLoading);
+    ui::testing::pullDown(table, 120);
+    EXPECT_EQ(zm::RYXRequest::requestsInFlight(), 4u) << "single flight";
+    settle();
+    advance(1);
+    EXPECT_FALSE(page->isReloading());
+    EXPECT_EQ(page->pullRefreshView()->state(), ui::PullRefreshHeaderView::kStateNormal);
+}
+
+TEST_F(ZMMyZumaroViewControllerTest, TheTitleStartsRightOfTheLeftButtons) {
+    showPage();
+    settle();
+    auto& bar = *navigation->navigationBar();
+    bar.layoutIfNeeded();
+    const auto title = page->navigationItem()->titleView();
+    const auto left = page->navigationItem()->leftBarButtonItem()->customView();
+    ASSERT_TRUE(title && left);
+    EXPECT_GE(title->frame().x(), left->frame().maxX()) << "not under the left buttons";
+    EXPECT_LE(title->frame().maxX(), bar.bounds().width());
+    keepScreenshot("ZMMyZumaroViewController-bar");
 }
 
 }  // namespace
