@@ -7,6 +7,7 @@
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Locale.h"
 #include "platform/foundation/Settings.h"
+#include "platform/foundation/StringUtils.h"
 #include "platform/foundation/TimeZone.h"
 #include "platform/foundation/Url.h"
 
@@ -29,6 +30,7 @@ struct AccountState {
     bool seeded = false;
     fnd::Array passengers;
     fnd::Array routes;
+    fnd::Array orders;  // newest first
     std::set<std::string> orderKeys;
     std::int64_t nextId = 1000;
 };
@@ -130,8 +132,11 @@ class TripService {
             {"ticket/search/discount", "GET", false,
              [](TripService& s, TripServiceEndpointCall&) { return s.fixture("more_tickets"); }},
             {"ticket/search/agent", "GET", false, &TripService::agents},
+            // Fares by cabin: a cabin of its own fixture answers that, every other one the common fares.
             {"ticket/detail", "GET", false,
-             [](TripService& s, TripServiceEndpointCall&) { return s.fixture("ticket_detail"); }},
+             [](TripService& s, TripServiceEndpointCall& call) {
+                 return s.fixtureFor("ticket_detail", text(call.parameters, "cabin_id"));
+             }},
             {"ticket/tuigaiqian", "GET", false,
              [](TripService& s, TripServiceEndpointCall&) { return s.fixture("tuigaiqian"); }},
             // Seats left by cabin: a cabin of its own fixture answers that, every other one the common count.
@@ -145,12 +150,9 @@ class TripService {
             {"captcha", "GET", false,
              [](TripService& s, TripServiceEndpointCall&) { return s.fixture("captcha"); }},
             {"ticket/submit_order", "POST", true, &TripService::submitOrder},
-            {"ticket/pay_order", "POST", true,
-             [](TripService& s, TripServiceEndpointCall&) { return s.fixture("pay_order"); }},
-            {"ticket/cancel_order", "POST", true,
-             [](TripService& s, TripServiceEndpointCall&) { return s.fixture("cancel_order"); }},
-            {"ticket/orders", "GET", true,
-             [](TripService& s, TripServiceEndpointCall&) { return s.fixture("orders"); }},
+            {"ticket/pay_order", "POST", true, &TripService::payOrder},
+            {"ticket/cancel_order", "POST", true, &TripService::cancelOrder},
+            {"ticket/orders", "GET", true, &TripService::orders},
             {"ticket/passengers", "GET", true, &TripService::passengers},
             {"ticket/add_passenger", "POST", true, &TripService::addPassenger},
             {"ticket/delete_passenger", "POST", true, &TripService::deletePassenger},
@@ -233,6 +235,7 @@ class TripService {
         if (!account.seeded) {
             account.seeded = true;
             account.passengers = fixture("passengers")["results"]["passengers"].arrayValue();
+            account.orders = fixture("orders")["results"]["orders"].arrayValue();
         }
         return account;
     }
@@ -299,12 +302,103 @@ class TripService {
             return unknownError("isp.remote-service-error:TICKET_NOT_ENOUGH");
         if (text(call.parameters, "depart_passengers").empty())
             return unknownError("isv.invalid-parameter:PASSENGER");
+        // Contact phones that stand for an account with unpaid orders.
+        if (auto code = order["unpaidCodesByContactPhone"][text(call.parameters, "depart_contact_phone")].asString())
+            return unknownError(*code);
         const std::string key = text(call.parameters, "depart_date") + "|" + text(call.parameters, "depart_flight_id") +
                                 "|" + text(call.parameters, "depart_passengers");
         std::lock_guard lock(m_state.mutex);
-        if (!state(call).orderKeys.insert(key).second)
+        AccountState& account = state(call);
+        if (!account.orderKeys.insert(key).second)
             return unknownError("isv.invalid-parameter:DUPLICATEORDER");
-        return order["answer"];
+        fnd::Value answer = order["answer"];
+        fnd::Value results = answer["results"];
+        const std::int64_t id = account.nextId++;
+        results.set("order_id", id);
+        // A seller that applies for seats first answers without payment ids.
+        const std::string seller = text(call.parameters, "depart_seller_id");
+        for (const auto& applying : order["applyingSellerIds"].arrayValue()) {
+            if (applying.asString() == seller)
+                results.remove("ostrino_ids");
+        }
+        answer.set("results", results);
+        account.orders.insert(account.orders.begin(), submittedOrder(call, order, id));
+        return answer;
+    }
+
+    // The order list's entry of a submitted order: the catalogue's template with the contact, the passengers
+    // and the total at the cabin's adult fare.
+    fnd::Value submittedOrder(const TripServiceEndpointCall& call, const fnd::Value& order, std::int64_t id) const {
+        fnd::Value entry = order["orderTemplate"];
+        entry.set("id", id);
+        entry.set("status", 1);
+        entry.set("pay_status", 0);
+        entry.set("relation_name", call.parameters["depart_contact_name"]);
+        entry.set("relation_phone", call.parameters["depart_contact_phone"]);
+        fnd::Value passengers = fnd::Array();
+        for (const auto& description : fnd::componentsSeparatedByString(text(call.parameters, "depart_passengers"), ",")) {
+            const auto fields = fnd::componentsSeparatedByString(description, ";");
+            fnd::Value passenger;
+            passenger.set("passenger_name", fields.size() > 1 ? fields[1] : std::string());
+            passenger.set("certificate_id", fields.size() > 3 ? fields[3] : std::string());
+            passengers.append(std::move(passenger));
+        }
+        std::int64_t fare = 0;
+        const fnd::Value fares = fixtureFor("ticket_detail", text(call.parameters, "depart_cabin_id"));
+        for (const auto& price : fares["results"]["ticket_prices"].arrayValue()) {
+            if (price["type"].intValue() == 0)
+                fare = price["price"].intValue() + price["fees"].intValue() + price["taxes"].intValue();
+        }
+        entry.set("price", fare * static_cast<std::int64_t>(passengers.count()));
+        entry.set("passengers", std::move(passengers));
+        return entry;
+    }
+
+    // The account's orders, newest first, a page at a time ("page_number" from 1, "rows_per_number").
+    fnd::Value orders(TripServiceEndpointCall& call) {
+        const std::int64_t page = std::max<std::int64_t>(1, call.parameters["page_number"].asInt().value_or(1));
+        const std::int64_t rows = std::clamp<std::int64_t>(call.parameters["rows_per_number"].asInt().value_or(10), 1, 100);
+        std::lock_guard lock(m_state.mutex);
+        const fnd::Array& all = state(call).orders;
+        fnd::Value list = fnd::Array();
+        const auto first = static_cast<std::size_t>((page - 1) * rows);
+        for (std::size_t i = first; i < all.size() && i < first + static_cast<std::size_t>(rows); ++i)
+            list.append(withDates(all[i], day(1)));
+        fnd::Value results;
+        results.set("orders", std::move(list));
+        results.set("next_page", first + static_cast<std::size_t>(rows) < all.size() ? 1 : 0);
+        return tripServiceEndpointAnswer("ok", std::move(results));
+    }
+
+    // The unpaid order asked for, unless the catalogue marks its payment and cancellation as failing.
+    fnd::Value* unpaidOrder(TripServiceEndpointCall& call) {
+        const std::string id = text(call.parameters, "order_id");
+        const fnd::Value catalogue = fixture("orders");
+        for (const auto& failing : catalogue["failingOrderIds"].arrayValue()) {
+            if (failing.asString() == id)
+                return nullptr;
+        }
+        for (auto& order : state(call).orders) {
+            if (order["id"].asString() == id && order["status"].intValue() == 1)
+                return &order;
+        }
+        return nullptr;
+    }
+
+    fnd::Value payOrder(TripServiceEndpointCall& call) {
+        std::lock_guard lock(m_state.mutex);
+        if (!unpaidOrder(call))
+            return unknownError("isp.remote-service-error:ORDER_STATUS_ERROR");
+        return fixture("pay_order");
+    }
+
+    fnd::Value cancelOrder(TripServiceEndpointCall& call) {
+        std::lock_guard lock(m_state.mutex);
+        fnd::Value* order = unpaidOrder(call);
+        if (!order)
+            return unknownError("isp.remote-service-error:ORDER_STATUS_ERROR");
+        order->set("status", fixture("orders")["cancelledStatus"]);
+        return fixture("cancel_order");
     }
 
     fnd::Value passengers(TripServiceEndpointCall& call) {

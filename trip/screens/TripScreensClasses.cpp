@@ -6,9 +6,13 @@
 #include "trip/screens/ZMCitySelectViewController.h"
 #include "trip/screens/ZMDatePickerViewController.h"
 #include "trip/screens/ZMFlightDetailViewController.h"
+#include "trip/screens/ZMFlightFillOrderViewController.h"
 #include "trip/screens/ZMFlightFilterViewController.h"
 #include "trip/screens/ZMFlightHotViewController.h"
 #include "trip/screens/ZMFlightListViewController.h"
+#include "trip/screens/ZMFlightOrderConfirmViewController.h"
+#include "trip/screens/ZMFlightOrderViewController.h"
+#include "trip/screens/ZMFlightPassengerScreens.h"
 #include "trip/screens/ZMFlightSearchViewController.h"
 #include "trip/screens/ZMFlightTrendViewController.h"
 #include "trip/screens/ZMMultipSelectViewController.h"
@@ -33,6 +37,16 @@ void registerClasses() {
     rt::registerClass<ZMFlightTrendViewController, ZMTripBaseViewController>("ZMFlightTrendViewController");
     rt::registerClass<ZMFlightHotViewController, ZMTripBaseViewController>("ZMFlightHotViewController");
     rt::registerClass<ZMFlightDetailViewController, ZMTripBaseViewController>("ZMFlightDetailViewController");
+    rt::registerClass<ZMFlightFillOrderViewController, ZMTripBaseViewController>(kFlightFillOrderClass);
+    rt::registerClass<ZMFlightPassenerListViewController, ZMTripBaseViewController>(
+        "ZMFlightPassenerListViewController");
+    rt::registerClass<ZMFlightPassengerAddViewController, ZMTripBaseViewController>(
+        "ZMFlightPassengerAddViewController");
+    rt::registerClass<ZMFlightOrderConfirmViewController, ZMTripBaseViewController>(
+        "ZMFlightOrderConfirmViewController");
+    rt::registerClass<ZMFlightOrderViewController, ZMTripBaseViewController>(kFlightOrderListClass);
+    rt::registerClass<ZMFlightOrderDetailViewController, ZMTripBaseViewController>(
+        "ZMFlightOrderDetailViewController");
     setCancelAllRequestsHook([] { ZMHttpEngine::sharedInstance().cancelAllRequests(); });
     // The flight screens' routes, by class name (a class not registered yet logs a warning).
     PlugInManager::registerPluginForScheme("ZMFlightSearchViewController", "tripSearch");

@@ -34,16 +34,6 @@ TripNumber decodeNumber(const rt::KeyedUnarchiver& coder, const char* key) {
     return value.isNumber() || value.isString() ? value : TripNumber();
 }
 
-bool describable(const TripText& text) {
-    if (!text)
-        return true;
-    for (unsigned char c : *text) {
-        if (c == ';' || c == ',' || c < 0x20 || c == 0x7f)
-            return false;
-    }
-    return true;
-}
-
 TripText cityName(const TripText& code) {
     if (!code)
         return std::nullopt;
@@ -82,8 +72,18 @@ std::string ZMPassenger::description() const {
     return text;
 }
 
+bool ZMPassenger::isDescribableText(const TripText& text) {
+    if (!text)
+        return true;
+    for (unsigned char c : *text) {
+        if (c == ';' || c == ',' || c < 0x20 || c == 0x7f)
+            return false;
+    }
+    return true;
+}
+
 bool ZMPassenger::isDescribable() const {
-    return describable(passengerName) && describable(certificateId);
+    return isDescribableText(passengerName) && isDescribableText(certificateId);
 }
 
 void ZMPassenger::encodeWithCoder(rt::KeyedArchiver& coder) const {

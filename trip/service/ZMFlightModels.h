@@ -96,6 +96,7 @@ class ZMPassenger : public rt::Object {
     std::string description() const;
     // Whether the name and the certificate number can stand in a description: no ";", "," or control character.
     bool isDescribable() const;
+    static bool isDescribableText(const TripText& text);
 
     void encodeWithCoder(rt::KeyedArchiver& coder) const override;
     void initWithCoder(const rt::KeyedUnarchiver& coder) override;

@@ -10,6 +10,7 @@
 #include "platform/ui/AlertView.h"
 #include "shell/tabs/NamedScreens.h"
 #include "trip/screens/ZMFlightDetailViewController.h"
+#include "trip/screens/ZMFlightFillOrderViewController.h"
 #include "trip/screens/ZMFlightListViewController.h"
 #include "trip/service/ZMFlightForms.h"
 
@@ -20,21 +21,6 @@ namespace {
 
 using zm::ZMFlight;
 using zm::ZMFlightDetailViewController;
-
-// The order form's stand-in: records the offer it was given.
-class StandInOrderForm : public ui::ViewController {
-  public:
-    friend struct ui::Access;
-    static ui::Ref<StandInOrderForm> create() { return ui::makeRef<StandInOrderForm>(); }
-    void setFlight(const fnd::Value& flight) { offer = std::dynamic_pointer_cast<ZMFlight>(flight.objectValue()); }
-    static void describeClass(rt::ClassDescription<StandInOrderForm>& d) {
-        d.method("setFlight:", &StandInOrderForm::setFlight);
-    }
-    rt::Ref<ZMFlight> offer;
-
-  protected:
-    StandInOrderForm() = default;
-};
 
 rt::Ref<ZMFlight> offer() {
     auto f = std::make_shared<ZMFlight>();
@@ -64,7 +50,6 @@ class FlightDetailScreenTest : public TripScreenTest {
   protected:
     void SetUp() override {
         TripScreenTest::SetUp();
-        rt::registerClass<StandInOrderForm, ui::ViewController>(zm::kFlightFillOrderClass);
         auto form = zm::ZMFLTicketSearchForm::shareZMFLTicketSearchForm();
         form->setDepartCityName("杭州");
         form->setArriveCityName("北京");
@@ -250,9 +235,9 @@ TEST_F(FlightDetailScreenTest, SeatsLeftOpenTheOrderFormWithAnEmptiedPassengerLi
     auto detail = open(f);
     detail->order();
     ASSERT_TRUE(runUntil([&] { return m_navigation->topViewController() != detail; }));
-    auto next = std::dynamic_pointer_cast<StandInOrderForm>(m_navigation->topViewController());
+    auto next = std::dynamic_pointer_cast<zm::ZMFlightFillOrderViewController>(m_navigation->topViewController());
     ASSERT_TRUE(next);
-    EXPECT_EQ(next->offer, f);
+    EXPECT_EQ(next->flight(), f);
     EXPECT_TRUE(form->departPassengers.empty());
 }
 
@@ -266,7 +251,7 @@ TEST_F(FlightDetailScreenTest, BuyingLoggedOutLogsInThenOpensTheFormWithoutASeat
     ASSERT_TRUE(login);
     login->finish(true);
     runUntilIdle();
-    EXPECT_TRUE(std::dynamic_pointer_cast<StandInOrderForm>(m_navigation->topViewController()));
+    EXPECT_TRUE(std::dynamic_pointer_cast<zm::ZMFlightFillOrderViewController>(m_navigation->topViewController()));
     EXPECT_EQ(form->departPassengers.size(), 1u) << "the passengers are kept";
 }
 

@@ -15,6 +15,7 @@
 #include "trip/screens/ZMCitySelectViewController.h"
 #include "trip/screens/ZMFlightHotViewController.h"
 #include "trip/screens/ZMFlightListViewController.h"
+#include "trip/screens/ZMFlightOrderViewController.h"
 #include "trip/screens/ZMFlightSearchViewController.h"
 #include "trip/screens/ZMSelectCell.h"
 #include "trip/service/ZMFlightForms.h"
@@ -27,30 +28,10 @@ namespace {
 
 using zm::ZMFlightSearchViewController;
 
-// The order list's stand-in: keeps what the home hands it.
-class StandInOrders : public ui::ViewController {
-  public:
-    friend struct ui::Access;
-    static ui::Ref<StandInOrders> create() { return ui::makeRef<StandInOrders>(); }
-    static void describeClass(rt::ClassDescription<StandInOrders>& d) {
-        d.method("setFlightOrderArray:isNext:", &StandInOrders::take);
-    }
-    void take(fnd::Value orders, bool next) {
-        given = std::move(orders);
-        isNext = next;
-    }
-    fnd::Value given;
-    bool isNext = false;
-
-  protected:
-    StandInOrders() = default;
-};
-
 class FlightSearchHomeTest : public TripScreenTest {
   protected:
     void SetUp() override {
         TripScreenTest::SetUp();
-        rt::registerClass<StandInOrders, ui::ViewController>(ZMFlightSearchViewController::kOrderListClass);
         m_form = zm::ZMFLTicketSearchForm::shareZMFLTicketSearchForm();
         m_form->setDepartCityName(std::nullopt);
         m_form->setArriveCityName(std::nullopt);
@@ -301,18 +282,17 @@ TEST_F(FlightSearchHomeTest, OrdersGoThroughTheLoginWhenLoggedOut) {
     login->finish(false);
     runUntilIdle();
     EXPECT_EQ(m_navigation->viewControllers().size(), 1u) << "cancelling leaves the home";
+    // A login signs in before it answers.
+    signIn();
     login->finish(true);
     runUntilIdle();
-    EXPECT_TRUE(std::dynamic_pointer_cast<StandInOrders>(m_navigation->topViewController()));
+    EXPECT_TRUE(std::dynamic_pointer_cast<zm::ZMFlightOrderViewController>(m_navigation->topViewController()));
 
     m_navigation->popToRootViewControllerAnimated(false);
-    zm::RYX::setSession("session");
-    zm::RYX::setWapSID("sid");
-    zm::RYX::setUserNick("nick");
     home->goOrder();
     runUntilIdle();
     EXPECT_EQ(StandInLogin::made, 1) << "logged in: straight to the orders";
-    EXPECT_TRUE(std::dynamic_pointer_cast<StandInOrders>(m_navigation->topViewController()));
+    EXPECT_TRUE(std::dynamic_pointer_cast<zm::ZMFlightOrderViewController>(m_navigation->topViewController()));
 }
 
 TEST_F(FlightSearchHomeTest, AnOrdersAnswerOpensTheListOnlyWithOrders) {
@@ -324,10 +304,11 @@ TEST_F(FlightSearchHomeTest, AnOrdersAnswerOpensTheListOnlyWithOrders) {
     fnd::Value answer = fnd::Json::read(R"({"results": {"next_page": 2}, "zmOrderArray": [{"id": 1}]})");
     home->handleFlightOrders(answer);
     runUntilIdle();
-    auto orders = std::dynamic_pointer_cast<StandInOrders>(m_navigation->topViewController());
+    auto orders = std::dynamic_pointer_cast<zm::ZMFlightOrderViewController>(m_navigation->topViewController());
     ASSERT_TRUE(orders);
-    EXPECT_TRUE(orders->isNext);
-    EXPECT_EQ(orders->given.count(), 1u);
+    // The list starts over from its own first page.
+    for (const auto& order : orders->flightOrderArray())
+        EXPECT_NE(order->orderId.intValue(), 1);
 }
 
 }  // namespace

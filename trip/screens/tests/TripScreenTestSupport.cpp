@@ -1,6 +1,7 @@
 #include "TripScreenTestSupport.h"
 
 #include "core/PlugInManager.h"
+#include "core/RYX.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Locale.h"
@@ -95,6 +96,13 @@ void TripScreenTest::startSandbox() {
     ASSERT_TRUE(started.ok());
     m_sandbox = std::move(started.value());
     useFlightHost(m_sandbox->baseUrl());
+}
+
+void TripScreenTest::signIn(bool in) {
+    const fnd::Value account = fnd::Settings::shared().value("sandbox.accounts").at(0);
+    zm::RYX::setSession(in ? "session" : "");
+    zm::RYX::setWapSID(in ? account["sid"].string() : "");
+    zm::RYX::setUserNick(in ? "沙盒用户" : "");
 }
 
 void TripScreenTest::show(const ui::Ref<ui::ViewController>& screen) {

@@ -41,6 +41,8 @@ class TripScreenTest : public ui::testing::ScreenTest {
 
     // Starts the sandbox and points the flight host at it.
     void startSandbox();
+    // Signs in as the sandbox's first account (its session and wap session id), or out.
+    static void signIn(bool in = true);
     // Points the flight host at a loopback server ("http://127.0.0.1:port").
     void useFlightHost(const std::string& host);
     // Pushes the screen (without animation) on the window's navigation stack and lays everything out.

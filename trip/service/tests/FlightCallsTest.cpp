@@ -158,7 +158,7 @@ TEST_F(FlightCallsTest, OrderListCarriesTheParsedOrders) {
     signIn();
     auto screen = call([](auto s) { ZMFlightManager::getFlightOrder("1", "10", s); });
     const fnd::Value& orders = screen->lastAnswer["zmOrderArray"];
-    ASSERT_EQ(orders.count(), 2u);
+    ASSERT_EQ(orders.count(), 10u) << "the first page";
     auto first = std::dynamic_pointer_cast<ZMFlightOrder>(orders.at(0).objectValue());
     ASSERT_TRUE(first);
     EXPECT_EQ(first->cabinType, 3);
