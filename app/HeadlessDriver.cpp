@@ -108,6 +108,8 @@ void dumpInto(const ui::View& view, int depth, std::ostringstream& out) {
         out << " \"" << escapedText(text) << "\"";
     if (view.isHidden())
         out << " hidden";
+    if (const auto* control = dynamic_cast<const ui::Control*>(&view); control && !control->isEnabled())
+        out << " disabled";
     // A tab bar draws its items' badges: the dump names them.
     if (const auto* bar = dynamic_cast<const ui::TabBar*>(&view))
         for (const auto& item : bar->items())
@@ -348,16 +350,18 @@ fnd::Status HeadlessDriver::swipe(gfx::Point from, gfx::Point to) {
                                                             : (dy > 0 ? ui::SwipeDirectionDown : ui::SwipeDirectionUp);
     const gfx::Point start{from.x - origin.x, from.y - origin.y};
     const gfx::Point end{to.x - origin.x, to.y - origin.y};
-    for (ui::View* v = hit.get(); v; v = v->superview().get())
+    // The innermost taker wins, as on the phone: a strip of pictures inside a table row scrolls before the
+    // table's swipe-to-delete sees the finger.
+    for (ui::View* v = hit.get(); v; v = v->superview().get()) {
         for (const auto& recognizer : v->gestureRecognizers())
             if (recognizer->handleSwipe(direction, start, end))
                 return {};
-    for (ui::View* v = hit.get(); v; v = v->superview().get())
-        if (auto* scroll = dynamic_cast<ui::ScrollView*>(v)) {
+        if (auto* scroll = dynamic_cast<ui::ScrollView*>(v); scroll && scroll->isScrollEnabled()) {
             scroll->swipeWithTranslation({dx, dy});
             ui::View::flushPendingUpdates();
             return {};
         }
+    }
     return fnd::makeError("app.driver", 2, "nothing there takes a swipe");
 }
 

@@ -9,7 +9,7 @@
 //   type <text>         types into the first responder
 //   swipe <x1> <y1> <x2> <y2>
 //                       a finger moved from one point of the window to the other: a swipe recognizer
-//                       under the first point takes it, else the scroll view there is dragged
+//                       under the first point takes it, else the scroll view there that scrolls; the innermost wins
 //   open <url>          opens the URL through the router (as a link inside the program would); a page's
 //                       own schemes ("talkTo://<nick>", "bookCoverScan://") go to the page hook, as a tap
 //                       inside a page sends them; when nothing opens it, the error says "unknown scheme"
@@ -29,7 +29,7 @@
 //   screenshot <path>   writes a PNG of the window
 //   draw                draws the window once, as a display pass does (a launch's first frame)
 //   dump                writes the view tree of every shown window (back to front), one view a line,
-//                       line breaks in texts escaped
+//                       line breaks in texts escaped, "hidden" and "disabled" marked
 //   quit                ends the session
 //
 // screenshot and dump first let animations end and the work they leave run (a push is shown where it

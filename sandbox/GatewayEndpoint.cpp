@@ -1,5 +1,7 @@
 #include "sandbox/GatewayEndpoint.h"
 
+#include "platform/foundation/Url.h"
+
 #include "sandbox/AddressBook.h"
 #include "sandbox/ButterflyGame.h"
 #include "sandbox/FeedbackApi.h"
@@ -13,6 +15,7 @@
 #include "sandbox/TraceUpload.h"
 
 #include "platform/foundation/Json.h"
+#include "platform/foundation/Url.h"
 #include "platform/security/Digest.h"
 
 #include <httplib.h>
@@ -74,7 +77,11 @@ fnd::Value answer(const ServiceConfig& config, const httplib::Params& params,
         return *computed;
     if (std::optional<fnd::Value> computed = answerItemApi(config, api, data))
         return *computed;
-    if (std::optional<fnd::Value> computed = answerShoppingApi(config, api, data, param(params, "v")))
+    // The item page's pictures load from the sandbox the caller reached (its port may not be the settings').
+    ServiceConfig reached = config;
+    if (const auto base = fnd::Url::urlWithString(config.pictureBase); base && api == "kgw.wdetail.getItemDetail")
+        reached.pictureBase = baseUrl + base->path();
+    if (std::optional<fnd::Value> computed = answerShoppingApi(reached, api, data, param(params, "v")))
         return *computed;
     if (account) {
         if (std::optional<fnd::Value> computed = answerFeedbackApi(api, data, *account))

@@ -142,15 +142,20 @@ void ScrollView::swipeWithTranslation(gfx::Point translation, gfx::Point velocit
         d->scrollViewWillEndDraggingWithVelocityTargetContentOffset(*this, velocity, target);
     const gfx::Point wanted = target == proposed ? coasted : target;
     m_dragging = false;
+    const bool decelerates = settle(wanted) != contentOffset();
     if (d)
-        d->scrollViewDidEndDraggingWillDecelerate(*this, settle(wanted) != contentOffset());
+        d->scrollViewDidEndDraggingWillDecelerate(*this, decelerates);
     target = settle(wanted);
-    if (target == contentOffset())
+    // No deceleration after the delegate heard there is none (it may have moved the content itself).
+    if (!decelerates || target == contentOffset())
         return;
     m_decelerating = true;
+    const gfx::Point before = contentOffset();
     if (d)
         d->scrollViewWillBeginDecelerating(*this);
-    applyOffset(target);
+    // A delegate that moves the content as deceleration begins (a strip snapping to its grid) stops it.
+    if (contentOffset() == before)
+        applyOffset(target);
     m_decelerating = false;
     if (d)
         d->scrollViewDidEndDecelerating(*this);

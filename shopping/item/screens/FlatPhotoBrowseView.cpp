@@ -142,6 +142,8 @@ void FlatPhotoBrowseView::setPhotos(std::vector<fnd::Value> photos) {
         auto photo = SimplePhotoView::create({0, 0, m_photoSize.width, m_photoSize.height});
         photo->setScaleEnabled(false);
         photo->photoView()->setUserInteractionEnabled(true);
+        // Nothing to zoom, so nothing to scroll inside a picture: swipes move the strip.
+        photo->photoView()->setScrollEnabled(false);
         photo->imageView()->setContentMode(gfx::ContentMode::ScaleAspectFit);
         photo->setTouchDelegate(touchDelegate);
         photo->setShowShadow(false);

@@ -1,0 +1,110 @@
+// The item page in the running program against the sandbox: opened from a list's first row, its picture
+// opened in the browser and closed, then items opened by route (off the shelf, a SKU item, a group buy, a
+// flash sale, one without pictures, one with three whose strip is swiped). Each state is dumped and
+// photographed; each page also once scrolled down to its buy button.
+
+#include "DriverTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <map>
+#include <vector>
+
+namespace {
+
+class ItemDetailDriverTest : public zmtest::DriverTest {
+protected:
+    std::string sandboxHost() const { return "127.0.0.1:" + std::to_string(m_sandbox->port()); }
+    // The dots of the dot row whose middle is at y points (on the 2x picture).
+    static int dotsAt(const gfx::Image& image, double y) {
+        int dots = 0;
+        bool inDot = false;
+        for (int x = 0; x < 640; ++x) {
+            const std::uint32_t c = image.pixelAt(x, static_cast<int>(y * 2)) >> 8;
+            const bool dark = (c >> 16) < 235;
+            dots += dark && !inDot;
+            inDot = dark;
+        }
+        return dots;
+    }
+};
+
+TEST_F(ItemDetailDriverTest, ListTapPicturesBrowserAndItemsByRoute) {
+    struct Shot {
+        std::string name;
+        std::string script;
+    };
+    const std::string down = "swipe 160 400 160 120\nwait 1\n";
+    std::vector<Shot> shots = {
+        {"list-tap", "open itemlist://" + sandboxHost() + "/lists/mixed.json\nwait 1\ntap Teapot 玻璃 No.1\nwait 2\n"},
+        {"browser", "tap 160 150\nwait 1\n"},
+        {"back", "tap 返回\nwait 1\n"},
+    };
+    const std::vector<std::pair<std::string, int>> routed = {{"off-shelf", 2095}, {"sku", 2002},        {"group-buy", 2096},
+                                                             {"flash-sale", 2097}, {"no-pictures", 2094}, {"three", 2093}};
+    for (const auto& [name, id] : routed) {
+        shots.push_back({name, "open itemDetail://XXX?itemId=" + std::to_string(id) + "\nwait 2\n"});
+        shots.push_back({name + "-lower", down});
+    }
+    shots.push_back({"three-swiped", "open itemDetail://XXX?itemId=2093\nwait 2\nswipe 250 150 40 150\nwait 1\n"});
+    shots.push_back({"three-browser", "tap 200 150\nwait 1\n"});
+    std::string script;
+    for (const Shot& shot : shots)
+        script += shot.script + "dump\nscreenshot " + temporaryFolder() + "/" + shot.name + ".png\n";
+    std::string output;
+    const int status = runProgram(script + "quit\n", output);
+    ASSERT_EQ(status, 0) << output << readFile(temporaryFolder() + "/err.txt");
+    // Each shot's commands and tree, up to its screenshot.
+    std::map<std::string, std::string> trees;
+    std::size_t from = 0;
+    for (const Shot& shot : shots) {
+        const std::size_t end = output.find("ok screenshot", from);
+        ASSERT_NE(end, std::string::npos) << shot.name;
+        trees[shot.name] = output.substr(from, end - from);
+        from = end + 1;
+        expectScreenshot(temporaryFolder() + "/" + shot.name + ".png");
+    }
+
+    // The list's first row opened the page: its rows, no dots for one picture.
+    const std::string& tapped = trees["list-tap"];
+    EXPECT_NE(tapped.find("controller ItemDetailViewController"), std::string::npos) << tapped;
+    for (const char* view : {"ItemDetailPicCell", "FlatPhotoBrowseView", "SimplePhotoView", "ZMKgwItemSummaryCell",
+                             "ZMKgwItemSummaryView", "hybridView"})
+        EXPECT_NE(tapped.find(view), std::string::npos) << view;
+    EXPECT_NE(tapped.find("\"Teapot 玻璃 No.1\""), std::string::npos);
+    EXPECT_EQ(tapped.find("PageControl"), std::string::npos) << "one picture: no dot row";
+    // A tap on the picture presents the browser at it; its back button returns to the page.
+    EXPECT_NE(trees["browser"].find("\"1 of 1\""), std::string::npos) << trees["browser"];
+    EXPECT_EQ(trees["back"].find("\"1 of 1\""), std::string::npos) << trees["back"];
+    EXPECT_NE(trees["back"].find("controller ItemDetailViewController"), std::string::npos);
+
+    // Scrolled down, each page shows its buy button's title and state.
+    const std::map<std::string, std::string> buttons = {
+        {"off-shelf", "\"此宝贝已下架\" disabled"}, {"sku", "\"立即购买\"\n"},   {"group-buy", "\"参团购买\"\n"},
+        {"flash-sale", "\"立即秒杀\"\n"},          {"no-pictures", "\"立即购买\"\n"}, {"three", "\"立即购买\"\n"}};
+    for (const auto& [name, line] : buttons) {
+        const std::string& tree = trees[name + "-lower"];
+        EXPECT_NE(tree.find("controller ItemDetailViewController"), std::string::npos) << name;
+        EXPECT_NE(tree.find(line), std::string::npos) << name << "\n" << tree;
+        EXPECT_NE(tree.find("\"查看宝贝详情\""), std::string::npos) << name;
+    }
+    EXPECT_NE(trees["group-buy"].find("\"米拉斐价: \""), std::string::npos) << "the group-buy price line";
+    EXPECT_NE(trees["sku-lower"].find("ZMNameValuePairView (10,8 300x"), std::string::npos) << "the SKU rows";
+    EXPECT_NE(trees["three-lower"].find("\"评价详情\""), std::string::npos);
+    EXPECT_NE(trees["three-lower"].find("TableViewCellAccessoryMark"), std::string::npos) << "six attributes: the arrow";
+
+    // Dots: none without pictures, three for three; the swipe moved one picture, so the tap at x 200
+    // opened the third.
+    EXPECT_EQ(trees["no-pictures"].find("PageControl"), std::string::npos);
+    EXPECT_NE(trees["three"].find("PageControl (0,170 320x20)"), std::string::npos);
+    auto three = readScreenshot(temporaryFolder() + "/three-swiped.png");
+    ASSERT_TRUE(three);
+    EXPECT_EQ(dotsAt(*three, 64 + 180), 3);
+    EXPECT_NE(trees["three-browser"].find("\"3 of 3\""), std::string::npos) << trees["three-browser"];
+    if (const char* keep = std::getenv("ZM_KEEP_SCREENSHOTS"))
+        for (const Shot& shot : shots)
+            (void)std::system(("cp '" + temporaryFolder() + "/" + shot.name + ".png' '" + keep + "'").c_str());
+}
+
+}  // namespace
