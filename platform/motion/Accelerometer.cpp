@@ -28,6 +28,10 @@ void Accelerometer::setUpdateInterval(double seconds) {
 
 void Accelerometer::setDelegate(std::weak_ptr<AccelerometerDelegate> delegate) {
     m_delegate = std::move(delegate);
+    hardwareDidChange();
+}
+
+void Accelerometer::hardwareDidChange() {
     const bool wanted = !m_delegate.expired() && MotionHardware::sensors() != SensorSet::None;
     if (wanted == m_updating)
         return;
@@ -99,6 +103,7 @@ void MotionFeed::tilt(Acceleration gravity) {
         reading.gravity = gravity;
         return reading;
     });
+    Accelerometer::shared().hardwareDidChange();
 }
 
 void MotionFeed::shake(double seconds, ShakeAxes axes) {
@@ -126,6 +131,7 @@ void MotionFeed::shake(double seconds, ShakeAxes axes) {
         }
         return reading;
     });
+    Accelerometer::shared().hardwareDidChange();
 }
 
 }  // namespace motion

@@ -34,6 +34,9 @@ public:
     bool isUpdating() const { return m_updating; }
     // Stops and forgets the delegate and interval.
     void reset();
+    // The simulated hardware changed: a delegate that waits for an accelerometer gets updates again
+    // (MotionFeed calls it, so a screen shown before the first played motion hears it).
+    void hardwareDidChange();
 
 private:
     Accelerometer() = default;

@@ -310,6 +310,11 @@ void CPBettingOptionView::stopObservingKeyboard() {
 
 void CPBettingOptionView::textFieldDidBeginEditing(ui::TextField& field) {
     observeKeyboard();
+    // The keyboard may have announced itself before the editing began: lift the panel now.
+    if (ui::Keyboard::isVisible() && !(m_blockView && m_blockView->superview()))
+        liftAboveKeyboard(ui::Keyboard::frame(), ui::Keyboard::kAnimationDuration);
+    else if (m_doneButton->superview())
+        layDoneKey();
     if (&field == m_addNumInput.get()) {
         (void)CPCtrlClicked("Button-LotteryChaseNumDial");
         if (m_focus == kFocusNone)
@@ -335,11 +340,15 @@ void CPBettingOptionView::textFieldDidEndEditing(ui::TextField& field) {
 double CPBettingOptionView::blockHeight() const { return frame().y() + kBarsAbove; }
 
 void CPBettingOptionView::keyBoardWillShow(const fnd::Notification& notification) {
+    liftAboveKeyboard(ui::rectFromValue(notification.userInfo[ui::kKeyboardFrameEndUserInfoKey]),
+                      notification.userInfo[ui::kKeyboardAnimationDurationUserInfoKey].realValue());
+}
+
+void CPBettingOptionView::liftAboveKeyboard(const gfx::Rect& keyboardOnScreen, double duration) {
     auto host = superview();
     if (!host)
         return;
-    const gfx::Rect keyboard = host->convertRectFromView(ui::rectFromValue(notification.userInfo[ui::kKeyboardFrameEndUserInfoKey]), nullptr);
-    const double duration = notification.userInfo[ui::kKeyboardAnimationDurationUserInfoKey].realValue();
+    const gfx::Rect keyboard = host->convertRectFromView(keyboardOnScreen, nullptr);
     if (!m_blockView) {
         m_blockView = ui::View::create({0, 0, 320, blockHeight()});
         m_blockView->setBackgroundColor(gfx::Color::black().withAlpha(0.5));
@@ -368,14 +377,19 @@ void CPBettingOptionView::keyBoardWillShow(const fnd::Notification& notification
                 return;
             if (panel->m_arrowView)
                 panel->addSubview(panel->m_arrowView);
-            // The Done key covers the number pad's empty key in the keyboard's window.
-            auto keys = ui::Keyboard::keyView();
-            auto window = ui::Keyboard::window();
-            if (!keys || !window)
-                return;
-            panel->m_doneButton->setFrame(keys->convertRectToView(keys->frameOfKey(""), window.get()));
-            window->addSubview(panel->m_doneButton);
+            panel->layDoneKey();
         });
+}
+
+void CPBettingOptionView::layDoneKey() {
+    // Over the number pad's empty key, in the keyboard's window, in front of the keys (which the
+    // keyboard may lay anew when the focus moves to the other field).
+    auto keys = ui::Keyboard::keyView();
+    auto window = ui::Keyboard::window();
+    if (!keys || !window)
+        return;
+    m_doneButton->setFrame(keys->convertRectToView(keys->frameOfKey(""), window.get()));
+    window->addSubview(m_doneButton);
 }
 
 void CPBettingOptionView::removeDoneKey() {

@@ -85,6 +85,8 @@ public:
     void hideStopPurSueWhenWinBgViewWithOffest(double offset, bool animated);
     void keyBoardWillShow(const fnd::Notification& notification);
     void keyBoardWillHide(const fnd::Notification& notification);
+    // The keyboard's frame on the screen: the panel's bottom 5 points below its top, the rest dimmed.
+    void liftAboveKeyboard(const gfx::Rect& keyboardOnScreen, double duration);
     void layoutSubviews() override;
 
     // ui::TextFieldDelegate
@@ -106,6 +108,7 @@ private:
     void observeKeyboard();
     void stopObservingKeyboard();
     void removeDoneKey();
+    void layDoneKey();
     bool isEditing() const;
     // The panel's top in its superview plus the bars above it (status and navigation).
     double blockHeight() const;

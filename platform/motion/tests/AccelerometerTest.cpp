@@ -56,7 +56,7 @@ TEST_F(AccelerometerTest, NoUpdatesWithoutAnAccelerometerOrAfterTheDelegateWent)
     accelerometer.setDelegate(readings);
     EXPECT_FALSE(accelerometer.isUpdating()) << "the device has none";
     motion::MotionFeed::tilt({0, 0, -1});
-    accelerometer.setDelegate(readings);
+    EXPECT_TRUE(accelerometer.isUpdating()) << "played motion wakes the delegate that waited";
     advance(0.1);
     EXPECT_EQ(readings->values.size(), 1u);
     readings.reset();
