@@ -5,6 +5,7 @@
 
 #include "tools/shellpictures/AccountTabPictures.h"
 #include "tools/shellpictures/CartPictures.h"
+#include "tools/shellpictures/ChatPictures.h"
 #include "tools/shellpictures/HomePictures.h"
 #include "tools/shellpictures/LotteryPictures.h"
 #include "tools/shellpictures/SearchPictures.h"
@@ -674,6 +675,7 @@ int main(int argc, char** argv) {
     zm::tools::drawCartPictures(root, writer);
     zm::tools::drawHomePictures(root, writer);
     zm::tools::drawAccountTabPictures(root, writer);
+    zm::tools::drawChatPictures(root, writer);
     if (argc == 3)
         checkCodePicture(argv[2]);
     return g_failed ? 1 : 0;
