@@ -2,6 +2,8 @@
 // append box and the help button, the number pad's Done key and the dimming layer.
 #include "lottery/screens/betting/CPBettingOptionView.h"
 
+#include "platform/foundation/Files.h"
+#include "platform/graphics/Image.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/UiClasses.h"
@@ -9,6 +11,8 @@
 #include "platform/ui/testing/UiDriver.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 namespace {
 
@@ -134,6 +138,16 @@ TEST_F(BettingOptionViewTest, EditingSlidesTheStopRowAndLaysTheDoneKeyOnTheKeybo
     EXPECT_EQ(p->doneButton()->superview(), ui::Keyboard::window());
     const auto keys = ui::Keyboard::keyView();
     EXPECT_EQ(p->doneButton()->frame(), keys->convertRectToView(keys->frameOfKey(""), ui::Keyboard::window().get()));
+    // The picture: the dimmed screen above the panel, the panel with its stop row over the number pad.
+    const char* kept = std::getenv("ZM_UI_SCREENSHOT_DIR");
+    const std::string shot = (kept && *kept ? std::string(kept) : temporaryFolder()) + "/BettingOptionView.pursue.png";
+    ASSERT_TRUE(ui::testing::screenshot(shot).ok());
+    auto bytes = fnd::readFile(shot);
+    ASSERT_TRUE(bytes.ok());
+    auto picture = gfx::Image::decode(std::vector<std::uint8_t>(bytes->begin(), bytes->end()));
+    ASSERT_TRUE(picture);
+    const auto dimmed = (*picture)->pixelAt(320, 200) >> 8;
+    EXPECT_LT(dimmed >> 16, 0x90u) << std::hex << dimmed << ": the dimming layer";
 
     // The stop box's choice is kept while its row hides.
     ui::testing::tap(*p->stopPurSueWhenWin()->checkBoxBtn());

@@ -3,11 +3,13 @@
 #include "lottery/screens/betting/tests/BettingScreenTestSupport.h"
 
 #include "lottery/screens/common/LotteryScreenFrame.h"
+#include "lottery/screens/hall/WebViewController.h"
 
 #include "platform/media/SoundPlayer.h"
 
 #include <filesystem>
 #include "platform/ui/Label.h"
+#include "platform/ui/BarButtonItem.h"
 #include "platform/ui/NavigationItem.h"
 
 namespace {
@@ -317,6 +319,19 @@ TEST_F(BettingScreenTest, WithoutTheSoundFileTheShakeIsSilent) {
     EXPECT_TRUE(screen->bettingHelper()->isHadSelected());
     EXPECT_TRUE(media::AudioOutput::shared().events().empty());
     EXPECT_EQ(media::SystemSounds::shared().played().size(), 1u) << "the vibration only";
+}
+
+TEST_F(BettingScreenTest, TheRulesButtonOpensTheLotterysRulePage) {
+    writeBundleFile("lottery_rule_qxc.html", "<html><body>七星彩玩法规则</body></html>");
+    auto screen = open(13);
+    const auto& rules = screen->navigationItem()->rightBarButtonItem();
+    ASSERT_TRUE(rules && rules->customView());
+    ui::testing::tap(*rules->customView());
+    advance(0.4);
+    auto page = std::dynamic_pointer_cast<zm::lottery::WebViewController>(m_navigation->topViewController());
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->pageTitle(), "七星彩玩法");
+    EXPECT_NE(ui::testing::dumpViewTree(*m_window).find("七星彩玩法规则"), std::string::npos) << "the bundle's page";
 }
 
 TEST_F(BettingScreenTest, TheHallsRowOpensTheScreen) {
