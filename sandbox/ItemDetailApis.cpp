@@ -139,6 +139,23 @@ Value changeArea(const ServiceConfig& config, const Catalogue& catalogue, const 
 }
 
 // The purchase facts that the item page's utility asks for with "item_num_id".
+// The description's page pictures of an item: three pictures, or an answer without "picList" for the items
+// the fixture lists under "withoutPictures".
+Value webThumbs(const ServiceConfig& config, const Catalogue& catalogue, const Value& data) {
+    const CatalogueItem* item = catalogue.item(data["itemId"].intValue());
+    if (!item)
+        return gatewayFailure("ERR_ITEM_NOT_FOUND::宝贝不存在");
+    const Value table = config.fixture("gateway", "kgw.webThumb.request").value_or(Value());
+    for (const Value& id : table["withoutPictures"].isArray() ? table["withoutPictures"].arrayValue() : fnd::Array())
+        if (id.stringValue() == data["itemId"].stringValue())
+            return gatewaySuccess(Value::dictionary());
+    const std::string width = "_" + std::to_string(data["width"].intValue()) + "x" + std::to_string(data["width"].intValue()) + ".jpg";
+    Value pictures = Value::array();
+    for (int page = 0; page < 3; ++page)
+        pictures.append(config.pictureBase + "/" + item->pic + width);
+    return gatewaySuccess(Value::dictionary({{"picList", std::move(pictures)}}));
+}
+
 Value itemFacts(const Catalogue& catalogue, const Value& data) {
     const CatalogueItem* item = catalogue.item(data["item_num_id"].intValue());
     if (!item)
@@ -206,13 +223,16 @@ std::optional<fnd::Value> answerItemMethod(const ServiceConfig& config, const st
 
 std::optional<fnd::Value> answerItemApi(const ServiceConfig& config, const std::string& api, const fnd::Value& data) {
     const bool facts = api == "kgw.wdetail.getItemDetail" && data.dictionaryValue().contains("item_num_id");
-    if (api != "kgw.wdetail.changeArea" && api != "com.zumaro.kgw.trade.getAllPromotion" && !facts)
+    if (api != "kgw.wdetail.changeArea" && api != "com.zumaro.kgw.trade.getAllPromotion" && api != "kgw.webThumb.request" &&
+        !facts)
         return std::nullopt;
     auto catalogue = Catalogue::shared(config.fixturesFolder);
     if (!catalogue)
         return gatewayFailure("ERR_SERVICE_UNAVAILABLE::catalogue unavailable");
     if (facts)
         return itemFacts(**catalogue, data);
+    if (api == "kgw.webThumb.request")
+        return webThumbs(config, **catalogue, data);
     return api == "kgw.wdetail.changeArea" ? changeArea(config, **catalogue, data) : allPromotions(**catalogue, data);
 }
 

@@ -10,6 +10,8 @@
 //                                                     table names an area that answers an error;
 //   "com.zumaro.kgw.trade.getAllPromotion"            "itemId": the item's promotions in the item-page form
 //                                                     ({"limit_prom": {...}} for an item with a promotion);
+//   "kgw.webThumb.request"                            "itemId", "width": three description pictures
+//                                                     ("picList"), none for the fixture's "withoutPictures";
 //   "kgw.wdetail.getItemDetail" with "item_num_id"    the purchase facts (purchaseRule, itemTags, delivery,
 //                                                     user); the "itemNumId" forms stay with ShoppingApis.h.
 // The area table is gateway/kgw.wdetail.changeArea.json: {"areas": {"<id>": {"name", "priceRate",
