@@ -1,9 +1,14 @@
 // Booking a flight in the running program against the sandbox, as a new user does: the search from the
-// route "tripSearch", a flight's seller, the flight detail.
+// route "tripSearch", a flight's seller, the flight detail, then after logging in the order form with a
+// frequent passenger, the confirmation up to the payment hand-off, and the order list where the new order
+// is cancelled.
 
 #include "DriverTestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <set>
 
 namespace {
 
@@ -51,6 +56,71 @@ TEST_F(FlightBookingDriverTest, ASellerOfAFlightOpensItsDetail) {
     for (double x = 120; x < 200; x += 0.5)
         for (double y = 64 + 112 + 20; y < 64 + 112 + 42; y += 0.5)
             orange = orange || colourAt(*shot, x, y) == 0xFF6600u;
+    EXPECT_TRUE(orange) << "the orange total";
+}
+
+TEST_F(FlightBookingDriverTest, ALoggedInUserBooksAFlightAndCancelsTheOrder) {
+    const std::string folder = temporaryFolder();
+    // ZM_KEEP_SHOTS names a folder where the screenshots stay for a person to look at.
+    const char* keep = std::getenv("ZM_KEEP_SHOTS");
+    const std::string shots = keep ? keep : folder;
+    auto shot = [&](const std::string& name) { return "dump\nscreenshot " + shots + "/" + name + ".png\n"; };
+    const std::string script = "tap 我的\nwait 1\ntype buyer@sandbox.test\ntap 密码\ntype zumaro密码1\ntap 登录\nwait 3\n"
+                               "open tripSearch://home\nwait 2\ntap 查询\nwait 2\ntap 160 143\nwait 2\n"
+                               "tap 在线支付\nwait 2\ntap 在线支付\nwait 3\n" + shot("form") +
+                               "tap ＋添加登机人\nwait 2\n" + shot("passengers") +
+                               "tap 李四(E123)\nwait 2\ntap 250 240\ntype 张三\ntap 272 453\ntype 13900000000\n"
+                               "tap 272 453\nwait 1\n" + shot("filled") + "tap 下一步\nwait 3\n" + shot("confirm") +
+                               "tap 确认付款\nwait 3\n" + shot("handoff") +
+                               "open tripOrder://list\nwait 3\n" + shot("orders") +
+                               "tap 160 260\nwait 2\n" + shot("detail") +
+                               "tap 取消订单\nwait 1\ntap 确定\nwait 3\n" + shot("cancelled") + "quit\n";
+    std::string output;
+    ASSERT_EQ(runProgram(script, output), 0) << output << readFile(folder + "/err.txt");
+    EXPECT_EQ(output.find("\nerror "), std::string::npos) << output;
+    const auto trees = dumps(output);
+    ASSERT_EQ(trees.size(), 8u) << output;
+    const std::string &form = trees[0], &passengers = trees[1], &filled = trees[2], &confirm = trees[3],
+                      &handOff = trees[4], &orders = trees[5], &detail = trees[6], &cancelled = trees[7];
+    EXPECT_TRUE(has(form, "controller ZMFlightFillOrderViewController")) << form;
+    EXPECT_TRUE(has(form, "\"＋添加登机人\"") && has(form, "\"＋从通讯录导入\""));
+    EXPECT_FALSE(has(form, "是否需要发票")) << "a flagship seller: no receipt section";
+    EXPECT_TRUE(has(passengers, "controller ZMFlightPassenerListViewController")) << passengers;
+    EXPECT_TRUE(has(passengers, "\"李四(E123)\"") && has(passengers, "\"李小四(E124)\""));
+    EXPECT_TRUE(has(filled, "\"李四\"") && has(filled, "\"E123\"")) << filled;
+    EXPECT_TRUE(has(filled, "TextField (119,10 181x24) \"张三\"") && has(filled, "\"13900000000\""));
+    EXPECT_TRUE(has(confirm, "controller ZMFlightOrderConfirmViewController")) << confirm;
+    EXPECT_TRUE(has(confirm, "\"¥2560\"") && has(confirm, "\"(含机票¥2400+机建¥50+燃油¥110)\""));
+    EXPECT_TRUE(has(confirm, "\"李四(E123)\"") && has(confirm, "\"张三(13900000000)\""));
+    EXPECT_TRUE(has(confirm, "\"确认付款\""));
+    EXPECT_FALSE(has(handOff, "ZMFlightOrderConfirmViewController")) << "the payment took over: " << handOff;
+    EXPECT_TRUE(has(orders, "controller ZMFlightOrderViewController")) << orders;
+    EXPECT_TRUE(has(orders, "\"订单号:1000\"") && has(orders, "\"¥2560\"") && has(orders, "\"(共1人)\""));
+    EXPECT_TRUE(has(detail, "controller ZMFlightOrderDetailViewController")) << detail;
+    EXPECT_TRUE(has(detail, "\"立即付款\"") && has(detail, "\"取消订单\"") && has(detail, "\"张三(13900000000)\""));
+    EXPECT_TRUE(has(cancelled, "controller ZMFlightOrderViewController")) << cancelled;
+    EXPECT_FALSE(has(cancelled, "ZMFlightOrderDetailViewController")) << "the detail closed itself";
+
+    for (const char* name : {"form", "passengers", "filled", "confirm", "orders", "detail", "cancelled"})
+        expectScreenshot(shots + "/" + name + ".png");
+    // The new order's stamp: unpaid (orange) before the cancellation, closed (grey) after it.
+    auto stampColours = [&](const std::string& name) {
+        std::set<std::uint32_t> colours;
+        if (auto shot = readScreenshot(shots + "/" + name + ".png"))
+            for (double x = 215; x < 295; x += 1)
+                for (double y = 64 + 55; y < 64 + 110; y += 1)
+                    colours.insert(colourAt(*shot, x, y));
+        return colours;
+    };
+    const auto before = stampColours("orders"), after = stampColours("cancelled");
+    EXPECT_TRUE(before.count(0xFF6600u)) << "the orange unpaid stamp";
+    EXPECT_FALSE(after.count(0xFF6600u));
+    EXPECT_TRUE(after.count(0x8C8C8Cu)) << "the grey closed stamp";
+    auto confirmShot = readScreenshot(shots + "/confirm.png");
+    ASSERT_TRUE(confirmShot);
+    bool orange = false;
+    for (double x = 10; x < 80; x += 0.5)
+        orange = orange || colourAt(*confirmShot, x, 64 + 28) == 0xFF6600u;
     EXPECT_TRUE(orange) << "the orange total";
 }
 

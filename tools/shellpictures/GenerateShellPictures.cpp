@@ -309,11 +309,60 @@ void tripSearchPictures(const std::string& root) {
             ctx.setFillColor(Color::white(0.8));
             ctx.fillRect({0, h - 0.5, w, 0.5});
         });
-    picture(root + "/trip_btn_gray_normal.png", 12, 40, [](gfx::GraphicsContext& ctx, double w, double h) {
+    picture(root + "/trip_btn_gray_normal.png", 40, 40, [](gfx::GraphicsContext& ctx, double w, double h) {
         verticalGradient(ctx, {0, 0, w, h}, Color::white(0.97), Color::white(0.9));
     });
-    picture(root + "/trip_btn_gray_pressed.png", 12, 40, [](gfx::GraphicsContext& ctx, double w, double h) {
+    picture(root + "/trip_btn_gray_pressed.png", 40, 40, [](gfx::GraphicsContext& ctx, double w, double h) {
         verticalGradient(ctx, {0, 0, w, h}, Color::white(0.82), Color::white(0.75));
+    });
+    // The order form's section buttons.
+    picture(root + "/trip_btn_forbar_normal.png", 24, 31,
+            button(Color::white(0.99), Color::white(0.9), Color::white(0.7), 5));
+    // The flight orders' status stamps: a ringed label in the status colour.
+    const auto stamp = [](const Color& colour, const std::string& text) {
+        return [=](gfx::GraphicsContext& ctx, double w, double h) {
+            ctx.setStrokeColor(colour);
+            ctx.setLineWidth(2);
+            ctx.strokeRect({8, 12, w - 16, h - 24});
+            ctx.setFillColor(colour);
+            ctx.drawText(text, Rect{8, (h - 19.2) / 2, w - 16, 19.2}, gfx::Font::boldSystemFont(16),
+                         gfx::LineBreakMode::Clip, gfx::TextAlignment::Center, 1);
+        };
+    };
+    picture(root + "/trip_order_unpay.png", 87, 57, stamp(Color::rgb255(255, 102, 0), "待付款"));
+    picture(root + "/trip_order_hasfailed.png", 87, 57, stamp(Color::white(0.55), "已关闭"));
+    picture(root + "/trip_order_payment.png", 87, 57, stamp(Color::rgb255(40, 120, 200), "处理中"));
+    picture(root + "/trip_order_alreadybuy.png", 87, 57, stamp(Color::rgb255(60, 160, 60), "已出票"));
+    // The web pages' retry view and toolbar.
+    picture(root + "/icon_sorry.png", 60, 60, [](gfx::GraphicsContext& ctx, double w, double h) {
+        ctx.setFillColor(Color::white(0.8));
+        ctx.fillEllipse({0, 0, w, h});
+        ctx.setFillColor(Color::whiteColor());
+        ctx.drawText("!", Rect{0, (h - 48) / 2, w, 48}, gfx::Font::boldSystemFont(40), gfx::LineBreakMode::Clip,
+                     gfx::TextAlignment::Center, 1);
+    });
+    picture(root + "/tgbtn_normal.png", 30, 27, button(Color::white(0.98), Color::white(0.9), Color::white(0.72), 4));
+    const auto arrow = [](bool forward) {
+        return [forward](gfx::GraphicsContext& ctx, double w, double h) {
+            ctx.setStrokeColor(Color::white(0.4));
+            ctx.setLineWidth(3);
+            ctx.setLineCap(gfx::LineCap::Round);
+            const double tip = forward ? w / 2 + 6 : w / 2 - 6, tail = forward ? w / 2 - 6 : w / 2 + 6;
+            ctx.beginPath();
+            ctx.moveTo({tail, h / 2 - 9});
+            ctx.lineTo({tip, h / 2});
+            ctx.lineTo({tail, h / 2 + 9});
+            ctx.strokePath();
+        };
+    };
+    picture(root + "/prevpage_normal.png", 55, 30, arrow(false));
+    picture(root + "/nextpage_normal.png", 55, 30, arrow(true));
+    picture(root + "/webview_refresh.png", 30, 30, [](gfx::GraphicsContext& ctx, double w, double h) {
+        ctx.setStrokeColor(Color::white(0.4));
+        ctx.setLineWidth(3);
+        ctx.strokeEllipse({6, 6, w - 12, h - 12});
+        ctx.setFillColor(Color::whiteColor());
+        ctx.fillRect({w / 2, 0, w / 2, h / 2});
     });
     picture(root + "/trip_shandiangoupiao.png", 15, 15, serviceBadge(Color::rgb255(230, 180, 30), "闪"));
     picture(root + "/trip_icon_unfold.png", 14, 8, [](gfx::GraphicsContext& ctx, double w, double h) {
