@@ -32,6 +32,13 @@ void ZMGridViewCell::LayoutGridCell() {
     addSubview(m_contentView);
 }
 
+void ZMGridViewCell::handleTap(ui::GestureRecognizer& recognizer) {
+    if (recognizer.state() != ui::GestureRecognizerState::Ended)
+        return;
+    if (auto grid = std::dynamic_pointer_cast<ZMGridView>(superview()))
+        grid->selectItemWithIndex(m_index);
+}
+
 // --- grid ---
 
 rt::Ref<ZMGridView> ZMGridView::create(gfx::Rect frame, int style) { return ui::makeRef<ZMGridView>(frame, style); }

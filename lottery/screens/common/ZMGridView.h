@@ -8,6 +8,7 @@
 // content views of plain cells.
 
 #include "platform/runtime/Ref.h"
+#include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/ScrollView.h"
 
 #include <optional>
@@ -31,6 +32,9 @@ public:
     void setIndex(int index) { m_index = index; }
     rt::Ref<ZMGridView> gridView() const { return m_gridView.lock(); }
     void setGridView(const rt::Ref<ZMGridView>& grid) { m_gridView = grid; }
+
+    // For a tap recognizer a subclass attaches: an ended tap selects this cell through its grid.
+    void handleTap(ui::GestureRecognizer& recognizer);
 
     // Hooks for subclasses; the plain cell does nothing.
     virtual void moveInCell() {}

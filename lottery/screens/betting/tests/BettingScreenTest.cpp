@@ -321,6 +321,37 @@ TEST_F(BettingScreenTest, WithoutTheSoundFileTheShakeIsSilent) {
     EXPECT_EQ(media::SystemSounds::shared().played().size(), 1u) << "the vibration only";
 }
 
+TEST_F(BettingScreenTest, PositionalElevenChooseFiveRedrawsTheOtherRow) {
+    // Play method 9: a number stands in one place, so choosing it in the second row takes it out of the first.
+    auto screen = push("initForManaulAdd:", 15);
+    const auto& methods = screen->bettingHelper()->suppotedPlaymethodArray();
+    const auto index = std::find(methods.begin(), methods.end(), 9) - methods.begin();
+    ASSERT_TRUE(screen->bettingHelper()->switchToPlayMethodWithIndex(static_cast<int>(index)).value_or(false));
+    screen->updateBettingArea(true);
+    settle();
+    ASSERT_EQ(screen->bettingView()->rowViews().size(), 2u);
+    const auto ink = [&](int row, int i) { return ballOf(*screen, static_cast<std::size_t>(row), i)->smallBall()->label()->textColor(); };
+    const auto white = ink(0, 5);
+    tapBalls(*screen, 0, {4});
+    EXPECT_NE(ink(0, 4), white);
+    tapBalls(*screen, 1, {4});
+    EXPECT_FALSE(screen->bettingHelper()->bettingItemsArray()[0]->range[4].isSelected);
+    EXPECT_EQ(ink(0, 4), white) << "the first row is drawn again";
+    EXPECT_NE(ink(1, 4), white);
+}
+
+TEST_F(BettingScreenTest, UnloadingTheViewKeepsTheLineBeingComposed) {
+    auto screen = open(1);
+    tapBalls(*screen, 0, {0, 1});
+    m_navigation->pushViewController(StandInStakeList::create(), false);
+    settle();
+    screen->didReceiveMemoryWarning();
+    EXPECT_FALSE(screen->isViewLoaded());
+    EXPECT_FALSE(screen->bottomBar());
+    EXPECT_FALSE(screen->bettingView());
+    EXPECT_TRUE(screen->bettingHelper()->isHadSelected());
+}
+
 TEST_F(BettingScreenTest, TheRulesButtonOpensTheLotterysRulePage) {
     writeBundleFile("lottery_rule_qxc.html", "<html><body>七星彩玩法规则</body></html>");
     auto screen = open(13);

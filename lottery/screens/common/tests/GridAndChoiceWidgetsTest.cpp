@@ -171,6 +171,25 @@ TEST_F(GridAndChoiceWidgetsTest, GridInsertsRemovesAndSelects) {
     s->clearSelectedCells();
     EXPECT_FALSE(single->m_cells[5]->selected);
     EXPECT_EQ(s->selectIndex().size(), 2u) << "clearing leaves the indexes";
+
+    // A cell's tap recognizer selects it through the grid.
+    auto tap = ui::TapGestureRecognizer::create();
+    tap->addAction([cell = single->m_cells[3]](ui::GestureRecognizer& g) { cell->handleTap(g); });
+    single->m_cells[3]->addGestureRecognizer(tap);
+    auto window = makeWindow();
+    s->setFrame({0, 0, 300, 100});
+    window->addSubview(s);
+    ui::testing::tap(*single->m_cells[3]);
+    EXPECT_TRUE(single->m_cells[3]->selected);
+    EXPECT_EQ(s->selectIndex().back(), 3);
+
+    // Scrolled out of sight, cells go to the reuse queue.
+    auto rows = std::make_shared<CellSource>(14, gfx::Size{40, 40});
+    auto scrolled = grid(rows);
+    scrolled->setFrame({0, 0, 300, 50});
+    scrolled->layoutSubviews();
+    scrolled->setContentOffset({0, 60});
+    EXPECT_EQ(scrolled->reuseGridCellQueue().size(), 6u) << "the first row";
 }
 
 TEST_F(GridAndChoiceWidgetsTest, FingerSlidingOverCellsSendsMoveInOutAndEndInOrder) {
