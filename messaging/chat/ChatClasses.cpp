@@ -1,5 +1,7 @@
 #include "messaging/chat/ChatClasses.h"
 
+#include "messaging/chat/ChatScreens.h"
+#include "messaging/chat/ZMChatViewController.h"
 #include "messaging/chat/ZMQuilloChatHelper.h"
 #include "messaging/chat/ZMSingleImageViewController.h"
 
@@ -12,6 +14,13 @@ void registerChatClasses() {
     ui::registerClasses();
     rt::registerClass<ZMQuilloChatHelper>("ZMQuilloChatHelper");
     rt::registerClass<ZMSingleImageViewController, ui::ViewController>("ZMSingleImageViewController");
+    rt::registerClass<ZMChatViewController, ui::ViewController>(ZMChatViewController::kClassName);
+    ChatScreens::setChatMaker([](const rt::Ref<db::ManagedObject>& session, const rt::Ref<ZMWapItem>& item,
+                                 bool showSellerShop) -> rt::Ref<ui::ViewController> {
+        auto chat = ZMChatViewController::create(session, item);
+        chat->setShouldShowSellerShop(showSellerShop);
+        return chat;
+    });
 }
 
 }  // namespace zm::msg

@@ -70,6 +70,14 @@ public:
                                                            const std::optional<std::string>& name,
                                                            std::int32_t save) = 0;
     virtual void sendQuilloText(const std::string& text, const rt::Ref<db::ManagedObject>& session) = 0;
+    // The conversation on screen: setting one clears its unread count and marks its newest incoming
+    // message read; none only forgets it.
+    virtual rt::Ref<db::ManagedObject> currentQuilloSession() = 0;
+    virtual void setCurrentQuilloSession(const rt::Ref<db::ManagedObject>& session) = 0;
+    // The conversation's message with the highest index, or none.
+    virtual rt::Ref<db::ManagedObject> getLastQuilloMessage(const rt::Ref<db::ManagedObject>& session) = 0;
+    // Drops the message from the lists of messages waiting to be sent again or uploaded.
+    virtual void deleteResendMsg(const rt::Ref<db::ManagedObject>& message) = 0;
     // Without a progress delegate.
     virtual void sendQuilloAudio(const fnd::Bytes& amrData, const rt::Ref<db::ManagedObject>& session,
                                  std::int32_t duration, const std::string& mimeType, const fnd::Bytes& wavData) = 0;

@@ -39,6 +39,18 @@ void MessengerClientAccess::sendQuilloText(const std::string& text, const rt::Re
     client().sendQuilloText(text, session);
 }
 
+rt::Ref<db::ManagedObject> MessengerClientAccess::currentQuilloSession() { return client().currentQuilloSession(); }
+
+void MessengerClientAccess::setCurrentQuilloSession(const rt::Ref<db::ManagedObject>& session) {
+    client().setCurrentQuilloSession(session);
+}
+
+rt::Ref<db::ManagedObject> MessengerClientAccess::getLastQuilloMessage(const rt::Ref<db::ManagedObject>& session) {
+    return client().getLastQuilloMessage(session);
+}
+
+void MessengerClientAccess::deleteResendMsg(const rt::Ref<db::ManagedObject>& message) { client().deleteResendMsg(message); }
+
 void MessengerClientAccess::sendQuilloAudio(const fnd::Bytes& amrData, const rt::Ref<db::ManagedObject>& session,
                                             std::int32_t duration, const std::string& mimeType,
                                             const fnd::Bytes& wavData) {

@@ -25,6 +25,10 @@ public:
     rt::Ref<db::ManagedObject> insertQuilloSession(std::int32_t flag, const std::string& sessionId,
                                                    const std::optional<std::string>& name, std::int32_t save) override;
     void sendQuilloText(const std::string& text, const rt::Ref<db::ManagedObject>& session) override;
+    rt::Ref<db::ManagedObject> currentQuilloSession() override;
+    void setCurrentQuilloSession(const rt::Ref<db::ManagedObject>& session) override;
+    rt::Ref<db::ManagedObject> getLastQuilloMessage(const rt::Ref<db::ManagedObject>& session) override;
+    void deleteResendMsg(const rt::Ref<db::ManagedObject>& message) override;
     void sendQuilloAudio(const fnd::Bytes& amrData, const rt::Ref<db::ManagedObject>& session, std::int32_t duration,
                          const std::string& mimeType, const fnd::Bytes& wavData) override;
 

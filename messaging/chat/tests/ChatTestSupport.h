@@ -72,6 +72,21 @@ public:
     void sendQuilloText(const std::string& text, const rt::Ref<db::ManagedObject>& session) override {
         calls.push_back("text " + session->valueForKey("sessionId").stringValue() + ": " + text);
     }
+    rt::Ref<db::ManagedObject> currentQuilloSession() override { return current; }
+    void setCurrentQuilloSession(const rt::Ref<db::ManagedObject>& session) override {
+        calls.push_back(session ? "current " + session->valueForKey("sessionId").stringValue() : "current none");
+        current = session;
+    }
+    rt::Ref<db::ManagedObject> getLastQuilloMessage(const rt::Ref<db::ManagedObject>& session) override {
+        rt::Ref<db::ManagedObject> last;
+        for (const auto& message : session->objects("messages"))
+            if (!message->isDeleted() && (!last || message->value("index").intValue() > last->value("index").intValue()))
+                last = message;
+        return last;
+    }
+    void deleteResendMsg(const rt::Ref<db::ManagedObject>& message) override {
+        calls.push_back("forget " + message->value("content").stringValue());
+    }
     void sendQuilloAudio(const fnd::Bytes& amrData, const rt::Ref<db::ManagedObject>& session, std::int32_t duration,
                          const std::string& mimeType, const fnd::Bytes& wavData) override {
         calls.push_back("audio " + session->valueForKey("sessionId").stringValue() + " " +
@@ -104,6 +119,7 @@ public:
 
     std::vector<LoginCall> logins;
     std::vector<std::string> calls;
+    rt::Ref<db::ManagedObject> current;
 
 private:
     QNManagedObjectContextManager& m_manager;
