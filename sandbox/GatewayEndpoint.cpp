@@ -12,6 +12,7 @@
 #include "sandbox/ShoppingApis.h"
 #include "sandbox/ShopperStore.h"
 #include "sandbox/TradeApis.h"
+#include "sandbox/TradeRatings.h"
 #include "sandbox/TraceUpload.h"
 
 #include "platform/foundation/Json.h"
@@ -90,6 +91,9 @@ fnd::Value answer(const ServiceConfig& config, const httplib::Params& params,
             return *computed;
         if (std::optional<fnd::Value> computed = addresses.answer(api, data, *account))
             return *computed;
+        if (config.tradeRatings)
+            if (std::optional<fnd::Value> computed = config.tradeRatings->answerGateway(config, api, data, *account))
+                return *computed;
     }
     if (std::optional<fnd::Value> computed = answerButterflyApi(config, api, data, baseUrl))
         return *computed;

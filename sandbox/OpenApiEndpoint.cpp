@@ -5,6 +5,7 @@
 #include "sandbox/ServiceConfig.h"
 #include "sandbox/ShoppingApis.h"
 #include "sandbox/TradeFullInfo.h"
+#include "sandbox/TradeRatings.h"
 
 #include "platform/foundation/Json.h"
 #include "platform/foundation/StringUtils.h"
@@ -66,6 +67,9 @@ fnd::Value openApiEndpointAnswer(const ServiceConfig& config, const httplib::Par
         return *computed;
     if (std::optional<fnd::Value> computed = answerLogisticsTrace(config, method, params))
         return *computed;
+    if (config.tradeRatings)
+        if (std::optional<fnd::Value> computed = config.tradeRatings->answerOpenApi(config, method, params))
+            return *computed;
     if (const fnd::Value* error = fixture->find("error_response"))
         return fnd::Value::dictionary({{"error_response", *error}});
     std::string key = fnd::stringByReplacingOccurrencesOfString(method, "zumaro.", "");

@@ -1,4 +1,5 @@
 #include "sandbox/ServiceConfig.h"
+#include "sandbox/TradeRatings.h"
 
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Json.h"
@@ -67,6 +68,7 @@ ServiceConfig serviceConfigFromSettings(const fnd::Settings& settings) {
     }
     config.fixturesFolder = defaultFixturesFolder();
     config.pictureBase = settings.stringValue("hosts.picture");
+    config.tradeRatings = std::make_shared<TradeRatings>();
     return config;
 }
 

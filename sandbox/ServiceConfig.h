@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,6 +20,8 @@ class Settings;
 }
 
 namespace zm::sandbox {
+
+class TradeRatings;
 
 struct SandboxAccount {
     std::string nick;
@@ -36,6 +39,8 @@ struct ServiceConfig {
     std::string pictureBase;
     // Seconds since 1970; empty: the main loop's clock.
     std::function<double()> clock;
+    // The buyer's ratings while the server runs (made by serviceConfigFromSettings); none: nothing is rated.
+    std::shared_ptr<TradeRatings> tradeRatings;
 
     const SandboxAccount* accountWithSession(std::string_view session) const;
     const SandboxAccount* accountWithSid(std::string_view sid) const;

@@ -1,6 +1,7 @@
 #include "sandbox/TradeFullInfo.h"
 
 #include "sandbox/ServiceConfig.h"
+#include "sandbox/TradeRatings.h"
 
 #include <algorithm>
 #include <set>
@@ -70,7 +71,7 @@ std::optional<fnd::Value> answerTradesBought(const ServiceConfig& config, const 
     for (const fnd::Value& trade : bought["response"]["trades"]["trade"].arrayValue()) {
         if (trade["buyer_nick"].stringValue() != account->nick || (!status.empty() && trade["status"].stringValue() != status))
             continue;
-        mine.push_back(trade);
+        mine.push_back(config.tradeRatings ? config.tradeRatings->applied(trade) : trade);
         if (const fnd::Value* number = payments.find(trade["tid"].stringValue()))
             mine.back().set("ostrino_no", *number);
     }
@@ -103,7 +104,7 @@ std::optional<fnd::Value> answerTradeFullInfo(const ServiceConfig& config, const
     for (const fnd::Value& trade : bought["response"]["trades"]["trade"].arrayValue()) {
         if (tid.empty() || trade["tid"].stringValue() != tid || !account || trade["buyer_nick"].stringValue() != account->nick)
             continue;
-        fnd::Value whole = trade;
+        fnd::Value whole = config.tradeRatings ? config.tradeRatings->applied(trade) : trade;
         if (const fnd::Value* number = details["payments"].find(tid))
             whole.set("ostrino_no", *number);
         for (const auto& [name, value] : details["sellers"][trade["seller_nick"].stringValue()].dictionaryValue())
@@ -111,7 +112,7 @@ std::optional<fnd::Value> answerTradeFullInfo(const ServiceConfig& config, const
         fnd::Value answer = onlyFields(whole, names, "");
         answer.remove("orders");
         fnd::Value orders = fnd::Value::array();
-        for (const fnd::Value& order : trade["orders"]["order"].arrayValue())
+        for (const fnd::Value& order : whole["orders"]["order"].arrayValue())
             orders.append(names.count("orders") ? order : onlyFields(order, names, "orders."));
         if (names.count("orders") || (!orders.empty() && !orders.at(0).empty()))
             answer.set("orders", fnd::Value::dictionary({{"order", std::move(orders)}}));

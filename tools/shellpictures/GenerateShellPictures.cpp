@@ -8,6 +8,7 @@
 #include "tools/shellpictures/ChatPictures.h"
 #include "tools/shellpictures/HomePictures.h"
 #include "tools/shellpictures/LotteryPictures.h"
+#include "tools/shellpictures/OrderPictures.h"
 #include "tools/shellpictures/SearchPictures.h"
 
 #include "platform/foundation/Files.h"
@@ -725,6 +726,7 @@ int main(int argc, char** argv) {
     zm::tools::drawHomePictures(root, writer);
     zm::tools::drawAccountTabPictures(root, writer);
     zm::tools::drawChatPictures(root, writer);
+    zm::tools::drawOrderPictures(root, writer);
     if (argc == 3)
         checkCodePicture(argv[2]);
     return g_failed ? 1 : 0;

@@ -24,6 +24,13 @@ protected:
     void SetUp() override {
         AccountScreenTest::SetUp();
         zm::orders::registerClasses();
+        // The order screens' pictures, so that screenshots show them.
+        for (const char* name : {"tradeItemCellPayBtn.png", "myZumaro_trade_actionBtn.png", "trade_wuliu_step.png",
+                                 "trade_wuliu_last_step.png", "trade_rate_yellow.png", "trade_rate_gray.png"}) {
+            const auto bytes = fnd::readFile(fnd::Paths::join(fnd::Paths::join(zmtest::sourceDir(), "resources"), name));
+            ASSERT_TRUE(bytes.ok()) << name;
+            writeBundleFile(name, *bytes);
+        }
         root = ui::ViewController::create();
         navigation = ui::NavigationController::createWithRootViewController(root);
         window->setRootViewController(navigation);
