@@ -174,7 +174,10 @@ TEST_F(GridAndChoiceWidgetsTest, GridInsertsRemovesAndSelects) {
 
     // A cell's tap recognizer selects it through the grid.
     auto tap = ui::TapGestureRecognizer::create();
-    tap->addAction([cell = single->m_cells[3]](ui::GestureRecognizer& g) { cell->handleTap(g); });
+    tap->addAction([w = ui::Weak<RecordingCell>(single->m_cells[3])](ui::GestureRecognizer& g) {
+        if (auto cell = w.lock())
+            cell->handleTap(g);
+    });
     single->m_cells[3]->addGestureRecognizer(tap);
     auto window = makeWindow();
     s->setFrame({0, 0, 300, 100});
