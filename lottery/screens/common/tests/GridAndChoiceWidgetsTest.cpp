@@ -76,7 +76,7 @@ protected:
         useRepositoryBundle();
         ui::registerClasses();
     }
-    // The spec's grid: width 300, cells 40 x 40, columns 8 apart, rows 3 apart.
+    // The betting grid's measures: width 300, cells 40 x 40, columns 8 apart, rows 3 apart.
     Ref<ZMGridView> grid(const std::shared_ptr<CellSource>& source, double width = 300) {
         auto g = ZMGridView::create({0, 0, width, 0}, ZMGridView::kStyleCellSized);
         g->setColMargin(8);
