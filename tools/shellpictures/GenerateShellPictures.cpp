@@ -7,6 +7,7 @@
 #include "tools/shellpictures/CartPictures.h"
 #include "tools/shellpictures/ChatPictures.h"
 #include "tools/shellpictures/HomePictures.h"
+#include "tools/shellpictures/ItemPictures.h"
 #include "tools/shellpictures/LotteryPictures.h"
 #include "tools/shellpictures/OrderPictures.h"
 #include "tools/shellpictures/SearchPictures.h"
@@ -727,6 +728,7 @@ int main(int argc, char** argv) {
     zm::tools::drawAccountTabPictures(root, writer);
     zm::tools::drawChatPictures(root, writer);
     zm::tools::drawOrderPictures(root, writer);
+    zm::tools::drawItemPictures(root, writer);
     if (argc == 3)
         checkCodePicture(argv[2]);
     return g_failed ? 1 : 0;

@@ -215,6 +215,8 @@ void ItemDetailViewController::setupNavigationBarButtons() {
         items.push_back(ui::BarButtonItem::createWithCustomView(button));
     }
     toolbar->setItems(std::move(items));
+    // The toolkit's bar keeps 10-point gaps around items: widened when the three buttons need more than 144.
+    toolbar->setFrame({0, 0, std::max(144.0, toolbar->sizeThatFits({}).width), 44});
     navigationItem()->setRightBarButtonItem(ui::BarButtonItem::createWithCustomView(toolbar));
 }
 

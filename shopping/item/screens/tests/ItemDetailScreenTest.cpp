@@ -12,7 +12,12 @@
 #include "core/PlugInManager.h"
 #include "core/RYX.h"
 #include "core/RYXRequest.h"
+#include "models/KGWItemDetailRequest.h"
 #include "models/ZMItem.h"
+#include "platform/foundation/Json.h"
+#include "platform/ui/BarButtonItem.h"
+#include "platform/ui/NavigationItem.h"
+#include "shopping/item/ZMKgwItemDetailUnits.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/Settings.h"
@@ -22,6 +27,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/testing/UiDriver.h"
 #include "sandbox/SandboxServer.h"
+#include "shell/common/ImageCategories.h"
 #include "shell/tabs/NamedScreens.h"
 
 #include <gtest/gtest.h>
@@ -215,6 +221,85 @@ TEST_F(ItemDetailScreenTest, TheRouteOpensTheItemAndTheRouterCanSetExtraProperti
     ASSERT_TRUE(model && model->respondsToSelector("setExtraProperties:"));
     (void)model->performSelector("setExtraProperties:", fnd::Value::dictionary({{"zks", "k1"}}));
     EXPECT_EQ(screen->itemDetailModel()->zumkeParams(), "zks=k1;");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ItemDetailScreenTest, OpenersSettingsFavouriteCartTrackingAndTheBackAction) {
+    auto screen = ItemDetailViewController::initWithNumIid(2095);
+    screen->setFavorStatus(true);
+    std::vector<std::string> observed;
+    screen->setLoadDataObserver([&](const rt::Ref<zm::ZMKgwItem>& item) { observed.push_back("loaded " + item->itemNumId()); },
+                                [&](const rt::Ref<zm::ZMKgwItem>&) { observed.push_back("failed"); });
+    std::vector<ItemDetailViewController*> backs;
+    screen->setLeftBarButtonAction([&](ItemDetailViewController* s) { backs.push_back(s); });
+    EXPECT_FALSE(screen->favButton()) << "no bar before the view";
+    show(screen);
+    EXPECT_EQ(observed, std::vector<std::string>{"loaded 2095"});
+    // Opened as a favourite: the faved picture as soon as the load succeeded.
+    EXPECT_TRUE(screen->favButton()->isEnabled());
+    EXPECT_EQ(screen->favButton()->imageForState(ui::ControlStateNormal), zm::imageWithName("faved_btn_item_icon.png"));
+    // The cart button follows the model again on every appearance.
+    screen->cartButton()->setEnabled(false);
+    screen->viewWillAppear(false);
+    EXPECT_TRUE(screen->cartButton()->isEnabled()) << "off the shelf, but the cart takes it";
+
+    const fnd::Value track = screen->dataForUserTrack();
+    EXPECT_EQ(track["title"].stringValue(), "");
+    EXPECT_EQ(track["item_id"].stringValue(), "2095");
+    EXPECT_FALSE(track["seller_nick"].stringValue().empty());
+    EXPECT_FALSE(track["seller_id"].stringValue().empty());
+
+    // The bar's "返回" runs the back action with the screen, then leaves without animation.
+    auto back = screen->navigationItem()->leftBarButtonItem();
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->title(), "返回");
+    back->sendAction();
+    EXPECT_EQ(backs, std::vector<ItemDetailViewController*>{screen.get()});
+    EXPECT_EQ(navigation->topViewController(), root);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ItemDetailScreenTest, ALoadedModelShownAgainBuildsItsRowsWithoutLoading) {
+    // Built from answers: no attributes gives a zero-height row 4; a mall seller shows the mall badge, another
+    // seller the grade picture.
+    for (const char* picture : {"auction_icon_mall.png", "seller-2-2.png"}) {
+        const auto bytes = fnd::readFile(fnd::Paths::join(zmtest::sourceDir(), std::string("resources/") + picture));
+        ASSERT_TRUE(bytes.ok()) << picture;
+        writeBundleFile(picture, *bytes);
+    }
+    auto screenFor = [&](std::string_view data) {
+        auto model = zm::ZMKgwItemDetailModel_v3::initWithItemId("77");
+        auto request = zm::KGWItemDetailRequest::create();
+        request->setResponseJSON(fnd::Json::read(data));
+        model->itemDetailRequestDidSucceed(request);
+        auto screen = ItemDetailViewController::init();
+        screen->setItemDetailModel(model);
+        navigation->pushViewController(screen, false);
+        ui::testing::advance(0.5);
+        return screen;
+    };
+    auto mall = screenFor(R"({"item": {"title": "壶", "itemStatus": "正常"}, "seller": {"nick": "m", "type": "B"}})");
+    EXPECT_EQ(mall->tableViewNumberOfRowsInSection(*mall->tableView(), 0), 7u) << "no second load";
+    EXPECT_EQ(rowHeight(*mall, ItemDetailViewController::SpuRow), 0);
+    const auto credit = [](ItemDetailViewController& screen) {
+        const auto found = ui::testing::findViews(*screen.cellForRow(ItemDetailViewController::SellerRow), [](const ui::View& v) {
+            return dynamic_cast<const ui::ImageView*>(&v) && v.frame().x() == 76;
+        });
+        return found.empty() ? nullptr : std::static_pointer_cast<ui::ImageView>(found.front());
+    };
+    ASSERT_TRUE(credit(*mall) && credit(*mall)->image());
+    EXPECT_EQ(credit(*mall)->image(), zm::imageWithName("auction_icon_mall"));
+    EXPECT_EQ(credit(*mall)->frame().y(), 33);
+    auto graded = screenFor(R"({"item": {"title": "壶"}, "seller": {"nick": "c", "type": "C", "credit": {"level": "7"}}})");
+    ASSERT_TRUE(credit(*graded) && credit(*graded)->image());
+    EXPECT_EQ(credit(*graded)->image(), zm::imageWithName("seller-2-2"));
+    EXPECT_EQ(credit(*graded)->frame().y(), 32) << "a grade picture sits a point higher";
 }
 
 }  // namespace
