@@ -352,17 +352,29 @@ fnd::Status HeadlessDriver::swipe(gfx::Point from, gfx::Point to) {
     const gfx::Point end{to.x - origin.x, to.y - origin.y};
     // The innermost taker wins, as on the phone: a strip of pictures inside a table row scrolls before the
     // table's swipe-to-delete sees the finger.
+    const bool sideways = std::abs(dx) >= std::abs(dy);
+    ui::ScrollView* fallback = nullptr;
     for (ui::View* v = hit.get(); v; v = v->superview().get()) {
         for (const auto& recognizer : v->gestureRecognizers())
             if (recognizer->handleSwipe(direction, start, end))
                 return {};
+        // Sideways, a scroll view that cannot scroll sideways (a list inside a paged strip) leaves it to the
+        // ones around it.
         if (auto* scroll = dynamic_cast<ui::ScrollView*>(v); scroll && scroll->isScrollEnabled()) {
-            scroll->swipeWithTranslation({dx, dy});
-            ui::View::flushPendingUpdates();
-            return {};
+            if (!sideways || scroll->bouncesHorizontally()) {
+                scroll->swipeWithTranslation({dx, dy});
+                ui::View::flushPendingUpdates();
+                return {};
+            }
+            if (!fallback)
+                fallback = scroll;
         }
     }
-    return fnd::makeError("app.driver", 2, "nothing there takes a swipe");
+    if (!fallback)
+        return fnd::makeError("app.driver", 2, "nothing there takes a swipe");
+    fallback->swipeWithTranslation({dx, dy});
+    ui::View::flushPendingUpdates();
+    return {};
 }
 
 fnd::Status HeadlessDriver::openURL(const std::string& url) {

@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
+#include <thread>
 
 namespace zm::sandbox {
 namespace {
@@ -70,6 +72,14 @@ void addHomeContainerEndpoint(httplib::Server& server, const ServiceConfig& conf
         response.set_content(withHost(fnd::Json::write(*answer), request.get_header_value("Host")),
                              "application/json; charset=utf-8");
     });
+    server.Get(kAppCenterPath, [config](const httplib::Request& request, httplib::Response& response) {
+        auto answer = pageDocumentAnswer(config, "page", kAppCenterDocumentName, request.get_header_value("Host"));
+        if (!answer) {
+            response.status = 404;
+            return;
+        }
+        response.set_content(*answer, "application/json; charset=utf-8");
+    });
     server.Get(kPageDocumentPattern, [config](const httplib::Request& request, httplib::Response& response) {
         const std::string kind = request.matches[1];
         const std::string name = request.matches[2];
@@ -77,7 +87,10 @@ void addHomeContainerEndpoint(httplib::Server& server, const ServiceConfig& conf
             response.set_content("<html>maintenance</html>", "text/html");
             return;
         }
-        auto answer = pageDocumentAnswer(config, kind, name, request.get_header_value("Host"));
+        const bool slow = name == kSlowDocumentName;
+        if (slow)
+            std::this_thread::sleep_for(std::chrono::duration<double>(kSlowDocumentDelay));
+        auto answer = pageDocumentAnswer(config, kind, slow ? kSlowDocumentStandsFor : name, request.get_header_value("Host"));
         if (!answer) {
             response.status = 404;
             return;

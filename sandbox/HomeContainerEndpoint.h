@@ -7,7 +7,8 @@
 //
 // Page documents "/go/rgn/zumaro4zezevo/page/<name>.php" and their data "/go/rgn/zumaro4zezevo/data/<name>.php"
 // on the same host: the fixtures home/pages/<name>.json and home/data/<name>.json, with "@host@" written as
-// this server's "http://" address. The name "broken" answers a text that is not JSON.
+// this server's "http://" address. The name "broken" answers a text that is not JSON; "slow" answers the
+// "plain" page 2 s late (a page still loading).
 
 namespace httplib {
 class Server;
@@ -20,6 +21,12 @@ struct ServiceConfig;
 inline constexpr const char* kHomeContainerPath = "/go/rgn/zumaro4zezevo/home_container_240.php";
 inline constexpr const char* kPageDocumentPattern = R"(/go/rgn/zumaro4zezevo/(page|data)/([A-Za-z0-9_]+)\.php)";
 inline constexpr const char* kBrokenDocumentName = "broken";
+// The application centre, the page screen's sample: the fixture home/pages/app_center.json.
+inline constexpr const char* kAppCenterPath = "/go/rgn/zumaro4zezevo/app_center.php";
+inline constexpr const char* kAppCenterDocumentName = "app_center";
+inline constexpr const char* kSlowDocumentName = "slow";
+inline constexpr const char* kSlowDocumentStandsFor = "plain";
+inline constexpr double kSlowDocumentDelay = 2.0;
 
 void addHomeContainerEndpoint(httplib::Server& server, const ServiceConfig& config);
 

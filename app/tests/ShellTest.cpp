@@ -160,6 +160,20 @@ TEST_F(ShellTest, DriverSwipesScrollViewsAndSwipeRecognizers) {
     EXPECT_TRUE(driver.execute("swipe 160 250 160 150"));
     EXPECT_EQ(scroll->contentOffset().y, 100);
 
+    // Sideways over a vertical list inside a paged strip: the strip turns its page.
+    auto strip = ui::ScrollView::create({0, 300, 320, 100});
+    strip->setContentSize({640, 100});
+    strip->setPagingEnabled(true);
+    auto list = ui::ScrollView::create({0, 0, 320, 100});
+    list->setContentSize({320, 500});
+    strip->addSubview(list);
+    root->view()->addSubview(strip);
+    const double stripY = strip->convertRectToView(strip->bounds(), nullptr).midY();
+    EXPECT_TRUE(driver.execute("swipe 300 " + std::to_string(stripY) + " 20 " + std::to_string(stripY)));
+    EXPECT_EQ(strip->contentOffset().x, 320);
+    EXPECT_EQ(list->contentOffset(), (gfx::Point{0, 0}));
+    strip->removeFromSuperview();
+
     int swipes = 0;
     auto recognizer = ui::SwipeGestureRecognizer::create();
     recognizer->setDirection(ui::SwipeDirectionLeft);

@@ -38,11 +38,37 @@ Ref<TableView> TableView::create(gfx::Rect frame, TableViewStyle style) {
     return table;
 }
 
+namespace {
+
+// A sideways swipe is the table's only where it acts: to the left over a row that can be swiped to delete, to
+// the right while a row shows its delete button. Elsewhere it goes on to what lies behind (a paged strip).
+class SwipeToDeleteGate : public GestureRecognizerDelegate {
+public:
+    explicit SwipeToDeleteGate(Weak<TableView> table) : m_table(std::move(table)) {}
+    std::optional<bool> gestureRecognizerShouldReceiveTouchAtPoint(GestureRecognizer& recognizer, gfx::Point point) override {
+        auto table = m_table.lock();
+        const auto* swipe = dynamic_cast<const SwipeGestureRecognizer*>(&recognizer);
+        if (!table || !swipe)
+            return false;
+        if (swipe->direction() & SwipeDirectionRight)
+            return table->swipedRow().has_value();
+        const auto path = table->indexPathForRowAtPoint(point);
+        return path && table->canSwipeToDeleteRowAtIndexPath(*path);
+    }
+
+private:
+    Weak<TableView> m_table;
+};
+
+}  // namespace
+
 void TableView::installSwipeRecognizer() {
     Weak<View> weakSelf = weak_from_this();
+    m_swipeGate = std::make_shared<SwipeToDeleteGate>(std::static_pointer_cast<TableView>(shared_from_this()));
     for (const unsigned direction : {unsigned(SwipeDirectionLeft), unsigned(SwipeDirectionRight)}) {
         auto recognizer = SwipeGestureRecognizer::create();
         recognizer->setDirection(direction);
+        recognizer->setDelegate(m_swipeGate);
         recognizer->addAction([weakSelf, direction](GestureRecognizer& gesture) {
             auto table = std::static_pointer_cast<TableView>(weakSelf.lock());
             if (!table || gesture.state() != GestureRecognizerState::Recognized)
@@ -645,7 +671,7 @@ void TableView::setEditing(bool editing, bool animated) {
         cell->setEditing(editing, animated);
 }
 
-bool TableView::swipeToDeleteRowAtIndexPath(const IndexPath& path) {
+bool TableView::canSwipeToDeleteRowAtIndexPath(const IndexPath& path) {
     auto source = dataSource();
     if (m_editing || !source || rectForRowAtIndexPath(path).isEmpty())
         return false;
@@ -653,8 +679,14 @@ bool TableView::swipeToDeleteRowAtIndexPath(const IndexPath& path) {
     const std::optional<bool> canEdit = source->tableViewCanEditRowAtIndexPath(*this, path);
     const std::optional<TableViewCellEditingStyle> style =
         d ? d->tableViewEditingStyleForRowAtIndexPath(*this, path) : std::nullopt;
-    if (canEdit == false || (!canEdit && !style) || style.value_or(TableViewCellEditingStyle::Delete) != TableViewCellEditingStyle::Delete)
+    return canEdit != false && (canEdit || style) &&
+           style.value_or(TableViewCellEditingStyle::Delete) == TableViewCellEditingStyle::Delete;
+}
+
+bool TableView::swipeToDeleteRowAtIndexPath(const IndexPath& path) {
+    if (!canSwipeToDeleteRowAtIndexPath(path))
         return false;
+    auto d = tableDelegate();
     endSwipeToDelete();
     auto cell = cellForRowAtIndexPath(path);
     if (!cell)

@@ -20,6 +20,8 @@
 
 namespace ui {
 
+class GestureRecognizerDelegate;
+
 class TableView;
 
 enum class TableViewStyle { Plain, Grouped };
@@ -167,6 +169,8 @@ public:
     // swipe and commits the delete. One row at a time; a right swipe, a tap on any row, a reload, the
     // row leaving the screen and editing the whole table end it. Answers whether the row went into it.
     bool swipeToDeleteRowAtIndexPath(const IndexPath& path);
+    // Not editing, and the data source and delegate let the row be deleted.
+    bool canSwipeToDeleteRowAtIndexPath(const IndexPath& path);
     void endSwipeToDelete();
     const std::optional<IndexPath>& swipedRow() const { return m_swipedRow; }
 
@@ -236,6 +240,8 @@ private:
     bool m_allowsSelectionDuringEditing = false;
     bool m_editing = false;
     std::optional<IndexPath> m_swipedRow;
+    // Decides where the sideways swipe recognizers take a swipe.
+    Ref<GestureRecognizerDelegate> m_swipeGate;
     TableViewCellSeparatorStyle m_separatorStyle = TableViewCellSeparatorStyle::SingleLine;
     std::optional<gfx::Color> m_separatorColor;
 };

@@ -121,6 +121,9 @@ void ZMHomeViewController::didShowModel() {
     if (!pageModel() || !pageModel()->page())
         return;
     m_fallbacks = 0;
+    // A new title strip must not cover the hint.
+    if (auto hint = view()->viewWithTag(kHintTag))
+        view()->bringSubviewToFront(hint);
     rebuildSearchDisplayController();
     m_lastForceReloadTime = fnd::Date::now();
     if (ZMPrefsHelper::currentAppVersion() < kHintVersion) {

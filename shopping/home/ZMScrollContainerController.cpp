@@ -123,13 +123,17 @@ void ZMScrollContainerController::loadView() {
     auto root = ui::View::create({{0, 0}, frame.size});
     root->setBackgroundColor(gfx::Color::darkGray());
     setView(root);
+    root->setAutoresizingMask(ui::AutoresizingFlexibleWidth | ui::AutoresizingFlexibleHeight);
     m_backgroundView = ui::ImageView::create(root->bounds());
+    m_backgroundView->setAutoresizingMask(ui::AutoresizingFlexibleWidth | ui::AutoresizingFlexibleHeight);
     m_backgroundView->setImage(ZMPageUtil::bundlePicture("bundle://home_backgroundview.png"));
     root->addSubview(m_backgroundView);
     setTitle(kTitle);
 
     const gfx::Rect bounds = root->bounds();
     m_scrollView = ui::ScrollView::create({{0, 0}, {bounds.size.width, bounds.size.height - kStripBottomGap}});
+    // The strip follows the room the tab leaves it (the stack sizes the container after it is built).
+    m_scrollView->setAutoresizingMask(ui::AutoresizingFlexibleWidth | ui::AutoresizingFlexibleHeight);
     m_scrollView->setPagingEnabled(true);
     m_scrollView->setShowsHorizontalScrollIndicator(false);
     m_scrollView->setDelegate(selfAs<ui::ScrollViewDelegate>(this));
@@ -138,6 +142,8 @@ void ZMScrollContainerController::loadView() {
     m_pageControl = ui::PageControl::create();
     m_pageControl->setBackgroundColor(gfx::Color::white(0, 0.7));
     m_pageControl->layer().cornerRadius = 4;
+    m_pageControl->setAutoresizingMask(ui::AutoresizingFlexibleTopMargin | ui::AutoresizingFlexibleLeftMargin |
+                                       ui::AutoresizingFlexibleRightMargin);
     root->addSubview(m_pageControl);
 
     // A first start shows the bundle's strip at once.
@@ -354,6 +360,7 @@ void ZMScrollContainerController::layoutScreens() {
                 pageView->layer().cornerRadius = std::atof(radius.c_str());
                 pageView->setClipsToBounds(true);
             }
+            pageView->setAutoresizingMask(ui::AutoresizingFlexibleHeight);
             m_scrollView->addSubview(pageView);
         }
         pageView->setFrame({{width * static_cast<double>(i), 0}, strip.size});

@@ -91,8 +91,12 @@ void drawHomePictures(const std::string& root, const PictureWriter& picture) {
                     ctx.setFillColor(selected ? Color::rgb255(255, 225, 180) : Color::white(0.3));
                     ctx.fillRect({w / 2 - 3, 19, 6, 7});
                 });
-    picture(root + "/search_bar_container_background.png", 320, 44, [](gfx::GraphicsContext& ctx, double w, double h) {
+    // The search box: a title band above the search bar's 44 points.
+    picture(root + "/search_bar_container_background.png", 320, 84, [](gfx::GraphicsContext& ctx, double w, double h) {
         ctx.drawLinearGradient({{Color::rgb255(250, 160, 40), Color::rgb255(235, 120, 0)}, {0, 1}}, {0, 0}, {0, h});
+        ctx.setFillColor(Color::whiteColor());
+        ctx.drawText("祖玛罗", Rect{12, 9, 120, 24}, gfx::Font::boldSystemFont(20), gfx::LineBreakMode::Clip,
+                     gfx::TextAlignment::Left, 1);
         ctx.setFillColor(Color::rgb255(200, 100, 0));
         ctx.fillRect({0, h - 1, w, 1});
     });

@@ -301,8 +301,10 @@ TEST_F(TableViewTest, SwipeToDeleteShowsOneRowsButtonAndCommitsThroughIt) {
     table->layoutIfNeeded();
     auto cell = [&](std::size_t row) { return table->cellForRowAtIndexPath({0, row}); };
 
-    // A row whose style is none, and every row of a table that gives no answer, offer nothing.
-    EXPECT_TRUE(ui::testing::swipeGesture(*cell(0), ui::SwipeDirectionLeft));
+    // A row whose style is none, and every row of a table that gives no answer, offer nothing: the table
+    // does not take the swipe (a paged strip behind it does), nor a right swipe while no row is swiped.
+    EXPECT_FALSE(ui::testing::swipeGesture(*cell(0), ui::SwipeDirectionLeft));
+    EXPECT_FALSE(ui::testing::swipeGesture(*cell(1), ui::SwipeDirectionRight));
     EXPECT_FALSE(table->swipedRow());
     EXPECT_FALSE(cell(0)->isEditing());
 

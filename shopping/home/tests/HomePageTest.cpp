@@ -121,7 +121,7 @@ TEST_F(HomePageTest, FirstStartWithoutNetworkShowsTheBundledPageNeverTheErrorBlo
     EXPECT_FALSE(showsErrorBlock(*page));
     ASSERT_TRUE(page->searchBarContainer());
     EXPECT_EQ(page->searchBar()->placeholder(), "请输入宝贝关键字");
-    EXPECT_EQ(page->searchBarContainer()->searchBar()->frame(), (gfx::Rect{0, 0, 320, 44}));
+    EXPECT_EQ(page->searchBarContainer()->searchBar()->frame(), (gfx::Rect{0, 40, 320, 44})) << "at the bottom of the box";
 }
 
 TEST_F(HomePageTest, TheServersPageAndItsDataReplaceTheBundledOne) {
