@@ -4,6 +4,7 @@
 
 #include "core/ServiceDigest.h"
 #include "platform/foundation/DateFormatter.h"
+#include "platform/foundation/Files.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Locale.h"
 #include "platform/foundation/Settings.h"
@@ -69,6 +70,10 @@ bool isCityCode(const std::string& code) {
 
 class TripService {
   public:
+    // The flight web site's special-price page ("{{D+n}}" filled in) and an address that always fails.
+    static constexpr const char* kSpecialPagePath = "/trip/web/special.htm";
+    static constexpr const char* kFailingPagePath = "/trip/web/failing.htm";
+
     explicit TripService(const ServiceConfig& config)
         : m_config(config),
           m_appKey(fnd::Settings::shared().stringValue("trip.appKey")),
@@ -86,6 +91,15 @@ class TripService {
         for (auto& item : *items)
             call.parameters.set(item.name, std::move(item.value));
         respond(response, handle(path, request.method, call));
+    }
+
+    void servePage(httplib::Response& response) const {
+        const auto page = fnd::readFile(m_config.fixturesFolder + "/trip/special_page.htm");
+        if (!page) {
+            response.status = 404;
+            return;
+        }
+        response.set_content(withDates(fnd::Value(*page), day(1)).stringValue(), "text/html; charset=utf-8");
     }
 
   private:
@@ -498,6 +512,14 @@ void addTripServiceEndpoint(httplib::Server& server, const ServiceConfig& config
     };
     server.Get(pattern, handler);
     server.Post(pattern, handler);
+    server.Get(TripService::kSpecialPagePath, [service](const httplib::Request&, httplib::Response& response) {
+        service->servePage(response);
+    });
+    // Not a page: the web view cannot show it and fails the load.
+    server.Get(TripService::kFailingPagePath, [](const httplib::Request&, httplib::Response& response) {
+        response.status = 503;
+        response.set_content("unavailable", "application/octet-stream");
+    });
 }
 
 }  // namespace zm::sandbox

@@ -74,14 +74,20 @@ TEST_F(FlightBookingDriverTest, ALoggedInUserBooksAFlightAndCancelsTheOrder) {
                                "tap 确认付款\nwait 3\n" + shot("handoff") +
                                "open tripOrder://list\nwait 3\n" + shot("orders") +
                                "tap 160 260\nwait 2\n" + shot("detail") +
-                               "tap 取消订单\nwait 1\ntap 确定\nwait 3\n" + shot("cancelled") + "quit\n";
+                               "tap 取消订单\nwait 1\ntap 确定\nwait 3\n" + shot("cancelled") +
+                               "open tripactivity://page?link={sandbox}/trip/web/special.htm&title="
+                               "%E7%89%B9%E4%BB%B7%E6%9C%BA%E7%A5%A8\nwait 3\n"
+                               // Locating is off on this machine: the locator says so once.
+                               "tap 我知道了\nwait 1\n" + shot("special") +
+                               "tap 杭州-北京 ¥600起\nwait 3\n" + shot("pageSearch") + "quit\n";
     std::string output;
     ASSERT_EQ(runProgram(script, output), 0) << output << readFile(folder + "/err.txt");
     EXPECT_EQ(output.find("\nerror "), std::string::npos) << output;
     const auto trees = dumps(output);
-    ASSERT_EQ(trees.size(), 8u) << output;
+    ASSERT_EQ(trees.size(), 10u) << output;
     const std::string &form = trees[0], &passengers = trees[1], &filled = trees[2], &confirm = trees[3],
-                      &handOff = trees[4], &orders = trees[5], &detail = trees[6], &cancelled = trees[7];
+                      &handOff = trees[4], &orders = trees[5], &detail = trees[6], &cancelled = trees[7],
+                      &special = trees[8], &pageSearch = trees[9];
     EXPECT_TRUE(has(form, "controller ZMFlightFillOrderViewController")) << form;
     EXPECT_TRUE(has(form, "\"＋添加登机人\"") && has(form, "\"＋从通讯录导入\""));
     EXPECT_FALSE(has(form, "是否需要发票")) << "a flagship seller: no receipt section";
@@ -101,7 +107,13 @@ TEST_F(FlightBookingDriverTest, ALoggedInUserBooksAFlightAndCancelsTheOrder) {
     EXPECT_TRUE(has(cancelled, "controller ZMFlightOrderViewController")) << cancelled;
     EXPECT_FALSE(has(cancelled, "ZMFlightOrderDetailViewController")) << "the detail closed itself";
 
-    for (const char* name : {"form", "passengers", "filled", "confirm", "orders", "detail", "cancelled"})
+    EXPECT_TRUE(has(special, "controller ZMActivityWebViewController")) << special;
+    EXPECT_TRUE(has(special, "\"特价机票\"") && has(special, "\"(共12个结果)\"")) << "the page's report";
+    EXPECT_TRUE(has(special, "\"城市\""));
+    EXPECT_TRUE(has(pageSearch, "controller ZMFlightListViewController")) << pageSearch;
+
+    for (const char* name : {"form", "passengers", "filled", "confirm", "orders", "detail", "cancelled", "special",
+                             "pageSearch"})
         expectScreenshot(shots + "/" + name + ".png");
     // The new order's stamp: unpaid (orange) before the cancellation, closed (grey) after it.
     auto stampColours = [&](const std::string& name) {

@@ -18,6 +18,7 @@
 #include "trip/screens/ZMMultipSelectViewController.h"
 #include "trip/screens/ZMSelectViewController.h"
 #include "trip/screens/ZMTripBaseViewController.h"
+#include "trip/screens/ZMWebViewController.h"
 #include "trip/service/TripClasses.h"
 #include "trip/service/ZMHttpEngine.h"
 
@@ -47,6 +48,8 @@ void registerClasses() {
     rt::registerClass<ZMFlightOrderViewController, ZMTripBaseViewController>(kFlightOrderListClass);
     rt::registerClass<ZMFlightOrderDetailViewController, ZMTripBaseViewController>(
         "ZMFlightOrderDetailViewController");
+    rt::registerClass<ZMWebViewController, ZMTripBaseViewController>("ZMWebViewController");
+    rt::registerClass<ZMActivityWebViewController, ZMWebViewController>(kActivityWebClass);
     setCancelAllRequestsHook([] { ZMHttpEngine::sharedInstance().cancelAllRequests(); });
     // The flight screens' routes, by class name (a class not registered yet logs a warning).
     PlugInManager::registerPluginForScheme("ZMFlightSearchViewController", "tripSearch");

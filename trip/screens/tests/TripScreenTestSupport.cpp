@@ -53,7 +53,10 @@ void TripScreenTest::SetUp() {
                               name.starts_with("tejia_") || name.starts_with("leftseg") ||
                               name.starts_with("rightseg") || name.starts_with("blueArrow") ||
                               name.starts_with("defaultAirline") || name.starts_with("recharge") ||
-                              name.starts_with("home_background") || name.starts_with("jipiao")));
+                              name.starts_with("home_background") || name.starts_with("jipiao") ||
+                              name.starts_with("icon_sorry") || name.starts_with("tgbtn") ||
+                              name.starts_with("prevpage") || name.starts_with("nextpage") ||
+                              name.starts_with("webview_refresh")));
         if (wanted)
             fs::copy_file(entry.path(), fs::path(bundleFolder()) / name, fs::copy_options::overwrite_existing);
     }
