@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 struct ScrollLog : ui::ScrollViewDelegate {
@@ -65,6 +68,29 @@ TEST_F(ScrollTest, SwipeReportsTheDragAndSettlesOnAPage) {
     EXPECT_EQ(log->events[1], "scroll {-100, 0}");
     EXPECT_EQ(log->events[3], "end drag, decelerate");
     EXPECT_EQ(scroll->contentOffset(), (gfx::Point{0, 0}));
+}
+
+TEST_F(ScrollTest, ADelegateThatMovesTheContentStopsTheDeceleration) {
+    // Snapping to a grid of 100 as the finger lifts without speed: no deceleration follows.
+    struct Snapper : ScrollLog {
+        void scrollViewDidEndDraggingWillDecelerate(ui::ScrollView& s, bool d) override {
+            ScrollLog::scrollViewDidEndDraggingWillDecelerate(s, d);
+            if (!d)
+                s.setContentOffset({std::round(s.contentOffset().x / 100) * 100, 0});
+        }
+        void scrollViewWillBeginDecelerating(ui::ScrollView& s) override {
+            ScrollLog::scrollViewWillBeginDecelerating(s);
+            s.setContentOffset({500, 0});
+        }
+    };
+    auto snapper = std::make_shared<Snapper>();
+    scroll->setDelegate(snapper);
+    ui::testing::swipe(*scroll, {-130, 0});
+    EXPECT_EQ(scroll->contentOffset(), (gfx::Point{100, 0}));
+    EXPECT_EQ(std::count(snapper->events.begin(), snapper->events.end(), "begin decelerating"), 0);
+    // With speed it decelerates, and the delegate's move as deceleration begins holds.
+    ui::testing::swipe(*scroll, {-10, 0}, {-500, 0});
+    EXPECT_EQ(scroll->contentOffset(), (gfx::Point{500, 0}));
 }
 
 TEST_F(ScrollTest, AnimatedScrollsAndZoomAndScrollToTop) {
