@@ -83,6 +83,11 @@ std::optional<fnd::Value> TradeRatings::answerOpenApi(const ServiceConfig& confi
     if ((*line)["buyer_rate"].boolValue() || m_ratedLines.count(oid))
         return rateError("isv.trade-rated", "该订单已经评价过了");
     m_ratedLines.insert(oid);
+    // The trade counts as rated once its last line is.
+    if (std::all_of(lines.begin(), lines.end(), [&](const fnd::Value& order) {
+            return order["buyer_rate"].boolValue() || m_ratedLines.count(order["oid"].stringValue());
+        }))
+        m_ratedTrades.insert(trade["tid"].stringValue());
     return fnd::Value::dictionary({{"traderate_add_response",
                                     fnd::Value::dictionary({{"trade_rate", fnd::Value::dictionary({{"tid", trade["tid"]},
                                                                                                    {"oid", (*line)["oid"]}})}})}});

@@ -3,7 +3,8 @@
 // (by "oid") and a rated trade (by "tid") answer "buyer_rate" true in "zumaro.trades.bought.get" and
 // "zumaro.trade.fullinfo.get".
 //   "zumaro.traderate.add" (open platform): "result" good/neutral/bad, "role" buyer, "content", "anony"
-//       true/false, "tid" and "oid" of an unrated line of the caller's trade; refusals carry a "sub_msg".
+//       true/false, "tid" and "oid" of an unrated line of the caller's trade (the trade is rated with its
+//       last line); refusals carry a "sub_msg".
 //   "com.zumaro.kgw.trade.rateForMall" (gateway): "orderId" (text), the three shop scores (the text "0" or a
 //       number 1-5), "arr" (per line: "key" the oid number, "orderMerchandiseScore" "0" or 1-5, "rateAnnoy"
 //       "0" or "1", optional Base64 "feedback"); all shop scores "0" answer "ERRCODE_NEED_RATE_DSR", other

@@ -275,9 +275,13 @@ void TradeListController::viewDidLoad() {
     m_tableView->setShowsVerticalScrollIndicator(true);
 }
 
-void TradeListController::viewWillAppear(bool) {
-    if (m_tableView)
+void TradeListController::viewWillAppear(bool animated) {
+    if (m_tableView) {
+        // A redraw forgets the row that opened the detail.
+        if (auto selected = m_tableView->indexPathForSelectedRow())
+            m_tableView->deselectRowAtIndexPath(*selected, animated);
         m_tableView->reloadData();
+    }
     if (m_needsReload) {
         m_needsReload = false;
         reloadTableViewDataSource();

@@ -304,6 +304,9 @@ TEST_F(TradeListControllerTest, SelectingATradeOpensItsDetailAndAReloadRequestRe
     auto detail = std::dynamic_pointer_cast<zm::TradeDetailController>(navigation->topViewController());
     ASSERT_TRUE(detail);
     EXPECT_EQ(detail->trade(), list->tradesOfCurrentStatus()[1]);
+    navigation->popViewControllerAnimated(false);
+    advance(1);
+    EXPECT_FALSE(list->tableView()->indexPathForSelectedRow()) << "back from the detail, no row stays selected";
 }
 
 }  // namespace

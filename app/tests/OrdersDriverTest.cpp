@@ -1,0 +1,115 @@
+// The bought-order screens in the running program against the sandbox: the second buyer logs in (with the
+// check code), opens the shipped orders from the account tab, pulls to refresh, opens a trade and its
+// logistics, pays a waiting trade, rates finished trades (one line, several lines, a mall trade) and
+// returns to the counts; a trade-host link opens a detail.
+
+#include "DriverTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+class OrdersDriverTest : public zmtest::DriverTest {
+protected:
+    // The tree of each dump, in order: the output from the command before it up to its "ok dump".
+    static std::vector<std::string> dumps(const std::string& output) {
+        std::vector<std::string> trees;
+        std::size_t from = 0;
+        for (std::size_t end = output.find("ok dump"); end != std::string::npos; end = output.find("ok dump", from)) {
+            trees.push_back(output.substr(from, end - from));
+            from = end + 7;
+        }
+        return trees;
+    }
+    static bool has(const std::string& tree, const std::string& text) { return tree.find(text) != std::string::npos; }
+    // Pixels near the colour (each channel within 40) in the rectangle of points (the pictures are 2x).
+    std::size_t pixelsNear(const gfx::ImageRef& image, gfx::Rect points, int r, int g, int b) {
+        std::size_t found = 0;
+        if (!image)
+            return found;
+        for (int y = static_cast<int>(points.y() * 2); y < static_cast<int>(points.maxY() * 2); ++y)
+            for (int x = static_cast<int>(points.x() * 2); x < static_cast<int>(points.maxX() * 2); ++x) {
+                const std::uint32_t p = image->pixelAt(x, y);
+                const int pr = static_cast<int>(p >> 24), pg = static_cast<int>((p >> 16) & 255), pb = static_cast<int>((p >> 8) & 255);
+                if (std::abs(pr - r) < 40 && std::abs(pg - g) < 40 && std::abs(pb - b) < 40)
+                    ++found;
+            }
+        return found;
+    }
+};
+
+TEST_F(OrdersDriverTest, ShippedFinishedAndWaitingOrdersFromTheAccountTab) {
+    const char* kept = std::getenv("ZM_UI_SCREENSHOT_DIR");
+    const std::string folder = kept ? kept : temporaryFolder();
+    std::string script = "tap 我的\nwait 1\ntype newcomer@sandbox.test\ntap 密码\ntype zumaro密码2\ntap 登录\nwait 3\n"
+                         "type 7352\ntap 登录\nwait 3\n";
+    std::vector<std::string> shots;
+    const auto step = [&](const std::string& commands, const std::string& name) {
+        script += commands + "dump\nscreenshot " + folder + "/orders-" + name + ".png\n";
+        shots.push_back(folder + "/orders-" + name + ".png");
+    };
+    // The first trade's action button, below the navigation bar: (260, 234) in the window.
+    step("", "counts");
+    step("tap 待买家确认收货订单\nwait 2\n", "shipped");
+    step("swipe 160 150 160 400\nwait 2\n", "pulled");
+    step("tap 总价: \nwait 2\n", "detail");
+    step("tap 查看物流状态\nwait 2\n", "logistics");
+    step("back\nwait 1\nback\nwait 1\nback\nwait 1\ntap 待买家付款订单\nwait 2\n", "waiting");
+    step("tap 260 234\nwait 2\n", "paying");
+    step("back\nwait 1\ntap 三个月内成功订单\nwait 2\n", "finished");
+    step("tap 260 234\nwait 1\ntap 好评\ntap 确认评价\nwait 2\n", "oneLineRated");
+    // Back in the list, a pull shows the rating; the next trade is scrolled to the top.
+    step("tap 确定\nwait 1\nswipe 160 120 160 420\nwait 2\nswipe 160 400 160 193\nwait 1\n", "afterOneLine");
+    step("tap 260 234\nwait 1\ntap 242 367\n", "mallStars");
+    step("tap 确认评价\nwait 2\n", "mallRated");
+    step("tap 确定\nwait 1\nswipe 160 120 160 420\nwait 2\nswipe 160 400 160 -14\nwait 1\n", "afterMall");
+    step("tap 260 234\nwait 1\n", "lineList");
+    step("tap Teapot 2004\nwait 1\ntap 好评\ntap 确认评价\nwait 2\ntap 确定\nwait 1\n", "oneLeft");
+    step("tap Teapot 2005\nwait 1\ntap 好评\ntap 确认评价\nwait 2\ntap 确定\nwait 1\n", "allRated");
+    step("back\nwait 1\n", "backToCounts");
+    step("open http://trade.sandbox.test/trade/detail/trade_item_detail.htm?biz_order_id=6200000000011\nwait 2\n", "linked");
+    script += "quit\n";
+    std::string output;
+    const int status = runProgram(script, output);
+    ASSERT_EQ(status, 0) << output << readFile(temporaryFolder() + "/err.txt");
+    EXPECT_EQ(output.find("error"), std::string::npos) << output;
+    const auto trees = dumps(output);
+    ASSERT_EQ(trees.size(), shots.size()) << output;
+    for (const auto& shot : shots)
+        expectScreenshot(shot);
+    const auto at = [&](std::size_t i) { return trees[i]; };
+
+    EXPECT_TRUE(has(at(0), "controller AccountTabRootController") && has(at(0), "\"待买家确认收货订单\"") && has(at(0), "\"7\""));
+    // The shipped orders: a section per trade with the deal time, the logistics and receipt buttons.
+    EXPECT_TRUE(has(at(1), "controller TradeListController"));
+    EXPECT_TRUE(has(at(1), "成交时间: 2026-11-01 09:01:00") && has(at(1), "\"查看物流\"") && has(at(1), "\"确认收货\""));
+    EXPECT_TRUE(has(at(2), "最后更新") && has(at(2), "\"查看物流\"")) << "refreshed in place";
+    EXPECT_TRUE(has(at(3), "controller TradeDetailController") && has(at(3), "\"祖玛罗订单号\"") && has(at(3), "\"查看物流状态\""));
+    // The trace: its one step is the last, in orange.
+    EXPECT_TRUE(has(at(4), "controller TradeWuliuDetailController") && has(at(4), "\"卖家已发货\""));
+    EXPECT_GT(pixelsNear(readScreenshot(shots[4]), {32, 64, 160, 60}, 255, 68, 0), 20u);
+    EXPECT_TRUE(has(at(5), "\"付款\"") && has(at(5), "运费险"));
+    EXPECT_FALSE(has(at(6), "controller TradeListController")) << "paying hands the trade to the cashier";
+    // Finished trades: the rate buttons, then each rating flow.
+    EXPECT_TRUE(has(at(7), "\"评价\"") && has(at(7), "颜色分类:紫泥"));
+    EXPECT_TRUE(has(at(8), "controller TradeRateController") && has(at(8), "\"您已成功作出了一个评价\""));
+    EXPECT_TRUE(has(at(9), "controller TradeListController") && has(at(9), "成交时间: 2026-11-12"));
+    EXPECT_TRUE(has(at(10), "controller ZMPalvoRateController") && has(at(10), "\"第二步: 店铺评分\""));
+    // Three yellow stars on the first shop criterion, none on the second.
+    const auto stars = readScreenshot(shots[10]);
+    EXPECT_GT(pixelsNear(stars, {176, 354, 80, 26}, 255, 190, 0), 100u);
+    EXPECT_EQ(pixelsNear(stars, {176, 442, 135, 26}, 255, 190, 0), 0u);
+    EXPECT_TRUE(has(at(11), "\"您已成功作出了一个评价\""));
+    EXPECT_TRUE(has(at(12), "controller TradeListController") && has(at(12), "成交时间: 2026-11-13"));
+    EXPECT_TRUE(has(at(13), "controller TradeRateListController") && has(at(13), "\"Teapot 2004\"") && has(at(13), "\"Teapot 2005\""));
+    EXPECT_TRUE(has(at(14), "controller TradeRateListController") && !has(at(14), "\"Teapot 2004\""));
+    EXPECT_TRUE(has(at(15), "controller TradeListController")) << "the emptied line list is passed over";
+    EXPECT_TRUE(has(at(16), "controller AccountTabRootController") && has(at(16), "\"三个月内成功订单\""));
+    // A trade-host link opens the detail by number, with the rating made above.
+    EXPECT_TRUE(has(at(17), "controller TradeDetailController") && has(at(17), "\"6200000000011\"") && has(at(17), "\"我已评价\""));
+}
+
+}  // namespace
