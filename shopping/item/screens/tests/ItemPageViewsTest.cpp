@@ -10,6 +10,7 @@
 
 #include "models/KGWItemDetailRequest.h"
 #include "models/ZMItemPromotion.h"
+#include "models/ZMItemImg.h"
 #include "models/ZMMrfItem.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Json.h"
@@ -453,6 +454,46 @@ TEST_F(ItemPageViewsTest, ServiceBadgesFlowInRowsInTheirOrder) {
     auto nothing = zm::ZMKgwItemServiceIconView::create({0, 0, 230, 20});
     nothing->setupIconsFromItemDetail(*loaded(R"({"item": {}})"));
     EXPECT_EQ(nothing->frame().height(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ItemPageViewsTest, StripTitlesCustomisingAndSwitchingPages) {
+    struct Customiser : zm::FlatPhotoBrowseViewDelegate {
+        int customised = 0;
+        std::vector<int> touched;
+        void flatPhotoBrowseViewCustomizePhotoView(zm::FlatPhotoBrowseView&, zm::SimplePhotoView& view) override {
+            ++customised;
+            view.setShadowSize(9);
+        }
+        void flatPhotoBrowseViewTouchAtIndex(zm::FlatPhotoBrowseView&, int index) override { touched.push_back(index); }
+    };
+    auto customiser = std::make_shared<Customiser>();
+    auto strip = zm::FlatPhotoBrowseView::create({0, 0, 320, 120});
+    strip->setDelegate(customiser);
+    strip->setPhotoSize({80, 80});
+    strip->setShowImagesTitle(true);
+    strip->setKeyPath("url");
+    strip->setTitleKeyPath("title");
+    std::vector<fnd::Value> photos;
+    for (int i = 0; i < 4; ++i)
+        photos.emplace_back(zm::ZMModel::modelWithJSON<zm::ZMItemImg>(
+            fnd::Value::dictionary({{"url", "http://127.0.0.1:1/" + std::to_string(i) + ".jpg"}})));
+    strip->setPhotos(photos);
+    EXPECT_EQ(customiser->customised, 4);
+    EXPECT_EQ(strip->photoViews()[0]->shadowSize(), 9);
+    ASSERT_EQ(strip->titleLabels().size(), 4u);
+    EXPECT_EQ(strip->titleLabels()[1]->frame(), (gfx::Rect{88, 120 - 20 - 17, 80, 17}));
+    EXPECT_EQ(strip->scrollView()->frame().height(), 120 - 20 - 17) << "room for the dots and titles";
+    strip->switchToPage(2, false);
+    EXPECT_EQ(strip->scrollView()->contentOffset().x, 2 * 88);
+    strip->touchOnPhotoView(*strip->photoViews()[3]);
+    EXPECT_EQ(customiser->touched, std::vector<int>{3});
+    strip->setShowPageControl(false);
+    EXPECT_FALSE(strip->pageControl()->superview());
+    EXPECT_EQ(strip->scrollView()->frame().height(), 120 - 17);
 }
 
 }  // namespace
