@@ -3,6 +3,7 @@
 // the favourites' segments, empty picture and grey button, and the address detail's two buttons.
 
 #include "tools/shellpictures/AccountTabPictures.h"
+#include "tools/shellpictures/PictureKit.h"
 
 #include "platform/graphics/Font.h"
 #include "platform/graphics/GraphicsContext.h"
@@ -19,34 +20,11 @@ using gfx::Rect;
 
 const Color kOrange = Color::rgb255(245, 138, 0);
 
-void rounded(gfx::GraphicsContext& ctx, const Rect& r, double radius, const Color& top, const Color& bottom) {
-    ctx.saveGState();
-    ctx.beginPath();
-    ctx.addRoundedRect(r, gfx::CornerRadii::all(radius));
-    ctx.clip();
-    ctx.drawLinearGradient({{top, bottom}, {0, 1}}, {r.x(), r.y()}, {r.x(), r.maxY()});
-    ctx.restoreGState();
-}
-
-PictureDraw face(const Color& top, const Color& bottom, const Color& edge, double radius) {
-    return [=](gfx::GraphicsContext& ctx, double w, double h) {
-        rounded(ctx, {0, 0, w, h}, radius, edge, edge);
-        rounded(ctx, {1, 1, w - 2, h - 2}, radius - 1, top, bottom);
-    };
-}
-
-void centred(gfx::GraphicsContext& ctx, const std::string& text, const Rect& r, double size, const Color& ink) {
-    const gfx::Font font = gfx::Font::boldSystemFont(size);
-    ctx.setFillColor(ink);
-    ctx.drawText(text, Rect{r.x(), r.y() + (r.height() - size * 1.2) / 2, r.width(), size * 1.2}, font,
-                 gfx::LineBreakMode::Clip, gfx::TextAlignment::Center, 1);
-}
-
 PictureDraw disc(const Color& fill, const std::string& sign) {
     return [=](gfx::GraphicsContext& ctx, double w, double h) {
         ctx.setFillColor(fill);
         ctx.fillEllipse({1, 1, w - 2, h - 2});
-        centred(ctx, sign, {0, 0, w, h}, h * 0.48, Color::whiteColor());
+        centredBold(ctx, sign, {0, 0, w, h}, h * 0.48, Color::whiteColor());
     };
 }
 
@@ -140,7 +118,7 @@ void drawAccountTabPictures(const std::string& root, const PictureWriter& pictur
         ctx.lineTo({w * 0.5, h * 0.66});
         ctx.closePath();
         ctx.fillPath();
-        centred(ctx, "Q", {2, 3, w - 4, h * 0.66}, 11, kOrange);
+        centredBold(ctx, "Q", {2, 3, w - 4, h * 0.66}, 11, kOrange);
     });
     picture(root + "/myzumaro_badge_icon.png", 20, 20, [](gfx::GraphicsContext& ctx, double w, double h) {
         ctx.setFillColor(Color::rgb255(220, 60, 50));
@@ -153,7 +131,7 @@ void drawAccountTabPictures(const std::string& root, const PictureWriter& pictur
     });
     // The header's settings button: a gear on a light grey key.
     picture(root + "/myzumaro_setting.png", 34, 34, [](gfx::GraphicsContext& ctx, double w, double h) {
-        face(Color::white(0.98), Color::white(0.86), Color::white(0.7), 6)(ctx, w, h);
+        edgedFace(Color::white(0.98), Color::white(0.86), Color::white(0.7), 6)(ctx, w, h);
         ctx.setFillColor(Color::white(0.45));
         star(ctx, {w / 2, h / 2}, w * 0.34, w * 0.26, 8);
         ctx.setFillColor(Color::white(0.92));
@@ -210,8 +188,8 @@ void drawAccountTabPictures(const std::string& root, const PictureWriter& pictur
             ctx.clipToRect({0, 0, w, h});
             // The rounded side only outside: the inner edge runs to the divider.
             const Rect body = left ? Rect{0, 0, w + 6, h} : Rect{-6, 0, w + 6, h};
-            rounded(ctx, body, 5, Color::rgb255(170, 80, 0), Color::rgb255(170, 80, 0));
-            rounded(ctx, body.inset(1, 1), 4, top, bottom);
+            roundedGradient(ctx, body, 5, Color::rgb255(170, 80, 0), Color::rgb255(170, 80, 0));
+            roundedGradient(ctx, body.inset(1, 1), 4, top, bottom);
             ctx.restoreGState();
         };
     };
@@ -225,13 +203,13 @@ void drawAccountTabPictures(const std::string& root, const PictureWriter& pictur
         ctx.setFillColor(Color::whiteColor());
         star(ctx, {w / 2, h * 0.45}, w * 0.12, w * 0.05, 5);
     });
-    picture(root + "/gray_button.png", 100, 32, face(Color::white(0.99), Color::white(0.88), Color::white(0.7), 5));
-    picture(root + "/gray_button_highlighted.png", 100, 32, face(Color::white(0.85), Color::white(0.76), Color::white(0.6), 5));
+    picture(root + "/gray_button.png", 100, 32, edgedFace(Color::white(0.99), Color::white(0.88), Color::white(0.7), 5));
+    picture(root + "/gray_button_highlighted.png", 100, 32, edgedFace(Color::white(0.85), Color::white(0.76), Color::white(0.6), 5));
 
     // The address detail's buttons.
     picture(root + "/red_button_bg.png", 40, 40,
-            face(Color::rgb255(240, 90, 80), Color::rgb255(205, 40, 35), Color::rgb255(160, 30, 25), 8));
-    picture(root + "/white_button_bg.png", 40, 40, face(Color::whiteColor(), Color::white(0.93), Color::white(0.72), 8));
+            edgedFace(Color::rgb255(240, 90, 80), Color::rgb255(205, 40, 35), Color::rgb255(160, 30, 25), 8));
+    picture(root + "/white_button_bg.png", 40, 40, edgedFace(Color::whiteColor(), Color::white(0.93), Color::white(0.72), 8));
 }
 
 }  // namespace zm::tools

@@ -3,6 +3,7 @@
 // Drawn with the same writer as the shell's pictures (GenerateShellPictures.cpp).
 
 #include "tools/shellpictures/CartPictures.h"
+#include "tools/shellpictures/PictureKit.h"
 
 #include "platform/graphics/GraphicsContext.h"
 
@@ -15,23 +16,6 @@ using gfx::Color;
 using gfx::Rect;
 
 const Color kOrange = Color::rgb255(245, 138, 0);
-
-void rounded(gfx::GraphicsContext& ctx, const Rect& r, double radius, const Color& top, const Color& bottom) {
-    ctx.saveGState();
-    ctx.beginPath();
-    ctx.addRoundedRect(r, gfx::CornerRadii::all(radius));
-    ctx.clip();
-    ctx.drawLinearGradient({{top, bottom}, {0, 1}}, {r.x(), r.y()}, {r.x(), r.maxY()});
-    ctx.restoreGState();
-}
-
-// A face with a 1-point edge.
-PictureDraw button(const Color& top, const Color& bottom, const Color& edge, double radius) {
-    return [=](gfx::GraphicsContext& ctx, double w, double h) {
-        rounded(ctx, {0, 0, w, h}, radius, edge, edge);
-        rounded(ctx, {1, 1, w - 2, h - 2}, radius - 1, top, bottom);
-    };
-}
 
 // Strokes in one colour, drawn by the path builder.
 PictureDraw strokes(const Color& ink, double width, const std::function<void(gfx::GraphicsContext&, double, double)>& path) {
@@ -109,7 +93,7 @@ void drawCartPictures(const std::string& root, const PictureWriter& picture) {
     picture(root + "/cart_list_empty.png", 100, 80, [](gfx::GraphicsContext& ctx, double w, double h) {
         cartShape(ctx, w, h, Color::white(0.75), 5);
     });
-    const PictureDraw light = button(Color::white(0.99), Color::white(0.9), Color::white(0.72), 5);
+    const PictureDraw light = edgedFace(Color::white(0.99), Color::white(0.9), Color::white(0.72), 5);
     picture(root + "/cart_detail_btnbg.png", 135, 35, light);
     picture(root + "/cart_list_clear_invalid_btnBg.png", 118, 40, light);
     picture(root + "/cartController_editTabBarBack.png", 320, 49, [](gfx::GraphicsContext& ctx, double w, double h) {
@@ -180,9 +164,9 @@ void drawCartPictures(const std::string& root, const PictureWriter& picture) {
     const Color edge = Color::rgb255(170, 80, 0);
     for (const char* side : {"left", "right"}) {
         picture(root + "/" + side + "_icon_bar_button.png", 40, 30,
-                button(Color::rgb255(255, 170, 60), Color::rgb255(235, 110, 0), edge, 5));
+                edgedFace(Color::rgb255(255, 170, 60), Color::rgb255(235, 110, 0), edge, 5));
         picture(root + "/" + side + "_icon_bar_button_selected.png", 40, 30,
-                button(Color::rgb255(220, 120, 20), Color::rgb255(190, 80, 0), edge, 5));
+                edgedFace(Color::rgb255(220, 120, 20), Color::rgb255(190, 80, 0), edge, 5));
     }
     picture(root + "/bar_button_seperator.png", 1, 30, [edge](gfx::GraphicsContext& ctx, double w, double h) {
         ctx.setFillColor(edge);

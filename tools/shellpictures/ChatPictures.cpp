@@ -3,6 +3,7 @@
 // bars, the time tip, the avatar frame, the item card, the emoticon preview bubble and the background.
 
 #include "tools/shellpictures/ChatPictures.h"
+#include "tools/shellpictures/PictureKit.h"
 
 #include <cmath>
 
@@ -24,15 +25,6 @@ void rounded(gfx::GraphicsContext& ctx, const Rect& r, double radius, const Colo
     ctx.beginPath();
     ctx.addRoundedRect(r, gfx::CornerRadii::all(radius));
     ctx.fillPath();
-}
-
-void gradient(gfx::GraphicsContext& ctx, const Rect& r, double radius, const Color& top, const Color& bottom) {
-    ctx.saveGState();
-    ctx.beginPath();
-    ctx.addRoundedRect(r, gfx::CornerRadii::all(radius));
-    ctx.clip();
-    ctx.drawLinearGradient({{top, bottom}, {0, 1}}, {r.x(), r.y()}, {r.x(), r.maxY()});
-    ctx.restoreGState();
 }
 
 // A bubble with its tail at the side it comes from, 16 points from the top.
@@ -227,7 +219,7 @@ void drawChatPictures(const std::string& resources, const PictureWriter& picture
     });
     picture(root + "/zmmessage_item_button_bkg.png", 40, 32, [](gfx::GraphicsContext& ctx, double w, double h) {
         rounded(ctx, {0, 0, w, h}, 6, Color::rgb255(178, 184, 192));
-        gradient(ctx, {1, 1, w - 2, h - 2}, 5, Color::whiteColor(), Color::rgb255(230, 232, 236));
+        roundedGradient(ctx, {1, 1, w - 2, h - 2}, 5, Color::whiteColor(), Color::rgb255(230, 232, 236));
     });
     picture(root + "/emoticon_preview_background.png", 76, 110, [](gfx::GraphicsContext& ctx, double w, double h) {
         rounded(ctx, {0, 0, w, h - 30}, 10, Color::rgb255(170, 176, 184));
@@ -261,7 +253,7 @@ void drawChatPictures(const std::string& resources, const PictureWriter& picture
         picture(root + (pressed ? "/zmmessage_button_press_speak_alt.png" : "/zmmessage_button_press_speak.png"), 188, 36,
                 [pressed](gfx::GraphicsContext& ctx, double w, double h) {
                     rounded(ctx, {0, 0, w, h}, 7, Color::rgb255(160, 166, 174));
-                    gradient(ctx, {1, 1, w - 2, h - 2}, 6, pressed ? Color::rgb255(206, 210, 216) : Color::whiteColor(),
+                    roundedGradient(ctx, {1, 1, w - 2, h - 2}, 6, pressed ? Color::rgb255(206, 210, 216) : Color::whiteColor(),
                              pressed ? Color::rgb255(184, 190, 198) : Color::rgb255(226, 229, 233));
                     centredText(ctx, pressed ? "松开 发送" : "按住 说话", w, h, gfx::Font::boldSystemFont(16), kInk);
                 });

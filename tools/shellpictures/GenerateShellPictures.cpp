@@ -28,7 +28,11 @@ namespace {
 
 using gfx::Color;
 using gfx::Rect;
-using Draw = std::function<void(gfx::GraphicsContext&, double w, double h)>;
+using Draw = zm::tools::PictureDraw;
+using zm::tools::centredText;
+using zm::tools::edgedFace;
+using zm::tools::roundedGradient;
+using zm::tools::verticalGradient;
 
 constexpr double kPictureScale = 2;
 bool g_failed = false;
@@ -57,22 +61,6 @@ void picture(const std::string& path, double w, double h, const Draw& draw, bool
         return;
     }
     write(path, *bytes);
-}
-
-void verticalGradient(gfx::GraphicsContext& ctx, const Rect& r, const Color& top, const Color& bottom) {
-    ctx.saveGState();
-    ctx.clipToRect(r);
-    ctx.drawLinearGradient({{top, bottom}, {0, 1}}, {r.x(), r.y()}, {r.x(), r.maxY()});
-    ctx.restoreGState();
-}
-
-void roundedGradient(gfx::GraphicsContext& ctx, const Rect& r, double radius, const Color& top, const Color& bottom) {
-    ctx.saveGState();
-    ctx.beginPath();
-    ctx.addRoundedRect(r, gfx::CornerRadii::all(radius));
-    ctx.clip();
-    ctx.drawLinearGradient({{top, bottom}, {0, 1}}, {r.x(), r.y()}, {r.x(), r.maxY()});
-    ctx.restoreGState();
 }
 
 // A framed landscape (a sun over two hills) in the middle: the sign of "a picture goes here".
@@ -113,13 +101,6 @@ void noPicture(gfx::GraphicsContext& ctx, double w, double h) {
     ctx.moveTo({(w - s) / 2, (h + s) / 2});
     ctx.lineTo({(w + s) / 2, (h - s) / 2});
     ctx.strokePath();
-}
-
-Draw button(const Color& top, const Color& bottom, const Color& edge, double radius) {
-    return [=](gfx::GraphicsContext& ctx, double w, double h) {
-        roundedGradient(ctx, {0, 0, w, h}, radius, edge, edge);
-        roundedGradient(ctx, {1, 1, w - 2, h - 2}, radius - 1, top, bottom);
-    };
 }
 
 // A navigation bar's background: a vertical gradient with a darker line at the bottom.
@@ -257,18 +238,18 @@ void tripSearchPictures(const std::string& root) {
     picture(root + "/trip_arrow_state_normal.png", 13, 13, downArrow(Color::white(0.6), 0.85));
     picture(root + "/trip_arrow_to_bottom_state1.png", 13, 13, downArrow(orange, 0.6));
     picture(root + "/trip_arrow_to_bottom_state2.png", 13, 13, downArrow(orange, 0.9));
-    picture(root + "/tejia_bg_normal.png", 20, 20, button(Color::whiteColor(), Color::white(0.97), Color::white(0.8), 4));
-    picture(root + "/tejia_bg_selected.png", 20, 20, button(Color::rgb255(210, 230, 248), Color::rgb255(190, 215, 240), blue, 4));
+    picture(root + "/tejia_bg_normal.png", 20, 20, edgedFace(Color::whiteColor(), Color::white(0.97), Color::white(0.8), 4));
+    picture(root + "/tejia_bg_selected.png", 20, 20, edgedFace(Color::rgb255(210, 230, 248), Color::rgb255(190, 215, 240), blue, 4));
     picture(root + "/trip_searchbackground.png", 10, 40, [](gfx::GraphicsContext& ctx, double w, double h) {
         verticalGradient(ctx, {0, 0, w, h}, Color::white(0.95), Color::white(0.88));
         ctx.setFillColor(Color::white(0.78));
         ctx.fillRect({0, h - 0.5, w, 0.5});
     });
     const Color tabEdge = Color::rgb255(40, 110, 170);
-    picture(root + "/trip_nav_btn_tab_left_normal.png", 30, 30, button(Color::whiteColor(), Color::white(0.93), tabEdge, 5));
-    picture(root + "/trip_nav_btn_tab_right_normal.png", 30, 30, button(Color::whiteColor(), Color::white(0.93), tabEdge, 5));
-    picture(root + "/trip_nav_btn_tab_left_pressed.png", 30, 30, button(Color::rgb255(80, 160, 220), blue, tabEdge, 5));
-    picture(root + "/trip_nav_btn_tab_right_pressed.png", 30, 30, button(Color::rgb255(80, 160, 220), blue, tabEdge, 5));
+    picture(root + "/trip_nav_btn_tab_left_normal.png", 30, 30, edgedFace(Color::whiteColor(), Color::white(0.93), tabEdge, 5));
+    picture(root + "/trip_nav_btn_tab_right_normal.png", 30, 30, edgedFace(Color::whiteColor(), Color::white(0.93), tabEdge, 5));
+    picture(root + "/trip_nav_btn_tab_left_pressed.png", 30, 30, edgedFace(Color::rgb255(80, 160, 220), blue, tabEdge, 5));
+    picture(root + "/trip_nav_btn_tab_right_pressed.png", 30, 30, edgedFace(Color::rgb255(80, 160, 220), blue, tabEdge, 5));
     picture(root + "/trip_img_qs_bg.png", 20, 20, [](gfx::GraphicsContext& ctx, double w, double h) {
         ctx.setFillColor(Color::whiteColor());
         ctx.fillRect({0, 0, w, h});
@@ -319,7 +300,7 @@ void tripSearchPictures(const std::string& root) {
     });
     // The order form's section buttons.
     picture(root + "/trip_btn_forbar_normal.png", 24, 31,
-            button(Color::white(0.99), Color::white(0.9), Color::white(0.7), 5));
+            edgedFace(Color::white(0.99), Color::white(0.9), Color::white(0.7), 5));
     // The flight orders' status stamps: a ringed label in the status colour.
     const auto stamp = [](const Color& colour, const std::string& text) {
         return [=](gfx::GraphicsContext& ctx, double w, double h) {
@@ -343,7 +324,7 @@ void tripSearchPictures(const std::string& root) {
         ctx.drawText("!", Rect{0, (h - 48) / 2, w, 48}, gfx::Font::boldSystemFont(40), gfx::LineBreakMode::Clip,
                      gfx::TextAlignment::Center, 1);
     });
-    picture(root + "/tgbtn_normal.png", 30, 27, button(Color::white(0.98), Color::white(0.9), Color::white(0.72), 4));
+    picture(root + "/tgbtn_normal.png", 30, 27, edgedFace(Color::white(0.98), Color::white(0.9), Color::white(0.72), 4));
     const auto arrow = [](bool forward) {
         return [forward](gfx::GraphicsContext& ctx, double w, double h) {
             ctx.setStrokeColor(Color::white(0.4));
@@ -395,18 +376,18 @@ void tripSearchPictures(const std::string& root) {
 
 // The flight module's pictures: buttons, bar skin and icons, list badges and shadows, calendar days.
 void tripPictures(const std::string& root) {
-    const auto blue = button(Color::rgb255(98, 170, 230), Color::rgb255(40, 120, 200), Color::rgb255(30, 90, 160), 6);
+    const auto blue = edgedFace(Color::rgb255(98, 170, 230), Color::rgb255(40, 120, 200), Color::rgb255(30, 90, 160), 6);
     const auto bluePressed =
-        button(Color::rgb255(50, 125, 200), Color::rgb255(30, 95, 170), Color::rgb255(25, 75, 140), 6);
-    const auto yellow = button(Color::rgb255(255, 226, 110), Color::rgb255(255, 190, 40), Color::rgb255(220, 150, 20), 6);
+        edgedFace(Color::rgb255(50, 125, 200), Color::rgb255(30, 95, 170), Color::rgb255(25, 75, 140), 6);
+    const auto yellow = edgedFace(Color::rgb255(255, 226, 110), Color::rgb255(255, 190, 40), Color::rgb255(220, 150, 20), 6);
     const auto yellowPressed =
-        button(Color::rgb255(245, 190, 50), Color::rgb255(230, 160, 20), Color::rgb255(200, 130, 10), 6);
+        edgedFace(Color::rgb255(245, 190, 50), Color::rgb255(230, 160, 20), Color::rgb255(200, 130, 10), 6);
     picture(root + "/btn_blue_normal.png", 60, 39, blue);
     picture(root + "/btn_blue_pressed.png", 60, 39, bluePressed);
     picture(root + "/trip_btn_yellow_normal.png", 60, 39, yellow);
     picture(root + "/trip_btn_yellow_pressed.png", 60, 39, yellowPressed);
     picture(root + "/btn_red_pressed.png", 60, 39,
-            button(Color::rgb255(235, 80, 60), Color::rgb255(200, 40, 30), Color::rgb255(160, 30, 20), 6));
+            edgedFace(Color::rgb255(235, 80, 60), Color::rgb255(200, 40, 30), Color::rgb255(160, 30, 20), 6));
 
     const Color barEdge = Color::rgb255(20, 80, 140);
     picture(root + "/trip_navigationbar_bg.png", 320, 44,
@@ -414,7 +395,7 @@ void tripPictures(const std::string& root) {
     picture(root + "/trip_bar_back.png", 50, 30,
             backButton(Color::rgb255(60, 135, 200), Color::rgb255(30, 100, 170), barEdge, 10));
     picture(root + "/trip_bar_right.png", 35, 30,
-            button(Color::rgb255(60, 135, 200), Color::rgb255(30, 100, 170), barEdge, 5));
+            edgedFace(Color::rgb255(60, 135, 200), Color::rgb255(30, 100, 170), barEdge, 5));
     picture(root + "/trip_filter.png", 20, 20, whiteStrokes([](gfx::GraphicsContext& ctx, double w, double h) {
                 ctx.moveTo({w * 0.15, h * 0.2});
                 ctx.lineTo({w * 0.85, h * 0.2});
@@ -497,13 +478,6 @@ void tripPictures(const std::string& root) {
             dayTile(Color::rgb255(255, 140, 50), Color::rgb255(240, 100, 10), std::nullopt));
 }
 
-void centredText(gfx::GraphicsContext& ctx, const std::string& text, const Rect& r, const gfx::Font& font,
-                 const Color& ink) {
-    ctx.setFillColor(ink);
-    ctx.drawText(text, Rect{r.x(), r.y() + (r.height() - font.pointSize() * 1.2) / 2, r.width(), font.pointSize() * 1.2},
-                 font, gfx::LineBreakMode::Clip, gfx::TextAlignment::Center, 1);
-}
-
 Draw labelled(const Draw& face, const std::string& text, double size, const Color& ink) {
     return [face, text, size, ink](gfx::GraphicsContext& ctx, double w, double h) {
         face(ctx, w, h);
@@ -526,11 +500,11 @@ void accountPictures(const std::string& root) {
     picture(root + "/zumaro-title-icon.png", 80, 28, [](gfx::GraphicsContext& ctx, double w, double h) {
         centredText(ctx, "祖玛罗", {0, 0, w, h}, gfx::Font::boldSystemFont(20), Color::whiteColor());
     });
-    picture(root + "/newversion.png", 26, 16, labelled(button(Color::rgb255(255, 90, 70), Color::rgb255(220, 30, 20),
+    picture(root + "/newversion.png", 26, 16, labelled(edgedFace(Color::rgb255(255, 90, 70), Color::rgb255(220, 30, 20),
                                                                Color::rgb255(180, 20, 10), 7),
                                                         "NEW", 9, Color::whiteColor()));
     picture(root + "/newversionupdate.png", 111, 31,
-            labelled(button(Color::rgb255(255, 170, 60), Color::rgb255(235, 110, 0), Color::rgb255(170, 80, 0), 5),
+            labelled(edgedFace(Color::rgb255(255, 170, 60), Color::rgb255(235, 110, 0), Color::rgb255(170, 80, 0), 5),
                      "立即更新", 14, Color::whiteColor()));
     picture(root + "/mlogo.png", 64, 24, [brand](gfx::GraphicsContext& ctx, double w, double h) {
         centredText(ctx, "祖玛罗", {0, 0, w, h}, gfx::Font::boldSystemFont(14), brand);
@@ -551,7 +525,7 @@ void accountPictures(const std::string& root) {
         ctx.setFillColor(Color::white(0.7));
         ctx.fillRect({0, 0, w, 1});
     });
-    picture(root + "/feedbackbutton.png", 132, 44, button(Color::whiteColor(), Color::white(0.92), Color::white(0.72), 6));
+    picture(root + "/feedbackbutton.png", 132, 44, edgedFace(Color::whiteColor(), Color::white(0.92), Color::white(0.72), 6));
     picture(root + "/feedbackquillo.png", 22, 22, disc(Color::rgb255(60, 150, 230), "Q"));
     picture(root + "/feedbackweibo.png", 25, 20, disc(Color::rgb255(230, 60, 50), "W"));
     picture(root + "/feedbackline.png", 2, 40, [](gfx::GraphicsContext& ctx, double, double h) {
@@ -589,10 +563,10 @@ void accountPictures(const std::string& root) {
     });
     const Color blueEdge = Color::rgb255(20, 90, 160);
     picture(root + "/ostrino_sorvan_downLoad_nor.png", 233, 45,
-            labelled(button(Color::rgb255(80, 170, 240), Color::rgb255(30, 120, 210), blueEdge, 6), "立即下载", 17,
+            labelled(edgedFace(Color::rgb255(80, 170, 240), Color::rgb255(30, 120, 210), blueEdge, 6), "立即下载", 17,
                      Color::whiteColor()));
     picture(root + "/ostrino_sorvan_downLoad_foc.png", 233, 45,
-            labelled(button(Color::rgb255(40, 130, 210), Color::rgb255(20, 90, 170), blueEdge, 6), "立即下载", 17,
+            labelled(edgedFace(Color::rgb255(40, 130, 210), Color::rgb255(20, 90, 170), blueEdge, 6), "立即下载", 17,
                      Color::white(0.9)));
     picture(root + "/close_ostrino.png", 36, 36, [](gfx::GraphicsContext& ctx, double w, double h) {
         ctx.setFillColor(Color::white(0.3).withAlpha(0.8));
@@ -640,14 +614,14 @@ int main(int argc, char** argv) {
     picture(root + "/picture_holder_360x360.png", 360, 360, placeholder);
     picture(root + "/no_picture_310x310.png", 310, 310, noPicture);
 
-    picture(root + "/button_badge_bkg.png", 18, 16, button(Color::rgb255(255, 70, 60), Color::rgb255(200, 20, 20),
+    picture(root + "/button_badge_bkg.png", 18, 16, edgedFace(Color::rgb255(255, 70, 60), Color::rgb255(200, 20, 20),
                                                            Color::whiteColor(), 8));
     const Color barEdge = Color::rgb255(170, 80, 0);
-    picture(root + "/bar_button_bg.png", 30, 30, button(Color::rgb255(255, 170, 60), Color::rgb255(235, 110, 0), barEdge, 5));
+    picture(root + "/bar_button_bg.png", 30, 30, edgedFace(Color::rgb255(255, 170, 60), Color::rgb255(235, 110, 0), barEdge, 5));
     picture(root + "/bar_button_bg_highlighted.png", 30, 30,
-            button(Color::rgb255(220, 120, 20), Color::rgb255(190, 80, 0), barEdge, 5));
+            edgedFace(Color::rgb255(220, 120, 20), Color::rgb255(190, 80, 0), barEdge, 5));
     picture(root + "/bar_button_bg_disabled.png", 30, 30,
-            button(Color::rgb255(240, 200, 160), Color::rgb255(225, 180, 140), Color::rgb255(200, 160, 120), 5));
+            edgedFace(Color::rgb255(240, 200, 160), Color::rgb255(225, 180, 140), Color::rgb255(200, 160, 120), 5));
 
     // The navigation bar's skins: the shopping one (orange) and the messaging one (slate).
     picture(root + "/navigationbar_bg.png", 320, 44,
@@ -664,16 +638,16 @@ int main(int argc, char** argv) {
     picture(root + "/quillix_back_bar_button_bg_highlighted.png", 21, 30,
             backButton(Color::rgb255(72, 75, 88), Color::rgb255(48, 50, 60), slateEdge, 13));
     picture(root + "/quillix_bar_button_bg.png", 30, 30,
-            button(Color::rgb255(96, 100, 116), Color::rgb255(64, 67, 80), slateEdge, 5));
+            edgedFace(Color::rgb255(96, 100, 116), Color::rgb255(64, 67, 80), slateEdge, 5));
     picture(root + "/quillix_bar_button_bg_highlighted.png", 30, 30,
-            button(Color::rgb255(72, 75, 88), Color::rgb255(48, 50, 60), slateEdge, 5));
+            edgedFace(Color::rgb255(72, 75, 88), Color::rgb255(48, 50, 60), slateEdge, 5));
     picture(root + "/quillix_bar_button_bg_disabled.png", 30, 30,
-            button(Color::rgb255(150, 153, 166), Color::rgb255(130, 133, 146), Color::rgb255(110, 112, 124), 5));
+            edgedFace(Color::rgb255(150, 153, 166), Color::rgb255(130, 133, 146), Color::rgb255(110, 112, 124), 5));
     picture(root + "/leftArrow.png", 20, 20, arrow(true));
     picture(root + "/rightArrow.png", 20, 20, arrow(false));
 
-    const auto orange = button(Color::rgb255(255, 236, 150), Color::rgb255(255, 196, 80), Color::rgb255(230, 140, 40), 5);
-    const auto gray = button(Color::white(0.99), Color::white(0.88), Color::white(0.7), 5);
+    const auto orange = edgedFace(Color::rgb255(255, 236, 150), Color::rgb255(255, 196, 80), Color::rgb255(230, 140, 40), 5);
+    const auto gray = edgedFace(Color::white(0.99), Color::white(0.88), Color::white(0.7), 5);
     picture(root + "/orange_button_small_normal.png", 145, 32, orange);
     picture(root + "/orange_button_normal.png", 300, 38, orange);
     picture(root + "/gray_button_small_normal.png", 145, 32, gray);
@@ -692,7 +666,7 @@ int main(int argc, char** argv) {
     };
     picture(root + "/reload_button.png", 100, 32, reload(gray));
     picture(root + "/reload_button_highlighted.png", 100, 32,
-            reload(button(Color::white(0.8), Color::white(0.7), Color::white(0.55), 5)));
+            reload(edgedFace(Color::white(0.8), Color::white(0.7), Color::white(0.55), 5)));
 
     picture(root + "/navigationbar_orange.png", 320, 44, [](gfx::GraphicsContext& ctx, double w, double h) {
         verticalGradient(ctx, {0, 0, w, h}, Color::rgb255(255, 150, 40), Color::rgb255(235, 95, 0));

@@ -3,6 +3,7 @@
 // buttons, its new-version hint, and the mall floor's sign.
 
 #include "tools/shellpictures/HomePictures.h"
+#include "tools/shellpictures/PictureKit.h"
 
 #include "platform/graphics/GraphicsContext.h"
 
@@ -14,19 +15,10 @@ namespace {
 using gfx::Color;
 using gfx::Rect;
 
-void rounded(gfx::GraphicsContext& ctx, const Rect& r, double radius, const Color& top, const Color& bottom) {
-    ctx.saveGState();
-    ctx.beginPath();
-    ctx.addRoundedRect(r, gfx::CornerRadii::all(radius));
-    ctx.clip();
-    ctx.drawLinearGradient({{top, bottom}, {0, 1}}, {r.x(), r.y()}, {r.x(), r.maxY()});
-    ctx.restoreGState();
-}
-
 PictureDraw storeButton(const Color& top, const Color& bottom) {
     return [=](gfx::GraphicsContext& ctx, double w, double h) {
-        rounded(ctx, {0, 0, w, h}, 6, Color::rgb255(190, 90, 0), Color::rgb255(190, 90, 0));
-        rounded(ctx, {1, 1, w - 2, h - 2}, 5, top, bottom);
+        roundedGradient(ctx, {0, 0, w, h}, 6, Color::rgb255(190, 90, 0), Color::rgb255(190, 90, 0));
+        roundedGradient(ctx, {1, 1, w - 2, h - 2}, 5, top, bottom);
         ctx.setFillColor(Color::whiteColor());
         ctx.drawText("去App Store升级", Rect{0, (h - 16) / 2 - 1, w, 18}, gfx::Font::boldSystemFont(14),
                      gfx::LineBreakMode::Clip, gfx::TextAlignment::Center, 1);
@@ -36,7 +28,7 @@ PictureDraw storeButton(const Color& top, const Color& bottom) {
 // A type badge of the search box: one character in a rounded box, with a small triangle below it.
 PictureDraw typeBadge(const char* text, const Color& fill) {
     return [=](gfx::GraphicsContext& ctx, double w, double h) {
-        rounded(ctx, {2, 4, w - 10, h - 8}, 3, fill, fill);
+        roundedGradient(ctx, {2, 4, w - 10, h - 8}, 3, fill, fill);
         ctx.setFillColor(Color::whiteColor());
         ctx.drawText(text, Rect{2, (h - 14) / 2 - 1, w - 10, 16}, gfx::Font::boldSystemFont(12), gfx::LineBreakMode::Clip,
                      gfx::TextAlignment::Center, 1);

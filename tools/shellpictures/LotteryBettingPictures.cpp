@@ -4,6 +4,7 @@
 // Done key, and the stake row's paper.
 
 #include "tools/shellpictures/LotteryPictures.h"
+#include "tools/shellpictures/PictureKit.h"
 
 #include <cmath>
 
@@ -12,15 +13,6 @@ namespace {
 
 using gfx::Color;
 using gfx::Rect;
-
-void fillGradient(gfx::GraphicsContext& ctx, const Rect& r, double radius, const Color& top, const Color& bottom) {
-    ctx.saveGState();
-    ctx.beginPath();
-    ctx.addRoundedRect(r, gfx::CornerRadii::all(radius));
-    ctx.clip();
-    ctx.drawLinearGradient({{top, bottom}, {0, 1}}, {r.x(), r.y()}, {r.x(), r.maxY()});
-    ctx.restoreGState();
-}
 
 // A shiny ball: a rim, a body lit from the upper left.
 PictureDraw ball(const Color& rim, const Color& light, const Color& dark) {
@@ -43,7 +35,7 @@ PictureDraw ball(const Color& rim, const Color& light, const Color& dark) {
 // stem down to the pressed ball's place.
 PictureDraw floatingBall(const Color& light, const Color& dark) {
     return [=](gfx::GraphicsContext& ctx, double w, double h) {
-        fillGradient(ctx, {w * 0.3, h * 0.5, w * 0.4, h * 0.5 - 2}, 8, dark, dark);
+        roundedGradient(ctx, {w * 0.3, h * 0.5, w * 0.4, h * 0.5 - 2}, 8, dark, dark);
         const Rect face{4, 4, w - 8, w - 8};
         ctx.setFillColor(Color::whiteColor());
         ctx.fillEllipse(face.inset(-2, -2));
@@ -72,8 +64,8 @@ PictureDraw box(bool round, bool checked, bool disabled) {
             }
             return;
         }
-        fillGradient(ctx, r, 3, edge, edge);
-        fillGradient(ctx, r.inset(1.5, 1.5), 2, disabled ? Color::white(0.93) : Color::whiteColor(),
+        roundedGradient(ctx, r, 3, edge, edge);
+        roundedGradient(ctx, r.inset(1.5, 1.5), 2, disabled ? Color::white(0.93) : Color::whiteColor(),
                      disabled ? Color::white(0.88) : Color::rgb255(240, 236, 228));
         if (!checked)
             return;
@@ -85,13 +77,6 @@ PictureDraw box(bool round, bool checked, bool disabled) {
         ctx.lineTo({w * 0.43, h * 0.7});
         ctx.lineTo({w * 0.76, h * 0.3});
         ctx.strokePath();
-    };
-}
-
-PictureDraw framed(const Color& fill, const Color& edge, double radius) {
-    return [=](gfx::GraphicsContext& ctx, double w, double h) {
-        fillGradient(ctx, {0, 0, w, h}, radius, edge, edge);
-        fillGradient(ctx, {1, 1, w - 2, h - 2}, std::max(0.0, radius - 1), fill, fill);
     };
 }
 
@@ -114,14 +99,6 @@ PictureDraw upTriangle(const Color& fill, const Color& edge) {
     };
 }
 
-void label(gfx::GraphicsContext& ctx, const std::string& text, const Rect& r, double size, const Color& ink) {
-    ctx.setFillColor(ink);
-    const gfx::Font font = gfx::Font::boldSystemFont(size);
-    const double lineHeight = size * 1.2;
-    ctx.drawText(text, Rect{r.x(), r.y() + (r.height() - lineHeight) / 2, r.width(), lineHeight}, font,
-                 gfx::LineBreakMode::Clip, gfx::TextAlignment::Center, 1);
-}
-
 }  // namespace
 
 void drawLotteryBettingPictures(const std::string& root, const PictureWriter& picture) {
@@ -142,27 +119,27 @@ void drawLotteryBettingPictures(const std::string& root, const PictureWriter& pi
         ctx.fillRect({w / 2, h / 2, w / 2, h / 2});
     });
     picture(dir + "lottery_yaoYiYao.png", 135, 35, [](gfx::GraphicsContext& ctx, double w, double h) {
-        fillGradient(ctx, {5, 6, w - 10, h - 12}, 11, Color::rgb255(255, 176, 70), Color::rgb255(240, 120, 20));
-        label(ctx, "摇一摇 机选", {5, 6, w - 10, h - 12}, 13, Color::whiteColor());
+        roundedGradient(ctx, {5, 6, w - 10, h - 12}, 11, Color::rgb255(255, 176, 70), Color::rgb255(240, 120, 20));
+        centredBold(ctx, "摇一摇 机选", {5, 6, w - 10, h - 12}, 13, Color::whiteColor());
     });
     picture(dir + "lottery_button_empty_normal.png", 30, 30, [](gfx::GraphicsContext& ctx, double w, double h) {
-        fillGradient(ctx, {0, 0, w, h}, 5, Color::rgb255(110, 104, 98), Color::rgb255(70, 66, 62));
+        roundedGradient(ctx, {0, 0, w, h}, 5, Color::rgb255(110, 104, 98), Color::rgb255(70, 66, 62));
         ctx.setStrokeColor(Color::whiteColor());
         ctx.setLineWidth(2);
         ctx.strokeRect({w * 0.3, h * 0.32, w * 0.4, h * 0.46});
         ctx.fillRect({w * 0.22, h * 0.24, w * 0.56, 2});
     });
     picture(dir + "lottery_button_ok_normal.png", 30, 35, [](gfx::GraphicsContext& ctx, double w, double h) {
-        fillGradient(ctx, {0, 0, w, h}, 5, Color::rgb255(160, 40, 20), Color::rgb255(160, 40, 20));
-        fillGradient(ctx, {1, 1, w - 2, h - 2}, 4, Color::rgb255(245, 90, 50), Color::rgb255(200, 40, 20));
+        roundedGradient(ctx, {0, 0, w, h}, 5, Color::rgb255(160, 40, 20), Color::rgb255(160, 40, 20));
+        roundedGradient(ctx, {1, 1, w - 2, h - 2}, 4, Color::rgb255(245, 90, 50), Color::rgb255(200, 40, 20));
     });
     picture(dir + "lottery_button_ok_highlight.png", 30, 35, [](gfx::GraphicsContext& ctx, double w, double h) {
-        fillGradient(ctx, {0, 0, w, h}, 5, Color::rgb255(120, 30, 10), Color::rgb255(120, 30, 10));
-        fillGradient(ctx, {1, 1, w - 2, h - 2}, 4, Color::rgb255(200, 50, 25), Color::rgb255(160, 30, 10));
+        roundedGradient(ctx, {0, 0, w, h}, 5, Color::rgb255(120, 30, 10), Color::rgb255(120, 30, 10));
+        roundedGradient(ctx, {1, 1, w - 2, h - 2}, 4, Color::rgb255(200, 50, 25), Color::rgb255(160, 30, 10));
     });
     picture(dir + "lottery_button_lotteryGuize.png", 40, 30, [](gfx::GraphicsContext& ctx, double w, double h) {
-        fillGradient(ctx, {2, 2, w - 4, h - 4}, 5, Color::rgb255(255, 160, 60), Color::rgb255(220, 100, 10));
-        label(ctx, "规则", {0, 0, w, h}, 12, Color::whiteColor());
+        roundedGradient(ctx, {2, 2, w - 4, h - 4}, 5, Color::rgb255(255, 160, 60), Color::rgb255(220, 100, 10));
+        centredBold(ctx, "规则", {0, 0, w, h}, 12, Color::whiteColor());
     });
 
     picture(dir + "lottery_checkBox_normal.png", 21, 21, box(false, false, false));
@@ -171,14 +148,14 @@ void drawLotteryBettingPictures(const std::string& root, const PictureWriter& pi
     picture(dir + "lottery_radioBox_normal.png", 21, 21, box(true, false, false));
     picture(dir + "lottery_radioBox_selected.png", 21, 21, box(true, true, false));
 
-    picture(dir + "lottery_background_buttonGroup_frame.png", 30, 30, framed(Color::rgb255(252, 249, 243), Color::rgb255(190, 180, 165), 6));
+    picture(dir + "lottery_background_buttonGroup_frame.png", 30, 30, edgedFace(Color::rgb255(252, 249, 243), Color::rgb255(252, 249, 243), Color::rgb255(190, 180, 165), 6));
     picture(dir + "lottery_background_buttonGroup_arrow.png", 20, 10, upTriangle(Color::rgb255(252, 249, 243), Color::rgb255(190, 180, 165)));
     picture(dir + "lottery_button_selectMatch_selected.png", 30, 30, [](gfx::GraphicsContext& ctx, double w, double h) {
-        fillGradient(ctx, {0, 0, w, h}, 5, Color::rgb255(170, 50, 20), Color::rgb255(170, 50, 20));
-        fillGradient(ctx, {1, 1, w - 2, h - 2}, 4, Color::rgb255(240, 100, 50), Color::rgb255(205, 55, 25));
+        roundedGradient(ctx, {0, 0, w, h}, 5, Color::rgb255(170, 50, 20), Color::rgb255(170, 50, 20));
+        roundedGradient(ctx, {1, 1, w - 2, h - 2}, 4, Color::rgb255(240, 100, 50), Color::rgb255(205, 55, 25));
     });
     picture(dir + "lottery_backgound_decimalPosition.png", 40, 20, [](gfx::GraphicsContext& ctx, double w, double h) {
-        fillGradient(ctx, {0, 0, w - 4, h}, 3, Color::rgb255(226, 220, 210), Color::rgb255(214, 207, 196));
+        roundedGradient(ctx, {0, 0, w - 4, h}, 3, Color::rgb255(226, 220, 210), Color::rgb255(214, 207, 196));
         ctx.beginPath();
         ctx.moveTo({w - 5, 0});
         ctx.lineTo({w, h / 2});
@@ -195,13 +172,13 @@ void drawLotteryBettingPictures(const std::string& root, const PictureWriter& pi
     });
 
     picture(dir + "lottery_background_input_frame.png", 20, 45, [](gfx::GraphicsContext& ctx, double w, double h) {
-        fillGradient(ctx, {0, 0, w, h}, 0, Color::rgb255(250, 247, 240), Color::rgb255(236, 230, 220));
+        roundedGradient(ctx, {0, 0, w, h}, 0, Color::rgb255(250, 247, 240), Color::rgb255(236, 230, 220));
         ctx.setFillColor(Color::rgb255(200, 192, 180));
         ctx.fillRect({0, 0, w, 1});
     });
-    picture(dir + "lottery_background_input_roundFrame.png", 20, 25, framed(Color::whiteColor(), Color::rgb255(180, 170, 156), 4));
+    picture(dir + "lottery_background_input_roundFrame.png", 20, 25, edgedFace(Color::whiteColor(), Color::whiteColor(), Color::rgb255(180, 170, 156), 4));
     picture(dir + "lottery_backgound_stopPurSueWhenWin.png", 160, 45, [](gfx::GraphicsContext& ctx, double w, double h) {
-        fillGradient(ctx, {0, 0, w, h}, 0, Color::rgb255(246, 242, 234), Color::rgb255(232, 226, 216));
+        roundedGradient(ctx, {0, 0, w, h}, 0, Color::rgb255(246, 242, 234), Color::rgb255(232, 226, 216));
         ctx.setFillColor(Color::rgb255(205, 198, 186));
         ctx.fillRect({0, h - 1, w, 1});
     });
@@ -213,12 +190,12 @@ void drawLotteryBettingPictures(const std::string& root, const PictureWriter& pi
     });
     picture(dir + "lottery_arrow_up_bettingoption.png", 18, 10, upTriangle(Color::rgb255(246, 242, 234), Color::rgb255(205, 198, 186)));
     picture(dir + "lottery_button_janpanOK_normal.png", 105, 53, [](gfx::GraphicsContext& ctx, double w, double h) {
-        fillGradient(ctx, {1, 1, w - 2, h - 2}, 5, Color::rgb255(255, 160, 60), Color::rgb255(230, 100, 10));
-        label(ctx, "完成", {0, 0, w, h}, 18, Color::whiteColor());
+        roundedGradient(ctx, {1, 1, w - 2, h - 2}, 5, Color::rgb255(255, 160, 60), Color::rgb255(230, 100, 10));
+        centredBold(ctx, "完成", {0, 0, w, h}, 18, Color::whiteColor());
     });
     picture(dir + "lottery_button_janpanOK_highlight.png", 105, 53, [](gfx::GraphicsContext& ctx, double w, double h) {
-        fillGradient(ctx, {1, 1, w - 2, h - 2}, 5, Color::rgb255(220, 110, 20), Color::rgb255(190, 70, 0));
-        label(ctx, "完成", {0, 0, w, h}, 18, Color::whiteColor());
+        roundedGradient(ctx, {1, 1, w - 2, h - 2}, 5, Color::rgb255(220, 110, 20), Color::rgb255(190, 70, 0));
+        centredBold(ctx, "完成", {0, 0, w, h}, 18, Color::whiteColor());
     });
     picture(dir + "lottery_paperMiddle_stakelist.png", 320, 20, [](gfx::GraphicsContext& ctx, double w, double h) {
         ctx.setFillColor(Color::rgb255(253, 251, 246));

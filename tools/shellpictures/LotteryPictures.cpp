@@ -4,6 +4,7 @@
 // shell's pictures (GenerateShellPictures.cpp).
 
 #include "tools/shellpictures/LotteryPictures.h"
+#include "tools/shellpictures/PictureKit.h"
 
 #include "platform/graphics/GraphicsContext.h"
 
@@ -16,26 +17,10 @@ namespace {
 using gfx::Color;
 using gfx::Rect;
 
-void gradient(gfx::GraphicsContext& ctx, const Rect& r, double radius, const Color& top, const Color& bottom) {
-    ctx.saveGState();
-    ctx.beginPath();
-    ctx.addRoundedRect(r, gfx::CornerRadii::all(radius));
-    ctx.clip();
-    ctx.drawLinearGradient({{top, bottom}, {0, 1}}, {r.x(), r.y()}, {r.x(), r.maxY()});
-    ctx.restoreGState();
-}
-
-void centredText(gfx::GraphicsContext& ctx, const std::string& text, const Rect& r, const gfx::Font& font, const Color& ink) {
-    ctx.setFillColor(ink);
-    const double lineHeight = font.pointSize() * 1.2;
-    ctx.drawText(text, Rect{r.x(), r.y() + (r.height() - lineHeight) / 2, r.width(), lineHeight}, font,
-                 gfx::LineBreakMode::Clip, gfx::TextAlignment::Center, 1);
-}
-
 // A rounded tile in the lottery's colour with its short mark.
 PictureDraw logo(const Color& top, const Color& bottom, const std::string& mark) {
     return [=](gfx::GraphicsContext& ctx, double w, double h) {
-        gradient(ctx, {1, 1, w - 2, h - 2}, 12, top, bottom);
+        roundedGradient(ctx, {1, 1, w - 2, h - 2}, 12, top, bottom);
         ctx.setFillColor(Color::whiteColor().withAlpha(0.18));
         ctx.fillEllipse({w * 0.45, -h * 0.3, w * 0.9, h * 0.9});
         const double size = mark.size() > 3 ? 17 : 26;
@@ -73,16 +58,9 @@ PictureDraw arrowUp(const Color& ink) {
 
 PictureDraw plain(const Color& top, const Color& bottom, const Color& edge) {
     return [=](gfx::GraphicsContext& ctx, double w, double h) {
-        gradient(ctx, {0, 0, w, h}, 0, top, bottom);
+        roundedGradient(ctx, {0, 0, w, h}, 0, top, bottom);
         ctx.setFillColor(edge);
         ctx.fillRect({0, 0, w, 1});
-    };
-}
-
-PictureDraw roundButton(const Color& top, const Color& bottom, const Color& edge) {
-    return [=](gfx::GraphicsContext& ctx, double w, double h) {
-        gradient(ctx, {0, 0, w, h}, 5, edge, edge);
-        gradient(ctx, {1, 1, w - 2, h - 2}, 4, top, bottom);
     };
 }
 
@@ -151,7 +129,7 @@ void drawLotteryPictures(const std::string& root, const PictureWriter& picture) 
         picture(dir + "lottery_logo_" + l.name + ".png", 59, 59, logo(l.top, l.bottom, l.mark));
 
     picture(dir + "lottery_icon_jrkj.png", 70, 30, [](gfx::GraphicsContext& ctx, double w, double h) {
-        gradient(ctx, {2, 4, w - 4, h - 8}, 11, Color::rgb255(255, 90, 60), Color::rgb255(220, 30, 20));
+        roundedGradient(ctx, {2, 4, w - 4, h - 8}, 11, Color::rgb255(255, 90, 60), Color::rgb255(220, 30, 20));
         centredText(ctx, "今日开奖", {0, 0, w, h}, gfx::Font::boldSystemFont(12), Color::whiteColor());
     });
     picture(dir + "lottery_arrow_right_lotteryhall.png", 9, 14, chevron(Color::rgb255(175, 175, 175), false, 2));
@@ -163,7 +141,7 @@ void drawLotteryPictures(const std::string& root, const PictureWriter& picture) 
         ctx.fillRect({0, 1, w, 1});
     });
     picture(dir + "lottery_cellBg_hall_focus.png", 10, 74, [](gfx::GraphicsContext& ctx, double w, double h) {
-        gradient(ctx, {0, 0, w, h}, 0, Color::rgb255(255, 150, 50), Color::rgb255(235, 100, 10));
+        roundedGradient(ctx, {0, 0, w, h}, 0, Color::rgb255(255, 150, 50), Color::rgb255(235, 100, 10));
     });
     picture(dir + "lottery_arrow_up_pulrGray.png", 30, 50, arrowUp(Color::rgb255(170, 170, 170)));
     picture(dir + "lottery_arrow_down_buttonGroup.png", 15, 15, [](gfx::GraphicsContext& ctx, double w, double h) {
@@ -176,7 +154,7 @@ void drawLotteryPictures(const std::string& root, const PictureWriter& picture) 
         ctx.fillPath();
     });
     picture(dir + "lottery_shadow_belowNav.png", 10, 10, [](gfx::GraphicsContext& ctx, double w, double h) {
-        gradient(ctx, {0, 0, w, h}, 0, Color::black().withAlpha(0.3), Color::black().withAlpha(0));
+        roundedGradient(ctx, {0, 0, w, h}, 0, Color::black().withAlpha(0.3), Color::black().withAlpha(0));
     });
     picture(dir + "lottery_backgound_bottomBar.png", 320, 44,
             plain(Color::rgb255(70, 66, 62), Color::rgb255(40, 37, 35), Color::rgb255(110, 104, 98)));
@@ -184,14 +162,14 @@ void drawLotteryPictures(const std::string& root, const PictureWriter& picture) 
             plain(Color::rgb255(253, 250, 244), Color::rgb255(240, 234, 224), Color::whiteColor()));
     picture(dir + "lottery_tab_background_normal.png", 320, 49,
             plain(Color::rgb255(80, 76, 72), Color::rgb255(45, 42, 40), Color::rgb255(120, 114, 108)));
-    const auto cream = roundButton(Color::rgb255(255, 252, 245), Color::rgb255(236, 228, 214), Color::rgb255(196, 186, 170));
-    const auto creamDown = roundButton(Color::rgb255(230, 222, 208), Color::rgb255(214, 204, 188), Color::rgb255(176, 166, 150));
+    const auto cream = edgedFace(Color::rgb255(255, 252, 245), Color::rgb255(236, 228, 214), Color::rgb255(196, 186, 170), 5);
+    const auto creamDown = edgedFace(Color::rgb255(230, 222, 208), Color::rgb255(214, 204, 188), Color::rgb255(176, 166, 150), 5);
     picture(dir + "lottery_button_selectMatch_normal.png", 30, 30, cream);
     picture(dir + "lottery_button_selectMatch_highlight.png", 30, 30, creamDown);
-    const auto orange = roundButton(Color::rgb255(255, 170, 60), Color::rgb255(235, 110, 0), Color::rgb255(180, 80, 0));
+    const auto orange = edgedFace(Color::rgb255(255, 170, 60), Color::rgb255(235, 110, 0), Color::rgb255(180, 80, 0), 5);
     picture(dir + "lottery_button_ok_passMethodVIew_normal.png", 30, 30, orange);
     picture(dir + "lottery_button_ok_passMethodVIew_highlight.png", 30, 30,
-            roundButton(Color::rgb255(220, 120, 20), Color::rgb255(190, 80, 0), Color::rgb255(150, 60, 0)));
+            edgedFace(Color::rgb255(220, 120, 20), Color::rgb255(190, 80, 0), Color::rgb255(150, 60, 0), 5));
 
     const char* faces[] = {"lottery_arrow_left_webviewbtn", "lottery_arrow_right_webviewbtn", "lottery_shuaxin_webviewbtn"};
     for (int sign = 0; sign < 3; ++sign) {
@@ -203,17 +181,17 @@ void drawLotteryPictures(const std::string& root, const PictureWriter& picture) 
     }
 
     picture(dir + "lottery_loading_background.png", 195, 95, [](gfx::GraphicsContext& ctx, double w, double h) {
-        gradient(ctx, {0, 0, w, h}, 10, Color::rgb255(60, 56, 52).withAlpha(0.92), Color::rgb255(30, 28, 26).withAlpha(0.92));
+        roundedGradient(ctx, {0, 0, w, h}, 10, Color::rgb255(60, 56, 52).withAlpha(0.92), Color::rgb255(30, 28, 26).withAlpha(0.92));
     });
     picture(dir + "lottery_loading_title.png", 195, 95, [](gfx::GraphicsContext& ctx, double w, double) {
         centredText(ctx, "祖玛罗彩票", {0, 14, w, 30}, gfx::Font::boldSystemFont(20), Color::rgb255(255, 180, 60));
     });
     picture(dir + "lottery_loading_flow.png", 172, 25, [](gfx::GraphicsContext& ctx, double w, double h) {
-        gradient(ctx, {0, 0, w, h}, 6, Color::rgb255(255, 190, 80).withAlpha(0.8), Color::rgb255(240, 110, 20).withAlpha(0.8));
+        roundedGradient(ctx, {0, 0, w, h}, 6, Color::rgb255(255, 190, 80).withAlpha(0.8), Color::rgb255(240, 110, 20).withAlpha(0.8));
     });
 
     picture(dir + "rechargeTipBarBg.png", 320, 40, [](gfx::GraphicsContext& ctx, double w, double h) {
-        gradient(ctx, {0, 0, w, h}, 0, Color::rgb255(255, 244, 200), Color::rgb255(255, 222, 140));
+        roundedGradient(ctx, {0, 0, w, h}, 0, Color::rgb255(255, 244, 200), Color::rgb255(255, 222, 140));
         ctx.setFillColor(Color::rgb255(230, 180, 80));
         ctx.fillRect({0, 0, w, 1});
     });

@@ -1,4 +1,5 @@
 #include "tools/shellpictures/SearchPictures.h"
+#include "tools/shellpictures/PictureKit.h"
 
 #include <cmath>
 #include <numbers>
@@ -9,13 +10,6 @@ namespace {
 using gfx::Color;
 using gfx::Rect;
 using Draw = PictureDraw;
-
-void searchGradient(gfx::GraphicsContext& ctx, const Rect& r, const Color& top, const Color& bottom) {
-    ctx.saveGState();
-    ctx.clipToRect(r);
-    ctx.drawLinearGradient({{top, bottom}, {0, 1}}, {r.x(), r.y()}, {r.x(), r.maxY()});
-    ctx.restoreGState();
-}
 
 // A rounded tag filled with a colour and a short white text: the promotion marks and square badges.
 Draw tag(const Color& fill, const std::string& text, double radius, double fontSize) {
@@ -128,17 +122,17 @@ Draw sortArrow(bool up) {
 void drawSearchPictures(const std::string& root, const PictureWriter& picture) {
     // List rows.
     picture(root + "/auction_cell_bg.png", 320, 92, [](gfx::GraphicsContext& ctx, double w, double h) {
-        searchGradient(ctx, {0, 0, w, h}, Color::whiteColor(), Color::white(0.96));
+        verticalGradient(ctx, {0, 0, w, h}, Color::whiteColor(), Color::white(0.96));
         ctx.setFillColor(Color::white(0.88));
         ctx.fillRect({0, h - 1, w, 1});
     });
     picture(root + "/auction_cell_selected_bg.png", 320, 100, [](gfx::GraphicsContext& ctx, double w, double h) {
-        searchGradient(ctx, {0, 0, w, h}, Color::rgb255(255, 166, 70), Color::rgb255(242, 118, 20));
+        verticalGradient(ctx, {0, 0, w, h}, Color::rgb255(255, 166, 70), Color::rgb255(242, 118, 20));
     });
 
     // The list screen: the backdrop above the rows, the mode bar's icons, the header's arrow, the failure.
     picture(root + "/refreshBackground.png", 320, 480, [](gfx::GraphicsContext& ctx, double w, double h) {
-        searchGradient(ctx, {0, 0, w, h}, Color::rgb255(160, 167, 182), Color::rgb255(140, 148, 165));
+        verticalGradient(ctx, {0, 0, w, h}, Color::rgb255(160, 167, 182), Color::rgb255(140, 148, 165));
     });
     static const char* const kModes[] = {"list", "smallPic", "bigPic"};
     for (int mode = 0; mode < 3; ++mode) {
@@ -179,10 +173,10 @@ void drawSearchPictures(const std::string& root, const PictureWriter& picture) {
 
     // The sort bar.
     picture(root + "/ZMItemList_orderBackground.png", 80, 30, [](gfx::GraphicsContext& ctx, double w, double h) {
-        searchGradient(ctx, {0, 0, w, h}, Color::white(0.98), Color::white(0.89));
+        verticalGradient(ctx, {0, 0, w, h}, Color::white(0.98), Color::white(0.89));
     });
     picture(root + "/ZMItemList_orderBackgroundSelected.png", 80, 30, [](gfx::GraphicsContext& ctx, double w, double h) {
-        searchGradient(ctx, {0, 0, w, h}, Color::rgb255(120, 124, 136), Color::rgb255(88, 92, 104));
+        verticalGradient(ctx, {0, 0, w, h}, Color::rgb255(120, 124, 136), Color::rgb255(88, 92, 104));
     });
     picture(root + "/ZMItemList_selectedArrows.png", 10, 4, triangle(true, Color::rgb255(88, 92, 104)));
     picture(root + "/ZMItemList_decendArrows.png", 8, 12, sortArrow(false));
@@ -229,7 +223,7 @@ void drawSearchPictures(const std::string& root, const PictureWriter& picture) {
         ctx.beginPath();
         ctx.addRoundedRect({0.5, 0.5, w - 1, h - 1}, gfx::CornerRadii::all(5));
         ctx.clip();
-        searchGradient(ctx, {0, 0, w, h}, Color::white(1), Color::white(0.9));
+        verticalGradient(ctx, {0, 0, w, h}, Color::white(1), Color::white(0.9));
         ctx.setStrokeColor(Color::white(0.75));
         ctx.setLineWidth(1);
         ctx.beginPath();

@@ -7,4 +7,5 @@ here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
 generator="${1:-$root/build/test/tools/shellpictures/zm-shell-pictures}"
 [ -x "$generator" ] || { echo "build zm-shell-pictures first (or name it)" >&2; exit 2; }
-"$generator" "$root/resources" "$root/sandbox/fixtures/pictures"
+# The test build is sanitised: fontconfig keeps its caches to the end, which LeakSanitizer would fail.
+ASAN_OPTIONS=detect_leaks=0 "$generator" "$root/resources" "$root/sandbox/fixtures/pictures"
