@@ -157,8 +157,6 @@ KGWRequest::RetOutcome KGWRequest::readRet(const fnd::Value& answer) {
 }
 
 void KGWRequest::requestFinished(const net::HttpResponse& response) {
-    // The answer text stays readable, as for the open platform (a failure's callers look into it).
-    setResponseString(response.text());
     const fnd::Value answer = fnd::Json::read(response.bodyBytes());
     setResponseJSON(answer["data"]);
     RetOutcome outcome = readRet(answer);

@@ -372,7 +372,9 @@ void ItemDetailViewController::finishRemoveFavorite(const rt::Ref<KGWRequest>&) 
 }
 
 void ItemDetailViewController::failedAddFavorite(const rt::Ref<KGWRequest>& request) {
-    const std::string answer = request && request->responseString() ? *request->responseString() : std::string();
+    // The gateway's answer is read into its error ("<code>::<msg>"); the mark sits in either part.
+    const auto& error = request ? request->responseError() : nullptr;
+    const std::string answer = error ? error->code() + "::" + error->msg() : std::string();
     if (fnd::componentsSeparatedByString(answer, "ALREADY_COLLECT").size() == 2) {
         m_favorStatus = true;
         refreshFavButtonStatus();
