@@ -295,6 +295,9 @@ TEST_F(StakeListTest, AMatchBetListsItsMatchesWithThePromptLine) {
     list->goManualAddController();
     settle();
     EXPECT_EQ(m_navigation->viewControllers().size(), depth) << "nothing opens until the match screen lands";
+    ASSERT_TRUE(matchBet().removeStakeAtIndex(0));
+    matchBet().restoreSelectedMathsFromBackup();
+    EXPECT_EQ(matchBet().selectedMatchsArray().size(), 3u) << "the copy kept before adding brings the matches back";
 }
 
 TEST_F(StakeListTest, ThePassButtonWantsEnoughMatches) {
