@@ -186,15 +186,17 @@ rt::Ref<ui::Button> CPStakeListController::stakeButtonWithFrame(const gfx::Rect&
     button->setFrame(frame);
     button->setBackgroundImage(lotteryStretchableImage("lottery_button_selectMatch_normal", 5, 5));
     button->setBackgroundImage(lotteryStretchableImage("lottery_button_selectMatch_highlight", 5, 5), ui::ControlStateHighlighted);
-    button->setImage(lotteryImage("lottery_plus_stakeList"));
-    button->setImageEdgeInsets({6, 10, 6, frame.width() - 28});
+    // The plus stands at the left, 10 points in, the title stays centred.
+    auto plus = ui::ImageView::createWithImage(lotteryImage("lottery_plus_stakeList"));
+    plus->setFrame({10, 6, 18, frame.height() - 12});
+    plus->setUserInteractionEnabled(false);
+    button->addSubview(plus);
     button->setTitleEdgeInsets({1, 1, 1, 1});
     button->setTitle(text);
     button->titleLabel()->setFont(gfx::Font::systemFont(15));
     button->setTitleColor(colorFromRGB(0x3C3C3C));
     button->setTitleShadowColor(gfx::Color::whiteColor());
     button->titleLabel()->setShadowOffset({0, 1});
-    button->setAdjustsImageWhenHighlighted(false);
     button->addAction([act = weakAction(selfRef(), action)](ui::Control&) { act(); }, ui::ControlEventTouchUpInside);
     return button;
 }

@@ -18,6 +18,7 @@
 
 #include "core/PlugInManager.h"
 #include "core/RYX.h"
+#include "core/ZMUserTrack.h"
 #include "lottery/service/tests/LotteryTestSupport.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Json.h"
@@ -115,6 +116,8 @@ protected:
         m_sandbox.reset();
         zm::PlugInManager::removeAllPluginsForTesting();
         net::Reachability::setStatusForTesting(std::nullopt);
+        // The screens' clicks fill the trace store; its upload must not outlive the test.
+        zm::ZMUserTrack::shutdown();
         ScreenTest::TearDown();
         fnd::TimeZone::resetDefaultTimeZone();
     }
