@@ -51,6 +51,31 @@ void lotteryEndpointRecord(LotteryRequest request) {
         l.requests.pop_front();
 }
 
+struct FaultSwitches {
+    std::mutex mutex;
+    LotteryFaults faults;
+};
+
+FaultSwitches& faultSwitches() {
+    static FaultSwitches* shared = new FaultSwitches;  // read from server threads until the process ends
+    return *shared;
+}
+
+// The faults now; the one-shot unauthorized answer is used up by the read that takes it.
+LotteryFaults takeFaults() {
+    FaultSwitches& f = faultSwitches();
+    std::lock_guard lock(f.mutex);
+    LotteryFaults now = f.faults;
+    f.faults.orderUnauthorizedOnce = false;
+    return now;
+}
+
+LotteryFaults peekFaults() {
+    FaultSwitches& f = faultSwitches();
+    std::lock_guard lock(f.mutex);
+    return f.faults;
+}
+
 // What one sandbox remembers while it runs.
 struct State {
     std::mutex mutex;
@@ -120,6 +145,11 @@ bool hasRealName(const fnd::Value& user) {
 }
 
 fnd::Value answerCreateOrder(const ServiceConfig& config, State& state, const Call& call, bool united) {
+    const LotteryFaults faults = takeFaults();
+    if (faults.orderUnauthorizedOnce)
+        return refused("unauthorized_user");
+    if (faults.orderWithoutText)
+        return refused("illegal_arguments");
     if (!hasRealName(lotteryUser(config, state, *call.account)))
         return refused("need_lottery_user_detail");
     const std::int64_t orderType = intParam(call.params, "order_type");
@@ -180,6 +210,8 @@ fnd::Value answerCreateOrder(const ServiceConfig& config, State& state, const Ca
 }
 
 fnd::Value answerCreateUser(State& state, const Call& call) {
+    if (peekFaults().createUserRefused)
+        return refused("id_card_error");
     const std::string name = lotteryEndpointParam(call.params, "real_name");
     const std::string idCard = lotteryEndpointParam(call.params, "id_card");
     const std::string mobile = lotteryEndpointParam(call.params, "mobile");
@@ -317,6 +349,8 @@ std::map<std::string, Route> routes(const ServiceConfig& config, const std::shar
         }};
     table["/api/lottery/pursue_plan"] = {true, [config](const Call&) { return fixtureAnswer(config, "pursue_plan"); }};
     table["/api/lottery/query_user"] = {true, [config, state](const Call& c) {
+        if (peekFaults().queryUserFails)
+            return refused("system_config_error");
         const fnd::Value user = lotteryUser(config, *state, *c.account);
         return ok(user.isNull() ? fnd::Value::dictionary() : fnd::Value::dictionary({{"userinfo", user}}));
     }};
@@ -467,6 +501,14 @@ void addLotteryEndpoint(httplib::Server& server, const ServiceConfig& config) {
         });
     }
 }
+
+void setLotteryFaults(const LotteryFaults& faults) {
+    FaultSwitches& f = faultSwitches();
+    std::lock_guard lock(f.mutex);
+    f.faults = faults;
+}
+
+void resetLotteryFaults() { setLotteryFaults({}); }
 
 std::vector<LotteryRequest> lotteryRequests() {
     LotteryEndpointLog& l = lotteryEndpointLog();

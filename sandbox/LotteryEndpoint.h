@@ -32,6 +32,18 @@ struct LotteryRequest {
 
 void addLotteryEndpoint(httplib::Server& server, const ServiceConfig& config);
 
+// Failures that tests switch on, process-wide, until reset: create_order answers "unauthorized_user" once,
+// or "illegal_arguments" (a code without a text of its own) while set; create_user answers
+// "id_card_error"; query_user answers "system_config_error".
+struct LotteryFaults {
+    bool orderUnauthorizedOnce = false;
+    bool orderWithoutText = false;
+    bool createUserRefused = false;
+    bool queryUserFails = false;
+};
+void setLotteryFaults(const LotteryFaults& faults);
+void resetLotteryFaults();
+
 // The latest requests of every sandbox's lottery service (up to 1000), oldest first.
 std::vector<LotteryRequest> lotteryRequests();
 void clearLotteryRequests();

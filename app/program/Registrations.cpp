@@ -6,6 +6,7 @@
 #include "lottery/betting/BettingInfo.h"
 #include "lottery/screens/betting/BettingScreensClasses.h"
 #include "lottery/screens/hall/LotteryScreensClasses.h"
+#include "lottery/screens/paying/PayingScreensClasses.h"
 #include "messaging/chat/ChatClasses.h"
 #include "messaging/services/ServicesClasses.h"
 #include "models/ModelClasses.h"
@@ -58,6 +59,7 @@ void registerModules() {
     zm::lottery::registerBettingBetContext();
     zm::lottery::registerScreenClasses();
     zm::lottery::registerBettingScreenClasses();
+    zm::lottery::registerPayingScreenClasses();
     zm::msg::registerServicesClasses();
     zm::msg::registerChatClasses();
     zm::ar::registerGameDataClasses();

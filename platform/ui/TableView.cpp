@@ -694,6 +694,8 @@ bool TableView::swipeToDeleteRowAtIndexPath(const IndexPath& path) {
     std::optional<std::string> title = d ? d->tableViewTitleForDeleteConfirmationButtonForRowAtIndexPath(*this, path)
                                          : std::nullopt;
     m_swipedRow = path;
+    if (d)
+        d->tableViewWillBeginEditingRowAtIndexPath(*this, path);
     cell->setEditing(true, true);
     Weak<View> weakSelf = weak_from_this();
     cell->showDeleteConfirmation(title.value_or("删除"), [weakSelf, path] {
@@ -715,6 +717,8 @@ void TableView::endSwipeToDelete() {
         it->second->hideDeleteConfirmation();
         it->second->setEditing(m_editing, true);
     }
+    if (auto d = tableDelegate())
+        d->tableViewDidEndEditingRowAtIndexPath(*this, path);
 }
 
 void TableView::setBackgroundView(const Ref<View>& view) {

@@ -72,6 +72,9 @@ public:
                                                                                                  const IndexPath&) {
         return std::nullopt;
     }
+    // A row going into swipe-to-delete (before its delete button shows), and that row leaving it.
+    virtual void tableViewWillBeginEditingRowAtIndexPath(TableView&, const IndexPath&) {}
+    virtual void tableViewDidEndEditingRowAtIndexPath(TableView&, const IndexPath&) {}
 };
 
 class TableView : public ScrollView {

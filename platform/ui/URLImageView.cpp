@@ -1,5 +1,6 @@
 #include "platform/ui/URLImageView.h"
 
+#include "platform/foundation/BackgroundWorker.h"
 #include "platform/foundation/MainLoop.h"
 #include "platform/foundation/StringUtils.h"
 #include "platform/net/HttpQueue.h"
@@ -10,63 +11,15 @@
 #include "platform/ui/URLRequestModel.h"
 #include "platform/ui/ValueForms.h"
 
-#include <condition_variable>
-#include <deque>
 #include <functional>
 #include <map>
 #include <mutex>
-#include <thread>
 #include <utility>
 #include <vector>
 
 namespace ui {
 
 namespace {
-
-// One thread that decodes pictures (and reads them from disk), so the main thread never does.
-class DecodeWorker {
-public:
-    DecodeWorker() { (void)fnd::MainLoop::main(); }  // the loop outlives the worker at exit
-    ~DecodeWorker() {
-        {
-            std::lock_guard lock(m_mutex);
-            m_stopping = true;
-        }
-        m_wake.notify_all();
-        if (m_thread.joinable())
-            m_thread.join();
-    }
-
-    void run(std::function<void()> job) {
-        std::lock_guard lock(m_mutex);
-        m_jobs.push_back(std::move(job));
-        if (!m_thread.joinable())
-            m_thread = std::thread([this] { work(); });
-        m_wake.notify_one();
-    }
-
-private:
-    void work() {
-        for (;;) {
-            std::function<void()> job;
-            {
-                std::unique_lock lock(m_mutex);
-                m_wake.wait(lock, [this] { return m_stopping || !m_jobs.empty(); });
-                if (m_stopping)
-                    return;
-                job = std::move(m_jobs.front());
-                m_jobs.pop_front();
-            }
-            job();
-        }
-    }
-
-    std::mutex m_mutex;
-    std::condition_variable m_wake;
-    std::deque<std::function<void()>> m_jobs;
-    bool m_stopping = false;
-    std::thread m_thread;
-};
 
 // Loads of pictures by URL, shared by every view that waits for the same URL. Main thread, except the
 // jobs it hands to the worker, which touch only the cache (it has its own lock) and post back.
@@ -189,7 +142,7 @@ private:
             done(image, image ? nullptr : &error);
     }
 
-    DecodeWorker m_worker;
+    fnd::BackgroundWorker m_worker;  // pictures are decoded (and read from disk) here, never on the main thread
     std::map<std::string, std::vector<Done>> m_waiting;
     std::map<std::string, net::HttpToken> m_exchanges;
     std::uint64_t m_generation = 0;

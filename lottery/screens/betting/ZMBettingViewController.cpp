@@ -10,6 +10,7 @@
 #include "shell/screens/Colors.h"
 #include "shell/tabs/NamedScreens.h"
 
+#include "platform/foundation/BackgroundWorker.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Log.h"
@@ -51,6 +52,24 @@ bool isShaking(const motion::Acceleration& last, const motion::Acceleration& now
     const int axes = (std::fabs(last.x - now.x) > threshold) + (std::fabs(last.y - now.y) > threshold) +
                      (std::fabs(last.z - now.z) > threshold);
     return axes >= 2;
+}
+
+// The player reads WAV and linear-PCM CAF; the mp3 name is looked for first, then the wav we ship.
+std::shared_ptr<media::SoundPlayer> readShakeSound() {
+    auto path = fnd::Bundle::main().pathForResource(ZMBettingViewController::kShakeSound, "mp3");
+    if (!path)
+        path = fnd::Bundle::main().pathForResource(ZMBettingViewController::kShakeSound, "wav");
+    if (!path)
+        return nullptr;
+    auto bytes = fnd::readFile(*path);
+    if (!bytes.ok())
+        return nullptr;
+    auto player = media::SoundPlayer::create(std::span(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()));
+    if (!player.ok()) {
+        kBettingLog.warning("the shake sound cannot be played: %@", player.error().message);
+        return nullptr;
+    }
+    return *player;
 }
 
 }  // namespace
@@ -169,22 +188,14 @@ void ZMBettingViewController::viewDidLoad() {
 }
 
 void ZMBettingViewController::loadSound() {
-    // The player reads WAV and linear-PCM CAF; the mp3 name is looked for first, then the wav we ship.
-    auto path = fnd::Bundle::main().pathForResource(kShakeSound, "mp3");
-    if (!path)
-        path = fnd::Bundle::main().pathForResource(kShakeSound, "wav");
-    if (!path)
-        return;
-    auto bytes = fnd::readFile(*path);
-    if (!bytes.ok())
-        return;
-    auto player = media::SoundPlayer::create(std::span(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()));
-    if (!player.ok()) {
-        kBettingLog.warning("the shake sound cannot be played: %@", player.error().message);
-        return;
-    }
-    m_shakeSoundPlayer = *player;
-    m_shakeSoundPlayer->prepareToPlay();
+    // The file is read and decoded on the worker; the player arrives on the main loop while the screen lives.
+    fnd::runInBackground(readShakeSound, [w = rt::Weak<ZMBettingViewController>(selfRef())](std::shared_ptr<media::SoundPlayer> player) {
+        auto s = w.lock();
+        if (!s || !player)
+            return;
+        s->m_shakeSoundPlayer = std::move(player);
+        s->m_shakeSoundPlayer->prepareToPlay();
+    });
 }
 
 double ZMBettingViewController::rowsTop() const {

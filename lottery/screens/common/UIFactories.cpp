@@ -29,6 +29,11 @@ gfx::ImageRef lotteryImage(const std::string& name) {
     return ui::URLCache::shared()->imageForURL(std::string(ui::kBundleURLScheme) + name + ".png");
 }
 
+gfx::ImageRef lotteryStretchableImage(const std::string& name, int leftCap, int topCap) {
+    auto image = lotteryImage(name);
+    return image ? image->stretchableImage(leftCap, topCap) : nullptr;
+}
+
 rt::Ref<ui::Button> buttonWithTitleColor(const gfx::Color& titleColor, const gfx::Color& shadowColor, const gfx::Font& font) {
     auto button = ui::Button::buttonWithType(ui::ButtonType::Custom);
     button->setTitleColor(titleColor, ui::ControlStateNormal);

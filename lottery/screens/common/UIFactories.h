@@ -19,6 +19,8 @@ inline constexpr const char* kPlainAlertTitle = "提示";
 // The bundle picture of that name (".png" added) at the screen's scale, read as the URL cache reads
 // bundle pictures; none when the bundle has none.
 gfx::ImageRef lotteryImage(const std::string& name);
+// The same picture stretchable with those caps; none when the bundle has none.
+gfx::ImageRef lotteryStretchableImage(const std::string& name, int leftCap, int topCap);
 
 // --- buttons ---
 // A custom button with a zero frame: title and shadow colours for the normal state, shadow (0, 1), font.

@@ -285,6 +285,14 @@ TEST_F(TableViewTest, EditingCommitsAndMovesThroughTheDataSource) {
 TEST_F(TableViewTest, SwipeToDeleteShowsOneRowsButtonAndCommitsThroughIt) {
     struct Deletable : Rows {
         std::vector<ui::IndexPath> committed;
+        // "+row" when a row goes into the swipe, "-row" when it leaves it.
+        std::vector<std::string> swipes;
+        void tableViewWillBeginEditingRowAtIndexPath(ui::TableView&, const ui::IndexPath& p) override {
+            swipes.push_back("+" + std::to_string(p.row));
+        }
+        void tableViewDidEndEditingRowAtIndexPath(ui::TableView&, const ui::IndexPath& p) override {
+            swipes.push_back("-" + std::to_string(p.row));
+        }
         std::optional<ui::TableViewCellEditingStyle> tableViewEditingStyleForRowAtIndexPath(ui::TableView&,
                                                                                             const ui::IndexPath& p) override {
             return p.row == 0 ? ui::TableViewCellEditingStyle::None : ui::TableViewCellEditingStyle::Delete;
@@ -341,6 +349,8 @@ TEST_F(TableViewTest, SwipeToDeleteShowsOneRowsButtonAndCommitsThroughIt) {
     EXPECT_FALSE(table->swipedRow());
     EXPECT_FALSE(cell(2)->isEditing());
     EXPECT_TRUE(deletable->selected.empty());
+    // The delegate heard every row go into the swipe and leave it, in order, the refused ones never.
+    EXPECT_EQ(deletable->swipes, (std::vector<std::string>{"+1", "-1", "+2", "-2", "+2", "-2", "+2", "-2", "+2", "-2"}));
 
     // Without an answer about editing, no row offers it.
     table->setDataSource(rows);

@@ -5,6 +5,7 @@
 #include "lottery/screens/common/LotteryScreenFrame.h"
 #include "lottery/screens/hall/WebViewController.h"
 
+#include "platform/foundation/BackgroundWorker.h"
 #include "platform/media/SoundPlayer.h"
 
 #include <filesystem>
@@ -274,7 +275,8 @@ TEST_F(BettingScreenTest, AShakeGivesOneRandomLineUntilTheMotionCalms) {
                 n += b.isSelected;
         return n;
     };
-    ASSERT_TRUE(screen->shakeSoundPlayer());
+    // The sound is read on the worker and arrives on the main loop.
+    ASSERT_TRUE(runUntil([&] { return screen->shakeSoundPlayer() != nullptr; }));
     feed(0, 0, -1);
     feed(1.5, 0, -1);
     EXPECT_EQ(chosen(), 0) << "one axis is no shake";
@@ -313,6 +315,10 @@ TEST_F(BettingScreenTest, AShakeGivesOneRandomLineUntilTheMotionCalms) {
 TEST_F(BettingScreenTest, WithoutTheSoundFileTheShakeIsSilent) {
     std::filesystem::remove(bundleFolder() + "/lottery_sound_shake.wav");
     auto screen = open(2);
+    // A job queued behind the read reports after it: by then a player would have arrived.
+    bool behind = false;
+    fnd::runInBackground([] { return 0; }, [&](int) { behind = true; });
+    ASSERT_TRUE(runUntil([&] { return behind; }));
     EXPECT_FALSE(screen->shakeSoundPlayer());
     screen->accelerometerDidAccelerate(motion::Accelerometer::shared(), {0, 0, 0});
     screen->accelerometerDidAccelerate(motion::Accelerometer::shared(), {2, 2, 0});

@@ -117,7 +117,6 @@ TEST_F(BettingWalkTest, HallToBallsConfirmBackPlayMethodAndShake) {
         script += "tap " + ballPoint(0, red) + "\n";
     script += "tap " + ballPoint(212, 0) + "\n";
     script += capture(dir, "ssq-chosen");
-    // The stake list comes with its own part of the module: until then confirming opens nothing.
     script += "tap 确定\nwait 1\n" + capture(dir, "ssq-confirmed");
     script += "tap 购彩大厅\nwait 1\n" + capture(dir, "hall-question");
     script += "tap 确定\nwait 1\n" + capture(dir, "hall");
@@ -141,9 +140,9 @@ TEST_F(BettingWalkTest, HallToBallsConfirmBackPlayMethodAndShake) {
     EXPECT_NE(chosen.find("06 chosen"), std::string::npos) << chosen;
     EXPECT_EQ(chosen.find("07 chosen"), std::string::npos);
     EXPECT_NE(chosen.find("1注"), std::string::npos) << chosen;
-    EXPECT_NE(section(output, "ssq-confirmed").find("ZMBettingViewController"), std::string::npos)
-        << "nothing opens until the stake list lands";
-    EXPECT_NE(section(output, "hall-question").find("返回购彩大厅将清空所有选号"), std::string::npos);
+    EXPECT_NE(section(output, "ssq-confirmed").find("CPStakeListController"), std::string::npos)
+        << "confirming opens the stake list";
+    EXPECT_NE(section(output, "hall-question").find("返回购彩大厅将清空所有的已选号码"), std::string::npos);
     EXPECT_NE(section(output, "hall").find("LotteryHallController"), std::string::npos);
     const std::string ssc = section(output, "ssc");
     EXPECT_NE(ssc.find("ZMTimerView"), std::string::npos) << ssc;

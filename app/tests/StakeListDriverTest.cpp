@@ -1,0 +1,119 @@
+// The stake list in the running program against the sandbox: the newcomer logs in, picks a double-colour
+// ball line in the hall's betting screen, confirms to the stake list, adds a random line, sets the multiple,
+// opens the agreement, pays, completes the real-name form (choosing a question in its list) and is handed
+// to the cashier, back in the hall; the sandbox saw the user created before the order.
+
+#include "DriverTestSupport.h"
+
+#include "sandbox/LotteryEndpoint.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+class StakeListDriverTest : public zmtest::DriverTest {
+protected:
+    // The issues on sale follow the time of day the program lives in.
+    bool sandboxOnRealClock() const override { return true; }
+
+    // The tree of each dump, in order: the output from the command before it up to its "ok dump".
+    static std::vector<std::string> dumps(const std::string& output) {
+        std::vector<std::string> trees;
+        std::size_t from = 0;
+        for (std::size_t end = output.find("ok dump"); end != std::string::npos; end = output.find("ok dump", from)) {
+            trees.push_back(output.substr(from, end - from));
+            from = end + 7;
+        }
+        return trees;
+    }
+    static bool has(const std::string& tree, const std::string& text) { return tree.find(text) != std::string::npos; }
+    // The colour at a point of the screen (points; the pictures are 2x), as 0xRRGGBB.
+    static std::uint32_t rgbAt(const gfx::ImageRef& image, double x, double y) {
+        return image->pixelAt(static_cast<int>(x * 2), static_cast<int>(y * 2)) >> 8;
+    }
+};
+
+// The centre of a ball of the double-colour-ball screen (rows begin 33 points under the bar, grids at 13, 10).
+std::string ballPoint(double rowTop, int index) {
+    const double x = 13 + (index % 7) * 43 + 17.5;
+    const double y = 64 + 33 + rowTop + 10 + (index / 7) * 39 + 18;
+    return std::to_string(static_cast<int>(x)) + " " + std::to_string(static_cast<int>(y));
+}
+
+TEST_F(StakeListDriverTest, BallsToTheStakeListPayingTheRealNameFormAndTheCashier) {
+    const char* kept = std::getenv("ZM_UI_SCREENSHOT_DIR");
+    const std::string folder = kept ? kept : temporaryFolder();
+    std::string script = "tap 我的\nwait 1\ntype newcomer@sandbox.test\ntap 密码\ntype zumaro密码2\ntap 登录\nwait 3\n"
+                         "type 7352\ntap 登录\nwait 3\n";
+    std::vector<std::string> shots;
+    const auto step = [&](const std::string& commands, const std::string& name) {
+        script += commands + "dump\nscreenshot " + folder + "/stakelist-" + name + ".png\n";
+        shots.push_back(folder + "/stakelist-" + name + ".png");
+    };
+    std::string balls;
+    for (int red = 0; red < 6; ++red)
+        balls += "tap " + ballPoint(0, red) + "\n";
+    balls += "tap " + ballPoint(212, 0) + "\n";
+    step("open lotteryHall://\nwait 2\ntap 双色球\nwait 1\n" + balls + "tap 确定\nwait 1\n", "number");
+    step("tap 添加1注机选\nwait 1\n", "added");
+    // The multiple field, then the pad's delete key, 3 and the Done key over the pad's empty key.
+    step("tap 240 407\nwait 1\ntap 266 453\ntype 3\ntap 53 453\nwait 1\n", "multiple");
+    step("tap 《电话购彩协议》\nwait 2\n", "agreement");
+    step("tap 30 42\nwait 1\ntap 付款\nwait 3\n", "form");
+    step("tap 200 343\nwait 1\n", "questions");
+    // The answer first (the keyboard then covers it), then name, card and mobile above the keyboard.
+    step("tap 您最喜欢的一本书是？\nwait 1\ntap 200 387\ntype 西游记\ntap 200 164\ntype 张三\ntap 200 208\n"
+         "type 11010519491231002X\ntap 200 252\ntype 13912345678\n", "filled");
+    step("tap 提交\nwait 3\n", "paid");
+    script += "quit\n";
+    std::string output;
+    const int status = runProgram(script, output);
+    ASSERT_EQ(status, 0) << output << readFile(temporaryFolder() + "/err.txt");
+    EXPECT_EQ(output.find("error"), std::string::npos) << output;
+    const auto trees = dumps(output);
+    ASSERT_EQ(trees.size(), shots.size()) << output;
+    struct Expect {
+        std::size_t state;
+        std::vector<const char*> texts;
+    };
+    for (const Expect& e : {Expect{0, {"CPStakeListController", "CPStackCell", "添加手选号码", "添加1注机选", "付款",
+                                        "《电话购彩协议》", "CPBettingOptionView", "1注"}},
+                            Expect{1, {"2注"}},
+                            Expect{2, {"3倍", "12"}},
+                            Expect{3, {"WebViewController", "电话购彩协议", "福利彩票"}},
+                            Expect{4, {"UserInfoAddController", "完善身份信息", "真实姓名", "您母亲的姓名是？"}},
+                            Expect{5, {"SelectionListController", "您最喜欢的一本书是？"}},
+                            Expect{6, {"张三", "11010519491231002X", "13912345678", "您最喜欢的一本书是？"}},
+                            Expect{7, {"LotteryHallController", "双色球"}}}) {
+        for (const char* text : e.texts)
+            EXPECT_TRUE(has(trees[e.state], text)) << shots[e.state] << ": " << text << "\n" << trees[e.state];
+    }
+    EXPECT_FALSE(has(trees[7], "CPStakeListController")) << "the hand-off leaves for the hall";
+    EXPECT_FALSE(has(trees[7], "UserInfoAddController"));
+
+    // The service saw the order refused for the missing real name, the user created, then the order made.
+    std::vector<std::string> calls;
+    for (const auto& request : zm::sandbox::lotteryRequests())
+        if (request.path == "/api/lottery/create_order" || request.path == "/api/lottery/create_user" ||
+            request.path == "/api/lottery/query_user")
+            calls.push_back(request.path.substr(13) + " " + request.status);
+    EXPECT_EQ(calls, (std::vector<std::string>{"create_order need_lottery_user_detail", "query_user ok", "create_user ok",
+                                               "create_order ok"}));
+
+    // Pixels: the paper of the list and the dark bottom bar; the form's white rows on its grey page.
+    auto list = readScreenshot(shots[2]);
+    auto form = readScreenshot(shots[6]);
+    ASSERT_TRUE(list && form);
+    const auto light = [](std::uint32_t rgb) { return (rgb >> 16) > 0xF0 && ((rgb >> 8) & 0xFF) > 0xF0 && (rgb & 0xFF) > 0xE8; };
+    const auto dark = [](std::uint32_t rgb) { return (rgb >> 16) < 0x70 && ((rgb >> 8) & 0xFF) < 0x70 && (rgb & 0xFF) < 0x70; };
+    EXPECT_TRUE(light(rgbAt(list, 250, 150))) << std::hex << rgbAt(list, 250, 150);
+    EXPECT_TRUE(dark(rgbAt(list, 100, 475))) << std::hex << rgbAt(list, 100, 475);
+    EXPECT_NE(rgbAt(list, 250, 87), rgbAt(list, 250, 150)) << "the add buttons stand out of the page";
+    EXPECT_TRUE(light(rgbAt(form, 200, 150))) << std::hex << rgbAt(form, 200, 150);
+    EXPECT_EQ(rgbAt(form, 5, 140), 0xEEEEEEu) << std::hex << rgbAt(form, 5, 140);
+}
+
+}  // namespace

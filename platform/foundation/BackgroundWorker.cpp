@@ -1,0 +1,45 @@
+#include "platform/foundation/BackgroundWorker.h"
+
+namespace fnd {
+
+BackgroundWorker::BackgroundWorker() { (void)MainLoop::main(); }  // the loop outlives the worker at exit
+
+BackgroundWorker::~BackgroundWorker() {
+    {
+        std::lock_guard lock(m_mutex);
+        m_stopping = true;
+    }
+    m_wake.notify_all();
+    if (m_thread.joinable())
+        m_thread.join();
+}
+
+void BackgroundWorker::run(std::function<void()> job) {
+    std::lock_guard lock(m_mutex);
+    m_jobs.push_back(std::move(job));
+    if (!m_thread.joinable())
+        m_thread = std::thread([this] { work(); });
+    m_wake.notify_one();
+}
+
+BackgroundWorker& BackgroundWorker::shared() {
+    static BackgroundWorker worker;
+    return worker;
+}
+
+void BackgroundWorker::work() {
+    for (;;) {
+        std::function<void()> job;
+        {
+            std::unique_lock lock(m_mutex);
+            m_wake.wait(lock, [this] { return m_stopping || !m_jobs.empty(); });
+            if (m_stopping)
+                return;
+            job = std::move(m_jobs.front());
+            m_jobs.pop_front();
+        }
+        job();
+    }
+}
+
+}  // namespace fnd
