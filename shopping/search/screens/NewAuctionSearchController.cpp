@@ -1,15 +1,19 @@
 #include "shopping/search/screens/NewAuctionSearchController.h"
 
+#include "shopping/search/screens/AuctionDetailCellView.h"
 #include "shopping/search/screens/AuctionLocationFilterController.h"
 #include "shopping/search/screens/AuctionSearchFilterController.h"
 #include "shopping/search/screens/AuctionSearchSuggestController.h"
 #include "shopping/search/screens/GrayedSegmentedControl.h"
+#include "shopping/search/screens/ZMItemTableViewCell.h"
+#include "shopping/search/screens/ZMItemViews.h"
 
 #include "core/ZMUserTrack.h"
 #include "models/KGWSearchRequest.h"
 #include "shell/common/ErrorAndScrollViews.h"
 #include "shell/common/ImageCategories.h"
 #include "models/ZMItemNavCat.h"
+#include "models/ZMWapItem.h"
 #include "shell/common/SmallViews.h"
 #include "shell/navigation/ZMBarButtonItem.h"
 #include "shell/navigation/ZMNavigationBar.h"
@@ -18,6 +22,7 @@
 #include "shopping/search/LocalSearchListHelper.h"
 #include "shopping/search/ZMKgwSearchItemListModel.h"
 
+#include "platform/foundation/MainLoop.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/runtime/ClassDescription.h"
 #include "platform/ui/Animation.h"
@@ -58,6 +63,7 @@ ui::Ref<NewAuctionSearchController> NewAuctionSearchController::create() {
 
 NewAuctionSearchController::~NewAuctionSearchController() {
     fnd::NotificationCenter::defaultCenter().removeObserver(this);
+    fnd::MainLoop::main().cancelDelayed(this);
     if (m_auctionSearchBar)
         m_auctionSearchBar->setDelegate({});
     if (m_suggestTableview) {
@@ -100,6 +106,8 @@ void NewAuctionSearchController::setup() {
     setItemListModel(m_searchItemListModel);
     becomeModelDelegate();
     m_showSearchButton = true;
+    m_editingRow = m_prevEditingRow = -1;
+    m_availableDetailCellViewIdx = 0;
     std::weak_ptr<NewAuctionSearchController> weak = std::static_pointer_cast<NewAuctionSearchController>(shared_from_this());
     m_suggestFetcher = SearchSuggestionFetcher::create(
         [weak]() -> std::optional<std::string> {
@@ -294,6 +302,7 @@ void NewAuctionSearchController::viewDidLoad() {
     tableView()->setDelegate(selfAs<ui::TableViewDelegate>(this));
     setup();
     refreshTitle();
+    m_changeShakeCell = false;
     if (m_forceLoadData)
         loadData();
     else if (m_searchKeyword && !autoKeyword())
@@ -308,6 +317,139 @@ void NewAuctionSearchController::viewWillAppear(bool animated) {
         tableView()->deselectRowAtIndexPath(*selected, animated);
     if (auto* navigation = navigationController())
         navigation->setNavigationBarHidden(false, animated);
+}
+
+void NewAuctionSearchController::viewWillDisappear(bool animated) {
+    ZMItemListViewController::viewWillDisappear(animated);
+    hideAllDetailCellView();
+}
+
+// --- swipe panels ---
+
+ui::Ref<ui::TableViewCell> NewAuctionSearchController::tableViewListCellForRowAtIndexPath(ui::TableView& table,
+                                                                                         const ui::IndexPath& path) {
+    auto cell = ZMItemListViewController::tableViewListCellForRowAtIndexPath(table, path);
+    const int row = static_cast<int>(path.row);
+    auto panel = cell->viewWithTag(kDetailCellViewTag);
+    const bool open = panel && panel->frame().x() >= 0;
+    if (row == m_editingRow) {
+        if (!open)
+            showDetailCellView(*cell);
+    } else if (row == m_prevEditingRow) {
+        hideDetailCellView(*cell);
+    } else if (panel) {
+        // A reused cell that carried another row's panel.
+        panel->removeFromSuperview();
+        if (auto* itemCell = dynamic_cast<ZMItemTableViewCell*>(cell.get()); itemCell && itemCell->itemView())
+            itemCell->itemView()->setFrame(cell->contentView()->bounds());
+    }
+    return cell;
+}
+
+ui::Ref<ui::TableViewCell> NewAuctionSearchController::visibleCellOfRow(int row) const {
+    if (row < 0 || !tableView())
+        return nullptr;
+    return tableView()->cellForRowAtIndexPath({0, static_cast<std::size_t>(row)});
+}
+
+std::optional<ui::TableViewCellEditingStyle> NewAuctionSearchController::tableViewEditingStyleForRowAtIndexPath(
+    ui::TableView&, const ui::IndexPath& path) {
+    const int row = static_cast<int>(path.row);
+    if (m_changeShakeCell)
+        if (auto cell = visibleCellOfRow(row))
+            hideDetailCellView(*cell);
+    if (currentListType() != ListTypeSmallPicture && row != m_editingRow)
+        return path.row < itemRowCount() ? ui::TableViewCellEditingStyle::Delete : ui::TableViewCellEditingStyle::None;
+    m_changeShakeCell = true;
+    return ui::TableViewCellEditingStyle::None;
+}
+
+void NewAuctionSearchController::tableViewWillBeginEditingRowAtIndexPath(ui::TableView& table, const ui::IndexPath& path) {
+    if (path.row >= itemRowCount() || static_cast<int>(path.row) == m_editingRow)
+        return;
+    m_prevEditingRow = m_editingRow;
+    m_editingRow = static_cast<int>(path.row);
+    table.reloadData();
+    // The panel covers the row: its delete confirmation is not wanted (no row is ever deleted).
+    std::weak_ptr<ui::TableView> weakTable = std::static_pointer_cast<ui::TableView>(table.shared_from_this());
+    fnd::MainLoop::main().postAfter(0, [weakTable] {
+        if (auto swiped = weakTable.lock())
+            swiped->endSwipeToDelete();
+    }, this, "endSwipe");
+}
+
+void NewAuctionSearchController::scrollViewWillBeginDragging(ui::ScrollView& scrollView) {
+    ZMItemListViewController::scrollViewWillBeginDragging(scrollView);
+    hideAllDetailCellView();
+}
+
+void NewAuctionSearchController::showDetailCellView(ui::TableViewCell& cell) {
+    auto& panel = m_detailCellViews[m_availableDetailCellViewIdx];
+    m_availableDetailCellViewIdx = 1 - m_availableDetailCellViewIdx;
+    if (!panel)
+        panel = AuctionDetailCellView::create();
+    const gfx::Rect bounds = cell.bounds();
+    panel->setTag(kDetailCellViewTag);
+    panel->setFrame({-bounds.width(), 0, bounds.width(), bounds.height()});
+    cell.addSubview(panel);
+    cell.bringSubviewToFront(panel);
+    auto* itemCell = dynamic_cast<ZMItemTableViewCell*>(&cell);
+    if (itemCell)
+        panel->setAuction(std::dynamic_pointer_cast<ZMWapItem>(itemCell->connectedObject().objectValue()));
+    ui::Ref<ui::View> itemView = itemCell ? ui::Ref<ui::View>(itemCell->itemView()) : nullptr;
+    ui::Animation::animateWithDuration(0.2, 0, ui::AnimationOptionCurveEaseOut, [panel, itemView, bounds] {
+        panel->setFrame({0, 0, bounds.width(), bounds.height()});
+        if (itemView)
+            itemView->setFrame({bounds.width(), itemView->frame().y(), itemView->frame().width(), itemView->frame().height()});
+    });
+    shakeView(cell);
+}
+
+void NewAuctionSearchController::hideDetailCellView(ui::TableViewCell& cell) {
+    m_changeShakeCell = false;
+    auto panel = cell.viewWithTag(kDetailCellViewTag);
+    if (!panel || !panel->superview())
+        return;
+    auto* itemCell = dynamic_cast<ZMItemTableViewCell*>(&cell);
+    ui::Ref<ui::View> itemView = itemCell ? ui::Ref<ui::View>(itemCell->itemView()) : nullptr;
+    const gfx::Rect content = cell.contentView()->bounds();
+    const gfx::Rect bounds = cell.bounds();
+    ui::Animation::animateWithDuration(0.1, 0, ui::AnimationOptionCurveEaseOut, [panel, itemView, bounds, content] {
+        panel->setFrame({-bounds.width(), 0, bounds.width(), bounds.height()});
+        if (itemView)
+            itemView->setFrame(content);
+    });
+    shakeView(cell);
+    std::weak_ptr<NewAuctionSearchController> weak = std::static_pointer_cast<NewAuctionSearchController>(shared_from_this());
+    fnd::MainLoop::main().postAfter(0.2, [weak, panel] {
+        if (auto self = weak.lock())
+            self->removeDetailCellView(panel);
+    }, this, "removePanel");
+}
+
+void NewAuctionSearchController::removeDetailCellView(const ui::Ref<ui::View>& panel) {
+    // A panel shown again on another row since stays.
+    if (panel->frame().x() < 0)
+        panel->removeFromSuperview();
+}
+
+void NewAuctionSearchController::hideAllDetailCellView() {
+    for (const int row : {m_editingRow, m_prevEditingRow})
+        if (auto cell = visibleCellOfRow(row))
+            hideDetailCellView(*cell);
+    m_editingRow = m_prevEditingRow = -1;
+}
+
+void NewAuctionSearchController::shakeView(ui::View& view) {
+    // By the transform: the table may still place the (reused) cell while it bounces.
+    auto shaken = view.shared_from_this();
+    ui::Animation::animateWithDuration(0.12, 0, ui::AnimationOptionCurveLinear,
+                                       [shaken] { shaken->setTransform(gfx::AffineTransform::translation(12, 0)); },
+                                       [shaken](bool) {
+                                           ui::Animation::animateWithDuration(0.12, 0, ui::AnimationOptionCurveLinear, [shaken] {
+                                               shaken->setTransform(gfx::AffineTransform::identity());
+                                           });
+                                       });
 }
 
 void NewAuctionSearchController::viewDidUnload() {
@@ -342,6 +484,7 @@ void NewAuctionSearchController::loadData() {
 
 void NewAuctionSearchController::resetData() {
     m_searchItemListModel->resetData();
+    hideAllDetailCellView();
     if (tableView())
         tableView()->reloadData();
 }

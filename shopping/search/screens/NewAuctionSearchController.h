@@ -26,6 +26,7 @@
 
 namespace zm {
 
+class AuctionDetailCellView;
 class AuctionLocationFilterController;
 class AuctionSearchFilterController;
 class AuctionSearchSuggestController;
@@ -50,6 +51,7 @@ public:
     static constexpr int kKeywordBarBackgroundTag = 3002;
     static constexpr int kKeywordBarLineTag = 3001;
     static constexpr const char* kPageName = "Page_SearchItemList";
+    static constexpr int kDetailCellViewTag = 1001;
     static constexpr double kPopoverWidth = 250;
     static constexpr double kPopoverMaxHeight = 320;
     enum class Filter { Category, Location, Options };
@@ -95,6 +97,7 @@ public:
     void loadView() override;
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
     void viewDidUnload() override;
 
     void loadData() override;
@@ -119,6 +122,18 @@ public:
     void searchBarSearchButtonClicked(ui::SearchBar& bar) override;
     void searchBarCancelButtonClicked(ui::SearchBar&) override { searchKeyViewCancelButtonClicked(); }
 
+    // The swipe panels: a swipe over a list row slides a card with the item's location, badges and favourite
+    // button over it; one row at a time, closed when the list is dragged, reset or left.
+    int editingRow() const { return m_editingRow; }
+    int prevEditingRow() const { return m_prevEditingRow; }
+    void showDetailCellView(ui::TableViewCell& cell);
+    void hideDetailCellView(ui::TableViewCell& cell);
+    void hideAllDetailCellView();
+    std::optional<ui::TableViewCellEditingStyle> tableViewEditingStyleForRowAtIndexPath(ui::TableView& table,
+                                                                                        const ui::IndexPath& path) override;
+    void tableViewWillBeginEditingRowAtIndexPath(ui::TableView& table, const ui::IndexPath& path) override;
+    void scrollViewWillBeginDragging(ui::ScrollView& scrollView) override;
+
     // The filter buttons ("类目", "所在地", "筛选") and their pages in one popover.
     void catBtnClicked() { openFilter(Filter::Category); }
     void locationBtnClicked() { openFilter(Filter::Location); }
@@ -140,6 +155,8 @@ protected:
     void initSetup();
     void setup();
     ui::Ref<ui::View> createCustomView() override;
+    ui::Ref<ui::TableViewCell> tableViewListCellForRowAtIndexPath(ui::TableView& table, const ui::IndexPath& path) override;
+    bool tableViewCanEditListRowAtIndexPath(ui::TableView&, const ui::IndexPath&) override { return true; }
 
 private:
     void setupQuickOrderView();
@@ -153,6 +170,10 @@ private:
     // The button's view and the rectangle the popover points at, in the view two levels up.
     std::pair<ui::View*, gfx::Rect> popoverAnchor(Filter filter) const;
     fnd::Dictionary filterSnapshot() const;
+    // One bounce of a view 12 points to the right and back.
+    static void shakeView(ui::View& view);
+    void removeDetailCellView(const ui::Ref<ui::View>& panel);
+    ui::Ref<ui::TableViewCell> visibleCellOfRow(int row) const;
     void buildKeywordEditor();
     void removeFailureView();
     // The index of the sort bar's segment showing the request's order, -1 for none.
@@ -186,6 +207,11 @@ private:
     // The request's filter settings when the open page was shown: a page that changes none reloads nothing.
     fnd::Dictionary m_settingsWhenOpened;
     std::optional<Filter> m_openFilter;
+    ui::Ref<AuctionDetailCellView> m_detailCellViews[2];
+    int m_availableDetailCellViewIdx = 0;
+    int m_prevEditingRow = -1;
+    int m_editingRow = -1;
+    bool m_changeShakeCell = false;
 };
 
 }  // namespace zm

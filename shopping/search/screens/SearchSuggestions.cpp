@@ -2,7 +2,6 @@
 
 #include "shell/router/QueryString.h"
 
-#include "platform/foundation/Json.h"
 #include "platform/foundation/MainLoop.h"
 #include "platform/foundation/Settings.h"
 #include "platform/ui/RequestQueue.h"
@@ -10,26 +9,6 @@
 namespace zm {
 namespace {
 constexpr const char* kFetchCallName = "searchSuggestionFetch";
-}
-
-std::optional<SearchSuggestionList> parseSearchSuggestions(std::string_view body) {
-    const auto answer = fnd::Json::parse(body);
-    if (!answer.ok() || !answer.value().isDictionary())
-        return std::nullopt;
-    SearchSuggestionList list;
-    const fnd::Value* result = answer.value().dictionaryValue().find("result");
-    if (!result || !result->isArray())
-        return list;
-    for (const fnd::Value& entry : result->arrayValue()) {
-        if (!entry.isArray() || entry.arrayValue().size() < 2)
-            continue;
-        const fnd::Value& keyword = entry.arrayValue()[0];
-        const fnd::Value& count = entry.arrayValue()[1];
-        if (!keyword.isString() || !(count.isString() || count.isNumber()))
-            continue;
-        list.push_back({keyword.stringValue(), count.isString() ? count.stringValue() : fnd::Json::write(count)});
-    }
-    return list;
 }
 
 SearchSuggestionFetcher::SearchSuggestionFetcher(TextSource text, Listener listener)

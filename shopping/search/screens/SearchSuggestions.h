@@ -4,6 +4,8 @@
 // answer for a text that has changed since is followed by one more request for the text now shown. The
 // service lives on "appServices.suggestBase" (the home page's box asks the same one).
 
+#include "shopping/search/SearchSuggestionList.h"
+
 #include "platform/net/HttpQueue.h"
 
 #include <functional>
@@ -13,18 +15,6 @@
 #include <vector>
 
 namespace zm {
-
-struct SearchSuggestion {
-    std::string keyword;
-    // The approximate number of matching items, as the service wrote it.
-    std::string count;
-    bool operator==(const SearchSuggestion&) const = default;
-};
-using SearchSuggestionList = std::vector<SearchSuggestion>;
-
-// The suggestions of an answer: the [keyword, count] entries of its "result" (entries of another shape left
-// out); an answer without "result" gives an empty list, one that is no JSON object gives none.
-std::optional<SearchSuggestionList> parseSearchSuggestions(std::string_view body);
 
 class SearchSuggestionFetcher : public std::enable_shared_from_this<SearchSuggestionFetcher> {
 public:

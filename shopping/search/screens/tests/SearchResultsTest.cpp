@@ -10,6 +10,7 @@
 #include "shell/router/ZMURLRecognizeHelper.h"
 #include "shopping/search/LocalSearchListHelper.h"
 #include "shopping/search/ZMKgwSearchItemListModel.h"
+#include "shopping/search/screens/AuctionDetailCellView.h"
 #include "shopping/search/screens/AuctionSearchSuggestController.h"
 #include "shopping/search/screens/GrayedSegmentedControl.h"
 #include "shopping/search/screens/NewAuctionSearchController.h"
@@ -232,6 +233,47 @@ TEST_F(SearchResultsTest, AScreenAtTheRootOfItsStackOffersTheSearchEntry) {
     runUntilIdle();
     ASSERT_EQ(stack->topViewController(), results->searchSuggestController());
     EXPECT_EQ(results->searchSuggestController()->searchBar()->text(), "Mug");
+}
+
+TEST_F(SearchResultsTest, OneSwipePanelAtATimeAndDraggingClosesThem) {
+    auto screen = NewAuctionSearchController::create();
+    screen->searchKeywordDidSetting("Teapot");
+    show(screen);
+    settle();
+    auto& table = *results->tableView();
+    const auto panelOf = [&](std::size_t row) -> ui::Ref<zm::AuctionDetailCellView> {
+        auto cell = table.cellForRowAtIndexPath({0, row});
+        return cell ? std::dynamic_pointer_cast<zm::AuctionDetailCellView>(
+                          cell->viewWithTag(NewAuctionSearchController::kDetailCellViewTag))
+                    : nullptr;
+    };
+    ASSERT_TRUE(table.swipeToDeleteRowAtIndexPath({0, 0}));
+    runUntilIdle();
+    advance(1);
+    EXPECT_EQ(results->editingRow(), 0);
+    ASSERT_TRUE(panelOf(0));
+    EXPECT_EQ(panelOf(0)->frame().x(), 0) << "slid in over the row";
+    EXPECT_EQ(panelOf(0)->auction(), results->searchItemListModel()->currentItemList()[0]);
+    EXPECT_FALSE(table.swipedRow()) << "no delete confirmation under the panel";
+    shoot("search-results-panel.png");
+
+    EXPECT_FALSE(table.swipeToDeleteRowAtIndexPath({0, 0})) << "the open row again";
+    ASSERT_TRUE(table.swipeToDeleteRowAtIndexPath({0, 1}));
+    runUntilIdle();
+    advance(1);
+    EXPECT_EQ(results->editingRow(), 1);
+    EXPECT_EQ(results->prevEditingRow(), 0);
+    EXPECT_FALSE(panelOf(0)) << "the first row's panel closed";
+    ASSERT_TRUE(panelOf(1));
+    EXPECT_EQ(panelOf(1)->frame().x(), 0);
+
+    results->scrollViewWillBeginDragging(table);
+    advance(1);
+    EXPECT_EQ(results->editingRow(), -1);
+    EXPECT_EQ(results->prevEditingRow(), -1);
+    EXPECT_FALSE(panelOf(1)) << "dragging closes the panels";
+    EXPECT_EQ(results->searchItemListModel()->currentItemList().size(), zm::ZMKgwSearchItemListModel::kPageSize)
+        << "no row deleted";
 }
 
 TEST_F(SearchResultsTest, TrackingNamesTheKeywordOrElseTheCategory) {
