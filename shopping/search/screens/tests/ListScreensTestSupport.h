@@ -118,6 +118,9 @@ protected:
         useSettings(sandboxSettings);
     }
     void TearDown() override {
+        // Requests still running end against the sandbox, which answers them, before it stops.
+        runUntil([] { return zm::RYXRequest::queue()->runningCount() + zm::RYXRequest::queue()->waitingCount() == 0; });
+        runUntilIdle();
         if (sandbox)
             sandbox->stop();
         ListScreenTest::TearDown();
