@@ -11,6 +11,7 @@
 #include "shopping/search/LocalSearchListHelper.h"
 #include "shopping/search/ZMKgwSearchItemListModel.h"
 #include "shopping/search/screens/AuctionDetailCellView.h"
+#include "shopping/search/screens/AuctionSearchFilterController.h"
 #include "shopping/search/screens/AuctionSearchSuggestController.h"
 #include "shopping/search/screens/GrayedSegmentedControl.h"
 #include "shopping/search/screens/NewAuctionSearchController.h"
@@ -274,6 +275,73 @@ TEST_F(SearchResultsTest, OneSwipePanelAtATimeAndDraggingClosesThem) {
     EXPECT_FALSE(panelOf(1)) << "dragging closes the panels";
     EXPECT_EQ(results->searchItemListModel()->currentItemList().size(), zm::ZMKgwSearchItemListModel::kPageSize)
         << "no row deleted";
+}
+
+TEST_F(SearchResultsTest, FilterPopoversReloadOnlyOnChangeAndGoBackToTheirFirstPage) {
+    auto screen = NewAuctionSearchController::create();
+    screen->searchKeywordDidSetting("Mug");
+    show(screen);
+    settle();
+    using Filter = NewAuctionSearchController::Filter;
+    results->filterBtnClicked();
+    runUntilIdle();
+    const auto& popover = results->popoverController();
+    ASSERT_TRUE(popover && popover->isPopoverVisible());
+    const gfx::Size size = popover->popoverContentSize();
+    EXPECT_EQ(size.width, NewAuctionSearchController::kPopoverWidth);
+    EXPECT_LE(size.height, NewAuctionSearchController::kPopoverMaxHeight);
+    auto page = results->searchFilterController();
+    ASSERT_TRUE(page);
+    page->finishFilterSetting();
+    runUntilIdle();
+    EXPECT_FALSE(popover->isPopoverVisible());
+    EXPECT_FALSE(results->searchItemListModel()->isDataLoading()) << "nothing changed: no reload";
+    EXPECT_EQ(results->filterButton(Filter::Options)->style(), ui::BarButtonItemStyle::Bordered);
+
+    // A change reloads and marks the button; finishing again unchanged does not reload again.
+    results->filterBtnClicked();
+    page->filterSettings()->set("isFreeShipping", fnd::Value(true));
+    page->finishFilterSetting();
+    EXPECT_TRUE(request()->isFreeShipping());
+    EXPECT_TRUE(results->searchItemListModel()->isDataLoading());
+    EXPECT_EQ(results->filterButton(Filter::Options)->style(), ui::BarButtonItemStyle::Done);
+    settle();
+    results->filterBtnClicked();
+    page->finishFilterSetting();
+    EXPECT_FALSE(results->searchItemListModel()->isDataLoading()) << "the same settings again";
+
+    // The filter's stack shows its first page again; the category stack keeps its place.
+    results->filterBtnClicked();
+    page->tableViewDidSelectRowAtIndexPath(*page->tableView(), {0, 0});
+    runUntilIdle();
+    ASSERT_NE(page->navigationController()->topViewController(), page) << "the sort page";
+    popover->dismissPopoverAnimated(false);
+    results->filterBtnClicked();
+    runUntilIdle();
+    EXPECT_EQ(page->navigationController()->topViewController(), page);
+    popover->dismissPopoverAnimated(false);
+
+    results->catBtnClicked();
+    ASSERT_TRUE(runUntil([&] { return results->catFilterController() && results->catFilterController()->isLoaded(); }));
+    runUntilIdle();
+    EXPECT_LE(popover->popoverContentSize().height, NewAuctionSearchController::kPopoverMaxHeight);
+    auto category = results->catFilterController();
+    category->tableViewDidSelectRowAtIndexPath(*category->tableView(), {1, 0});
+    runUntilIdle();
+    EXPECT_FALSE(popover->isPopoverVisible());
+    EXPECT_EQ(request()->categoryId(), "50012") << "the one category of the mugs";
+    EXPECT_EQ(results->filterButton(Filter::Category)->style(), ui::BarButtonItemStyle::Done);
+    EXPECT_TRUE(results->searchItemListModel()->isDataLoading());
+    settle();
+    results->catBtnClicked();
+    runUntilIdle();
+    category->tableViewDidSelectRowAtIndexPath(*category->tableView(), {1, 0});
+    EXPECT_FALSE(results->searchItemListModel()->isDataLoading()) << "the chosen category again only closes";
+
+    results->setSearchKeyword("Teapot");
+    EXPECT_FALSE(results->catFilterController()) << "made again for the new keyword";
+    EXPECT_EQ(results->filterButton(Filter::Category)->style(), ui::BarButtonItemStyle::Bordered);
+    EXPECT_FALSE(page->hasOptionChanged()) << "the filter page forgot its choices";
 }
 
 TEST_F(SearchResultsTest, TrackingNamesTheKeywordOrElseTheCategory) {
