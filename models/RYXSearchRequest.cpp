@@ -6,6 +6,7 @@
 #include "platform/net/HttpResponse.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace zm {
 namespace {
@@ -13,7 +14,7 @@ namespace {
 // The open platform's word for each stuff status.
 constexpr const char* kStuffStatusWords[] = {"", "second", "new", "unused"};
 
-std::optional<std::string> optionalText(const fnd::Value& value) {
+std::optional<std::string> searchFilterText(const fnd::Value& value) {
     if (value.isNull())
         return std::nullopt;
     return value.stringValue();
@@ -60,15 +61,15 @@ void RYXSearchRequest::configureWithDictionary(const fnd::Value& query) {
     m_settings.keyword = query["q"].stringValue();
     m_settings.props = query["pidvid"].stringValue() + ";" + query["ppath"].stringValue();
     m_settings.isPrepay = query["isprepay"].stringValue() == "1";
-    m_settings.categoryId = optionalText(query["cat"]);
-    m_settings.ssid = optionalText(query["ssid"]);
-    m_settings.location = optionalText(query["loc"]);
+    m_settings.categoryId = searchFilterText(query["cat"]);
+    m_settings.ssid = searchFilterText(query["ssid"]);
+    m_settings.location = searchFilterText(query["loc"]);
     setIsNew(query["isnew"].stringValue() == "1");
     m_settings.isGlobal = query["global"].stringValue() == "1";
     m_settings.isMall = query["tab"].stringValue() == "mall";
-    m_settings.productId = optionalText(query["pspuid"]);
+    m_settings.productId = searchFilterText(query["pspuid"]);
     if (m_settings.productId.value_or("").empty())
-        m_settings.productId = optionalText(query["spuid"]);
+        m_settings.productId = searchFilterText(query["spuid"]);
     m_settings.isQXOnline = query["olu"].stringValue() == "yes";
     if (query.contains("start_price"))
         m_settings.startPrice = static_cast<std::uint32_t>(query["start_price"].intValue());
@@ -171,6 +172,76 @@ void RYXSearchRequest::requestFinished(const net::HttpResponse& response) {
 }
 
 void RYXSearchRequest::requestFailed(const fnd::Error&) { responseFailed(); }
+
+namespace {
+
+// One filter setting: how it reads as a value and how a value sets it.
+struct SearchFilterSetting {
+    std::string_view name;
+    fnd::Value (*read)(const RYXSearchRequest&);
+    void (*write)(RYXSearchRequest&, const fnd::Value&);
+};
+
+fnd::Value searchFilterText(const std::optional<std::string>& text) { return text ? fnd::Value(*text) : fnd::Value(); }
+std::optional<std::string> searchFilterTextOf(const fnd::Value& value) {
+    if (value.isNull())
+        return std::nullopt;
+    return value.stringValue();
+}
+std::uint32_t searchFilterPrice(const fnd::Value& value) {
+    const std::int64_t price = value.intValue();
+    return price > 0 ? static_cast<std::uint32_t>(std::min<std::int64_t>(price, UINT32_MAX)) : 0;
+}
+
+constexpr SearchFilterSetting kSearchFilterSettings[] = {
+    {"keyword", [](const RYXSearchRequest& r) { return searchFilterText(r.keyword()); },
+     [](RYXSearchRequest& r, const fnd::Value& v) { r.setKeyword(searchFilterTextOf(v)); }},
+    {"categoryId", [](const RYXSearchRequest& r) { return searchFilterText(r.categoryId()); },
+     [](RYXSearchRequest& r, const fnd::Value& v) { r.setCategoryId(searchFilterTextOf(v)); }},
+    {"location", [](const RYXSearchRequest& r) { return searchFilterText(r.location()); },
+     [](RYXSearchRequest& r, const fnd::Value& v) { r.setLocation(searchFilterTextOf(v)); }},
+    {"isMall", [](const RYXSearchRequest& r) { return fnd::Value(r.isMall()); },
+     [](RYXSearchRequest& r, const fnd::Value& v) { r.setIsMall(v.boolValue()); }},
+    {"isFreeShipping", [](const RYXSearchRequest& r) { return fnd::Value(r.isFreeShipping()); },
+     [](RYXSearchRequest& r, const fnd::Value& v) { r.setIsFreeShipping(v.boolValue()); }},
+    {"startPrice", [](const RYXSearchRequest& r) { return fnd::Value(static_cast<std::int64_t>(r.startPrice())); },
+     [](RYXSearchRequest& r, const fnd::Value& v) { r.setStartPrice(searchFilterPrice(v)); }},
+    {"endPrice", [](const RYXSearchRequest& r) { return fnd::Value(static_cast<std::int64_t>(r.endPrice())); },
+     [](RYXSearchRequest& r, const fnd::Value& v) { r.setEndPrice(searchFilterPrice(v)); }},
+    {"orderBy", [](const RYXSearchRequest& r) { return fnd::Value(static_cast<std::int64_t>(r.orderBy())); },
+     [](RYXSearchRequest& r, const fnd::Value& v) { r.setOrderBy(static_cast<std::int32_t>(v.intValue())); }},
+};
+
+const SearchFilterSetting* searchFilterSetting(std::string_view name) {
+    for (const SearchFilterSetting& setting : kSearchFilterSettings)
+        if (setting.name == name)
+            return &setting;
+    return nullptr;
+}
+
+}  // namespace
+
+fnd::Value RYXSearchRequest::filterValue(std::string_view name) const {
+    const SearchFilterSetting* setting = searchFilterSetting(name);
+    return setting ? setting->read(*this) : fnd::Value();
+}
+
+bool RYXSearchRequest::setFilterValue(std::string_view name, const fnd::Value& value) {
+    const SearchFilterSetting* setting = searchFilterSetting(name);
+    if (!setting)
+        return false;
+    setting->write(*this, value);
+    return true;
+}
+
+bool RYXSearchRequest::isFilterName(std::string_view name) { return searchFilterSetting(name) != nullptr; }
+
+fnd::Dictionary RYXSearchRequest::filterValues() const {
+    fnd::Dictionary values;
+    for (const SearchFilterSetting& setting : kSearchFilterSettings)
+        values.set(std::string(setting.name), setting.read(*this));
+    return values;
+}
 
 void RYXSearchRequest::setStuffStatusToAll() {
     m_settings.isNew = m_settings.isSecond = m_settings.isUnused = false;

@@ -14,6 +14,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace zm {
@@ -54,6 +55,18 @@ public:
     void requestFinished(const net::HttpResponse& response) override;
     // A transport failure: responseFailed without an error object.
     void requestFailed(const fnd::Error& error) override;
+
+    // --- the settings the filter pages change, by name ---
+    // "keyword", "categoryId", "location" (texts; unset: null), "isMall", "isFreeShipping" (flags),
+    // "startPrice", "endPrice", "orderBy" (numbers). The value of a setting; null for another name.
+    fnd::Value filterValue(std::string_view name) const;
+    // Sets a setting from a value of its kind (texts from their text, numbers from their integer value,
+    // flags from their truth value); null clears it (an unset text, 0, off). False for another name,
+    // which changes nothing.
+    bool setFilterValue(std::string_view name, const fnd::Value& value);
+    static bool isFilterName(std::string_view name);
+    // Every setting by name, as values (for comparing two states of a search).
+    fnd::Dictionary filterValues() const;
 
     // --- stuff status: at most one of isNew, isSecond and isUnused is set ---
     void setStuffStatusToAll();

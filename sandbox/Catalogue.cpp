@@ -85,6 +85,20 @@ bool treeContains(const fnd::Value& tree, std::int64_t target, std::int64_t want
     return false;
 }
 
+// A location is one place or a region's places joined by ","; an item lies in it when its city or province is
+// one of them.
+bool cataloguePlaceListed(const std::string& location, const CatalogueItem& item) {
+    std::size_t from = 0;
+    while (from <= location.size()) {
+        const std::size_t comma = std::min(location.find(',', from), location.size());
+        const std::string place = location.substr(from, comma - from);
+        if (!place.empty() && (place == item.city || place == item.state))
+            return true;
+        from = comma + 1;
+    }
+    return false;
+}
+
 }  // namespace
 
 double CatalogueItem::priceValue() const { return fnd::Value(price).realValue(); }
@@ -179,7 +193,7 @@ bool Catalogue::matches(const CatalogueItem& item, const ItemQuery& query) const
         return false;
     if (!query.stuffStatus.empty() && item.stuffStatus != query.stuffStatus)
         return false;
-    if (!query.city.empty() && item.city != query.city && item.state != query.city)
+    if (!query.city.empty() && !cataloguePlaceListed(query.city, item))
         return false;
     return !(query.mallOnly && !seller->isMall) && !(query.freeShippingOnly && !item.freeShipping()) &&
            !(query.codOnly && !item.isCod) && !(query.prepayOnly && !item.isPrepay);

@@ -113,7 +113,7 @@ struct ItemQuery {
     double startPrice = 0;                  // 0: open
     double endPrice = 0;                    // 0: open
     std::string stuffStatus;
-    std::string city;
+    std::string city;  // a city or province, or several joined by ","
     bool mallOnly = false;
     bool freeShippingOnly = false;
     bool codOnly = false;

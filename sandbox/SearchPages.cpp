@@ -63,11 +63,15 @@ Value navCategory(const CatalogueCategory& category, std::int64_t count) {
     return Value::dictionary({{"categoryId", category.id}, {"name", category.name}, {"auctionCount", count}});
 }
 
+// The navigation of the matches, its kind following their spread: over several top categories navType 3
+// (the top categories as parents; a parent with two or more matching categories lists them as its
+// children, a parent with one puts it in the left list), over several categories of one top category
+// navType 1 (every category, the top ones as the navigation, children by parent), inside one category
+// navType 2 (that category alone in "categoryList").
 Value smartNavigation(const Catalogue& catalogue, const std::vector<const CatalogueItem*>& found) {
+    std::vector<std::pair<const CatalogueCategory*, std::int64_t>> tops;
+    std::vector<std::pair<const CatalogueCategory*, std::int64_t>> leaves;
     Value all = Value::array();
-    Value top = Value::array();
-    Value leaves = Value::array();
-    Value children = Value::dictionary();
     for (const CatalogueCategory& category : catalogue.categories()) {
         const auto count = static_cast<std::int64_t>(std::count_if(found.begin(), found.end(), [&](const CatalogueItem* item) {
             const CatalogueCategory* leaf = catalogue.category(item->cid);
@@ -76,20 +80,45 @@ Value smartNavigation(const Catalogue& catalogue, const std::vector<const Catalo
         if (count == 0)
             continue;
         all.append(navCategory(category, count));
-        if (category.parentId == 0) {
-            top.append(navCategory(category, count));
-        } else {
-            leaves.append(navCategory(category, count));
-            Value list = children[std::to_string(category.parentId)];
-            list.append(navCategory(category, count));
-            children.set(std::to_string(category.parentId), std::move(list));
+        (category.parentId == 0 ? tops : leaves).emplace_back(&category, count);
+    }
+    Value top = Value::array();
+    for (const auto& [category, count] : tops)
+        top.append(navCategory(*category, count));
+    Value children = Value::dictionary();
+    Value left = Value::array();
+    std::int64_t navType = 1;
+    if (tops.size() > 1) {
+        navType = 3;
+        for (const auto& [parent, parentCount] : tops) {
+            Value kids = Value::array();
+            for (const auto& [leaf, count] : leaves)
+                if (leaf->parentId == parent->id)
+                    kids.append(navCategory(*leaf, count));
+            if (kids.count() >= 2) {
+                children.set(std::to_string(parent->id), std::move(kids));
+            } else {
+                for (const Value& kid : kids.arrayValue())
+                    left.append(kid);
+            }
         }
+    } else if (leaves.size() > 1) {
+        for (const auto& [leaf, count] : leaves) {
+            Value list = children[std::to_string(leaf->parentId)];
+            list.append(navCategory(*leaf, count));
+            children.set(std::to_string(leaf->parentId), std::move(list));
+        }
+    } else {
+        navType = 2;
+        all = Value::array();
+        for (const auto& [leaf, count] : leaves)
+            all.append(navCategory(*leaf, count));
     }
     return Value::dictionary({{"categoryList", std::move(all)},
                               {"navCatList", std::move(top)},
-                              {"leftCatMapCatetoryList", std::move(leaves)},
+                              {"leftCatMapCatetoryList", std::move(left)},
                               {"navChidCatMap", std::move(children)},
-                              {"navType", 1}});
+                              {"navType", navType}});
 }
 
 // The made-up reviews of the fixture's items: "第<n>条评价" by "buyer<n>", one a day back from 2026-06-30.
@@ -158,10 +187,12 @@ void searchPagesServePicture(const ServiceConfig& config, httplib::Response& res
 
 // The suggestion list of a keyword: the titles of matching items without their trailing " No.<n>", each
 // with its number of items, in catalogue order, at most ten. "malformed" answers a "result" that is no list;
-// "mixed" a list whose entries are partly not a keyword and a count.
+// "mixed" a list whose entries are partly not a keyword and a count; "quiet" an answer without "result".
 Value suggestionsAnswer(const Catalogue& catalogue, const std::string& keyword) {
     if (keyword == kMalformedSuggestionKeyword)
         return Value::dictionary({{"result", "none"}});
+    if (keyword == kQuietSuggestionKeyword)
+        return Value::dictionary({{"query", keyword}});
     if (keyword == kMixedSuggestionKeyword)
         return Value::dictionary({{"result", Value::array({Value::array({"mixed tea", "12"}), Value("lonely"),
                                                            Value::array({7, 8}), Value::array({"mixed cups", 3})})}});

@@ -4,12 +4,14 @@
 //                        ("_coefp", "bid", "_bid", "_ratesum", "_sale"), nick, catmap, isnew (1 second-hand,
 //                        2 new, 3 unused), user_type=1 (mall), shipping=2 (free), isprepay=1, prices, loc;
 //   "/client/search.do"  the category navigation of the same search: {"data": {"categoryList", "navCatList",
-//                        "leftCatMapCatetoryList", "navChidCatMap", "navType"}}, ids as numbers;
+//                        "leftCatMapCatetoryList", "navChidCatMap", "navType"}}, ids as numbers; navType 3
+//                        for matches under several top categories, 1 under one, 2 inside one category;
 //   "/detail_rate.htm"   an item's reviews behind a script prefix: "rateData = {"rateListInfo": {"rateList",
 //                        "paginator": {"items", "page", "lastPage"}}}", 20 a page, "showContent=1" only
 //                        reviews with text; the items of pages/detail_rate.json get made-up reviews;
 //   "/sug"               keyword suggestions for q (code=utf-8): {"result": [[keyword, "count"], ...]} from the
-//                        titles of matching items; q "malformed" and "mixed" answer damaged lists;
+//                        titles of matching items; q "malformed" and "mixed" answer damaged lists, "quiet"
+//                        an answer without "result";
 //   pictures             "<hosts.picture path>/catalogue/<item>.png" with any "_<w>x<h>.jpg" suffix, and
 //                        "<hosts.picture path>/shop/<shop>.png".
 // Like the service they stand in for, the WAP pages write a backslash inside a text as it is, not escaped.
@@ -30,6 +32,7 @@ inline constexpr const char* kRatePagePath = "/detail_rate.htm";
 inline constexpr const char* kSuggestionPath = "/sug";
 inline constexpr const char* kMalformedSuggestionKeyword = "malformed";
 inline constexpr const char* kMixedSuggestionKeyword = "mixed";
+inline constexpr const char* kQuietSuggestionKeyword = "quiet";
 inline constexpr std::size_t kMaxSuggestions = 10;
 
 void addSearchPages(httplib::Server& server, const ServiceConfig& config);

@@ -71,6 +71,16 @@ int DriverTest::runProgramWithoutDisplay(const std::string& script, std::string&
     return run("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER", "< '" + folder + "/script.txt'", output);
 }
 
+std::vector<std::string> DriverTest::dumpsOf(const std::string& output) {
+    std::vector<std::string> trees;
+    std::size_t from = 0;
+    for (auto at = output.find("ok dump"); at != std::string::npos; at = output.find("ok dump", from)) {
+        trees.push_back(output.substr(from, at - from));
+        from = at + 7;
+    }
+    return trees;
+}
+
 gfx::ImageRef DriverTest::readScreenshot(const std::string& png) {
     const std::string bytes = readFile(png);
     EXPECT_FALSE(bytes.empty()) << png;

@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace zmtest {
 
@@ -32,6 +33,8 @@ protected:
     void expectScreenshot(const std::string& png);
     // The decoded picture; none (and a failure) when it cannot be read.
     gfx::ImageRef readScreenshot(const std::string& png);
+    // The view trees a script dumped, in order (each from the command before up to its "ok dump").
+    static std::vector<std::string> dumpsOf(const std::string& output);
 
     std::unique_ptr<zm::sandbox::SandboxServer> m_sandbox;
 

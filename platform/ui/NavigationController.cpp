@@ -60,6 +60,8 @@ void NavigationController::layoutBarAndContent() {
     const gfx::Rect b = view()->bounds();
     const double barHeight = m_navigationBarHidden ? 0 : kBarHeight;
     m_navigationBar->setFrame({0, 0, b.width(), kBarHeight});
+    // The bar follows the stack's width (a stack shown in a popover is narrower than the screen).
+    m_navigationBar->setAutoresizingMask(m_navigationBar->autoresizingMask() | AutoresizingFlexibleWidth);
     m_navigationBar->setHidden(m_navigationBarHidden);
     m_contentView->setFrame({0, barHeight, b.width(), b.height() - barHeight});
 }

@@ -11,8 +11,8 @@
 #include "shell/tabs/NamedScreens.h"
 #include "shell/tabs/SystemTabBarDelegate.h"
 #include "shell/tabs/TabTags.h"
+#include "shopping/search/SearchSuggestionList.h"
 #include "platform/foundation/Device.h"
-#include "platform/foundation/Json.h"
 #include "platform/foundation/MainLoop.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Settings.h"
@@ -382,19 +382,10 @@ void ZMHomeViewController::getSearchSuggestions() {
 void ZMHomeViewController::requestFinished(const net::HttpResponse& response) {
     m_suggestionRequest = 0;
     m_suggestionList.clear();
-    const auto answer = fnd::Json::parse(std::string_view(reinterpret_cast<const char*>(response.body.data()), response.body.size()));
-    const fnd::Value* result = answer.ok() && answer.value().isDictionary() ? answer.value().dictionaryValue().find("result") : nullptr;
-    if (result && result->isArray()) {
-        for (const fnd::Value& entry : result->arrayValue()) {
-            if (!entry.isArray() || entry.arrayValue().size() < 2)
-                continue;
-            const fnd::Value& keyword = entry.arrayValue()[0];
-            const fnd::Value& count = entry.arrayValue()[1];
-            if (!keyword.isString() || !(count.isString() || count.isNumber()))
-                continue;
-            m_suggestionList.emplace_back(keyword.stringValue(), count.isString() ? count.stringValue() : fnd::Json::write(count));
-        }
-    }
+    const auto list = parseSearchSuggestions(
+        std::string_view(reinterpret_cast<const char*>(response.body.data()), response.body.size()));
+    for (const SearchSuggestion& suggestion : list.value_or(SearchSuggestionList{}))
+        m_suggestionList.emplace_back(suggestion.keyword, suggestion.count);
     if (m_searchDisplayController)
         m_searchDisplayController->searchResultsTableView()->reloadData();
     m_loadingSuggestions = false;

@@ -242,6 +242,109 @@ void drawSearchPictures(const std::string& root, const PictureWriter& picture) {
         ctx.lineTo({w - 18, h / 2});
         ctx.strokePath();
     });
+    // The search tab: its tab pictures, the bar's backgrounds, the type button's arrow and the type menu.
+    const auto magnifier = [](const Color& ink) {
+        return [ink](gfx::GraphicsContext& ctx, double w, double h) {
+            ctx.setStrokeColor(ink);
+            ctx.setLineWidth(3);
+            ctx.setLineCap(gfx::LineCap::Round);
+            ctx.strokeEllipse({w * 0.2, h * 0.15, w * 0.45, h * 0.45});
+            ctx.beginPath();
+            ctx.moveTo({w * 0.58, h * 0.55});
+            ctx.lineTo({w * 0.8, h * 0.8});
+            ctx.strokePath();
+        };
+    };
+    picture(root + "/NewSearchTab_selected.png", 30, 30, magnifier(Color::rgb255(245, 138, 0)));
+    picture(root + "/NewSearchTab_unselected.png", 30, 30, magnifier(Color::white(0.6)));
+    picture(root + "/auction_search_navbar_bg.png", 320, 44, [](gfx::GraphicsContext& ctx, double w, double h) {
+        verticalGradient(ctx, {0, 0, w, h}, Color::rgb255(255, 150, 40), Color::rgb255(240, 110, 0));
+        ctx.setFillColor(Color::rgb255(200, 90, 0));
+        ctx.fillRect({0, h - 1, w, 1});
+    });
+    picture(root + "/auction_search_bg.png", 320, 44, [](gfx::GraphicsContext& ctx, double w, double h) {
+        verticalGradient(ctx, {0, 0, w, h}, Color::rgb255(255, 160, 60), Color::rgb255(245, 120, 10));
+    });
+    picture(root + "/SearchMenuIcon.png", 8, 6, triangle(false, Color::white(0.68)));
+    picture(root + "/zm_search_menu_backgroundview.png", 154, 112, [](gfx::GraphicsContext& ctx, double w, double h) {
+        ctx.setFillColor(Color::white(0.12, 0.92));
+        ctx.beginPath();
+        ctx.addRoundedRect({0, 6, w, h - 6}, gfx::CornerRadii::all(6));
+        ctx.fillPath();
+        ctx.beginPath();
+        ctx.moveTo({20, 0});
+        ctx.lineTo({28, 6});
+        ctx.lineTo({12, 6});
+        ctx.closePath();
+        ctx.fillPath();
+    });
+    picture(root + "/zmmenu_seprator.png", 140, 2, [](gfx::GraphicsContext& ctx, double w, double) {
+        ctx.setFillColor(Color::white(0.05));
+        ctx.fillRect({0, 0, w, 1});
+        ctx.setFillColor(Color::white(0.3));
+        ctx.fillRect({0, 1, w, 1});
+    });
+    for (const char* name : {"/zmmenu_selected_bg1.png", "/zmmenu_selected_bg2.png"})
+        picture(root + name, 140, 44, [](gfx::GraphicsContext& ctx, double w, double h) {
+            verticalGradient(ctx, {0, 0, w, h}, Color::rgb255(255, 150, 40), Color::rgb255(235, 105, 0));
+        });
+
+    // The results screen: the keyword bar, its keyword button and the sort bar's backdrop.
+    picture(root + "/auctionSearchCustomViewBackground.png", 320, 29, [](gfx::GraphicsContext& ctx, double w, double h) {
+        verticalGradient(ctx, {0, 0, w, h}, Color::white(0.95), Color::white(0.86));
+        ctx.setFillColor(Color::white(0.7));
+        ctx.fillRect({0, h - 1, w, 1});
+    });
+    picture(root + "/ZMItemList_search.png", 122, 25, [](gfx::GraphicsContext& ctx, double w, double h) {
+        ctx.beginPath();
+        ctx.addRoundedRect({0.5, 0.5, w - 1, h - 1}, gfx::CornerRadii::all(12));
+        ctx.setFillColor(Color::whiteColor());
+        ctx.fillPath();
+        ctx.setStrokeColor(Color::white(0.7));
+        ctx.setLineWidth(1);
+        ctx.beginPath();
+        ctx.addRoundedRect({0.5, 0.5, w - 1, h - 1}, gfx::CornerRadii::all(12));
+        ctx.strokePath();
+        ctx.setStrokeColor(Color::white(0.55));
+        ctx.setLineWidth(1.5);
+        ctx.strokeEllipse({8, 6, 10, 10});
+        ctx.beginPath();
+        ctx.moveTo({16, 14});
+        ctx.lineTo({20, 18});
+        ctx.strokePath();
+    });
+    picture(root + "/auction_sort_bg.png", 320, 38, [](gfx::GraphicsContext& ctx, double w, double h) {
+        verticalGradient(ctx, {0, 0, w, h}, Color::white(0.98), Color::white(0.9));
+        ctx.setFillColor(Color::white(0.78));
+        ctx.fillRect({0, h - 1, w, 1});
+    });
+    // The filter popover: its bar, the check mark of the chosen row and the "更多分类" triangles.
+    picture(root + "/auctionFilterNavBarBackground.png", 250, 44, [](gfx::GraphicsContext& ctx, double w, double h) {
+        verticalGradient(ctx, {0, 0, w, h}, Color::rgba(80 / 255.0, 81 / 255.0, 84 / 255.0, 0.95),
+                       Color::rgba(52 / 255.0, 53 / 255.0, 56 / 255.0, 0.95));
+        ctx.setFillColor(Color::rgb255(30, 30, 32));
+        ctx.fillRect({0, h - 1, w, 1});
+    });
+    picture(root + "/GroupTableViewCellMarkBtn.png", 20, 20, [](gfx::GraphicsContext& ctx, double w, double h) {
+        ctx.setStrokeColor(Color::rgb255(255, 140, 20));
+        ctx.setLineWidth(2.5);
+        ctx.setLineCap(gfx::LineCap::Round);
+        ctx.beginPath();
+        ctx.moveTo({w * 0.2, h * 0.52});
+        ctx.lineTo({w * 0.42, h * 0.74});
+        ctx.lineTo({w * 0.8, h * 0.28});
+        ctx.strokePath();
+    });
+    picture(root + "/category_triangle_down.png", 12, 8, triangle(false, Color::rgb255(166, 171, 181)));
+    picture(root + "/category_triangle_right.png", 8, 12, [](gfx::GraphicsContext& ctx, double w, double h) {
+        ctx.setFillColor(Color::rgb255(166, 171, 181));
+        ctx.beginPath();
+        ctx.moveTo({0, 0});
+        ctx.lineTo({w, h / 2});
+        ctx.lineTo({0, h});
+        ctx.closePath();
+        ctx.fillPath();
+    });
 }
 
 }  // namespace zm::tools

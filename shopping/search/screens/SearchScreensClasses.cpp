@@ -1,5 +1,7 @@
 #include "shopping/search/screens/SearchScreensClasses.h"
 
+#include "shopping/search/screens/AuctionSearchSuggestController.h"
+#include "shopping/search/screens/NewAuctionSearchController.h"
 #include "shopping/search/screens/SimplePhotoView.h"
 #include "shopping/search/screens/ZMAuctionListController.h"
 #include "shopping/search/screens/ZMAuctionLocalListController.h"
@@ -7,6 +9,7 @@
 #include "shopping/search/screens/ZMItemListViewController.h"
 #include "shopping/search/screens/ZMItemViews.h"
 
+#include "core/PlugInManager.h"
 #include "shell/navigation/NavigationClasses.h"
 #include "shopping/search/SearchClasses.h"
 
@@ -14,6 +17,24 @@
 #include "platform/ui/UiClasses.h"
 
 namespace zm::searchscreens {
+
+namespace {
+
+// The search tab's root: the search entry under the name the tab bar looks its root up by.
+class SearchTabRootController final : public AuctionSearchSuggestController {
+public:
+    friend struct ui::Access;
+    static ui::Ref<SearchTabRootController> create() {
+        auto screen = ui::makeRef<SearchTabRootController>();
+        screen->setUpAsTabRoot();
+        return screen;
+    }
+
+protected:
+    SearchTabRootController() = default;
+};
+
+}  // namespace
 
 void registerClasses() {
     ui::registerClasses();
@@ -29,6 +50,10 @@ void registerClasses() {
     rt::registerClass<ZMAuctionLocalListController, ZMItemListViewController>("ZMAuctionLocalListController");
     rt::registerClass<ZMSearchSuggestDefaultViewController, ui::ViewController>("ZMSearchSuggestDefaultViewController");
     rt::registerClass<ZMAuctionListController, ZMLeftCancelTableViewController>("ZMAuctionListController");
+    rt::registerClass<AuctionSearchSuggestController, ui::ViewController>("AuctionSearchSuggestController");
+    rt::registerClass<SearchTabRootController, AuctionSearchSuggestController>("SearchTabRootController");
+    rt::registerClass<NewAuctionSearchController, ZMItemListViewController>(NewAuctionSearchController::kClassName);
+    PlugInManager::registerPluginForScheme(NewAuctionSearchController::kClassName, NewAuctionSearchController::kRouteScheme);
 }
 
 }  // namespace zm::searchscreens

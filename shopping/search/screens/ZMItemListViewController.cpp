@@ -296,10 +296,13 @@ void ZMItemListViewController::hidePullRefreshView() {
     }
 }
 
-void ZMItemListViewController::loadDataSuccess() {
-    if (m_noResultView && m_noResultView->superview()) {
+void ZMItemListViewController::removeNoResultView() {
+    if (m_noResultView && m_noResultView->superview())
         m_noResultView->removeFromSuperview();
-    }
+}
+
+void ZMItemListViewController::loadDataSuccess() {
+    removeNoResultView();
     hidePullRefreshView();
 }
 

@@ -64,6 +64,8 @@ public:
     const ui::Ref<ui::View>& listSwitchView() const { return m_listSwitchView; }
     const ui::Ref<ui::View>& customView() const { return m_customView; }
     const ui::Ref<ZMErrorView>& noResultView() const { return m_noResultView; }
+    // Takes the failure view off the screen.
+    void removeNoResultView();
     const std::shared_ptr<DroppableNetworkQueue>& auctionImageNetworkQueue() const { return m_auctionImageNetworkQueue; }
     ui::Button* modeButton(int type) const;
     double refreshViewHeight() const { return m_refreshViewHeight; }

@@ -3,17 +3,27 @@
 // pictures), the screens' classes registered, the shared lists forgotten around each test, small items made
 // in code, and pictures served by the loopback server.
 
+#include "core/CoreClasses.h"
 #include "core/RYXRequest.h"
 #include "models/ZMItemPromotion.h"
 #include "models/ZMWapItem.h"
+#include "platform/foundation/Files.h"
+#include "platform/foundation/Json.h"
+#include "platform/foundation/Paths.h"
+#include "platform/foundation/Settings.h"
+#include "platform/foundation/StringUtils.h"
+#include "platform/graphics/ImageCodecs.h"
 #include "platform/graphics/RasterContext.h"
 #include "platform/net/DownloadCache.h"
 #include "platform/ui/testing/UiDriver.h"
 #include "shopping/search/AuctionLocalListHelper.h"
+#include "sandbox/SandboxServer.h"
 #include "shopping/search/screens/SearchScreensClasses.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -83,6 +93,64 @@ protected:
         server().route(path, answer);
         return server().url(path);
     }
+};
+
+// The list screens against the sandbox, whose addresses come in as the settings override (the repository's
+// bundle stays read-only).
+class SandboxListScreenTest : public ListScreenTest {
+protected:
+    void SetUp() override {
+        ListScreenTest::SetUp();
+        zm::core::registerClasses();
+        auto config = zm::sandbox::configFromSettings(fnd::Settings::shared());
+        ASSERT_TRUE(config.ok());
+        config->port = 0;
+        config->messagingPort = 0;
+        auto started = zm::sandbox::SandboxServer::start(*config);
+        ASSERT_TRUE(started.ok()) << started.error().describe();
+        sandbox = std::move(*started);
+        auto shipped = fnd::readFile(fnd::Paths::join(fnd::Paths::join(zmtest::sourceDir(), "resources"), "settings.json"));
+        ASSERT_TRUE(shipped.ok());
+        const auto settings = fnd::Json::parse(
+            fnd::stringByReplacingOccurrencesOfString(*shipped, "18080", std::to_string(sandbox->port())));
+        ASSERT_TRUE(settings.ok());
+        sandboxSettings = settings.value();
+        useSettings(sandboxSettings);
+    }
+    void TearDown() override {
+        // Requests still running end against the sandbox, which answers them, before it stops.
+        runUntil([] { return zm::RYXRequest::queue()->runningCount() + zm::RYXRequest::queue()->waitingCount() == 0; });
+        runUntilIdle();
+        if (sandbox)
+            sandbox->stop();
+        ListScreenTest::TearDown();
+    }
+    void useSettings(const fnd::Value& settings) {
+        const std::string path = fnd::Paths::join(temporaryFolder(), "list-screens-settings.json");
+        ASSERT_TRUE(fnd::writeFileAtomically(path, fnd::Json::write(settings)).ok());
+        ::setenv(fnd::Settings::kOverrideVariable, path.c_str(), 1);
+        ASSERT_TRUE(fnd::Settings::shared().reload().ok());
+    }
+    // The sandbox's settings with one value of a group changed.
+    void changeSetting(const std::string& group, const std::string& key, const fnd::Value& value) {
+        fnd::Value settings = sandboxSettings;
+        fnd::Value section = settings[group];
+        section.set(key, value);
+        settings.set(group, section);
+        useSettings(settings);
+    }
+    // A screenshot kept where failing screens go when that folder is named; it must decode.
+    void shoot(const std::string& name) {
+        const char* kept = std::getenv(ui::testing::kFailureScreenshotFolderVariable);
+        const std::string png = fnd::Paths::join(kept && *kept ? kept : temporaryFolder(), name);
+        ASSERT_TRUE(ui::testing::screenshot(png).ok());
+        const auto bytes = fnd::readFile(png);
+        ASSERT_TRUE(bytes.ok());
+        EXPECT_TRUE(gfx::codecs::decodePng(std::vector<std::uint8_t>(bytes->begin(), bytes->end())).ok());
+    }
+
+    std::unique_ptr<zm::sandbox::SandboxServer> sandbox;
+    fnd::Value sandboxSettings;
 };
 
 }  // namespace listtest

@@ -35,28 +35,11 @@ public:
     std::vector<Choice> heard;
 };
 
-class SearchPanelTest : public listtest::ListScreenTest {
+class SearchPanelTest : public listtest::SandboxListScreenTest {
 protected:
     void SetUp() override {
-        ListScreenTest::SetUp();
-        zm::core::registerClasses();
         zm::sandbox::setHotSearchVariant(zm::sandbox::kHotSearchDefault);
-        auto config = zm::sandbox::configFromSettings(fnd::Settings::shared());
-        ASSERT_TRUE(config.ok());
-        config->port = 0;
-        config->messagingPort = 0;
-        auto started = zm::sandbox::SandboxServer::start(*config);
-        ASSERT_TRUE(started.ok()) << started.error().describe();
-        sandbox = std::move(*started);
-        auto shipped = fnd::readFile(fnd::Paths::join(fnd::Paths::join(zmtest::sourceDir(), "resources"), "settings.json"));
-        ASSERT_TRUE(shipped.ok());
-        // The repository's bundle stays read-only: the sandbox's addresses come in as the settings override.
-        const std::string settings = fnd::Paths::join(temporaryFolder(), "search-panel-settings.json");
-        ASSERT_TRUE(fnd::writeFileAtomically(settings, fnd::stringByReplacingOccurrencesOfString(*shipped, "18080",
-                                                                                      std::to_string(sandbox->port())))
-                        .ok());
-        ::setenv(fnd::Settings::kOverrideVariable, settings.c_str(), 1);
-        ASSERT_TRUE(fnd::Settings::shared().reload().ok());
+        SandboxListScreenTest::SetUp();
         zm::sandbox::clearAppServiceRequests();
     }
     void TearDown() override {
@@ -64,20 +47,9 @@ protected:
         window.reset();
         runUntilIdle();
         zm::sandbox::setHotSearchVariant(zm::sandbox::kHotSearchDefault);
-        if (sandbox)
-            sandbox->stop();
-        ListScreenTest::TearDown();
+        SandboxListScreenTest::TearDown();
     }
 
-    // A screenshot kept where failing screens go when that folder is named; it must decode.
-    void shoot(const std::string& name) {
-        const char* kept = std::getenv(ui::testing::kFailureScreenshotFolderVariable);
-        const std::string png = fnd::Paths::join(kept && *kept ? kept : temporaryFolder(), name);
-        ASSERT_TRUE(ui::testing::screenshot(png).ok());
-        const auto bytes = fnd::readFile(png);
-        ASSERT_TRUE(bytes.ok());
-        EXPECT_TRUE(gfx::codecs::decodePng(std::vector<std::uint8_t>(bytes->begin(), bytes->end())).ok());
-    }
     void show() {
         panel = Panel::create();
         panel->setDelegate(chooser);
@@ -125,7 +97,6 @@ protected:
         fnd::UserDefaults::standardUserDefaults().setObjectForKey(cache, Panel::kHotSearchCacheKey);
     }
 
-    std::unique_ptr<zm::sandbox::SandboxServer> sandbox;
     std::shared_ptr<Chooser> chooser = std::make_shared<Chooser>();
     ui::Ref<ui::Window> window;
     ui::Ref<Panel> panel;
