@@ -432,8 +432,12 @@ void lotteryEndpointServe(const httplib::Request& request, httplib::Response& re
         answer = refused("digest_validate_fail");
     else if (route->second.needsToken && !account)
         answer = refused("unauthorized_user");
+    else if (lotteryRequestRefused(request.path))
+        answer = refused("system_error");
     else
         answer = route->second.answer(Call{*params, account, request.get_header_value("Host")});
+    if (const double delay = lotteryRequestDelay(request.path); delay > 0)
+        std::this_thread::sleep_for(std::chrono::duration<double>(delay));
     entry.status = answer["status"].stringValue();
     response.set_content(fnd::Json::write(answer), "application/json; charset=utf-8");
     lotteryEndpointRecord(std::move(entry));

@@ -5,6 +5,7 @@
 #include "core/CoreClasses.h"
 #include "lottery/betting/BettingInfo.h"
 #include "lottery/screens/betting/BettingScreensClasses.h"
+#include "lottery/screens/notices/NoticeScreensClasses.h"
 #include "lottery/screens/hall/LotteryScreensClasses.h"
 #include "messaging/chat/ChatClasses.h"
 #include "messaging/services/ServicesClasses.h"
@@ -58,6 +59,7 @@ void registerModules() {
     zm::lottery::registerBettingBetContext();
     zm::lottery::registerScreenClasses();
     zm::lottery::registerBettingScreenClasses();
+    zm::lottery::registerNoticeScreenClasses();
     zm::msg::registerServicesClasses();
     zm::msg::registerChatClasses();
     zm::ar::registerGameDataClasses();

@@ -10,5 +10,7 @@ namespace zm::tools {
 void drawLotteryPictures(const std::string& root, const PictureWriter& picture);
 // The number betting screen's and its views' pictures (LotteryBettingPictures.cpp).
 void drawLotteryBettingPictures(const std::string& root, const PictureWriter& picture);
+// The draw notices' and match results' pictures (LotteryNoticePictures.cpp).
+void drawLotteryNoticePictures(const std::string& root, const PictureWriter& picture);
 
 }  // namespace zm::tools
