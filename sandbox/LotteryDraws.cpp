@@ -1,5 +1,6 @@
 #include "sandbox/LotteryDraws.h"
 
+#include "platform/foundation/Calendar.h"
 #include "platform/foundation/Date.h"
 #include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/Locale.h"
@@ -339,6 +340,45 @@ fnd::Value awardsAnswer(const std::string& lotteryTypes, double now) {
         lotteries.push_back(pastDraw(type, s, previousOf(s, currentIssue(s, now)), 0));
     }
     return fnd::Value::dictionary({{"lotteries", lotteries}});
+}
+
+fnd::Value matchAwardsAnswer(const fnd::Value& fixture, const std::string& day, double now) {
+    static const char* const kWeekdays[] = {"星期日", "星期一", "星期二", "星期三", "星期四", "星期五", "星期六"};
+    const std::string today = chinaFormatter("yyyyMMdd").stringFromDate(fnd::Date(now));
+    const auto asked = chinaFormatter("yyyyMMdd").dateFromString(day.empty() ? today : day);
+    fnd::Array days;
+    // No results yet for a day after today.
+    if (!asked || (!day.empty() && day > today))
+        return fnd::Value::dictionary({{"matchInfoList", days}});
+    const fnd::Calendar calendar(fnd::TimeZone::timeZoneForSecondsFromGMT(static_cast<int>(kChinaOffset)));
+    for (const fnd::Value& entry : fixture[day.empty() || day == today ? "today" : "other"].arrayValue()) {
+        const fnd::Date date(asked->timeIntervalSince1970() + 12 * 3600 - kDay * static_cast<double>(entry["daysBefore"].intValue()));
+        const int weekday = calendar.components(date).weekday;  // 1 Sunday
+        const std::string head = chinaFormatter("yyyyMMdd").stringFromDate(date) + std::to_string(weekday == 1 ? 7 : weekday - 1);
+        fnd::Array matches;
+        for (fnd::Value match : entry["matchList"].arrayValue()) {
+            match.set("matchOrder", head + fnd::stringWithFormat("%03d", static_cast<int>(match["matchOrder"].intValue())));
+            matches.push_back(std::move(match));
+        }
+        days.push_back(fnd::Value::dictionary(
+            {{"matchsTimes", chinaFormatter("yyyy-MM-dd").stringFromDate(date) + " " + kWeekdays[weekday - 1]},
+             {"matchList", matches}}));
+    }
+    return fnd::Value::dictionary({{"matchInfoList", days}});
+}
+
+fnd::Value issueAwardsAnswer(const fnd::Value& fixture, const std::string& issueId) {
+    fnd::Array issues;
+    fnd::Value matches = fnd::Value(fnd::Array());
+    for (const fnd::Value& issue : fixture["issues"].arrayValue()) {
+        fnd::Value listed = issue;
+        listed.remove("matchInfoList");
+        if ((issueId.empty() && issues.empty()) || listed["issue_id"].stringValue() == issueId ||
+            std::to_string(listed["issue_id"].intValue()) == issueId)
+            matches = issue["matchInfoList"];
+        issues.push_back(std::move(listed));
+    }
+    return fnd::Value::dictionary({{"dc_award_issues", issues}, {"matchInfoList", matches}});
 }
 
 fnd::Value multiAwardsAnswer(int lotteryType, int page, int rowsPerPage, double now) {

@@ -33,6 +33,14 @@ bool lotteryRequestRefused(const std::string& path);
 // While above 0, requests of that path are answered that many seconds late.
 void setLotteryRequestDelay(const std::string& path, double seconds);
 double lotteryRequestDelay(const std::string& path);
+// The match results of a sale day ("yyyyMMdd") from a results fixture: its "today" days when the day is
+// today in China time, none for a later day, else its "other" days. Each day entry's "daysBefore" counts
+// back from that day, whose date and weekday become the day's "matchsTimes" and the head of its matches'
+// numbers (yyyyMMdd, weekday 1-7, three digits).
+fnd::Value matchAwardsAnswer(const fnd::Value& fixture, const std::string& day, double now);
+// The issue results of a single-match or win-lose pass fixture ("issues", each with its "matchInfoList"):
+// every issue, and the matches of the asked issue id, or of the first issue when none is asked.
+fnd::Value issueAwardsAnswer(const fnd::Value& fixture, const std::string& issueId);
 // Forgets every scenario and switch above.
 void resetLotteryIssueScenarios();
 

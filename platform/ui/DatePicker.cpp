@@ -47,4 +47,21 @@ void DatePicker::userSelectDate(double date) {
         sendActionsForControlEvents(ControlEventValueChanged);
 }
 
+void DatePicker::touchesBegan(const std::vector<Touch>& touches, const Event& event) {
+    Control::touchesBegan(touches, event);
+    m_dragStartY = touches.empty() ? std::nullopt : std::optional<double>(touches.front().locationInWindow.y);
+}
+
+void DatePicker::touchesEnded(const std::vector<Touch>& touches, const Event& event) {
+    Control::touchesEnded(touches, event);
+    if (!m_dragStartY || touches.empty() || m_mode == DatePickerMode::CountDownTimer)
+        return;
+    const double rows = std::round((*m_dragStartY - touches.front().locationInWindow.y) / kRowHeight);
+    m_dragStartY.reset();
+    if (rows == 0)
+        return;
+    const double step = m_mode == DatePickerMode::Time ? 60.0 * m_minuteInterval : 24 * 3600.0;
+    userSelectDate(m_date + rows * step);
+}
+
 }  // namespace ui

@@ -1,5 +1,6 @@
 #include "lottery/screens/notices/NoticeScreensClasses.h"
 
+#include "lottery/screens/notices/LotteryMatchDetailViewController.h"
 #include "lottery/screens/notices/NoticeController.h"
 
 #include "platform/runtime/ClassDescription.h"
@@ -10,6 +11,7 @@ namespace zm::lottery {
 void registerNoticeScreenClasses() {
     ui::registerClasses();
     rt::registerClass<NoticeController, ui::ViewController>(NoticeController::kClassName);
+    rt::registerClass<LotteryMatchDetailViewController, ui::ViewController>(LotteryMatchDetailViewController::kClassName);
 }
 
 }  // namespace zm::lottery

@@ -162,6 +162,29 @@ TEST_F(WidgetsTest, PickersSelectRowsAndDates) {
     EXPECT_EQ(changes, 2);
 }
 
+TEST_F(WidgetsTest, AFingerDraggedAlongTheDateWheelsTurnsThemARowAtATime) {
+    struct Case {
+        ui::DatePickerMode mode;
+        double dragged;  // points, up is negative
+        double moved;    // seconds
+    };
+    const Case cases[] = {
+        {ui::DatePickerMode::Date, -44, 86400},      {ui::DatePickerMode::Date, 90, -2 * 86400},
+        {ui::DatePickerMode::Date, 10, 0},           {ui::DatePickerMode::Time, -88, 2 * 15 * 60},
+        {ui::DatePickerMode::CountDownTimer, -88, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.dragged);
+        auto picker = ui::DatePicker::create();
+        picker->setDatePickerMode(c.mode);
+        picker->setMinuteInterval(15);
+        window->addSubview(picker);
+        ui::testing::drag(*picker, {0, c.dragged});
+        EXPECT_EQ(picker->date(), zmtest::kTestEpoch + c.moved);
+        picker->removeFromSuperview();
+    }
+}
+
 TEST_F(WidgetsTest, PickerRowsShowTheDelegatesViewsAndReuseThem) {
     // Component 0 has the delegate's views, component 1 titles only.
     struct Wheels : ui::PickerViewDataSource, ui::PickerViewDelegate {

@@ -14,13 +14,6 @@ using zm::lottery::LotteryResultDetailController;
 
 constexpr const char* kHistoryPath = "/api/lottery/multi_awards";
 
-// Keeps what the history reports.
-class RecordingNotices : public zm::lottery::NoticeDelegate {
-public:
-    void updateWithNewAward(const zm::lottery::Ref<AwardInfo>& award) override { reported.push_back(award); }
-    std::vector<zm::lottery::Ref<AwardInfo>> reported;
-};
-
 class DrawHistoryTest : public NoticesTest {
 protected:
     Ref<LotteryResultDetailController> openHistory(int type) {

@@ -1,6 +1,7 @@
 // The draw notices against the sandbox: the rows in hall order, the numbers of each lottery, the pressed
 // look, the empty answer, one request at a time, and newer draws reported back by the detail screens.
 
+#include "lottery/screens/notices/LotteryMatchDetailViewController.h"
 #include "lottery/screens/notices/LotteryResultDetailController.h"
 #include "lottery/screens/notices/tests/NoticesTestSupport.h"
 
@@ -165,8 +166,18 @@ TEST_F(NoticesTest, ANewerIssueReportedBackReplacesTheRowAnEqualOrOlderOneDoesNo
     }
 }
 
-TEST_F(NoticesTest, ANumberRowOpensItsHistoryWithTheNoticesAsDelegate) {
+TEST_F(NoticesTest, RowsOpenTheHistoryOrTheMatchResultsWithTheNoticesAsDelegate) {
     auto screen = openNotices();
+    for (std::size_t row : {2u, 4u}) {
+        screen->tableView()->userSelectRowAtIndexPath({0, row});
+        settle();
+        auto results = std::dynamic_pointer_cast<zm::lottery::LotteryMatchDetailViewController>(m_navigation->topViewController());
+        ASSERT_TRUE(results) << row;
+        EXPECT_EQ(results->lotteryType(), screen->noticeLotteryTypeList()[row]);
+        EXPECT_EQ(results->noticeDelegate().get(), static_cast<zm::lottery::NoticeDelegate*>(screen.get()));
+        m_navigation->popViewControllerAnimated(false);
+        settle();
+    }
     screen->tableView()->userSelectRowAtIndexPath({0, 0});
     settle();
     auto history = std::dynamic_pointer_cast<zm::lottery::LotteryResultDetailController>(m_navigation->topViewController());

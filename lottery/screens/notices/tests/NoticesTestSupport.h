@@ -60,6 +60,13 @@ inline std::string parameterOf(const zm::sandbox::LotteryRequest& request, const
     return {};
 }
 
+// Keeps what a detail screen reports to the notices.
+class RecordingNotices : public zm::lottery::NoticeDelegate {
+public:
+    void updateWithNewAward(const zm::lottery::Ref<zm::lottery::AwardInfo>& award) override { reported.push_back(award); }
+    std::vector<zm::lottery::Ref<zm::lottery::AwardInfo>> reported;
+};
+
 class NoticesTest : public ui::testing::ScreenTest {
 protected:
     void SetUp() override {
