@@ -1,7 +1,6 @@
 #pragma once
 // A date picker: a date (seconds since 1970) within optional limits, a mode and a minute interval; a
-// person's change sends "value changed". A finger dragged up or down the wheels turns them a row per
-// kRowHeight points: a day in the date modes, a minute interval in the time mode (up: later).
+// person's change sends "value changed".
 
 #include "platform/ui/Control.h"
 
@@ -29,11 +28,8 @@ public:
     void setMinuteInterval(int minutes);
     double countDownDuration() const { return m_countDown; }
     void setCountDownDuration(double seconds) { m_countDown = seconds; }
-    static constexpr double kRowHeight = 44;
     // A person spins to date (rounded down to the minute interval in the time modes).
     void userSelectDate(double date);
-    void touchesBegan(const std::vector<Touch>& touches, const Event& event) override;
-    void touchesEnded(const std::vector<Touch>& touches, const Event& event) override;
 
 protected:
     explicit DatePicker(gfx::Rect frame);
@@ -45,7 +41,6 @@ private:
     std::optional<double> m_maximum;
     int m_minuteInterval = 1;
     double m_countDown = 0;
-    std::optional<double> m_dragStartY;
 };
 
 }  // namespace ui

@@ -11,7 +11,6 @@
 #include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/StringFormat.h"
 #include "platform/foundation/StringUtils.h"
-#include "platform/graphics/TextMetrics.h"
 #include "platform/runtime/ClassDescription.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
@@ -422,8 +421,7 @@ rt::Ref<ui::View> LotteryMatchDetailViewController::tableViewViewForHeaderInSect
     button->setTitleShadowColor(gfx::Color::whiteColor());
     button->titleLabel()->setShadowOffset({0, 1});
     button->setContentHorizontalAlignment(ui::ControlContentHorizontalAlignment::Left);
-    const double width = gfx::sizeWithFont(title, gfx::Font::systemFont(15)).width;
-    button->setTitleEdgeInsets({0, 10, 0, 320 - width - 10});
+    button->setTitleEdgeInsets({0, 10, 0, 0});
     button->setBackgroundImage(day.isExpand ? m_sectionDownImage : m_sectionUpImage, ui::ControlStateNormal);
     button->setBackgroundImage(m_sectionUpImage, ui::ControlStateHighlighted);
     button->setTag(kSectionTagBase + static_cast<int>(section));

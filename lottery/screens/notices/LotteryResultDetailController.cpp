@@ -43,12 +43,8 @@ void LotteryResultDetailCell::build() {
     setSelectionStyle(ui::TableViewCellSelectionStyle::None);
     m_issueLabel = rowLabel(0x686868);
     m_timeLabel = rowLabel(0xA8A8A8);
-    auto line = lotteryImage(kNoticeSeparatorImage);
-    m_sepLine = ui::ImageView::createWithImage(line ? line->stretchableImage(1, 1) : nullptr);
-    m_contentLabel = CPAttributedLabel::create();
-    m_contentLabel->setFont(gfx::Font::systemFont(17));
-    m_contentLabel->setTextAlignment(gfx::TextAlignment::Left);
-    m_contentLabel->setBackgroundColor(gfx::Color::clear());
+    m_sepLine = noticeSeparatorLine();
+    m_contentLabel = winningNumbersLabel();
     for (const auto& view : std::initializer_list<rt::Ref<ui::View>>{m_issueLabel, m_timeLabel, m_sepLine, m_contentLabel})
         contentView()->addSubview(view);
 }
@@ -329,22 +325,19 @@ rt::Ref<ui::TableViewCell> LotteryResultDetailController::tableViewCellForRowAtI
     return cell;
 }
 
+// The header while the content is pulled down, the footer otherwise.
+CPPulrRefreshTableHeaderView* LotteryResultDetailController::pulledView(const ui::ScrollView& scrollView) const {
+    return (scrollView.contentOffset().y < 0 ? m_refreshHeaderView : m_refreshFooterView).get();
+}
+
 void LotteryResultDetailController::scrollViewDidScroll(ui::ScrollView& scrollView) {
-    if (scrollView.contentOffset().y < 0) {
-        if (m_refreshHeaderView)
-            m_refreshHeaderView->pulrRefreshScrollViewDidScroll(scrollView);
-    } else if (m_refreshFooterView) {
-        m_refreshFooterView->pulrRefreshScrollViewDidScroll(scrollView);
-    }
+    if (auto* pulled = pulledView(scrollView))
+        pulled->pulrRefreshScrollViewDidScroll(scrollView);
 }
 
 void LotteryResultDetailController::scrollViewDidEndDraggingWillDecelerate(ui::ScrollView& scrollView, bool) {
-    if (scrollView.contentOffset().y < 0) {
-        if (m_refreshHeaderView)
-            m_refreshHeaderView->pulrRefreshScrollViewDidEndDragging(scrollView);
-    } else if (m_refreshFooterView) {
-        m_refreshFooterView->pulrRefreshScrollViewDidEndDragging(scrollView);
-    }
+    if (auto* pulled = pulledView(scrollView))
+        pulled->pulrRefreshScrollViewDidEndDragging(scrollView);
 }
 
 }  // namespace zm::lottery

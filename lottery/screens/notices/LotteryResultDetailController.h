@@ -127,6 +127,7 @@ private:
     std::size_t loadedDraws() const { return m_multiAwardInfo ? m_multiAwardInfo->awards.size() : 0; }
     void placeFooter();
     CPPulrRefreshTableHeaderView* pullViewOf(int status) const;
+    CPPulrRefreshTableHeaderView* pulledView(const ui::ScrollView& scrollView) const;
 
     rt::Ref<CPPulrRefreshTableHeaderView> m_refreshHeaderView;
     rt::Ref<CPPulrRefreshTableHeaderView> m_refreshFooterView;

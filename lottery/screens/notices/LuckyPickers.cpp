@@ -69,8 +69,13 @@ void ZMLuckyPanelView::buildAround(const rt::Ref<ui::View>& picker, double panel
 }
 
 void ZMLuckyPanelView::setHidden(bool hidden) {
+    // The sheet covers the view it was added to, which may begin below the status bar.
+    if (auto parent = superview()) {
+        setFrame(parent->bounds());
+        m_aboveView->setFrame(bounds());
+    }
     m_aboveView->setHidden(hidden);
-    const gfx::Rect screen = ui::Screen::bounds();
+    const gfx::Rect screen = bounds();
     const double height = m_belowView->frame().height();
     auto panel = m_belowView;
     if (!hidden) {

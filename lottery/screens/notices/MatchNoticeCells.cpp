@@ -180,7 +180,8 @@ void MatchNoticeCell::layoutSubviews() {
     if (!handicap)
         m_labelconcedeCount->setText(std::string());
     const double m = handicap ? textWidth(*m_labelconcedeCount) : 0;
-    m_labelhost->setFrame({-m, 0, 93, inner});
+    // The handicap takes the end of the home team's box, which does not reach into the info column.
+    m_labelhost->setFrame({0, 0, 93 - m, inner});
     m_labelconcedeCount->setFrame(handicap ? gfx::Rect{93 - m, -1, m, inner} : gfx::Rect{});
     m_labelthird->setFrame({103, 0, 70, inner});
     m_labelvis->setFrame({183, 0, 67, inner});

@@ -64,6 +64,19 @@ void showWinningNumbers(CPAttributedLabel& label, const AwardInfo& award, bool w
     label.addLabelText(written(award.blueBallNumberArray), white ? 0xFFFFFF : kBlueNumbersColor, 17);
 }
 
+rt::Ref<CPAttributedLabel> winningNumbersLabel() {
+    auto label = CPAttributedLabel::create();
+    label->setFont(gfx::Font::systemFont(17));
+    label->setTextAlignment(gfx::TextAlignment::Left);
+    label->setBackgroundColor(gfx::Color::clear());
+    return label;
+}
+
+rt::Ref<ui::ImageView> noticeSeparatorLine() {
+    auto line = lotteryImage(kNoticeSeparatorImage);
+    return ui::ImageView::createWithImage(line ? line->stretchableImage(1, 1) : nullptr);
+}
+
 std::string connectTimeNow() { return fnd::DateFormatter("yyyy-MM-dd HH:mm:ss").stringFromDate(fnd::Date(fnd::now())); }
 
 // --- row ---
@@ -83,13 +96,9 @@ void NoticeTableViewCell::build() {
     m_logo = ui::ImageView::create();
     m_lotteryNameLabel = rowLabel(gfx::Font::boldSystemFont(17), gfx::Color::black());
     m_issueNameLabel = rowLabel(gfx::Font::systemFont(17), issueGrey());
-    m_contentLabel = CPAttributedLabel::create();
-    m_contentLabel->setFont(gfx::Font::systemFont(17));
-    m_contentLabel->setTextAlignment(gfx::TextAlignment::Left);
-    m_contentLabel->setBackgroundColor(gfx::Color::clear());
+    m_contentLabel = winningNumbersLabel();
     m_triangle = ui::ImageView::createWithImage(lotteryImage("lottery_arrow_right_lotteryhall"));
-    auto line = lotteryImage(kNoticeSeparatorImage);
-    m_seqLine = ui::ImageView::createWithImage(line ? line->stretchableImage(1, 1) : nullptr);
+    m_seqLine = noticeSeparatorLine();
     for (const auto& view : std::initializer_list<rt::Ref<ui::View>>{m_logo, m_lotteryNameLabel, m_issueNameLabel,
                                                                       m_contentLabel, m_triangle, m_seqLine})
         contentView()->addSubview(view);

@@ -49,6 +49,10 @@ inline constexpr const char* kEmptyListImage = "lottery_background_emptyList";
 inline constexpr const char* kNoticeSeparatorImage = "lottery_seqline_horizontal_goucai";
 // The digit lotteries write their numbers without a leading zero.
 bool writesNumbersUnpadded(int lotteryType);
+// The label of a row's winning numbers: system font of 17 points, left aligned, clear.
+rt::Ref<CPAttributedLabel> winningNumbersLabel();
+// A row's bottom line.
+rt::Ref<ui::ImageView> noticeSeparatorLine();
 // Empties the label, then appends the red numbers and the blue numbers of the draw at 17 pt, each number
 // followed by two blanks; both white when asked.
 void showWinningNumbers(CPAttributedLabel& label, const AwardInfo& award, bool white);

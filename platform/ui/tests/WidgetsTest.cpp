@@ -1,5 +1,6 @@
 #include "platform/ui/ActivityIndicatorView.h"
 #include "platform/ui/DatePicker.h"
+#include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/InterfaceFile.h"
 #include "platform/ui/MenuController.h"
@@ -162,7 +163,7 @@ TEST_F(WidgetsTest, PickersSelectRowsAndDates) {
     EXPECT_EQ(changes, 2);
 }
 
-TEST_F(WidgetsTest, AFingerDraggedAlongTheDateWheelsTurnsThemARowAtATime) {
+TEST_F(WidgetsTest, AFingerSwipedAlongTheDateWheelsTurnsThemARowAtATime) {
     struct Case {
         ui::DatePickerMode mode;
         double dragged;  // points, up is negative
@@ -179,7 +180,10 @@ TEST_F(WidgetsTest, AFingerDraggedAlongTheDateWheelsTurnsThemARowAtATime) {
         picker->setDatePickerMode(c.mode);
         picker->setMinuteInterval(15);
         window->addSubview(picker);
-        ui::testing::drag(*picker, {0, c.dragged});
+        const gfx::Point from = picker->convertPointToView(picker->bounds().center(), nullptr);
+        ASSERT_EQ(picker->gestureRecognizers().size(), 1u);
+        EXPECT_TRUE(picker->gestureRecognizers()[0]->handleSwipe(
+            c.dragged < 0 ? ui::SwipeDirectionUp : ui::SwipeDirectionDown, from, {from.x, from.y + c.dragged}));
         EXPECT_EQ(picker->date(), zmtest::kTestEpoch + c.moved);
         picker->removeFromSuperview();
     }

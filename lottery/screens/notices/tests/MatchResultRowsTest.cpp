@@ -86,13 +86,13 @@ TEST_F(MatchRowTest, AFootballRowShowsTheResultOfEachKindInItsColours) {
     }
 }
 
-TEST_F(MatchRowTest, AHandicapMovesTheHomeTeamLeftAndLosingTheLineGrowsTheBoxes) {
+TEST_F(MatchRowTest, AHandicapEndsTheHomeTeamsBoxAndLosingTheLineGrowsTheBoxes) {
     auto cell = MatchNoticeCell::create("MatchNoticeCell");
     cell->setFrame({0, 0, 320, 45});
     cell->setMatchData(matchOf(21, true, 1, 0, -1));
     cell->layoutIfNeeded();
     const double m = gfx::sizeWithFont("(-1)", cell->labelconcedeCount()->font()).width;
-    EXPECT_EQ(cell->labelhost()->frame(), (gfx::Rect{-m, 0, 93, 43}));
+    EXPECT_EQ(cell->labelhost()->frame(), (gfx::Rect{0, 0, 93 - m, 43}));
     EXPECT_EQ(cell->labelconcedeCount()->frame(), (gfx::Rect{93 - m, -1, m, 43}));
     EXPECT_EQ(rgbOf(cell->labelconcedeCount()->textColor()), 0x396C0Bu);
     EXPECT_EQ(cell->labelthird()->frame(), (gfx::Rect{103, 0, 70, 43}));
