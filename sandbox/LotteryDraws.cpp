@@ -1,5 +1,6 @@
 #include "sandbox/LotteryDraws.h"
 
+#include "platform/foundation/Calendar.h"
 #include "platform/foundation/Date.h"
 #include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/Locale.h"
@@ -167,6 +168,10 @@ struct Scenarios {
     std::map<int, LotteryIssueScenario> byType;
     bool refused = false;
     double delay = 0;
+    std::map<int, int> historyLength;
+    std::map<int, std::string> newestDrawTime;
+    std::set<std::string> refusedPaths;
+    std::map<std::string, double> delays;
 };
 
 Scenarios& scenarios() {
@@ -195,6 +200,23 @@ void applyScenario(int type, fnd::Value& entry, double now) {
         }
         case LotteryIssueScenario::Normal: break;
     }
+}
+
+int historyLengthOf(int type) {
+    auto& s = scenarios();
+    std::lock_guard lock(s.mutex);
+    const auto found = s.historyLength.find(type);
+    return found == s.historyLength.end() ? kHistoryLength : found->second;
+}
+
+// The draw that many places back from the newest, at the fixed time of the newest draw when one is set.
+fnd::Value pastDraw(int type, const Schedule& schedule, const Issue& issue, int age) {
+    fnd::Value draw = drawOf(type, schedule, issue);
+    auto& s = scenarios();
+    std::lock_guard lock(s.mutex);
+    if (const auto fixed = s.newestDrawTime.find(type); age == 0 && fixed != s.newestDrawTime.end())
+        draw.set("award_time", fixed->second);
+    return draw;
 }
 
 }  // namespace
@@ -229,12 +251,56 @@ double lotteryIssuesDelay() {
     return s.delay;
 }
 
+void setLotteryHistoryLength(int lotteryType, int draws) {
+    auto& s = scenarios();
+    std::lock_guard lock(s.mutex);
+    s.historyLength[lotteryType] = std::max(0, draws);
+}
+
+void setLotteryNewestDrawTime(int lotteryType, const std::string& time) {
+    auto& s = scenarios();
+    std::lock_guard lock(s.mutex);
+    s.newestDrawTime[lotteryType] = time;
+}
+
+void setLotteryRequestRefused(const std::string& path, bool refused) {
+    auto& s = scenarios();
+    std::lock_guard lock(s.mutex);
+    if (refused)
+        s.refusedPaths.insert(path);
+    else
+        s.refusedPaths.erase(path);
+}
+
+bool lotteryRequestRefused(const std::string& path) {
+    auto& s = scenarios();
+    std::lock_guard lock(s.mutex);
+    return s.refusedPaths.count(path) > 0;
+}
+
+void setLotteryRequestDelay(const std::string& path, double seconds) {
+    auto& s = scenarios();
+    std::lock_guard lock(s.mutex);
+    s.delays[path] = seconds;
+}
+
+double lotteryRequestDelay(const std::string& path) {
+    auto& s = scenarios();
+    std::lock_guard lock(s.mutex);
+    const auto found = s.delays.find(path);
+    return found == s.delays.end() ? 0 : found->second;
+}
+
 void resetLotteryIssueScenarios() {
     auto& s = scenarios();
     std::lock_guard lock(s.mutex);
     s.byType.clear();
     s.refused = false;
     s.delay = 0;
+    s.historyLength.clear();
+    s.newestDrawTime.clear();
+    s.refusedPaths.clear();
+    s.delays.clear();
 }
 
 fnd::Value issuesAnswer(const std::string& lotteryTypes, double now) {
@@ -268,24 +334,65 @@ fnd::Value issuesAnswer(const std::string& lotteryTypes, double now) {
 fnd::Value awardsAnswer(const std::string& lotteryTypes, double now) {
     fnd::Array lotteries;
     for (int type : typesOf(lotteryTypes)) {
+        if (historyLengthOf(type) == 0)
+            continue;
         const Schedule s = scheduleOf(type);
-        lotteries.push_back(drawOf(type, s, previousOf(s, currentIssue(s, now))));
+        lotteries.push_back(pastDraw(type, s, previousOf(s, currentIssue(s, now)), 0));
     }
     return fnd::Value::dictionary({{"lotteries", lotteries}});
 }
 
+fnd::Value matchAwardsAnswer(const fnd::Value& fixture, const std::string& day, double now) {
+    static const char* const kWeekdays[] = {"星期日", "星期一", "星期二", "星期三", "星期四", "星期五", "星期六"};
+    const std::string today = chinaFormatter("yyyyMMdd").stringFromDate(fnd::Date(now));
+    const auto asked = chinaFormatter("yyyyMMdd").dateFromString(day.empty() ? today : day);
+    fnd::Array days;
+    // No results yet for a day after today.
+    if (!asked || (!day.empty() && day > today))
+        return fnd::Value::dictionary({{"matchInfoList", days}});
+    const fnd::Calendar calendar(fnd::TimeZone::timeZoneForSecondsFromGMT(static_cast<int>(kChinaOffset)));
+    for (const fnd::Value& entry : fixture[day.empty() || day == today ? "today" : "other"].arrayValue()) {
+        const fnd::Date date(asked->timeIntervalSince1970() + 12 * 3600 - kDay * static_cast<double>(entry["daysBefore"].intValue()));
+        const int weekday = calendar.components(date).weekday;  // 1 Sunday
+        const std::string head = chinaFormatter("yyyyMMdd").stringFromDate(date) + std::to_string(weekday == 1 ? 7 : weekday - 1);
+        fnd::Array matches;
+        for (fnd::Value match : entry["matchList"].arrayValue()) {
+            match.set("matchOrder", head + fnd::stringWithFormat("%03d", static_cast<int>(match["matchOrder"].intValue())));
+            matches.push_back(std::move(match));
+        }
+        days.push_back(fnd::Value::dictionary(
+            {{"matchsTimes", chinaFormatter("yyyy-MM-dd").stringFromDate(date) + " " + kWeekdays[weekday - 1]},
+             {"matchList", matches}}));
+    }
+    return fnd::Value::dictionary({{"matchInfoList", days}});
+}
+
+fnd::Value issueAwardsAnswer(const fnd::Value& fixture, const std::string& issueId) {
+    fnd::Array issues;
+    fnd::Value matches = fnd::Value(fnd::Array());
+    for (const fnd::Value& issue : fixture["issues"].arrayValue()) {
+        fnd::Value listed = issue;
+        listed.remove("matchInfoList");
+        if ((issueId.empty() && issues.empty()) || listed["issue_id"].stringValue() == issueId ||
+            std::to_string(listed["issue_id"].intValue()) == issueId)
+            matches = issue["matchInfoList"];
+        issues.push_back(std::move(listed));
+    }
+    return fnd::Value::dictionary({{"dc_award_issues", issues}, {"matchInfoList", matches}});
+}
+
 fnd::Value multiAwardsAnswer(int lotteryType, int page, int rowsPerPage, double now) {
     const Schedule s = scheduleOf(lotteryType);
+    const int length = historyLengthOf(lotteryType);
     const int first = std::max(0, (page - 1) * rowsPerPage);
-    const int last = std::min(kHistoryLength, first + std::max(0, rowsPerPage));
+    const int last = std::min(length, first + std::max(0, rowsPerPage));
     Issue issue = previousOf(s, currentIssue(s, now));
     for (int i = 0; i < first; ++i)
         issue = previousOf(s, issue);
     fnd::Array awards;
     for (int i = first; i < last; ++i, issue = previousOf(s, issue))
-        awards.push_back(drawOf(lotteryType, s, issue));
-    return fnd::Value::dictionary(
-        {{"lottery_type", lotteryType}, {"total_rows", kHistoryLength}, {"awards", awards}});
+        awards.push_back(pastDraw(lotteryType, s, issue, i));
+    return fnd::Value::dictionary({{"lottery_type", lotteryType}, {"total_rows", length}, {"awards", awards}});
 }
 
 }  // namespace zm::sandbox

@@ -22,6 +22,26 @@ bool lotteryIssuesRefused();
 // on screen long enough to be seen).
 void setLotteryIssuesDelay(double seconds);
 double lotteryIssuesDelay();
+// How many past draws a lottery type has (100 unless set): "multi_awards" pages through that many, and a type
+// with none is left out of the "awards" answer.
+void setLotteryHistoryLength(int lotteryType, int draws);
+// While set, the newest draw of the type is at that time ("yyyy-MM-dd HH:mm:ss") in both draw answers.
+void setLotteryNewestDrawTime(int lotteryType, const std::string& time);
+// While set, requests of that path ("/api/lottery/awards", ...) are refused with "system_error".
+void setLotteryRequestRefused(const std::string& path, bool refused);
+bool lotteryRequestRefused(const std::string& path);
+// While above 0, requests of that path are answered that many seconds late.
+void setLotteryRequestDelay(const std::string& path, double seconds);
+double lotteryRequestDelay(const std::string& path);
+// The match results of a sale day ("yyyyMMdd") from a results fixture: its "today" days when the day is
+// today in China time, none for a later day, else its "other" days. Each day entry's "daysBefore" counts
+// back from that day, whose date and weekday become the day's "matchsTimes" and the head of its matches'
+// numbers (yyyyMMdd, weekday 1-7, three digits).
+fnd::Value matchAwardsAnswer(const fnd::Value& fixture, const std::string& day, double now);
+// The issue results of a single-match or win-lose pass fixture ("issues", each with its "matchInfoList"):
+// every issue, and the matches of the asked issue id, or of the first issue when none is asked.
+fnd::Value issueAwardsAnswer(const fnd::Value& fixture, const std::string& issueId);
+// Forgets every scenario and switch above.
 void resetLotteryIssueScenarios();
 
 // "results" of the issues answer: the current issue of each type of "1:8:..." and the issues after it.

@@ -338,10 +338,19 @@ std::map<std::string, Route> routes(const ServiceConfig& config, const std::shar
                                     static_cast<int>(intParam(c.params, "page_number")),
                                     static_cast<int>(intParam(c.params, "rows_per_page")), config.now()));
     }};
-    for (const char* list : {"query_matchinfo", "query_matchinfo_basketball", "query_matchinfo_dc",
-                             "query_matchinfo_aysf", "query_matchaward", "query_matchaward_basketball",
-                             "query_matchaward_dc", "query_matchaward_aysf"})
+    for (const char* list : {"query_matchinfo", "query_matchinfo_basketball", "query_matchinfo_dc", "query_matchinfo_aysf"})
         table[std::string("/api/lottery/") + list] = fixture(list);
+    for (const char* results : {"query_matchaward", "query_matchaward_basketball"})
+        table[std::string("/api/lottery/") + results] = {false, [config, results](const Call& c) {
+            const auto file = config.fixture("lottery", results);
+            return file ? ok(matchAwardsAnswer(*file, lotteryEndpointParam(c.params, "date_time"), config.now()))
+                        : refused("zero_results");
+        }};
+    for (const char* results : {"query_matchaward_dc", "query_matchaward_aysf"})
+        table[std::string("/api/lottery/") + results] = {false, [config, results](const Call& c) {
+            const auto file = config.fixture("lottery", results);
+            return file ? ok(issueAwardsAnswer(*file, lotteryEndpointParam(c.params, "issue_id"))) : refused("zero_results");
+        }};
     table["/api/lottery/orders"] = {true, [config](const Call& c) { return answerOrders(config, c); }};
     table["/api/lottery/order_detail"] = {
         true, [config](const Call& c) {
@@ -466,8 +475,12 @@ void lotteryEndpointServe(const httplib::Request& request, httplib::Response& re
         answer = refused("digest_validate_fail");
     else if (route->second.needsToken && !account)
         answer = refused("unauthorized_user");
+    else if (lotteryRequestRefused(request.path))
+        answer = refused("system_error");
     else
         answer = route->second.answer(Call{*params, account, request.get_header_value("Host")});
+    if (const double delay = lotteryRequestDelay(request.path); delay > 0)
+        std::this_thread::sleep_for(std::chrono::duration<double>(delay));
     entry.status = answer["status"].stringValue();
     response.set_content(fnd::Json::write(answer), "application/json; charset=utf-8");
     lotteryEndpointRecord(std::move(entry));

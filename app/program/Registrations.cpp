@@ -5,6 +5,7 @@
 #include "core/CoreClasses.h"
 #include "lottery/betting/BettingInfo.h"
 #include "lottery/screens/betting/BettingScreensClasses.h"
+#include "lottery/screens/notices/NoticeScreensClasses.h"
 #include "lottery/screens/hall/LotteryScreensClasses.h"
 #include "lottery/screens/paying/PayingScreensClasses.h"
 #include "messaging/chat/ChatClasses.h"
@@ -60,6 +61,7 @@ void registerModules() {
     zm::lottery::registerScreenClasses();
     zm::lottery::registerBettingScreenClasses();
     zm::lottery::registerPayingScreenClasses();
+    zm::lottery::registerNoticeScreenClasses();
     zm::msg::registerServicesClasses();
     zm::msg::registerChatClasses();
     zm::ar::registerGameDataClasses();

@@ -1,13 +1,44 @@
 #include "platform/ui/DatePicker.h"
 
 #include "platform/foundation/Clock.h"
+#include "platform/ui/GestureRecognizer.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace ui {
 
-DatePicker::DatePicker(gfx::Rect frame) : Control(frame), m_date(fnd::now()) {}
+namespace {
+
+// A finger swiped up or down along the wheels turns them a row per 44 points: a day in the date modes,
+// a minute interval in the time mode (up: later). The picker owns the recognizer, so the recognizer
+// never outlives the picker it turns.
+class WheelSwipe : public GestureRecognizer {
+public:
+    explicit WheelSwipe(DatePicker* picker) : m_picker(picker) {}
+    std::string className() const override { return "DatePickerWheelSwipe"; }
+    bool handleSwipe(unsigned, gfx::Point from, gfx::Point to) override {
+        if (!isEnabled())
+            return false;
+        const double rows = std::round((from.y - to.y) / kWheelRowHeight);
+        const DatePickerMode mode = m_picker->datePickerMode();
+        if (rows != 0 && mode != DatePickerMode::CountDownTimer) {
+            const double step = mode == DatePickerMode::Time ? 60.0 * m_picker->minuteInterval() : 24 * 3600.0;
+            m_picker->userSelectDate(m_picker->date() + rows * step);
+        }
+        return true;
+    }
+
+private:
+    static constexpr double kWheelRowHeight = 44;
+    DatePicker* m_picker;
+};
+
+}  // namespace
+
+DatePicker::DatePicker(gfx::Rect frame) : Control(frame), m_date(fnd::now()) {
+    addGestureRecognizer(std::make_shared<WheelSwipe>(this));
+}
 
 void DatePicker::setDate(double date, bool) {
     if (m_minimum)

@@ -12,5 +12,7 @@ void drawLotteryPictures(const std::string& root, const PictureWriter& picture);
 void drawLotteryBettingPictures(const std::string& root, const PictureWriter& picture);
 // The stake list's and the real-name form's pictures (LotteryPayingPictures.cpp).
 void drawLotteryPayingPictures(const std::string& root, const PictureWriter& picture);
+// The draw notices' and match results' pictures (LotteryNoticePictures.cpp).
+void drawLotteryNoticePictures(const std::string& root, const PictureWriter& picture);
 
 }  // namespace zm::tools

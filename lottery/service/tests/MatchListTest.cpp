@@ -97,13 +97,13 @@ TEST_F(MatchServiceTest, SingleMatchResultsWithTheirIssues) {
     ASSERT_TRUE(settle(results));
     ASSERT_TRUE(results.value);
     ASSERT_TRUE(results.value->awardIssues);
-    ASSERT_EQ(results.value->awardIssues->size(), 1u);
+    ASSERT_EQ(results.value->awardIssues->size(), 2u);
     const AwardInfo& issue = *(*results.value->awardIssues)[0];
-    EXPECT_EQ(issue.issueId, "120601");
-    EXPECT_EQ(issue.awardTime, "2012-06-09 10:00:00");
-    EXPECT_EQ(issue.totalAward, "2012-06-12 10:00:00");
-    // The seventh match of a Monday.
-    EXPECT_EQ(results.value->days[0]->matchList[0]->matchOrder, "201206111007");
+    EXPECT_EQ(issue.issueId, "16051");
+    EXPECT_EQ(issue.awardTime, "2013-05-17");
+    EXPECT_EQ(issue.totalAward, "2013-05-20");
+    // The first match of a Saturday.
+    EXPECT_EQ(results.value->days[0]->matchList[0]->matchOrder, "201305186001");
     const auto sent = lastParameters("lottery/query_matchaward_dc");
     EXPECT_EQ(sent.at("play_type"), "200");
     EXPECT_EQ(sent.count("issue_id"), 0u);
@@ -118,8 +118,8 @@ TEST_F(MatchServiceTest, SingleMatchResultsWithTheirIssues) {
     engine->GetLotteryMatchAwards(AwardInfoReq{"20", "20120610"}, basketball.completion(), basketball.failure());
     ASSERT_TRUE(settle(basketball));
     ASSERT_TRUE(basketball.value && basketball.value->has_value());
-    EXPECT_EQ((**basketball.value)[0]->matchList[0]->hostTeamFscore, 101);
-    EXPECT_EQ((**basketball.value)[0]->matchList[0]->hostTeam, "迈阿密热");  // four characters in results
+    EXPECT_EQ((**basketball.value)[0]->matchList[0]->hostTeamFscore, 88);
+    EXPECT_EQ((**basketball.value)[0]->matchList[0]->hostTeam, "芝加哥公");  // four characters in results
     EXPECT_EQ(lastParameters("lottery/query_matchaward_basketball").at("date_time"), "20120610");
 }
 

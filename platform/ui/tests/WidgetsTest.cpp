@@ -1,5 +1,6 @@
 #include "platform/ui/ActivityIndicatorView.h"
 #include "platform/ui/DatePicker.h"
+#include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/InterfaceFile.h"
 #include "platform/ui/MenuController.h"
@@ -160,6 +161,32 @@ TEST_F(WidgetsTest, PickersSelectRowsAndDates) {
     dates->userSelectDate(zmtest::kTestEpoch + 7200);
     EXPECT_EQ(dates->date(), zmtest::kTestEpoch + 3600);
     EXPECT_EQ(changes, 2);
+}
+
+TEST_F(WidgetsTest, AFingerSwipedAlongTheDateWheelsTurnsThemARowAtATime) {
+    struct Case {
+        ui::DatePickerMode mode;
+        double dragged;  // points, up is negative
+        double moved;    // seconds
+    };
+    const Case cases[] = {
+        {ui::DatePickerMode::Date, -44, 86400},      {ui::DatePickerMode::Date, 90, -2 * 86400},
+        {ui::DatePickerMode::Date, 10, 0},           {ui::DatePickerMode::Time, -88, 2 * 15 * 60},
+        {ui::DatePickerMode::CountDownTimer, -88, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.dragged);
+        auto picker = ui::DatePicker::create();
+        picker->setDatePickerMode(c.mode);
+        picker->setMinuteInterval(15);
+        window->addSubview(picker);
+        const gfx::Point from = picker->convertPointToView(picker->bounds().center(), nullptr);
+        ASSERT_EQ(picker->gestureRecognizers().size(), 1u);
+        EXPECT_TRUE(picker->gestureRecognizers()[0]->handleSwipe(
+            c.dragged < 0 ? ui::SwipeDirectionUp : ui::SwipeDirectionDown, from, {from.x, from.y + c.dragged}));
+        EXPECT_EQ(picker->date(), zmtest::kTestEpoch + c.moved);
+        picker->removeFromSuperview();
+    }
 }
 
 TEST_F(WidgetsTest, PickerRowsShowTheDelegatesViewsAndReuseThem) {

@@ -1,0 +1,153 @@
+// The draw history of one number lottery against the sandbox: paging through 45 draws, starting again
+// with a pull-down, a failed next page asked again, the date texts, the report of the newest draw and a
+// lottery without draws.
+
+#include "lottery/screens/notices/LotteryResultDetailController.h"
+#include "lottery/screens/notices/tests/NoticesTestSupport.h"
+
+namespace {
+
+using namespace noticetest;
+using zm::lottery::AwardInfo;
+using zm::lottery::LotteryResultDetailCell;
+using zm::lottery::LotteryResultDetailController;
+
+constexpr const char* kHistoryPath = "/api/lottery/multi_awards";
+
+class DrawHistoryTest : public NoticesTest {
+protected:
+    Ref<LotteryResultDetailController> openHistory(int type) {
+        auto screen = LotteryResultDetailController::create();
+        screen->setAwardInfo(std::make_shared<AwardInfo>(type, "", "", "", ""));
+        screen->setNoticeDelegate(m_notices);
+        return show(screen);
+    }
+    // Drags the end of the list well above the bottom of the view and lets go, as a finger pulls up.
+    void pullUp(LotteryResultDetailController& screen) {
+        auto& table = *screen.tableView();
+        const double beyond = table.contentSize().height - table.bounds().height() - table.contentOffset().y;
+        ui::testing::swipe(table, {0, -(std::max(0.0, beyond) + 80)});
+        EXPECT_TRUE(runUntil([&] { return !screen.isRequestRunning(); }));
+        settle();
+    }
+    std::size_t rows(LotteryResultDetailController& screen) { return screen.tableView()->numberOfRowsInSection(0); }
+    bool footerShown(LotteryResultDetailController& screen) {
+        return screen.refreshFooterView() && !screen.refreshFooterView()->isHidden();
+    }
+    std::string lastPageAsked() {
+        const auto requests = requestsOf(kHistoryPath);
+        return requests.empty() ? std::string() : parameterOf(requests.back(), "page_number");
+    }
+
+    std::shared_ptr<RecordingNotices> m_notices = std::make_shared<RecordingNotices>();
+};
+
+TEST_F(DrawHistoryTest, FortyFiveDrawsComeInPagesOfTwentyAndAPullDownStartsAgain) {
+    zm::sandbox::setLotteryHistoryLength(1, 45);
+    auto screen = openHistory(1);
+    EXPECT_EQ(parameterOf(requestsOf(kHistoryPath).back(), "rows_per_page"), "20");
+    EXPECT_EQ(lastPageAsked(), "1");
+    EXPECT_EQ(rows(*screen), 20u);
+    EXPECT_TRUE(footerShown(*screen));
+    EXPECT_TRUE(ui::testing::screenshot(temporaryFolder() + "/history.png").ok());
+
+    struct Step {
+        std::size_t rows;
+        const char* page;
+        bool footer;
+    };
+    for (const Step& step : {Step{40, "2", true}, Step{45, "3", false}}) {
+        pullUp(*screen);
+        EXPECT_EQ(lastPageAsked(), step.page);
+        EXPECT_EQ(rows(*screen), step.rows);
+        EXPECT_EQ(footerShown(*screen), step.footer);
+    }
+    // Nothing more to load: a pull-up asks for nothing.
+    const auto asked = requestsOf(kHistoryPath).size();
+    pullUp(*screen);
+    EXPECT_EQ(requestsOf(kHistoryPath).size(), asked);
+
+    ui::testing::pullDown(*screen->tableView(), 80);
+    EXPECT_TRUE(runUntil([&] { return requestsOf(kHistoryPath).size() == asked + 1 && !screen->isRequestRunning(); }));
+    settle();
+    EXPECT_EQ(lastPageAsked(), "1");
+    EXPECT_EQ(rows(*screen), 20u);
+    EXPECT_TRUE(footerShown(*screen));
+    pullUp(*screen);
+    EXPECT_EQ(lastPageAsked(), "2");
+    EXPECT_EQ(rows(*screen), 40u);
+}
+
+TEST_F(DrawHistoryTest, AFailedNextPageIsAskedForAgainByTheNextPullUp) {
+    zm::sandbox::setLotteryHistoryLength(1, 45);
+    auto screen = openHistory(1);
+    zm::sandbox::setLotteryRequestRefused(kHistoryPath, true);
+    pullUp(*screen);
+    EXPECT_EQ(lastPageAsked(), "2");
+    EXPECT_EQ(rows(*screen), 20u);
+    EXPECT_EQ(screen->currentPage(), 0);
+    EXPECT_FALSE(screen->reloading());
+
+    zm::sandbox::setLotteryRequestRefused(kHistoryPath, false);
+    pullUp(*screen);
+    EXPECT_EQ(lastPageAsked(), "2");
+    EXPECT_EQ(rows(*screen), 40u);
+    EXPECT_EQ(screen->currentPage(), 1);
+}
+
+TEST_F(DrawHistoryTest, DateTextsDropTheYearForLotteriesDrawnSeveralTimesADay) {
+    struct Case {
+        int type;
+        const char* time;
+        const char* date;
+        const char* weekday;
+    };
+    const Case cases[] = {
+        {14, "2013-05-20 10:05:00", "05-20 10:05:00", "一"},
+        {1, "2013-05-20 10:05:00", "2013-05-20", "一"},
+        {17, "2013-05-26 23:55:00", "05-26 23:55:00", "日"},
+        {2, "2013-05-25 20:30:00", "2013-05-25", "六"},
+        {1, "2013-05", "2013-05", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.time);
+        const AwardInfo award(c.type, "2013056", "id", c.time, "");
+        EXPECT_EQ(LotteryResultDetailCell::dateTextOf(award), c.date);
+        EXPECT_EQ(LotteryResultDetailCell::weekdayOf(c.time), c.weekday);
+    }
+    // The same through the screen: the sandbox's newest draws of both lotteries at that time.
+    for (int type : {14, 1}) {
+        zm::sandbox::setLotteryNewestDrawTime(type, "2013-05-20 10:05:00");
+        auto screen = openHistory(type);
+        auto cell = std::dynamic_pointer_cast<LotteryResultDetailCell>(screen->tableView()->cellForRowAtIndexPath({0, 0}));
+        ASSERT_TRUE(cell);
+        EXPECT_EQ(cell->timeLabel()->text(), type == 14 ? "05-20 10:05:00  星期一" : "2013-05-20  星期一");
+        EXPECT_EQ(cell->issueLabel()->text(), "第" + screen->multiAwardInfo()->awards[0]->issueName + "期  ");
+        m_navigation->popViewControllerAnimated(false);
+        settle();
+    }
+}
+
+TEST_F(DrawHistoryTest, TheNewestDrawOfEveryFirstPageIsReportedToTheNotices) {
+    zm::sandbox::setLotteryHistoryLength(8, 45);
+    auto screen = openHistory(8);
+    ASSERT_EQ(m_notices->reported.size(), 1u);
+    EXPECT_EQ(m_notices->reported[0], screen->multiAwardInfo()->awards.front());
+    pullUp(*screen);
+    EXPECT_EQ(m_notices->reported.size(), 1u);
+    ui::testing::pullDown(*screen->tableView(), 80);
+    EXPECT_TRUE(runUntil([&] { return m_notices->reported.size() == 2; }));
+}
+
+TEST_F(DrawHistoryTest, ALotteryWithoutDrawsShowsTheEmptyPageAndReportsNothing) {
+    zm::sandbox::setLotteryHistoryLength(13, 0);
+    auto screen = openHistory(13);
+    EXPECT_EQ(rows(*screen), 0u);
+    EXPECT_FALSE(footerShown(*screen));
+    ASSERT_TRUE(screen->noDataView());
+    EXPECT_EQ(screen->noDataView()->superview().get(), screen->tableView().get());
+    EXPECT_TRUE(ui::testing::findViewByText(*screen->noDataView(), LotteryResultDetailController::kEmptyText));
+    EXPECT_TRUE(m_notices->reported.empty());
+}
+
+}  // namespace
