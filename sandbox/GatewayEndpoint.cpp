@@ -84,6 +84,12 @@ fnd::Value answer(const ServiceConfig& config, const httplib::Params& params,
         reached.pictureBase = baseUrl + base->path();
     if (std::optional<fnd::Value> computed = answerShoppingApi(reached, api, data, param(params, "v")))
         return *computed;
+    if (account && api == kBuildOrderApi) {
+        std::optional<fnd::Value> built = shoppers.answer(api, data, param(params, "v"), *account);
+        if (!built)
+            built = answerTradeApi(config, api, data);
+        return addressedOrder(std::move(*built), addresses.deliveryAddress(data["deliveryId"].stringValue(), *account));
+    }
     if (account) {
         if (std::optional<fnd::Value> computed = answerFeedbackApi(api, data, *account))
             return *computed;

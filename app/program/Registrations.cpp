@@ -23,6 +23,7 @@
 #include "shopping/account/mine/MineClasses.h"
 #include "shopping/account/more/MoreClasses.h"
 #include "shopping/checkout/cart/CartClasses.h"
+#include "shopping/checkout/confirm/ZMOrderConfirmModel.h"
 #include "shopping/home/HomeClasses.h"
 #include "shopping/item/ItemClasses.h"
 #include "shopping/item/screens/ItemScreensClasses.h"
@@ -45,6 +46,7 @@ void registerModules() {
     zm::accountmine::registerClasses();
     zm::addresses::registerClasses();
     zm::cart::registerClasses();
+    zm::confirm::registerClasses();
     zm::search::registerClasses();
     zm::searchscreens::registerClasses();
     zm::item::registerClasses();
