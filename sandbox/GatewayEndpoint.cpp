@@ -11,6 +11,7 @@
 #include "sandbox/ScanLookupApis.h"
 #include "sandbox/ShoppingApis.h"
 #include "sandbox/ShopperStore.h"
+#include "sandbox/CashierPages.h"
 #include "sandbox/TradeApis.h"
 #include "sandbox/TradeRatings.h"
 #include "sandbox/TraceUpload.h"
@@ -101,6 +102,8 @@ fnd::Value answer(const ServiceConfig& config, const httplib::Params& params,
             if (std::optional<fnd::Value> computed = config.tradeRatings->answerGateway(config, api, data, *account))
                 return *computed;
     }
+    if (std::optional<fnd::Value> computed = answerCashierApi(config, api, data, baseUrl))
+        return *computed;
     if (std::optional<fnd::Value> computed = answerButterflyApi(config, api, data, baseUrl))
         return *computed;
     if (std::optional<fnd::Value> computed = answerTradeApi(config, api, data))
