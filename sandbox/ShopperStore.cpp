@@ -421,6 +421,8 @@ std::optional<Value> orderOfCart(const ServiceConfig& config, const Catalogue& c
                                                {"itemCell", arrayOf(std::move(lines))}})})}}));
     }
     realData.set("tradeGroup", trades);
+    // A cart's order asks for no check code; the scripted buy-now order does.
+    realData.remove("checkCode");
     if (invalid.empty())
         realData.remove("invalidGroup");
     else
