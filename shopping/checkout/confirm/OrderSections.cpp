@@ -39,8 +39,8 @@ ui::Ref<ui::Button> coverButton(ui::View& host, std::function<void()> tapped) {
 
 // --- sections ---
 
-rt::Ref<ZMTableSection> ZMTableSection::sectionWithHeaderTitle(std::string title) {
-    auto section = rt::Ref<ZMTableSection>(new ZMTableSection());
+rt::Ref<ZMOrderSection> ZMOrderSection::sectionWithHeaderTitle(std::string title) {
+    auto section = rt::Ref<ZMOrderSection>(new ZMOrderSection());
     section->headerTitle = std::move(title);
     return section;
 }

@@ -27,17 +27,17 @@ class UIDeleteLineLabel;
 class ZMCreateTradeItemInfo;
 
 // A section of the confirmation: a header title, and what the header shows beside it.
-class ZMTableSection : public rt::Object {
+class ZMOrderSection : public rt::Object {
 public:
-    static rt::Ref<ZMTableSection> sectionWithHeaderTitle(std::string title);
+    static rt::Ref<ZMOrderSection> sectionWithHeaderTitle(std::string title);
     std::string headerTitle;
 
 protected:
-    ZMTableSection() = default;
+    ZMOrderSection() = default;
 };
 
 // One shop's trade: its title and, on the right, its count and total.
-class ZMTradeTableSection : public ZMTableSection {
+class ZMTradeTableSection : public ZMOrderSection {
 public:
     static rt::Ref<ZMTradeTableSection> sectionWithHeaderTitle(std::string title, std::string rightTitle);
     std::string rightTitle;
@@ -50,7 +50,7 @@ protected:
 };
 
 // The items that cannot be bought.
-class ZMInvalidTradeSection : public ZMTableSection {
+class ZMInvalidTradeSection : public ZMOrderSection {
 public:
     static rt::Ref<ZMInvalidTradeSection> sectionWithHeaderTitle(std::string title);
     bool isExpanded = false;

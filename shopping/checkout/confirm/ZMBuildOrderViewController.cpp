@@ -103,7 +103,7 @@ std::string ZMBuildOrderDataSource::titleForError(const ui::ModelError&) const {
 
 std::string ZMBuildOrderDataSource::subtitleForError(const ui::ModelError&) const { return "抱歉，请返回后重新操作。"; }
 
-void ZMBuildOrderDataSource::addSection(rt::Ref<ZMTableSection> section, std::vector<rt::Ref<ui::TableItem>> rows) {
+void ZMBuildOrderDataSource::addSection(rt::Ref<ZMOrderSection> section, std::vector<rt::Ref<ui::TableItem>> rows) {
     sections.push_back(section->headerTitle);
     m_sectionObjects.push_back(std::move(section));
     items.push_back(std::move(rows));
@@ -171,7 +171,7 @@ std::vector<rt::Ref<ui::TableItem>> ZMBuildOrderDataSource::getPayInfoTableItems
 void ZMBuildOrderDataSource::createDataForOldInfo(const ZMCreateTradeData& data) {
     auto confirm = std::static_pointer_cast<ZMOrderConfirmModel>(model());
     if (!data.deliverList().empty() && data.deliverList().front()->address())
-        addSection(ZMTableSection::sectionWithHeaderTitle(kAddressTitle),
+        addSection(ZMOrderSection::sectionWithHeaderTitle(kAddressTitle),
                    {ZMShippingAddressItem::create(data.deliverList().front()->address())});
     std::vector<rt::Ref<ui::TableItem>> rows;
     const std::string sellerNick = data.itemInfo() ? data.itemInfo()->sellerNick() : std::string();
@@ -186,14 +186,14 @@ void ZMBuildOrderDataSource::createDataForOldInfo(const ZMCreateTradeData& data)
     append(rows, createTradeTableItemFromNodeArray(data.virtualInfo()));
     if (data.extInfo() && !data.extInfo()->checkCode().empty())
         rows.push_back(ZMCheckCodeTableItem::itemWithCheckCode(data.extInfo()->checkCode()));
-    addSection(ZMTableSection::sectionWithHeaderTitle(sellerNick.empty() ? std::string()
+    addSection(ZMOrderSection::sectionWithHeaderTitle(sellerNick.empty() ? std::string()
                                                                          : fnd::stringWithFormat("店铺：%@", sellerNick)),
                std::move(rows));
 }
 
 void ZMBuildOrderDataSource::createDataForNewInfo(const KGWBuildOrderResult& result) {
     if (result.address())
-        addSection(ZMTableSection::sectionWithHeaderTitle(kAddressTitle), {ZMShippingAddressItem::create(result.address())});
+        addSection(ZMOrderSection::sectionWithHeaderTitle(kAddressTitle), {ZMShippingAddressItem::create(result.address())});
     for (const auto& trade : result.tradeGroup()) {
         auto section = ZMTradeTableSection::sectionWithHeaderTitle(
             trade->groupTitle(), fnd::stringWithFormat("%d件，%@%.2f", trade->totalQuantity(), "¥", trade->totalPrice()));
@@ -235,12 +235,12 @@ void ZMBuildOrderDataSource::createDataForNewInfo(const KGWBuildOrderResult& res
         addSection(std::move(section), std::move(rows));
     }
     if (!result.payInfo().empty())
-        addSection(ZMTableSection::sectionWithHeaderTitle({}), getPayInfoTableItemsFromArray(result.payInfo()));
+        addSection(ZMOrderSection::sectionWithHeaderTitle({}), getPayInfoTableItemsFromArray(result.payInfo()));
     if (!result.extInfo().empty())
-        addSection(ZMTableSection::sectionWithHeaderTitle({}),
+        addSection(ZMOrderSection::sectionWithHeaderTitle({}),
                    createTradeTableItemFromNodeArray(result.extInfo(), kWhite249, kWhite221));
     if (!result.checkCode().empty())
-        addSection(ZMTableSection::sectionWithHeaderTitle({}), {ZMCheckCodeTableItem::itemWithCheckCode(result.checkCode())});
+        addSection(ZMOrderSection::sectionWithHeaderTitle({}), {ZMCheckCodeTableItem::itemWithCheckCode(result.checkCode())});
 }
 
 // --- screen ---

@@ -44,7 +44,7 @@ public:
     // The cells' delegate: every lined row of the form tells it of edits.
     void setCellDelegate(std::weak_ptr<ZMCreateTradeCellDelegate> delegate) { m_cellDelegate = std::move(delegate); }
     // The section objects, parallel to the titles of `sections`.
-    const std::vector<rt::Ref<ZMTableSection>>& sectionObjects() const { return m_sectionObjects; }
+    const std::vector<rt::Ref<ZMOrderSection>>& sectionObjects() const { return m_sectionObjects; }
     // Orders and items whose service rows are shown (answer objects: a new answer starts folded).
     std::vector<rt::Ref<rt::Object>> orderInfoShowingArray;
     std::vector<rt::Ref<rt::Object>> itemInfoShowingArray;
@@ -68,10 +68,10 @@ public:
     static std::vector<rt::Ref<ui::TableItem>> getPayInfoTableItemsFromArray(const ZMCreateTradeNodes& nodes);
 
 private:
-    void addSection(rt::Ref<ZMTableSection> section, std::vector<rt::Ref<ui::TableItem>> rows);
+    void addSection(rt::Ref<ZMOrderSection> section, std::vector<rt::Ref<ui::TableItem>> rows);
     bool isShowing(const std::vector<rt::Ref<rt::Object>>& list, const rt::Ref<rt::Object>& object) const;
 
-    std::vector<rt::Ref<ZMTableSection>> m_sectionObjects;
+    std::vector<rt::Ref<ZMOrderSection>> m_sectionObjects;
     std::weak_ptr<ZMCreateTradeCellDelegate> m_cellDelegate;
 };
 
