@@ -48,7 +48,8 @@ TEST_F(CartDriverTest, ChooseEditDeleteMoveAndSettle) {
         "tap 编辑\nwait 1",
         "tap 活动:满2件9折\ntap 移到收藏夹\nwait 2",        // the group's two lines to the favourites
         "tap 完成\nwait 1\ntap 活动:茶具节 满3件8折\ntap 结算\nwait 1",  // three lines chosen, one let go
-        "tap 取消\nwait 2\ntap 活动:茶具节 满3件8折\ntap 结算\nwait 1",  // three lines, limit 2: the alert, last
+        // Back in the cart (its choices made again), three lines, limit 2: the alert, last.
+        "tap 取消\nwait 2\ntap 活动:茶具节 满3件8折\ntap 活动:茶具节 满3件8折\ntap 结算\nwait 1",
     };
     for (std::size_t i = 0; i < steps.size(); ++i) {
         if (!actions[i].empty())

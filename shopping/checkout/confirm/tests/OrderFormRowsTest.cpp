@@ -182,25 +182,27 @@ TEST_F(OrderFormRowsTest, TheDatePickerTypeFollowsTheFormatAndWritesEveryChange)
     struct Case {
         const char* format;
         zm::ZMDateSelectorController::Type type;
-        std::vector<std::string> rows;
+        std::vector<const char*> rows;  // the formats of the rows
         ui::DatePickerMode firstWheel;
     };
-    for (const Case& c : {Case{"yyyy-MM-dd HH:mm", zm::ZMDateSelectorController::DateAndTime, {"2012-06-11", "08:00"}, ui::DatePickerMode::Date},
-                          Case{"yyyy-MM-dd", zm::ZMDateSelectorController::DateOnly, {"2012-06-11"}, ui::DatePickerMode::Date},
-                          Case{"HH:mm", zm::ZMDateSelectorController::TimeOnly, {"08:00"}, ui::DatePickerMode::Time},
-                          Case{"MM/dd", zm::ZMDateSelectorController::DateAndTime, {"2012-06-11", "08:00"}, ui::DatePickerMode::Date}}) {
+    for (const Case& c : {Case{"yyyy-MM-dd HH:mm", zm::ZMDateSelectorController::DateAndTime, {"yyyy-MM-dd", "HH:mm"}, ui::DatePickerMode::Date},
+                          Case{"yyyy-MM-dd", zm::ZMDateSelectorController::DateOnly, {"yyyy-MM-dd"}, ui::DatePickerMode::Date},
+                          Case{"HH:mm", zm::ZMDateSelectorController::TimeOnly, {"HH:mm"}, ui::DatePickerMode::Time},
+                          Case{"MM/dd", zm::ZMDateSelectorController::DateAndTime, {"yyyy-MM-dd", "HH:mm"}, ui::DatePickerMode::Date}}) {
         auto input = std::static_pointer_cast<zm::ZMCreateTradeNodeTypeInput>(node(
             (std::string(R"({"type": "input", "key": "d", "feature": {"style": "date"}, "validator": [{"type": "timeValid", "format": ")") +
              c.format + R"(", "early": "0", "late": "4102444800"}]})").c_str()));
         const auto type = zm::ZMDateSelectorController::typeForInput(*input);
         EXPECT_EQ(type, c.type) << c.format;
         auto picker = zm::ZMDateSelectorController::initWithDateSelectorType(type, input);
-        // Opening fills the empty field with now (the clock of the tests, in Shanghai).
+        // Opening fills the empty field with now.
         EXPECT_EQ(input->value(), fnd::DateFormatter(c.format).stringFromDate(fnd::Date::now())) << c.format;
         (void)picker->view();
         ASSERT_EQ(picker->tableView()->numberOfRowsInSection(0), c.rows.size()) << c.format;
         for (std::size_t row = 0; row < c.rows.size(); ++row)
-            EXPECT_EQ(picker->tableView()->cellForRowAtIndexPath({0, row})->textLabel()->text(), c.rows[row]) << c.format;
+            EXPECT_EQ(picker->tableView()->cellForRowAtIndexPath({0, row})->textLabel()->text(),
+                      fnd::DateFormatter(c.rows[row]).stringFromDate(fnd::Date::now()))
+                << c.format;
         picker->tableView()->userSelectRowAtIndexPath({0, 0});
         ASSERT_TRUE(picker->dateWheel());
         EXPECT_EQ(picker->dateWheel()->datePickerMode(), c.firstWheel) << c.format;
