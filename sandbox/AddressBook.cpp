@@ -83,6 +83,21 @@ std::optional<fnd::Value> AddressBook::checkedForm(const fnd::Value& data, std::
                                    {"addressDetail", detail}});
 }
 
+std::optional<fnd::Value> AddressBook::deliveryAddress(const std::string& deliverId, const SandboxAccount& account) {
+    std::lock_guard lock(m_mutex);
+    const fnd::Value& list = book(account.nick);
+    if (list.count() == 0)
+        return std::nullopt;
+    const fnd::Value* chosen = &list.at(0);
+    for (const fnd::Value& entry : list.arrayValue()) {
+        if (!deliverId.empty() && entry["deliverId"].stringValue() == deliverId)
+            return rendered(entry);
+        if (entry["status"].stringValue() == "1" && chosen == &list.at(0))
+            chosen = &entry;
+    }
+    return rendered(*chosen);
+}
+
 std::optional<fnd::Value> AddressBook::answer(const std::string& api, const fnd::Value& data,
                                               const SandboxAccount& account) {
     constexpr std::string_view kPrefix = "com.zumaro.kgw.deliver.";

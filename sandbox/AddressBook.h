@@ -34,6 +34,9 @@ public:
     // The whole gateway answer ("ret" and "data") of one of the APIs above for the account; none for any
     // other API.
     std::optional<fnd::Value> answer(const std::string& api, const fnd::Value& data, const SandboxAccount& account);
+    // The address an order is sent to, as answered: the one of the id, else the default, else the first;
+    // none for an empty book.
+    std::optional<fnd::Value> deliveryAddress(const std::string& deliverId, const SandboxAccount& account);
 
 private:
     fnd::Value& book(const std::string& nick);

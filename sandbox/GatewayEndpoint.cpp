@@ -11,6 +11,7 @@
 #include "sandbox/ScanLookupApis.h"
 #include "sandbox/ShoppingApis.h"
 #include "sandbox/ShopperStore.h"
+#include "sandbox/CashierPages.h"
 #include "sandbox/TradeApis.h"
 #include "sandbox/TradeRatings.h"
 #include "sandbox/TraceUpload.h"
@@ -84,6 +85,12 @@ fnd::Value answer(const ServiceConfig& config, const httplib::Params& params,
         reached.pictureBase = baseUrl + base->path();
     if (std::optional<fnd::Value> computed = answerShoppingApi(reached, api, data, param(params, "v")))
         return *computed;
+    if (account && api == kBuildOrderApi) {
+        std::optional<fnd::Value> built = shoppers.answer(api, data, param(params, "v"), *account);
+        if (!built)
+            built = answerTradeApi(config, api, data);
+        return addressedOrder(std::move(*built), addresses.deliveryAddress(data["deliveryId"].stringValue(), *account));
+    }
     if (account) {
         if (std::optional<fnd::Value> computed = answerFeedbackApi(api, data, *account))
             return *computed;
@@ -95,6 +102,8 @@ fnd::Value answer(const ServiceConfig& config, const httplib::Params& params,
             if (std::optional<fnd::Value> computed = config.tradeRatings->answerGateway(config, api, data, *account))
                 return *computed;
     }
+    if (std::optional<fnd::Value> computed = answerCashierApi(config, api, data, baseUrl))
+        return *computed;
     if (std::optional<fnd::Value> computed = answerButterflyApi(config, api, data, baseUrl))
         return *computed;
     if (std::optional<fnd::Value> computed = answerTradeApi(config, api, data))

@@ -508,11 +508,9 @@ void addLotteryEndpoint(httplib::Server& server, const ServiceConfig& config) {
                    }
                    res.set_content(*bytes, "application/zip");
                });
-    for (const char* page : {"/lottery/wap/order/payOrder.htm", "/w/trade_pay.do", "/batch_payment.do"}) {
-        server.Get(page, [](const httplib::Request& req, httplib::Response& res) {
-            res.set_content("<html><body>" + req.path + "</body></html>", "text/html; charset=utf-8");
-        });
-    }
+    server.Get("/lottery/wap/order/payOrder.htm", [](const httplib::Request& req, httplib::Response& res) {
+        res.set_content("<html><body>" + req.path + "</body></html>", "text/html; charset=utf-8");
+    });
 }
 
 void setLotteryFaults(const LotteryFaults& faults) {

@@ -2,8 +2,8 @@
 // The sandbox's lottery service under "/api/": every request must carry the service digest (the shared
 // "services.appSecret"); the user and order endpoints want a "token" that is the gateway session id of a
 // test account. Issues and draws are computed from the sandbox's clock in China time; the other answers
-// come from the fixtures in fixtures/lottery/ (see fixtures/README.md). The order-page package and plain
-// pay pages are served too.
+// come from the fixtures in fixtures/lottery/ (see fixtures/README.md). The order-page package and the
+// plain pay page are served too (the cashier's pages are sandbox/CashierPages.h).
 //
 // What each sandbox remembers lives as long as it runs: the real-name data created through create_user,
 // the shares sold of each co-buy plan and the orders made.

@@ -3,6 +3,7 @@
 #include "platform/foundation/Settings.h"
 #include "sandbox/AppServicesEndpoint.h"
 #include "sandbox/ButterflyGame.h"
+#include "sandbox/CashierPages.h"
 #include "sandbox/ClientPages.h"
 #include "sandbox/GroupBuyService.h"
 #include "sandbox/GatewayEndpoint.h"
@@ -114,6 +115,7 @@ fnd::Result<std::unique_ptr<SandboxServer>> SandboxServer::start(const SandboxCo
     addItemLists(impl->server, config.services);
     addButterflyMediaRoutes(impl->server, config.services);
     addClientPages(impl->server, config.services);
+    addCashierPages(impl->server, config.services);
     addSharingServices(impl->server, config.services);
     addGroupBuyPages(impl->server, config.services);
     if (config.port == 0) {

@@ -370,6 +370,7 @@ std::optional<Value> orderOfCart(const ServiceConfig& config, const Catalogue& c
                                  const std::vector<std::string>& cartIds, const Value& templateAnswer) {
     Value realData = templateAnswer["realData"];
     const Value tradeFields = realData["tradeGroup"].at(0)["extInfo"];
+    const Value orderFields = realData["tradeGroup"].at(0)["orderGroup"].at(0)["extInfo"];
     std::vector<std::pair<std::int64_t, std::vector<Value>>> shops;  // seller id, lines
     std::vector<Value> invalid;
     for (const auto& cartId : cartIds) {
@@ -416,9 +417,12 @@ std::optional<Value> orderOfCart(const ServiceConfig& config, const Catalogue& c
              {"extInfo", tradeFields},
              {"orderGroup",
               Value::array({Value::dictionary({{"orderId", "o-" + shopperStoreDecimal(sellerId)},
+                                               {"extInfo", orderFields},
                                                {"itemCell", arrayOf(std::move(lines))}})})}}));
     }
     realData.set("tradeGroup", trades);
+    // A cart's order asks for no check code; the scripted buy-now order does.
+    realData.remove("checkCode");
     if (invalid.empty())
         realData.remove("invalidGroup");
     else

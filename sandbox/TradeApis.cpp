@@ -72,15 +72,31 @@ fnd::Value queryTradeBuy(const fnd::Value& fixture, const fnd::Value& data) {
 
 }  // namespace
 
+fnd::Value addressedOrder(fnd::Value built, const std::optional<fnd::Value>& deliveryAddress) {
+    if (!deliveryAddress) {
+        return tradeApisAnswerWith(fnd::Value::array({std::string("FAIL_BIZ_") + kNoAddressCode + "::请先添加收货地址",
+                                                      std::string(kNoAddressCode) + "::" + kNoAddressCode}),
+                                   fnd::Value::dictionary());
+    }
+    fnd::Value form = built["data"];
+    if (form["iType"].stringValue() != "1" || !form["realData"].isDictionary())
+        return built;
+    fnd::Value realData = form["realData"];
+    realData.set("address", *deliveryAddress);
+    form.set("realData", realData);
+    built.set("data", form);
+    return built;
+}
+
 std::optional<fnd::Value> answerTradeApi(const ServiceConfig& config, const std::string& api, const fnd::Value& data) {
     if (api == "kgw.trade.obtainOrder")
         return obtainOrder(data);
-    if (api != "kgw.trade.buildOrder" && api != "kgw.trade.queryTradeBuy" && api != "kgw.trade.createOrder")
+    if (api != kBuildOrderApi && api != "kgw.trade.queryTradeBuy" && api != "kgw.trade.createOrder")
         return std::nullopt;
     const fnd::Value fixture = config.fixture("gateway", api).value_or(fnd::Value::dictionary());
     if (api == "kgw.trade.createOrder")
         return createOrder(fixture, data);
-    return api == "kgw.trade.buildOrder" ? buildOrder(fixture, data) : queryTradeBuy(fixture, data);
+    return api == kBuildOrderApi ? buildOrder(fixture, data) : queryTradeBuy(fixture, data);
 }
 
 }  // namespace zm::sandbox

@@ -25,6 +25,8 @@
 #include "shopping/account/mine/MineClasses.h"
 #include "shopping/account/more/MoreClasses.h"
 #include "shopping/checkout/cart/CartClasses.h"
+#include "shopping/checkout/confirm/ZMOrderConfirmModel.h"
+#include "shopping/checkout/payment/PaymentClasses.h"
 #include "shopping/home/HomeClasses.h"
 #include "shopping/item/ItemClasses.h"
 #include "shopping/item/screens/ItemScreensClasses.h"
@@ -47,6 +49,8 @@ void registerModules() {
     zm::accountmine::registerClasses();
     zm::addresses::registerClasses();
     zm::cart::registerClasses();
+    zm::confirm::registerClasses();
+    zm::payment::registerClasses();
     zm::search::registerClasses();
     zm::searchscreens::registerClasses();
     zm::item::registerClasses();

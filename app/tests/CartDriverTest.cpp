@@ -1,6 +1,7 @@
 // The cart tab in the running program against the sandbox: log in through the tab, choose a group, edit a
 // line's quantity and step to the next line, delete a line by swiping, move a group's two lines to the
-// favourites in edit mode, settle two lines and then too many. Each state is dumped and photographed.
+// favourites in edit mode, settle two lines (the order confirmation asks this account, which has no
+// address, for one; cancelling goes back) and then too many. Each state is dumped and photographed.
 
 #include "DriverTestSupport.h"
 
@@ -47,7 +48,8 @@ TEST_F(CartDriverTest, ChooseEditDeleteMoveAndSettle) {
         "tap 编辑\nwait 1",
         "tap 活动:满2件9折\ntap 移到收藏夹\nwait 2",        // the group's two lines to the favourites
         "tap 完成\nwait 1\ntap 活动:茶具节 满3件8折\ntap 结算\nwait 1",  // three lines chosen, one let go
-        "tap 活动:茶具节 满3件8折\ntap 结算\nwait 1",       // three lines, limit 2: the alert, last
+        // Back in the cart (its choices made again), three lines, limit 2: the alert, last.
+        "tap 取消\nwait 2\ntap 活动:茶具节 满3件8折\ntap 活动:茶具节 满3件8折\ntap 结算\nwait 1",
     };
     for (std::size_t i = 0; i < steps.size(); ++i) {
         if (!actions[i].empty())
@@ -90,14 +92,12 @@ TEST_F(CartDriverTest, ChooseEditDeleteMoveAndSettle) {
     // The second promotion group went to the favourites.
     EXPECT_FALSE(shows(trees[8], "活动:满2件9折")) << trees[8];
     EXPECT_NE(trees[8].find("badge 购物车=3"), std::string::npos);
-    // Two lines (three units) settle: the order confirmation is asked for, which the program does not
-    // have yet; three lines give the alert.
-    EXPECT_TRUE(shows(trees[9], "3 件")) << trees[9];
-    const std::string log = readFile(temporaryFolder() + "/err.txt");
-    const std::string asked = "no order confirmation screen is registered";
-    ASSERT_NE(log.find(asked), std::string::npos) << log;
-    EXPECT_EQ(log.find(asked, log.find(asked) + 1), std::string::npos) << "three lines open nothing";
+    // Two lines settle: the order confirmation opens and, without an address, offers the address editor;
+    // three lines give the alert.
+    EXPECT_TRUE(shows(trees[9], "确认订单")) << trees[9];
+    EXPECT_TRUE(shows(trees[9], "请先添加收货地址")) << trees[9];
     EXPECT_TRUE(shows(trees[10], "5 件")) << trees[10];
+    EXPECT_FALSE(shows(trees[10], "确认订单")) << trees[10];
 
     // Pixels: the total bar's light background, the tab's red badge that the dark edit bar covers, the
     // alert's dark blue panel in the middle of the last state.

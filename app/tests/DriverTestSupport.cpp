@@ -81,6 +81,20 @@ std::vector<std::string> DriverTest::dumpsOf(const std::string& output) {
     return trees;
 }
 
+std::size_t DriverTest::pixelsNear(const gfx::ImageRef& image, gfx::Rect points, int r, int g, int b) {
+    std::size_t found = 0;
+    if (!image)
+        return found;
+    for (int y = static_cast<int>(points.y() * 2); y < static_cast<int>(points.maxY() * 2); ++y)
+        for (int x = static_cast<int>(points.x() * 2); x < static_cast<int>(points.maxX() * 2); ++x) {
+            const std::uint32_t p = image->pixelAt(x, y);
+            const int pr = static_cast<int>(p >> 24), pg = static_cast<int>((p >> 16) & 255), pb = static_cast<int>((p >> 8) & 255);
+            if (std::abs(pr - r) < 40 && std::abs(pg - g) < 40 && std::abs(pb - b) < 40)
+                ++found;
+        }
+    return found;
+}
+
 gfx::ImageRef DriverTest::readScreenshot(const std::string& png) {
     const std::string bytes = readFile(png);
     EXPECT_FALSE(bytes.empty()) << png;

@@ -35,6 +35,8 @@ protected:
     gfx::ImageRef readScreenshot(const std::string& png);
     // The view trees a script dumped, in order (each from the command before up to its "ok dump").
     static std::vector<std::string> dumpsOf(const std::string& output);
+    // Pixels near the colour (each channel within 40) in the rectangle of points (the pictures are 2x).
+    static std::size_t pixelsNear(const gfx::ImageRef& image, gfx::Rect points, int r, int g, int b);
 
     std::unique_ptr<zm::sandbox::SandboxServer> m_sandbox;
 

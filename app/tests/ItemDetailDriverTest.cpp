@@ -134,7 +134,8 @@ TEST_F(ItemDetailDriverTest, BuyPageCartReviewsAndDescriptionOfAMallItem) {
         {"typed", "tap 确定\nwait 1\ntap 黑色\ntap 500ml\n" + down + clearAndTypeTwo},
         {"login", "tap 下一步\nwait 2\n"},
         {"logged-in", "type buyer@sandbox.test\ntap 密码\ntype zumaro密码1\ntap 登录\nwait 4\n"},
-        {"add-to-cart", "back\nwait 1\ntap 296 42\nwait 2\ntap 白色\ntap 500ml\n" + down},
+        // Back from the order confirmation and from the buy page.
+        {"add-to-cart", "back\nwait 1\nback\nwait 1\ntap 296 42\nwait 2\ntap 白色\ntap 500ml\n" + down},
         {"added", "tap 确定\nwait 3\n"},
         {"reviews", "swipe 160 400 160 100\nwait 1\nswipe 160 400 160 100\nwait 1\ntap 评价详情\nwait 2\n"},
         {"reviews-end", [] {
@@ -181,11 +182,10 @@ TEST_F(ItemDetailDriverTest, BuyPageCartReviewsAndDescriptionOfAMallItem) {
     auto typed = readScreenshot(temporaryFolder() + "/typed.png");
     ASSERT_TRUE(typed);
     EXPECT_GT(orangeIn(*typed, 64, 250), 200) << "the chosen values are orange";
-    // Logged out, the next button asks for the login; after it the order confirmation would follow,
-    // which is not part of this program yet: the buy page stays.
+    // Logged out, the next button asks for the login; after it the order confirmation follows.
     EXPECT_TRUE(has("login", "controller LoginWindowController")) << trees["login"];
     EXPECT_FALSE(has("logged-in", "controller LoginWindowController")) << trees["logged-in"];
-    EXPECT_TRUE(has("logged-in", "controller ZMKgwItemBuyController"));
+    EXPECT_TRUE(has("logged-in", "controller ZMBuildOrderViewController")) << trees["logged-in"];
 
     // The cart: the add-to-cart page, then back on the item page with one line more in the badge.
     EXPECT_TRUE(has("add-to-cart", "controller ZMKgwAddCartSkuSelectController")) << trees["add-to-cart"];

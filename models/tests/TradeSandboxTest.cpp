@@ -66,7 +66,8 @@ TEST_F(TradeSandboxTest, BuyNowAndCartBuildsInTheNodeFormat) {
         ASSERT_EQ(order->payInfo().size(), 2u);
         EXPECT_EQ(order->payInfo()[1]->kind(), ZMCreateTradeNodeType::Kind::CheckButton);
         EXPECT_FALSE(order->checkCode().empty());
-        EXPECT_EQ(order->address()->deliverId(), "88001");
+        // Sent to the buyer's default delivery address.
+        EXPECT_EQ(order->address()->deliverId(), "30002");
         // The required mobile number is still empty: the form is not yet legal.
         EXPECT_FALSE(order->extInfo()[0]->checkIfLegal());
     }

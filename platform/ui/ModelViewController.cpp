@@ -67,7 +67,7 @@ void ModelViewController::updateView() {
     const Ref<Model>& current = model();
     if (current && shouldLoad())
         current->load(ModelCachePolicyDefault, false);
-    else if (current && current->isOutdated() && !current->isLoading())
+    else if (current && shouldReload() && current->isOutdated() && !current->isLoading())
         current->load(ModelCachePolicyNetwork, false);
     showState(computeState());
 }

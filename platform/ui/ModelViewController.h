@@ -52,6 +52,8 @@ protected:
     // The model to bind: the base makes a loaded model with nothing in it.
     virtual Ref<Model> createModel();
     virtual bool shouldLoad() const;
+    // Whether appearing reloads an outdated model (a form the user edits keeps its answer: no).
+    virtual bool shouldReload() const { return true; }
     // Whether the loaded model has something to show (false: the empty state).
     virtual bool canShowModel() const { return true; }
     // After each finished load (firstTime: the first since the model was bound).

@@ -3,6 +3,7 @@
 #include "platform/ui/ActivityIndicatorView.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/GestureRecognizer.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ProgressHUD.h"
 
@@ -112,6 +113,58 @@ void TableViewController::loadView() {
     m_statusView->addGestureRecognizer(pulled);
     root->addSubview(m_statusView);
     setView(root);
+}
+
+TableViewController::~TableViewController() { stopObservingKeyboard(); }
+
+void TableViewController::viewWillAppear(bool animated) {
+    m_onScreen = true;
+    if (m_resizesForKeyboard)
+        observeKeyboard();
+    ModelViewController::viewWillAppear(animated);
+}
+
+void TableViewController::viewWillDisappear(bool animated) {
+    m_onScreen = false;
+    stopObservingKeyboard();
+    ModelViewController::viewWillDisappear(animated);
+}
+
+void TableViewController::setResizesForKeyboard(bool resizes) {
+    m_resizesForKeyboard = resizes;
+    if (resizes && m_onScreen)
+        observeKeyboard();
+    else if (!resizes)
+        stopObservingKeyboard();
+}
+
+void TableViewController::observeKeyboard() {
+    if (!m_keyboardObservers.empty())
+        return;
+    using Hook = void (TableViewController::*)(bool, const gfx::Rect&);
+    const std::pair<const char*, Hook> hooks[] = {
+        {kKeyboardWillShowNotification, &TableViewController::keyboardWillAppear},
+        {kKeyboardDidShowNotification, &TableViewController::keyboardDidAppear},
+        {kKeyboardWillHideNotification, &TableViewController::keyboardWillDisappear},
+        {kKeyboardDidHideNotification, &TableViewController::keyboardDidDisappear},
+    };
+    auto& center = fnd::NotificationCenter::defaultCenter();
+    Weak<ViewController> weak = self();
+    for (const auto& [name, hook] : hooks) {
+        m_keyboardObservers.push_back(center.addObserver(weak, name, nullptr, [weak, hook](const fnd::Notification& n) {
+            auto me = std::static_pointer_cast<TableViewController>(weak.lock());
+            if (!me)
+                return;
+            const double duration = n.userInfo[kKeyboardAnimationDurationUserInfoKey].realValue();
+            (me.get()->*hook)(duration > 0, rectFromValue(n.userInfo[kKeyboardFrameEndUserInfoKey]));
+        }));
+    }
+}
+
+void TableViewController::stopObservingKeyboard() {
+    for (const auto& handle : m_keyboardObservers)
+        fnd::NotificationCenter::defaultCenter().removeObserver(handle);
+    m_keyboardObservers.clear();
 }
 
 void TableViewController::statusViewAsksReload(const char* offer) {

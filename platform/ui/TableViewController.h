@@ -7,13 +7,17 @@
 // a tap, and on a pull down over it, when its texts offer that ("下拉或点击重新加载"). With
 // showsLoadingHUD on, a progress overlay (ui::ProgressHUD) covers the screen while the model loads
 // (first loads and reloads; a pull-down shows its header instead). A list screen is then a data source
-// that turns its model into items, and a controller that makes it.
+// that turns its model into items, and a controller that makes it. With resizesForKeyboard on, the
+// controller hears the keyboard's four notifications while it is on screen and hands the keyboard's frame
+// (screen coordinates) to overridable hooks, so a form screen can keep its edited row in view.
 
 #include "platform/ui/ModelViewController.h"
 #include "platform/ui/TableItemDataSource.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/TableView.h"
 
 #include <string>
+#include <vector>
 
 namespace ui {
 
@@ -44,6 +48,8 @@ public:
     void setShowsLoadingHUD(bool shows, std::string text = "正在加载...");
     // The overlay while it is up, else none.
     const Ref<ProgressHUD>& loadingHUD() const { return m_loadingHUD; }
+    bool resizesForKeyboard() const { return m_resizesForKeyboard; }
+    void setResizesForKeyboard(bool resizes);
 
     // The view over the table that shows the loading, empty and error states (hidden with content).
     const Ref<View>& statusView();
@@ -52,7 +58,10 @@ public:
     std::string statusSubtitle() const;
     std::string refreshHeaderText() const;
 
+    ~TableViewController() override;
     void loadView() override;
+    void viewWillAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
 
     std::optional<double> tableViewHeightForRowAtIndexPath(TableView& table, const IndexPath& path) override;
     void tableViewDidSelectRowAtIndexPath(TableView& table, const IndexPath& path) override;
@@ -68,6 +77,11 @@ protected:
     // openURL hears the item's URL (when it has one).
     virtual void didSelectItem(TableItem& item, const IndexPath& path);
     virtual void openURL(const std::string& url) { (void)url; }
+    // The keyboard's notifications with its frame, heard while on screen with resizesForKeyboard on.
+    virtual void keyboardWillAppear(bool animated, const gfx::Rect& bounds) { (void)animated, (void)bounds; }
+    virtual void keyboardDidAppear(bool animated, const gfx::Rect& bounds) { (void)animated, (void)bounds; }
+    virtual void keyboardWillDisappear(bool animated, const gfx::Rect& bounds) { (void)animated, (void)bounds; }
+    virtual void keyboardDidDisappear(bool animated, const gfx::Rect& bounds) { (void)animated, (void)bounds; }
 
     Ref<Model> createModel() override;
     bool canShowModel() const override;
@@ -87,6 +101,8 @@ private:
     void updateLoadingHUD();
     // A tap or a pull on the status view, answered when its texts offer it.
     void statusViewAsksReload(const char* offer);
+    void observeKeyboard();
+    void stopObservingKeyboard();
 
     TableViewStyle m_style;
     Ref<TableView> m_tableView;
@@ -102,6 +118,9 @@ private:
     bool m_showsLoadingHUD = false;
     std::string m_loadingHUDText;
     Ref<ProgressHUD> m_loadingHUD;
+    bool m_resizesForKeyboard = false;
+    bool m_onScreen = false;
+    std::vector<fnd::ObserverHandle> m_keyboardObservers;
 };
 
 }  // namespace ui

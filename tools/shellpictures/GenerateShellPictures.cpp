@@ -6,6 +6,7 @@
 #include "tools/shellpictures/AccountTabPictures.h"
 #include "tools/shellpictures/CartPictures.h"
 #include "tools/shellpictures/ChatPictures.h"
+#include "tools/shellpictures/ConfirmPictures.h"
 #include "tools/shellpictures/HomePictures.h"
 #include "tools/shellpictures/ItemPictures.h"
 #include "tools/shellpictures/LotteryPictures.h"
@@ -704,6 +705,7 @@ int main(int argc, char** argv) {
     zm::tools::drawAccountTabPictures(root, writer);
     zm::tools::drawChatPictures(root, writer);
     zm::tools::drawOrderPictures(root, writer);
+    zm::tools::drawConfirmPictures(root, writer);
     zm::tools::drawItemPictures(root, writer);
     if (argc == 3)
         checkCodePicture(argv[2]);

@@ -3,6 +3,7 @@
 #include "platform/net/HttpResponse.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ProgressHUD.h"
+#include "platform/ui/TextField.h"
 #include "platform/ui/URLRequestModel.h"
 #include "platform/ui/testing/UiDriver.h"
 
@@ -286,3 +287,65 @@ TEST_F(TableViewControllerTest, SectionedItemsAndTheMoreRow) {
 }
 
 }  // namespace
+
+namespace {
+
+// A list that records the keyboard hooks it hears, as "<hook> <keyboard top>".
+class KeyboardListController : public NamesController {
+public:
+    friend struct ui::Access;
+    static Ref<KeyboardListController> create(std::string url) { return ui::makeRef<KeyboardListController>(std::move(url)); }
+    std::vector<std::string> heard;
+
+protected:
+    using NamesController::NamesController;
+    void keyboardWillAppear(bool, const gfx::Rect& bounds) override { record("willAppear", bounds); }
+    void keyboardDidAppear(bool, const gfx::Rect& bounds) override { record("didAppear", bounds); }
+    void keyboardWillDisappear(bool, const gfx::Rect& bounds) override { record("willDisappear", bounds); }
+    void keyboardDidDisappear(bool, const gfx::Rect& bounds) override { record("didDisappear", bounds); }
+
+private:
+    void record(const char* hook, const gfx::Rect& bounds) {
+        heard.push_back(std::string(hook) + " " + std::to_string(static_cast<int>(bounds.y())));
+    }
+};
+
+}  // namespace
+
+TEST_F(TableViewControllerTest, TheKeyboardHooksHearTheKeyboardOnlyWhenAskedAndWhileOnScreen) {
+    server().route("/names", {.body = "apple\n"});
+    window = makeWindow();
+    navigation = ui::NavigationController::createWithRootViewController(ui::ViewController::create());
+    window->setRootViewController(navigation);
+    auto list = KeyboardListController::create(server().url("/names"));
+    navigation->pushViewController(list, false);
+    advance(1);
+    auto field = ui::TextField::create({10, 10, 200, 30});
+    list->view()->addSubview(field);
+    const auto showAndHide = [&](const Ref<ui::TextField>& input) {
+        ASSERT_TRUE(input->becomeFirstResponder());
+        advance(1);
+        ASSERT_TRUE(input->resignFirstResponder());
+        advance(1);
+    };
+    showAndHide(field);
+    EXPECT_TRUE(list->heard.empty());
+
+    list->setResizesForKeyboard(true);
+    showAndHide(field);
+    EXPECT_EQ(list->heard, (std::vector<std::string>{"willAppear 264", "didAppear 264", "willDisappear 480", "didDisappear 480"}));
+
+    // Off screen it hears nothing, and again on coming back.
+    list->heard.clear();
+    auto other = ui::ViewController::create();
+    navigation->pushViewController(other, false);
+    advance(1);
+    auto otherField = ui::TextField::create({10, 10, 200, 30});
+    other->view()->addSubview(otherField);
+    showAndHide(otherField);
+    navigation->popViewControllerAnimated(false);
+    advance(1);
+    EXPECT_TRUE(list->heard.empty());
+    showAndHide(field);
+    EXPECT_EQ(list->heard.size(), 4u);
+}

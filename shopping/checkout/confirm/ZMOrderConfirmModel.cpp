@@ -496,15 +496,4 @@ void ZMObtainOrderModel::load(ui::ModelCachePolicy, bool) {
     sendModelRequest(m_obtainRequest);
 }
 
-namespace confirm {
-
-void registerClasses() {
-    models::registerClasses();
-    rt::registerClass<ZMOrderConfirmModel, ZMSDKRequestModel>("ZMOrderConfirmModel");
-    rt::registerClass<ZMOrderResultModel, ZMSDKRequestModel>("ZMOrderResultModel");
-    rt::registerClass<ZMOrderSubmitModel, ZMOrderResultModel>("ZMOrderSubmitModel");
-    rt::registerClass<ZMObtainOrderModel, ZMOrderResultModel>("ZMObtainOrderModel");
-}
-
-}  // namespace confirm
 }  // namespace zm

@@ -184,7 +184,8 @@ private:
 };
 
 namespace confirm {
-// Registers the classes above (and the models' and core's).
+// Registers the classes above and the confirmation's screens (and the models' and core's), and the route
+// "addressSelect" of the address chooser (ConfirmClasses.cpp).
 void registerClasses();
 }  // namespace confirm
 
