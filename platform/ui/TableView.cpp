@@ -688,8 +688,6 @@ bool TableView::swipeToDeleteRowAtIndexPath(const IndexPath& path) {
         return false;
     auto d = tableDelegate();
     endSwipeToDelete();
-    if (d)
-        d->tableViewWillBeginEditingRowAtIndexPath(*this, path);
     auto cell = cellForRowAtIndexPath(path);
     if (!cell)
         return false;

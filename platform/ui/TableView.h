@@ -68,8 +68,6 @@ public:
                                                                                             const IndexPath&) {
         return std::nullopt;
     }
-    // A swipe is about to put the row into editing alone (before its delete confirmation shows).
-    virtual void tableViewWillBeginEditingRowAtIndexPath(TableView&, const IndexPath&) {}
     virtual std::optional<std::string> tableViewTitleForDeleteConfirmationButtonForRowAtIndexPath(TableView&,
                                                                                                  const IndexPath&) {
         return std::nullopt;
