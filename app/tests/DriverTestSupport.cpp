@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <set>
@@ -77,6 +78,30 @@ gfx::ImageRef DriverTest::readScreenshot(const std::string& png) {
     auto image = gfx::Image::decode(std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
     EXPECT_TRUE(image) << png;
     return image ? *image : nullptr;
+}
+
+std::vector<std::string> DriverTest::dumps(const std::string& output) {
+    std::vector<std::string> trees;
+    std::size_t from = 0;
+    for (std::size_t end = output.find("ok dump"); end != std::string::npos; end = output.find("ok dump", from)) {
+        trees.push_back(output.substr(from, end - from));
+        from = end + 7;
+    }
+    return trees;
+}
+
+std::size_t DriverTest::pixelsNear(const gfx::ImageRef& image, gfx::Rect points, int r, int g, int b) {
+    std::size_t found = 0;
+    if (!image)
+        return found;
+    for (int y = static_cast<int>(points.y() * 2); y < static_cast<int>(points.maxY() * 2); ++y)
+        for (int x = static_cast<int>(points.x() * 2); x < static_cast<int>(points.maxX() * 2); ++x) {
+            const std::uint32_t p = image->pixelAt(x, y);
+            const int pr = static_cast<int>(p >> 24), pg = static_cast<int>((p >> 16) & 255), pb = static_cast<int>((p >> 8) & 255);
+            if (std::abs(pr - r) < 40 && std::abs(pg - g) < 40 && std::abs(pb - b) < 40)
+                ++found;
+        }
+    return found;
 }
 
 void DriverTest::expectScreenshot(const std::string& png) {

@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace zmtest {
 
@@ -32,6 +33,11 @@ protected:
     void expectScreenshot(const std::string& png);
     // The decoded picture; none (and a failure) when it cannot be read.
     gfx::ImageRef readScreenshot(const std::string& png);
+    static bool has(const std::string& tree, const std::string& text) { return tree.find(text) != std::string::npos; }
+    // The tree of each dump of the output, in order: the output from the command before it up to its "ok dump".
+    static std::vector<std::string> dumps(const std::string& output);
+    // Pixels near the colour (each channel within 40) in a rectangle of points (the pictures are 2x).
+    static std::size_t pixelsNear(const gfx::ImageRef& image, gfx::Rect points, int r, int g, int b);
 
     std::unique_ptr<zm::sandbox::SandboxServer> m_sandbox;
 

@@ -12,34 +12,7 @@
 
 namespace {
 
-class OrdersDriverTest : public zmtest::DriverTest {
-protected:
-    // The tree of each dump, in order: the output from the command before it up to its "ok dump".
-    static std::vector<std::string> dumps(const std::string& output) {
-        std::vector<std::string> trees;
-        std::size_t from = 0;
-        for (std::size_t end = output.find("ok dump"); end != std::string::npos; end = output.find("ok dump", from)) {
-            trees.push_back(output.substr(from, end - from));
-            from = end + 7;
-        }
-        return trees;
-    }
-    static bool has(const std::string& tree, const std::string& text) { return tree.find(text) != std::string::npos; }
-    // Pixels near the colour (each channel within 40) in the rectangle of points (the pictures are 2x).
-    std::size_t pixelsNear(const gfx::ImageRef& image, gfx::Rect points, int r, int g, int b) {
-        std::size_t found = 0;
-        if (!image)
-            return found;
-        for (int y = static_cast<int>(points.y() * 2); y < static_cast<int>(points.maxY() * 2); ++y)
-            for (int x = static_cast<int>(points.x() * 2); x < static_cast<int>(points.maxX() * 2); ++x) {
-                const std::uint32_t p = image->pixelAt(x, y);
-                const int pr = static_cast<int>(p >> 24), pg = static_cast<int>((p >> 16) & 255), pb = static_cast<int>((p >> 8) & 255);
-                if (std::abs(pr - r) < 40 && std::abs(pg - g) < 40 && std::abs(pb - b) < 40)
-                    ++found;
-            }
-        return found;
-    }
-};
+class OrdersDriverTest : public zmtest::DriverTest {};
 
 TEST_F(OrdersDriverTest, ShippedFinishedAndWaitingOrdersFromTheAccountTab) {
     const char* kept = std::getenv("ZM_UI_SCREENSHOT_DIR");
