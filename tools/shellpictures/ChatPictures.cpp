@@ -198,7 +198,7 @@ void defaultAvatar(gfx::GraphicsContext& ctx, double w, double h) {
 PictureDraw wideButton(const Color& top, const Color& bottom, const Color& edge) {
     return [=](gfx::GraphicsContext& ctx, double w, double h) {
         rounded(ctx, {0, 0, w, h}, 7, edge);
-        gradient(ctx, {1, 1, w - 2, h - 2}, 6, top, bottom);
+        roundedGradient(ctx, {1, 1, w - 2, h - 2}, 6, top, bottom);
     };
 }
 
