@@ -11,6 +11,7 @@
 #include "platform/ui/Control.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/ImagePickerController.h"
+#include "platform/ui/MenuController.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/Renderer.h"
@@ -212,6 +213,8 @@ bool HeadlessDriver::execute(const std::string& rawLine) {
             status = tapText(rest);
     } else if (command == "type") {
         status = typeText(rest);
+    } else if (command == "return") {
+        status = pressReturn();
     } else if (command == "swipe") {
         std::istringstream numbers(rest);
         double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
@@ -300,6 +303,9 @@ fnd::Status HeadlessDriver::tapText(const std::string& text) {
             return tapPoint({inWindow.x + window->frame().x(), inWindow.y + window->frame().y()});
         }
     }
+    // An item of the shown edit menu.
+    if (auto& menu = ui::MenuController::sharedMenuController(); menu.isMenuVisible() && menu.tapMenuItem(text))
+        return {};
     return fnd::makeError("app.driver", 2, "no visible view shows \"" + text + "\"");
 }
 
@@ -334,6 +340,22 @@ fnd::Status HeadlessDriver::typeText(const std::string& text) {
     else
         return fnd::makeError("app.driver", 2, "no text input has the focus");
     return accepted ? fnd::Status{} : fnd::Status(fnd::makeError("app.driver", 2, "the input refused the text"));
+}
+
+fnd::Status HeadlessDriver::pressReturn() {
+    auto responder = ui::Application::sharedApplication().frontmostFirstResponder();
+    if (!responder)
+        responder = m_window->firstResponderView();
+    if (auto field = std::dynamic_pointer_cast<ui::TextField>(responder)) {
+        (void)field->returnKey();
+        return {};
+    }
+    // A text area hears the return key as a line break it may refuse (a chat's field sends instead).
+    if (auto area = std::dynamic_pointer_cast<ui::TextView>(responder)) {
+        (void)area->insertText("\n");
+        return {};
+    }
+    return fnd::makeError("app.driver", 2, "no text input has the focus");
 }
 
 fnd::Status HeadlessDriver::swipe(gfx::Point from, gfx::Point to) {
@@ -418,13 +440,15 @@ fnd::Status HeadlessDriver::back() {
     auto shown = visibleContainer(m_window->rootViewController());
     if (!shown)
         return fnd::makeError("app.driver", 2, "nothing is shown");
-    // A presented screen goes first, then the top of a stack.
-    ui::Ref<ui::ViewController> top = shown;
-    while (top->presentedViewController())
-        top = top->presentedViewController();
-    if (top != shown) {
-        top->presentingViewController()->dismissViewControllerAnimated(false);
-        return {};
+    // A presented screen goes first (presented by the tab bar or by the shown stack), then the top of a stack.
+    for (const ui::Ref<ui::ViewController>& base : {m_window->rootViewController(), shown}) {
+        ui::Ref<ui::ViewController> top = base;
+        while (top && top->presentedViewController())
+            top = top->presentedViewController();
+        if (top && top != base) {
+            top->presentingViewController()->dismissViewControllerAnimated(false);
+            return {};
+        }
     }
     auto navigation = std::dynamic_pointer_cast<ui::NavigationController>(shown);
     if (!navigation || navigation->viewControllers().size() < 2)
@@ -434,25 +458,37 @@ fnd::Status HeadlessDriver::back() {
 }
 
 fnd::Status HeadlessDriver::hold(const std::string& arguments) {
-    // The text, then optionally the seconds ("hold 删除 2").
-    std::string text = arguments;
+    // The text or the point, then optionally the seconds ("hold 删除 2", "hold 160 458 2").
+    std::string target = arguments;
     double seconds = 1;
     if (const auto space = arguments.rfind(' '); space != std::string::npos) {
         char* end = nullptr;
         const double value = std::strtod(arguments.c_str() + space + 1, &end);
         if (*end == '\0' && value > 0 && value <= 60) {
             seconds = value;
-            text = arguments.substr(0, space);
+            target = arguments.substr(0, space);
         }
     }
     ui::View::flushPendingUpdates();
     ui::Ref<ui::View> view;
-    for (const auto& window : shownWindows())
-        if (!text.empty() && (view = findText(window, text)))
-            break;
-    if (!view)
-        return fnd::makeError("app.driver", 2, "no visible view shows \"" + text + "\"");
-    const gfx::Point inWindow = view->convertPointToView(view->bounds().center(), nullptr);
+    gfx::Point inWindow;
+    std::istringstream numbers(target);
+    double x = 0, y = 0;
+    std::string tail;
+    if (numbers >> x >> y && !(numbers >> tail)) {
+        auto window = windowAt({x, y});
+        inWindow = {x - window->frame().x(), y - window->frame().y()};
+        view = window->hitTest(inWindow, nullptr);
+        if (!view)
+            return fnd::makeError("app.driver", 2, "nothing takes touches there");
+    } else {
+        for (const auto& window : shownWindows())
+            if (!target.empty() && (view = findText(window, target)))
+                break;
+        if (!view)
+            return fnd::makeError("app.driver", 2, "no visible view shows \"" + target + "\"");
+        inWindow = view->convertPointToView(view->bounds().center(), nullptr);
+    }
     ui::Event event;
     event.touches = {ui::Touch{inWindow, view, 1}};
     view->touchesBegan(event.touches, event);
@@ -464,10 +500,14 @@ fnd::Status HeadlessDriver::hold(const std::string& arguments) {
                 recognized = true;
                 break;
             }
-    if (recognized)
+    if (recognized) {
         view->touchesCancelled(event.touches, event);
-    else
+    } else {
+        // A control hears the start and the end of the press itself: they are `seconds` apart.
+        if (insideControl(view.get()))
+            fnd::MainLoop::main().runUntil([] { return false; }, seconds);
         view->touchesEnded(event.touches, event);
+    }
     ui::View::flushPendingUpdates();
     return {};
 }

@@ -4,9 +4,11 @@
 //
 //   tap <text>          taps the centre of the first visible view showing that text, in the frontmost
 //                       window that shows it (an alert's or action sheet's button, a key of the keyboard)
-//                       or, failing that, a link of a shown web page by its text
+//                       or, failing that, a link of a shown web page by its text, or an item of the
+//                       shown edit menu
 //   tap <x> <y>         taps a point of the screen (points): the frontmost window there takes it
 //   type <text>         types into the first responder
+//   return              presses the keyboard's return key for the first responder
 //   swipe <x1> <y1> <x2> <y2>
 //                       a finger moved from one point of the window to the other: a swipe recognizer
 //                       under the first point takes it, else the scroll view there that scrolls; the innermost wins
@@ -19,7 +21,8 @@
 //                       stack (screens that nothing opens yet)
 //   back                pops the selected tab's navigation stack (or dismisses what it presents)
 //   hold <text> [s]     presses and holds the view showing that text (1 s unless told; the long-press
-//                       recognizers judge by that duration, the session does not wait)
+//   hold <x> <y> [s]    recognizers judge by that duration, the session does not wait); a control (a
+//                       button that acts on touch down and up) is held that long on the main loop
 //   frames <path>       the camera's pictures from now on: a picture file or a folder of them
 //   camera              takes the picture on the shown image picker's camera
 //   pick <n>            chooses the album picture at index n of the shown image picker
@@ -87,6 +90,7 @@ private:
     fnd::Status tapText(const std::string& text);
     fnd::Status tapPoint(gfx::Point point);
     fnd::Status typeText(const std::string& text);
+    fnd::Status pressReturn();
     fnd::Status swipe(gfx::Point from, gfx::Point to);
     fnd::Status openURL(const std::string& url);
     fnd::Status push(const std::string& className);

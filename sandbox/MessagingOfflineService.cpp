@@ -4,6 +4,7 @@
 #include "messaging/core/ImMessageCommands.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/NumberParsing.h"
+#include "platform/foundation/StringUtils.h"
 #include "platform/security/Encoding.h"
 #include "sandbox/MessagingOffline.h"
 #include "sandbox/MessagingServer.h"
@@ -60,6 +61,41 @@ MessagingOfflineService::MessagingOfflineService(const ServiceConfig& config) {
         for (const fnd::Value& entry : (*fixture)["accounts"].arrayValue())
             m_accounts.push_back(
                 {entry["loginId"].stringValue(), entry["userId"].stringValue(), entry["token"].stringValue()});
+    m_conversations = config.fixture("messaging", "conversations");
+}
+
+void MessagingOfflineService::keepFixtureConversations(const std::string& baseUrl) {
+    if (!m_conversations)
+        return;
+    const auto withHost = [&](const fnd::Value& text) {
+        return fnd::stringByReplacingOccurrencesOfString(text.stringValue(), "@host@", baseUrl);
+    };
+    std::vector<std::pair<std::string, OfflineItem>> kept;
+    for (const fnd::Value& conversation : (*m_conversations)["conversations"].arrayValue()) {
+        const fnd::Array& gaps = conversation["gaps"].arrayValue();
+        std::int64_t sent = conversation["firstSend"].intValue();
+        std::int64_t id = conversation["firstMessageId"].intValue();
+        std::size_t turn = 0;
+        for (const fnd::Value& message : conversation["messages"].arrayValue()) {
+            msg::SMsgItem part;
+            part.type = static_cast<std::uint8_t>(message["type"].intValue());
+            part.content = withHost(message["content"]);
+            part.url = withHost(message["url"]);
+            part.fileSize = static_cast<std::uint32_t>(message["fileSize"].intValue());
+            part.duration = static_cast<std::uint32_t>(message["duration"].intValue());
+            kept.push_back({conversation["account"].stringValue(),
+                            {conversation["from"].stringValue(), sent * 1000, kOfflineChatKind, id++,
+                             msg::packRecord(msg::SMessageBody(msg::VECTOR<msg::SMsgItem>(std::vector<msg::SMsgItem>{part}))),
+                             conversation["nickname"].stringValue()}});
+            if (!gaps.empty())
+                sent += gaps[turn++ % gaps.size()].intValue();
+        }
+    }
+    std::stable_sort(kept.begin(), kept.end(),
+                     [](const auto& a, const auto& b) { return a.second.gmtSend > b.second.gmtSend; });
+    std::lock_guard lock(m_mutex);
+    for (auto& [account, item] : kept)
+        m_waiting[account].push_back(std::move(item));
 }
 
 void MessagingOfflineService::readFrom(std::shared_ptr<MessagingOfflineBox> box) {

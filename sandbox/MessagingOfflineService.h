@@ -6,7 +6,10 @@
 // operation tip of type 0 with the count) that a login with waiting messages receives right after its
 // answer, and DelOfflineMsg, which deletes the oldest items sent up to its time, at most its count.
 // Tests script bad answers of the route and leave deletions unanswered. What the server kept for an account
-// that was not connected (MessagingOffline.h) is offered too.
+// that was not connected (MessagingOffline.h) is offered too, and the conversations of
+// fixtures/messaging/conversations.json wait from the start.
+
+#include "platform/foundation/Value.h"
 
 #include <cstdint>
 #include <map>
@@ -68,6 +71,9 @@ public:
 
     // Keeps a message for the account (its login id), after those already waiting.
     void keep(const std::string& account, OfflineItem item);
+    // Keeps the fixture's conversations, their "@host@" marks made into baseUrl (the sandbox's address,
+    // known once it listens). Newest first, as the service hands them out.
+    void keepFixtureConversations(const std::string& baseUrl);
     std::vector<OfflineItem> waiting(const std::string& account) const;
     void setAnswer(OfflineAnswer answer);
     // While set, DelOfflineMsg is recorded but neither answered nor carried out.
@@ -96,6 +102,7 @@ private:
 
     mutable std::mutex m_mutex;
     std::vector<Account> m_accounts;
+    std::optional<fnd::Value> m_conversations;
     std::map<std::string, std::vector<OfflineItem>> m_waiting;  // by login id
     OfflineAnswer m_answer = OfflineAnswer::Messages;
     bool m_deletionsUnanswered = false;

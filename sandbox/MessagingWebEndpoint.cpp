@@ -34,6 +34,22 @@ MessagingWebEndpointState& state() {
     return s;
 }
 
+// A file of a fixtures folder by a plain name (letters, digits, "-", "_" and "."; no ".."), else 404.
+void serveFixtureFile(const std::string& fixtures, httplib::Response& response, const std::string& folder,
+                      const std::string& name, const char* type) {
+    const bool plainName = std::all_of(name.begin(), name.end(), [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_' || c == '.';
+    });
+    auto bytes = plainName && name.find("..") == std::string::npos
+                     ? fnd::readFile(fnd::Paths::join(fnd::Paths::join(fixtures, folder), name))
+                     : fnd::Result<std::string>(fnd::makeError("sandbox", 404, "no such file"));
+    if (!bytes.ok()) {
+        response.status = 404;
+        return;
+    }
+    response.set_content(bytes.value(), type);
+}
+
 struct MessagingWebEndpointAccount {
     std::string token;
     std::string userId;
@@ -220,10 +236,10 @@ void addMessagingWebEndpoint(httplib::Server& server, const ServiceConfig& confi
         messagingWebEndpointRecord(request, 200);
         messagingWebEndpointAnswer(response, coded(200, std::move(result)));
     });
-    // Uploaded files, else the voice messages of the fixtures (messaging/voice/<name>.amr).
-    const std::string voiceFolder = fnd::Paths::join(config.fixturesFolder, "messaging/voice");
-    server.Get(std::string(kMessagingFilesPath) + "(.+)", [voiceFolder](const httplib::Request& request,
-                                                                        httplib::Response& response) {
+    // Uploaded files, else the files of the fixtures: voice messages (messaging/voice/<name>.amr) and
+    // animated emoticons people send by address (messaging/files/<name>.gif).
+    server.Get(std::string(kMessagingFilesPath) + "(.+)", [fixtures = config.fixturesFolder](const httplib::Request& request,
+                                                                   httplib::Response& response) {
         const std::string name = request.matches[1].str();
         {
             auto& s = state();
@@ -233,17 +249,34 @@ void addMessagingWebEndpoint(httplib::Server& server, const ServiceConfig& confi
                 return;
             }
         }
-        const bool plainName = std::all_of(name.begin(), name.end(), [](char c) {
-            return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_' || c == '.';
-        });
-        auto voice = plainName && name.ends_with(".amr") && name.find("..") == std::string::npos
-                         ? fnd::readFile(fnd::Paths::join(voiceFolder, name))
-                         : fnd::Result<std::string>(fnd::makeError("sandbox", 404, "no such file"));
-        if (!voice.ok()) {
+        if (name.ends_with(".amr"))
+            serveFixtureFile(fixtures, response, "messaging/voice", name, "application/octet-stream");
+        else if (name.ends_with(".gif"))
+            serveFixtureFile(fixtures, response, "messaging/files", name, "image/gif");
+        else
             response.status = 404;
-            return;
+    });
+    // The pictures of the fixtures' chat messages, and the messaging check code's picture.
+    server.Get(R"(/chat/pictures/(.+\.png))", [fixtures = config.fixturesFolder](const httplib::Request& request, httplib::Response& response) {
+        serveFixtureFile(fixtures, response, "pictures", request.matches[1].str(), "image/png");
+    });
+    // Pages linked from the fixtures' chat messages: titled and untitled pages, one that always fails (no page
+    // a web view shows) and one that moves to another program's scheme.
+    server.Get(R"(/chat/links/(.+\.htm))", [fixtures = config.fixturesFolder](const httplib::Request& request,
+                                                                              httplib::Response& response) {
+        const std::string name = request.matches[1].str();
+        if (name == "failing.htm") {
+            response.status = 503;
+            response.set_content("unavailable", "application/octet-stream");
+        } else if (name == "elsewhere.htm") {
+            response.status = 302;
+            response.set_header("Location", "quillix://open");
+        } else {
+            serveFixtureFile(fixtures, response, "messaging/links", name, "text/html; charset=utf-8");
         }
-        response.set_content(voice.value(), "application/octet-stream");
+    });
+    server.Get(R"(/authcode/(.+\.png))", [fixtures = config.fixturesFolder](const httplib::Request& request, httplib::Response& response) {
+        serveFixtureFile(fixtures, response, "pictures", "authcode_" + request.matches[1].str(), "image/png");
     });
 }
 

@@ -14,7 +14,13 @@
 //                                            and "receiver_id", "token", "type", "message_id")
 // Every call needs the "token" and user id ("userId", or the upload's "uid") of one messaging test account;
 // others are answered {"code": 401}. Uploaded files are kept in memory and served under
-// /mobileimweb/files/<name>; the answer's URLs carry ":80/" before that name, as the service's do.
+// /mobileimweb/files/<name>; the answer's URLs carry ":80/" before that name, as the service's do. That
+// route also serves the fixtures' voice messages (messaging/voice/*.amr) and animated emoticons
+// (messaging/files/*.gif). Without a caller check: the pictures of the fixtures' chat messages
+// (/chat/pictures/<name>.png from pictures/), the check-code picture of a messaging account
+// (/authcode/<name>.png: pictures/authcode_<name>.png) and the pages their links open (/chat/links/:
+// titled.htm and untitled.htm from messaging/links/, failing.htm always 503, elsewhere.htm a redirect
+// to "quillix://open").
 
 #include <string>
 #include <vector>

@@ -17,8 +17,10 @@
 #include "platform/desktop/DesktopWindow.h"
 #include "platform/foundation/Device.h"
 #include "platform/foundation/MainLoop.h"
+#include "platform/foundation/Paths.h"
 #include "platform/foundation/Settings.h"
 #include "platform/security/CryptoSetUp.h"
+#include "platform/security/Keychain.h"
 #include "platform/ui/TimeChange.h"
 #include "platform/ui/URLCache.h"
 
@@ -40,6 +42,19 @@ constexpr const char* kUsage = "usage: zumaro [--headless] [--script FILE] | --h
 int usage() {
     std::fputs(kUsage, stderr);
     return 2;
+}
+
+// The process's keychain: its store in the Library folder, its key in the file the setting names (a relative
+// path is the data folder's). Without it no session, token or verifier is kept.
+void configureKeychain() {
+    std::string keyFile = fnd::Settings::shared().stringValue("security.keychainKeyFile");
+    if (keyFile.empty()) {
+        std::fputs("zumaro: no security.keychainKeyFile setting; nothing secret is kept\n", stderr);
+        return;
+    }
+    if (keyFile.front() != '/')
+        keyFile = fnd::Paths::join(fnd::Paths::applicationDataFolder(), keyFile);
+    sec::Keychain::configureDefault(fnd::Paths::libraryFolder(), keyFile);
 }
 
 // The desktop window's loop, or the driver's session; answers the exit status.
@@ -90,6 +105,7 @@ int main(int argc, char** argv) {
     const std::jthread warmUp = zm::app::startLaunchWarmUp();
     fnd::MainLoop::main().bindToCurrentThread();
     fnd::Device::current().applySettings(fnd::Settings::shared());
+    configureKeychain();
     zm::app::registerModules();
     zm::app::installProgramHooks();
     auto delegate = zm::app::zumaro4zezevoAppDelegate::create();

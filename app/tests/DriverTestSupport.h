@@ -33,6 +33,7 @@ protected:
     void expectScreenshot(const std::string& png);
     // The decoded picture; none (and a failure) when it cannot be read.
     gfx::ImageRef readScreenshot(const std::string& png);
+    static bool has(const std::string& tree, const std::string& text) { return tree.find(text) != std::string::npos; }
     // The view trees a script dumped, in order (each from the command before up to its "ok dump").
     static std::vector<std::string> dumpsOf(const std::string& output);
     // Pixels near the colour (each channel within 40) in the rectangle of points (the pictures are 2x).

@@ -12,10 +12,7 @@
 
 namespace {
 
-class OrdersDriverTest : public zmtest::DriverTest {
-protected:
-    static bool has(const std::string& tree, const std::string& text) { return tree.find(text) != std::string::npos; }
-};
+class OrdersDriverTest : public zmtest::DriverTest {};
 
 TEST_F(OrdersDriverTest, ShippedFinishedAndWaitingOrdersFromTheAccountTab) {
     const char* kept = std::getenv("ZM_UI_SCREENSHOT_DIR");

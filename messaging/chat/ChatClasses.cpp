@@ -1,7 +1,11 @@
 #include "messaging/chat/ChatClasses.h"
 
 #include "messaging/chat/ChatScreens.h"
+#include "messaging/chat/FaceKeyboardView.h"
+#include "messaging/chat/LinkWebViewController.h"
 #include "messaging/chat/ZMChatViewController.h"
+#include "messaging/chat/ZMQuillixCheckCodeViewController.h"
+#include "messaging/chat/ZMQuillixViewController.h"
 #include "messaging/chat/ZMQuilloChatHelper.h"
 #include "messaging/chat/ZMSingleImageViewController.h"
 
@@ -10,11 +14,38 @@
 
 namespace zm::msg {
 
+namespace {
+
+// The messaging tab's root name; the recent contacts.
+class MessagingTabRootController : public ZMQuillixViewController {
+public:
+    friend struct ui::Access;
+    static ui::Ref<MessagingTabRootController> create() {
+        auto screen = ui::makeRef<MessagingTabRootController>();
+        screen->observeLogin();
+        return screen;
+    }
+
+protected:
+    MessagingTabRootController() = default;
+};
+
+}  // namespace
+
 void registerChatClasses() {
     ui::registerClasses();
     rt::registerClass<ZMQuilloChatHelper>("ZMQuilloChatHelper");
     rt::registerClass<ZMSingleImageViewController, ui::ViewController>("ZMSingleImageViewController");
     rt::registerClass<ZMChatViewController, ui::ViewController>(ZMChatViewController::kClassName);
+    rt::registerClass<ZMQuillixViewController, ui::ViewController>(ZMQuillixViewController::kClassName);
+    rt::registerClass<MessagingTabRootController, ZMQuillixViewController>("MessagingTabRootController");
+    rt::registerClass<ZMQuillixCheckCodeViewController, ui::ViewController>(ZMQuillixCheckCodeViewController::kClassName);
+    rt::registerClass<LinkWebViewController, ui::ViewController>(LinkWebViewController::kClassName);
+    LinkWebViewController::registerInterfaceFile();
+    FaceKeyboardView::registerInterfaceFiles();
+    ChatScreens::setLinkWebMaker([](const std::string& url) -> rt::Ref<ui::ViewController> {
+        return LinkWebViewController::createWithURL(url);
+    });
     ChatScreens::setChatMaker([](const rt::Ref<db::ManagedObject>& session, const rt::Ref<ZMWapItem>& item,
                                  bool showSellerShop) -> rt::Ref<ui::ViewController> {
         auto chat = ZMChatViewController::create(session, item);

@@ -56,8 +56,10 @@ ZMChatViewController::~ZMChatViewController() {
     if (m_messageInputView) {
         m_messageInputView->setDelegate({});
         m_messageInputView->stopObservingKeyboard();
-        auto manager = AudioRecordManager::shareAudioRecordManager();
-        if (manager->delegate().get() == static_cast<AudioRecordManagerDelegate*>(m_messageInputView.get()))
+        // The manager the bar was given, if it still lives: a chat kept until the program ends outlives
+        // the process's manager.
+        auto manager = m_recordManager.lock();
+        if (manager && manager->delegate().get() == static_cast<AudioRecordManagerDelegate*>(m_messageInputView.get()))
             manager->setDelegate({});
     }
     if (auto messenger = MessengerAccess::shared(); messenger && m_session && messenger->currentQuilloSession() == m_session)
@@ -540,7 +542,9 @@ void ZMChatViewController::viewWillAppear(bool) {
         navigationItem()->setRightBarButtonItem(m_rightBarButtonItem);
     if (auto messenger = MessengerAccess::shared())
         messenger->setCurrentQuilloSession(m_session);
-    AudioRecordManager::shareAudioRecordManager()->setDelegate(
+    auto manager = AudioRecordManager::shareAudioRecordManager();
+    m_recordManager = manager;
+    manager->setDelegate(
         std::static_pointer_cast<AudioRecordManagerDelegate>(std::shared_ptr<ZMMessageInputView>(m_messageInputView)));
     m_messageInputView->startObservingKeyboard();
 }

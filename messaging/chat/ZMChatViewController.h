@@ -141,6 +141,7 @@ private:
     ui::Ref<ui::BarButtonItem> m_rightBarButtonItem;
     ui::Ref<HUDActivityView> m_hudLoadingView;
     std::vector<fnd::ObserverHandle> m_loginObservers;
+    std::weak_ptr<AudioRecordManager> m_recordManager;
 };
 
 }  // namespace zm::msg

@@ -1,5 +1,7 @@
 #include "platform/foundation/DateFormatter.h"
 
+#include "platform/foundation/Calendar.h"
+
 #include <unicode/datefmt.h>
 #include <unicode/dtptngen.h>
 #include <unicode/gregocal.h>
@@ -183,6 +185,18 @@ std::string DateFormatter::dateFormatFromTemplate(const std::string& dateTemplat
     std::string text;
     pattern.toUTF8String(text);
     return text;
+}
+
+std::string DateFormatter::shortTimeString(Date date, Date now, const Locale& locale, const TimeZone& zone) {
+    const Calendar calendar(zone);
+    // Whole days between the two days' starts (a day of a daylight-saving change is 23 or 25 hours).
+    const double days = std::round(calendar.startOfDay(now).timeIntervalSinceDate(calendar.startOfDay(date)) / 86400.0);
+    std::string pattern = datePatternForStyle(DateStyle::Short, locale);
+    if (days == 0)
+        pattern = dateFormatFromTemplate("jmm", locale);
+    else if (days > 0 && days < 7)
+        pattern = "EEEE";
+    return DateFormatter(pattern, locale, zone).stringFromDate(date);
 }
 
 std::string DateFormatter::datePatternForStyle(DateStyle style, const Locale& locale) {

@@ -27,6 +27,11 @@ public:
     // zh_CN); "" when the template cannot be read.
     static std::string dateFormatFromTemplate(const std::string& dateTemplate, const Locale& locale);
 
+    // The short form of a time in lists: the clock time ("jmm" in the locale's form) on the day of `now`,
+    // the weekday ("EEEE") in the six days before it, else the locale's short date. Days are those of the
+    // zone.
+    static std::string shortTimeString(Date date, Date now, const Locale& locale, const TimeZone& zone);
+
     // With the process's current locale and default time zone at the time of construction.
     DateFormatter();
     explicit DateFormatter(std::string pattern);

@@ -18,6 +18,9 @@ enum class KeyboardType { Default, ASCIICapable, NumbersAndPunctuation, URL, Num
                           EmailAddress, DecimalPad };
 enum class ReturnKeyType { Default, Go, Google, Join, Next, Route, Search, Send, Yahoo, Done, EmergencyCall };
 enum class TextFieldViewMode { Never, WhileEditing, UnlessEditing, Always };
+// What the keyboard offers while typing: corrections, and capital letters at the start of a kind of unit.
+enum class TextAutocorrectionType { Default, No, Yes };
+enum class TextAutocapitalizationType { None, Words, Sentences, AllCharacters };
 
 // Ranges and lengths count UTF-16 units, as foundation's text helpers do.
 using fnd::TextRange;
@@ -75,6 +78,10 @@ public:
     void setKeyboardType(KeyboardType type) { m_keyboardType = type; }
     ReturnKeyType returnKeyType() const { return m_returnKeyType; }
     void setReturnKeyType(ReturnKeyType type) { m_returnKeyType = type; }
+    TextAutocorrectionType autocorrectionType() const { return m_autocorrectionType; }
+    void setAutocorrectionType(TextAutocorrectionType type) { m_autocorrectionType = type; }
+    TextAutocapitalizationType autocapitalizationType() const { return m_autocapitalizationType; }
+    void setAutocapitalizationType(TextAutocapitalizationType type) { m_autocapitalizationType = type; }
     TextFieldViewMode clearButtonMode() const { return m_clearButtonMode; }
     void setClearButtonMode(TextFieldViewMode mode) { m_clearButtonMode = mode; }
     bool clearsOnBeginEditing() const { return m_clearsOnBeginEditing; }
@@ -130,6 +137,8 @@ private:
     gfx::Color m_textColor = gfx::Color::black();
     TextAlignment m_alignment = TextAlignment::Left;
     TextBorderStyle m_borderStyle = TextBorderStyle::None;
+    TextAutocorrectionType m_autocorrectionType = TextAutocorrectionType::Default;
+    TextAutocapitalizationType m_autocapitalizationType = TextAutocapitalizationType::Sentences;
     bool m_secure = false;
     KeyboardType m_keyboardType = KeyboardType::Default;
     ReturnKeyType m_returnKeyType = ReturnKeyType::Default;

@@ -1,6 +1,8 @@
 // The chat screens' pictures: stretchable bubbles with their tails, the voice marks and their animation
 // frames, the toolbar and its buttons, the press-to-talk button, the recording boxes' marks and level
-// bars, the time tip, the avatar frame, the item card, the emoticon preview bubble and the background.
+// bars, the time tip, the avatar frame, the item card, the emoticon preview bubble and the background; the
+// recent contacts' default avatar, the apology overlay's buttons, and the face keyboard's and list picker's
+// pictures.
 
 #include "tools/shellpictures/ChatPictures.h"
 #include "tools/shellpictures/PictureKit.h"
@@ -183,7 +185,43 @@ void centredText(gfx::GraphicsContext& ctx, const std::string& text, double w, d
                  gfx::TextAlignment::Center, 1);
 }
 
+// A grey head and shoulders on a lighter square.
+void defaultAvatar(gfx::GraphicsContext& ctx, double w, double h) {
+    ctx.setFillColor(Color::rgb255(206, 211, 218));
+    ctx.fillRect({0, 0, w, h});
+    ctx.setFillColor(Color::rgb255(150, 158, 168));
+    ctx.fillEllipse({w * 0.32, h * 0.16, w * 0.36, h * 0.36});
+    ctx.fillEllipse({w * 0.14, h * 0.58, w * 0.72, h * 0.6});
+}
+
+// A wide button of the apology overlay, stretched from its left cap of 8.
+PictureDraw wideButton(const Color& top, const Color& bottom, const Color& edge) {
+    return [=](gfx::GraphicsContext& ctx, double w, double h) {
+        rounded(ctx, {0, 0, w, h}, 7, edge);
+        roundedGradient(ctx, {1, 1, w - 2, h - 2}, 6, top, bottom);
+    };
+}
+
+// The never-show box, ticked when selected.
+PictureDraw tickBox(bool ticked) {
+    return [ticked](gfx::GraphicsContext& ctx, double w, double h) {
+        rounded(ctx, {1, 1, w - 2, h - 2}, 3, Color::rgb255(150, 156, 164));
+        rounded(ctx, {2, 2, w - 4, h - 4}, 2, Color::whiteColor());
+        if (!ticked)
+            return;
+        ctx.setStrokeColor(Color::rgb255(221, 76, 13));
+        ctx.setLineWidth(2.5);
+        ctx.setLineCap(gfx::LineCap::Round);
+        ctx.beginPath();
+        ctx.moveTo({w * 0.25, h * 0.5});
+        ctx.lineTo({w * 0.45, h * 0.72});
+        ctx.lineTo({w * 0.78, h * 0.3});
+        ctx.strokePath();
+    };
+}
+
 }  // namespace
+
 
 void drawChatPictures(const std::string& resources, const PictureWriter& picture) {
     const std::string root = resources + "/Quillo.bundle";
@@ -203,13 +241,8 @@ void drawChatPictures(const std::string& resources, const PictureWriter& picture
         rounded(ctx, {0, 0, w, h}, 5, Color::rgb255(190, 195, 202));
         rounded(ctx, {1, 1, w - 2, h - 2}, 4, Color::whiteColor());
     });
-    picture(root + "/zmmessage_default_avatar.png", 24, 24, [](gfx::GraphicsContext& ctx, double w, double h) {
-        ctx.setFillColor(Color::rgb255(206, 211, 218));
-        ctx.fillRect({0, 0, w, h});
-        ctx.setFillColor(Color::rgb255(150, 158, 168));
-        ctx.fillEllipse({w * 0.32, h * 0.16, w * 0.36, h * 0.36});
-        ctx.fillEllipse({w * 0.14, h * 0.58, w * 0.72, h * 0.6});
-    });
+    picture(root + "/zmmessage_default_avatar.png", 24, 24, defaultAvatar);
+    picture(root + "/zmcontact_default_avatar.png", 40, 40, defaultAvatar);
     picture(root + "/zmmessage_cell_time_bkg.png", 24, 21, [](gfx::GraphicsContext& ctx, double w, double h) {
         rounded(ctx, {0, 0, w, h}, 10.5, Color::black().withAlpha(0.28));
     });
@@ -297,6 +330,58 @@ void drawChatPictures(const std::string& resources, const PictureWriter& picture
         ctx.lineTo({w * 0.5, h * 0.66});
         ctx.lineTo({w * 0.8, h * 0.36});
         ctx.strokePath();
+    });
+    // The recent contacts' apology overlay (in the bundle's root).
+    picture(resources + "/quillix_action_button_bg.png", 17, 45,
+            wideButton(Color::rgb255(255, 140, 60), Color::rgb255(232, 96, 20), Color::rgb255(190, 70, 10)));
+    picture(resources + "/quillix_action_button_bg_highlighted.png", 17, 45,
+            wideButton(Color::rgb255(220, 100, 30), Color::rgb255(190, 70, 10), Color::rgb255(160, 56, 6)));
+    picture(resources + "/quillix_cancel_button_bg.png", 17, 45,
+            wideButton(Color::rgb255(170, 176, 184), Color::rgb255(130, 136, 146), Color::rgb255(110, 116, 124)));
+    picture(resources + "/quillix_cancel_button_bg_highlighted.png", 17, 45,
+            wideButton(Color::rgb255(130, 136, 146), Color::rgb255(100, 106, 116), Color::rgb255(90, 96, 104)));
+    picture(resources + "/quillix_never_show_unselected.png", 20, 20, tickBox(false));
+    picture(resources + "/quillix_never_show_selected.png", 20, 20, tickBox(true));
+    // The earlier messaging widgets: the face keyboard's pages, bar, buttons and preview, the list picker's
+    // background and back button.
+    picture(resources + "/faceKeyboard_bg.png", 320, 163, [](gfx::GraphicsContext& ctx, double w, double h) {
+        ctx.drawLinearGradient({{Color::rgb255(236, 238, 241), Color::rgb255(214, 218, 224)}, {0, 1}}, {0, 0}, {0, h});
+        ctx.setFillColor(Color::rgb255(190, 195, 202));
+        ctx.fillRect({0, 0, w, 1});
+    });
+    picture(resources + "/faceKeyboard_buttonbar.png", 320, 37, [](gfx::GraphicsContext& ctx, double w, double h) {
+        ctx.drawLinearGradient({{Color::rgb255(120, 126, 136), Color::rgb255(84, 90, 100)}, {0, 1}}, {0, 0}, {0, h});
+        ctx.setFillColor(Color::rgb255(60, 64, 72));
+        ctx.fillRect({0, 0, w, 1});
+    });
+    picture(resources + "/faceKeyboard_cancel.png", 60, 29,
+            wideButton(Color::rgb255(150, 156, 166), Color::rgb255(110, 116, 126), Color::rgb255(70, 74, 82)));
+    picture(resources + "/faceKeyboard_send.png", 60, 29,
+            wideButton(Color::rgb255(90, 150, 225), Color::rgb255(40, 95, 180), Color::rgb255(25, 65, 130)));
+    picture(resources + "/facekeyboard_icon.png", 64, 76, [](gfx::GraphicsContext& ctx, double w, double h) {
+        rounded(ctx, {0, 0, w, h - 14}, 10, Color::rgb255(170, 176, 184));
+        rounded(ctx, {1, 1, w - 2, h - 16}, 9, Color::whiteColor());
+        ctx.setFillColor(Color::whiteColor());
+        ctx.beginPath();
+        ctx.moveTo({w / 2 - 10, h - 16});
+        ctx.lineTo({w / 2, h - 2});
+        ctx.lineTo({w / 2 + 10, h - 16});
+        ctx.closePath();
+        ctx.fillPath();
+    });
+    picture(resources + "/background.png", 320, 367, [](gfx::GraphicsContext& ctx, double, double h) {
+        ctx.drawLinearGradient({{Color::rgb255(226, 230, 236), Color::rgb255(204, 210, 218)}, {0, 1}}, {0, 0}, {0, h});
+    });
+    picture(resources + "/leftButton.png", 66, 29, [](gfx::GraphicsContext& ctx, double w, double h) {
+        ctx.setFillColor(Color::rgb255(40, 60, 100));
+        ctx.beginPath();
+        ctx.moveTo({0.5, h / 2});
+        ctx.lineTo({12, 0.5});
+        ctx.lineTo({w - 0.5, 0.5});
+        ctx.lineTo({w - 0.5, h - 0.5});
+        ctx.lineTo({12, h - 0.5});
+        ctx.closePath();
+        ctx.fillPath();
     });
 }
 

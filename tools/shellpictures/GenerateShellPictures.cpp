@@ -583,12 +583,12 @@ void accountPictures(const std::string& root) {
     });
 }
 
-// The check code "7352" with a stroke through it, 220 x 40 pixels (network pictures decode at scale 1).
-void checkCodePicture(const std::string& folder) {
-    picture(folder + "/checkcode.png", 110, 20, [](gfx::GraphicsContext& ctx, double w, double h) {
+// A check code with a stroke through it, 220 x 40 pixels (network pictures decode at scale 1).
+void checkCodePicture(const std::string& path, const std::string& spacedCode) {
+    picture(path, 110, 20, [spacedCode](gfx::GraphicsContext& ctx, double w, double h) {
         ctx.setFillColor(Color::rgb255(244, 239, 226));
         ctx.fillRect({0, 0, w, h});
-        centredText(ctx, "7 3 5 2", {0, 0, w, h}, gfx::Font::boldSystemFont(15), Color::rgb255(138, 60, 18));
+        centredText(ctx, spacedCode, {0, 0, w, h}, gfx::Font::boldSystemFont(15), Color::rgb255(138, 60, 18));
         ctx.setStrokeColor(Color::rgb255(176, 160, 128));
         ctx.setLineWidth(1);
         ctx.beginPath();
@@ -707,7 +707,10 @@ int main(int argc, char** argv) {
     zm::tools::drawOrderPictures(root, writer);
     zm::tools::drawConfirmPictures(root, writer);
     zm::tools::drawItemPictures(root, writer);
-    if (argc == 3)
-        checkCodePicture(argv[2]);
+    // The shopping login's code and the messaging login's (fixtures/messaging/accounts.json).
+    if (argc == 3) {
+        checkCodePicture(std::string(argv[2]) + "/checkcode.png", "7 3 5 2");
+        checkCodePicture(std::string(argv[2]) + "/authcode_guarded.png", "4 8 2 1");
+    }
     return g_failed ? 1 : 0;
 }

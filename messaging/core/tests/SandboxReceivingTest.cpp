@@ -162,6 +162,28 @@ TEST_F(SandboxReceivingTest, WhatTheServerKeptForADisconnectedAccountIsOfferedTo
     EXPECT_TRUE(m_sandbox->messagingOfflineBox().messagesFor(kBuyer).empty());
 }
 
+TEST_F(SandboxReceivingTest, TheFixtureConversationsWaitForTheChattingAccountNewestFirst) {
+    const auto waiting = offline().waiting("cnzumarosandbox_chatter");
+    ASSERT_GE(waiting.size(), 21u);
+    for (std::size_t i = 1; i < waiting.size(); ++i)
+        EXPECT_GE(waiting[i - 1].gmtSend, waiting[i].gmtSend) << i;
+    // The seller's twenty-one items, 300 and 301 s apart, the picture's address on this sandbox.
+    std::vector<sandbox::OfflineItem> seller;
+    for (const auto& item : waiting)
+        if (item.peer == kSeller)
+            seller.push_back(item);
+    ASSERT_EQ(seller.size(), 21u);
+    EXPECT_EQ(seller[seller.size() - 2].gmtSend - seller.back().gmtSend, 300000);
+    EXPECT_EQ(seller[seller.size() - 3].gmtSend - seller[seller.size() - 2].gmtSend, 301000);
+    EXPECT_EQ(seller.back().nickname, std::optional<std::string>("Sandbox Seller"));
+    SMessageBody body;
+    ASSERT_EQ(unpackRecord(body, seller[seller.size() - 3].data), kPackOk);
+    ASSERT_EQ(body.items->size(), 1u);
+    EXPECT_EQ(body.items->front().type, 1);
+    EXPECT_EQ(body.items->front().content, m_sandbox->baseUrl() + "/chat/pictures/50021.png");
+    EXPECT_TRUE(offline().waiting(kBuyer).empty()) << "other accounts wait for nothing";
+}
+
 TEST_F(SandboxReceivingTest, ScriptedOfflineAnswers) {
     offline().keep(kBuyer, chatItem(1339372800000, 5));
     struct Case {

@@ -84,6 +84,25 @@ TEST_F(DateTest, TemplatesBecomeTheLocalesOwnPatterns) {
     EXPECT_EQ(formatter.stringFromDate(date), "11:04\u202FAM");
 }
 
+TEST_F(DateTest, ShortTimesShowTheClockTodayTheWeekdayThisWeekAndTheDateBefore) {
+    const auto shanghai = *TimeZone::timeZoneWithName("Asia/Shanghai");
+    const fnd::Locale chinese("zh_CN");
+    const Date now(kTestEpoch + 15 * 3600);  // Monday 23:00 in Shanghai
+    struct Case {
+        double before;  // seconds before now
+        std::string text;
+    };
+    for (const Case& c : {Case{0, "23:00"}, Case{23 * 3600, "00:00"}, Case{23 * 3600 + 1, "星期日"},
+                          Case{6 * 86400 + 23 * 3600, "星期二"}, Case{7 * 86400 + 23 * 3600, "2012/6/4"}})
+        EXPECT_EQ(DateFormatter::shortTimeString(Date(now.timeIntervalSince1970() - c.before), now, chinese, shanghai),
+                  c.text)
+            << c.before;
+    // The days are the zone's: at 23:00 in Shanghai it is already Tuesday in Tokyo.
+    EXPECT_EQ(DateFormatter::shortTimeString(Date(kTestEpoch + 14 * 3600), now, chinese,
+                                             *TimeZone::timeZoneWithName("Asia/Tokyo")),
+              "星期一");
+}
+
 TEST_F(DateTest, NumericPatternsGiveTheSameTextInEveryZoneLocaleAndEra) {
     // Zero-padded number patterns are written without the full formatter: across daylight saving, before
     // 1970, early years and in other digits they must read as the formatter writes them.

@@ -303,6 +303,9 @@ void LoginViewController::loginSucceeded() {
         if (const auto& messaging = messagingAccountHandOff()) {
             const std::string nick = RYX::userNick();
             messaging->setAccount(nick, "cnzumaro" + nick, password);
+            // The messaging tab's login starts the messaging login too.
+            if (m_userInfo["LoginQuillo"].boolValue())
+                messaging->login();
         }
     }
     fnd::NotificationCenter::defaultCenter().postNotificationName(kUserLoggedInNotification);

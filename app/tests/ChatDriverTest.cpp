@@ -1,0 +1,74 @@
+// The chat screen in the running program against the sandbox: the chatting account logs in, a seller's
+// talkTo:// link opens the conversation the sandbox kept for it (every kind of bubble), text with an
+// emoticon is typed and sent, the talk button is held to record and send, too short a press is refused,
+// the voice message plays, older messages page in, a message is deleted from the long-press menu, and the
+// chat closes.
+
+#include "DriverTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+class ChatDriverTest : public zmtest::DriverTest {};
+
+TEST_F(ChatDriverTest, TheSellersConversationFromLoginToClosing) {
+    const char* kept = std::getenv("ZM_UI_SCREENSHOT_DIR");
+    const std::string folder = kept ? kept : temporaryFolder();
+    std::string script = "tap 我的\nwait 1\ntype chatter@sandbox.test\ntap 密码\ntype zumaro密码7\ntap 登录\nwait 3\n";
+    std::vector<std::string> shots;
+    const auto step = [&](const std::string& commands, const std::string& name) {
+        script += commands + "dump\nscreenshot " + folder + "/chat-" + name + ".png\n";
+        shots.push_back(folder + "/chat-" + name + ".png");
+    };
+    // The input bar's field, emoticon button and talk switch at the bottom of the 480-point window.
+    step("open talkTo://sandbox_seller\nwait 4\n", "bubbles");
+    step("tap 160 458\nwait 1\ntype 新茶几时到\n", "typing");
+    step("tap 296 242\nwait 1\n", "emoticons");
+    step("tap 26 300\nreturn\nwait 2\n", "sent");
+    // The keyboard is up: the bar's voice switch stands above it; in voice mode the bar is back at the bottom
+    // and the talk button takes the field's place.
+    step("tap 25 242\nwait 1\n", "voice");
+    step("hold 160 458 0.3\n", "tooShort");
+    step("wait 1\nhold 160 458 2.5\nwait 3\n", "recorded");
+    step("swipe 160 150 160 330\nwait 1\ntap 9\"\nwait 1\n", "playing");
+    step("swipe 160 120 160 440\nwait 1\nswipe 160 120 160 440\nwait 1\n", "pagedUp");
+    step("swipe 160 120 160 440\nwait 1\nswipe 160 120 160 440\nwait 1\nhold 包邮到家\n", "menu");
+    step("tap 删除\nwait 1\n", "deleted");
+    step("back\nwait 1\n", "closed");
+    script += "quit\n";
+    std::string output;
+    const int status = runProgram(script, output);
+    ASSERT_EQ(status, 0) << output << readFile(temporaryFolder() + "/err.txt");
+    const auto trees = dumpsOf(output);
+    ASSERT_EQ(trees.size(), shots.size()) << output;
+    for (const auto& shot : shots)
+        expectScreenshot(shot);
+    const auto at = [&](std::size_t i) { return trees[i]; };
+    // The newest page: the seller's bubbles of every kind, time rows past five minutes, the seller button.
+    EXPECT_TRUE(has(at(0), "controller ZMChatViewController") && has(at(0), "\"sandbox_seller\"") && has(at(0), "\"卖家店铺\""));
+    for (const char* bubble : {"ZMMessageRichTextBubble", "ZMMessageImageBubble", "ZMMessageGifBubble"})
+        EXPECT_TRUE(has(at(0), bubble)) << bubble;
+    EXPECT_TRUE(has(at(0), "\"2012-06-10 05:26\"")) << at(0);
+    // Typed, the emoticon panel, then sent with the emoticon: an own bubble.
+    EXPECT_TRUE(has(at(1), "\"新茶几时到\""));
+    EXPECT_TRUE(has(at(2), "\"微笑\"") && has(at(2), "ZMEmoticonGridView"));
+    EXPECT_TRUE(has(at(3), "\"新茶几时到.\"")) << "sent with the emoticon's place";
+    const auto sent = readScreenshot(shots[3]);
+    EXPECT_GT(pixelsNear(sent, {150, 150, 120, 60}, 186, 226, 150), 500u) << "the own green bubble";
+    // Voice mode: the talk button.
+    EXPECT_TRUE(has(at(4), "ZMSpeakerTouchView"));
+    // The voice message plays; older pages came in up to the first message.
+    EXPECT_TRUE(has(at(7), "ZMMessageAudioBubble"));
+    EXPECT_TRUE(has(at(8), "\"好的\"") && has(at(8), "\"2012-06-10 04:36\""));
+    EXPECT_TRUE(has(at(9), "\"无更多历史消息记录\"") && has(at(9), "\"您好，欢迎光临小店 .\""));
+    // Deleted from the long-press menu; back closes the chat.
+    EXPECT_FALSE(has(at(10), "\"包邮到家\"")) << at(10);
+    EXPECT_TRUE(has(at(10), "\"青花茶杯一套六只\""));
+    EXPECT_FALSE(has(at(11), "controller ZMChatViewController"));
+}
+
+}  // namespace

@@ -1,0 +1,98 @@
+#pragma once
+// The messaging home: the conversations that hold messages, newest first, with the other party's avatar and
+// nick, the latest message, its time and the unread count; a search over the other parties' nicks (case and
+// accents ignored, the text a bound parameter of the store's predicate), swipe to delete, and a help button.
+// Tapping a conversation presents its chat screen. The title follows the messaging login. The offer of the
+// separate messaging app (the apology overlay) is reached only through onClickQuillixActionButton.
+// Main thread only.
+
+#include "messaging/chat/ZMQuillixIAmSorryViewController.h"
+
+#include "platform/db/FetchedResultsController.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/SearchBar.h"
+#include "platform/ui/SearchDisplayController.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/ViewController.h"
+
+#include <string>
+#include <vector>
+
+namespace zm::msg {
+
+class ZMQuillixViewController : public ui::ViewController,
+                                public ui::SearchBarDelegate,
+                                public ui::TableViewDataSource,
+                                public ui::TableViewDelegate,
+                                public ui::SearchDisplayDelegate,
+                                public db::FetchedResultsControllerDelegate,
+                                public ZMQuillixActionDelegate {
+public:
+    friend struct ui::Access;
+    static constexpr const char* kClassName = "ZMQuillixViewController";
+    static constexpr const char* kRecentCacheName = "QXSessionList";
+    static constexpr const char* kNoRecentContactText = "无最近联系人\n您可以在商品页与卖家沟通";
+    static constexpr const char* kSearchPlaceholder = "搜索最近联系人";
+    static constexpr double kRowHeight = 60;
+
+    static ui::Ref<ZMQuillixViewController> create();
+    ~ZMQuillixViewController() override;
+
+    const ui::Ref<ui::SearchBar>& recentContactSearchBar() const { return m_recentContactSearchBar; }
+    const ui::Ref<ui::TableView>& recentContactTableView() const { return m_recentContactTableView; }
+    const ui::Ref<ui::SearchDisplayController>& theSearchDisplayController() const { return m_theSearchDisplayController; }
+    const ui::Ref<ui::Label>& noRecentContactLabel();
+    const ui::Ref<ZMQuillixIAmSorryViewController>& actionViewController();
+    // Made and fetched on first use; none without a store.
+    const rt::Ref<db::FetchedResultsController>& recentContactResultsController();
+    const rt::Ref<db::FetchedResultsController>& searchContactResultsController();
+
+    void refreshRecentContacts();
+    void searchContactWithKeyword(const std::string& keyword);
+    void onClickHelpButton();
+    void onClickQuillixActionButton();
+    void dismissQuillixActionViewController() override;
+
+    void loadView() override;
+    void viewDidUnload() override;
+
+    std::optional<std::size_t> numberOfSectionsInTableView(ui::TableView&) override;
+    std::size_t tableViewNumberOfRowsInSection(ui::TableView&, std::size_t section) override;
+    ui::Ref<ui::TableViewCell> tableViewCellForRowAtIndexPath(ui::TableView&, const ui::IndexPath&) override;
+    std::optional<double> tableViewHeightForRowAtIndexPath(ui::TableView&, const ui::IndexPath&) override;
+    std::optional<bool> tableViewCanEditRowAtIndexPath(ui::TableView&, const ui::IndexPath&) override;
+    void tableViewCommitEditingStyleForRowAtIndexPath(ui::TableView&, ui::TableViewCellEditingStyle,
+                                                      const ui::IndexPath&) override;
+    void tableViewDidSelectRowAtIndexPath(ui::TableView&, const ui::IndexPath&) override;
+
+    std::optional<bool> searchDisplayControllerShouldReloadTableForSearchString(ui::SearchDisplayController&,
+                                                                               const std::string& text) override;
+    void controllerDidChangeContent(db::FetchedResultsController&) override;
+
+protected:
+    ZMQuillixViewController() = default;
+    // From the making on, for the screen's life.
+    void observeLogin();
+
+private:
+    void didStartLogin();
+    void didLoginFailed();
+    void didLoginSuccess();
+    void didGiveUpLogin();
+    // The controller behind a table: the search results' for the search table, else the recent one.
+    const rt::Ref<db::FetchedResultsController>& controllerFor(const ui::TableView& table);
+    rt::Ref<db::FetchedResultsController> makeController(const std::string& predicate, std::vector<fnd::Value> arguments,
+                                                         const std::string& cacheName);
+
+    ui::Ref<ui::SearchBar> m_recentContactSearchBar;
+    ui::Ref<ui::TableView> m_recentContactTableView;
+    ui::Ref<ui::SearchDisplayController> m_theSearchDisplayController;
+    ui::Ref<ui::Label> m_noRecentContactLabel;
+    ui::Ref<ZMQuillixIAmSorryViewController> m_actionViewController;
+    rt::Ref<db::FetchedResultsController> m_recentContactResultsController;
+    rt::Ref<db::FetchedResultsController> m_searchContactResultsController;
+    std::vector<fnd::ObserverHandle> m_observers;
+};
+
+}  // namespace zm::msg
