@@ -11,7 +11,9 @@
 #include "platform/ui/Control.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/ImagePickerController.h"
+#include "platform/ui/MenuController.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/Pasteboard.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/Renderer.h"
 #include "platform/ui/TabBar.h"
@@ -254,6 +256,16 @@ bool HeadlessDriver::execute(const std::string& rawLine) {
         const auto windows = shownWindows();
         for (auto it = windows.rbegin(); it != windows.rend(); ++it)
             m_out << dumpTree(**it);
+        // The edit menu has no view of its own: its items follow the windows.
+        if (const auto& menu = ui::MenuController::sharedMenuController(); menu.isMenuVisible()) {
+            m_out << "EditMenu";
+            for (const auto& item : menu.menuItems())
+                m_out << " \"" << escapedText(item.title) << "\"";
+            m_out << "\n";
+        }
+    } else if (command == "pasteboard") {
+        const auto& text = ui::Pasteboard::generalPasteboard().string();
+        m_out << "pasteboard " << (text ? "\"" + escapedText(*text) + "\"" : std::string("none")) << "\n";
     } else {
         status = fnd::makeError("app.driver", 1, "unknown command \"" + command + "\"");
     }
@@ -300,6 +312,8 @@ fnd::Status HeadlessDriver::tapText(const std::string& text) {
             return tapPoint({inWindow.x + window->frame().x(), inWindow.y + window->frame().y()});
         }
     }
+    if (ui::MenuController::sharedMenuController().tapMenuItem(text))
+        return {};
     return fnd::makeError("app.driver", 2, "no visible view shows \"" + text + "\"");
 }
 

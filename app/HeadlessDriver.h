@@ -4,7 +4,8 @@
 //
 //   tap <text>          taps the centre of the first visible view showing that text, in the frontmost
 //                       window that shows it (an alert's or action sheet's button, a key of the keyboard)
-//                       or, failing that, a link of a shown web page by its text
+//                       or, failing that, a link of a shown web page by its text, or an item of the shown
+//                       edit menu ("复制")
 //   tap <x> <y>         taps a point of the screen (points): the frontmost window there takes it
 //   type <text>         types into the first responder
 //   swipe <x1> <y1> <x2> <y2>
@@ -30,7 +31,9 @@
 //   screenshot <path>   writes a PNG of the window
 //   draw                draws the window once, as a display pass does (a launch's first frame)
 //   dump                writes the view tree of every shown window (back to front), one view a line,
-//                       line breaks in texts escaped, "hidden" and "disabled" marked
+//                       line breaks in texts escaped, "hidden" and "disabled" marked; a shown edit menu
+//                       follows as one line: EditMenu "<item>" ...
+//   pasteboard          writes the general pasteboard's text: pasteboard "<text>" (none: pasteboard none)
 //   quit                ends the session
 //
 // screenshot and dump first let animations end and the work they leave run (a push is shown where it
