@@ -82,6 +82,7 @@
 #include "models/ZMWapShop.h"
 #include "models/ZMWuliuTraceRequest.h"
 #include "models/ZMZumCodeDetail.h"
+#include "models/ZMMrfUtility.h"
 
 namespace zm::models {
 
@@ -89,6 +90,7 @@ void registerClasses() {
     core::registerClasses();
 
     // Items (a superclass before its subclasses).
+    rt::registerClass<ZMMrfUtility>("ZMMrfUtility");
     rt::registerClass<ZMItem, ZMModel>("ZMItem");
     rt::registerClass<ZMWapItem, ZMItem>("ZMWapItem");
     rt::registerClass<ZMFavoriteItem, ZMWapItem>("ZMFavoriteItem");

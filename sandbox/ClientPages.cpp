@@ -11,7 +11,8 @@ void addClientPages(httplib::Server& server, const ServiceConfig& config) {
     const std::pair<const char*, const char*> pages[] = {{kHelpPagePath, "help.htm"},
                                                          {kAppListPagePath, "apps.htm"},
                                                          {kRegisterPagePath, "register.htm"},
-                                                         {kLotteryOrderPagePath, "lottery_order.htm"}};
+                                                         {kLotteryOrderPagePath, "lottery_order.htm"},
+                                                         {kDeliveryFeePagePath, "maruvo_postage.htm"}};
     for (const auto& [path, name] : pages) {
         const std::string file = config.fixturesFolder + "/pages/" + name;
         server.Get(path, [file](const httplib::Request&, httplib::Response& res) {

@@ -5,7 +5,8 @@
 //   "/member/new_register.jhtml"  the web registration page, a stub (fixtures/pages/register.htm);
 //   "/client/lottery_order.htm"   an order page of the lottery (fixtures/pages/lottery_order.htm) whose
 //                                 links send the lottery web page's commands: continue betting with stakes
-//                                 the bet accepts and with stakes it refuses, log in, and an unknown command.
+//                                 the bet accepts and with stakes it refuses, log in, and an unknown command;
+//   "/client/maruvo_postage.htm"  the supermarket channel's delivery-fee page (fixtures/pages/maruvo_postage.htm).
 // A page the fixtures do not hold answers 404.
 
 namespace httplib {
@@ -20,6 +21,7 @@ inline constexpr const char* kHelpPagePath = "/client/help.htm";
 inline constexpr const char* kAppListPagePath = "/client/apps.htm";
 inline constexpr const char* kRegisterPagePath = "/member/new_register.jhtml";
 inline constexpr const char* kLotteryOrderPagePath = "/client/lottery_order.htm";
+inline constexpr const char* kDeliveryFeePagePath = "/client/maruvo_postage.htm";
 
 void addClientPages(httplib::Server& server, const ServiceConfig& config);
 

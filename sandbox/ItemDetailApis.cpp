@@ -51,6 +51,14 @@ std::pair<std::string, std::string> propertyTexts(const Catalogue& catalogue, co
     return {props, names};
 }
 
+// The seller's description: the fixture's, else a paragraph with the title.
+std::string description(const ServiceConfig& config, const CatalogueItem& item) {
+    const Value table = config.fixture("router", "zumaro.item.get").value_or(Value());
+    if (const Value* given = table["descriptions"].find(std::to_string(item.id)))
+        return given->stringValue();
+    return "<p>" + item.title + "的宝贝描述</p>";
+}
+
 Value fullItem(const ServiceConfig& config, const Catalogue& catalogue, const CatalogueItem& item) {
     const CatalogueShop& shop = *catalogue.shopOfItem(item);
     const auto [props, propsName] = propertyTexts(catalogue, item);
@@ -77,6 +85,7 @@ Value fullItem(const ServiceConfig& config, const Catalogue& catalogue, const Ca
                               {"ems_fee", item.postFee},
                               {"freight_payer", item.freeShipping() ? "seller" : "buyer"},
                               {"approve_status", "onsale"},
+                              {"desc", description(config, item)},
                               {"skus", Value::dictionary({{"sku", std::move(skus)}})}});
 }
 
@@ -116,6 +125,8 @@ Value changeArea(const ServiceConfig& config, const Catalogue& catalogue, const 
         Value skuUnit = sku["priceUnits"].at(0);
         skuUnit.set("price", skuPrice);
         sku.set("price", skuPrice).set("priceUnits", Value::array({skuUnit}));
+        // A unit of a mall item offers the area's services.
+        sku.set("serviceUnits", (*area)["serviceUnits"].isArray() ? (*area)["serviceUnits"] : Value::array());
         skus.append(std::move(sku));
     }
 
@@ -219,6 +230,23 @@ std::optional<fnd::Value> answerItemMethod(const ServiceConfig& config, const st
     if (!item)
         return openPlatformError("宝贝不存在");
     return Value::dictionary({{"item_get_response", Value::dictionary({{"item", fullItem(config, c, *item)}})}});
+}
+
+std::optional<std::string> brokenItemAnswer(const ServiceConfig& config, const std::string& method,
+                                            const std::multimap<std::string, std::string>& params) {
+    if (method != "zumaro.item.get")
+        return std::nullopt;
+    const std::string id = itemDetailApisParam(params, "num_iid");
+    const Value table = config.fixture("router", method).value_or(Value());
+    const Value* kind = table["brokenAnswers"].find(id);
+    if (!kind)
+        return std::nullopt;
+    if (kind->stringValue() != "salvage")
+        return std::string("<html><body>502 Bad Gateway</body></html>");
+    // Cut off inside the item: the description is complete, what follows it is not.
+    return std::string(R"({"item_get_response":{"item":{"desc":"<p class=\"intro\">\u9752\u82b1 <b>C:\\teapot<\/b> )") +
+           R"(<a href=\"http:\/\/item.sandbox.test\/item.htm?id=2001\">\u540c\u6b3e<\/a><\/p>","num_iid":)" + id +
+           R"(,"title":"cut)";
 }
 
 std::optional<fnd::Value> answerItemApi(const ServiceConfig& config, const std::string& api, const fnd::Value& data) {

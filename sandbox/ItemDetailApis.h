@@ -3,7 +3,9 @@
 //   open platform "zumaro.user.get"                   "nick": the seller's member record (user_id, nick,
 //                                                     type); an unknown nick fails with code 15;
 //   open platform "zumaro.item.get"                   "num_iid": the full item (props, props_name, skus,
-//                                                     approve_status "onsale", ...); unknown: code 15;
+//                                                     approve_status "onsale", the description "desc"
+//                                                     from the fixture, ...); unknown: code 15; the
+//                                                     fixture's "brokenAnswers" answer a broken text;
 //   "kgw.wdetail.changeArea"                          "itemNumId", "areaId": the "3.0" detail's item, price
 //                                                     units, SKUs (their prices), postage, services and
 //                                                     stock for one area of the fixture's area table; the
@@ -30,6 +32,9 @@ struct ServiceConfig;
 // The whole answer object of one of the open-platform methods above; none for any other method.
 std::optional<fnd::Value> answerItemMethod(const ServiceConfig& config, const std::string& method,
                                            const std::multimap<std::string, std::string>& params);
+// The raw text of a broken "zumaro.item.get" answer for the fixture's marked items; none for the others.
+std::optional<std::string> brokenItemAnswer(const ServiceConfig& config, const std::string& method,
+                                            const std::multimap<std::string, std::string>& params);
 // The whole gateway answer ("ret" and "data") of one of the gateway APIs above; none for any other API.
 std::optional<fnd::Value> answerItemApi(const ServiceConfig& config, const std::string& api, const fnd::Value& data);
 

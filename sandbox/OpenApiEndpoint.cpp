@@ -81,8 +81,14 @@ fnd::Value openApiEndpointAnswer(const ServiceConfig& config, const httplib::Par
 
 void addOpenApiEndpoint(httplib::Server& server, const ServiceConfig& config) {
     auto handler = [config](const httplib::Request& request, httplib::Response& response) {
-        response.set_content(fnd::Json::write(openApiEndpointAnswer(config, request.params)),
-                             "application/json;charset=UTF-8");
+        const fnd::Value answer = openApiEndpointAnswer(config, request.params);
+        // A broken answer only where a proper one would have been given.
+        if (!answer.contains("error_response"))
+            if (auto broken = brokenItemAnswer(config, openApiEndpointParam(request.params, "method"), request.params)) {
+                response.set_content(*broken, "application/json;charset=UTF-8");
+                return;
+            }
+        response.set_content(fnd::Json::write(answer), "application/json;charset=UTF-8");
     };
     server.Get(kOpenApiPath, handler);
     server.Post(kOpenApiPath, handler);

@@ -7,6 +7,7 @@
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Paths.h"
+#include "platform/foundation/StringFormat.h"
 #include "platform/foundation/StringUtils.h"
 #include "platform/foundation/Url.h"
 
@@ -91,11 +92,34 @@ Value smartNavigation(const Catalogue& catalogue, const std::vector<const Catalo
                               {"navType", 1}});
 }
 
-Value ratePage(const Catalogue& catalogue, const httplib::Request& request) {
+// The made-up reviews of the fixture's items: "第<n>条评价" by "buyer<n>", one a day back from 2026-06-30.
+std::vector<CatalogueReview> generatedReviews(const ServiceConfig& config, std::int64_t itemId) {
+    const Value table = config.fixture("pages", "detail_rate").value_or(Value());
+    const std::int64_t count = table["generatedReviews"][std::to_string(itemId)]["count"].intValue();
+    std::vector<CatalogueReview> reviews;
+    for (std::int64_t n = 1; n <= count; ++n) {
+        CatalogueReview review;
+        review.id = itemId * 1000 + n;
+        review.itemId = itemId;
+        review.rateResult = "1";
+        review.content = "第" + std::to_string(n) + "条评价：茶壶很好用，出水顺畅。";
+        review.date = fnd::stringWithFormat("2026-%02d-%02d 10:00:00", 6 - static_cast<int>((n - 1) / 30),
+                                            30 - static_cast<int>((n - 1) % 30));
+        review.userNick = "buyer" + std::to_string(n);
+        review.userRank = std::to_string(1 + n % 20);
+        reviews.push_back(std::move(review));
+    }
+    return reviews;
+}
+
+Value ratePage(const ServiceConfig& config, const Catalogue& catalogue, const httplib::Request& request) {
     const CatalogueItem* item = catalogue.item(Value(searchPagesParam(request, "auctionNumId")).intValue());
     const bool withContent = searchPagesParam(request, "showContent") == "1";
     std::vector<const CatalogueReview*> found;
-    if (item) {
+    const std::vector<CatalogueReview> generated = item ? generatedReviews(config, item->id) : std::vector<CatalogueReview>{};
+    for (const CatalogueReview& review : generated)
+        found.push_back(&review);
+    if (item && generated.empty()) {
         for (const CatalogueReview* review : catalogue.reviewsOfItem(item->id)) {
             if (!withContent || !review->content.empty())
                 found.push_back(review);
@@ -198,7 +222,7 @@ void addSearchPages(httplib::Server& server, const ServiceConfig& config) {
         auto catalogue = Catalogue::shared(config.fixturesFolder);
         if (!catalogue)
             return serveCatalogueUnavailable(response);
-        searchPagesAnswerJson(response, kRatePrefix + fnd::Json::write(ratePage(**catalogue, request)));
+        searchPagesAnswerJson(response, kRatePrefix + fnd::Json::write(ratePage(config, **catalogue, request)));
     });
 
     const auto base = fnd::Url::urlWithString(config.pictureBase);

@@ -7,7 +7,7 @@
 //                        "leftCatMapCatetoryList", "navChidCatMap", "navType"}}, ids as numbers;
 //   "/detail_rate.htm"   an item's reviews behind a script prefix: "rateData = {"rateListInfo": {"rateList",
 //                        "paginator": {"items", "page", "lastPage"}}}", 20 a page, "showContent=1" only
-//                        reviews with text;
+//                        reviews with text; the items of pages/detail_rate.json get made-up reviews;
 //   "/sug"               keyword suggestions for q (code=utf-8): {"result": [[keyword, "count"], ...]} from the
 //                        titles of matching items; q "malformed" and "mixed" answer damaged lists;
 //   pictures             "<hosts.picture path>/catalogue/<item>.png" with any "_<w>x<h>.jpg" suffix, and

@@ -556,10 +556,12 @@ std::optional<fnd::Value> ShopperStore::answer(const std::string& api, const fnd
         const auto quantity = positive(data["quantity"]);
         const CatalogueItem* item = m_catalogue->item(fnd::prefixInteger(data["itemNumId"].stringValue()));
         const std::string skuId = data["skuId"].stringValue();
-        if (!quantity || data["divisionId"].stringValue().empty())
+        if (!quantity)
             return shopperStoreFailure("ERR_PARAM_INVALID::参数错误");
         if (!item)
             return shopperStoreFailure("ERR_ITEM_NOT_FOUND::宝贝不存在");
+        if (const Value* refusal = m_fixture["addBagRefusals"].find(shopperStoreDecimal(item->id)))
+            return shopperStoreFailure("FAIL_BIZ::" + refusal->stringValue());
         if ((!skuId.empty() && !skuOf(*item, skuId)) || (skuId.empty() && !item->skus.empty()))
             return shopperStoreFailure("ERR_SKU_INVALID::请选择宝贝规格");
         const CatalogueShop* shop = m_catalogue->shopOfItem(*item);
@@ -603,7 +605,10 @@ std::optional<fnd::Value> ShopperStore::answer(const std::string& api, const fnd
         const std::string id = data["itemId"].stringValue();
         if (id.empty())
             return shopperStoreFailure("ERR_PARAM_INVALID::参数错误");
-        if (!cart.favourites.emplace(id, type).second)
+        bool always = false;
+        for (const Value& marked : m_fixture["alwaysCollected"].arrayValue())
+            always = always || marked.stringValue() == id;
+        if (always || !cart.favourites.emplace(id, type).second)
             return shopperStoreFailure("ERR_ALREADY_COLLECTED::已经收藏过了");
         return shopperStoreSuccess(Value::dictionary());
     }

@@ -11,9 +11,11 @@
 //   "kgw.trade.bagToFavor"                    "favorList" (POST, "v" "1.0"): valid lines into the item
 //                                             favourites, "relList" and "favList"; the fixture's refused
 //                                             items stay in the cart with a failure entry;
-//   "kgw.trade.addBag"                        an item of the catalogue (and unit) into its shop's group;
+//   "kgw.trade.addBag"                        an item of the catalogue (and unit) into its shop's group
+//                                             ("divisionId" optional); the fixture's "addBagRefusals"
+//                                             fail with their msg;
 //   "kgw.favorite.checkUserCollect"           ("v" "1.0") "isCollect" of an item ("type" "1") or shop ("0");
-//   "com.zumaro.favorite.api.addCollect"      adds one; "...deleteCollect" removes one by "infoId" (the id
+//   "com.zumaro.favorite.api.addCollect"      adds one ("alwaysCollected" items answer ERR_ALREADY_COLLECTED); "...deleteCollect" removes one by "infoId" (the id
 //                                             followed by the type digit; "type" may be left out);
 //   "com.zumaro.favorite.api.getCollects"     ("v" "1.0") "collects": page "page" of "pageSize" (at most 21)
 //                                             entries of "type", items and shops rendered from the catalogue,

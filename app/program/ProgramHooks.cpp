@@ -127,29 +127,13 @@ public:
     void loadConfig() override { ZMSlotMachineUtility::sharedUtility()->loadConfig(); }
 };
 
-// The login screen's target for a page tap that needs a login: runs the tap's continuation once.
-class PageLoginContinuation : public rt::Object {
-public:
-    explicit PageLoginContinuation(std::function<void()> onSuccess) : m_onSuccess(std::move(onSuccess)) {}
-    void loginSuccess(fnd::Value) {
-        if (auto run = std::exchange(m_onSuccess, {}))
-            run();
-    }
-    static void describeClass(rt::ClassDescription<PageLoginContinuation>& d) {
-        d.method(SystemTabBarDelegate::kLoginSuccessSelector, &PageLoginContinuation::loginSuccess);
-    }
-
-private:
-    std::function<void()> m_onSuccess;
-};
-
 // Page taps: the login route over the tab bar, chats and the picture search through their hooks, any
 // other address through the URL router.
 class ProgramPageActions : public ZMPageActions {
 public:
     void presentLogin(std::function<void()> onSuccess) override {
         // The last request wins: the login screen may hold its target weakly.
-        m_pendingLogin = std::make_shared<PageLoginContinuation>(std::move(onSuccess));
+        m_pendingLogin = LoginContinuation::create(std::move(onSuccess));
         if (!SystemTabBarDelegate::sharedDelegate()->presentLoginScreen(fnd::Value::dictionary({}), m_pendingLogin))
             m_pendingLogin.reset();
     }
@@ -180,7 +164,7 @@ public:
     void openURL(const std::string& url) override { (void)ZMURLRecognizeHelper::handleOpenURL(url); }
 
 private:
-    rt::Ref<PageLoginContinuation> m_pendingLogin;
+    rt::Ref<LoginContinuation> m_pendingLogin;
 };
 
 // A login's hand-off of the account to the messaging client, through the application's messaging hook.
@@ -209,7 +193,6 @@ public:
 }  // namespace
 
 void installProgramHooks() {
-    rt::registerClass<PageLoginContinuation>("ZMPageLoginContinuation");
     appHooks().cartCount = std::make_shared<CartBagCount>();
     appHooks().slotMachine = std::make_shared<ProgramSlotMachine>();
     ShoppingShell::install(std::make_shared<ProgramShoppingShell>());

@@ -1,7 +1,9 @@
 // The item page in the running program against the sandbox: from the search tab, opened from a list's first
 // row, its picture opened in the browser and closed, then items opened by route (off the shelf, a SKU item,
-// a group buy, a flash sale, one without pictures, one with three whose strip is swiped). Each state is dumped and
-// photographed; each page also once scrolled down to its buy button.
+// a group buy, a flash sale, one without pictures, one with three whose strip is swiped). Each state is
+// dumped and photographed; each page also once scrolled down to its buy button. Then a mall item with
+// delivery areas is bought (area, SKU, quantity, the check, the login), put into the cart from the
+// add-to-cart page, and its reviews and description are read.
 
 #include "DriverTestSupport.h"
 
@@ -27,6 +29,16 @@ protected:
             inDot = dark;
         }
         return dots;
+    }
+    // Pixels of the choice buttons' chosen orange within a band of the screen (points).
+    static int orangeIn(const gfx::Image& image, double top, double bottom) {
+        int count = 0;
+        for (int y = static_cast<int>(top * 2); y < static_cast<int>(bottom * 2); y += 2)
+            for (int x = 0; x < 640; x += 2) {
+                const std::uint32_t c = image.pixelAt(x, y) >> 8;
+                count += (c >> 16) > 200 && ((c >> 8) & 0xff) < 150 && (c & 0xff) < 90;
+            }
+        return count;
     }
 };
 
@@ -107,6 +119,101 @@ TEST_F(ItemDetailDriverTest, ListTapPicturesBrowserAndItemsByRoute) {
     ASSERT_TRUE(three);
     EXPECT_EQ(dotsAt(*three, 64 + 180), 3);
     EXPECT_NE(trees["three-browser"].find("\"3 of 3\""), std::string::npos) << trees["three-browser"];
+    if (const char* keep = std::getenv("ZM_KEEP_SCREENSHOTS"))
+        for (const Shot& shot : shots)
+            (void)std::system(("cp '" + temporaryFolder() + "/" + shot.name + ".png' '" + keep + "'").c_str());
+}
+
+TEST_F(ItemDetailDriverTest, BuyPageCartReviewsAndDescriptionOfAMallItem) {
+    struct Shot {
+        std::string name;
+        std::string script;
+    };
+    // The quantity field's keyboard: its delete key and its return key (screen points).
+    const std::string clearAndTypeTwo = "tap 120 334\ntap 296 399\ntype 2\ntap 272 453\nwait 1\n";
+    const std::string down = "swipe 160 400 160 120\nwait 1\n";
+    const std::vector<Shot> shots = {
+        {"buy", "open itemDetail://XXX?itemId=2010\nwait 2\n" + down + "tap 立即购买\nwait 2\n"},
+        {"picker", "tap 请选择   \nwait 1\n"},
+        {"check", "tap 完成\nwait 2\n" + down + "tap 下一步\nwait 1\n"},
+        {"typed", "tap 确定\nwait 1\ntap 黑色\ntap 500ml\n" + down + clearAndTypeTwo},
+        {"login", "tap 下一步\nwait 2\n"},
+        {"logged-in", "type buyer@sandbox.test\ntap 密码\ntype zumaro密码1\ntap 登录\nwait 4\n"},
+        {"add-to-cart", "back\nwait 1\ntap 296 42\nwait 2\ntap 白色\ntap 500ml\n" + down},
+        {"added", "tap 确定\nwait 3\n"},
+        {"reviews", "swipe 160 400 160 100\nwait 1\nswipe 160 400 160 100\nwait 1\ntap 评价详情\nwait 2\n"},
+        {"reviews-end", [] {
+             std::string swipes;
+             for (int i = 0; i < 8; ++i)
+                 swipes += "swipe 160 400 160 60\nwait 1\n";
+             return swipes;
+         }()},
+        {"description", "back\nwait 1\ntap 查看宝贝详情\nwait 3\n"},
+    };
+    std::string script;
+    for (const Shot& shot : shots)
+        script += shot.script + "dump\nscreenshot " + temporaryFolder() + "/" + shot.name + ".png\n";
+    std::string output;
+    const int status = runProgram(script + "quit\n", output);
+    ASSERT_EQ(status, 0) << output << readFile(temporaryFolder() + "/err.txt");
+    EXPECT_EQ(output.find("error"), std::string::npos) << output;
+    std::map<std::string, std::string> trees;
+    std::size_t from = 0;
+    for (const Shot& shot : shots) {
+        const std::size_t end = output.find("ok screenshot", from);
+        ASSERT_NE(end, std::string::npos) << shot.name;
+        trees[shot.name] = output.substr(from, end - from);
+        from = end + 1;
+        expectScreenshot(temporaryFolder() + "/" + shot.name + ".png");
+    }
+    const auto has = [&](const std::string& shot, const std::string& text) {
+        return trees[shot].find(text) != std::string::npos;
+    };
+
+    // The buy page: no area chosen yet, the SKU rows; the picker's provinces and the first one's cities.
+    EXPECT_TRUE(has("buy", "controller ZMKgwItemBuyController")) << trees["buy"];
+    for (const char* text : {"\"配送区域\"", "SkuAreaSelectColtrol", "\"请选择   \"", "\"选择颜色:\"", "\"选择容量:\""})
+        EXPECT_TRUE(has("buy", text)) << text;
+    for (const char* row : {"\"浙江\"", "\"北京\"", "\"新疆\"", "\"台湾\"", "\"杭州\"", "\"宁波\""})
+        EXPECT_TRUE(has("picker", row)) << row << trees["picker"];
+    EXPECT_TRUE(has("picker", "ZMPalvoinfoView (0,0 320x411)\n"));
+    // The area is chosen; without a SKU the check names both properties.
+    EXPECT_TRUE(has("check", "\"至:浙江   杭州\"")) << trees["check"];
+    EXPECT_TRUE(has("check", "\"请选择 颜色,容量\"")) << trees["check"];
+    EXPECT_TRUE(has("typed", "TextField (90,10 60x31) \"2\"")) << trees["typed"];
+    EXPECT_TRUE(has("typed", "\"(库存5件)\""));
+    EXPECT_FALSE(has("typed", "请选择 颜色"));
+    auto typed = readScreenshot(temporaryFolder() + "/typed.png");
+    ASSERT_TRUE(typed);
+    EXPECT_GT(orangeIn(*typed, 64, 250), 200) << "the chosen values are orange";
+    // Logged out, the next button asks for the login; after it the order confirmation would follow,
+    // which is not part of this program yet: the buy page stays.
+    EXPECT_TRUE(has("login", "controller LoginWindowController")) << trees["login"];
+    EXPECT_FALSE(has("logged-in", "controller LoginWindowController")) << trees["logged-in"];
+    EXPECT_TRUE(has("logged-in", "controller ZMKgwItemBuyController"));
+
+    // The cart: the add-to-cart page, then back on the item page with one line more in the badge.
+    EXPECT_TRUE(has("add-to-cart", "controller ZMKgwAddCartSkuSelectController")) << trees["add-to-cart"];
+    EXPECT_TRUE(has("add-to-cart", "\"确定\""));
+    const auto badge = [&](const std::string& shot) {
+        const std::size_t at = trees[shot].find("badge 购物车=");
+        return at == std::string::npos ? -1 : std::atoi(trees[shot].c_str() + at + std::string("badge 购物车=").size());
+    };
+    EXPECT_TRUE(has("added", "controller ItemDetailViewController")) << trees["added"];
+    EXPECT_EQ(badge("added"), badge("add-to-cart") + 1) << trees["added"];
+
+    // The reviews: the first page, then all 45 without a loading row.
+    EXPECT_TRUE(has("reviews", "controller ItemRateListController")) << trees["reviews"];
+    EXPECT_TRUE(has("reviews", "\"Teapot 青花 No.10的评价记录\""));
+    EXPECT_TRUE(has("reviews", "\"第1条评价：茶壶很好用，出水顺畅。\""));
+    EXPECT_TRUE(has("reviews-end", "\"第45条评价：茶壶很好用，出水顺畅。\"")) << trees["reviews-end"];
+    EXPECT_FALSE(has("reviews-end", "LoadingPromptTableViewCell"));
+
+    // The description: the seller's text, no script output, the refresh and the form not followed.
+    EXPECT_TRUE(has("description", "controller ItemDetailDescViewController")) << trees["description"];
+    EXPECT_TRUE(has("description", "手工拉坯，釉下青花。"));
+    EXPECT_FALSE(has("description", "脚本输出"));
+    EXPECT_TRUE(has("description", "NavigationBar (0,0 320x44) \"Teapot 青花 No.10\""));
     if (const char* keep = std::getenv("ZM_KEEP_SCREENSHOTS"))
         for (const Shot& shot : shots)
             (void)std::system(("cp '" + temporaryFolder() + "/" + shot.name + ".png' '" + keep + "'").c_str());

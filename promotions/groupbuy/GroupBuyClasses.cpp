@@ -3,13 +3,11 @@
 #include "models/ModelClasses.h"
 #include "platform/runtime/ClassDescription.h"
 #include "promotions/groupbuy/ZMMrfModel.h"
-#include "promotions/groupbuy/ZMMrfUtility.h"
 
 namespace zm::groupbuy {
 
 void registerClasses() {
     models::registerClasses();
-    rt::registerClass<ZMMrfUtility>("ZMMrfUtility");
     rt::registerClass<ZMMrfModel>("ZMMrfModel");
 }
 

@@ -7,7 +7,7 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/net/HttpResponse.h"
 #include "platform/runtime/ClassDescription.h"
-#include "promotions/groupbuy/ZMMrfUtility.h"
+#include "models/ZMMrfUtility.h"
 
 #include <algorithm>
 

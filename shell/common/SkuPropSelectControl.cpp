@@ -27,23 +27,28 @@ ui::Ref<SkuPropSelectControl> SkuPropSelectControl::initWithItems(const std::vec
 
 ui::Ref<ui::Button> SkuPropSelectControl::createButton(const std::string& title) {
     auto button = ui::Button::buttonWithType(ui::ButtonType::Custom);
-    button->setAdjustsImageWhenHighlighted(false);
-    button->setBackgroundImage(choiceBackground("sku_prop_button_normal"), ui::ControlStateNormal);
-    for (unsigned state : kChosenStates) {
-        button->setBackgroundImage(choiceBackground("sku_prop_button_selected"), state);
-        button->setTitleColor(gfx::Color::white(1), state);
-    }
-    button->layer().cornerRadius = 4;
-    button->setClipsToBounds(true);
-    button->titleLabel()->setFont(gfx::Font::boldSystemFont(12));
-    button->titleLabel()->setTextAlignment(gfx::TextAlignment::Center);
-    button->setTitleColor(gfx::Color::white(58 / 255.0), ui::ControlStateNormal);
+    applyButtonLook(*button);
     button->setTitle(title, ui::ControlStateNormal);
     const double measured = gfx::sizeWithFontConstrainedToSize(title, gfx::Font::systemFont(12), {10000, 20},
                                                                gfx::LineBreakMode::Clip)
                                 .width;
     button->setBounds({0, 0, std::max(measured + 20, kMinButtonWidth), kButtonHeight});
     return button;
+}
+
+void SkuPropSelectControl::applyButtonLook(ui::Button& button, bool allChosenBackgrounds) {
+    button.setAdjustsImageWhenHighlighted(false);
+    button.setBackgroundImage(choiceBackground("sku_prop_button_normal"), ui::ControlStateNormal);
+    for (unsigned state : kChosenStates) {
+        if (allChosenBackgrounds || state == (ui::ControlStateSelected | ui::ControlStateHighlighted))
+            button.setBackgroundImage(choiceBackground("sku_prop_button_selected"), state);
+        button.setTitleColor(gfx::Color::white(1), state);
+    }
+    button.layer().cornerRadius = 4;
+    button.setClipsToBounds(true);
+    button.titleLabel()->setFont(gfx::Font::boldSystemFont(12));
+    button.titleLabel()->setTextAlignment(gfx::TextAlignment::Center);
+    button.setTitleColor(gfx::Color::white(58 / 255.0), ui::ControlStateNormal);
 }
 
 void SkuPropSelectControl::setItems(const std::vector<std::string>& items) {
@@ -117,7 +122,7 @@ void SkuPropSelectControl::layoutSubviews() {
     int row = 0;
     for (std::size_t i = 0; i < m_buttons.size(); ++i) {
         const double buttonWidth = m_buttons[i]->bounds().width();
-        if (i > 0 && x + buttonWidth > width) {
+        if (i > 0 && (x + buttonWidth > width || startsNewRowAt(i))) {
             x = 0;
             ++row;
         }

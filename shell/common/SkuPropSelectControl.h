@@ -27,7 +27,11 @@ public:
     void setItems(const std::vector<std::string>& items);
     // The shared choice-button look (also used by the mall-service and area controls), not yet placed.
     static ui::Ref<ui::Button> createButton(const std::string& title);
-    void propButtonClicked(ui::Button& button);
+    // The look alone: with allChosenBackgrounds NO the chosen picture is set for selected-and-highlighted
+    // only (the delivery-area button).
+    static void applyButtonLook(ui::Button& button, bool allChosenBackgrounds = true);
+    // Chooses the button (or clears the choice when it was chosen) and sends value-changed.
+    virtual void propButtonClicked(ui::Button& button);
 
     int selectedIndex() const { return m_selectedIndex; }
     // Moves the selected state; sends no event. -1 clears.
@@ -46,9 +50,13 @@ public:
 
 protected:
     explicit SkuPropSelectControl(gfx::Rect frame) : ui::Control(frame) {}
+    // Whether the button at the index (never the first) starts a row of its own even when it would fit.
+    virtual bool startsNewRowAt(std::size_t) const { return false; }
+    ui::Button* buttonAt(int index) const;
+    // Places the buttons again at the next layout.
+    void setNeedsButtonLayout() { m_buttonsReplaced = true; }
 
 private:
-    ui::Button* buttonAt(int index) const;
 
     std::vector<ui::Ref<ui::Button>> m_buttons;
     int m_selectedIndex = -1;

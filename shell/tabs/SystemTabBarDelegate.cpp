@@ -138,6 +138,35 @@ bool SystemTabBarDelegate::presentLoginScreen(const fnd::Value& userInfo, const 
     return true;
 }
 
+rt::Ref<LoginContinuation> LoginContinuation::create(std::function<void()> onSuccess) {
+    return std::make_shared<LoginContinuation>(std::move(onSuccess));
+}
+
+void LoginContinuation::loginSuccess(fnd::Value) {
+    if (auto run = std::exchange(m_onSuccess, {}))
+        run();
+}
+
+void LoginContinuation::describeClass(rt::ClassDescription<LoginContinuation>& d) {
+    d.method(SystemTabBarDelegate::kLoginSuccessSelector, &LoginContinuation::loginSuccess);
+}
+
+rt::Ref<LoginContinuation> SystemTabBarDelegate::runWhenSessionAuthorized(const ui::Ref<ui::ViewController>& presenter,
+                                                                          std::function<void()> step) {
+    const bool loggedIn = m_isLoggedIn ? m_isLoggedIn() : RYX::isLoggedIn();
+    if (!loggedIn) {
+        auto pending = LoginContinuation::create(std::move(step));
+        return presentLoginScreen(fnd::Value::dictionary({}), pending) ? pending : nullptr;
+    }
+    if (m_authorizer && !m_authorizer->isUserAuthorizedInSession()) {
+        m_authorizer->showSessionAuth(fnd::Value::dictionary({}), presenter,
+                                      [step = std::move(step)](const fnd::Value&) { step(); });
+        return nullptr;
+    }
+    step();
+    return nullptr;
+}
+
 void SystemTabBarDelegate::userLoggedOut() {
     if (!m_tabBarController)
         return;

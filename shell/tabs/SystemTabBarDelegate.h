@@ -39,6 +39,19 @@ public:
                                  std::function<void(const fnd::Value& userInfo)> onSuccess) = 0;
 };
 
+// The login screen's target for one step that needs a login: "loginSuccess:" runs the step once.
+class LoginContinuation : public rt::Object {
+public:
+    static constexpr const char* kClassName = "ZMLoginContinuation";
+    static rt::Ref<LoginContinuation> create(std::function<void()> onSuccess);
+    explicit LoginContinuation(std::function<void()> onSuccess) : m_onSuccess(std::move(onSuccess)) {}
+    void loginSuccess(fnd::Value userInfo);
+    static void describeClass(rt::ClassDescription<LoginContinuation>& d);
+
+private:
+    std::function<void()> m_onSuccess;
+};
+
 class SystemTabBarDelegate : public rt::Object, public ui::TabBarControllerDelegate {
 public:
     static constexpr const char* kTrackPage = "TabBar";
@@ -77,6 +90,12 @@ public:
     // The same for any caller: after a successful login the login screen performs "loginSuccess:" on the
     // target with the user info. False (nothing shown) without a tab bar controller or a login route.
     bool presentLoginScreen(const fnd::Value& userInfo, const rt::Ref<rt::Object>& target);
+    // Runs `step` once someone is logged in and authorised in this run: at once, after the re-authorisation
+    // shown from the presenter, or after the login screen. The answer is the pending login continuation
+    // (none when the step ran or waits on the re-authorisation): the login screen may hold its target
+    // weakly, so the caller keeps it until the next step. A cancelled login runs nothing.
+    rt::Ref<LoginContinuation> runWhenSessionAuthorized(const ui::Ref<ui::ViewController>& presenter,
+                                                        std::function<void()> step);
     // Every gated tab that is a navigation stack goes back to its root, not animated.
     void userLoggedOut();
 

@@ -9,6 +9,7 @@ namespace zm::tabs {
 void registerClasses() {
     core::registerClasses();
     rt::registerClass<SystemTabBarDelegate>("SystemTabBarDelegate");
+    rt::registerClass<LoginContinuation>(LoginContinuation::kClassName);
 }
 
 }  // namespace zm::tabs

@@ -125,6 +125,21 @@ void drawItemPictures(const std::string& root, const PictureWriter& picture) {
     picture(root + "/sku_prop_button_selected.png", 12, 30,
             buttonFace(Color::rgb255(255, 130, 50), Color::rgb255(238, 90, 20), Color::rgb255(210, 80, 20), 4));
 
+    // The buy page: the next button (stretched between 11-point caps), the quantity field's frame and the
+    // delivery-area button's arrow.
+    picture(root + "/detail_normal.png", 24, 45,
+            buttonFace(Color::rgb255(255, 250, 244), Color::rgb255(255, 222, 196), Color::rgb255(238, 120, 50), 6));
+    picture(root + "/detail_input.png", 60, 31, buttonFace(Color::whiteColor(), Color::whiteColor(), Color::white(0.7), 4));
+    picture(root + "/palvoAreaChooseIcon.png", 9, 6, [](gfx::GraphicsContext& ctx, double w, double h) {
+        ctx.setFillColor(Color::white(0.35));
+        ctx.beginPath();
+        ctx.moveTo({0, 0});
+        ctx.lineTo({w, 0});
+        ctx.lineTo({w / 2, h});
+        ctx.closePath();
+        ctx.fillPath();
+    });
+
     // The seller's presence (offline), the pull-up arrow and the cover flow's default cover.
     picture(root + "/icon-qx-offline.png", 16, 16, [](gfx::GraphicsContext& ctx, double w, double h) {
         ctx.setFillColor(Color::white(0.6));

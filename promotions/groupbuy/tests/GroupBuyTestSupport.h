@@ -7,7 +7,7 @@
 #include "platform/foundation/UserDefaults.h"
 #include "promotions/groupbuy/GroupBuyClasses.h"
 #include "promotions/groupbuy/ZMMrfModel.h"
-#include "promotions/groupbuy/ZMMrfUtility.h"
+#include "models/ZMMrfUtility.h"
 
 #include <string>
 #include <vector>

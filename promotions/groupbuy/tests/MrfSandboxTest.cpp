@@ -5,9 +5,9 @@
 #include "models/ZMMrfJoinResult.h"
 #include "platform/foundation/UserDefaults.h"
 #include "promotions/groupbuy/GroupBuyClasses.h"
-#include "promotions/groupbuy/MrfJoinTexts.h"
+#include "models/MrfJoinTexts.h"
 #include "promotions/groupbuy/ZMMrfModel.h"
-#include "promotions/groupbuy/ZMMrfUtility.h"
+#include "models/ZMMrfUtility.h"
 
 namespace {
 

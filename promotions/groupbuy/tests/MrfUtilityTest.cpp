@@ -3,7 +3,7 @@
 #include "core/RYXRequest.h"
 #include "core/ZMErrorResponse.h"
 #include "models/ZMMrfJoinResult.h"
-#include "promotions/groupbuy/MrfJoinTexts.h"
+#include "models/MrfJoinTexts.h"
 
 namespace {
 

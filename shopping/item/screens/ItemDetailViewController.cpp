@@ -86,7 +86,15 @@ void ItemDetailViewController::describeClass(rt::ClassDescription<ItemDetailView
     d.add("itemDetailModel", &ItemDetailViewController::itemDetailModel, &ItemDetailViewController::setItemDetailModel)
         .add("favorStatus", &ItemDetailViewController::favorStatus, &ItemDetailViewController::setFavorStatus)
         .add("cartSkuString", &ItemDetailViewController::cartSkuString, &ItemDetailViewController::setCartSkuString)
-        .method("initWithNumIid:", &ItemDetailViewController::initWithNumIidValue);
+        .method("initWithNumIid:", &ItemDetailViewController::initWithNumIidValue)
+        .method("itemCollectionSucceed:", &ItemDetailViewController::itemCollectionSucceed)
+        .method("itemCollectionFailed:", &ItemDetailViewController::itemCollectionFailed)
+        .method("finishAddFavorite:", &ItemDetailViewController::finishAddFavorite)
+        .method("finishRemoveFavorite:", &ItemDetailViewController::finishRemoveFavorite)
+        .method("failedAddFavorite:", &ItemDetailViewController::failedAddFavorite)
+        .method("failedRemoveFavorite:", &ItemDetailViewController::failedRemoveFavorite)
+        .method("joinGroupSuccess:", &ItemDetailViewController::joinGroupSuccess)
+        .method("joinGroupFailed:", &ItemDetailViewController::joinGroupFailed);
 }
 
 ItemDetailViewController::~ItemDetailViewController() {
@@ -205,7 +213,6 @@ void ItemDetailViewController::setupNavigationBarButtons() {
     navigationItem()->setBackBarButtonItem(ui::BarButtonItem::createWithTitle("返回", ui::BarButtonItemStyle::Bordered));
     auto toolbar = ZMMutableBarButtonItems::create({0, 0, 144, 44});
     toolbar->setBarStyle(ui::BarStyle::BlackTranslucent);
-    // What the three buttons do comes with the item actions.
     m_shareButton = ZMBarButtonItem::buttonWithImageTargetAction(imageWithName("share_btn_item_icon.png"), {});
     m_favButton = ZMBarButtonItem::buttonWithImageTargetAction(imageWithName("fav_btn_item_icon.png"), {});
     m_cartButton = ZMBarButtonItem::buttonWithImageTargetAction(imageWithName("cart_btn_item_icon.png"), {});
@@ -215,6 +222,9 @@ void ItemDetailViewController::setupNavigationBarButtons() {
         items.push_back(ui::BarButtonItem::createWithCustomView(button));
     }
     toolbar->setItems(std::move(items));
+    onTap(*m_shareButton, &ItemDetailViewController::shareAuction);
+    onTap(*m_favButton, &ItemDetailViewController::collectionAction);
+    onTap(*m_cartButton, &ItemDetailViewController::addToCartBtnClicked);
     // The toolkit's bar keeps 10-point gaps around items: widened when the three buttons need more than 144.
     toolbar->setFrame({0, 0, std::max(144.0, toolbar->sizeThatFits({}).width), 44});
     navigationItem()->setRightBarButtonItem(ui::BarButtonItem::createWithCustomView(toolbar));
@@ -299,6 +309,8 @@ void ItemDetailViewController::showLoadFailedAlertWithMsg(const std::string& tex
 }
 
 void ItemDetailViewController::alertViewDidDismissWithButtonIndex(ui::AlertView& alert, int) {
+    if (alert.tag() == kOrderMadeAlertTag)
+        payGroupBuyOrder();
     if (alert.tag() != kLoadFailedAlertTag)
         return;
     auto protector = self();
@@ -415,6 +427,8 @@ void ItemDetailViewController::createActionCell() {
     m_buyButton->setTitle(state.title);
     m_buyButton->setEnabled(state.enabled);
     m_actionCell->contentView()->addSubview(m_buyButton);
+    onTap(*description, &ItemDetailViewController::showAuctionDesc);
+    onTap(*m_buyButton, &ItemDetailViewController::startBuy);
 }
 
 void ItemDetailViewController::createSpuCell() {
@@ -476,6 +490,7 @@ void ItemDetailViewController::createSellerInfoCell() {
         m_sellerQuilloButton->setImage(imageWithName("icon-qx-offline.png"));
         m_sellerQuilloButton->setBackgroundImage(
             zmResizableImageWithCapInsets(imageWithName("item_small_orange_btn_bkg.png"), {0, 5, 30, 5}));
+        onTap(*m_sellerQuilloButton, &ItemDetailViewController::chatWithPeople);
     }
     m_sellerQuilloButton->setFrame({10, 56, 145, 30});
     content.addSubview(m_sellerQuilloButton);
@@ -486,6 +501,7 @@ void ItemDetailViewController::createSellerInfoCell() {
     shop->titleLabel()->setFont(gfx::Font::boldSystemFont(14));
     shop->setBackgroundImage(zmResizableImageWithCapInsets(imageWithName("item_small_white_btn_bkg.png"), {0, 5, 31, 5}));
     content.addSubview(shop);
+    onTap(*shop, &ItemDetailViewController::getInTheShop);
 }
 
 // --- table ---

@@ -4,9 +4,16 @@
 // pictures, summary, SKU properties, the description and buy buttons, attributes, the review link and the
 // seller. The bar carries share, favourite and cart buttons, disabled until the load. A failed load says
 // why in an alert whose dismissal leaves the page (or runs the opener's back action). Every loaded item
-// goes into the browse history. What the buttons and rows do comes with the buy page's actions.
+// goes into the browse history.
+//
+// The actions (ItemDetailActions.cpp): the cart (through the add-to-cart page when there is a choice to
+// make, a picture flying to the cart, the badge refreshed by notification), buying (the buy page, after
+// joining the group buy of a group-buying item), the favourite, sharing, the chat with the seller, the
+// shop, the description, the reviews and the attribute list. Steps that need a login run after it
+// (SystemTabBarDelegate::runWhenSessionAuthorized); a cancelled login runs nothing.
 
 #include "shopping/item/ZMKgwItemDetailModel_v3.h"
+#include "shopping/item/screens/ZMKgwItemBuyController.h"
 
 #include "core/PluginCategory.h"
 #include "core/ZMUserTrack.h"
@@ -25,15 +32,26 @@ class ClassDescription;
 
 namespace zm {
 
+class HTTPImageView;
 class HUDActivityView;
 class ItemDetailPicCell;
+class KGWRequest;
+class LoginContinuation;
+class RYXRequest;
+class ZMFavoriteAddItemModel;
+class ZMFavoriteDeleteItemModel;
+class ZMItemCollectionCheckModel;
 class ZMKgwItemSummaryCell;
+class ZMMrfItem;
+class ZMMrfJoinResult;
+class ZMMrfUtility;
 
 class ItemDetailViewController : public ui::ViewController,
                                  public ui::TableViewDataSource,
                                  public ui::TableViewDelegate,
                                  public ui::AlertViewDelegate,
                                  public ZMKgwItemDetailDelegate,
+                                 public ZMKgwSkuSelectControllerDelegate,
                                  public PluginCategory,
                                  public ZMUserTrackData {
 public:
@@ -44,6 +62,16 @@ public:
     static constexpr const char* kDataError = "数据错误!";
     static constexpr const char* kLoadFailed = "加载失败,请稍后重试!";
     static constexpr int kLoadFailedAlertTag = 100;
+    static constexpr int kOrderMadeAlertTag = 111;
+    static constexpr const char* kAddBagApi = "kgw.trade.addBag";
+    static constexpr const char* kCartBagNumNotification = "ZMNOTIFICATION_NEEDQUERY_CARTBAG_NUM";
+    static constexpr const char* kShopClass = "NewShopController";
+    static constexpr const char* kShareClass = "PXWShareItemController";
+    // The picture flying to the cart, in window points: from the bar's cart button to the tab bar.
+    static constexpr gfx::Point kFlyStart{280, 20};
+    static constexpr gfx::Point kFlyEnd{160, 458};
+    static constexpr double kAddToCartAnimationDelay = 0.3;
+    static constexpr double kFavouriteOverlaySeconds = 0.3;
     static constexpr int kRowCount = 7;
     enum Row { PictureRow, SummaryRow, SkuPropertyRow, ActionRow, SpuRow, ReviewRow, SellerRow };
 
@@ -115,6 +143,42 @@ public:
     ui::Ref<ui::View> tableViewViewForFooterInSection(ui::TableView&, std::size_t) override;
 
     void alertViewDidDismissWithButtonIndex(ui::AlertView& alert, int index) override;
+    void tableViewDidSelectRowAtIndexPath(ui::TableView& table, const ui::IndexPath& path) override;
+
+    // --- actions (ItemDetailActions.cpp) ---
+    void addToCartBtnClicked();
+    void addToCart();
+    void skuPickerDidSelectWithSku(ui::ViewController& picker, const fnd::Value& choice) override;
+    // With the add-to-cart page's choice, or none.
+    void addItemToCartWithSkuDictionary(const fnd::Value& choice);
+    void addItemToCartAnimAndRequest(const fnd::Value& choice);
+    void addToCartAnimation();
+    void addCartRequestSuccess(KGWRequest& request);
+    void addCartRequestFailed(KGWRequest& request);
+    // The alert title of a failed cart add, by the error's msg.
+    static std::string addCartFailureText(const std::string& msg);
+    void startBuy();
+    void showBuyController();
+    void updateMrfInfo();
+    void joinGroupSuccess(const rt::Ref<RYXRequest>& request);
+    void joinGroupFailed(const fnd::Value& error);
+    void doJoinSuccess(const rt::Ref<ZMMrfJoinResult>& result);
+    // The unpaid group-buy order of the last join answer goes to payment.
+    void payGroupBuyOrder();
+    void collectionAction();
+    void itemCollectionSucceed(const rt::Ref<KGWRequest>& request);
+    void itemCollectionFailed(const rt::Ref<KGWRequest>& request);
+    void processFavorStatus();
+    void finishAddFavorite(const rt::Ref<KGWRequest>& request);
+    void finishRemoveFavorite(const rt::Ref<KGWRequest>& request);
+    void failedAddFavorite(const rt::Ref<KGWRequest>& request);
+    void failedRemoveFavorite(const rt::Ref<KGWRequest>& request);
+    void shareAuction();
+    void chatWithPeople();
+    void getInTheShop();
+    void showAuctionDesc();
+    const rt::Ref<ZMMrfJoinResult>& joinResult() const { return m_joinResult; }
+    const ui::Ref<HTTPImageView>& addToCartSmallImage() const { return m_addToCartSmallImage; }
 
 protected:
     ItemDetailViewController() = default;
@@ -132,6 +196,11 @@ private:
     void createReviewCell();
     void createSellerInfoCell();
     ui::Weak<ui::NavigationController> weakNavigation();
+    ui::Weak<ItemDetailViewController> weakSelf();
+    void onTap(ui::Button& button, void (ItemDetailViewController::*step)());
+    void showFavouriteOverlay(const std::string& text);
+    // Runs the step once the shopper is logged in and authorised in this run.
+    void whenAuthorized(void (ItemDetailViewController::*step)());
 
     rt::Ref<ZMKgwItemDetailModel_v3> m_itemDetailModel;
     ui::Ref<ui::TableView> m_tableView;
@@ -153,6 +222,16 @@ private:
     LoadObserver m_loadFailed;
     bool m_favorStatus = false;
     std::string m_cartSkuString;
+    rt::Ref<LoginContinuation> m_pendingLogin;
+    ui::Ref<HTTPImageView> m_addToCartSmallImage;
+    rt::Ref<ZMItemCollectionCheckModel> m_check;
+    rt::Ref<ZMFavoriteAddItemModel> m_addModel;
+    rt::Ref<ZMFavoriteDeleteItemModel> m_deleteModel;
+    bool m_notFirstRequest = false;
+    rt::Ref<ZMMrfUtility> m_mrfUtility;
+    rt::Ref<ZMMrfItem> m_mrfItem;
+    rt::Ref<ZMMrfJoinResult> m_joinResult;
+    rt::Ref<rt::Object> m_chatHelper;
 };
 
 }  // namespace zm

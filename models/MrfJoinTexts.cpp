@@ -1,4 +1,4 @@
-#include "promotions/groupbuy/MrfJoinTexts.h"
+#include "models/MrfJoinTexts.h"
 
 #include "core/DateFormatting.h"
 #include "core/RYX.h"
@@ -67,6 +67,8 @@ std::optional<MrfJoinAlert> mrfJoinAlertForResult(const ZMMrfJoinResult& result)
     alert.message = found->second;
     return alert;
 }
+
+std::optional<std::string> mrfJoinTradeNo(const ZMMrfJoinResult& result) { return mrfTradeNoOf(result.url()); }
 
 MrfJoinAlert mrfJoinFailedAlert() {
     MrfJoinAlert alert;

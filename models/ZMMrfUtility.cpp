@@ -1,4 +1,4 @@
-#include "promotions/groupbuy/ZMMrfUtility.h"
+#include "models/ZMMrfUtility.h"
 
 #include "core/DeviceIdentifier.h"
 #include "core/RYXRequest.h"

@@ -23,6 +23,8 @@ inline constexpr int kMrfOrderMadeAlertTag = 111;
 // The alert for a join answer; none for "SUCCESS_APPLY" (the caller goes on buying) and unknown codes.
 // "ORDER_MADE"'s message is the payment deadline in milliseconds since 1970, shown as local "HH:mm".
 std::optional<MrfJoinAlert> mrfJoinAlertForResult(const ZMMrfJoinResult& result);
+// The "trade_no" of the result's url; none without one.
+std::optional<std::string> mrfJoinTradeNo(const ZMMrfJoinResult& result);
 // The alert for a join call that failed.
 MrfJoinAlert mrfJoinFailedAlert();
 
