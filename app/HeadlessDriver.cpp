@@ -13,6 +13,7 @@
 #include "platform/ui/ImagePickerController.h"
 #include "platform/ui/MenuController.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/Pasteboard.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/Renderer.h"
 #include "platform/ui/TabBar.h"
@@ -257,6 +258,16 @@ bool HeadlessDriver::execute(const std::string& rawLine) {
         const auto windows = shownWindows();
         for (auto it = windows.rbegin(); it != windows.rend(); ++it)
             m_out << dumpTree(**it);
+        // The edit menu has no view of its own: its items follow the windows.
+        if (const auto& menu = ui::MenuController::sharedMenuController(); menu.isMenuVisible()) {
+            m_out << "EditMenu";
+            for (const auto& item : menu.menuItems())
+                m_out << " \"" << escapedText(item.title) << "\"";
+            m_out << "\n";
+        }
+    } else if (command == "pasteboard") {
+        const auto& text = ui::Pasteboard::generalPasteboard().string();
+        m_out << "pasteboard " << (text ? "\"" + escapedText(*text) + "\"" : std::string("none")) << "\n";
     } else {
         status = fnd::makeError("app.driver", 1, "unknown command \"" + command + "\"");
     }

@@ -33,7 +33,9 @@
 //   screenshot <path>   writes a PNG of the window
 //   draw                draws the window once, as a display pass does (a launch's first frame)
 //   dump                writes the view tree of every shown window (back to front), one view a line,
-//                       line breaks in texts escaped, "hidden" and "disabled" marked
+//                       line breaks in texts escaped, "hidden" and "disabled" marked; a shown edit menu
+//                       follows as one line: EditMenu "<item>" ...
+//   pasteboard          writes the general pasteboard's text: pasteboard "<text>" (none: pasteboard none)
 //   quit                ends the session
 //
 // screenshot and dump first let animations end and the work they leave run (a push is shown where it

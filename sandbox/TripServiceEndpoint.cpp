@@ -340,10 +340,39 @@ class TripService {
         return answer;
     }
 
-    // The order list's entry of a submitted order: the catalogue's template with the contact, the passengers
-    // and the total at the cabin's adult fare.
+    // The order's flight line: the template's, with the searched flight of that id on the booked day and the
+    // seller of the booked cabin when the catalogue has them.
+    fnd::Value bookedFlight(const TripServiceEndpointCall& call, const fnd::Value& order) const {
+        fnd::Value line = order["orderTemplate"]["flight"].at(0);
+        const std::string id = text(call.parameters, "depart_flight_id");
+        const fnd::Value searched = fixture("search", text(call.parameters, "depart_date"));
+        for (const auto& flight : searched["results"]["flights"].arrayValue()) {
+            if (flight["flight_id"].asString() != id)
+                continue;
+            line.set("flight_name", flight["flight_name"]);
+            if (auto airline = order["airlineNames"][flight["airline_code"].stringValue()].asString())
+                line.set("airline_name", *airline);
+            line.set("depart_date", flight["depart_time"]);
+            line.set("arrive_date", flight["arrive_time"]);
+            for (const char* key : {"depart_airport_code", "depart_airport_name", "arrive_airport_code", "arrive_airport_name"})
+                line.set(key, flight[key]);
+        }
+        const std::string cabin = text(call.parameters, "depart_cabin_id");
+        const fnd::Value sellers = fixture("more_tickets");
+        for (const auto& offered : sellers["results"]["cabins"].arrayValue()) {
+            if (offered["cabin_id"].asString() == cabin && offered.contains("nick"))
+                line.set("seller_nick", offered["nick"]);
+        }
+        return line;
+    }
+
+    // The order list's entry of a submitted order: the catalogue's template with the booked flight, the
+    // contact, the passengers and the total at the cabin's adult fare.
     fnd::Value submittedOrder(const TripServiceEndpointCall& call, const fnd::Value& order, std::int64_t id) const {
         fnd::Value entry = order["orderTemplate"];
+        fnd::Value flights = fnd::Array();
+        flights.append(bookedFlight(call, order));
+        entry.set("flight", std::move(flights));
         entry.set("id", id);
         entry.set("status", 1);
         entry.set("pay_status", 0);

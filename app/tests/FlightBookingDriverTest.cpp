@@ -1,7 +1,7 @@
 // Booking a flight in the running program against the sandbox, as a new user does: the search from the
 // route "tripSearch", a flight's seller, the flight detail, then after logging in the order form with a
-// frequent passenger, the confirmation up to the payment hand-off, and the order list where the new order
-// is cancelled.
+// frequent passenger and one added there, the confirmation up to the payment hand-off, and the order list
+// where the new order is cancelled.
 
 #include "DriverTestSupport.h"
 
@@ -69,12 +69,16 @@ TEST_F(FlightBookingDriverTest, ALoggedInUserBooksAFlightAndCancelsTheOrder) {
                                "open tripSearch://home\nwait 2\ntap 查询\nwait 2\ntap 160 143\nwait 2\n"
                                "tap 在线支付\nwait 2\ntap 在线支付\nwait 3\n" + shot("form") +
                                "tap ＋添加登机人\nwait 2\n" + shot("passengers") +
-                               "tap 李四(E123)\nwait 2\ntap 250 240\ntype 张三\ntap 272 453\ntype 13900000000\n"
+                               "tap 李四(E123)\nwait 2\n"
+                               // A new passenger through the add screen (its return key fills the birthday).
+                               "tap ＋添加登机人\nwait 2\ntap 292 42\nwait 2\ntap 请输入真实姓名\ntype 王五\n"
+                               "tap 请输入证件号码\ntype 110101199003070038\ntap 272 453\nwait 1\n" + shot("newPassenger") +
+                               "tap 292 42\nwait 3\ntap 250 284\ntype 张三\ntap 272 453\ntype 13900000000\n"
                                "tap 272 453\nwait 1\n" + shot("filled") + "tap 下一步\nwait 3\n" + shot("confirm") +
                                "tap 确认付款\nwait 3\n" + shot("handoff") +
                                "open tripOrder://list\nwait 3\n" + shot("orders") +
                                "tap 160 260\nwait 2\n" + shot("detail") +
-                               "tap 取消订单\nwait 1\ntap 确定\nwait 3\n" + shot("cancelled") +
+                               "swipe 160 400 160 200\nwait 1\ntap 取消订单\nwait 1\ntap 确定\nwait 3\n" + shot("cancelled") +
                                "open tripactivity://page?link={sandbox}/trip/web/special.htm&title="
                                "%E7%89%B9%E4%BB%B7%E6%9C%BA%E7%A5%A8\nwait 3\n"
                                // Locating is off on this machine: the locator says so once.
@@ -84,26 +88,32 @@ TEST_F(FlightBookingDriverTest, ALoggedInUserBooksAFlightAndCancelsTheOrder) {
     ASSERT_EQ(runProgram(script, output), 0) << output << readFile(folder + "/err.txt");
     EXPECT_EQ(output.find("\nerror "), std::string::npos) << output;
     const auto trees = dumps(output);
-    ASSERT_EQ(trees.size(), 10u) << output;
-    const std::string &form = trees[0], &passengers = trees[1], &filled = trees[2], &confirm = trees[3],
-                      &handOff = trees[4], &orders = trees[5], &detail = trees[6], &cancelled = trees[7],
-                      &special = trees[8], &pageSearch = trees[9];
+    ASSERT_EQ(trees.size(), 11u) << output;
+    const std::string &form = trees[0], &passengers = trees[1], &newPassenger = trees[2], &filled = trees[3],
+                      &confirm = trees[4], &handOff = trees[5], &orders = trees[6], &detail = trees[7],
+                      &cancelled = trees[8], &special = trees[9], &pageSearch = trees[10];
     EXPECT_TRUE(has(form, "controller ZMFlightFillOrderViewController")) << form;
     EXPECT_TRUE(has(form, "\"＋添加登机人\"") && has(form, "\"＋从通讯录导入\""));
     EXPECT_FALSE(has(form, "是否需要发票")) << "a flagship seller: no receipt section";
     EXPECT_TRUE(has(passengers, "controller ZMFlightPassenerListViewController")) << passengers;
     EXPECT_TRUE(has(passengers, "\"李四(E123)\"") && has(passengers, "\"李小四(E124)\""));
+    EXPECT_TRUE(has(newPassenger, "controller ZMFlightPassengerAddViewController")) << newPassenger;
+    EXPECT_TRUE(has(newPassenger, "\"1990-03-07\"") && has(newPassenger, "\"成人\"")) << "the birthday of the number";
     EXPECT_TRUE(has(filled, "\"李四\"") && has(filled, "\"E123\"")) << filled;
+    EXPECT_TRUE(has(filled, "\"王五\"") && has(filled, "\"110101199003070038\""));
     EXPECT_TRUE(has(filled, "TextField (119,10 181x24) \"张三\"") && has(filled, "\"13900000000\""));
     EXPECT_TRUE(has(confirm, "controller ZMFlightOrderConfirmViewController")) << confirm;
-    EXPECT_TRUE(has(confirm, "\"¥2560\"") && has(confirm, "\"(含机票¥2400+机建¥50+燃油¥110)\""));
-    EXPECT_TRUE(has(confirm, "\"李四(E123)\"") && has(confirm, "\"张三(13900000000)\""));
+    EXPECT_TRUE(has(confirm, "\"¥5120\"") && has(confirm, "\"(含机票¥2400+机建¥50+燃油¥110)x2\""));
+    EXPECT_TRUE(has(confirm, "\"李四(E123)\"") && has(confirm, "\"王五(110101199003070038)\""));
+    EXPECT_TRUE(has(confirm, "\"张三(13900000000)\""));
     EXPECT_TRUE(has(confirm, "\"确认付款\""));
     EXPECT_FALSE(has(handOff, "ZMFlightOrderConfirmViewController")) << "the payment took over: " << handOff;
     EXPECT_TRUE(has(orders, "controller ZMFlightOrderViewController")) << orders;
-    EXPECT_TRUE(has(orders, "\"订单号:1000\"") && has(orders, "\"¥2560\"") && has(orders, "\"(共1人)\""));
+    EXPECT_TRUE(has(orders, "\"¥5120\"") && has(orders, "\"(共2人)\"")) << orders;
+    EXPECT_TRUE(has(orders, "\"订单号:1001\"") && has(orders, "\"MU5131\"")) << "the booked flight";
     EXPECT_TRUE(has(detail, "controller ZMFlightOrderDetailViewController")) << detail;
     EXPECT_TRUE(has(detail, "\"立即付款\"") && has(detail, "\"取消订单\"") && has(detail, "\"张三(13900000000)\""));
+    EXPECT_TRUE(has(detail, "东航") && has(detail, "MU5131") && has(detail, "13:30")) << detail;
     EXPECT_TRUE(has(cancelled, "controller ZMFlightOrderViewController")) << cancelled;
     EXPECT_FALSE(has(cancelled, "ZMFlightOrderDetailViewController")) << "the detail closed itself";
 
@@ -112,7 +122,7 @@ TEST_F(FlightBookingDriverTest, ALoggedInUserBooksAFlightAndCancelsTheOrder) {
     EXPECT_TRUE(has(special, "\"城市\""));
     EXPECT_TRUE(has(pageSearch, "controller ZMFlightListViewController")) << pageSearch;
 
-    for (const char* name : {"form", "passengers", "filled", "confirm", "orders", "detail", "cancelled", "special",
+    for (const char* name : {"form", "passengers", "newPassenger", "filled", "confirm", "orders", "detail", "cancelled", "special",
                              "pageSearch"})
         expectScreenshot(shots + "/" + name + ".png");
     // The new order's stamp: unpaid (orange) before the cancellation, closed (grey) after it.

@@ -29,7 +29,8 @@ TEST_F(OrdersDriverTest, ShippedFinishedAndWaitingOrdersFromTheAccountTab) {
     step("tap 待买家确认收货订单\nwait 2\n", "shipped");
     step("swipe 160 150 160 400\nwait 2\n", "pulled");
     step("tap 总价: \nwait 2\n", "detail");
-    step("tap 查看物流状态\nwait 2\n", "logistics");
+    // The trade's number copied from its row's edit menu, then its logistics.
+    step("tap 祖玛罗订单号\nwait 1\ntap 复制\npasteboard\ntap 查看物流状态\nwait 2\n", "logistics");
     step("back\nwait 1\nback\nwait 1\nback\nwait 1\ntap 待买家付款订单\nwait 2\n", "waiting");
     step("tap 260 234\nwait 2\n", "paying");
     step("back\nwait 1\ntap 三个月内成功订单\nwait 2\n", "finished");
@@ -61,6 +62,11 @@ TEST_F(OrdersDriverTest, ShippedFinishedAndWaitingOrdersFromTheAccountTab) {
     EXPECT_TRUE(has(at(1), "成交时间: 2026-11-01 09:01:00") && has(at(1), "\"查看物流\"") && has(at(1), "\"确认收货\""));
     EXPECT_TRUE(has(at(2), "最后更新") && has(at(2), "\"查看物流\"")) << "refreshed in place";
     EXPECT_TRUE(has(at(3), "controller TradeDetailController") && has(at(3), "\"祖玛罗订单号\"") && has(at(3), "\"查看物流状态\""));
+    const auto number = at(3).find("\"祖玛罗订单号\"");
+    ASSERT_NE(number, std::string::npos);
+    const auto value = at(3).find('"', at(3).find('\n', number) + 1);
+    const std::string copied = at(3).substr(value, at(3).find('"', value + 1) - value + 1);
+    EXPECT_TRUE(has(at(4), "pasteboard " + copied + "\n")) << copied << "\n" << at(4);
     // The trace: its one step is the last, in orange.
     EXPECT_TRUE(has(at(4), "controller TradeWuliuDetailController") && has(at(4), "\"卖家已发货\""));
     EXPECT_GT(pixelsNear(readScreenshot(shots[4]), {32, 64, 160, 60}, 255, 68, 0), 20u);

@@ -14,6 +14,8 @@
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/ImagePickerController.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/MenuController.h"
+#include "platform/ui/Pasteboard.h"
 #include "platform/runtime/ClassDescription.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/NavigationController.h"
@@ -146,6 +148,32 @@ TEST_F(ShellTest, DriverTapsAPointAndDumpsTheTree) {
     EXPECT_NE(dump.find("ok tap\nMotionWindow (0,0 320x480)\n"), std::string::npos) << dump;
     EXPECT_NE(dump.find("TabBarButton"), std::string::npos);
     EXPECT_NE(dump.find("\"消息\""), std::string::npos);
+}
+
+TEST_F(ShellTest, DriverDumpsAndTapsTheEditMenuAndReadsThePasteboard) {
+    const Shell shell = launchShell();
+    std::ostringstream out;
+    HeadlessDriver driver(shell.window, out);
+    ui::Pasteboard::generalPasteboard().clear();
+    EXPECT_TRUE(driver.execute("pasteboard"));
+    EXPECT_NE(out.str().find("pasteboard none\nok pasteboard\n"), std::string::npos) << out.str();
+
+    auto& menu = ui::MenuController::sharedMenuController();
+    menu.setMenuItems({{"复制", [] { ui::Pasteboard::generalPasteboard().setString("62 \"00\""); }}, {"全选", nullptr}});
+    menu.setMenuVisible(true);
+    EXPECT_TRUE(driver.execute("dump"));
+    EXPECT_NE(out.str().find("EditMenu \"复制\" \"全选\"\nok dump"), std::string::npos) << out.str();
+    EXPECT_TRUE(driver.execute("tap 复制"));
+    EXPECT_FALSE(menu.isMenuVisible());
+    EXPECT_TRUE(driver.execute("pasteboard"));
+    EXPECT_NE(out.str().find("pasteboard \"62 \\\"00\\\"\"\nok pasteboard"), std::string::npos) << out.str();
+    // A hidden menu's items are nothing to tap, and its line is gone from the dump.
+    const auto before = out.str().size();
+    EXPECT_TRUE(driver.execute("tap 全选"));
+    EXPECT_TRUE(driver.execute("dump"));
+    EXPECT_EQ(out.str().find("EditMenu", before), std::string::npos);
+    EXPECT_EQ(driver.failures(), 1);
+    menu.resetForTesting();
 }
 
 TEST_F(ShellTest, DriverSwipesScrollViewsAndSwipeRecognizers) {

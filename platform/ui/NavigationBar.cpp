@@ -1,5 +1,6 @@
 #include "platform/ui/NavigationBar.h"
 
+#include "platform/foundation/StringTable.h"
 #include "platform/graphics/TextMetrics.h"
 
 #include <algorithm>
@@ -175,7 +176,7 @@ std::string NavigationBar::backButtonTitle() const {
         return {};
     if (back->backBarButtonItem())
         return back->backBarButtonItem()->title();
-    return back->title().empty() ? "Back" : back->title();
+    return back->title().empty() ? fnd::localizedString("Back") : back->title();
 }
 
 }  // namespace ui

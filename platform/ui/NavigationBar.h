@@ -64,7 +64,8 @@ public:
     Ref<NavigationItem> popNavigationItemAnimated(bool animated = false);
     Ref<NavigationItem> topItem() const { return m_items.empty() ? nullptr : m_items.back(); }
     Ref<NavigationItem> backItem() const { return m_items.size() < 2 ? nullptr : m_items[m_items.size() - 2]; }
-    // The back button's title: the back item's back bar button title, else its title, else "Back";
+    // The back button's title: the back item's back bar button title, else its title, else "Back" as the
+    // bundle's string table words it;
     // empty when there is no back button.
     std::string backButtonTitle() const;
     // What the back button does (the navigation controller pops).

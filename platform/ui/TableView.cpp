@@ -6,6 +6,7 @@
 #include "platform/ui/Label.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace ui {
 
@@ -14,6 +15,10 @@ namespace {
 constexpr fnd::Logger kLog{"ui.tableView"};
 
 constexpr double kGroupedEmptyHeaderHeight = 10;
+// Where a grouped table's section titles stand: their inset from either side, and a footer's room above
+// and below its lines.
+constexpr double kGroupedTitleInset = 19;
+constexpr double kGroupedFooterPadding = 6;
 
 std::string countText(std::size_t inserted, std::size_t deleted) {
     return "(" + std::to_string(inserted) + " inserted, " + std::to_string(deleted) + " deleted)";
@@ -111,13 +116,17 @@ void TableView::rebuildModel() {
     for (std::size_t s = 0; s < count; ++s) {
         Section& sec = m_sections[s];
         sec.rows = source->tableViewNumberOfRowsInSection(*this, s);
+        bool titledFooter = false;
         sec.header = makeSupplementaryView(s, true);
-        sec.footer = makeSupplementaryView(s, false);
+        sec.footer = makeSupplementaryView(s, false, &titledFooter);
         const double emptyHeight = m_style == TableViewStyle::Grouped ? kGroupedEmptyHeaderHeight : 0;
         auto headerHeight = delegate ? delegate->tableViewHeightForHeaderInSection(*this, s) : std::nullopt;
         sec.headerHeight = headerHeight.value_or(sec.header ? m_sectionHeaderHeight : emptyHeight);
         auto footerHeight = delegate ? delegate->tableViewHeightForFooterInSection(*this, s) : std::nullopt;
-        sec.footerHeight = footerHeight.value_or(sec.footer ? m_sectionFooterHeight : emptyHeight);
+        // A grouped table's titled footer is as high as its wrapped text.
+        const double ownFooterHeight = titledFooter && m_style == TableViewStyle::Grouped ? sec.footer->frame().height()
+                                                                                          : m_sectionFooterHeight;
+        sec.footerHeight = footerHeight.value_or(sec.footer ? ownFooterHeight : emptyHeight);
         sec.top = y;
         sec.rowTops.assign(sec.rows + 1, 0);
         for (std::size_t r = 0; r < sec.rows; ++r) {
@@ -135,7 +144,7 @@ void TableView::rebuildModel() {
     setNeedsLayout();
 }
 
-Ref<View> TableView::makeSupplementaryView(std::size_t section, bool header) {
+Ref<View> TableView::makeSupplementaryView(std::size_t section, bool header, bool* titled) {
     auto delegate = tableDelegate();
     if (delegate) {
         Ref<View> view = header ? delegate->tableViewViewForHeaderInSection(*this, section)
@@ -149,10 +158,38 @@ Ref<View> TableView::makeSupplementaryView(std::size_t section, bool header) {
                           : source->tableViewTitleForFooterInSection(*this, section);
     if (!title)
         return nullptr;
+    if (titled)
+        *titled = true;
     auto label = Label::create();
     label->setText(*title);
-    label->setFont(gfx::Font::boldSystemFont(m_style == TableViewStyle::Plain ? 18 : 17));
-    return label;
+    if (m_style == TableViewStyle::Plain) {
+        label->setFont(gfx::Font::boldSystemFont(18));
+        return label;
+    }
+    // A grouped table's titles stand inset over its background in slate grey: headers bold on one line,
+    // footers smaller, centred and wrapped, as high as their lines need.
+    const double width = std::max(0.0, bounds().width() - 2 * kGroupedTitleInset);
+    label->setBackgroundColor(gfx::Color::clear());
+    label->setTextColor(gfx::Color::rgb255(76, 86, 108));
+    label->setShadowColor(gfx::Color::whiteColor());
+    label->setShadowOffset({0, 1});
+    double height = m_sectionHeaderHeight;
+    if (header) {
+        label->setFont(gfx::Font::boldSystemFont(17));
+    } else {
+        label->setFont(gfx::Font::systemFont(15));
+        label->setTextAlignment(TextAlignment::Center);
+        label->setNumberOfLines(0);
+        label->setLineBreakMode(gfx::LineBreakMode::WordWrap);
+        height = std::max(m_sectionFooterHeight, std::ceil(label->sizeThatFits({width, 1e6}).height) + 2 * kGroupedFooterPadding);
+    }
+    auto holder = View::create({0, 0, bounds().width(), height});
+    holder->setBackgroundColor(gfx::Color::clear());
+    label->setFrame(header ? gfx::Rect{kGroupedTitleInset, 0, width, height}
+                           : gfx::Rect{kGroupedTitleInset, kGroupedFooterPadding, width, height - 2 * kGroupedFooterPadding});
+    label->setAutoresizingMask(AutoresizingFlexibleWidth | AutoresizingFlexibleHeight);
+    holder->addSubview(label);
+    return holder;
 }
 
 void TableView::reloadData() {

@@ -214,7 +214,8 @@ private:
     double contentTop() const;
     void recycleAllCells();
     void recycle(const IndexPath& path, const Ref<TableViewCell>& cell);
-    Ref<View> makeSupplementaryView(std::size_t section, bool header);
+    // The delegate's view, else one showing the data source's title (titled then says so), else none.
+    Ref<View> makeSupplementaryView(std::size_t section, bool header, bool* titled = nullptr);
     void record(Update update);
     fnd::Status validateUpdates();
     void recordAnimations(const std::vector<Update>& updates, Animation::Completion completion);

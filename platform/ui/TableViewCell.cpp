@@ -32,6 +32,11 @@ void TableViewCell::setUp() {
     m_textLabel = Label::create();
     m_textLabel->setBackgroundColor(std::nullopt);
     m_textLabel->setFont(gfx::Font::boldSystemFont(m_style == TableViewCellStyle::Value2 ? 12 : 18));
+    // The narrow title column of a value-2 cell shrinks a longer title rather than cutting it.
+    if (m_style == TableViewCellStyle::Value2) {
+        m_textLabel->setAdjustsFontSizeToFitWidth(true);
+        m_textLabel->setMinimumFontSize(9);
+    }
     m_contentView->addSubview(m_textLabel);
     if (m_style != TableViewCellStyle::Default) {
         m_detailTextLabel = Label::create();

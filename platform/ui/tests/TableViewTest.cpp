@@ -1,5 +1,6 @@
 #include "platform/foundation/Log.h"
 #include "platform/ui/Animation.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/testing/UiDriver.h"
 
@@ -96,6 +97,59 @@ TEST_F(TableViewTest, SectionsHeadersAndGeometry) {
     auto cell = table->cellForRowAtIndexPath({1, 2});
     ASSERT_TRUE(cell);
     EXPECT_EQ(table->indexPathForCell(cell.get()), (ui::IndexPath{1, 2}));
+}
+
+// A grouped table's titles from the data source: inset over the background, the footer wrapped to its
+// lines and as high as they are; a value-2 cell's long title shrinks into its column.
+class TitledRows : public ui::TableViewDataSource {
+public:
+    std::size_t tableViewNumberOfRowsInSection(ui::TableView&, std::size_t) override { return 1; }
+    ui::Ref<ui::TableViewCell> tableViewCellForRowAtIndexPath(ui::TableView&, const ui::IndexPath&) override {
+        return ui::TableViewCell::create(ui::TableViewCellStyle::Default, "row");
+    }
+    std::optional<std::string> tableViewTitleForHeaderInSection(ui::TableView&, std::size_t) override { return "登机人"; }
+    std::optional<std::string> tableViewTitleForFooterInSection(ui::TableView&, std::size_t) override { return footer; }
+    std::string footer;
+};
+
+TEST_F(TableViewTest, GroupedTitlesStandInsetAndALongFooterWraps) {
+    auto titled = std::make_shared<TitledRows>();
+    auto grouped = ui::TableView::create({0, 0, 320, 440}, ui::TableViewStyle::Grouped);
+    grouped->setDataSource(titled);
+    const auto titleLabel = [](const ui::Ref<ui::View>& view) {
+        return view && view->subviews().size() == 1 ? std::dynamic_pointer_cast<ui::Label>(view->subviews()[0]) : nullptr;
+    };
+    struct Case {
+        std::string footer;
+        double height;
+        int lines;
+    };
+    // One line keeps the usual footer height; two lines of 15 points and their padding need more.
+    for (const Case& c : {Case{"左右滑动删除", 30, 1}, Case{std::string("下拉刷新登机人，左右滑动删除登机人。下拉刷新登机人。"), 48, 2}}) {
+        SCOPED_TRACE(c.footer);
+        titled->footer = c.footer;
+        grouped->reloadData();
+        grouped->layoutIfNeeded();
+        auto header = titleLabel(grouped->headerViewForSection(0));
+        ASSERT_TRUE(header);
+        EXPECT_EQ(header->convertRectToView(header->bounds(), grouped.get()).x(), 19);
+        EXPECT_EQ(header->frame().width(), 320 - 38);
+        auto footer = titleLabel(grouped->footerViewForSection(0));
+        ASSERT_TRUE(footer);
+        EXPECT_EQ(footer->displayedLines().size(), static_cast<std::size_t>(c.lines));
+        EXPECT_EQ(footer->displayedLines().back().find("…"), std::string::npos) << "nothing cut";
+        EXPECT_EQ(grouped->rectForFooterInSection(0).height(), c.height);
+        EXPECT_EQ(grouped->contentSize().height, grouped->rectForFooterInSection(0).maxY());
+    }
+
+    auto cell = ui::TableViewCell::create(ui::TableViewCellStyle::Value2, "info");
+    cell->setFrame({0, 0, 320, 44});
+    cell->textLabel()->setText("祖玛罗订单号");
+    cell->layoutIfNeeded();
+    EXPECT_LT(cell->textLabel()->effectiveFont().pointSize(), 12);
+    EXPECT_EQ(cell->textLabel()->displayedLines(), std::vector<std::string>{"祖玛罗订单号"});
+    cell->textLabel()->setText("成交时间");
+    EXPECT_EQ(cell->textLabel()->effectiveFont().pointSize(), 12) << "a short title keeps its size";
 }
 
 TEST_F(TableViewTest, InsertAndDeleteInsideUpdatesStayConsistent) {

@@ -181,6 +181,28 @@ TEST_F(FlightOrdersTest, SubmittingOnceHandsTheIdsSplitAtSemicolons) {
     EXPECT_TRUE(list->isFromTrip());
 }
 
+TEST_F(FlightOrdersTest, ASignedOutSubmissionLogsInThenSubmitsOnceMore) {
+    startSandbox();
+    StandInLogin::made = 0;
+    auto screen = confirm(form({person("王五", "1980-01-02")}), {fare(0, 2400, 50, 110)});
+    screen->orderConfirm();
+    ASSERT_TRUE(runUntil([] { return StandInLogin::made == 1; }));
+    ASSERT_TRUE(settled());
+    EXPECT_FALSE(ui::testing::currentAlert());
+    EXPECT_FALSE(screen->isSubmitting()) << "the refusal ended the submission";
+    EXPECT_TRUE(screen->submitButton()->isEnabled());
+    EXPECT_TRUE(m_handOff->handed.empty());
+    auto login = std::dynamic_pointer_cast<StandInLogin>(m_navigation->presentedViewController());
+    ASSERT_TRUE(login);
+    signIn();
+    login->finish(true);
+    EXPECT_TRUE(screen->isSubmitting()) << "submitted again at once";
+    ASSERT_TRUE(settled());
+    ASSERT_EQ(m_handOff->handed.size(), 1u);
+    EXPECT_EQ(m_handOff->handed[0], (std::vector<std::string>{"2026000001", "2026000002"}));
+    EXPECT_EQ(StandInLogin::made, 1);
+}
+
 TEST_F(FlightOrdersTest, UnpaidCodesOfferTheOrderListOtherErrorsOnlyTell) {
     const std::string phones[] = {"13900000001", "13900000002", "13900000003", "13900000004", "13900000005"};
     EXPECT_FALSE(ZMFlightOrderConfirmViewController::isUnpaidOrderCode("isp.remote-service-error:TICKET_NOT_ENOUGH"));
