@@ -49,7 +49,7 @@ TEST_F(ItemDetailDriverTest, ListTapPicturesBrowserAndItemsByRoute) {
     };
     const std::string down = "swipe 160 400 160 120\nwait 1\n";
     std::vector<Shot> shots = {
-        // The search tab's own screen is not built yet: an item list opened by route stands in for its results.
+        // The search tab's results are walked by its own driver test: an item list opened by route stands in here.
         {"search-tab", "tap 搜索\nwait 1\n"},
         {"list-tap", "open itemlist://" + sandboxHost() + "/lists/mixed.json\nwait 1\ntap Teapot 玻璃 No.1\nwait 2\n"},
         {"browser", "tap 160 150\nwait 1\n"},
@@ -80,7 +80,7 @@ TEST_F(ItemDetailDriverTest, ListTapPicturesBrowserAndItemsByRoute) {
         expectScreenshot(temporaryFolder() + "/" + shot.name + ".png");
     }
 
-    EXPECT_EQ(trees["search-tab"].find("controller SearchTabRootController"), std::string::npos) << trees["search-tab"];
+    EXPECT_NE(trees["search-tab"].find("controller SearchTabRootController"), std::string::npos) << trees["search-tab"];
     // The list's first row opened the page: its rows, no dots for one picture, the back button in the
     // program's words.
     const std::string& tapped = trees["list-tap"];
