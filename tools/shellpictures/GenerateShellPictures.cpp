@@ -703,7 +703,9 @@ int main(int argc, char** argv) {
     zm::tools::drawChatPictures(root, writer);
     zm::tools::drawOrderPictures(root, writer);
     zm::tools::drawItemPictures(root, writer);
-    if (argc == 3)
+    if (argc == 3) {
         checkCodePicture(argv[2]);
+        zm::tools::drawSandboxAccountPictures(argv[2], writer);
+    }
     return g_failed ? 1 : 0;
 }
