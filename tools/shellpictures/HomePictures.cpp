@@ -163,7 +163,7 @@ void drawHomePictures(const std::string& root, const PictureWriter& picture) {
                      {"mall_launcher_game.png", "游", Color::rgb255(150, 110, 230), Color::rgb255(100, 60, 190)}};
     for (const auto& launcher : launchers)
         picture(root + "/" + launcher.name, 57, 57, [launcher](gfx::GraphicsContext& ctx, double w, double h) {
-            rounded(ctx, {0, 0, w, h}, 10, launcher.top, launcher.bottom);
+            roundedGradient(ctx, {0, 0, w, h}, 10, launcher.top, launcher.bottom);
             ctx.setFillColor(Color::whiteColor());
             ctx.drawText(launcher.mark, Rect{0, (h - 28) / 2 - 2, w, 32}, gfx::Font::boldSystemFont(28),
                          gfx::LineBreakMode::Clip, gfx::TextAlignment::Center, 1);
