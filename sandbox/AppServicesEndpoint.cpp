@@ -4,6 +4,7 @@
 
 #include "platform/foundation/Date.h"
 #include "platform/foundation/DateFormatter.h"
+#include "platform/foundation/Files.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/PercentEscaping.h"
 #include "platform/foundation/Url.h"
@@ -73,12 +74,13 @@ std::string rawQuery(const httplib::Request& request) {
     return mark == std::string::npos ? std::string() : request.target.substr(mark + 1);
 }
 
-void answerJson(httplib::Response& response, const std::optional<fnd::Value>& body) {
+// The body as JSON, its "@host@" marks naming the address the request came to.
+void answerJson(httplib::Response& response, const std::optional<fnd::Value>& body, const std::string& host = {}) {
     if (!body) {
         response.status = 404;
         return;
     }
-    response.set_content(fnd::Json::write(*body), "application/json; charset=utf-8");
+    response.set_content(withHost(fnd::Json::write(*body), host), "application/json; charset=utf-8");
 }
 
 // Checks and records one request; the handler fills the answer when the check passes.
@@ -154,7 +156,9 @@ void setHotSearchVariant(std::string variant) {
 void addAppServicesEndpoint(httplib::Server& server, const ServiceConfig& config) {
     server.Get(kConfigUpdatePath, [config](const httplib::Request& req, httplib::Response& res) {
         serve(req, res, [](AppServiceRequest&) { return true; },
-              [&](httplib::Response& r) { answerJson(r, config.fixture("appservices", "configupdate")); });
+              [&](httplib::Response& r) {
+                  answerJson(r, config.fixture("appservices", "configupdate"), req.get_header_value("Host"));
+              });
     });
     server.Get(kCheckVersionPath, [config](const httplib::Request& req, httplib::Response& res) {
         serve(
@@ -190,7 +194,19 @@ void addAppServicesEndpoint(httplib::Server& server, const ServiceConfig& config
         serve(req, res, [](AppServiceRequest&) { return true; },
               [&](httplib::Response& r) {
                   const auto file = config.fixture("appservices", "trade_manager_notices");
-                  answerJson(r, file ? std::optional<fnd::Value>((*file)["notices"]) : std::nullopt);
+                  answerJson(r, file ? std::optional<fnd::Value>((*file)["notices"]) : std::nullopt,
+                             req.get_header_value("Host"));
+              });
+    });
+    server.Get(kAvatarPath, [config](const httplib::Request& req, httplib::Response& res) {
+        serve(req, res, [](AppServiceRequest& entry) { return valueOf(entry.query, "longId").starts_with("cnzumaro"); },
+              [&](httplib::Response& r) {
+                  const auto picture = fnd::readFile(config.fixturesFolder + "/pictures/avatar.png");
+                  if (!picture) {
+                      r.status = 404;
+                      return;
+                  }
+                  r.set_content(*picture, "image/png");
               });
     });
     server.Get(kHotSearchPath, [config](const httplib::Request& req, httplib::Response& res) {

@@ -36,6 +36,8 @@ inline constexpr const char* kFlightTipPath = "/go/rgn/zumaroiphone/trip_sale1.p
 // The account page's notices (the "notices" array of fixtures/appservices/trade_manager_notices.json), named by the remote
 // configuration's "trade_manager_notices_data".
 inline constexpr const char* kTradeManagerNoticesPath = "/notices/trade_manager.json";
+// The avatar service: "longId" "cnzumaro" + a nick answers fixtures/pictures/avatar.png; another id is unknown.
+inline constexpr const char* kAvatarPath = "/quillo/headshow.htm";
 inline constexpr const char* kFlightTipDefault = "url";
 // The hot searches, read the same way from appservices/zezevo_hotsearch.json ("words" at first; "noWords",
 // "emptyRet" and "failed" for the panel's empty and failing answers).

@@ -18,14 +18,6 @@ namespace {
 constexpr const char* kNoticeValidity = "systemAlertValidSeconds";
 
 // The text with its "@host@" marks made into this server's "http://" address.
-std::string withHost(std::string text, const std::string& host) {
-    const std::string mark = "@host@";
-    const std::string base = "http://" + host;
-    for (std::size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at + base.size()))
-        text.replace(at, mark.size(), base);
-    return text;
-}
-
 bool isVariantName(const std::string& name) {
     return !name.empty() && std::all_of(name.begin(), name.end(), [](unsigned char c) { return std::isalnum(c) || c == '_'; });
 }

@@ -77,4 +77,12 @@ extern const char kFixturesDir[];
 
 std::string defaultFixturesFolder() { return kFixturesDir; }
 
+std::string withHost(std::string text, const std::string& host) {
+    const std::string mark = "@host@";
+    const std::string base = "http://" + host;
+    for (std::size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at + base.size()))
+        text.replace(at, mark.size(), base);
+    return text;
+}
+
 }  // namespace zm::sandbox

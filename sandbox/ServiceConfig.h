@@ -54,5 +54,8 @@ struct ServiceConfig {
 ServiceConfig serviceConfigFromSettings(const fnd::Settings& settings);
 // The fixtures folder of the source tree.
 std::string defaultFixturesFolder();
+// Fixture text with every "@host@" made the address the request came to ("http://" + its Host header),
+// so that answers name this server whatever port it listens on.
+std::string withHost(std::string text, const std::string& host);
 
 }  // namespace zm::sandbox

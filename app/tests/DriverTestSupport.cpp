@@ -117,4 +117,27 @@ void DriverTest::expectScreenshot(const std::string& png) {
     EXPECT_GT(colours.size(), 3u);
 }
 
+void StepScript::step(const std::string& commands, const std::string& name) {
+    m_names.push_back(name);
+    m_script += commands + "\ndump\nscreenshot " + shot(name) + "\n";
+}
+
+bool StepScript::readDumps(const std::string& output) {
+    m_dumps.clear();
+    std::size_t from = 0;
+    for (std::size_t at = output.find("ok dump"); at != std::string::npos; at = output.find("ok dump", at + 1)) {
+        m_dumps.push_back(output.substr(from, at - from));
+        from = at;
+    }
+    return m_dumps.size() == m_names.size();
+}
+
+const std::string& StepScript::dump(const std::string& name) const {
+    static const std::string none;
+    for (std::size_t i = 0; i < m_names.size() && i < m_dumps.size(); ++i)
+        if (m_names[i] == name)
+            return m_dumps[i];
+    return none;
+}
+
 }  // namespace zmtest

@@ -12,6 +12,32 @@
 
 namespace zmtest {
 
+// A driver script of named steps: each step's commands end in a dump and a screenshot named after it
+// (in folder); after the run, each step's dump is read back by its name.
+class StepScript {
+public:
+    explicit StepScript(std::string folder) : m_folder(std::move(folder)) {}
+    // Commands, then the step's dump and screenshot.
+    void step(const std::string& commands, const std::string& name);
+    // Commands without a dump.
+    void then(const std::string& commands) { m_script += commands + "\n"; }
+    const std::string& script() const { return m_script; }
+    const std::vector<std::string>& names() const { return m_names; }
+    std::string shot(const std::string& name) const { return m_folder + "/" + name + ".png"; }
+    // Splits the program's output into the steps' dumps (each from the command before it up to its "ok
+    // dump"); false when their number is not the steps'.
+    bool readDumps(const std::string& output);
+    // The dump of the named step (empty before readDumps or for an unknown name).
+    const std::string& dump(const std::string& name) const;
+    static bool shows(const std::string& dump, const std::string& text) { return dump.find(text) != std::string::npos; }
+
+private:
+    std::string m_folder;
+    std::string m_script;
+    std::vector<std::string> m_names;
+    std::vector<std::string> m_dumps;
+};
+
 // The zumaro program in the build folder (app/CMakeLists.txt).
 extern const char kZumaroProgram[];
 

@@ -16,31 +16,19 @@ namespace {
 
 class HomeTabDriverTest : public zmtest::DriverTest {
 protected:
+    void SetUp() override {
+        DriverTest::SetUp();
+        steps = zmtest::StepScript(temporaryFolder());
+    }
     // The configuration's notice ends a week after the sandbox's clock, the program's.
     bool sandboxOnRealClock() const override { return true; }
-    // The dumps of the output in order (each from the command before up to its "ok dump").
-    static std::vector<std::string> dumps(const std::string& output) {
-        std::vector<std::string> found;
-        std::size_t from = 0;
-        for (std::size_t at = output.find("ok dump"); at != std::string::npos; at = output.find("ok dump", at + 1)) {
-            found.push_back(output.substr(from, at - from));
-            from = at;
-        }
-        return found;
-    }
-    static bool shows(const std::string& dump, const std::string& text) { return dump.find(text) != std::string::npos; }
-    std::string shot(const std::string& name) { return temporaryFolder() + "/" + name + ".png"; }
-    std::string step(const std::string& commands, const std::string& name) {
-        names.push_back(name);
-        return commands + "\ndump\nscreenshot " + shot(name) + "\n";
-    }
     std::string page(const std::string& name) {
         return "tablePage://" + m_sandbox->baseUrl().substr(std::string("http://").size()) + "/go/rgn/zumaro4zezevo/page/" +
                name + ".php";
     }
     // The page the strip's dots show as current (the white one) in a screenshot.
     int shownDot(const std::string& name, int dots) {
-        auto picture = readScreenshot(shot(name));
+        auto picture = readScreenshot(steps.shot(name));
         if (!picture)
             return -1;
         // The dots sit centred 5 points above the strip's bottom: 16 points apiece, 10 in from the left.
@@ -54,41 +42,42 @@ protected:
     }
     void keepScreenshots() {
         if (const char* keep = std::getenv("ZM_KEEP_SCREENSHOTS"))
-            for (const auto& name : names)
-                (void)std::system(("cp '" + shot(name) + "' '" + keep + "/home-" + name + ".png'").c_str());
+            for (const auto& name : steps.names())
+                (void)std::system(("cp '" + steps.shot(name) + "' '" + keep + "/home-" + name + ".png'").c_str());
     }
 
-    std::vector<std::string> names;
+    zmtest::StepScript steps{""};
 };
 
 TEST_F(HomeTabDriverTest, StripSearchReTapAndTablePagesByRoute) {
-    // Appended one step at a time: the steps name their screenshots in order.
-    std::string script;
-    script += step("wait 5", "start");
-    script += step("tap 160 300\nwait 1", "notice-gone");
-    script += step("tap 160 300\nwait 1", "hint-gone");
-    script += step("swipe 300 300 20 300\nwait 2", "swiped");
-    script += step("swipe 20 300 300 300\nwait 2", "back-to-first");
-    script += step("swipe 160 150 160 400\nwait 3", "pulled");
-    script += step("tap 请输入宝贝关键字\ntype Tea\nwait 2", "suggestions");
-    script += step("tap Teapot 青花\nwait 2", "search-tab");
-    script += step("tap 首页\nwait 1", "home-again");
-    script += step("swipe 300 300 20 300\nwait 2", "second-page");
-    script += step("tap 首页\nwait 2", "retapped");
-    script += step("open " + page("plain") + "\nwait 2", "plain") + "back\nwait 1\n";
-    script += step("open " + page("slow"), "loading") + "wait 3\nback\nwait 1\n";
-    script += step("open " + page("broken") + "\nwait 2", "failing") + "back\nwait 1\n";
-    script += step("open " + page("newer") + "\nwait 2", "newer") + "quit\n";
+    steps.step("wait 5", "start");
+    steps.step("tap 160 300\nwait 1", "notice-gone");
+    steps.step("tap 160 300\nwait 1", "hint-gone");
+    steps.step("swipe 300 300 20 300\nwait 2", "swiped");
+    steps.step("swipe 20 300 300 300\nwait 2", "back-to-first");
+    steps.step("swipe 160 150 160 400\nwait 3", "pulled");
+    steps.step("tap 请输入宝贝关键字\ntype Tea\nwait 2", "suggestions");
+    steps.step("tap Teapot 青花\nwait 2", "search-tab");
+    steps.step("tap 首页\nwait 1", "home-again");
+    steps.step("swipe 300 300 20 300\nwait 2", "second-page");
+    steps.step("tap 首页\nwait 2", "retapped");
+    steps.step("open " + page("plain") + "\nwait 2", "plain");
+    steps.then("back\nwait 1");
+    steps.step("open " + page("slow"), "loading");
+    steps.then("wait 3\nback\nwait 1");
+    steps.step("open " + page("broken") + "\nwait 2", "failing");
+    steps.then("back\nwait 1");
+    steps.step("open " + page("newer") + "\nwait 2", "newer");
+    steps.then("quit");
     std::string output;
-    const int status = runProgram(script, output);
+    const int status = runProgram(steps.script(), output);
     keepScreenshots();
     ASSERT_EQ(status, 0) << output << readFile(temporaryFolder() + "/err.txt");
-    const auto states = dumps(output);
-    ASSERT_EQ(states.size(), names.size()) << output;
-    const auto state = [&](const std::string& name) {
-        return states[static_cast<std::size_t>(std::find(names.begin(), names.end(), name) - names.begin())];
-    };
-    for (const auto& name : names)
+    ASSERT_TRUE(steps.readDumps(output)) << output;
+    const auto state = [&](const std::string& name) { return steps.dump(name); };
+    const auto shows = zmtest::StepScript::shows;
+    const auto shot = [&](const std::string& name) { return steps.shot(name); };
+    for (const auto& name : steps.names())
         expectScreenshot(shot(name));
 
     // The sandbox's strip 3 s after the bundle's: its home page with its data, the mall floor, and a page for a
@@ -105,10 +94,11 @@ TEST_F(HomeTabDriverTest, StripSearchReTapAndTablePagesByRoute) {
     ASSERT_TRUE(hinted && clear);
     EXPECT_NE(hinted->pixelAt(40, 700), clear->pixelAt(40, 700)) << "the hint darkens the page until tapped";
 
-    // Swiping turns the strip's page and back; the mall floor loads when it shows.
+    // Swiping turns the strip's page and back; the mall floor loads when it shows, with its launcher buttons.
     EXPECT_EQ(shownDot("hint-gone", 3), 0);
     EXPECT_EQ(shownDot("swiped", 3), 1);
-    EXPECT_TRUE(shows(state("swiped"), "\"1F 茶具馆\""));
+    for (const char* text : {"\"1F\"", "\"茶具馆\"", "ZMLauncherButton", "\"游戏\""})
+        EXPECT_TRUE(shows(state("swiped"), text)) << text << "\n" << state("swiped");
     EXPECT_EQ(shownDot("back-to-first", 3), 0);
     EXPECT_TRUE(shows(state("pulled"), "\"彩票大厅\"")) << "the page again after pulling it to refresh";
 

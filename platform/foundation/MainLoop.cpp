@@ -34,7 +34,12 @@ MainLoop& MainLoop::main() {
 
 MainLoop::MainLoop() : m_clock(std::make_shared<SystemClock>()), m_mainThread(std::this_thread::get_id()) {}
 
-MainLoop::~MainLoop() { stopOwnThread(); }
+MainLoop::~MainLoop() {
+    stopOwnThread();
+    // What the pending work lets go of may cancel or post more while it goes.
+    while (dropPending()) {
+    }
+}
 
 const Clock& MainLoop::clock() const {
     std::lock_guard lock(m_mutex);
@@ -42,18 +47,27 @@ const Clock& MainLoop::clock() const {
 }
 
 void MainLoop::reset(std::shared_ptr<Clock> clock) {
+    {
+        std::lock_guard lock(m_mutex);
+        m_clock = std::move(clock);
+        m_stopRequested = false;
+    }
+    (void)dropPending();
+}
+
+bool MainLoop::dropPending() {
     std::deque<Task> tasks;
     std::map<TimerKey, std::shared_ptr<Timer>> timers;
     {
         std::lock_guard lock(m_mutex);
-        m_clock = std::move(clock);
         tasks.swap(m_tasks);
         timers.swap(m_timers);
-        m_stopRequested = false;
     }
     for (auto& [key, timer] : timers)
         timer->m_valid = false;
-    // tasks and timers are destroyed here, outside the lock: their captures may post again.
+    // tasks and timers are destroyed here, outside the lock and out of the loop's lists: their captures
+    // may post or cancel again.
+    return !tasks.empty() || !timers.empty();
 }
 
 void MainLoop::post(Task task) {

@@ -116,6 +116,8 @@ private:
     void addTimerLocked(const std::shared_ptr<Timer>& timer);
     void removeTimer(Timer* timer);
     void cancelDelayedWhere(const std::function<bool(const Timer&)>& matches);
+    // Lets the pending tasks and timers go; true when there were any.
+    bool dropPending();
     bool runOneTask();
     bool fireOneTimerDueBy(TimeInterval limit);
 

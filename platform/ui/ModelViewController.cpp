@@ -85,6 +85,11 @@ void ModelViewController::viewDidDisappear(bool animated) {
         cancelLoad();
 }
 
+void ModelViewController::viewDidUnload() {
+    ViewController::viewDidUnload();
+    m_state = ModelViewState::None;
+}
+
 void ModelViewController::modelDidStartLoad(Model&) { showState(computeState()); }
 
 void ModelViewController::modelDidFinishLoad(Model&) {

@@ -40,6 +40,8 @@ public:
 
     void viewWillAppear(bool animated) override;
     void viewDidDisappear(bool animated) override;
+    // The views that showed the state are gone: the next appearance shows it again.
+    void viewDidUnload() override;
 
     void modelDidStartLoad(Model&) override;
     void modelDidFinishLoad(Model&) override;

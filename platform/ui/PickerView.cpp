@@ -94,7 +94,7 @@ void PickerView::layoutSubviews() {
     ensureLoaded();
     auto protector = shared_from_this();
     auto d = m_delegate.lock();
-    double x = 0;
+    double x = firstComponentX();
     for (std::size_t c = 0; c < m_rowCounts.size(); ++c) {
         const gfx::Size size = rowSizeForComponent(c);
         const int selected = m_selected[c];
@@ -137,6 +137,8 @@ void PickerView::layoutSubviews() {
             }
             if (!entry.view) {
                 auto label = Label::create();
+                // The wheel's face and the selection band show around and behind the title.
+                label->setBackgroundColor(gfx::Color::clear());
                 label->setTextAlignment(TextAlignment::Center);
                 label->setText(titleForRowForComponent(r, c));
                 entry.view = label;
@@ -144,6 +146,33 @@ void PickerView::layoutSubviews() {
             entry.view->setFrame(frame);
             addSubview(entry.view);
             m_rowViews[c][r] = std::move(entry);
+        }
+        x += size.width;
+    }
+}
+
+double PickerView::firstComponentX() {
+    double total = 0;
+    for (std::size_t c = 0; c < m_rowCounts.size(); ++c)
+        total += rowSizeForComponent(c).width;
+    return std::max(0.0, std::floor((bounds().width() - total) / 2));
+}
+
+void PickerView::touchesEnded(const std::vector<Touch>& touches, const Event& event) {
+    View::touchesEnded(touches, event);
+    ensureLoaded();
+    if (touches.empty())
+        return;
+    const gfx::Point at = touches.front().locationInView(this);
+    double x = firstComponentX();
+    for (std::size_t c = 0; c < m_rowCounts.size(); ++c) {
+        const gfx::Size size = rowSizeForComponent(c);
+        if (at.x >= x && at.x < x + size.width && size.height > 0 && m_selected[c] >= 0) {
+            const double fromSelected = std::floor((at.y - (bounds().height() - size.height) / 2) / size.height);
+            const double row = m_selected[c] + fromSelected;
+            if (row >= 0 && row < static_cast<double>(m_rowCounts[c]) && row != m_selected[c])
+                userSelectRowInComponent(static_cast<std::size_t>(row), c);
+            return;
         }
         x += size.width;
     }

@@ -62,11 +62,15 @@ public:
     void userSelectRowInComponent(std::size_t row, std::size_t component);
 
     void layoutSubviews() override;
+    // A tap on a row on screen spins its component to that row.
+    void touchesEnded(const std::vector<Touch>& touches, const Event& event) override;
 
 protected:
     explicit PickerView(gfx::Rect frame) : View(frame) {}
 
 private:
+    // The left edge of the first component: columns narrower together than the picker stand in its middle.
+    double firstComponentX();
     struct RowView {
         Ref<View> view;
         bool fromDelegate = false;  // the delegate's views are kept for reuse, the title labels are not

@@ -344,7 +344,7 @@ void ImageStyle::draw(gfx::GraphicsContext& ctx, StyleContext& context) const {
     drawNext(ctx, context);
 }
 
-gfx::Size ImageStyle::addToSize(gfx::Size given, const StyleContext& context) const {
+gfx::Size ImageStyle::ownSize(const StyleContext& context) const {
     gfx::Size own = size;
     if (own.width <= 0 || own.height <= 0) {
         const auto picture = imageForContext(context);
@@ -354,7 +354,23 @@ gfx::Size ImageStyle::addToSize(gfx::Size given, const StyleContext& context) co
         if (own.height <= 0)
             own.height = natural.height;
     }
+    return own;
+}
+
+gfx::Size ImageStyle::addToSize(gfx::Size given, const StyleContext& context) const {
+    const gfx::Size own = ownSize(context);
     return nextSize({given.width + own.width, given.height + own.height}, context);
+}
+
+void PartStyle::describeClass(rt::ClassDescription<PartStyle>& d) {
+    d.add("name", &PartStyle::name).add("style", &PartStyle::style);
+}
+
+const Style* PartStyle::partNamed(const Style* chain, const std::string& name) {
+    for (const Style* s = chain; s; s = s->next().get())
+        if (auto part = dynamic_cast<const PartStyle*>(s); part && part->name == name)
+            return part->style.get();
+    return nullptr;
 }
 
 void BlendStyle::describeClass(rt::ClassDescription<BlendStyle>& d) {

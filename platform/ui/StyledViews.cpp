@@ -264,10 +264,13 @@ StyleContext StyledButton::styleContext() const {
     return context;
 }
 
+void StyledButton::drawStyle(gfx::GraphicsContext& ctx, const Style* style, const StyleContext& context) const {
+    withOwnText(style, context, m_font, gfx::Color::black(), gfx::TextAlignment::Center,
+                [&](StyleContext& own) { drawChain(ctx, style, own); });
+}
+
 void StyledButton::drawRect(gfx::GraphicsContext& ctx, const gfx::Rect&) {
-    Ref<Style> style = styleForState(state());
-    withOwnText(style.get(), styleContext(), m_font, gfx::Color::black(), gfx::TextAlignment::Center,
-                [&](StyleContext& context) { drawChain(ctx, style.get(), context); });
+    drawStyle(ctx, styleForState(state()).get(), styleContext());
 }
 
 gfx::Size StyledButton::sizeThatFits(gfx::Size) const {

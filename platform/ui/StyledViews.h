@@ -120,11 +120,14 @@ public:
 protected:
     explicit StyledButton(gfx::Rect frame) : Control(frame) {}
     void stateDidChange() override;
+    // The bounds as frame and content frame, the button's font, the button as delegate.
+    StyleContext styleContext() const;
+    // Draws style in context, with the title after it when the style has no text of its own.
+    void drawStyle(gfx::GraphicsContext& ctx, const Style* style, const StyleContext& context) const;
 
 private:
     template <class V>
     static const V* forState(const std::map<unsigned, V>& values, unsigned state);
-    StyleContext styleContext() const;
 
     std::map<unsigned, Ref<Style>> m_styles;
     std::map<unsigned, std::string> m_titles;

@@ -117,6 +117,8 @@ public:
     void draw(gfx::GraphicsContext& ctx, StyleContext& context) const override;
     gfx::Size addToSize(gfx::Size size, const StyleContext& context) const override;
     gfx::ImageRef imageForContext(const StyleContext& context) const;
+    // The size this style asks for: its own, else (per side left at zero) its picture's.
+    gfx::Size ownSize(const StyleContext& context) const;
     std::string imageURL;
     gfx::ImageRef image;
     gfx::ImageRef defaultImage;
@@ -154,6 +156,18 @@ public:
     int numberOfLines = 1;
     // The smallest size a label may shrink the font to when its text is too wide (0: no shrinking).
     double minimumFontSize = 0;
+};
+
+// A named chain the view draws in a place of its own (a button's picture: the part "image"); the chain
+// itself passes over it.
+class PartStyle : public Style {
+public:
+    static Ref<PartStyle> create() { return Ref<PartStyle>(new PartStyle()); }
+    static void describeClass(rt::ClassDescription<PartStyle>& d);
+    // The chain of the first part of this name in chain; none without one.
+    static const Style* partNamed(const Style* chain, const std::string& name);
+    std::string name;
+    Ref<Style> style;
 };
 
 // Where the view draws its own content (StyleDelegate::drawContentForStyle).

@@ -56,6 +56,7 @@ void registerClasses() {
     rt::registerClass<BlendStyle, Style>("BlendStyle");
     rt::registerClass<TextStyle, Style>("TextStyle");
     rt::registerClass<ContentStyle, Style>("ContentStyle");
+    rt::registerClass<PartStyle, Style>("PartStyle");
     rt::registerClass<StyleSheet>("StyleSheet");
 }
 

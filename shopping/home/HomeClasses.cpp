@@ -5,6 +5,7 @@
 #include "shopping/home/ZMHomeSearchBar.h"
 #include "shopping/home/ZMHomeViewController.h"
 #include "shopping/home/ZMImageLayouts.h"
+#include "shopping/home/ZMLauncherButton.h"
 #include "shopping/home/ZMLayouts.h"
 #include "shopping/home/ZMPageModels.h"
 #include "shopping/home/ZMPageNotSupoortedViewController.h"
@@ -39,6 +40,7 @@ constexpr std::string_view kDocumentStyles[] = {
     "ShapeStyle",      "BoxStyle",         "InsetStyle",  "SolidFillStyle", "LinearGradientFillStyle",
     "SolidBorderStyle", "FourBorderStyle", "ShadowStyle", "InnerShadowStyle", "ImageStyle",
     "BlendStyle",      "TextStyle",        "ContentStyle", "Shape",         "RoundedRectangleShape",
+    "PartStyle",
 };
 
 }  // namespace
@@ -61,6 +63,7 @@ void registerClasses() {
     registerPageModel<ZMMultiImageButtonsRow, ZMTableRow>("ZMMultiImageButtonsRow");
     registerPageModel<ZMImageButtonItem, ZMViewItem>("ZMImageButtonItem");
     registerPageModel<ZMLabelItem, ZMViewItem>("ZMLabelItem");
+    registerPageModel<ZMPalvoTableSection, ZMTableSection>("ZMPalvoTableSection");
 
     rt::registerClass<ZMPageConfigItem, ZMItem>("ZMPageConfigItem");
     rt::registerClass<ZMPageViewController, ui::ModelViewController>("ZMPageViewController");
@@ -70,6 +73,8 @@ void registerClasses() {
     rt::registerClass<HomeTabRootController, ZMScrollContainerController>("HomeTabRootController");
     rt::registerClass<ZMHomeViewController, ZMPageTableViewController>("ZMHomeViewController");
     rt::registerClass<ZMHomeSearchBar, ui::View>("ZMHomeSearchBar");
+    rt::registerClass<ZMLauncherButton, ui::StyledButton>("ZMLauncherButton");
+    PageClassRoles::registerClass("ZMLauncherButton", "ZMLauncherButton", PageClassRole::View);
     PageClassRoles::registerClass("ZMHomeSearchBar", "ZMHomeSearchBar", PageClassRole::View);
     for (const char* screen : {"ZMPageViewController", "ZMPageTableViewController", "ZMHomeViewController"})
         ZMScrollContainerController::registerScreenClass(screen);

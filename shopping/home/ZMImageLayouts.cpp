@@ -353,14 +353,7 @@ const fnd::Dictionary& ZMImageButtonItem::viewAttributes() const {
 
 fnd::Value ZMImageButtonItem::imageButtonStyleWithState(const std::string& state, const std::string& size,
                                                         std::int32_t contentMode) const {
-    fnd::Dictionary image{{"size", fnd::Value(size)}, {"contentMode", fnd::Value(contentMode)}};
-    if (state == "1") {
-        // Pressed: half-transparent black where the picture is drawn.
-        fnd::Value darken = oneKey("SolidFillStyle", {{"color", fnd::Value("rgba_0,0,0,0.5")}});
-        image.set("next", oneKey("BlendStyle", {{"blendMode", fnd::Value(static_cast<int>(gfx::BlendMode::SourceAtop))},
-                                                {"next", std::move(darken)}}));
-    }
-    fnd::Value imageStyle = oneKey("ImageStyle", std::move(image));
+    fnd::Value imageStyle = ZMPalvoTableSection::imageButtonStyleWithState(state, size, contentMode);
     if (imageRadius() == 0)
         return imageStyle;
     const fnd::Value r(imageRadius());
@@ -398,6 +391,157 @@ const fnd::Dictionary& ZMLabelItem::viewAttributes() const {
         m_viewAttributes = std::move(attributes);
     }
     return *m_viewAttributes;
+}
+
+// --- ZMPalvoTableSection ---
+
+void ZMPalvoTableSection::describeClass(rt::ClassDescription<ZMPalvoTableSection>& d) {
+    using S = ZMPalvoTableSection;
+    d.add("floorNO", &S::floorNO, &S::setFloorNO)
+        .add("floorTitle", &S::floorTitle, &S::setFloorTitle)
+        .add("accessSignImageURL", &S::accessSignImageURL, &S::setAccessSignImageURL)
+        .add("bannerImageURL", &S::bannerImageURL, &S::setBannerImageURL)
+        .add("brandImageURL1", &S::brandImageURL1, &S::setBrandImageURL1)
+        .add("brandImageURL2", &S::brandImageURL2, &S::setBrandImageURL2)
+        .add("brandImageURL3", &S::brandImageURL3, &S::setBrandImageURL3)
+        .add("floorURL", &S::floorURL, &S::setFloorURL)
+        .add("bannerURL", &S::bannerURL, &S::setBannerURL)
+        .add("brandURL1", &S::brandURL1, &S::setBrandURL1)
+        .add("brandURL2", &S::brandURL2, &S::setBrandURL2)
+        .add("brandURL3", &S::brandURL3, &S::setBrandURL3);
+}
+
+const std::vector<rt::Ref<ZMTableRow>>& ZMPalvoTableSection::rows() const {
+    if (!ZMTableSection::rows().empty())
+        return ZMTableSection::rows();
+    if (m_builtRows.empty())
+        m_builtRows = {titleRow(), bannerRow(), brandsRow()};
+    return m_builtRows;
+}
+
+namespace {
+
+rt::Ref<ZMTableRow> whiteRow(rt::Ref<ZMLayout> layout) {
+    auto row = std::make_shared<ZMTableRow>();
+    row->setBackgroundColor(gfx::Color::whiteColor());
+    row->setLayout(std::move(layout));
+    return row;
+}
+
+rt::Ref<ZMViewItem> viewItem(const char* viewClass, fnd::Dictionary attributes, float marginLeft = 0) {
+    auto item = std::make_shared<ZMViewItem>();
+    item->setViewClass(viewClass);
+    item->setMarginLeft(marginLeft);
+    item->setViewAttributes(std::move(attributes));
+    return item;
+}
+
+// A button item showing one picture with the given state styles; a missing picture or URL is left out.
+rt::Ref<ZMViewItem> pictureButton(const std::string& picture, const std::string& url, fnd::Value normal,
+                                  fnd::Value pressed, bool clearBackground) {
+    fnd::Dictionary attributes;
+    if (clearBackground)
+        attributes.set("backgroundColor", fnd::Value("clear"));
+    fnd::Dictionary pictures;
+    if (!picture.empty())
+        pictures.set("0", fnd::Value(picture));
+    attributes.set("buttonImages", fnd::Value(std::move(pictures)));
+    attributes.set("buttonStyles", fnd::Value(fnd::Dictionary{{"1", std::move(pressed)}, {"0", std::move(normal)}}));
+    auto item = viewItem("StyledButton", std::move(attributes));
+    item->setUrl(url);
+    return item;
+}
+
+}  // namespace
+
+const rt::Ref<ZMTableRow>& ZMPalvoTableSection::titleRow() const {
+    if (!m_titleRow) {
+        m_titleRow = whiteRow(titleLayout());
+        m_titleRow->setTableViewCellAccessoryType(-1);
+        m_titleRow->setUrl(floorURL());
+    }
+    return m_titleRow;
+}
+
+const rt::Ref<ZMTableRow>& ZMPalvoTableSection::bannerRow() const {
+    if (!m_bannerRow)
+        m_bannerRow = whiteRow(bannerLayout());
+    return m_bannerRow;
+}
+
+const rt::Ref<ZMTableRow>& ZMPalvoTableSection::brandsRow() const {
+    if (!m_brandsRow)
+        m_brandsRow = whiteRow(brandsLayout());
+    return m_brandsRow;
+}
+
+rt::Ref<ZMLayout> ZMPalvoTableSection::titleLayout() const {
+    auto label = [](const std::string& text, const char* font) {
+        fnd::Dictionary attributes;
+        addLabelLook(attributes, {"clear", font, "black", "white", 16, 1, 0});
+        if (!text.empty())
+            attributes.set("text", fnd::Value(text));
+        return attributes;
+    };
+    fnd::Dictionary sign{{"_width", fnd::Value(15)}, {"_height", fnd::Value(10)}};
+    if (!accessSignImageURL().empty())
+        sign.set("urlPath", fnd::Value(accessSignImageURL()));
+    auto layout = linerLayout(0);
+    layout->setGravity(3);
+    layout->setMarginLeft(10);
+    layout->setViewAttributes({{"_width", fnd::Value(300)}, {"_height", fnd::Value(40)}});
+    layout->setViewItems({viewItem("UILabel", label(floorNO(), "bold_20")),
+                          viewItem("UILabel", label(floorTitle(), "bold_18"), 8),
+                          viewItem("URLImageView", std::move(sign), 5)});
+    return layout;
+}
+
+rt::Ref<ZMLayout> ZMPalvoTableSection::bannerLayout() const {
+    const std::string size = "{300,115}";
+    auto layout = linerLayout(ZMLinerLayout::kColumn);
+    layout->setViewItems({pictureButton(bannerImageURL(), bannerURL(), imageButtonStyleWithState("0", size),
+                                        imageButtonStyleWithState("1", size), true)});
+    return layout;
+}
+
+rt::Ref<ZMLayout> ZMPalvoTableSection::brandsLayout() const {
+    const std::string size = "{100,40}";
+    auto brand = [&size](const std::string& picture, const std::string& url, std::int32_t position, bool clearBackground) {
+        return pictureButton(picture, url, brandButtonStyleWithState("0", size, position),
+                             brandButtonStyleWithState("1", size, position), clearBackground);
+    };
+    auto layout = linerLayout(0);
+    layout->setViewAttributes({{"_width", fnd::Value(300)}, {"_height", fnd::Value(41)}});
+    layout->setViewItems({brand(brandImageURL1(), brandURL1(), 2, true), brand(brandImageURL2(), brandURL2(), 0, false),
+                          brand(brandImageURL3(), brandURL3(), 3, false)});
+    return layout;
+}
+
+fnd::Value ZMPalvoTableSection::imageButtonStyleWithState(const std::string& state, const std::string& size,
+                                                          std::int32_t contentMode) {
+    fnd::Dictionary image{{"size", fnd::Value(size)}, {"contentMode", fnd::Value(contentMode)}};
+    if (state == "1") {
+        // Pressed: half-transparent black where the picture is drawn.
+        fnd::Value darken = oneKey("SolidFillStyle", {{"color", fnd::Value("rgba_0,0,0,0.5")}});
+        image.set("next", oneKey("BlendStyle", {{"blendMode", fnd::Value(static_cast<int>(gfx::BlendMode::SourceAtop))},
+                                                {"next", std::move(darken)}}));
+    }
+    return oneKey("ImageStyle", std::move(image));
+}
+
+fnd::Value ZMPalvoTableSection::brandButtonStyleWithState(const std::string& state, const std::string& size,
+                                                          std::int32_t position) {
+    constexpr int kCentred = 4;
+    const fnd::Value square(0), round(10);
+    fnd::Value shape = oneKey("RoundedRectangleShape", {{"topLeft", square},
+                                                        {"topRight", square},
+                                                        {"bottomRight", position == 3 ? round : square},
+                                                        {"bottomLeft", position == 2 ? round : square}});
+    fnd::Value border = oneKey("FourBorderStyle", {{"right", fnd::Value("lightGray")},
+                                                   {"width", fnd::Value(1)},
+                                                   {"next", imageButtonStyleWithState(state, size, kCentred)}});
+    fnd::Value fill = oneKey("SolidFillStyle", {{"color", fnd::Value("white")}, {"next", std::move(border)}});
+    return oneKey("ShapeStyle", {{"shape", std::move(shape)}, {"next", std::move(fill)}});
 }
 
 }  // namespace zm

@@ -4,7 +4,8 @@
 //   ZMImageLayout           a picture and a column of a title and a subtitle;
 //   ZMMultiImageButtonsRow  a table row holding a grid of picture buttons with titles and subtitles;
 //   ZMImageButtonItem       a picture as a button that darkens while pressed, optionally rounded;
-//   ZMLabelItem             one text label with its font, colours and size as properties.
+//   ZMLabelItem             one text label with its font, colours and size as properties;
+//   ZMPalvoTableSection     a mall floor: a title line, a banner and a strip of three brand pictures.
 // Colours and fonts are held in the page notation ("rgba_...", "bold_15") and converted when the
 // attributes are applied. A part set beforehand (by the document or by code) is used as it is: a
 // picture button or label read from a document takes its document object as its attributes.
@@ -176,6 +177,47 @@ public:
     ZM_PROPERTY(fnd::Value, textHeight, setTextHeight);
 
     const fnd::Dictionary& viewAttributes() const override;
+};
+
+// One floor of the mall's page. Each row is built on first use from the properties of that moment and
+// kept; the rows are these three unless the document set its own.
+class ZMPalvoTableSection : public ZMTableSection {
+public:
+    static void describeClass(rt::ClassDescription<ZMPalvoTableSection>& d);
+
+    ZM_PROPERTY(std::string, floorNO, setFloorNO);
+    ZM_PROPERTY(std::string, floorTitle, setFloorTitle);
+    ZM_PROPERTY(std::string, accessSignImageURL, setAccessSignImageURL, "bundle://access_sign.png");
+    ZM_PROPERTY(std::string, bannerImageURL, setBannerImageURL);
+    ZM_PROPERTY(std::string, brandImageURL1, setBrandImageURL1);
+    ZM_PROPERTY(std::string, brandImageURL2, setBrandImageURL2);
+    ZM_PROPERTY(std::string, brandImageURL3, setBrandImageURL3);
+    ZM_PROPERTY(std::string, floorURL, setFloorURL);
+    ZM_PROPERTY(std::string, bannerURL, setBannerURL);
+    ZM_PROPERTY(std::string, brandURL1, setBrandURL1);
+    ZM_PROPERTY(std::string, brandURL2, setBrandURL2);
+    ZM_PROPERTY(std::string, brandURL3, setBrandURL3);
+
+    const std::vector<rt::Ref<ZMTableRow>>& rows() const override;
+    const rt::Ref<ZMTableRow>& titleRow() const;
+    const rt::Ref<ZMTableRow>& bannerRow() const;
+    const rt::Ref<ZMTableRow>& brandsRow() const;
+    // A new layout on every call.
+    rt::Ref<ZMLayout> titleLayout() const;
+    rt::Ref<ZMLayout> bannerLayout() const;
+    rt::Ref<ZMLayout> brandsLayout() const;
+
+    // One-key style documents of the banner's and the brands' buttons for a state ("0" or "1") and a size
+    // text: the picture (darkened while pressed); a brand's in a white strip piece whose outer bottom
+    // corner is rounded (position 2 the left one, 3 the right one, 0 none) with a grey line on its right.
+    static fnd::Value imageButtonStyleWithState(const std::string& state, const std::string& size, std::int32_t contentMode = 1);
+    static fnd::Value brandButtonStyleWithState(const std::string& state, const std::string& size, std::int32_t position);
+
+private:
+    mutable std::vector<rt::Ref<ZMTableRow>> m_builtRows;
+    mutable rt::Ref<ZMTableRow> m_titleRow;
+    mutable rt::Ref<ZMTableRow> m_bannerRow;
+    mutable rt::Ref<ZMTableRow> m_brandsRow;
 };
 
 }  // namespace zm

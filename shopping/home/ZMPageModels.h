@@ -79,9 +79,14 @@ public:
     ZM_PROPERTY(std::string, title, setTitle);
     ZM_PROPERTY(rt::Ref<ZMLayout>, headerLayout, setHeaderLayout);
     ZM_PROPERTY(rt::Ref<ZMLayout>, footerLayout, setFooterLayout);
-    ZM_PROPERTY(std::vector<rt::Ref<ZMTableRow>>, rows, setRows);
+    // The rows the document set; sections that build theirs in code override it.
+    virtual const std::vector<rt::Ref<ZMTableRow>>& rows() const { return m_rows; }
+    void setRows(std::vector<rt::Ref<ZMTableRow>> rows) { m_rows = std::move(rows); }
 
     void setPageTrackCodeOfViewItems(const std::string& code) override;
+
+private:
+    std::vector<rt::Ref<ZMTableRow>> m_rows;
 };
 
 class ZMTableRow : public ZMPageFilteredObject {

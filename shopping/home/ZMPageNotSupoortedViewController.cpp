@@ -8,9 +8,6 @@
 #include "platform/ui/URLCache.h"
 
 namespace zm {
-namespace {
-
-}  // namespace
 
 ui::Ref<ZMErrorView> makeNotSupportedView(std::function<void()> onUpdate) {
     return ZMErrorView::create(ZMPageUtil::bundlePicture("bundle://page_not_supported_sign.png"), kPageNotSupportedTitle, kPageNotSupportedSubtitle,

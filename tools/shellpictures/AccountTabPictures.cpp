@@ -99,7 +99,7 @@ void drawAccountTabPictures(const std::string& root, const PictureWriter& pictur
         ctx.setLineWidth(2.2);
         ctx.setLineCap(gfx::LineCap::Round);
         ctx.beginPath();
-        ctx.addArc({w / 2, h / 2}, w * 0.34, -std::numbers::pi * 0.3, std::numbers::pi * 1.45, false);
+        ctx.addArc({w / 2, h / 2}, w * 0.34, -std::numbers::pi * 0.3, std::numbers::pi * 1.45, true);
         ctx.strokePath();
         ctx.setFillColor(Color::whiteColor());
         ctx.beginPath();
@@ -149,7 +149,7 @@ void drawAccountTabPictures(const std::string& root, const PictureWriter& pictur
         {"trade_wait_buyer_pay", Color::rgb255(245, 120, 0), "付"},
         {"trade_wait_seller_send_goods", Color::rgb255(60, 150, 220), "发"},
         {"trade_wait_buyer_confirm_goods", Color::rgb255(90, 170, 80), "收"},
-        {"trade_finished", Color::rgb255(150, 110, 200), "成"},
+        {"trade_trade_finished", Color::rgb255(150, 110, 200), "成"},
     };
     for (const auto& state : states)
         picture(root + "/" + state.name + ".png", 29, 29, disc(state.colour, state.sign));
@@ -210,6 +210,18 @@ void drawAccountTabPictures(const std::string& root, const PictureWriter& pictur
     picture(root + "/red_button_bg.png", 40, 40,
             edgedFace(Color::rgb255(240, 90, 80), Color::rgb255(205, 40, 35), Color::rgb255(160, 30, 25), 8));
     picture(root + "/white_button_bg.png", 40, 40, edgedFace(Color::whiteColor(), Color::white(0.93), Color::white(0.72), 8));
+}
+
+void drawSandboxAccountPictures(const std::string& folder, const PictureWriter& picture) {
+    // A head and shoulders on a warm ground.
+    picture(folder + "/avatar.png", 60, 60, [](gfx::GraphicsContext& ctx, double w, double h) {
+        ctx.drawLinearGradient({{Color::rgb255(255, 214, 160), Color::rgb255(245, 160, 80)}, {0, 1}}, {0, 0}, {0, h});
+        ctx.setFillColor(Color::rgb255(120, 70, 40));
+        ctx.fillEllipse({w / 2 - 12, 10, 24, 24});
+        ctx.beginPath();
+        ctx.addRoundedRect({w / 2 - 22, 38, 44, 30}, gfx::CornerRadii::all(14));
+        ctx.fillPath();
+    });
 }
 
 }  // namespace zm::tools

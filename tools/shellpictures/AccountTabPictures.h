@@ -9,5 +9,7 @@
 namespace zm::tools {
 
 void drawAccountTabPictures(const std::string& root, const PictureWriter& picture);
+// The sandbox's pictures of the account page: the avatar its avatar service answers.
+void drawSandboxAccountPictures(const std::string& folder, const PictureWriter& picture);
 
 }  // namespace zm::tools

@@ -711,6 +711,7 @@ int main(int argc, char** argv) {
     if (argc == 3) {
         checkCodePicture(std::string(argv[2]) + "/checkcode.png", "7 3 5 2");
         checkCodePicture(std::string(argv[2]) + "/authcode_guarded.png", "4 8 2 1");
+        zm::tools::drawSandboxAccountPictures(argv[2], writer);
     }
     return g_failed ? 1 : 0;
 }

@@ -1,6 +1,6 @@
 // The page screens' pictures: the sign of a page this version cannot show, the store button in both
 // states and the title strip's refresh button; the home tab's item, the home page's search box and type
-// buttons, its new-version hint, and the mall floor's sign.
+// buttons, its new-version hint, and the mall floor's sign, banner, brands and launcher icons.
 
 #include "tools/shellpictures/HomePictures.h"
 #include "tools/shellpictures/PictureKit.h"
@@ -130,6 +130,44 @@ void drawHomePictures(const std::string& root, const PictureWriter& picture) {
         ctx.lineTo({2, h - 1});
         ctx.fillPath();
     });
+    // The sandbox's mall floor: a banner, three brand marks and the launcher icons.
+    picture(root + "/mall_banner.png", 300, 115, [](gfx::GraphicsContext& ctx, double w, double h) {
+        ctx.drawLinearGradient({{Color::rgb255(120, 160, 90), Color::rgb255(60, 110, 60)}, {0, 1}}, {0, 0}, {w, h});
+        ctx.setFillColor(Color::white(1, 0.25));
+        ctx.fillEllipse({w - 120, -30, 160, 160});
+        ctx.setFillColor(Color::whiteColor());
+        ctx.drawText("春茶上新", Rect{20, 30, 200, 34}, gfx::Font::boldSystemFont(28), gfx::LineBreakMode::Clip,
+                     gfx::TextAlignment::Left, 1);
+        ctx.drawText("茶具馆 满百包邮", Rect{20, 70, 200, 20}, gfx::Font::systemFont(15), gfx::LineBreakMode::Clip,
+                     gfx::TextAlignment::Left, 1);
+    });
+    const struct {
+        const char* name;
+        const char* mark;
+        Color color;
+    } brands[] = {{"mall_brand_1.png", "青瓷坊", Color::rgb255(40, 120, 120)},
+                  {"mall_brand_2.png", "紫砂园", Color::rgb255(140, 70, 40)},
+                  {"mall_brand_3.png", "竹韵", Color::rgb255(70, 130, 50)}};
+    for (const auto& brand : brands)
+        picture(root + "/" + brand.name, 80, 30, [brand](gfx::GraphicsContext& ctx, double w, double h) {
+            ctx.setFillColor(brand.color);
+            ctx.drawText(brand.mark, Rect{0, (h - 18) / 2 - 1, w, 20}, gfx::Font::boldSystemFont(16), gfx::LineBreakMode::Clip,
+                         gfx::TextAlignment::Center, 1);
+        });
+    const struct {
+        const char* name;
+        const char* mark;
+        Color top, bottom;
+    } launchers[] = {{"mall_launcher_lottery.png", "彩", Color::rgb255(240, 80, 60), Color::rgb255(200, 30, 30)},
+                     {"mall_launcher_trip.png", "机", Color::rgb255(80, 160, 240), Color::rgb255(30, 100, 200)},
+                     {"mall_launcher_game.png", "游", Color::rgb255(150, 110, 230), Color::rgb255(100, 60, 190)}};
+    for (const auto& launcher : launchers)
+        picture(root + "/" + launcher.name, 57, 57, [launcher](gfx::GraphicsContext& ctx, double w, double h) {
+            roundedGradient(ctx, {0, 0, w, h}, 10, launcher.top, launcher.bottom);
+            ctx.setFillColor(Color::whiteColor());
+            ctx.drawText(launcher.mark, Rect{0, (h - 28) / 2 - 2, w, 32}, gfx::Font::boldSystemFont(28),
+                         gfx::LineBreakMode::Clip, gfx::TextAlignment::Center, 1);
+        });
 }
 
 }  // namespace zm::tools

@@ -2,6 +2,7 @@
 #include "platform/testing/LoopTest.h"
 
 #include <atomic>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -56,6 +57,33 @@ TEST_F(MainLoopTest, RepeatingTimerStopsWhenInvalidated) {
     EXPECT_EQ(fired, 3);
     EXPECT_FALSE(timer->isValid());
     EXPECT_EQ(loop().pendingTimerCount(), 0u);
+}
+
+TEST_F(MainLoopTest, PendingWorkWhoseCapturesCancelAndPostGoesWithTheLoop) {
+    // An object that, going away, cancels its own delayed calls and posts a farewell on the same loop,
+    // as a view held by a pending timer does when the program ends.
+    struct Leaver {
+        Leaver(fnd::MainLoop* l, int* g) : loop(l), gone(g) {}
+        Leaver(const Leaver&) = delete;
+        fnd::MainLoop* loop;
+        int* gone;
+        ~Leaver() {
+            loop->cancelDelayed(this);
+            loop->post([gone = gone] { *gone += 100; });
+            *gone += 1;
+        }
+    };
+    int gone = 0;
+    {
+        fnd::MainLoop ending;
+        auto first = std::make_shared<Leaver>(&ending, &gone);
+        auto second = std::make_shared<Leaver>(&ending, &gone);
+        ending.scheduleTimer(5.0, false, [first](fnd::Timer&) {});
+        ending.postAfter(1.0, [second] {}, second.get());
+        ending.post([keep = std::move(first)] {});
+        second.reset();
+    }
+    EXPECT_EQ(gone, 2) << "both went with the loop; their farewells were dropped, not run";
 }
 
 TEST_F(MainLoopTest, PerformOnMainAndWaitFromWorkerRunsOnMainThread) {

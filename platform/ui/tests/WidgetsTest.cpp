@@ -189,6 +189,49 @@ TEST_F(WidgetsTest, AFingerSwipedAlongTheDateWheelsTurnsThemARowAtATime) {
     }
 }
 
+TEST_F(WidgetsTest, ATapOnARowSpinsItsWheelAndNarrowWheelsStandInTheMiddle) {
+    struct Wheels : ui::PickerViewDataSource, ui::PickerViewDelegate {
+        std::vector<std::pair<std::size_t, std::size_t>> picked;
+        std::size_t numberOfComponentsInPickerView(ui::PickerView&) override { return 3; }
+        std::size_t pickerViewNumberOfRowsInComponent(ui::PickerView&, std::size_t) override { return 5; }
+        std::optional<std::string> pickerViewTitleForRowForComponent(ui::PickerView&, std::size_t r, std::size_t c) override {
+            return std::to_string(c) + "." + std::to_string(r);
+        }
+        std::optional<double> pickerViewWidthForComponent(ui::PickerView&, std::size_t) override { return 100; }
+        std::optional<double> pickerViewRowHeightForComponent(ui::PickerView&, std::size_t) override { return 30; }
+        void pickerViewDidSelectRowInComponent(ui::PickerView&, std::size_t r, std::size_t c) override {
+            picked.emplace_back(r, c);
+        }
+    };
+    auto wheels = std::make_shared<Wheels>();
+    auto picker = ui::PickerView::create();
+    picker->setDataSource(wheels);
+    picker->setDelegate(wheels);
+    // Three wheels of 100 in 320 points: from x = 10; the selected row centred at y = 93.
+    auto first = picker->viewForRowForComponent(0, 0);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->frame(), (gfx::Rect{10, 93, 100, 30}));
+    EXPECT_EQ(first->backgroundColor(), gfx::Color::clear()) << "the band shows behind the title";
+
+    struct Tap {
+        gfx::Point at;
+        std::vector<std::pair<std::size_t, std::size_t>> picked;
+    };
+    const Tap taps[] = {
+        {{160, 93 + 30 + 5}, {{1, 1}}},          // the row below the selected one of the middle wheel
+        {{260, 93 + 2 * 30 + 5}, {{1, 1}, {2, 2}}},  // two rows down on the right
+        {{160, 93 + 5}, {{1, 1}, {2, 2}}},        // the selected row again: nothing new
+        {{5, 93 + 30 + 5}, {{1, 1}, {2, 2}}},     // left of the wheels
+        {{60, 93 - 30 + 5}, {{1, 1}, {2, 2}}},    // above the first row
+    };
+    for (const Tap& tap : taps) {
+        ui::testing::tapAtPoint(*picker, tap.at);
+        EXPECT_EQ(wheels->picked, tap.picked) << tap.at.x << "," << tap.at.y;
+    }
+    EXPECT_EQ(picker->selectedRowInComponent(1), 1);
+    EXPECT_EQ(picker->viewForRowForComponent(1, 1)->frame().y(), 93) << "the picked row now in the middle";
+}
+
 TEST_F(WidgetsTest, PickerRowsShowTheDelegatesViewsAndReuseThem) {
     // Component 0 has the delegate's views, component 1 titles only.
     struct Wheels : ui::PickerViewDataSource, ui::PickerViewDelegate {

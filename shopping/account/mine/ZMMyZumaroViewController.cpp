@@ -79,15 +79,15 @@ MessagingAccountHandOff* messaging() { return messagingAccountHandOff().get(); }
 
 }  // namespace
 
-ui::Ref<ZMMyZumaroViewController> ZMMyZumaroViewController::create() {
-    auto page = ui::makeRef<ZMMyZumaroViewController>();
+ui::Ref<ZMMyZumaroViewController> ZMMyZumaroViewController::create() { return ui::makeRef<ZMMyZumaroViewController>(); }
+
+ZMMyZumaroViewController::ZMMyZumaroViewController() {
     // The tab's pictures go on the page's own item; the tab bar gives them to the stack's item.
-    auto& item = *page->tabBarItem();
+    auto& item = *tabBarItem();
     const auto unselected = bundlePicture("NewMyzumaroTab_unselected.png");
     item.setImage(unselected);
     if (fnd::Device::current().compareSystemVersion("5.0") >= 0)
         item.setFinishedSelectedImageWithFinishedUnselectedImage(bundlePicture("NewMyzumaroTab_selected.png"), unselected);
-    return page;
 }
 
 ZMMyZumaroViewController::~ZMMyZumaroViewController() { stopObserving(); }
@@ -340,6 +340,12 @@ void ZMMyZumaroViewController::viewWillAppear(bool animated) {
     }
     navigationItem()->setBackBarButtonItem(nullptr);
     ui::ViewController::viewWillAppear(animated);
+    // The notices strip floats over the table's bottom: the last row can scroll up clear of it.
+    if (m_tableView) {
+        gfx::EdgeInsets inset = m_tableView->contentInset();
+        inset.bottom = std::max(0.0, m_tableView->frame().maxY() - kNoticeFrame.y());
+        m_tableView->setContentInset(inset);
+    }
     if (m_needsLoadUserInfo && m_usernameLabel) {
         resetUserInfoView();
         m_needsLoadUserInfo = false;

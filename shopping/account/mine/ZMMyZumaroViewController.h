@@ -135,7 +135,8 @@ public:
     static void describeClass(rt::ClassDescription<ZMMyZumaroViewController>& d);
 
 protected:
-    ZMMyZumaroViewController() = default;
+    // Wears the tab's pictures on its own item, whichever class name made it.
+    ZMMyZumaroViewController();
 
 private:
     void setupUserInfoView();

@@ -137,8 +137,8 @@ void ZMNoticeDisplayView::configureButtonWithItem(const ZMCategoryItem& item) {
 }
 
 void ZMNoticeDisplayView::forgetTimer() {
-    if (m_timer)
-        m_timer->invalidate();
+    if (auto pending = m_timer.lock())
+        pending->invalidate();
     m_timer.reset();
 }
 

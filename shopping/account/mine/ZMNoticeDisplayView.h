@@ -94,7 +94,8 @@ private:
     ui::Ref<HTTPImageView> m_imageView;
     rt::Ref<ZMCategoryItem> m_currentNotice;
     bool m_isRunning = false;
-    std::shared_ptr<fnd::Timer> m_timer;
+    // The main loop owns the pending step (which holds the strip); the strip only points at it.
+    std::weak_ptr<fnd::Timer> m_timer;
     std::shared_ptr<int> m_requestOwner;
 };
 

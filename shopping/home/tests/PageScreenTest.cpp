@@ -3,11 +3,13 @@
 #include "shopping/home/ZMPageTableViewController.h"
 
 #include "shell/common/ErrorAndScrollViews.h"
+#include "shell/tabs/TabBarLook.h"
 #include "core/SystemHelper.h"
 #include "platform/foundation/PercentEscaping.h"
 #include "platform/foundation/Url.h"
 #include "platform/ui/ActivityLabel.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/TabBarController.h"
 #include "platform/ui/URLCache.h"
 #include "platform/ui/Window.h"
 
@@ -18,12 +20,19 @@ using zm::ZMPageViewController;
 
 class PageScreenTest : public hometest::PageSandboxTest {
 protected:
-    rt::Ref<ZMPageTableViewController> open(const std::string& url) {
+    // The screen in a navigation stack, that stack in a tab bar controller when inTabs.
+    rt::Ref<ZMPageTableViewController> open(const std::string& url, bool inTabs = false) {
         auto screen = ZMPageTableViewController::create();
         screen->initWithPageURL(fnd::Value(url));
         window = makeWindow();
         navigation = ui::NavigationController::createWithRootViewController(screen);
-        window->setRootViewController(navigation);
+        if (inTabs) {
+            tabs = ui::TabBarController::create();
+            tabs->setViewControllers({navigation});
+            window->setRootViewController(tabs);
+        } else {
+            window->setRootViewController(navigation);
+        }
         runUntilIdle();
         return screen;
     }
@@ -49,6 +58,7 @@ protected:
 
     ui::Ref<ui::Window> window;
     ui::Ref<ui::NavigationController> navigation;
+    ui::Ref<ui::TabBarController> tabs;
 };
 
 TEST_F(PageScreenTest, ARouteURLBecomesTheConfigurationServersScheme) {
@@ -210,12 +220,92 @@ TEST_F(PageScreenTest, PullingPastTheEdgeReloadsWithTheLoadingInset) {
     EXPECT_TRUE(screen->model()->isLoading());
     EXPECT_EQ(header->state(), ui::PullRefreshHeaderView::kStateLoading);
     EXPECT_EQ(table->contentInset().top, 60);
-    ASSERT_TRUE(runUntil([&] { return header->state() == ui::PullRefreshHeaderView::kStateLoading; }));
+    // Until the load ends the header shows loading with the inset (however soon the answer comes).
+    bool heldWhileLoading = true;
+    ASSERT_TRUE(runUntil([&] {
+        if (!screen->model()->isLoading())
+            return true;
+        heldWhileLoading &= header->state() == ui::PullRefreshHeaderView::kStateLoading && table->contentInset().top == 60;
+        return false;
+    }));
+    EXPECT_TRUE(heldWhileLoading);
     settle(*screen);
     advance(1);
     EXPECT_EQ(header->state(), ui::PullRefreshHeaderView::kStateNormal);
     EXPECT_EQ(table->contentInset().top, 0);
     EXPECT_FALSE(screen->pageModel()->loadedFromCache()) << "a pull goes to the network";
+}
+
+TEST_F(PageScreenTest, APullToExactlyTheEdgeReloads) {
+    auto screen = open(pageURL("plain"));
+    settle(*screen);
+    auto table = screen->tableView();
+    ASSERT_TRUE(screen->headerView());
+    ui::testing::pullDown(*table, ZMPageTableViewController::kPullDistance);
+    EXPECT_TRUE(screen->model()->isLoading()) << "a release at the edge reloads";
+    EXPECT_EQ(screen->headerView()->state(), ui::PullRefreshHeaderView::kStateLoading);
+    EXPECT_EQ(table->contentInset().top, ZMPageTableViewController::kLoadingInset);
+    settle(*screen);
+}
+
+TEST_F(PageScreenTest, ATitleStripPutsTheTableBelowIt) {
+    auto screen = open(pageURL("titled"));
+    settle(*screen);
+    EXPECT_EQ(screen->view()->bounds().size.height, 416);
+    EXPECT_TRUE(ui::testing::findViewByText(*screen->view(), "今日频道"));
+    EXPECT_EQ(screen->tableView()->frame(), (gfx::Rect{0, 44, 320, 372}));
+    auto plain = open(pageURL("plain"));
+    settle(*plain);
+    EXPECT_EQ(plain->tableView()->frame(), (gfx::Rect{0, 0, 320, 416})) << "without a strip the table fills the screen";
+}
+
+TEST_F(PageScreenTest, FullScreenDragsNeedTwoWholePointsAndDoNotEndNearTheContentsEnd) {
+    auto screen = open(pageURL("plain", params(R"({"fullScreenMode": true})")), true);
+    settle(*screen);
+    ASSERT_TRUE(screen->fullScreenMode());
+    auto table = screen->tableView();
+    table->setContentSize({320, 1000});
+    const auto barsHidden = [&] { return navigation->isNavigationBarHidden() && zm::isTabBarHidden(*tabs); };
+    const auto dragTo = [&](double from, double to) {
+        table->setContentOffset({0, from});
+        ui::testing::swipe(*table, {0, from - to});
+        runUntilIdle();
+    };
+    struct Case {
+        double from, to;
+        bool hiddenBefore, hiddenAfter;
+        const char* why;
+    };
+    const Case cases[] = {
+        {98.5, 100, false, false, "a drag of 1.5 points changes nothing"},
+        {97, 100, false, true, "3 points towards the end at y = 100 starts full-screen mode"},
+        {503, 500, true, true, "a drag back with less than 50 points below does not end it"},
+        {103, 100, true, false, "a drag back far from the end ends it"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(barsHidden(), c.hiddenBefore) << c.why;
+        dragTo(c.from, c.to);
+        EXPECT_EQ(barsHidden(), c.hiddenAfter) << c.why;
+    }
+}
+
+TEST_F(PageScreenTest, UnloadingTheViewLetsTheTableAndHeaderGoAndShowingItBuildsThemAgain) {
+    auto screen = open(pageURL("plain"));
+    settle(*screen);
+    ui::Weak<ui::TableView> table = screen->tableView();
+    ASSERT_TRUE(screen->headerView());
+    navigation->pushViewController(ui::ViewController::create(), false);
+    runUntilIdle();
+    screen->didReceiveMemoryWarning();
+    runUntilIdle();
+    EXPECT_FALSE(screen->isViewLoaded());
+    EXPECT_FALSE(table.lock()) << "the table went with the view";
+    navigation->popViewControllerAnimated(false);
+    settle(*screen);
+    ASSERT_TRUE(screen->tableView());
+    EXPECT_TRUE(screen->tableView()->superview());
+    EXPECT_TRUE(screen->headerView());
+    EXPECT_TRUE(ui::testing::findViewByText(*screen->view(), "机票")) << "the rows again";
 }
 
 }  // namespace

@@ -391,4 +391,15 @@ TEST_F(ZMMyZumaroViewControllerTest, TheTitleStartsRightOfTheLeftButtons) {
     keepScreenshot("ZMMyZumaroViewController-bar");
 }
 
+TEST_F(ZMMyZumaroViewControllerTest, TheLastRowScrollsUpClearOfTheNoticesStrip) {
+    showPage();
+    settle();
+    auto table = page->tableView();
+    ASSERT_TRUE(table);
+    table->setContentOffset(table->maximumContentOffset());
+    const gfx::Rect last = table->rectForRowAtIndexPath({3, 0});
+    const double bottomOnPage = table->frame().y() + last.maxY() - table->contentOffset().y;
+    EXPECT_LE(bottomOnPage, ZMMyZumaroViewController::kNoticeFrame.y()) << "the address row above the strip";
+}
+
 }  // namespace

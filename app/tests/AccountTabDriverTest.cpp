@@ -1,0 +1,124 @@
+// The account tab in the running program against the sandbox: 我的 asks for the login, the page shows the
+// header, the order counts and the notices; a pull refreshes it; the favourites in both kinds; the address
+// book: a new address through the editor and its division picker, one set as default, one swiped away and
+// one whose delete the server refuses; then the logout, which leaves the home tab with the login window on
+// top.
+
+#include "DriverTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace {
+
+using zmtest::StepScript;
+
+class AccountTabDriverTest : public zmtest::DriverTest {
+protected:
+    // Pixels near the colour (each channel within 40) in a rectangle of points (the pictures are 2x).
+    static std::size_t pixelsNear(const gfx::ImageRef& image, gfx::Rect points, int r, int g, int b) {
+        std::size_t found = 0;
+        if (!image)
+            return found;
+        for (int y = static_cast<int>(points.y() * 2); y < static_cast<int>(points.maxY() * 2); ++y)
+            for (int x = static_cast<int>(points.x() * 2); x < static_cast<int>(points.maxX() * 2); ++x) {
+                const std::uint32_t p = image->pixelAt(x, y);
+                const int pr = static_cast<int>(p >> 24), pg = static_cast<int>((p >> 16) & 255),
+                          pb = static_cast<int>((p >> 8) & 255);
+                if (std::abs(pr - r) < 40 && std::abs(pg - g) < 40 && std::abs(pb - b) < 40)
+                    ++found;
+            }
+        return found;
+    }
+    static std::size_t count(const std::string& dump, const std::string& text) {
+        std::size_t found = 0;
+        for (std::size_t at = dump.find(text); at != std::string::npos; at = dump.find(text, at + 1))
+            ++found;
+        return found;
+    }
+};
+
+TEST_F(AccountTabDriverTest, LoginRefreshFavouritesAddressesAndLogout) {
+    const char* kept = std::getenv("ZM_UI_SCREENSHOT_DIR");
+    StepScript steps(kept ? kept : temporaryFolder());
+    const auto shows = StepScript::shows;
+    steps.step("tap 我的\nwait 1", "account-login");
+    steps.step("type buyer@sandbox.test\ntap 密码\ntype zumaro密码1\ntap 登录\nwait 4", "account-page");
+    steps.step("swipe 160 150 160 420\nwait 3", "account-pulled");
+    steps.step("swipe 160 300 160 60\nwait 2", "account-scrolled");
+    steps.step("tap 收藏夹\nwait 3", "account-favourite-items");
+    steps.step("tap 店铺收藏\nwait 3", "account-favourite-shops");
+    steps.then("back\nwait 1");
+    steps.step("tap 收货地址管理\nwait 3", "account-addresses");
+    steps.step("tap 添加新地址\nwait 2", "account-editor");
+    steps.step("tap 收货人姓名\ntype 张三\ntap 手机号码\ntype 13800000009\ntap 邮政编码\ntype 310013\ntap 所在地区\nwait 3",
+               "account-picker");
+    steps.step("tap 浙江省\nwait 3", "account-province");
+    steps.step("tap 街道门牌\ntype 文一路9号\ntap 保存\nwait 3", "account-saved");
+    // The list closed the editor; the new address is its fourth row.
+    steps.step("tap 确定\nwait 2", "account-added");
+    steps.step("tap 160 263\nwait 2", "account-detail");
+    // The detail closes itself once the server set the default.
+    steps.step("tap 设置成默认收货地址\nwait 3", "account-default");
+    // The first row swiped and deleted; then the second (the address the server keeps) refused.
+    steps.step("swipe 290 101 60 101\nwait 1", "account-swiped");
+    steps.step("tap 删除\nwait 3", "account-deleted");
+    steps.step("swipe 290 155 60 155\nwait 1\ntap 删除\nwait 3", "account-refused");
+    steps.then("tap 确定\nwait 1\nback\nwait 2\nswipe 160 150 160 350\nwait 2");
+    steps.step("tap 289 100\nwait 2", "account-settings");
+    steps.step("tap 注销当前帐号\nwait 1", "account-sheet");
+    steps.step("tap 确定\nwait 3", "account-logged-out");
+    steps.step("tap 取消\nwait 2", "account-home");
+    steps.then("quit");
+
+    std::string output;
+    const int status = runProgram(steps.script(), output);
+    ASSERT_EQ(status, 0) << output << readFile(temporaryFolder() + "/err.txt");
+    ASSERT_TRUE(steps.readDumps(output)) << output;
+    for (const auto& name : steps.names())
+        expectScreenshot(steps.shot(name));
+
+    EXPECT_TRUE(shows(steps.dump("account-login"), "请输入密码")) << "the tab asks for the login first";
+    const std::string& page = steps.dump("account-page");
+    for (const char* text : {"controller AccountTabRootController", "\"sandbox_buyer\"", "\"买家信用: 1288\"",
+                             "\"彩票订单\"", "\"机票订单\"", "\"三个月内成功订单\"", "\"双十二订单发货提醒\""})
+        EXPECT_TRUE(shows(page, text)) << text << "\n" << page;
+    for (const char* text : {"\"收藏夹\"", "\"收货地址管理\""})
+        EXPECT_TRUE(shows(steps.dump("account-scrolled"), text)) << text;
+    EXPECT_FALSE(shows(page, "\"...\"")) << "the counts and credits arrived\n" << page;
+    // The avatar the sandbox's avatar service draws, and the finished orders' picture.
+    auto pagePicture = readScreenshot(steps.shot("account-page"));
+    EXPECT_GT(pixelsNear(pagePicture, {12, 66, 56, 12}, 252, 200, 140), 50u) << "the avatar's warm ground";
+    EXPECT_GT(pixelsNear(pagePicture, {2, 64 + 252 + 14, 26, 26}, 150, 110, 200), 50u) << "the finished orders' disc";
+    EXPECT_TRUE(shows(steps.dump("account-pulled"), "\"三个月内成功订单\"")) << "the page again after the pull";
+
+    const std::string& items = steps.dump("account-favourite-items");
+    EXPECT_TRUE(shows(items, "controller ZMFavoriteListController")) << items;
+    EXPECT_TRUE(shows(items, "\"宝贝收藏\"")) << items;
+    const std::string& shops = steps.dump("account-favourite-shops");
+    EXPECT_TRUE(shows(shops, "\"店铺收藏\"")) << shops;
+    EXPECT_NE(items, shops);
+
+    const std::string& book = steps.dump("account-addresses");
+    EXPECT_EQ(count(book, "\"王小明 "), 2u) << book;
+    EXPECT_TRUE(shows(book, "\"李华 上海市上海市黄浦区\"")) << book;
+    EXPECT_TRUE(shows(steps.dump("account-editor"), "\"新建收货地址\""));
+    const std::string& picker = steps.dump("account-picker");
+    EXPECT_TRUE(shows(picker, "PickerView")) << picker;
+    EXPECT_TRUE(shows(steps.dump("account-saved"), "\"地址上传成功！\"")) << steps.dump("account-saved");
+    EXPECT_TRUE(shows(steps.dump("account-province"), "\"浙江省杭州市上城区\"")) << "the picked province and its first city and district";
+    EXPECT_TRUE(shows(steps.dump("account-added"), "\"张三 浙江省杭州市上城区\"")) << steps.dump("account-added");
+    EXPECT_TRUE(shows(steps.dump("account-detail"), "\"收货地址:张三\"")) << steps.dump("account-detail");
+    EXPECT_TRUE(shows(steps.dump("account-swiped"), "\"删除\"")) << steps.dump("account-swiped");
+    EXPECT_TRUE(shows(steps.dump("account-refused"), "\"删除地址失败，请稍候再试\"")) << steps.dump("account-refused");
+
+    EXPECT_TRUE(shows(steps.dump("account-sheet"), "\"确定要退出登录吗\"")) << steps.dump("account-sheet");
+    const std::string& out = steps.dump("account-logged-out");
+    EXPECT_TRUE(shows(out, "controller LoginWindowController")) << "the login window on top\n" << out;
+    EXPECT_TRUE(shows(steps.dump("account-home"), "controller HomeTabRootController")) << "the home tab behind it";
+    EXPECT_EQ(count(steps.dump("account-deleted"), "\"王小明 "), 1u) << "the swiped address went";
+    EXPECT_TRUE(shows(steps.dump("account-refused"), "\"李华 上海市上海市黄浦区\"")) << "the refused one stays";
+}
+
+}  // namespace
