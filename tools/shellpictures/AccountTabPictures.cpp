@@ -28,19 +28,6 @@ PictureDraw disc(const Color& fill, const std::string& sign) {
     };
 }
 
-// A regular star (or, with few points and a deep inner radius, a gem) around the centre.
-void star(gfx::GraphicsContext& ctx, Point c, double outer, double inner, int points) {
-    ctx.beginPath();
-    for (int i = 0; i < points * 2; ++i) {
-        const double radius = i % 2 ? inner : outer;
-        const double angle = -std::numbers::pi / 2 + i * std::numbers::pi / points;
-        const Point p{c.x + radius * std::cos(angle), c.y + radius * std::sin(angle)};
-        i == 0 ? ctx.moveTo(p) : ctx.lineTo(p);
-    }
-    ctx.closePath();
-    ctx.fillPath();
-}
-
 void heart(gfx::GraphicsContext& ctx, const Rect& r) {
     const double w = r.width(), h = r.height();
     ctx.beginPath();

@@ -140,11 +140,18 @@ void drawItemPictures(const std::string& root, const PictureWriter& picture) {
         ctx.fillPath();
     });
 
-    // The seller's presence (offline), the pull-up arrow and the cover flow's default cover.
+    // The seller's presence (offline and online), the pull-up arrow and the cover flow's default cover.
     picture(root + "/icon-qx-offline.png", 16, 16, [](gfx::GraphicsContext& ctx, double w, double h) {
         ctx.setFillColor(Color::white(0.6));
         ctx.fillEllipse({1, 1, w - 2, h - 2});
         ctx.setFillColor(Color::whiteColor());
+        ctx.fillEllipse({w / 2 - 3, h / 2 - 3, 6, 6});
+    });
+    // Online: the same dot in green with a bright centre.
+    picture(root + "/icon-qx-online.png", 16, 16, [](gfx::GraphicsContext& ctx, double w, double h) {
+        ctx.setFillColor(Color::rgb255(60, 180, 75));
+        ctx.fillEllipse({1, 1, w - 2, h - 2});
+        ctx.setFillColor(Color::rgb255(220, 255, 220));
         ctx.fillEllipse({w / 2 - 3, h / 2 - 3, 6, 6});
     });
     picture(root + "/detail_scroll_indicator.png", 14, 29, [](gfx::GraphicsContext& ctx, double w, double h) {

@@ -1,8 +1,22 @@
 #include "tools/shellpictures/PictureKit.h"
 
 #include <algorithm>
+#include <cmath>
+#include <numbers>
 
 namespace zm::tools {
+
+void star(gfx::GraphicsContext& ctx, gfx::Point c, double outer, double inner, int points) {
+    ctx.beginPath();
+    for (int i = 0; i < points * 2; ++i) {
+        const double radius = i % 2 ? inner : outer;
+        const double angle = -std::numbers::pi / 2 + i * std::numbers::pi / points;
+        const gfx::Point p{c.x + radius * std::cos(angle), c.y + radius * std::sin(angle)};
+        i == 0 ? ctx.moveTo(p) : ctx.lineTo(p);
+    }
+    ctx.closePath();
+    ctx.fillPath();
+}
 
 void verticalGradient(gfx::GraphicsContext& ctx, const gfx::Rect& r, const gfx::Color& top, const gfx::Color& bottom) {
     ctx.saveGState();

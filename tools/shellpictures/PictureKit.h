@@ -1,6 +1,6 @@
 #pragma once
 // What every picture file of the generator draws with: the picture writer's types and the few drawing steps
-// they all share (gradient faces, edged faces, one centred line of text).
+// they all share (stars, gradient faces, edged faces, one centred line of text).
 
 #include "platform/graphics/Font.h"
 #include "platform/graphics/GraphicsContext.h"
@@ -14,6 +14,8 @@ using PictureDraw = std::function<void(gfx::GraphicsContext&, double w, double h
 // Writes the picture drawn at w x h points to the path.
 using PictureWriter = std::function<void(const std::string& path, double w, double h, const PictureDraw& draw)>;
 
+// A regular star (or, with few points and a deep inner radius, a gem) around the centre, filled.
+void star(gfx::GraphicsContext& ctx, gfx::Point c, double outer, double inner, int points);
 // A top-to-bottom gradient over the rectangle.
 void verticalGradient(gfx::GraphicsContext& ctx, const gfx::Rect& r, const gfx::Color& top, const gfx::Color& bottom);
 // A top-to-bottom gradient over the rounded rectangle (radius 0: square corners).

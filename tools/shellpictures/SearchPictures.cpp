@@ -345,6 +345,20 @@ void drawSearchPictures(const std::string& root, const PictureWriter& picture) {
         ctx.closePath();
         ctx.fillPath();
     });
+    // The shop ratings' band of five stars: yellow for the rate, white (grey-edged) for the rest.
+    const auto fiveStars = [](const Color& fill, const Color& edge) {
+        return [=](gfx::GraphicsContext& ctx, double w, double h) {
+            for (int i = 0; i < 5; ++i) {
+                const gfx::Point centre{w / 5 * (i + 0.5), h / 2 + 0.5};
+                ctx.setFillColor(edge);
+                star(ctx, centre, h / 2, h / 4.6, 5);
+                ctx.setFillColor(fill);
+                star(ctx, centre, h / 2 - 1.2, h / 4.6 - 0.6, 5);
+            }
+        };
+    };
+    picture(root + "/zmrate_fivestar_yellow.png", 85, 16, fiveStars(Color::rgb255(255, 196, 0), Color::rgb255(230, 140, 0)));
+    picture(root + "/zmrate_fivestar_white.png", 85, 16, fiveStars(Color::whiteColor(), Color::white(0.7)));
 }
 
 }  // namespace zm::tools

@@ -4,6 +4,7 @@
 #include "shopping/item/screens/ZMKgwItemSummaryCell.h"
 #include "shopping/item/screens/ZMNameValuePairView.h"
 #include "shopping/search/AuctionLocalListHelper.h"
+#include "shopping/search/screens/QXStatusUpdater.h"
 
 #include "core/ZMErrorResponse.h"
 #include "core/ZMUserTrack.h"
@@ -494,6 +495,8 @@ void ItemDetailViewController::createSellerInfoCell() {
     }
     m_sellerQuilloButton->setFrame({10, 56, 145, 30});
     content.addSubview(m_sellerQuilloButton);
+    if (seller && !seller->nick().empty())
+        QXStatusUpdater::requestQXStatus(seller->nick(), m_sellerQuilloButton);
     auto shop = ui::Button::buttonWithType(ui::ButtonType::Custom);
     shop->setFrame({165, 56, 145, 31});
     shop->setTitle("查看卖家店铺");

@@ -8,6 +8,7 @@
 #include "shopping/search/screens/ZMSearchSuggestDefaultViewController.h"
 #include "shopping/search/screens/ZMItemListViewController.h"
 #include "shopping/search/screens/ZMItemViews.h"
+#include "shopping/search/screens/ZMRateStarView.h"
 
 #include "core/PlugInManager.h"
 #include "shell/navigation/NavigationClasses.h"
@@ -46,6 +47,7 @@ void registerClasses() {
     rt::registerClass<ZMItemSmallView, ZMItemView>("ZMItemSmallView");
     rt::registerClass<ZMItemsSmallView, ZMItemView>("ZMItemsSmallView");
     rt::registerClass<SimplePhotoView, ui::View>("SimplePhotoView");
+    rt::registerClass<ZMRateStarView, ui::View>("ZMRateStarView");
     rt::registerClass<ZMItemListViewController, ui::ViewController>("ZMItemListViewController");
     rt::registerClass<ZMAuctionLocalListController, ZMItemListViewController>("ZMAuctionLocalListController");
     rt::registerClass<ZMSearchSuggestDefaultViewController, ui::ViewController>("ZMSearchSuggestDefaultViewController");

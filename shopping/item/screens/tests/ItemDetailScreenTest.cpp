@@ -6,6 +6,7 @@
 #include "shopping/item/screens/ItemScreensClasses.h"
 #include "shopping/search/AuctionLocalListHelper.h"
 #include "shopping/search/ZMItemListModel.h"
+#include "shopping/search/screens/QXStatusUpdater.h"
 #include "shopping/search/screens/SimplePhotoBrowserController.h"
 
 #include "core/CoreClasses.h"
@@ -300,6 +301,31 @@ TEST_F(ItemDetailScreenTest, ALoadedModelShownAgainBuildsItsRowsWithoutLoading) 
     ASSERT_TRUE(credit(*graded) && credit(*graded)->image());
     EXPECT_EQ(credit(*graded)->image(), zm::imageWithName("seller-2-2"));
     EXPECT_EQ(credit(*graded)->frame().y(), 32) << "a grade picture sits a point higher";
+}
+
+TEST_F(ItemDetailScreenTest, TheSellersContactButtonTurnsOnlineOnlyForASellerWhoIs) {
+    for (const char* picture : {"icon-qx-online.png", "icon-qx-offline.png"}) {
+        const auto bytes = fnd::readFile(fnd::Paths::join(zmtest::sourceDir(), std::string("resources/") + picture));
+        ASSERT_TRUE(bytes.ok()) << picture;
+        writeBundleFile(picture, *bytes);
+    }
+    ASSERT_TRUE(zm::imageWithName("icon-qx-online"));
+    ASSERT_NE(zm::imageWithName("icon-qx-online"), zm::imageWithName("icon-qx-offline.png"));
+    const std::pair<int, bool> cases[] = {{2002, true}, {2051, false}};  // tea_house_seller, ceramics_mall
+    for (const auto& [item, online] : cases) {
+        auto screen = ItemDetailViewController::initWithNumIid(item);
+        show(screen);
+        const auto& updater = zm::QXStatusUpdater::shareUpdater();
+        ASSERT_TRUE(runUntil([&] { return !updater->isLoading(); }));
+        runUntilIdle();
+        const auto& button = screen->sellerQuilloButton();
+        ASSERT_TRUE(button) << item;
+        EXPECT_EQ(button->imageForState(ui::ControlStateNormal),
+                  zm::imageWithName(online ? "icon-qx-online" : "icon-qx-offline.png")) << item;
+        EXPECT_EQ(button->titleForState(ui::ControlStateNormal), "联系卖家");
+        navigation->popToRootViewControllerAnimated(false);
+        runUntilIdle();
+    }
 }
 
 }  // namespace
