@@ -1,0 +1,52 @@
+#include "scanner/screens/rlUQWidgets.h"
+
+#include "scanner/styles/rlGlobalStyle.h"
+
+namespace zm {
+
+std::string rlSpanMarkup(const std::string& styleName, const std::string& text) {
+    return ui::spanMarkup(styleName, text);
+}
+
+void rlUQLabel1::setStyleTextWithClass(const std::string& text, const std::string& styleName) {
+    setHtml(rlSpanMarkup(styleName, text), ui::MarkupOptions{.lineBreaks = false, .links = false});
+    sizeToFit();
+}
+
+void rlUQLabel1::setStyleTextWithClassLinbreakWithURL(const std::string& text, const std::string& styleName,
+                                                      bool lineBreak, bool links) {
+    setHtml(rlSpanMarkup(styleName, text), ui::MarkupOptions{.lineBreaks = lineBreak, .links = links});
+    sizeToFit();
+}
+
+void rlUQLabel1::setTextWithLineBreak(const std::string& markup) {
+    setHtml(markup, ui::MarkupOptions{.lineBreaks = true, .links = false});
+}
+
+void rlUQPlainButton::applyStyleText(const std::string& text, const std::string& styleName) {
+    setTitleForState(text, ui::ControlStateNormal);
+    setStylesWithSelector(styleName);
+}
+
+void rlUQPlainButton::setStyleTextWithClass(const std::string& text, const std::string& styleName) {
+    applyStyleText(text, styleName);
+    setUserInteractionEnabled(false);
+}
+
+void rlUQPlainButton2::setStyleTextWithClass(const std::string& text, const std::string& styleName) {
+    applyStyleText(text, styleName);
+    setUserInteractionEnabled(true);
+}
+
+bool rlTapGestureRecognizer::handleTap(int taps, int touches, gfx::Point location) {
+    // Held for the call: the tap's action may take the card away, and the view owns this recognizer.
+    auto styled = view() ? std::dynamic_pointer_cast<ui::StyledView>(view()->shared_from_this()) : nullptr;
+    if (styled)
+        styled->setStyle(rlGlobalStyle::classStyleNamed("CardStyle6"));
+    const bool handled = TapGestureRecognizer::handleTap(taps, touches, location);
+    if (styled)
+        styled->setStyle(rlGlobalStyle::CardStyle1());
+    return handled;
+}
+
+}  // namespace zm
