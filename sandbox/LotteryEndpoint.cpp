@@ -70,6 +70,18 @@ LotteryFaults takeFaults() {
     return now;
 }
 
+// The faults of the order list now; the one-shot answers are used up by the read that takes them.
+LotteryFaults takeOrderListFaults() {
+    FaultSwitches& f = faultSwitches();
+    std::lock_guard lock(f.mutex);
+    LotteryFaults now = f.faults;
+    if (now.ordersUnauthorizedOnce)
+        f.faults.ordersUnauthorizedOnce = false;
+    else
+        f.faults.ordersNeedUserDetailOnce = false;
+    return now;
+}
+
 LotteryFaults peekFaults() {
     FaultSwitches& f = faultSwitches();
     std::lock_guard lock(f.mutex);
@@ -228,6 +240,13 @@ fnd::Value answerCreateUser(State& state, const Call& call) {
 }
 
 fnd::Value answerOrders(const ServiceConfig& config, const Call& call) {
+    const LotteryFaults faults = takeOrderListFaults();
+    if (faults.ordersUnauthorizedOnce)
+        return refused("unauthorized_user");
+    if (faults.ordersNeedUserDetailOnce)
+        return refused("need_lottery_user_detail");
+    if (faults.ordersZeroResults)
+        return refused("zero_results");
     const auto orders = config.fixture("lottery", "orders");
     const fnd::Value& kind =
         orders ? (*orders)[lotteryEndpointParam(call.params, "orderlist_type")] : fnd::Value::null();
@@ -237,7 +256,8 @@ fnd::Value answerOrders(const ServiceConfig& config, const Call& call) {
     const std::int64_t rows = std::clamp<std::int64_t>(intParam(call.params, "rows_per_page"), 1, 100);
     fnd::Array pageOrders;
     const auto& all = kind.arrayValue();
-    for (std::size_t i = static_cast<std::size_t>((page - 1) * rows); i < all.size() && pageOrders.size() < static_cast<std::size_t>(rows); ++i)
+    for (std::size_t i = static_cast<std::size_t>((page - 1) * rows);
+         !(page > 1 && faults.ordersLaterPagesEmpty) && i < all.size() && pageOrders.size() < static_cast<std::size_t>(rows); ++i)
         pageOrders.push_back(all[i]);
     return ok(fnd::Value::dictionary({{"total_item", static_cast<std::int64_t>(all.size())}, {"orders", pageOrders}}));
 }
@@ -295,7 +315,7 @@ fnd::Value answerLotteryInit(const ServiceConfig& config, const Call& call) {
     if (!configuration || !package)
         return refused("system_config_error");
     configuration->set("order_down_url", "http://" + call.host + kLotteryPackagePath);
-    configuration->set("order_down_sha256", sec::sha256Hex(*package));
+    configuration->set("order_down_sha256", peekFaults().packageDigestWrong ? std::string(64, '0') : sec::sha256Hex(*package));
     return ok(*configuration);
 }
 

@@ -40,6 +40,14 @@ struct LotteryFaults {
     bool orderWithoutText = false;
     bool createUserRefused = false;
     bool queryUserFails = false;
+    // The order list: refused for login once, for the real-name data once, answered "zero_results", and
+    // pages after the first answered without orders (the total unchanged).
+    bool ordersUnauthorizedOnce = false;
+    bool ordersNeedUserDetailOnce = false;
+    bool ordersZeroResults = false;
+    bool ordersLaterPagesEmpty = false;
+    // The configuration announces the order-page package with a digest it does not have.
+    bool packageDigestWrong = false;
 };
 void setLotteryFaults(const LotteryFaults& faults);
 void resetLotteryFaults();

@@ -7,6 +7,7 @@
 #include "lottery/screens/betting/BettingScreensClasses.h"
 #include "lottery/screens/notices/NoticeScreensClasses.h"
 #include "lottery/screens/hall/LotteryScreensClasses.h"
+#include "lottery/screens/orders/OrderScreensClasses.h"
 #include "lottery/screens/paying/PayingScreensClasses.h"
 #include "messaging/chat/ChatClasses.h"
 #include "messaging/services/ServicesClasses.h"
@@ -66,6 +67,7 @@ void registerModules() {
     zm::lottery::registerBettingScreenClasses();
     zm::lottery::registerPayingScreenClasses();
     zm::lottery::registerNoticeScreenClasses();
+    zm::lottery::registerOrderScreenClasses();
     zm::msg::registerServicesClasses();
     zm::msg::registerChatClasses();
     zm::ar::registerGameDataClasses();

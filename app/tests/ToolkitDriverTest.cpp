@@ -50,7 +50,6 @@ TEST_F(ToolkitDriverTest, AScriptAnswersAnAlertPullsAListTapsAWebLinkAndHearsWhy
                       pulledPng = temporaryFolder() + "/pulled.png", pagePng = temporaryFolder() + "/page.png";
     std::string output;
     const int status = runProgram(std::string("open nosuchscheme://x\n"
-                                              "open lotteryOrder://orders\n"
                                               "# an empty login raises an alert, answered by its button\n"
                                               "tap 我的\n"
                                               "wait 1\n"
@@ -88,16 +87,11 @@ TEST_F(ToolkitDriverTest, AScriptAnswersAnAlertPullsAListTapsAWebLinkAndHearsWhy
                                       "quit\n",
                                   output);
     const std::string errors = readFile(temporaryFolder() + "/err.txt");
-    EXPECT_EQ(status, 1) << "the two open commands fail\n" << output << errors;
+    EXPECT_EQ(status, 1) << "the open command fails\n" << output << errors;
 
-    // The two reasons nothing opened.
+    // Why nothing opened.
     EXPECT_NE(output.find("error open: unknown scheme \"nosuchscheme\"\n"), std::string::npos) << output;
-    EXPECT_NE(output.find("error open: class MylotteryController not registered (route \"lotteryOrder\")\n"),
-              std::string::npos)
-        << output;
-    EXPECT_NE(errors.find("MylotteryController"), std::string::npos) << "the start-up warned about the route\n" << errors;
-    EXPECT_EQ(output.find("error", output.find("error open", output.find("error open") + 1) + 1), std::string::npos)
-        << "nothing else failed\n" << output;
+    EXPECT_EQ(output.find("error", output.find("error open") + 1), std::string::npos) << "nothing else failed\n" << output;
 
     const auto trees = dumps(output);
     ASSERT_EQ(trees.size(), 7u) << output;

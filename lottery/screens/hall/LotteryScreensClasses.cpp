@@ -16,8 +16,6 @@ void registerScreenClasses() {
     rt::registerClass<WebViewController, ui::ViewController>(WebViewController::kClassName);
     PlugInManager::registerPluginForScheme(WebViewController::kClassName, WebViewController::kRouteScheme);
     PlugInManager::registerPluginForScheme(LotteryHallController::kClassName, LotteryHallController::kRouteScheme);
-    // The lottery's orders screen comes with a later part of this module; until then the route warns.
-    PlugInManager::registerPluginForScheme(LotteryHallController::kOrdersClass, "lotteryOrder");
 }
 
 }  // namespace zm::lottery

@@ -1,6 +1,6 @@
 #pragma once
 // Registers the lottery screens' classes in the runtime under their names and their routes
-// ("lotteryHall", "lotteryRule", "lotteryOrder").
+// ("lotteryHall", "lotteryRule").
 
 namespace zm::lottery {
 

@@ -55,11 +55,6 @@ std::string folderPrefix(const std::string& folder) {
     return text;
 }
 
-bool isFileInside(const std::string& file, const std::string& folder) {
-    std::error_code error;
-    const auto path = std::filesystem::weakly_canonical(file, error);
-    return !error && path.lexically_normal().string().starts_with(folderPrefix(folder));
-}
 
 // scheme://host[:port] of an address; none for one without a host.
 std::optional<std::string> originOf(const std::string& address) {
@@ -72,11 +67,6 @@ std::optional<std::string> originOf(const std::string& address) {
     return origin;
 }
 
-bool isOnOrdersHost(const std::string& address) {
-    const auto host = fnd::Settings::shared().string("lottery.ordersPageHost");
-    const auto origin = originOf(address);
-    return host && origin && originOf(*host) == origin;
-}
 
 rt::Ref<ui::Button> toolbarButton(const std::string& face, bool withDisabled, std::function<void()> action) {
     auto button = ui::Button::buttonWithType(ui::ButtonType::Custom);
@@ -102,10 +92,26 @@ rt::Ref<WebViewController> WebViewController::create() { return ui::makeRef<WebV
 
 rt::Ref<WebViewController> WebViewController::createWithRequestURL(net::HttpRequest request, bool showToolbar, std::string title) {
     auto page = create();
-    page->m_request = std::move(request);
-    page->m_isShowToolbar = showToolbar;
-    page->m_pageTitle = std::move(title);
+    page->initWithRequestURL(std::move(request), showToolbar, std::move(title));
     return page;
+}
+
+void WebViewController::initWithRequestURL(net::HttpRequest request, bool showToolbar, std::string title) {
+    m_request = std::move(request);
+    m_isShowToolbar = showToolbar;
+    m_pageTitle = std::move(title);
+}
+
+bool WebViewController::isFileInside(const std::string& file, const std::string& folder) {
+    std::error_code error;
+    const auto path = std::filesystem::weakly_canonical(file, error);
+    return !error && path.lexically_normal().string().starts_with(folderPrefix(folder));
+}
+
+bool WebViewController::isOnOrdersHost(const std::string& address) {
+    const auto host = fnd::Settings::shared().string("lottery.ordersPageHost");
+    const auto origin = originOf(address);
+    return host && origin && originOf(*host) == origin;
 }
 
 void WebViewController::describeClass(rt::ClassDescription<WebViewController>& d) {

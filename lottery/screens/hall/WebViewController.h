@@ -81,6 +81,10 @@ public:
     static std::string cookieDescription(const net::Cookie& cookie);
     // Whether the shown page may send commands.
     bool acceptsPageCommands() const;
+    // An address whose scheme, host and port are those of the setting "lottery.ordersPageHost".
+    static bool isOnOrdersHost(const std::string& address);
+    // The file, links resolved, lies below the folder.
+    static bool isFileInside(const std::string& file, const std::string& folder);
 
     // PluginCategory
     void configureWithTarget(const rt::Ref<rt::Object>& target, const fnd::Url& url) override;
@@ -97,6 +101,8 @@ public:
 
 protected:
     WebViewController();
+    // initWithRequestURL:toolbar:title: on a new instance of a subclass.
+    void initWithRequestURL(net::HttpRequest request, bool showToolbar, std::string title);
 
 private:
     std::optional<std::string> requestURL() const;

@@ -164,7 +164,7 @@ TEST_F(OrderServiceListTest, PagesOfAListKind) {
     engine->GetLotteryPursuePlan("22001", plan.completion(), plan.failure());
     ASSERT_TRUE(settle(plan));
     ASSERT_TRUE(plan.value && *plan.value);
-    EXPECT_EQ((*plan.value)->orderList.size(), 2u);
+    EXPECT_EQ((*plan.value)->orderList.size(), 10u);
 }
 
 }  // namespace

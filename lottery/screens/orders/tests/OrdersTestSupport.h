@@ -1,0 +1,133 @@
+#pragma once
+// The order screens' tests: the sandbox's lottery service on the loopback (orders host and pay pages too),
+// a navigation stack under the account page's stand-in, a stand-in login screen, and helpers that wait for
+// the screens' requests.
+
+#include "lottery/screens/hall/tests/HallTestSupport.h"
+#include "lottery/screens/orders/MylotteryController.h"
+#include "lottery/screens/orders/OrderScreensClasses.h"
+#include "lottery/screens/support/OrderTemplateUpdater.h"
+#include "lottery/service/CPPayUtilities.h"
+#include "lottery/service/LotteryUser.h"
+
+#include "core/ZMUserTrack.h"
+#include "platform/foundation/Files.h"
+#include "platform/ui/Application.h"
+#include "sandbox/LotteryEndpoint.h"
+
+namespace orderstest {
+
+using ui::Ref;
+using zm::lottery::MylotteryController;
+using zm::lottery::OrderInfo;
+
+class OrdersTest : public ui::testing::ScreenTest {
+protected:
+    void SetUp() override {
+        ScreenTest::SetUp();
+        fnd::TimeZone::setDefaultTimeZone(*fnd::TimeZone::timeZoneWithName("Asia/Shanghai"));
+        net::Reachability::setStatusForTesting(net::NetworkStatus::ReachableViaWiFi);
+        zm::lottery::registerScreenClasses();
+        zm::lottery::registerOrderScreenClasses();
+        rt::registerClass<halltest::StandIn, ui::ViewController>("OrdersTestStandIn");
+        rt::registerClass<halltest::NamedStandIn<0>, halltest::StandIn>("ZMMyZumaroViewController");
+        rt::registerClass<halltest::NamedStandIn<1>, halltest::StandIn>("CPStakeListController");
+        rt::registerClass<halltest::NamedStandIn<2>, halltest::StandIn>("UserInfoAddController");
+        rt::registerClass<halltest::StandInLogin, ui::ViewController>("LoginWindowController");
+        zm::RYX::clearSession();
+        zm::sandbox::resetLotteryFaults();
+        zm::sandbox::clearLotteryRequests();
+        auto config = zm::sandbox::configFromSettings(fnd::Settings::shared());
+        ASSERT_TRUE(config.ok());
+        config->port = 0;
+        auto started = zm::sandbox::SandboxServer::start(*config);
+        ASSERT_TRUE(started.ok()) << started.error().describe();
+        m_sandbox = std::move(*started);
+        const std::string base = m_sandbox->baseUrl();
+        writeBundleFile("settings.json",
+                        fnd::Json::write(lotterytest::settingsWith({{"lottery.serviceBase", base},
+                                                                    {"lottery.ordersPageHost", base},
+                                                                    {"lottery.payPageHost", base},
+                                                                    {"lottery.cashierHost", base}})));
+        zm::lottery::HttpEngine::httpEnging()->setIsExistNetwork(true);
+        zm::lottery::ZMLoginUser::sharedInstance().clearUserInfo();
+        resetConfiguration();
+        m_window = makeWindow();
+        m_navigation = ui::NavigationController::createWithRootViewController(
+            std::dynamic_pointer_cast<ui::ViewController>(rt::classNamed("ZMMyZumaroViewController")->createInstance()));
+        m_window->setRootViewController(m_navigation);
+    }
+    void TearDown() override {
+        resetConfiguration();
+        zm::sandbox::resetLotteryFaults();
+        zm::lottery::ZMLoginUser::sharedInstance().clearUserInfo();
+        zm::RYX::clearSession();
+        m_navigation.reset();
+        m_window.reset();
+        m_sandbox.reset();
+        zm::PlugInManager::removeAllPluginsForTesting();
+        net::Reachability::setStatusForTesting(std::nullopt);
+        zm::ZMUserTrack::shutdown();
+        ScreenTest::TearDown();
+        fnd::TimeZone::resetDefaultTimeZone();
+    }
+
+    // The lottery configuration of an earlier test's sandbox is forgotten.
+    static void resetConfiguration() {
+        auto& helper = zm::lottery::CPFunctionHelper::shareInstance();
+        helper.removeAllObserver();
+        helper.applyConfiguration(fnd::Value());
+    }
+    static void announceWrongPackage() {
+        auto faults = zm::sandbox::LotteryFaults{};
+        faults.packageDigestWrong = true;
+        zm::sandbox::setLotteryFaults(faults);
+    }
+    static void logIn() {
+        zm::RYX::setSession("sandbox-session");
+        zm::RYX::setWapSID("sandbox-sid-1");
+        zm::RYX::setUserNick("sandbox_buyer");
+    }
+    void settle() {
+        runUntilIdle();
+        ui::View::flushPendingUpdates();
+    }
+    Ref<ui::ViewController> top() const { return m_navigation->topViewController(); }
+
+    // The list pushed as the route opens it (with the bar) or as the hall does, its first answer awaited.
+    Ref<MylotteryController> openList(bool byRoute = true) {
+        auto list = byRoute ? MylotteryController::createWithBottomBar() : MylotteryController::create();
+        m_navigation->pushViewController(list, false);
+        settle();
+        waitForList(*list);
+        return list;
+    }
+    void waitForList(MylotteryController& list) {
+        EXPECT_TRUE(runUntil([&] { return !list.isLoading(); }));
+        settle();
+    }
+    static std::size_t rows(MylotteryController& list) {
+        const auto& orders = list.showingOrders();
+        return orders && orders->orderList ? orders->orderList->size() : 0;
+    }
+    // The order-list requests the sandbox has had, as (kind, page) pairs.
+    static std::vector<std::pair<std::string, std::string>> listRequests() {
+        std::vector<std::pair<std::string, std::string>> asked;
+        for (const auto& request : zm::sandbox::lotteryRequests())
+            if (request.path.ends_with("/orders"))
+                asked.emplace_back(param(request, "orderlist_type"), param(request, "page_number"));
+        return asked;
+    }
+    static std::string param(const zm::sandbox::LotteryRequest& request, const std::string& name) {
+        for (const auto& [key, value] : request.parameters)
+            if (key == name)
+                return value;
+        return {};
+    }
+
+    std::unique_ptr<zm::sandbox::SandboxServer> m_sandbox;
+    Ref<ui::Window> m_window;
+    Ref<ui::NavigationController> m_navigation;
+};
+
+}  // namespace orderstest
