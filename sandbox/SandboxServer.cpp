@@ -57,6 +57,15 @@ fnd::Result<SandboxConfig> configFromSettings(const fnd::Settings& settings) {
                          static_cast<int>(messagingPort)};
 }
 
+fnd::Result<std::unique_ptr<SandboxServer>> startOnFreePorts(const fnd::Settings& settings) {
+    auto config = configFromSettings(settings);
+    if (!config)
+        return config.error();
+    config->port = 0;
+    config->messagingPort = 0;
+    return SandboxServer::start(*config);
+}
+
 struct SandboxServer::Impl {
     std::unique_ptr<MessagingServer> messaging;  // outlives the HTTP server, whose route refers to it
     std::shared_ptr<MessagingOfflineBox> offlineBox;

@@ -32,6 +32,11 @@ struct SandboxConfig {
 // services' settings.
 fnd::Result<SandboxConfig> configFromSettings(const fnd::Settings& settings);
 
+class SandboxServer;
+// The sandbox of those settings on free ports of its host (the HTTP and the messaging port), so that
+// several can run at once.
+fnd::Result<std::unique_ptr<SandboxServer>> startOnFreePorts(const fnd::Settings& settings);
+
 class MessagingOfflineService;
 class MessagingRooms;
 

@@ -13,16 +13,6 @@ namespace {
 
 class CartDriverTest : public zmtest::DriverTest {
 protected:
-    // The trees the script dumped, in order.
-    static std::vector<std::string> dumps(const std::string& output) {
-        std::vector<std::string> trees;
-        std::size_t from = 0;
-        for (auto at = output.find("ok dump"); at != std::string::npos; at = output.find("ok dump", from)) {
-            trees.push_back(output.substr(from, at - from));
-            from = at + 7;
-        }
-        return trees;
-    }
     static bool shows(const std::string& tree, const std::string& text) {
         return tree.find("\"" + text + "\"") != std::string::npos;
     }
@@ -60,7 +50,7 @@ TEST_F(CartDriverTest, ChooseEditDeleteMoveAndSettle) {
     std::string output;
     const int status = runProgram(script, output);
     ASSERT_EQ(status, 0) << output << readFile(temporaryFolder() + "/err.txt");
-    const auto trees = dumps(output);
+    const auto trees = dumpsOf(output);
     ASSERT_EQ(trees.size(), steps.size()) << output;
     for (const auto& step : steps)
         expectScreenshot(shot(step));

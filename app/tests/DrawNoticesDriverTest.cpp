@@ -40,9 +40,7 @@ protected:
         const std::size_t end = output.find(to, start + from.size());
         return output.substr(start, end == std::string::npos ? std::string::npos : end - start);
     }
-    static std::uint32_t rgbAt(const gfx::ImageRef& image, double x, double y) {
-        return image->pixelAt(static_cast<int>(x * 2), static_cast<int>(y * 2)) >> 8;
-    }
+
 
     std::optional<std::string> m_zone;
 };

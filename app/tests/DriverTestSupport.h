@@ -6,6 +6,7 @@
 #include "platform/testing/AppTest.h"
 #include "sandbox/SandboxServer.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -62,6 +63,11 @@ protected:
     static bool has(const std::string& tree, const std::string& text) { return tree.find(text) != std::string::npos; }
     // The view trees a script dumped, in order (each from the command before up to its "ok dump").
     static std::vector<std::string> dumpsOf(const std::string& output);
+    // The colour at a point of the screen (points; the pictures are 2x), as 0xRRGGBB.
+    static std::uint32_t rgbAt(const gfx::Image& image, double x, double y) {
+        return image.pixelAt(static_cast<int>(x * 2), static_cast<int>(y * 2)) >> 8;
+    }
+    static std::uint32_t rgbAt(const gfx::ImageRef& image, double x, double y) { return rgbAt(*image, x, y); }
     // Pixels near the colour (each channel within 40) in the rectangle of points (the pictures are 2x).
     static std::size_t pixelsNear(const gfx::ImageRef& image, gfx::Rect points, int r, int g, int b);
 

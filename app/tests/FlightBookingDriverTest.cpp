@@ -25,10 +25,6 @@ protected:
         }
         return trees;
     }
-    static std::uint32_t colourAt(const gfx::Image& image, double x, double y) {
-        return image.pixelAt(static_cast<int>(x * 2), static_cast<int>(y * 2)) >> 8;
-    }
-    static bool has(const std::string& tree, const std::string& text) { return tree.find(text) != std::string::npos; }
 };
 
 TEST_F(FlightBookingDriverTest, ASellerOfAFlightOpensItsDetail) {
@@ -50,12 +46,12 @@ TEST_F(FlightBookingDriverTest, ASellerOfAFlightOpensItsDetail) {
     expectScreenshot(detail);
     auto shot = readScreenshot(detail);
     ASSERT_TRUE(shot);
-    EXPECT_EQ(colourAt(*shot, 5, 64 + 100), 0xE9E9E8u) << "the header's grey";
-    EXPECT_EQ(colourAt(*shot, 5, 64 + 15), 0xFFFFFFu) << "the white day line";
+    EXPECT_EQ(rgbAt(*shot, 5, 64 + 100), 0xE9E9E8u) << "the header's grey";
+    EXPECT_EQ(rgbAt(*shot, 5, 64 + 15), 0xFFFFFFu) << "the white day line";
     bool orange = false;
     for (double x = 120; x < 200; x += 0.5)
         for (double y = 64 + 112 + 20; y < 64 + 112 + 42; y += 0.5)
-            orange = orange || colourAt(*shot, x, y) == 0xFF6600u;
+            orange = orange || rgbAt(*shot, x, y) == 0xFF6600u;
     EXPECT_TRUE(orange) << "the orange total";
 }
 
@@ -131,7 +127,7 @@ TEST_F(FlightBookingDriverTest, ALoggedInUserBooksAFlightAndCancelsTheOrder) {
         if (auto shot = readScreenshot(shots + "/" + name + ".png"))
             for (double x = 215; x < 295; x += 1)
                 for (double y = 64 + 55; y < 64 + 110; y += 1)
-                    colours.insert(colourAt(*shot, x, y));
+                    colours.insert(rgbAt(*shot, x, y));
         return colours;
     };
     const auto before = stampColours("orders"), after = stampColours("cancelled");
@@ -142,7 +138,7 @@ TEST_F(FlightBookingDriverTest, ALoggedInUserBooksAFlightAndCancelsTheOrder) {
     ASSERT_TRUE(confirmShot);
     bool orange = false;
     for (double x = 10; x < 80; x += 0.5)
-        orange = orange || colourAt(*confirmShot, x, 64 + 28) == 0xFF6600u;
+        orange = orange || rgbAt(*confirmShot, x, 64 + 28) == 0xFF6600u;
     EXPECT_TRUE(orange) << "the orange total";
 }
 

@@ -27,10 +27,6 @@ protected:
         }
         return trees;
     }
-    static std::uint32_t colourAt(const gfx::Image& image, double x, double y) {
-        return image.pixelAt(static_cast<int>(x * 2), static_cast<int>(y * 2)) >> 8;
-    }
-    static bool has(const std::string& tree, const std::string& text) { return tree.find(text) != std::string::npos; }
     // The y of the last day of the calendar's first month (the picker's first row is that month).
     double lastDayOfFirstMonth() {
         std::string output;
@@ -94,17 +90,17 @@ TEST_F(FlightSearchDriverTest, ANewUserSearchesSortsFiltersOpensAFlightAndGoesBa
         expectScreenshot(shot);
     auto homeShot = readScreenshot(home);
     ASSERT_TRUE(homeShot);
-    EXPECT_EQ(colourAt(*homeShot, 5, 480 - 101 + 5), 0xE9E9E8u) << "the strip's grey back";
+    EXPECT_EQ(rgbAt(*homeShot, 5, 480 - 101 + 5), 0xE9E9E8u) << "the strip's grey back";
     auto listShot = readScreenshot(closed);
     ASSERT_TRUE(listShot);
-    EXPECT_EQ(colourAt(*listShot, 5, 64 + 39 + 40), 0xFFFFFFu) << "a white flight header";
+    EXPECT_EQ(rgbAt(*listShot, 5, 64 + 39 + 40), 0xFFFFFFu) << "a white flight header";
     auto trendShot = readScreenshot(trend);
     ASSERT_TRUE(trendShot);
     // The blue curve and the orange cursor in the chart (64 + 45 to 64 + 235).
     bool curve = false, cursor = false;
     for (double y = 64 + 46; y < 64 + 234; y += 0.5)
         for (double x = 1; x < 319; x += 0.5) {
-            const std::uint32_t c = colourAt(*trendShot, x, y);
+            const std::uint32_t c = rgbAt(*trendShot, x, y);
             curve = curve || c == 0x388EC7u;
             cursor = cursor || c == 0xFF6600u;
         }

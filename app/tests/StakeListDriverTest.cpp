@@ -4,6 +4,7 @@
 // to the cashier, back in the hall; the sandbox saw the user created before the order.
 
 #include "DriverTestSupport.h"
+#include "LotteryDriverSupport.h"
 
 #include "sandbox/LotteryEndpoint.h"
 
@@ -18,30 +19,7 @@ class StakeListDriverTest : public zmtest::DriverTest {
 protected:
     // The issues on sale follow the time of day the program lives in.
     bool sandboxOnRealClock() const override { return true; }
-
-    // The tree of each dump, in order: the output from the command before it up to its "ok dump".
-    static std::vector<std::string> dumps(const std::string& output) {
-        std::vector<std::string> trees;
-        std::size_t from = 0;
-        for (std::size_t end = output.find("ok dump"); end != std::string::npos; end = output.find("ok dump", from)) {
-            trees.push_back(output.substr(from, end - from));
-            from = end + 7;
-        }
-        return trees;
-    }
-    static bool has(const std::string& tree, const std::string& text) { return tree.find(text) != std::string::npos; }
-    // The colour at a point of the screen (points; the pictures are 2x), as 0xRRGGBB.
-    static std::uint32_t rgbAt(const gfx::ImageRef& image, double x, double y) {
-        return image->pixelAt(static_cast<int>(x * 2), static_cast<int>(y * 2)) >> 8;
-    }
 };
-
-// The centre of a ball of the double-colour-ball screen (rows begin 33 points under the bar, grids at 13, 10).
-std::string ballPoint(double rowTop, int index) {
-    const double x = 13 + (index % 7) * 43 + 17.5;
-    const double y = 64 + 33 + rowTop + 10 + (index / 7) * 39 + 18;
-    return std::to_string(static_cast<int>(x)) + " " + std::to_string(static_cast<int>(y));
-}
 
 TEST_F(StakeListDriverTest, BallsToTheStakeListPayingTheRealNameFormAndTheCashier) {
     const char* kept = std::getenv("ZM_UI_SCREENSHOT_DIR");
@@ -55,8 +33,8 @@ TEST_F(StakeListDriverTest, BallsToTheStakeListPayingTheRealNameFormAndTheCashie
     };
     std::string balls;
     for (int red = 0; red < 6; ++red)
-        balls += "tap " + ballPoint(0, red) + "\n";
-    balls += "tap " + ballPoint(212, 0) + "\n";
+        balls += "tap " + zmtest::ballPoint(0, red) + "\n";
+    balls += "tap " + zmtest::ballPoint(212, 0) + "\n";
     step("open lotteryHall://\nwait 2\ntap 双色球\nwait 1\n" + balls + "tap 确定\nwait 1\n", "number");
     step("tap 添加1注机选\nwait 1\n", "added");
     // The multiple field, then the pad's delete key, 3 and the Done key over the pad's empty key.
@@ -73,7 +51,7 @@ TEST_F(StakeListDriverTest, BallsToTheStakeListPayingTheRealNameFormAndTheCashie
     const int status = runProgram(script, output);
     ASSERT_EQ(status, 0) << output << readFile(temporaryFolder() + "/err.txt");
     EXPECT_EQ(output.find("error"), std::string::npos) << output;
-    const auto trees = dumps(output);
+    const auto trees = dumpsOf(output);
     ASSERT_EQ(trees.size(), shots.size()) << output;
     struct Expect {
         std::size_t state;

@@ -11,10 +11,6 @@ namespace {
 
 class TripScreensDriverTest : public zmtest::DriverTest {
 protected:
-    // The colour of a point (in points) of a 2x screenshot, as 0xRRGGBB.
-    static std::uint32_t colourAt(const gfx::Image& image, double x, double y) {
-        return image.pixelAt(static_cast<int>(x * 2), static_cast<int>(y * 2)) >> 8;
-    }
     // The height of the calendar's first row (the month list's cell at the top) in a dump.
     static double firstRowHeight(const std::string& dump) {
         const std::string cell = "TableViewCell (0,0 320x";
@@ -48,11 +44,11 @@ TEST_F(TripScreensDriverTest, CityPickerSearchesAndChooses) {
     auto shot = readScreenshot(list);
     ASSERT_TRUE(shot);
     // The hot cities' section bar under the search bar, and the bar's field.
-    EXPECT_EQ(colourAt(*shot, 300, 64 + 44 + 5), 0xE9E9E8u);
+    EXPECT_EQ(rgbAt(*shot, 300, 64 + 44 + 5), 0xE9E9E8u);
     auto search = readScreenshot(found);
     ASSERT_TRUE(search);
-    EXPECT_EQ(colourAt(*search, 300, 64 + 44 + 5), 0xE9E9E8u) << "the results' section bar";
-    EXPECT_EQ(colourAt(*search, 300, 64 + 44 + 25 + 30), 0xFFFFFFu) << "a result row";
+    EXPECT_EQ(rgbAt(*search, 300, 64 + 44 + 5), 0xE9E9E8u) << "the results' section bar";
+    EXPECT_EQ(rgbAt(*search, 300, 64 + 44 + 25 + 30), 0xFFFFFFu) << "a result row";
 }
 
 TEST_F(TripScreensDriverTest, DatePickerChoosesADay) {
@@ -75,8 +71,8 @@ TEST_F(TripScreensDriverTest, DatePickerChoosesADay) {
     expectScreenshot(calendar);
     auto shot = readScreenshot(calendar);
     ASSERT_TRUE(shot);
-    EXPECT_EQ(colourAt(*shot, 10, 64 + 5), 0xE9E9E8u) << "the month header";
-    EXPECT_EQ(colourAt(*shot, 23, 64 + 46 + 46 + 40), 0xFFFFFFu) << "a day of the grid";
+    EXPECT_EQ(rgbAt(*shot, 10, 64 + 5), 0xE9E9E8u) << "the month header";
+    EXPECT_EQ(rgbAt(*shot, 23, 64 + 46 + 46 + 40), 0xFFFFFFu) << "a day of the grid";
 }
 
 TEST_F(TripScreensDriverTest, FilterTakesATimeSlot) {
@@ -100,7 +96,7 @@ TEST_F(TripScreensDriverTest, FilterTakesATimeSlot) {
     // The yellow "筛选" button under the two rows.
     bool yellow = false;
     for (double y = 64; y < 400 && !yellow; y += 2) {
-        const std::uint32_t c = colourAt(*shot, 40, y);
+        const std::uint32_t c = rgbAt(*shot, 40, y);
         yellow = (c >> 16) > 230 && ((c >> 8) & 0xFF) > 160 && (c & 0xFF) < 110;
     }
     EXPECT_TRUE(yellow);

@@ -18,8 +18,8 @@
 #include "platform/runtime/ClassDescription.h"
 #include "platform/security/Keychain.h"
 #include "platform/ui/testing/UiDriver.h"
-#include "sandbox/SandboxServer.h"
 #include "shopping/account/login/SafeCodeEntryController.h"
+#include "shopping/testing/SandboxScreenTest.h"
 
 #include <gtest/gtest.h>
 
@@ -68,7 +68,7 @@ protected:
     OpenerScreen() = default;
 };
 
-class AccountScreenTest : public ui::testing::ScreenTest {
+class AccountScreenTest : public shoptest::SandboxScreenTest {
 protected:
     // The sandbox's accounts: the first logs in with its password, the second first demands a check code.
     static constexpr const char* kUserName = "buyer@sandbox.test";
@@ -79,14 +79,8 @@ protected:
     static constexpr const char* kCheckCode = "7352";
 
     void SetUp() override {
-        ScreenTest::SetUp();
-        zm::core::registerClasses();
+        SandboxScreenTest::SetUp();
         rt::registerClass<OpenerScreen, ui::ViewController>("AccountTestOpener");
-        net::Reachability::setStatusForTesting(net::NetworkStatus::ReachableViaWiFi);
-        startSandbox();
-        zm::RYX::clearSession();
-        ASSERT_TRUE(zm::zmsdkSetupFromSettings().ok());
-        zm::ZMSession::resetForTesting();
         sec::Keychain::configureDefault(fnd::Paths::libraryFolder(), fnd::Paths::join(temporaryFolder(), "keychain.key"));
         window = makeWindow();
         opener = OpenerScreen::create();
@@ -98,39 +92,13 @@ protected:
         settle();
         window.reset();
         opener.reset();
-        zm::RYX::clearSession();
-        zm::ZMSession::resetForTesting();
-        if (sandbox)
-            sandbox->stop();
-        sandbox.reset();
-        net::Reachability::setStatusForTesting(std::nullopt);
-        ScreenTest::TearDown();
-    }
-
-    void startSandbox() {
-        auto config = zm::sandbox::configFromSettings(fnd::Settings::shared());
-        ASSERT_TRUE(config.ok());
-        config->port = 0;
-        config->messagingPort = 0;
-        auto started = zm::sandbox::SandboxServer::start(*config);
-        ASSERT_TRUE(started.ok()) << started.error().describe();
-        sandbox = std::move(*started);
-        const auto shipped = fnd::readFile(fnd::Paths::join(bundleFolder(), "settings.json"));
-        ASSERT_TRUE(shipped.ok());
-        writeBundleFile("settings.json",
-                        fnd::stringByReplacingOccurrencesOfString(*shipped, "18080", std::to_string(sandbox->port())));
+        SandboxScreenTest::TearDown();
     }
 
     // Answers what is left open so that nothing waits for a callback: alerts with their cancel button,
     // safe-code screens with theirs, other modal screens dismissed.
     void closeEverything() {
-        for (int i = 0; i < 10; ++i) {
-            auto alert = ui::testing::currentAlert();
-            if (!alert)
-                break;
-            alert->dismissWithClickedButtonIndex(std::max(alert->cancelButtonIndex(), 0), false);
-            runUntilIdle();
-        }
+        closeAlerts();
         auto root = window ? window->rootViewController() : nullptr;
         for (int i = 0; root && i < 5; ++i) {
             auto presented = root->presentedViewController();
@@ -144,32 +112,6 @@ protected:
         }
     }
 
-    // Serves the main loop until no request is in flight.
-    void settle() {
-        const auto queue = zm::RYXRequest::queue();
-        const auto busy = [&] { return queue->runningCount() + queue->waitingCount() != 0; };
-        for (int round = 0; round < 5 && busy(); ++round) {
-            (void)runUntil([&] { return !busy(); });
-            runUntilIdle();
-        }
-    }
-
-    // The test account's session values, as after a login in an earlier run.
-    static void logInAs(std::size_t index) {
-        const fnd::Value account = fnd::Settings::shared().value("sandbox.accounts").at(index);
-        zm::RYX::setSession(account["session"].stringValue());
-        zm::RYX::setWapSID(account["sid"].stringValue());
-        zm::RYX::setWapECode(account["ecode"].stringValue());
-        zm::RYX::setUserNick(account["nick"].stringValue());
-    }
-
-    // The title of the alert on screen, or "" without one.
-    static std::string alertTitle() {
-        auto alert = ui::testing::currentAlert();
-        return alert ? alert->title() : std::string();
-    }
-
-    std::unique_ptr<zm::sandbox::SandboxServer> sandbox;
     ui::Ref<ui::Window> window;
     ui::Ref<OpenerScreen> opener;
 };

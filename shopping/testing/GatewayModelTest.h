@@ -7,6 +7,7 @@
 #include "core/KGWRequest.h"
 #include "core/tests/ApiTestSupport.h"
 #include "sandbox/SandboxServer.h"
+#include "shopping/testing/SandboxAccounts.h"
 
 #include <functional>
 #include <memory>
@@ -74,11 +75,7 @@ protected:
     }
 
     static void logInAs(std::size_t index) {
-        const fnd::Value account = fnd::Settings::shared().value("sandbox.accounts").at(index);
-        zm::RYX::setSession(account["session"].stringValue());
-        zm::RYX::setWapSID(account["sid"].stringValue());
-        zm::RYX::setWapECode(account["ecode"].stringValue());
-        zm::RYX::setUserNick(account["nick"].stringValue());
+        shoptest::logInAsSandboxAccount(index);
     }
 
     // Points the model's action selectors at the recording delegate.

@@ -91,11 +91,7 @@ void TripScreenTest::useFlightHost(const std::string& host) {
 }
 
 void TripScreenTest::startSandbox() {
-    auto config = zm::sandbox::configFromSettings(fnd::Settings::shared());
-    ASSERT_TRUE(config.ok());
-    config->port = 0;
-    config->messagingPort = 0;
-    auto started = zm::sandbox::SandboxServer::start(*config);
+    auto started = zm::sandbox::startOnFreePorts(fnd::Settings::shared());
     ASSERT_TRUE(started.ok());
     m_sandbox = std::move(started.value());
     useFlightHost(m_sandbox->baseUrl());

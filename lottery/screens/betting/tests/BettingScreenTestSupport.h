@@ -12,7 +12,7 @@
 #include "lottery/service/CPPayUtilities.h"
 
 #include "core/PlugInManager.h"
-#include "lottery/service/tests/LotteryTestSupport.h"
+#include "lottery/screens/hall/tests/LotteryScreenTest.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Json.h"
 #include "platform/media/SystemSound.h"
@@ -45,75 +45,32 @@ protected:
     StandInStakeList() = default;
 };
 
-class SandboxIssues : public zm::lottery::IssueFetcher {
-public:
-    explicit SandboxIssues(Ref<zm::lottery::HttpEngine> engine) : m_engine(std::move(engine)) {}
-    Ref<zm::lottery::LotteryOperation> fetchIssues(const zm::lottery::IssuesReq& req,
-                                                  zm::lottery::Completion<Ref<zm::lottery::Issues>> done,
-                                                  zm::lottery::ErrorBlock failed) override {
-        return m_engine->GetLotteryIssues(req, std::move(done), std::move(failed));
-    }
-
-private:
-    Ref<zm::lottery::HttpEngine> m_engine;
-};
-
-class BettingScreenTest : public ui::testing::ScreenTest {
+class BettingScreenTest : public lotterytest::LotteryScreenTest {
 protected:
     void SetUp() override {
-        ScreenTest::SetUp();
         // The test's own bundle (its settings name this sandbox), with the shake sound of the repository's.
+        LotteryScreenTest::SetUp();
         auto sound = fnd::readFile(fnd::Paths::join(zmtest::sourceDir(), "resources/lottery_sound_shake.wav"));
         ASSERT_TRUE(sound.ok());
         writeBundleFile("lottery_sound_shake.wav", *sound);
-        fnd::TimeZone::setDefaultTimeZone(*fnd::TimeZone::timeZoneWithName("Asia/Shanghai"));
-        net::Reachability::setStatusForTesting(net::NetworkStatus::ReachableViaWiFi);
-        zm::lottery::registerScreenClasses();
         zm::lottery::registerBettingScreenClasses();
         rt::registerClass<StandInStakeList, ui::ViewController>(zm::lottery::ZMBettingViewController::kStakeListClass);
-        zm::sandbox::resetLotteryIssueScenarios();
-        auto config = zm::sandbox::configFromSettings(fnd::Settings::shared());
-        ASSERT_TRUE(config.ok());
-        config->port = 0;
-        auto started = zm::sandbox::SandboxServer::start(*config);
-        ASSERT_TRUE(started.ok()) << started.error().describe();
-        m_sandbox = std::move(*started);
-        const std::string base = m_sandbox->baseUrl();
-        writeBundleFile("settings.json", fnd::Json::write(lotterytest::settingsWith(
-                                             {{"lottery.serviceBase", base}, {"lottery.ordersPageHost", base}})));
-        zm::lottery::setIssueFetcher(std::make_shared<SandboxIssues>(zm::lottery::HttpEngine::create(base)));
-        zm::lottery::HttpEngine::httpEnging()->setIsExistNetwork(true);
-        manager().cleanIssueInfos();
         media::SystemSounds::shared().reset();
         media::AudioOutput::shared().reset();
         zm::lottery::BettingInfo::sharedBettingInfo().resetContentBasedLotteryType(-1);
-        m_window = makeWindow();
         m_hall = zm::lottery::LotteryHallController::create();
-        m_navigation = ui::NavigationController::createWithRootViewController(m_hall);
-        m_window->setRootViewController(m_navigation);
+        showInStack(m_hall);
         EXPECT_TRUE(runUntil([&] { return !m_hall->reloading(); }));
         runUntilIdle();
     }
     void TearDown() override {
         motion::Accelerometer::shared().reset();
         motion::MotionHardware::reset();
-        manager().stopTimeOfIssuePickers();
-        manager().setLotteryHallController({});
-        manager().cleanIssueInfos();
-        zm::lottery::setIssueFetcher(nullptr);
         zm::lottery::CPPayUtilities::sharedInstance().setBettingHelper(nullptr);
         zm::lottery::BettingInfo::sharedBettingInfo().resetContentBasedLotteryType(-1);
-        m_navigation.reset();
         m_hall.reset();
-        m_window.reset();
-        m_sandbox.reset();
-        zm::PlugInManager::removeAllPluginsForTesting();
-        net::Reachability::setStatusForTesting(std::nullopt);
-        ScreenTest::TearDown();
-        fnd::TimeZone::resetDefaultTimeZone();
+        LotteryScreenTest::TearDown();
     }
-
-    static zm::lottery::CPIssuePickerManager& manager() { return zm::lottery::CPIssuePickerManager::sharedIssueManager(); }
 
     // A screen made by name with its selector and argument, pushed without animation.
     Ref<zm::lottery::ZMBettingViewController> push(const char* selector, const fnd::Value& argument) {
@@ -127,10 +84,6 @@ protected:
         return screen;
     }
     Ref<zm::lottery::ZMBettingViewController> open(int type) { return push("initForNormal:", type); }
-    void settle() {
-        runUntilIdle();
-        ui::View::flushPendingUpdates();
-    }
     // The bottom bar's texts, joined.
     static std::string barText(const zm::lottery::ZMBottomBar& bar) {
         return bar.topLabel()->displayedText() + bar.label()->displayedText() + bar.bottomLabel()->displayedText();
@@ -150,10 +103,7 @@ protected:
         settle();
     }
 
-    std::unique_ptr<zm::sandbox::SandboxServer> m_sandbox;
-    Ref<ui::Window> m_window;
     Ref<zm::lottery::LotteryHallController> m_hall;
-    Ref<ui::NavigationController> m_navigation;
 };
 
 }  // namespace bettingtest

@@ -9,7 +9,7 @@
 #include "core/PlugInManager.h"
 #include "core/PluginCategory.h"
 #include "core/RYX.h"
-#include "lottery/service/tests/LotteryTestSupport.h"
+#include "lottery/screens/hall/tests/LotteryScreenTest.h"
 #include "platform/foundation/Json.h"
 #include "platform/runtime/ClassDescription.h"
 #include "platform/ui/NavigationController.h"
@@ -89,75 +89,32 @@ private:
     std::string m_success, m_cancel;
 };
 
-// Issues through an engine on this test's sandbox.
-class SandboxFetcher : public zm::lottery::IssueFetcher {
-public:
-    explicit SandboxFetcher(Ref<zm::lottery::HttpEngine> engine) : m_engine(std::move(engine)) {}
-    Ref<zm::lottery::LotteryOperation> fetchIssues(const zm::lottery::IssuesReq& req,
-                                                  zm::lottery::Completion<Ref<zm::lottery::Issues>> done,
-                                                  zm::lottery::ErrorBlock failed) override {
-        return m_engine->GetLotteryIssues(req, std::move(done), std::move(failed));
-    }
-
-private:
-    Ref<zm::lottery::HttpEngine> m_engine;
-};
-
 inline const char* const kStandInClasses[] = {"ZMCompeteBettingController", "ZMBettingViewController",
                                                "LotteryCooperateHallController", "NoticeController",
                                                "MylotteryController", "ZMMyZumaroViewController",
                                                "CPStakeListController"};
 
-class HallTest : public ui::testing::ScreenTest {
+class HallTest : public lotterytest::LotteryScreenTest {
 protected:
     void SetUp() override {
-        ScreenTest::SetUp();
-        fnd::TimeZone::setDefaultTimeZone(*fnd::TimeZone::timeZoneWithName("Asia/Shanghai"));
-        net::Reachability::setStatusForTesting(net::NetworkStatus::ReachableViaWiFi);
-        zm::lottery::registerScreenClasses();
+        LotteryScreenTest::SetUp();
         registerStandIns(std::make_integer_sequence<int, std::size(kStandInClasses)>{});
         rt::registerClass<StandInLogin, ui::ViewController>("LoginWindowController");
         zm::RYX::clearSession();
-        zm::sandbox::resetLotteryIssueScenarios();
         zm::sandbox::setLotteryTipVariant(zm::sandbox::kLotteryTipDefault);
-
-        auto config = zm::sandbox::configFromSettings(fnd::Settings::shared());
-        ASSERT_TRUE(config.ok());
-        config->port = 0;
-        auto started = zm::sandbox::SandboxServer::start(*config);
-        ASSERT_TRUE(started.ok()) << started.error().describe();
-        m_sandbox = std::move(*started);
-        const std::string base = m_sandbox->baseUrl();
-        writeBundleFile("settings.json",
-                        fnd::Json::write(lotterytest::settingsWith(
-                            {{"lottery.serviceBase", base},
-                             {"lottery.ordersPageHost", base},
-                             {"appServices.mainWebHost", base.substr(std::string("http://").size())}})));
-        zm::lottery::setIssueFetcher(std::make_shared<SandboxFetcher>(zm::lottery::HttpEngine::create(base)));
-        zm::lottery::HttpEngine::httpEnging()->setIsExistNetwork(true);
-        manager().cleanIssueInfos();
-        m_window = makeWindow();
-        m_navigation = ui::NavigationController::createWithRootViewController(makeStandIn("ZMMyZumaroViewController"));
-        m_window->setRootViewController(m_navigation);
+        showInStack(makeStandIn("ZMMyZumaroViewController"));
     }
     void TearDown() override {
-        manager().stopTimeOfIssuePickers();
-        manager().setLotteryHallController({});
-        manager().cleanIssueInfos();
-        zm::lottery::setIssueFetcher(nullptr);
-        zm::sandbox::resetLotteryIssueScenarios();
         zm::sandbox::setLotteryTipVariant(zm::sandbox::kLotteryTipDefault);
-        m_navigation.reset();
-        m_window.reset();
-        m_sandbox.reset();
         zm::RYX::clearSession();
-        zm::PlugInManager::removeAllPluginsForTesting();
-        net::Reachability::setStatusForTesting(std::nullopt);
-        ScreenTest::TearDown();
-        fnd::TimeZone::resetDefaultTimeZone();
+        LotteryScreenTest::TearDown();
+    }
+    std::map<std::string, fnd::Value> settingsOnSandbox(const std::string& base) const override {
+        auto settings = LotteryScreenTest::settingsOnSandbox(base);
+        settings.emplace("appServices.mainWebHost", base.substr(std::string("http://").size()));
+        return settings;
     }
 
-    static zm::lottery::CPIssuePickerManager& manager() { return zm::lottery::CPIssuePickerManager::sharedIssueManager(); }
     template <int... N>
     static void registerStandIns(std::integer_sequence<int, N...>) {
         rt::registerClass<StandIn, ui::ViewController>("LotteryHallTestStandIn");
@@ -186,9 +143,6 @@ protected:
         return shown;
     }
 
-    std::unique_ptr<zm::sandbox::SandboxServer> m_sandbox;
-    Ref<ui::Window> m_window;
-    Ref<ui::NavigationController> m_navigation;
 };
 
 }  // namespace halltest

@@ -8,7 +8,7 @@
 #include "lottery/screens/notices/NoticeScreensClasses.h"
 
 #include "core/PlugInManager.h"
-#include "lottery/service/tests/LotteryTestSupport.h"
+#include "lottery/screens/hall/tests/LotteryScreenTest.h"
 #include "platform/foundation/Json.h"
 #include "platform/graphics/AttributedString.h"
 #include "platform/ui/NavigationController.h"
@@ -67,44 +67,18 @@ public:
     std::vector<zm::lottery::Ref<zm::lottery::AwardInfo>> reported;
 };
 
-class NoticesTest : public ui::testing::ScreenTest {
+class NoticesTest : public lotterytest::LotteryScreenTest {
 protected:
     void SetUp() override {
-        ScreenTest::SetUp();
-        fnd::TimeZone::setDefaultTimeZone(*fnd::TimeZone::timeZoneWithName("Asia/Shanghai"));
-        net::Reachability::setStatusForTesting(net::NetworkStatus::ReachableViaWiFi);
-        zm::lottery::registerScreenClasses();
+        LotteryScreenTest::SetUp();
         zm::lottery::registerNoticeScreenClasses();
-        zm::sandbox::resetLotteryIssueScenarios();
         zm::sandbox::clearLotteryRequests();
-        auto config = zm::sandbox::configFromSettings(fnd::Settings::shared());
-        ASSERT_TRUE(config.ok());
-        config->port = 0;
-        auto started = zm::sandbox::SandboxServer::start(*config);
-        ASSERT_TRUE(started.ok()) << started.error().describe();
-        m_sandbox = std::move(*started);
-        const std::string base = m_sandbox->baseUrl();
-        writeBundleFile("settings.json", fnd::Json::write(lotterytest::settingsWith({{"lottery.serviceBase", base}})));
-        zm::lottery::HttpEngine::httpEnging()->setIsExistNetwork(true);
-        m_window = makeWindow();
-        m_navigation = ui::NavigationController::createWithRootViewController(ui::ViewController::create());
-        m_window->setRootViewController(m_navigation);
+        showInStack(ui::ViewController::create());
     }
-    void TearDown() override {
-        m_navigation.reset();
-        m_window.reset();
-        m_sandbox.reset();
-        zm::sandbox::resetLotteryIssueScenarios();
-        zm::PlugInManager::removeAllPluginsForTesting();
-        net::Reachability::setStatusForTesting(std::nullopt);
-        ScreenTest::TearDown();
-        fnd::TimeZone::resetDefaultTimeZone();
+    std::map<std::string, fnd::Value> settingsOnSandbox(const std::string& base) const override {
+        return {{"lottery.serviceBase", base}};
     }
 
-    void settle() {
-        runUntilIdle();
-        ui::View::flushPendingUpdates();
-    }
     // Pushes the screen and waits until its first answer has arrived.
     template <class Screen>
     Ref<Screen> show(Ref<Screen> screen) {
@@ -114,10 +88,6 @@ protected:
         return screen;
     }
     Ref<zm::lottery::NoticeController> openNotices() { return show(zm::lottery::NoticeController::create()); }
-
-    std::unique_ptr<zm::sandbox::SandboxServer> m_sandbox;
-    Ref<ui::Window> m_window;
-    Ref<ui::NavigationController> m_navigation;
 };
 
 }  // namespace noticetest

@@ -19,7 +19,6 @@
 #include "core/PlugInManager.h"
 #include "core/RYX.h"
 #include "core/ZMUserTrack.h"
-#include "lottery/service/tests/LotteryTestSupport.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Paths.h"
@@ -41,67 +40,29 @@ using zm::lottery::BettingInfo;
 using zm::lottery::CPStakeListController;
 using zm::lottery::pickspalBettingInfo;
 
-class SandboxIssues : public zm::lottery::IssueFetcher {
-public:
-    explicit SandboxIssues(Ref<zm::lottery::HttpEngine> engine) : m_engine(std::move(engine)) {}
-    Ref<zm::lottery::LotteryOperation> fetchIssues(const zm::lottery::IssuesReq& req,
-                                                  zm::lottery::Completion<Ref<zm::lottery::Issues>> done,
-                                                  zm::lottery::ErrorBlock failed) override {
-        return m_engine->GetLotteryIssues(req, std::move(done), std::move(failed));
-    }
-
-private:
-    Ref<zm::lottery::HttpEngine> m_engine;
-};
-
-class PayingTest : public ui::testing::ScreenTest {
+class PayingTest : public lotterytest::LotteryScreenTest {
 protected:
     void SetUp() override {
-        ScreenTest::SetUp();
+        LotteryScreenTest::SetUp();
         // The test's own bundle, with the protection questions of the repository's.
         auto questions = fnd::readFile(fnd::Paths::join(zmtest::sourceDir(), "resources/ProtectionQuestion.plist"));
         ASSERT_TRUE(questions.ok());
         writeBundleFile("ProtectionQuestion.plist", *questions);
-        fnd::TimeZone::setDefaultTimeZone(*fnd::TimeZone::timeZoneWithName("Asia/Shanghai"));
-        net::Reachability::setStatusForTesting(net::NetworkStatus::ReachableViaWiFi);
-        zm::lottery::registerScreenClasses();
         zm::lottery::registerBettingScreenClasses();
         zm::lottery::registerPayingScreenClasses();
         rt::registerClass<halltest::StandInLogin, ui::ViewController>("LoginWindowController");
         zm::RYX::clearSession();
-        zm::sandbox::resetLotteryIssueScenarios();
         zm::sandbox::resetLotteryFaults();
         zm::sandbox::clearLotteryRequests();
-        auto config = zm::sandbox::configFromSettings(fnd::Settings::shared());
-        ASSERT_TRUE(config.ok());
-        config->port = 0;
-        auto started = zm::sandbox::SandboxServer::start(*config);
-        ASSERT_TRUE(started.ok()) << started.error().describe();
-        m_sandbox = std::move(*started);
-        const std::string base = m_sandbox->baseUrl();
-        writeBundleFile("settings.json",
-                        fnd::Json::write(lotterytest::settingsWith({{"lottery.serviceBase", base},
-                                                                    {"lottery.ordersPageHost", base},
-                                                                    {"lottery.payPageHost", base},
-                                                                    {"lottery.cashierHost", base}})));
-        zm::lottery::setIssueFetcher(std::make_shared<SandboxIssues>(zm::lottery::HttpEngine::create(base)));
-        zm::lottery::HttpEngine::httpEnging()->setIsExistNetwork(true);
-        manager().cleanIssueInfos();
         numberBet().resetContentBasedLotteryType(-1);
         numberBet().setEditStakeIndex(-1);
         zm::lottery::ZMLoginUser::sharedInstance().clearUserInfo();
-        m_window = makeWindow();
         m_hall = zm::lottery::LotteryHallController::create();
-        m_navigation = ui::NavigationController::createWithRootViewController(m_hall);
-        m_window->setRootViewController(m_navigation);
+        showInStack(m_hall);
         EXPECT_TRUE(runUntil([&] { return !m_hall->reloading(); }));
         runUntilIdle();
     }
     void TearDown() override {
-        manager().stopTimeOfIssuePickers();
-        manager().setLotteryHallController({});
-        manager().cleanIssueInfos();
-        zm::lottery::setIssueFetcher(nullptr);
         zm::lottery::CPPayUtilities::sharedInstance().setBettingHelper(nullptr);
         numberBet().resetContentBasedLotteryType(-1);
         numberBet().setEditStakeIndex(-1);
@@ -110,19 +71,18 @@ protected:
         zm::sandbox::resetLotteryFaults();
         zm::lottery::ZMLoginUser::sharedInstance().clearUserInfo();
         zm::RYX::clearSession();
-        m_navigation.reset();
         m_hall.reset();
-        m_window.reset();
-        m_sandbox.reset();
-        zm::PlugInManager::removeAllPluginsForTesting();
-        net::Reachability::setStatusForTesting(std::nullopt);
+        LotteryScreenTest::TearDown();
         // The screens' clicks fill the trace store; its upload must not outlive the test.
         zm::ZMUserTrack::shutdown();
-        ScreenTest::TearDown();
-        fnd::TimeZone::resetDefaultTimeZone();
+    }
+    std::map<std::string, fnd::Value> settingsOnSandbox(const std::string& base) const override {
+        auto settings = LotteryScreenTest::settingsOnSandbox(base);
+        settings.emplace("lottery.payPageHost", base);
+        settings.emplace("lottery.cashierHost", base);
+        return settings;
     }
 
-    static zm::lottery::CPIssuePickerManager& manager() { return zm::lottery::CPIssuePickerManager::sharedIssueManager(); }
     static BettingInfo& numberBet() { return BettingInfo::sharedBettingInfo(); }
     static pickspalBettingInfo& matchBet() { return pickspalBettingInfo::sharedPickspalBettingInfo(); }
 
@@ -133,10 +93,6 @@ protected:
         zm::RYX::setUserNick(nick);
     }
 
-    void settle() {
-        runUntilIdle();
-        ui::View::flushPendingUpdates();
-    }
 
     // The number betting screen of the type, as the hall opens it, then its helper registered.
     Ref<ui::ViewController> openBetting(int type) {
@@ -188,10 +144,7 @@ protected:
         return found;
     }
 
-    std::unique_ptr<zm::sandbox::SandboxServer> m_sandbox;
-    Ref<ui::Window> m_window;
     Ref<zm::lottery::LotteryHallController> m_hall;
-    Ref<ui::NavigationController> m_navigation;
 };
 
 }  // namespace payingtest

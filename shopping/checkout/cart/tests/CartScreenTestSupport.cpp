@@ -7,17 +7,8 @@
 #include "shell/tabs/SystemTabBarDelegate.h"
 #include "shell/tabs/TabTags.h"
 
-#include "core/RYX.h"
-#include "core/RYXRequest.h"
-#include "core/ZMSession.h"
 #include "models/ZMCreateTradeInfo.h"
 
-#include "platform/foundation/Files.h"
-#include "platform/foundation/Paths.h"
-#include "platform/foundation/Settings.h"
-#include "platform/foundation/StringUtils.h"
-#include "platform/net/HttpQueue.h"
-#include "platform/net/Reachability.h"
 #include "platform/runtime/ClassDescription.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/TabBarItem.h"
@@ -85,29 +76,13 @@ std::vector<std::string>& openedScreens() {
 }
 
 void CartScreenTest::SetUp() {
-    ScreenTest::SetUp();
+    SandboxScreenTest::SetUp();
     zm::cart::registerClasses();
     rt::registerClass<AccountRootStandIn, ui::ViewController>("ZMMyZumaroViewController");
     rt::registerClass<OrderStandIn, ui::ViewController>("ZMBuildOrderViewController");
     rt::registerClass<ItemPageStandIn, ui::ViewController>("ItemDetailViewController");
     openedScreens().clear();
     zm::ZMCartBagHelper::clearSelectItems();
-    net::Reachability::setStatusForTesting(net::NetworkStatus::ReachableViaWiFi);
-
-    auto config = zm::sandbox::configFromSettings(fnd::Settings::shared());
-    ASSERT_TRUE(config.ok());
-    config->port = 0;
-    config->messagingPort = 0;
-    auto started = zm::sandbox::SandboxServer::start(*config);
-    ASSERT_TRUE(started.ok()) << started.error().describe();
-    sandbox = std::move(*started);
-    const auto shipped = fnd::readFile(fnd::Paths::join(bundleFolder(), "settings.json"));
-    ASSERT_TRUE(shipped.ok());
-    writeBundleFile("settings.json",
-                    fnd::stringByReplacingOccurrencesOfString(*shipped, "18080", std::to_string(sandbox->port())));
-    zm::RYX::clearSession();
-    ASSERT_TRUE(zm::zmsdkSetupFromSettings().ok());
-    zm::ZMSession::resetForTesting();
     logInAs(kCartShopper);
 
     window = makeWindow();
@@ -131,47 +106,12 @@ void CartScreenTest::TearDown() {
     accountStack.reset();
     cart.reset();
     zm::ZMCartBagHelper::clearSelectItems();
-    zm::RYX::clearSession();
-    zm::ZMSession::resetForTesting();
-    if (sandbox)
-        sandbox->stop();
-    sandbox.reset();
-    net::Reachability::setStatusForTesting(std::nullopt);
-    ScreenTest::TearDown();
-}
-
-void CartScreenTest::logInAs(Account account) {
-    const fnd::Value entry = fnd::Settings::shared().value("sandbox.accounts").at(static_cast<std::size_t>(account));
-    zm::RYX::setSession(entry["session"].stringValue());
-    zm::RYX::setWapSID(entry["sid"].stringValue());
-    zm::RYX::setWapECode(entry["ecode"].stringValue());
-    zm::RYX::setUserNick(entry["nick"].stringValue());
-}
-
-void CartScreenTest::settle() {
-    const auto queue = zm::RYXRequest::queue();
-    const auto busy = [&] { return queue->runningCount() + queue->waitingCount() != 0; };
-    for (int round = 0; round < 5 && busy(); ++round) {
-        (void)runUntil([&] { return !busy(); });
-        runUntilIdle();
-    }
-    runUntilIdle();
-    ui::View::flushPendingUpdates();
+    SandboxScreenTest::TearDown();
 }
 
 void CartScreenTest::showCart() {
     tabs->setSelectedIndex(1);
     settle();
-}
-
-void CartScreenTest::closeAlerts() {
-    for (int i = 0; i < 10; ++i) {
-        auto alert = ui::testing::currentAlert();
-        if (!alert)
-            break;
-        alert->dismissWithClickedButtonIndex(std::max(alert->cancelButtonIndex(), 0), false);
-        runUntilIdle();
-    }
 }
 
 std::string CartScreenTest::alertText() {

@@ -9,7 +9,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/testing/UiDriver.h"
-#include "sandbox/SandboxServer.h"
+#include "shopping/testing/SandboxScreenTest.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +23,7 @@ namespace carttest {
 // "ItemDetailViewController <num iid>", "showMyFavoriteController").
 std::vector<std::string>& openedScreens();
 
-class CartScreenTest : public ui::testing::ScreenTest {
+class CartScreenTest : public shoptest::SandboxScreenTest {
 protected:
     // The sandbox accounts (settings "sandbox.accounts").
     enum Account { kBuyer = 0, kCartShopper = 3, kEmptyCart = 4, kRejected = 5 };
@@ -31,13 +31,8 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    void logInAs(Account account);
-    // Serves the main loop until no request is in flight.
-    void settle();
     // The cart tab shown (its view appearing) and its first load answered.
     void showCart();
-    // Answers what alert is open with its cancel button.
-    void closeAlerts();
 
     // The title of the alert on screen and its message, or "" without one.
     static std::string alertText();
@@ -49,7 +44,6 @@ protected:
     // The cart ids of the selected lines, in selection order.
     static std::vector<std::string> selectedIds();
 
-    std::unique_ptr<zm::sandbox::SandboxServer> sandbox;
     ui::Ref<ui::Window> window;
     ui::Ref<ui::TabBarController> tabs;
     ui::Ref<ui::NavigationController> cartStack;

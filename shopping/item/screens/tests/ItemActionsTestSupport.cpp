@@ -132,8 +132,7 @@ std::vector<std::string>& locationEvents() {
 }
 
 void ItemActionsTest::SetUp() {
-    ScreenTest::SetUp();
-    zm::core::registerClasses();
+    SandboxScreenTest::SetUp();
     zm::itemscreens::registerClasses();
     rt::registerClass<OrderStandIn, ui::ViewController>("ZMBuildOrderViewController");
     rt::registerClass<ShareStandIn, ui::ViewController>("PXWShareItemController");
@@ -145,22 +144,6 @@ void ItemActionsTest::SetUp() {
     overlays().clear();
     locationEvents().clear();
     zm::ShoppingShell::install(std::make_shared<RecordingShell>());
-    net::Reachability::setStatusForTesting(net::NetworkStatus::ReachableViaWiFi);
-
-    auto config = zm::sandbox::configFromSettings(fnd::Settings::shared());
-    ASSERT_TRUE(config.ok());
-    config->port = 0;
-    config->messagingPort = 0;
-    auto started = zm::sandbox::SandboxServer::start(*config);
-    ASSERT_TRUE(started.ok()) << started.error().describe();
-    sandbox = std::move(*started);
-    const auto shipped = fnd::readFile(fnd::Paths::join(bundleFolder(), "settings.json"));
-    ASSERT_TRUE(shipped.ok());
-    writeBundleFile("settings.json",
-                    fnd::stringByReplacingOccurrencesOfString(*shipped, "18080", std::to_string(sandbox->port())));
-    zm::RYX::clearSession();
-    ASSERT_TRUE(zm::zmsdkSetupFromSettings().ok());
-    zm::ZMSession::resetForTesting();
     zm::AuctionLocalListHelper::resetSharedHelpers();
 
     window = makeWindow();
@@ -187,21 +170,7 @@ void ItemActionsTest::TearDown() {
     zm::ZMSorvanUtility::setCashierFactory({});
     zm::ShoppingShell::install(nullptr);
     zm::PlugInManager::removeAllPluginsForTesting();
-    zm::RYX::clearSession();
-    zm::ZMSession::resetForTesting();
-    if (sandbox)
-        sandbox->stop();
-    sandbox.reset();
-    net::Reachability::setStatusForTesting(std::nullopt);
-    ScreenTest::TearDown();
-}
-
-void ItemActionsTest::logInAs(Account account) {
-    const fnd::Value entry = fnd::Settings::shared().value("sandbox.accounts").at(static_cast<std::size_t>(account));
-    zm::RYX::setSession(entry["session"].stringValue());
-    zm::RYX::setWapSID(entry["sid"].stringValue());
-    zm::RYX::setWapECode(entry["ecode"].stringValue());
-    zm::RYX::setUserNick(entry["nick"].stringValue());
+    SandboxScreenTest::TearDown();
 }
 
 void ItemActionsTest::logInFromLoginScreen() {
@@ -215,20 +184,6 @@ void ItemActionsTest::logInFromLoginScreen() {
     runUntilIdle();
 }
 
-void ItemActionsTest::settle() {
-    const auto queue = zm::RYXRequest::queue();
-    const auto busy = [&] { return queue->runningCount() + queue->waitingCount() != 0; };
-    // Answers may ask for more (a table laid out asks for its next page on the following turn).
-    for (int round = 0; round < 8; ++round) {
-        runUntilIdle();
-        ui::View::flushPendingUpdates();
-        runUntilIdle();
-        if (!busy())
-            break;
-        (void)runUntil([&] { return !busy(); });
-    }
-}
-
 ui::Ref<zm::ItemDetailViewController> ItemActionsTest::showItem(std::int64_t itemId) {
     auto screen = zm::ItemDetailViewController::initWithNumIid(itemId);
     stack->pushViewController(screen, false);
@@ -237,21 +192,6 @@ ui::Ref<zm::ItemDetailViewController> ItemActionsTest::showItem(std::int64_t ite
                 screen->itemDetailModel()->loadStatus() == zm::ZMKgwItemDetailModel_v3::Loaded)
         << "item " << itemId << " did not load";
     return screen;
-}
-
-void ItemActionsTest::closeAlerts() {
-    for (int i = 0; i < 10; ++i) {
-        auto alert = ui::testing::currentAlert();
-        if (!alert)
-            break;
-        alert->dismissWithClickedButtonIndex(std::max(alert->cancelButtonIndex(), 0), false);
-        runUntilIdle();
-    }
-}
-
-std::string ItemActionsTest::alertTitle() {
-    auto alert = ui::testing::currentAlert();
-    return alert ? alert->title() : std::string();
 }
 
 std::string ItemActionsTest::alertMessage() {

@@ -10,7 +10,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/testing/UiDriver.h"
-#include "sandbox/SandboxServer.h"
+#include "shopping/testing/SandboxScreenTest.h"
 
 #include <gtest/gtest.h>
 
@@ -33,26 +33,20 @@ rt::Ref<zm::ZMCreateTradeInfo>& lastTrade();
 std::vector<std::string>& overlays();
 std::vector<std::string>& locationEvents();
 
-class ItemActionsTest : public ui::testing::ScreenTest {
+class ItemActionsTest : public shoptest::SandboxScreenTest {
 protected:
     enum Account { kBuyer = 0 };
 
     void SetUp() override;
     void TearDown() override;
 
-    void logInAs(Account account);
     // The login screen stand-in on top: logs in and tells its target, then goes away.
     void logInFromLoginScreen();
-    // Serves the main loop until no request is in flight.
-    void settle();
     // Pushes the item page of the id and waits for its load.
     ui::Ref<zm::ItemDetailViewController> showItem(std::int64_t itemId);
-    void closeAlerts();
-    static std::string alertTitle();
     static std::string alertMessage();
     ui::Ref<ui::ViewController> top() const { return stack->topViewController(); }
 
-    std::unique_ptr<zm::sandbox::SandboxServer> sandbox;
     ui::Ref<ui::Window> window;
     ui::Ref<ui::TabBarController> tabs;
     ui::Ref<ui::NavigationController> stack;

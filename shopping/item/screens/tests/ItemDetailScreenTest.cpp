@@ -27,7 +27,7 @@
 #include "platform/net/Reachability.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/testing/UiDriver.h"
-#include "sandbox/SandboxServer.h"
+#include "shopping/testing/SandboxScreenTest.h"
 #include "shell/common/ImageCategories.h"
 #include "shell/tabs/NamedScreens.h"
 
@@ -37,26 +37,11 @@ namespace {
 
 using zm::ItemDetailViewController;
 
-class ItemDetailScreenTest : public ui::testing::ScreenTest {
+class ItemDetailScreenTest : public shoptest::SandboxScreenTest {
 protected:
     void SetUp() override {
-        ScreenTest::SetUp();
-        zm::core::registerClasses();
+        SandboxScreenTest::SetUp();
         zm::itemscreens::registerClasses();
-        net::Reachability::setStatusForTesting(net::NetworkStatus::ReachableViaWiFi);
-        auto config = zm::sandbox::configFromSettings(fnd::Settings::shared());
-        ASSERT_TRUE(config.ok());
-        config->port = 0;
-        config->messagingPort = 0;
-        auto started = zm::sandbox::SandboxServer::start(*config);
-        ASSERT_TRUE(started.ok()) << started.error().describe();
-        sandbox = std::move(*started);
-        const auto shipped = fnd::readFile(fnd::Paths::join(bundleFolder(), "settings.json"));
-        ASSERT_TRUE(shipped.ok());
-        writeBundleFile("settings.json",
-                        fnd::stringByReplacingOccurrencesOfString(*shipped, "18080", std::to_string(sandbox->port())));
-        zm::RYX::clearSession();
-        ASSERT_TRUE(zm::zmsdkSetupFromSettings().ok());
         zm::AuctionLocalListHelper::resetSharedHelpers();
         window = makeWindow();
         root = ui::ViewController::create();
@@ -64,21 +49,12 @@ protected:
         window->setRootViewController(navigation);
     }
     void TearDown() override {
-        while (auto alert = ui::testing::currentAlert()) {
-            alert->dismissWithClickedButtonIndex(0, false);
-            runUntilIdle();
-        }
-        const auto queue = zm::RYXRequest::queue();
-        (void)runUntil([&] { return queue->runningCount() + queue->waitingCount() == 0; });
-        runUntilIdle();
+        closeAlerts();
+        settle();
         window.reset();
         navigation.reset();
         root.reset();
-        if (sandbox)
-            sandbox->stop();
-        sandbox.reset();
-        net::Reachability::setStatusForTesting(std::nullopt);
-        ScreenTest::TearDown();
+        SandboxScreenTest::TearDown();
     }
     // Pushes the screen and waits for its load to end (or its alert).
     void show(const ui::Ref<ItemDetailViewController>& screen) {
@@ -93,12 +69,7 @@ protected:
     double rowHeight(ItemDetailViewController& screen, int row) {
         return screen.tableViewHeightForRowAtIndexPath(*screen.tableView(), {0, static_cast<std::size_t>(row)}).value_or(-1);
     }
-    static std::string alertTitle() {
-        auto alert = ui::testing::currentAlert();
-        return alert ? alert->title() : std::string();
-    }
 
-    std::unique_ptr<zm::sandbox::SandboxServer> sandbox;
     ui::Ref<ui::Window> window;
     ui::Ref<ui::ViewController> root;
     ui::Ref<ui::NavigationController> navigation;

@@ -20,11 +20,7 @@ class AuctionListTest : public listtest::ListScreenTest {
 protected:
     void SetUp() override {
         ListScreenTest::SetUp();
-        auto config = zm::sandbox::configFromSettings(fnd::Settings::shared());
-        ASSERT_TRUE(config.ok());
-        config->port = 0;
-        config->messagingPort = 0;
-        auto started = zm::sandbox::SandboxServer::start(*config);
+        auto started = zm::sandbox::startOnFreePorts(fnd::Settings::shared());
         ASSERT_TRUE(started.ok()) << started.error().describe();
         sandbox = std::move(*started);
     }

@@ -35,11 +35,7 @@ protected:
         zm::core::registerClasses();
         zm::searchscreens::registerClasses();
         zm::AuctionLocalListHelper::resetSharedHelpers();
-        auto config = zm::sandbox::configFromSettings(fnd::Settings::shared());
-        ASSERT_TRUE(config.ok());
-        config->port = 0;
-        config->messagingPort = 0;
-        auto started = zm::sandbox::SandboxServer::start(*config);
+        auto started = zm::sandbox::startOnFreePorts(fnd::Settings::shared());
         ASSERT_TRUE(started.ok()) << started.error().describe();
         sandbox = std::move(*started);
         useHostPort(std::to_string(sandbox->port()));

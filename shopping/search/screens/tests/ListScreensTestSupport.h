@@ -102,11 +102,7 @@ protected:
     void SetUp() override {
         ListScreenTest::SetUp();
         zm::core::registerClasses();
-        auto config = zm::sandbox::configFromSettings(fnd::Settings::shared());
-        ASSERT_TRUE(config.ok());
-        config->port = 0;
-        config->messagingPort = 0;
-        auto started = zm::sandbox::SandboxServer::start(*config);
+        auto started = zm::sandbox::startOnFreePorts(fnd::Settings::shared());
         ASSERT_TRUE(started.ok()) << started.error().describe();
         sandbox = std::move(*started);
         auto shipped = fnd::readFile(fnd::Paths::join(fnd::Paths::join(zmtest::sourceDir(), "resources"), "settings.json"));

@@ -2,78 +2,22 @@
 // number betting screen of several lotteries, balls, confirming, back to the hall, a play method, a shake,
 // with a dump and a screenshot of each state.
 
-#include "platform/foundation/Settings.h"
-#include "platform/foundation/StringUtils.h"
-#include "platform/graphics/Image.h"
-#include "platform/testing/AppTest.h"
-#include "sandbox/SandboxServer.h"
+#include "DriverTestSupport.h"
+#include "LotteryDriverSupport.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
-#include <sys/wait.h>
-
-namespace zmtest {
-// The zumaro program in the build folder (lottery/screens/betting/CMakeLists.txt).
-extern const char kZumaroProgram[];
-}  // namespace zmtest
+#include <string>
+#include <vector>
 
 namespace {
 
-class BettingWalkTest : public zmtest::AppTest {
+class NumberBettingDriverTest : public zmtest::DriverTest {
 protected:
-    void SetUp() override {
-        AppTest::SetUp();
-        auto config = zm::sandbox::configFromSettings(fnd::Settings::shared());
-        ASSERT_TRUE(config) << config.error().message;
-        config->port = 0;
-        config->messagingPort = 0;
-        // The program runs on the real clock: so do the sandbox's issues and their countdowns.
-        config->services.clock = [] {
-            return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
-        };
-        auto server = zm::sandbox::SandboxServer::start(*config);
-        ASSERT_TRUE(server) << server.error().message;
-        m_sandbox = std::move(*server);
-        const std::string shipped = readFile(zmtest::sourceDir() + "/resources/settings.json");
-        std::ofstream(temporaryFolder() + "/sandbox-settings.json")
-            << fnd::stringByReplacingOccurrencesOfString(shipped, "18080", std::to_string(m_sandbox->port()));
-    }
-    void TearDown() override {
-        if (m_sandbox)
-            m_sandbox->stop();
-        AppTest::TearDown();
-    }
+    // The program runs on the real clock: so do the sandbox's issues and their countdowns.
+    bool sandboxOnRealClock() const override { return true; }
 
-    static std::string readFile(const std::string& path) {
-        std::ifstream in(path, std::ios::binary);
-        std::ostringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
-    int runProgram(const std::string& script, std::string& output) {
-        const std::string folder = temporaryFolder();
-        std::ofstream(folder + "/script.txt") << script;
-        const std::string command = "ZUMARO_BUNDLE='" + zmtest::sourceDir() + "/resources' ZUMARO_DATA='" + folder +
-                                    "/data' ZUMARO_SETTINGS='" + folder + "/sandbox-settings.json' '" +
-                                    zmtest::kZumaroProgram + "' --script '" + folder + "/script.txt' > '" + folder +
-                                    "/out.txt' 2> '" + folder + "/err.txt'";
-        const int status = std::system(command.c_str());
-        output = readFile(folder + "/out.txt");
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    static gfx::ImageRef picture(const std::string& png) {
-        const std::string bytes = readFile(png);
-        auto image = gfx::Image::decode(std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
-        return image ? *image : nullptr;
-    }
-    // The colour at a point of the screen (points), as 0xRRGGBB.
-    static std::uint32_t rgbAt(const gfx::ImageRef& image, double x, double y) {
-        return image->pixelAt(static_cast<int>(x * 2), static_cast<int>(y * 2)) >> 8;
-    }
     static bool isRed(std::uint32_t rgb) { return (rgb >> 16) > 0xB0 && ((rgb >> 8) & 0xFF) < 0x90 && (rgb & 0xFF) < 0x90; }
     static bool isBlue(std::uint32_t rgb) { return (rgb & 0xFF) > 0xB0 && (rgb >> 16) < 0x90; }
     static bool isLight(std::uint32_t rgb) { return (rgb >> 16) > 0xD0 && ((rgb >> 8) & 0xFF) > 0xD0 && (rgb & 0xFF) > 0xC0; }
@@ -97,25 +41,16 @@ protected:
     }
 
     std::vector<std::string> m_states;
-
-    std::unique_ptr<zm::sandbox::SandboxServer> m_sandbox;
 };
 
-// The centre of a ball of the pick-and-match screen (rows begin 33 points under the bar, grids at 13, 10).
-std::string ballPoint(double rowTop, int index) {
-    const double x = 13 + (index % 7) * 43 + 17.5;
-    const double y = 64 + 33 + rowTop + 10 + (index / 7) * 39 + 18;
-    return std::to_string(static_cast<int>(x)) + " " + std::to_string(static_cast<int>(y));
-}
-
-TEST_F(BettingWalkTest, HallToBallsConfirmBackPlayMethodAndShake) {
+TEST_F(NumberBettingDriverTest, HallToBallsConfirmBackPlayMethodAndShake) {
     const char* kept = std::getenv("ZM_UI_SCREENSHOT_DIR");
-    const std::string dir = (kept && *kept ? std::string(kept) + "/BettingWalkTest." : temporaryFolder() + "/");
+    const std::string dir = (kept && *kept ? std::string(kept) + "/NumberBettingDriverTest." : temporaryFolder() + "/");
     std::string script = "open lotteryHall://\nwait 2\ntap 双色球\nwait 1\n";
     script += capture(dir, "ssq-empty");
     for (int red = 0; red < 6; ++red)
-        script += "tap " + ballPoint(0, red) + "\n";
-    script += "tap " + ballPoint(212, 0) + "\n";
+        script += "tap " + zmtest::ballPoint(0, red) + "\n";
+    script += "tap " + zmtest::ballPoint(212, 0) + "\n";
     script += capture(dir, "ssq-chosen");
     script += "tap 确定\nwait 1\n" + capture(dir, "ssq-confirmed");
     script += "tap 购彩大厅\nwait 1\n" + capture(dir, "hall-question");
@@ -158,18 +93,18 @@ TEST_F(BettingWalkTest, HallToBallsConfirmBackPlayMethodAndShake) {
     EXPECT_NE(section(output, "3d").find("CPBettingItemFreqSelBallView"), std::string::npos);
 
     // Pixels: white balls before, red and blue ones after; the countdown's light bar; the panel's frame.
-    auto before = picture(dir + "ssq-empty.png");
-    auto after = picture(dir + "ssq-chosen.png");
+    auto before = readScreenshot(dir + "ssq-empty.png");
+    auto after = readScreenshot(dir + "ssq-chosen.png");
     ASSERT_TRUE(before && after);
     EXPECT_EQ(before->pixelWidth(), 640);
     EXPECT_TRUE(isLight(rgbAt(before, 25, 125))) << std::hex << rgbAt(before, 25, 125);
     EXPECT_TRUE(isRed(rgbAt(after, 25, 125))) << std::hex << rgbAt(after, 25, 125);
     EXPECT_TRUE(isBlue(rgbAt(after, 25, 337))) << std::hex << rgbAt(after, 25, 337);
     EXPECT_TRUE(isLight(rgbAt(after, 25 + 43, 337))) << "the second blue ball stays white";
-    auto sscPicture = picture(dir + "ssc.png");
+    auto sscPicture = readScreenshot(dir + "ssc.png");
     ASSERT_TRUE(sscPicture);
     EXPECT_TRUE(isLight(rgbAt(sscPicture, 300, 64 + 12))) << std::hex << rgbAt(sscPicture, 300, 76);
-    auto methods = picture(dir + "methods.png");
+    auto methods = readScreenshot(dir + "methods.png");
     ASSERT_TRUE(methods);
     EXPECT_NE(rgbAt(methods, 160, 110), rgbAt(sscPicture, 160, 110)) << "the panel covers the rows";
 }

@@ -1,86 +1,34 @@
 // The zumaro program itself, headless, walking the hall against the sandbox on the loopback: open the
 // route, pull, the banner's overlay, a rule page and back, with a dump and a screenshot of each state.
 
-#include "platform/foundation/Settings.h"
-#include "platform/foundation/StringUtils.h"
-#include "platform/graphics/Image.h"
-#include "platform/testing/AppTest.h"
+#include "DriverTestSupport.h"
+
 #include "sandbox/AppServicesEndpoint.h"
 #include "sandbox/LotteryDraws.h"
-#include "sandbox/SandboxServer.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
-#include <sys/wait.h>
-
-namespace zmtest {
-// The zumaro program in the build folder (lottery/screens/hall/CMakeLists.txt).
-extern const char kZumaroProgram[];
-}  // namespace zmtest
+#include <string>
 
 namespace {
 
 using zm::sandbox::LotteryIssueScenario;
 
-class HallWalkTest : public zmtest::AppTest {
+class LotteryHallDriverTest : public zmtest::DriverTest {
 protected:
+    // The program runs on the real clock: so do the sandbox's issues and tip document.
+    bool sandboxOnRealClock() const override { return true; }
     void SetUp() override {
-        AppTest::SetUp();
         zm::sandbox::resetLotteryIssueScenarios();
         zm::sandbox::setLotteryTipVariant(zm::sandbox::kLotteryTipDefault);
-        auto config = zm::sandbox::configFromSettings(fnd::Settings::shared());
-        ASSERT_TRUE(config) << config.error().message;
-        config->port = 0;
-        config->messagingPort = 0;
-        // The program runs on the real clock: so do the sandbox's issues and tip document.
-        config->services.clock = [] {
-            return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
-        };
-        auto server = zm::sandbox::SandboxServer::start(*config);
-        ASSERT_TRUE(server) << server.error().message;
-        m_sandbox = std::move(*server);
-        const std::string shipped = readFile(zmtest::sourceDir() + "/resources/settings.json");
-        std::ofstream(temporaryFolder() + "/sandbox-settings.json")
-            << fnd::stringByReplacingOccurrencesOfString(shipped, "18080", std::to_string(m_sandbox->port()));
+        DriverTest::SetUp();
     }
     void TearDown() override {
-        if (m_sandbox)
-            m_sandbox->stop();
+        DriverTest::TearDown();
         zm::sandbox::resetLotteryIssueScenarios();
-        AppTest::TearDown();
     }
 
-    static std::string readFile(const std::string& path) {
-        std::ifstream in(path, std::ios::binary);
-        std::ostringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
-    // Runs the program on the script; answers its exit status and its output.
-    int runProgram(const std::string& script, std::string& output) {
-        const std::string folder = temporaryFolder();
-        std::ofstream(folder + "/script.txt") << script;
-        const std::string command = "ZUMARO_BUNDLE='" + zmtest::sourceDir() + "/resources' ZUMARO_DATA='" + folder +
-                                    "/data' ZUMARO_SETTINGS='" + folder + "/sandbox-settings.json' '" +
-                                    zmtest::kZumaroProgram + "' --script '" + folder + "/script.txt' > '" + folder +
-                                    "/out.txt' 2> '" + folder + "/err.txt'";
-        const int status = std::system(command.c_str());
-        output = readFile(folder + "/out.txt");
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    static gfx::ImageRef picture(const std::string& png) {
-        const std::string bytes = readFile(png);
-        auto image = gfx::Image::decode(std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
-        return image ? *image : nullptr;
-    }
-    // The colour at a point of the screen (points), as 0xRRGGBB.
-    static std::uint32_t rgbAt(const gfx::ImageRef& image, double x, double y) {
-        return image->pixelAt(static_cast<int>(x * 2), static_cast<int>(y * 2)) >> 8;
-    }
     static bool isReddish(std::uint32_t rgb) { return (rgb >> 16) > 180 && ((rgb >> 8) & 0xFF) < 190 && (rgb & 0xFF) < 120; }
     // The part of the output between two markers of the script.
     static std::string between(const std::string& output, const std::string& from, const std::string& to) {
@@ -88,18 +36,16 @@ protected:
         const std::size_t end = output.find(to, start == std::string::npos ? 0 : start);
         return start == std::string::npos ? std::string() : output.substr(start, end == std::string::npos ? std::string::npos : end - start);
     }
-
-    std::unique_ptr<zm::sandbox::SandboxServer> m_sandbox;
 };
 
-TEST_F(HallWalkTest, OpenPullBannerOverlayRulePageAndBack) {
+TEST_F(LotteryHallDriverTest, OpenPullBannerOverlayRulePageAndBack) {
     zm::sandbox::setLotteryIssueScenario(8, LotteryIssueScenario::Suspended);
     zm::sandbox::setLotteryIssueScenario(20, LotteryIssueScenario::Closed);
     zm::sandbox::setLotteryIssueScenario(16, LotteryIssueScenario::Failed);
     zm::sandbox::setLotteryIssueScenario(1, LotteryIssueScenario::DrawsToday);
     // Screenshots stay in the folder of failure screenshots when one is named, so a person can look at them.
     const char* kept = std::getenv("ZM_UI_SCREENSHOT_DIR");
-    const std::string dir = (kept && *kept ? std::string(kept) + "/HallWalkTest." : temporaryFolder() + "/");
+    const std::string dir = (kept && *kept ? std::string(kept) + "/LotteryHallDriverTest." : temporaryFolder() + "/");
     std::string output;
     const int status = runProgram("open lotteryHall://\n"
                                   "wait 2\n"
@@ -160,7 +106,7 @@ TEST_F(HallWalkTest, OpenPullBannerOverlayRulePageAndBack) {
 
     // Pixels: the orange bar and white rows of the hall, the banner at its foot; the overlay's warm
     // background; the rule page's dark toolbar under its white page.
-    auto hallPicture = picture(dir + "hall.png");
+    auto hallPicture = readScreenshot(dir + "hall.png");
     ASSERT_TRUE(hallPicture);
     EXPECT_EQ(hallPicture->pixelWidth(), 640);
     EXPECT_TRUE(isReddish(rgbAt(hallPicture, 300, 40))) << std::hex << rgbAt(hallPicture, 300, 40);
@@ -169,10 +115,10 @@ TEST_F(HallWalkTest, OpenPullBannerOverlayRulePageAndBack) {
     EXPECT_GT(banner >> 16, 0xE0u) << std::hex << banner;
     EXPECT_GT((banner >> 8) & 0xFF, 0xC0u);
     EXPECT_LT(banner & 0xFF, 0xD0u) << "the banner's warm yellow";
-    auto overlayPicture = picture(dir + "overlay.png");
+    auto overlayPicture = readScreenshot(dir + "overlay.png");
     ASSERT_TRUE(overlayPicture);
     EXPECT_NE(rgbAt(overlayPicture, 160, 300), rgbAt(hallPicture, 160, 300)) << "the overlay covers the rows";
-    auto rulePicture = picture(dir + "rule.png");
+    auto rulePicture = readScreenshot(dir + "rule.png");
     ASSERT_TRUE(rulePicture);
     const std::uint32_t page = rgbAt(rulePicture, 160, 300);
     EXPECT_GT(page & 0xFF, 0xE0u) << std::hex << page << ": the light page";
