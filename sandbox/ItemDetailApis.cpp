@@ -200,16 +200,67 @@ Value allPromotions(const Catalogue& catalogue, const Value& data) {
     return gatewaySuccess(std::move(promotions));
 }
 
+// A catalogue seller as a member: the id, nick and type, with the seller facts of the shop's "member"
+// record (credit, last visit, payment authentication, consumer protection) and its province and city.
+Value catalogueMember(const CatalogueShop& shop) {
+    const Value& member = shop.record["member"];
+    Value user = Value::dictionary({{"user_id", shop.sellerId},
+                                    {"nick", shop.nick},
+                                    {"type", shop.isMall ? "B" : "C"},
+                                    {"location", Value::dictionary({{"state", shop.record["prov"]},
+                                                                    {"city", shop.record["city"]}})}});
+    if (member["sellerCredit"].isDictionary())
+        user.set("seller_credit", member["sellerCredit"]);
+    if (!member["lastVisit"].stringValue().empty())
+        user.set("last_visit", member["lastVisit"]);
+    if (!member["promotedType"].stringValue().empty())
+        user.set("promoted_type", member["promotedType"]);
+    if (!member["consumerProtection"].stringValue().empty())
+        user.set("consumer_protection", member["consumerProtection"]);
+    return user;
+}
+
+// A catalogue shop in the open platform's form; its scores are the detailed ratings of "shopDSRScore".
+Value catalogueShopRecord(const ServiceConfig& config, const CatalogueShop& shop) {
+    const Value& scores = shop.record["shopDSRScore"];
+    return Value::dictionary(
+        {{"sid", shop.id},
+         {"nick", shop.nick},
+         {"title", shop.title},
+         {"pic_path", config.pictureBase + "/shop/" + std::to_string(shop.id) + ".png"},
+         {"created", shop.record["starts"]},
+         {"shop_score", Value::dictionary({{"item_score", scores["merchandisScore"].realValue()},
+                                           {"service_score", scores["serviceScore"].realValue()},
+                                           {"delivery_score", scores["consignmentScore"].realValue()}})}});
+}
+
+// "zumaro.shop.get": a catalogue seller's shop, else one of the fixture's scripted shops by nick.
+Value shopOfNick(const ServiceConfig& config, const Catalogue& catalogue, const std::string& nick) {
+    for (const CatalogueShop& shop : catalogue.shops()) {
+        if (shop.nick == nick)
+            return Value::dictionary({{"shop_get_response", Value::dictionary({{"shop", catalogueShopRecord(config, shop)}})}});
+    }
+    const Value scripted = config.fixture("router", "zumaro.shop.get").value_or(Value::dictionary())["shops"];
+    if (const Value* shop = scripted.find(nick)) {
+        Value record = *shop;
+        record.set("nick", nick);
+        return Value::dictionary({{"shop_get_response", Value::dictionary({{"shop", std::move(record)}})}});
+    }
+    return openPlatformError("店铺不存在");
+}
+
 }  // namespace
 
 std::optional<fnd::Value> answerItemMethod(const ServiceConfig& config, const std::string& method,
                                            const std::multimap<std::string, std::string>& params) {
-    if (method != "zumaro.user.get" && method != "zumaro.item.get")
+    if (method != "zumaro.user.get" && method != "zumaro.item.get" && method != "zumaro.shop.get")
         return std::nullopt;
     auto catalogue = Catalogue::shared(config.fixturesFolder);
     if (!catalogue)
         return openPlatformError("catalogue unavailable");
     const Catalogue& c = **catalogue;
+    if (method == "zumaro.shop.get")
+        return shopOfNick(config, c, itemDetailApisParam(params, "nick"));
     if (method == "zumaro.user.get") {
         const std::string nick = itemDetailApisParam(params, "nick");
         const Value buyers = config.fixture("router", method).value_or(Value::dictionary())["buyers"];
@@ -219,10 +270,8 @@ std::optional<fnd::Value> answerItemMethod(const ServiceConfig& config, const st
             return Value::dictionary({{"user_get_response", Value::dictionary({{"user", std::move(user)}})}});
         }
         for (const CatalogueShop& shop : c.shops()) {
-            if (shop.nick == nick) {
-                Value user = Value::dictionary({{"user_id", shop.sellerId}, {"nick", shop.nick}, {"type", shop.isMall ? "B" : "C"}});
-                return Value::dictionary({{"user_get_response", Value::dictionary({{"user", std::move(user)}})}});
-            }
+            if (shop.nick == nick)
+                return Value::dictionary({{"user_get_response", Value::dictionary({{"user", catalogueMember(shop)}})}});
         }
         return openPlatformError("用户不存在");
     }

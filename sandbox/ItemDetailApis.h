@@ -1,7 +1,14 @@
 #pragma once
 // The item-page services computed from the catalogue (Catalogue.h):
 //   open platform "zumaro.user.get"                   "nick": the seller's member record (user_id, nick,
-//                                                     type); an unknown nick fails with code 15;
+//                                                     type, location, and the shop's "member" facts:
+//                                                     seller_credit, last_visit, promoted_type,
+//                                                     consumer_protection) or a fixture buyer; an unknown
+//                                                     nick fails with code 15;
+//   open platform "zumaro.shop.get"                   "nick": the seller's shop (sid, nick, title, pic_path,
+//                                                     created, shop_score from "shopDSRScore") or one of
+//                                                     the fixture's scripted "shops"; a nick without a shop
+//                                                     fails with code 15;
 //   open platform "zumaro.item.get"                   "num_iid": the full item (props, props_name, skus,
 //                                                     approve_status "onsale", the description "desc"
 //                                                     from the fixture, ...); unknown: code 15; the

@@ -273,7 +273,8 @@ void addSearchPages(httplib::Server& server, const ServiceConfig& config) {
                    }
                    searchPagesServePicture(config, response, std::to_string(item->cid) + ".png");
                });
-    server.Get(path + R"(/shop/(\d+)\.png)", [config](const httplib::Request& request, httplib::Response& response) {
+    server.Get(path + R"(/shop/(\d+)\.png(_\d+x\d+\.(jpg|png))?)", [config](const httplib::Request& request,
+                                                                            httplib::Response& response) {
         auto catalogue = Catalogue::shared(config.fixturesFolder);
         const CatalogueShop* shop = catalogue ? (*catalogue)->shop(Value(std::string(request.matches[1])).intValue()) : nullptr;
         if (!shop) {

@@ -613,7 +613,7 @@ std::optional<fnd::Value> ShopperStore::answer(const std::string& api, const fnd
         for (const Value& marked : m_fixture["alwaysCollected"].arrayValue())
             always = always || marked.stringValue() == id;
         if (always || !cart.favourites.emplace(id, type).second)
-            return shopperStoreFailure("ERR_ALREADY_COLLECTED::已经收藏过了");
+            return shopperStoreFailure(type == "0" ? "SHOP_COLLECT::您已经收藏过该店铺" : "ERR_ALREADY_COLLECTED::已经收藏过了");
         return shopperStoreSuccess(Value::dictionary());
     }
     if (infoId.size() < 2 || !infoId.ends_with(type))

@@ -15,7 +15,7 @@
 //                                             ("divisionId" optional); the fixture's "addBagRefusals"
 //                                             fail with their msg;
 //   "kgw.favorite.checkUserCollect"           ("v" "1.0") "isCollect" of an item ("type" "1") or shop ("0");
-//   "com.zumaro.favorite.api.addCollect"      adds one ("alwaysCollected" items answer ERR_ALREADY_COLLECTED); "...deleteCollect" removes one by "infoId" (the id
+//   "com.zumaro.favorite.api.addCollect"      adds one (a kept item and the "alwaysCollected" items answer ERR_ALREADY_COLLECTED, a kept shop SHOP_COLLECT); "...deleteCollect" removes one by "infoId" (the id
 //                                             followed by the type digit; "type" may be left out);
 //   "com.zumaro.favorite.api.getCollects"     ("v" "1.0") "collects": page "page" of "pageSize" (at most 21)
 //                                             entries of "type", items and shops rendered from the catalogue,

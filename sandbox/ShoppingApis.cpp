@@ -176,30 +176,123 @@ Value shopItems(const ServiceConfig& config, const Catalogue& catalogue, const s
                            {"itemsArray", std::move(items)}}));
 }
 
+// A shop of the shop search's "list" (the gateway's "sid" is the seller's id, "id" the shop's).
+Value shopListEntry(const std::string& id, const std::string& sellerId, const std::string& title, const std::string& nick,
+                    const std::string& picture, bool mall, const Value& rateSum, const Value& keyBiz, const Value& place) {
+    Value entry = Value::dictionary({{"id", id},
+                                     {"sid", sellerId},
+                                     {"uid", sellerId},
+                                     {"title", title},
+                                     {"nick", nick},
+                                     {"isb", mall ? "1" : "0"},
+                                     {"rateSum", rateSum},
+                                     {"pureKeyBiz", keyBiz},
+                                     {"location", place}});
+    if (!picture.empty())
+        entry.set("pic_path", picture);
+    return entry;
+}
+
+// One found shop: a catalogue shop, or a stall of the fixture's street (shops without items that make
+// long result lists).
+struct FoundShop {
+    const CatalogueShop* shop = nullptr;
+    std::int64_t stall = 0;  // 1.. in the street
+    double collectors = 0;
+    double rateSum = 0;
+};
+
 Value shopList(const ServiceConfig& config, const Catalogue& catalogue, const Value& data) {
     const std::string q = data["q"].stringValue();
     const std::string type = data["type"].stringValue();
     const std::string loc = data["loc"].stringValue();
-    std::vector<const CatalogueShop*> found;
+    // "name": the title only; "tag": the main business only; "all" and none: title, nick or business.
+    const auto matches = [&](const std::string& title, const std::string& nick, const std::string& business) {
+        if (q.empty())
+            return true;
+        const bool inTitle = title.find(q) != std::string::npos;
+        const bool inBusiness = business.find(q) != std::string::npos;
+        if (type == "name")
+            return inTitle;
+        if (type == "tag")
+            return inBusiness;
+        return inTitle || inBusiness || nick.find(q) != std::string::npos;
+    };
+    const bool mallOnly = type == "mall";
+    std::vector<FoundShop> found;
     for (const CatalogueShop& shop : catalogue.shops()) {
-        const bool named = q.empty() || shop.title.find(q) != std::string::npos || shop.nick.find(q) != std::string::npos;
-        const bool typed = type.empty() || type == "all" || (type == "mall") == shop.isMall;
         const bool placed = loc.empty() || shop.record["prov"].stringValue() == loc || shop.record["city"].stringValue() == loc;
-        if (named && typed && placed)
-            found.push_back(&shop);
+        if (matches(shop.title, shop.nick, shop.record["keyBiz"].stringValue()) && (!mallOnly || shop.isMall) && placed)
+            found.push_back({&shop, 0, shop.record["collectorCount"].realValue(), shop.record["rateSum"].realValue()});
+    }
+    const Value street = config.fixture("gateway", "com.zumaro.search.api.getShopList").value_or(Value())["street"];
+    const std::int64_t stalls = std::clamp<std::int64_t>(street["count"].intValue(), 0, 200);
+    for (std::int64_t stall = 1; stall <= stalls; ++stall) {
+        const std::string number = std::to_string(stall);
+        const bool mall = street["mallEvery"].intValue() > 0 && stall % street["mallEvery"].intValue() == 0;
+        const bool placed = loc.empty() || street["prov"].stringValue() == loc;
+        if (matches(street["title"].stringValue() + " " + number, street["nick"].stringValue() + number,
+                    street["keyBiz"].stringValue()) && (!mallOnly || mall) && placed)
+            found.push_back({nullptr, stall, 0, static_cast<double>(stall)});
     }
     // "shop_renqi" and the default: most collected first; "credit": highest rating sum first.
     const bool byCredit = data["sort"].stringValue() == "credit";
-    std::stable_sort(found.begin(), found.end(), [&](const CatalogueShop* a, const CatalogueShop* b) {
-        const char* key = byCredit ? "rateSum" : "collectorCount";
-        return a->record[key].realValue() > b->record[key].realValue();
+    std::stable_sort(found.begin(), found.end(), [&](const FoundShop& a, const FoundShop& b) {
+        return byCredit ? a.rateSum > b.rateSum : a.collectors > b.collectors;
     });
     Value shops = Value::array();
-    for (const CatalogueShop* shop : pageOf(found, pageNumber(data["currentPage"], 1), pageNumber(data["pageSize"], 10)))
-        shops.append(shopInfoJson(config, catalogue, *shop));
-    return gatewayAnswer(
-        Value::dictionary({{"totalResults", shoppingApisDecimal(static_cast<std::int64_t>(found.size()))},
-                           {"itemsArray", std::move(shops)}}));
+    Value list = Value::array();
+    for (const FoundShop& one : pageOf(found, pageNumber(data["currentPage"], 1), pageNumber(data["pageSize"], 10))) {
+        if (one.shop) {
+            const CatalogueShop& shop = *one.shop;
+            shops.append(shopInfoJson(config, catalogue, shop));
+            list.append(shopListEntry(shoppingApisDecimal(shop.id), shoppingApisDecimal(shop.sellerId), shop.title,
+                                      shop.nick, config.pictureBase + "/shop/" + shoppingApisDecimal(shop.id) + ".png",
+                                      shop.isMall, Value(shop.rateSum), shop.record["keyBiz"],
+                                      Value(shop.record["prov"].stringValue() + " " + shop.record["city"].stringValue())));
+            continue;
+        }
+        const std::string number = std::to_string(one.stall);
+        const bool mall = street["mallEvery"].intValue() > 0 && one.stall % street["mallEvery"].intValue() == 0;
+        // Every stall after the first shows the first catalogue shop's logo; the first has none.
+        const std::string picture =
+            one.stall == 1 || catalogue.shops().empty()
+                ? std::string()
+                : config.pictureBase + "/shop/" + shoppingApisDecimal(catalogue.shops().front().id) + ".png";
+        list.append(shopListEntry(shoppingApisDecimal(street["shopIdBase"].intValue() + one.stall),
+                                  shoppingApisDecimal(street["sellerIdBase"].intValue() + one.stall),
+                                  street["title"].stringValue() + " " + number, street["nick"].stringValue() + number,
+                                  picture, mall, Value(number), street["keyBiz"], street["prov"]));
+    }
+    const std::string total = shoppingApisDecimal(static_cast<std::int64_t>(found.size()));
+    return gatewayAnswer(Value::dictionary(
+        {{"totalResults", total}, {"itemsArray", std::move(shops)}, {"num", total}, {"list", std::move(list)}}));
+}
+
+// A shop category tree with its ids as texts, as the categories service sends them.
+Value categoriesWithTextIds(const Value& tree) {
+    Value out = Value::array();
+    for (const Value& node : tree.arrayValue()) {
+        Value category = Value::dictionary({{"id", shoppingApisDecimal(node["id"].intValue())}, {"name", node["name"]}});
+        if (node["subCats"].isArray())
+            category.set("subCats", categoriesWithTextIds(node["subCats"]));
+        out.append(std::move(category));
+    }
+    return out;
+}
+
+// "com.zumaro.search.api.getCatInfoInShop": a catalogue seller's categories; a scripted shop of
+// "zumaro.shop.get" has none.
+Value shopCategories(const ServiceConfig& config, const Catalogue& catalogue, const Value& data) {
+    const std::int64_t seller = data["sellerId"].intValue();
+    if (const CatalogueShop* shop = catalogue.shopOfSeller(seller))
+        return gatewayAnswer(Value::dictionary({{"cats", categoriesWithTextIds(shop->categories)}}));
+    const Value scripted = config.fixture("router", "zumaro.shop.get").value_or(Value())["shops"];
+    for (const auto& [nick, shop] : scripted.dictionaryValue()) {
+        if (shop["sellerId"].intValue() == seller && seller != 0)
+            return gatewayAnswer(Value::dictionary({{"cats", Value::array()}}));
+    }
+    return shoppingApisGatewayFailure("ERR_SHOP_NOT_FOUND::店铺不存在");
 }
 
 Value shopRateJson(const Catalogue& catalogue, const CatalogueReview& review) {
@@ -477,6 +570,7 @@ std::optional<fnd::Value> answerShoppingApi(const ServiceConfig& config, const s
         {"com.zumaro.search.api.getShopItemList",
          [&](const Catalogue& c) { return shopItems(config, c, api, data); }},
         {"com.zumaro.search.api.getShopList", [&](const Catalogue& c) { return shopList(config, c, data); }},
+        {"com.zumaro.search.api.getCatInfoInShop", [&](const Catalogue& c) { return shopCategories(config, c, data); }},
         {"kgw.shop.getSellerRate", [&](const Catalogue& c) { return sellerRate(c, data); }},
         {"kgw.wdetail.getItemDetail",
          [&](const Catalogue& c) {

@@ -5,7 +5,14 @@
 //                                                        counts of every match and "total_results";
 //   "com.zumaro.search.api.getShopItemByCatId"           one shop's items ("uid" the owner, "catId" a shop
 //   "com.zumaro.search.api.getShopItemList"              category), the second with "q" and a price range;
-//   "com.zumaro.search.api.getShopList"                  shops by "q" (title or nick), "type", "loc", "sort";
+//   "com.zumaro.search.api.getShopList"                  shops by "q" ("type" "name": the title, "tag": the
+//                                                        main business, else title, nick or business; "mall"
+//                                                        mall shops), "loc", "sort"; the catalogue's shops and
+//                                                        the stalls of its file's "street"; "totalResults" and
+//                                                        "itemsArray" (catalogue shops) and "num" and "list"
+//                                                        (every shop found, in the search's form);
+//   "com.zumaro.search.api.getCatInfoInShop"             "sellerId": the shop's categories ("cats", ids as
+//                                                        text); empty for a scripted shop of "zumaro.shop.get";
 //   "kgw.shop.getSellerRate"                             a seller's received reviews;
 //   "kgw.wdetail.getItemDetail"                          one item: the "3.0" form (item, sku, priceUnits,
 //                                                        delivery, seller, ...) or the default form (a WAP item);

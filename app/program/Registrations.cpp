@@ -33,6 +33,7 @@
 #include "shopping/item/screens/ItemScreensClasses.h"
 #include "shopping/search/SearchClasses.h"
 #include "shopping/search/screens/SearchScreensClasses.h"
+#include "shopping/search/shop/ShopClasses.h"
 #include "trip/screens/TripScreensClasses.h"
 #include "trip/service/TripClasses.h"
 
@@ -54,6 +55,7 @@ void registerModules() {
     zm::payment::registerClasses();
     zm::search::registerClasses();
     zm::searchscreens::registerClasses();
+    zm::shop::registerClasses();
     zm::item::registerClasses();
     zm::itemscreens::registerClasses();
     zm::home::registerClasses();

@@ -257,6 +257,52 @@ void drawSearchPictures(const std::string& root, const PictureWriter& picture) {
     };
     picture(root + "/NewSearchTab_selected.png", 30, 30, magnifier(Color::rgb255(245, 138, 0)));
     picture(root + "/NewSearchTab_unselected.png", 30, 30, magnifier(Color::white(0.6)));
+    // The shop page's own tab bar: home (a house), search, categories (a list) and information (an "i").
+    const auto house = [](const Color& ink) {
+        return [ink](gfx::GraphicsContext& ctx, double w, double h) {
+            ctx.setFillColor(ink);
+            ctx.beginPath();
+            ctx.moveTo({w * 0.5, h * 0.12});
+            ctx.lineTo({w * 0.9, h * 0.48});
+            ctx.lineTo({w * 0.1, h * 0.48});
+            ctx.closePath();
+            ctx.fillPath();
+            ctx.fillRect({w * 0.22, h * 0.46, w * 0.56, h * 0.4});
+            ctx.setFillColor(Color::clear());
+            ctx.setBlendMode(gfx::BlendMode::Clear);
+            ctx.fillRect({w * 0.42, h * 0.62, w * 0.16, h * 0.24});
+            ctx.setBlendMode(gfx::BlendMode::Normal);
+        };
+    };
+    const auto list = [](const Color& ink) {
+        return [ink](gfx::GraphicsContext& ctx, double w, double h) {
+            ctx.setFillColor(ink);
+            for (int row = 0; row < 3; ++row) {
+                const double y = h * (0.22 + row * 0.22);
+                ctx.fillEllipse({w * 0.12, y, 4, 4});
+                ctx.fillRect({w * 0.32, y + 0.5, w * 0.56, 3});
+            }
+        };
+    };
+    const auto info = [](const Color& ink) {
+        return [ink](gfx::GraphicsContext& ctx, double w, double h) {
+            ctx.setStrokeColor(ink);
+            ctx.setLineWidth(2.5);
+            ctx.strokeEllipse({w * 0.14, h * 0.14, w * 0.72, h * 0.72});
+            ctx.setFillColor(ink);
+            ctx.fillEllipse({w / 2 - 2, h * 0.27, 4, 4});
+            ctx.fillRect({w / 2 - 1.75, h * 0.43, 3.5, h * 0.3});
+        };
+    };
+    const Color shopTabOn = Color::rgb255(245, 138, 0), shopTabOff = Color::white(0.6);
+    picture(root + "/ShopHomeTab_selected.png", 30, 30, house(shopTabOn));
+    picture(root + "/ShopHomeTab_unselected.png", 30, 30, house(shopTabOff));
+    picture(root + "/SearchTab_selected.png", 30, 30, magnifier(shopTabOn));
+    picture(root + "/SearchTab_unselected.png", 30, 30, magnifier(shopTabOff));
+    picture(root + "/tabicon-shopcategories_selected.png", 30, 30, list(shopTabOn));
+    picture(root + "/tabicon-shopcategories_unselected.png", 30, 30, list(shopTabOff));
+    picture(root + "/ShopInfoTab_selected.png", 30, 30, info(shopTabOn));
+    picture(root + "/ShopInfoTab_unselected.png", 30, 30, info(shopTabOff));
     picture(root + "/auction_search_navbar_bg.png", 320, 44, [](gfx::GraphicsContext& ctx, double w, double h) {
         verticalGradient(ctx, {0, 0, w, h}, Color::rgb255(255, 150, 40), Color::rgb255(240, 110, 0));
         ctx.setFillColor(Color::rgb255(200, 90, 0));

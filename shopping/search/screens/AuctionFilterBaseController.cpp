@@ -2,6 +2,8 @@
 
 #include "models/RYXSearchRequest.h"
 #include "shell/common/Quartz2DHelper.h"
+#include "shell/navigation/ZMNavigationBar.h"
+#include "shell/navigation/ZMNavigationController.h"
 
 #include "platform/foundation/Log.h"
 #include "platform/ui/Button.h"
@@ -170,6 +172,22 @@ ui::Ref<ui::TableViewCell> AuctionFilterListDataSource::tableViewCellForRowAtInd
         cell->textLabel()->setText(path.row - 1 < m_data.size() ? m_data[path.row - 1] : "");
     }
     return cell;
+}
+
+ui::Ref<ui::NavigationController> makeFilterPopoverStack(const ui::Ref<ui::ViewController>& root,
+                                                         const std::shared_ptr<ui::NavigationControllerDelegate>& delegate,
+                                                         double barAlpha) {
+    ui::Ref<ui::NavigationController> made = ZMNavigationController::createCustomNavigationControlelrWithRootViewController(root);
+    if (!made)
+        made = ZMNavigationController::createWithRootViewController(root);
+    made->setDelegate(delegate);
+    if (auto* bar = dynamic_cast<ZMNavigationBar*>(made->navigationBar().get()))
+        bar->restoreToSystemDefault();
+    made->navigationBar()->setTintColor(gfx::Color::rgba(61 / 255.0, 62 / 255.0, 64 / 255.0, barAlpha));
+    made->navigationBar()->setBackgroundImage(ui::URLCache::shared()->imageForURL("bundle://auctionFilterNavBarBackground.png"),
+                                              ui::BarMetrics::Default);
+    made->view()->setBackgroundColor(gfx::Color::rgba(61 / 255.0, 62 / 255.0, 64 / 255.0, 0.9));
+    return made;
 }
 
 }  // namespace zm

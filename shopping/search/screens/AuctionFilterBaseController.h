@@ -8,6 +8,7 @@
 // one-section list data source.
 
 #include "platform/foundation/Value.h"
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
 #include "platform/ui/ViewController.h"
@@ -110,5 +111,12 @@ public:
 private:
     std::vector<std::string> m_data;
 };
+
+// The navigation stack a filter page shows in inside a popover: the shopping client's stack with the bar
+// back in the system look, tinted dark (red 0.239, green 0.243, blue 0.251 at the alpha) over the filter
+// bar's picture, on a dark translucent backdrop; the delegate hears of its pushes and pops.
+ui::Ref<ui::NavigationController> makeFilterPopoverStack(const ui::Ref<ui::ViewController>& root,
+                                                         const std::shared_ptr<ui::NavigationControllerDelegate>& delegate,
+                                                         double barAlpha = 0.9);
 
 }  // namespace zm

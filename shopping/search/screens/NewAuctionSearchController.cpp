@@ -663,20 +663,8 @@ const ui::Ref<ui::NavigationController>& NewAuctionSearchController::filterStack
             }
             break;
     }
-    if (!*stack) {
-        ui::Ref<ui::NavigationController> made = ZMNavigationController::createCustomNavigationControlelrWithRootViewController(root);
-        if (!made)
-            made = ZMNavigationController::createWithRootViewController(root);
-        made->setDelegate(selfAs<ui::NavigationControllerDelegate>(this));
-        if (auto* bar = dynamic_cast<ZMNavigationBar*>(made->navigationBar().get()))
-            bar->restoreToSystemDefault();
-        const gfx::Color dark = gfx::Color::rgba(61 / 255.0, 62 / 255.0, 64 / 255.0, alpha);
-        made->navigationBar()->setTintColor(dark);
-        made->navigationBar()->setBackgroundImage(
-            ui::URLCache::shared()->imageForURL("bundle://auctionFilterNavBarBackground.png"), ui::BarMetrics::Default);
-        made->view()->setBackgroundColor(gfx::Color::rgba(61 / 255.0, 62 / 255.0, 64 / 255.0, 0.9));
-        *stack = made;
-    }
+    if (!*stack)
+        *stack = makeFilterPopoverStack(root, selfAs<ui::NavigationControllerDelegate>(this), alpha);
     return *stack;
 }
 

@@ -361,7 +361,8 @@ ui::Ref<ui::TableViewCell> ZMItemListViewController::tableViewCellForRowAtIndexP
     updateQueueSuspension();
     const std::size_t rows = itemRowCount();
     if (path.row >= rows) {
-        if (m_itemListModel)
+        // Behind the failure view only its retry asks again: the table lays out while it is covered.
+        if (m_itemListModel && !(m_noResultView && m_noResultView->superview()))
             m_itemListModel->loadMoreData();
         return dequeueReusableLoadingPromptCell(table);
     }
