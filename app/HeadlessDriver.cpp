@@ -4,6 +4,7 @@
 #include "app/ShakeMonitor.h"
 #include "platform/foundation/MainLoop.h"
 #include "platform/motion/Accelerometer.h"
+#include "platform/net/HttpActivity.h"
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/Url.h"
 #include "platform/ui/Animation.h"
@@ -28,8 +29,10 @@
 #include "shell/tabs/NamedScreens.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 #include <sstream>
 #include <vector>
 
@@ -179,15 +182,32 @@ void HeadlessDriver::settle() {
     // Animations run to their end and the work they leave due runs, within a bound: a push is shown
     // where it ends, never half-way.
     fnd::MainLoop& loop = fnd::MainLoop::main();
-    loop.runUntil([] {
-        const auto& records = ui::Animation::recorded();
-        // Endless ones (a spinner's turns) are not waited for.
-        return std::none_of(records.begin(), records.end(), [](const ui::AnimationRecord& r) {
-            return !r.finished && std::isfinite(r.delay + r.duration);
-        });
-    }, kSettleSeconds);
+    loop.runUntil([] { return !animating(); }, kSettleSeconds);
     loop.runUntilIdle();
     ui::View::flushPendingUpdates();
+}
+
+bool HeadlessDriver::animating() {
+    // Endless ones (a spinner's turns) do not count.
+    const auto& records = ui::Animation::recorded();
+    return std::any_of(records.begin(), records.end(), [](const ui::AnimationRecord& r) {
+        return !r.finished && std::isfinite(r.delay + r.duration);
+    });
+}
+
+bool HeadlessDriver::waitUntilQuiet(double seconds) {
+    using Clock = std::chrono::steady_clock;
+    std::optional<Clock::time_point> quietSince;
+    return fnd::MainLoop::main().runUntil([&] {
+        if (net::exchangesInProgress() != 0 || animating()) {
+            quietSince.reset();
+            return false;
+        }
+        const auto now = Clock::now();
+        if (!quietSince)
+            quietSince = now;
+        return now - *quietSince >= std::chrono::duration<double>(kQuietSeconds);
+    }, seconds);
 }
 
 bool HeadlessDriver::execute(const std::string& rawLine) {
@@ -245,6 +265,13 @@ bool HeadlessDriver::execute(const std::string& rawLine) {
             status = fnd::makeError("app.driver", 1, "wait needs seconds between 0 and 600");
         else
             fnd::MainLoop::main().runUntil([] { return false; }, seconds);
+    } else if (command == "idle") {
+        char* end = nullptr;
+        const double seconds = rest.empty() ? 30 : std::strtod(rest.c_str(), &end);
+        if (!rest.empty() && (*end != '\0' || !(seconds > 0) || seconds > 600))
+            status = fnd::makeError("app.driver", 1, "idle needs seconds between 0 and 600");
+        else if (!waitUntilQuiet(seconds))
+            status = fnd::makeError("app.driver", 2, "still busy after " + rest + (rest.empty() ? "30" : "") + " s");
     } else if (command == "screenshot") {
         settle();
         status = rest.empty() ? fnd::Status(fnd::makeError("app.driver", 1, "screenshot needs a path"))

@@ -30,6 +30,9 @@
 //                       screen); the accelerometer feeds the window's shake, which x and xy make
 //   motion tilt x y z   holds the device still with gravity along (x, y, z) in g
 //   wait <seconds>      runs the main loop on the real clock for that long
+//   idle [seconds]      runs the main loop until, for a moment, no HTTP exchange has been in progress and no
+//                       animation has run (a login answered and its follow-up requests too, however slow
+//                       the machine); an error when still busy after that long (30 s unless told)
 //   screenshot <path>   writes a PNG of the window
 //   draw                draws the window once, as a display pass does (a launch's first frame)
 //   dump                writes the view tree of every shown window (back to front), one view a line,
@@ -76,6 +79,8 @@ public:
 
     // How long screenshot and dump wait at most for animations to end.
     static constexpr double kSettleSeconds = 5;
+    // How long the program must stay quiet for idle to end.
+    static constexpr double kQuietSeconds = 0.3;
 
     // Takes the pages' own schemes for `open` (the program sets it over the page actions); answers
     // whether something took the URL. Without one, such URLs are errors.
@@ -85,6 +90,10 @@ public:
 
 private:
     void settle();
+    // Whether an animation with an end is still running.
+    static bool animating();
+    // Runs the loop until nothing has been in progress for kQuietSeconds; false when still busy after seconds.
+    bool waitUntilQuiet(double seconds);
     // The shown windows, the frontmost first (the driver's own window always among them).
     std::vector<ui::Ref<ui::Window>> shownWindows() const;
     // The window a touch at that screen point goes to.

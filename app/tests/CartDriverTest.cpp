@@ -26,7 +26,7 @@ TEST_F(CartDriverTest, ChooseEditDeleteMoveAndSettle) {
     const std::vector<std::string> steps = {"list", "group",  "editor", "raised",   "next",   "back",
                                             "swiped", "edit", "moved",  "settled", "tooMany"};
     auto shot = [&](const std::string& step) { return temporaryFolder() + "/" + step + ".png"; };
-    std::string script = "tap 购物车\nwait 1\ntype cart@sandbox.test\ntap 密码\ntype zumaro密码4\ntap 登录\nwait 3\n";
+    std::string script = "tap 购物车\nwait 1\ntype cart@sandbox.test\ntap 密码\ntype zumaro密码4\ntap 登录\nwait 3\nidle\n";
     const std::vector<std::string> actions = {
         "",                                            // the list
         "tap 活动:茶具节 满3件8折",                     // the promotion group's check

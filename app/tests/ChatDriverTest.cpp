@@ -18,7 +18,7 @@ class ChatDriverTest : public zmtest::DriverTest {};
 TEST_F(ChatDriverTest, TheSellersConversationFromLoginToClosing) {
     const char* kept = std::getenv("ZM_UI_SCREENSHOT_DIR");
     const std::string folder = kept ? kept : temporaryFolder();
-    std::string script = "tap 我的\nwait 1\ntype chatter@sandbox.test\ntap 密码\ntype zumaro密码7\ntap 登录\nwait 3\n";
+    std::string script = "tap 我的\nwait 1\ntype chatter@sandbox.test\ntap 密码\ntype zumaro密码7\ntap 登录\nwait 3\nidle\n";
     std::vector<std::string> shots;
     const auto step = [&](const std::string& commands, const std::string& name) {
         script += commands + "dump\nscreenshot " + folder + "/chat-" + name + ".png\n";

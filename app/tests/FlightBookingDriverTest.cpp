@@ -61,7 +61,7 @@ TEST_F(FlightBookingDriverTest, ALoggedInUserBooksAFlightAndCancelsTheOrder) {
     const char* keep = std::getenv("ZM_KEEP_SHOTS");
     const std::string shots = keep ? keep : folder;
     auto shot = [&](const std::string& name) { return "dump\nscreenshot " + shots + "/" + name + ".png\n"; };
-    const std::string script = "tap 我的\nwait 1\ntype buyer@sandbox.test\ntap 密码\ntype zumaro密码1\ntap 登录\nwait 3\n"
+    const std::string script = "tap 我的\nwait 1\ntype buyer@sandbox.test\ntap 密码\ntype zumaro密码1\ntap 登录\nwait 3\nidle\n"
                                "open tripSearch://home\nwait 2\ntap 查询\nwait 2\ntap 160 143\nwait 2\n"
                                "tap 在线支付\nwait 2\ntap 在线支付\nwait 3\n" + shot("form") +
                                "tap ＋添加登机人\nwait 2\n" + shot("passengers") +

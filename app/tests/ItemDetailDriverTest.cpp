@@ -138,7 +138,7 @@ TEST_F(ItemDetailDriverTest, BuyPageCartReviewsAndDescriptionOfAMallItem) {
         {"check", "tap 完成\nwait 2\n" + down + "tap 下一步\nwait 1\n"},
         {"typed", "tap 确定\nwait 1\ntap 黑色\ntap 500ml\n" + down + clearAndTypeTwo},
         {"login", "tap 下一步\nwait 2\n"},
-        {"logged-in", "type buyer@sandbox.test\ntap 密码\ntype zumaro密码1\ntap 登录\nwait 4\n"},
+        {"logged-in", "type buyer@sandbox.test\ntap 密码\ntype zumaro密码1\ntap 登录\nwait 4\nidle\n"},
         // Back from the order confirmation and from the buy page.
         {"add-to-cart", "back\nwait 1\nback\nwait 1\ntap 296 42\nwait 2\ntap 白色\ntap 500ml\n" + down},
         {"added", "tap 确定\nwait 3\n"},

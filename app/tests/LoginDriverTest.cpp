@@ -22,7 +22,7 @@ TEST_F(LoginDriverTest, AGatedTabOpensTheLoginWindowAndOpensAfterTheLogin) {
     const std::string form = temporaryFolder() + "/login.png", after = temporaryFolder() + "/after.png";
     std::string output;
     const int status = runProgram("tap 我的\nwait 1\ndump\nscreenshot " + form +
-                                      "\ntype buyer@sandbox.test\ntap 密码\ntype zumaro密码1\ntap 登录\nwait 3\ndump\nscreenshot " +
+                                      "\ntype buyer@sandbox.test\ntap 密码\ntype zumaro密码1\ntap 登录\nwait 3\nidle\ndump\nscreenshot " +
                                       after + "\nquit\n",
                                   output);
     ASSERT_EQ(status, 0) << output << readFile(temporaryFolder() + "/err.txt");
@@ -41,7 +41,7 @@ TEST_F(LoginDriverTest, AGatedTabOpensTheLoginWindowAndOpensAfterTheLogin) {
 TEST_F(LoginDriverTest, TheCheckCodeAccountMeetsThePanel) {
     const std::string panel = temporaryFolder() + "/panel.png";
     std::string output;
-    const int status = runProgram("tap 我的\nwait 1\ntype newcomer@sandbox.test\ntap 密码\ntype zumaro密码2\ntap 登录\nwait 3\ndump\nscreenshot " +
+    const int status = runProgram("tap 我的\nwait 1\ntype newcomer@sandbox.test\ntap 密码\ntype zumaro密码2\ntap 登录\nwait 3\nidle\ndump\nscreenshot " +
                                       panel + "\nquit\n",
                                   output);
     ASSERT_EQ(status, 0) << output << readFile(temporaryFolder() + "/err.txt");

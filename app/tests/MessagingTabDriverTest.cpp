@@ -39,7 +39,7 @@ protected:
 
 TEST_F(MessagingTabDriverTest, TheConversationsTheSearchTheBrowserAndDeleting) {
     std::vector<std::string> shots;
-    const auto trees = walk("tap 消息\nwait 1\ntype chatter@sandbox.test\ntap 密码\ntype zumaro密码7\ntap 登录\nwait 4\n",
+    const auto trees = walk("tap 消息\nwait 1\ntype chatter@sandbox.test\ntap 密码\ntype zumaro密码7\ntap 登录\nwait 4\nidle\n",
                             {{"", "list"},
                              {"tap 帮助\nwait 2\n", "help"},
                              {"back\nwait 1\ntap 搜索最近联系人\ntype cafe\nwait 1\n", "search"},
@@ -80,7 +80,7 @@ TEST_F(MessagingTabDriverTest, TheConversationsTheSearchTheBrowserAndDeleting) {
 
 TEST_F(MessagingTabDriverTest, TheCheckCodeAccountTypesTheCodeAndFindsNoConversations) {
     std::vector<std::string> shots;
-    const auto trees = walk("tap 消息\nwait 1\ntype guarded@sandbox.test\ntap 密码\ntype guarded-pass-1\ntap 登录\nwait 4\n",
+    const auto trees = walk("tap 消息\nwait 1\ntype guarded@sandbox.test\ntap 密码\ntype guarded-pass-1\ntap 登录\nwait 4\nidle\n",
                             {{"", "checkCode"}, {"type 4821\ntap 完成\nwait 4\n", "empty"}}, shots);
     EXPECT_TRUE(has(trees[0], "controller ZMQuillixCheckCodeViewController") && has(trees[0], "\"安全验证\"")) << trees[0];
     EXPECT_FALSE(has(trees[1], "ZMQuillixCheckCodeViewController")) << trees[1];

@@ -46,7 +46,7 @@ TEST_F(MoreTabDriverTest, SettingsAboutLegalAndFeedbackWithTheAccountTabOpeningW
         step("motion shake\nwait 2\nmotion shake\nwait 2\nmotion shake\nwait 2", "credits") +
         step("motion shake\nwait 2", "fourth") + step("tap 版权信息\nwait 2", "legal") + "back\nwait 1\nback\nwait 1\n" +
         step("tap 使用反馈\nwait 1", "login") +
-        step("type buyer@sandbox.test\ntap 密码\ntype zumaro密码1\ntap 登录\nwait 3", "feedback") +
+        step("type buyer@sandbox.test\ntap 密码\ntype zumaro密码1\ntap 登录\nwait 3\nidle", "feedback") +
         step("type 希望增加夜间模式\ntap 递交\nwait 3", "sent") + step("tap 确定\nwait 1", "closed") +
         step("tap 我的\nwait 2", "account") + step("tap 更多\nwait 1\ntap 使用反馈\nwait 1", "again") + "quit\n";
     std::string output;
@@ -120,7 +120,7 @@ TEST_F(MoreTabDriverTest, SettingsAboutLegalAndFeedbackWithTheAccountTabOpeningW
 
 TEST_F(MoreTabDriverTest, TheCheckCodeAccountMeetsItsPanelOnTheWayToFeedback) {
     const std::string script = "tap 更多\nwait 1\ntap 使用反馈\nwait 1\n" +
-                               step("type newcomer@sandbox.test\ntap 密码\ntype zumaro密码2\ntap 登录\nwait 3", "panel") +
+                               step("type newcomer@sandbox.test\ntap 密码\ntype zumaro密码2\ntap 登录\nwait 3\nidle", "panel") +
                                "quit\n";
     std::string output;
     const int status = runProgram(script, output);

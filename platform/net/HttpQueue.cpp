@@ -1,6 +1,7 @@
 #include "platform/net/HttpQueue.h"
 
 #include "platform/net/CurlTransfer.h"
+#include "platform/net/HttpActivity.h"
 #include "platform/net/DownloadCache.h"
 #include "platform/foundation/MainLoop.h"
 
@@ -62,6 +63,40 @@ struct Exchange {
     CurlTransfer* transfer = nullptr; // while it runs; guarded by the queue's mutex
 };
 
+// Exchanges that may still report, in every queue of the process.
+std::atomic<std::size_t> g_inProgress{0};
+
+// A queue's exchanges that may still report (waiting, running or delivering), and synchronous ones with a
+// token; the process-wide count follows every change.
+class LiveExchanges {
+public:
+    using Map = std::unordered_map<HttpToken, std::shared_ptr<Exchange>>;
+    LiveExchanges() = default;
+    LiveExchanges(const LiveExchanges&) = delete;
+    LiveExchanges& operator=(const LiveExchanges&) = delete;
+    ~LiveExchanges() { clear(); }
+
+    Map::iterator begin() { return m_map.begin(); }
+    Map::iterator end() { return m_map.end(); }
+    Map::iterator find(HttpToken token) { return m_map.find(token); }
+    void put(HttpToken token, std::shared_ptr<Exchange> exchange) {
+        if (m_map.insert_or_assign(token, std::move(exchange)).second)
+            ++g_inProgress;
+    }
+    void erase(Map::iterator it) {
+        m_map.erase(it);
+        --g_inProgress;
+    }
+    void erase(HttpToken token) { g_inProgress -= m_map.erase(token); }
+    void clear() {
+        g_inProgress -= m_map.size();
+        m_map.clear();
+    }
+
+private:
+    Map m_map;
+};
+
 } // namespace
 
 struct HttpQueue::Impl : std::enable_shared_from_this<HttpQueue::Impl> {
@@ -72,8 +107,7 @@ struct HttpQueue::Impl : std::enable_shared_from_this<HttpQueue::Impl> {
     double defaultTimeout = 10.0;
     std::size_t maxContentLength = 0;
     std::deque<std::shared_ptr<Exchange>> waiting;
-    // Exchanges that may still report (waiting, running or delivering), and synchronous ones with a token.
-    std::unordered_map<HttpToken, std::shared_ptr<Exchange>> live;
+    LiveExchanges live;
     std::size_t running = 0;
     bool suspended = false;
     bool stopping = false;
@@ -230,6 +264,10 @@ std::shared_ptr<HttpQueue> HttpQueue::create(const std::string& name, int maxCon
     return std::shared_ptr<HttpQueue>(new HttpQueue(std::move(impl)));
 }
 
+std::size_t exchangesInProgress() {
+    return g_inProgress;
+}
+
 HttpToken HttpQueue::makeToken() {
     return g_nextToken.fetch_add(1);
 }
@@ -296,7 +334,7 @@ HttpToken HttpQueue::send(HttpRequest request, HttpHandlers handlers, HttpCaller
             for (HttpToken token : earlier)
                 m_impl->cancelLocked(token);
         }
-        m_impl->live.emplace(exchange->token, exchange);
+        m_impl->live.put(exchange->token, exchange);
         m_impl->waiting.push_back(exchange);
         m_impl->spawnWorkersLocked();
     }
@@ -328,7 +366,7 @@ fnd::Result<HttpResponse> HttpQueue::sendSynchronous(const HttpRequest& request,
         limits = m_impl->limitsLocked(request);
         if (token != 0) {
             exchange->transfer = &transfer;
-            m_impl->live[token] = exchange;
+            m_impl->live.put(token, exchange);
         }
     }
     auto outcome = load(request, transfer, limits, exchange->cancelled);

@@ -1,4 +1,5 @@
 #include "platform/net/HttpQueue.h"
+#include "platform/net/HttpActivity.h"
 
 #include "NetTest.h"
 
@@ -96,6 +97,37 @@ TEST_F(HttpQueueTest, CancelledExchangesNeverReportWhetherWaitingOrRunning) {
     EXPECT_EQ(server.requestCount("/fast"), 1u); // the cancelled waiting one was never sent
     ASSERT_TRUE(after.response);
     EXPECT_EQ(after.response->statusCode, 200);
+}
+
+TEST_F(HttpQueueTest, ExchangesInProgressCountEveryQueueUntilDeliveredCancelledOrGone) {
+    const std::size_t before = net::exchangesInProgress();
+    auto first = net::HttpQueue::create("ExchangesInProgress", 1);  // outside the registry: it can go
+    auto second = makeQueue(1);
+    Reports slow, fast, dropped;
+    const auto slowToken = first->send(HttpRequest(server.url("/slow")), recordInto(slow));
+    second->send(HttpRequest(server.url("/fast")), recordInto(fast));
+    EXPECT_EQ(net::exchangesInProgress(), before + 2);
+
+    // Answered but not yet delivered on the main loop still counts.
+    ASSERT_TRUE(server.waitForRequests(2));
+    while (second->runningCount() != 0)
+        std::this_thread::yield();
+    EXPECT_EQ(net::exchangesInProgress(), before + 2);
+    ASSERT_TRUE(runUntil([&] { return fast.done(); }));
+    EXPECT_EQ(net::exchangesInProgress(), before + 1);
+
+    first->cancel(slowToken);
+    EXPECT_EQ(net::exchangesInProgress(), before);
+
+    // A queue that goes away takes its waiting exchanges with it.
+    first->send(HttpRequest(server.url("/slow")), recordInto(dropped));
+    first->send(HttpRequest(server.url("/fast")), recordInto(dropped));
+    EXPECT_EQ(net::exchangesInProgress(), before + 2);
+    first.reset();
+    EXPECT_EQ(net::exchangesInProgress(), before);
+    server.releaseAll();
+    runUntilIdle();
+    EXPECT_FALSE(dropped.done());
 }
 
 TEST_F(HttpQueueTest, CancelAfterTheAnswerCameButBeforeDeliveryReportsNothing) {
