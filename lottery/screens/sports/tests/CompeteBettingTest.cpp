@@ -346,6 +346,12 @@ TEST_F(CompeteBettingTest, BasketballStakeListRowsAndLeavingForTheHallAsksFirst)
     auto row = std::dynamic_pointer_cast<CPBasketballStakeListCell>(list->tableView()->cellForRowAtIndexPath({0, 0}));
     ASSERT_TRUE(row);
     EXPECT_TRUE(row->team1Win()->isSelected()) << "the visitors' win on the left";
+    // Back to the hall from the match bet's stake list, confirmed.
+    list->goLotteryMallController();
+    ASSERT_TRUE(ui::testing::tapAlertButton("确定"));
+    settle();
+    EXPECT_EQ(top(), m_hall);
+    EXPECT_TRUE(chosenIds().empty());
 }
 
 }  // namespace
