@@ -1,6 +1,7 @@
 #include "sandbox/LotteryEndpoint.h"
 
 #include "sandbox/LotteryDraws.h"
+#include "sandbox/LotteryMatchLists.h"
 #include "sandbox/LotteryPackages.h"
 #include "sandbox/ServiceConfig.h"
 
@@ -337,9 +338,6 @@ struct Route {
 };
 
 std::map<std::string, Route> routes(const ServiceConfig& config, const std::shared_ptr<State>& state) {
-    const auto fixture = [config](const char* name) {
-        return Route{false, [config, name](const Call&) { return fixtureAnswer(config, name); }};
-    };
     std::map<std::string, Route> table;
     table["/api/lottery/issues"] = {
         false, [config](const Call& c) {
@@ -359,7 +357,13 @@ std::map<std::string, Route> routes(const ServiceConfig& config, const std::shar
                                     static_cast<int>(intParam(c.params, "rows_per_page")), config.now()));
     }};
     for (const char* list : {"query_matchinfo", "query_matchinfo_basketball", "query_matchinfo_dc", "query_matchinfo_aysf"})
-        table[std::string("/api/lottery/") + list] = fixture(list);
+        table[std::string("/api/lottery/") + list] = {false, [config, list](const Call& c) {
+            const std::string playType = lotteryEndpointParam(c.params, "play_type");
+            if (const double delay = matchListDelay(playType); delay > 0)
+                std::this_thread::sleep_for(std::chrono::duration<double>(delay));
+            const auto file = config.fixture("lottery", list);
+            return file ? ok(matchListAnswer(*file, playType)) : refused("zero_results");
+        }};
     for (const char* results : {"query_matchaward", "query_matchaward_basketball"})
         table[std::string("/api/lottery/") + results] = {false, [config, results](const Call& c) {
             const auto file = config.fixture("lottery", results);

@@ -9,6 +9,7 @@
 #include "lottery/screens/hall/LotteryScreensClasses.h"
 #include "lottery/screens/orders/OrderScreensClasses.h"
 #include "lottery/screens/paying/PayingScreensClasses.h"
+#include "lottery/screens/sports/SportsScreensClasses.h"
 #include "messaging/chat/ChatClasses.h"
 #include "messaging/services/ServicesClasses.h"
 #include "models/ModelClasses.h"
@@ -68,6 +69,7 @@ void registerModules() {
     zm::lottery::registerScreenClasses();
     zm::lottery::registerBettingScreenClasses();
     zm::lottery::registerPayingScreenClasses();
+    zm::lottery::registerSportsScreenClasses();
     zm::lottery::registerNoticeScreenClasses();
     zm::lottery::registerOrderScreenClasses();
     zm::msg::registerServicesClasses();

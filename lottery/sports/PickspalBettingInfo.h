@@ -76,6 +76,8 @@ public:
     // Every match with picks over all day lists, in day-list order.
     MatchList getSelectedMatchsArray() const;
     const MatchList& selectedMatchsArray() const { return m_selectedMatchsArray; }
+    // The selection carried over to a reloaded match list (stakes are not recomputed).
+    void setSelectedMatchsArray(MatchList matches) { m_selectedMatchsArray = std::move(matches); }
     int courageCount() const;
 
     // Stakes, money and passes.

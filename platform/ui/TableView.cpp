@@ -245,7 +245,7 @@ void TableView::deleteSections(const std::vector<std::size_t>& sections, TableVi
 fnd::Status TableView::validateUpdates() {
     auto source = dataSource();
     const std::vector<std::size_t>& before = m_countsBeforeUpdate;
-    std::set<std::size_t> insertedSections, deletedSections;
+    std::set<std::size_t> insertedSections, deletedSections, reloadedSections;
     std::map<std::size_t, std::set<std::size_t>> insertedRows, deletedRows;  // new / old section
     for (const Update& u : m_updates) {
         for (std::size_t s : u.sections) {
@@ -258,6 +258,8 @@ fnd::Status TableView::validateUpdates() {
                                        " sections before the update");
                 if (u.kind == Update::DeleteSections)
                     deletedSections.insert(s);
+                else
+                    reloadedSections.insert(s);
             }
         }
         for (const IndexPath& p : u.rows) {
@@ -297,7 +299,8 @@ fnd::Status TableView::validateUpdates() {
                 return updateError("attempt to insert row " + std::to_string(r) + " into section " +
                                    std::to_string(s) + ", but there are only " + std::to_string(rows) +
                                    " rows in section " + std::to_string(s) + " after the update");
-        if (rows + deleted != before[old] + inserted)
+        // A reloaded section is built anew: its rows may change in number (a day list opening or closing).
+        if (!reloadedSections.count(old) && rows + deleted != before[old] + inserted)
             return updateError("invalid number of rows in section " + std::to_string(s) +
                                ". The number of rows contained in an existing section after the update (" +
                                std::to_string(rows) +

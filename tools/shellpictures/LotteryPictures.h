@@ -14,5 +14,7 @@ void drawLotteryBettingPictures(const std::string& root, const PictureWriter& pi
 void drawLotteryPayingPictures(const std::string& root, const PictureWriter& picture);
 // The draw notices' and match results' pictures (LotteryNoticePictures.cpp).
 void drawLotteryNoticePictures(const std::string& root, const PictureWriter& picture);
+// The sports betting screens' pictures (LotterySportsPictures.cpp).
+void drawLotterySportsPictures(const std::string& root, const PictureWriter& picture);
 
 }  // namespace zm::tools

@@ -611,7 +611,9 @@ void CPStakeListController::resetBettingOption() {
     if (!m_bettingOptionView)
         return;
     auto& option = *m_bettingOptionView;
-    if (isPickspal()) {
+    // The bar is the one of the bet the list opened with: leaving a match bet for the hall has already
+    // reset the number bet's type, and a match bar has no issue-count field.
+    if (isPickspal() || !option.addNumInput()) {
         showNumber(*option.multipleInput(), matchBet().multiNum());
         option.setPassMethodBtnTitle(matchBet().passManager().selectSeriesPassArraytoString());
         return;

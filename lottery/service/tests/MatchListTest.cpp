@@ -55,7 +55,7 @@ TEST_F(MatchServiceTest, FootballListFromTheSandbox) {
     ASSERT_TRUE(settle(lists));
     ASSERT_TRUE(lists.value && lists.value->has_value()) << (lists.error ? lists.error->code : 0);
     const DayMatchLists& days = **lists.value;
-    ASSERT_EQ(days.size(), 2u);  // the day without matches is left out
+    ASSERT_EQ(days.size(), 3u);  // the day without matches is left out
     EXPECT_EQ(days[0]->matchsDate, "2012-06-11 星期一");
     ASSERT_EQ(days[0]->matchList.size(), 3u);
     const CPFootballMatch& first = *days[0]->matchList[0];

@@ -218,6 +218,24 @@ TEST_F(TableViewTest, AMismatchIsReportedClearlyAndTheTableRecovers) {
     EXPECT_NE(table->lastUpdateError()->message.find("invalid number of rows in section 0"), std::string::npos);
 }
 
+TEST_F(TableViewTest, AReloadedSectionMayChangeItsNumberOfRows) {
+    rows->sections = {numbered(3), numbered(2)};
+    table->layoutIfNeeded();
+    rows->sections[0].clear();
+    table->reloadSections({0}, ui::TableViewRowAnimation::None);
+    EXPECT_FALSE(table->lastUpdateError()) << "a closed section";
+    EXPECT_EQ(table->numberOfRowsInSection(0), 0u);
+    rows->sections[0] = numbered(4);
+    table->reloadSections({0}, ui::TableViewRowAnimation::None);
+    EXPECT_FALSE(table->lastUpdateError());
+    EXPECT_EQ(table->numberOfRowsInSection(0), 4u);
+    // The others still must keep their rows.
+    rows->sections[1].clear();
+    table->reloadSections({0}, ui::TableViewRowAnimation::None);
+    ASSERT_TRUE(table->lastUpdateError());
+    EXPECT_NE(table->lastUpdateError()->message.find("invalid number of rows in section 1"), std::string::npos);
+}
+
 TEST_F(TableViewTest, UpdatesAreRecordedAsAnimationsAndCompleteAfterThem) {
     rows->sections = {numbered(3)};
     table->layoutIfNeeded();
