@@ -80,25 +80,6 @@ PictureDraw box(bool round, bool checked, bool disabled) {
     };
 }
 
-PictureDraw upTriangle(const Color& fill, const Color& edge) {
-    return [=](gfx::GraphicsContext& ctx, double w, double h) {
-        ctx.beginPath();
-        ctx.moveTo({w / 2, 0});
-        ctx.lineTo({w, h});
-        ctx.lineTo({0, h});
-        ctx.closePath();
-        ctx.setFillColor(edge);
-        ctx.fillPath();
-        ctx.beginPath();
-        ctx.moveTo({w / 2, 1.5});
-        ctx.lineTo({w - 1.5, h});
-        ctx.lineTo({1.5, h});
-        ctx.closePath();
-        ctx.setFillColor(fill);
-        ctx.fillPath();
-    };
-}
-
 }  // namespace
 
 void drawLotteryBettingPictures(const std::string& root, const PictureWriter& picture) {

@@ -14,26 +14,6 @@ using gfx::Color;
 
 const Color kInfoPaper = Color::rgb255(242, 236, 226);
 
-// A small triangle pointing up, filled to the edges of the picture.
-PictureDraw pointer(const Color& fill, const Color& edge) {
-    return [=](gfx::GraphicsContext& ctx, double w, double h) {
-        ctx.beginPath();
-        ctx.moveTo({w / 2, 0});
-        ctx.lineTo({w, h});
-        ctx.lineTo({0, h});
-        ctx.closePath();
-        ctx.setFillColor(edge);
-        ctx.fillPath();
-        ctx.beginPath();
-        ctx.moveTo({w / 2, 1.2});
-        ctx.lineTo({w - 1.4, h});
-        ctx.lineTo({1.4, h});
-        ctx.closePath();
-        ctx.setFillColor(fill);
-        ctx.fillPath();
-    };
-}
-
 // The chosen face of an option: a warm red gradient with a darker rim.
 PictureDraw chosenFace(double radius) {
     return [=](gfx::GraphicsContext& ctx, double w, double h) {
@@ -72,8 +52,8 @@ void drawLotterySportsPictures(const std::string& root, const PictureWriter& pic
         ctx.setFillColor(Color::whiteColor());
         ctx.fillRect({1, 0, 1, h});
     });
-    picture(dir + "lottery_arrow_up_matchCell.png", 15, 7, pointer(kInfoPaper, Color::rgb255(214, 206, 194)));
-    picture(dir + "lottery_arrow_up_matchInfo.png", 15, 7, pointer(kInfoPaper, Color::rgb255(214, 206, 194)));
+    picture(dir + "lottery_arrow_up_matchCell.png", 15, 7, upTriangle(kInfoPaper, Color::rgb255(214, 206, 194)));
+    picture(dir + "lottery_arrow_up_matchInfo.png", 15, 7, upTriangle(kInfoPaper, Color::rgb255(214, 206, 194)));
     // The information row's paper: a recessed strip, darker at its top.
     picture(dir + "lottery_background_matchInfo.png", 10, 31, [](gfx::GraphicsContext& ctx, double w, double h) {
         verticalGradient(ctx, {0, 0, w, h}, Color::rgb255(230, 223, 211), kInfoPaper);

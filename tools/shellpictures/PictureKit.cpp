@@ -42,6 +42,25 @@ PictureDraw edgedFace(const gfx::Color& top, const gfx::Color& bottom, const gfx
     };
 }
 
+PictureDraw upTriangle(const gfx::Color& fill, const gfx::Color& edge) {
+    return [=](gfx::GraphicsContext& ctx, double w, double h) {
+        ctx.beginPath();
+        ctx.moveTo({w / 2, 0});
+        ctx.lineTo({w, h});
+        ctx.lineTo({0, h});
+        ctx.closePath();
+        ctx.setFillColor(edge);
+        ctx.fillPath();
+        ctx.beginPath();
+        ctx.moveTo({w / 2, 1.5});
+        ctx.lineTo({w - 1.5, h});
+        ctx.lineTo({1.5, h});
+        ctx.closePath();
+        ctx.setFillColor(fill);
+        ctx.fillPath();
+    };
+}
+
 void centredText(gfx::GraphicsContext& ctx, const std::string& text, const gfx::Rect& r, const gfx::Font& font,
                  const gfx::Color& ink) {
     ctx.setFillColor(ink);

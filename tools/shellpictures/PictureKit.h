@@ -23,6 +23,8 @@ void roundedGradient(gfx::GraphicsContext& ctx, const gfx::Rect& r, double radiu
                      const gfx::Color& bottom);
 // A rounded gradient face inside a 1-point edge of its own colour.
 PictureDraw edgedFace(const gfx::Color& top, const gfx::Color& bottom, const gfx::Color& edge, double radius);
+// A triangle pointing up across the whole picture, filled inside a 1.5-point edge of its own colour.
+PictureDraw upTriangle(const gfx::Color& fill, const gfx::Color& edge);
 // One line of text, centred both ways in the rectangle and clipped to it.
 void centredText(gfx::GraphicsContext& ctx, const std::string& text, const gfx::Rect& r, const gfx::Font& font,
                  const gfx::Color& ink);

@@ -233,13 +233,7 @@ void ZMBettingViewController::addBottomBar() {
     const auto& root = view();
     const gfx::Rect b = root->bounds();
     m_bottomBar = ZMBottomBar::create({0, b.height() - kBottomBarHeight, b.width(), kBottomBarHeight});
-    auto tap = ui::TapGestureRecognizer::create();
-    tap->setCancelsTouchesInView(false);
-    tap->addAction([](ui::GestureRecognizer& g) {
-        if (g.state() == ui::GestureRecognizerState::Ended)
-            (void)CPCtrlClicked("Button-LotteryBottomBar");
-    });
-    m_bottomBar->addGestureRecognizer(tap);
+    m_bottomBar->recordTapsAsClicks();
     root->addSubview(m_bottomBar);
     root->bringSubviewToFront(m_bottomBar);
     m_bottomBar->setTheDelegate(m_bettingHelper);
@@ -382,19 +376,7 @@ void ZMBettingViewController::goStakelistController() {
     });
 }
 
-void ZMBettingViewController::popBettingViewController() {
-    // By identity, and only while this screen still lies under the top one: a back tap within the delay
-    // must not take another screen (the hall) off the stack.
-    auto* navigation = navigationController();
-    if (!navigation)
-        return;
-    auto stack = navigation->viewControllers();
-    const auto me = std::find(stack.begin(), stack.end(), self());
-    if (me == stack.end() || me + 1 == stack.end())
-        return;
-    stack.erase(me);
-    navigation->setViewControllers(stack, false);
-}
+void ZMBettingViewController::popBettingViewController() { removeFromUnderTop(*this); }
 
 void ZMBettingViewController::goLotteryHall() {
     if (!m_bettingHelper || !m_bettingHelper->isHadSelected()) {

@@ -1,9 +1,11 @@
 #include "lottery/screens/common/LotteryBars.h"
 
 #include "lottery/screens/common/UIFactories.h"
+#include "lottery/screens/support/LotteryTracking.h"
 #include "shell/screens/Colors.h"
 
 #include "platform/graphics/GraphicsContext.h"
+#include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/ImageView.h"
 
 namespace zm::lottery {
@@ -85,6 +87,16 @@ void ZMBottomBar::updateContent() {
 void ZMBottomBar::setTheDelegate(const rt::Ref<ZMBettingHelper>& delegate) {
     m_theDelegate = delegate;
     m_processWideDelegate = nullptr;
+}
+
+void ZMBottomBar::recordTapsAsClicks() {
+    auto tap = ui::TapGestureRecognizer::create();
+    tap->setCancelsTouchesInView(false);
+    tap->addAction([](ui::GestureRecognizer& g) {
+        if (g.state() == ui::GestureRecognizerState::Ended)
+            (void)CPCtrlClicked("Button-LotteryBottomBar");
+    });
+    addGestureRecognizer(tap);
 }
 
 void ZMBottomBar::setProcessWideDelegate(ZMBettingHelper* delegate) {

@@ -37,6 +37,8 @@ public:
     // The bet is not owned: a screen's helper (weak), or a bet that lives as long as the process.
     void setTheDelegate(const rt::Ref<ZMBettingHelper>& delegate);
     void setProcessWideDelegate(ZMBettingHelper* delegate);
+    // Records "Button-LotteryBottomBar" for every tap that ends on the bar; its buttons keep their touches.
+    void recordTapsAsClicks();
     ZMBettingHelper* theDelegate() const;
 
     const rt::Ref<ui::Button>& leftBtn() const { return m_leftBtn; }

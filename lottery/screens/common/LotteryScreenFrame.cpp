@@ -180,6 +180,18 @@ void setNavTitleView(ui::ViewController& screen, const rt::Ref<ui::View>& view) 
     screen.navigationItem()->setTitleView(view);
 }
 
+void removeFromUnderTop(ui::ViewController& screen) {
+    auto* navigation = screen.navigationController();
+    if (!navigation)
+        return;
+    auto stack = navigation->viewControllers();
+    const auto me = std::find(stack.begin(), stack.end(), screen.self());
+    if (me == stack.end() || me + 1 == stack.end())
+        return;
+    stack.erase(me);
+    navigation->setViewControllers(stack, false);
+}
+
 void goBackAction(ui::ViewController& screen) {
     if (auto* navigation = screen.navigationController())
         navigation->popViewControllerAnimated(true);

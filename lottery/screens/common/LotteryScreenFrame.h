@@ -56,6 +56,9 @@ rt::Ref<ui::BarButtonItem> navRightButtons(const std::vector<rt::Ref<ui::BarButt
 void setNavTitle(ui::ViewController& screen, const std::optional<std::string>& title);
 void setNavTitleView(ui::ViewController& screen, const rt::Ref<ui::View>& view);
 void goBackAction(ui::ViewController& screen);
+// Takes the screen out of its navigation stack while another lies over it (a betting screen leaves from
+// under the stake list it pushed); found by identity, so a back tap in between takes no other screen.
+void removeFromUnderTop(ui::ViewController& screen);
 // Background, a left button "返回" that pops the screen, and the title.
 void backNavigationBarWithTitle(ui::ViewController& screen, const std::optional<std::string>& title);
 void setSubheading(ui::ViewController& screen, const std::string& text);

@@ -205,13 +205,7 @@ void CPStakeListController::addBottomBar() {
     const auto& root = view();
     const gfx::Rect b = root->bounds();
     m_bottomBar = ZMBottomBar::create({0, b.height() - kBottomBarHeight, b.width(), kBottomBarHeight});
-    auto tap = ui::TapGestureRecognizer::create();
-    tap->setCancelsTouchesInView(false);
-    tap->addAction([](ui::GestureRecognizer& g) {
-        if (g.state() == ui::GestureRecognizerState::Ended)
-            (void)CPCtrlClicked("Button-LotteryBottomBar");
-    });
-    m_bottomBar->addGestureRecognizer(tap);
+    m_bottomBar->recordTapsAsClicks();
     root->addSubview(m_bottomBar);
     auto me = selfRef();
     if (isPickspal()) {

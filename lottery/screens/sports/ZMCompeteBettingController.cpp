@@ -26,7 +26,6 @@
 #include "platform/graphics/TextMetrics.h"
 #include "platform/net/HttpRequest.h"
 #include "platform/runtime/ClassDescription.h"
-#include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
@@ -219,13 +218,7 @@ void ZMCompeteBettingController::addBottomBar() {
     const auto& root = view();
     const gfx::Rect b = root->bounds();
     m_bottomBar = ZMBottomBar::create({0, b.height() - kBottomBarHeight, b.width(), kBottomBarHeight});
-    auto tap = ui::TapGestureRecognizer::create();
-    tap->setCancelsTouchesInView(false);
-    tap->addAction([](ui::GestureRecognizer& g) {
-        if (g.state() == ui::GestureRecognizerState::Ended)
-            (void)CPCtrlClicked("Button-LotteryBottomBar");
-    });
-    m_bottomBar->addGestureRecognizer(tap);
+    m_bottomBar->recordTapsAsClicks();
     auto me = selfRef();
     auto clear = ui::Button::buttonWithType(ui::ButtonType::Custom);
     clear->setBackgroundImage(lotteryImage("lottery_button_empty_normal"));
@@ -663,18 +656,7 @@ void ZMCompeteBettingController::goStakelistController() {
     });
 }
 
-void ZMCompeteBettingController::popBettingViewController() {
-    // By identity, and only while this screen still lies under the top one.
-    auto* navigation = navigationController();
-    if (!navigation)
-        return;
-    auto stack = navigation->viewControllers();
-    const auto me = std::find(stack.begin(), stack.end(), self());
-    if (me == stack.end() || me + 1 == stack.end())
-        return;
-    stack.erase(me);
-    navigation->setViewControllers(stack, false);
-}
+void ZMCompeteBettingController::popBettingViewController() { removeFromUnderTop(*this); }
 
 // --- leaving ---
 
