@@ -1,5 +1,7 @@
 #include "platform/ui/BarButtonItem.h"
 
+#include "platform/ui/Control.h"
+
 namespace ui {
 
 Ref<BarButtonItem> BarButtonItem::createWithTitle(std::string title, BarButtonItemStyle style) {
@@ -49,6 +51,12 @@ void BarButtonItem::setBackButtonBackgroundImage(gfx::ImageRef image, unsigned c
 gfx::ImageRef BarButtonItem::backButtonBackgroundImage(unsigned controlState, BarMetrics metrics) const {
     auto it = m_backButtonBackgroundImages.find({controlState, static_cast<int>(metrics)});
     return it == m_backButtonBackgroundImages.end() ? nullptr : it->second;
+}
+
+void BarButtonItem::setEnabled(bool enabled) {
+    m_enabled = enabled;
+    if (auto button = m_shownButton.lock())
+        button->setEnabled(enabled);
 }
 
 void BarButtonItem::sendAction() {

@@ -10,6 +10,8 @@
 
 namespace ui {
 
+class Control;
+
 enum class BarButtonItemStyle { Plain = 0, Bordered = 1, Done = 2 };
 enum class BarButtonSystemItem {
     Done, Cancel, Edit, Save, Add, FlexibleSpace, FixedSpace, Compose, Reply, Action, Organize, Bookmarks,
@@ -36,7 +38,9 @@ public:
     BarButtonItemStyle style() const { return m_style; }
     virtual void setStyle(BarButtonItemStyle style) { m_style = style; }
     bool isEnabled() const { return m_enabled; }
-    void setEnabled(bool enabled) { m_enabled = enabled; }
+    // The button a bar made for the item (setShownButton) follows.
+    void setEnabled(bool enabled);
+    void setShownButton(Weak<Control> button) { m_shownButton = std::move(button); }
     double width() const { return m_width; }
     void setWidth(double width) { m_width = width; }
     int tag() const { return m_tag; }
@@ -87,6 +91,7 @@ private:
     std::map<std::pair<unsigned, int>, gfx::ImageRef> m_backgroundImages;
     std::map<std::pair<unsigned, int>, gfx::ImageRef> m_backButtonBackgroundImages;
     TargetActionList<BarButtonItem&> m_actions;
+    Weak<Control> m_shownButton;
 };
 
 }  // namespace ui

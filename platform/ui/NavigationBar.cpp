@@ -25,6 +25,7 @@ Ref<View> viewForItem(const Ref<BarButtonItem>& item) {
     auto button = NavigationBarButton::create(item->title(), false, item->style() == BarButtonItemStyle::Done);
     button->setEnabled(item->isEnabled());
     button->setItem(item);
+    item->setShownButton(button);
     button->setFrame({0, 0, itemWidth(*item), kNavigationBarButtonHeight});
     Weak<BarButtonItem> weak = item;
     button->addAction(

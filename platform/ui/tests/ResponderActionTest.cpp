@@ -128,4 +128,29 @@ TEST_F(ResponderActionTest, BarItemsAndTheBackButtonAreViewsTheDriverTaps) {
     EXPECT_TRUE(ui::testing::screenshot("/tmp/i17-navbar.png"));
 }
 
+TEST_F(ResponderActionTest, ABarButtonFollowsItsItemsEnabledStateAfterItIsShown) {
+    auto window = makeWindow();
+    auto screen = ui::ViewController::create();
+    int paid = 0;
+    auto pay = ui::BarButtonItem::createWithTitle("Pay", ui::BarButtonItemStyle::Bordered);
+    pay->setAction([&](ui::BarButtonItem&) { ++paid; });
+    pay->setEnabled(false);
+    screen->navigationItem()->setRightBarButtonItem(pay);
+    window->setRootViewController(ui::NavigationController::createWithRootViewController(screen));
+    ui::View::flushPendingUpdates();
+    auto button = std::dynamic_pointer_cast<ui::Control>(ui::testing::findViewByText(*window, "Pay"));
+    ASSERT_TRUE(button);
+    EXPECT_FALSE(button->isEnabled());
+
+    // The screen's data arrives: the same button turns on, and a tap pays; off again, taps do nothing.
+    pay->setEnabled(true);
+    EXPECT_TRUE(button->isEnabled());
+    ui::testing::tap(*button);
+    EXPECT_EQ(paid, 1);
+    pay->setEnabled(false);
+    EXPECT_FALSE(button->isEnabled());
+    ui::testing::tap(*button);
+    EXPECT_EQ(paid, 1);
+}
+
 }  // namespace
