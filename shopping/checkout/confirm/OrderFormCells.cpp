@@ -371,7 +371,7 @@ void ZMCheckCodeTableItemCell::build() {
     m_picture->setBackgroundColor(gfx::Color::clear());
     content->addSubview(m_picture);
     m_refreshButton = ui::Button::create();
-    m_refreshButton->setImage(gfx::Image::imageNamed("checkcode_refresh_button.png"));
+    m_refreshButton->setImage(imageWithName("checkcode_refresh_button.png"));
     m_refreshButton->setBackgroundColor(gfx::Color::clear());
     m_refreshButton->addAction(
         [weak = rt::Weak<ui::View>(shared_from_this())](ui::Control&) {
@@ -385,7 +385,7 @@ void ZMCheckCodeTableItemCell::build() {
     m_label->setTextColor(gfx::Color::black());
     content->addSubview(m_label);
     m_textField = ui::TextField::create();
-    m_textField->setBackground(gfx::Image::imageNamed("checkcode_input_background.png"));
+    m_textField->setBackground(imageWithName("checkcode_input_background.png"));
     m_textField->setReturnKeyType(ui::ReturnKeyType::Done);
     m_textField->setContentVerticalAlignment(ui::ControlContentVerticalAlignment::Center);
     m_textField->setDelegate(std::static_pointer_cast<ZMCheckCodeTableItemCell>(shared_from_this()));

@@ -2,6 +2,7 @@
 
 #include "models/KGWBuildOrderResult.h"
 #include "models/ZMCreateTradeData.h"
+#include "shell/common/ImageCategories.h"
 #include "shell/common/SmallLabelsAndButtons.h"
 
 #include "platform/ui/Application.h"
@@ -97,7 +98,7 @@ ui::Ref<ZMExpandImageView> ZMExpandImageView::create(gfx::Rect frame) {
 
 void ZMExpandImageView::setIsExpanded(bool expanded) {
     m_expanded = expanded;
-    setImage(gfx::Image::imageNamed(expanded ? "expanded_icon.png" : "un_expanded_icon.png"));
+    setImage(imageWithName(expanded ? "expanded_icon.png" : "un_expanded_icon.png"));
 }
 
 ui::Ref<ZMExpansiveSectionHeaderView> ZMExpansiveSectionHeaderView::initWithTitle(
@@ -246,7 +247,7 @@ void ZMBuildOrderItemInfoItemCell::build() {
     m_picture = ui::URLImageView::create({10, 10, 50, 50});
     m_picture->layer().cornerRadius = 6;
     m_picture->setClipsToBounds(true);
-    m_picture->setDefaultImage(gfx::Image::imageNamed(ZMBuildOrderItemInfoItem::kDefaultPicture));
+    m_picture->setDefaultImage(imageWithName(ZMBuildOrderItemInfoItem::kDefaultPicture));
     content->addSubview(m_picture);
     m_titleLabel = rowLabel({70, 10, 160, 30}, gfx::Font::systemFont(12), ZMColorStyleSheet::textGrey34());
     m_titleLabel->setNumberOfLines(2);
@@ -352,23 +353,20 @@ void ZMTableViewController::keyboardWillAppear(bool, const gfx::Rect& bounds) {
     if (!responder)
         return;
     const auto& table = tableView();
+    // The edited row is found while its cell still shows: once the table is shorter its next layout would
+    // recycle a cell the keys cover, and the field in it would lose the focus it just took.
+    std::optional<ui::IndexPath> edited;
+    for (auto view = responder; view && !edited; view = view->superview()) {
+        if (auto* cell = dynamic_cast<ui::TableViewCell*>(view.get()))
+            edited = table->indexPathForCell(cell);
+    }
     gfx::Rect frame = table->frame();
     if (!m_heightBeforeKeyboard)
         m_heightBeforeKeyboard = frame.height();
     frame.size.height -= keyboardOverlap(bounds);
     table->setFrame(frame);
-    for (auto view = responder; view; view = view->superview()) {
-        auto cell = std::dynamic_pointer_cast<ui::TableViewCell>(view);
-        if (!cell)
-            continue;
-        for (const auto& path : table->indexPathsForVisibleRows()) {
-            if (table->cellForRowAtIndexPath(path) == cell) {
-                table->scrollToRowAtIndexPath(path, fistResponderScorllPosition(), true);
-                return;
-            }
-        }
-        return;
-    }
+    if (edited)
+        table->scrollToRowAtIndexPath(*edited, fistResponderScorllPosition(), true);
 }
 
 void ZMTableViewController::keyboardWillDisappear(bool, const gfx::Rect&) {

@@ -15,9 +15,13 @@
 #include "models/ZMCreateOrderResult.h"
 #include "models/ZMCreateTradeData.h"
 #include "models/ZMCreateTradeInfo.h"
+#include "platform/foundation/Files.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Paths.h"
 #include "platform/ui/BarButtonItem.h"
+#include "platform/ui/Control.h"
+#include "platform/ui/NavigationBar.h"
 #include "platform/ui/Keyboard.h"
 #include "shell/common/ActivityHUD.h"
 #include "shell/common/DataPicker.h"
@@ -82,6 +86,12 @@ protected:
 };
 
 TEST_F(ZMBuildOrderViewControllerTest, ANodeFormatOrderShowsItsSectionsInOrder) {
+    // The bundle's placeholder and fold pictures, as the program has them.
+    for (const char* picture : {"picture_holder_100x100.png", "un_expanded_icon.png"}) {
+        const auto bytes = fnd::readFile(fnd::Paths::join(zmtest::sourceDir(), std::string("resources/") + picture));
+        ASSERT_TRUE(bytes) << picture;
+        writeBundleFile(picture, *bytes);
+    }
     auto screen = open(buyNow("2002"));
     ASSERT_TRUE(screen);
     EXPECT_EQ(screen->title(), "确认订单");
@@ -108,6 +118,10 @@ TEST_F(ZMBuildOrderViewControllerTest, ANodeFormatOrderShowsItsSectionsInOrder) 
     EXPECT_EQ(screen->totalPriceLabel()->text(), "¥119.00");
     EXPECT_TRUE(screen->confirmButton()->isEnabled());
     EXPECT_TRUE(screen->payBarButton()->isEnabled());
+    // The bar's button, made while the form was loading, turned on with its item.
+    auto pay = std::dynamic_pointer_cast<ui::Control>(cartTab->navigationBar()->rightItemView());
+    ASSERT_TRUE(pay);
+    EXPECT_TRUE(pay->isEnabled());
     // Headers: 30 points for a titled section, none for the others.
     auto& table = *screen->tableView();
     EXPECT_EQ(screen->tableViewHeightForHeaderInSection(table, 1), 30.0);
@@ -123,6 +137,12 @@ TEST_F(ZMBuildOrderViewControllerTest, ANodeFormatOrderShowsItsSectionsInOrder) 
     ASSERT_TRUE(invalid->coverView());
     EXPECT_FALSE(invalid->coverView()->isHidden());
     EXPECT_EQ(invalid->priceLabel()->text(), "");
+    // An item without a picture shows the bundle's placeholder; an item with services its fold arrow.
+    auto unpictured = std::dynamic_pointer_cast<zm::ZMBuildOrderItemInfoItemCell>(cellOf(*screen, "item:Teapot 2001"));
+    ASSERT_TRUE(unpictured);
+    EXPECT_TRUE(unpictured->picture()->displayedImage());
+    EXPECT_FALSE(unpictured->arrow()->isHidden());
+    EXPECT_TRUE(unpictured->arrow()->image());
     EXPECT_EQ(table.rectForRowAtIndexPath(*rowOf(*screen, "ZMInputTableViewCell:手机号码")).height(), 64);
     EXPECT_EQ(table.rectForRowAtIndexPath(*rowOf(*screen, "ZMLinkTableViewCell:购买须知")).height(), 40);
     screenshotDecodes("confirm-node-format");
@@ -402,6 +422,29 @@ TEST_F(ZMBuildOrderViewControllerTest, ConfirmingEndsTheEditingChecksAndAsksFirs
     EXPECT_EQ(ui::testing::currentAlert()->message(), "使用以上收货地址及物流方式。");
     EXPECT_TRUE(ui::testing::tapAlertButton("取消"));
     EXPECT_FALSE(screen->orderSubmitModel()->isLoading());
+}
+
+TEST_F(ZMBuildOrderViewControllerTest, ARowTheKeyboardWillCoverKeepsTheFocusAndComesAboveTheKeys) {
+    auto screen = open(buyNow("2002"));
+    ASSERT_TRUE(screen);
+    auto& table = *screen->tableView();
+    // The row is the table's last visible one, where the keys will come.
+    const auto path = rowOf(*screen, "ZMInputTableViewCell:确认手机号码");
+    ASSERT_TRUE(path);
+    table.scrollToRowAtIndexPath(*path, ui::TableViewScrollPosition::Bottom, false);
+    table.layoutIfNeeded();
+    ASSERT_TRUE(table.cellForRowAtIndexPath(*path));
+    table.userSelectRowAtIndexPath(*path);
+    advance(1);
+    table.layoutIfNeeded();
+    ASSERT_TRUE(ui::Keyboard::isVisible());
+    auto cell = std::dynamic_pointer_cast<zm::ZMInputTableViewCell>(table.cellForRowAtIndexPath(*path));
+    ASSERT_TRUE(cell);
+    EXPECT_TRUE(cell->textField()->isFirstResponder());
+    const gfx::Rect row = cell->convertRectToView(cell->bounds(), nullptr);
+    EXPECT_LE(row.maxY(), ui::Keyboard::frame().y());
+    ui::testing::typeText(*cell->textField(), "13800000009");
+    EXPECT_EQ(cell->textField()->text(), "13800000009");
 }
 
 TEST_F(ZMBuildOrderViewControllerTest, AnOrderBeingMadeIsObtainedOnceAfterTheServersWait) {
