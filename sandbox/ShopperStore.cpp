@@ -483,6 +483,18 @@ std::optional<fnd::Value> ShopperStore::answer(const std::string& api, const fnd
         auto order = orderOfCart(m_config, *m_catalogue, cart, ids, (*templateAnswer)["data"]);
         if (!order)
             return shopperStoreFailure("ERR_BAG_NOT_FOUND::购物车中没有这件宝贝");
+        // An order of a marked line is still being made when it is first submitted (sandbox/TradeApis.h).
+        const auto marked = [&](const std::string& id) {
+            const auto& slow = m_fixture["slowOrderLines"].arrayValue();
+            return std::any_of(slow.begin(), slow.end(), [&](const Value& line) { return line.stringValue() == id; });
+        };
+        if (std::any_of(ids.begin(), ids.end(), marked)) {
+            Value realData = (*order)["realData"];
+            Value hidden = realData["tradeHidden"];
+            hidden.set("slowOrder", "true");
+            realData.set("tradeHidden", hidden);
+            order->set("realData", realData);
+        }
         return shopperStoreSuccess(*order);
     }
     if (api == "kgw.trade.queryBagList") {

@@ -25,7 +25,8 @@
 //                                             fixture's form with one trade per shop of the valid lines and
 //                                             the invalid lines as items that cannot be bought (the buy-now
 //                                             order, and ids none of which is in the cart, are left to the
-//                                             order service, sandbox/TradeApis.h).
+//                                             order service, sandbox/TradeApis.h); an order holding
+//                                             one of the fixture's "slowOrderLines" is marked "slowOrder".
 // Lines are rendered from the catalogue (title, picture, prices, shop, unit text, stock). A promotion
 // group of the fixture lowers its lines' unit prices once the group holds enough units; change answers
 // carry the changed group as the service does: its id ("0" for the invalid group), its promotion text

@@ -108,6 +108,15 @@ TEST_F(TradeSandboxTest, AnOrderStillBeingMadeIsObtained) {
     ASSERT_TRUE(made->ostrinoOrderIdArray());
     EXPECT_EQ(made->ostrinoOrderIdArray()->size(), 2u);
 
+    // A cart order holding a marked line carries the mark in its hidden fields; others do not.
+    for (const auto& [lines, slow] : {std::pair{"81001,81002", true}, std::pair{"81001", false}}) {
+        auto cart = KGWBuildOrderRequest::create();
+        cart->setBuyNow("false");
+        cart->setCartIds(lines);
+        const auto [format, realData] = build(cart);
+        EXPECT_EQ(realData["tradeHidden"]["slowOrder"].stringValue() == "true", slow) << lines;
+    }
+
     auto unknown = KGWRequest::requestWithMethod("kgw.trade.obtainOrder");
     unknown->addParamForKey("no-such-key", "orderKey");
     EXPECT_FALSE(send(unknown));
