@@ -5,6 +5,7 @@
 // pushed onto it and the whole sharer presented. It lives for one share or one sign-in, and keeps itself
 // alive while a request of its own runs.
 
+#include "core/ShareAccountBinding.h"
 #include "platform/foundation/Value.h"
 #include "platform/ui/NavigationController.h"
 #include "sharing/PXW.h"
@@ -26,7 +27,8 @@ inline constexpr const char* kPXWSendDidFinish = "PXWSendDidFinish";
 inline constexpr const char* kPXWSendDidFailed = "PXWSendDidFailed";
 inline constexpr const char* kPXWSendDidFailWithError = "PXWSendDidFailWithError";
 inline constexpr const char* kPXWSendDidCancel = "PXWSendDidCancel";
-inline constexpr const char* kSharedNotification = "SharedNotification";
+// The first share with a bound account (the item page reports the binding).
+inline constexpr const char* kSharedNotification = zm::kSharedNotification;
 
 inline constexpr std::size_t kPXWMaxUploadBytes = 700000;
 inline constexpr const char* kPXWMultipartBoundary = "0xKhTmLbOuNdArY";

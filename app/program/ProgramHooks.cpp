@@ -6,6 +6,7 @@
 #include "app/program/MessagingHooks.h"
 #include "core/MessagingAccountHandOff.h"
 #include "core/PaymentHandOff.h"
+#include "core/ShareAccountBinding.h"
 #include "messaging/chat/ZMQuilloUser.h"
 #include "messaging/services/LocalDataTool.h"
 #include "platform/foundation/Log.h"
@@ -13,6 +14,7 @@
 #include "platform/runtime/ClassDescription.h"
 #include "promotions/groupbuy/MrfCityLocator.h"
 #include "promotions/prizedraw/ZMSlotMachineUtility.h"
+#include "sharing/ZMShareUtility.h"
 #include "shell/common/ActivityHUD.h"
 #include "shell/common/ImageCategories.h"
 #include "shell/common/SmallLabelsAndButtons.h"
@@ -203,6 +205,9 @@ void installProgramHooks() {
     installMessagingHooks();
     setMessagingAccountHandOff(std::make_shared<ProgramMessagingHandOff>());
     setPaymentHandOff(std::make_shared<ProgramPaymentHandOff>());
+    setShareAccountBinding([](std::weak_ptr<const void> owner, std::function<void()> failed, const fnd::Value& userInfo) {
+        sharing::ZMShareUtility::bindAccount(std::move(owner), std::move(failed), userInfo);
+    });
     HeadlessDriver::setPageSchemeHook([](const std::string& url) {
         const auto actions = sharedPageActions();
         return actions && sendPageSchemeURL(*actions, url);

@@ -10,6 +10,8 @@
 #include "app/program/Registrations.h"
 
 #include "core/PaymentHandOff.h"
+#include "core/RYX.h"
+#include "core/ShareAccountBinding.h"
 #include "core/PlugInManager.h"
 #include "core/SystemHelper.h"
 #include "core/ZMPrefsHelper.h"
@@ -17,6 +19,7 @@
 #include "core/RYXRequest.h"
 #include "messaging/chat/MessengerClientAccess.h"
 #include "platform/foundation/Json.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/graphics/ImageCodecs.h"
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/Files.h"
@@ -31,6 +34,8 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/testing/UiDriver.h"
 #include "promotions/groupbuy/MrfCityLocator.h"
+#include "sandbox/SandboxServer.h"
+#include "sandbox/SharingServices.h"
 #include "promotions/prizedraw/ZMSlotMachineUtility.h"
 #include "shell/common/ActivityHUD.h"
 #include "shell/navigation/ZMLBSModel.h"
@@ -42,6 +47,7 @@
 #include "shell/tabs/TabTags.h"
 #include "shell/tabs/testing/TabBarFixture.h"
 #include "shopping/home/ZMPageActions.h"
+#include "shopping/item/screens/ItemDetailViewController.h"
 #include "shopping/search/ShoppingShell.h"
 
 #include <gtest/gtest.h>
@@ -94,6 +100,8 @@ protected:
         actions.reset();
         setSharedPageActions(nullptr);
         setPaymentHandOff(nullptr);
+        setShareAccountBinding({});
+        RYX::clearSession();
         HeadlessDriver::setPageSchemeHook({});
         CameraPictures::clear();
         ShoppingShell::install(nullptr);
@@ -345,6 +353,56 @@ TEST_F(ProgramHooksTest, TheBrowsersSafeLinksAreTheMessagingConfigurations) {
 
     writeBundleFile("settings.json", R"({"messaging":{}})");
     EXPECT_FALSE(ZMSafeLinkUtility::isSafeLink("http://www.zumaro.test/a.htm")) << "no list: nothing is safe";
+}
+
+TEST_F(ProgramHooksTest, AFirstShareHeardByTheItemPageBindsTheSocialAccountAtTheSandbox) {
+    auto config = sandbox::configFromSettings(fnd::Settings::shared());
+    ASSERT_TRUE(config) << config.error().message;
+    config->port = 0;
+    config->messagingPort = 0;
+    auto started = sandbox::SandboxServer::start(*config);
+    ASSERT_TRUE(started) << started.error().message;
+    const auto bindingSandbox = std::move(*started);
+    sandbox::resetSharingServices();
+    fnd::Value settings = fnd::Settings::shared().all();
+    fnd::Value sharing = settings["sharing"];
+    sharing.set("shareBindUrl", bindingSandbox->baseUrl() + sandbox::kShareBindPath);
+    settings.set("sharing", sharing);
+    writeBundleFile("settings.json", fnd::Json::write(settings));
+    RYX::setSession("sandbox-session-1");
+    RYX::setWapSID("sandbox-sid-1");
+    RYX::setUserNick("sandbox_buyer");
+
+    // A page without an item (its alert answered) still hears of shares.
+    auto page = ItemDetailViewController::init();
+    (void)page->view();
+    ASSERT_TRUE(runUntil([] { return ui::testing::currentAlert() != nullptr; }));
+    ASSERT_TRUE(ui::testing::tapAlertButton("确定"));
+    const auto share = [] {
+        fnd::Notification notification;
+        notification.name = kSharedNotification;
+        notification.payload = fnd::Value::dictionary({{"share_Type", "PXWSina"}, {"share_Account", "沙盒微博用户"}});
+        fnd::NotificationCenter::defaultCenter().postNotification(notification);
+    };
+    share();
+    ASSERT_TRUE(runUntil([] { return sandbox::shareBindings().size() == 1; }));
+    const auto bound = sandbox::shareBindings().front();
+    EXPECT_EQ(bound.nick, "sandbox_buyer");
+    EXPECT_EQ(bound.shareType, "PXWSina");
+    EXPECT_EQ(bound.shareAccount, "沙盒微博用户");
+    EXPECT_FALSE(ui::testing::currentAlert());
+
+    // The service refuses another shopper's nick with this session: the page says so.
+    RYX::setUserNick("sandbox_newcomer");
+    share();
+    ASSERT_TRUE(runUntil([] {
+        const auto alert = ui::testing::currentAlert();
+        return alert && alert->message() == "绑定帐号失败";
+    }));
+    EXPECT_EQ(ui::testing::currentAlert()->title(), "提示");
+    EXPECT_TRUE(ui::testing::tapAlertButton("确定"));
+    EXPECT_EQ(sandbox::shareBindings().size(), 1u);
+    bindingSandbox->stop();
 }
 
 }  // namespace

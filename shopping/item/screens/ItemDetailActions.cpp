@@ -12,6 +12,7 @@
 #include "core/KGWRequest.h"
 #include "core/QuilloChatHandOff.h"
 #include "core/RYX.h"
+#include "core/ShareAccountBinding.h"
 #include "core/ZMErrorResponse.h"
 #include "core/ZMUserTrack.h"
 #include "models/MrfJoinTexts.h"
@@ -406,6 +407,18 @@ void ItemDetailViewController::shareAuction() {
                                                        m_itemDetailModel->itemLinkForWeb() + "】(分享自 @祖玛罗Apple客户端)");
     presentModalViewController(ZMNavigationController::createWithRootViewController(composer), true);
 }
+
+void ItemDetailViewController::bindingAccount(const fnd::Value& userInfo) {
+    (void)bindSharedAccount(
+        self(),
+        [weak = weakSelf()] {
+            if (auto me = weak.lock())
+                me->bindAccountFailed();
+        },
+        userInfo);
+}
+
+void ItemDetailViewController::bindAccountFailed() { ui::AlertView::create("提示", "绑定帐号失败", {}, "确定")->show(); }
 
 void ItemDetailViewController::chatWithPeople() {
     track(*this, "Page_Detail_Button-GroQuillo");

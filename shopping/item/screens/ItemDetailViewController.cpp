@@ -6,6 +6,7 @@
 #include "shopping/search/AuctionLocalListHelper.h"
 #include "shopping/search/screens/QXStatusUpdater.h"
 
+#include "core/ShareAccountBinding.h"
 #include "core/ZMErrorResponse.h"
 #include "core/ZMUserTrack.h"
 #include "models/KGWItemDetailRequest.h"
@@ -13,6 +14,7 @@
 #include "models/ZMUser.h"
 #include "models/ZMUserCredit.h"
 #include "models/ZMWapItem.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/runtime/ClassDescription.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/ImageView.h"
@@ -168,6 +170,13 @@ void ItemDetailViewController::viewDidLoad() {
     view()->addSubview(m_tableView);
     view()->setBackgroundColor(gfx::Color::white(249 / 255.0));
     setupNavigationBarButtons();
+    // Once per screen, also when its view is set up again.
+    auto& center = fnd::NotificationCenter::defaultCenter();
+    center.removeObserver(static_cast<const void*>(self().get()), kSharedNotification);
+    center.addObserver(self(), kSharedNotification, nullptr, [weak = weakSelf()](const fnd::Notification& shared) {
+        if (auto me = weak.lock())
+            me->bindingAccount(shared.payload);
+    });
     if (!m_itemDetailModel || m_itemDetailModel->itemId().empty()) {
         showLoadFailedAlertWithMsg(kDataError);
         return;

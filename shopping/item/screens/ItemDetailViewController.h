@@ -9,7 +9,8 @@
 // The actions (ItemDetailActions.cpp): the cart (through the add-to-cart page when there is a choice to
 // make, a picture flying to the cart, the badge refreshed by notification), buying (the buy page, after
 // joining the group buy of a group-buying item), the favourite, sharing, the chat with the seller, the
-// shop, the description, the reviews and the attribute list. Steps that need a login run after it
+// shop, the description, the reviews and the attribute list; after a first share with a bound social
+// account, that account is paired with the shopper's. Steps that need a login run after it
 // (SystemTabBarDelegate::runWhenSessionAuthorized); a cancelled login runs nothing.
 
 #include "shopping/item/ZMKgwItemDetailModel_v3.h"
@@ -174,6 +175,10 @@ public:
     void failedAddFavorite(const rt::Ref<KGWRequest>& request);
     void failedRemoveFavorite(const rt::Ref<KGWRequest>& request);
     void shareAuction();
+    // "SharedNotification": the social account of a first share is paired with the shopper's; a failed
+    // report says "绑定帐号失败".
+    void bindingAccount(const fnd::Value& userInfo);
+    void bindAccountFailed();
     void chatWithPeople();
     void getInTheShop();
     void showAuctionDesc();

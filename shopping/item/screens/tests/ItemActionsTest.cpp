@@ -12,6 +12,7 @@
 #include "shopping/item/screens/ZMKgwSkuSelectionControl.h"
 
 #include "core/RYX.h"
+#include "core/ShareAccountBinding.h"
 #include "models/ZMCreateTradeInfo.h"
 #include "models/ZMItemMrfPromotion.h"
 #include "models/ZMItemPromotion.h"
@@ -257,6 +258,43 @@ TEST_F(ItemActionsScreenTest, SharingOffersEveryPictureToTheComposer) {
     auto composer = std::dynamic_pointer_cast<zm::ZMNavigationController>(tabs->modalViewController());
     ASSERT_TRUE(composer) << "presented in a navigation controller";
     EXPECT_EQ(composer->viewControllers().front()->className(), "PXWShareItemController");
+}
+
+TEST_F(ItemActionsScreenTest, AFirstShareWithABoundAccountIsReportedAndAFailedReportSaysSo) {
+    std::vector<fnd::Value> reported;
+    std::function<void()> fail;
+    zm::setShareAccountBinding([&](std::weak_ptr<const void> owner, std::function<void()> failed, const fnd::Value& info) {
+        EXPECT_FALSE(owner.expired());
+        reported.push_back(info);
+        fail = std::move(failed);
+    });
+    auto screen = showItem(2002);
+    const fnd::Value shared = fnd::Value::dictionary({{"share_Type", "PXWSina"}, {"share_Account", "沙盒微博用户"}});
+    const auto post = [&] {
+        fnd::Notification notification;
+        notification.name = zm::kSharedNotification;
+        notification.payload = shared;
+        fnd::NotificationCenter::defaultCenter().postNotification(notification);
+    };
+    post();
+    ASSERT_EQ(reported.size(), 1u);
+    EXPECT_EQ(reported[0], shared);
+    EXPECT_FALSE(ui::testing::currentAlert()) << "a report on its way shows nothing";
+    fail();
+    EXPECT_EQ(alertTitle(), "提示");
+    EXPECT_EQ(alertMessage(), "绑定帐号失败");
+    EXPECT_TRUE(ui::testing::tapAlertButton("确定"));
+
+    // The page gone: a late failure shows nothing, and a new share is no longer its business.
+    stack->popViewControllerAnimated(false);
+    ui::Weak<ItemDetailViewController> gone = screen;
+    screen.reset();
+    settle();
+    ASSERT_TRUE(gone.expired());
+    fail();
+    EXPECT_FALSE(ui::testing::currentAlert());
+    post();
+    EXPECT_EQ(reported.size(), 1u);
 }
 
 TEST_F(ItemActionsScreenTest, TheShopButtonGoesBackToTheShopBelowOrOpensIt) {

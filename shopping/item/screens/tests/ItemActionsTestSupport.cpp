@@ -9,6 +9,7 @@
 #include "core/PlugInManager.h"
 #include "core/PluginCategory.h"
 #include "core/RYX.h"
+#include "core/ShareAccountBinding.h"
 #include "core/RYXRequest.h"
 #include "core/ZMSession.h"
 #include "models/ZMCreateTradeInfo.h"
@@ -168,6 +169,7 @@ void ItemActionsTest::TearDown() {
     accountStack.reset();
     lastTrade().reset();
     zm::ZMSorvanUtility::setCashierFactory({});
+    zm::setShareAccountBinding({});
     zm::ShoppingShell::install(nullptr);
     zm::PlugInManager::removeAllPluginsForTesting();
     SandboxScreenTest::TearDown();
