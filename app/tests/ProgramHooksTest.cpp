@@ -356,11 +356,7 @@ TEST_F(ProgramHooksTest, TheBrowsersSafeLinksAreTheMessagingConfigurations) {
 }
 
 TEST_F(ProgramHooksTest, AFirstShareHeardByTheItemPageBindsTheSocialAccountAtTheSandbox) {
-    auto config = sandbox::configFromSettings(fnd::Settings::shared());
-    ASSERT_TRUE(config) << config.error().message;
-    config->port = 0;
-    config->messagingPort = 0;
-    auto started = sandbox::SandboxServer::start(*config);
+    auto started = sandbox::startOnFreePorts(fnd::Settings::shared());
     ASSERT_TRUE(started) << started.error().message;
     const auto bindingSandbox = std::move(*started);
     sandbox::resetSharingServices();
