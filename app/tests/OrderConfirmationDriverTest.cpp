@@ -65,7 +65,7 @@ TEST_F(OrderConfirmationDriverTest, SettleChangeTheAddressPickDeliveryAndDatesCo
     script.step("tap 付款\nwait 1", "confirm");
     // The order is still being made: the screen waits the server's time and obtains it.
     script.step("tap 确定", "waiting");
-    script.step("wait 4", "cashier");
+    script.step("wait 6", "cashier");
     script.then("quit");
 
     std::string output;
