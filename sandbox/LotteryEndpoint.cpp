@@ -9,6 +9,7 @@
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Paths.h"
+#include "platform/foundation/PercentEscaping.h"
 #include "platform/foundation/Url.h"
 #include "platform/security/Digest.h"
 
@@ -510,6 +511,37 @@ void lotteryEndpointServe(const httplib::Request& request, httplib::Response& re
     lotteryEndpointRecord(std::move(entry));
 }
 
+// The orders page of the maker's site: one row per order of "AllOrderList" with a link that opens its
+// detail page, a pay link for an unpaid order, and a login link. The links carry the page's own host.
+std::string ordersPage(const ServiceConfig& config, const std::string& host) {
+    const std::string site = "http://" + host;
+    std::string rows;
+    const auto orders = config.fixture("lottery", "orders");
+    for (const fnd::Value& order : orders ? (*orders)["AllOrderList"].arrayValue() : fnd::Array()) {
+        const std::string id = order["order_id"].stringValue();
+        const std::string type = order["lottery_type"].stringValue();
+        rows += "<p><a href=\"orderhtml5:orderOpenDetail:" + site + kOrderDetailPagePath + "?order_id=" + id +
+                "%26typeid=" + type + "%26mode=zumaro\">" + order["show_title"].stringValue() + " " + id + "</a>";
+        if (order["is_need_pay"].intValue() != 0) {
+            const fnd::Value pay = fnd::Value::dictionary({{"order_id", id},
+                                                           {"pay_id", order["pay_id"].stringValue()},
+                                                           {"issue_id", order["issue_id"].stringValue()},
+                                                           {"lottery_type", order["lottery_type"]},
+                                                           {"db_type", order["db_type"]},
+                                                           {"play_type", order["play_type"]},
+                                                           {"note", "付款 订单"}});
+            std::string json = fnd::Json::write(pay);
+            std::string escaped;
+            for (const char c : json)
+                escaped += c == ' ' ? std::string("+") : fnd::percentEscapeQuery(std::string(1, c));
+            rows += " <a href=\"orderhtml5:ORDERPAY:" + escaped + "\">付款" + id + "</a>";
+        }
+        rows += "</p>";
+    }
+    return "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>我的彩票</title></head><body>"
+           "<h3>我的彩票订单</h3>" + rows + "<p><a href=\"orderhtml5:userNoLogin:\">请登录</a></p></body></html>";
+}
+
 }  // namespace
 
 void addLotteryEndpoint(httplib::Server& server, const ServiceConfig& config) {
@@ -532,6 +564,14 @@ void addLotteryEndpoint(httplib::Server& server, const ServiceConfig& config) {
                    }
                    res.set_content(*bytes, "application/zip");
                });
+    server.Get(kLotteryOrdersPagePath, [config](const httplib::Request& req, httplib::Response& res) {
+        res.set_content(ordersPage(config, req.get_header_value("Host")), "text/html; charset=utf-8");
+    });
+    server.Get(kOrderDetailPagePath, [](const httplib::Request& req, httplib::Response& res) {
+        res.set_content("<!DOCTYPE html><html><head><meta charset=\"utf-8\"></head><body><p>订单详情 " +
+                            fnd::percentEscapeQuery(req.get_param_value("order_id")) + "</p></body></html>",
+                        "text/html; charset=utf-8");
+    });
     server.Get("/lottery/wap/order/payOrder.htm", [](const httplib::Request& req, httplib::Response& res) {
         res.set_content("<html><body>" + req.path + "</body></html>", "text/html; charset=utf-8");
     });

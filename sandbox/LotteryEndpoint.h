@@ -22,6 +22,9 @@ struct ServiceConfig;
 
 // The announced order-page package (sandbox/LotteryPackages.h).
 inline constexpr const char* kLotteryPackagePath = "/lottery/package/order_pages.zip";
+// The orders page of the maker's site and the order detail page it links to.
+inline constexpr const char* kLotteryOrdersPagePath = "/go/act/caipiao/html5-order-app.php";
+inline constexpr const char* kOrderDetailPagePath = "/go/act/caipiao/html5-order-detail.php";
 
 struct LotteryRequest {
     std::string method;

@@ -100,7 +100,8 @@ bool OrderDetailController::isBetLineType(int lotteryType, bool withType22) {
 }
 
 double OrderDetailController::lineHeightWithString(const std::string& text) {
-    const double h = gfx::sizeWithFontConstrainedToSize(text, gfx::Font::systemFont(kFontSize), {280, 0},
+    // No text measures nothing, not one empty line.
+    const double h = text.empty() ? 0 : gfx::sizeWithFontConstrainedToSize(text, gfx::Font::systemFont(kFontSize), {280, 0},
                                                         gfx::LineBreakMode::WordWrap)
                          .height;
     const int whole = static_cast<int>(h);

@@ -72,11 +72,13 @@ protected:
         fnd::TimeZone::resetDefaultTimeZone();
     }
 
-    // The lottery configuration of an earlier test's sandbox is forgotten.
+    // The lottery configuration of an earlier test's sandbox is forgotten, and the template version it
+    // installed.
     static void resetConfiguration() {
         auto& helper = zm::lottery::CPFunctionHelper::shareInstance();
         helper.removeAllObserver();
         helper.applyConfiguration(fnd::Value());
+        zm::lottery::CPVersionManager::shareInstance().setOrder_version("");
     }
     static void announceWrongPackage() {
         auto faults = zm::sandbox::LotteryFaults{};
