@@ -180,6 +180,22 @@ void drawLotteryPictures(const std::string& root, const PictureWriter& picture) 
             picture(base + "_disabled.png", 55, 30, toolbarSign(sign, Color::white(1, 0.3)));
     }
 
+    // The orders list: the web list's refresh sign, the won-orders kind's trophy star, and the empty list's
+    // picture (a sheet with blank lines).
+    picture(dir + "lottery_shuaxin_mylotterybtn_normal.png", 40, 30, toolbarSign(2, Color::whiteColor()));
+    picture(dir + "lottery_icon_zhongjiang.png", 20, 20, [](gfx::GraphicsContext& ctx, double w, double h) {
+        ctx.setFillColor(Color::rgb255(240, 170, 30));
+        star(ctx, {w / 2, h / 2 + 0.5}, w / 2, w / 4.5, 5);
+    });
+    picture(dir + "notice_empty.png", 125, 125, [](gfx::GraphicsContext& ctx, double w, double h) {
+        roundedGradient(ctx, {22, 12, w - 44, h - 24}, 8, Color::rgb255(250, 247, 240), Color::rgb255(232, 226, 214));
+        ctx.setFillColor(Color::rgb255(210, 200, 185));
+        for (int line = 0; line < 5; ++line)
+            ctx.fillRect({34, 30 + line * 15.0, line == 4 ? 30 : w - 68, 4});
+        ctx.setFillColor(Color::rgb255(200, 188, 170));
+        star(ctx, {w - 34, h - 30}, 12, 5, 5);
+    });
+
     picture(dir + "lottery_loading_background.png", 195, 95, [](gfx::GraphicsContext& ctx, double w, double h) {
         roundedGradient(ctx, {0, 0, w, h}, 10, Color::rgb255(60, 56, 52).withAlpha(0.92), Color::rgb255(30, 28, 26).withAlpha(0.92));
     });

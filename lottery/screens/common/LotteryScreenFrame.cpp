@@ -241,6 +241,9 @@ void setSubheading(ui::ViewController& screen, const std::string& text) {
     title->addSubview(subheading);
     if (arrow)
         arrow->setFrame({title->frame().width() - arrowWidth, arrow->frame().y(), kArrowSize, kArrowSize});
+    // A title already shown in the bar is placed there again.
+    if (auto bar = title->superview())
+        bar->setNeedsLayout();
 }
 
 void addExtensionWithAction(ui::ViewController& screen, std::function<void()> action) {

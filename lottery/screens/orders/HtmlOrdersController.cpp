@@ -108,23 +108,6 @@ void HtmlOrdersController::viewDidLoad() {
         m_webView->loadRequest(getRequst());
 }
 
-void HtmlOrdersController::addBottomBar() {
-    const gfx::Rect b = view()->bounds();
-    m_bottomBar = ZMBottomBar::create({0, b.height() - kBottomBarHeight - kNavigationBarHeight, b.width(), kBottomBarHeight});
-    auto text = buttonWithTitleColor(colorFromRGB(0x8D8D8D), gfx::Color::whiteColor(), gfx::Font::systemFont(15));
-    text->titleLabel()->setShadowOffset({0, 1});
-    text->setImageEdgeInsets({0, 0, 0, 80});
-    text->setTitleEdgeInsets({0, 0, 0, 10});
-    text->setTitle("还等什么，快去试一试手气！");
-    text->setUserInteractionEnabled(false);
-    m_bottomBar->setLeftBtnItemWithSize(text, {210, 30});
-    auto go = orderOkButton("现在去投注");
-    go->addAction([act = weakAction(selfRef(), &HtmlOrdersController::goLotteryHall)](ui::Control&) { act(); },
-                  ui::ControlEventTouchUpInside);
-    m_bottomBar->setRightBtnItemWithSize(go, {106, 35});
-    view()->addSubview(m_bottomBar);
-}
-
 void HtmlOrdersController::viewWillAppear(bool) { tryLoginAndRefreshOrders(); }
 
 void HtmlOrdersController::viewDidAppear(bool) {
@@ -228,20 +211,12 @@ void HtmlOrdersController::loadOrdersFailure() {
     setRefreshEnabled(true);
 }
 
-void HtmlOrdersController::goLotteryHall() {
-    (void)CPCtrlClicked("Button-LotteryGoLotteryHallFromOrderlist");
-    auto* navigation = navigationController();
-    if (!navigation)
-        return;
-    if (!LotteryHallController::findLotteryHallFromController(*this)) {
-        auto stack = navigation->viewControllers();
-        const auto me = std::find(stack.begin(), stack.end(), self());
-        if (me != stack.end()) {
-            stack.insert(me, LotteryHallController::create());
-            navigation->setViewControllers(stack, false);
-        }
-    }
-    (void)LotteryHallController::goLotteryHallFromController(*this);
+void HtmlOrdersController::goLotteryHall() { goLotteryHallFromOrders(*this); }
+
+void HtmlOrdersController::addBottomBar() {
+    m_bottomBar = orderInvitationBar(view()->bounds(), kNavigationBarHeight,
+                                     weakAction(selfRef(), &HtmlOrdersController::goLotteryHall));
+    view()->addSubview(m_bottomBar);
 }
 
 void HtmlOrdersController::getLotteryQueryOrderpayidWithJson(const std::string& json) {

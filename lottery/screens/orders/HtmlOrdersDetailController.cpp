@@ -76,6 +76,8 @@ void HtmlOrdersDetailController::viewDidLoad() {
 void HtmlOrdersDetailController::initBottomBar() {
     const gfx::Rect web = webView()->frame();
     m_bottomBar = ZMBottomBar::create({web.x(), web.y() + web.height(), web.width(), kBarHeight});
+    // It waits just below the page while the navigation lays the screen out.
+    m_bottomBar->setAutoresizingMask(ui::AutoresizingFlexibleTopMargin | ui::AutoresizingFlexibleWidth);
     auto button = orderOkButton(kContinueTitle);
     button->setTitleColor(gfx::Color::whiteColor());
     button->addAction(
@@ -145,9 +147,13 @@ void HtmlOrdersDetailController::loadFileFailed() { hideLoadingView(); }
 void HtmlOrdersDetailController::bottomBarHide(bool hide) {
     if (!m_bottomBar || !webView())
         return;
+    // The page's frame as laid out, before the bar first took room from it.
+    if (!m_barIn)
+        m_webViewFrame = webView()->frame();
     const gfx::Rect r = m_webViewFrame;
     auto bar = m_bottomBar;
     auto web = webView();
+    m_barIn = !hide;
     if (!hide) {
         ui::Animation::animateWithDuration(
             kSlideSeconds,

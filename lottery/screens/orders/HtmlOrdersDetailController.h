@@ -64,6 +64,7 @@ private:
     gfx::Rect m_webViewFrame;
     Ref<OrderInfo> m_orderInfo;
     bool m_leadsToCoBuyHall = false;
+    bool m_barIn = false;
 };
 
 }  // namespace zm::lottery

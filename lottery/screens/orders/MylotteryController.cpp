@@ -131,22 +131,6 @@ void MylotteryController::reloadView() {
     }
 }
 
-void MylotteryController::addBottomBar() {
-    const gfx::Rect b = view()->bounds();
-    m_bottomBar = ZMBottomBar::create({0, b.height() - kBottomBarHeight - kNavigationBarHeight, b.width(), kBottomBarHeight});
-    auto text = buttonWithTitleColor(colorFromRGB(0x8D8D8D), gfx::Color::whiteColor(), gfx::Font::systemFont(15));
-    text->titleLabel()->setShadowOffset({0, 1});
-    text->setTitle("还等什么，快去试一试手气！");
-    text->setTitleEdgeInsets({0, 0, 0, 10});
-    text->setUserInteractionEnabled(false);
-    m_bottomBar->setLeftBtnItemWithSize(text, {210, 30});
-    auto go = orderOkButton("现在去投注");
-    go->addAction([act = weakAction(selfRef(), &MylotteryController::goLotteryHall)](ui::Control&) { act(); },
-                  ui::ControlEventTouchUpInside);
-    m_bottomBar->setRightBtnItemWithSize(go, {106, 35});
-    view()->addSubview(m_bottomBar);
-}
-
 void MylotteryController::constructOrderView() {
     double height = ui::Screen::bounds().height() - kStatusBarHeight - kNavigationBarHeight;
     if (tabBarController() && !hidesBottomBarWhenPushed())
@@ -519,20 +503,12 @@ void MylotteryController::handelTimer() {
     }
 }
 
-void MylotteryController::goLotteryHall() {
-    (void)CPCtrlClicked(kGoHallClick);
-    auto* navigation = navigationController();
-    if (!navigation)
-        return;
-    if (!LotteryHallController::findLotteryHallFromController(*this)) {
-        auto stack = navigation->viewControllers();
-        const auto me = std::find(stack.begin(), stack.end(), self());
-        if (me != stack.end()) {
-            stack.insert(me, LotteryHallController::create());
-            navigation->setViewControllers(stack, false);
-        }
-    }
-    (void)LotteryHallController::goLotteryHallFromController(*this);
+void MylotteryController::goLotteryHall() { goLotteryHallFromOrders(*this); }
+
+void MylotteryController::addBottomBar() {
+    m_bottomBar = orderInvitationBar(view()->bounds(), kNavigationBarHeight,
+                                     weakAction(selfRef(), &MylotteryController::goLotteryHall));
+    view()->addSubview(m_bottomBar);
 }
 
 void MylotteryController::stopNetRequset() {

@@ -1,10 +1,13 @@
 #include "lottery/screens/orders/OrderScreenSupport.h"
 
 #include "lottery/screens/common/LotteryScreenFrame.h"
+#include "lottery/screens/common/LotteryBars.h"
 #include "lottery/screens/common/UIFactories.h"
+#include "lottery/screens/hall/LotteryHallController.h"
 #include "lottery/screens/orders/OrderDetailController.h"
 #include "lottery/screens/orders/PursuePlanController.h"
 #include "lottery/screens/orders/UniteOrderDetailController.h"
+#include "lottery/screens/support/LotteryTracking.h"
 #include "lottery/service/LotteryUser.h"
 
 #include "shell/screens/AlertHelpers.h"
@@ -13,6 +16,8 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
+
+#include <algorithm>
 
 namespace zm::lottery {
 
@@ -71,6 +76,38 @@ rt::Ref<ui::Button> orderOkButton(const std::string& title) {
     button->setTitle(title);
     button->setTitleColor(gfx::Color::whiteColor());
     return button;
+}
+
+rt::Ref<ZMBottomBar> orderInvitationBar(const gfx::Rect& viewBounds, double navigationBarHeight, std::function<void()> go) {
+    constexpr double kHeight = 55;
+    auto bar = ZMBottomBar::create({0, viewBounds.height() - kHeight - navigationBarHeight, viewBounds.width(), kHeight});
+    auto text = buttonWithTitleColor(colorFromRGB(0x8D8D8D), gfx::Color::whiteColor(), gfx::Font::systemFont(15));
+    text->titleLabel()->setShadowOffset({0, 1});
+    text->setImageEdgeInsets({0, 0, 0, 80});
+    text->setTitleEdgeInsets({0, 0, 0, 10});
+    text->setTitle("还等什么，快去试一试手气！");
+    text->setUserInteractionEnabled(false);
+    bar->setLeftBtnItemWithSize(text, {210, 30});
+    auto button = orderOkButton("现在去投注");
+    button->addAction([go = std::move(go)](ui::Control&) { go(); }, ui::ControlEventTouchUpInside);
+    bar->setRightBtnItemWithSize(button, {106, 35});
+    return bar;
+}
+
+void goLotteryHallFromOrders(ui::ViewController& screen) {
+    (void)CPCtrlClicked("Button-LotteryGoLotteryHallFromOrderlist");
+    auto* navigation = screen.navigationController();
+    if (!navigation)
+        return;
+    if (!LotteryHallController::findLotteryHallFromController(screen)) {
+        auto stack = navigation->viewControllers();
+        const auto me = std::find(stack.begin(), stack.end(), screen.self());
+        if (me != stack.end()) {
+            stack.insert(me, LotteryHallController::create());
+            navigation->setViewControllers(stack, false);
+        }
+    }
+    (void)LotteryHallController::goLotteryHallFromController(screen);
 }
 
 rt::Ref<ui::View> orderSectionHeader(double width, const std::string& text) {

@@ -3,6 +3,7 @@
 // hand-off), the real-name hand-off after a -111, the native detail screen that fits an order's type, and
 // the look of their name-value tables.
 
+#include "lottery/screens/common/LotteryBars.h"
 #include "lottery/service/HttpEngine.h"
 #include "lottery/service/OrderCreation.h"
 #include "lottery/service/OrderModels.h"
@@ -37,6 +38,12 @@ rt::Ref<ui::ViewController> nativeDetailFor(const Ref<OrderInfo>& order);
 
 // The red confirm button of the order screens' bottom bars: white title of 17 pt with a dark shadow.
 rt::Ref<ui::Button> orderOkButton(const std::string& title);
+
+// The bar at the foot of the order lists: the text "还等什么，快去试一试手气！" and "现在去投注", which runs go.
+rt::Ref<ZMBottomBar> orderInvitationBar(const gfx::Rect& viewBounds, double navigationBarHeight, std::function<void()> go);
+
+// "现在去投注": the click recorded, a new hall put below the screen when none is on the stack, then back to it.
+void goLotteryHallFromOrders(ui::ViewController& screen);
 
 // The header of a name-value table: a clear view 37 high with the text at (14, 10).
 rt::Ref<ui::View> orderSectionHeader(double width, const std::string& text);

@@ -39,6 +39,9 @@ PursuePlanItemCell::PursuePlanItemCell(const std::string& reuseIdentifier)
 void PursuePlanItemCell::build() {
     m_issueName = itemLabel({20, 10, 102, 24}, gfx::TextAlignment::Left, colorFromRGB(0x476999));
     m_winStatus = itemLabel({142, 10, 80, 24}, gfx::TextAlignment::Left, gfx::Color::black());
+    // A won issue's "中奖: 5.00元" is wider than the column: the text shrinks rather than losing the amount.
+    m_winStatus->setAdjustsFontSizeToFitWidth(true);
+    m_winStatus->setMinimumFontSize(11);
     m_money = itemLabel({232, 10, 50, 24}, gfx::TextAlignment::Right, gfx::Color::black());
     m_divider = DividerLine::create({132, 0, 1, 44});
     auto arrow = ui::ImageView::createWithImage(lotteryImage("lottery_arrow_right_tablecell"));

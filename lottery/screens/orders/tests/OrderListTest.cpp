@@ -198,6 +198,7 @@ TEST_F(OrderListTest, TheKindsPanelAndEachKindsEmptyText) {
     ui::testing::tap(*ui::testing::findViewByText(*m_navigation->view(), "赠送订单"));
     settle();
     waitForList(*list);
+    EXPECT_GT(list->navigationItem()->titleView()->frame().x(), 90) << "the longer title is placed in the bar again";
     EXPECT_EQ(rows(*list), 0u);
     EXPECT_TRUE(list->showingTable()->isHidden());
     EXPECT_EQ(emptyText(*list), "亲，您暂时没有赠送订单哦。");

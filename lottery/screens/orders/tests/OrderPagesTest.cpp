@@ -73,9 +73,10 @@ TEST_F(OrderPagesTest, TheTemplateGetsTheOrderAndTheBarSlidesInThenReopensTheBet
     auto list = listWithTemplate();
     auto page = openOrder(*list, order(1, 0, "o12345"));
     ASSERT_TRUE(page);
-    const gfx::Rect before = page->webViewFrame();
+    const gfx::Rect before = page->webView()->frame();
     EXPECT_EQ(page->bottomBar()->frame().y(), before.y() + before.height()) << "out of sight until the page finished";
     ASSERT_TRUE(waitForBar(*page));
+    EXPECT_EQ(page->webViewFrame(), before);
     EXPECT_EQ(calls(*page), "setEnv;start o12345;");
     EXPECT_NE(page->webView()->pageText().find("已登录"), std::string::npos) << "the session reached the page";
     EXPECT_FALSE(page->leadsToCoBuyHall());
@@ -139,7 +140,7 @@ TEST_F(OrderPagesTest, ThePagesSignalsAreReadFromTheTemplateOnly) {
         page->webView()->loadRequest(net::HttpRequest("file://" + templatePage()));
         m_navigation->pushViewController(page, false);
         waitForLoad(*page->webView());
-        const gfx::Rect r = page->webViewFrame();
+        const gfx::Rect r = page->webView()->frame();
         EXPECT_EQ(page->webViewShouldStartLoadWithRequestNavigationType(*page->webView(), net::HttpRequest(c.url),
                                                                          ui::WebViewNavigationType::Other),
                   false)
@@ -168,7 +169,7 @@ TEST_F(OrderPagesTest, ThePagesSignalsAreReadFromTheTemplateOnly) {
     ui::testing::advance(1);
     settle();
     EXPECT_EQ(calls(*stranger), "") << "no bridge call to a page that is not the template";
-    EXPECT_EQ(stranger->bottomBar()->frame().y(), stranger->webViewFrame().maxY());
+    EXPECT_EQ(stranger->bottomBar()->frame().y(), stranger->webView()->frame().maxY());
     EXPECT_FALSE(HtmlOrdersDetailController::isOrderPage(sandboxPage("127.0.0.1", zm::sandbox::kOrderDetailPagePath)))
         << "the orders host only over https";
 }
