@@ -530,10 +530,10 @@ std::string ordersPage(const ServiceConfig& config, const std::string& host) {
                                                            {"db_type", order["db_type"]},
                                                            {"play_type", order["play_type"]},
                                                            {"note", "付款 订单"}});
-            std::string json = fnd::Json::write(pay);
+            // Written as a form writes it: a space after each comma, every space as "+".
             std::string escaped;
-            for (const char c : json)
-                escaped += c == ' ' ? std::string("+") : fnd::percentEscapeQuery(std::string(1, c));
+            for (const char c : fnd::Json::write(pay))
+                escaped += c == ' ' ? std::string("+") : fnd::percentEscapeQuery(std::string(1, c)) + (c == ',' ? "+" : "");
             rows += " <a href=\"orderhtml5:ORDERPAY:" + escaped + "\">付款" + id + "</a>";
         }
         rows += "</p>";

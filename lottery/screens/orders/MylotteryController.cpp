@@ -106,29 +106,8 @@ void MylotteryController::reloadView() {
     setSubheading(*this, kinds().front().title);
     addExtensionWithAction(*this, weakAction(selfRef(), &MylotteryController::createButtonGroupView));
     m_strLotType = kAllOrderList;
-    if (!m_templateUpdater) {
-        auto w = rt::Weak<MylotteryController>(selfRef());
-        OrderTemplateHandlers handlers;
-        handlers.showLoadingView = [w] {
-            if (auto s = w.lock())
-                showLoadingView(*s);
-        };
-        handlers.hideLoadingView = [] { hideLoadingView(); };
-        handlers.showLogin = [w] {
-            if (auto s = w.lock()) {
-                s->m_getOrderType = OrderTemplateUpdater::kTemplateOrderType;
-                showLogin(s->self());
-            }
-        };
-        handlers.showRealNameForm = [w] {
-            if (auto s = w.lock()) {
-                s->m_getOrderType = OrderTemplateUpdater::kTemplateOrderType;
-                s->showRealNameForm();
-            }
-        };
-        handlers.showAlert = [](const std::string& text) { (void)showAlert(text); };
-        m_templateUpdater = OrderTemplateUpdater::create(std::move(handlers));
-    }
+    if (!m_templateUpdater)
+        makeTemplateUpdater();
 }
 
 void MylotteryController::constructOrderView() {
@@ -505,6 +484,30 @@ void MylotteryController::handelTimer() {
 
 void MylotteryController::goLotteryHall() { goLotteryHallFromOrders(*this); }
 
+void MylotteryController::makeTemplateUpdater() {
+    auto w = rt::Weak<MylotteryController>(selfRef());
+    OrderTemplateHandlers handlers;
+    handlers.showLoadingView = [w] {
+        if (auto s = w.lock())
+            showLoadingView(*s);
+    };
+    handlers.hideLoadingView = [] { hideLoadingView(); };
+    handlers.showLogin = [w] {
+        if (auto s = w.lock()) {
+            s->m_getOrderType = OrderTemplateUpdater::kTemplateOrderType;
+            showLogin(s->self());
+        }
+    };
+    handlers.showRealNameForm = [w] {
+        if (auto s = w.lock()) {
+            s->m_getOrderType = OrderTemplateUpdater::kTemplateOrderType;
+            s->showRealNameForm();
+        }
+    };
+    handlers.showAlert = [](const std::string& text) { (void)showAlert(text); };
+    m_templateUpdater = OrderTemplateUpdater::create(std::move(handlers));
+}
+
 void MylotteryController::addBottomBar() {
     m_bottomBar = orderInvitationBar(view()->bounds(), kNavigationBarHeight,
                                      weakAction(selfRef(), &MylotteryController::goLotteryHall));
@@ -513,8 +516,9 @@ void MylotteryController::addBottomBar() {
 
 void MylotteryController::stopNetRequset() {
     cancelRequest();
+    // A new updater: the old one stops its download as it goes.
     if (m_templateUpdater)
-        m_templateUpdater.reset();
+        makeTemplateUpdater();
     hideLoadingView();
     if (m_tableViewOrder && m_refreshHeaderViewOrder)
         m_refreshHeaderViewOrder->pulrRefreshScrollViewDataSourceDidFinishedLoading(*m_tableViewOrder);

@@ -166,6 +166,8 @@ private:
     void constructOrderView();
     void constructRefreshFooter();
     void addBottomBar();
+    // The template's updater with the list's overlay, login, real-name form and alert.
+    void makeTemplateUpdater();
     void listAnswered(const Ref<Orders>& page);
     void listFailed(const LotteryError& error);
     void payFailed(const LotteryError& error);

@@ -275,8 +275,8 @@ TEST_F(OrderListTest, PayingAnUnpaidOrderHandsItsPaymentToThePayPage) {
     const auto unpaid = std::find_if(orders.begin(), orders.end(), [](const auto& o) { return o->isNeedPay != 0; });
     ASSERT_NE(unpaid, orders.end());
     const auto section = static_cast<std::size_t>(unpaid - orders.begin());
-    auto row = std::dynamic_pointer_cast<LotteryOrderTableViewCell>(list->showingOrders()->tableViewCellForRowAtIndexPath(
-        *list->showingTable(), ui::IndexPath::indexPathForRowInSection(0, section)));
+    auto row = std::dynamic_pointer_cast<LotteryOrderTableViewCell>(
+        list->showingTable()->cellForRowAtIndexPath(ui::IndexPath::indexPathForRowInSection(0, section)));
     ASSERT_TRUE(row);
     ASSERT_FALSE(row->purchaseBtn()->isHidden());
     const auto opened = ui::Application::sharedApplication().openedURLs().size();
@@ -287,6 +287,18 @@ TEST_F(OrderListTest, PayingAnUnpaidOrderHandsItsPaymentToThePayPage) {
     const std::string url = ui::Application::sharedApplication().openedURLs().back();
     EXPECT_NE(url.find("payOrder.htm"), std::string::npos) << url;
     EXPECT_NE(url.find((*unpaid)->orderId), std::string::npos) << url;
+
+    // The payment's report: a failure says so; a success marks the pressed row's order paid.
+    list->CPOstrinoTradeFinished(false);
+    ASSERT_TRUE(ui::testing::currentAlert());
+    EXPECT_EQ(ui::testing::currentAlert()->message(), "付款失败");
+    EXPECT_EQ((*unpaid)->isNeedPay, 1);
+    ui::testing::tapAlertButton(ui::testing::currentAlert()->buttonTitleAtIndex(0));
+    list->CPOstrinoTradeFinished(true);
+    ASSERT_TRUE(ui::testing::currentAlert());
+    EXPECT_EQ(ui::testing::currentAlert()->message(), "付款成功");
+    EXPECT_EQ((*unpaid)->isNeedPay, 0);
+    EXPECT_EQ((*unpaid)->orderStatusStr, "已付款");
 }
 
 TEST_F(OrderListTest, TapsOpenTheNativeScreenOfTheOrderTypeWhileTheTemplateIsMissing) {
