@@ -33,7 +33,7 @@ protected:
         EXPECT_TRUE(fnd::createDirectory(made).ok()) << made;
         return made;
     }
-    static constexpr const char* kLogIn = "tap 我的\nwait 1\ntype buyer@sandbox.test\ntap 密码\ntype zumaro密码1\ntap 登录\nwait 3\n";
+    static constexpr const char* kLogIn = "tap 我的\nwait 1\ntype buyer@sandbox.test\ntap 密码\ntype zumaro密码1\ntap 登录\nwait 3\nidle\n";
 
     void run(zmtest::StepScript& steps) {
         steps.then("quit");

@@ -114,7 +114,8 @@ TEST_F(OrderListTest, TheFirstPageShowsTheOverlayAndTheRouteGivesTheBar) {
     ASSERT_TRUE(zm::lottery::sharedLoadingOverlay());
     EXPECT_EQ(zm::lottery::sharedLoadingOverlay()->superview(), list->view()) << "the overlay at once";
     waitForList(*list);
-    EXPECT_FALSE(zm::lottery::sharedLoadingOverlay()->superview());
+    EXPECT_TRUE(runUntil([] { return !zm::lottery::sharedLoadingOverlay()->superview(); }))
+        << "gone once the list (and the template's download) answered";
     EXPECT_EQ(rows(*list), 6u);
     EXPECT_EQ(listRequests(), (std::vector<std::pair<std::string, std::string>>{{"AllOrderList", "1"}}));
     EXPECT_EQ(zm::sandbox::lotteryRequests().back().parameters.size() > 0, true);
