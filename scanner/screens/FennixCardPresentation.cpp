@@ -218,7 +218,7 @@ void fennixViewController::foundLink() {
 
 void fennixViewController::foundWithoutNetwork() {
     playBeep();
-    rlGlobalFunction::showHUDMessageParentDuration(kNoNetworkMessage, view(), 1.0);
+    (void)checkIfHasNetwork(view());
     startTimer1();
 }
 

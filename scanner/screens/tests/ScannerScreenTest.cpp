@@ -45,11 +45,7 @@ protected:
         // The scanner's resource folder as the program ships it.
         std::filesystem::copy(fnd::Paths::join(zmtest::sourceDir(), "resources/fennix.bundle"),
                               fnd::Paths::join(bundleFolder(), "fennix.bundle"), std::filesystem::copy_options::recursive);
-        auto config = zm::sandbox::configFromSettings(fnd::Settings::shared());
-        ASSERT_TRUE(config.ok());
-        config->port = 0;
-        config->messagingPort = 0;
-        auto started = zm::sandbox::SandboxServer::start(*config);
+        auto started = zm::sandbox::startOnFreePorts(fnd::Settings::shared());
         ASSERT_TRUE(started.ok()) << started.error().describe();
         sandbox = std::move(*started);
         const auto shipped = fnd::readFile(fnd::Paths::join(bundleFolder(), "settings.json"));
@@ -259,6 +255,25 @@ TEST_F(ScannerScreenTest, BackEndsTheFramesWhileACardWaits) {
     scanner.reset();
     advance(1);
     EXPECT_TRUE(gone.expired()) << "nothing keeps the scanner once it is popped";
+}
+
+TEST_F(ScannerScreenTest, UnreachableNetworkNoticeHidesTheWaitingViewAndSaysSo) {
+    openScanner();
+    zm::rlStateView::sharedInst()->showStateView();
+    auto watcher = net::Reachability::reachabilityForInternetConnection();
+    fnd::Notification other{"SomethingElse", watcher.get(), fnd::Value(), fnd::Value()};
+    scanner->networkChanged(other);
+    runUntilIdle();
+    EXPECT_TRUE(zm::rlStateView::sharedInst()->superview()) << "only the watcher's notice counts";
+    fnd::Notification reachable{net::kReachabilityChangedNotification, watcher.get(), fnd::Value(), fnd::Value()};
+    scanner->networkChanged(reachable);
+    runUntilIdle();
+    EXPECT_TRUE(zm::rlStateView::sharedInst()->superview());
+    net::Reachability::setStatusForTesting(net::NetworkStatus::NotReachable);
+    scanner->networkChanged(reachable);
+    runUntilIdle();
+    EXPECT_FALSE(zm::rlStateView::sharedInst()->superview());
+    EXPECT_TRUE(ui::testing::findViewByText(*scanner->view(), "无网络链接"));
 }
 
 }  // namespace
