@@ -97,9 +97,57 @@ TEST_F(ScannerDriverTest, ScanCardsSupermarketsUntrustedLinkAndHistory) {
     const auto nextRow = full.find("FennixHistoryCell", topRow + 1);
     const std::string top = full.substr(topRow, nextRow == std::string::npos ? std::string::npos : nextRow - topRow);
     EXPECT_TRUE(shows(top, "\"网页\"")) << "the newest record first\n" << full;
-    expectShows("history-full", {"\"超市价      ¥52.5\"", "\"祖玛罗价      ¥57\"", "\"刚刚\""});
+    expectShows("history-full", {"\"超市价      ¥52.5\"", "\"祖玛罗价      ¥57\""});
+    // The ages: "刚刚" within a minute, minutes on a slow machine.
+    EXPECT_TRUE(shows(full, "\"刚刚\"") || shows(full, "分钟前\"")) << full;
     EXPECT_FALSE(shows(steps.dump("history-cleared"), "FennixHistoryCell")) << steps.dump("history-cleared");
     EXPECT_FALSE(shows(steps.dump("history-cleared"), "ImageView (100,118 120x120) hidden"));
+}
+
+// Each card kind on the camera: a text, an item, a shop, the error card of a product without prices and the
+// unknown-code face with the sandbox's advertisement (a suite of its own, so that it runs beside the other).
+class ScannerCardsDriverTest : public ScannerDriverTest {};
+
+TEST_F(ScannerCardsDriverTest, EachCardKind) {
+    const char* kept = std::getenv("ZM_UI_SCREENSHOT_DIR");
+    StepScript steps(kept ? kept : temporaryFolder());
+    const auto shows = StepScript::shows;
+    const std::string sandbox = "http://127.0.0.1:" + std::to_string(m_sandbox->port());
+    struct Kind {
+        const char* name;
+        std::vector<std::uint8_t> picture;
+        std::vector<const char*> texts;
+    };
+    const Kind kinds[] = {
+        {"card-text", zmtest::scan::qrPicture("Tea & cakes"), {"controller rlStyleViewController10", "\"文本内容\"", "\"Tea & cakes\""}},
+        {"card-item", zmtest::scan::qrPicture(sandbox + "/item/2001"),
+         {"controller rlStyleViewController13", "\"Teapot 玻璃 No.1\"", "\"参考价    ¥57.0 \""}},
+        {"card-shop", zmtest::scan::qrPicture(sandbox + "/shop/3101"),
+         {"controller rlStyleViewController14", "\"Sandbox Tea House 紫砂茶坊\""}},
+        {"card-error", zmtest::scan::eanPicture("6901234567007"),
+         {"controller rlBarcodeErrorViewController", "\"尚未找到精确结果\""}},
+        {"card-unknown", zmtest::scan::eanPicture("9787020002207"),
+         {"controller rlBarcodeViewController", "\"发现未知条码：9787020002207\"", "\"前往下载\""}},
+    };
+    steps.then("frames " + pictureFolder("blank", std::vector<std::uint8_t>(zmtest::scan::kCodePictureWidth *
+                                                                              zmtest::scan::kCodePictureHeight * 4, 200)) +
+               "\nopen fennix://scan\nwait 2");
+    for (const Kind& kind : kinds)
+        steps.step(rescan(pictureFolder(kind.name, kind.picture)), kind.name);
+    steps.then("quit");
+
+    std::string output;
+    const int status = runProgram(steps.script(), output);
+    EXPECT_EQ(status, 0) << output << readFile(temporaryFolder() + "/err.txt");
+    ASSERT_TRUE(steps.readDumps(output)) << output;
+    for (const Kind& kind : kinds) {
+        expectScreenshot(steps.shot(kind.name));
+        for (const char* text : kind.texts)
+            EXPECT_TRUE(shows(steps.dump(kind.name), text)) << kind.name << ": " << text << "\n" << steps.dump(kind.name);
+    }
+    // The unknown code's advertisement arrived from the sandbox: its orange picture in the card.
+    auto unknown = readScreenshot(steps.shot("card-unknown"));
+    EXPECT_GT(pixelsNear(unknown, {40, 200, 240, 60}, 240, 110, 20), 100u) << "the advertisement picture";
 }
 
 }  // namespace
