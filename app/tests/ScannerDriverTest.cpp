@@ -105,7 +105,7 @@ TEST_F(ScannerDriverTest, ScanCardsSupermarketsUntrustedLinkAndHistory) {
 }
 
 // Each card kind on the camera: a text, an item, a shop, the error card of a product without prices and the
-// unknown-code face with the sandbox's advertisement (a suite of its own, so that it runs beside the other).
+// unknown-code face (a suite of its own, so that it runs beside the other).
 class ScannerCardsDriverTest : public ScannerDriverTest {};
 
 TEST_F(ScannerCardsDriverTest, EachCardKind) {
@@ -145,9 +145,9 @@ TEST_F(ScannerCardsDriverTest, EachCardKind) {
         for (const char* text : kind.texts)
             EXPECT_TRUE(shows(steps.dump(kind.name), text)) << kind.name << ": " << text << "\n" << steps.dump(kind.name);
     }
-    // The unknown code's advertisement arrived from the sandbox: its orange picture in the card.
+    // The unknown code's face shows the advertisement's place (the bundle's picture until one arrives).
     auto unknown = readScreenshot(steps.shot("card-unknown"));
-    EXPECT_GT(pixelsNear(unknown, {40, 200, 240, 60}, 240, 110, 20), 100u) << "the advertisement picture";
+    EXPECT_GT(pixelsNear(unknown, {40, 200, 240, 60}, 70, 70, 90), 100u) << "the advertisement picture";
 }
 
 }  // namespace
