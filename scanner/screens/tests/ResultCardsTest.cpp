@@ -16,6 +16,7 @@
 #include "core/CoreClasses.h"
 #include "core/KGWRequest.h"
 #include "core/PlugInManager.h"
+#include "core/RYXRequest.h"
 #include "core/ZMMemoryCache.h"
 #include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/Paths.h"
@@ -65,6 +66,8 @@ protected:
         runUntilIdle();
     }
     void TearDown() override {
+        // Requests hold themselves until answered: the page tracker's uploads among them.
+        (void)loop().runUntil([] { return zm::RYXRequest::requestsInFlight() == 0; });
         zm::rlStateView::resetShared();
         zm::PlugInManager::removeAllPluginsForTesting();
         ScreenTest::TearDown();

@@ -12,6 +12,7 @@
 
 #include "core/CoreClasses.h"
 #include "core/PlugInManager.h"
+#include "core/RYXRequest.h"
 #include "core/RYX.h"
 #include "core/ZMMemoryCache.h"
 #include "platform/foundation/Files.h"
@@ -66,6 +67,8 @@ protected:
         window->setRootViewController(navigation);
     }
     void TearDown() override {
+        // Requests hold themselves until answered: the page tracker's uploads among them.
+        (void)loop().runUntil([] { return zm::RYXRequest::requestsInFlight() == 0; });
         scanner.reset();
         navigation.reset();
         window.reset();
