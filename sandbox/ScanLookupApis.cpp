@@ -1,5 +1,7 @@
 #include "sandbox/ScanLookupApis.h"
 
+#include "platform/foundation/Files.h"
+#include "platform/foundation/Json.h"
 #include "platform/foundation/StringUtils.h"
 #include "sandbox/Catalogue.h"
 #include "sandbox/ServiceConfig.h"
@@ -105,16 +107,22 @@ Value scanProductAnswer(const ServiceConfig& config, const std::string& content)
     Value product = scanProduct(config, content);
     if (product.isNull())
         product = scanProduct(config, "0" + content);
+    // A code the service knows nothing about: an answer without a product.
+    if (product["unknown"].boolValue())
+        return scanAnswer(Value::dictionary());
     auto catalogue = Catalogue::shared(config.fixturesFolder);
     const CatalogueItem* item = product.isNull() || !catalogue ? nullptr : (*catalogue)->item(product["item"].intValue());
     if (!item)
         return scanFailure("FAIL::null");
+    const bool priced = !product["noPrices"].boolValue();
     Value data = Value::dictionary({{"keyword", item->title},
                                     {"pic", pictureUrl(config, *item)},
                                     {"title", item->title + " " + item->city},
-                                    {"online", item->priceValue()}});
+                                    {"online", priced ? item->priceValue() : 0.0}});
     const auto markets = scanSupermarkets(product);
-    if (!markets.empty())
+    if (priced && product.contains("offline"))
+        data.set("offline", product["offline"].realValue());
+    else if (priced && !markets.empty())
         data.set("offline", markets.front()["price"].realValue());
     return scanAnswer(std::move(data));
 }
@@ -132,10 +140,27 @@ Value scanStorePriceAnswer(const ServiceConfig& config, const Value& data) {
     fnd::Array page;
     for (std::int64_t index = offset; index < offset + length && index < static_cast<std::int64_t>(markets.size()); ++index)
         page.push_back(markets[static_cast<std::size_t>(index)]);
-    return scanAnswer(Value::dictionary({{"count", static_cast<std::int64_t>(markets.size())}, {"priceList", Value(std::move(page))}}));
+    // A product may report a count its list does not hold.
+    const std::int64_t count = product.contains("count") ? product["count"].intValue() : static_cast<std::int64_t>(markets.size());
+    return scanAnswer(Value::dictionary({{"count", count}, {"priceList", Value(std::move(page))}}));
 }
 
 }  // namespace
+
+void addScanAdvertisement(httplib::Server& server, const ServiceConfig& config) {
+    server.Get(kScanAdvertisementPath, [config](const httplib::Request&, httplib::Response& response) {
+        const Value document = Value::dictionary({{"url", config.pictureBase + "/fennix/ad.png"}});
+        response.set_content(fnd::Json::write(document), "application/json; charset=utf-8");
+    });
+    server.Get("/img/fennix/ad.png", [config](const httplib::Request&, httplib::Response& response) {
+        const auto picture = fnd::readFile(config.fixturesFolder + "/pictures/fennix_ad.png");
+        if (!picture) {
+            response.status = 404;
+            return;
+        }
+        response.set_content(*picture, "image/png");
+    });
+}
 
 std::optional<fnd::Value> answerScanLookupApi(const ServiceConfig& config, const std::string& api, const fnd::Value& data) {
     if (api == "kgw.velko.rilo.dbarcode.search")

@@ -16,6 +16,7 @@
 #include "platform/ui/UiClasses.h"
 #include "promotions/groupbuy/GroupBuyClasses.h"
 #include "promotions/prizedraw/PrizeDrawClasses.h"
+#include "scanner/screens/ScannerScreensClasses.h"
 #include "shell/common/ShellCommonClasses.h"
 #include "shell/navigation/NavigationClasses.h"
 #include "shell/router/RouterClasses.h"
@@ -65,6 +66,7 @@ void registerModules() {
     zm::sharing::registerClasses();
     zm::groupbuy::registerClasses();
     zm::prizedraw::registerClasses();
+    zm::scannerscreens::registerClasses();
     zm::lottery::registerBettingBetContext();
     zm::lottery::registerScreenClasses();
     zm::lottery::registerBettingScreenClasses();

@@ -261,11 +261,15 @@ std::string rlGlobalFunction::resourcePath() {
 gfx::ImageRef rlGlobalFunction::bundleImageNamed(const std::string& name) {
     if (name.empty())
         return nullptr;
-    std::string file = name;
-    if (!fnd::hasSuffix(file, ".png") && !fnd::hasSuffix(file, ".PNG"))
-        file += ".png";
-    auto image = gfx::Image::imageWithContentsOfFile(fnd::Paths::join(resourcePath(), file));
-    return image ? *image : nullptr;
+    const bool hasExtension = fnd::hasSuffix(name, ".png") || fnd::hasSuffix(name, ".PNG");
+    const std::string stem = hasExtension ? name.substr(0, name.size() - 4) : name;
+    // The screen's double-resolution picture first, as the phone picks it.
+    for (const std::string& file : {stem + "@2x.png", stem + (hasExtension ? name.substr(name.size() - 4) : ".png")}) {
+        auto image = gfx::Image::imageWithContentsOfFile(fnd::Paths::join(resourcePath(), file));
+        if (image && *image)
+            return *image;
+    }
+    return nullptr;
 }
 
 bool rlGlobalFunction::isEmptyString(const fnd::Value& object) {

@@ -75,7 +75,8 @@ public:
     // --- pictures ---
     // A copy of the camera frame's pixels; none for an empty frame.
     static gfx::ImageRef imageFromSampleBuffer(const media::SampleBuffer& sample);
-    // The picture file "<resource path>/<name>[.png]"; none for no name or no such file.
+    // The picture file "<resource path>/<name>[.png]" (its "@2x" file first); none for no name or no such
+    // file.
     static gfx::ImageRef bundleImageNamed(const std::string& name);
     // The scanner's resource folder (the application bundle's "fennix.bundle").
     static std::string resourcePath();

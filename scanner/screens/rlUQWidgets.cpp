@@ -9,14 +9,16 @@ std::string rlSpanMarkup(const std::string& styleName, const std::string& text) 
 }
 
 void rlUQLabel1::setStyleTextWithClass(const std::string& text, const std::string& styleName) {
-    setHtml(rlSpanMarkup(styleName, text), ui::MarkupOptions{.lineBreaks = false, .links = false});
-    sizeToFit();
+    setStyleTextWithClassLinbreakWithURL(text, styleName, false, false);
 }
 
 void rlUQLabel1::setStyleTextWithClassLinbreakWithURL(const std::string& text, const std::string& styleName,
                                                       bool lineBreak, bool links) {
     setHtml(rlSpanMarkup(styleName, text), ui::MarkupOptions{.lineBreaks = lineBreak, .links = links});
-    sizeToFit();
+    // Fitted to the text, but never wider than the card made it: a long link ends in the label.
+    const gfx::Rect before = frame();
+    const gfx::Size fitted = sizeThatFits(before.size);
+    setFrame({before.origin, {std::min(before.width(), fitted.width), fitted.height}});
 }
 
 void rlUQLabel1::setTextWithLineBreak(const std::string& markup) {

@@ -11,6 +11,7 @@
 #include "tools/shellpictures/ItemPictures.h"
 #include "tools/shellpictures/LotteryPictures.h"
 #include "tools/shellpictures/OrderPictures.h"
+#include "tools/shellpictures/ScannerPictures.h"
 #include "tools/shellpictures/SearchPictures.h"
 
 #include "platform/foundation/Files.h"
@@ -708,11 +709,15 @@ int main(int argc, char** argv) {
     zm::tools::drawOrderPictures(root, writer);
     zm::tools::drawConfirmPictures(root, writer);
     zm::tools::drawItemPictures(root, writer);
+    zm::tools::drawScannerPictures(root, writer);
+    if (!zm::tools::writeScanBeep(root + "/fennix.bundle/scan.wav"))
+        g_failed = true;
     // The shopping login's code and the messaging login's (fixtures/messaging/accounts.json).
     if (argc == 3) {
         checkCodePicture(std::string(argv[2]) + "/checkcode.png", "7 3 5 2");
         checkCodePicture(std::string(argv[2]) + "/authcode_guarded.png", "4 8 2 1");
         zm::tools::drawSandboxAccountPictures(argv[2], writer);
+        zm::tools::drawSandboxScannerPictures(argv[2], writer);
     }
     return g_failed ? 1 : 0;
 }

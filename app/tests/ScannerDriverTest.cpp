@@ -1,0 +1,153 @@
+// The code scanner in the running program against the sandbox: camera pictures of codes made by the ZXing
+// writer, the scanner opened by its route, the price card and its supermarket list, the other cards, an
+// untrusted link confirmed through the sheet, and the scan history filled and cleared.
+
+#include "DriverTestSupport.h"
+
+#include "scanner/screens/tests/CodePictures.h"
+
+#include "platform/graphics/ImageCodecs.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+using zmtest::StepScript;
+
+class ScannerDriverTest : public zmtest::DriverTest {
+protected:
+    // A folder holding one camera picture.
+    std::string pictureFolder(const std::string& name, const std::vector<std::uint8_t>& rgba) {
+        const std::string folder = temporaryFolder() + "/frames-" + name;
+        std::filesystem::create_directories(folder);
+        const auto png = gfx::codecs::encodePng(zmtest::scan::kCodePictureWidth, zmtest::scan::kCodePictureHeight, rgba);
+        std::ofstream(folder + "/frame.png", std::ios::binary)
+            .write(reinterpret_cast<const char*>(png->data()), static_cast<std::streamsize>(png->size()));
+        return folder;
+    }
+    // Scanning resumes with new pictures only when the camera starts again: through the history and back.
+    static std::string rescan(const std::string& folder) {
+        return "tap 历史\nwait 1\nframes " + folder + "\nback\nwait 5";
+    }
+};
+
+TEST_F(ScannerDriverTest, ScanCardsSupermarketsUntrustedLinkAndHistory) {
+    const char* kept = std::getenv("ZM_UI_SCREENSHOT_DIR");
+    StepScript steps(kept ? kept : temporaryFolder());
+    const auto shows = StepScript::shows;
+    const std::string blank = pictureFolder("blank", std::vector<std::uint8_t>(zmtest::scan::kCodePictureWidth * zmtest::scan::kCodePictureHeight * 4, 200));
+    const std::string bothPrices = pictureFolder("both", zmtest::scan::eanPicture("6901234567892"));
+    // An address outside the trusted domains, served by the sandbox (the browser loads it).
+    const std::string untrustedLink = "http://127.0.0.1:" + std::to_string(m_sandbox->port()) + "/client/help.htm";
+    const std::string untrusted = pictureFolder("untrusted", zmtest::scan::qrPicture(untrustedLink));
+
+    steps.then("frames " + blank + "\nopen fennix://scan\nwait 2");
+    steps.step("", "scanner");
+    steps.step("tap 历史\nwait 1", "history-empty");
+    steps.step("frames " + bothPrices + "\nback\nwait 5", "price-card");
+    steps.step("tap 超市价\nwait 3", "supermarket");
+    steps.step("back\nwait 1\n" + rescan(untrusted), "link-card");
+    steps.step("tap 网页\nwait 1", "sheet");
+    steps.step("tap 确定\nwait 2", "browser");
+    steps.step("back\nwait 1\ntap 历史\nwait 1", "history-full");
+    steps.step("tap 清空\nwait 1\ntap 确定\nwait 1", "history-cleared");
+    steps.then("quit");
+
+    std::string output;
+    const int status = runProgram(steps.script(), output);
+    EXPECT_EQ(status, 0) << output << readFile(temporaryFolder() + "/err.txt");
+    ASSERT_TRUE(steps.readDumps(output)) << output;
+    for (const auto& name : steps.names())
+        expectScreenshot(steps.shot(name));
+    const auto expectShows = [&](const std::string& step, std::initializer_list<const char*> texts) {
+        for (const char* text : texts)
+            EXPECT_TRUE(shows(steps.dump(step), text)) << step << ": " << text << "\n" << steps.dump(step);
+    };
+
+    // The scanner full screen: no bar, the scan window with its tip, the buttons.
+    expectShows("scanner", {"controller fennixViewController", "\"条码.二维码\"", "\"返回\"", "\"历史\"",
+                            "NavigationBar (0,0 320x44) hidden"});
+    auto scanner = readScreenshot(steps.shot("scanner"));
+    EXPECT_GT(pixelsNear(scanner, {35, 110, 24, 4}, 40, 220, 120), 20u) << "the scan window's green corner";
+    expectShows("history-empty", {"controller FennixHistoryViewController", "\"搜索历史\"", "\"清空\""});
+    EXPECT_FALSE(shows(steps.dump("history-empty"), "FennixHistoryCell"));
+
+    // The price card over the vignette: both rows with their prices.
+    expectShows("price-card", {"controller rlBarcodeViewController", "QPPopupBackgroundView", "\"Teapot 玻璃 No.1\"",
+                               "\"超市价\"", "\"祖玛罗价\"", "¥52.50\"", "¥57.00\""});
+    auto card = readScreenshot(steps.shot("price-card"));
+    EXPECT_GT(pixelsNear(card, {40, 135, 40, 8}, 255, 255, 255), 100u) << "the card's white face";
+    EXPECT_GT(pixelsNear(card, {100, 215, 80, 40}, 242, 104, 51), 20u) << "the supermarket price in orange";
+    expectShows("supermarket", {"controller superMarketViewController", "\"在3家超市中，物美超市价格最低。\"",
+                                "\"物美超市,世纪联华,华联超市\"", "\"¥52.50\""});
+
+    // The untrusted link: its card, the sheet with the whole link, then the in-app browser.
+    expectShows("link-card", {"controller rlStyleViewController12", "\"网页\""});
+    EXPECT_TRUE(shows(steps.dump("sheet"), "您将打开一个不可信任的外部链接地址\\n" + untrustedLink)) << steps.dump("sheet");
+    expectShows("browser", {"controller SimpleWebBrowserController"});
+
+    // The history, newest first, then cleared.
+    const std::string& full = steps.dump("history-full");
+    // The tree lists rows in the order they were made: find the text inside the row at the top.
+    const auto topRow = full.find("FennixHistoryCell (0,0 320x90)");
+    ASSERT_NE(topRow, std::string::npos) << full;
+    const auto nextRow = full.find("FennixHistoryCell", topRow + 1);
+    const std::string top = full.substr(topRow, nextRow == std::string::npos ? std::string::npos : nextRow - topRow);
+    EXPECT_TRUE(shows(top, "\"网页\"")) << "the newest record first\n" << full;
+    expectShows("history-full", {"\"超市价      ¥52.5\"", "\"祖玛罗价      ¥57\""});
+    // The ages: "刚刚" within a minute, minutes on a slow machine.
+    EXPECT_TRUE(shows(full, "\"刚刚\"") || shows(full, "分钟前\"")) << full;
+    EXPECT_FALSE(shows(steps.dump("history-cleared"), "FennixHistoryCell")) << steps.dump("history-cleared");
+    EXPECT_FALSE(shows(steps.dump("history-cleared"), "ImageView (100,118 120x120) hidden"));
+}
+
+// Each card kind on the camera: a text, an item, a shop, the error card of a product without prices and the
+// unknown-code face (a suite of its own, so that it runs beside the other).
+class ScannerCardsDriverTest : public ScannerDriverTest {};
+
+TEST_F(ScannerCardsDriverTest, EachCardKind) {
+    const char* kept = std::getenv("ZM_UI_SCREENSHOT_DIR");
+    StepScript steps(kept ? kept : temporaryFolder());
+    const auto shows = StepScript::shows;
+    const std::string sandbox = "http://127.0.0.1:" + std::to_string(m_sandbox->port());
+    struct Kind {
+        const char* name;
+        std::vector<std::uint8_t> picture;
+        std::vector<const char*> texts;
+    };
+    const Kind kinds[] = {
+        {"card-text", zmtest::scan::qrPicture("Tea & cakes"), {"controller rlStyleViewController10", "\"文本内容\"", "\"Tea & cakes\""}},
+        {"card-item", zmtest::scan::qrPicture(sandbox + "/item/2001"),
+         {"controller rlStyleViewController13", "\"Teapot 玻璃 No.1\"", "\"参考价    ¥57.0 \""}},
+        {"card-shop", zmtest::scan::qrPicture(sandbox + "/shop/3101"),
+         {"controller rlStyleViewController14", "\"Sandbox Tea House 紫砂茶坊\""}},
+        {"card-error", zmtest::scan::eanPicture("6901234567007"),
+         {"controller rlBarcodeErrorViewController", "\"尚未找到精确结果\""}},
+        {"card-unknown", zmtest::scan::eanPicture("9787020002207"),
+         {"controller rlBarcodeViewController", "\"发现未知条码：9787020002207\"", "\"前往下载\""}},
+    };
+    steps.then("frames " + pictureFolder("blank", std::vector<std::uint8_t>(zmtest::scan::kCodePictureWidth *
+                                                                              zmtest::scan::kCodePictureHeight * 4, 200)) +
+               "\nopen fennix://scan\nwait 2");
+    for (const Kind& kind : kinds)
+        steps.step(rescan(pictureFolder(kind.name, kind.picture)), kind.name);
+    steps.then("quit");
+
+    std::string output;
+    const int status = runProgram(steps.script(), output);
+    EXPECT_EQ(status, 0) << output << readFile(temporaryFolder() + "/err.txt");
+    ASSERT_TRUE(steps.readDumps(output)) << output;
+    for (const Kind& kind : kinds) {
+        expectScreenshot(steps.shot(kind.name));
+        for (const char* text : kind.texts)
+            EXPECT_TRUE(shows(steps.dump(kind.name), text)) << kind.name << ": " << text << "\n" << steps.dump(kind.name);
+    }
+    // The unknown code's face shows the advertisement's place (the bundle's picture until one arrives).
+    auto unknown = readScreenshot(steps.shot("card-unknown"));
+    EXPECT_GT(pixelsNear(unknown, {40, 200, 240, 60}, 70, 70, 90), 100u) << "the advertisement picture";
+}
+
+}  // namespace
