@@ -26,7 +26,7 @@ TEST_F(ChatDriverTest, TheSellersConversationFromLoginToClosing) {
         shots.push_back(folder + "/chat-" + name + ".png");
     };
     // The input bar's field, emoticon button and talk switch at the bottom of the 480-point window.
-    step("open talkTo://sandbox_seller\nwait 4\n", "bubbles");
+    step("open talkTo://sandbox_seller\nwaitfor 2012-06-10 05:26\nwait 1\n", "bubbles");
     step("tap 160 458\nwait 1\ntype 新茶几时到\n", "typing");
     step("tap 296 242\nwait 1\n", "emoticons");
     step("tap 26 300\nreturn\nwait 2\n", "sent");

@@ -40,7 +40,7 @@ protected:
 
 TEST_F(MessagingTabDriverTest, TheConversationsTheSearchTheBrowserAndDeleting) {
     std::vector<std::string> shots;
-    const auto trees = walk("tap 消息\nwait 1\ntype chatter@sandbox.test\ntap 密码\ntype zumaro密码7\ntap 登录\nwait 4\nidle\n",
+    const auto trees = walk("tap 消息\nwait 1\ntype chatter@sandbox.test\ntap 密码\ntype zumaro密码7\ntap 登录\nidle\nwaitfor 客户端新版本已发布\nwait 1\n",
                             {{"", "list"},
                              {"tap 帮助\nwait 2\n", "help"},
                              {"back\nwait 1\ntap 搜索最近联系人\ntype cafe\nwait 1\n", "search"},
@@ -75,15 +75,15 @@ TEST_F(MessagingTabDriverTest, TheConversationsTheSearchTheBrowserAndDeleting) {
 
     // Still gone after a restart: the list is read from the store again.
     std::vector<std::string> again;
-    const auto restarted = walk("tap 消息\nwait 2\n", {{"", "restarted"}}, again);
+    const auto restarted = walk("tap 消息\nwaitfor tea_house\n", {{"", "restarted"}}, again);
     EXPECT_TRUE(has(restarted[0], "\"tea_house\"")) << restarted[0];
     EXPECT_FALSE(has(restarted[0], "手机祖玛罗客户端运营"));
 }
 
 TEST_F(MessagingTabDriverTest, TheCheckCodeAccountTypesTheCodeAndFindsNoConversations) {
     std::vector<std::string> shots;
-    const auto trees = walk("tap 消息\nwait 1\ntype guarded@sandbox.test\ntap 密码\ntype guarded-pass-1\ntap 登录\nwait 4\nidle\n",
-                            {{"", "checkCode"}, {"type 4821\ntap 完成\nwait 4\n", "empty"}}, shots);
+    const auto trees = walk("tap 消息\nwait 1\ntype guarded@sandbox.test\ntap 密码\ntype guarded-pass-1\ntap 登录\nidle\nwaitfor 安全验证\nwait 2\n",
+                            {{"", "checkCode"}, {"type 4821\ntap 完成\nidle\nwaitfor Guarded\nwait 1\n", "empty"}}, shots);
     EXPECT_TRUE(has(trees[0], "controller ZMQuillixCheckCodeViewController") && has(trees[0], "\"安全验证\"")) << trees[0];
     // The code's picture, fetched from the address the messaging server gave: its brown digits.
     EXPECT_GT(pixelsNear(readScreenshot(shots[0]), {110, 140, 100, 36}, 138, 60, 18), 100u) << "the check-code picture";
@@ -94,7 +94,7 @@ TEST_F(MessagingTabDriverTest, TheCheckCodeAccountTypesTheCodeAndFindsNoConversa
 
 TEST_F(MessagingTabDriverTest, AWrongCodeMeetsTheServersRefusal) {
     std::vector<std::string> wrong;
-    const auto refused = walk("tap 消息\nwait 1\ntype guarded@sandbox.test\ntap 密码\ntype guarded-pass-1\ntap 登录\nwait 4\n",
+    const auto refused = walk("tap 消息\nwait 1\ntype guarded@sandbox.test\ntap 密码\ntype guarded-pass-1\ntap 登录\nwaitfor 安全验证\n",
                               {{"type 0000\ntap 完成\nwaitfor 验证失败\n", "wrongCode"}}, wrong);
     EXPECT_TRUE(has(refused[0], "\"验证失败\"") && has(refused[0], "\"请重新登录!\"")) << refused[0];
 }
