@@ -94,7 +94,7 @@ TEST_F(MessagingTabDriverTest, TheCheckCodeAccountTypesTheCodeAndFindsNoConversa
 
 TEST_F(MessagingTabDriverTest, AWrongCodeMeetsTheServersRefusal) {
     std::vector<std::string> wrong;
-    const auto refused = walk("tap 消息\nwait 1\ntype guarded@sandbox.test\ntap 密码\ntype guarded-pass-1\ntap 登录\nwaitfor 安全验证\n",
+    const auto refused = walk("tap 消息\nwait 1\ntype guarded@sandbox.test\ntap 密码\ntype guarded-pass-1\ntap 登录\nwaitfor 安全验证\nwait 2\n",
                               {{"type 0000\ntap 完成\nwaitfor 验证失败\n", "wrongCode"}}, wrong);
     EXPECT_TRUE(has(refused[0], "\"验证失败\"") && has(refused[0], "\"请重新登录!\"")) << refused[0];
 }
