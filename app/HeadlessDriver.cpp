@@ -89,6 +89,27 @@ bool offerToRecognizers(ui::View& view, gfx::Point inWindow) {
     return false;
 }
 
+// Lets that much time pass on the main loop's clock: a manual clock (tests) is moved on, the real one is
+// waited for while the loop runs.
+void passTime(double seconds) {
+    fnd::MainLoop& loop = fnd::MainLoop::main();
+    if (loop.clock().isManual())
+        loop.advance(seconds);
+    else
+        loop.runUntil([] { return false; }, seconds);
+}
+
+// A target, then optionally seconds up to a minute after the last space ("删除 2", "160 458 2.5").
+std::pair<std::string, double> splitSeconds(const std::string& arguments, double seconds) {
+    if (const auto space = arguments.rfind(' '); space != std::string::npos) {
+        char* end = nullptr;
+        const double value = std::strtod(arguments.c_str() + space + 1, &end);
+        if (*end == '\0' && value > 0 && value <= 60)
+            return {arguments.substr(0, space), value};
+    }
+    return {arguments, seconds};
+}
+
 // A text on one line: line breaks, quotes and backslashes escaped.
 std::string escapedText(const std::string& text) {
     std::string out;
@@ -252,12 +273,18 @@ bool HeadlessDriver::execute(const std::string& rawLine) {
         status = back();
     } else if (command == "hold") {
         status = hold(rest);
+    } else if (command == "press") {
+        status = press(rest);
+    } else if (command == "release") {
+        status = release(rest);
     } else if (command == "camera" || command == "pick") {
         status = choosePicture(command, rest);
     } else if (command == "motion") {
         status = feedMotion(rest);
     } else if (command == "frames") {
         status = useFrames(rest);
+    } else if (command == "waitfor") {
+        status = waitFor(rest);
     } else if (command == "wait") {
         char* end = nullptr;
         const double seconds = std::strtod(rest.c_str(), &end);
@@ -345,6 +372,20 @@ fnd::Status HeadlessDriver::tapText(const std::string& text) {
     if (auto& menu = ui::MenuController::sharedMenuController(); menu.isMenuVisible() && menu.tapMenuItem(text))
         return {};
     return fnd::makeError("app.driver", 2, "no visible view shows \"" + text + "\"");
+}
+
+fnd::Status HeadlessDriver::waitFor(const std::string& arguments) {
+    const auto [text, seconds] = splitSeconds(arguments, kWaitForSeconds);
+    if (text.empty())
+        return fnd::makeError("app.driver", 1, "waitfor needs a text");
+    const auto shown = [&] {
+        ui::View::flushPendingUpdates();
+        const auto windows = shownWindows();
+        return std::any_of(windows.begin(), windows.end(), [&](const auto& window) { return findText(window, text) != nullptr; });
+    };
+    if (fnd::MainLoop::main().runUntil(shown, seconds))
+        return {};
+    return fnd::makeError("app.driver", 2, "no visible view showed \"" + text + "\" in time");
 }
 
 fnd::Status HeadlessDriver::tapPoint(gfx::Point point) {
@@ -497,16 +538,16 @@ fnd::Status HeadlessDriver::back() {
 
 fnd::Status HeadlessDriver::hold(const std::string& arguments) {
     // The text or the point, then optionally the seconds ("hold 删除 2", "hold 160 458 2").
-    std::string target = arguments;
-    double seconds = 1;
-    if (const auto space = arguments.rfind(' '); space != std::string::npos) {
-        char* end = nullptr;
-        const double value = std::strtod(arguments.c_str() + space + 1, &end);
-        if (*end == '\0' && value > 0 && value <= 60) {
-            seconds = value;
-            target = arguments.substr(0, space);
-        }
-    }
+    const auto [target, seconds] = splitSeconds(arguments, 1);
+    if (auto pressed = press(target); !pressed.ok())
+        return pressed;
+    passTime(seconds);
+    return release({});
+}
+
+fnd::Status HeadlessDriver::press(const std::string& target) {
+    if (m_press)
+        return fnd::makeError("app.driver", 2, "a finger is already down: release it first");
     ui::View::flushPendingUpdates();
     ui::Ref<ui::View> view;
     gfx::Point inWindow;
@@ -527,25 +568,51 @@ fnd::Status HeadlessDriver::hold(const std::string& arguments) {
             return fnd::makeError("app.driver", 2, "no visible view shows \"" + target + "\"");
         inWindow = view->convertPointToView(view->bounds().center(), nullptr);
     }
+    m_press = Press{view, inWindow, fnd::MainLoop::main().clock().now()};
     ui::Event event;
     event.touches = {ui::Touch{inWindow, view, 1}};
     view->touchesBegan(event.touches, event);
-    // The press lasts `seconds` for the recognizers (they judge by its duration), without waiting.
+    ui::View::flushPendingUpdates();
+    return {};
+}
+
+fnd::Status HeadlessDriver::release(const std::string& arguments) {
+    std::optional<gfx::Point> movedTo;
+    if (!arguments.empty()) {
+        std::istringstream numbers(arguments);
+        double x = 0, y = 0;
+        std::string tail;
+        if (!(numbers >> x >> y) || (numbers >> tail))
+            return fnd::makeError("app.driver", 1, "release takes a point: x y");
+        movedTo = gfx::Point{x, y};
+    }
+    if (!m_press)
+        return fnd::makeError("app.driver", 2, "no finger is down");
+    const Press pressed = *m_press;
+    m_press.reset();
+    ui::View::flushPendingUpdates();
+    ui::Event event;
+    event.touches = {ui::Touch{pressed.inWindow, pressed.view, 1}};
+    if (movedTo) {
+        const ui::Window* window = pressed.view->window();
+        const gfx::Point origin = window ? window->frame().origin : gfx::Point{};
+        event.touches.front().locationInWindow = {movedTo->x - origin.x, movedTo->y - origin.y};
+        pressed.view->touchesMoved(event.touches, event);
+    }
+    const gfx::Point at = event.touches.front().locationInWindow;
+    // The recognizers judge the press by how long it lasted on the main loop's clock.
+    const double duration = fnd::MainLoop::main().clock().now() - pressed.since;
     bool recognized = false;
-    for (ui::View* v = view.get(); v && !recognized; v = v->superview().get())
+    for (ui::View* v = pressed.view.get(); v && !recognized; v = v->superview().get())
         for (const auto& recognizer : v->gestureRecognizers())
-            if (recognizer->handleLongPress(seconds, inWindow)) {
+            if (recognizer->handleLongPress(duration, at)) {
                 recognized = true;
                 break;
             }
-    if (recognized) {
-        view->touchesCancelled(event.touches, event);
-    } else {
-        // A control hears the start and the end of the press itself: they are `seconds` apart.
-        if (insideControl(view.get()))
-            fnd::MainLoop::main().runUntil([] { return false; }, seconds);
-        view->touchesEnded(event.touches, event);
-    }
+    if (recognized)
+        pressed.view->touchesCancelled(event.touches, event);
+    else
+        pressed.view->touchesEnded(event.touches, event);
     ui::View::flushPendingUpdates();
     return {};
 }

@@ -20,9 +20,12 @@
 //   push <class>        pushes a new screen of the registered view-controller class on the selected tab's
 //                       stack (screens that nothing opens yet)
 //   back                pops the selected tab's navigation stack (or dismisses what it presents)
-//   hold <text> [s]     presses and holds the view showing that text (1 s unless told; the long-press
-//   hold <x> <y> [s]    recognizers judge by that duration, the session does not wait); a control (a
-//                       button that acts on touch down and up) is held that long on the main loop
+//   hold <text> [s]     presses the view showing that text, keeps it pressed that long on the main
+//   hold <x> <y> [s]    loop's clock (1 s unless told) and releases it: press, then release
+//   press <text>        puts a finger down on the view showing that text (or the point) and keeps it
+//   press <x> <y>       there, so that screenshots and dumps show what a held press shows
+//   release [<x> <y>]   lifts the pressed finger, moved first to that point of the screen if given; the
+//                       long-press recognizers judge by the time since the press
 //   frames <path>       the camera's pictures from now on: a picture file or a folder of them
 //   camera              takes the picture on the shown image picker's camera
 //   pick <n>            chooses the album picture at index n of the shown image picker
@@ -33,6 +36,8 @@
 //   idle [seconds]      runs the main loop until, for a moment, no HTTP exchange has been in progress and no
 //                       animation has run (a login answered and its follow-up requests too, however slow
 //                       the machine); an error when still busy after that long (30 s unless told)
+//   waitfor <text> [s]  runs the main loop until a visible view shows that text (at most 20 s of real
+//                       time unless told)
 //   screenshot <path>   writes a PNG of the window
 //   draw                draws the window once, as a display pass does (a launch's first frame)
 //   dump                writes the view tree of every shown window (back to front), one view a line,
@@ -53,6 +58,7 @@
 
 #include <functional>
 #include <istream>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -81,6 +87,7 @@ public:
     static constexpr double kSettleSeconds = 5;
     // How long the program must stay quiet for idle to end.
     static constexpr double kQuietSeconds = 0.3;
+    static constexpr double kWaitForSeconds = 20;
 
     // Takes the pages' own schemes for `open` (the program sets it over the page actions); answers
     // whether something took the URL. Without one, such URLs are errors.
@@ -100,6 +107,7 @@ private:
     ui::Ref<ui::Window> windowAt(gfx::Point screen) const;
     fnd::Status tapText(const std::string& text);
     fnd::Status tapPoint(gfx::Point point);
+    fnd::Status waitFor(const std::string& text);
     fnd::Status typeText(const std::string& text);
     fnd::Status pressReturn();
     fnd::Status swipe(gfx::Point from, gfx::Point to);
@@ -107,6 +115,8 @@ private:
     fnd::Status push(const std::string& className);
     fnd::Status back();
     fnd::Status hold(const std::string& arguments);
+    fnd::Status press(const std::string& target);
+    fnd::Status release(const std::string& arguments);
     fnd::Status choosePicture(const std::string& command, const std::string& arguments);
     fnd::Status feedMotion(const std::string& arguments);
     fnd::Status useFrames(const std::string& path);
@@ -115,6 +125,13 @@ private:
     ui::Ref<ui::Window> m_window;
     std::ostream& m_out;
     int m_failures = 0;
+    // The finger that press put down, until release.
+    struct Press {
+        ui::Ref<ui::View> view;
+        gfx::Point inWindow;
+        double since = 0;
+    };
+    std::optional<Press> m_press;
 };
 
 }  // namespace zm::app

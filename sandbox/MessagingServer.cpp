@@ -104,6 +104,7 @@ struct MessagingServer::Impl {
     std::vector<LoginNotices> loginNotices;
     std::vector<std::string> allocationServers;
     AllocationMode allocationMode = AllocationMode::Servers;
+    std::string webHost;  // what "@host@" in the fixtures stands for
     std::map<std::uint32_t, AnswerHandler> handlers;
     UndeliveredHandler undelivered;
     std::vector<std::pair<std::uint64_t, std::string>> held;  // session number, frame
@@ -184,7 +185,7 @@ struct MessagingServer::Impl {
             rsp.retcode = kRefusedPassword;
         } else if (!a->checkCode.empty() && req.checkcode != a->checkCode) {
             rsp.retcode = req.checkcode.empty() ? kNeedCheckCode : kWrongCheckCode;
-            rsp.authCodeUrl = a->authCodeUrl;
+            rsp.authCodeUrl = withHost(a->authCodeUrl, webHost);
         } else {
             rsp.baseNumber = a->baseNumber;
             rsp.sessionKey = freshKey();
@@ -515,6 +516,11 @@ void MessagingServer::addAllocationRoute(httplib::Server& http) {
 void MessagingServer::setAllocationServers(std::vector<std::string> servers) {
     std::lock_guard guard(m_impl->mutex);
     m_impl->allocationServers = std::move(servers);
+}
+
+void MessagingServer::setWebHost(std::string host) {
+    std::lock_guard guard(m_impl->mutex);
+    m_impl->webHost = std::move(host);
 }
 
 void MessagingServer::setAllocationMode(AllocationMode mode) {

@@ -90,6 +90,9 @@ public:
     void addAllocationRoute(httplib::Server& http);
     void setAllocationServers(std::vector<std::string> servers);
     void setAllocationMode(AllocationMode mode);
+    // The web server's host and port ("127.0.0.1:8080") that "@host@" in the accounts' picture addresses
+    // names.
+    void setWebHost(std::string host);
     std::vector<AllocationRequest> allocationRequests() const;
 
     // --- test interface ---

@@ -139,6 +139,7 @@ fnd::Result<std::unique_ptr<SandboxServer>> SandboxServer::start(const SandboxCo
     if (impl->port <= 0)
         return fnd::makeError(kSandboxServerErrorDomain, 4,
                               "cannot listen on " + impl->host + ":" + std::to_string(config.port));
+    impl->messaging->setWebHost(impl->host + ":" + std::to_string(impl->port));
     impl->messagingOfflineService->keepFixtureConversations("http://" + impl->host + ":" + std::to_string(impl->port));
     Impl* raw = impl.get();
     impl->thread = std::thread([raw] { raw->server.listen_after_bind(); });

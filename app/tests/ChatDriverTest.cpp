@@ -1,6 +1,7 @@
 // The chat screen in the running program against the sandbox: the chatting account logs in, a seller's
 // talkTo:// link opens the conversation the sandbox kept for it (every kind of bubble), text with an
-// emoticon is typed and sent, the talk button is held to record and send, too short a press is refused,
+// emoticon is typed and sent, the talk button is held to record and send, a press lifted on the cancel mark
+// sends nothing, too short a press is refused,
 // the voice message plays, older messages page in, a message is deleted from the long-press menu, and the
 // chat closes.
 
@@ -25,16 +26,20 @@ TEST_F(ChatDriverTest, TheSellersConversationFromLoginToClosing) {
         shots.push_back(folder + "/chat-" + name + ".png");
     };
     // The input bar's field, emoticon button and talk switch at the bottom of the 480-point window.
-    step("open talkTo://sandbox_seller\nwait 4\n", "bubbles");
+    step("open talkTo://sandbox_seller\nwaitfor 2012-06-10 05:26\nwait 1\n", "bubbles");
     step("tap 160 458\nwait 1\ntype 新茶几时到\n", "typing");
     step("tap 296 242\nwait 1\n", "emoticons");
     step("tap 26 300\nreturn\nwait 2\n", "sent");
     // The keyboard is up: the bar's voice switch stands above it; in voice mode the bar is back at the bottom
     // and the talk button takes the field's place.
     step("tap 25 242\nwait 1\n", "voice");
-    step("hold 160 458 0.3\n", "tooShort");
-    step("wait 1\nhold 160 458 2.5\nwait 3\n", "recorded");
-    step("swipe 160 150 160 330\nwait 1\ntap 9\"\nwait 1\n", "playing");
+    // Held down: the level box and the cancel mark; too short a press is refused; 2.5 s are sent as 2";
+    // a press lifted on the cancel mark sends nothing.
+    step("press 160 458\nwait 1\n", "recording");
+    step("release 160 320\nwait 1\n", "cancelled");
+    step("hold 160 458 0.3\nwaitfor 对讲时间太短\n", "tooShort");
+    step("wait 1\nhold 160 458 2.5\nwaitfor 2\"\n", "recorded");
+    step("swipe 160 120 160 440\nwait 1\ntap 9\"\nwait 1\n", "playing");
     step("swipe 160 120 160 440\nwait 1\nswipe 160 120 160 440\nwait 1\n", "pagedUp");
     step("swipe 160 120 160 440\nwait 1\nswipe 160 120 160 440\nwait 1\nhold 包邮到家\n", "menu");
     step("tap 删除\nwait 1\n", "deleted");
@@ -59,16 +64,35 @@ TEST_F(ChatDriverTest, TheSellersConversationFromLoginToClosing) {
     EXPECT_TRUE(has(at(3), "\"新茶几时到.\"")) << "sent with the emoticon's place";
     const auto sent = readScreenshot(shots[3]);
     EXPECT_GT(pixelsNear(sent, {150, 150, 120, 60}, 186, 226, 150), 500u) << "the own green bubble";
-    // Voice mode: the talk button.
+    // Voice mode: the talk button; held, the level box over the chat, in its dark rounded square.
     EXPECT_TRUE(has(at(4), "ZMSpeakerTouchView"));
-    // The voice message plays; older pages came in up to the first message.
-    EXPECT_TRUE(has(at(7), "ZMMessageAudioBubble"));
-    EXPECT_TRUE(has(at(8), "\"好的\"") && has(at(8), "\"2012-06-10 04:36\""));
-    EXPECT_TRUE(has(at(9), "\"无更多历史消息记录\"") && has(at(9), "\"您好，欢迎光临小店 .\""));
+    EXPECT_TRUE(has(at(5), "ZMSpeakerPowerInfoView")) << at(5);
+    const gfx::Rect inTheBox{180, 230, 40, 30};
+    EXPECT_GT(pixelsNear(readScreenshot(shots[5]), inTheBox, 116, 118, 120), 2000u) << "the level box, dimming the chat";
+    EXPECT_FALSE(has(at(6), "ZMSpeakerPowerInfoView"));
+    EXPECT_FALSE(has(at(6), "ZMMessageAudioBubble")) << "lifted on the cancel mark: nothing sent";
+    EXPECT_TRUE(has(at(7), "\"对讲时间太短\"")) << at(7);
+    EXPECT_GT(pixelsNear(readScreenshot(shots[7]), inTheBox, 116, 118, 120), 2000u) << "the alert box";
+    EXPECT_FALSE(has(at(7), "ZMMessageAudioBubble"));
+    // The 2.5 s hold went out as a voice message of 2".
+    EXPECT_TRUE(has(at(8), "ZMMessageAudioBubble") && has(at(8), "\"2\\\"\"")) << at(8);
+    // The voice message plays above the known animated emoticon, which plays its catalogue picture.
+    EXPECT_TRUE(has(at(9), "ZMMessageAudioBubble") && has(at(9), "\"9\\\"\""));
+    const auto pictures = [](const std::string& tree) {
+        std::size_t found = 0;
+        for (auto at = tree.find("ImageView (18,14 55x55)"); at != std::string::npos; at = tree.find("ImageView (18,14 55x55)", at + 1))
+            ++found;
+        return found;
+    };
+    EXPECT_EQ(pictures(at(9)), 2u) << "the known and the fetched animated emoticon both show a picture\n" << at(9);
+    EXPECT_GT(pixelsNear(readScreenshot(shots[9]), {55, 210, 60, 70}, 255, 204, 51), 1000u) << "the jumping face";
+    // Older pages came in up to the first message.
+    EXPECT_TRUE(has(at(10), "\"好的\"") && has(at(10), "\"2012-06-10 04:36\""));
+    EXPECT_TRUE(has(at(11), "\"无更多历史消息记录\"") && has(at(11), "\"您好，欢迎光临小店 .\""));
     // Deleted from the long-press menu; back closes the chat.
-    EXPECT_FALSE(has(at(10), "\"包邮到家\"")) << at(10);
-    EXPECT_TRUE(has(at(10), "\"青花茶杯一套六只\""));
-    EXPECT_FALSE(has(at(11), "controller ZMChatViewController"));
+    EXPECT_FALSE(has(at(12), "\"包邮到家\"")) << at(12);
+    EXPECT_TRUE(has(at(12), "\"青花茶杯一套六只\""));
+    EXPECT_FALSE(has(at(13), "controller ZMChatViewController"));
 }
 
 }  // namespace

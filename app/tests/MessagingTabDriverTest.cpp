@@ -1,7 +1,8 @@
 // The messaging tab in the running program against the sandbox: the tab asks for the login, the chatting
 // account's conversations arrive with their badges, the help page, the search, a conversation with its
 // links opened in the in-chat browser (loaded and failed), a row swiped and deleted, still gone after a
-// restart; the check-code account meets the check-code screen and logs in with the code to an empty list.
+// restart; the check-code account meets the check-code screen and logs in with the code to an empty list, or
+// meets the wrong-code alert.
 
 #include "DriverTestSupport.h"
 
@@ -39,11 +40,11 @@ protected:
 
 TEST_F(MessagingTabDriverTest, TheConversationsTheSearchTheBrowserAndDeleting) {
     std::vector<std::string> shots;
-    const auto trees = walk("tap 消息\nwait 1\ntype chatter@sandbox.test\ntap 密码\ntype zumaro密码7\ntap 登录\nwait 4\nidle\n",
+    const auto trees = walk("tap 消息\nwait 1\ntype chatter@sandbox.test\ntap 密码\ntype zumaro密码7\ntap 登录\nidle\nwaitfor 客户端新版本已发布\nwait 1\n",
                             {{"", "list"},
                              {"tap 帮助\nwait 2\n", "help"},
                              {"back\nwait 1\ntap 搜索最近联系人\ntype cafe\nwait 1\n", "search"},
-                             {"tap Cancel\nwait 1\ntap tea_house\nwait 2\n", "chat"},
+                             {"tap 取消\nwait 1\ntap tea_house\nwait 2\n", "chat"},
                              {"tap {sandbox}/chat/links/titled.htm\nwait 2\n", "webLoaded"},
                              {"tap 完成\nwait 1\ntap {sandbox}/chat/links/failing.htm\nwait 2\n", "webFailed"},
                              {"tap 完成\nwait 1\nback\nwait 1\nswipe 300 290 60 290\nwait 1\n", "swiped"},
@@ -61,6 +62,7 @@ TEST_F(MessagingTabDriverTest, TheConversationsTheSearchTheBrowserAndDeleting) {
     // The search: nicks alone, case and accents ignored.
     EXPECT_TRUE(has(trees[2], "\"Café Noël\"") && has(trees[2], "\"CAFE corner\""));
     EXPECT_FALSE(has(trees[2], "quiet_cafe")) << "a conversation without messages is never found";
+    EXPECT_TRUE(has(trees[2], "\"取消\"")) << "the search bar's cancel button, in the program's language";
     // The conversation, then its links in the in-chat browser: the page's title, then the failure.
     EXPECT_TRUE(has(trees[3], "controller ZMChatViewController") && has(trees[3], "\"tea_house\""));
     EXPECT_TRUE(has(trees[4], "controller LinkWebViewController") && has(trees[4], "\"青花茶杯 - 小店\""));
@@ -73,19 +75,28 @@ TEST_F(MessagingTabDriverTest, TheConversationsTheSearchTheBrowserAndDeleting) {
 
     // Still gone after a restart: the list is read from the store again.
     std::vector<std::string> again;
-    const auto restarted = walk("tap 消息\nwait 2\n", {{"", "restarted"}}, again);
+    const auto restarted = walk("tap 消息\nwaitfor tea_house\n", {{"", "restarted"}}, again);
     EXPECT_TRUE(has(restarted[0], "\"tea_house\"")) << restarted[0];
     EXPECT_FALSE(has(restarted[0], "手机祖玛罗客户端运营"));
 }
 
 TEST_F(MessagingTabDriverTest, TheCheckCodeAccountTypesTheCodeAndFindsNoConversations) {
     std::vector<std::string> shots;
-    const auto trees = walk("tap 消息\nwait 1\ntype guarded@sandbox.test\ntap 密码\ntype guarded-pass-1\ntap 登录\nwait 4\nidle\n",
-                            {{"", "checkCode"}, {"type 4821\ntap 完成\nwait 4\n", "empty"}}, shots);
+    const auto trees = walk("tap 消息\nwait 1\ntype guarded@sandbox.test\ntap 密码\ntype guarded-pass-1\ntap 登录\nidle\nwaitfor 安全验证\nwait 2\n",
+                            {{"", "checkCode"}, {"type 4821\ntap 完成\nidle\nwaitfor Guarded\nwait 1\n", "empty"}}, shots);
     EXPECT_TRUE(has(trees[0], "controller ZMQuillixCheckCodeViewController") && has(trees[0], "\"安全验证\"")) << trees[0];
+    // The code's picture, fetched from the address the messaging server gave: its brown digits.
+    EXPECT_GT(pixelsNear(readScreenshot(shots[0]), {110, 140, 100, 36}, 138, 60, 18), 100u) << "the check-code picture";
     EXPECT_FALSE(has(trees[1], "ZMQuillixCheckCodeViewController")) << trees[1];
     EXPECT_TRUE(has(trees[1], "\"Guarded\"")) << "logged in with the code";
     EXPECT_TRUE(has(trees[1], "无最近联系人"));
+}
+
+TEST_F(MessagingTabDriverTest, AWrongCodeMeetsTheServersRefusal) {
+    std::vector<std::string> wrong;
+    const auto refused = walk("tap 消息\nwait 1\ntype guarded@sandbox.test\ntap 密码\ntype guarded-pass-1\ntap 登录\nwaitfor 安全验证\nwait 2\n",
+                              {{"type 0000\ntap 完成\nwaitfor 验证失败\n", "wrongCode"}}, wrong);
+    EXPECT_TRUE(has(refused[0], "\"验证失败\"") && has(refused[0], "\"请重新登录!\"")) << refused[0];
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "app/Shell.h"
 #include "app/ShakeMonitor.h"
 
+#include "platform/foundation/MainLoop.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/graphics/ImageCodecs.h"
 #include "platform/media/CaptureDevice.h"
@@ -293,6 +294,87 @@ TEST_F(ShellTest, DriverHoldsTakesCameraPicturesAndFeedsMotion) {
     ShakeMonitor::stop();
     motion::MotionHardware::reset();
     fnd::NotificationCenter::defaultCenter().removeObserver(handle);
+}
+
+// A view that handles its touches itself (no control, no recognizer), as a talk button does: it notes when
+// and where each phase came on the main loop's clock.
+class TouchLog : public ui::View {
+public:
+    friend struct ui::Access;
+    static ui::Ref<TouchLog> create(gfx::Rect frame) { return ui::makeRef<TouchLog>(frame); }
+    std::vector<std::string> phases;
+    std::vector<double> times;
+    gfx::Point lastPoint;
+    void touchesBegan(const std::vector<ui::Touch>& touches, const ui::Event&) override { note("began", touches); }
+    void touchesMoved(const std::vector<ui::Touch>& touches, const ui::Event&) override { note("moved", touches); }
+    void touchesEnded(const std::vector<ui::Touch>& touches, const ui::Event&) override { note("ended", touches); }
+    void touchesCancelled(const std::vector<ui::Touch>& touches, const ui::Event&) override { note("cancelled", touches); }
+
+protected:
+    using ui::View::View;
+
+private:
+    void note(const char* phase, const std::vector<ui::Touch>& touches) {
+        phases.push_back(phase);
+        times.push_back(fnd::MainLoop::main().clock().now());
+        if (!touches.empty())
+            lastPoint = touches.front().locationInWindow;
+    }
+};
+
+TEST_F(ShellTest, DriverKeepsAPressOnAViewThatHandlesItsOwnTouches) {
+    const Shell shell = launchShell();
+    std::ostringstream out;
+    HeadlessDriver driver(shell.window, out);
+    auto stack = stackAt(shell, shell.tabBarController->selectedIndex());
+    auto pad = TouchLog::create({20, 300, 200, 40});
+    stack->topViewController()->view()->addSubview(pad);
+    const gfx::Point centre = pad->convertPointToView(pad->bounds().center(), nullptr);
+    const std::string at = std::to_string(centre.x) + " " + std::to_string(centre.y);
+
+    // A hold lasts its seconds between the finger going down and coming up.
+    EXPECT_TRUE(driver.execute("hold " + at + " 2.5"));
+    ASSERT_EQ(pad->phases, (std::vector<std::string>{"began", "ended"}));
+    EXPECT_NEAR(pad->times[1] - pad->times[0], 2.5, 1e-6);
+
+    // A press stays down across other commands until release, which may lift the finger elsewhere.
+    pad->phases.clear();
+    pad->times.clear();
+    EXPECT_TRUE(driver.execute("press " + at));
+    EXPECT_TRUE(driver.execute("release 1"));
+    EXPECT_TRUE(driver.execute("dump"));
+    advance(0.7);
+    EXPECT_EQ(pad->phases, std::vector<std::string>{"began"});
+    EXPECT_TRUE(driver.execute("press " + at)) << "a second finger is refused, not fatal";
+    EXPECT_TRUE(driver.execute("release 100 120"));
+    EXPECT_EQ(pad->phases, (std::vector<std::string>{"began", "moved", "ended"}));
+    EXPECT_EQ(pad->lastPoint, (gfx::Point{100, 120 - shell.window->frame().y()}));
+    EXPECT_NEAR(pad->times[2] - pad->times[0], 0.7, 1e-6);
+    EXPECT_TRUE(driver.execute("release"));
+    EXPECT_EQ(driver.failures(), 3) << out.str();
+    EXPECT_NE(out.str().find("error release: no finger is down"), std::string::npos) << out.str();
+
+    // waitfor runs the loop until a text shows, or fails after its seconds.
+    auto late = ui::Label::create({20, 360, 100, 30});
+    stack->topViewController()->view()->addSubview(late);
+    fnd::MainLoop::main().post([late] { late->setText("到了"); });
+    EXPECT_TRUE(driver.execute("waitfor 到了"));
+    EXPECT_TRUE(driver.execute("waitfor 没来 0.05"));
+    EXPECT_EQ(driver.failures(), 4);
+    EXPECT_NE(out.str().find("error waitfor: no visible view showed \"没来\" in time"), std::string::npos) << out.str();
+
+    // A long-press recognizer judges the press's length at release.
+    auto press = ui::LongPressGestureRecognizer::create();
+    press->setMinimumPressDuration(1.5);
+    int held = 0;
+    press->addAction([&](ui::GestureRecognizer&) { ++held; });
+    pad->addGestureRecognizer(press);
+    pad->phases.clear();
+    EXPECT_TRUE(driver.execute("press " + at));
+    advance(2);
+    EXPECT_TRUE(driver.execute("release"));
+    EXPECT_GT(held, 0);
+    EXPECT_EQ(pad->phases, (std::vector<std::string>{"began", "cancelled"})) << "the recognizer took the touch";
 }
 
 // A screen nothing opens: the back camera's picture above a button that takes a photo with the picker.

@@ -4,6 +4,7 @@
 #include "messaging/chat/EmoticonFactory.h"
 #include "messaging/chat/ZMQuilloHelper.h"
 
+#include "platform/foundation/BackgroundWorker.h"
 #include "platform/foundation/StringUtils.h"
 #include "platform/foundation/Url.h"
 #include "platform/foundation/Value.h"
@@ -228,24 +229,30 @@ void ZMMessageGifBubble::setGifImageView(ui::Ref<ui::ImageView> view) {
 void ZMMessageGifBubble::setQxMessage(const rt::Ref<db::ManagedObject>& message) {
     ZMMessageBubble::setQxMessage(message);
     const std::string code = content(message);
+    // A reused bubble drops the picture of its last message; a late answer for it is ignored.
+    setGifImageView(nullptr);
+    m_loadingCode = code;
+    const auto weak = ui::Weak<ZMMessageGifBubble>(std::static_pointer_cast<ZMMessageGifBubble>(shared_from_this()));
+    const auto show = [weak, code](const std::shared_ptr<GifImage>& animation) {
+        auto bubble = weak.lock();
+        if (bubble && bubble->m_loadingCode == code && animation)
+            bubble->setGifImageView(animation->getAnimationImagView());
+    };
     if (auto known = EmoticonFactory::getEmoticonInfoByEmoticon(code, EmoticonFactory::Animated)) {
-        if (auto animation = EmoticonFactory::getAnimateEmoticonImage(known->fileName))
-            setGifImageView(animation->getAnimationImagView());
+        // The catalogue's animations are decoded once, away from the main thread.
+        fnd::runInBackground([file = known->fileName] { return EmoticonFactory::getAnimateEmoticonImage(file); }, show);
         return;
     }
     // Someone else's message names the picture: only a web address is fetched, within the picture
     // loader's limits.
     if (!isWebURL(code))
         return;
-    m_loadingURL = code;
-    ui::loadPicture(code, [weak = ui::Weak<ZMMessageGifBubble>(std::static_pointer_cast<ZMMessageGifBubble>(shared_from_this())),
-                           code](const gfx::ImageRef& picture, const fnd::Error*) {
-        auto bubble = weak.lock();
-        if (!bubble || bubble->m_loadingURL != code || !picture)
+    ui::loadPicture(code, [show](const gfx::ImageRef& picture, const fnd::Error*) {
+        if (!picture)
             return;
-        GifImage gif;
-        gif.decodeGifWithDataResourceRef(picture);
-        bubble->setGifImageView(gif.getAnimationImagView());
+        auto gif = std::make_shared<GifImage>();
+        gif->decodeGifWithDataResourceRef(picture);
+        show(gif);
     });
 }
 

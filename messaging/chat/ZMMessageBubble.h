@@ -137,7 +137,8 @@ public:
     friend struct ui::Access;
     static constexpr double kEmoticonSide = 55;
     std::string className() const override { return "ZMMessageGifBubble"; }
-    // A catalogue code shows at once; other content is fetched when it is an http(s) URL.
+    // A catalogue code shows once its animation is decoded; other content is fetched when it is an
+    // http(s) URL.
     void setQxMessage(const rt::Ref<db::ManagedObject>& message) override;
     const ui::Ref<ui::ImageView>& gifImageView() const { return m_gifImageView; }
     void setGifImageView(ui::Ref<ui::ImageView> view);
@@ -148,7 +149,7 @@ protected:
 
 private:
     ui::Ref<ui::ImageView> m_gifImageView;
-    std::string m_loadingURL;
+    std::string m_loadingCode;
 };
 
 }  // namespace zm::msg

@@ -87,6 +87,10 @@ std::string ZMQuillixContactCell::latestMessageText(const db::ManagedObject& mes
     return text.empty() ? content : text;
 }
 
+std::string ZMQuillixContactCell::latestMessageTimeText(const std::string& formatted) {
+    return fnd::stringByReplacingOccurrencesOfString(formatted, "：", ":");
+}
+
 void ZMQuillixContactCell::setQuilloSession(const rt::Ref<db::ManagedObject>& session, bool shortVersion) {
     m_shortVersion = shortVersion;
     rt::Ref<db::ManagedObject> contact, latest;
@@ -115,7 +119,7 @@ void ZMQuillixContactCell::setQuilloSession(const rt::Ref<db::ManagedObject>& se
         const std::string time = fnd::DateFormatter::shortTimeString(
             fnd::Date(latest->value("time").dateValue()), fnd::Date::now(), fnd::Locale::currentLocale(),
             fnd::TimeZone::defaultTimeZone());
-        m_latestMessageTimeLabel->setText(fnd::stringByReplacingOccurrencesOfString(time, "：", ":"));
+        m_latestMessageTimeLabel->setText(latestMessageTimeText(time));
     } else {
         m_latestMessageTimeLabel->setText({});
     }

@@ -25,6 +25,8 @@ public:
     // The latest message in a few words: "[图片]" for pictures (types 1, 6 and 7), "[语音]", "[Gif表情]",
     // else its content.
     static std::string latestMessageText(const db::ManagedObject& message);
+    // The time label's text for a formatted time: full-width colons made ":".
+    static std::string latestMessageTimeText(const std::string& formatted);
 
     void setQuilloSession(const rt::Ref<db::ManagedObject>& session, bool shortVersion);
     bool shortVersion() const { return m_shortVersion; }

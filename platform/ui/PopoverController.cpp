@@ -9,7 +9,6 @@ namespace ui {
 
 namespace {
 
-constexpr double kBorder = 6;
 constexpr double kCornerRadius = 8;
 constexpr double kArrowHalfWidth = 12;
 
@@ -62,10 +61,13 @@ public:
 
     PopoverArrowDirection arrow = PopoverArrowDirectionUp;
     double arrowOffset = 0;  // along the arrow's edge, from the box's origin
+    PopoverContainerProperties properties;
 
-    // The box within the view (the arrow takes the rest).
+    // The box within the view (the arrow takes the rest; a plain container has none).
     gfx::Rect boxRect() const {
         gfx::Rect box = bounds();
+        if (!properties.drawsBox)
+            return box;
         switch (arrow) {
         case PopoverArrowDirectionUp:
             return box.inset({kPopoverArrowLength, 0, 0, 0});
@@ -78,7 +80,17 @@ public:
         }
     }
 
+    // The content fills the box within the margin, whatever frame the box is given.
+    void layoutSubviews() override {
+        View::layoutSubviews();
+        const double margin = properties.contentMargin;
+        for (const auto& content : subviews())
+            content->setFrame(boxRect().inset(margin, margin));
+    }
+
     void drawRect(gfx::GraphicsContext& ctx, const gfx::Rect&) override {
+        if (!properties.drawsBox)
+            return;
         const gfx::Rect box = boxRect();
         ctx.saveGState();
         ctx.setShadow({0, 2}, 6, gfx::Color::black().withAlpha(0.5));
@@ -138,6 +150,12 @@ gfx::Size PopoverController::popoverContentSize() const {
 
 void PopoverController::setPopoverContentSize(gfx::Size size, bool) {
     m_contentSize = size;
+    if (m_visible)
+        place();
+}
+
+void PopoverController::setContainerProperties(PopoverContainerProperties properties) {
+    m_properties = properties;
     if (m_visible)
         place();
 }
@@ -225,6 +243,10 @@ void PopoverController::outsideTapped() {
         delegate->popoverControllerDidDismissPopover(*this);
 }
 
+Ref<View> PopoverController::popoverView() const {
+    return m_visible ? m_box : nullptr;
+}
+
 gfx::Rect PopoverController::popoverFrame() const {
     if (!m_box)
         return {};
@@ -246,7 +268,8 @@ void PopoverController::place() {
     const gfx::Rect a = anchorView->convertRectToView(m_anchorRect, nullptr);
     const gfx::Rect w = m_catcher->frame();
     const gfx::Size content = popoverContentSize();
-    const gfx::Size s{content.width + 2 * kBorder, content.height + 2 * kBorder};
+    const double margin = m_properties.contentMargin;
+    const gfx::Size s{content.width + 2 * margin, content.height + 2 * margin};
     auto clampX = [&](double x) { return std::clamp(x, w.minX() + kPopoverScreenMargin, std::max(w.minX() + kPopoverScreenMargin, w.maxX() - kPopoverScreenMargin - s.width)); };
     auto clampY = [&](double y) { return std::clamp(y, w.minY() + kPopoverScreenMargin, std::max(w.minY() + kPopoverScreenMargin, w.maxY() - kPopoverScreenMargin - s.height)); };
 
@@ -284,7 +307,10 @@ void PopoverController::place() {
     gfx::Rect frame = box;
     const double edge = kCornerRadius + kArrowHalfWidth;
     m_box->arrow = m_arrow;
-    if (m_arrow == PopoverArrowDirectionUp || m_arrow == PopoverArrowDirectionDown) {
+    m_box->properties = m_properties;
+    if (!m_properties.drawsBox) {
+        // No arrow: the container is the box.
+    } else if (m_arrow == PopoverArrowDirectionUp || m_arrow == PopoverArrowDirectionDown) {
         frame.size.height += kPopoverArrowLength;
         if (m_arrow == PopoverArrowDirectionUp)
             frame.origin.y -= kPopoverArrowLength;
@@ -296,10 +322,8 @@ void PopoverController::place() {
         m_box->arrowOffset = std::clamp(a.midY() - box.minY(), edge, std::max(edge, s.height - edge));
     }
     m_box->setFrame(m_box->superview()->convertRectFromView(frame, nullptr));
-    if (m_content) {
-        const gfx::Rect inner = m_box->boxRect().inset(kBorder, kBorder);
-        m_content->view()->setFrame(inner);
-    }
+    m_box->setNeedsLayout();
+    m_box->layoutIfNeeded();
     m_box->setNeedsDisplay();
 }
 

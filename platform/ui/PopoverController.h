@@ -29,6 +29,14 @@ inline constexpr double kPopoverArrowLength = 13;
 inline constexpr double kPopoverScreenMargin = 10;
 inline constexpr double kPopoverAnimationDuration = 0.2;
 
+// What the popover's container adds around the content: the dark box with its margin and arrow, or, plain,
+// nothing at all (no margin, no arrow, nothing drawn), so that its owner styles the container view itself.
+struct PopoverContainerProperties {
+    bool drawsBox = true;
+    double contentMargin = 6;
+    static PopoverContainerProperties plain() { return {false, 0}; }
+};
+
 class PopoverControllerDelegate {
 public:
     virtual ~PopoverControllerDelegate() = default;
@@ -51,6 +59,8 @@ public:
     const std::vector<Weak<View>>& passthroughViews() const { return m_passthrough; }
     void setPassthroughViews(std::vector<Weak<View>> views) { m_passthrough = std::move(views); }
     void setDelegate(Weak<PopoverControllerDelegate> delegate) { m_delegate = std::move(delegate); }
+    const PopoverContainerProperties& containerProperties() const { return m_properties; }
+    void setContainerProperties(PopoverContainerProperties properties);
 
     // rect is in view's coordinates; view must be in a window.
     void presentPopoverFromRect(const gfx::Rect& rect, View& view, unsigned arrowDirections, bool animated);
@@ -61,6 +71,8 @@ public:
     PopoverArrowDirection popoverArrowDirection() const { return m_arrow; }
     // The box (arrow excluded) in window coordinates.
     gfx::Rect popoverFrame() const;
+    // The container view while shown, else none; the content fills its box whatever frame it is given.
+    Ref<View> popoverView() const;
     // What a tap outside the box does (the catcher view calls this).
     void outsideTapped();
 
@@ -72,6 +84,7 @@ private:
 
     Ref<ViewController> m_content;
     std::optional<gfx::Size> m_contentSize;
+    PopoverContainerProperties m_properties;
     std::vector<Weak<View>> m_passthrough;
     Weak<PopoverControllerDelegate> m_delegate;
     Ref<View> m_catcher;

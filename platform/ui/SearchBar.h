@@ -10,7 +10,7 @@ namespace ui {
 class Button;
 class SearchBar;
 
-inline constexpr const char* kSearchBarCancelTitle = "Cancel";
+inline constexpr const char* kSearchBarCancelTitle = "取消";
 
 class SearchBarDelegate {
 public:

@@ -391,11 +391,14 @@ void NavigationBarButton::drawRect(gfx::GraphicsContext& ctx, const gfx::Rect&) 
         const gfx::Rect textBox = m_back ? gfx::Rect(r.minX() + 8, r.minY(), r.width() - 10, r.height()) : r.inset(5, 0);
         centredText(ctx, m_title, textBox, gfx::Font::boldSystemFont(12),
                     isEnabled() ? gfx::Color::whiteColor() : gfx::Color::white(1, 0.5));
-        return;
+    } else {
+        auto bar = std::dynamic_pointer_cast<NavigationBar>(superview());
+        const gfx::Color tint = bar ? barTint(bar->tintColor(), bar->barStyle()) : palette::barBlue();
+        barButton(ctx, bounds(), isHighlighted() ? darker(tint, 0.3) : tint, m_title, m_back, m_done);
     }
-    auto bar = std::dynamic_pointer_cast<NavigationBar>(superview());
-    const gfx::Color tint = bar ? barTint(bar->tintColor(), bar->barStyle()) : palette::barBlue();
-    barButton(ctx, bounds(), isHighlighted() ? darker(tint, 0.3) : tint, m_title, m_back, m_done);
+    // An item made with a picture shows it in the middle.
+    if (auto item = m_item.lock(); item && item->image())
+        ctx.drawImage(item->image(), bounds(), gfx::ContentMode::Center);
 }
 
 void Toolbar::drawRect(gfx::GraphicsContext& ctx, const gfx::Rect& rect) {

@@ -1,8 +1,10 @@
+#include "messaging/chat/EmoticonFactory.h"
 #include "messaging/chat/ZMMessageViewCell.h"
 #include "messaging/chat/tests/ChatTestSupport.h"
 #include "messaging/services/GlobalSoundPlayer.h"
 
 #include "models/ZMWapItem.h"
+#include "platform/foundation/BackgroundWorker.h"
 #include "platform/foundation/DateFormatter.h"
 #include "platform/ui/Pasteboard.h"
 #include "platform/ui/URLCache.h"
@@ -179,6 +181,44 @@ TEST_F(ChatCellsTest, AVoiceMessageShowsItsSecondsAndTwoTapsStopIt) {
     auto picture = cell(message(1, "http://pic.example.com/full.jpg", true));
     ui::testing::tap(*picture->messageBubble());
     EXPECT_EQ(sink->calls.back(), "picture http://pic.example.com/full.jpg");
+}
+
+TEST_F(ChatCellsTest, AKnownAnimatedEmoticonPlaysOnceDecodedAwayFromTheScreen) {
+    struct Case {
+        const char* code;
+        bool plays;
+    };
+    // The catalogue reads its "+" as "&": messages carry the "&" form. Other text is no address to fetch.
+    const Case cases[] = {{"[&jump]", true}, {"[&wink]", true}, {"[+jump]", false}, {"jump", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        EmoticonFactory::reloadCatalogues();
+        auto shown = cell(message(4, c.code, false));
+        auto bubble = std::dynamic_pointer_cast<ZMMessageGifBubble>(shown->messageBubble());
+        ASSERT_TRUE(bubble);
+        EXPECT_FALSE(bubble->gifImageView()) << "nothing decoded on the main thread";
+        if (!c.plays) {
+            runUntilIdle();
+            EXPECT_FALSE(bubble->gifImageView());
+            continue;
+        }
+        ASSERT_TRUE(runUntil([&] { return bubble->gifImageView() != nullptr; }));
+        const auto& view = bubble->gifImageView();
+        EXPECT_GE(view->animationImages().size(), 2u);
+        EXPECT_TRUE(view->isAnimating());
+        EXPECT_EQ(view->frame().size, (gfx::Size{ZMMessageGifBubble::kEmoticonSide, ZMMessageGifBubble::kEmoticonSide}));
+        EXPECT_EQ(view->superview().get(), bubble.get());
+        // Reused for a message without a picture, the bubble shows none, also once the old one is ready.
+        EmoticonFactory::reloadCatalogues();
+        shown->setQxMessage(message(4, c.code, false));
+        shown->setQxMessage(message(4, "jump", false));
+        bubble = std::dynamic_pointer_cast<ZMMessageGifBubble>(shown->messageBubble());
+        // The worker runs in order: once a later job's answer is in, the decoded animation's is too.
+        bool drained = false;
+        fnd::runInBackground([] { return true; }, [&](bool) { drained = true; });
+        ASSERT_TRUE(runUntil([&] { return drained; }));
+        EXPECT_FALSE(bubble->gifImageView());
+    }
 }
 
 TEST_F(ChatCellsTest, CopyPutsTheTextOnThePasteboardAndDeleteAsksTheScreen) {

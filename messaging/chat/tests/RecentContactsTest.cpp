@@ -192,6 +192,14 @@ TEST_F(RecentContactsTest, LatestMessagesAreShortenedByType) {
     }
 }
 
+// No formatter here writes a full-width colon, but a locale's time may: the label shows ":" for each.
+TEST_F(RecentContactsTest, FullWidthColonsOfATimeShowAsColons) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"10：30", "10:30"}, {"上午9：05：07", "上午9:05:07"}, {"10:30", "10:30"}, {"星期三", "星期三"}, {"", ""}};
+    for (const auto& [formatted, shown] : cases)
+        EXPECT_EQ(ZMQuillixContactCell::latestMessageTimeText(formatted), shown) << formatted;
+}
+
 TEST_F(RecentContactsTest, TheBadgeShowsUnreadCountsAndStaysWithinAFifth) {
     conversation("tea_house", {0}, 0);
     conversation("CAFE corner", {0}, 7);

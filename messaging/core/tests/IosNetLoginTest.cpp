@@ -225,13 +225,15 @@ struct RefusalCase {
     const char* password;
     const char* checkCode;
     int code;
-    const char* authCodeUrl;
+    std::string authCodeUrl;
 };
 
 TEST_F(LoginTest, ARefusedLoginReportsTheCodeAndIsNotRetried) {
+    // The picture is on the sandbox's own web server, whatever port it took.
+    const std::string picture = "http://127.0.0.1:" + std::to_string(m_sandbox->port()) + "/authcode/guarded.png";
     const RefusalCase cases[] = {
-        {"cnzumarosandbox_guarded", "guarded-pass-1", "", 32, "http://127.0.0.1:18080/authcode/guarded.png"},
-        {"cnzumarosandbox_guarded", "guarded-pass-1", "0000", 39, "http://127.0.0.1:18080/authcode/guarded.png"},
+        {"cnzumarosandbox_guarded", "guarded-pass-1", "", 32, picture},
+        {"cnzumarosandbox_guarded", "guarded-pass-1", "0000", 39, picture},
         {kBuyer, "wrong", "", 1, ""},
     };
     for (const RefusalCase& refusal : cases) {

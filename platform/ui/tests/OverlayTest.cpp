@@ -161,6 +161,33 @@ TEST_F(OverlayTest, APopoverPointsAtItsRectangleAndDismissesOnAnOutsideTap) {
     EXPECT_EQ(behindTaps, 0);
 }
 
+TEST_F(OverlayTest, APlainPopoverContainerAddsNothingAndItsContentFollowsItsFrame) {
+    auto window = makeWindow();
+    auto popover = ui::PopoverController::create(contentOfSize({250, 180}, "Location"));
+    popover->setContainerProperties(ui::PopoverContainerProperties::plain());
+    EXPECT_FALSE(popover->popoverView()) << "nothing shown yet";
+    popover->presentPopoverFromRect({200, 20, 60, 44}, *window, ui::PopoverArrowDirectionUp, false);
+    auto box = popover->popoverView();
+    ASSERT_TRUE(box);
+    const auto content = popover->contentViewController()->view();
+    EXPECT_EQ(box->frame().size, gfx::Size(250, 180)) << "no margin, no arrow";
+    EXPECT_EQ(content->frame(), box->bounds());
+    // Its owner places it; the content fills it.
+    box->setFrame({35, 98, 250, 120});
+    ui::View::flushPendingUpdates();
+    box->layoutIfNeeded();
+    EXPECT_EQ(content->frame(), gfx::Rect(0, 0, 250, 120));
+    // The container draws nothing of its own: with a clear content, the window shows through.
+    content->setBackgroundColor(gfx::Color::clear());
+    static_cast<ui::Label*>(content.get())->setText("");
+    window->setBackgroundColor(gfx::Color::rgb255(0, 200, 0));
+    auto picture = ui::snapshotImage(*window, 1);
+    ASSERT_TRUE(picture.ok());
+    EXPECT_EQ((*picture)->pixelAt(160, 150), 0x00c800ffu);
+    popover->dismissPopoverAnimated(false);
+    EXPECT_FALSE(popover->popoverView());
+}
+
 TEST_F(OverlayTest, PassthroughViewsTakeTheirTapsAndDismissalByCodeTellsNobody) {
     auto window = makeWindow();
     auto button = ui::Control::create({0, 400, 320, 60});

@@ -8,6 +8,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/Layer.h"
 #include "platform/ui/NavigationBar.h"
+#include "platform/ui/BarButtonItem.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/PageControl.h"
 #include "platform/ui/PickerView.h"
@@ -388,6 +389,28 @@ TEST_F(RenderTest, NavigationAndTableScreenShowsBarSeparatorsPicturesAndText) {
         EXPECT_TRUE(title.unionWith(detail).inset(-1, -1).contains(allInk))
             << gfx::toString(allInk) << " outside " << gfx::toString(title.unionWith(detail));
     }
+}
+
+// A bar item made with a picture shows the picture in the middle of its button.
+TEST_F(RenderTest, ABarItemWithAPictureShowsItOnItsButton) {
+    auto screen = ui::ViewController::create();
+    screen->navigationItem()->setLeftBarButtonItem(
+        ui::BarButtonItem::createWithImage(solidImage(10, 10, {220, 30, 30, 255}), ui::BarButtonItemStyle::Bordered));
+    auto window = makeWindow();
+    window->setRootViewController(ui::NavigationController::createWithRootViewController(screen));
+    ui::View::flushPendingUpdates();
+    window->layoutIfNeeded();
+    const Picture p = snapshot(*window);
+    auto nav = std::dynamic_pointer_cast<ui::NavigationController>(window->rootViewController());
+    ui::View* button = nullptr;
+    for (const auto& sub : nav->navigationBar()->subviews())
+        if (sub->className() == "NavigationBarButton")
+            button = sub.get();
+    ASSERT_TRUE(button);
+    const Rect box = inWindow(*button);
+    const Rgba middle = p.at(box.midX(), box.midY());
+    EXPECT_EQ(std::tie(middle.r, middle.g, middle.b), std::make_tuple(220, 30, 30));
+    EXPECT_NE(p.at(box.minX() + 3, box.midY()).r, 220) << "the button's own face around it";
 }
 
 // A row with a background picture still shows its disclosure arrow or check mark over it; an accessory view

@@ -28,6 +28,7 @@
 #include "platform/ui/Animation.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Keyboard.h"
+#include "platform/ui/Layer.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/URLCache.h"
@@ -669,12 +670,32 @@ const ui::Ref<ui::NavigationController>& NewAuctionSearchController::filterStack
 }
 
 double NewAuctionSearchController::popoverHeightFor(Filter filter) {
-    double height = kPopoverMaxHeight;
     if (filter == Filter::Category && m_catFilterController)
-        height = m_catFilterController->heightOfControllerView();
-    else if (filter == Filter::Options && m_searchFilterController)
-        height = m_searchFilterController->heightOfControllerView();
-    return std::min(height, kPopoverMaxHeight);
+        return m_catFilterController->heightOfControllerView();
+    if (filter == Filter::Options && m_searchFilterController)
+        return m_searchFilterController->heightOfControllerView();
+    return kPopoverMaxHeight;
+}
+
+gfx::Rect NewAuctionSearchController::popoverViewFrame(double height) {
+    return {(view()->bounds().width() - kPopoverWidth) / 2, kPopoverTop, kPopoverWidth, std::min(height, kPopoverMaxHeight)};
+}
+
+ui::PopoverContainerProperties NewAuctionSearchController::popoverViewProperties() {
+    return ui::PopoverContainerProperties::plain();
+}
+
+void NewAuctionSearchController::addShadowForPopover(ui::PopoverController& popover) {
+    auto box = popover.popoverView();
+    if (!box)
+        return;
+    ui::Layer& layer = box->layer();
+    layer.shadowColor = gfx::Color::black();
+    layer.shadowOffset = {0, 0};
+    layer.shadowRadius = 4;
+    layer.shadowOpacity = 1;
+    // The renderer casts a layer's shadow under its background: the box takes the pages' dark colour.
+    box->setBackgroundColor(gfx::Color::rgb255(61, 62, 64));
 }
 
 std::pair<ui::View*, gfx::Rect> NewAuctionSearchController::popoverAnchor(Filter filter) const {
@@ -704,11 +725,14 @@ void NewAuctionSearchController::openFilter(Filter filter) {
     if (filter != Filter::Category)
         stack->popToRootViewControllerAnimated(false);
     (void)stack->view();
-    if (!m_popoverController)
+    if (!m_popoverController) {
         m_popoverController = ui::PopoverController::create(stack);
-    else
+        m_popoverController->setContainerProperties(popoverViewProperties());
+    } else {
         m_popoverController->setContentViewController(stack, false);
-    m_popoverController->setPopoverContentSize({kPopoverWidth, popoverHeightFor(filter)}, false);
+    }
+    const double height = popoverHeightFor(filter);
+    m_popoverController->setPopoverContentSize({kPopoverWidth, height}, false);
     m_openFilter = filter;
     m_settingsWhenOpened = filterSnapshot();
     const auto [host, rect] = popoverAnchor(filter);
@@ -716,8 +740,10 @@ void NewAuctionSearchController::openFilter(Filter filter) {
         return;
     m_popoverController->presentPopoverFromRect(
         rect, *host, filter == Filter::Category ? ui::PopoverArrowDirectionAny : ui::PopoverArrowDirectionUp, true);
-    if (auto* box = m_popoverController->contentViewController()->view()->superview().get()) {
-        box->layer().cornerRadius = 3.5;
+    addShadowForPopover(*m_popoverController);
+    if (auto box = m_popoverController->popoverView()) {
+        box->setFrame(popoverViewFrame(height));
+        box->layer().cornerRadius = kPopoverCornerRadius;
         box->setClipsToBounds(true);
     }
 }
@@ -725,10 +751,20 @@ void NewAuctionSearchController::openFilter(Filter filter) {
 void NewAuctionSearchController::heightChangedTobe(ui::ViewController&) {
     if (!m_popoverController || !m_popoverController->isPopoverVisible() || !m_openFilter)
         return;
-    m_popoverController->setPopoverContentSize({kPopoverWidth, popoverHeightFor(*m_openFilter)}, true);
+    auto box = m_popoverController->popoverView();
+    const gfx::Rect previous = box ? box->frame() : gfx::Rect{};
+    const double height = popoverHeightFor(*m_openFilter);
+    m_popoverController->setPopoverContentSize({kPopoverWidth, height}, true);
     const auto [host, rect] = popoverAnchor(*m_openFilter);
     if (host)
         m_popoverController->repositionPopoverFromRect(rect, *host, ui::PopoverArrowDirectionUp);
+    addShadowForPopover(*m_popoverController);
+    if (!box)
+        return;
+    // From where it was, the view slides to its place for the new height.
+    box->setFrame(previous);
+    ui::Animation::animateWithDuration(ui::kPopoverAnimationDuration,
+                                       [box, target = popoverViewFrame(height)] { box->setFrame(target); });
 }
 
 void NewAuctionSearchController::navigationControllerWillShowViewControllerAnimated(ui::NavigationController&,

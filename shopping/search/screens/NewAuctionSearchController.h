@@ -54,6 +54,9 @@ public:
     static constexpr int kDetailCellViewTag = 1001;
     static constexpr double kPopoverWidth = 250;
     static constexpr double kPopoverMaxHeight = 320;
+    // The popover's top in the window: under the keyword bar.
+    static constexpr double kPopoverTop = 98;
+    static constexpr double kPopoverCornerRadius = 3.5;
     enum class Filter { Category, Location, Options };
 
     static ui::Ref<NewAuctionSearchController> create();
@@ -140,6 +143,10 @@ public:
     void filterBtnClicked() { openFilter(Filter::Options); }
     const ui::Ref<ui::BarButtonItem>& filterButton(Filter filter) const;
     const std::shared_ptr<ui::PopoverController>& popoverController() const { return m_popoverController; }
+    // The plain container: the pages draw the popover themselves.
+    static ui::PopoverContainerProperties popoverViewProperties();
+    // A black shadow of radius 4 around the popover's view.
+    static void addShadowForPopover(ui::PopoverController& popover);
     const ui::Ref<ZMHDAuctionCategoryFilterViewController>& catFilterController() const { return m_catFilterController; }
     const ui::Ref<AuctionLocationFilterController>& locationFilterController() const { return m_locationFilterController; }
     const ui::Ref<AuctionSearchFilterController>& searchFilterController() const { return m_searchFilterController; }
@@ -165,8 +172,11 @@ private:
     void openFilter(Filter filter);
     // The page's stack, made with the page on first use.
     const ui::Ref<ui::NavigationController>& filterStack(Filter filter);
-    // The height the page's popover takes (the location page always the most).
+    // The height of the page's content (the location page always the popover's most); the popover's view
+    // shows at most kPopoverMaxHeight of it.
     double popoverHeightFor(Filter filter);
+    // Where the popover's view sits for content of that height: centred under the keyword bar.
+    gfx::Rect popoverViewFrame(double height);
     // The button's view and the rectangle the popover points at, in the view two levels up.
     std::pair<ui::View*, gfx::Rect> popoverAnchor(Filter filter) const;
     fnd::Dictionary filterSnapshot() const;

@@ -166,7 +166,8 @@ TEST_F(LoginTest, CheckCodeRefusalsCarryTheUrlAndTheError) {
                              std::nullopt, 0);
     ASSERT_TRUE(followLogin(0, [this] { return count(kMessengerLoginNeedCheckCode) > 0; }));
     const auto* need = last(kMessengerLoginNeedCheckCode);
-    EXPECT_EQ(need->payload[kQueryKeyAuthCodeUrl].stringValue(), "http://127.0.0.1:18080/authcode/guarded.png");
+    EXPECT_EQ(need->payload[kQueryKeyAuthCodeUrl].stringValue(), m_sandbox->baseUrl() + "/authcode/guarded.png")
+        << "the picture on the sandbox's own web server";
     EXPECT_EQ(need->payload[kQueryKeyErrorInfo], fnd::Value::dictionary({{"domain", ""}, {"code", 32}}));
 
     const std::size_t checks = versionChecks();

@@ -176,6 +176,7 @@ TEST_F(FilterPagesTest, TheFilterPageAppliesSortSwitchesAndPricesOnDone) {
 
     // The sort page pushed from the row shares the settings; its choice shows on return.
     page->tableViewDidSelectRowAtIndexPath(table, {0, 0});
+    EXPECT_EQ(lastTrackedControl(), "Page_SearchItemList_Button-Sort");
     runUntilIdle();
     auto sort = std::dynamic_pointer_cast<AuctionOrderFilterController>(stack->topViewController());
     ASSERT_TRUE(sort);
@@ -185,8 +186,17 @@ TEST_F(FilterPagesTest, TheFilterPageAppliesSortSwitchesAndPricesOnDone) {
     EXPECT_EQ(table.cellForRowAtIndexPath({0, 0})->detailTextLabel()->text(), "价格从低到高");
     EXPECT_EQ(request->orderBy(), 0) << "not yet applied";
 
+    // Each switch is tracked as it flips; free shipping on and off again leaves it off.
+    auto freight = std::dynamic_pointer_cast<ui::Switch>(table.cellForRowAtIndexPath({0, 2})->accessoryView());
+    ASSERT_TRUE(freight);
+    for (const bool on : {true, false}) {
+        freight->setOn(on);
+        freight->sendActionsForControlEvents(ui::ControlEventValueChanged);
+        EXPECT_EQ(lastTrackedControl(), "Page_SearchItemList_Button-Freefreight");
+    }
     mall->setOn(true);
     mall->sendActionsForControlEvents(ui::ControlEventValueChanged);
+    EXPECT_EQ(lastTrackedControl(), "Page_SearchItemList_Button-Palvo");
     page->priceTextField()->setValueForSide("20", ZMPriceTextField::kLow);
     page->priceTextField()->setValueForSide("80", ZMPriceTextField::kHigh);
     page->finishFilterSetting();

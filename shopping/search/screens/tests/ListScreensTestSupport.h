@@ -5,6 +5,7 @@
 
 #include "core/CoreClasses.h"
 #include "core/RYXRequest.h"
+#include "core/ZMUserTrack.h"
 #include "models/ZMItemPromotion.h"
 #include "models/ZMWapItem.h"
 #include "platform/foundation/Files.h"
@@ -42,7 +43,13 @@ protected:
         runUntil([] { return zm::RYXRequest::queue()->runningCount() + zm::RYXRequest::queue()->waitingCount() == 0; });
         runUntilIdle();
         zm::AuctionLocalListHelper::resetSharedHelpers();
+        zm::ZMUserTrack::shutdown();
         ScreenTest::TearDown();
+    }
+
+    // The control the tracker last recorded a click on: a probe click's previous control.
+    static std::string lastTrackedControl() {
+        return zm::ZMUserTrack::trackPageControlClicked(zm::ZMTrackPage("probe"), "probe")["arg2"].stringValue();
     }
 
     struct ItemSpec {

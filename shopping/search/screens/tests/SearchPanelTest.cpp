@@ -3,6 +3,8 @@
 
 #include "shopping/search/screens/tests/ListScreensTestSupport.h"
 
+#include "platform/foundation/PropertyList.h"
+
 #include "core/CoreClasses.h"
 #include "sandbox/AppServicesEndpoint.h"
 #include "sandbox/SandboxServer.h"
@@ -164,7 +166,12 @@ TEST_F(SearchPanelTest, HotWordsRankedAndCachedForADayEvenAcrossRestarts) {
     show();
     waitForHotWords();
     EXPECT_EQ(hotSearchRequests(), 1) << "asked at the first appearance";
+    // The panel's page name comes from the program's tracking map.
+    const auto map = fnd::readFile(fnd::Paths::join(fnd::Paths::bundleFolder(), "Class2PageMap.plist"));
+    ASSERT_TRUE(map.ok());
+    zm::ZMUserTrack::registerClassNameToPageMap(fnd::PropertyList::read(*map));
     tapTab(Panel::kTopSearchTag);
+    EXPECT_EQ(lastTrackedControl(), "Page_Search_Button-HotSearch");
     waitForHotWords();
     EXPECT_EQ(hotSearchRequests(), 1) << "fresh and loaded: nothing asked";
     EXPECT_TRUE(panel->topSearchBtn()->isSelected());

@@ -108,11 +108,19 @@ TEST_F(SearchResultsTest, SortTapsFollowTheBar) {
         int segment;
         std::int32_t order;
         bool searches;
+        const char* tracked;
     };
-    // 人气 again sends nothing; 价格 twice ascends then descends; 价格 after 信用 ascends.
-    for (const Step step : {Step{0, 0, false}, Step{2, 1, true}, Step{2, 2, true}, Step{1, 3, true}, Step{2, 1, true},
-                            Step{3, 4, true}}) {
+    // 人气 again sends nothing; 价格 twice ascends then descends; 价格 after 信用 ascends. Every tap is tracked
+    // under the order it asks for.
+    const Step steps[] = {{0, 0, false, "Page_SearchItemList_Button-Populate"},
+                          {2, 1, true, "Page_SearchItemList_Button-Price-Asc"},
+                          {2, 2, true, "Page_SearchItemList_Button-Price-Desc"},
+                          {1, 3, true, "Page_SearchItemList_Button-Credit"},
+                          {2, 1, true, "Page_SearchItemList_Button-Price-Asc"},
+                          {3, 4, true, "Page_SearchItemList_Button-Sale"}};
+    for (const Step& step : steps) {
         tapSort(step.segment);
+        EXPECT_EQ(lastTrackedControl(), step.tracked) << step.segment;
         EXPECT_EQ(request()->orderBy(), step.order) << step.segment;
         EXPECT_EQ(results->searchItemListModel()->isDataLoading(), step.searches) << step.segment;
         settle();
@@ -287,11 +295,24 @@ TEST_F(SearchResultsTest, FilterPopoversReloadOnlyOnChangeAndGoBackToTheirFirstP
     runUntilIdle();
     const auto& popover = results->popoverController();
     ASSERT_TRUE(popover && popover->isPopoverVisible());
-    const gfx::Size size = popover->popoverContentSize();
-    EXPECT_EQ(size.width, NewAuctionSearchController::kPopoverWidth);
-    EXPECT_LE(size.height, NewAuctionSearchController::kPopoverMaxHeight);
     auto page = results->searchFilterController();
     ASSERT_TRUE(page);
+    // The page's whole height is the content's; the view, centred under the keyword bar, shows up to 320
+    // of it with round corners and a shadow.
+    const gfx::Size size = popover->popoverContentSize();
+    EXPECT_EQ(size, gfx::Size(NewAuctionSearchController::kPopoverWidth, page->heightOfControllerView()));
+    const auto box = popover->popoverView();
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->frame(), gfx::Rect(35, 98, 250, std::min(page->heightOfControllerView(), 320.0)));
+    EXPECT_EQ(box->layer().cornerRadius, 3.5);
+    EXPECT_TRUE(box->clipsToBounds());
+    EXPECT_EQ(box->layer().shadowRadius, 4);
+    EXPECT_EQ(box->layer().shadowOpacity, 1);
+    EXPECT_EQ(box->layer().shadowOffset, gfx::Size(0, 0));
+    EXPECT_EQ(popover->containerProperties().contentMargin, 0) << "the container adds nothing";
+    EXPECT_EQ(page->navigationController()->view()->frame(), box->bounds());
+    advance(ui::kPopoverAnimationDuration);
+    shoot("search-filter-popover.png");
     page->finishFilterSetting();
     runUntilIdle();
     EXPECT_FALSE(popover->isPopoverVisible());
@@ -324,7 +345,7 @@ TEST_F(SearchResultsTest, FilterPopoversReloadOnlyOnChangeAndGoBackToTheirFirstP
     results->catBtnClicked();
     ASSERT_TRUE(runUntil([&] { return results->catFilterController() && results->catFilterController()->isLoaded(); }));
     runUntilIdle();
-    EXPECT_LE(popover->popoverContentSize().height, NewAuctionSearchController::kPopoverMaxHeight);
+    EXPECT_LE(popover->popoverView()->frame().height(), NewAuctionSearchController::kPopoverMaxHeight);
     auto category = results->catFilterController();
     category->tableViewDidSelectRowAtIndexPath(*category->tableView(), {1, 0});
     runUntilIdle();
@@ -342,6 +363,32 @@ TEST_F(SearchResultsTest, FilterPopoversReloadOnlyOnChangeAndGoBackToTheirFirstP
     EXPECT_FALSE(results->catFilterController()) << "made again for the new keyword";
     EXPECT_EQ(results->filterButton(Filter::Category)->style(), ui::BarButtonItemStyle::Bordered);
     EXPECT_FALSE(page->hasOptionChanged()) << "the filter page forgot its choices";
+}
+
+TEST_F(SearchResultsTest, TheCategoryLocationAndKeywordButtonsAreTracked) {
+    auto screen = NewAuctionSearchController::create();
+    screen->searchKeywordDidSetting("Mug");
+    show(screen);
+    settle();
+    struct Case {
+        const char* button;
+        void (NewAuctionSearchController::*touch)();
+        const char* tracked;
+    };
+    // 筛选 records nothing: the probe before it stays the last.
+    const Case cases[] = {{"类目", &NewAuctionSearchController::catBtnClicked, "Page_SearchItemList_Button-Category"},
+                          {"所在地", &NewAuctionSearchController::locationBtnClicked, "Page_SearchItemList_Button-Location"},
+                          {"筛选", &NewAuctionSearchController::filterBtnClicked, "Page_probe_probe"},
+                          {"搜索", &NewAuctionSearchController::searchKeyBtnClicked, "Page_SearchItemList_Button-ChargeSearch"}};
+    for (const Case& c : cases) {
+        lastTrackedControl();
+        ((*results).*c.touch)();
+        runUntilIdle();
+        EXPECT_EQ(lastTrackedControl(), c.tracked) << c.button;
+        if (results->popoverController())
+            results->popoverController()->dismissPopoverAnimated(false);
+    }
+    results->searchKeyViewCancelButtonClicked();
 }
 
 TEST_F(SearchResultsTest, TrackingNamesTheKeywordOrElseTheCategory) {
