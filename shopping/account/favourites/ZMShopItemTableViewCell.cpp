@@ -66,8 +66,11 @@ void ZMShopItemTableViewCell::setShop(const rt::Ref<ZMShop>& shop) {
 void ZMShopItemTableViewCell::refreshDisplay() {
     if (!m_shop)
         return;
-    m_iconView->setImage(placeHolderForSize({80, 80}));
-    m_iconView->setUrl(m_shop->pic_path());
+    // A row shown again with the same shop keeps its loaded picture.
+    if (m_iconView->url() != m_shop->pic_path()) {
+        m_iconView->setImage(placeHolderForSize({80, 80}));
+        m_iconView->setUrl(m_shop->pic_path());
+    }
     m_titleLabel->setText(m_shop->title());
     m_sellerLabel->setText("掌柜: " + m_shop->nick());
     const auto* searched = dynamic_cast<const ZMWapShop*>(m_shop.get());
