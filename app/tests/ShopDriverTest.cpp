@@ -64,6 +64,7 @@ TEST_F(ShopDriverTest, SearchAShopSortBrowseCategoriesSearchInsideReadItsInforma
     EXPECT_FALSE(shows(items, "\"查看所有宝贝\"")) << "the list gave way to the items";
 
     EXPECT_TRUE(shows(steps.dump("shop-search-overlay"), "SearchBar")) << steps.dump("shop-search-overlay");
+    EXPECT_TRUE(shows(steps.dump("shop-search-overlay"), "\"取消\"")) << "the left button cancels the search";
     const std::string& searched = steps.dump("shop-searched");
     EXPECT_TRUE(shows(searched, "\"搜索“紫砂”,共12件宝贝\"")) << searched;
 

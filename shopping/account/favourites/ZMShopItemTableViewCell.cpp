@@ -15,6 +15,7 @@ namespace {
 constexpr double kTextLeft = 96;
 constexpr double kTextInset = 108;  // the text column's width is the row's less this
 constexpr double kKeyBizHeight = 32;
+constexpr double kGradeWidth = 100;
 }  // namespace
 
 ZMShopItemTableViewCell::ZMShopItemTableViewCell(const std::string& reuseIdentifier)
@@ -39,9 +40,10 @@ void ZMShopItemTableViewCell::build() {
     m_iconView->setClipsToBounds(true);
     m_titleLabel = ui::Label::create({kTextLeft, 8, width - kTextInset, 20});
     m_titleLabel->setFont(gfx::Font::systemFont(14));
-    m_sellerLabel = ui::Label::create({kTextLeft, 32, width - kTextInset, 18});
+    // The nick ends where the grade picture (100 wide, its marks at the left) begins.
+    m_sellerLabel = ui::Label::create({kTextLeft, 32, width - kTextInset - kGradeWidth, 18});
     m_sellerLabel->setFont(gfx::Font::systemFont(12));
-    m_sellerGradeView = ui::ImageView::create({width - 110, 37, 100, 9});
+    m_sellerGradeView = ui::ImageView::create({width - 110, 37, kGradeWidth, 9});
     m_sellerGradeView->setContentMode(gfx::ContentMode::Right);
     m_sellerGradeView->setAutoresizingMask(ui::AutoresizingFlexibleLeftMargin);
     m_shopKeyBizLabel = ui::Label::create({kTextLeft, 52, width - kTextInset, kKeyBizHeight});

@@ -510,11 +510,13 @@ void NewShopController::showShopSearchView() {
         overlay->setAlpha(1);
     });
     m_shopSearchBar->becomeFirstResponder();
-    navigationItem()->setLeftBarButtonItem(ZMBarButtonItem::createBarButtonItemWithSystemItemTargetAction(
-                                               ui::BarButtonSystemItem::Cancel, [weak] {
+    // The bar's Cancel button, titled as the client's other buttons are.
+    navigationItem()->setLeftBarButtonItem(ZMBarButtonItem::createBarButtonItemWithTitleStyleTargetActionForceCustomView(
+                                               "取消", ui::BarButtonItemStyle::Bordered, [weak] {
                                                    if (auto page = weak.lock())
                                                        page->cancelShopSearch();
-                                               }),
+                                               },
+                                               true),
                                            true);
     redrawBarItems();
 }

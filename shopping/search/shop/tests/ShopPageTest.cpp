@@ -139,7 +139,8 @@ TEST_F(ShopPageTest, InShopSearchIgnoresAnEmptyTextResetsSortAndFilterAndACancel
     ASSERT_TRUE(page->shopSearchView());
     EXPECT_EQ(page->shopSearchView()->superview(), page->view());
     EXPECT_FALSE(page->isShowingFilterButton());
-    EXPECT_EQ(page->navigationItem()->leftBarButtonItem()->systemItem(), ui::BarButtonSystemItem::Cancel);
+    EXPECT_EQ(leftTitle(*page), "取消");
+    EXPECT_TRUE(barShows("取消"));
 
     page->shopSearchBar()->setText("");
     page->searchBarSearchButtonClicked(*page->shopSearchBar());
