@@ -23,6 +23,7 @@
 #include <httplib.h>
 
 #include <cmath>
+#include <set>
 
 namespace zm::sandbox {
 namespace {
@@ -79,9 +80,13 @@ fnd::Value answer(const ServiceConfig& config, const httplib::Params& params,
         return *computed;
     if (std::optional<fnd::Value> computed = answerItemApi(config, api, data))
         return *computed;
-    // The item page's pictures load from the sandbox the caller reached (its port may not be the settings').
+    // The item page's pictures, the shop's items and the shop search's logos load from the sandbox the caller
+    // reached (its port may not be the settings').
     ServiceConfig reached = config;
-    if (const auto base = fnd::Url::urlWithString(config.pictureBase); base && api == "kgw.wdetail.getItemDetail")
+    static const std::set<std::string, std::less<>> kPictured = {
+        "kgw.wdetail.getItemDetail", "com.zumaro.search.api.getShopList", "com.zumaro.search.api.getShopItemList",
+        "com.zumaro.search.api.getShopItemByCatId"};
+    if (const auto base = fnd::Url::urlWithString(config.pictureBase); base && kPictured.contains(api))
         reached.pictureBase = baseUrl + base->path();
     if (std::optional<fnd::Value> computed = answerShoppingApi(reached, api, data, param(params, "v")))
         return *computed;

@@ -8,6 +8,7 @@
 #include "sandbox/TradeRatings.h"
 
 #include "platform/foundation/Json.h"
+#include "platform/foundation/Url.h"
 #include "platform/foundation/StringUtils.h"
 #include "platform/security/Digest.h"
 #include "platform/security/Encoding.h"
@@ -81,7 +82,12 @@ fnd::Value openApiEndpointAnswer(const ServiceConfig& config, const httplib::Par
 
 void addOpenApiEndpoint(httplib::Server& server, const ServiceConfig& config) {
     auto handler = [config](const httplib::Request& request, httplib::Response& response) {
-        const fnd::Value answer = openApiEndpointAnswer(config, request.params);
+        // The shop's logo loads from the sandbox the caller reached (its port may not be the settings').
+        ServiceConfig reached = config;
+        if (const auto base = fnd::Url::urlWithString(config.pictureBase);
+            base && openApiEndpointParam(request.params, "method") == "zumaro.shop.get")
+            reached.pictureBase = "http://" + request.get_header_value("Host") + base->path();
+        const fnd::Value answer = openApiEndpointAnswer(reached, request.params);
         // A broken answer only where a proper one would have been given.
         if (!answer.contains("error_response"))
             if (auto broken = brokenItemAnswer(config, openApiEndpointParam(request.params, "method"), request.params)) {

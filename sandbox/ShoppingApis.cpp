@@ -176,7 +176,8 @@ Value shopItems(const ServiceConfig& config, const Catalogue& catalogue, const s
                            {"itemsArray", std::move(items)}}));
 }
 
-// A shop of the shop search's "list" (the gateway's "sid" is the seller's id, "id" the shop's).
+// A shop of the shop search's "list" (the gateway's "sid" is the seller's id, "id" the shop's; "rateSum" the
+// seller's credit grade).
 Value shopListEntry(const std::string& id, const std::string& sellerId, const std::string& title, const std::string& nick,
                     const std::string& picture, bool mall, const Value& rateSum, const Value& keyBiz, const Value& place) {
     Value entry = Value::dictionary({{"id", id},
@@ -248,7 +249,8 @@ Value shopList(const ServiceConfig& config, const Catalogue& catalogue, const Va
             shops.append(shopInfoJson(config, catalogue, shop));
             list.append(shopListEntry(shoppingApisDecimal(shop.id), shoppingApisDecimal(shop.sellerId), shop.title,
                                       shop.nick, config.pictureBase + "/shop/" + shoppingApisDecimal(shop.id) + ".png",
-                                      shop.isMall, Value(shop.rateSum), shop.record["keyBiz"],
+                                      shop.isMall, Value(shoppingApisDecimal(shop.record["member"]["sellerCredit"]["level"].intValue())),
+                                      shop.record["keyBiz"],
                                       Value(shop.record["prov"].stringValue() + " " + shop.record["city"].stringValue())));
             continue;
         }

@@ -15,6 +15,7 @@ namespace {
 constexpr double kTextLeft = 96;
 constexpr double kTextInset = 108;  // the text column's width is the row's less this
 constexpr double kKeyBizHeight = 32;
+constexpr double kGradeWidth = 100;
 }  // namespace
 
 ZMShopItemTableViewCell::ZMShopItemTableViewCell(const std::string& reuseIdentifier)
@@ -39,9 +40,10 @@ void ZMShopItemTableViewCell::build() {
     m_iconView->setClipsToBounds(true);
     m_titleLabel = ui::Label::create({kTextLeft, 8, width - kTextInset, 20});
     m_titleLabel->setFont(gfx::Font::systemFont(14));
-    m_sellerLabel = ui::Label::create({kTextLeft, 32, width - kTextInset, 18});
+    // The nick ends where the grade picture (100 wide, its marks at the left) begins.
+    m_sellerLabel = ui::Label::create({kTextLeft, 32, width - kTextInset - kGradeWidth, 18});
     m_sellerLabel->setFont(gfx::Font::systemFont(12));
-    m_sellerGradeView = ui::ImageView::create({width - 110, 37, 100, 9});
+    m_sellerGradeView = ui::ImageView::create({width - 110, 37, kGradeWidth, 9});
     m_sellerGradeView->setContentMode(gfx::ContentMode::Right);
     m_sellerGradeView->setAutoresizingMask(ui::AutoresizingFlexibleLeftMargin);
     m_shopKeyBizLabel = ui::Label::create({kTextLeft, 52, width - kTextInset, kKeyBizHeight});
@@ -66,8 +68,11 @@ void ZMShopItemTableViewCell::setShop(const rt::Ref<ZMShop>& shop) {
 void ZMShopItemTableViewCell::refreshDisplay() {
     if (!m_shop)
         return;
-    m_iconView->setImage(placeHolderForSize({80, 80}));
-    m_iconView->setUrl(m_shop->pic_path());
+    // A row shown again with the same shop keeps its loaded picture.
+    if (m_iconView->url() != m_shop->pic_path()) {
+        m_iconView->setImage(placeHolderForSize({80, 80}));
+        m_iconView->setUrl(m_shop->pic_path());
+    }
     m_titleLabel->setText(m_shop->title());
     m_sellerLabel->setText("掌柜: " + m_shop->nick());
     const auto* searched = dynamic_cast<const ZMWapShop*>(m_shop.get());

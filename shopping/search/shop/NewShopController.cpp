@@ -158,12 +158,7 @@ void NewShopController::loadView() {
                 if (auto* navigation = page->navigationController())
                     navigation->popViewControllerAnimated(true);
         }));
-    m_leaveButton = ZMBarButtonItem::createBarButtonItemWithTitleStyleTargetAction(
-        "离开店铺", ui::BarButtonItemStyle::Bordered, [weak] {
-            if (auto page = weak.lock())
-                page->popViewController();
-        });
-    navigationItem()->setLeftBarButtonItem(m_leaveButton);
+    setLeaveButtonTitle("离开店铺");
     setupTabBar();
 }
 
@@ -340,8 +335,25 @@ void NewShopController::refreshTitle() {
         else
             m_resultCountLabel->setText(countText);
     }
-    if (m_leaveButton)
-        m_leaveButton->setTitle(tab == CategoriesTab && m_selectedCategory ? "返回" : "离开店铺");
+    setLeaveButtonTitle(tab == CategoriesTab && m_selectedCategory ? "返回" : "离开店铺");
+    redrawBarItems();
+}
+
+void NewShopController::setLeaveButtonTitle(const std::string& title) {
+    if (m_leaveButton && m_leaveButton->title() == title)
+        return;
+    // A new item: the bar draws an item's button once, and the button fits its title.
+    const bool shown = !m_leaveButton || navigationItem()->leftBarButtonItem() == m_leaveButton;
+    m_leaveButton = ZMBarButtonItem::createBarButtonItemWithTitleStyleTargetActionForceCustomView(
+        title, ui::BarButtonItemStyle::Bordered, [weak = weakSelf()] {
+            if (auto page = weak.lock())
+                page->popViewController();
+        }, true);
+    m_leaveButton->setTitle(title);
+    if (shown) {
+        navigationItem()->setLeftBarButtonItem(m_leaveButton);
+        redrawBarItems();
+    }
 }
 
 // --- tabs ---
@@ -397,6 +409,13 @@ void NewShopController::hideTabView(ui::ViewController& shown) {
 
 void NewShopController::showFilterButton(bool shown) {
     navigationItem()->setRightBarButtonItem(shown ? m_rightFilterButton : nullptr);
+    redrawBarItems();
+}
+
+void NewShopController::redrawBarItems() {
+    // The bar builds its item views when it lays out; a changed item waits for that.
+    if (auto* navigation = navigationController())
+        navigation->navigationBar()->setNeedsLayout();
 }
 
 bool NewShopController::isShowingFilterButton() {
@@ -491,16 +510,20 @@ void NewShopController::showShopSearchView() {
         overlay->setAlpha(1);
     });
     m_shopSearchBar->becomeFirstResponder();
-    navigationItem()->setLeftBarButtonItem(ZMBarButtonItem::createBarButtonItemWithSystemItemTargetAction(
-                                               ui::BarButtonSystemItem::Cancel, [weak] {
+    // The bar's Cancel button, titled as the client's other buttons are.
+    navigationItem()->setLeftBarButtonItem(ZMBarButtonItem::createBarButtonItemWithTitleStyleTargetActionForceCustomView(
+                                               "取消", ui::BarButtonItemStyle::Bordered, [weak] {
                                                    if (auto page = weak.lock())
                                                        page->cancelShopSearch();
-                                               }),
+                                               },
+                                               true),
                                            true);
+    redrawBarItems();
 }
 
 void NewShopController::hideShopSearchView() {
     navigationItem()->setLeftBarButtonItem(m_leaveButton, true);
+    redrawBarItems();
     if (!m_shopSearchView)
         return;
     const auto overlay = m_shopSearchView;

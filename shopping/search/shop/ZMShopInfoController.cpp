@@ -244,6 +244,7 @@ void ZMShopInfoController::userRequestFinished(RYXRequest& request) {
     auto protector = self();
     m_userInfo = ZMModel::modelWithJSON<ZMUser>(request.responseJSON()["user"]);
     refreshUserInfoDisplay();
+    refreshRatings();
     countAnswer();
 }
 
@@ -314,15 +315,7 @@ void ZMShopInfoController::refreshShopInfoDisplay() {
     m_shopLogoImage->setBackgroundColor(gfx::Color::clear());
     m_shopLogoImage->layer().cornerRadius = 6;
     m_shopLogoImage->setClipsToBounds(true);
-    const auto& scores = m_shopInfo->shop_score();
-    const std::optional<double> values[] = {scores->item_score(), scores->service_score(), scores->delivery_score()};
-    // Without the member yet, its ratings do not count as none.
-    const bool rated = !m_userInfo || (m_userInfo->seller_credit() && m_userInfo->seller_credit()->total_num() != 0);
-    for (int row = 0; row < 3; ++row) {
-        const double score = values[row].value_or(0);
-        m_rates[row].stars->setRate(static_cast<float>(score));
-        m_rates[row].label->setText(rated || score != 0 ? scoreText(score) : "暂无评价");
-    }
+    refreshRatings();
     m_favShopButton->setEnabled(true);
     const auto wrap = m_shopRateWrapView;
     wrap->setAlpha(0);
@@ -334,6 +327,21 @@ void ZMShopInfoController::refreshShopInfoDisplay() {
         m_shopCheck->setActionFailedSelector("itemCollectionFailed:");
     }
     m_shopCheck->checkoutShopIsCollected(shopIdText());
+}
+
+void ZMShopInfoController::refreshRatings() {
+    if (!isViewLoaded() || !m_shopInfo)
+        return;
+    const auto& scores = m_shopInfo->shop_score();
+    const std::optional<double> values[] = {scores->item_score(), scores->service_score(), scores->delivery_score()};
+    // Until the member arrives its ratings are unknown; its arrival draws the labels again, so the answers'
+    // order does not matter.
+    const bool rated = m_userInfo && m_userInfo->seller_credit() && m_userInfo->seller_credit()->total_num() != 0;
+    for (int row = 0; row < 3; ++row) {
+        const double score = values[row].value_or(0);
+        m_rates[row].stars->setRate(static_cast<float>(score));
+        m_rates[row].label->setText(rated || score != 0 ? scoreText(score) : "暂无评价");
+    }
 }
 
 // --- favourites ---

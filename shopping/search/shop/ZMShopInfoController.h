@@ -116,6 +116,8 @@ private:
     void shopRequestFinished(RYXRequest& request);
     void shopRequestFailed();
     void countAnswer();
+    // The star bands and score labels of the shop's three ratings.
+    void refreshRatings();
     void showFavouriteOverlay(const std::string& text);
     void setFavouriteTitle(bool kept);
     std::string shopIdText() const;

@@ -145,9 +145,11 @@ TEST_F(ShopInfoTest, TheOverlayGoesAfterEveryMixOfAnswersAndAMemberWithoutShopSa
     for (const Case& c : {Case{"tea_house_seller", true, true}, Case{"sandbox_buyer", true, false},
                           Case{"nobody_at_all", false, false}}) {
         auto screen = ZMShopInfoController::initWithUserNick(c.nick);
-        push(screen);
+        stack->pushViewController(screen, false);  // the answers cannot have come yet
         EXPECT_TRUE(screen->hudLoadingView()) << c.nick;
-        EXPECT_EQ(screen->hudLoadingView()->superview(), screen->view());
+        if (screen->hudLoadingView()) {
+            EXPECT_EQ(screen->hudLoadingView()->superview(), screen->view());
+        }
         settle();
         EXPECT_EQ(screen->requestSuccessCount(), 2) << c.nick;
         EXPECT_FALSE(screen->hudLoadingView()) << c.nick;

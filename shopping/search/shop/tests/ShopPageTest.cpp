@@ -43,10 +43,18 @@ protected:
         settle();
     }
     static std::string leftTitle(NewShopController& page) {
+        // What the bar shows: the item's own button.
         const auto& item = page.navigationItem()->leftBarButtonItem();
-        return item ? item->title() : std::string();
+        const auto* button = item ? dynamic_cast<const ui::Button*>(item->customView().get()) : nullptr;
+        return button ? button->titleForState(ui::ControlStateNormal) : std::string();
     }
     std::int64_t total(NewShopController& page) { return page.shopItemModel()->totalCount(); }
+    // What the navigation bar draws now (after its layout).
+    bool barShows(const std::string& text) {
+        const auto& bar = stack->navigationBar();
+        bar->layoutIfNeeded();
+        return !ui::testing::findViews(*bar, [&](const ui::View& view) { return view.displayedText() == text; }).empty();
+    }
 };
 
 TEST_F(ShopPageTest, ByNickTheIdIsLookedUpFirstAndTheTitleNamesTheSeller) {
@@ -131,7 +139,8 @@ TEST_F(ShopPageTest, InShopSearchIgnoresAnEmptyTextResetsSortAndFilterAndACancel
     ASSERT_TRUE(page->shopSearchView());
     EXPECT_EQ(page->shopSearchView()->superview(), page->view());
     EXPECT_FALSE(page->isShowingFilterButton());
-    EXPECT_EQ(page->navigationItem()->leftBarButtonItem()->systemItem(), ui::BarButtonSystemItem::Cancel);
+    EXPECT_EQ(leftTitle(*page), "取消");
+    EXPECT_TRUE(barShows("取消"));
 
     page->shopSearchBar()->setText("");
     page->searchBarSearchButtonClicked(*page->shopSearchBar());
@@ -184,6 +193,8 @@ TEST_F(ShopPageTest, ACategoryShowsItsNameAndTheLeftButtonStepsBackALevelBeforeL
     ASSERT_EQ(categories->viewControllers().size(), 2u);
     EXPECT_EQ(page->resultCountLabel()->text(), "茶壶 Teapots,共50件宝贝");
     EXPECT_EQ(leftTitle(*page), "返回");
+    EXPECT_TRUE(barShows("返回"));
+    EXPECT_FALSE(barShows("离开店铺"));
     auto level = std::dynamic_pointer_cast<zm::ZMShopCategoriesViewController>(categories->topViewController());
     ASSERT_TRUE(level);
     // "紫砂 Clay", a leaf: its items.
@@ -224,6 +235,7 @@ TEST_F(ShopPageTest, TabsShowTheirViewsAndTheFilterButtonAsTheTableSays) {
         page->selectTab(step.tab);
         runUntilIdle();
         EXPECT_EQ(page->isShowingFilterButton(), step.filterShown) << step.tab;
+        EXPECT_EQ(barShows("筛选"), step.filterShown) << "drawn as set: " << step.tab;
         EXPECT_EQ(page->selectedTab(), step.tab == 99 ? NewShopController::SearchTab : step.tab)
             << "tags outside 100-103 are ignored";
     }

@@ -180,6 +180,7 @@ TEST_F(ShopSearchTest, RowsShowTheShopAndAMallShopTheMallMark) {
     EXPECT_EQ(first->titleLabel()->text(), "茶摊 Stall 1");
     EXPECT_EQ(first->sellerLabel()->text(), "掌柜: stall_seller_1");
     EXPECT_EQ(first->shopKeyBizLabel()->text(), "主营宝贝: 茶叶 茶杯 茶盘");
+    EXPECT_LE(first->sellerLabel()->frame().maxX(), first->sellerGradeView()->frame().x()) << "the nick stays off the grade";
     EXPECT_EQ(first->shopKeyBizLabel()->frame().y(), 54);
     EXPECT_LE(first->shopKeyBizLabel()->frame().height(), 32);
     EXPECT_EQ(first->sellerGradeView()->image(), zm::imageWithName("seller-1-1")) << "rateSum 1";

@@ -6,6 +6,7 @@
 #include "shopping/search/shop/ShopClasses.h"
 
 #include "core/RYX.h"
+#include "platform/net/Reachability.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Window.h"
 
@@ -16,6 +17,7 @@ protected:
     void SetUp() override {
         SandboxListScreenTest::SetUp();
         zm::shop::registerClasses();
+        net::Reachability::setStatusForTesting(net::NetworkStatus::ReachableViaWiFi);
         zm::RYX::clearSession();
         ASSERT_TRUE(zm::zmsdkSetupFromSettings().ok());
         window = makeWindow();
@@ -29,6 +31,7 @@ protected:
         root.reset();
         window.reset();
         runUntilIdle();
+        net::Reachability::setStatusForTesting(std::nullopt);
         SandboxListScreenTest::TearDown();
     }
     void push(const ui::Ref<ui::ViewController>& screen) {
