@@ -20,13 +20,13 @@
 namespace zm::lottery {
 namespace {
 
-struct BoxSpec {
+struct CheckBoxEntry {
     const char* text;
     const char* hint;
     gfx::Point origin;
 };
-constexpr BoxSpec kConcedeBoxes[] = {{"全部", "", {10, 0}}, {"让球", "", {110, 0}}, {"非让球", "", {210, 0}}};
-constexpr BoxSpec kOddsBoxes[] = {{"全部", "全部区域", {10, 0}},
+constexpr CheckBoxEntry kConcedeBoxes[] = {{"全部", "", {10, 0}}, {"让球", "", {110, 0}}, {"非让球", "", {210, 0}}};
+constexpr CheckBoxEntry kOddsBoxes[] = {{"全部", "全部区域", {10, 0}},
                                   {"1.5以下", "高命中区域", {160, 0}},
                                   {"1.5-2.0", "实力赔率区间", {10, 30}},
                                   {"2.0以上", "高回报区间", {160, 30}}};
@@ -145,10 +145,10 @@ rt::Ref<CPCheckBox> CPFilterCompeteController::createCheckBox(const std::string&
 }
 
 void CPFilterCompeteController::initCheckBoxGroup() {
-    for (const BoxSpec& spec : kConcedeBoxes)
-        m_concedeGroup->addItem(createCheckBox(spec.text, spec.hint, spec.origin));
-    for (const BoxSpec& spec : kOddsBoxes)
-        m_oddsGroup->addItem(createCheckBox(spec.text, spec.hint, spec.origin));
+    for (const CheckBoxEntry& box : kConcedeBoxes)
+        m_concedeGroup->addItem(createCheckBox(box.text, box.hint, box.origin));
+    for (const CheckBoxEntry& box : kOddsBoxes)
+        m_oddsGroup->addItem(createCheckBox(box.text, box.hint, box.origin));
     const CPMatchFilter& filter = matchBet().matchFilter();
     m_concedeGroup->setSelectIndex(filter.concedeFlag());
     m_oddsGroup->setSelectIndex(filter.proportionFlag());

@@ -27,14 +27,14 @@
 namespace zm {
 namespace {
 
-struct TabSpec {
+struct ShopTab {
     int tag;
     const char* title;
     const char* image;  // also the finished pictures' stem: "<stem>_selected.png", "<stem>_unselected.png"
     const char* tracked;
 };
 // In bar order.
-constexpr TabSpec kTabs[] = {
+constexpr ShopTab kTabs[] = {
     {NewShopController::HomeTab, "店铺首页", "ShopHomeTab", "Page_Shop_Button-ShopHome"},
     {NewShopController::SearchTab, "店铺搜索", "SearchTab", "Page_Shop_Button-InShopSearch"},
     {NewShopController::CategoriesTab, "店铺分类", "tabicon-shopcategories", "Page_Shop_Button-InShopSort"},
@@ -188,7 +188,7 @@ void NewShopController::setupTabBar() {
     m_shopTabBar->setSelectedImageTintColor(gfx::Color::white(1));
     m_shopTabBar->setSelectionIndicatorImage(nullptr);
     std::vector<ui::Ref<ui::TabBarItem>> items;
-    for (const TabSpec& tab : kTabs) {
+    for (const ShopTab& tab : kTabs) {
         const std::string stem = tab.image;
         auto item = ui::TabBarItem::create(tab.title, imageWithName(stem + "_unselected"), tab.tag);
         item->setFinishedSelectedImageWithFinishedUnselectedImage(
@@ -359,17 +359,17 @@ void NewShopController::setLeaveButtonTitle(const std::string& title) {
 // --- tabs ---
 
 void NewShopController::selectTab(int tag) {
-    const TabSpec* spec = nullptr;
-    for (const TabSpec& tab : kTabs)
+    const ShopTab* chosen = nullptr;
+    for (const ShopTab& tab : kTabs)
         if (tab.tag == tag)
-            spec = &tab;
-    if (!spec || !m_shopTabBar)
+            chosen = &tab;
+    if (!chosen || !m_shopTabBar)
         return;
     auto protector = self();
     for (const auto& item : m_shopTabBar->items())
         if (item->tag() == tag)
             m_shopTabBar->setSelectedItem(item);
-    track(spec->tracked);
+    track(chosen->tracked);
     refreshTitle();
     switch (tag) {
         case HomeTab: showShopHomeTab(); break;
