@@ -21,13 +21,10 @@ using ui::Ref;
 using zm::lottery::MylotteryController;
 using zm::lottery::OrderInfo;
 
-class OrdersTest : public ui::testing::ScreenTest {
+class OrdersTest : public lotterytest::LotteryScreenTest {
 protected:
     void SetUp() override {
-        ScreenTest::SetUp();
-        fnd::TimeZone::setDefaultTimeZone(*fnd::TimeZone::timeZoneWithName("Asia/Shanghai"));
-        net::Reachability::setStatusForTesting(net::NetworkStatus::ReachableViaWiFi);
-        zm::lottery::registerScreenClasses();
+        LotteryScreenTest::SetUp();
         zm::lottery::registerOrderScreenClasses();
         rt::registerClass<halltest::StandIn, ui::ViewController>("OrdersTestStandIn");
         rt::registerClass<halltest::NamedStandIn<0>, halltest::StandIn>("ZMMyZumaroViewController");
@@ -37,39 +34,23 @@ protected:
         zm::RYX::clearSession();
         zm::sandbox::resetLotteryFaults();
         zm::sandbox::clearLotteryRequests();
-        auto config = zm::sandbox::configFromSettings(fnd::Settings::shared());
-        ASSERT_TRUE(config.ok());
-        config->port = 0;
-        auto started = zm::sandbox::SandboxServer::start(*config);
-        ASSERT_TRUE(started.ok()) << started.error().describe();
-        m_sandbox = std::move(*started);
-        const std::string base = m_sandbox->baseUrl();
-        writeBundleFile("settings.json",
-                        fnd::Json::write(lotterytest::settingsWith({{"lottery.serviceBase", base},
-                                                                    {"lottery.ordersPageHost", base},
-                                                                    {"lottery.payPageHost", base},
-                                                                    {"lottery.cashierHost", base}})));
-        zm::lottery::HttpEngine::httpEnging()->setIsExistNetwork(true);
         zm::lottery::ZMLoginUser::sharedInstance().clearUserInfo();
         resetConfiguration();
-        m_window = makeWindow();
-        m_navigation = ui::NavigationController::createWithRootViewController(
-            std::dynamic_pointer_cast<ui::ViewController>(rt::classNamed("ZMMyZumaroViewController")->createInstance()));
-        m_window->setRootViewController(m_navigation);
+        showInStack(std::dynamic_pointer_cast<ui::ViewController>(rt::classNamed("ZMMyZumaroViewController")->createInstance()));
     }
     void TearDown() override {
         resetConfiguration();
         zm::sandbox::resetLotteryFaults();
         zm::lottery::ZMLoginUser::sharedInstance().clearUserInfo();
         zm::RYX::clearSession();
-        m_navigation.reset();
-        m_window.reset();
-        m_sandbox.reset();
-        zm::PlugInManager::removeAllPluginsForTesting();
-        net::Reachability::setStatusForTesting(std::nullopt);
+        LotteryScreenTest::TearDown();
         zm::ZMUserTrack::shutdown();
-        ScreenTest::TearDown();
-        fnd::TimeZone::resetDefaultTimeZone();
+    }
+    std::map<std::string, fnd::Value> settingsOnSandbox(const std::string& base) const override {
+        auto settings = LotteryScreenTest::settingsOnSandbox(base);
+        settings.emplace("lottery.payPageHost", base);
+        settings.emplace("lottery.cashierHost", base);
+        return settings;
     }
 
     // The lottery configuration of an earlier test's sandbox is forgotten, and the template version it
@@ -89,10 +70,6 @@ protected:
         zm::RYX::setSession("sandbox-session");
         zm::RYX::setWapSID("sandbox-sid-1");
         zm::RYX::setUserNick("sandbox_buyer");
-    }
-    void settle() {
-        runUntilIdle();
-        ui::View::flushPendingUpdates();
     }
     Ref<ui::ViewController> top() const { return m_navigation->topViewController(); }
 
@@ -127,9 +104,6 @@ protected:
         return {};
     }
 
-    std::unique_ptr<zm::sandbox::SandboxServer> m_sandbox;
-    Ref<ui::Window> m_window;
-    Ref<ui::NavigationController> m_navigation;
 };
 
 }  // namespace orderstest
