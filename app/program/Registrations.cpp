@@ -22,6 +22,7 @@
 #include "shell/router/RouterClasses.h"
 #include "shell/tabs/TabsClasses.h"
 #include "sharing/SharingClasses.h"
+#include "sharing/screens/SharingScreensClasses.h"
 #include "shopping/account/addresses/AddressClasses.h"
 #include "shopping/account/favourites/ZMFavoriteActionModels.h"
 #include "shopping/account/login/LoginClasses.h"
@@ -64,6 +65,7 @@ void registerModules() {
     zm::trip::registerClasses();
     zm::tripscreens::registerClasses();
     zm::sharing::registerClasses();
+    zm::sharingscreens::registerClasses();
     zm::groupbuy::registerClasses();
     zm::prizedraw::registerClasses();
     zm::scannerscreens::registerClasses();

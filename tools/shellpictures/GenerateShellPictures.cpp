@@ -12,6 +12,7 @@
 #include "tools/shellpictures/LotteryPictures.h"
 #include "tools/shellpictures/OrderPictures.h"
 #include "tools/shellpictures/ScannerPictures.h"
+#include "tools/shellpictures/SharingPictures.h"
 #include "tools/shellpictures/SearchPictures.h"
 
 #include "platform/foundation/Files.h"
@@ -710,6 +711,7 @@ int main(int argc, char** argv) {
     zm::tools::drawConfirmPictures(root, writer);
     zm::tools::drawItemPictures(root, writer);
     zm::tools::drawScannerPictures(root, writer);
+    zm::tools::drawSharingPictures(root, writer);
     if (!zm::tools::writeScanBeep(root + "/fennix.bundle/scan.wav"))
         g_failed = true;
     // The shopping login's code and the messaging login's (fixtures/messaging/accounts.json).
