@@ -1,7 +1,5 @@
 #include "sandbox/GatewayEndpoint.h"
 
-#include "platform/foundation/Url.h"
-
 #include "sandbox/AddressBook.h"
 #include "sandbox/ButterflyGame.h"
 #include "sandbox/FeedbackApi.h"
@@ -17,7 +15,6 @@
 #include "sandbox/TraceUpload.h"
 
 #include "platform/foundation/Json.h"
-#include "platform/foundation/Url.h"
 #include "platform/security/Digest.h"
 
 #include <httplib.h>
@@ -56,7 +53,8 @@ std::string expectedSignature(const ServiceConfig& config, const httplib::Params
 
 fnd::Value answer(const ServiceConfig& config, const httplib::Params& params,
                   const std::string& resources, ShopperStore& shoppers, AddressBook& addresses,
-                  CheckCodeLedger& checkCodes, const std::string& baseUrl) {
+                  CheckCodeLedger& checkCodes, const std::string& host) {
+    const std::string baseUrl = "http://" + host;
     if (config.appKey.empty() || param(params, "appKey") != config.appKey)
         return failure("ERR_APPKEY_INVALID::app key invalid");
     const std::string api = param(params, "api");
@@ -81,13 +79,11 @@ fnd::Value answer(const ServiceConfig& config, const httplib::Params& params,
     if (std::optional<fnd::Value> computed = answerItemApi(config, api, data))
         return *computed;
     // The item page's pictures, the shop's items and the shop search's logos load from the sandbox the caller
-    // reached (its port may not be the settings').
-    ServiceConfig reached = config;
+    // reached.
     static const std::set<std::string, std::less<>> kPictured = {
         "kgw.wdetail.getItemDetail", "com.zumaro.search.api.getShopList", "com.zumaro.search.api.getShopItemList",
         "com.zumaro.search.api.getShopItemByCatId"};
-    if (const auto base = fnd::Url::urlWithString(config.pictureBase); base && kPictured.contains(api))
-        reached.pictureBase = baseUrl + base->path();
+    const ServiceConfig reached = kPictured.contains(api) ? config.reachedAt(host) : config;
     if (std::optional<fnd::Value> computed = answerShoppingApi(reached, api, data, param(params, "v")))
         return *computed;
     if (account && api == kBuildOrderApi) {
@@ -113,7 +109,7 @@ fnd::Value answer(const ServiceConfig& config, const httplib::Params& params,
         return *computed;
     if (std::optional<fnd::Value> computed = answerTradeApi(config, api, data))
         return *computed;
-    if (std::optional<fnd::Value> computed = answerScanLookupApi(config, api, data))
+    if (std::optional<fnd::Value> computed = answerScanLookupApi(config.reachedAt(host), api, data))
         return *computed;
 
     fnd::Value result = fnd::Value::dictionary();
@@ -143,8 +139,8 @@ void addGatewayEndpoint(httplib::Server& server, const ServiceConfig& config) {
             else
                 params.emplace(name, part.content);
         }
-        const std::string baseUrl = "http://" + request.get_header_value("Host");
-        response.set_content(fnd::Json::write(answer(config, params, resources, *shoppers, *addresses, *checkCodes, baseUrl)),
+        const std::string host = request.get_header_value("Host");
+        response.set_content(withHost(fnd::Json::write(answer(config, params, resources, *shoppers, *addresses, *checkCodes, host)), host),
                              "application/json;charset=UTF-8");
     };
     server.Get(kGatewayPath, handler);

@@ -5,7 +5,6 @@
 #include "sandbox/ShoppingApis.h"
 
 #include "platform/foundation/Json.h"
-#include "platform/foundation/Url.h"
 
 #include <httplib.h>
 
@@ -38,17 +37,6 @@ Value listedItem(const ServiceConfig& config, const Catalogue& catalogue, const 
     return listed;
 }
 
-// The settings' picture base at the address the caller reached the sandbox by (its port may not be the
-// settings' one), so the listed pictures load from this sandbox.
-ServiceConfig reachedAs(const ServiceConfig& config, const httplib::Request& request) {
-    ServiceConfig reached = config;
-    const auto base = fnd::Url::urlWithString(config.pictureBase);
-    const std::string host = request.get_header_value("Host");
-    if (base && !host.empty())
-        reached.pictureBase = "http://" + host + base->path();
-    return reached;
-}
-
 }  // namespace
 
 void addItemLists(httplib::Server& server, const ServiceConfig& config) {
@@ -58,7 +46,7 @@ void addItemLists(httplib::Server& server, const ServiceConfig& config) {
             response.status = 503;
             return;
         }
-        const ServiceConfig reached = reachedAs(config, request);
+        const ServiceConfig reached = config.reachedAt(request.get_header_value("Host"));
         Value items = Value::array();
         bool emptyPromotionGiven = false;
         for (const std::int64_t id : kMixedItemIds) {

@@ -507,7 +507,7 @@ void lotteryEndpointServe(const httplib::Request& request, httplib::Response& re
     if (const double delay = lotteryRequestDelay(request.path); delay > 0)
         std::this_thread::sleep_for(std::chrono::duration<double>(delay));
     entry.status = answer["status"].stringValue();
-    response.set_content(fnd::Json::write(answer), "application/json; charset=utf-8");
+    response.set_content(withHost(fnd::Json::write(answer), request.get_header_value("Host")), "application/json; charset=utf-8");
     lotteryEndpointRecord(std::move(entry));
 }
 

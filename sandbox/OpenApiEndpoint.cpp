@@ -8,7 +8,6 @@
 #include "sandbox/TradeRatings.h"
 
 #include "platform/foundation/Json.h"
-#include "platform/foundation/Url.h"
 #include "platform/foundation/StringUtils.h"
 #include "platform/security/Digest.h"
 #include "platform/security/Encoding.h"
@@ -82,11 +81,10 @@ fnd::Value openApiEndpointAnswer(const ServiceConfig& config, const httplib::Par
 
 void addOpenApiEndpoint(httplib::Server& server, const ServiceConfig& config) {
     auto handler = [config](const httplib::Request& request, httplib::Response& response) {
-        // The shop's logo loads from the sandbox the caller reached (its port may not be the settings').
-        ServiceConfig reached = config;
-        if (const auto base = fnd::Url::urlWithString(config.pictureBase);
-            base && openApiEndpointParam(request.params, "method") == "zumaro.shop.get")
-            reached.pictureBase = "http://" + request.get_header_value("Host") + base->path();
+        // The shop's logo loads from the sandbox the caller reached.
+        const ServiceConfig reached = openApiEndpointParam(request.params, "method") == "zumaro.shop.get"
+                                          ? config.reachedAt(request.get_header_value("Host"))
+                                          : config;
         const fnd::Value answer = openApiEndpointAnswer(reached, request.params);
         // A broken answer only where a proper one would have been given.
         if (!answer.contains("error_response"))
@@ -94,7 +92,7 @@ void addOpenApiEndpoint(httplib::Server& server, const ServiceConfig& config) {
                 response.set_content(*broken, "application/json;charset=UTF-8");
                 return;
             }
-        response.set_content(fnd::Json::write(answer), "application/json;charset=UTF-8");
+        response.set_content(withHost(fnd::Json::write(answer), request.get_header_value("Host")), "application/json;charset=UTF-8");
     };
     server.Get(kOpenApiPath, handler);
     server.Post(kOpenApiPath, handler);

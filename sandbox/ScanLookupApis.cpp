@@ -148,8 +148,9 @@ Value scanStorePriceAnswer(const ServiceConfig& config, const Value& data) {
 }  // namespace
 
 void addScanAdvertisement(httplib::Server& server, const ServiceConfig& config) {
-    server.Get(kScanAdvertisementPath, [config](const httplib::Request&, httplib::Response& response) {
-        const Value document = Value::dictionary({{"url", config.pictureBase + "/fennix/ad.png"}});
+    server.Get(kScanAdvertisementPath, [config](const httplib::Request& request, httplib::Response& response) {
+        const Value document = Value::dictionary(
+            {{"url", config.reachedAt(request.get_header_value("Host")).pictureBase + "/fennix/ad.png"}});
         response.set_content(fnd::Json::write(document), "application/json; charset=utf-8");
     });
     server.Get("/img/fennix/ad.png", [config](const httplib::Request&, httplib::Response& response) {

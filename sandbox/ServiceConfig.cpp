@@ -5,6 +5,7 @@
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/Settings.h"
+#include "platform/foundation/Url.h"
 #include "platform/security/Encoding.h"
 
 #include <algorithm>
@@ -76,6 +77,13 @@ ServiceConfig serviceConfigFromSettings(const fnd::Settings& settings) {
 extern const char kFixturesDir[];
 
 std::string defaultFixturesFolder() { return kFixturesDir; }
+
+ServiceConfig ServiceConfig::reachedAt(const std::string& host) const {
+    ServiceConfig reached = *this;
+    if (const auto base = fnd::Url::urlWithString(pictureBase); base && !host.empty())
+        reached.pictureBase = "http://" + host + base->path();
+    return reached;
+}
 
 std::string withHost(std::string text, const std::string& host) {
     const std::string mark = "@host@";

@@ -48,6 +48,9 @@ struct ServiceConfig {
     // The scripted answer of a method or API of that kind ("router", "gateway"); none when there is no
     // fixture, or the name could leave the folder.
     std::optional<fnd::Value> fixture(std::string_view kind, std::string_view name) const;
+    // This configuration with the picture base moved to the address a caller reached the sandbox by (its
+    // "Host" header; its port may not be the settings' one), so the pictures an answer names load from here.
+    ServiceConfig reachedAt(const std::string& host) const;
 };
 
 // "api.appKey", the hexadecimal "sandbox.appSecret", "sandbox.accounts", and the repository's fixtures.

@@ -90,7 +90,7 @@ class TripService {
         TripServiceEndpointCall call;
         for (auto& item : *items)
             call.parameters.set(item.name, std::move(item.value));
-        respond(response, handle(path, request.method, call));
+        respond(response, handle(path, request.method, call), request.get_header_value("Host"));
     }
 
     void servePage(httplib::Response& response) const {
@@ -108,12 +108,12 @@ class TripService {
         return mark == std::string::npos ? std::string() : request.target.substr(mark + 1);
     }
 
-    static void respond(httplib::Response& response, const std::optional<fnd::Value>& body) {
+    static void respond(httplib::Response& response, const std::optional<fnd::Value>& body, const std::string& host) {
         if (!body) {
             response.status = 404;
             return;
         }
-        response.set_content(fnd::Json::write(*body), "application/json; charset=utf-8");
+        response.set_content(withHost(fnd::Json::write(*body), host), "application/json; charset=utf-8");
     }
 
     std::optional<fnd::Value> handle(const std::string& path, const std::string& method,

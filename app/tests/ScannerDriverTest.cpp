@@ -145,9 +145,9 @@ TEST_F(ScannerCardsDriverTest, EachCardKind) {
         for (const char* text : kind.texts)
             EXPECT_TRUE(shows(steps.dump(kind.name), text)) << kind.name << ": " << text << "\n" << steps.dump(kind.name);
     }
-    // The unknown code's face shows the advertisement's place (the bundle's picture until one arrives).
+    // The unknown code's face shows the sandbox's orange advertisement picture.
     auto unknown = readScreenshot(steps.shot("card-unknown"));
-    EXPECT_GT(pixelsNear(unknown, {40, 200, 240, 60}, 70, 70, 90), 100u) << "the advertisement picture";
+    EXPECT_GT(pixelsNear(unknown, {40, 200, 240, 60}, 240, 120, 35), 100u) << "the advertisement picture";
 }
 
 }  // namespace
