@@ -2,6 +2,7 @@
 
 #include "app/AppClasses.h"
 #include "ar/game/data/GameDataClasses.h"
+#include "ar/game/screen/GameScreenClasses.h"
 #include "core/CoreClasses.h"
 #include "lottery/betting/BettingInfo.h"
 #include "lottery/screens/betting/BettingScreensClasses.h"
@@ -79,6 +80,7 @@ void registerModules() {
     zm::msg::registerServicesClasses();
     zm::msg::registerChatClasses();
     zm::ar::registerGameDataClasses();
+    zm::ar::registerGameScreenClasses();
     zm::tabs::registerClasses();
     zm::router::registerClasses();
     zm::app::registerClasses();

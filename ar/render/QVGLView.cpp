@@ -284,6 +284,7 @@ void QVGLView::renderFrame(gfx::DisplayLink* link) {
     m_glEngine->updateScene(static_cast<float>(m_pitch), static_cast<float>(m_yaw), 0, dt);
     m_glEngine->render();
     (void)m_glCxt->presentRenderbuffer(kRenderbufferTarget);
+    setNeedsDisplay();
 
     std::vector<Vector3> windowPositions;
     for (unsigned i = 0; i < m_butterflyCount; ++i)
@@ -328,6 +329,12 @@ void QVGLView::fluvane() {
         m_promptUserToCatch->setHidden(true);
         delegate->fluvaneWithButterflyId(butterflyId);
     }
+}
+
+// The butterflies are what the GL layer presented last.
+void QVGLView::drawRect(gfx::GraphicsContext& ctx, const gfx::Rect&) {
+    if (auto picture = m_glLayer->presentedImage())
+        ctx.drawImage(picture, bounds());
 }
 
 }  // namespace zm::ar

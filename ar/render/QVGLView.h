@@ -60,6 +60,8 @@ public:
     static ui::Ref<QVGLView> initWithFrameAndDelegate(gfx::Rect frame, std::weak_ptr<QVGLViewDelegate> delegate);
     ~QVGLView() override;
     std::string className() const override { return "QVGLView"; }
+    // Draws the picture the GL layer presented last (none before the first frame).
+    void drawRect(gfx::GraphicsContext& ctx, const gfx::Rect& rect) override;
 
     // 3D mode: the butterflies in order, those without a texture path skipped, at most 10. True when at
     // least one was set up. A view set up before is stopped first.

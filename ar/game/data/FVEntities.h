@@ -9,6 +9,7 @@
 #include "core/ZMModel.h"  // ZM_PROPERTY
 #include "platform/foundation/Date.h"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -117,9 +118,21 @@ public:
     static std::shared_ptr<FVARMediaEntity> create() { return std::make_shared<FVARMediaEntity>(); }
 };
 
+// The two flags are read by the camera queue and the pack's background steps while the main thread
+// changes them, so they are atomic; every other field is written on the main thread only.
 class FVARPackEntity {
-    ZM_PROPERTY(bool, switcher, setSwitcher, false)
-    ZM_PROPERTY(bool, arDetecting, setArDetecting, false)
+public:
+    bool switcher() const { return m_switcher.load(); }
+    void setSwitcher(bool on) { m_switcher.store(on); }
+    bool arDetecting() const { return m_arDetecting.load(); }
+    void setArDetecting(bool on) { m_arDetecting.store(on); }
+    // Turns detection off; true only for the caller that found it on.
+    bool endDetecting() { return m_arDetecting.exchange(false); }
+
+private:
+    std::atomic<bool> m_switcher{false};
+    std::atomic<bool> m_arDetecting{false};
+
     ZM_PROPERTY(std::string, patternPath, setPatternPath)
     ZM_PROPERTY(std::string, patternUrl, setPatternUrl)
     ZM_PROPERTY(std::string, mediaUrl, setMediaUrl)

@@ -1,0 +1,142 @@
+// The butterfly game's HUD pictures, drawn with the same writer as the shell's (GenerateShellPictures.cpp).
+
+#include "tools/shellpictures/FluvanePictures.h"
+
+#include <cmath>
+
+namespace zm::tools {
+namespace {
+
+using gfx::Color;
+using gfx::Rect;
+
+constexpr double kPi = 3.14159265358979323846;
+
+// Two pairs of wings around a slim body, filling the rectangle.
+void butterfly(gfx::GraphicsContext& ctx, const Rect& r, const Color& upper, const Color& lower) {
+    const double cx = r.midX();
+    ctx.setFillColor(upper);
+    ctx.fillEllipse({r.x(), r.y(), r.width() * 0.5, r.height() * 0.55});
+    ctx.fillEllipse({cx, r.y(), r.width() * 0.5, r.height() * 0.55});
+    ctx.setFillColor(lower);
+    ctx.fillEllipse({r.x() + r.width() * 0.12, r.y() + r.height() * 0.45, r.width() * 0.38, r.height() * 0.45});
+    ctx.fillEllipse({cx, r.y() + r.height() * 0.45, r.width() * 0.38, r.height() * 0.45});
+    ctx.setFillColor(Color::rgb255(60, 40, 20));
+    ctx.fillEllipse({cx - r.width() * 0.04, r.y() + r.height() * 0.1, r.width() * 0.08, r.height() * 0.8});
+}
+
+// A round toolbar sign over a disc; grey when disabled.
+PictureDraw toolSign(bool museum, bool disabled) {
+    return [museum, disabled](gfx::GraphicsContext& ctx, double w, double h) {
+        const Color ink = disabled ? Color::white(0.5) : Color::whiteColor();
+        const Rect r{w * 0.25, h * 0.1, w * 0.5, h * 0.5};
+        ctx.setStrokeColor(ink);
+        ctx.setLineWidth(2);
+        if (museum) {
+            ctx.beginPath();
+            ctx.moveTo({r.x(), r.y() + r.height() * 0.35});
+            ctx.lineTo({r.midX(), r.y()});
+            ctx.lineTo({r.maxX(), r.y() + r.height() * 0.35});
+            ctx.closePath();
+            ctx.strokePath();
+            for (int column = 0; column < 3; ++column)
+                ctx.strokeRect({r.x() + r.width() * (0.1 + column * 0.32), r.y() + r.height() * 0.45,
+                                r.width() * 0.16, r.height() * 0.5});
+        } else {
+            ctx.strokeEllipse(r);
+            ctx.setFillColor(ink);
+            star(ctx, {r.midX(), r.midY()}, r.width() * 0.35, r.width() * 0.15, 5);
+        }
+    };
+}
+
+// A placeholder card of a reward kind: a coloured tag with its sign.
+PictureDraw rewardCard(const Color& top, const Color& bottom, const std::string& sign) {
+    return [top, bottom, sign](gfx::GraphicsContext& ctx, double w, double h) {
+        roundedGradient(ctx, {2, 2, w - 4, h - 4}, 6, top, bottom);
+        centredBold(ctx, sign, {0, 0, w, h}, h * 0.45, Color::whiteColor());
+    };
+}
+
+// One page of the searching prompt: a phone tilted left or right with a butterfly on its screen.
+PictureDraw promptPage(double tilt) {
+    return [tilt](gfx::GraphicsContext& ctx, double w, double h) {
+        ctx.saveGState();
+        ctx.translate(w / 2, h / 2);
+        ctx.rotate(tilt);
+        const Rect phone{-w * 0.3, -h * 0.4, w * 0.6, h * 0.8};
+        ctx.setFillColor(Color::white(0.15, 0.9));
+        ctx.fillRect(phone);
+        ctx.setStrokeColor(Color::whiteColor());
+        ctx.setLineWidth(2);
+        ctx.strokeRect(phone);
+        butterfly(ctx, {-w * 0.2, -h * 0.15, w * 0.4, h * 0.3}, Color::rgb255(255, 170, 40), Color::rgb255(240, 90, 60));
+        ctx.restoreGState();
+    };
+}
+
+}  // namespace
+
+void drawFluvanePictures(const std::string& root, const PictureWriter& picture) {
+    picture(root + "/fv_fluvanewelcome.png", 128, 128, [](gfx::GraphicsContext& ctx, double w, double h) {
+        ctx.setStrokeColor(Color::white(1, 0.8));
+        ctx.setLineWidth(3);
+        ctx.strokeEllipse({6, 6, w - 12, h - 12});
+        butterfly(ctx, {w * 0.2, h * 0.25, w * 0.6, h * 0.5}, Color::rgb255(255, 190, 60), Color::rgb255(250, 120, 70));
+    });
+    picture(root + "/fv_nets.png", 320, 320, [](gfx::GraphicsContext& ctx, double w, double h) {
+        // A hoop with a mesh, its handle pointing down.
+        const Rect hoop{w * 0.2, 10, w * 0.6, w * 0.6};
+        ctx.saveGState();
+        ctx.beginPath();
+        ctx.addEllipse(hoop);
+        ctx.clip();
+        ctx.setStrokeColor(Color::white(1, 0.6));
+        ctx.setLineWidth(1.5);
+        for (double d = -w; d < 2 * w; d += 16) {
+            ctx.beginPath();
+            ctx.moveTo({d, 0});
+            ctx.lineTo({d + h, h});
+            ctx.moveTo({d + h, 0});
+            ctx.lineTo({d, h});
+            ctx.strokePath();
+        }
+        ctx.restoreGState();
+        ctx.setStrokeColor(Color::rgb255(230, 200, 120));
+        ctx.setLineWidth(6);
+        ctx.strokeEllipse(hoop);
+        ctx.setFillColor(Color::rgb255(150, 100, 50));
+        ctx.fillRect({w / 2 - 5, hoop.maxY(), 10, h - hoop.maxY()});
+    });
+    picture(root + "/fv_catchtoolbarbg.png", 320, 55, [](gfx::GraphicsContext& ctx, double w, double h) {
+        verticalGradient(ctx, {0, 0, w, h}, Color::rgb255(70, 60, 50), Color::rgb255(25, 20, 15));
+        ctx.setFillColor(Color::white(1, 0.3));
+        ctx.fillRect({0, 0, w, 1});
+    });
+    picture(root + "/fv_btnmuseum.png", 40, 40, toolSign(true, false));
+    picture(root + "/fv_btnmuseumdisable.png", 40, 40, toolSign(true, true));
+    picture(root + "/fv_btnactivity.png", 40, 40, toolSign(false, false));
+    picture(root + "/fv_btnactivitydisable.png", 40, 40, toolSign(false, true));
+    picture(root + "/fv_btnbackarrow.png", 12, 14, [](gfx::GraphicsContext& ctx, double w, double h) {
+        ctx.setStrokeColor(Color::whiteColor());
+        ctx.setLineWidth(2);
+        ctx.beginPath();
+        ctx.moveTo({w * 0.8, h * 0.1});
+        ctx.lineTo({w * 0.2, h * 0.5});
+        ctx.lineTo({w * 0.8, h * 0.9});
+        ctx.strokePath();
+    });
+    picture(root + "/fv_catchprogressbg.png", 150, 16, [](gfx::GraphicsContext& ctx, double w, double h) {
+        roundedGradient(ctx, {0, 0, w, h}, h / 2, Color::white(0.05, 0.8), Color::white(0.2, 0.8));
+    });
+    picture(root + "/fv_catchbar.png", 14, 10, [](gfx::GraphicsContext& ctx, double w, double h) {
+        roundedGradient(ctx, {0, 0, w, h}, h / 2, Color::rgb255(255, 210, 80), Color::rgb255(255, 130, 20));
+    });
+    picture(root + "/fv_saleplaceholder.png", 40, 45, rewardCard(Color::rgb255(60, 160, 230), Color::rgb255(30, 100, 170), "券"));
+    picture(root + "/fv_giftplaceholder.png", 40, 45, rewardCard(Color::rgb255(200, 80, 200), Color::rgb255(140, 40, 140), "礼"));
+    picture(root + "/fv_bonusplaceholder.png", 40, 45, rewardCard(Color::rgb255(230, 60, 50), Color::rgb255(160, 20, 20), "¥"));
+    picture(root + "/fv_firstpageprompt1@2x.png", 45, 75, promptPage(-kPi / 12));
+    picture(root + "/fv_firstpageprompt2@2x.png", 45, 75, promptPage(kPi / 12));
+}
+
+}  // namespace zm::tools
