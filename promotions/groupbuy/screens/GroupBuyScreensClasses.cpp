@@ -8,6 +8,7 @@
 #include "shell/common/ShellCommonClasses.h"
 #include "shell/navigation/NavigationClasses.h"
 #include "shell/navigation/ZMLeftCancelViewController.h"
+#include "shell/tabs/TabsClasses.h"
 
 namespace zm::groupbuyscreens {
 
@@ -16,6 +17,7 @@ void registerClasses() {
     groupbuy::registerClasses();
     shellcommon::registerClasses();
     navigation::registerClasses();
+    tabs::registerClasses();  // the login continuation of a share
     rt::registerClass<ZMMrfCityListViewController, ui::ViewController>("ZMMrfCityListViewController");
     rt::registerClass<ZMMrfItemDetailViewController, ZMLeftCancelViewController>(ZMMrfItemDetailViewController::kClassName);
 }
