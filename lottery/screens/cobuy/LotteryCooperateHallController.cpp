@@ -69,7 +69,6 @@ void setArrow(ui::Button& button, const std::string& picture) {
 
 rt::Ref<LotteryCooperateHallController> LotteryCooperateHallController::create() {
     auto hall = ui::makeRef<LotteryCooperateHallController>();
-    auto self = hall;
     CoBuyJoin::Terms terms;
     terms.lotteryType = [w = rt::Weak<LotteryCooperateHallController>(hall)] {
         auto h = w.lock();

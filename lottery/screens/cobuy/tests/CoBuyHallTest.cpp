@@ -325,7 +325,6 @@ TEST_F(CoBuyTest, AnOvertakenListAnswerIsDropped) {
     slow.slowUnitedListSort = "process";
     slow.slowUnitedListSeconds = 0.5;
     zm::sandbox::setLotteryFaults(slow);
-    const auto before = lists().size();
     hall->pulrRefreshTableHeaderDidTriggerRefresh(*hall->refreshHeaderView());  // slow, by progress
     ui::testing::tap(*hall->sortButtons()[1]);                                    // fast, by total
     waitForList(*hall);
