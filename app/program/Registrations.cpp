@@ -6,6 +6,7 @@
 #include "core/CoreClasses.h"
 #include "lottery/betting/BettingInfo.h"
 #include "lottery/screens/betting/BettingScreensClasses.h"
+#include "lottery/screens/cobuy/CoBuyScreensClasses.h"
 #include "lottery/screens/notices/NoticeScreensClasses.h"
 #include "lottery/screens/hall/LotteryScreensClasses.h"
 #include "lottery/screens/orders/OrderScreensClasses.h"
@@ -81,6 +82,7 @@ void registerModules() {
     zm::lottery::registerBettingScreenClasses();
     zm::lottery::registerPayingScreenClasses();
     zm::lottery::registerSportsScreenClasses();
+    zm::lottery::registerCoBuyScreenClasses();
     zm::lottery::registerNoticeScreenClasses();
     zm::lottery::registerOrderScreenClasses();
     zm::msg::registerServicesClasses();

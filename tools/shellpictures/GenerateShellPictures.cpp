@@ -704,6 +704,7 @@ int main(int argc, char** argv) {
     zm::tools::drawLotteryPayingPictures(root, writer);
     zm::tools::drawLotteryNoticePictures(root, writer);
     zm::tools::drawLotterySportsPictures(root, writer);
+    zm::tools::drawLotteryCoBuyPictures(root, writer);
     zm::tools::drawSearchPictures(root, writer);
     zm::tools::drawCartPictures(root, writer);
     zm::tools::drawHomePictures(root, writer);
