@@ -17,6 +17,8 @@
 #include "models/ModelClasses.h"
 #include "platform/ui/UiClasses.h"
 #include "promotions/groupbuy/GroupBuyClasses.h"
+#include "promotions/groupbuy/screens/GroupBuyScreensClasses.h"
+#include "promotions/groupbuy/screens/ZMMrfItemDetailViewController.h"
 #include "promotions/prizedraw/PrizeDrawClasses.h"
 #include "scanner/screens/ScannerScreensClasses.h"
 #include "shell/common/ShellCommonClasses.h"
@@ -34,6 +36,7 @@
 #include "shopping/checkout/confirm/ZMOrderConfirmModel.h"
 #include "shopping/checkout/payment/PaymentClasses.h"
 #include "shopping/home/HomeClasses.h"
+#include "shopping/home/ZMScrollContainerController.h"
 #include "shopping/item/ItemClasses.h"
 #include "shopping/item/screens/ItemScreensClasses.h"
 #include "shopping/search/SearchClasses.h"
@@ -69,6 +72,9 @@ void registerModules() {
     zm::sharing::registerClasses();
     zm::sharingscreens::registerClasses();
     zm::groupbuy::registerClasses();
+    zm::groupbuyscreens::registerClasses();
+    // Home configurations may name the group-buy channel as a page.
+    zm::ZMScrollContainerController::registerScreenClass(zm::ZMMrfItemDetailViewController::kClassName);
     zm::prizedraw::registerClasses();
     zm::scannerscreens::registerClasses();
     zm::lottery::registerBettingBetContext();
