@@ -156,16 +156,18 @@ void applyDataParams(const std::string& url, ui::ViewController& controller) {
     const fnd::Value* text = query.find(ZMURLRecognizeHelper::kDataParamsKey);
     if (!text || text->stringValue().empty())
         return;
-    const fnd::Value values = fnd::Json::read(text->stringValue());
-    auto* configurable = dynamic_cast<URLConfigurable*>(&controller);
-    if (!values.isDictionary() || !configurable)
-        return;
-    const std::vector<std::string> allowed = configurable->urlConfigurableKeys();
-    for (const auto& [name, value] : values.dictionaryValue()) {
-        if (name.find('.') != std::string::npos || std::find(allowed.begin(), allowed.end(), name) == allowed.end())
-            continue;
-        controller.setValueForKey(value, name);
-    }
+    ZMURLRecognizeHelper::applyConfigurationValues(fnd::Json::read(text->stringValue()), controller);
+}
+
+// A value a property of the current value's kind can take: numbers and flags for each other, anything for a
+// property that is unset.
+bool isOfPropertyKind(const fnd::Value& current, const fnd::Value& given) {
+    const auto numeric = [](const fnd::Value& value) { return value.isNumber() || value.isBool(); };
+    if (current.isNull())
+        return true;
+    if (numeric(current))
+        return numeric(given);
+    return current.type() == given.type();
 }
 
 void showAlert(const std::string& title, const std::string& message) {
@@ -173,6 +175,19 @@ void showAlert(const std::string& title, const std::string& message) {
 }
 
 }  // namespace
+
+void ZMURLRecognizeHelper::applyConfigurationValues(const fnd::Value& values, ui::ViewController& controller) {
+    auto* configurable = dynamic_cast<URLConfigurable*>(&controller);
+    if (!values.isDictionary() || !configurable)
+        return;
+    const std::vector<std::string> allowed = configurable->urlConfigurableKeys();
+    for (const auto& [name, value] : values.dictionaryValue()) {
+        if (name.find('.') != std::string::npos || std::find(allowed.begin(), allowed.end(), name) == allowed.end() ||
+            !isOfPropertyKind(controller.valueForKey(name), value))
+            continue;
+        controller.setValueForKey(value, name);
+    }
+}
 
 std::string ZMURLRecognizeHelper::httpURL(const std::string& url) {
     const auto parsed = fnd::Url::urlWithString(url);
