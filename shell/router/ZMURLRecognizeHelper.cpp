@@ -17,6 +17,7 @@
 #include "shell/tabs/TabTags.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <map>
 #include <utility>
 
@@ -159,14 +160,23 @@ void applyDataParams(const std::string& url, ui::ViewController& controller) {
     ZMURLRecognizeHelper::applyConfigurationValues(fnd::Json::read(text->stringValue()), controller);
 }
 
-// A value a property of the current value's kind can take: numbers and flags for each other, anything for a
-// property that is unset.
+// A whole decimal number written as text ("7", "-2.5"), as links carry numbers.
+bool isNumberText(const std::string& text) {
+    if (text.empty() || text.size() > 32)
+        return false;
+    char* end = nullptr;
+    (void)std::strtod(text.c_str(), &end);
+    return end == text.c_str() + text.size() && text.find_first_of("xXpPeEiInN") == std::string::npos;
+}
+
+// A value a property of the current value's kind can take: numbers, flags and number texts for a numeric
+// property, a value of the same kind for any other, anything for a property that is unset.
 bool isOfPropertyKind(const fnd::Value& current, const fnd::Value& given) {
     const auto numeric = [](const fnd::Value& value) { return value.isNumber() || value.isBool(); };
     if (current.isNull())
         return true;
     if (numeric(current))
-        return numeric(given);
+        return numeric(given) || (given.isString() && isNumberText(given.stringValue()));
     return current.type() == given.type();
 }
 

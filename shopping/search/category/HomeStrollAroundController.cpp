@@ -353,8 +353,10 @@ void HomeStrollAroundController::searchRequestSucceeded(RYXRequest& request) {
     if (items.empty()) {
         ++m_emptyAnswers;
         if (m_emptyAnswers > kMaxEmptyAnswerResends) {
-            // Nothing more comes: the pages show what is loaded.
+            // Nothing more comes: the pages show what is loaded, the waiting random items too.
             m_emptyAnswers = 0;
+            m_auctions.insert(m_auctions.end(), m_randomItems.begin(), m_randomItems.end());
+            m_randomItems.clear();
             showItems();
             return;
         }

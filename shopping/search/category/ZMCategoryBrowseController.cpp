@@ -101,7 +101,10 @@ void ZMCategoryBrowseController::describeClass(rt::ClassDescription<ZMCategoryBr
         .method("controllerForItem:", &ZMCategoryBrowseController::controllerForItemValue);
 }
 
-ZMCategoryBrowseController::~ZMCategoryBrowseController() { cancelRequest(); }
+ZMCategoryBrowseController::~ZMCategoryBrowseController() {
+    fnd::MainLoop::main().cancelDelayed(this);
+    cancelRequest();
+}
 
 ui::Weak<ZMCategoryBrowseController> ZMCategoryBrowseController::weakSelf() {
     return std::static_pointer_cast<ZMCategoryBrowseController>(self());
