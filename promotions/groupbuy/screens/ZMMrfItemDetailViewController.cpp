@@ -26,6 +26,7 @@
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/SegmentedControl.h"
 #include "platform/ui/URLCache.h"
+#include "shell/common/ImageCategories.h"
 #include "shell/common/ActivityHUD.h"
 #include "shell/common/MultipleValueSelector.h"
 #include "shell/common/SmallLabelsAndButtons.h"
@@ -116,8 +117,8 @@ void ZMMrfItemDetailViewController::loadView() {
         m_modeSwitch = ZMSegmentControl::create(2, {40, 30}, divider, 0, selfAs<ZMSegmentControlDelegate>(this));
     } else {
         auto segments = ui::SegmentedControl::create({});
-        segments->insertSegmentWithImage(gfx::Image::imageNamed("list_mode_onepic"), 0);
-        segments->insertSegmentWithImage(gfx::Image::imageNamed("mrf_list_mode"), 1);
+        segments->insertSegmentWithImage(zm::imageWithName("list_mode_onepic"), 0);
+        segments->insertSegmentWithImage(zm::imageWithName("mrf_list_mode"), 1);
         segments->setSegmentedControlStyle(ui::SegmentedControlStyle::Bar);
         segments->setFrame({0, 0, 80, 30});
         auto weak = std::weak_ptr<ZMMrfItemDetailViewController>(std::static_pointer_cast<ZMMrfItemDetailViewController>(self()));
@@ -142,7 +143,7 @@ void ZMMrfItemDetailViewController::loadView() {
     m_titleLabel->setText("米拉斐");
     titleView->addSubview(m_titleLabel);
     m_cityButton = ZMImageRightButton::create({90, 10, 60, 30});
-    m_cityButton->setImage(gfx::Image::imageNamed("mrf_city_select_arrow"));
+    m_cityButton->setImage(zm::imageWithName("mrf_city_select_arrow"));
     m_cityButton->titleLabel()->setFont(gfx::Font::systemFont(12));
     m_cityButton->setTitleColor(gfx::Color::whiteColor());
     m_cityButton->setTitleColor(gfx::Color::gray(), ui::ControlStateHighlighted);
@@ -206,7 +207,7 @@ void ZMMrfItemDetailViewController::buildPictureContainer() {
     m_pictureContainer = ui::View::create(m_content->bounds());
     m_pictureContainer->setAutoresizingMask(ui::AutoresizingFlexibleWidth | ui::AutoresizingFlexibleHeight);
     auto background = ui::ImageView::create(m_pictureContainer->bounds());
-    background->setImage(gfx::Image::imageNamed("mrf_big_pciture_background"));
+    background->setImage(zm::imageWithName("mrf_big_pciture_background"));
     background->setAutoresizingMask(ui::AutoresizingFlexibleWidth | ui::AutoresizingFlexibleHeight);
     m_pictureContainer->addSubview(background);
 }
@@ -227,7 +228,7 @@ void ZMMrfItemDetailViewController::buildListContainer() {
     m_tableView->setDelegate(selfAs<ui::TableViewDelegate>(this));
     m_listContainer->addSubview(m_tableView);
     auto strip = ui::ImageView::create({0, 0, 320, kStripHeight});
-    strip->setImage(gfx::Image::imageNamed("mrf_cat_scroll_background"));
+    strip->setImage(zm::imageWithName("mrf_cat_scroll_background"));
     strip->setUserInteractionEnabled(true);
     m_catStrip = ui::ScrollView::create({0, 0, 320, 30});
     m_catStrip->setShowsHorizontalScrollIndicator(false);
@@ -242,11 +243,11 @@ ui::Ref<ui::Button> ZMMrfItemDetailViewController::buttonFor(ZMSegmentControl&, 
     auto button = ui::Button::buttonWithType(ui::ButtonType::Custom);
     button->setFrame({0, 0, 40, 30});
     const bool list = index == 1;
-    button->setImage(gfx::Image::imageNamed(list ? "mrf_list_mode.png" : "list_mode_onepic.png"));
+    button->setImage(zm::imageWithName(list ? "mrf_list_mode.png" : "list_mode_onepic.png"));
     const std::string skin = list ? "right_icon_bar_button" : "left_icon_bar_button";
-    button->setBackgroundImage(gfx::Image::imageNamed(skin + ".png"));
-    button->setBackgroundImage(gfx::Image::imageNamed(skin + "_selected.png"), ui::ControlStateHighlighted);
-    button->setBackgroundImage(gfx::Image::imageNamed(skin + "_selected.png"), ui::ControlStateSelected);
+    button->setBackgroundImage(zm::imageWithName(skin + ".png"));
+    button->setBackgroundImage(zm::imageWithName(skin + "_selected.png"), ui::ControlStateHighlighted);
+    button->setBackgroundImage(zm::imageWithName(skin + "_selected.png"), ui::ControlStateSelected);
     button->setAdjustsImageWhenHighlighted(false);
     return button;
 }
@@ -332,7 +333,7 @@ void ZMMrfItemDetailViewController::refreshDisplay() {
         if (isCatFinishedAndEmpty()) {
             if (!m_noDataTip) {
                 m_noDataTip = ZMNoDataTipView::create({0, kTableTop, 320, 386});
-                m_noDataTip->setTipImage(gfx::Image::imageNamed("mrf_no_data_tip"));
+                m_noDataTip->setTipImage(zm::imageWithName("mrf_no_data_tip"));
                 m_noDataTip->tipLabel()->setFont(gfx::Font::systemFont(14));
                 m_noDataTip->tipLabel()->setNumberOfLines(0);
             }
@@ -369,7 +370,7 @@ void ZMMrfItemDetailViewController::setCurrentItemNo(int n) {
         m_scroller->setDataDelegate(selfAs<ZMScrollViewDataDelegate>(this));
         m_pictureContainer->addSubview(m_scroller);
         m_shadow = ui::ImageView::create(bounds);
-        m_shadow->setImage(gfx::Image::imageNamed("mrf_big_picture_shadow"));
+        m_shadow->setImage(zm::imageWithName("mrf_big_picture_shadow"));
         m_shadow->setUserInteractionEnabled(false);
         m_shadow->setAutoresizingMask(ui::AutoresizingFlexibleWidth | ui::AutoresizingFlexibleHeight);
         m_pictureContainer->addSubview(m_shadow);

@@ -7,6 +7,7 @@
 #include "platform/foundation/StringFormat.h"
 #include "platform/graphics/Image.h"
 #include "platform/graphics/TextMetrics.h"
+#include "shell/common/ImageCategories.h"
 #include "shell/common/Badges.h"
 #include "shell/common/PictureViews.h"
 #include "shell/common/SmallLabelsAndButtons.h"
@@ -88,7 +89,7 @@ void ZMMrfItemView::build() {
     }
 
     auto titleBackground = ui::ImageView::create({0, 65, kCardWidth, 44});
-    titleBackground->setImage(gfx::Image::imageNamed("mrf_item_detail_title_background"));
+    titleBackground->setImage(zm::imageWithName("mrf_item_detail_title_background"));
     m_card->addSubview(titleBackground);
     m_nameLabel = cardLabel({10, 67, kCardWidth - 20, 40}, gfx::Font::boldSystemFont(14), gfx::Color::white(0.2));
     m_nameLabel->setNumberOfLines(2);
@@ -106,7 +107,7 @@ void ZMMrfItemView::build() {
     m_priceLabel = cardLabel({10, 266, 150, 36}, gfx::Font::boldSystemFont(24), priceColor());
     m_card->addSubview(m_priceLabel);
     m_joinButton = UIButtonConnectWithObject::create({168, 262, 82, 44});
-    m_joinButton->setBackgroundImage(gfx::Image::imageNamed("mrf_join_in_btn"));
+    m_joinButton->setBackgroundImage(zm::imageWithName("mrf_join_in_btn"));
     m_joinButton->setTitle("参团");
     m_joinButton->setTitleColor(gfx::Color::whiteColor());
     m_joinButton->titleLabel()->setFont(gfx::Font::boldSystemFont(18));
@@ -119,7 +120,7 @@ void ZMMrfItemView::build() {
     m_card->addSubview(m_soldTextLabel);
 
     m_shareButton = UIButtonConnectWithObject::create({178, 306, 72, 28});
-    m_shareButton->setImage(gfx::Image::imageNamed("auction_share_icon"));
+    m_shareButton->setImage(zm::imageWithName("auction_share_icon"));
     m_shareButton->setTitle("分享");
     m_shareButton->setTitleColor(gfx::Color::white(0.3));
     m_shareButton->titleLabel()->setFont(gfx::Font::systemFont(14));
@@ -127,7 +128,7 @@ void ZMMrfItemView::build() {
     m_card->addSubview(m_shareButton);
 
     auto bottom = ui::ImageView::create({0, kBottomTop, kCardWidth, kCardHeight - kBottomTop});
-    bottom->setImage(gfx::Image::imageNamed("mrf_item_detal_bottom"));
+    bottom->setImage(zm::imageWithName("mrf_item_detal_bottom"));
     m_card->addSubview(bottom);
     const double column = kCardWidth / 3;
     const char* heads[] = {"原价", "折扣", "节省"};
@@ -233,7 +234,7 @@ void ZMMrfItemView::showStatus(int status) {
     if (status < 1 || status > 5)
         return;
     const Look& look = kLooks[status];
-    m_topImage->setImage(gfx::Image::imageNamed(look.top));
+    m_topImage->setImage(zm::imageWithName(look.top));
     m_captionLabel->setHidden(!look.caption);
     if (look.caption)
         m_captionLabel->setText(look.caption);
@@ -250,7 +251,7 @@ void ZMMrfItemView::showStatus(int status) {
         m_soldTextLabel->setFrame(kLimitedTextFrame);
         m_soldTextLabel->setText("数量有限，赶快下单!");
     }
-    m_timerImage->setImage(gfx::Image::imageNamed(look.timer));
+    m_timerImage->setImage(zm::imageWithName(look.timer));
     showTip(look.tip);
 }
 
@@ -264,7 +265,7 @@ void ZMMrfItemView::showTip(bool shown) {
         m_tipView = ui::View::create({120, 50, 135, 70});
         m_tipView->setBackgroundColor(gfx::Color::clear());
         auto arrow = ui::ImageView::create({61, 0, 12, 6});
-        arrow->setImage(gfx::Image::imageNamed("mrf_exists_holder_tip-arrow"));
+        arrow->setImage(zm::imageWithName("mrf_exists_holder_tip-arrow"));
         m_tipView->addSubview(arrow);
         auto box = ui::View::create({5, 6, 125, 55});
         box->setBackgroundColor(gfx::Color::rgba(0, 0, 0, 0.9));

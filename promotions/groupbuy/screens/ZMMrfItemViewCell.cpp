@@ -6,6 +6,7 @@
 #include "platform/foundation/StringFormat.h"
 #include "platform/graphics/Image.h"
 #include "platform/graphics/TextMetrics.h"
+#include "shell/common/ImageCategories.h"
 #include "shell/common/PictureViews.h"
 #include "shell/common/SmallLabelsAndButtons.h"
 
@@ -42,7 +43,7 @@ ui::Ref<ZMMrfItemViewCell> ZMMrfItemViewCell::create(std::string reuseIdentifier
 void ZMMrfItemViewCell::loadView() {
     setFrame({0, 0, 320, kRowHeight});
     auto background = ui::ImageView::create(bounds());
-    background->setImage(gfx::Image::imageNamed("mrf_item_cell_bg"));
+    background->setImage(zm::imageWithName("mrf_item_cell_bg"));
     setBackgroundView(background);
 
     m_picture = HTTPImageView::create({12, 36, 80, 55});
@@ -117,7 +118,7 @@ std::string ZMMrfItemViewCell::statusImageName(int status) {
 
 void ZMMrfItemViewCell::refreshStatusImage() {
     if (m_mrfItem)
-        m_statusImage->setImage(gfx::Image::imageNamed(statusImageName(m_mrfItem->itemStatus())));
+        m_statusImage->setImage(zm::imageWithName(statusImageName(m_mrfItem->itemStatus())));
 }
 
 }  // namespace zm

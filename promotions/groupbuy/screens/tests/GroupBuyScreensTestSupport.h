@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 namespace groupbuyscreenstest {
@@ -41,8 +42,12 @@ protected:
         ASSERT_TRUE(shipped.ok());
         writeBundleFile("settings.json",
                         fnd::stringByReplacingOccurrencesOfString(*shipped, "18080", std::to_string(sandbox->port())));
-        // The shipped pictures.
-        gfx::Image::setBundleDirectory(fnd::Paths::join(zmtest::sourceDir(), "resources"));
+        // The channel's shipped pictures, read through the bundle as the program reads them.
+        for (const auto& entry : std::filesystem::directory_iterator(fnd::Paths::join(zmtest::sourceDir(), "resources"))) {
+            const std::string name = entry.path().filename().string();
+            if (name.starts_with("mrf_") || name == "list_mode_onepic.png" || name == "auction_share_icon.png")
+                std::filesystem::copy_file(entry.path(), fnd::Paths::join(bundleFolder(), name));
+        }
         zm::RYX::clearSession();
         ASSERT_TRUE(zm::zmsdkSetupFromSettings().ok());
         window = makeWindow();

@@ -8,6 +8,7 @@
 #include "promotions/groupbuy/screens/ZMMrfItemViewCell.h"
 
 #include "platform/runtime/ClassDescription.h"
+#include "shell/common/ImageCategories.h"
 #include "shell/common/Badges.h"
 #include "shell/common/SmallLabelsAndButtons.h"
 
@@ -130,7 +131,7 @@ TEST_F(ItemViewsTest, EachStateHasItsBannerButtonsAndTip) {
         EXPECT_EQ(view->soldCountLabel()->isHidden(), !c.sold) << c.status;
         EXPECT_EQ(view->soldTextLabel()->text(), c.sold ? "人已购买" : "数量有限，赶快下单!") << c.status;
         EXPECT_EQ(view->tipView() && !view->tipView()->isHidden(), c.tip) << c.status;
-        EXPECT_EQ(view->topImageView()->image(), gfx::Image::imageNamed(c.topPicture)) << c.status;
+        EXPECT_EQ(view->topImageView()->image(), zm::imageWithName(c.topPicture)) << c.status;
         EXPECT_TRUE(view->topImageView()->image()) << c.topPicture;
         EXPECT_TRUE(view->timerImageView()->image()) << c.status;
         view->stopCountDown();
@@ -146,7 +147,7 @@ TEST_F(ItemViewsTest, EachStateHasItsBannerButtonsAndTip) {
     view->setItem(item("PAUSED", -60, 3600));
     EXPECT_FALSE(view->joinButton()->isHidden());
     EXPECT_EQ(view->captionLabel()->text(), "剩余时间");
-    EXPECT_EQ(view->topImageView()->image(), gfx::Image::imageNamed("mrf_item_on_sale_top_background"));
+    EXPECT_EQ(view->topImageView()->image(), zm::imageWithName("mrf_item_on_sale_top_background"));
     view->setItem(rt::Ref<zm::ZMMrfItem>());
     EXPECT_TRUE(view->isHidden());
 }
@@ -186,7 +187,7 @@ TEST_F(ItemViewsTest, RowBadgeOfEveryState) {
     EXPECT_EQ(cell->infoLabel()->text(), "折扣: 0.0折   节省: ￥0.00");
     for (const auto& [status, picture] : cases) {
         cell->setMrfItem(item(status, -60, 3600));
-        EXPECT_EQ(cell->statusImageView()->image(), gfx::Image::imageNamed(picture)) << status;
+        EXPECT_EQ(cell->statusImageView()->image(), zm::imageWithName(picture)) << status;
         EXPECT_TRUE(cell->statusImageView()->image()) << picture;
     }
     // An unknown state has no title.
