@@ -17,6 +17,7 @@
 #include "platform/ui/UiClasses.h"
 #include "promotions/groupbuy/GroupBuyClasses.h"
 #include "promotions/prizedraw/PrizeDrawClasses.h"
+#include "scanner/picture/PictureSearchClasses.h"
 #include "scanner/screens/ScannerScreensClasses.h"
 #include "shell/common/ShellCommonClasses.h"
 #include "shell/navigation/NavigationClasses.h"
@@ -70,6 +71,7 @@ void registerModules() {
     zm::groupbuy::registerClasses();
     zm::prizedraw::registerClasses();
     zm::scannerscreens::registerClasses();
+    zm::picturesearch::registerClasses();
     zm::lottery::registerBettingBetContext();
     zm::lottery::registerScreenClasses();
     zm::lottery::registerBettingScreenClasses();
