@@ -4,6 +4,7 @@
 #include "platform/foundation/StringUtils.h"
 #include "platform/security/Digest.h"
 #include "platform/security/Encoding.h"
+#include "platform/security/Wipe.h"
 
 namespace zm {
 
@@ -36,8 +37,11 @@ std::optional<std::string> AESCrypto::decryptText(sec::ByteView data) {
     if (!plain)
         return std::nullopt;
     std::string text(plain->begin(), plain->end());
-    if (!fnd::isValidUtf8(text))
+    sec::wipe(*plain);  // the caller's copy is the only one left
+    if (!fnd::isValidUtf8(text)) {
+        sec::wipe(text);
         return std::nullopt;
+    }
     return text;
 }
 

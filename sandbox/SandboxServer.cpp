@@ -21,6 +21,7 @@
 #include "sandbox/MessagingRooms.h"
 #include "sandbox/OpenApiEndpoint.h"
 #include "sandbox/ItemLists.h"
+#include "sandbox/PictureSearchService.h"
 #include "sandbox/ScanLookupApis.h"
 #include "sandbox/SearchPages.h"
 #include "sandbox/SharingServices.h"
@@ -131,6 +132,7 @@ fnd::Result<std::unique_ptr<SandboxServer>> SandboxServer::start(const SandboxCo
     addSharingServices(impl->server, config.services);
     addGroupBuyPages(impl->server, config.services);
     addScanAdvertisement(impl->server, config.services);
+    addPictureSearchServices(impl->server, config.services);
     if (config.port == 0) {
         impl->port = impl->server.bind_to_any_port(impl->host);
     } else if (impl->server.bind_to_port(impl->host, config.port)) {

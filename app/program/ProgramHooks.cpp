@@ -14,6 +14,7 @@
 #include "platform/runtime/ClassDescription.h"
 #include "promotions/groupbuy/MrfCityLocator.h"
 #include "promotions/prizedraw/ZMSlotMachineUtility.h"
+#include "scanner/picture/ZMCameraSearchUtility.h"
 #include "sharing/ZMShareUtility.h"
 #include "shell/common/ActivityHUD.h"
 #include "shell/common/ImageCategories.h"
@@ -169,6 +170,17 @@ private:
     rt::Ref<LoginContinuation> m_pendingLogin;
 };
 
+// The picture search: a new utility for each showing, which keeps itself alive while its camera is up.
+class ProgramCameraSearch : public CameraSearch {
+public:
+    bool isCameraAvailable() const override {
+        return ui::ImagePickerController::isSourceTypeAvailable(ui::ImagePickerSourceType::Camera);
+    }
+    void showCameraFromViewController(const ui::Ref<ui::ViewController>& controller) override {
+        ZMCameraSearchUtility::create()->showCameraFromViewControllerAnimated(controller, true);
+    }
+};
+
 // A login's hand-off of the account to the messaging client, through the application's messaging hook.
 class ProgramMessagingHandOff : public MessagingAccountHandOff {
 public:
@@ -197,6 +209,7 @@ public:
 void installProgramHooks() {
     appHooks().cartCount = std::make_shared<CartBagCount>();
     appHooks().slotMachine = std::make_shared<ProgramSlotMachine>();
+    appHooks().cameraSearch = std::make_shared<ProgramCameraSearch>();
     ShoppingShell::install(std::make_shared<ProgramShoppingShell>());
     setSharedPageActions(std::make_shared<ProgramPageActions>());
     MrfCityLocator::setFactory([] { return std::make_shared<ProgramCityLocator>(); });

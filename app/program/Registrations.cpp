@@ -20,6 +20,7 @@
 #include "promotions/groupbuy/screens/GroupBuyScreensClasses.h"
 #include "promotions/groupbuy/screens/ZMMrfItemDetailViewController.h"
 #include "promotions/prizedraw/PrizeDrawClasses.h"
+#include "scanner/picture/PictureSearchClasses.h"
 #include "scanner/screens/ScannerScreensClasses.h"
 #include "shell/common/ShellCommonClasses.h"
 #include "shell/navigation/NavigationClasses.h"
@@ -79,6 +80,7 @@ void registerModules() {
     zm::ZMScrollContainerController::registerScreenClass(zm::ZMMrfItemDetailViewController::kClassName);
     zm::prizedraw::registerClasses();
     zm::scannerscreens::registerClasses();
+    zm::picturesearch::registerClasses();
     zm::lottery::registerBettingBetContext();
     zm::lottery::registerScreenClasses();
     zm::lottery::registerBettingScreenClasses();

@@ -42,10 +42,20 @@ void Application::resetForTesting() {
     m_statusBarHidden = false;
     m_networkActivity = false;
     m_idleTimerDisabled = false;
+    m_deviceOrientation = DeviceOrientation::Portrait;
+    m_orientationGenerators = 0;
     m_remoteTypes = 0;
     m_remoteOutcome = defaultDeviceToken();
     m_scheduledLocal.clear();
     m_backgroundTasks.clear();
+}
+
+void Application::setDeviceOrientation(DeviceOrientation orientation) {
+    if (orientation == m_deviceOrientation)
+        return;
+    m_deviceOrientation = orientation;
+    if (isGeneratingDeviceOrientationNotifications())
+        fnd::NotificationCenter::defaultCenter().postNotificationName(kDeviceOrientationDidChangeNotification, this);
 }
 
 bool Application::finishLaunching(const fnd::Value& options) {

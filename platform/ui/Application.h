@@ -30,7 +30,12 @@ inline constexpr const char* kApplicationWillTerminateNotification = "UIApplicat
 inline constexpr const char* kApplicationDidReceiveMemoryWarningNotification =
     "UIApplicationDidReceiveMemoryWarningNotification";
 
+inline constexpr const char* kDeviceOrientationDidChangeNotification = "UIDeviceOrientationDidChangeNotification";
+
 enum class ApplicationState { Active, Inactive, Background };
+// How the device is held (the phone's numbers).
+enum class DeviceOrientation { Unknown = 0, Portrait = 1, PortraitUpsideDown = 2, LandscapeLeft = 3, LandscapeRight = 4,
+                               FaceUp = 5, FaceDown = 6 };
 enum class StatusBarStyle { Default, BlackTranslucent, BlackOpaque };
 enum RemoteNotificationType : unsigned { RemoteNotificationBadge = 1, RemoteNotificationSound = 2, RemoteNotificationAlert = 4 };
 
@@ -127,6 +132,17 @@ public:
     bool isIdleTimerDisabled() const { return m_idleTimerDisabled; }
     void setIdleTimerDisabled(bool disabled) { m_idleTimerDisabled = disabled; }
 
+    // --- the device's orientation: the hardware (a test, the driver) tells a turn; observers hear
+    // kDeviceOrientationDidChangeNotification while anyone has begun generating (calls are counted) ---
+    DeviceOrientation deviceOrientation() const { return m_deviceOrientation; }
+    void setDeviceOrientation(DeviceOrientation orientation);
+    void beginGeneratingDeviceOrientationNotifications() { ++m_orientationGenerators; }
+    void endGeneratingDeviceOrientationNotifications() {
+        if (m_orientationGenerators > 0)
+            --m_orientationGenerators;
+    }
+    bool isGeneratingDeviceOrientationNotifications() const { return m_orientationGenerators > 0; }
+
     // --- remote notifications: the outcome is settable; it reaches the delegate on the main loop ---
     void registerForRemoteNotificationTypes(unsigned types);
     // No more remote notifications until the next registration.
@@ -162,6 +178,8 @@ private:
     bool m_statusBarHidden = false;
     bool m_networkActivity = false;
     bool m_idleTimerDisabled = false;
+    DeviceOrientation m_deviceOrientation = DeviceOrientation::Portrait;
+    int m_orientationGenerators = 0;
     unsigned m_remoteTypes = 0;
     fnd::Result<std::vector<std::uint8_t>> m_remoteOutcome;
     std::vector<LocalNotification> m_scheduledLocal;

@@ -90,12 +90,30 @@ public:
         m_preview->setAutoresizingMask(AutoresizingFlexibleWidth | AutoresizingFlexibleHeight);
         view()->addSubview(m_preview);
         ImagePickerController* picker = &m_picker;
-        view()->addSubview(pickerButton("拍照", {b.midX() - 40, b.height() - 50, 80, 40}, [picker] { picker->takePicture(); }));
-        view()->addSubview(pickerButton("取消", {10, b.height() - 50, 60, 40}, [picker] { picker->cancel(); }));
+        m_controls = {pickerButton("拍照", {b.midX() - 40, b.height() - 50, 80, 40}, [picker] { picker->takePicture(); }),
+                      pickerButton("取消", {10, b.height() - 50, 60, 40}, [picker] { picker->cancel(); })};
+        for (const auto& control : m_controls)
+            view()->addSubview(control);
+        applyOptions();
     }
     void showFrame(const gfx::ImageRef& image) {
         if (m_preview)
             m_preview->setImage(image);
+    }
+    // The controls shown or hidden, the preview sized to match, the overlay on top.
+    void applyOptions() {
+        if (!isViewLoaded())
+            return;
+        const gfx::Rect b = view()->bounds();
+        const bool controls = m_picker.m_showsCameraControls;
+        for (const auto& control : m_controls)
+            control->setHidden(!controls);
+        m_preview->setFrame({0, 0, b.width(), controls ? b.height() - 60 : b.height()});
+        if (m_shownOverlay && m_shownOverlay != m_picker.m_overlay)
+            m_shownOverlay->removeFromSuperview();
+        m_shownOverlay = m_picker.m_overlay;
+        if (m_shownOverlay)
+            view()->addSubview(m_shownOverlay);
     }
 
 protected:
@@ -104,6 +122,8 @@ protected:
 private:
     ImagePickerController& m_picker;
     Ref<ImageView> m_preview;
+    std::vector<Ref<Button>> m_controls;
+    Ref<View> m_shownOverlay;
 };
 
 // Editing: the picture with the kept square marked; use it, or go back.
@@ -141,13 +161,43 @@ private:
 
 // --- the picker ---
 
+std::string albumReferenceURL(const std::string& fileName) {
+    const auto dot = fileName.rfind('.');
+    std::string extension = dot == std::string::npos ? std::string() : fileName.substr(dot + 1);
+    std::transform(extension.begin(), extension.end(), extension.begin(), [](unsigned char c) { return std::toupper(c); });
+    const std::string name = fileName.substr(0, dot);
+    return "assets-library://asset/asset." + extension + "?id=" + name + "&ext=" + extension;
+}
+
 Ref<ImagePickerController> ImagePickerController::create(ImagePickerSourceType source) {
     auto picker = makeRef<ImagePickerController>(source);
-    if (source == ImagePickerSourceType::Camera)
-        picker->pushViewController(ImagePickerCameraController::create(*picker), false);
-    else
-        picker->pushViewController(ImagePickerGridController::create(*picker), false);
+    picker->pushFirstScreen();
     return picker;
+}
+
+void ImagePickerController::pushFirstScreen() {
+    if (!viewControllers().empty())
+        return;
+    if (m_source == ImagePickerSourceType::Camera)
+        pushViewController(ImagePickerCameraController::create(*this), false);
+    else
+        pushViewController(ImagePickerGridController::create(*this), false);
+}
+
+void ImagePickerController::setCameraOverlayView(Ref<View> overlay) {
+    m_overlay = std::move(overlay);
+    applyCameraOptions();
+}
+
+void ImagePickerController::setShowsCameraControls(bool shows) {
+    m_showsCameraControls = shows;
+    applyCameraOptions();
+}
+
+void ImagePickerController::applyCameraOptions() {
+    for (const auto& screen : viewControllers())
+        if (auto camera = std::dynamic_pointer_cast<ImagePickerCameraController>(screen))
+            camera->applyOptions();
 }
 
 ImagePickerController::ImagePickerController(ImagePickerSourceType source) : m_source(source) {}
@@ -234,6 +284,8 @@ void ImagePickerController::finish(const gfx::ImageRef& original, const std::str
     PickedMedia media;
     media.originalImage = original;
     media.albumName = albumName;
+    if (!albumName.empty())
+        media.referenceURL = albumReferenceURL(albumName);
     if (edited) {
         media.cropRect = centreSquare(original->pixelWidth(), original->pixelHeight());
         const int side = static_cast<int>(media.cropRect.width());

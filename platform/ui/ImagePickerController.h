@@ -21,11 +21,19 @@ namespace ui {
 enum class ImagePickerSourceType { PhotoLibrary, Camera, SavedPhotosAlbum };
 
 struct PickedMedia {
+    static constexpr const char* kImageType = "public.image";
+    std::string mediaType = kImageType;  // the picker takes pictures only
     gfx::ImageRef originalImage;
     gfx::ImageRef editedImage;  // with editing: the cropped square
     gfx::Rect cropRect;         // in the original's pixels
     std::string albumName;      // the album picture's name; empty for the camera
+    // The album picture's address: "assets-library://asset/asset.<EXT>?id=<name without extension>&ext=<EXT>",
+    // the extension in upper case; empty for the camera.
+    std::string referenceURL;
 };
+
+// The reference address of the album picture of that file name.
+std::string albumReferenceURL(const std::string& fileName);
 
 class ImagePickerController;
 
@@ -51,6 +59,14 @@ public:
     void setAllowsEditing(bool allows) { m_allowsEditing = allows; }
     void setPickerDelegate(Weak<ImagePickerControllerDelegate> delegate) { m_pickerDelegate = std::move(delegate); }
 
+    // Camera: a view laid over the preview, above the camera's own controls (the screen's own overlay).
+    const Ref<View>& cameraOverlayView() const { return m_overlay; }
+    void setCameraOverlayView(Ref<View> overlay);
+    // Camera: whether the shutter and cancel buttons show (true unless set); without them the preview
+    // fills the screen.
+    bool showsCameraControls() const { return m_showsCameraControls; }
+    void setShowsCameraControls(bool shows);
+
     // --- what a person does ---
     // Album: the picture at index of the grid; false when there is none.
     bool choosePictureAtIndex(std::size_t index);
@@ -70,6 +86,9 @@ public:
 
 protected:
     explicit ImagePickerController(ImagePickerSourceType source);
+    // The album's grid or the camera's preview as the first screen: create's second step, which a
+    // subclass's own factory takes too.
+    void pushFirstScreen();
 
 private:
     friend class ImagePickerGridController;
@@ -79,9 +98,12 @@ private:
     void finish(const gfx::ImageRef& original, const std::string& albumName, bool edited);
     void startCamera();
     void stopCamera();
+    void applyCameraOptions();
 
     ImagePickerSourceType m_source;
     bool m_allowsEditing = false;
+    bool m_showsCameraControls = true;
+    Ref<View> m_overlay;
     Weak<ImagePickerControllerDelegate> m_pickerDelegate;
     std::unique_ptr<media::FrameSource> m_camera;
     gfx::ImageRef m_preview;

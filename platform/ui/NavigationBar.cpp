@@ -62,6 +62,17 @@ gfx::ImageRef NavigationBarButton::currentBackgroundImage() const {
     return pictureFor(ControlStateNormal);
 }
 
+void NavigationBar::didAddSubview(View* subview) {
+    if (!subview || subview->tag() == kBackgroundImageTag)
+        return;
+    for (const auto& view : subviews())
+        if (view->tag() == kBackgroundImageTag) {
+            const Ref<View> background = view;  // the list changes under the loop's reference
+            sendSubviewToBack(background);
+            return;
+        }
+}
+
 void NavigationBar::syncItemViews() {
     auto top = topItem();
     std::vector<const void*> wanted;

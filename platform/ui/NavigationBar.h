@@ -42,6 +42,8 @@ private:
 class NavigationBar : public View {
 public:
     friend struct ui::Access;
+    // A subview with this tag is the bar's own background picture: it stays behind every subview added later.
+    static constexpr int kBackgroundImageTag = 101010;
     static Ref<NavigationBar> create(gfx::Rect frame = {0, 0, 320, 44}) { return makeRef<NavigationBar>(frame); }
     std::string className() const override { return "NavigationBar"; }
     void drawRect(gfx::GraphicsContext& ctx, const gfx::Rect& rect) override;
@@ -76,6 +78,7 @@ public:
     const Ref<View>& leftItemView() const { return m_leftView; }
     const Ref<View>& rightItemView() const { return m_rightView; }
     void layoutSubviews() override;
+    void didAddSubview(View* subview) override;
 
 protected:
     explicit NavigationBar(gfx::Rect frame) : View(frame) {}

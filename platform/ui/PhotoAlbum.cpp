@@ -28,7 +28,7 @@ constexpr std::uint64_t kMaxAlbumPictureBytes = 32u * 1024u * 1024u;
 bool isAlbumPictureName(const std::string& name) {
     std::string lower = name;
     std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
-    return lower.ends_with(".png") || lower.ends_with(".jpg") || lower.ends_with(".jpeg");
+    return lower.ends_with(".png") || lower.ends_with(".jpg") || lower.ends_with(".jpeg") || lower.ends_with(".gif");
 }
 
 // Writes the picture as the next free IMG_<n>.png of the folder.

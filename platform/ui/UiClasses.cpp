@@ -2,6 +2,7 @@
 
 #include "platform/runtime/ClassDescription.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/ImagePickerController.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Model.h"
@@ -24,6 +25,7 @@ void registerClasses() {
     rt::registerClass<ModelViewController, ViewController>("ModelViewController");
     rt::registerClass<TableViewController, ModelViewController>("TableViewController");
     rt::registerClass<NavigationController, ViewController>("NavigationController");
+    rt::registerClass<ImagePickerController, NavigationController>("ImagePickerController");
     rt::registerClass<TableItem>("TableItem");
     rt::registerClass<TableTextItem, TableItem>("TableTextItem");
     rt::registerClass<TableSubtitleItem, TableItem>("TableSubtitleItem");

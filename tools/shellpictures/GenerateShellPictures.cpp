@@ -14,6 +14,7 @@
 #include "tools/shellpictures/LotteryPictures.h"
 #include "tools/shellpictures/OrderPictures.h"
 #include "tools/shellpictures/ScannerPictures.h"
+#include "tools/shellpictures/PictureSearchPictures.h"
 #include "tools/shellpictures/SharingPictures.h"
 #include "tools/shellpictures/SearchPictures.h"
 
@@ -721,6 +722,7 @@ int main(int argc, char** argv) {
     zm::tools::drawItemPictures(root, writer);
     zm::tools::drawScannerPictures(root, writer);
     zm::tools::drawSharingPictures(root, writer);
+    zm::tools::drawPictureSearchPictures(root, writer);
     zm::tools::drawGroupBuyPictures(root, writer);
     zm::tools::drawFluvanePictures(root, writer);
     if (!zm::tools::writeScanBeep(root + "/fennix.bundle/scan.wav"))
@@ -731,6 +733,7 @@ int main(int argc, char** argv) {
         checkCodePicture(std::string(argv[2]) + "/authcode_guarded.png", "4 8 2 1");
         zm::tools::drawSandboxAccountPictures(argv[2], writer);
         zm::tools::drawSandboxScannerPictures(argv[2], writer);
+        zm::tools::drawSandboxBookCovers(argv[2], writer);
     }
     return g_failed ? 1 : 0;
 }
