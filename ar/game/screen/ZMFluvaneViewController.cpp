@@ -259,19 +259,16 @@ void ZMFluvaneViewController::flushFluvaneEnvironmentAndWillPop(bool) {
     if (m_generalTimer) {
         m_generalTimer->invalidate();
         m_generalTimer = nullptr;
-        if (m_mediaLayer) {
-            m_mediaLayer->removeAllAnimations();
-            m_mediaLayer->removeFromSuperlayer();
-            m_mediaLayer = nullptr;
-        }
     }
-    if (m_arPack) {
-        if (m_arPack->arDetecting() && m_mediaLayer) {
-            m_mediaLayer->removeFromSuperlayer();
-            m_mediaLayer = nullptr;
-        }
+    // The animation's layer goes with its hunt, also when a camera frame found the pattern just before (its
+    // start is then dropped with the hunt).
+    if (m_mediaLayer) {
+        m_mediaLayer->removeAllAnimations();
+        m_mediaLayer->removeFromSuperlayer();
+        m_mediaLayer = nullptr;
+    }
+    if (m_arPack)
         releasePack();
-    }
     if (!m_glView->isHidden()) {
         m_glView->stopRendering();
         m_glView->setHidden(true);
@@ -652,7 +649,10 @@ void ZMFluvaneViewController::queuePackStep(const std::string& packFile, bool un
     std::shared_ptr<media::FrameSource> source = m_avInput ? m_avInput->device()->frameSource() : nullptr;
     const std::weak_ptr<ZMFluvaneViewController> weak = std::static_pointer_cast<ZMFluvaneViewController>(self());
     ++m_pendingPackSteps;
-    auto queue = media::SerialQueue::create(unpack ? "assembleAnimationQueue" : "arEngineGeneration");
+    // The screen keeps its queues: a queue let go drops the tasks it has not started.
+    auto& queue = unpack ? m_assembleQueue : m_engineQueue;
+    if (!queue)
+        queue = media::SerialQueue::create(unpack ? "assembleAnimationQueue" : "arEngineGeneration");
     queue->async([=] {
         const std::string folder = std::filesystem::path(packFile).parent_path().string() + "/";
         std::optional<PackStepOutcome> outcome;

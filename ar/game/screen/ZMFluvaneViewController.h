@@ -37,6 +37,7 @@ namespace media {
 class CaptureDeviceInput;
 class CaptureSession;
 class CaptureVideoDataOutput;
+class SerialQueue;
 }
 namespace rt {
 template <class T>
@@ -209,6 +210,8 @@ private:
     std::uint64_t m_outputEpoch = 0;
     int m_pendingPackSteps = 0;
     std::shared_ptr<FVCameraSlot> m_cameraSlot = std::make_shared<FVCameraSlot>();
+    std::shared_ptr<media::SerialQueue> m_assembleQueue;
+    std::shared_ptr<media::SerialQueue> m_engineQueue;
     std::map<std::string, fnd::ObserverHandle> m_observers;
 };
 
