@@ -151,10 +151,15 @@ std::optional<fnd::Value> answerForAccount(const ServiceConfig& config, const st
         const std::string promotionId = data["promotionId"].stringValue();
         if (!sec::equalsInConstantTime(data["encryptToken"].stringValue(), giftToken(config, promotionId, account.nick)))
             return ret("ERR_TOKEN_INVALID::领奖凭证无效");
-        for (const char* field : {"fullName", "mobile", "address"}) {
+        for (const char* field : {"fullName", "mobile", "postCode", "address"}) {
             if (data[field].stringValue().empty())
                 return ret("ERR_PARAM_INVALID::收货信息不完整");
         }
+        const fnd::Value& contact = fixtures["contact"];
+        if (data["fullName"] == contact["expiredName"])
+            return ret("ERRCODE_AUTH_REJECT::请重新登录");
+        if (data["address"] == contact["failingAddress"])
+            return ret("ERR_ADDRESS_INVALID::地址无法送达");
         return success(fnd::Value::dictionary());
     }
     if (api == "kgw.shop.applyShopbonus") {
@@ -164,8 +169,17 @@ std::optional<fnd::Value> answerForAccount(const ServiceConfig& config, const st
         }
         return ret("ERR_COUPON_NOT_FOUND::优惠券不存在");
     }
-    if (api == "kgw.msp.butterfly.reduceBufferQuantity")
+    if (api == "kgw.msp.butterfly.reduceBufferQuantity") {
+        const fnd::Value id = data["butterflyId"].intValue();
+        const auto listed = [&](const char* key) {
+            const auto& ids = fixtures["quota"][key].arrayValue();
+            return std::find(ids.begin(), ids.end(), id) != ids.end();
+        };
+        const bool first = config.callCounts && config.callCounts->next(api + "/" + std::to_string(id.intValue())) == 1;
+        if (listed("failAlways") || (listed("failOnce") && first))
+            return ret("ERR_QUOTA_BUSY::请稍后再试");
         return success(fnd::Value::dictionary());
+    }
     return std::nullopt;
 }
 
@@ -305,7 +319,8 @@ std::optional<fnd::Value> answerButterflyApi(const ServiceConfig& config, const 
         fnd::Value list = fnd::Value::array();
         for (const fnd::Value& butterfly : butterflies.arrayValue()) {
             const auto& ids = here ? here->arrayValue() : fnd::Array{};
-            if (here && std::find(ids.begin(), ids.end(), butterfly["butterflyId"]) == ids.end())
+            if (here ? std::find(ids.begin(), ids.end(), butterfly["butterflyId"]) == ids.end()
+                     : butterfly["onlyAt"].boolValue())
                 continue;
             list.append(butterflyAnswer(butterfly, pictureBase, "couponid", "luckdrawId"));
         }
@@ -351,6 +366,17 @@ void addButterflyMediaRoutes(httplib::Server& server, const ServiceConfig& confi
     auto pack = std::make_shared<const std::string>(mediaPack(config));
     server.Get(kMediaPackPath, [pack](const httplib::Request&, httplib::Response& response) {
         response.set_content(*pack, "application/zip");
+    });
+    server.Get(R"(/fluvane/activity/(\d+)\.html)", [config](const httplib::Request& request, httplib::Response& response) {
+        const fnd::Value* activity = findById(game(config)["activities"], "activityId", std::stoll(request.matches[1]));
+        if (!activity) {
+            response.status = 404;
+            return;
+        }
+        response.set_content("<html><head><meta charset=\"utf-8\"><title>" + (*activity)["activityName"].stringValue() +
+                                 "</title></head><body><h1>" + (*activity)["activityName"].stringValue() +
+                                 "</h1><p>抓蝴蝶, 赢红包和礼品。</p></body></html>",
+                             "text/html; charset=utf-8");
     });
     server.Get(std::string(kButterflyPicturePrefix) + R"(\d+_[sml]\.png)",
                [config](const httplib::Request&, httplib::Response& response) {
