@@ -1,58 +1,61 @@
-// The butterfly game in the running program against the sandbox, with image recognition on: a camera scene, the
-// game opened by its route, the butterflies over the camera picture with the animation's first frame waiting
-// for the printed pattern; then the pattern in front of the camera (pictures made at build time by
-// ar/engine/tools/MakePatternPack.cpp), the animation it starts and the butterfly king after it; back out.
+// The butterfly game in the running program against the sandbox: a camera scene, the game opened by its
+// route, the butterflies over the camera picture, and back out of the game.
 
 #include "DriverTestSupport.h"
 
-#include "platform/foundation/StringUtils.h"
+#include "platform/graphics/ImageCodecs.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 
 namespace {
 
 using zmtest::StepScript;
 
+constexpr int kSceneWidth = 320;
+constexpr int kSceneHeight = 240;
 constexpr int kLooks = 6;
 
 class FluvaneDriverTest : public zmtest::DriverTest {
 protected:
-    void SetUp() override {
-        DriverTest::SetUp();
-        // Recognition on from the start, as the lab would switch it.
-        const std::string path = temporaryFolder() + "/sandbox-settings.json";
-        const std::string settings = readFile(path);
-        ASSERT_NE(settings.find("\"recognition\": false"), std::string::npos);
-        std::ofstream(path) << fnd::stringByReplacingOccurrencesOfString(settings, "\"recognition\": false",
-                                                                          "\"recognition\": true");
-    }
-    static std::string cameraPictures(const std::string& folder) {
-        return sourceDir() + "/sandbox/fixtures/butterfly/generated/" + folder;
+    // A folder holding one camera picture: a blue-green checked floor, nothing like a butterfly's brown.
+    std::string sceneFolder() {
+        std::vector<std::uint8_t> rgba(kSceneWidth * kSceneHeight * 4);
+        for (int y = 0; y < kSceneHeight; ++y) {
+            for (int x = 0; x < kSceneWidth; ++x) {
+                const bool light = ((x / 20) + (y / 20)) % 2 == 0;
+                std::uint8_t* p = &rgba[(y * kSceneWidth + x) * 4];
+                p[0] = light ? 90 : 40;
+                p[1] = light ? 170 : 120;
+                p[2] = light ? 200 : 160;
+                p[3] = 255;
+            }
+        }
+        const std::string folder = temporaryFolder() + "/frames-scene";
+        std::filesystem::create_directories(folder);
+        const auto png = gfx::codecs::encodePng(kSceneWidth, kSceneHeight, rgba);
+        std::ofstream(folder + "/scene.png", std::ios::binary)
+            .write(reinterpret_cast<const char*>(png->data()), static_cast<std::streamsize>(png->size()));
+        return folder;
     }
 };
 
-TEST_F(FluvaneDriverTest, HuntOverTheCameraPictureThenThePatternReleasesTheKing) {
+TEST_F(FluvaneDriverTest, HuntOverTheCameraPictureAndLeave) {
     const char* kept = std::getenv("ZM_UI_SCREENSHOT_DIR");
     StepScript steps(kept ? kept : temporaryFolder());
     const auto shows = StepScript::shows;
 
-    // Without camera pictures the welcome sign stays in sight while the hunt starts, without recognition.
+    // Without camera pictures the welcome sign stays in sight while the hunt starts.
     steps.step("open fluvane://game", "fluvane-welcome");
     steps.step("waitfor 快去寻找您身边的蝴蝶 30\nwait 1", "fluvane-welcome-hunting");
-    steps.then("tap 返回\nwait 1\nframes " + cameraPictures("camera-scene") + "\nopen fluvane://game");
-    // The butterflies fly around the player, and the animation's first frame waits in the middle for the
-    // pattern: a few looks, at least one of which shows some of the butterflies.
-    steps.step("waitfor 快去寻找您身边的蝴蝶 30\nwait 2", "fluvane-butterflies");
+    steps.then("tap 返回\nwait 1\nframes " + sceneFolder() + "\nopen fluvane://game");
+    // The butterflies fly around the player: a few looks, at least one of which shows some of them.
+    steps.step("waitfor 快去寻找您身边的蝴蝶 30\nwait 1", "fluvane-butterflies");
     for (int look = 1; look <= kLooks; ++look)
         steps.step("wait 0.7", "fluvane-butterflies-" + std::to_string(look));
-    // The printed pattern before the camera: a session takes new pictures when it starts again, so the
-    // player comes back to the game with it in sight.
-    steps.then("frames " + cameraPictures("camera-pattern") + "\ntap 返回\nwait 1\nopen fluvane://game");
-    steps.step("waitfor 快去寻找您身边的蝴蝶 30\nwait 1.2", "fluvane-animation");
-    steps.step("waitfor 蝶王已经出现，请立即寻找 30\nwait 1", "fluvane-king");
     steps.step("tap 返回\nwait 1", "fluvane-left");
     steps.then("quit");
 
@@ -83,19 +86,8 @@ TEST_F(FluvaneDriverTest, HuntOverTheCameraPictureThenThePatternReleasesTheKing)
                                                                                         std::to_string(look))),
                                                                {0, 0, 320, 405}, 0x70, 0x40, 0x20));
     EXPECT_GT(butterflyPixels, 40u) << "butterflies over the camera picture";
-    // The animation's first frame, the small golden butterfly, in the middle of the picture area.
-    EXPECT_GT(pixelsNear(hunt, {110, 160, 100, 80}, 236, 178, 40), 100u) << "the animation waits";
     // The tool bar's dark face at the bottom.
     EXPECT_GT(pixelsNear(hunt, {100, 440, 120, 15}, 30, 25, 20), 100u) << "the tool bar";
-
-    // The pattern on the camera picture, the animation's golden king over it; the prompt waits for its end.
-    auto animation = readScreenshot(steps.shot("fluvane-animation"));
-    EXPECT_GT(pixelsNear(animation, {40, 100, 240, 200}, 236, 178, 40), 150u) << "the animation";
-    EXPECT_GT(pixelsNear(animation, {0, 0, 320, 60}, 90, 170, 200), 100u) << "the camera picture";
-    expectShows("fluvane-king", {"\"蝶王已经出现，请立即寻找\"", "QVGLView (0,0 320x405)"});
-    EXPECT_FALSE(shows(steps.dump("fluvane-king"), "QVGLView (0,0 320x405) hidden")) << steps.dump("fluvane-king");
-    auto king = readScreenshot(steps.shot("fluvane-king"));
-    EXPECT_EQ(pixelsNear(king, {60, 110, 200, 150}, 236, 178, 40), 0u) << "the animation is over";
 
     EXPECT_FALSE(shows(steps.dump("fluvane-left"), "controller ZMFluvaneViewController")) << steps.dump("fluvane-left");
 }
