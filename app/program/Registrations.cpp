@@ -6,6 +6,7 @@
 #include "core/CoreClasses.h"
 #include "lottery/betting/BettingInfo.h"
 #include "lottery/screens/betting/BettingScreensClasses.h"
+#include "lottery/screens/cobuy/CoBuyScreensClasses.h"
 #include "lottery/screens/notices/NoticeScreensClasses.h"
 #include "lottery/screens/hall/LotteryScreensClasses.h"
 #include "lottery/screens/orders/OrderScreensClasses.h"
@@ -16,6 +17,8 @@
 #include "models/ModelClasses.h"
 #include "platform/ui/UiClasses.h"
 #include "promotions/groupbuy/GroupBuyClasses.h"
+#include "promotions/groupbuy/screens/GroupBuyScreensClasses.h"
+#include "promotions/groupbuy/screens/ZMMrfItemDetailViewController.h"
 #include "promotions/prizedraw/PrizeDrawClasses.h"
 #include "scanner/screens/ScannerScreensClasses.h"
 #include "shell/common/ShellCommonClasses.h"
@@ -33,10 +36,12 @@
 #include "shopping/checkout/confirm/ZMOrderConfirmModel.h"
 #include "shopping/checkout/payment/PaymentClasses.h"
 #include "shopping/home/HomeClasses.h"
+#include "shopping/home/ZMScrollContainerController.h"
 #include "shopping/item/ItemClasses.h"
 #include "shopping/item/screens/ItemScreensClasses.h"
 #include "shopping/search/SearchClasses.h"
 #include "shopping/search/screens/SearchScreensClasses.h"
+#include "shopping/search/category/CategoryClasses.h"
 #include "shopping/search/shop/ShopClasses.h"
 #include "trip/screens/TripScreensClasses.h"
 #include "trip/service/TripClasses.h"
@@ -60,6 +65,7 @@ void registerModules() {
     zm::search::registerClasses();
     zm::searchscreens::registerClasses();
     zm::shop::registerClasses();
+    zm::category::registerClasses();
     zm::item::registerClasses();
     zm::itemscreens::registerClasses();
     zm::home::registerClasses();
@@ -68,6 +74,9 @@ void registerModules() {
     zm::sharing::registerClasses();
     zm::sharingscreens::registerClasses();
     zm::groupbuy::registerClasses();
+    zm::groupbuyscreens::registerClasses();
+    // Home configurations may name the group-buy channel as a page.
+    zm::ZMScrollContainerController::registerScreenClass(zm::ZMMrfItemDetailViewController::kClassName);
     zm::prizedraw::registerClasses();
     zm::scannerscreens::registerClasses();
     zm::lottery::registerBettingBetContext();
@@ -75,6 +84,7 @@ void registerModules() {
     zm::lottery::registerBettingScreenClasses();
     zm::lottery::registerPayingScreenClasses();
     zm::lottery::registerSportsScreenClasses();
+    zm::lottery::registerCoBuyScreenClasses();
     zm::lottery::registerNoticeScreenClasses();
     zm::lottery::registerOrderScreenClasses();
     zm::msg::registerServicesClasses();

@@ -8,6 +8,7 @@
 #include "tools/shellpictures/ChatPictures.h"
 #include "tools/shellpictures/ConfirmPictures.h"
 #include "tools/shellpictures/FluvanePictures.h"
+#include "tools/shellpictures/GroupBuyPictures.h"
 #include "tools/shellpictures/HomePictures.h"
 #include "tools/shellpictures/ItemPictures.h"
 #include "tools/shellpictures/LotteryPictures.h"
@@ -524,6 +525,12 @@ void accountPictures(const std::string& root) {
                     for (int dot = 0; dot < 3; ++dot)
                         ctx.fillEllipse({w / 2 - 11 + dot * 8, h / 2 - 3, 6, 6});
                 });
+    // The main tab bar's background: dark, with a light line along its top edge.
+    picture(root + "/tabbar_bg.png", 320, 49, [](gfx::GraphicsContext& ctx, double w, double h) {
+        verticalGradient(ctx, {0, 0, w, h}, Color::white(0.22), Color::white(0.08));
+        ctx.setFillColor(Color::white(0.36));
+        ctx.fillRect({0, 0, w, 1});
+    });
     picture(root + "/feedbackbg.png", 4, 61, [](gfx::GraphicsContext& ctx, double w, double h) {
         verticalGradient(ctx, {0, 0, w, h}, Color::white(0.96), Color::white(0.86));
         ctx.setFillColor(Color::white(0.7));
@@ -703,6 +710,7 @@ int main(int argc, char** argv) {
     zm::tools::drawLotteryPayingPictures(root, writer);
     zm::tools::drawLotteryNoticePictures(root, writer);
     zm::tools::drawLotterySportsPictures(root, writer);
+    zm::tools::drawLotteryCoBuyPictures(root, writer);
     zm::tools::drawSearchPictures(root, writer);
     zm::tools::drawCartPictures(root, writer);
     zm::tools::drawHomePictures(root, writer);
@@ -713,6 +721,7 @@ int main(int argc, char** argv) {
     zm::tools::drawItemPictures(root, writer);
     zm::tools::drawScannerPictures(root, writer);
     zm::tools::drawSharingPictures(root, writer);
+    zm::tools::drawGroupBuyPictures(root, writer);
     zm::tools::drawFluvanePictures(root, writer);
     if (!zm::tools::writeScanBeep(root + "/fennix.bundle/scan.wav"))
         g_failed = true;
