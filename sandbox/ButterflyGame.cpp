@@ -13,6 +13,8 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <memory>
 
 namespace zm::sandbox {
@@ -21,6 +23,10 @@ namespace {
 constexpr std::uint64_t kMaxFixtureBytes = 1024 * 1024;
 constexpr std::int64_t kMaxPageSize = 100;
 constexpr const char* kButterflyFolder = "butterfly";
+constexpr std::uint64_t kMaxPatternPackBytes = 16 * 1024 * 1024;
+// Made at build time from butterfly/pattern.png (ar/engine/tools/MakePatternPack.cpp), in butterfly/.
+constexpr const char* kGeneratedFolder = "generated";
+constexpr const char* kPatternPackFile = "butterfly/generated/pattern.zdat";
 
 fnd::Value ret(const char* entry, fnd::Value data = fnd::Value::dictionary()) {
     return fnd::Value::dictionary({{"ret", fnd::Value::array({entry})}, {"data", std::move(data)}});
@@ -45,6 +51,29 @@ const fnd::Value* findById(const fnd::Value& list, const char* key, std::int64_t
 
 std::string pictureUrl(const std::string& base, std::int64_t id, char size) {
     return base + kButterflyPicturePrefix + std::to_string(id) + "_" + size + ".png";
+}
+
+// The place of the fixtures the request's "lat" and "lng" lie at; none elsewhere (or without a position).
+const fnd::Value* placeOf(const fnd::Value& fixtures, const fnd::Value& data) {
+    const auto number = [](const fnd::Value& value) -> std::optional<double> {
+        if (value.isNumber())
+            return value.doubleValue();
+        if (!value.isString())
+            return std::nullopt;
+        char* end = nullptr;
+        const std::string text = value.stringValue();
+        const double parsed = std::strtod(text.c_str(), &end);
+        return end && *end == '\0' && !text.empty() ? std::optional<double>(parsed) : std::nullopt;
+    };
+    const auto lat = number(data["lat"]);
+    const auto lng = number(data["lng"]);
+    if (!lat || !lng)
+        return nullptr;
+    for (const fnd::Value& place : fixtures["places"].arrayValue()) {
+        if (std::abs(place["lat"].doubleValue() - *lat) < 0.001 && std::abs(place["lng"].doubleValue() - *lng) < 0.001)
+            return &place;
+    }
+    return nullptr;
 }
 
 // A JSON object written as text, as the game's banner values are.
@@ -122,10 +151,15 @@ std::optional<fnd::Value> answerForAccount(const ServiceConfig& config, const st
         const std::string promotionId = data["promotionId"].stringValue();
         if (!sec::equalsInConstantTime(data["encryptToken"].stringValue(), giftToken(config, promotionId, account.nick)))
             return ret("ERR_TOKEN_INVALID::领奖凭证无效");
-        for (const char* field : {"fullName", "mobile", "address"}) {
+        for (const char* field : {"fullName", "mobile", "postCode", "address"}) {
             if (data[field].stringValue().empty())
                 return ret("ERR_PARAM_INVALID::收货信息不完整");
         }
+        const fnd::Value& contact = fixtures["contact"];
+        if (data["fullName"] == contact["expiredName"])
+            return ret("ERRCODE_AUTH_REJECT::请重新登录");
+        if (data["address"] == contact["failingAddress"])
+            return ret("ERR_ADDRESS_INVALID::地址无法送达");
         return success(fnd::Value::dictionary());
     }
     if (api == "kgw.shop.applyShopbonus") {
@@ -135,8 +169,17 @@ std::optional<fnd::Value> answerForAccount(const ServiceConfig& config, const st
         }
         return ret("ERR_COUPON_NOT_FOUND::优惠券不存在");
     }
-    if (api == "kgw.msp.butterfly.reduceBufferQuantity")
+    if (api == "kgw.msp.butterfly.reduceBufferQuantity") {
+        const fnd::Value id = data["butterflyId"].intValue();
+        const auto listed = [&](const char* key) {
+            const auto& ids = fixtures["quota"][key].arrayValue();
+            return std::find(ids.begin(), ids.end(), id) != ids.end();
+        };
+        const bool first = config.callCounts && config.callCounts->next(api + "/" + std::to_string(id.intValue())) == 1;
+        if (listed("failAlways") || (listed("failOnce") && first))
+            return ret("ERR_QUOTA_BUSY::请稍后再试");
         return success(fnd::Value::dictionary());
+    }
     return std::nullopt;
 }
 
@@ -205,15 +248,18 @@ private:
     std::uint32_t m_count = 0;
 };
 
-// "mediaProperty.plist" and its frames, each frame the butterfly picture.
+// "mediaProperty.plist" and its frames: the generated butterfly king's (generated/media-<k>.png), or the
+// butterfly picture before they are made.
 std::string mediaPack(const ServiceConfig& config) {
     const fnd::Value media = game(config)["media"];
-    const std::string frame = fixtureFile(config, "butterfly.png").value_or("");
+    const std::string butterfly = fixtureFile(config, "butterfly.png").value_or("");
     StoredZip zip;
     const auto properties = fnd::PropertyList::write(media, fnd::PropertyList::Format::Xml);
     zip.add("mediaProperty.plist", properties.ok() ? *properties : std::string());
-    for (std::int64_t k = 0; k < media["frameCount"].intValue(); ++k)
-        zip.add(media["prefix"].stringValue() + std::to_string(k) + ".png", frame);
+    for (std::int64_t k = 0; k < media["frameCount"].intValue(); ++k) {
+        const auto frame = fixtureFile(config, std::string(kGeneratedFolder) + "/media-" + std::to_string(k) + ".png");
+        zip.add(media["prefix"].stringValue() + std::to_string(k) + ".png", frame.value_or(butterfly));
+    }
     return zip.finish();
 }
 
@@ -244,11 +290,16 @@ std::optional<fnd::Value> answerButterflyApi(const ServiceConfig& config, const 
     const fnd::Value& butterflies = fixtures["butterflies"];
     const fnd::Value& activities = fixtures["activities"];
 
+    const fnd::Value* place = placeOf(fixtures, data);
     if (api == "kgw.msp.butterfly.getButterflyImageScanInfo") {
-        const fnd::Value& scan = fixtures["scan"];
+        fnd::Value scan = fixtures["scan"];
+        if (place) {
+            for (const auto& [key, value] : (*place)["scan"].dictionaryValue())
+                scan.set(key, value);
+        }
         const std::int64_t id = scan["butterflyId"].intValue();
         return success(fnd::Value::dictionary({{"switchStatus", scan["switchStatus"]},
-                                               {"dynurl", baseUrl + "/fluvane/pattern/" + std::to_string(id) + ".zdat"},
+                                               {"dynurl", baseUrl + kPatternPackPrefix + std::to_string(id) + ".zdat"},
                                                {"url", baseUrl + kMediaPackPath},
                                                {"md5", scan["md5"]},
                                                {"butterflyId", id}}));
@@ -262,9 +313,17 @@ std::optional<fnd::Value> answerButterflyApi(const ServiceConfig& config, const 
         return success(std::move(answer));
     }
     if (api == "kgw.msp.butterfly.getButterflyCatchInfo") {
+        const fnd::Value* here = place ? place->find("butterflies") : nullptr;
+        // A place's lost pictures live at an address nothing serves.
+        const std::string pictureBase = place && (*place)["missingPictures"].boolValue() ? baseUrl + "/lost" : baseUrl;
         fnd::Value list = fnd::Value::array();
-        for (const fnd::Value& butterfly : butterflies.arrayValue())
-            list.append(butterflyAnswer(butterfly, baseUrl, "couponid", "luckdrawId"));
+        for (const fnd::Value& butterfly : butterflies.arrayValue()) {
+            const auto& ids = here ? here->arrayValue() : fnd::Array{};
+            if (here ? std::find(ids.begin(), ids.end(), butterfly["butterflyId"]) == ids.end()
+                     : butterfly["onlyAt"].boolValue())
+                continue;
+            list.append(butterflyAnswer(butterfly, pictureBase, "couponid", "luckdrawId"));
+        }
         return success(fnd::Value::dictionary(
             {{"bannerURL", bannerText(baseUrl, "BannerImgUrl", "BannerWebUrl")}, {"butterflyList", std::move(list)}}));
     }
@@ -296,9 +355,28 @@ std::optional<fnd::Value> answerButterflyApi(const ServiceConfig& config, const 
 }
 
 void addButterflyMediaRoutes(httplib::Server& server, const ServiceConfig& config) {
+    server.Get(std::string(kPatternPackPrefix) + R"(\d+\.zdat)", [config](const httplib::Request&, httplib::Response& response) {
+        const auto bytes = fnd::readFile(fnd::Paths::join(config.fixturesFolder, kPatternPackFile), kMaxPatternPackBytes);
+        if (!bytes.ok()) {
+            response.status = 404;
+            return;
+        }
+        response.set_content(*bytes, "application/zip");
+    });
     auto pack = std::make_shared<const std::string>(mediaPack(config));
     server.Get(kMediaPackPath, [pack](const httplib::Request&, httplib::Response& response) {
         response.set_content(*pack, "application/zip");
+    });
+    server.Get(R"(/fluvane/activity/(\d+)\.html)", [config](const httplib::Request& request, httplib::Response& response) {
+        const fnd::Value* activity = findById(game(config)["activities"], "activityId", std::stoll(request.matches[1]));
+        if (!activity) {
+            response.status = 404;
+            return;
+        }
+        response.set_content("<html><head><meta charset=\"utf-8\"><title>" + (*activity)["activityName"].stringValue() +
+                                 "</title></head><body><h1>" + (*activity)["activityName"].stringValue() +
+                                 "</h1><p>抓蝴蝶, 赢红包和礼品。</p></body></html>",
+                             "text/html; charset=utf-8");
     });
     server.Get(std::string(kButterflyPicturePrefix) + R"(\d+_[sml]\.png)",
                [config](const httplib::Request&, httplib::Response& response) {

@@ -15,8 +15,9 @@
 // The game's delivery addresses are the account's address book (sandbox/AddressBook.h).
 // Addresses in answers are made from the host the client called ("http://<Host>"), so they reach this
 // sandbox whatever its port. The media routes serve butterfly pictures, activity icons and the media pack, a
-// zip of "mediaProperty.plist" and its frames built when the routes are added. Pattern packs are not served
-// (404): the fixtures hold no trained pattern.
+// zip of "mediaProperty.plist" and its frames built when the routes are added, and the pattern pack trained at
+// build time from fixtures/butterfly/pattern.png (404 until it is made). The fixtures' places answer otherwise
+// at their positions: recognition off, no butterflies, another media stamp, pictures that answer 404.
 
 #include "platform/foundation/Value.h"
 
@@ -34,6 +35,7 @@ struct ServiceConfig;
 inline constexpr const char* kButterflyPicturePrefix = "/fluvane/butterfly/";  // <id>_<s|m|l>.png
 inline constexpr const char* kActivityIconPrefix = "/fluvane/icon/";           // <activity id>.png
 inline constexpr const char* kMediaPackPath = "/fluvane/media/pack.zip";
+inline constexpr const char* kPatternPackPrefix = "/fluvane/pattern/";  // <butterfly id>.zdat
 
 // The whole answer ("ret" and "data") of one of the APIs above; none for any other API. `baseUrl` is
 // "http://<host>" of the request.

@@ -70,7 +70,13 @@ ServiceConfig serviceConfigFromSettings(const fnd::Settings& settings) {
     config.fixturesFolder = defaultFixturesFolder();
     config.pictureBase = settings.stringValue("hosts.picture");
     config.tradeRatings = std::make_shared<TradeRatings>();
+    config.callCounts = std::make_shared<CallCounts>();
     return config;
+}
+
+int CallCounts::next(const std::string& key) {
+    std::lock_guard lock(m_mutex);
+    return ++m_counts[key];
 }
 
 // The checkout's fixtures folder (sandbox/CMakeLists.txt).

@@ -11,6 +11,8 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <map>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,6 +32,17 @@ struct SandboxAccount {
     std::string ecode;    // gateway ecode of the login-bound signatures
 };
 
+// Calls counted by key while a server runs, for answers that change after the first call.
+class CallCounts {
+public:
+    // This call's number for the key, from 1.
+    int next(const std::string& key);
+
+private:
+    std::mutex m_mutex;
+    std::map<std::string, int> m_counts;
+};
+
 struct ServiceConfig {
     std::string appKey;
     std::vector<std::uint8_t> appSecret;
@@ -41,6 +54,8 @@ struct ServiceConfig {
     std::function<double()> clock;
     // The buyer's ratings while the server runs (made by serviceConfigFromSettings); none: nothing is rated.
     std::shared_ptr<TradeRatings> tradeRatings;
+    // Made by serviceConfigFromSettings; none: every call counts as the first.
+    std::shared_ptr<CallCounts> callCounts;
 
     const SandboxAccount* accountWithSession(std::string_view session) const;
     const SandboxAccount* accountWithSid(std::string_view sid) const;

@@ -135,6 +135,61 @@ void drawFluvanePictures(const std::string& root, const PictureWriter& picture) 
     picture(root + "/fv_saleplaceholder.png", 40, 45, rewardCard(Color::rgb255(60, 160, 230), Color::rgb255(30, 100, 170), "券"));
     picture(root + "/fv_giftplaceholder.png", 40, 45, rewardCard(Color::rgb255(200, 80, 200), Color::rgb255(140, 40, 140), "礼"));
     picture(root + "/fv_bonusplaceholder.png", 40, 45, rewardCard(Color::rgb255(230, 60, 50), Color::rgb255(160, 20, 20), "¥"));
+    // The butterfly detail: the card's paper, the dock, the placeholder, the buttons and the validity tags.
+    picture(root + "/fv_specimenpattern.png", 16, 16, [](gfx::GraphicsContext& ctx, double w, double h) {
+        ctx.setFillColor(Color::rgb255(252, 250, 242));
+        ctx.fillRect({0, 0, w, h});
+        ctx.setFillColor(Color::rgb255(238, 234, 220));
+        ctx.fillEllipse({3, 3, 2, 2});
+        ctx.fillEllipse({11, 11, 2, 2});
+    });
+    picture(root + "/fv_dock.png", 200, 40, [](gfx::GraphicsContext& ctx, double w, double h) {
+        ctx.setFillColor(Color::black().withAlpha(0.12));
+        ctx.fillEllipse({10, h * 0.45, w - 20, h * 0.5});
+        roundedGradient(ctx, {30, h * 0.3, w - 60, h * 0.4}, h * 0.2, Color::rgb255(210, 190, 150), Color::rgb255(150, 120, 80));
+    });
+    picture(root + "/fv_previewplaceholder.png", 128, 128, [](gfx::GraphicsContext& ctx, double w, double h) {
+        butterfly(ctx, {w * 0.15, h * 0.2, w * 0.7, h * 0.6}, Color::white(0.85), Color::white(0.78));
+    });
+    picture(root + "/fv_btnlotterydetailbg.png", 40, 46, [](gfx::GraphicsContext& ctx, double w, double h) {
+        roundedGradient(ctx, {1, 1, w - 2, h - 2}, 8, Color::rgb255(255, 250, 236), Color::rgb255(240, 226, 196));
+    });
+    picture(root + "/fv_btnlotterydetailbg2.png", 40, 46, [](gfx::GraphicsContext& ctx, double w, double h) {
+        roundedGradient(ctx, {1, 1, w - 2, h - 2}, 8, Color::rgb255(236, 222, 190), Color::rgb255(220, 200, 160));
+    });
+    picture(root + "/fv_butterflydetailurl.png", 66, 26, [](gfx::GraphicsContext& ctx, double w, double h) {
+        roundedGradient(ctx, {1, 1, w - 2, h - 2}, h / 2 - 1, Color::rgb255(255, 255, 250), Color::rgb255(236, 234, 224));
+    });
+    picture(root + "/fv_butterflydetailurl2.png", 66, 26, [](gfx::GraphicsContext& ctx, double w, double h) {
+        roundedGradient(ctx, {1, 1, w - 2, h - 2}, h / 2 - 1, Color::rgb255(226, 224, 214), Color::rgb255(206, 204, 194));
+    });
+    const auto tag = [](const Color& top, const Color& bottom, const std::string& sign) -> PictureDraw {
+        return [top, bottom, sign](gfx::GraphicsContext& ctx, double w, double h) {
+            ctx.beginPath();
+            ctx.moveTo({0, 0});
+            ctx.lineTo({w, 0});
+            ctx.lineTo({w, h});
+            ctx.lineTo({w / 2, h * 0.75});
+            ctx.lineTo({0, h});
+            ctx.closePath();
+            ctx.clip();
+            verticalGradient(ctx, {0, 0, w, h}, top, bottom);
+            centredBold(ctx, sign, {0, 0, w, h * 0.75}, h * 0.32, Color::whiteColor());
+        };
+    };
+    picture(root + "/fv_butterflydetaildatetag.png", 43, 42, tag(Color::rgb255(120, 190, 80), Color::rgb255(70, 140, 40), "有效"));
+    picture(root + "/fv_butterflydetaildatetag2.png", 43, 42, tag(Color::rgb255(170, 170, 170), Color::rgb255(120, 120, 120), "过期"));
+    picture(root + "/fv_butterflydetailtag.png", 43, 42, tag(Color::rgb255(230, 160, 60), Color::rgb255(190, 110, 30), "蝶"));
+    picture(root + "/fv_capture.png", 30, 30, [](gfx::GraphicsContext& ctx, double w, double h) {
+        ctx.setStrokeColor(Color::whiteColor());
+        ctx.setLineWidth(2);
+        ctx.strokeEllipse({w * 0.15, h * 0.1, w * 0.5, h * 0.5});
+        ctx.setLineWidth(3);
+        ctx.beginPath();
+        ctx.moveTo({w * 0.55, h * 0.55});
+        ctx.lineTo({w * 0.9, h * 0.9});
+        ctx.strokePath();
+    });
     picture(root + "/fv_firstpageprompt1@2x.png", 45, 75, promptPage(-kPi / 12));
     picture(root + "/fv_firstpageprompt2@2x.png", 45, 75, promptPage(kPi / 12));
 }

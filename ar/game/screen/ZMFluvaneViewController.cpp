@@ -3,6 +3,7 @@
 #include "ar/engine/QVAREngine.h"
 #include "ar/engine/QVARZipHelper.h"
 #include "ar/game/data/FVDALHelper.h"
+#include "ar/game/data/FVReplyNotifications.h"
 #include "ar/game/data/FVReplyRecords.h"
 #include "ar/game/data/ZMFluvaneHelper.h"
 
@@ -35,14 +36,6 @@ constexpr const char* kLoginRoute =
 constexpr const char* kLoginControllerClass = "LoginWindowController";
 const gfx::Rect kARHuntingFrame{70, 130, 180, 170};
 
-// A reply notification's reply: a dictionary, or an empty one for the marker of an empty reply.
-fnd::Value replyOf(const fnd::Notification& notification) {
-    return notification.payload.isDictionary() ? notification.payload : fnd::Value::dictionary();
-}
-bool succeeded(const fnd::Notification& notification) { return !notification.payload.isNull(); }
-bool sessionFailed(const fnd::Notification& notification) {
-    return !succeeded(notification) && notification.userInfo.isDictionary();
-}
 
 std::string frameFile(const FVARMediaEntity& media, std::uint32_t index) {
     return media.mediaFolder() + media.framePrefix() + std::to_string(index) + ".png";
@@ -85,7 +78,7 @@ ZMFluvaneViewController::~ZMFluvaneViewController() {
         m_avOutput->setSampleBufferHandler(nullptr, nullptr);
     if (m_avSession && m_avSession->isRunning())
         m_avSession->stopRunning();
-    for (const auto& timer : {m_generalTimer, m_progressHideTimer}) {
+    for (const auto& timer : {m_generalTimer, m_progressHideTimer, m_repeatTimer}) {
         if (timer)
             timer->invalidate();
     }
@@ -259,19 +252,16 @@ void ZMFluvaneViewController::flushFluvaneEnvironmentAndWillPop(bool) {
     if (m_generalTimer) {
         m_generalTimer->invalidate();
         m_generalTimer = nullptr;
-        if (m_mediaLayer) {
-            m_mediaLayer->removeAllAnimations();
-            m_mediaLayer->removeFromSuperlayer();
-            m_mediaLayer = nullptr;
-        }
     }
-    if (m_arPack) {
-        if (m_arPack->arDetecting() && m_mediaLayer) {
-            m_mediaLayer->removeFromSuperlayer();
-            m_mediaLayer = nullptr;
-        }
+    // The animation's layer goes with its hunt, also when a camera frame found the pattern just before (its
+    // start is then dropped with the hunt).
+    if (m_mediaLayer) {
+        m_mediaLayer->removeAllAnimations();
+        m_mediaLayer->removeFromSuperlayer();
+        m_mediaLayer = nullptr;
+    }
+    if (m_arPack)
         releasePack();
-    }
     if (!m_glView->isHidden()) {
         m_glView->stopRendering();
         m_glView->setHidden(true);
@@ -280,6 +270,11 @@ void ZMFluvaneViewController::flushFluvaneEnvironmentAndWillPop(bool) {
     m_srcPool.clear();
     m_catchedActivityRef = nullptr;
     m_catchedButterflyRef = nullptr;
+    m_quotaAttempts = 0;
+    if (m_repeatTimer) {
+        m_repeatTimer->invalidate();
+        m_repeatTimer = nullptr;
+    }
     // Whatever the background step or a camera frame of this hunt still hands over is dropped.
     ++m_generation;
 }
@@ -443,11 +438,11 @@ void ZMFluvaneViewController::locationStatusReady(const fnd::Notification&) {
 
 void ZMFluvaneViewController::arHandshakePackReady(const fnd::Notification& notification) {
     stopObserving(kFVApiImageScanInfo);
-    if (sessionFailed(notification)) {
+    if (fvReplyWantsLogin(notification)) {
         launchErrorAlertWithErrorCode(kFVErrorLoginNeeded);
         return;
     }
-    FVScanInfo info = succeeded(notification) ? scanInfoFromReply(replyOf(notification)) : FVScanInfo{};
+    FVScanInfo info = fvReplySucceeded(notification) ? scanInfoFromReply(fvReplyOf(notification)) : FVScanInfo{};
     if (!info.pack) {
         // A failed handshake, or recognition switched off: the hunt goes on with the list alone.
         if (m_fluvaneHelper->networkStatus() == 0) {
@@ -466,8 +461,8 @@ void ZMFluvaneViewController::arHandshakePackReady(const fnd::Notification& noti
 
 void ZMFluvaneViewController::arButterflyPackReady(const fnd::Notification& notification) {
     stopObserving(kFVApiButterflyInfo);
-    if (succeeded(notification) && m_arPack)
-        m_arPack->setArButterfly(arButterflyFromReply(replyOf(notification)));
+    if (fvReplySucceeded(notification) && m_arPack)
+        m_arPack->setArButterfly(arButterflyFromReply(fvReplyOf(notification)));
     else
         releasePack();
     setProgressBarWidth(40);
@@ -476,12 +471,12 @@ void ZMFluvaneViewController::arButterflyPackReady(const fnd::Notification& noti
 
 void ZMFluvaneViewController::_3dButterfliesPackReady(const fnd::Notification& notification) {
     stopObserving(kFVApiCatchInfo);
-    if (sessionFailed(notification)) {
+    if (fvReplyWantsLogin(notification)) {
         launchErrorAlertWithErrorCode(kFVErrorLoginNeeded);
         return;
     }
-    if (succeeded(notification)) {
-        for (auto& butterfly : butterfliesFromCatchReply(replyOf(notification)))
+    if (fvReplySucceeded(notification)) {
+        for (auto& butterfly : butterfliesFromCatchReply(fvReplyOf(notification)))
             m_3DButterflies.push_back(std::move(butterfly));
     }
     if (!m_arPack && m_3DButterflies.empty()) {
@@ -652,7 +647,10 @@ void ZMFluvaneViewController::queuePackStep(const std::string& packFile, bool un
     std::shared_ptr<media::FrameSource> source = m_avInput ? m_avInput->device()->frameSource() : nullptr;
     const std::weak_ptr<ZMFluvaneViewController> weak = std::static_pointer_cast<ZMFluvaneViewController>(self());
     ++m_pendingPackSteps;
-    auto queue = media::SerialQueue::create(unpack ? "assembleAnimationQueue" : "arEngineGeneration");
+    // The screen keeps its queues: a queue let go drops the tasks it has not started.
+    auto& queue = unpack ? m_assembleQueue : m_engineQueue;
+    if (!queue)
+        queue = media::SerialQueue::create(unpack ? "assembleAnimationQueue" : "arEngineGeneration");
     queue->async([=] {
         const std::string folder = std::filesystem::path(packFile).parent_path().string() + "/";
         std::optional<PackStepOutcome> outcome;
@@ -860,9 +858,5 @@ void ZMFluvaneViewController::butterflyDidEscapeHuntingFrame() {
     m_hudView->setNeedsDisplay();
 }
 
-void ZMFluvaneViewController::fluvaneWithButterflyId(unsigned butterflyId) {
-    // The catch and its reward come with the reward flow's screens; until then a catch is only told.
-    kFluvaneScreenLog.info("caught butterfly %u", butterflyId);
-}
 
 }  // namespace zm::ar

@@ -37,6 +37,7 @@ namespace media {
 class CaptureDeviceInput;
 class CaptureSession;
 class CaptureVideoDataOutput;
+class SerialQueue;
 }
 namespace rt {
 template <class T>
@@ -125,10 +126,19 @@ public:
     void prepareCamera();
     void updateMediaAnimationFrame();
 
-    // --- the GL view's delegate (the catch itself belongs to the reward flow) ---
+    // --- the GL view's delegate: the net, and the catch that starts the reward flow ---
     void butterflyDidInvadeHuntingFrame() override;
     void butterflyDidEscapeHuntingFrame() override;
     void fluvaneWithButterflyId(unsigned butterflyId) override;
+
+    // --- reward flow: one request at a time (reward, quota, activity), then the detail screen or the fly-away ---
+    void lotteryLuckyDrawDelay();
+    void luckyDrawReady(const fnd::Notification& notification);
+    void couponApplyReady(const fnd::Notification& notification);
+    void reduceQuotaSuccess(const fnd::Notification& notification);
+    void queryActivityPreviewReady(const fnd::Notification& notification);
+    void flyAwayWithAnimation(bool animated);
+    void repeatToCatch();
 
     // --- state, for tests ---
     const ui::Ref<FVCatchHUDView>& hudView() const { return m_hudView; }
@@ -147,6 +157,8 @@ public:
     const std::shared_ptr<fnd::Timer>& generalTimer() const { return m_generalTimer; }
     std::int32_t frameCounter() const { return m_frameCounter; }
     std::uint64_t huntGeneration() const { return m_generation; }
+    const std::shared_ptr<FVButterflyEntity>& catchedButterfly() const { return m_catchedButterflyRef; }
+    const std::shared_ptr<FVActivityPreview>& catchedActivity() const { return m_catchedActivityRef; }
     // The engine the camera queue holds (none once a frame has released it).
     std::shared_ptr<QVAREngine> arEngine() const;
     // Pack steps queued and not yet taken or dropped on the main loop.
@@ -181,6 +193,10 @@ private:
     void detectionStarted(std::uint64_t generation, const std::shared_ptr<FVARPackEntity>& pack);
     void detachVideoOutput(std::uint64_t outputEpoch);
     void showMediaFrame(std::uint32_t index);
+    void requestQuotaReduction();
+    // The won reward goes to the museum (under a placeholder activity when the activity is unknown) and the
+    // detail screen opens.
+    void storeAndShowDetail();
 
     ui::Ref<FVCatchHUDView> m_hudView;
     ui::Ref<ui::View> m_cameraView;
@@ -208,7 +224,11 @@ private:
     std::uint64_t m_generation = 1;
     std::uint64_t m_outputEpoch = 0;
     int m_pendingPackSteps = 0;
+    int m_quotaAttempts = 0;
+    std::shared_ptr<fnd::Timer> m_repeatTimer;
     std::shared_ptr<FVCameraSlot> m_cameraSlot = std::make_shared<FVCameraSlot>();
+    std::shared_ptr<media::SerialQueue> m_assembleQueue;
+    std::shared_ptr<media::SerialQueue> m_engineQueue;
     std::map<std::string, fnd::ObserverHandle> m_observers;
 };
 

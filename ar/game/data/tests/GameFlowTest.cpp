@@ -165,7 +165,7 @@ TEST_F(GameFlowTest, ActivitiesCouponsAndAddresses) {
     EXPECT_EQ(page[0]->activityId(), 102u);
     EXPECT_EQ(page[1]->locations()->size(), 2u);
     const auto last = activitiesFromReply(call(kFVApiActivityInfo, [](FVDALHelper& d) {
-        d.requestActivityListWithStartIdxCount(4, 3);
+        d.requestActivityListWithStartIdxCount(6, 3);
     }).payload);
     EXPECT_EQ(last.size(), 1u);
 

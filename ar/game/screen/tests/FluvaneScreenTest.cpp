@@ -1,119 +1,15 @@
 // The game screen against the in-process sandbox: the hunt's chain of requests and downloads with and without
-// recognition, the error alerts and what their buttons do, the login callbacks and the background.
+// recognition, the error alerts and what their buttons do, the login callbacks and the background; the camera's
+// pictures of the printed pattern (trained at build time, ar/engine/tools/MakePatternPack.cpp), the animation
+// they start and the special butterfly after it, refused packs, and hunts ended while the pack's step or a
+// camera frame is under way.
 
-#include "ar/game/data/FVDALHelper.h"
-#include "ar/game/data/FVReplyRecords.h"
-#include "ar/game/data/ZMFluvaneHelper.h"
-#include "ar/game/screen/GameScreenClasses.h"
-#include "ar/game/screen/ZMFluvaneViewController.h"
-
-#include "core/RYX.h"
-#include "platform/foundation/Files.h"
-#include "platform/foundation/Json.h"
-#include "platform/foundation/Locale.h"
-#include "platform/foundation/Paths.h"
-#include "platform/foundation/Settings.h"
-#include "platform/foundation/TimeZone.h"
-#include "platform/geo/LocationProvider.h"
-#include "platform/net/Reachability.h"
-#include "platform/security/Keychain.h"
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/Screen.h"
-#include "platform/ui/Window.h"
-#include "platform/ui/testing/UiDriver.h"
-#include "sandbox/SandboxServer.h"
-
-#include <gtest/gtest.h>
+#include "ar/game/screen/tests/FluvaneTestSupport.h"
 
 namespace zm::ar {
 namespace {
 
-// The game's request and download notifications, in the order posted.
-class Heard {
-public:
-    explicit Heard(const std::vector<std::string>& wanted) {
-        for (const auto& name : wanted)
-            fnd::NotificationCenter::defaultCenter().addObserver(
-                m_owner, name, nullptr, [this](const fnd::Notification& n) { names.push_back(n.name); });
-    }
-    ~Heard() { fnd::NotificationCenter::defaultCenter().removeObserver(m_owner.get()); }
-    std::vector<std::string> names;
-
-private:
-    std::shared_ptr<int> m_owner = std::make_shared<int>(0);
-};
-
-class FluvaneScreenTest : public ui::testing::ScreenTest {
-protected:
-    void SetUp() override {
-        ScreenTest::SetUp();
-        fnd::TimeZone::setDefaultTimeZone(*fnd::TimeZone::timeZoneWithName("Asia/Shanghai"));
-        fnd::Locale::setCurrentLocale(fnd::Locale("zh_CN"));
-        net::Reachability::setStatusForTesting(net::NetworkStatus::ReachableViaWiFi);
-        sec::Keychain::configureDefault(fnd::Paths::libraryFolder(), fnd::Paths::join(temporaryFolder(), "key"));
-        registerGameScreenClasses();
-        RYX::clearSession();
-        ZMFluvaneHelper::setLocalARStatus(false);
-        auto config = sandbox::configFromSettings(fnd::Settings::shared());
-        ASSERT_TRUE(config.ok());
-        config->port = 0;
-        auto started = sandbox::SandboxServer::start(*config);
-        ASSERT_TRUE(started.ok()) << started.error().describe();
-        m_sandbox = std::move(*started);
-        // The test's bundle: the museum template the build made, and the gateway of this sandbox.
-        auto museum = fnd::readFile(zmtest::sourceDir() + "/resources/fvSqliteTemplate.sqlite");
-        ASSERT_TRUE(museum.ok()) << "the build makes resources/fvSqliteTemplate.sqlite";
-        writeBundleFile("fvSqliteTemplate.sqlite", *museum);
-        fnd::Value settings = fnd::Settings::shared().all();
-        fnd::Value gateway = settings["gateway"];
-        gateway.set("endpoint", m_sandbox->baseUrl() + "/rest/api3.do");
-        settings.set("gateway", gateway);
-        writeBundleFile("settings.json", fnd::Json::write(settings));
-        ASSERT_TRUE(zmsdkSetupFromSettings().ok());
-        geo::setProvider(std::make_shared<geo::TrackLocationProvider>(std::vector<geo::Coordinate>{{30.2592, 120.1303}}));
-
-        m_window = makeWindow();
-        m_root = ui::ViewController::create();
-        m_navigation = ui::NavigationController::createWithRootViewController(m_root);
-        m_window->setRootViewController(m_navigation);
-        m_screen = ZMFluvaneViewController::create();
-    }
-    void TearDown() override {
-        if (m_screen)
-            m_screen->flushFluvaneEnvironmentAndWillPop(true);
-        m_navigation.reset();
-        m_window.reset();
-        m_screen.reset();
-        // Background steps of a dropped hunt end on their own; their last hand-over is run here.
-        runUntil([] { return false; }, 0.2);
-        m_sandbox.reset();
-        geo::resetProvider();
-        ZMFluvaneHelper::setLocalARStatus(false);
-        RYX::clearSession();
-        net::Reachability::setStatusForTesting(std::nullopt);
-        ScreenTest::TearDown();
-        fnd::TimeZone::resetDefaultTimeZone();
-        fnd::Locale::resetCurrentLocale();
-    }
-
-    void open() {
-        m_navigation->pushViewController(m_screen, false);
-        runUntilIdle();
-    }
-    bool huntRuns() {
-        return runUntil([&] { return m_screen->glView()->isRendering() || m_screen->globalAlertView(); }, 20);
-    }
-    ui::Ref<ui::AlertView> shownAlert() const {
-        auto alerts = ui::AlertView::visibleAlertViews();
-        return alerts.empty() ? nullptr : alerts.back();
-    }
-
-    std::unique_ptr<sandbox::SandboxServer> m_sandbox;
-    ui::Ref<ui::Window> m_window;
-    ui::Ref<ui::ViewController> m_root;
-    ui::Ref<ui::NavigationController> m_navigation;
-    ui::Ref<ZMFluvaneViewController> m_screen;
-};
+class FluvaneScreenTest : public FluvaneTest {};
 
 TEST_F(FluvaneScreenTest, BuildsTheScreenOverTheCameraView) {
     open();
@@ -281,6 +177,245 @@ TEST_F(FluvaneScreenTest, BackgroundLeavesOnlyWhenTheGameIsOnTop) {
     EXPECT_FALSE(shownAlert());
     EXPECT_EQ(m_navigation->topViewController(), m_root);
     EXPECT_TRUE(m_screen->butterflies().empty()) << "no retry ran";
+}
+
+TEST_F(FluvaneScreenTest, ProgressWidthsFollowTheChain) {
+    // The bar's width as each reply arrives (heard before the screen takes it), with recognition off and on.
+    std::vector<std::pair<std::string, double>> widths;
+    std::shared_ptr<int> owner = std::make_shared<int>(0);
+    for (const char* name : {kFVApiImageScanInfo, kFVApiButterflyInfo, kFVApiCatchInfo})
+        fnd::NotificationCenter::defaultCenter().addObserver(owner, name, nullptr, [&](const fnd::Notification& n) {
+            widths.emplace_back(n.name, m_screen->hudView()->progressBarWidth());
+        });
+    open();
+    ASSERT_TRUE(huntRuns());
+    EXPECT_EQ(widths, (std::vector<std::pair<std::string, double>>{{kFVApiCatchInfo, 40}}));
+
+    widths.clear();
+    ZMFluvaneHelper::setLocalARStatus(true);
+    leaveAndComeBack();
+    ASSERT_TRUE(huntRuns());
+    EXPECT_EQ(widths, (std::vector<std::pair<std::string, double>>{
+                          {kFVApiImageScanInfo, kFVProgressBarEmpty}, {kFVApiButterflyInfo, 27}, {kFVApiCatchInfo, 40}}));
+    fnd::NotificationCenter::defaultCenter().removeObserver(owner.get());
+}
+
+TEST_F(FluvaneScreenTest, PlacesWithoutThePackOrTheList) {
+    ZMFluvaneHelper::setLocalARStatus(true);
+    // Recognition switched off by the service: the hunt goes on with the list, without a pack.
+    standAt({30.2741, 120.155});
+    Heard heard({kFVApiImageScanInfo, kFVApiButterflyInfo, kFVApiCatchInfo});
+    open();
+    ASSERT_TRUE(huntRuns());
+    EXPECT_FALSE(m_screen->globalAlertView());
+    EXPECT_EQ(heard.names, (std::vector<std::string>{kFVApiImageScanInfo, kFVApiCatchInfo}));
+    EXPECT_FALSE(m_screen->arPack());
+    EXPECT_EQ(m_screen->glView()->butterflyCount(), 5u);
+
+    // Neither a pack nor a butterfly here: error 2.
+    standAt({31.2304, 121.474});
+    leaveAndComeBack();
+    ASSERT_TRUE(huntRuns());
+    ASSERT_TRUE(shownAlert());
+    EXPECT_EQ(shownAlert()->tag(), kFVAlertNoButterflies);
+    EXPECT_TRUE(ui::testing::tapAlertButton("退出"));
+    runUntilIdle();
+
+    // Butterflies whose pictures all answer 404: nothing to fly, error 2 after the downloads.
+    standAt({30.2300, 120.145});
+    Heard downloads({kFVRequestQueueCompletionFlag});
+    m_navigation->pushViewController(m_screen, false);
+    ASSERT_TRUE(runUntil([&] { return !downloads.names.empty(); }, 20));
+    EXPECT_EQ(m_screen->butterflies().size(), 5u);
+    EXPECT_TRUE(m_screen->srcPool().empty());
+    ASSERT_TRUE(shownAlert());
+    EXPECT_EQ(shownAlert()->tag(), kFVAlertNoButterflies);
+}
+
+TEST_F(FluvaneScreenTest, PatternOnTheCameraPlaysTheAnimationThenTheSpecialButterfly) {
+    const CameraPicture pattern("camera-pattern/pattern-1.png");
+    const CameraPicture floor("camera-scene/scene-1.png");
+    const CameraPicture wall("camera-scene/scene-2.png");
+    ZMFluvaneHelper::setLocalARStatus(true);
+    open();
+    ASSERT_TRUE(huntRuns());
+    ASSERT_TRUE(arWatching());
+    // The first frame of the animation waits in the middle of the picture, over the flying butterflies.
+    const auto media = m_screen->arPack()->media();
+    ASSERT_TRUE(media);
+    EXPECT_EQ(media->frameCount(), 3u);
+    EXPECT_EQ(m_screen->mediaLayer()->frame(), (gfx::Rect{80, 142.5, 160, 120}));
+    EXPECT_TRUE(m_screen->mediaLayer()->contents);
+    EXPECT_EQ(m_screen->mediaLayer()->superlayer().get(), &m_screen->hudView()->layer());
+    EXPECT_TRUE(m_screen->arPack()->arDetecting());
+    EXPECT_EQ(m_screen->videoOutput()->sampleBufferQueue()->label(), "cameraOutputQueue");
+
+    // Scenes without the pattern change nothing.
+    for (const CameraPicture* scene : {&floor, &wall, &floor})
+        show(*scene);
+    EXPECT_FALSE(m_screen->generalTimer());
+    EXPECT_TRUE(m_screen->glView()->isRendering());
+    EXPECT_EQ(m_screen->glView()->butterflyCount(), 5u);
+
+    // The pattern: the butterflies go, the net parks, and the frames follow every duration / count seconds.
+    show(pattern);
+    ASSERT_TRUE(m_screen->generalTimer()) << "the pattern was not found";
+    EXPECT_FALSE(m_screen->arPack()->switcher());
+    EXPECT_FALSE(m_screen->arPack()->arDetecting());
+    EXPECT_TRUE(m_screen->glView()->isHidden());
+    EXPECT_FALSE(m_screen->glView()->isRendering());
+    EXPECT_TRUE(m_screen->hudView()->hud_promptLabel()->isHidden());
+    EXPECT_EQ(m_screen->hudView()->hud_netsLayer()->position, (gfx::Point{160, 460 + 105}));
+    EXPECT_EQ(m_screen->frameCounter(), 0);
+    const double interval = static_cast<double>(media->duration()) / media->frameCount();
+    std::vector<const void*> shown{m_screen->mediaLayer()->contents.get()};
+    for (int tick = 1; tick < 3; ++tick) {
+        advance(interval - 0.01);
+        EXPECT_EQ(m_screen->frameCounter(), tick - 1) << "not before its time";
+        advance(0.01);
+        EXPECT_EQ(m_screen->frameCounter(), tick);
+        shown.push_back(m_screen->mediaLayer()->contents.get());
+    }
+    EXPECT_NE(shown[0], shown[1]);
+    EXPECT_NE(shown[1], shown[2]);
+    // One interval after the last frame the special butterfly comes, alone, in the fixed hunting frame.
+    advance(interval);
+    EXPECT_FALSE(m_screen->generalTimer());
+    EXPECT_FALSE(m_screen->mediaLayer());
+    EXPECT_EQ(m_screen->frameCounter(), 0);
+    EXPECT_FALSE(m_screen->hudView()->hud_promptLabel()->isHidden());
+    EXPECT_EQ(m_screen->hudView()->hud_promptLabel()->text(), kFVKingAppearedText);
+    EXPECT_EQ(std::string(kFVKingAppearedText), "蝶王已经出现，请立即寻找");
+    EXPECT_FALSE(m_screen->glView()->isHidden());
+    EXPECT_TRUE(m_screen->glView()->isRendering());
+    EXPECT_EQ(m_screen->glView()->huntingFrame(), (gfx::Rect{70, 130, 180, 170}));
+    EXPECT_EQ(m_screen->glView()->butterflyCount(), 1u);
+
+    // The next camera frame lets the engine go and the output stops calling.
+    ASSERT_TRUE(m_screen->arEngine());
+    show(floor);
+    EXPECT_FALSE(m_screen->arEngine());
+    EXPECT_FALSE(m_screen->videoOutput()->sampleBufferQueue());
+    show(pattern);
+    EXPECT_FALSE(m_screen->generalTimer()) << "no second animation";
+}
+
+TEST_F(FluvaneScreenTest, SameStampReusesTheUnpackedPackAndRefusedPacksAreDropped) {
+    const CameraPicture floor("camera-scene/scene-1.png");
+    ZMFluvaneHelper::setLocalARStatus(true);
+    open();
+    ASSERT_TRUE(huntRuns());
+    ASSERT_TRUE(arWatching());
+    const std::string mediaUrl = m_screen->arPack()->mediaUrl();
+    const std::string folder = m_screen->arPack()->media()->mediaFolder();
+    const std::string pattern = m_screen->arPack()->patternPath();
+    const std::string detector = pattern.substr(0, pattern.size() - 5) + ".cdat";
+    const auto properties = fnd::readFile(folder + kFVMediaPropertyFile);
+    const auto lastFrame = fnd::readFile(folder + "frame_2.png");
+    const auto trained = fnd::readFile(detector);
+    ASSERT_TRUE(properties.ok() && lastFrame.ok() && trained.ok());
+    const auto restore = [&] {
+        ASSERT_TRUE(fnd::writeFileAtomically(folder + kFVMediaPropertyFile, *properties).ok());
+        ASSERT_TRUE(fnd::writeFileAtomically(folder + "frame_2.png", *lastFrame).ok());
+        ASSERT_TRUE(fnd::writeFileAtomically(detector, *trained).ok());
+    };
+    const auto describe = [&](const char* key, fnd::Value value) {
+        auto media = fnd::PropertyList::parse(*properties);
+        ASSERT_TRUE(media.ok());
+        media->set(key, std::move(value));
+        const auto text = fnd::PropertyList::write(*media, fnd::PropertyList::Format::Xml);
+        ASSERT_TRUE(text.ok());
+        ASSERT_TRUE(fnd::writeFileAtomically(folder + kFVMediaPropertyFile, *text).ok());
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> spoil;
+    };
+    const std::vector<Case> cases = {
+        {"no frames", [&] { describe("frameCount", 0); }},
+        {"more than a thousand frames", [&] { describe("frameCount", 1001); }},
+        {"no duration", [&] { describe("duration", 0.0); }},
+        {"a negative duration", [&] { describe("duration", -1.5); }},
+        {"a prefix leaving the folder", [&] { describe("prefix", "../frame_"); }},
+        {"a missing frame", [&] { std::filesystem::remove(folder + "frame_2.png"); }},
+        {"a detector the engine refuses", [&] { ASSERT_TRUE(fnd::writeFileAtomically(detector, "not a detector").ok()); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_navigation->popViewControllerAnimated(false);
+        runUntilIdle();
+        restore();
+        c.spoil();
+        // The same stamp and the pack in the cache: no download, and no unpacking over the spoilt files.
+        Heard heard({mediaUrl});
+        m_navigation->pushViewController(m_screen, false);
+        ASSERT_TRUE(packStepDone());
+        EXPECT_TRUE(heard.names.empty());
+        EXPECT_FALSE(m_screen->arPack());
+        EXPECT_FALSE(m_screen->mediaLayer());
+        EXPECT_EQ(m_screen->glView()->butterflyCount(), 5u) << "the list's butterflies fly on";
+        // The earlier hunt's engine goes with the first camera frame.
+        show(floor);
+        EXPECT_FALSE(m_screen->arEngine());
+        EXPECT_FALSE(m_screen->globalAlertView());
+    }
+
+    // Mended, the cached pack serves again; a new stamp downloads it afresh.
+    m_navigation->popViewControllerAnimated(false);
+    runUntilIdle();
+    restore();
+    m_navigation->pushViewController(m_screen, false);
+    ASSERT_TRUE(arWatching());
+    standAt({30.2500, 120.165});
+    Heard heard({mediaUrl});
+    leaveAndComeBack();
+    ASSERT_TRUE(arWatching());
+    EXPECT_EQ(heard.names, std::vector<std::string>{mediaUrl});
+    EXPECT_EQ(m_screen->fluvaneHelper()->dalHelper()->getARMediaMD5Text(), "20120720");
+}
+
+TEST_F(FluvaneScreenTest, HuntsEndedWhileThePackStepOrAFrameIsUnderWay) {
+    const CameraPicture pattern("camera-pattern/pattern-2.png");
+    ZMFluvaneHelper::setLocalARStatus(true);
+    // Ended while the pack's step runs: heard before the screen takes the media pack, a task posted then runs
+    // after the step is queued and before its outcome comes back.
+    int stepsUnderWay = -1;
+    std::shared_ptr<int> owner = std::make_shared<int>(0);
+    fnd::NotificationCenter::defaultCenter().addObserver(
+        owner, m_sandbox->baseUrl() + sandbox::kMediaPackPath, nullptr, [&](const fnd::Notification&) {
+            fnd::MainLoop::main().post([&] {
+                stepsUnderWay = m_screen->pendingPackSteps();
+                m_screen->flushFluvaneEnvironmentAndWillPop(false);
+            });
+        });
+    open();
+    ASSERT_TRUE(runUntil([&] { return stepsUnderWay >= 0 && m_screen->pendingPackSteps() == 0; }, 30));
+    fnd::NotificationCenter::defaultCenter().removeObserver(owner.get());
+    EXPECT_EQ(stepsUnderWay, 1);
+    EXPECT_FALSE(m_screen->mediaLayer());
+    EXPECT_FALSE(m_screen->arPack());
+    EXPECT_FALSE(m_screen->arEngine());
+    EXPECT_FALSE(m_screen->glView()->isRendering());
+    leaveAndComeBack();
+
+    // Ended while frames of the pattern are being read, again and again: no animation of an ended hunt starts.
+    for (int round = 0; round < 6; ++round) {
+        SCOPED_TRACE(round);
+        if (round > 0)
+            m_navigation->pushViewController(m_screen, false);
+        ASSERT_TRUE(arWatching());
+        for (int frame = 0; frame <= round; ++frame)
+            m_camera->push(pattern.frame());
+        m_screen->flushFluvaneEnvironmentAndWillPop(false);
+        m_screen->videoOutput()->waitUntilIdle();
+        runUntilIdle();
+        show(pattern);
+        EXPECT_FALSE(m_screen->generalTimer());
+        EXPECT_FALSE(m_screen->mediaLayer());
+        EXPECT_FALSE(m_screen->arEngine()) << "a frame after the flush lets the engine go";
+        m_navigation->popViewControllerAnimated(false);
+        runUntilIdle();
+    }
 }
 
 }  // namespace
