@@ -32,7 +32,7 @@ struct UploadPart {
 };
 
 // The upper-case MD5 of t, the picture and the deciphered signing text; empty without a signing text.
-std::string expectedSignature(const std::string& timestamp, const std::string& picture) {
+std::string expectedPictureSignature(const std::string& timestamp, const std::string& picture) {
     auto enciphered = sec::hexDecode(fnd::Settings::shared().stringValue("pictureSearch.signingText"));
     if (!enciphered)
         return {};
@@ -46,7 +46,7 @@ std::string expectedSignature(const std::string& timestamp, const std::string& p
     return signature;
 }
 
-std::optional<Value> fixtureFile(const ServiceConfig& config, const char* name) {
+std::optional<Value> pictureSearchFixture(const ServiceConfig& config, const char* name) {
     auto text = fnd::readFile(config.fixturesFolder + "/picturesearch/" + name);
     if (!text)
         return std::nullopt;
@@ -56,11 +56,11 @@ std::optional<Value> fixtureFile(const ServiceConfig& config, const char* name) 
     return value;
 }
 
-Value envelope(Value entries) {
+Value bookCoverEnvelope(Value entries) {
     return Value::dictionary({{"resultset", Value::dictionary({{"docset", Value::dictionary({{"docele", std::move(entries)}})}})}});
 }
 
-bool listed(const Value& list, const std::string& id) {
+bool idListed(const Value& list, const std::string& id) {
     for (const Value& entry : list.arrayValue())
         if (entry.stringValue() == id)
             return true;
@@ -79,7 +79,7 @@ void answerPictureSearch(const ServiceConfig& config, const std::optional<std::v
         return;
     }
     const UploadPart& picture = (*parts)[4];
-    const std::string signature = expectedSignature((*parts)[0].content, picture.content);
+    const std::string signature = expectedPictureSignature((*parts)[0].content, picture.content);
     if (picture.fileName != "test" || picture.contentType != "image/jpg" || (*parts)[2].content != "zezevo" ||
         signature.empty() || (*parts)[1].content != signature) {
         response.status = 400;
@@ -92,7 +92,7 @@ void answerPictureSearch(const ServiceConfig& config, const std::optional<std::v
         response.set_content("the picture cannot be read", "text/plain");
         return;
     }
-    const auto search = fixtureFile(config, "search.json");
+    const auto search = pictureSearchFixture(config, "search.json");
     if (!search) {
         response.status = 500;
         return;
@@ -113,29 +113,29 @@ void answerPictureSearch(const ServiceConfig& config, const std::optional<std::v
 }
 
 void answerBookCover(const ServiceConfig& config, const httplib::Request& request, httplib::Response& response) {
-    const auto books = fixtureFile(config, "books.json");
+    const auto books = pictureSearchFixture(config, "books.json");
     if (!books) {
         response.status = 500;
         return;
     }
     if (request.has_param("spu_id") && request.get_param_value("is_auction") == "yes") {
         const std::string spuId = request.get_param_value("spu_id");
-        if (listed((*books)["failingSellers"], spuId)) {
+        if (idListed((*books)["failingSellers"], spuId)) {
             response.status = 503;
             return;
         }
         const Value& sellers = (*books)["sellers"][spuId];
-        response.set_content(fnd::Json::write(envelope(sellers.isArray() ? sellers : Value::array({}))),
+        response.set_content(fnd::Json::write(bookCoverEnvelope(sellers.isArray() ? sellers : Value::array({}))),
                              "application/json; charset=utf-8");
         return;
     }
     const std::string id = request.get_param_value("id");
-    if (listed((*books)["failing"], id)) {
+    if (idListed((*books)["failing"], id)) {
         response.status = 503;
         return;
     }
     const Value& book = (*books)["books"][id];
-    response.set_content(fnd::Json::write(envelope(book.isDictionary() ? Value::array({book}) : Value::array({}))),
+    response.set_content(fnd::Json::write(bookCoverEnvelope(book.isDictionary() ? Value::array({book}) : Value::array({}))),
                          "application/json; charset=utf-8");
 }
 
