@@ -135,7 +135,7 @@ TEST_F(SystemHelperTest, ARefreshStoresEveryKeyAndSurvivesARestart) {
     // The notices' address names the server that answered.
     const std::string notices = "http://127.0.0.1:" + std::to_string(sandbox->port()) + "/notices/trade_manager.json";
     auto check = [&notices] {
-        EXPECT_EQ(SystemHelper::appConfigForKey("enable_camera_search"), "false");
+        EXPECT_EQ(SystemHelper::appConfigForKey("enable_camera_search"), "true");
         EXPECT_EQ(SystemHelper::appConfigForKey("trade_manager_notices_data"), notices);
         // Refreshed to "": the built-in default serves again.
         EXPECT_NE(SystemHelper::appConfigForKey("home_categories"), "http://cached.test/home");

@@ -385,12 +385,12 @@ void FVDeliverViewController::tableViewWillDisplayCellForRowAtIndexPath(ui::Tabl
     auto* row = dynamic_cast<FVDeliverAddressCell*>(&cell);
     if (!row || path.row >= kRows.size())
         return;
-    const Row& spec = kRows[path.row];
+    const Row& field = kRows[path.row];
     row->txt()->setDelegate(std::static_pointer_cast<FVDeliverViewController>(self()));
-    row->title()->setText(spec.label);
-    row->txt()->setKeyboardType(spec.keyboard);
+    row->title()->setText(field.label);
+    row->txt()->setKeyboardType(field.keyboard);
     row->txt()->setTag(static_cast<int>(path.row));
-    row->txt()->setPlaceholder(spec.placeholder);
+    row->txt()->setPlaceholder(field.placeholder);
     if (m_deliverEntity)
         row->txt()->setText(entityValue(*m_deliverEntity, static_cast<int>(path.row)));
 }
