@@ -136,7 +136,7 @@ void drawFluvanePictures(const std::string& root, const PictureWriter& picture) 
     picture(root + "/fv_giftplaceholder.png", 40, 45, rewardCard(Color::rgb255(200, 80, 200), Color::rgb255(140, 40, 140), "礼"));
     picture(root + "/fv_bonusplaceholder.png", 40, 45, rewardCard(Color::rgb255(230, 60, 50), Color::rgb255(160, 20, 20), "¥"));
     // The butterfly detail: the card's paper, the dock, the placeholder, the buttons and the validity tags.
-    picture(root + "/fv_specimenpattern.png", 16, 16, [](gfx::GraphicsContext& ctx, double w, double h) {
+    picture(root + "/fv_boardpattern.png", 16, 16, [](gfx::GraphicsContext& ctx, double w, double h) {
         ctx.setFillColor(Color::rgb255(252, 250, 242));
         ctx.fillRect({0, 0, w, h});
         ctx.setFillColor(Color::rgb255(238, 234, 220));

@@ -197,7 +197,7 @@ void FVLotteryTicketView::pre_render() {
     m_cardLayer = ui::ShapeLayer::create();
     m_cardLayer->setFrame({0, 0, w, h});
     m_cardLayer->path = outline;
-    m_cardLayer->fillColor = gfx::Color::patternImage(fvPicture("fv_specimenpattern.png"));
+    m_cardLayer->fillColor = gfx::Color::patternImage(fvPicture("fv_boardpattern.png"));
     m_cardLayer->strokeColor = gfx::Color::whiteColor();
     m_cardLayer->lineWidth = fvHairline();
     m_cardLayer->shadowColor = gfx::Color::black().withAlpha(0.4);
