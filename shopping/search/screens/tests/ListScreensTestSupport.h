@@ -4,6 +4,7 @@
 // in code, and pictures served by the loopback server.
 
 #include "core/CoreClasses.h"
+#include "core/RYX.h"
 #include "core/RYXRequest.h"
 #include "core/ZMUserTrack.h"
 #include "models/ZMItemPromotion.h"
@@ -16,6 +17,9 @@
 #include "platform/graphics/ImageCodecs.h"
 #include "platform/graphics/RasterContext.h"
 #include "platform/net/DownloadCache.h"
+#include "platform/net/Reachability.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Window.h"
 #include "platform/ui/testing/UiDriver.h"
 #include "shopping/search/AuctionLocalListHelper.h"
 #include "sandbox/SandboxServer.h"
@@ -154,6 +158,43 @@ protected:
 
     std::unique_ptr<zm::sandbox::SandboxServer> sandbox;
     fnd::Value sandboxSettings;
+};
+
+// The sandbox fixture on a reachable network with the gateway set up, a window holding a navigation stack,
+// and a wait for every gateway request under way.
+class SandboxStackScreenTest : public SandboxListScreenTest {
+protected:
+    void SetUp() override {
+        SandboxListScreenTest::SetUp();
+        net::Reachability::setStatusForTesting(net::NetworkStatus::ReachableViaWiFi);
+        zm::RYX::clearSession();
+        ASSERT_TRUE(zm::zmsdkSetupFromSettings().ok());
+        window = makeWindow();
+        root = ui::ViewController::create();
+        stack = ui::NavigationController::createWithRootViewController(root);
+        window->setRootViewController(stack);
+        runUntilIdle();
+    }
+    void TearDown() override {
+        stack.reset();
+        root.reset();
+        window.reset();
+        runUntilIdle();
+        net::Reachability::setStatusForTesting(std::nullopt);
+        SandboxListScreenTest::TearDown();
+    }
+    void push(const ui::Ref<ui::ViewController>& screen) {
+        stack->pushViewController(screen, false);
+        runUntilIdle();
+    }
+    void settle() {
+        ASSERT_TRUE(runUntil([] { return zm::RYXRequest::requestsInFlight() == 0; }));
+        runUntilIdle();
+    }
+
+    ui::Ref<ui::Window> window;
+    ui::Ref<ui::ViewController> root;
+    ui::Ref<ui::NavigationController> stack;
 };
 
 }  // namespace listtest
