@@ -120,12 +120,12 @@ bool ZMAudioRecorder::startRecord(const std::string& fileName) {
     if (!media::AudioSession::shared().setCategory(media::kAudioCategoryPlayAndRecord).ok())
         return fail();
     m_queue = std::move(queue.value());
-    m_running = true;
     if (!m_queue->start(bufferSize).ok()) {
-        m_running = false;
         m_queue.reset();
         return fail();
     }
+    // Recording only once the queue runs: a caller that sees it may count on buffers arriving.
+    m_running = true;
     // The level meter is switched on from the main thread, as the screens read it there.
     std::weak_ptr<media::AudioInputQueue> weakQueue = m_queue;
     fnd::MainLoop::main().post([weakQueue] {
