@@ -123,6 +123,7 @@ private:
     void showNoResultView();
     void showRequestFailedView();
     void installBarItems();
+    void refreshBarItems();
     void addRetakeButton();
     void restoreBar();
 

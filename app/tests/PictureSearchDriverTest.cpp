@@ -1,0 +1,121 @@
+// The picture search in the running program against the sandbox: a book cover photographed through the
+// home page's "bookCoverScan://", its result and book page with the sellers, the history searched again
+// and cleared, a slow answer's waiting overlay and its no-result box, and the album's pictures.
+
+#include "DriverTestSupport.h"
+
+#include "platform/foundation/Files.h"
+#include "platform/foundation/Paths.h"
+#include "platform/graphics/ImageCodecs.h"
+#include "platform/ui/PhotoAlbum.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace {
+
+using zmtest::StepScript;
+
+// The smallest GIF: one transparent pixel.
+const std::uint8_t kTinyGif[] = {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0x80, 0, 0, 0xff, 0xff, 0xff, 0, 0, 0, '!', 0xf9, 4, 1, 0,
+                                 0, 0, 0, ',', 0, 0, 0, 0, 1, 0, 1, 0, 0, 2, 2, 'D', 1, 0, ';'};
+
+class PictureSearchDriverTest : public zmtest::DriverTest {
+protected:
+    // A book cover: a dark blue board with a light title band and an orange spine on the left.
+    static std::vector<std::uint8_t> cover(int width, int height) {
+        std::vector<std::uint8_t> rgba(static_cast<std::size_t>(width) * height * 4);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                std::uint8_t* p = &rgba[(static_cast<std::size_t>(y) * width + x) * 4];
+                const bool spine = x < width / 10;
+                const bool band = y > height / 4 && y < height * 2 / 5 && !spine;
+                p[0] = spine ? 240 : band ? 235 : 30;
+                p[1] = spine ? 140 : band ? 225 : 50;
+                p[2] = spine ? 20 : band ? 200 : 110;
+                p[3] = 255;
+            }
+        return rgba;
+    }
+    void write(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+        ASSERT_TRUE(fnd::writeFileAtomically(path, std::string(bytes.begin(), bytes.end())).ok());
+    }
+};
+
+TEST_F(PictureSearchDriverTest, CoverPhotoResultsBookPageHistoryAndAlbum) {
+    const char* kept = std::getenv("ZM_UI_SCREENSHOT_DIR");
+    StepScript steps(kept ? kept : temporaryFolder());
+    const auto shows = StepScript::shows;
+    const std::string photo = temporaryFolder() + "/frames/cover.jpg";
+    write(photo, *gfx::codecs::encodeJpeg(3264, 2448, cover(3264, 2448), 0.9));
+    // A picture the sandbox answers slowly, and with no book.
+    const std::string slow = temporaryFolder() + "/frames-slow/cover.png";
+    write(slow, *gfx::codecs::encodePng(401, 300, cover(401, 300)));
+    const std::string album = ui::PhotoAlbum::folder();
+    write(album + "/0.gif", std::vector<std::uint8_t>(std::begin(kTinyGif), std::end(kTinyGif)));
+    write(album + "/1.png", *gfx::codecs::encodePng(500, 700, cover(500, 700)));
+    write(album + "/2.jpg", *gfx::codecs::encodeJpeg(600, 450, cover(600, 450), 0.9));
+
+    steps.then("frames " + photo + "\nopen bookCoverScan://\nwait 2");
+    steps.step("", "overlay");
+    steps.step("camera\nwaitfor 沙盒里的图书馆 30\nwait 1", "results");
+    steps.step("tap 沙盒里的图书馆\nwaitfor 祖玛罗售价：2.99元 20", "book");
+    steps.step("tap 购买\nwaitfor 沙盒里的图书馆 正版 20", "sellers");
+    steps.then("back\nwait 1\nback\nwait 1\nback\nwait 1\nopen bookCoverScan://\nwait 2");
+    steps.step("tap 290 470\nwait 2", "history");
+    steps.step("tap 62 150\nwaitfor 沙盒里的图书馆 30\nwait 1", "again");
+    steps.then("frames " + slow + "\nopen bookCoverScan://\nwait 2\ncamera\nwait 3.5");
+    steps.step("", "waiting");
+    steps.step("waitfor 抱歉，没有找到匹配的书籍。 20\nwait 1", "no-result");
+    steps.then("open bookCoverScan://\nwait 2\ntap 290 470\nwait 2\ntap 清空\nwait 1");
+    steps.step("tap 确定\nwait 1", "history-empty");
+    steps.then("back\nwait 1\ntap 30 470\nwait 2\npick 0\nwait 1");
+    steps.step("", "gif-refused");
+    steps.step("tap 确定\nwait 1\npick 1\nwaitfor 读不出的书 30\nwait 1", "album-results");
+    steps.then("quit");
+
+    std::string output;
+    const int status = runProgram(steps.script(), output);
+    EXPECT_EQ(status, 0) << output << readFile(temporaryFolder() + "/err.txt");
+    ASSERT_TRUE(steps.readDumps(output)) << output;
+    for (const auto& name : steps.names())
+        expectScreenshot(steps.shot(name));
+    const auto expectShows = [&](const std::string& step, std::initializer_list<const char*> texts) {
+        for (const char* text : texts)
+            EXPECT_TRUE(shows(steps.dump(step), text)) << step << ": " << text << "\n" << steps.dump(step);
+    };
+
+    // The overlay over the camera's picture (its tip may already have gone: the screenshot waits for animations).
+    expectShows("overlay", {"controller ZMCameraSeachImagePickerController", "View (0,425 320x65)", "Button (111,6 100x41)"});
+    auto overlay = readScreenshot(steps.shot("overlay"));
+    EXPECT_GT(pixelsNear(overlay, {120, 455, 80, 10}, 235, 140, 30), 100u) << "the orange shutter";
+    expectShows("results", {"controller ZMCameraSearchShowPictureToSearchViewController", "\"拍照搜索\"", "\"沙盒里的图书馆\"",
+                            "\"计算机 / 程序设计\"", "\"拍照\""});
+    EXPECT_FALSE(shows(steps.dump("results"), "\"相似的封面\"")) << "status 1 is not shown";
+    expectShows("book", {"controller ZMCameraSearchBookInfoViewController", "\"图书信息\"", "\"出版社：沙盒出版社\"",
+                         "\"出版时间：2011年\"", "\"作者简介\"", "\"内容简介\"", "\"购买\"", "\"分享\""});
+    expectShows("sellers", {"controller ZMAuctionListController", "\"沙盒里的图书馆 正版\"", "\"27.50\""});
+    expectShows("history", {"controller ZMCameraSearchHistoryViewController", "\"搜索历史\"", "\"清空\""});
+    expectShows("again", {"controller ZMCameraSearchShowPictureToSearchViewController", "\"沙盒里的图书馆\""});
+    expectShows("waiting", {"\"正在搜索\""});
+    expectShows("no-result", {"\"抱歉，没有找到匹配的书籍。\"", "\"重拍\""});
+    expectShows("history-empty", {"controller ZMCameraSearchHistoryViewController", "\"清空\" disabled"});
+    EXPECT_FALSE(shows(steps.dump("history-empty"), "ScrollView (0,0 320x416)")) << steps.dump("history-empty");
+    expectShows("gif-refused", {"\"暂不支持该格式图片的搜索\"", "\"相册\""});
+    expectShows("album-results", {"\"沙盒里的图书馆\"", "\"无人作序的书\"", "\"查无此书\"", "\"读不出的书\""});
+
+    // Probed pixels: the dark screen behind the framed picture, the white no-result text on its black box,
+    // the history's white tiles.
+    auto results = readScreenshot(steps.shot("results"));
+    EXPECT_GT(pixelsNear(results, {0, 300, 40, 20}, 33, 33, 33), 100u) << "the screen's dark grey";
+    EXPECT_GT(pixelsNear(results, {110, 90, 100, 60}, 30, 50, 110), 100u) << "the cover's board in the frame";
+    auto noResult = readScreenshot(steps.shot("no-result"));
+    EXPECT_GT(pixelsNear(noResult, {42, 222, 236, 66}, 0, 0, 0), 1000u) << "the black box";
+    EXPECT_GT(pixelsNear(noResult, {50, 235, 220, 40}, 255, 255, 255), 20u) << "its white text";
+    auto history = readScreenshot(steps.shot("history"));
+    EXPECT_GT(pixelsNear(history, {22, 97, 6, 100}, 255, 255, 255), 100u) << "the first tile's white frame";
+}
+
+}  // namespace
