@@ -70,6 +70,7 @@ ServiceConfig serviceConfigFromSettings(const fnd::Settings& settings) {
     config.fixturesFolder = defaultFixturesFolder();
     config.pictureBase = settings.stringValue("hosts.picture");
     config.tradeRatings = std::make_shared<TradeRatings>();
+    config.badgeExchangeToken = settings.stringValue("promotions.badgeExchangeToken");
     return config;
 }
 

@@ -41,6 +41,8 @@ struct ServiceConfig {
     std::function<double()> clock;
     // The buyer's ratings while the server runs (made by serviceConfigFromSettings); none: nothing is rated.
     std::shared_ptr<TradeRatings> tradeRatings;
+    // "promotions.badgeExchangeToken": the mark a medal exchange message must end with.
+    std::string badgeExchangeToken;
 
     const SandboxAccount* accountWithSession(std::string_view session) const;
     const SandboxAccount* accountWithSid(std::string_view sid) const;

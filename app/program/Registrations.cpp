@@ -17,6 +17,7 @@
 #include "platform/ui/UiClasses.h"
 #include "promotions/groupbuy/GroupBuyClasses.h"
 #include "promotions/prizedraw/PrizeDrawClasses.h"
+#include "promotions/screens/PromotionScreensClasses.h"
 #include "scanner/screens/ScannerScreensClasses.h"
 #include "shell/common/ShellCommonClasses.h"
 #include "shell/navigation/NavigationClasses.h"
@@ -33,6 +34,7 @@
 #include "shopping/checkout/confirm/ZMOrderConfirmModel.h"
 #include "shopping/checkout/payment/PaymentClasses.h"
 #include "shopping/home/HomeClasses.h"
+#include "shopping/home/ZMScrollContainerController.h"
 #include "shopping/item/ItemClasses.h"
 #include "shopping/item/screens/ItemScreensClasses.h"
 #include "shopping/search/SearchClasses.h"
@@ -69,6 +71,9 @@ void registerModules() {
     zm::sharingscreens::registerClasses();
     zm::groupbuy::registerClasses();
     zm::prizedraw::registerClasses();
+    zm::promotionscreens::registerClasses();
+    // The top-up screen is a page of the home container.
+    zm::ZMScrollContainerController::registerScreenClass("ZMRechargeController");
     zm::scannerscreens::registerClasses();
     zm::lottery::registerBettingBetContext();
     zm::lottery::registerScreenClasses();
