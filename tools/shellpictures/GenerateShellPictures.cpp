@@ -12,6 +12,7 @@
 #include "tools/shellpictures/ItemPictures.h"
 #include "tools/shellpictures/LotteryPictures.h"
 #include "tools/shellpictures/OrderPictures.h"
+#include "tools/shellpictures/PromotionPictures.h"
 #include "tools/shellpictures/ScannerPictures.h"
 #include "tools/shellpictures/SharingPictures.h"
 #include "tools/shellpictures/SearchPictures.h"
@@ -714,6 +715,7 @@ int main(int argc, char** argv) {
     zm::tools::drawScannerPictures(root, writer);
     zm::tools::drawSharingPictures(root, writer);
     zm::tools::drawFluvanePictures(root, writer);
+    zm::tools::drawPromotionPictures(root, writer);
     if (!zm::tools::writeScanBeep(root + "/fennix.bundle/scan.wav"))
         g_failed = true;
     // The shopping login's code and the messaging login's (fixtures/messaging/accounts.json).
