@@ -53,34 +53,43 @@ Value groupBuyIdAnswer(const std::vector<std::int64_t>& page) {
     return Value::dictionary({{"item_ids", Value::dictionary({{"number", Value(std::move(numbers))}})}});
 }
 
-Value groupBuyItem(const ServiceConfig& config, const Catalogue& catalogue, const CatalogueItem& item) {
+// An item's sale around the sandbox clock: on sale from an hour ago for ten more hours (sold out without
+// stock), unless the fixture's "itemStates" give its state and times (seconds from now).
+Value groupBuyItem(const ServiceConfig& config, const Value& fixture, const Catalogue& catalogue,
+                   const CatalogueItem& item) {
     const std::int64_t fen = std::llround(item.priceValue() * 100.0);
     const CatalogueShop* shop = catalogue.shopOfItem(item);
-    const std::int64_t day = static_cast<std::int64_t>(std::floor(config.now() / 86400.0)) * 86400;
+    const Value state = fixture["itemStates"][std::to_string(item.id)];
+    const double now = config.now();
+    const double start = now + state["startsIn"].asReal().value_or(-3600);
+    const double end = now + state["endsIn"].asReal().value_or(36000);
+    const std::string status = state["item_status"].asString().value_or(item.quantity > 0 ? "AVAIL_BUY" : "NO_STOCK");
+    // Pictures are named below the numbered picture hosts.
     return Value::dictionary({{"item_id", item.id},
                               {"category_id", item.cid},
                               {"long_name", item.title},
-                              {"pic_url", pictureUrl(config, item)},
+                              {"pic_url", item.pic},
+                              {"pic_wide_url", item.pic},
                               {"original_price", fen},
                               {"activity_price", fen * 8 / 10},
                               {"discount", "8.0"},
                               {"pay_postage", item.freeShipping() ? "true" : "false"},
                               {"current_stock", item.quantity},
-                              {"exist_hold_stock", false},
+                              {"exist_hold_stock", status == "EXIST_HOLDER"},
                               {"sold_count", item.sold},
-                              {"item_status", item.quantity > 0 ? "2" : "4"},
+                              {"item_status", status},
                               {"seller_id", shop ? shop->sellerId : 0},
                               {"seller_nick", shop ? shop->nick : ""},
-                              {"online_start_time", day * 1000},
-                              {"online_end_time", (day + 7 * 86400) * 1000}});
+                              {"online_start_time", std::llround(start * 1000.0)},
+                              {"online_end_time", std::llround(end * 1000.0)}});
 }
 
-Value groupBuyItems(const ServiceConfig& config, const std::vector<std::int64_t>& ids) {
+Value groupBuyItems(const ServiceConfig& config, const Value& fixture, const std::vector<std::int64_t>& ids) {
     fnd::Array items;
     if (auto catalogue = Catalogue::shared(config.fixturesFolder)) {
         for (std::int64_t id : ids) {
             if (const CatalogueItem* item = (*catalogue)->item(id))
-                items.push_back(groupBuyItem(config, **catalogue, *item));
+                items.push_back(groupBuyItem(config, fixture, **catalogue, *item));
         }
     }
     return Value::dictionary({{"item_list", Value::dictionary({{"item_data", Value(std::move(items))}})}});
@@ -121,14 +130,14 @@ std::optional<Value> groupBuyAnswerObject(const ServiceConfig& config, const std
         for (const std::string& id : fnd::componentsSeparatedByString(groupBuyParam(params, "ids"), ","))
             if (!id.empty())
                 ids.push_back(Value(id).intValue());
-        return groupBuyItems(config, ids);
+        return groupBuyItems(config, fixture, ids);
     }
     if (method == "zumaro.mrf.cityitems.get") {
         const std::string wanted = groupBuyParam(params, "city");
         for (const Value& city : fixture["cities"].arrayValue())
             if (city["name"].stringValue() == wanted)
-                return groupBuyItems(config, groupBuyPage(groupBuyIds(city["items"]), params));
-        return groupBuyItems(config, {});
+                return groupBuyItems(config, fixture, groupBuyPage(groupBuyIds(city["items"]), params));
+        return groupBuyItems(config, fixture, {});
     }
     if (method == "zumaro.mrf.cities.get") {
         fnd::Array names;
@@ -137,7 +146,7 @@ std::optional<Value> groupBuyAnswerObject(const ServiceConfig& config, const std
         return Value::dictionary({{"cities", Value::dictionary({{"string", Value(std::move(names))}})}});
     }
     if (method == "zumaro.mrf.todayitems.get")
-        return groupBuyItems(config, groupBuyIds(fixture["today"]));
+        return groupBuyItems(config, fixture, groupBuyIds(fixture["today"]));
     if (method == "zumaro.mrf.group.join")
         return groupBuyJoin(config, fixture, groupBuyParam(params, "item_id"));
     return std::nullopt;

@@ -130,13 +130,15 @@ fnd::Value planWithId(const ServiceConfig& config, std::int64_t id) {
     return {};
 }
 
-// A plan with the shares this sandbox has sold since it started.
-fnd::Value planNow(const ServiceConfig& config, State& state, std::int64_t id) {
+// A plan with the shares this sandbox has sold since it started; a join also finds the shares others
+// bought since the list was read ("takenByOthers").
+fnd::Value planNow(const ServiceConfig& config, State& state, std::int64_t id, bool joining = false) {
     fnd::Value plan = planWithId(config, id);
     if (plan.isNull())
         return plan;
     std::lock_guard lock(state.mutex);
-    const std::int64_t remain = std::max<std::int64_t>(0, plan["remainShare"].intValue() - state.soldShares[id]);
+    const std::int64_t others = joining ? plan["takenByOthers"].intValue() : 0;
+    const std::int64_t remain = std::max<std::int64_t>(0, plan["remainShare"].intValue() - state.soldShares[id] - others);
     const std::int64_t total = plan["totalShare"].intValue();
     plan.set("remainShare", remain);
     plan.set("process", total > 0 ? std::round(1000.0 * static_cast<double>(total - remain) / total) / 10 : 0.0);
@@ -177,7 +179,7 @@ fnd::Value answerCreateOrder(const ServiceConfig& config, State& state, const Ca
     if (united) {
         const std::int64_t id = intParam(call.params, "lottery_united_id");
         const std::int64_t shares = intParam(call.params, "total_stake");
-        const fnd::Value plan = planNow(config, state, id);
+        const fnd::Value plan = planNow(config, state, id, true);
         if (plan.isNull() || shares <= 0 || lotteryEndpointParam(call.params, "db_type").empty())
             return refused("illegal_arguments");
         const std::int64_t remain = plan["remainShare"].intValue();
@@ -265,6 +267,9 @@ fnd::Value answerOrders(const ServiceConfig& config, const Call& call) {
 }
 
 fnd::Value answerUnitedList(const ServiceConfig& config, State& state, const Call& call) {
+    if (const LotteryFaults faults = peekFaults();
+        faults.slowUnitedListSeconds > 0 && lotteryEndpointParam(call.params, "sort_obj") == faults.slowUnitedListSort)
+        std::this_thread::sleep_for(std::chrono::duration<double>(faults.slowUnitedListSeconds));
     const auto list = config.fixture("lottery", "united_list");
     fnd::Array plans;
     for (const fnd::Value& plan : list ? (*list)["plans"].arrayValue() : fnd::Array()) {
@@ -300,6 +305,9 @@ fnd::Value answerUnitedDetail(const ServiceConfig& config, State& state, const C
     if (plan.isNull() || !detail)
         return refused("zero_results");
     fnd::Value merged = *detail;
+    // The plan's own view of the user and its openness.
+    for (const auto& [key, value] : plan["detail"].dictionaryValue())
+        merged.set(key, value);
     merged.set("unitedId", plan["unitedId"]).set("unitedStatus", plan["unitedStatus"]);
     merged.set("creatorNick", plan["creator"]).set("perFee", plan["perFee"]).set("lotteryTypeId", plan["lotteryTypeId"]);
     merged.set("totalShare", plan["totalShare"]).set("creatorUserId", plan["creatorId"]);
@@ -486,8 +494,9 @@ void lotteryEndpointServe(const httplib::Request& request, httplib::Response& re
                                      : mark == std::string::npos ? std::string_view()
                                                                  : std::string_view(request.target).substr(mark + 1);
     const auto params = pairsOf(encoded);
-    if (route == table.end() || !params) {
-        response.status = route == table.end() ? 404 : 400;
+    const bool broken = request.path == peekFaults().brokenPath;
+    if (route == table.end() || !params || broken) {
+        response.status = broken ? 503 : route == table.end() ? 404 : 400;
         entry.status = std::to_string(response.status);
         lotteryEndpointRecord(std::move(entry));
         return;

@@ -51,6 +51,12 @@ struct LotteryFaults {
     bool ordersLaterPagesEmpty = false;
     // The configuration announces the order-page package with a digest it does not have.
     bool packageDigestWrong = false;
+    // The co-buy list sorted by this key ("totalFee", ...) is answered that many seconds late (a request
+    // that a newer one overtakes).
+    std::string slowUnitedListSort{};
+    double slowUnitedListSeconds = 0;
+    // Requests of this path ("/api/lottery/...") fail as a transport does: HTTP 503 without an answer.
+    std::string brokenPath{};
 };
 void setLotteryFaults(const LotteryFaults& faults);
 void resetLotteryFaults();

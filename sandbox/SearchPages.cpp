@@ -262,7 +262,8 @@ void addSearchPages(httplib::Server& server, const ServiceConfig& config) {
     std::string path = base->path();
     if (fnd::hasSuffix(path, "/"))
         path.pop_back();
-    server.Get(path + R"(/catalogue/(\d+)\.png(_\d+x\d+\.(jpg|png))?)",
+    // Catalogue pictures, also under the group-buy channel's numbered picture hosts ("<picture host><n>/tps/").
+    server.Get(path + R"([^/]*(?:/tps)?/catalogue/(\d+)\.png(_\d+x\d+\.(jpg|png))?)",
                [config](const httplib::Request& request, httplib::Response& response) {
                    auto catalogue = Catalogue::shared(config.fixturesFolder);
                    const CatalogueItem* item =

@@ -6,6 +6,7 @@
 #include "core/CoreClasses.h"
 #include "lottery/betting/BettingInfo.h"
 #include "lottery/screens/betting/BettingScreensClasses.h"
+#include "lottery/screens/cobuy/CoBuyScreensClasses.h"
 #include "lottery/screens/notices/NoticeScreensClasses.h"
 #include "lottery/screens/hall/LotteryScreensClasses.h"
 #include "lottery/screens/orders/OrderScreensClasses.h"
@@ -16,6 +17,8 @@
 #include "models/ModelClasses.h"
 #include "platform/ui/UiClasses.h"
 #include "promotions/groupbuy/GroupBuyClasses.h"
+#include "promotions/groupbuy/screens/GroupBuyScreensClasses.h"
+#include "promotions/groupbuy/screens/ZMMrfItemDetailViewController.h"
 #include "promotions/prizedraw/PrizeDrawClasses.h"
 #include "promotions/screens/PromotionScreensClasses.h"
 #include "scanner/screens/ScannerScreensClasses.h"
@@ -70,6 +73,9 @@ void registerModules() {
     zm::sharing::registerClasses();
     zm::sharingscreens::registerClasses();
     zm::groupbuy::registerClasses();
+    zm::groupbuyscreens::registerClasses();
+    // Home configurations may name the group-buy channel as a page.
+    zm::ZMScrollContainerController::registerScreenClass(zm::ZMMrfItemDetailViewController::kClassName);
     zm::prizedraw::registerClasses();
     zm::promotionscreens::registerClasses();
     // The top-up screen is a page of the home container.
@@ -80,6 +86,7 @@ void registerModules() {
     zm::lottery::registerBettingScreenClasses();
     zm::lottery::registerPayingScreenClasses();
     zm::lottery::registerSportsScreenClasses();
+    zm::lottery::registerCoBuyScreenClasses();
     zm::lottery::registerNoticeScreenClasses();
     zm::lottery::registerOrderScreenClasses();
     zm::msg::registerServicesClasses();

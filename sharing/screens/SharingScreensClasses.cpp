@@ -8,6 +8,7 @@
 #include "sharing/screens/PXWFormController.h"
 #include "sharing/screens/PXWShareController.h"
 #include "sharing/screens/PXWShareItemController.h"
+#include "sharing/screens/PXWShareMenu.h"
 
 namespace zm::sharingscreens {
 
@@ -19,6 +20,9 @@ void registerClasses() {
     rt::registerClass<sharing::PXWServTypeController, ui::ViewController>("PXWServTypeController");
     rt::registerClass<sharing::PXWShareController, ui::ViewController>(sharing::PXWShareController::kClassName);
     rt::registerClass<sharing::PXWShareItemController, ui::ViewController>(sharing::PXWShareItemController::kClassName);
+    rt::registerClass<sharing::PXWShareMenu, ui::ViewController>("PXWShareMenu");
+    rt::registerClass<sharing::PXWCustomShareMenu, sharing::PXWShareMenu>("PXWCustomShareMenu");
+    rt::registerClass<sharing::PXWViewControllerWrapper, ui::ViewController>("PXWViewControllerWrapper");
     sharing::PXW::setFormScreens(std::make_shared<sharing::PXWFormControllerScreens>());
     sharing::PXW::setActivityPanel(std::make_shared<sharing::PXWActivityIndicatorPanel>());
 }

@@ -8,6 +8,7 @@
 #include "tools/shellpictures/ChatPictures.h"
 #include "tools/shellpictures/ConfirmPictures.h"
 #include "tools/shellpictures/FluvanePictures.h"
+#include "tools/shellpictures/GroupBuyPictures.h"
 #include "tools/shellpictures/HomePictures.h"
 #include "tools/shellpictures/ItemPictures.h"
 #include "tools/shellpictures/LotteryPictures.h"
@@ -704,6 +705,7 @@ int main(int argc, char** argv) {
     zm::tools::drawLotteryPayingPictures(root, writer);
     zm::tools::drawLotteryNoticePictures(root, writer);
     zm::tools::drawLotterySportsPictures(root, writer);
+    zm::tools::drawLotteryCoBuyPictures(root, writer);
     zm::tools::drawSearchPictures(root, writer);
     zm::tools::drawCartPictures(root, writer);
     zm::tools::drawHomePictures(root, writer);
@@ -714,6 +716,7 @@ int main(int argc, char** argv) {
     zm::tools::drawItemPictures(root, writer);
     zm::tools::drawScannerPictures(root, writer);
     zm::tools::drawSharingPictures(root, writer);
+    zm::tools::drawGroupBuyPictures(root, writer);
     zm::tools::drawFluvanePictures(root, writer);
     zm::tools::drawPromotionPictures(root, writer);
     if (!zm::tools::writeScanBeep(root + "/fennix.bundle/scan.wav"))

@@ -16,5 +16,7 @@ void drawLotteryPayingPictures(const std::string& root, const PictureWriter& pic
 void drawLotteryNoticePictures(const std::string& root, const PictureWriter& picture);
 // The sports betting screens' pictures (LotterySportsPictures.cpp).
 void drawLotterySportsPictures(const std::string& root, const PictureWriter& picture);
+// The co-buy screens' pictures (LotteryCoBuyPictures.cpp).
+void drawLotteryCoBuyPictures(const std::string& root, const PictureWriter& picture);
 
 }  // namespace zm::tools

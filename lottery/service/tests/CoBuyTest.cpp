@@ -165,8 +165,8 @@ TEST_F(CoBuyServiceTest, HallListDetailAndJoin) {
     logIn();
     auto page = listPage("unitedRoi");
     ASSERT_TRUE(page);
-    EXPECT_EQ(page->totalItem, 4);
-    EXPECT_EQ(page->totalPage, 2);
+    EXPECT_EQ(page->totalItem, 29);  // every lottery type's plans
+    EXPECT_EQ(page->totalPage, 15);
     ASSERT_EQ(page->itemCount(), 2);
     EXPECT_EQ(page->objetAtIndex(0)->unitedId, 5002);  // the highest return rate first
     EXPECT_EQ(lastParameters("lottery/united_list").count("issue"), 0u);

@@ -10,6 +10,7 @@
 #include "shell/common/ActivityHUD.h"
 
 #include "platform/foundation/Bundle.h"
+#include "platform/runtime/ClassDescription.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/MainLoop.h"
@@ -56,6 +57,10 @@ ui::Ref<TradeOstrinoWapController> TradeOstrinoWapController::initWithTradeId(st
     auto trade = ZMModel::modelWithJSON<ZMTrade>(fnd::Value::dictionary());
     trade->setTid(tradeId);
     return initWithTrade(trade, action);
+}
+
+void TradeOstrinoWapController::describeClass(rt::ClassDescription<TradeOstrinoWapController>& d) {
+    d.method("initWithWapURL:", &TradeOstrinoWapController::initWithWapURLValue);
 }
 
 void TradeOstrinoWapController::installAsCashier() {

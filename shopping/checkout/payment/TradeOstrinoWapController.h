@@ -26,6 +26,11 @@ namespace ui {
 class BarButtonItem;
 }
 
+namespace rt {
+template <class T>
+class ClassDescription;
+}
+
 namespace zm {
 
 class HUDActivityView;
@@ -52,6 +57,10 @@ public:
     static ui::Ref<TradeOstrinoWapController> initWithTradeId(std::int64_t tradeId, int action);
     // The program's cashier: made for the hand-off's requests.
     static void installAsCashier();
+    // Made by name with "initWithWapURL:" (the group-buy channel's unpaid order).
+    static ui::Ref<TradeOstrinoWapController> create() { return ui::makeRef<TradeOstrinoWapController>(); }
+    static void describeClass(rt::ClassDescription<TradeOstrinoWapController>& d);
+    void initWithWapURLValue(const fnd::Value& url) { m_url = url.stringValue(); }
 
     const std::optional<std::string>& url() const { return m_url; }
     const ui::Ref<ui::WebView>& webView() const { return m_webView; }

@@ -90,6 +90,8 @@ void ItemDetailViewController::describeClass(rt::ClassDescription<ItemDetailView
         .add("favorStatus", &ItemDetailViewController::favorStatus, &ItemDetailViewController::setFavorStatus)
         .add("cartSkuString", &ItemDetailViewController::cartSkuString, &ItemDetailViewController::setCartSkuString)
         .method("initWithNumIid:", &ItemDetailViewController::initWithNumIidValue)
+        .method("initWithNumIid:fromType:", &ItemDetailViewController::initWithNumIidFromTypeValue)
+        .method("setExternalPromotion:", &ItemDetailViewController::setExternalPromotionValue)
         .method("itemCollectionSucceed:", &ItemDetailViewController::itemCollectionSucceed)
         .method("itemCollectionFailed:", &ItemDetailViewController::itemCollectionFailed)
         .method("finishAddFavorite:", &ItemDetailViewController::finishAddFavorite)
@@ -107,6 +109,16 @@ ItemDetailViewController::~ItemDetailViewController() {
 
 void ItemDetailViewController::initWithNumIidValue(const fnd::Value& numIid) {
     makeModel(numIid.isNull() ? std::string() : std::to_string(numIid.intValue()));
+}
+
+void ItemDetailViewController::initWithNumIidFromTypeValue(const fnd::Value& numIid, const fnd::Value& fromType) {
+    initWithNumIidValue(numIid);
+    m_itemDetailModel->setFromType(static_cast<int>(fromType.intValue()));
+}
+
+void ItemDetailViewController::setExternalPromotionValue(const fnd::Value& promotion) {
+    if (m_itemDetailModel)
+        m_itemDetailModel->setExternalPromotion(std::dynamic_pointer_cast<ZMItemPromotion>(promotion.objectValue()));
 }
 
 void ItemDetailViewController::makeModel(const std::string& itemId) {

@@ -191,6 +191,10 @@ protected:
 private:
     // The selector form of initWithNumIid (a decimal-number value).
     void initWithNumIidValue(const fnd::Value& numIid);
+    // The group-buying channel's item page ("initWithNumIid:fromType:").
+    void initWithNumIidFromTypeValue(const fnd::Value& numIid, const fnd::Value& fromType);
+    // The group's promotion a joined group buy hands to the page ("setExternalPromotion:").
+    void setExternalPromotionValue(const fnd::Value& promotion);
     void makeModel(const std::string& itemId);
     void hideLoadingView();
     void createItemPictureCell();

@@ -1,0 +1,39 @@
+#pragma once
+// Pieces both co-buy screens with a share field use: the typing rule of the field, the amount text, and
+// the Done key laid over the number pad's empty key while the field edits.
+
+#include "platform/foundation/StringUtils.h"
+#include "platform/runtime/Ref.h"
+#include "platform/ui/Button.h"
+
+#include <functional>
+#include <string>
+
+namespace zm::lottery {
+
+// What a share field does with one change: whether the change itself goes in, and the field's text
+// afterwards (the capped count when the change asked for more than max).
+struct ShareFieldEdit {
+    bool accept = false;
+    std::string text;
+    int value() const;
+};
+// Digits only, no leading "0"; a count above max sets the field to max instead.
+ShareFieldEdit shareFieldEdit(const std::string& current, fnd::TextRange range, const std::string& replacement,
+                              int max);
+// count x price (fen a share), in yuan: "%0.2f元".
+std::string shareAmountText(int count, double perFee);
+
+// The Done key over the number pad's empty key, in the keyboard's window while the keyboard is up.
+class NumberPadDoneKey {
+public:
+    explicit NumberPadDoneKey(std::function<void()> action);
+    void lay();
+    void remove();
+    const rt::Ref<ui::Button>& button() const { return m_button; }
+
+private:
+    rt::Ref<ui::Button> m_button;
+};
+
+}  // namespace zm::lottery
