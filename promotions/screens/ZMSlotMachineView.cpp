@@ -230,12 +230,12 @@ void ZMSlotMachineView::doDrawRequestFinished(const std::optional<fnd::Value>& a
     }
     std::vector<std::string> symbols;
     for (const auto& reel : m_rollViews) {
-        const auto& strip = reel->badges();
-        std::string symbol;
-        do
-            symbol = strip[randomBelow(strip.size())];
-        while (!symbols.empty() && symbol == symbols.back());
-        symbols.push_back(symbol);
+        // Any symbol of the strip but the previous reel's, so even a degenerate source cannot line up three.
+        std::vector<std::string> candidates;
+        for (const std::string& symbol : reel->badges())
+            if (symbols.empty() || symbol != symbols.back())
+                candidates.push_back(symbol);
+        symbols.push_back(candidates[randomBelow(candidates.size())]);
     }
     giveStopSymbols(symbols);
 }

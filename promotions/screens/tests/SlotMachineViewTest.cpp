@@ -28,6 +28,10 @@ protected:
         screen->view()->addSubview(machine);
     }
     void TearDown() override {
+        // A draw ends with its alert: answering it lets the machine go.
+        closeAlerts();
+        settle();
+        ui::testing::advance(1);
         zm::sandbox::holdDrawAnswers(false);
         zm::setSlotMachineRandom({});
         fnd::NotificationCenter::defaultCenter().removeObserver(observer);
