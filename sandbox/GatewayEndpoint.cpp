@@ -1,5 +1,7 @@
 #include "sandbox/GatewayEndpoint.h"
 
+#include "sandbox/CategoryContent.h"
+
 #include "sandbox/AddressBook.h"
 #include "sandbox/ButterflyGame.h"
 #include "sandbox/FeedbackApi.h"
@@ -88,6 +90,8 @@ fnd::Value answer(const ServiceConfig& config, const httplib::Params& params,
         "com.zumaro.search.api.getShopItemByCatId"};
     const ServiceConfig reached = kPictured.contains(api) ? config.reachedAt(host) : config;
     if (std::optional<fnd::Value> computed = answerShoppingApi(reached, api, data, param(params, "v")))
+        return *computed;
+    if (std::optional<fnd::Value> computed = answerCategoryApi(config, api, data))
         return *computed;
     if (account && api == kBuildOrderApi) {
         std::optional<fnd::Value> built = shoppers.answer(api, data, param(params, "v"), *account);

@@ -4,6 +4,7 @@
 #include "sandbox/AppServicesEndpoint.h"
 #include "sandbox/ButterflyGame.h"
 #include "sandbox/CashierPages.h"
+#include "sandbox/CategoryContent.h"
 #include "sandbox/ClientPages.h"
 #include "sandbox/GroupBuyService.h"
 #include "sandbox/GatewayEndpoint.h"
@@ -123,6 +124,7 @@ fnd::Result<std::unique_ptr<SandboxServer>> SandboxServer::start(const SandboxCo
     addLogisticsPartnerEndpoint(impl->server, config.services);
     addSearchPages(impl->server, config.services);
     addItemLists(impl->server, config.services);
+    addCategoryContent(impl->server, config.services);
     addButterflyMediaRoutes(impl->server, config.services);
     addClientPages(impl->server, config.services);
     addCashierPages(impl->server, config.services);

@@ -42,6 +42,7 @@
 #include "shopping/item/screens/ItemScreensClasses.h"
 #include "shopping/search/SearchClasses.h"
 #include "shopping/search/screens/SearchScreensClasses.h"
+#include "shopping/search/category/CategoryClasses.h"
 #include "shopping/search/shop/ShopClasses.h"
 #include "trip/screens/TripScreensClasses.h"
 #include "trip/service/TripClasses.h"
@@ -65,6 +66,7 @@ void registerModules() {
     zm::search::registerClasses();
     zm::searchscreens::registerClasses();
     zm::shop::registerClasses();
+    zm::category::registerClasses();
     zm::item::registerClasses();
     zm::itemscreens::registerClasses();
     zm::home::registerClasses();

@@ -13,6 +13,7 @@
 #include "app/program/Registrations.h"
 
 #include "core/RYXRequest.h"
+#include "shell/tabs/SystemTabBarDelegate.h"
 
 #include "platform/desktop/DesktopWindow.h"
 #include "platform/foundation/Device.h"
@@ -124,5 +125,8 @@ int main(int argc, char** argv) {
     fnd::MainLoop::main().runUntil([] { return zm::RYXRequest::requestsInFlight() == 0; }, kExitGraceSeconds);
     // Answers and pictures stored by then reach the disk.
     ui::URLCache::flushShared();
+    // The shared tab bar delegate lives to the end of the process: the screens it holds go now, while the
+    // request queues they cancel on their way out still exist.
+    zm::SystemTabBarDelegate::sharedDelegate()->setTabBarController(nullptr);
     return status;
 }

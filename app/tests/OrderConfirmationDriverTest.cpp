@@ -43,11 +43,11 @@ protected:
 TEST_F(OrderConfirmationDriverTest, SettleChangeTheAddressPickDeliveryAndDatesConfirmAndPay) {
     const char* kept = std::getenv("ZM_UI_SCREENSHOT_DIR");
     zmtest::StepScript script(kept ? kept : temporaryFolder());
-    script.then("tap 购物车\nwait 1\ntype buyer@sandbox.test\ntap 密码\ntype zumaro密码1\ntap 登录\nwait 5");
+    script.then("tap 购物车\nwait 1\ntype buyer@sandbox.test\ntap 密码\ntype zumaro密码1\ntap 登录\nwait 3\nidle");
     // The shop's two lines only.
-    script.step("tap 全不选\ntap 卖家:Sandbox Tea House 紫砂茶坊\ntap 结算\nwait 2", "form");
-    script.step("tap 王小明 浙江省杭州市西湖区\nwait 2", "addresses");
-    script.step("tap 李华\nwait 3", "addressChanged");
+    script.step("tap 全不选\ntap 卖家:Sandbox Tea House 紫砂茶坊\ntap 结算\nwait 2\nidle", "form");
+    script.step("tap 王小明 浙江省杭州市西湖区\nwait 2\nidle", "addresses");
+    script.step("tap 李华\nwait 3\nidle", "addressChanged");
     script.step("tap 配送方式\nwait 1", "deliveries");
     script.step("tap EMS  ¥20.00\nwait 1", "delivery");
     // The lower rows: the phone row's field takes the focus and the keys come up under it.

@@ -26,25 +26,25 @@ TEST_F(OrdersDriverTest, ShippedFinishedAndWaitingOrdersFromTheAccountTab) {
     };
     // The first trade's action button, below the navigation bar: (260, 234) in the window.
     step("", "counts");
-    step("tap 待买家确认收货订单\nwait 2\n", "shipped");
-    step("swipe 160 150 160 400\nwait 2\n", "pulled");
-    step("tap 总价: \nwait 2\n", "detail");
+    step("tap 待买家确认收货订单\nwait 2\nidle\n", "shipped");
+    step("swipe 160 150 160 400\nwait 2\nidle\n", "pulled");
+    step("tap 总价: \nwait 2\nidle\n", "detail");
     // The trade's number copied from its row's edit menu, then its logistics.
-    step("tap 祖玛罗订单号\nwait 1\ntap 复制\npasteboard\ntap 查看物流状态\nwait 2\n", "logistics");
-    step("back\nwait 1\nback\nwait 1\nback\nwait 1\ntap 待买家付款订单\nwait 2\n", "waiting");
-    step("tap 260 234\nwait 2\n", "paying");
-    step("back\nwait 1\ntap 三个月内成功订单\nwait 2\n", "finished");
-    step("tap 260 234\nwait 1\ntap 好评\ntap 确认评价\nwait 2\n", "oneLineRated");
+    step("tap 祖玛罗订单号\nwait 1\nidle\ntap 复制\npasteboard\ntap 查看物流状态\nwait 2\nidle\n", "logistics");
+    step("back\nwait 1\nidle\nback\nwait 1\nidle\nback\nwait 1\nidle\ntap 待买家付款订单\nwait 2\nidle\n", "waiting");
+    step("tap 260 234\nwait 2\nidle\n", "paying");
+    step("back\nwait 1\nidle\ntap 三个月内成功订单\nwait 2\nidle\n", "finished");
+    step("tap 260 234\nwait 1\nidle\ntap 好评\ntap 确认评价\nwait 2\nidle\n", "oneLineRated");
     // Back in the list, a pull shows the rating; the next trade is scrolled to the top.
-    step("tap 确定\nwait 1\nswipe 160 120 160 420\nwait 2\nswipe 160 400 160 193\nwait 1\n", "afterOneLine");
-    step("tap 260 234\nwait 1\ntap 242 367\n", "mallStars");
-    step("tap 确认评价\nwait 2\n", "mallRated");
-    step("tap 确定\nwait 1\nswipe 160 120 160 420\nwait 2\nswipe 160 400 160 -14\nwait 1\n", "afterMall");
-    step("tap 260 234\nwait 1\n", "lineList");
-    step("tap Teapot 2004\nwait 1\ntap 好评\ntap 确认评价\nwait 2\ntap 确定\nwait 1\n", "oneLeft");
-    step("tap Teapot 2005\nwait 1\ntap 好评\ntap 确认评价\nwait 2\ntap 确定\nwait 1\n", "allRated");
-    step("back\nwait 1\n", "backToCounts");
-    step("open http://trade.sandbox.test/trade/detail/trade_item_detail.htm?biz_order_id=6200000000011\nwait 2\n", "linked");
+    step("tap 确定\nwait 1\nidle\nswipe 160 120 160 420\nwait 2\nidle\nswipe 160 400 160 193\nwait 1\nidle\n", "afterOneLine");
+    step("tap 260 234\nwait 1\nidle\ntap 242 367\n", "mallStars");
+    step("tap 确认评价\nwait 2\nidle\n", "mallRated");
+    step("tap 确定\nwait 1\nidle\nswipe 160 120 160 420\nwait 2\nidle\nswipe 160 400 160 -14\nwait 1\nidle\n", "afterMall");
+    step("tap 260 234\nwait 1\nidle\n", "lineList");
+    step("tap Teapot 2004\nwait 1\nidle\ntap 好评\ntap 确认评价\nwait 2\nidle\ntap 确定\nwait 1\nidle\n", "oneLeft");
+    step("tap Teapot 2005\nwait 1\nidle\ntap 好评\ntap 确认评价\nwait 2\nidle\ntap 确定\nwait 1\nidle\n", "allRated");
+    step("back\nwait 1\nidle\n", "backToCounts");
+    step("open http://trade.sandbox.test/trade/detail/trade_item_detail.htm?biz_order_id=6200000000011\nwait 2\nidle\n", "linked");
     script += "quit\n";
     std::string output;
     const int status = runProgram(script, output);

@@ -71,7 +71,9 @@ TEST_F(ScannerDriverTest, ScanCardsSupermarketsUntrustedLinkAndHistory) {
     expectShows("scanner", {"controller fennixViewController", "\"条码.二维码\"", "\"返回\"", "\"历史\"",
                             "NavigationBar (0,0 320x44) hidden"});
     auto scanner = readScreenshot(steps.shot("scanner"));
-    EXPECT_GT(pixelsNear(scanner, {35, 110, 24, 4}, 40, 220, 120), 20u) << "the scan window's green corner";
+    EXPECT_GT(pixelsNear(scanner, {35, 90, 24, 4}, 40, 220, 120), 20u) << "the scan window's green corner";
+    EXPECT_EQ(pixelsNear(scanner, {0, 0, 320, 20}, 255, 255, 255), 0u) << "no band where the status bar was";
+    EXPECT_GT(pixelsNear(scanner, {12, 455, 64, 8}, 85, 85, 85), 50u) << "the back button whole at the bottom";
     expectShows("history-empty", {"controller FennixHistoryViewController", "\"搜索历史\"", "\"清空\""});
     EXPECT_FALSE(shows(steps.dump("history-empty"), "FennixHistoryCell"));
 
@@ -79,7 +81,7 @@ TEST_F(ScannerDriverTest, ScanCardsSupermarketsUntrustedLinkAndHistory) {
     expectShows("price-card", {"controller rlBarcodeViewController", "QPPopupBackgroundView", "\"Teapot 玻璃 No.1\"",
                                "\"超市价\"", "\"祖玛罗价\"", "¥52.50\"", "¥57.00\""});
     auto card = readScreenshot(steps.shot("price-card"));
-    EXPECT_GT(pixelsNear(card, {40, 135, 40, 8}, 255, 255, 255), 100u) << "the card's white face";
+    EXPECT_GT(pixelsNear(card, {40, 118, 40, 6}, 255, 255, 255), 100u) << "the card's white face";
     EXPECT_GT(pixelsNear(card, {100, 215, 80, 40}, 242, 104, 51), 20u) << "the supermarket price in orange";
     expectShows("supermarket", {"controller superMarketViewController", "\"在3家超市中，物美超市价格最低。\"",
                                 "\"物美超市,世纪联华,华联超市\"", "\"¥52.50\""});

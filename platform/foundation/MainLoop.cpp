@@ -2,6 +2,7 @@
 
 #include <cassert>
 #include <chrono>
+#include <cmath>
 #include <vector>
 
 namespace fnd {
@@ -180,6 +181,10 @@ bool MainLoop::fireOneTimerDueBy(TimeInterval limit) {
             static_cast<ManualClock&>(*m_clock).set(timer->m_due);
         if (timer->m_repeats && timer->m_valid) {
             timer->m_due += timer->m_interval;
+            // On a real clock a repeating timer that fell behind fires once and skips the times it missed.
+            const TimeInterval now = m_clock->now();
+            if (!m_clock->isManual() && timer->m_interval > 0 && timer->m_due <= now)
+                timer->m_due += (std::floor((now - timer->m_due) / timer->m_interval) + 1) * timer->m_interval;
             addTimerLocked(timer);
         }
     }
@@ -193,10 +198,13 @@ bool MainLoop::fireOneTimerDueBy(TimeInterval limit) {
 
 void MainLoop::runUntilIdle() {
     assert(isMainThread());
+    // Only timers due when the pass began: on a real clock a repeating timer whose work outlasts its
+    // interval is due again as soon as it returns, and would keep the pass from ever ending.
+    const TimeInterval limit = clock().now();
     for (;;) {
         while (runOneTask()) {
         }
-        if (!fireOneTimerDueBy(clock().now()))
+        if (!fireOneTimerDueBy(limit))
             break;
     }
 }

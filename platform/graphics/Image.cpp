@@ -2,6 +2,8 @@
 
 #include "platform/graphics/ImageCodecs.h"
 
+#include "platform/foundation/Paths.h"
+
 #include <algorithm>
 #include <cmath>
 #include <fstream>
@@ -15,7 +17,7 @@ namespace {
 
 struct Bundle {
     std::mutex mutex;
-    std::string directory = ".";
+    std::string directory;  // empty: the application's bundle folder (fnd::Paths), as set again by ""
     double screenScale = 2;
     std::map<std::string, ImageRef> cache;
 };
@@ -102,7 +104,7 @@ ImageRef Image::imageNamed(const std::string& name) {
         std::lock_guard lock(b.mutex);
         if (auto it = b.cache.find(name); it != b.cache.end())
             return it->second;
-        directory = b.directory;
+        directory = b.directory.empty() ? fnd::Paths::bundleFolder() : b.directory;
         screen = b.screenScale;
     }
     const auto slash = name.find_last_of('/');

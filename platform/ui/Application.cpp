@@ -174,7 +174,14 @@ bool Application::handleOpenURL(const std::string& url, const std::string& sourc
 }
 
 void Application::setStatusBarStyle(StatusBarStyle style, bool) { m_statusBarStyle = style; }
-void Application::setStatusBarHidden(bool hidden, bool) { m_statusBarHidden = hidden; }
+void Application::setStatusBarHidden(bool hidden, bool) {
+    if (m_statusBarHidden == hidden)
+        return;
+    m_statusBarHidden = hidden;
+    // The root views take the room the status bar left, or give it back.
+    for (const auto& window : windows())
+        window->layoutRootViewController();
+}
 
 void Application::registerForRemoteNotificationTypes(unsigned types) {
     m_remoteTypes = types;

@@ -120,6 +120,7 @@ public:
     StatusBarStyle statusBarStyle() const { return m_statusBarStyle; }
     void setStatusBarStyle(StatusBarStyle style, bool animated = false);
     bool isStatusBarHidden() const { return m_statusBarHidden; }
+    // The windows' root views follow the application frame the status bar leaves them.
     void setStatusBarHidden(bool hidden, bool animated = false);
     bool isNetworkActivityIndicatorVisible() const { return m_networkActivity; }
     void setNetworkActivityIndicatorVisible(bool visible) { m_networkActivity = visible; }

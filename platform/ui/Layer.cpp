@@ -121,7 +121,7 @@ double LayerAnimation::progressAt(double elapsed) const {
     if (t <= 0)
         return 0;
     if (duration <= 0 || elapsed >= activeDuration())
-        return 1;
+        return autoreverses ? 0 : 1;
     const double run = duration * (autoreverses ? 2 : 1);
     double p = std::fmod(t, run) / duration;
     if (p > 1)
@@ -141,8 +141,10 @@ void BasicAnimation::valuesAt(double progress, const std::map<std::string, Layer
 }
 
 std::map<std::string, LayerValue> BasicAnimation::finalValues() const {
-    if (toValue)
-        return {{keyPath, *toValue}};
+    // An animation that runs back ends where it started.
+    const std::optional<LayerValue>& last = autoreverses ? fromValue : toValue;
+    if (last)
+        return {{keyPath, *last}};
     return {};
 }
 
@@ -172,7 +174,7 @@ void KeyframeAnimation::valuesAt(double progress, const std::map<std::string, La
 std::map<std::string, LayerValue> KeyframeAnimation::finalValues() const {
     if (values.empty())
         return {};
-    return {{keyPath, values.back()}};
+    return {{keyPath, autoreverses ? values.front() : values.back()}};
 }
 
 void AnimationGroup::valuesAt(double progress, const std::map<std::string, LayerValue>& from,

@@ -3,7 +3,8 @@
 // radius, border, shadow, masking; its geometry is the view's); free layers added beneath it carry
 // their own geometry, opacity, 3-D transform, contents image, and shape or gradient drawing.
 //
-// Layer animations follow the view animations' rule: the final value applies at once, the animation
+// Layer animations follow the view animations' rule: the final value (the start value for one that
+// runs back) applies at once, the animation
 // is recorded (Animation::recorded()), its completion runs on the main loop after its duration, and
 // the renderer draws each animated property at its value for the main loop's current time.
 

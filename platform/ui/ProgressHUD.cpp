@@ -13,7 +13,6 @@ namespace ui {
 
 namespace {
 
-constexpr double kMargin = 20;
 constexpr double kPadding = 4;
 constexpr double kProgressHUDCornerRadius = 10;
 constexpr double kOpacity = 0.8;
@@ -88,6 +87,18 @@ void ProgressHUD::setLabelText(std::string text) {
 
 void ProgressHUD::setDetailsLabelText(std::string text) {
     m_detailsText = std::move(text);
+    setNeedsLayout();
+    setNeedsDisplay();
+}
+
+void ProgressHUD::setMargin(double margin) {
+    m_margin = std::max(0.0, margin);
+    setNeedsLayout();
+    setNeedsDisplay();
+}
+
+void ProgressHUD::setYOffset(double offset) {
+    m_yOffset = offset;
     setNeedsLayout();
     setNeedsDisplay();
 }
@@ -193,7 +204,7 @@ gfx::Size ProgressHUD::contentSize() const {
                                                             : gfx::Size{};
     size.width = top.width;
     size.height = top.height;
-    const double maxWidth = bounds().size.width - 4 * kMargin;
+    const double maxWidth = bounds().size.width - 4 * m_margin;
     if (!m_labelText.empty()) {
         const gfx::Size text = gfx::sizeWithFont(m_labelText, m_label->font());
         size.width = std::max(size.width, std::min(text.width, maxWidth));
@@ -216,11 +227,11 @@ double ProgressHUD::paddingAbove(double contentAbove) const {
 gfx::Rect ProgressHUD::boxRect() const {
     const gfx::Size content = contentSize();
     // Boxes with an indicator are at least square; a text-only box fits its text.
-    const double width = m_mode == ProgressHUDMode::Text ? content.width + 2 * kMargin
-                                                         : std::max(content.width + 2 * kMargin, content.height + 2 * kMargin);
-    const double height = content.height + 2 * kMargin;
-    return {std::round((bounds().size.width - width) / 2), std::round((bounds().size.height - height) / 2), width,
-            height};
+    const double width = m_mode == ProgressHUDMode::Text ? content.width + 2 * m_margin
+                                                         : std::max(content.width + 2 * m_margin, content.height + 2 * m_margin);
+    const double height = content.height + 2 * m_margin;
+    return {std::round((bounds().size.width - width) / 2), std::round((bounds().size.height - height) / 2 + m_yOffset),
+            width, height};
 }
 
 void ProgressHUD::layoutSubviews() {
@@ -230,7 +241,7 @@ void ProgressHUD::layoutSubviews() {
         m_customView->setHidden(m_mode != ProgressHUDMode::CustomView);
     const gfx::Rect box = boxRect();
     const gfx::Size content = contentSize();
-    double y = box.minY() + kMargin;
+    double y = box.minY() + m_margin;
     const double midX = box.midX();
     gfx::Size top = m_mode == ProgressHUDMode::Determinate ? gfx::Size{kRingSide, kRingSide} : gfx::Size{};
     if (auto shown = const_cast<View*>(indicator())) {
@@ -243,7 +254,7 @@ void ProgressHUD::layoutSubviews() {
     m_label->setHidden(m_labelText.empty());
     if (!m_labelText.empty()) {
         const double h = gfx::sizeWithFont(m_labelText, m_label->font()).height;
-        const double padding = paddingAbove(y - box.minY() - kMargin);
+        const double padding = paddingAbove(y - box.minY() - m_margin);
         m_label->setFrame({std::round(midX - textWidth / 2), y + padding, textWidth, h});
         y += padding + h;
     }
@@ -254,7 +265,7 @@ void ProgressHUD::layoutSubviews() {
                                                    gfx::LineBreakMode::WordWrap)
                              .height;
         m_detailsLabel->setFrame(
-            {std::round(midX - textWidth / 2), y + paddingAbove(y - box.minY() - kMargin), textWidth, h});
+            {std::round(midX - textWidth / 2), y + paddingAbove(y - box.minY() - m_margin), textWidth, h});
     }
 }
 
@@ -267,7 +278,7 @@ void ProgressHUD::drawRect(gfx::GraphicsContext& ctx, const gfx::Rect&) {
     ctx.fillPath();
     if (m_mode == ProgressHUDMode::Determinate) {
         // A white ring, filled clockwise from the top as far as the progress goes.
-        const gfx::Rect ring{std::round(box.midX() - kRingSide / 2), box.minY() + kMargin, kRingSide, kRingSide};
+        const gfx::Rect ring{std::round(box.midX() - kRingSide / 2), box.minY() + m_margin, kRingSide, kRingSide};
         ctx.setStrokeColor(gfx::Color::whiteColor());
         ctx.setLineWidth(2);
         ctx.strokeEllipse(ring.inset(1, 1));

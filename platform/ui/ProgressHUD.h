@@ -56,6 +56,12 @@ public:
     bool removeFromSuperViewOnHide() const { return m_removeOnHide; }
     void setRemoveFromSuperViewOnHide(bool remove) { m_removeOnHide = remove; }
     void setDelegate(Weak<ProgressHUDDelegate> delegate) { m_delegate = std::move(delegate); }
+    // The room between the box's edge and what it holds (20 by default).
+    double margin() const { return m_margin; }
+    void setMargin(double margin);
+    // How far the box sits below the middle of the overlay (negative: above).
+    double yOffset() const { return m_yOffset; }
+    void setYOffset(double offset);
 
     void show(bool animated);
     void hide(bool animated);
@@ -86,6 +92,8 @@ private:
     Ref<ActivityIndicatorView> m_spinner;
     Ref<Label> m_label;
     Ref<Label> m_detailsLabel;
+    double m_margin = 20;
+    double m_yOffset = 0;
     bool m_removeOnHide = false;
     bool m_showing = false;
     std::uint64_t m_transition = 0;  // tells a finished hide from one a show overtook

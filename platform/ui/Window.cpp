@@ -62,10 +62,15 @@ void Window::setRootViewController(const Ref<ViewController>& controller) {
     controller->setWindowRoot(this);
     if (visible)
         controller->beginAppearanceTransition(true, false);
-    controller->view()->setFrame(convertRectFromView(Screen::applicationFrame(), nullptr));
+    layoutRootViewController();
     addSubview(controller->view());
     if (visible)
         controller->endAppearanceTransition();
+}
+
+void Window::layoutRootViewController() {
+    if (m_rootViewController)
+        m_rootViewController->view()->setFrame(convertRectFromView(Screen::applicationFrame(), nullptr));
 }
 
 void Window::makeKeyAndVisible() {

@@ -22,6 +22,8 @@ public:
     const Ref<ViewController>& rootViewController() const { return m_rootViewController; }
     // The window owns its root controller; the controller's view fills the application frame.
     void setRootViewController(const Ref<ViewController>& controller);
+    // The root controller's view back on the application frame (the status bar came or went).
+    void layoutRootViewController();
 
     void makeKeyAndVisible();
     void makeKeyWindow();

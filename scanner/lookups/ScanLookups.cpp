@@ -39,11 +39,15 @@ rt::Ref<KGWRequest> qrLookupRequest(const std::string& scannedText, bool fromHis
     return request;
 }
 
-rt::Ref<KGWRequest> barcodeLookupRequest(const fnd::Dictionary& dataParam) {
-    auto request = scanLookupRequest(kBarcodeLookupApi);
-    for (const auto& [key, value] : dataParam)
+rt::Ref<KGWRequest> scanGatewayRequest(const std::string& api, const fnd::Dictionary& params) {
+    auto request = scanLookupRequest(api.c_str());
+    for (const auto& [key, value] : params)
         request->addParamForKey(value, key);
     return request;
+}
+
+rt::Ref<KGWRequest> barcodeLookupRequest(const fnd::Dictionary& dataParam) {
+    return scanGatewayRequest(kBarcodeLookupApi, dataParam);
 }
 
 rt::Ref<KGWRequest> storePriceLookupRequest(const fnd::Dictionary& dataParam) {

@@ -34,6 +34,9 @@ fnd::Dictionary barcodeLookupParams(std::string_view code);
 
 // The QR lookup of a scanned address; its user info holds "history" (the flag as a number).
 rt::Ref<KGWRequest> qrLookupRequest(const std::string& scannedText, bool fromHistory);
+// A scanner request for any gateway method: the top-level "v" "1.0" and every entry of the parameters as a
+// business parameter, as it is.
+rt::Ref<KGWRequest> scanGatewayRequest(const std::string& api, const fnd::Dictionary& params);
 // The product lookup with every entry of the card's parameters as a business parameter, as it is.
 rt::Ref<KGWRequest> barcodeLookupRequest(const fnd::Dictionary& dataParam);
 // The supermarket lookup: "barcode" = the price card's "content", "offset" "0", "length" "100".

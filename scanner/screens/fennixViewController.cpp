@@ -1,5 +1,6 @@
 #include "scanner/screens/fennixViewController.h"
 
+#include "scanner/lookups/ScanLookups.h"
 #include "scanner/screens/FennixHistoryViewController.h"
 #include "scanner/screens/rlGlobalFunction.h"
 #include "scanner/screens/rlStateView.h"
@@ -534,6 +535,46 @@ void fennixViewController::onHistory(ui::Control&) {
 void fennixViewController::onDetail(ui::Control&) {
     showQRControllerFromHistorySuperViewHistoryData(fnd::Settings::shared().stringValue("scanner.homePage"), false,
                                                     m_videoPreviewView, nullptr);
+}
+
+// --- diagnostics and the focus observation ---
+
+rt::Ref<KGWRequest> fennixViewController::sendKgwRequestParamSuccessFail(const std::string& method,
+                                                                         const std::optional<fnd::Dictionary>& param,
+                                                                         RYXRequest::Block success,
+                                                                         RYXRequest::Block fail) {
+    if (method.empty() || !param || !success || !fail)
+        return nullptr;
+    auto request = scanGatewayRequest(method, *param);
+    request->setDelegate(selfScanner());
+    request->setSuccessBlock(std::move(success));
+    request->setFailBlock(std::move(fail));
+    request->sendRequest();
+    return request;
+}
+
+rt::Ref<KGWRequest> fennixViewController::test(const std::string& text) {
+    return sendKgwRequestParamSuccessFail(
+        kBarcodeLookupApi,
+        fnd::Dictionary{{"content", fnd::Value(text)}, {"type", fnd::Value("EAN13")}, {"gps", fnd::Value(kScanLookupGps)}},
+        [](RYXRequest& answered) {
+            fnd::logText(fnd::LogLevel::Debug, "zm.scanner",
+                         "test lookup keyword: " + answered.responseJSON()["keyword"].stringValue());
+        },
+        [](RYXRequest&) {});
+}
+
+void fennixViewController::observeValueForKeyPath(const std::string& keyPath, const fnd::Value& newValue) {
+    if (keyPath != "adjustingFocus" || newValue.asInt() == 1 || !m_isPause || !m_condition)
+        return;
+    const bool handling = m_condition->withLock(
+        [](FennixScanFlags& flags, std::string&) { return flags.bFoundBarCode || flags.bFoundQR; });
+    if (handling)
+        return;
+    fnd::MainLoop::main().postAfter(2.0, [weak = ui::Weak<fennixViewController>(selfScanner())] {
+        if (auto screen = weak.lock())
+            screen->m_isPause = false;
+    });
 }
 
 // --- what tests read ---

@@ -13,6 +13,7 @@
 #include "scanner/screens/QPPopupViewController.h"
 #include "scanner/screens/rlBaseFloatViewController.h"
 
+#include "core/KGWRequest.h"
 #include "core/PluginCategory.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/motion/Accelerometer.h"
@@ -188,6 +189,22 @@ public:
     void onHistory(ui::Control& sender);
     // Diagnostic: the QR lookup of the marketplace home page (a setting).
     void onDetail(ui::Control& sender);
+
+    // --- diagnostics and the focus observation (nothing in the program sends them) ---
+    // A gateway request for the method with "v" "1.0", every parameter as a business parameter, the screen
+    // as its delegate and the two blocks, sent at once; none when the method, the parameters or a block is
+    // missing.
+    rt::Ref<KGWRequest> sendKgwRequestParamSuccessFail(const std::string& method,
+                                                       const std::optional<fnd::Dictionary>& param,
+                                                       RYXRequest::Block success, RYXRequest::Block fail);
+    // The product lookup of the text as an EAN-13 code; its answer's keyword goes to the debug log.
+    rt::Ref<KGWRequest> test(const std::string& text);
+    // The camera's "adjustingFocus" key path: when a focus pass ends while no code is handled and the
+    // motion rule's pause holds, the pause ends 2 s later.
+    void observeValueForKeyPath(const std::string& keyPath, const fnd::Value& newValue);
+    // The focus pause of the motion rule: set while its focus pass is asked for.
+    bool isPause() const { return m_isPause; }
+    void setIsPause(bool pause) { m_isPause = pause; }
 
     // --- what tests and the cards read ---
     FennixScanFlags scanFlags() const;

@@ -15,10 +15,16 @@
 #include "platform/foundation/StringFormat.h"
 #include "platform/foundation/StringUtils.h"
 #include "platform/foundation/Url.h"
+#include "platform/foundation/UserDefaults.h"
 #include "platform/graphics/AttributedTextLayout.h"
 #include "platform/media/FrameImage.h"
 #include "platform/media/SampleBuffer.h"
+#include "platform/security/Random.h"
+#include "platform/ui/Animation.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Layer.h"
+#include "platform/ui/Screen.h"
+#include "shell/screens/ImageHelpers.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/ProgressHUD.h"
 #include "platform/ui/StyledText.h"
@@ -27,6 +33,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 namespace zm {
 namespace {
@@ -35,6 +42,8 @@ using ui::Ref;
 using ui::View;
 
 constexpr const char* kSpacerClass = "Arial14Color51";
+constexpr const char* kAdjustingAnimationKey = "animateOpacity";
+constexpr const char* kDeviceAddressKey = "FennixDeviceAddress";
 constexpr const char* kPriceDecimalsClass = "priceTextYellow12";
 
 std::string lowerAscii(std::string_view text) {
@@ -65,6 +74,42 @@ bool startsWithIgnoringCase(std::string_view text, std::string_view prefix) {
 
 std::optional<fnd::Url> parsedLink(std::string_view link) {
     return fnd::Url::urlWithString(link);
+}
+
+// One pass of the blur: each colour byte becomes the mean of the 16 x 16 window around it (pixels outside
+// the bitmap count as 0), as two running sums, along the rows and then down the columns.
+void boxBlurPass(std::vector<std::uint8_t>& rgba, int width, int height) {
+    constexpr int kHalf = 8;   // the window spans x - 8 .. x + 7
+    constexpr int kShift = 8;  // the window's area, 16 x 16, is 2^8
+    const auto at = [width](int x, int y) { return (static_cast<std::size_t>(y) * width + x) * 4; };
+    std::vector<std::uint32_t> across(static_cast<std::size_t>(width) * height * 3);
+    std::vector<std::uint32_t> prefix(static_cast<std::size_t>(std::max(width, height)) + 1);
+    for (int y = 0; y < height; ++y)
+        for (int c = 0; c < 3; ++c) {
+            for (int x = 0; x < width; ++x)
+                prefix[x + 1] = prefix[x] + rgba[at(x, y) + c];
+            for (int x = 0; x < width; ++x)
+                across[(static_cast<std::size_t>(y) * width + x) * 3 + c] =
+                    prefix[std::min(width, x + kHalf)] - prefix[std::max(0, x - kHalf)];
+        }
+    for (int x = 0; x < width; ++x)
+        for (int c = 0; c < 3; ++c) {
+            for (int y = 0; y < height; ++y)
+                prefix[y + 1] = prefix[y] + across[(static_cast<std::size_t>(y) * width + x) * 3 + c];
+            for (int y = 0; y < height; ++y)
+                rgba[at(x, y) + c] = static_cast<std::uint8_t>(
+                    (prefix[std::min(height, y + kHalf)] - prefix[std::max(0, y - kHalf)]) >> kShift);
+        }
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            rgba[at(x, y) + 3] = 255;
+}
+
+std::string addressText(const std::vector<std::uint8_t>& bytes) {
+    char text[18];
+    std::snprintf(text, sizeof text, "%02X:%02X:%02X:%02X:%02X:%02X", bytes[0], bytes[1], bytes[2], bytes[3], bytes[4],
+                  bytes[5]);
+    return text;
 }
 
 }  // namespace
@@ -254,6 +299,118 @@ gfx::ImageRef rlGlobalFunction::imageFromSampleBuffer(const media::SampleBuffer&
     return media::imageFromFrame(sample.frame());
 }
 
+fnd::Result<gfx::ImageRef> rlGlobalFunction::scaledUIImageWithNewSize(const gfx::OrientedImage& image,
+                                                                       gfx::Size newSize) {
+    auto upright = gfx::uprightImage(image);
+    if (!upright)
+        return upright.error();
+    const gfx::Size size = (*upright)->size();
+    double ratio = 1;
+    if (size.width > newSize.width || size.height > newSize.height)
+        ratio = std::min(1.0, size.width > size.height ? newSize.width / size.width : newSize.height / size.height);
+    const gfx::Size scaled{std::round(size.width * ratio), std::round(size.height * ratio)};
+    gfx::ImageRef drawn = rescaleImageToSize(*upright, scaled);
+    if (!drawn)
+        return fnd::makeError("zm.scanner", 1, "the picture could not be redrawn at that size");
+    return drawn;
+}
+
+std::optional<gfx::OrientedImage> rlGlobalFunction::doBlurImg(const gfx::OrientedImage& image) {
+    if (!image.bitmap || image.bitmap->pixelWidth() == 0 || image.bitmap->pixelHeight() == 0)
+        return std::nullopt;
+    const int width = image.bitmap->pixelWidth(), height = image.bitmap->pixelHeight();
+    // The bitmap the box runs over holds premultiplied colours.
+    std::vector<std::uint8_t> rgba(image.bitmap->rgba().begin(), image.bitmap->rgba().end());
+    for (std::size_t at = 0; at + 3 < rgba.size(); at += 4)
+        for (int c = 0; c < 3; ++c)
+            rgba[at + c] = static_cast<std::uint8_t>((rgba[at + c] * rgba[at + 3] + 127) / 255);
+    for (int pass = 0; pass < 3; ++pass)
+        boxBlurPass(rgba, width, height);
+    auto blurred = gfx::Image::create(width, height, rgba, 1.0);
+    if (!blurred)
+        return std::nullopt;
+    return gfx::OrientedImage{blurred, image.orientation};
+}
+
+gfx::Rect rlGlobalFunction::convertCropRectForImage(const gfx::Rect& rect, const gfx::OrientedImage& image) {
+    return gfx::storedRectForShownRect(rect, image.orientation, image.size());
+}
+
+std::optional<gfx::OrientedImage> rlGlobalFunction::cropImageWithRect(const gfx::OrientedImage& image,
+                                                                      const gfx::Rect& rect) {
+    if (!image.bitmap)
+        return std::nullopt;
+    const double width = std::round(rect.width() / 8) * 8;
+    const double height = std::round(rect.height() / 8) * 8;
+    if (width <= 0 || height <= 0)
+        return std::nullopt;
+    const gfx::Rect even{rect.midX() - width / 2, rect.midY() - height / 2, width, height};
+    const gfx::ImageRef cut = cropImageToRect(image.bitmap, convertCropRectForImage(even, image));
+    if (!cut)
+        return std::nullopt;
+    return gfx::OrientedImage{gfx::Image::create(cut->pixelWidth(), cut->pixelHeight(), cut->rgba(), 1.0),
+                              image.orientation};
+}
+
+void rlGlobalFunction::addAdjustingAnimationToLayerRemoveAnimation(ui::Layer& layer, bool removeAnimation) {
+    if (removeAnimation)
+        layer.removeAnimation(kAdjustingAnimationKey);
+    if (layer.animationForKey(kAdjustingAnimationKey))
+        return;
+    layer.hidden = false;
+    auto blink = ui::BasicAnimation::create("opacity");
+    blink->fromValue = 1.0;
+    blink->toValue = 0.0;
+    blink->duration = 0.3;
+    blink->autoreverses = true;
+    blink->repeatCount = 1;  // two runs in all
+    layer.addAnimation(blink, kAdjustingAnimationKey);
+}
+
+void rlGlobalFunction::animationViewFromShowOrHide(View& view, int side, bool show) {
+    const gfx::Rect frame = view.frame();
+    const gfx::Rect screen = ui::Screen::bounds();
+    gfx::Rect away = frame;
+    switch (side) {
+    case kSideTop:
+        away.origin.y = screen.minY() - frame.height();
+        break;
+    case kSideBottom:
+        away.origin.y = screen.maxY();
+        break;
+    case kSideLeft:
+        away.origin.x = screen.minX() - frame.width();
+        break;
+    case kSideRight:
+        away.origin.x = screen.maxX();
+        break;
+    default:
+        break;
+    }
+    view.setAlpha(show ? 0 : 1);
+    if (show)
+        view.setFrame(away);
+    ui::Animation::animateWithDuration(0.4, [&] {
+        view.setFrame(show ? frame : away);
+        view.setAlpha(show ? 1 : 0);
+    });
+}
+
+std::optional<std::string> rlGlobalFunction::macaddress() {
+    auto& defaults = fnd::UserDefaults::standardUserDefaults();
+    if (auto kept = defaults.stringForKey(kDeviceAddressKey); kept && kept->size() == 17)
+        return kept;
+    auto random = sec::randomBytes(6);
+    if (!random)
+        return std::nullopt;
+    std::vector<std::uint8_t> bytes = std::move(*random);
+    // A locally administered, single-station address: it can never be a maker's hardware address.
+    bytes[0] = static_cast<std::uint8_t>((bytes[0] & 0xFC) | 0x02);
+    const std::string address = addressText(bytes);
+    (void)defaults.setObjectForKey(fnd::Value(address), kDeviceAddressKey);
+    return address;
+}
+
 std::string rlGlobalFunction::resourcePath() {
     return fnd::Paths::join(fnd::Paths::bundleFolder(), "fennix.bundle");
 }
@@ -299,6 +456,8 @@ void rlGlobalFunction::showHUDMessageParentDuration(const std::string& message, 
         auto hud = ui::ProgressHUD::createForView(*view);
         hud->setMode(ui::ProgressHUDMode::Text);
         hud->setLabelText(message);
+        hud->setMargin(10);
+        hud->setYOffset(10);
         hud->setRemoveFromSuperViewOnHide(true);
         view->addSubview(hud);
         hud->show(true);

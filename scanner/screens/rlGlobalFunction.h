@@ -7,6 +7,7 @@
 #include "platform/foundation/Date.h"
 #include "platform/foundation/Value.h"
 #include "platform/graphics/Image.h"
+#include "platform/graphics/ImageOrientation.h"
 #include "platform/ui/View.h"
 
 #include <optional>
@@ -18,6 +19,7 @@ namespace media {
 class SampleBuffer;
 }
 namespace ui {
+class Layer;
 class ViewController;
 }
 
@@ -80,6 +82,38 @@ public:
     static gfx::ImageRef bundleImageNamed(const std::string& name);
     // The scanner's resource folder (the application bundle's "fennix.bundle").
     static std::string resourcePath();
+
+    // --- pictures the screens do not use ---
+    // Upright, and reduced when larger than the size either way: a picture wider than tall to the size's
+    // width, any other to its height, keeping its aspect; never enlarged (whole pixels, scale 1). Fails for
+    // a flag outside the eight ("Invalid image orientation").
+    static fnd::Result<gfx::ImageRef> scaledUIImageWithNewSize(const gfx::OrientedImage& image, gfx::Size newSize);
+    // The stored pixels blurred by three passes of a 16 x 16 box (outside pixels count as black), opaque,
+    // scale 1, with the picture's flag; none without pixels.
+    static std::optional<gfx::OrientedImage> doBlurImg(const gfx::OrientedImage& image);
+    // A rectangle of the picture as shown, in the stored pixels.
+    static gfx::Rect convertCropRectForImage(const gfx::Rect& rect, const gfx::OrientedImage& image);
+    // The rectangle with its sides rounded to multiples of 8 about the same middle, cut from the stored
+    // pixels (what lies outside them is left out), scale 1, with the picture's flag; none when nothing is
+    // left.
+    static std::optional<gfx::OrientedImage> cropImageWithRect(const gfx::OrientedImage& image, const gfx::Rect& rect);
+
+    // --- animations the screens do not use ---
+    // A blink: optionally drops the layer's "animateOpacity"; unless one runs, the layer shows and its
+    // opacity dips to 0 and back twice in 0.3 s steps.
+    static void addAdjustingAnimationToLayerRemoveAnimation(ui::Layer& layer, bool removeAnimation);
+    // Sides of animationViewFromShowOrHide.
+    enum Side : int { kSideTop = 0, kSideBottom = 1, kSideLeft = 2, kSideRight = 3 };
+    // In 0.4 s: showing, the view slides in from off the screen on the side to its frame, fading in;
+    // hiding, it slides from its frame off the screen on that side, fading out (its frame is the one
+    // off the screen afterwards).
+    static void animationViewFromShowOrHide(ui::View& view, int side, bool show);
+
+    // --- the device ---
+    // The scanner's device address as "%02X:%02X:%02X:%02X:%02X:%02X": a random, locally administered
+    // address made once per installation and kept in the user defaults, never the hardware's; none when
+    // no random bytes can be had.
+    static std::optional<std::string> macaddress();
 
     // --- texts and links ---
     static bool isEmptyString(const fnd::Value& object);

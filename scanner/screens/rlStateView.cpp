@@ -2,6 +2,7 @@
 
 #include "scanner/screens/rlGlobalFunction.h"
 
+#include "platform/foundation/Device.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/StringFormat.h"
 #include "platform/ui/Animation.h"
@@ -45,7 +46,7 @@ void rlStateView::build(bool backView) {
         addSubview(m_backView);
     }
     // Half-size frames on a screen of scale 1.
-    const char* pattern = ui::Screen::scale() == 1.0 ? "%@/36_3600%02d.png" : "%@/72_7200%02d.png";
+    const char* pattern = fnd::Device::current().screenScale() == 1.0 ? "%@/36_3600%02d.png" : "%@/72_7200%02d.png";
     const std::string folder = rlGlobalFunction::resourcePath();
     for (int n = 1; n <= kAnimationFrames; ++n) {
         auto image = gfx::Image::imageWithContentsOfFile(fnd::stringWithFormat(pattern, folder, n));

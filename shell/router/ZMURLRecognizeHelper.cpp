@@ -17,6 +17,7 @@
 #include "shell/tabs/TabTags.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <map>
 #include <utility>
 
@@ -156,16 +157,27 @@ void applyDataParams(const std::string& url, ui::ViewController& controller) {
     const fnd::Value* text = query.find(ZMURLRecognizeHelper::kDataParamsKey);
     if (!text || text->stringValue().empty())
         return;
-    const fnd::Value values = fnd::Json::read(text->stringValue());
-    auto* configurable = dynamic_cast<URLConfigurable*>(&controller);
-    if (!values.isDictionary() || !configurable)
-        return;
-    const std::vector<std::string> allowed = configurable->urlConfigurableKeys();
-    for (const auto& [name, value] : values.dictionaryValue()) {
-        if (name.find('.') != std::string::npos || std::find(allowed.begin(), allowed.end(), name) == allowed.end())
-            continue;
-        controller.setValueForKey(value, name);
-    }
+    ZMURLRecognizeHelper::applyConfigurationValues(fnd::Json::read(text->stringValue()), controller);
+}
+
+// A whole decimal number written as text ("7", "-2.5"), as links carry numbers.
+bool isNumberText(const std::string& text) {
+    if (text.empty() || text.size() > 32)
+        return false;
+    char* end = nullptr;
+    (void)std::strtod(text.c_str(), &end);
+    return end == text.c_str() + text.size() && text.find_first_of("xXpPeEiInN") == std::string::npos;
+}
+
+// A value a property of the current value's kind can take: numbers, flags and number texts for a numeric
+// property, a value of the same kind for any other, anything for a property that is unset.
+bool isOfPropertyKind(const fnd::Value& current, const fnd::Value& given) {
+    const auto numeric = [](const fnd::Value& value) { return value.isNumber() || value.isBool(); };
+    if (current.isNull())
+        return true;
+    if (numeric(current))
+        return numeric(given) || (given.isString() && isNumberText(given.stringValue()));
+    return current.type() == given.type();
 }
 
 void showAlert(const std::string& title, const std::string& message) {
@@ -173,6 +185,19 @@ void showAlert(const std::string& title, const std::string& message) {
 }
 
 }  // namespace
+
+void ZMURLRecognizeHelper::applyConfigurationValues(const fnd::Value& values, ui::ViewController& controller) {
+    auto* configurable = dynamic_cast<URLConfigurable*>(&controller);
+    if (!values.isDictionary() || !configurable)
+        return;
+    const std::vector<std::string> allowed = configurable->urlConfigurableKeys();
+    for (const auto& [name, value] : values.dictionaryValue()) {
+        if (name.find('.') != std::string::npos || std::find(allowed.begin(), allowed.end(), name) == allowed.end() ||
+            !isOfPropertyKind(controller.valueForKey(name), value))
+            continue;
+        controller.setValueForKey(value, name);
+    }
+}
 
 std::string ZMURLRecognizeHelper::httpURL(const std::string& url) {
     const auto parsed = fnd::Url::urlWithString(url);

@@ -98,6 +98,10 @@ public:
     // The URL's host ends with one of the picture CDN's domain suffixes (settings).
     static bool isZumaroCdnURL(const std::string& url);
 
+    // Sets each top-level entry of a dictionary that the controller declares through URLConfigurable and
+    // whose value is of the property's kind; key paths, other names and values of another kind are skipped.
+    static void applyConfigurationValues(const fnd::Value& values, ui::ViewController& controller);
+
     // The URL text with every "<its scheme>://" replaced by "http://".
     static std::string httpURL(const std::string& url);
 

@@ -26,7 +26,8 @@ public:
     ZM_PROPERTY(fnd::Value, data_params, setData_params);
     ZM_PROPERTY(fnd::Value, extra_data, setExtra_data);
     ZM_PROPERTY(std::string, url, setUrl);
-    ZM_PROPERTY(std::string, catid, setCatid);
+    // Absent and empty differ: an absent id searches by keyword, an empty one drills down.
+    ZM_PROPERTY(std::optional<std::string>, catid, setCatid);
     ZM_PROPERTY(std::string, keyword, setKeyword);
     ZM_PROPERTY(std::string, pic_mask_url, setPic_mask_url);
     std::string pic_url() const;

@@ -526,6 +526,12 @@ void accountPictures(const std::string& root) {
                     for (int dot = 0; dot < 3; ++dot)
                         ctx.fillEllipse({w / 2 - 11 + dot * 8, h / 2 - 3, 6, 6});
                 });
+    // The main tab bar's background: dark, with a light line along its top edge.
+    picture(root + "/tabbar_bg.png", 320, 49, [](gfx::GraphicsContext& ctx, double w, double h) {
+        verticalGradient(ctx, {0, 0, w, h}, Color::white(0.22), Color::white(0.08));
+        ctx.setFillColor(Color::white(0.36));
+        ctx.fillRect({0, 0, w, 1});
+    });
     picture(root + "/feedbackbg.png", 4, 61, [](gfx::GraphicsContext& ctx, double w, double h) {
         verticalGradient(ctx, {0, 0, w, h}, Color::white(0.96), Color::white(0.86));
         ctx.setFillColor(Color::white(0.7));

@@ -187,11 +187,14 @@ void drawScannerPictures(const std::string& root, const PictureWriter& picture) 
         ctx.lineTo({w - 3.5, h / 2});
         ctx.strokePath();
     });
-    // The waiting animation: 72-pixel frames read at their pixel size.
+    // The waiting animation, read at its pixel size: 72-pixel frames, and 36-pixel ones for screens of
+    // scale 1.
     for (int frame = 1; frame <= 41; ++frame) {
-        char name[32];
-        std::snprintf(name, sizeof name, "72_7200%02d.png", frame);
-        picture(folder + name, 36, 36, spinnerFrame(frame - 1));
+        for (const int side : {72, 36}) {
+            char name[32];
+            std::snprintf(name, sizeof name, "%d_%d00%02d.png", side, side, frame);
+            picture(folder + name, side / 2.0, side / 2.0, spinnerFrame(frame - 1));
+        }
     }
 }
 

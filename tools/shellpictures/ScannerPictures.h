@@ -9,7 +9,8 @@
 
 namespace zm::tools {
 
-// Pictures as "<name>@2x.png" at the screen's scale; the animation frames as "72_7200NN.png".
+// Pictures as "<name>@2x.png" at the screen's scale; the animation frames as "72_7200NN.png" and, for
+// screens of scale 1, "36_3600NN.png".
 void drawScannerPictures(const std::string& root, const PictureWriter& picture);
 // The beep: a short 16-bit mono WAV tone.
 bool writeScanBeep(const std::string& path);

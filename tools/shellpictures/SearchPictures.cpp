@@ -140,6 +140,19 @@ void drawSearchPictures(const std::string& root, const PictureWriter& picture) {
         picture(name + ".png", 20, 20, modeIcon(mode, Color::rgb255(179, 181, 185)));
         picture(name + "Selected.png", 20, 20, modeIcon(mode, Color::whiteColor()));
     }
+    // Stroll around's switcher: four pictures to a page, or one.
+    const auto gridIcon = [](int perSide) {
+        return [perSide](gfx::GraphicsContext& ctx, double w, double h) {
+            ctx.setFillColor(Color::whiteColor());
+            const double gap = 2;
+            const double side = (std::min(w, h) - 2 - gap * (perSide - 1)) / perSide;
+            for (int row = 0; row < perSide; ++row)
+                for (int column = 0; column < perSide; ++column)
+                    ctx.fillRect({1 + column * (side + gap), 1 + row * (side + gap), side, side});
+        };
+    };
+    picture(root + "/list_mode_fourpic.png", 18, 18, gridIcon(2));
+    picture(root + "/list_mode_onepic.png", 18, 18, gridIcon(1));
     picture(root + "/pull_refresh_arrow.png", 20, 35, [](gfx::GraphicsContext& ctx, double w, double h) {
         ctx.setFillColor(Color::whiteColor());
         ctx.fillRect({w / 2 - 2.5, 2, 5, h - 14});

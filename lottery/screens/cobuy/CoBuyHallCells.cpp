@@ -78,7 +78,7 @@ void LotteryCooperateHallCellContentView::build() {
     m_baodiBackImage = ui::ImageView::createWithImage(lotteryImage("lottery_baodi"));
     m_baodiBackImage->setFrame({0, 0, 15, 41});
     m_baodiView = plainLabel(gfx::Font::systemFont(10), 0xFFFFFF);
-    m_baodiView->setFrame({1, 16, 13, 10});
+    m_baodiView->setFrame({1, 16, 14, 10});
     m_baodiView->setNumberOfLines(0);
     m_baodiView->setTextAlignment(gfx::TextAlignment::Center);
     m_baodiBackImage->addSubview(m_baodiView);

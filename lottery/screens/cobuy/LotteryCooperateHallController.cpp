@@ -190,7 +190,7 @@ void LotteryCooperateHallController::buildSortBar() {
         }
     }
     view()->addSubview(m_titleBgView);
-    auto shadow = ui::ImageView::createWithImage(lotteryStretchableImage("lottery_shadow_belowNav", 10, 0));
+    auto shadow = ui::ImageView::createWithImage(lotteryStretchableImage("lottery_shadow_belowNav", 1, 0));
     shadow->setFrame({0, kSortBarHeight, view()->bounds().width(), 10});
     shadow->setUserInteractionEnabled(false);
     view()->addSubview(shadow);

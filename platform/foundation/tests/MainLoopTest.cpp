@@ -1,7 +1,9 @@
+#include "platform/foundation/Clock.h"
 #include "platform/foundation/MainLoop.h"
 #include "platform/testing/LoopTest.h"
 
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <string>
 #include <thread>
@@ -102,6 +104,21 @@ TEST_F(MainLoopTest, PerformOnMainAndWaitFromWorkerRunsOnMainThread) {
     EXPECT_EQ(answer, 42);
     EXPECT_TRUE(ranOnMain);
     EXPECT_EQ(loop().performOnMainAndWait([] { return 7; }), 7);  // inline on the main thread
+}
+
+TEST_F(MainLoopTest, ARepeatingTimerBehindItsTimeFiresOnceAndLetsTheLoopReturn) {
+    loop().reset(std::make_shared<fnd::SystemClock>());
+    int fired = 0;
+    auto timer = loop().scheduleTimer(0.001, true, [&](fnd::Timer&) {
+        ++fired;
+        std::this_thread::sleep_for(std::chrono::milliseconds(3));
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    // Behind by several intervals, it fires once and skips the times it missed.
+    runUntilIdle();
+    EXPECT_EQ(fired, 1);
+    EXPECT_TRUE(runUntil([&] { return fired >= 3; }, 5.0));
+    timer->invalidate();
 }
 
 TEST_F(MainLoopTest, LoopOnOwnThreadServesABlockedCaller) {

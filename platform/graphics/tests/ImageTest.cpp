@@ -1,4 +1,6 @@
 #include "platform/graphics/Image.h"
+
+#include "platform/foundation/Paths.h"
 #include "platform/graphics/ImageCodecs.h"
 
 #include <gtest/gtest.h>
@@ -182,8 +184,13 @@ TEST(Image, NamedImagesPreferTheDoubleScaleFileAndDefaultToPng) {
     EXPECT_FALSE(Image::imageNamed("missing"));
     Image::setScreenScale(1);
     EXPECT_EQ(Image::imageNamed("icon")->scale(), 1);
+    // Without a directory of its own it follows the application's bundle folder.
+    const std::string previousBundle = fnd::Paths::bundleFolder();
+    Image::setBundleDirectory("");
+    fnd::Paths::setBundleFolder(dir.string());
+    EXPECT_EQ(Image::imageNamed("plain")->size(), (gfx::Size{6, 6}));
+    fnd::Paths::setBundleFolder(previousBundle);
     std::filesystem::remove_all(dir);
-    Image::setBundleDirectory(".");
     Image::setScreenScale(2);
 }
 

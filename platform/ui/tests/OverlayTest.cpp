@@ -95,6 +95,17 @@ TEST_F(OverlayTest, ATextOnlyHUDFitsItsTextWithoutAnIndicator) {
     EXPECT_EQ(box.height(), label->frame().height() + 40);
     EXPECT_GT(box.width(), box.height()) << "a wide box for a short text";
     EXPECT_TRUE(ui::testing::findViewsOfClass(*hud, "ActivityIndicatorView").empty()) << "no indicator";
+
+    // A narrower margin and a box moved down: the text keeps to the new margin, the box to its offset.
+    hud->setMargin(10);
+    hud->setYOffset(10);
+    ui::View::flushPendingUpdates();
+    const gfx::Rect moved = hud->boxRect();
+    EXPECT_EQ(moved.height(), label->frame().height() + 20);
+    EXPECT_EQ(moved.width(), box.width() - 20);
+    EXPECT_NEAR(moved.midY(), 240, 0.5);
+    EXPECT_NEAR(moved.midX(), 160, 0.5);
+    EXPECT_EQ(label->frame().y(), moved.minY() + 10);
     if (const char* folder = std::getenv(ui::testing::kFailureScreenshotFolderVariable); folder && *folder) {
         EXPECT_TRUE(ui::writeSnapshotPng(*screen, std::string(folder) + "/hud-text.png"));
     }

@@ -472,6 +472,20 @@ TEST_F(RenderTest, LayerAnimationEndsAtOnceInTheModelAndIsDrawnInBetween) {
     EXPECT_TRUE(finished);
     EXPECT_EQ(snapshot(*view).at(50, 50).luminance(), 0);
     EXPECT_TRUE(layer->animationKeys().empty());
+
+    // A blink runs back to where it started: the model keeps the start, the drawing dips in between.
+    auto blink = ui::BasicAnimation::create("opacity");
+    blink->fromValue = 1.0;
+    blink->toValue = 0.0;
+    blink->duration = 1;
+    blink->autoreverses = true;
+    layer->addAnimation(blink, "blink");
+    EXPECT_EQ(layer->opacity, 1);
+    ui::testing::advance(1);
+    EXPECT_EQ(snapshot(*view).at(50, 50).luminance(), 255) << "transparent at the turn";
+    ui::testing::advance(1.1);
+    EXPECT_EQ(snapshot(*view).at(50, 50).luminance(), 0) << "opaque again at the end";
+    EXPECT_TRUE(layer->animationKeys().empty());
 }
 
 TEST_F(RenderTest, KeyframesGroupsAndTransactions) {

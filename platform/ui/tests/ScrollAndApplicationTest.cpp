@@ -1,6 +1,8 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/ViewController.h"
+#include "platform/ui/Window.h"
 #include "platform/ui/testing/UiDriver.h"
 
 #include <gtest/gtest.h>
@@ -159,8 +161,16 @@ TEST_F(ApplicationTest, LifeCycleUrlsBadgeAndPush) {
 
     app.setApplicationIconBadgeNumber(3);
     EXPECT_EQ(app.applicationIconBadgeNumber(), 3);
+    auto window = makeWindow();
+    auto root = ui::ViewController::create();
+    window->setRootViewController(root);
+    EXPECT_EQ(root->view()->frame(), gfx::Rect(0, 20, 320, 460));
     app.setStatusBarHidden(true);
     EXPECT_EQ(ui::Screen::applicationFrame(), gfx::Rect(0, 0, 320, 480));
+    EXPECT_EQ(root->view()->frame(), gfx::Rect(0, 0, 320, 480)) << "the root view takes the status bar's room";
+    app.setStatusBarHidden(false);
+    EXPECT_EQ(root->view()->frame(), gfx::Rect(0, 20, 320, 460)) << "and gives it back";
+    app.setStatusBarHidden(true);
 
     app.registerForRemoteNotificationTypes(ui::RemoteNotificationAlert | ui::RemoteNotificationBadge);
     EXPECT_TRUE(log->token.empty());  // the answer comes on the main loop

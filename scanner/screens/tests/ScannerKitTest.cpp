@@ -10,13 +10,21 @@
 
 #include "platform/foundation/Date.h"
 #include "platform/foundation/DateFormatter.h"
+#include "platform/foundation/Device.h"
+#include "platform/foundation/Paths.h"
+#include "platform/foundation/UserDefaults.h"
 #include "platform/graphics/ImageCodecs.h"
 #include "platform/runtime/KeyedArchiver.h"
 #include "platform/runtime/KeyedUnarchiver.h"
+#include "platform/ui/Animation.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Layer.h"
 #include "platform/ui/testing/UiDriver.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <regex>
 
 namespace {
 
@@ -33,6 +41,21 @@ protected:
         zm::rlStateView::resetShared();
         zm::rlGlobalStyle::restore(previousSheet);
         ScreenTest::TearDown();
+    }
+    // Stored pixels: the left half red, the right half blue, opaque.
+    static gfx::ImageRef halves(int width, int height) {
+        std::vector<std::uint8_t> rgba;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                rgba.insert(rgba.end(), {static_cast<std::uint8_t>(x < width / 2 ? 255 : 0), 0,
+                                         static_cast<std::uint8_t>(x < width / 2 ? 0 : 255), 255});
+        return gfx::Image::create(width, height, rgba);
+    }
+    static gfx::ImageRef filled(int width, int height, std::uint8_t grey, std::uint8_t alpha) {
+        std::vector<std::uint8_t> rgba;
+        for (int n = 0; n < width * height; ++n)
+            rgba.insert(rgba.end(), {grey, grey, grey, alpha});
+        return gfx::Image::create(width, height, rgba);
     }
     static std::vector<std::uint8_t> pngOfColour(int width, int height) {
         std::vector<std::uint8_t> rgba(static_cast<std::size_t>(width * height * 4), 0x80);
@@ -201,6 +224,20 @@ TEST_F(ScannerKitTest, StateViewPlaysTheBundleFramesAndSkipsMissingOnes) {
     EXPECT_FALSE(rlGlobalFunction::bundleImageNamed(""));
 }
 
+TEST_F(ScannerKitTest, StateViewTakesTheShippedFramesOfTheScreensScale) {
+    std::filesystem::copy(fnd::Paths::join(zmtest::sourceDir(), "resources/fennix.bundle"),
+                          fnd::Paths::join(bundleFolder(), "fennix.bundle"), std::filesystem::copy_options::recursive);
+    for (const double scale : {1.0, 2.0}) {
+        fnd::Device::current().setScreen({320, 480}, scale);
+        auto state = zm::rlStateView::createWithFrameBackView({0, 0, 320, 480}, true);
+        ASSERT_EQ(state->loadingImages().size(), 41u) << scale;
+        const int side = scale == 1.0 ? 36 : 72;
+        for (const auto& frame : state->loadingImages())
+            EXPECT_EQ(frame->pixelWidth(), side) << scale;
+    }
+    fnd::Device::current().reset();
+}
+
 TEST_F(ScannerKitTest, AgesOfDates) {
     const fnd::Date now = fnd::Date::now();
     struct Case {
@@ -245,6 +282,159 @@ TEST_F(ScannerKitTest, ScanRecordArchivesKeyedAndInOrder) {
         ASSERT_TRUE(read->image);
         EXPECT_EQ(read->image->pixelWidth(), 2);
         EXPECT_TRUE(read->imageURL.empty());
+    }
+}
+
+TEST_F(ScannerKitTest, ScaledPicturesAreUprightAndNeverEnlarged) {
+    using O = gfx::ImageOrientation;
+    struct Case {
+        int width, height;
+        O orientation;
+        gfx::Size box;
+        int wantWidth, wantHeight;
+    };
+    const Case cases[] = {
+        {40, 20, O::Up, {10, 100}, 10, 5},     // wider than tall: the box's width
+        {20, 40, O::Up, {100, 10}, 5, 10},     // taller: the box's height
+        {40, 20, O::Right, {100, 10}, 5, 10},  // shown 20 x 40 once upright
+        {40, 20, O::Up, {100, 100}, 40, 20},   // fits: unchanged
+        {40, 20, O::Up, {400, 10}, 40, 20},    // the width rule would enlarge it: unchanged
+    };
+    for (const Case& c : cases) {
+        auto scaled = rlGlobalFunction::scaledUIImageWithNewSize({halves(c.width, c.height), c.orientation}, c.box);
+        ASSERT_TRUE(scaled.ok()) << c.width << "x" << c.height;
+        EXPECT_EQ((*scaled)->pixelWidth(), c.wantWidth) << c.width << "x" << c.height << " into " << c.box.width;
+        EXPECT_EQ((*scaled)->pixelHeight(), c.wantHeight) << c.width << "x" << c.height << " into " << c.box.width;
+    }
+    // Turned clockwise, the stored left half (red) is on top.
+    auto turned = *rlGlobalFunction::scaledUIImageWithNewSize({halves(40, 20), O::Right}, {100, 10});
+    EXPECT_EQ(turned->pixelAt(2, 1), 0xff0000ffu);
+    EXPECT_EQ(turned->pixelAt(2, 8), 0x0000ffffu);
+
+    auto bad = rlGlobalFunction::scaledUIImageWithNewSize({halves(4, 4), static_cast<O>(8)}, {2, 2});
+    ASSERT_FALSE(bad.ok());
+    EXPECT_EQ(bad.error().message, "Invalid image orientation");
+}
+
+TEST_F(ScannerKitTest, CropRectanglesFollowTheOrientationAndRoundToEight) {
+    using O = gfx::ImageOrientation;
+    // A picture shown 64 wide and 48 high; the rectangle (8, 4, 16, 24) in its stored pixels.
+    struct Case {
+        O orientation;
+        gfx::Rect stored;
+    };
+    const Case cases[] = {
+        {O::Up, {8, 4, 16, 24}},    {O::Down, {40, 20, 16, 24}},       {O::Left, {20, 8, 24, 16}},
+        {O::Right, {4, 40, 24, 16}}, {O::UpMirrored, {40, 4, 16, 24}}, {O::RightMirrored, {4, 8, 24, 16}},
+    };
+    for (const Case& c : cases) {
+        const bool turned = c.orientation == O::Left || c.orientation == O::Right || c.orientation == O::RightMirrored;
+        const gfx::OrientedImage picture{turned ? halves(48, 64) : halves(64, 48), c.orientation};
+        ASSERT_EQ(picture.size(), gfx::Size(64, 48));
+        EXPECT_EQ(rlGlobalFunction::convertCropRectForImage({8, 4, 16, 24}, picture), c.stored)
+            << static_cast<int>(c.orientation);
+    }
+
+    // 12 x 20 about the middle (16, 20) becomes 16 x 24 about it; cut from the stored pixels of a picture
+    // turned clockwise, it shows what the upright picture shows there.
+    const gfx::OrientedImage picture{halves(48, 64), O::Right};
+    auto cut = rlGlobalFunction::cropImageWithRect(picture, {10, 10, 12, 20});
+    ASSERT_TRUE(cut);
+    EXPECT_EQ(cut->orientation, O::Right);
+    EXPECT_EQ(cut->bitmap->scale(), 1.0);
+    EXPECT_EQ(cut->size(), gfx::Size(16, 24));
+    const auto upright = *gfx::uprightImage(picture);
+    const auto shownCut = *gfx::uprightImage(*cut);
+    for (int y = 0; y < 24; y += 5)
+        for (int x = 0; x < 16; x += 3)
+            EXPECT_EQ(shownCut->pixelAt(x, y), upright->pixelAt(8 + x, 8 + y)) << x << "," << y;
+
+    EXPECT_FALSE(rlGlobalFunction::cropImageWithRect(picture, {10, 10, 3, 20})) << "rounds to nothing";
+    EXPECT_FALSE(rlGlobalFunction::cropImageWithRect(picture, {200, 200, 16, 16})) << "outside the picture";
+    EXPECT_FALSE(rlGlobalFunction::cropImageWithRect({}, {0, 0, 16, 16}));
+}
+
+TEST_F(ScannerKitTest, BlurAveragesSixteenSquareWindowsThreeTimes) {
+    // Deep inside, white stays white; near a corner the dark outside pulls it down; alpha is always opaque.
+    const auto white = rlGlobalFunction::doBlurImg({filled(64, 48, 255, 255), gfx::ImageOrientation::Left});
+    ASSERT_TRUE(white);
+    EXPECT_EQ(white->orientation, gfx::ImageOrientation::Left);
+    EXPECT_EQ(white->bitmap->pixelWidth(), 64);
+    EXPECT_EQ(white->bitmap->pixelHeight(), 48);
+    EXPECT_EQ(white->bitmap->pixelAt(32, 24), 0xffffffffu);
+    const std::uint32_t corner = white->bitmap->pixelAt(0, 0);
+    EXPECT_LT(corner >> 24, 64u) << "at most a quarter of the first window is inside";
+    EXPECT_EQ(corner & 0xff, 0xffu);
+    // One pass by hand at the corner: 8 x 8 of 256 window pixels inside gives 255 * 64 / 256 = 63; the
+    // later passes average darker neighbours still.
+    EXPECT_GT(corner >> 24, 0u);
+
+    // Transparent pixels add nothing, whatever their colour.
+    const auto clear = rlGlobalFunction::doBlurImg({filled(32, 32, 255, 0), gfx::ImageOrientation::Up});
+    ASSERT_TRUE(clear);
+    EXPECT_EQ(clear->bitmap->pixelAt(16, 16), 0x000000ffu);
+    EXPECT_FALSE(rlGlobalFunction::doBlurImg({}));
+}
+
+TEST_F(ScannerKitTest, DeviceAddressIsRandomPerInstallationAndNeverTheHardwares) {
+    fnd::Device::current().setHardwareAddress(fnd::Bytes{0x00, 0x1B, 0x63, 0x84, 0x45, 0xE6});
+    const auto address = rlGlobalFunction::macaddress();
+    ASSERT_TRUE(address);
+    EXPECT_TRUE(std::regex_match(*address, std::regex("[0-9A-F]{2}(:[0-9A-F]{2}){5}"))) << *address;
+    EXPECT_NE(*address, "00:1B:63:84:45:E6");
+    const int first = std::stoi(address->substr(0, 2), nullptr, 16);
+    EXPECT_EQ(first & 0x03, 0x02) << "locally administered, one station";
+    EXPECT_EQ(rlGlobalFunction::macaddress(), address) << "kept for the installation";
+    fnd::UserDefaults::resetStandardUserDefaults();
+    EXPECT_EQ(rlGlobalFunction::macaddress(), address) << "kept across starts";
+    fnd::UserDefaults::standardUserDefaults().removeObjectForKey("FennixDeviceAddress");
+    EXPECT_NE(rlGlobalFunction::macaddress(), address) << "a new installation, a new address";
+    fnd::Device::current().clearHardwareAddress();
+}
+
+TEST_F(ScannerKitTest, BlinkingLayerAndSlidingViews) {
+    auto layer = ui::Layer::create();
+    layer->hidden = true;
+    rlGlobalFunction::addAdjustingAnimationToLayerRemoveAnimation(*layer, false);
+    EXPECT_FALSE(layer->hidden);
+    auto blink = std::dynamic_pointer_cast<ui::BasicAnimation>(layer->animationForKey("animateOpacity"));
+    ASSERT_TRUE(blink);
+    EXPECT_EQ(blink->keyPath, "opacity");
+    EXPECT_EQ(blink->duration, 0.3);
+    EXPECT_TRUE(blink->autoreverses);
+    EXPECT_NEAR(blink->activeDuration(), 1.2, 1e-9) << "down and up, twice";
+    EXPECT_EQ(layer->opacity, 1);
+    // A blink that runs is kept, unless asked to start over.
+    rlGlobalFunction::addAdjustingAnimationToLayerRemoveAnimation(*layer, false);
+    EXPECT_EQ(layer->animationForKey("animateOpacity"), blink);
+    rlGlobalFunction::addAdjustingAnimationToLayerRemoveAnimation(*layer, true);
+    EXPECT_NE(layer->animationForKey("animateOpacity"), blink);
+    advance(1.3);
+    EXPECT_FALSE(layer->animationForKey("animateOpacity"));
+    EXPECT_EQ(layer->opacity, 1);
+
+    struct Case {
+        int side;
+        gfx::Rect away;
+    };
+    const Case sides[] = {
+        {rlGlobalFunction::kSideTop, {10, -50, 100, 50}},
+        {rlGlobalFunction::kSideBottom, {10, 480, 100, 50}},
+        {rlGlobalFunction::kSideLeft, {-100, 100, 100, 50}},
+        {rlGlobalFunction::kSideRight, {320, 100, 100, 50}},
+    };
+    for (const Case& c : sides) {
+        auto view = ui::View::create({10, 100, 100, 50});
+        rlGlobalFunction::animationViewFromShowOrHide(*view, c.side, false);
+        EXPECT_EQ(view->frame(), c.away) << c.side;
+        EXPECT_EQ(view->alpha(), 0);
+        ASSERT_FALSE(ui::Animation::recorded().empty());
+        EXPECT_EQ(ui::Animation::recorded().back().duration, 0.4);
+        // Shown again from the same side: back in place.
+        view->setFrame({10, 100, 100, 50});
+        rlGlobalFunction::animationViewFromShowOrHide(*view, c.side, true);
+        EXPECT_EQ(view->frame(), gfx::Rect(10, 100, 100, 50)) << c.side;
+        EXPECT_EQ(view->alpha(), 1);
     }
 }
 

@@ -10,15 +10,10 @@
 #include "scanner/screens/rlStyleCards.h"
 #include "scanner/screens/tests/CodePictures.h"
 
-#include "core/CoreClasses.h"
 #include "core/PlugInManager.h"
 #include "core/RYXRequest.h"
-#include "core/RYX.h"
 #include "core/ZMMemoryCache.h"
-#include "platform/foundation/Files.h"
 #include "platform/foundation/Paths.h"
-#include "platform/foundation/Settings.h"
-#include "platform/foundation/StringUtils.h"
 #include "platform/media/CaptureDevice.h"
 #include "platform/media/CaptureSession.h"
 #include "platform/media/ManualFrameSource.h"
@@ -26,7 +21,7 @@
 #include "platform/net/Reachability.h"
 #include "platform/ui/ProgressHUD.h"
 #include "platform/ui/testing/UiDriver.h"
-#include "sandbox/SandboxServer.h"
+#include "shopping/testing/SandboxScreenTest.h"
 
 #include <gtest/gtest.h>
 
@@ -36,25 +31,16 @@ namespace {
 
 using zm::fennixViewController;
 
-class ScannerScreenTest : public ui::testing::ScreenTest {
+class ScannerScreenTest : public shoptest::SandboxScreenTest {
 protected:
     void SetUp() override {
-        ScreenTest::SetUp();
-        zm::core::registerClasses();
+        SandboxScreenTest::SetUp();
+        if (HasFatalFailure())
+            return;
         zm::scannerscreens::registerClasses();
-        net::Reachability::setStatusForTesting(net::NetworkStatus::ReachableViaWiFi);
         // The scanner's resource folder as the program ships it.
         std::filesystem::copy(fnd::Paths::join(zmtest::sourceDir(), "resources/fennix.bundle"),
                               fnd::Paths::join(bundleFolder(), "fennix.bundle"), std::filesystem::copy_options::recursive);
-        auto started = zm::sandbox::startOnFreePorts(fnd::Settings::shared());
-        ASSERT_TRUE(started.ok()) << started.error().describe();
-        sandbox = std::move(*started);
-        const auto shipped = fnd::readFile(fnd::Paths::join(bundleFolder(), "settings.json"));
-        ASSERT_TRUE(shipped.ok());
-        writeBundleFile("settings.json",
-                        fnd::stringByReplacingOccurrencesOfString(*shipped, "18080", std::to_string(sandbox->port())));
-        zm::RYX::clearSession();
-        ASSERT_TRUE(zm::zmsdkSetupFromSettings().ok());
         // The named cache lives for the process while someone holds it.
         zm::fennixHistoryCache()->removeAllObjects();
 
@@ -75,10 +61,7 @@ protected:
         zm::rlStateView::resetShared();
         media::SystemSounds::shared().reset();
         media::CaptureDevices::shared().reset();
-        net::Reachability::setStatusForTesting(std::nullopt);
-        if (sandbox)
-            sandbox->stop();
-        ScreenTest::TearDown();
+        SandboxScreenTest::TearDown();
     }
 
     void openScanner() {
@@ -127,7 +110,6 @@ protected:
         return records;
     }
 
-    std::unique_ptr<zm::sandbox::SandboxServer> sandbox;
     std::shared_ptr<media::ManualFrameSource> camera;
     ui::Ref<ui::Window> window;
     ui::Ref<ui::ViewController> opener;
@@ -173,11 +155,77 @@ TEST_F(ScannerScreenTest, ProductCodeWithoutNetworkBeepsSaysSoAndResumes) {
     openScanner();
     showCode(zmtest::scan::eanPicture("6901234567892"));
     EXPECT_EQ(beeps(), 1u);
-    EXPECT_TRUE(ui::testing::findViewByText(*scanner->view(), "无网络链接"));
+    // The message sits in a narrow box a little below the middle and leaves after a second.
+    const auto huds = ui::testing::findViewsOfClass(*scanner->view(), "ProgressHUD");
+    ASSERT_EQ(huds.size(), 1u);
+    auto hud = std::static_pointer_cast<ui::ProgressHUD>(huds.front());
+    EXPECT_EQ(hud->labelText(), "无网络链接");
+    EXPECT_EQ(hud->mode(), ui::ProgressHUDMode::Text);
+    EXPECT_EQ(hud->margin(), 10);
+    EXPECT_EQ(hud->yOffset(), 10);
+    EXPECT_NEAR(hud->boxRect().midY(), hud->bounds().height() / 2 + 10, 0.5);
     EXPECT_TRUE(scanner->scanFlags().bCapturing);
+    advance(1.0 + ui::kProgressHUDAnimationDuration);
+    EXPECT_FALSE(hud->superview());
     advance(2.0);
     EXPECT_FALSE(scanner->scanFlags().any());
     EXPECT_FALSE(scanner->popupVC());
+}
+
+TEST_F(ScannerScreenTest, DiagnosticLookupGoesToTheGatewayWithItsBlocks) {
+    openScanner();
+    const zm::RYXRequest::Block ignore = [](zm::RYXRequest&) {};
+    const fnd::Dictionary params{{"content", fnd::Value("6901234567892")}};
+    EXPECT_FALSE(scanner->sendKgwRequestParamSuccessFail("", params, ignore, ignore));
+    EXPECT_FALSE(scanner->sendKgwRequestParamSuccessFail(zm::kBarcodeLookupApi, std::nullopt, ignore, ignore));
+    EXPECT_FALSE(scanner->sendKgwRequestParamSuccessFail(zm::kBarcodeLookupApi, params, nullptr, ignore));
+    EXPECT_FALSE(scanner->sendKgwRequestParamSuccessFail(zm::kBarcodeLookupApi, params, ignore, nullptr));
+
+    int failures = 0;
+    auto failing = scanner->sendKgwRequestParamSuccessFail(zm::kBarcodeLookupApi, fnd::Dictionary{{"content", fnd::Value("1")}},
+                                                           ignore, [&](zm::RYXRequest&) { ++failures; });
+    ASSERT_TRUE(failing);
+    auto request = scanner->test("6901234567892");
+    ASSERT_TRUE(request);
+    EXPECT_EQ(request->params()["api"].stringValue(), zm::kBarcodeLookupApi);
+    EXPECT_EQ(request->params()["v"].stringValue(), "1.0");
+    EXPECT_EQ(request->data()["content"].stringValue(), "6901234567892");
+    EXPECT_EQ(request->data()["type"].stringValue(), "EAN13");
+    EXPECT_EQ(request->data()["gps"].stringValue(), "3067000,10401999");
+    EXPECT_EQ(request->delegate(), scanner);
+    ASSERT_TRUE(loop().runUntil([] { return zm::RYXRequest::requestsInFlight() == 0; }));
+    EXPECT_EQ(request->responseJSON()["keyword"].stringValue(), "Teapot 玻璃 No.1");
+    EXPECT_EQ(failures, 1) << "an unknown code ends in the failure block";
+}
+
+TEST_F(ScannerScreenTest, FocusObservationEndsTheMotionPauseTwoSecondsLater) {
+    openScanner();
+    struct Case {
+        const char* keyPath;
+        fnd::Value value;
+        bool pause;
+        bool handling;
+        bool ends;
+    };
+    const Case cases[] = {
+        {"adjustingFocus", fnd::Value(0), true, false, true},
+        {"adjustingFocus", fnd::Value(1), true, false, false},     // still focusing
+        {"adjustingFocus", fnd::Value(0), false, false, false},    // no pause to end
+        {"adjustingExposure", fnd::Value(0), true, false, false},  // another key path
+        {"adjustingFocus", fnd::Value(0), true, true, false},      // a code is being handled
+    };
+    for (const Case& c : cases) {
+        if (c.handling) {
+            showCode(zmtest::scan::qrPicture("plain words"), 1);
+            ASSERT_TRUE(scanner->scanFlags().bFoundQR);
+        }
+        scanner->setIsPause(c.pause);
+        scanner->observeValueForKeyPath(c.keyPath, c.value);
+        advance(1.9);
+        EXPECT_EQ(scanner->isPause(), c.pause) << c.keyPath << " " << c.value.intValue();
+        advance(0.2);
+        EXPECT_EQ(scanner->isPause(), c.pause && !c.ends) << c.keyPath << " " << c.value.intValue();
+    }
 }
 
 TEST_F(ScannerScreenTest, NineFruitlessFramesPauseForAFocusPass) {

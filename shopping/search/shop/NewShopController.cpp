@@ -182,11 +182,6 @@ void NewShopController::setupTabBar() {
     const gfx::Rect bounds = view()->bounds();
     m_shopTabBar = ZMTabBar::create({0, bounds.height() - kTabBarHeight, bounds.width(), kTabBarHeight});
     m_shopTabBar->setAutoresizingMask(ui::AutoresizingFlexibleWidth | ui::AutoresizingFlexibleTopMargin);
-    if (auto background = ui::URLCache::shared()->imageForURL("bundle://tabbar_bg.png"))
-        m_shopTabBar->setBackgroundImage(background);
-    m_shopTabBar->setTintColor(std::nullopt);
-    m_shopTabBar->setSelectedImageTintColor(gfx::Color::white(1));
-    m_shopTabBar->setSelectionIndicatorImage(nullptr);
     std::vector<ui::Ref<ui::TabBarItem>> items;
     for (const ShopTab& tab : kTabs) {
         const std::string stem = tab.image;

@@ -1,0 +1,78 @@
+// Category browsing in the running program against the sandbox: the category browser opened by its route with
+// its paged tile turning by itself, a category drilled down to a leaf's search; then stroll around from a
+// search address, paged by a swipe, switched to one item per page, and an item opened from it.
+
+#include "DriverTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace {
+
+using zmtest::StepScript;
+
+class CategoryBrowsingDriverTest : public zmtest::DriverTest {
+protected:
+    std::string contentHost() const { return "127.0.0.1:" + std::to_string(m_sandbox->port()); }
+    static std::size_t count(const std::string& dump, const std::string& text) {
+        std::size_t found = 0;
+        for (std::size_t at = dump.find(text); at != std::string::npos; at = dump.find(text, at + text.size()))
+            ++found;
+        return found;
+    }
+};
+
+TEST_F(CategoryBrowsingDriverTest, BrowseTilesDrillToALeafThenStrollAroundAndOpenAnItem) {
+    const char* kept = std::getenv("ZM_UI_SCREENSHOT_DIR");
+    StepScript steps(kept ? kept : temporaryFolder());
+    const auto shows = StepScript::shows;
+    steps.step("open categorybrowser://" + contentHost() + "/root.json\nwait 2", "category-browser");
+    steps.step("wait 4", "category-tile-turned");
+    steps.step("tap 茶具 Tea sets\nwait 3", "category-drill-down");
+    steps.step("tap 茶壶 Teapots\nwait 4", "category-leaf-search");
+    steps.step("open strollaround://list.m.sandbox.test/list.htm?q=Teapot\nwait 4", "stroll-four");
+    steps.step("swipe 300 250 80 250\nwait 2", "stroll-swiped");
+    steps.step("tap 300 42\nwait 2", "stroll-one");
+    steps.step("tap 160 200\nwait 4", "stroll-item");
+    steps.then("quit");
+
+    std::string output;
+    const int status = runProgram(steps.script(), output);
+    ASSERT_EQ(status, 0) << output << readFile(temporaryFolder() + "/err.txt");
+    ASSERT_TRUE(steps.readDumps(output)) << output;
+    for (const auto& name : steps.names())
+        expectScreenshot(steps.shot(name));
+
+    const std::string& browser = steps.dump("category-browser");
+    for (const char* text : {"controller ZMCategoryBrowseController", "ZMCategoryTableViewCell", "ZMCategoryItemView",
+                             "PageControl", "\"热门类目\"", "\"茶具 Tea sets\"", "\"茶壶专场\""})
+        EXPECT_TRUE(shows(browser, text)) << text << "\n" << browser;
+    EXPECT_TRUE(shows(steps.dump("category-tile-turned"), "\"杯子专场\"")) << "the strip turned to its second page\n"
+                                                                           << steps.dump("category-tile-turned");
+
+    const std::string& drill = steps.dump("category-drill-down");
+    for (const char* text : {"controller ZMCategoryViewController", "\"茶壶 Teapots\"", "\"杯子 Mugs\""})
+        EXPECT_TRUE(shows(drill, text)) << text << "\n" << drill;
+    const std::string& leaf = steps.dump("category-leaf-search");
+    EXPECT_TRUE(shows(leaf, "controller NewAuctionSearchController")) << leaf;
+    EXPECT_TRUE(shows(leaf, "Teapot")) << "the category's items\n" << leaf;
+
+    const std::string& four = steps.dump("stroll-four");
+    EXPECT_TRUE(shows(four, "controller HomeStrollAroundController")) << four;
+    EXPECT_EQ(count(four, "HomeStrollListView"), 3u) << four;
+    EXPECT_TRUE(shows(four, "ZMSegmentControl")) << four;
+    EXPECT_TRUE(shows(four, "Teapot")) << four;
+    EXPECT_NE(steps.dump("stroll-swiped"), four) << "the swipe showed another page";
+    const std::string& one = steps.dump("stroll-one");
+    EXPECT_EQ(count(one, "HomeStrollSingleView"), 3u) << one;
+    EXPECT_EQ(count(one, "HomeStrollListView"), 0u) << one;
+    EXPECT_TRUE(shows(steps.dump("stroll-item"), "controller ItemDetailViewController")) << steps.dump("stroll-item");
+
+    // Pixels: the white pages of stroll around with the picture frames' grey border.
+    auto strollShot = readScreenshot(steps.shot("stroll-four"));
+    ASSERT_TRUE(strollShot);
+    EXPECT_GT(pixelsNear(strollShot, {0, 70, 320, 300}, 250, 250, 250), 1000u);
+}
+
+}  // namespace

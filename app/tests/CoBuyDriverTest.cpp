@@ -1,0 +1,111 @@
+// The co-buy screens in the running program against the sandbox: the buyer logs in, opens the hall's 合买大厅
+// (the first visit opens the first plan's join row), the lottery type choice, the total column, buys all shares
+// of a plan from its join row and is handed to payment, sorts by return rate, opens a plan's detail and its
+// chosen numbers, a secret plan's detail, and a plan whose shares others bought meanwhile.
+
+#include "DriverTestSupport.h"
+
+#include "sandbox/LotteryEndpoint.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace {
+
+using zmtest::StepScript;
+
+class CoBuyDriverTest : public zmtest::DriverTest {
+protected:
+    // The issues on sale follow the time of day the program lives in.
+    bool sandboxOnRealClock() const override { return true; }
+    void SetUp() override {
+        DriverTest::SetUp();
+        zm::sandbox::clearLotteryRequests();
+    }
+    std::string folder() {
+        const char* kept = std::getenv("ZM_UI_SCREENSHOT_DIR");
+        return kept && *kept ? kept : temporaryFolder();
+    }
+    static std::string param(const zm::sandbox::LotteryRequest& request, const std::string& name) {
+        for (const auto& [key, value] : request.parameters)
+            if (key == name)
+                return value;
+        return "";
+    }
+};
+
+TEST_F(CoBuyDriverTest, HallJoinRowPaymentDetailChosenNumbersAndSharesGone) {
+    StepScript steps(folder());
+    const auto shows = StepScript::shows;
+    steps.then("tap 我的\nwait 1\ntype buyer@sandbox.test\ntap 密码\ntype zumaro密码1\ntap 登录\nwait 3\nidle");
+    steps.step("open lotteryHall://\nwait 2\nswipe 160 400 160 100\nswipe 160 400 160 100\nwait 1\ntap 合买大厅\nwait 2\nidle 5", "cobuy-hall");
+    steps.step("tap - 双色球\nwait 1", "cobuy-types");
+    steps.step("tap 双色球\nwait 2\nidle 5\ntap 方案总额\nwait 2\nidle 5", "cobuy-sorted");
+    // The third plan by total (201 shares left at 1.00): its join row, all shares, pay.
+    steps.step("tap 发起人:progress_799\nwait 1\ntap 全包\nwait 1", "cobuy-join-row");
+    steps.step("tap 立即付款\nwait 3\nidle 5", "cobuy-paid");
+    // By return rate: 5002, 5006, 5015 (secret), 5005, 5018 (others bought 6 of its 10).
+    steps.step("tap 返奖率\nwait 2\nidle 5\ntap 307 134\nwait 2\nidle 5", "cobuy-detail");
+    steps.step("tap 查看方案\nwait 3\nidle 5", "cobuy-numbers");
+    steps.step("tap 关闭\nwait 1\ntap 返回\nwait 1", "cobuy-back");
+    steps.step("tap 307 274\nwait 2\nidle 5", "cobuy-secret");
+    // The fifth plan: 10 shares listed, 4 left when the order arrives. The field's "1" becomes "10", the
+    // Done key over the pad's empty key, then pay.
+    steps.step("tap 返回\nwait 1\ntap 307 414\nwait 2\nidle 5\ntap 247 412\nwait 1\ntype 0\ntap 53 453\nwait 1\n"
+               "tap 付款\nwait 2\nidle 5", "cobuy-exceeded");
+    steps.then("quit");
+    std::string output;
+    ASSERT_EQ(runProgram(steps.script(), output), 0) << output << readFile(temporaryFolder() + "/err.txt");
+    EXPECT_EQ(output.find("error"), std::string::npos) << output;
+    ASSERT_TRUE(steps.readDumps(output)) << output;
+    for (const auto& name : steps.names())
+        expectScreenshot(steps.shot(name));
+
+    struct Expect {
+        const char* step;
+        std::vector<const char*> texts;
+    };
+    for (const Expect& e : {Expect{"cobuy-hall", {"合买大厅", "- 双色球", "购彩大厅", "参与进度", "方案总额", "每份金额", "返奖率",
+                                                  "LotteryCooperateHallCell", "LotteryCooperateHallAddtionCell", "全包",
+                                                  "立即付款", "发起人:number_king", ">999%"}},
+                            Expect{"cobuy-types", {"ButtonGroupView", "双色球", "大乐透"}},
+                            Expect{"cobuy-sorted", {"发起人:big_plan", "10000元"}},
+                            Expect{"cobuy-join-row", {"201.00元", "发起人:progress_799"}},
+                            Expect{"cobuy-detail", {"合买详情", "DetailView", "查看方案", "方案标题", "十倍大奖合买", "中奖佣金",
+                                                    "1注 x 1.50元 = 1.50元", "付款"}},
+                            Expect{"cobuy-numbers", {"选号方案", "关闭", "WebView", "01 02 03 04 05 06|07"}},
+                            Expect{"cobuy-back", {"合买大厅", "发起人:roi_999"}},
+                            Expect{"cobuy-secret", {"方案完全保密", "发起人:full_secret"}},
+                            Expect{"cobuy-exceeded", {"您认购的份数已经超过当前剩余份数4份，点击确定，继续购买剩余部分。", "10注"}}}) {
+        for (const char* text : e.texts)
+            EXPECT_TRUE(shows(steps.dump(e.step), text)) << e.step << ": " << text << "\n" << steps.dump(e.step);
+    }
+    EXPECT_FALSE(shows(steps.dump("cobuy-secret"), "查看方案"));
+
+    // The sandbox took the join of all 201 shares, then the 10 asked of a plan with 4 left.
+    std::vector<zm::sandbox::LotteryRequest> orders;
+    for (const auto& request : zm::sandbox::lotteryRequests())
+        if (request.path == "/api/lottery/united_create_order")
+            orders.push_back(request);
+    ASSERT_EQ(orders.size(), 2u);
+    EXPECT_EQ(orders[0].status, "ok");
+    EXPECT_EQ(param(orders[0], "lottery_united_id"), "5005");
+    EXPECT_EQ(param(orders[0], "total_stake"), "201");
+    EXPECT_EQ(param(orders[0], "order_type"), "2");
+    EXPECT_EQ(orders[1].status, "united_order_share_exceeded");
+    EXPECT_EQ(param(orders[1], "total_stake"), "10");
+
+    // Pixels: the guarantee badge's red, the chosen column's orange title, the dimmed detail under the alert.
+    auto hall = readScreenshot(steps.shot("cobuy-hall"));
+    auto sorted = readScreenshot(steps.shot("cobuy-sorted"));
+    auto detail = readScreenshot(steps.shot("cobuy-detail"));
+    auto exceeded = readScreenshot(steps.shot("cobuy-exceeded"));
+    ASSERT_TRUE(hall && sorted && detail && exceeded);
+    EXPECT_GT(pixelsNear(hall, {0, 112, 15, 40}, 214, 60, 34), 40u) << "the badge";
+    EXPECT_GT(pixelsNear(sorted, {85, 70, 60, 20}, 255, 80, 0), 10u) << "方案总额 in orange";
+    EXPECT_EQ(pixelsNear(sorted, {5, 70, 60, 20}, 255, 80, 0), 0u) << "参与进度 no longer chosen";
+    EXPECT_NE(rgbAt(exceeded, 30, 400), rgbAt(detail, 30, 400)) << "the alert dims the screen";
+}
+
+}  // namespace
