@@ -111,7 +111,8 @@ std::mutex& tipMutex() {
 std::map<std::string, std::string>& tipVariants() {
     static auto* variants = new std::map<std::string, std::string>{{"lottery_sale", kLotteryTipDefault},
                                                                      {"trip_sale", kFlightTipDefault},
-                                                                     {"zezevo_hotsearch", kHotSearchDefault}};
+                                                                     {"zezevo_hotsearch", kHotSearchDefault},
+                                                                     {"charge_promotion", kRechargeTipDefault}};
     return *variants;
 }
 
@@ -146,6 +147,11 @@ void setLotteryTipVariant(std::string variant) {
 void setFlightTipVariant(std::string variant) {
     std::lock_guard lock(tipMutex());
     tipVariants()["trip_sale"] = std::move(variant);
+}
+
+void setRechargeTipVariant(std::string variant) {
+    std::lock_guard lock(tipMutex());
+    tipVariants()["charge_promotion"] = std::move(variant);
 }
 
 void setHotSearchVariant(std::string variant) {
@@ -186,6 +192,9 @@ void addAppServicesEndpoint(httplib::Server& server, const ServiceConfig& config
     });
     server.Get(kLotteryTipPath, [config](const httplib::Request& req, httplib::Response& res) {
         serve(req, res, [](AppServiceRequest&) { return true; }, [&](httplib::Response& r) { answerTip(r, config, "lottery_sale"); });
+    });
+    server.Get(kRechargeTipPath, [config](const httplib::Request& req, httplib::Response& res) {
+        serve(req, res, [](AppServiceRequest&) { return true; }, [&](httplib::Response& r) { answerTip(r, config, "charge_promotion"); });
     });
     server.Get(kFlightTipPath, [config](const httplib::Request& req, httplib::Response& res) {
         serve(req, res, [](AppServiceRequest&) { return true; }, [&](httplib::Response& r) { answerTip(r, config, "trip_sale"); });

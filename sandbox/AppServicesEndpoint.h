@@ -33,6 +33,10 @@ inline constexpr const char* kLotteryTipPath = "/go/rgn/zumaroiphone/lottery_sal
 inline constexpr const char* kLotteryTipDefault = "detail";
 // The flight home's promotion, read the same way from appservices/trip_sale.json ("url" at first).
 inline constexpr const char* kFlightTipPath = "/go/rgn/zumaroiphone/trip_sale1.php";
+// The top-up screen's promotion, read the same way from appservices/charge_promotion.json ("current" at first;
+// "expired" ends before the sandbox's clock).
+inline constexpr const char* kRechargeTipPath = "/go/rgn/zumaro4zezevo/charge_promotion.php";
+inline constexpr const char* kRechargeTipDefault = "current";
 // The account page's notices (the "notices" array of fixtures/appservices/trade_manager_notices.json), named by the remote
 // configuration's "trade_manager_notices_data".
 inline constexpr const char* kTradeManagerNoticesPath = "/notices/trade_manager.json";
@@ -60,5 +64,6 @@ void clearAppServiceRequests();
 void setLotteryTipVariant(std::string variant);
 void setFlightTipVariant(std::string variant);
 void setHotSearchVariant(std::string variant);
+void setRechargeTipVariant(std::string variant);
 
 }  // namespace zm::sandbox

@@ -2,6 +2,8 @@
 
 #include "sandbox/ServiceConfig.h"
 
+#include "platform/foundation/StringUtils.h"
+
 #include <deque>
 #include <mutex>
 
@@ -9,6 +11,14 @@ namespace zm::sandbox {
 namespace {
 
 constexpr std::size_t kKeptFeedback = 100;
+constexpr std::string_view kExchangeMark = "zEzevo勋章|";
+
+// An exchange names the user after the medals and ends its contact with the token.
+bool isAcceptedExchange(const std::string& content, const std::string& nick, const std::string& token) {
+    const auto parts = fnd::componentsSeparatedByString(content, "|");
+    return parts.size() == 4 && !token.empty() && parts[2] == nick && parts[3].size() > token.size() &&
+           parts[3].ends_with("_" + token);
+}
 
 struct FeedbackState {
     std::mutex mutex;
@@ -24,7 +34,7 @@ FeedbackState& feedbackState() {
 }  // namespace
 
 std::optional<fnd::Value> answerFeedbackApi(const std::string& api, const fnd::Value& data,
-                                            const SandboxAccount& account) {
+                                            const SandboxAccount& account, const std::string& exchangeToken) {
     if (api != kFeedbackApi)
         return std::nullopt;
     auto& state = feedbackState();
@@ -32,7 +42,10 @@ std::optional<fnd::Value> answerFeedbackApi(const std::string& api, const fnd::V
     state.records.push_back({data["content"].stringValue(), data["apptype"].stringValue(), account.nick});
     if (state.records.size() > kKeptFeedback)
         state.records.pop_front();
-    const std::string ret = state.failure.value_or("SUCCESS::调用成功");
+    std::string ret = state.failure.value_or("SUCCESS::调用成功");
+    const std::string content = data["content"].stringValue();
+    if (content.starts_with(kExchangeMark) && !isAcceptedExchange(content, account.nick, exchangeToken))
+        ret = "EXCHANGE_REFUSED::兑换信息无效";
     return fnd::Value::dictionary({{"ret", fnd::Value::array({ret})}, {"data", fnd::Value::dictionary()}});
 }
 

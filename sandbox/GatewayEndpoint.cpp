@@ -7,6 +7,7 @@
 #include "sandbox/FeedbackApi.h"
 #include "sandbox/ItemDetailApis.h"
 #include "sandbox/LoginApis.h"
+#include "sandbox/RewardApis.h"
 #include "sandbox/ServiceConfig.h"
 #include "sandbox/ScanLookupApis.h"
 #include "sandbox/ShoppingApis.h"
@@ -55,7 +56,7 @@ std::string expectedSignature(const ServiceConfig& config, const httplib::Params
 
 fnd::Value answer(const ServiceConfig& config, const httplib::Params& params,
                   const std::string& resources, ShopperStore& shoppers, AddressBook& addresses,
-                  CheckCodeLedger& checkCodes, const std::string& host) {
+                  RewardDesk& rewards, CheckCodeLedger& checkCodes, const std::string& host) {
     const std::string baseUrl = "http://" + host;
     if (config.appKey.empty() || param(params, "appKey") != config.appKey)
         return failure("ERR_APPKEY_INVALID::app key invalid");
@@ -80,6 +81,8 @@ fnd::Value answer(const ServiceConfig& config, const httplib::Params& params,
         return *computed;
     if (std::optional<fnd::Value> computed = answerItemApi(config, api, data))
         return *computed;
+    if (std::optional<fnd::Value> computed = rewards.answer(api, data, account))
+        return *computed;
     // The item page's pictures, the shop's items and the shop search's logos load from the sandbox the caller
     // reached.
     static const std::set<std::string, std::less<>> kPictured = {
@@ -97,7 +100,7 @@ fnd::Value answer(const ServiceConfig& config, const httplib::Params& params,
         return addressedOrder(std::move(*built), addresses.deliveryAddress(data["deliveryId"].stringValue(), *account));
     }
     if (account) {
-        if (std::optional<fnd::Value> computed = answerFeedbackApi(api, data, *account))
+        if (std::optional<fnd::Value> computed = answerFeedbackApi(api, data, *account, config.badgeExchangeToken))
             return *computed;
         if (std::optional<fnd::Value> computed = shoppers.answer(api, data, param(params, "v"), *account))
             return *computed;
@@ -133,7 +136,8 @@ void addGatewayEndpoint(httplib::Server& server, const ServiceConfig& config) {
     auto shoppers = std::make_shared<ShopperStore>(config);
     auto addresses = std::make_shared<AddressBook>(config);
     auto checkCodes = std::make_shared<CheckCodeLedger>();
-    auto handler = [config, shoppers, addresses, checkCodes](const httplib::Request& request, httplib::Response& response) {
+    auto rewards = std::make_shared<RewardDesk>(config);
+    auto handler = [config, shoppers, addresses, rewards, checkCodes](const httplib::Request& request, httplib::Response& response) {
         // A multipart post carries its fields as parts; the binary "resources" part is the tracking upload.
         httplib::Params params = request.params;
         std::string resources;
@@ -144,7 +148,7 @@ void addGatewayEndpoint(httplib::Server& server, const ServiceConfig& config) {
                 params.emplace(name, part.content);
         }
         const std::string host = request.get_header_value("Host");
-        response.set_content(withHost(fnd::Json::write(answer(config, params, resources, *shoppers, *addresses, *checkCodes, host)), host),
+        response.set_content(withHost(fnd::Json::write(answer(config, params, resources, *shoppers, *addresses, *rewards, *checkCodes, host)), host),
                              "application/json;charset=UTF-8");
     };
     server.Get(kGatewayPath, handler);

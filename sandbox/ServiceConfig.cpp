@@ -71,6 +71,7 @@ ServiceConfig serviceConfigFromSettings(const fnd::Settings& settings) {
     config.pictureBase = settings.stringValue("hosts.picture");
     config.tradeRatings = std::make_shared<TradeRatings>();
     config.callCounts = std::make_shared<CallCounts>();
+    config.badgeExchangeToken = settings.stringValue("promotions.badgeExchangeToken");
     return config;
 }
 

@@ -56,6 +56,8 @@ struct ServiceConfig {
     std::shared_ptr<TradeRatings> tradeRatings;
     // Made by serviceConfigFromSettings; none: every call counts as the first.
     std::shared_ptr<CallCounts> callCounts;
+    // "promotions.badgeExchangeToken": the mark a medal exchange message must end with.
+    std::string badgeExchangeToken;
 
     const SandboxAccount* accountWithSession(std::string_view session) const;
     const SandboxAccount* accountWithSid(std::string_view sid) const;

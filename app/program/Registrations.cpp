@@ -21,6 +21,7 @@
 #include "promotions/groupbuy/screens/ZMMrfItemDetailViewController.h"
 #include "promotions/prizedraw/PrizeDrawClasses.h"
 #include "scanner/picture/PictureSearchClasses.h"
+#include "promotions/screens/PromotionScreensClasses.h"
 #include "scanner/screens/ScannerScreensClasses.h"
 #include "shell/common/ShellCommonClasses.h"
 #include "shell/navigation/NavigationClasses.h"
@@ -79,6 +80,9 @@ void registerModules() {
     // Home configurations may name the group-buy channel as a page.
     zm::ZMScrollContainerController::registerScreenClass(zm::ZMMrfItemDetailViewController::kClassName);
     zm::prizedraw::registerClasses();
+    zm::promotionscreens::registerClasses();
+    // The top-up screen is a page of the home container.
+    zm::ZMScrollContainerController::registerScreenClass("ZMRechargeController");
     zm::scannerscreens::registerClasses();
     zm::picturesearch::registerClasses();
     zm::lottery::registerBettingBetContext();

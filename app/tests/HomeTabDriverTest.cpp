@@ -81,11 +81,12 @@ TEST_F(HomeTabDriverTest, StripSearchReTapAndTablePagesByRoute) {
         expectScreenshot(shot(name));
 
     // The sandbox's strip 3 s after the bundle's: its home page with its data, the mall floor, the category
-    // browser, a page for a newer version and the group-buy channel; the notice over it and the hint over the home page.
+    // browser, a page for a newer version, the group-buy channel and the top-up page; the notice over it and the
+    // hint over the home page.
     const std::string start = state("start");
     for (const char* text : {"controller HomeTabRootController", "controller ZMHomeViewController",
                              "controller ZMPageTableViewController", "controller ZMPageNotSupoortedViewController",
-                             "PageControl (110,387 100x14)", "\"今日服务\"", "\"彩票大厅\"",
+                             "PageControl (102,387 116x14)", "\"今日服务\"", "\"彩票大厅\"",
                              "\"沙盒公告：本周末系统维护，部分服务暂停。\"\n"})
         EXPECT_TRUE(shows(start, text)) << text << "\n" << start;
     EXPECT_TRUE(shows(state("notice-gone"), "部分服务暂停。\" hidden")) << "a tap anywhere dismisses the notice";
@@ -95,11 +96,11 @@ TEST_F(HomeTabDriverTest, StripSearchReTapAndTablePagesByRoute) {
     EXPECT_NE(hinted->pixelAt(40, 700), clear->pixelAt(40, 700)) << "the hint darkens the page until tapped";
 
     // Swiping turns the strip's page and back; the mall floor loads when it shows, with its launcher buttons.
-    EXPECT_EQ(shownDot("hint-gone", 5), 0);
-    EXPECT_EQ(shownDot("swiped", 5), 1);
+    EXPECT_EQ(shownDot("hint-gone", 6), 0);
+    EXPECT_EQ(shownDot("swiped", 6), 1);
     for (const char* text : {"\"1F\"", "\"茶具馆\"", "ZMLauncherButton", "\"游戏\""})
         EXPECT_TRUE(shows(state("swiped"), text)) << text << "\n" << state("swiped");
-    EXPECT_EQ(shownDot("back-to-first", 5), 0);
+    EXPECT_EQ(shownDot("back-to-first", 6), 0);
     EXPECT_TRUE(shows(state("pulled"), "\"彩票大厅\"")) << "the page again after pulling it to refresh";
 
     // The search box: typing shows the suggestions of the first letter; one of them opens the search tab.
@@ -110,8 +111,8 @@ TEST_F(HomeTabDriverTest, StripSearchReTapAndTablePagesByRoute) {
     EXPECT_TRUE(shows(state("search-tab"), "\"搜索\""));
     EXPECT_FALSE(shows(state("search-tab"), "controller HomeTabRootController"));
     EXPECT_TRUE(shows(state("home-again"), "controller HomeTabRootController"));
-    EXPECT_EQ(shownDot("second-page", 5), 1);
-    EXPECT_EQ(shownDot("retapped", 5), 0) << "tapping the shown home tab steps one page back";
+    EXPECT_EQ(shownDot("second-page", 6), 1);
+    EXPECT_EQ(shownDot("retapped", 6), 0) << "tapping the shown home tab steps one page back";
 
     // Table pages by route: loaded, still loading, failing and asking for a newer version.
     EXPECT_TRUE(shows(state("plain"), "\"机票\"") && shows(state("plain"), "\"专题\"")) << state("plain");

@@ -38,6 +38,11 @@ public:
     friend struct ui::Access;
     static Ref<PeoplePickerController> create();
     void setPickerDelegate(Weak<PeoplePickerDelegate> delegate) { m_pickerDelegate = std::move(delegate); }
+    // A delegate made only for this picking, kept by the picker as long as the picker lives.
+    void setRetainedPickerDelegate(Ref<PeoplePickerDelegate> delegate) {
+        m_pickerDelegate = delegate;
+        m_retainedDelegate = std::move(delegate);
+    }
 
     // The people listed now (the search applied), in the book's name order.
     const std::vector<contacts::Person>& shownPeople() const { return m_shown; }
@@ -63,6 +68,7 @@ private:
     void reload();
 
     Weak<PeoplePickerDelegate> m_pickerDelegate;
+    Ref<PeoplePickerDelegate> m_retainedDelegate;
     std::vector<contacts::Person> m_shown;
     std::string m_search;
     std::optional<contacts::Person> m_person;

@@ -13,6 +13,7 @@
 #include "tools/shellpictures/ItemPictures.h"
 #include "tools/shellpictures/LotteryPictures.h"
 #include "tools/shellpictures/OrderPictures.h"
+#include "tools/shellpictures/PromotionPictures.h"
 #include "tools/shellpictures/ScannerPictures.h"
 #include "tools/shellpictures/PictureSearchPictures.h"
 #include "tools/shellpictures/SharingPictures.h"
@@ -725,6 +726,7 @@ int main(int argc, char** argv) {
     zm::tools::drawPictureSearchPictures(root, writer);
     zm::tools::drawGroupBuyPictures(root, writer);
     zm::tools::drawFluvanePictures(root, writer);
+    zm::tools::drawPromotionPictures(root, writer);
     if (!zm::tools::writeScanBeep(root + "/fennix.bundle/scan.wav"))
         g_failed = true;
     // The shopping login's code and the messaging login's (fixtures/messaging/accounts.json).

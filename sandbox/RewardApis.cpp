@@ -1,0 +1,150 @@
+#include "sandbox/RewardApis.h"
+
+#include "sandbox/ServiceConfig.h"
+
+#include "platform/foundation/StringUtils.h"
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+
+namespace zm::sandbox {
+namespace {
+
+using fnd::Value;
+
+constexpr double kDrawHoldSeconds = 30;
+
+struct DrawHold {
+    std::mutex mutex;
+    std::condition_variable released;
+    bool held = false;
+};
+
+DrawHold& drawHold() {
+    static auto* hold = new DrawHold;  // waited on by server threads until the process ends
+    return *hold;
+}
+
+Value rewardSuccess(Value data) {
+    return Value::dictionary({{"ret", Value::array({"SUCCESS::调用成功"})}, {"data", std::move(data)}});
+}
+
+Value rewardRefusal(const std::string& ret) {
+    return Value::dictionary({{"ret", Value::array({ret})}, {"data", Value::dictionary()}});
+}
+
+bool listedIn(const Value& list, const std::string& text) {
+    for (const Value& entry : list.arrayValue())
+        if (entry.stringValue() == text)
+            return true;
+    return false;
+}
+
+void waitWhileDrawsHeld() {
+    auto& hold = drawHold();
+    std::unique_lock lock(hold.mutex);
+    hold.released.wait_for(lock, std::chrono::duration<double>(kDrawHoldSeconds), [&] { return !hold.held; });
+}
+
+}  // namespace
+
+RewardDesk::RewardDesk(const ServiceConfig& config)
+    : m_fixture(config.fixture("rewards", "rewards").value_or(Value::dictionary())) {}
+
+Value& RewardDesk::prizesOf(const std::string& nick) {
+    auto found = m_prizes.find(nick);
+    if (found == m_prizes.end()) {
+        const Value* initial = m_fixture["prizes"].find(nick);
+        found = m_prizes.emplace(nick, initial ? *initial : Value::array({})).first;
+    }
+    return found->second;
+}
+
+std::optional<Value> RewardDesk::answer(const std::string& api, const Value& data, const SandboxAccount* account) {
+    const Value& ecard = m_fixture["ecard"];
+    if (api == "com.zumaro.twc.api.charge.getEcardInfo") {
+        const std::string number = data["account"].stringValue();
+        const std::string type = data["type"].stringValue();
+        if (type == "1" && listedIn(ecard["parseErrorAccounts"], number) &&
+            (data["cat"].stringValue().empty() || data["area"].stringValue().empty()))
+            return rewardRefusal("ACCOUNT_PARSE_ERR::无法识别号码的运营商和归属地");
+        if (listedIn(ecard["soldOutAccounts"], number))
+            return rewardSuccess(Value::dictionary());
+        Value answer = Value::dictionary();
+        if (type == "2") {
+            answer.set("itemData", ecard["gameItem"]);
+            answer.set("sectionInfo", ecard["gameSections"]);
+        } else {
+            answer.set("itemData", ecard[type == "3" ? "qqItem" : "phoneItem"]);
+        }
+        return rewardSuccess(answer);
+    }
+    if (api == "com.zumaro.twc.api.charge.getCatList")
+        return rewardSuccess(Value::dictionary({{"catData", m_fixture["games"]}}));
+    if (api == "com.zumaro.twc.api.charge.getSecSections") {
+        const Value* servers = m_fixture["servers"].find(data["fstSectionId"].stringValue());
+        return rewardSuccess(servers ? Value::dictionary({{"sections", *servers}}) : Value::dictionary());
+    }
+    const bool award = api.starts_with("com.zumaro.client.api.msp.award.");
+    if (api != "com.zumaro.twc.api.charge.createOrder" && !award)
+        return std::nullopt;
+    if (!account)
+        return rewardRefusal("ERR_SID_INVALID::session expired");
+    if (api == "com.zumaro.twc.api.charge.createOrder") {
+        std::lock_guard lock(m_mutex);
+        return rewardSuccess(Value::dictionary({{"tradeNo", "2012" + std::to_string(880000 + ++m_trades)}}));
+    }
+    if (api == "com.zumaro.client.api.msp.award.doDraw") {
+        waitWhileDrawsHeld();
+        std::lock_guard lock(m_mutex);
+        const auto& draws = m_fixture["draws"].arrayValue();
+        if (draws.empty())
+            return rewardSuccess(Value::dictionary({{"prize", Value::dictionary({{"id", "0"}})}}));
+        const Value prize = draws[m_draws[account->nick]++ % draws.size()];
+        if (prize["type"].stringValue() == "10" && prize["id"].stringValue() != "0") {
+            Value won = prize;
+            // Every won medal is a prize of its own on the server.
+            won.set("id", prize["id"].stringValue() + std::to_string(m_draws[account->nick]));
+            prizesOf(account->nick).append(won);
+        }
+        return rewardSuccess(Value::dictionary({{"prize", prize}}));
+    }
+    std::lock_guard lock(m_mutex);
+    Value& prizes = prizesOf(account->nick);
+    if (api == "com.zumaro.client.api.msp.award.getPrize") {
+        Value listedPrizes = Value::array({});
+        for (const Value& prize : prizes.arrayValue())
+            if (prize["type"].stringValue() == data["type"].stringValue())
+                listedPrizes.append(prize);
+        return rewardSuccess(Value::dictionary({{"prizeList", listedPrizes}}));
+    }
+    if (api == "com.zumaro.client.api.msp.award.deletePrize") {
+        const auto ids = fnd::componentsSeparatedByString(data["prizeIds"].stringValue(), ":");
+        for (const std::string& id : ids)
+            if (listedIn(m_fixture["refusedPrizeIds"], id))
+                return rewardRefusal("PRIZE_LOCKED::奖品暂时不能删除");
+        Value kept = Value::array({});
+        std::size_t deleted = 0;
+        for (const Value& prize : prizes.arrayValue()) {
+            if (std::find(ids.begin(), ids.end(), prize["id"].stringValue()) != ids.end())
+                ++deleted;
+            else
+                kept.append(prize);
+        }
+        prizes = kept;
+        return rewardSuccess(Value::dictionary({{"res", std::int64_t(deleted > 0 ? 1 : 0)}}));
+    }
+    return std::nullopt;
+}
+
+void holdDrawAnswers(bool held) {
+    auto& hold = drawHold();
+    {
+        std::lock_guard lock(hold.mutex);
+        hold.held = held;
+    }
+    hold.released.notify_all();
+}
+
+}  // namespace zm::sandbox
