@@ -27,6 +27,8 @@ constexpr std::uint64_t kMaxPatternPackBytes = 16 * 1024 * 1024;
 // Made at build time from butterfly/pattern.png (ar/engine/tools/MakePatternPack.cpp), in butterfly/.
 constexpr const char* kGeneratedFolder = "generated";
 constexpr const char* kPatternPackFile = "butterfly/generated/pattern.zdat";
+// Loopback's port 1: nothing listens there, so a page addressed to it fails to load.
+constexpr const char* kUnreachableHost = "http://127.0.0.1:1";
 
 fnd::Value ret(const char* entry, fnd::Value data = fnd::Value::dictionary()) {
     return fnd::Value::dictionary({{"ret", fnd::Value::array({entry})}, {"data", std::move(data)}});
@@ -115,13 +117,57 @@ fnd::Value activityAnswer(const fnd::Value& activity, const fnd::Value& butterfl
                                             {"butterflyName", (*butterfly)["butterflyName"]},
                                             {"url", pictureUrl(base, butterflyId.intValue(), 'm')}}));
     }
+    // A missing icon lives at an address nothing serves; an unreachable page on a port nothing listens on.
+    const std::string icon = (activity["iconMissing"].boolValue() ? base + "/lost" : base) + kActivityIconPrefix +
+                             std::to_string(id) + ".png";
+    const std::int64_t pageId = activity.find("pageOf") ? activity["pageOf"].intValue() : id;
+    const std::string page = (activity["pageUnreachable"].boolValue() ? std::string(kUnreachableHost) : base) +
+                             "/fluvane/activity/" + std::to_string(pageId) + ".html";
     return fnd::Value::dictionary({{"activityId", id},
                                    {"activityName", activity["activityName"]},
-                                   {"iconurl", base + kActivityIconPrefix + std::to_string(id) + ".png"},
-                                   {"activityInfoURL", base + "/fluvane/activity/" + std::to_string(id) + ".html"},
+                                   {"iconurl", icon},
+                                   {"activityInfoURL", page},
                                    {"isLocationlimit", activity["isLocationlimit"]},
                                    {"activityLocation", activity["activityLocation"]},
                                    {"butterfly", std::move(list)}});
+}
+
+// The activities listed at a place (or anywhere): a place may name its activities, repeat them up to a total
+// (later rounds get ids 1000 apart and a round number in their names) and claim more than it lists.
+struct ActivityListing {
+    std::vector<fnd::Value> activities;
+    std::int64_t extraCount = 0;
+};
+
+ActivityListing activitiesAt(const fnd::Value& catalogue, const fnd::Value* place) {
+    ActivityListing listing;
+    std::vector<const fnd::Value*> chosen;
+    if (const fnd::Value* named = place ? place->find("activities") : nullptr) {
+        // In the place's order.
+        for (const fnd::Value& id : named->arrayValue())
+            if (const fnd::Value* activity = findById(catalogue, "activityId", id.intValue()))
+                chosen.push_back(activity);
+    } else {
+        for (const fnd::Value& activity : catalogue.arrayValue())
+            if (!activity["onlyAt"].boolValue())
+                chosen.push_back(&activity);
+    }
+    const fnd::Value* total = place ? place->find("activityTotal") : nullptr;
+    const std::size_t count = total ? static_cast<std::size_t>(std::clamp<std::int64_t>(total->intValue(), 0, 1000))
+                                    : chosen.size();
+    for (std::size_t i = 0; i < count && !chosen.empty(); ++i) {
+        fnd::Value activity = *chosen[i % chosen.size()];
+        const std::size_t round = i / chosen.size();
+        if (round > 0) {
+            activity.set("activityId", activity["activityId"].intValue() + 1000 * static_cast<std::int64_t>(round));
+            activity.set("activityName", activity["activityName"].stringValue() + " " + std::to_string(round + 1));
+            activity.set("pageOf", (*chosen[i % chosen.size()])["activityId"]);
+        }
+        listing.activities.push_back(std::move(activity));
+    }
+    if (place)
+        listing.extraCount = (*place)["activityCountExtra"].intValue();
+    return listing;
 }
 
 // The token proving a gift win of that draw by that account: nothing is kept between the draw and the claim.
@@ -328,13 +374,17 @@ std::optional<fnd::Value> answerButterflyApi(const ServiceConfig& config, const 
             {{"bannerURL", bannerText(baseUrl, "BannerImgUrl", "BannerWebUrl")}, {"butterflyList", std::move(list)}}));
     }
     if (api == "kgw.msp.butterfly.getActivityInfo") {
-        const std::int64_t total = static_cast<std::int64_t>(activities.count());
+        const ActivityListing listing = activitiesAt(activities, place);
+        const std::int64_t total = static_cast<std::int64_t>(listing.activities.size());
         const std::int64_t start = pageValue(data["startIndex"], 0, total);
         const std::int64_t count = pageValue(data["count"], 10, kMaxPageSize);
         fnd::Value list = fnd::Value::array();
         for (std::int64_t i = start; i < std::min(total, start + count); ++i)
-            list.append(activityAnswer(activities.at(static_cast<std::size_t>(i)), butterflies, baseUrl));
-        return success(fnd::Value::dictionary({{"activityList", std::move(list)}}));
+            list.append(activityAnswer(listing.activities[static_cast<std::size_t>(i)], butterflies, baseUrl));
+        const std::int64_t listed = static_cast<std::int64_t>(list.count());
+        return success(fnd::Value::dictionary({{"total", total},
+                                               {"count", listed > 0 ? listed + listing.extraCount : 0},
+                                               {"activityList", std::move(list)}}));
     }
     if (api == "kgw.msp.butterfly.getActivityInfoById") {
         const fnd::Value* activity = findById(activities, "activityId", data["activityId"].intValue());
@@ -368,7 +418,9 @@ void addButterflyMediaRoutes(httplib::Server& server, const ServiceConfig& confi
         response.set_content(*pack, "application/zip");
     });
     server.Get(R"(/fluvane/activity/(\d+)\.html)", [config](const httplib::Request& request, httplib::Response& response) {
-        const fnd::Value* activity = findById(game(config)["activities"], "activityId", std::stoll(request.matches[1]));
+        // The fixtures live while the answer is made from them.
+        const fnd::Value fixtures = game(config);
+        const fnd::Value* activity = findById(fixtures["activities"], "activityId", std::stoll(request.matches[1]));
         if (!activity) {
             response.status = 404;
             return;

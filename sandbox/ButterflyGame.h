@@ -3,7 +3,8 @@
 //   "kgw.msp.butterfly.getButterflyImageScanInfo"  the recognition switch, the media pack and its stamp;
 //   "kgw.msp.butterfly.getButterflyInfo"           one butterfly by "butterflyId" (special-butterfly keys);
 //   "kgw.msp.butterfly.getButterflyCatchInfo"      every butterfly (3D-list keys) and the list's banner;
-//   "kgw.msp.butterfly.getActivityInfo"            activities paged by "startIndex" (from 0) and "count";
+//   "kgw.msp.butterfly.getActivityInfo"            activities paged by "startIndex" (from 0) and "count", with
+//                                                  "total" and the page's "count" (places may list others);
 //   "kgw.msp.butterfly.getActivityInfoById"        one activity with its butterfly ids;
 // and, for a logged-in account only (else "ERRCODE_AUTH_REJECT"):
 //   "kgw.msp.butterfly.luckDrawButterfly"          the reward of the draw "promotionId" (cash, gift, item or

@@ -1,7 +1,9 @@
 #include "app/program/Registrations.h"
 
 #include "app/AppClasses.h"
+#include "ar/game/activities/ActivityClasses.h"
 #include "ar/game/data/GameDataClasses.h"
+#include "ar/game/museum/MuseumClasses.h"
 #include "ar/game/screen/GameScreenClasses.h"
 #include "core/CoreClasses.h"
 #include "lottery/betting/BettingInfo.h"
@@ -97,6 +99,8 @@ void registerModules() {
     zm::msg::registerChatClasses();
     zm::ar::registerGameDataClasses();
     zm::ar::registerGameScreenClasses();
+    zm::ar::registerMuseumClasses();
+    zm::ar::registerActivityClasses();
     zm::tabs::registerClasses();
     zm::router::registerClasses();
     zm::app::registerClasses();

@@ -49,7 +49,8 @@ TEST_F(FluvaneDriverTest, HuntOverTheCameraPictureAndLeave) {
     const auto shows = StepScript::shows;
 
     // Without camera pictures the welcome sign stays in sight while the hunt starts.
-    steps.step("open fluvane://game", "fluvane-welcome");
+    // The first start's tutorial: its second page starts the hunt.
+    steps.step("open fluvane://game\nwait 1\nswipe 300 240 20 240\ntap 160 240", "fluvane-welcome");
     steps.step("waitfor 快去寻找您身边的蝴蝶 30\nwait 1", "fluvane-welcome-hunting");
     steps.then("tap 返回\nwait 1\nframes " + sceneFolder() + "\nopen fluvane://game");
     // The butterflies fly around the player: a few looks, at least one of which shows some of them.

@@ -75,6 +75,82 @@ PictureDraw promptPage(double tilt) {
     };
 }
 
+// One tutorial page: a sky, a phone showing the game, and two lines telling what to do.
+PictureDraw tutorialPage(bool second) {
+    return [second](gfx::GraphicsContext& ctx, double w, double h) {
+        verticalGradient(ctx, {0, 0, w, h}, Color::rgb255(60, 120, 170), Color::rgb255(20, 50, 80));
+        const Rect phone{w * 0.28, h * 0.18, w * 0.44, h * 0.42};
+        roundedGradient(ctx, phone, 14, Color::rgb255(40, 40, 45), Color::rgb255(15, 15, 20));
+        const Rect glass{phone.x() + 8, phone.y() + 24, phone.width() - 16, phone.height() - 48};
+        verticalGradient(ctx, glass, Color::rgb255(140, 200, 120), Color::rgb255(70, 140, 80));
+        butterfly(ctx, {glass.x() + glass.width() * 0.2, glass.y() + glass.height() * 0.25, glass.width() * 0.6,
+                        glass.height() * 0.45},
+                  Color::rgb255(255, 190, 60), Color::rgb255(250, 120, 70));
+        ctx.setStrokeColor(Color::whiteColor());
+        ctx.setLineWidth(2);
+        if (second) {
+            // A hand shaking the phone: arcs on both sides.
+            for (double side : {-1.0, 1.0}) {
+                ctx.beginPath();
+                ctx.addArc({phone.midX(), phone.midY()}, phone.width() * 0.7, side > 0 ? -0.4 : kPi - 0.4,
+                           side > 0 ? 0.4 : kPi + 0.4, true);
+                ctx.strokePath();
+            }
+        } else {
+            // The hunting frame's corners over the butterfly.
+            const Rect aim{glass.x() + glass.width() * 0.15, glass.y() + glass.height() * 0.15,
+                           glass.width() * 0.7, glass.height() * 0.7};
+            ctx.strokeRect(aim);
+        }
+        centredBold(ctx, second ? "摇动手机 抓住蝴蝶" : "转动手机 找到蝴蝶", {0, h * 0.66, w, 40}, 22,
+                    Color::whiteColor());
+        centredText(ctx, second ? "点击屏幕开始游戏" : "向左滑动查看下一页", {0, h * 0.66 + 44, w, 30},
+                    gfx::Font::systemFont(15), Color::white(0.9));
+    };
+}
+
+// A round map button: a dark disc with a white sign.
+PictureDraw mapButton(bool close) {
+    return [close](gfx::GraphicsContext& ctx, double w, double h) {
+        ctx.setFillColor(Color::white(0.15, 0.85));
+        ctx.fillEllipse({1, 1, w - 2, h - 2});
+        ctx.setStrokeColor(Color::whiteColor());
+        ctx.setLineWidth(3);
+        ctx.beginPath();
+        if (close) {
+            ctx.moveTo({w * 0.32, h * 0.32});
+            ctx.lineTo({w * 0.68, h * 0.68});
+            ctx.moveTo({w * 0.68, h * 0.32});
+            ctx.lineTo({w * 0.32, h * 0.68});
+            ctx.strokePath();
+        } else {
+            ctx.strokeEllipse({w * 0.3, h * 0.3, w * 0.4, h * 0.4});
+            ctx.moveTo({w * 0.5, h * 0.15});
+            ctx.lineTo({w * 0.5, h * 0.3});
+            ctx.moveTo({w * 0.5, h * 0.7});
+            ctx.lineTo({w * 0.5, h * 0.85});
+            ctx.moveTo({w * 0.15, h * 0.5});
+            ctx.lineTo({w * 0.3, h * 0.5});
+            ctx.moveTo({w * 0.7, h * 0.5});
+            ctx.lineTo({w * 0.85, h * 0.5});
+            ctx.strokePath();
+        }
+    };
+}
+
+// The list's disclosure arrow.
+PictureDraw listArrow(const Color& ink) {
+    return [ink](gfx::GraphicsContext& ctx, double w, double h) {
+        ctx.setStrokeColor(ink);
+        ctx.setLineWidth(2.5);
+        ctx.beginPath();
+        ctx.moveTo({w * 0.15, h * 0.1});
+        ctx.lineTo({w * 0.8, h * 0.5});
+        ctx.lineTo({w * 0.15, h * 0.9});
+        ctx.strokePath();
+    };
+}
+
 }  // namespace
 
 void drawFluvanePictures(const std::string& root, const PictureWriter& picture) {
@@ -192,6 +268,76 @@ void drawFluvanePictures(const std::string& root, const PictureWriter& picture) 
     });
     picture(root + "/fv_firstpageprompt1@2x.png", 45, 75, promptPage(-kPi / 12));
     picture(root + "/fv_firstpageprompt2@2x.png", 45, 75, promptPage(kPi / 12));
+    // The museum's empty slot, the lab's tutorial pages.
+    picture(root + "/fv_specimenplaceholder.png", 44, 40, [](gfx::GraphicsContext& ctx, double w, double h) {
+        butterfly(ctx, {w * 0.1, h * 0.1, w * 0.8, h * 0.8}, Color::white(0.78), Color::white(0.7));
+    });
+    picture(root + "/fv_tutorial1.png", 320, 480, tutorialPage(false));
+    picture(root + "/fv_tutorial2.png", 320, 480, tutorialPage(true));
+    picture(root + "/fv_tutorial1-568h.png", 320, 568, tutorialPage(false));
+    picture(root + "/fv_tutorial2-568h.png", 320, 568, tutorialPage(true));
+    // The activity list: the footer's arrow, the row's icon frame and placeholder, pin and arrows.
+    picture(root + "/fv_grayarrow.png", 23, 60, [](gfx::GraphicsContext& ctx, double w, double h) {
+        ctx.setStrokeColor(Color::white(0.55));
+        ctx.setLineWidth(3);
+        ctx.beginPath();
+        ctx.moveTo({w / 2, h * 0.15});
+        ctx.lineTo({w / 2, h * 0.85});
+        ctx.moveTo({w * 0.15, h * 0.65});
+        ctx.lineTo({w / 2, h * 0.85});
+        ctx.lineTo({w * 0.85, h * 0.65});
+        ctx.strokePath();
+    });
+    picture(root + "/fv_activitypin.png", 22, 32, [](gfx::GraphicsContext& ctx, double w, double h) {
+        ctx.setFillColor(Color::rgb255(230, 60, 50));
+        ctx.beginPath();
+        ctx.moveTo({w / 2, h});
+        ctx.lineTo({w * 0.1, h * 0.45});
+        ctx.addArc({w / 2, h * 0.35}, w * 0.42, kPi * 0.85, kPi * 2.15, true);
+        ctx.closePath();
+        ctx.fillPath();
+        ctx.setFillColor(Color::whiteColor());
+        ctx.fillEllipse({w * 0.33, h * 0.23, w * 0.34, w * 0.34});
+    });
+    picture(root + "/fv_cellplaceholder.png", 55, 55, [](gfx::GraphicsContext& ctx, double w, double h) {
+        ctx.setFillColor(Color::white(0.88));
+        ctx.fillRect({0, 0, w, h});
+        butterfly(ctx, {w * 0.2, h * 0.25, w * 0.6, h * 0.5}, Color::white(0.75), Color::white(0.68));
+    });
+    picture(root + "/fv_activityiconframe.png", 66, 65, [](gfx::GraphicsContext& ctx, double w, double h) {
+        ctx.setStrokeColor(Color::white(0.8));
+        ctx.setLineWidth(2);
+        ctx.strokeRect({6, 2, w - 11, h - 7});
+        ctx.setStrokeColor(Color::whiteColor());
+        ctx.strokeRect({5, 1, w - 9, h - 5});
+    });
+    picture(root + "/fv_activitylistarrow.png", 9, 15, listArrow(Color::white(0.6)));
+    picture(root + "/fv_activitylistarrowpress.png", 9, 15, listArrow(Color::whiteColor()));
+    picture(root + "/fv_btnmapswitcher.png", 30, 30, [](gfx::GraphicsContext& ctx, double w, double h) {
+        // A folded map.
+        ctx.setFillColor(Color::whiteColor());
+        ctx.beginPath();
+        ctx.moveTo({w * 0.1, h * 0.25});
+        ctx.lineTo({w * 0.37, h * 0.15});
+        ctx.lineTo({w * 0.63, h * 0.25});
+        ctx.lineTo({w * 0.9, h * 0.15});
+        ctx.lineTo({w * 0.9, h * 0.75});
+        ctx.lineTo({w * 0.63, h * 0.85});
+        ctx.lineTo({w * 0.37, h * 0.75});
+        ctx.lineTo({w * 0.1, h * 0.85});
+        ctx.closePath();
+        ctx.fillPath();
+        ctx.setStrokeColor(Color::white(0.5));
+        ctx.setLineWidth(1);
+        ctx.beginPath();
+        ctx.moveTo({w * 0.37, h * 0.15});
+        ctx.lineTo({w * 0.37, h * 0.75});
+        ctx.moveTo({w * 0.63, h * 0.25});
+        ctx.lineTo({w * 0.63, h * 0.85});
+        ctx.strokePath();
+    });
+    picture(root + "/fv_btnmapclose.png", 42, 42, mapButton(true));
+    picture(root + "/fv_btnmaplocate.png", 42, 42, mapButton(false));
 }
 
 }  // namespace zm::tools

@@ -2,10 +2,14 @@
 
 #include "ar/engine/QVAREngine.h"
 #include "ar/engine/QVARZipHelper.h"
+#include "ar/game/activities/FVActivityViewController.h"
 #include "ar/game/data/FVDALHelper.h"
 #include "ar/game/data/FVReplyNotifications.h"
 #include "ar/game/data/FVReplyRecords.h"
+#include "ar/game/data/FVGameScreenLinks.h"
 #include "ar/game/data/ZMFluvaneHelper.h"
+#include "ar/game/forms/FVTutorialView.h"
+#include "ar/game/screen/FVButterflyDetailViewController.h"
 
 #include "core/PlugInManager.h"
 #include "platform/foundation/Files.h"
@@ -19,6 +23,7 @@
 #include "platform/media/SerialQueue.h"
 #include "platform/runtime/ClassDescription.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
 
@@ -151,10 +156,32 @@ void ZMFluvaneViewController::viewDidAppear(bool) {
         prepareCamera();
     m_avSession->startRunning();
     m_hudView->setHidden(false);
-    // Until the tutorial screen exists, an unread tutorial does not hold the hunt back.
-    const std::uint16_t tutorial = m_fluvaneHelper->dalHelper()->getIsTutorialHasBeenRead();
-    if (tutorial == kFVTutorialUnread)
-        kFluvaneScreenLog.info("tutorial unread; the hunt starts without it");
+    // The first hunt waits for the tutorial's second page to be tapped.
+    if (m_fluvaneHelper->dalHelper()->getIsTutorialHasBeenRead() == kFVTutorialUnread) {
+        launchTutorial();
+        return;
+    }
+    prepareFluvaneEnvironment();
+}
+
+void ZMFluvaneViewController::launchTutorial() {
+    auto tutorial = FVTutorialView::initWithFrame(ui::Screen::bounds());
+    tutorial->tutorial2()->setUserInteractionEnabled(true);
+    auto tap = ui::TapGestureRecognizer::create();
+    tap->addTarget(std::static_pointer_cast<ZMFluvaneViewController>(self()), &ZMFluvaneViewController::dismissTutorialView);
+    tutorial->tutorial2()->addGestureRecognizer(tap);
+    // Marked read once shown: a player who leaves now does not see it again.
+    m_fluvaneHelper->dalHelper()->markTutorialHasBeenRead();
+    view()->addSubview(tutorial);
+    tutorial->setCenter({tutorial->center().x, tutorial->center().y - 20});
+}
+
+void ZMFluvaneViewController::dismissTutorialView(ui::GestureRecognizer& recognizer) {
+    // The page lies in the tutorial's scroll view, which lies in the tutorial.
+    if (auto* page = recognizer.view())
+        if (auto pages = page->superview())
+            if (auto tutorial = pages->superview())
+                tutorial->removeFromSuperview();
     prepareFluvaneEnvironment();
 }
 
@@ -313,12 +340,31 @@ void ZMFluvaneViewController::btnFluvaneBackTouchUpInside(ui::Control&) {
 }
 
 void ZMFluvaneViewController::btnFluvaneMuseumTouchUpInside(ui::Control&) {
-    // The museum screen comes with the museum's own screens; until then the button opens nothing.
-    kFluvaneScreenLog.info("museum button: no museum screen yet");
+    // The museum opens the detail screen that lives here, so it is made by name.
+    auto museum = rt::createInstance(kFVMuseumScreenClass);
+    auto* user = dynamic_cast<FVFluvaneHelperUser*>(museum.get());
+    auto screen = std::dynamic_pointer_cast<ui::ViewController>(museum);
+    if (!user || !screen) {
+        kFluvaneScreenLog.warning("no museum screen registered");
+        return;
+    }
+    user->setFluvaneHelper(m_fluvaneHelper);
+    pushLinkedScreen(screen);
+}
+
+void ZMFluvaneViewController::pushLinkedScreen(const ui::Ref<ui::ViewController>& screen) {
+    auto* navigation = navigationController();
+    if (!navigation)
+        return;
+    setHidesBottomBarWhenPushed(true);
+    navigation->setNavigationBarHidden(false, false);
+    navigation->pushViewController(screen, true);
 }
 
 void ZMFluvaneViewController::btnFluvaneActivityTouchUpInside(ui::Control&) {
-    kFluvaneScreenLog.info("activity button: no activity list screen yet");
+    auto list = FVActivityViewController::create();
+    list->setFluvaneHelper(m_fluvaneHelper);
+    pushLinkedScreen(list);
 }
 
 void ZMFluvaneViewController::zumaroApplicationWillResign(const fnd::Notification&) {

@@ -39,6 +39,9 @@ class CaptureSession;
 class CaptureVideoDataOutput;
 class SerialQueue;
 }
+namespace ui {
+class GestureRecognizer;
+}
 namespace rt {
 template <class T>
 class ClassDescription;
@@ -106,6 +109,9 @@ public:
     void btnFluvaneBackTouchUpInside(ui::Control& sender);
     void btnFluvaneMuseumTouchUpInside(ui::Control& sender);
     void btnFluvaneActivityTouchUpInside(ui::Control& sender);
+    // The tutorial over the screen before the first hunt; a tap on its second page starts the hunt.
+    void launchTutorial();
+    void dismissTutorialView(ui::GestureRecognizer& recognizer);
     void zumaroApplicationWillResign(const fnd::Notification& notification);
     void loginSuccess(const fnd::Value& info);
     void loginFailed(const fnd::Value& info);
@@ -180,6 +186,8 @@ private:
     void hudProgressBarHideDelay();
     void popOutOfGame();
     void openLoginRoute();
+    // The museum and the activity list: the hunt ends as the game disappears under them.
+    void pushLinkedScreen(const ui::Ref<ui::ViewController>& screen);
     void startGLViewWithList();
     // Drops the pack (and the engine the camera queue holds) of this hunt.
     void releasePack();

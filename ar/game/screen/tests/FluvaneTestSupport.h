@@ -119,7 +119,11 @@ protected:
         m_navigation = ui::NavigationController::createWithRootViewController(m_root);
         m_window->setRootViewController(m_navigation);
         m_screen = ZMFluvaneViewController::create();
+        // The tutorial holds the first hunt back; most tests start after it.
+        if (tutorialRead())
+            m_screen->fluvaneHelper()->dalHelper()->markTutorialHasBeenRead();
     }
+    virtual bool tutorialRead() const { return true; }
     void TearDown() override {
         if (m_screen && m_screen->isViewLoaded())
             m_screen->flushFluvaneEnvironmentAndWillPop(true);
