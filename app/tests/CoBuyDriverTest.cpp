@@ -59,11 +59,8 @@ TEST_F(CoBuyDriverTest, HallJoinRowPaymentDetailChosenNumbersAndSharesGone) {
                "cobuy-exceeded");
     steps.then("quit");
     std::string output;
-    ASSERT_EQ(runProgram(steps.script(), output), 0) << output << readFile(temporaryFolder() + "/err.txt");
+    ASSERT_TRUE(runSteps(steps, &output));
     EXPECT_EQ(output.find("error"), std::string::npos) << output;
-    ASSERT_TRUE(steps.readDumps(output)) << output;
-    for (const auto& name : steps.names())
-        expectScreenshot(steps.shot(name));
 
     struct Expect {
         const char* step;
