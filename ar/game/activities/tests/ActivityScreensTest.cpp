@@ -204,8 +204,8 @@ protected:
         auto& table = *m_list->tableView();
         table.setContentOffset({0, 0});
         const double end = table.contentSize().height - table.frame().height();
+        // The reply is left to the caller's loop, so the loading state can be seen first.
         ui::testing::swipe(table, {0, -(end + past)});
-        runUntilIdle();
     }
     ui::Ref<ui::AlertView> shownAlert() const {
         auto alerts = ui::AlertView::visibleAlertViews();
