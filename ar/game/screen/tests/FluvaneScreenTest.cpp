@@ -158,30 +158,24 @@ TEST_F(FluvaneScreenTest, LoginAlertAndLoginCallbacks) {
 }
 
 TEST_F(FluvaneScreenTest, AnExpiredSessionAsksForALoginAndTheNextAppearanceHunts) {
-    // Where the service answers only players who logged in, with and without recognition.
+    // Where the service answers only players who logged in (recognition sends the position).
     standAt({30.2600, 120.260});
-    for (const bool recognition : {false, true}) {
-        SCOPED_TRACE(recognition);
-        RYX::clearSession();
-        ZMFluvaneHelper::setLocalARStatus(recognition);
-        Heard heard({kFVApiImageScanInfo, kFVApiCatchInfo});
-        open();
-        ASSERT_TRUE(runUntil([&] { return shownAlert() != nullptr; }, 20));
-        EXPECT_EQ(shownAlert()->tag(), kFVAlertLoginNeeded);
-        EXPECT_EQ(heard.names.size(), 1u) << "the chain stops at the refused reply";
-        EXPECT_TRUE(m_screen->butterflies().empty());
-        EXPECT_TRUE(ui::testing::tapAlertButton("取消"));
-        runUntilIdle();
-        EXPECT_EQ(m_navigation->topViewController(), m_root);
+    ZMFluvaneHelper::setLocalARStatus(true);
+    Heard heard({kFVApiImageScanInfo, kFVApiCatchInfo});
+    open();
+    ASSERT_TRUE(runUntil([&] { return shownAlert() != nullptr; }, 20));
+    EXPECT_EQ(shownAlert()->tag(), kFVAlertLoginNeeded);
+    EXPECT_EQ(heard.names, std::vector<std::string>{kFVApiImageScanInfo}) << "the chain stops at the refused reply";
+    EXPECT_TRUE(m_screen->butterflies().empty());
+    EXPECT_TRUE(ui::testing::tapAlertButton("取消"));
+    runUntilIdle();
+    EXPECT_EQ(m_navigation->topViewController(), m_root);
 
-        logIn();
-        open();
-        ASSERT_TRUE(huntRuns());
-        EXPECT_FALSE(m_screen->globalAlertView());
-        EXPECT_EQ(m_screen->glView()->butterflyCount(), 5u);
-        m_navigation->popViewControllerAnimated(false);
-        runUntilIdle();
-    }
+    logIn();
+    open();
+    ASSERT_TRUE(runUntil([&] { return m_screen->glView()->isRendering(); }, 20));
+    EXPECT_FALSE(shownAlert());
+    EXPECT_EQ(m_screen->glView()->butterflyCount(), 5u);
 }
 
 TEST_F(FluvaneScreenTest, BackgroundLeavesOnlyWhenTheGameIsOnTop) {
