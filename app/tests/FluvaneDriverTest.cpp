@@ -5,6 +5,9 @@
 
 #include "DriverTestSupport.h"
 
+#include "ar/game/data/FVDALHelper.h"
+#include "platform/foundation/Files.h"
+
 #include "platform/graphics/ImageCodecs.h"
 
 #include <gtest/gtest.h>
@@ -41,6 +44,15 @@ protected:
         ASSERT_NE(at, std::string::npos);
         settings.replace(at, off.size(), "\"recognition\": true");
         std::ofstream(path) << settings;
+    }
+    // The tutorial seen on an earlier start: the game goes straight to its hunt.
+    void tutorialSeen() {
+        auto museum = fnd::readFile(zmtest::sourceDir() + "/resources/fvSqliteTemplate.sqlite");
+        ASSERT_TRUE(museum.ok()) << "the build makes resources/fvSqliteTemplate.sqlite";
+        writeBundleFile("fvSqliteTemplate.sqlite", *museum);
+        auto museumFile = zm::ar::FVDALHelper::create();
+        ASSERT_EQ(museumFile->markTutorialHasBeenRead(), 0);
+        museumFile->closeSqlite();
     }
     static std::string generated(const std::string& name) {
         return zmtest::sourceDir() + "/sandbox/fixtures/butterfly/generated/" + name;
@@ -109,6 +121,7 @@ TEST_F(FluvaneDriverTest, HuntOverTheCameraPictureAndLeave) {
 }
 
 TEST_F(FluvaneDriverTest, LoginThenThePatternPlaysTheKingsAnimation) {
+    tutorialSeen();
     turnRecognitionOn();
     const char* kept = std::getenv("ZM_UI_SCREENSHOT_DIR");
     StepScript steps(kept ? kept : temporaryFolder());
@@ -168,6 +181,7 @@ TEST_F(FluvaneDriverTest, LoginThenThePatternPlaysTheKingsAnimation) {
 }
 
 TEST_F(FluvaneDriverTest, NoButterfliesAndNoNetworkAlerts) {
+    tutorialSeen();
     // Recognition asks where the player is, and the place answers.
     turnRecognitionOn();
     const char* kept = std::getenv("ZM_UI_SCREENSHOT_DIR");
