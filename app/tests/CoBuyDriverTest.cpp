@@ -58,11 +58,8 @@ TEST_F(CoBuyDriverTest, DISABLED_HallJoinRowPaymentDetailChosenNumbersAndSharesG
                "tap 付款\nwait 2\nidle 5", "cobuy-exceeded");
     steps.then("quit");
     std::string output;
-    ASSERT_EQ(runProgram(steps.script(), output), 0) << output << readFile(temporaryFolder() + "/err.txt");
+    ASSERT_TRUE(runSteps(steps, &output));
     EXPECT_EQ(output.find("error"), std::string::npos) << output;
-    ASSERT_TRUE(steps.readDumps(output)) << output;
-    for (const auto& name : steps.names())
-        expectScreenshot(steps.shot(name));
 
     struct Expect {
         const char* step;

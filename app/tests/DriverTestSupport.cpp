@@ -72,6 +72,25 @@ int DriverTest::runProgramWithoutDisplay(const std::string& script, std::string&
     return run("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER", "< '" + folder + "/script.txt'", output);
 }
 
+bool DriverTest::runSteps(StepScript& steps, std::string* output) {
+    std::string out;
+    const int status = runProgram(steps.script(), out);
+    EXPECT_EQ(status, 0) << out << readFile(temporaryFolder() + "/err.txt");
+    const bool read = steps.readDumps(out);
+    EXPECT_TRUE(read) << "the program's dumps do not match the steps\n" << out;
+    if (read)
+        for (const auto& name : steps.names())
+            expectScreenshot(steps.shot(name));
+    if (output)
+        *output = std::move(out);
+    return read;
+}
+
+void DriverTest::expectShows(const StepScript& steps, const std::string& step, const std::vector<const char*>& texts) {
+    for (const char* text : texts)
+        EXPECT_TRUE(StepScript::shows(steps.dump(step), text)) << step << ": " << text << "\n" << steps.dump(step);
+}
+
 std::vector<std::string> DriverTest::dumpsOf(const std::string& output) {
     std::vector<std::string> trees;
     std::size_t from = 0;
