@@ -115,11 +115,11 @@ void ZMPageElement::describeClass(rt::ClassDescription<ZMPageElement>& d) {
 
 const fnd::Dictionary& ZMPageElement::viewAttributes() const {
     static const fnd::Dictionary none;
-    return m_viewAttributes ? *m_viewAttributes : none;
+    return m_viewAttributes.isDictionary() ? m_viewAttributes.dictionaryValue() : none;
 }
 
-void ZMPageElement::setViewAttributes(fnd::Dictionary attributes) {
-    if (m_viewAttributes && *m_viewAttributes == attributes)
+void ZMPageElement::keepViewAttributes(fnd::Value attributes) {
+    if (!attributes.isDictionary() || m_viewAttributes == attributes)
         return;
     m_viewAttributes = std::move(attributes);
     dropView();
