@@ -1,11 +1,13 @@
 #include "sandbox/HomeChannels.h"
 
+#include "sandbox/Catalogue.h"
 #include "sandbox/ServiceConfig.h"
 
 #include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Paths.h"
+#include "platform/foundation/StringFormat.h"
 #include "platform/foundation/StringUtils.h"
 #include "platform/foundation/Url.h"
 
@@ -63,6 +65,36 @@ void servePicture(const ServiceConfig& config, httplib::Response& response, cons
     response.set_content(*bytes, "image/png");
 }
 
+// How many products each named seller list holds.
+std::optional<std::int64_t> sellerListSize(const std::string& name) {
+    if (name == "thirty")
+        return 30;
+    if (name == "fourteen")
+        return 14;
+    if (name == "two")
+        return 2;
+    if (name == "none")
+        return 0;
+    return std::nullopt;
+}
+
+Value sellerItems(const ServiceConfig& config, const Catalogue& catalogue, std::int64_t total, std::int64_t page) {
+    Value list = Value::array();
+    const std::int64_t first = (std::max<std::int64_t>(page, 1) - 1) * kSellerItemsPageSize;
+    const auto& items = catalogue.items();
+    for (std::int64_t i = first; i < std::min(total, first + kSellerItemsPageSize) && i < static_cast<std::int64_t>(items.size()); ++i) {
+        const CatalogueItem& item = items[static_cast<std::size_t>(i)];
+        // The former price a fifth above the current one, in whole yuan and cents as the service writes it.
+        const double price = Value(item.price).realValue();
+        list.append(Value::dictionary({{"id", std::to_string(item.id)},
+                                       {"title", item.title},
+                                       {"normalPrice", fnd::stringWithFormat("%.2f", price * 1.2)},
+                                       {"marketPrice", item.price},
+                                       {"picUrl", config.pictureBase + "/crm/" + std::to_string(item.id) + ".jpg_250x250.jpg"}}));
+    }
+    return Value::dictionary({{"data", Value::dictionary({{"totalItem", std::to_string(total)}, {"itemList", std::move(list)}})}});
+}
+
 }  // namespace
 
 void addHomeChannels(httplib::Server& server, const ServiceConfig& config) {
@@ -85,6 +117,24 @@ void addHomeChannels(httplib::Server& server, const ServiceConfig& config) {
         response.set_content(withHost(fnd::Json::write(answer), request.get_header_value("Host")), "application/json; charset=utf-8");
     });
 
+    server.Get(kSellerItemsPath, [config](const httplib::Request& request, httplib::Response& response) {
+        const Value data = fnd::Json::read(request.get_param_value("data"));
+        const std::string list = data["list"].stringValue();
+        if (list == "failing") {
+            response.status = 500;
+            return;
+        }
+        auto catalogue = Catalogue::shared(config.fixturesFolder);
+        const auto total = sellerListSize(list);
+        if (!catalogue || !total) {
+            response.set_content(R"({"error": "no such list"})", "application/json; charset=utf-8");
+            return;
+        }
+        const ServiceConfig reached = config.reachedAt(request.get_header_value("Host"));
+        response.set_content(fnd::Json::write(sellerItems(reached, **catalogue, *total, data["currentPage"].intValue())),
+                             "application/json; charset=utf-8");
+    });
+
     const auto base = fnd::Url::urlWithString(config.pictureBase);
     if (!base)
         return;
@@ -93,6 +143,16 @@ void addHomeChannels(httplib::Server& server, const ServiceConfig& config) {
         path.pop_back();
     server.Get(path + R"(/banner/(\d+)\.png)", [config](const httplib::Request& request, httplib::Response& response) {
         servePicture(config, response, "banner_" + request.matches[1].str() + ".png");
+    });
+    // A product shows the picture of its category, as the catalogue's pictures do.
+    server.Get(path + R"(/crm/(\d+)\.jpg(_\d+x\d+\.jpg)?)", [config](const httplib::Request& request, httplib::Response& response) {
+        auto catalogue = Catalogue::shared(config.fixturesFolder);
+        const CatalogueItem* item = catalogue ? (*catalogue)->item(Value(request.matches[1].str()).intValue()) : nullptr;
+        if (!item) {
+            response.status = 404;
+            return;
+        }
+        servePicture(config, response, std::to_string(item->cid) + ".png");
     });
 }
 

@@ -1,6 +1,8 @@
 #include "shopping/home/HomeClasses.h"
 
 #include "shopping/home/PageView.h"
+#include "shopping/home/ZMCRMProductsViewController.h"
+#include "shopping/home/ZMCRMShowCaseProductsView.h"
 #include "shopping/home/ZMHomeBannerView.h"
 #include "shopping/home/ZMHomeContainerModel.h"
 #include "shopping/home/ZMHomeSearchBar.h"
@@ -82,6 +84,10 @@ void registerClasses() {
     rt::registerClass<ZMHomeBannerModel, ui::URLRequestModel>("ZMHomeBannerModel");
     rt::registerClass<ZMHomeBannerView, ui::View>("ZMHomeBannerView");
     PageClassRoles::registerClass("ZMHomeBannerView", "ZMHomeBannerView", PageClassRole::View);
+    rt::registerClass<ZMCRMProductsModel, ui::URLRequestModel>("ZMCRMProductsModel");
+    rt::registerClass<ZMCRMProductsViewController, ui::ViewController>(ZMCRMProductsViewController::kClassName);
+    rt::registerClass<ZMCRMShowCaseProductsView, ui::View>("ZMCRMShowCaseProductsView");
+    PageClassRoles::registerClass("ZMCRMShowCaseProductsView", "ZMCRMShowCaseProductsView", PageClassRole::View);
     for (const char* screen : {"ZMPageViewController", "ZMPageTableViewController", "ZMHomeViewController"})
         ZMScrollContainerController::registerScreenClass(screen);
     rt::registerClass<ZMHomePageConfigItem, ZMModel>("ZMHomePageConfigItem");

@@ -25,7 +25,7 @@
 namespace zm {
 namespace {
 
-constexpr const char* kStartLoadName = "startLoad";
+constexpr const char* kBannerStartLoadName = "startLoad";
 constexpr const char* kPageToScheme = "pageto://";
 constexpr const char* kInstallMarker = "_install_url_=";
 constexpr const char* kTabletStoreSetting = "home.tabletStoreURL";
@@ -69,7 +69,10 @@ ui::Ref<ZMHomeBannerView> ZMHomeBannerView::create() { return ui::makeRef<ZMHome
 
 ZMHomeBannerView::ZMHomeBannerView() : ui::View({0, 0, 320, 140}) {
     setBackgroundColor(gfx::Color::clear());
+    setClipsToBounds(true);
     m_scrollView = ui::ScrollView::create(bounds());
+    // The page document gives the banner its height: the pictures follow it instead of spilling below.
+    m_scrollView->setAutoresizingMask(ui::AutoresizingFlexibleWidth | ui::AutoresizingFlexibleHeight);
     m_scrollView->setPagingEnabled(true);
     m_scrollView->setShowsHorizontalScrollIndicator(false);
     m_scrollView->setShowsVerticalScrollIndicator(false);
@@ -112,11 +115,11 @@ void ZMHomeBannerView::setDataURL(std::string url) {
     m_dataURL = SystemHelper::tmsURL(url);
     dropModel();
     auto& loop = fnd::MainLoop::main();
-    loop.cancelDelayed(this, kStartLoadName);
+    loop.cancelDelayed(this, kBannerStartLoadName);
     loop.postAfter(kStartLoadDelay, [weak = ui::Weak<ZMHomeBannerView>(strongSelf())] {
         if (auto banner = weak.lock())
             banner->startLoad();
-    }, this, kStartLoadName);
+    }, this, kBannerStartLoadName);
 }
 
 const rt::Ref<ZMHomeBannerModel>& ZMHomeBannerView::homeBannerModel() {

@@ -717,6 +717,7 @@ int main(int argc, char** argv) {
     zm::tools::drawSearchPictures(root, writer);
     zm::tools::drawCartPictures(root, writer);
     zm::tools::drawHomePictures(root, writer);
+    zm::tools::drawHomeViewPictures(root, writer);
     zm::tools::drawAccountTabPictures(root, writer);
     zm::tools::drawChatPictures(root, writer);
     zm::tools::drawOrderPictures(root, writer);

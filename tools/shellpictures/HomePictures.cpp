@@ -196,8 +196,20 @@ PictureDraw bannerPicture(const Color& from, const Color& to, const std::string&
 
 }  // namespace
 
+// The price badge of the showcases: a red disc with a lighter rim.
+void priceBadge(gfx::GraphicsContext& ctx, double w, double h) {
+    ctx.setFillColor(Color::rgb255(255, 120, 90));
+    ctx.fillEllipse({0, 0, w, h});
+    ctx.setFillColor(Color::rgb255(225, 40, 40));
+    ctx.fillEllipse({2, 2, w - 4, h - 4});
+}
+
 PictureDraw tabletEditionBanner() {
     return bannerPicture(Color::rgb255(60, 70, 90), Color::rgb255(25, 30, 40), "平板版 下载", "iPad");
+}
+
+void drawHomeViewPictures(const std::string& root, const PictureWriter& picture) {
+    picture(root + "/zumaro_girls_everyday_new_price_bg.png", 50, 50, priceBadge);
 }
 
 void drawSandboxBannerPictures(const std::string& folder, const PictureWriter& picture) {
