@@ -13,6 +13,7 @@
 
 namespace {
 
+using hometest::BrowserStandIn;
 using zm::ZMScrollContainerController;
 
 // Stand-ins for screens other modules register: they remember the URL they were given.
@@ -28,20 +29,6 @@ public:
 
 protected:
     ChannelStandIn() = default;
-};
-
-class BrowserStandIn : public ui::ViewController {
-public:
-    friend struct ui::Access;
-    static ui::Ref<BrowserStandIn> create() { return ui::makeRef<BrowserStandIn>(); }
-    static void describeClass(rt::ClassDescription<BrowserStandIn>& d) {
-        d.method("setSourceURL:", &BrowserStandIn::setSourceURL);
-    }
-    void setSourceURL(const fnd::Value& value) { url = value.asString().value_or(""); }
-    std::string url;
-
-protected:
-    BrowserStandIn() = default;
 };
 
 class HomeTabContainerTest : public hometest::PageSandboxTest {
