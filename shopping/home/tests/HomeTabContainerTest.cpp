@@ -210,6 +210,15 @@ TEST_F(HomeTabContainerTest, ReTappingStepsBackAndASwipeShowsThePageItStopsOn) {
     container->scrollViewDidEndDecelerating(scroll);
     EXPECT_EQ(container->currentPage(), 4u);
     EXPECT_EQ(container->pageControl()->currentPage(), 4);
+
+    // A tap right of the current dot turns the strip with the dots.
+    const gfx::Rect dots = container->pageControl()->frame();
+    ui::testing::tapAtPoint(*container->view(), {dots.maxX() - 2, dots.midY()});
+    ui::testing::advance(1);
+    EXPECT_EQ(container->pageControl()->currentPage(), 5);
+    EXPECT_EQ(container->currentPage(), 5u);
+    EXPECT_DOUBLE_EQ(scroll.contentOffset().x, 5 * scroll.bounds().size.width);
+    EXPECT_TRUE(container->viewControllers()[5]->isVisible());
 }
 
 TEST_F(HomeTabContainerTest, TheNoticeShowsUntilTappedAndTheForbiddenVersionIsAskedToUpdate) {
