@@ -170,10 +170,12 @@ const rt::Ref<ZMLinerLayout>& ZMImageLayout::titleLayout() const {
     return m_titleLayout;
 }
 
-std::vector<rt::Ref<ZMPageElement>> ZMImageLayout::viewItems() const {
+const std::vector<rt::Ref<ZMPageElement>>& ZMImageLayout::viewItems() const {
     if (viewItemsWereSet())
         return ZMLinerLayout::viewItems();
-    return {imageViewItem(), titleLayout()};
+    if (m_builtViewItems.empty())
+        m_builtViewItems = {imageViewItem(), titleLayout()};
+    return m_builtViewItems;
 }
 
 void ZMImageLayout::layoutViewItems() {

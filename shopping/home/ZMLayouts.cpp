@@ -379,7 +379,7 @@ void ZMLinerLayout::layoutViewItems() {
             layout->setNeedLayout(true);
         return child->view();
     };
-    const auto children = viewItems();
+    const auto& children = viewItems();
     double cursor = 0;
     double contentWidth = 0;
     double contentHeight = 0;

@@ -115,7 +115,7 @@ public:
     ZMLayout();
 
     // The children, view items and layouts, in placement order.
-    virtual std::vector<rt::Ref<ZMPageElement>> viewItems() const { return m_viewItems; }
+    virtual const std::vector<rt::Ref<ZMPageElement>>& viewItems() const { return m_viewItems; }
     // Stores a different list; when the view exists, its subviews become the new children's views.
     void setViewItems(std::vector<rt::Ref<ZMPageElement>> items);
     ZM_PROPERTY(bool, needLayout, setNeedLayout, false);
