@@ -22,6 +22,7 @@
 #include "sandbox/OpenApiEndpoint.h"
 #include "sandbox/ItemLists.h"
 #include "sandbox/PictureSearchService.h"
+#include "sandbox/HomeChannels.h"
 #include "sandbox/ScanLookupApis.h"
 #include "sandbox/SearchPages.h"
 #include "sandbox/SharingServices.h"
@@ -113,6 +114,7 @@ fnd::Result<std::unique_ptr<SandboxServer>> SandboxServer::start(const SandboxCo
     addGatewayEndpoint(impl->server, config.services);
     addAppServicesEndpoint(impl->server, config.services);
     addHomeContainerEndpoint(impl->server, config.services);
+    addHomeChannels(impl->server, config.services);
     addMessagingWebEndpoint(impl->server, config.services);
     impl->messagingOfflineService = addMessagingOfflineService(*impl->messaging, impl->server, config.services);
     impl->messagingRooms = addMessagingRooms(*impl->messaging, config.services);

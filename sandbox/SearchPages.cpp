@@ -231,11 +231,13 @@ void addSearchPages(httplib::Server& server, const ServiceConfig& config) {
         if (!catalogue)
             return serveCatalogueUnavailable(response);
         const auto found = (*catalogue)->find(wapQuery(request));
+        // Pictures load from the address the client reached, whatever port the sandbox listens on.
+        const ServiceConfig reached = config.reachedAt(request.get_header_value("Host"));
         Value items = Value::array();
         const std::int64_t page = pageNumber(Value(searchPagesParam(request, "page")), 1);
         for (const CatalogueItem* item :
              pageOf(found, page, pageNumber(Value(searchPagesParam(request, "n")), 10, kMaxWapPageSize)))
-            items.append(wapItemJson(config, **catalogue, *item));
+            items.append(wapItemJson(reached, **catalogue, *item));
         searchPagesAnswerJson(response,
                               wapText(Value::dictionary({{"totalResults", std::to_string(found.size())},
                                                          {"itemsArray", std::move(items)}})));

@@ -44,7 +44,7 @@ TEST_F(AccountTabDriverTest, LoginRefreshFavouritesAddressesAndLogout) {
     StepScript steps(kept ? kept : temporaryFolder());
     const auto shows = StepScript::shows;
     steps.step("tap 我的\nwait 1", "account-login");
-    steps.step("type buyer@sandbox.test\ntap 密码\ntype zumaro密码1\ntap 登录\nwait 4\nidle", "account-page");
+    steps.step(std::string(zmtest::kBuyerLogIn) + "\nwait 4\nidle", "account-page");
     steps.step("swipe 160 150 160 420\nwait 3", "account-pulled");
     steps.step("swipe 160 300 160 60\nwait 2", "account-scrolled");
     steps.step("tap 收藏夹\nwait 3", "account-favourite-items");

@@ -1,6 +1,6 @@
 // Category browsing in the running program against the sandbox: the category browser opened by its route with
-// its paged tile turning by itself, a category drilled down to a leaf's search; then stroll around from a
-// search address, paged by a swipe, switched to one item per page, and an item opened from it.
+// its paged tile turning by itself, a category drilled down to a leaf's search; then back in the browser,
+// stroll around opened from its row, paged by a swipe, switched to one item per page, and an item opened.
 
 #include "DriverTestSupport.h"
 
@@ -31,7 +31,7 @@ TEST_F(CategoryBrowsingDriverTest, BrowseTilesDrillToALeafThenStrollAroundAndOpe
     steps.step("wait 4", "category-tile-turned");
     steps.step("tap 茶具 Tea sets\nwait 3", "category-drill-down");
     steps.step("tap 茶壶 Teapots\nwait 4", "category-leaf-search");
-    steps.step("open strollaround://list.m.sandbox.test/list.htm?q=Teapot\nwait 4", "stroll-four");
+    steps.step("back\nwait 1\nback\nwait 1\ntap 随便逛逛\nwait 4", "stroll-four");
     steps.step("swipe 300 250 80 250\nwait 2", "stroll-swiped");
     steps.step("tap 300 42\nwait 2", "stroll-one");
     steps.step("tap 160 200\nwait 4", "stroll-item");
@@ -55,6 +55,7 @@ TEST_F(CategoryBrowsingDriverTest, BrowseTilesDrillToALeafThenStrollAroundAndOpe
 
     const std::string& four = steps.dump("stroll-four");
     EXPECT_TRUE(shows(four, "controller HomeStrollAroundController")) << four;
+    EXPECT_TRUE(shows(four, "\"随便逛逛\"")) << "the row's title\n" << four;
     EXPECT_EQ(count(four, "HomeStrollListView"), 3u) << four;
     EXPECT_TRUE(shows(four, "ZMSegmentControl")) << four;
     EXPECT_TRUE(shows(four, "Teapot")) << four;
@@ -64,10 +65,15 @@ TEST_F(CategoryBrowsingDriverTest, BrowseTilesDrillToALeafThenStrollAroundAndOpe
     EXPECT_EQ(count(one, "HomeStrollListView"), 0u) << one;
     EXPECT_TRUE(shows(steps.dump("stroll-item"), "controller ItemDetailViewController")) << steps.dump("stroll-item");
 
-    // Pixels: the white pages of stroll around with the picture frames' grey border.
+    // Pixels: the white pages of stroll around with the teapots' brown pictures in their frames, and the
+    // toolbar's white arrows on black.
     auto strollShot = readScreenshot(steps.shot("stroll-four"));
     ASSERT_TRUE(strollShot);
     EXPECT_GT(pixelsNear(strollShot, {0, 70, 320, 300}, 250, 250, 250), 1000u);
+    EXPECT_GT(pixelsNear(strollShot, {22, 80, 270, 120}, 139, 69, 19), 5000u) << "the item pictures";
+    EXPECT_GT(pixelsNear(strollShot, {60, 435, 200, 40}, 255, 255, 255), 100u) << "the arrows";
+    // The switcher's divider stays inside the navigation bar.
+    EXPECT_EQ(pixelsNear(strollShot, {250, 66, 60, 10}, 190, 80, 0), 0u);
 }
 
 }  // namespace

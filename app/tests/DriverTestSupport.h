@@ -39,6 +39,9 @@ private:
     std::vector<std::string> m_dumps;
 };
 
+// The sandbox buyer's login typed into the login window on screen (the nick field focused), then sent.
+inline constexpr const char* kBuyerLogIn = "type buyer@sandbox.test\ntap 密码\ntype zumaro密码1\ntap 登录";
+
 // The zumaro program in the build folder (app/CMakeLists.txt).
 extern const char kZumaroProgram[];
 

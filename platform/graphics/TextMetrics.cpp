@@ -83,8 +83,20 @@ void wrapByCharacter(const std::u32string& text, std::size_t begin, std::size_t 
     out.push_back(std::move(line));
 }
 
-// Word wrap of text[begin, end): breaks after spaces and before and after full-width characters; a
-// word wider than the line is broken by character. Spaces at the end of a line do not count.
+// Full-width closing punctuation, which never starts a line: it goes down with the character before it.
+bool closesPhrase(char32_t c) {
+    switch (c) {
+        case U'、': case U'。': case U'，': case U'．': case U'！': case U'？': case U'：': case U'；':
+        case U'）': case U'」': case U'』': case U'】': case U'》': case U'〉':
+            return true;
+        default:
+            return false;
+    }
+}
+
+// Word wrap of text[begin, end): breaks after spaces and before and after full-width characters (never
+// before closing punctuation); a word wider than the line is broken by character. Spaces at the end of a
+// line do not count.
 void wrapByWord(const std::u32string& text, std::size_t begin, std::size_t end, const Font& font, double width,
                 std::vector<Line>& out) {
     Line line{begin, {}};
@@ -95,6 +107,8 @@ void wrapByWord(const std::u32string& text, std::size_t begin, std::size_t end, 
         std::size_t wordEnd = i;
         if (isFullWidthCharacter(text[i])) {
             wordEnd = i + 1;
+            while (wordEnd < end && closesPhrase(text[wordEnd]))
+                ++wordEnd;
         } else {
             while (wordEnd < end && !isLineBreakSpace(text[wordEnd]) && !isFullWidthCharacter(text[wordEnd]))
                 ++wordEnd;

@@ -1,6 +1,9 @@
 #include "shopping/home/HomeClasses.h"
 
 #include "shopping/home/PageView.h"
+#include "shopping/home/ZMCRMProductsViewController.h"
+#include "shopping/home/ZMCRMShowCaseProductsView.h"
+#include "shopping/home/ZMHomeBannerView.h"
 #include "shopping/home/ZMHomeContainerModel.h"
 #include "shopping/home/ZMHomeSearchBar.h"
 #include "shopping/home/ZMHomeViewController.h"
@@ -14,6 +17,7 @@
 
 #include "core/CoreClasses.h"
 #include "models/ModelClasses.h"
+#include "shopping/search/SearchClasses.h"
 #include "platform/runtime/ClassDescription.h"
 #include "platform/ui/UiClasses.h"
 
@@ -49,6 +53,7 @@ void registerClasses() {
     ui::registerClasses();
     core::registerClasses();
     models::registerClasses();
+    search::registerClasses();
 
     rt::registerClass<ZMPageFilteredObject>("ZMPageFilteredObject");
     registerPageModel<ZMPage, rt::Object>("ZMPage");
@@ -76,6 +81,13 @@ void registerClasses() {
     rt::registerClass<ZMLauncherButton, ui::StyledButton>("ZMLauncherButton");
     PageClassRoles::registerClass("ZMLauncherButton", "ZMLauncherButton", PageClassRole::View);
     PageClassRoles::registerClass("ZMHomeSearchBar", "ZMHomeSearchBar", PageClassRole::View);
+    rt::registerClass<ZMHomeBannerModel, ui::URLRequestModel>("ZMHomeBannerModel");
+    rt::registerClass<ZMHomeBannerView, ui::View>("ZMHomeBannerView");
+    PageClassRoles::registerClass("ZMHomeBannerView", "ZMHomeBannerView", PageClassRole::View);
+    rt::registerClass<ZMCRMProductsModel, ui::URLRequestModel>("ZMCRMProductsModel");
+    rt::registerClass<ZMCRMProductsViewController, ui::ViewController>(ZMCRMProductsViewController::kClassName);
+    rt::registerClass<ZMCRMShowCaseProductsView, ui::View>("ZMCRMShowCaseProductsView");
+    PageClassRoles::registerClass("ZMCRMShowCaseProductsView", "ZMCRMShowCaseProductsView", PageClassRole::View);
     for (const char* screen : {"ZMPageViewController", "ZMPageTableViewController", "ZMHomeViewController"})
         ZMScrollContainerController::registerScreenClass(screen);
     rt::registerClass<ZMHomePageConfigItem, ZMModel>("ZMHomePageConfigItem");

@@ -5,12 +5,9 @@
 #include "core/RYX.h"
 #include "core/SystemHelper.h"
 #include "core/ZMPrefsHelper.h"
-#include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/Json.h"
-#include "platform/foundation/Locale.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Settings.h"
-#include "platform/foundation/TimeZone.h"
 #include "platform/net/HttpRequest.h"
 #include "platform/net/HttpResponse.h"
 #include "platform/runtime/ClassDescription.h"
@@ -23,17 +20,7 @@
 namespace zm {
 namespace {
 
-// The calendar year: the week-based year would put late-December times a year off.
-constexpr const char* kHomeConfigDateFormat = "yyyyMMddHHmmss";
-constexpr const char* kHomeConfigDateLocale = "zh_CN";
 constexpr fnd::Logger kHomeConfigLog("zm.home");
-
-std::optional<fnd::Date> homeConfigDate(const std::string& text) {
-    if (text.empty())
-        return std::nullopt;
-    const fnd::DateFormatter reader(kHomeConfigDateFormat, fnd::Locale(kHomeConfigDateLocale), fnd::TimeZone::defaultTimeZone());
-    return reader.dateFromString(text);
-}
 
 fnd::Array textArray(const std::vector<std::string>& texts) { return fnd::Array(texts.begin(), texts.end()); }
 
@@ -110,10 +97,10 @@ void ZMHomePageConfigItem::setFromDictionary(const fnd::Dictionary& json) {
 }
 
 std::optional<fnd::Date> ZMHomePageConfigItem::systemAlertEndDatetime() const {
-    return homeConfigDate(systemAlertEndDatetimeString());
+    return ZMPageUtil::dateFromDatetimeText(systemAlertEndDatetimeString());
 }
 
-std::optional<fnd::Date> ZMHomePageConfigItem::timestamp() const { return homeConfigDate(timestampString()); }
+std::optional<fnd::Date> ZMHomePageConfigItem::timestamp() const { return ZMPageUtil::dateFromDatetimeText(timestampString()); }
 
 // --- ZMHomeContainerModel ---
 

@@ -2,6 +2,9 @@
 
 #include "core/RYX.h"
 #include "platform/foundation/Bundle.h"
+#include "platform/foundation/DateFormatter.h"
+#include "platform/foundation/Locale.h"
+#include "platform/foundation/TimeZone.h"
 #include "platform/foundation/Device.h"
 #include "platform/foundation/NumberParsing.h"
 #include "platform/foundation/StringUtils.h"
@@ -181,5 +184,13 @@ bool PageFilters::maximumsAndListsAllow(const PageFilterSubject& subject) const 
 }
 
 gfx::ImageRef ZMPageUtil::bundlePicture(const std::string& url) { return ui::URLCache::shared()->imageForURL(url, true); }
+
+std::optional<fnd::Date> ZMPageUtil::dateFromDatetimeText(const std::string& text) {
+    if (text.empty())
+        return std::nullopt;
+    // The calendar year: the week-based year would put late-December times a year off.
+    const fnd::DateFormatter reader("yyyyMMddHHmmss", fnd::Locale("zh_CN"), fnd::TimeZone::defaultTimeZone());
+    return reader.dateFromString(text);
+}
 
 }  // namespace zm

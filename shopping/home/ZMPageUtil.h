@@ -3,6 +3,7 @@
 // documents and the home configuration leave objects out for this installation (framework or
 // application version, sales channel, user, device).
 
+#include "platform/foundation/Date.h"
 #include "platform/foundation/Value.h"
 #include "platform/graphics/Color.h"
 #include "platform/graphics/Font.h"
@@ -32,6 +33,9 @@ public:
     static float versionNumberFromText(std::string_view text);
     // The bundle's "CFBundleVersion" read as above.
     static float appVersionNumber();
+    // "yyyyMMddHHmmss" (calendar year) in the device's time zone, as the server's configurations write
+    // times; none when empty or malformed.
+    static std::optional<fnd::Date> dateFromDatetimeText(const std::string& text);
 };
 
 // What the filters compare with; read afresh for each object.

@@ -144,6 +144,15 @@ void ZMScrollContainerController::loadView() {
     m_pageControl->layer().cornerRadius = 4;
     m_pageControl->setAutoresizingMask(ui::AutoresizingFlexibleTopMargin | ui::AutoresizingFlexibleLeftMargin |
                                        ui::AutoresizingFlexibleRightMargin);
+    // A tap beside the current dot turns the strip to the page the dots now show.
+    m_pageControl->addAction(
+        [weak = ui::Weak<ui::ViewController>(self())](ui::Control& control) {
+            auto container = std::dynamic_pointer_cast<ZMScrollContainerController>(weak.lock());
+            const int page = static_cast<ui::PageControl&>(control).currentPage();
+            if (container && page >= 0)
+                container->setCurrentPage(static_cast<std::size_t>(page), true);
+        },
+        ui::ControlEventValueChanged);
     root->addSubview(m_pageControl);
 
     // A first start shows the bundle's strip at once.

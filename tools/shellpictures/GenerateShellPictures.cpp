@@ -702,6 +702,7 @@ int main(int argc, char** argv) {
     for (int page = 0; page < 5; ++page)
         picture(root + "/FirstInAlertImg_" + std::to_string(page) + ".jpg", 320, 480,
                 [page](gfx::GraphicsContext& ctx, double w, double h) { introPage(ctx, w, h, page); }, true);
+    picture(root + "/zumaro4zezevo_ipadDownload.jpg", 320, 100, zm::tools::tabletEditionBanner(), true);
     tripPictures(root);
     accountPictures(root);
     const zm::tools::PictureWriter writer = [](const std::string& path, double w, double h, const Draw& draw) {
@@ -716,6 +717,7 @@ int main(int argc, char** argv) {
     zm::tools::drawSearchPictures(root, writer);
     zm::tools::drawCartPictures(root, writer);
     zm::tools::drawHomePictures(root, writer);
+    zm::tools::drawHomeViewPictures(root, writer);
     zm::tools::drawAccountTabPictures(root, writer);
     zm::tools::drawChatPictures(root, writer);
     zm::tools::drawOrderPictures(root, writer);
@@ -736,6 +738,7 @@ int main(int argc, char** argv) {
         zm::tools::drawSandboxAccountPictures(argv[2], writer);
         zm::tools::drawSandboxScannerPictures(argv[2], writer);
         zm::tools::drawSandboxBookCovers(argv[2], writer);
+        zm::tools::drawSandboxBannerPictures(argv[2], writer);
     }
     return g_failed ? 1 : 0;
 }

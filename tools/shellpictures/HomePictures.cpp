@@ -170,4 +170,57 @@ void drawHomePictures(const std::string& root, const PictureWriter& picture) {
         });
 }
 
+namespace {
+
+// A banner: a diagonal band of two colours with its caption on the left and a round badge on the right.
+PictureDraw bannerPicture(const Color& from, const Color& to, const std::string& caption, const std::string& badge) {
+    return [=](gfx::GraphicsContext& ctx, double w, double h) {
+        verticalGradient(ctx, {0, 0, w, h}, from, to);
+        ctx.setFillColor(Color::white(1, 0.18));
+        ctx.beginPath();
+        ctx.moveTo({w * 0.55, 0});
+        ctx.lineTo({w, 0});
+        ctx.lineTo({w, h});
+        ctx.lineTo({w * 0.35, h});
+        ctx.closePath();
+        ctx.fillPath();
+        ctx.setFillColor(Color::whiteColor());
+        ctx.drawText(caption, Rect{18, h / 2 - 20, w * 0.6, 30}, gfx::Font::boldSystemFont(24), gfx::LineBreakMode::Clip,
+                     gfx::TextAlignment::Left, 1);
+        ctx.fillEllipse({w - 96, h / 2 - 34, 68, 68});
+        ctx.setFillColor(to);
+        ctx.drawText(badge, Rect{w - 96, h / 2 - 11, 68, 22}, gfx::Font::boldSystemFont(17), gfx::LineBreakMode::Clip,
+                     gfx::TextAlignment::Center, 1);
+    };
+}
+
+}  // namespace
+
+// The price badge of the showcases: a red disc with a lighter rim.
+void priceBadge(gfx::GraphicsContext& ctx, double w, double h) {
+    ctx.setFillColor(Color::rgb255(255, 120, 90));
+    ctx.fillEllipse({0, 0, w, h});
+    ctx.setFillColor(Color::rgb255(225, 40, 40));
+    ctx.fillEllipse({2, 2, w - 4, h - 4});
+}
+
+PictureDraw tabletEditionBanner() {
+    return bannerPicture(Color::rgb255(60, 70, 90), Color::rgb255(25, 30, 40), "平板版 下载", "iPad");
+}
+
+void drawHomeViewPictures(const std::string& root, const PictureWriter& picture) {
+    picture(root + "/zumaro_girls_everyday_new_price_bg.png", 50, 50, priceBadge);
+}
+
+void drawSandboxBannerPictures(const std::string& folder, const PictureWriter& picture) {
+    picture(folder + "/banner_1.png", 320, 100,
+            bannerPicture(Color::rgb255(255, 150, 40), Color::rgb255(235, 90, 10), "商城 周末特卖", "5折"));
+    picture(folder + "/banner_2.png", 320, 100,
+            bannerPicture(Color::rgb255(90, 170, 90), Color::rgb255(40, 120, 60), "茶壶专场", "新品"));
+    picture(folder + "/banner_3.png", 320, 100,
+            bannerPicture(Color::rgb255(80, 140, 220), Color::rgb255(40, 80, 170), "茶具类目", "热卖"));
+    picture(folder + "/banner_4.png", 320, 100,
+            bannerPicture(Color::rgb255(200, 80, 160), Color::rgb255(140, 40, 110), "旅行客户端", "下载"));
+}
+
 }  // namespace zm::tools

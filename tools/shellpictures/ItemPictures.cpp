@@ -119,10 +119,11 @@ void drawItemPictures(const std::string& root, const PictureWriter& picture) {
             ctx.fillRect({4, 4 + line * 3.5, w - 8, 1.5});
     });
 
-    // The choice buttons of the purchase options (stretched between 5-point caps).
-    picture(root + "/sku_prop_button_normal.png", 12, 30,
+    // The choice buttons of the purchase options (stretched between 15-point caps above and below, 5-point
+    // caps at the sides: two points of height are left to stretch).
+    picture(root + "/sku_prop_button_normal.png", 12, 32,
             buttonFace(Color::whiteColor(), Color::white(0.93), Color::white(0.72), 4));
-    picture(root + "/sku_prop_button_selected.png", 12, 30,
+    picture(root + "/sku_prop_button_selected.png", 12, 32,
             buttonFace(Color::rgb255(255, 130, 50), Color::rgb255(238, 90, 20), Color::rgb255(210, 80, 20), 4));
 
     // The buy page: the next button (stretched between 11-point caps), the quantity field's frame and the

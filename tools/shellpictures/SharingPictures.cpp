@@ -29,8 +29,8 @@ PictureDraw disc(const Color& fill, std::function<void(gfx::GraphicsContext&, do
 }  // namespace
 
 void drawSharingPictures(const std::string& root, const PictureWriter& picture) {
-    picture(root + "/PXWSina.png", 29, 29, serviceTile(Color::rgb255(240, 80, 60), Color::rgb255(200, 30, 20), "微"));
-    picture(root + "/PXWDouban.png", 29, 29, serviceTile(Color::rgb255(80, 180, 90), Color::rgb255(30, 130, 50), "豆"));
+    picture(root + "/service_sina.png", 29, 29, serviceTile(Color::rgb255(240, 80, 60), Color::rgb255(200, 30, 20), "微"));
+    picture(root + "/service_douban.png", 29, 29, serviceTile(Color::rgb255(80, 180, 90), Color::rgb255(30, 130, 50), "豆"));
     picture(root + "/account_add.png", 29, 29, disc(Color::rgb255(60, 170, 80), [](gfx::GraphicsContext& ctx, double w, double h) {
                 ctx.moveTo({w / 2, h * 0.25});
                 ctx.lineTo({w / 2, h * 0.75});

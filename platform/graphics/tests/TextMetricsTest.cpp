@@ -50,6 +50,7 @@ TEST(TextMetrics, WrapsAndTruncatesAsDocumented) {
         {"ascii words", "aaaa bbbb cc", 45, LineBreakMode::WordWrap, 0, {"aaaa bbbb", "cc"}},
         {"word wider than line", "aaaaaaaa b", 25, LineBreakMode::WordWrap, 0, {"aaaaa", "aaa b"}},
         {"cjk breaks anywhere", "一二三四五", 30, LineBreakMode::WordWrap, 0, {"一二三", "四五"}},
+        {"cjk closing punctuation never starts a line", "一二三。四", 30, LineBreakMode::WordWrap, 0, {"一二", "三。四"}},
         {"mixed", "ab中文cd", 20, LineBreakMode::WordWrap, 0, {"ab中", "文cd"}},
         {"mixed word kept whole", "中abcd", 20, LineBreakMode::WordWrap, 0, {"中", "abcd"}},
         {"newline forces a break", "ab\ncd", 100, LineBreakMode::WordWrap, 0, {"ab", "cd"}},

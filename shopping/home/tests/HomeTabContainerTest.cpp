@@ -13,6 +13,7 @@
 
 namespace {
 
+using hometest::BrowserStandIn;
 using zm::ZMScrollContainerController;
 
 // Stand-ins for screens other modules register: they remember the URL they were given.
@@ -28,20 +29,6 @@ public:
 
 protected:
     ChannelStandIn() = default;
-};
-
-class BrowserStandIn : public ui::ViewController {
-public:
-    friend struct ui::Access;
-    static ui::Ref<BrowserStandIn> create() { return ui::makeRef<BrowserStandIn>(); }
-    static void describeClass(rt::ClassDescription<BrowserStandIn>& d) {
-        d.method("setSourceURL:", &BrowserStandIn::setSourceURL);
-    }
-    void setSourceURL(const fnd::Value& value) { url = value.asString().value_or(""); }
-    std::string url;
-
-protected:
-    BrowserStandIn() = default;
 };
 
 class HomeTabContainerTest : public hometest::PageSandboxTest {
@@ -223,6 +210,15 @@ TEST_F(HomeTabContainerTest, ReTappingStepsBackAndASwipeShowsThePageItStopsOn) {
     container->scrollViewDidEndDecelerating(scroll);
     EXPECT_EQ(container->currentPage(), 4u);
     EXPECT_EQ(container->pageControl()->currentPage(), 4);
+
+    // A tap right of the current dot turns the strip with the dots.
+    const gfx::Rect dots = container->pageControl()->frame();
+    ui::testing::tapAtPoint(*container->view(), {dots.maxX() - 2, dots.midY()});
+    ui::testing::advance(1);
+    EXPECT_EQ(container->pageControl()->currentPage(), 5);
+    EXPECT_EQ(container->currentPage(), 5u);
+    EXPECT_DOUBLE_EQ(scroll.contentOffset().x, 5 * scroll.bounds().size.width);
+    EXPECT_TRUE(container->viewControllers()[5]->isVisible());
 }
 
 TEST_F(HomeTabContainerTest, TheNoticeShowsUntilTappedAndTheForbiddenVersionIsAskedToUpdate) {

@@ -5,10 +5,14 @@
 #include "shopping/home/HomeClasses.h"
 #include "shopping/home/ZMPageActions.h"
 
+#include "shopping/search/ZMCategoryItem.h"
+
 #include "core/RYX.h"
 #include "core/ZMUserTrack.h"
 #include "platform/foundation/Json.h"
+#include "platform/runtime/ClassDescription.h"
 #include "platform/ui/Model.h"
+#include "platform/ui/ViewController.h"
 #include "platform/ui/testing/UiDriver.h"
 
 #include <gtest/gtest.h>
@@ -45,6 +49,28 @@ public:
         events.push_back("fail " + error.error.domain + " " + std::to_string(error.error.code));
     }
     std::vector<std::string> events;
+};
+
+// Stands in for the category browser, which another module registers: keeps the URL it was given and
+// answers an item with a plain screen titled "item <title>".
+class BrowserStandIn : public ui::ViewController {
+public:
+    friend struct ui::Access;
+    static ui::Ref<BrowserStandIn> create() { return ui::makeRef<BrowserStandIn>(); }
+    static void describeClass(rt::ClassDescription<BrowserStandIn>& d) {
+        d.method("setSourceURL:", &BrowserStandIn::setSourceURL).method("controllerForItem:", &BrowserStandIn::controllerForItem);
+    }
+    void setSourceURL(const fnd::Value& value) { url = value.asString().value_or(""); }
+    fnd::Value controllerForItem(const fnd::Value& item) {
+        auto entry = std::dynamic_pointer_cast<zm::ZMCategoryItem>(item.objectValue());
+        auto screen = ui::ViewController::create();
+        screen->setTitle(entry ? "item " + entry->title() : "none");
+        return fnd::Value(std::static_pointer_cast<rt::Object>(screen));
+    }
+    std::string url;
+
+protected:
+    BrowserStandIn() = default;
 };
 
 class HomeTest : public ui::testing::ScreenTest {

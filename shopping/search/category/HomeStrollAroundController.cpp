@@ -2,6 +2,7 @@
 
 #include "models/KGWSearchRequest.h"
 #include "shell/common/ActivityHUD.h"
+#include "shell/common/ImageCategories.h"
 #include "shell/router/QueryString.h"
 #include "shell/tabs/NamedScreens.h"
 
@@ -27,7 +28,8 @@ constexpr double kSwitcherSegmentHeight = 30;
 constexpr const char* kResendName = "resendEmptySearch";
 constexpr const char* kPageTurnName = "pageTurn";
 
-gfx::ImageRef picture(const char* name) { return gfx::Image::imageNamed(name); }
+// Resource pictures are drawn at the screen's scale: the URL cache reads them so.
+gfx::ImageRef picture(const char* name) { return imageWithName(name); }
 
 // A random-items entry as an item: its texts (empty when missing) and its decimal "item_id" as the id.
 rt::Ref<ZMWapItem> randomItemFromJSON(const fnd::Value& entry) {

@@ -1,0 +1,78 @@
+// The group-buy channel in the running program against the sandbox: the home tab swiped to its page, the
+// cards swiped, the list with a category and a city, an item opened and left, an item shared to Sina
+// (logging in and signing in on the sandbox's page), then the share account settings with the account
+// deleted. Each state is dumped and photographed.
+
+#include "DriverTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace {
+
+using zmtest::StepScript;
+
+class GroupBuyDriverTest : public zmtest::DriverTest {
+protected:
+    // The home configuration's notice ends a week after the sandbox's clock, the program's.
+    bool sandboxOnRealClock() const override { return true; }
+};
+
+TEST_F(GroupBuyDriverTest, CardsListCityItemShareAndAccountSettings) {
+    const char* kept = std::getenv("ZM_UI_SCREENSHOT_DIR");
+    StepScript steps(kept ? kept : temporaryFolder());
+    const std::string nextPage = "swipe 300 300 20 300\nwait 2\n";
+    steps.step("wait 5\ntap 160 300\nwait 1\ntap 160 300\nwait 1\n" + nextPage + nextPage + nextPage + nextPage + "idle", "groupbuy-picture");
+    steps.step("swipe 260 250 40 250\nwait 2", "groupbuy-next-card");
+    steps.step("tap 295 42\nwait 2\nidle", "groupbuy-list");
+    steps.step("tap 旅游\nwait 2\nidle", "groupbuy-empty-category");
+    steps.step("tap 全国\nwait 2\nidle", "groupbuy-city-list");
+    steps.step("tap 150 84\ntype 杭\nwait 1", "groupbuy-city-search");
+    steps.step("tap 160 120\nwait 2\nidle", "groupbuy-city-life");
+    steps.step("tap 160 150\nwait 2\nidle", "groupbuy-item-page");
+    steps.step("back\nwait 2", "groupbuy-back-from-item");
+    steps.step("tap 255 42\nwait 2\nidle\ntap 分享\nwait 2", "groupbuy-login");
+    steps.step("type buyer@sandbox.test\ntap 密码\ntype zumaro密码1\ntap 登录\nwait 4\nidle", "groupbuy-composer");
+    steps.step("tap 发布\nwait 1", "groupbuy-composer-sheet");
+    steps.step("tap 新浪微博\nwait 3\nidle", "groupbuy-sign-in");
+    steps.step("tap 授权\nwait 0.3", "groupbuy-activity-panel");
+    steps.step("wait 3\nidle", "groupbuy-shared");
+    steps.step("tap 我的\nwait 3\nidle\ntap 289 100\nwait 2", "groupbuy-user-settings");
+    steps.step("tap 分享设置\nwait 2", "groupbuy-settings");
+    steps.step("tap 编辑\nwait 1", "groupbuy-editing");
+    steps.then("quit");
+    ASSERT_TRUE(runSteps(steps));
+
+    const auto shows = StepScript::shows;
+
+    // The channel's cards, the next card, the list with its categories, an empty category, the city list
+    // and its search, and city life of the chosen city.
+    expectShows(steps, "groupbuy-picture",
+                {"controller ZMMrfItemDetailViewController", "\"米拉斐\"", "\"全国\"", "\"剩余时间\"", "\"Teapot 玻璃 No.1\""});
+    expectShows(steps, "groupbuy-next-card", {"\"开团倒计时\"", "\"Teapot 青花 No.2\""});
+    expectShows(steps, "groupbuy-list", {"\"团购列表\"", "\"所有\"", "\"城市生活\"", "\"旅游\"", "\"即将开始\""});
+    expectShows(steps, "groupbuy-empty-category", {"\"今天没有此类目商品，明天再来看看吧！\""});
+    expectShows(steps, "groupbuy-city-list", {"\"切换城市\"", "\"全国\"", "\"Macau\"", "\"杭州\""});
+    expectShows(steps, "groupbuy-city-search", {"\"杭州\""});
+    expectShows(steps, "groupbuy-city-life", {"\"杭州\"", "\"Teapot 紫砂 No.40\""});
+    // Sharing while logged out asks for the login, then opens the composer; Sina signs in on the sandbox's
+    // page and the share closes the composer.
+    expectShows(steps, "groupbuy-login", {"\"账户名\"", "\"登录\""});
+    expectShows(steps, "groupbuy-composer", {"controller PXWShareItemController", "\"宝贝分享\"", "\"发布\""});
+    expectShows(steps, "groupbuy-composer-sheet", {"\"分享到\"", "\"全部\"", "\"新浪微博\"", "\"豆瓣说\""});
+    expectShows(steps, "groupbuy-sign-in", {"\"新浪微博\"", "WebView"});
+    EXPECT_FALSE(shows(steps.dump("groupbuy-shared"), "controller PXWShareItemController")) << steps.dump("groupbuy-shared");
+    // The share account settings list the bound account; editing takes the add row away.
+    expectShows(steps, "groupbuy-settings", {"controller PXWShareController", "\"账号设置\"", "\"沙盒微博用户\"",
+                                             "\"添加新帐号\""});
+    expectShows(steps, "groupbuy-editing", {"\"完成\""});
+    EXPECT_FALSE(shows(steps.dump("groupbuy-editing"), "\"添加新帐号\"")) << steps.dump("groupbuy-editing");
+
+    // Pixels: the channel's orange bar.
+    const auto picture = readScreenshot(steps.shot("groupbuy-picture"));
+    ASSERT_TRUE(picture);
+    EXPECT_GT(pixelsNear(picture, {0, 24, 320, 36}, 245, 130, 30), 8000u);
+}
+
+}  // namespace

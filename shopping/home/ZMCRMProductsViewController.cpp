@@ -1,0 +1,260 @@
+#include "shopping/home/ZMCRMProductsViewController.h"
+
+#include "shopping/search/category/HomeStrollListView.h"
+
+#include "shell/common/ActivityHUD.h"
+#include "shell/common/ImageCategories.h"
+#include "shell/tabs/NamedScreens.h"
+
+#include "platform/runtime/ClassDescription.h"
+#include "platform/ui/Animation.h"
+#include "platform/ui/BarButtonItem.h"
+#include "platform/ui/NavigationBar.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/TabBarController.h"
+#include "platform/ui/Toolbar.h"
+
+namespace zm {
+namespace {
+
+constexpr double kProductsToolbarFade = 0.3;
+
+}  // namespace
+
+ui::Ref<ZMCRMProductsViewController> ZMCRMProductsViewController::create() {
+    auto screen = ui::makeRef<ZMCRMProductsViewController>();
+    // The toolbar takes the tab bar's place, so the pages get the height they are laid out for.
+    screen->setHidesBottomBarWhenPushed(true);
+    return screen;
+}
+
+ZMCRMProductsViewController::~ZMCRMProductsViewController() {
+    if (m_crmProductsModel) {
+        m_crmProductsModel->removeDelegate(this);
+        m_crmProductsModel->cancel();
+    }
+    if (m_toolbar)
+        m_toolbar->removeFromSuperview();
+}
+
+void ZMCRMProductsViewController::describeClass(rt::ClassDescription<ZMCRMProductsViewController>& d) {
+    using C = ZMCRMProductsViewController;
+    d.method("initWithCRMURL:", &C::initWithCRMURL).method("touchedOnItem:", &C::touchedOnItemValue);
+}
+
+ui::Weak<ZMCRMProductsViewController> ZMCRMProductsViewController::weakSelf() {
+    return std::static_pointer_cast<ZMCRMProductsViewController>(self());
+}
+
+void ZMCRMProductsViewController::initWithCRMURL(const std::string& url) {
+    if (m_crmProductsModel)
+        m_crmProductsModel->removeDelegate(this);
+    m_crmURL = url;
+    m_crmProductsModel = ZMCRMProductsModel::initWithCRMURL(url);
+    m_crmProductsModel->addDelegate(selfAs<ui::ModelDelegate>(this));
+}
+
+const ui::Ref<HUDActivityView>& ZMCRMProductsViewController::loadingActivityView() {
+    if (!m_loadingActivityView) {
+        m_loadingActivityView = HUDActivityView::create(m_scrollView ? m_scrollView->bounds() : view()->bounds());
+        m_loadingActivityView->setAutoresizingMask(ui::AutoresizingFlexibleLeftMargin | ui::AutoresizingFlexibleRightMargin |
+                                                   ui::AutoresizingFlexibleTopMargin | ui::AutoresizingFlexibleBottomMargin);
+    }
+    return m_loadingActivityView;
+}
+
+void ZMCRMProductsViewController::loadView() {
+    ui::ViewController::loadView();
+    const gfx::Rect area = view()->bounds();
+    m_toolbar = ui::Toolbar::create({0, 0, area.size.width, kToolbarHeight});
+    m_toolbar->setBarStyle(ui::BarStyle::Black);
+    m_toolbar->setAutoresizingMask(ui::AutoresizingFlexibleWidth | ui::AutoresizingFlexibleTopMargin);
+    m_toolbar->setAlpha(0);
+    const auto weak = weakSelf();
+    m_backButton = ui::BarButtonItem::createWithImage(imageWithName("leftArrow"), ui::BarButtonItemStyle::Plain);
+    m_backButton->setAction([weak](ui::BarButtonItem&) {
+        if (auto screen = weak.lock())
+            screen->backButtOnClicked();
+    });
+    m_forwardButton = ui::BarButtonItem::createWithImage(imageWithName("rightArrow"), ui::BarButtonItemStyle::Plain);
+    m_forwardButton->setAction([weak](ui::BarButtonItem&) {
+        if (auto screen = weak.lock())
+            screen->forwardButtOnClicked();
+    });
+    m_backButton->setEnabled(false);
+    m_forwardButton->setEnabled(false);
+    const auto space = [] { return ui::BarButtonItem::createWithSystemItem(ui::BarButtonSystemItem::FlexibleSpace); };
+    m_toolbar->setItems({space(), m_backButton, space(), m_forwardButton, space()});
+
+    m_scrollView = ui::PagingScrollView::create(area);
+    m_scrollView->setAutoresizingMask(ui::AutoresizingFlexibleWidth | ui::AutoresizingFlexibleHeight);
+    m_scrollView->setBackgroundColor(gfx::Color::white(250.0 / 255));
+    m_scrollView->setDataSource(selfAs<ui::PagingScrollViewDataSource>(this));
+    m_scrollView->setPagingDelegate(selfAs<ui::PagingScrollViewDelegate>(this));
+    view()->addSubview(m_scrollView);
+}
+
+void ZMCRMProductsViewController::viewDidUnload() {
+    if (m_toolbar)
+        m_toolbar->removeFromSuperview();
+    m_loadingActivityView = nullptr;
+    m_scrollView = nullptr;
+    m_toolbar = nullptr;
+    m_backButton = m_forwardButton = nullptr;
+    ui::ViewController::viewDidUnload();
+}
+
+void ZMCRMProductsViewController::viewWillAppear(bool animated) {
+    if (m_crmProductsModel && !m_crmProductsModel->isLoading() && !m_crmProductsModel->isLoaded() && !m_loadError)
+        m_crmProductsModel->load(ui::ModelCachePolicyDefault, false);
+    ui::ViewController::viewWillAppear(animated);
+    if (auto* navigation = navigationController()) {
+        navigation->navigationBar()->setBarStyle(ui::BarStyle::Black);
+        navigation->navigationBar()->setTintColor(gfx::Color::rgb255(245, 138, 0));
+    }
+    auto* tabs = tabBarController();
+    if (!tabs || !m_toolbar)
+        return;
+    const gfx::Rect area = tabs->view()->bounds();
+    m_toolbar->setFrame({0, area.size.height - kToolbarHeight, area.size.width, kToolbarHeight});
+    tabs->view()->addSubview(m_toolbar);
+    ui::Animation::animateWithDuration(kProductsToolbarFade, [bar = m_toolbar] { bar->setAlpha(1); });
+}
+
+void ZMCRMProductsViewController::viewWillDisappear(bool animated) {
+    ui::ViewController::viewWillDisappear(animated);
+    if (m_toolbar)
+        ui::Animation::animateWithDuration(kProductsToolbarFade, [bar = m_toolbar] { bar->setAlpha(0); });
+}
+
+void ZMCRMProductsViewController::viewDidDisappear(bool animated) {
+    ui::ViewController::viewDidDisappear(animated);
+    if (m_toolbar)
+        m_toolbar->removeFromSuperview();
+}
+
+// --- pages ---
+
+std::size_t ZMCRMProductsViewController::productPageCount() const {
+    const std::size_t held = m_crmProductsModel ? m_crmProductsModel->products().size() : 0;
+    return (held + kProductsPerPage - 1) / kProductsPerPage;
+}
+
+std::size_t ZMCRMProductsViewController::numberOfPagesInScrollView(ui::PagingScrollView&) {
+    const std::size_t held = m_crmProductsModel ? m_crmProductsModel->products().size() : 0;
+    const bool more = m_crmProductsModel && held < m_crmProductsModel->totalCount();
+    return productPageCount() + (more ? 1 : 0);
+}
+
+bool ZMCRMProductsViewController::isAtLoadingMorePage(std::size_t index) const {
+    return m_crmProductsModel && index == productPageCount() &&
+           m_crmProductsModel->products().size() < m_crmProductsModel->totalCount();
+}
+
+std::uint32_t ZMCRMProductsViewController::nextPageNumber() const {
+    const std::size_t held = m_crmProductsModel ? m_crmProductsModel->products().size() : 0;
+    return static_cast<std::uint32_t>(held / kServerPageSize + 1);
+}
+
+ui::Ref<ui::View> ZMCRMProductsViewController::scrollViewPageAtIndex(ui::PagingScrollView& scrollView, std::size_t index) {
+    if (isAtLoadingMorePage(index))
+        return loadingActivityView();
+    auto page = scrollView.dequeueReusablePage<HomeStrollListView>();
+    if (!page) {
+        page = HomeStrollListView::initWithFrame(scrollView.bounds());
+        page->setDelegate(self());
+    }
+    const auto& products = m_crmProductsModel->products();
+    std::vector<rt::Ref<ZMWapItem>> shown;
+    for (std::size_t i = index * kProductsPerPage; i < products.size() && i < (index + 1) * kProductsPerPage; ++i)
+        shown.push_back(products[i]);
+    page->setItems(std::move(shown));
+    page->setHidden(false);
+    return page;
+}
+
+std::optional<gfx::Size> ZMCRMProductsViewController::scrollViewSizeOfPageAtIndex(ui::PagingScrollView& scrollView, std::size_t) {
+    return scrollView.bounds().size;
+}
+
+void ZMCRMProductsViewController::scrollViewDidMoveToPageAtIndex(ui::PagingScrollView&, std::size_t index) {
+    refreshToolbar();
+    if (isAtLoadingMorePage(index) && !m_crmProductsModel->isLoading()) {
+        m_crmProductsModel->setCurrentPage(nextPageNumber());
+        m_crmProductsModel->load(ui::ModelCachePolicyDefault, true);
+    }
+}
+
+void ZMCRMProductsViewController::refreshToolbar() {
+    if (!m_scrollView || !m_backButton)
+        return;
+    const std::size_t page = m_scrollView->currentPageIndex();
+    const std::size_t pages = m_scrollView->numberOfPages();
+    m_backButton->setEnabled(page > 0);
+    m_forwardButton->setEnabled(pages > 0 && page + 1 < pages);
+}
+
+void ZMCRMProductsViewController::backButtOnClicked() {
+    if (m_scrollView && m_scrollView->currentPageIndex() > 0)
+        m_scrollView->moveToPageAtIndex(m_scrollView->currentPageIndex() - 1, true);
+}
+
+void ZMCRMProductsViewController::forwardButtOnClicked() {
+    if (m_scrollView && m_scrollView->currentPageIndex() + 1 < m_scrollView->numberOfPages())
+        m_scrollView->moveToPageAtIndex(m_scrollView->currentPageIndex() + 1, true);
+}
+
+void ZMCRMProductsViewController::touchedOnItemValue(const fnd::Value& item) {
+    touchedOnItem(std::dynamic_pointer_cast<ZMWapItem>(item.objectValue()));
+}
+
+void ZMCRMProductsViewController::touchedOnItem(const rt::Ref<ZMWapItem>& item) {
+    const std::int64_t id = item ? item->num_iid().value_or(0) : 0;
+    if (id == 0 || !navigationController())
+        return;
+    if (auto screen = makeNamedController("ItemDetailViewController", "initWithNumIid:", {fnd::Value(id)}))
+        navigationController()->pushViewController(screen, true);
+}
+
+// --- model ---
+
+void ZMCRMProductsViewController::modelDidStartLoad(ui::Model&) {
+    m_loadError.reset();
+    if (m_crmProductsModel->products().empty() && isViewLoaded()) {
+        auto& activity = loadingActivityView();
+        activity->setCenter({view()->bounds().size.width / 2, view()->bounds().size.height / 2});
+        view()->addSubview(activity);
+    }
+}
+
+void ZMCRMProductsViewController::modelDidFinishLoad(ui::Model&) {
+    if (m_loadingActivityView)
+        m_loadingActivityView->removeFromSuperview();
+    if (m_scrollView)
+        m_scrollView->reloadData();
+    refreshToolbar();
+}
+
+void ZMCRMProductsViewController::modelDidFailLoadWithError(ui::Model&, const ui::ModelError& error) {
+    m_loadError = error;
+    if (m_loadingActivityView && m_crmProductsModel->products().empty())
+        m_loadingActivityView->removeFromSuperview();
+    auto alert = ui::AlertView::create("数据加载失败", "请检查您的设备是否已联网", selfAs<ui::AlertViewDelegate>(this), "确定");
+    alert->setTag(kFailureAlertTag);
+    alert->show();
+}
+
+void ZMCRMProductsViewController::alertViewWillDismissWithButtonIndex(ui::AlertView& alert, int) {
+    if (alert.tag() != kFailureAlertTag)
+        return;
+    if (m_crmProductsModel->products().empty()) {
+        if (auto* navigation = navigationController())
+            navigation->popViewControllerAnimated(true);
+        return;
+    }
+    // Off the loading page, so that reaching it again asks once more.
+    if (m_scrollView && isAtLoadingMorePage(m_scrollView->currentPageIndex()) && m_scrollView->currentPageIndex() > 0)
+        m_scrollView->moveToPageAtIndex(m_scrollView->currentPageIndex() - 1, true);
+}
+
+}  // namespace zm
