@@ -6,13 +6,16 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <set>
 #include <sstream>
 #include <sys/wait.h>
+#include <thread>
 
 namespace zmtest {
 
@@ -64,6 +67,24 @@ int DriverTest::runProgram(const std::string& script, std::string& output) {
     const std::string folder = temporaryFolder();
     std::ofstream(folder + "/script.txt") << script;
     return run("", "--script '" + folder + "/script.txt'", output);
+}
+
+int DriverTest::runProgramReleasing(const std::string& script, const std::string& shot,
+                                    const std::function<void()>& release, std::string& output) {
+    // A screenshot kept from an earlier run would let the answers go at once.
+    std::filesystem::remove(shot);
+    std::atomic<bool> ended = false;
+    int status = -1;
+    std::thread program([&] {
+        status = runProgram(script, output);
+        ended = true;
+    });
+    // The screenshot appears whole under its name, and the program handles no answer while it writes it.
+    while (!ended && !std::filesystem::exists(shot))
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    release();
+    program.join();
+    return status;
 }
 
 int DriverTest::runProgramWithoutDisplay(const std::string& script, std::string& output) {

@@ -7,6 +7,7 @@
 #include "sandbox/SandboxServer.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -53,6 +54,10 @@ protected:
     std::string readFile(const std::string& path);
     // Runs the program on the script; answers its exit status, its output in `output`.
     int runProgram(const std::string& script, std::string& output);
+    // Runs the program on the script and calls release once the screenshot `shot` is on disk (or the
+    // program ended without it): the sandbox's held answers go only after the script took the waiting state.
+    int runProgramReleasing(const std::string& script, const std::string& shot, const std::function<void()>& release,
+                            std::string& output);
     // Runs the program as a person would on a machine without a display: no options, no display variables,
     // SDL left to its own choice of driver, the script on its standard input.
     int runProgramWithoutDisplay(const std::string& script, std::string& output);
