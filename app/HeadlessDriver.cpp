@@ -16,6 +16,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Pasteboard.h"
 #include "platform/ui/ScrollView.h"
+#include "platform/ui/Slider.h"
 #include "platform/ui/Renderer.h"
 #include "platform/ui/TabBar.h"
 #include "platform/ui/TabBarController.h"
@@ -451,6 +452,17 @@ fnd::Status HeadlessDriver::swipe(gfx::Point from, gfx::Point to) {
                                                             : (dy > 0 ? ui::SwipeDirectionDown : ui::SwipeDirectionUp);
     const gfx::Point start{from.x - origin.x, from.y - origin.y};
     const gfx::Point end{to.x - origin.x, to.y - origin.y};
+    // A slider takes the finger itself: its thumb follows it.
+    if (auto slider = std::dynamic_pointer_cast<ui::Slider>(hit)) {
+        ui::Event event;
+        event.touches = {ui::Touch{start, slider, 1}};
+        slider->touchesBegan(event.touches, event);
+        event.touches.front().locationInWindow = end;
+        slider->touchesMoved(event.touches, event);
+        slider->touchesEnded(event.touches, event);
+        ui::View::flushPendingUpdates();
+        return {};
+    }
     // The innermost taker wins, as on the phone: a strip of pictures inside a table row scrolls before the
     // table's swipe-to-delete sees the finger.
     const bool sideways = std::abs(dx) >= std::abs(dy);

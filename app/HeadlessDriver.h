@@ -12,7 +12,8 @@
 //   swipe <x1> <y1> <x2> <y2>
 //                       a finger moved from one point of the window to the other: a swipe recognizer
 //                       under the first point takes it, else the scroll view there that scrolls; the innermost wins
-//                       (sideways: the innermost that scrolls sideways, so a list in a paged strip turns the strip)
+//                       (sideways: the innermost that scrolls sideways, so a list in a paged strip turns the strip);
+//                       a slider's thumb under the first point is dragged along to the second
 //   open <url>          opens the URL through the router (as a link inside the program would); a page's
 //                       own schemes ("talkTo://<nick>", "bookCoverScan://") go to the page hook, as a tap
 //                       inside a page sends them; when nothing opens it, the error says "unknown scheme"

@@ -72,12 +72,7 @@ TEST_F(AccountTabDriverTest, LoginRefreshFavouritesAddressesAndLogout) {
     steps.step("tap 取消\nwait 2", "account-home");
     steps.then("quit");
 
-    std::string output;
-    const int status = runProgram(steps.script(), output);
-    ASSERT_EQ(status, 0) << output << readFile(temporaryFolder() + "/err.txt");
-    ASSERT_TRUE(steps.readDumps(output)) << output;
-    for (const auto& name : steps.names())
-        expectScreenshot(steps.shot(name));
+    ASSERT_TRUE(runSteps(steps));
 
     EXPECT_TRUE(shows(steps.dump("account-login"), "请输入密码")) << "the tab asks for the login first";
     const std::string& page = steps.dump("account-page");

@@ -37,12 +37,7 @@ TEST_F(CategoryBrowsingDriverTest, BrowseTilesDrillToALeafThenStrollAroundAndOpe
     steps.step("tap 160 200\nwait 4", "stroll-item");
     steps.then("quit");
 
-    std::string output;
-    const int status = runProgram(steps.script(), output);
-    ASSERT_EQ(status, 0) << output << readFile(temporaryFolder() + "/err.txt");
-    ASSERT_TRUE(steps.readDumps(output)) << output;
-    for (const auto& name : steps.names())
-        expectScreenshot(steps.shot(name));
+    ASSERT_TRUE(runSteps(steps));
 
     const std::string& browser = steps.dump("category-browser");
     for (const char* text : {"controller ZMCategoryBrowseController", "ZMCategoryTableViewCell", "ZMCategoryItemView",

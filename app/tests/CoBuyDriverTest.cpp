@@ -1,7 +1,8 @@
 // The co-buy screens in the running program against the sandbox: the buyer logs in, opens the hall's 合买大厅
 // (the first visit opens the first plan's join row), the lottery type choice, the total column, buys all shares
-// of a plan from its join row and is handed to payment, sorts by return rate, opens a plan's detail and its
-// chosen numbers, a secret plan's detail, and a plan whose shares others bought meanwhile.
+// of a plan from its join row and is handed to payment, sorts by return rate, opens a plan's detail, drags its
+// share slider and opens its chosen numbers, a secret plan's detail, and a plan whose shares others bought
+// meanwhile.
 
 #include "DriverTestSupport.h"
 
@@ -35,9 +36,7 @@ protected:
     }
 };
 
-// Off until the hall offers its first join row again in the running program: it stopped doing so (on a draw
-// evening, after the day's sale closed, or after the latest toolkit changes: not yet known), and the walk loses its way.
-TEST_F(CoBuyDriverTest, DISABLED_HallJoinRowPaymentDetailChosenNumbersAndSharesGone) {
+TEST_F(CoBuyDriverTest, HallJoinRowPaymentDetailChosenNumbersAndSharesGone) {
     StepScript steps(folder());
     const auto shows = StepScript::shows;
     steps.then("tap 我的\nwait 1\ntype buyer@sandbox.test\ntap 密码\ntype zumaro密码1\ntap 登录\nwait 3\nidle");
@@ -49,20 +48,19 @@ TEST_F(CoBuyDriverTest, DISABLED_HallJoinRowPaymentDetailChosenNumbersAndSharesG
     steps.step("tap 立即付款\nwait 3\nidle 5", "cobuy-paid");
     // By return rate: 5002, 5006, 5015 (secret), 5005, 5018 (others bought 6 of its 10).
     steps.step("tap 返奖率\nwait 2\nidle 5\ntap 307 134\nwait 2\nidle 5", "cobuy-detail");
+    // The share slider's thumb (at its left end for 1 share) dragged past the right end: all 5 shares left.
+    steps.step("swipe 22 412 300 412\nwait 1", "cobuy-slider");
     steps.step("tap 查看方案\nwait 3\nidle 5", "cobuy-numbers");
     steps.step("tap 关闭\nwait 1\ntap 返回\nwait 1", "cobuy-back");
     steps.step("tap 307 274\nwait 2\nidle 5", "cobuy-secret");
-    // The fifth plan: 10 shares listed, 4 left when the order arrives. The field's "1" becomes "10", the
-    // Done key over the pad's empty key, then pay.
-    steps.step("tap 返回\nwait 1\ntap 307 414\nwait 2\nidle 5\ntap 247 412\nwait 1\ntype 0\ntap 53 453\nwait 1\n"
-               "tap 付款\nwait 2\nidle 5", "cobuy-exceeded");
+    // The fifth plan: 10 shares listed, 4 left when the order arrives. The slider dragged to its right end asks
+    // for all 10, then pay.
+    steps.step("tap 返回\nwait 1\ntap 307 414\nwait 2\nidle 5\nswipe 22 412 300 412\nwait 1\ntap 付款\nwait 2\nidle 5",
+               "cobuy-exceeded");
     steps.then("quit");
     std::string output;
-    ASSERT_EQ(runProgram(steps.script(), output), 0) << output << readFile(temporaryFolder() + "/err.txt");
+    ASSERT_TRUE(runSteps(steps, &output));
     EXPECT_EQ(output.find("error"), std::string::npos) << output;
-    ASSERT_TRUE(steps.readDumps(output)) << output;
-    for (const auto& name : steps.names())
-        expectScreenshot(steps.shot(name));
 
     struct Expect {
         const char* step;
@@ -75,7 +73,8 @@ TEST_F(CoBuyDriverTest, DISABLED_HallJoinRowPaymentDetailChosenNumbersAndSharesG
                             Expect{"cobuy-sorted", {"发起人:big_plan", "10000元"}},
                             Expect{"cobuy-join-row", {"201.00元", "发起人:progress_799"}},
                             Expect{"cobuy-detail", {"合买详情", "DetailView", "查看方案", "方案标题", "十倍大奖合买", "中奖佣金",
-                                                    "1注 x 1.50元 = 1.50元", "付款"}},
+                                                    "1注 x 1.50元 = 1.50元", "付款", "Slider"}},
+                            Expect{"cobuy-slider", {"5注 x 1.50元 = 7.50元", "\"5\""}},
                             Expect{"cobuy-numbers", {"选号方案", "关闭", "WebView", "01 02 03 04 05 06|07"}},
                             Expect{"cobuy-back", {"合买大厅", "发起人:roi_999"}},
                             Expect{"cobuy-secret", {"方案完全保密", "发起人:full_secret"}},
@@ -102,12 +101,17 @@ TEST_F(CoBuyDriverTest, DISABLED_HallJoinRowPaymentDetailChosenNumbersAndSharesG
     auto hall = readScreenshot(steps.shot("cobuy-hall"));
     auto sorted = readScreenshot(steps.shot("cobuy-sorted"));
     auto detail = readScreenshot(steps.shot("cobuy-detail"));
+    auto slid = readScreenshot(steps.shot("cobuy-slider"));
     auto exceeded = readScreenshot(steps.shot("cobuy-exceeded"));
-    ASSERT_TRUE(hall && sorted && detail && exceeded);
+    ASSERT_TRUE(hall && sorted && detail && slid && exceeded);
     EXPECT_GT(pixelsNear(hall, {0, 112, 15, 40}, 214, 60, 34), 40u) << "the badge";
     EXPECT_GT(pixelsNear(sorted, {85, 70, 60, 20}, 255, 80, 0), 10u) << "方案总额 in orange";
     EXPECT_EQ(pixelsNear(sorted, {5, 70, 60, 20}, 255, 80, 0), 0u) << "参与进度 no longer chosen";
     EXPECT_NE(rgbAt(exceeded, 30, 400), rgbAt(detail, 30, 400)) << "the alert dims the screen";
+    // The slider's orange track picture runs from its left end to the thumb: a stub at 1 share, the whole
+    // track at all of them.
+    EXPECT_LT(pixelsNear(detail, {40, 410, 160, 4}, 255, 120, 40), 10u);
+    EXPECT_GT(pixelsNear(slid, {40, 410, 160, 4}, 255, 120, 40), 2000u) << "the track picture up to the thumb";
 }
 
 }  // namespace

@@ -69,28 +69,46 @@ int DriverTest::runProgram(const std::string& script, std::string& output) {
     return run("", "--script '" + folder + "/script.txt'", output);
 }
 
-int DriverTest::runProgramReleasing(const std::string& script, const std::string& shot,
-                                    const std::function<void()>& release, std::string& output) {
-    // A screenshot kept from an earlier run would let the answers go at once.
-    std::filesystem::remove(shot);
-    std::atomic<bool> ended = false;
-    int status = -1;
-    std::thread program([&] {
-        status = runProgram(script, output);
-        ended = true;
-    });
-    // The screenshot appears whole under its name, and the program handles no answer while it writes it.
-    while (!ended && !std::filesystem::exists(shot))
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    release();
-    program.join();
-    return status;
-}
-
 int DriverTest::runProgramWithoutDisplay(const std::string& script, std::string& output) {
     const std::string folder = temporaryFolder();
     std::ofstream(folder + "/script.txt") << script;
     return run("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER", "< '" + folder + "/script.txt'", output);
+}
+
+bool DriverTest::runSteps(StepScript& steps, std::string* output, const HeldAnswers* held) {
+    std::string out;
+    int status = -1;
+    if (!held) {
+        status = runProgram(steps.script(), out);
+    } else {
+        // A screenshot kept from an earlier run would let the answers go at once.
+        const std::string shot = steps.shot(held->step);
+        std::filesystem::remove(shot);
+        std::atomic<bool> ended = false;
+        std::thread program([&] {
+            status = runProgram(steps.script(), out);
+            ended = true;
+        });
+        // The screenshot appears whole under its name, and the program handles no answer while it writes it.
+        while (!ended && !std::filesystem::exists(shot))
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        held->release();
+        program.join();
+    }
+    EXPECT_EQ(status, 0) << out << readFile(temporaryFolder() + "/err.txt");
+    const bool read = steps.readDumps(out);
+    EXPECT_TRUE(read) << "the program's dumps do not match the steps\n" << out;
+    if (read)
+        for (const auto& name : steps.names())
+            expectScreenshot(steps.shot(name));
+    if (output)
+        *output = std::move(out);
+    return read;
+}
+
+void DriverTest::expectShows(const StepScript& steps, const std::string& step, const std::vector<const char*>& texts) {
+    for (const char* text : texts)
+        EXPECT_TRUE(StepScript::shows(steps.dump(step), text)) << step << ": " << text << "\n" << steps.dump(step);
 }
 
 std::vector<std::string> DriverTest::dumpsOf(const std::string& output) {

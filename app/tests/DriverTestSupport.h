@@ -54,13 +54,21 @@ protected:
     std::string readFile(const std::string& path);
     // Runs the program on the script; answers its exit status, its output in `output`.
     int runProgram(const std::string& script, std::string& output);
-    // Runs the program on the script and calls release once the screenshot `shot` is on disk (or the
-    // program ended without it): the sandbox's held answers go only after the script took the waiting state.
-    int runProgramReleasing(const std::string& script, const std::string& shot, const std::function<void()>& release,
-                            std::string& output);
     // Runs the program as a person would on a machine without a display: no options, no display variables,
     // SDL left to its own choice of driver, the script on its standard input.
     int runProgramWithoutDisplay(const std::string& script, std::string& output);
+    // Answers the sandbox holds back (its hold switches) while a step shows the client waiting: let go once
+    // that step's screenshot is on disk, or when the program ended without it.
+    struct HeldAnswers {
+        std::string step;
+        std::function<void()> release;
+    };
+    // Runs the program on the steps' script, reads back their dumps and checks every step's screenshot; false
+    // when the dumps do not match the steps (the program's exit status is checked, not answered). The program's
+    // output in `output` when asked for.
+    bool runSteps(StepScript& steps, std::string* output = nullptr, const HeldAnswers* held = nullptr);
+    // Each text is in the named step's dump.
+    static void expectShows(const StepScript& steps, const std::string& step, const std::vector<const char*>& texts);
     // A 640 x 960 picture with more than three colours on a coarse grid.
     void expectScreenshot(const std::string& png);
     // The decoded picture; none (and a failure) when it cannot be read.

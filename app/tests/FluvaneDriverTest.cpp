@@ -59,24 +59,15 @@ TEST_F(FluvaneDriverTest, HuntOverTheCameraPictureAndLeave) {
     steps.step("tap 返回\nwait 1", "fluvane-left");
     steps.then("quit");
 
-    std::string output;
-    const int status = runProgram(steps.script(), output);
-    EXPECT_EQ(status, 0) << output << readFile(temporaryFolder() + "/err.txt");
-    ASSERT_TRUE(steps.readDumps(output)) << output;
-    for (const auto& name : steps.names())
-        expectScreenshot(steps.shot(name));
-    const auto expectShows = [&](const std::string& step, std::initializer_list<const char*> texts) {
-        for (const char* text : texts)
-            EXPECT_TRUE(shows(steps.dump(step), text)) << step << ": " << text << "\n" << steps.dump(step);
-    };
+    ASSERT_TRUE(runSteps(steps));
 
-    expectShows("fluvane-welcome", {"controller ZMFluvaneViewController", "FVCatchHUDView", "\"返回\"", "\"博物馆\"",
+    expectShows(steps, "fluvane-welcome", {"controller ZMFluvaneViewController", "FVCatchHUDView", "\"返回\"", "\"博物馆\"",
                                     "\"最新活动\"", "\"正在寻找\"", "\"对准蝴蝶，摇动手机\"", "QVGLView"});
     auto welcome = readScreenshot(steps.shot("fluvane-welcome-hunting"));
     // The welcome sign's yellow wings (at 0.8 opacity) in the middle of the black picture area.
     EXPECT_GT(pixelsNear(welcome, {100, 150, 120, 100}, 205, 152, 48), 30u) << "the welcome sign";
 
-    expectShows("fluvane-butterflies", {"\"快去寻找您身边的蝴蝶\"", "QVGLView (0,0 320x405)"});
+    expectShows(steps, "fluvane-butterflies", {"\"快去寻找您身边的蝴蝶\"", "QVGLView (0,0 320x405)"});
     auto hunt = readScreenshot(steps.shot("fluvane-butterflies"));
     // The camera's checked floor fills the picture area, and butterflies (brown) fly over it.
     EXPECT_GT(pixelsNear(hunt, {0, 80, 320, 20}, 90, 170, 200), 200u) << "the camera picture";

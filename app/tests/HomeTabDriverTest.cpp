@@ -69,16 +69,12 @@ TEST_F(HomeTabDriverTest, StripSearchReTapAndTablePagesByRoute) {
     steps.then("back\nwait 1");
     steps.step("open " + page("newer") + "\nwait 2", "newer");
     steps.then("quit");
-    std::string output;
-    const int status = runProgram(steps.script(), output);
+    const bool ran = runSteps(steps);
     keepScreenshots();
-    ASSERT_EQ(status, 0) << output << readFile(temporaryFolder() + "/err.txt");
-    ASSERT_TRUE(steps.readDumps(output)) << output;
+    ASSERT_TRUE(ran);
     const auto state = [&](const std::string& name) { return steps.dump(name); };
     const auto shows = zmtest::StepScript::shows;
     const auto shot = [&](const std::string& name) { return steps.shot(name); };
-    for (const auto& name : steps.names())
-        expectScreenshot(shot(name));
 
     // The sandbox's strip 3 s after the bundle's: its home page with its data, the mall floor, the category
     // browser, a page for a newer version, the group-buy channel and the top-up page; the notice over it and the

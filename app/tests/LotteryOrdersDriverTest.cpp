@@ -38,14 +38,8 @@ protected:
     void run(zmtest::StepScript& steps) {
         steps.then("quit");
         std::string output;
-        const int status = runProgram(steps.script(), output);
-        ASSERT_EQ(status, 0) << output << readFile(temporaryFolder() + "/err.txt");
+        ASSERT_TRUE(runSteps(steps, &output));
         EXPECT_EQ(output.find("error"), std::string::npos) << output;
-        ASSERT_TRUE(steps.readDumps(output)) << output;
-    }
-    void expectTexts(const zmtest::StepScript& steps, const std::string& name, const std::vector<const char*>& texts) {
-        for (const char* text : texts)
-            EXPECT_TRUE(has(steps.dump(name), text)) << name << ": " << text << "\n" << steps.dump(name);
     }
 };
 
@@ -67,17 +61,17 @@ TEST_F(LotteryOrdersDriverTest, OrdersKindsPagesTheOrderPageTheStakeListPayingAn
     steps.step("open lotteryHtmlOrder://\nwait 3", "site-orders");
     run(steps);
 
-    expectTexts(steps, "list", {"MylotteryController", "LotteryOrderTableViewCell", "\"- 全部订单\"", "\"第2012067期\"",
+    expectShows(steps, "list", {"MylotteryController", "LotteryOrderTableViewCell", "\"- 全部订单\"", "\"第2012067期\"",
                                 "\"出票成功\"", "\"付款\"", "ZMBottomBar", "\"现在去投注\""});
-    expectTexts(steps, "kinds", {"ButtonGroupView", "\"代购订单\"", "\"追号订单\"", "\"参与合买\"", "\"中奖订单\""});
-    expectTexts(steps, "empty-kind", {"\"- 赠送订单\"", "\"亲，您暂时没有赠送订单哦。\""});
-    expectTexts(steps, "won", {"\"- 中奖订单\"", "\"福彩3D\"", "\"中奖1040.00元\""});
-    expectTexts(steps, "won-more", {"\"第2012131期\""});
+    expectShows(steps, "kinds", {"ButtonGroupView", "\"代购订单\"", "\"追号订单\"", "\"参与合买\"", "\"中奖订单\""});
+    expectShows(steps, "empty-kind", {"\"- 赠送订单\"", "\"亲，您暂时没有赠送订单哦。\""});
+    expectShows(steps, "won", {"\"- 中奖订单\"", "\"福彩3D\"", "\"中奖1040.00元\""});
+    expectShows(steps, "won-more", {"\"第2012131期\""});
     EXPECT_FALSE(has(steps.dump("won"), "\"第2012131期\"")) << "seen only after swiping up";
-    expectTexts(steps, "order-page", {"HtmlOrdersDetailController", "\"继续购买\"", "已登录"});
-    expectTexts(steps, "stake-list", {"CPStakeListController", "CPStackCell"});
-    expectTexts(steps, "all-again", {"MylotteryController", "\"- 全部订单\"", "\"付款\""});
-    expectTexts(steps, "site-orders", {"HtmlOrdersController", "\"我的彩票\"", "我的彩票订单", "\"现在去投注\""});
+    expectShows(steps, "order-page", {"HtmlOrdersDetailController", "\"继续购买\"", "已登录"});
+    expectShows(steps, "stake-list", {"CPStakeListController", "CPStackCell"});
+    expectShows(steps, "all-again", {"MylotteryController", "\"- 全部订单\"", "\"付款\""});
+    expectShows(steps, "site-orders", {"HtmlOrdersController", "\"我的彩票\"", "我的彩票订单", "\"现在去投注\""});
 
     // The won orders came in two pages; the unpaid order's payment was asked for and handed on.
     std::vector<std::string> calls;
@@ -98,8 +92,6 @@ TEST_F(LotteryOrdersDriverTest, OrdersKindsPagesTheOrderPageTheStakeListPayingAn
     auto list = readScreenshot(steps.shot("list"));
     auto page = readScreenshot(steps.shot("order-page"));
     ASSERT_TRUE(list && page);
-    for (const auto& name : steps.names())
-        expectScreenshot(steps.shot(name));
     EXPECT_GT(pixelsNear(page, {0, 430, 320, 50}, 0xE0, 0x40, 0x30), 100u) << "the red 继续购买 button in the bar";
     EXPECT_GT(pixelsNear(list, {190, 186, 55, 25}, 0xF1, 0x3E, 0x26), 10u) << "the unpaid row's 付款 in red";
     EXPECT_EQ(pixelsNear(list, {190, 265, 55, 25}, 0xF1, 0x3E, 0x26), 0u) << "a paid row shows no button";
@@ -122,14 +114,12 @@ TEST_F(LotteryOrdersDriverTest, WithoutTheTemplateOrdersOpenThePursuePlanAnIssue
     steps.step("swipe 160 400 160 60\nwait 1\nswipe 160 400 160 60\nwait 2", "co-buy-plan");
     run(steps);
 
-    expectTexts(steps, "pursue-plan", {"PursuePlanController", "\"已追3期/共10期\"", "\"20.00 元\"", "PursuePlanItemCell",
+    expectShows(steps, "pursue-plan", {"PursuePlanController", "\"已追3期/共10期\"", "\"20.00 元\"", "PursuePlanItemCell",
                                        "\"中奖: 5.00元\"", "\"2.50元\""});
-    expectTexts(steps, "issue-detail", {"OrderDetailController", "\"双色球 第2012068期\"", "\"01 02 03 04 05 06|07\"",
+    expectShows(steps, "issue-detail", {"OrderDetailController", "\"双色球 第2012068期\"", "\"01 02 03 04 05 06|07\"",
                                         "CPAttributedLabel"});
-    expectTexts(steps, "co-buy-detail", {"UniteOrderDetailController", "\"45.5%\"", "\"参加的合买\""});
-    expectTexts(steps, "co-buy-plan", {"\"此方案共50份\"", "\"HM20120610001\""});
-    for (const auto& name : steps.names())
-        expectScreenshot(steps.shot(name));
+    expectShows(steps, "co-buy-detail", {"UniteOrderDetailController", "\"45.5%\"", "\"参加的合买\""});
+    expectShows(steps, "co-buy-plan", {"\"此方案共50份\"", "\"HM20120610001\""});
     auto plan = readScreenshot(steps.shot("pursue-plan"));
     ASSERT_TRUE(plan);
     EXPECT_GT(pixelsNear(plan, {140, 64, 180, 400}, 0xD8, 0x1A, 0x1A), 20u) << "the won issue in red";

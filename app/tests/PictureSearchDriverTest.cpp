@@ -78,41 +78,33 @@ TEST_F(PictureSearchDriverTest, CoverPhotoResultsBookPageHistoryAndAlbum) {
     steps.step("tap 确定\nwait 1\npick 1\nwaitfor 读不出的书 30\nwait 1", "album-results");
     steps.then("quit");
 
-    std::string output;
     zm::sandbox::holdPictureSearches(true);
-    const int status = runProgramReleasing(steps.script(), steps.shot("waiting"), [] { zm::sandbox::holdPictureSearches(false); }, output);
-    EXPECT_EQ(status, 0) << output << readFile(temporaryFolder() + "/err.txt");
-    ASSERT_TRUE(steps.readDumps(output)) << output;
-    for (const auto& name : steps.names())
-        expectScreenshot(steps.shot(name));
-    const auto expectShows = [&](const std::string& step, std::initializer_list<const char*> texts) {
-        for (const char* text : texts)
-            EXPECT_TRUE(shows(steps.dump(step), text)) << step << ": " << text << "\n" << steps.dump(step);
-    };
+    const HeldAnswers held{"waiting", [] { zm::sandbox::holdPictureSearches(false); }};
+    ASSERT_TRUE(runSteps(steps, nullptr, &held));
 
     // The overlay over the camera's picture (its tip may already have gone: the screenshot waits for animations).
-    expectShows("overlay", {"controller ZMCameraSeachImagePickerController", "View (0,425 320x65)", "Button (111,6 100x41)"});
+    expectShows(steps, "overlay", {"controller ZMCameraSeachImagePickerController", "View (0,425 320x65)", "Button (111,6 100x41)"});
     auto overlay = readScreenshot(steps.shot("overlay"));
     EXPECT_GT(pixelsNear(overlay, {120, 455, 80, 10}, 235, 140, 30), 100u) << "the orange shutter";
     // The status bar hides once the camera shows: the camera takes its room, from the top of the screen.
     EXPECT_EQ(pixelsNear(overlay, {0, 0, 320, 20}, 255, 255, 255), 0u) << "no band above the camera";
-    expectShows("overlay", {"View (0,0 320x480) controller ZMCameraSeachImagePickerController"});
-    expectShows("results", {"controller ZMCameraSearchShowPictureToSearchViewController", "\"拍照搜索\"", "\"沙盒里的图书馆\"",
+    expectShows(steps, "overlay", {"View (0,0 320x480) controller ZMCameraSeachImagePickerController"});
+    expectShows(steps, "results", {"controller ZMCameraSearchShowPictureToSearchViewController", "\"拍照搜索\"", "\"沙盒里的图书馆\"",
                             "\"计算机 / 程序设计\"", "\"拍照\""});
     EXPECT_FALSE(shows(steps.dump("results"), "\"相似的封面\"")) << "status 1 is not shown";
-    expectShows("book", {"controller ZMCameraSearchBookInfoViewController", "\"图书信息\"", "\"出版社：沙盒出版社\"",
+    expectShows(steps, "book", {"controller ZMCameraSearchBookInfoViewController", "\"图书信息\"", "\"出版社：沙盒出版社\"",
                          "\"出版时间：2011年\"", "\"作者简介\"", "\"内容简介\"", "\"购买\"", "\"分享\""});
     // The page ends above the tab bar: scrolled to its end, its last row shows whole.
-    expectShows("book-end", {"TableView (0,0 320x367)", "ZMTabBar (0,411 320x49)"});
-    expectShows("sellers", {"controller ZMAuctionListController", "\"沙盒里的图书馆 正版\"", "\"27.50\""});
-    expectShows("history", {"controller ZMCameraSearchHistoryViewController", "\"搜索历史\"", "\"清空\""});
-    expectShows("again", {"controller ZMCameraSearchShowPictureToSearchViewController", "\"沙盒里的图书馆\""});
-    expectShows("waiting", {"\"正在搜索\""});
-    expectShows("no-result", {"\"抱歉，没有找到匹配的书籍。\"", "\"重拍\""});
-    expectShows("history-empty", {"controller ZMCameraSearchHistoryViewController", "\"清空\" disabled"});
+    expectShows(steps, "book-end", {"TableView (0,0 320x367)", "ZMTabBar (0,411 320x49)"});
+    expectShows(steps, "sellers", {"controller ZMAuctionListController", "\"沙盒里的图书馆 正版\"", "\"27.50\""});
+    expectShows(steps, "history", {"controller ZMCameraSearchHistoryViewController", "\"搜索历史\"", "\"清空\""});
+    expectShows(steps, "again", {"controller ZMCameraSearchShowPictureToSearchViewController", "\"沙盒里的图书馆\""});
+    expectShows(steps, "waiting", {"\"正在搜索\""});
+    expectShows(steps, "no-result", {"\"抱歉，没有找到匹配的书籍。\"", "\"重拍\""});
+    expectShows(steps, "history-empty", {"controller ZMCameraSearchHistoryViewController", "\"清空\" disabled"});
     EXPECT_FALSE(shows(steps.dump("history-empty"), "ScrollView (0,0 320x416)")) << steps.dump("history-empty");
-    expectShows("gif-refused", {"\"暂不支持该格式图片的搜索\"", "\"相册\""});
-    expectShows("album-results", {"\"沙盒里的图书馆\"", "\"无人作序的书\"", "\"查无此书\"", "\"读不出的书\""});
+    expectShows(steps, "gif-refused", {"\"暂不支持该格式图片的搜索\"", "\"相册\""});
+    expectShows(steps, "album-results", {"\"沙盒里的图书馆\"", "\"无人作序的书\"", "\"查无此书\"", "\"读不出的书\""});
 
     // Probed pixels: the dark screen behind the framed picture, the white no-result text on its black box,
     // the history's white tiles.

@@ -60,31 +60,23 @@ TEST_F(ScannerDriverTest, ScanCardsSupermarketsUntrustedLinkAndHistory) {
     steps.step("tap 清空\nwait 1\ntap 确定\nwait 1", "history-cleared");
     steps.then("quit");
 
-    std::string output;
     zm::sandbox::holdScanLookups(true);
-    const int status = runProgramReleasing(steps.script(), steps.shot("waiting"), [] { zm::sandbox::holdScanLookups(false); }, output);
-    EXPECT_EQ(status, 0) << output << readFile(temporaryFolder() + "/err.txt");
-    ASSERT_TRUE(steps.readDumps(output)) << output;
-    for (const auto& name : steps.names())
-        expectScreenshot(steps.shot(name));
-    const auto expectShows = [&](const std::string& step, std::initializer_list<const char*> texts) {
-        for (const char* text : texts)
-            EXPECT_TRUE(shows(steps.dump(step), text)) << step << ": " << text << "\n" << steps.dump(step);
-    };
+    const HeldAnswers heldLookups{"waiting", [] { zm::sandbox::holdScanLookups(false); }};
+    ASSERT_TRUE(runSteps(steps, nullptr, &heldLookups));
 
     // The scanner full screen: no bar, the scan window with its tip, the buttons.
-    expectShows("scanner", {"controller fennixViewController", "\"条码.二维码\"", "\"返回\"", "\"历史\"",
+    expectShows(steps, "scanner", {"controller fennixViewController", "\"条码.二维码\"", "\"返回\"", "\"历史\"",
                             "NavigationBar (0,0 320x44) hidden"});
     auto scanner = readScreenshot(steps.shot("scanner"));
     EXPECT_GT(pixelsNear(scanner, {35, 90, 24, 4}, 40, 220, 120), 20u) << "the scan window's green corner";
     EXPECT_EQ(pixelsNear(scanner, {0, 0, 320, 20}, 255, 255, 255), 0u) << "no band where the status bar was";
     EXPECT_GT(pixelsNear(scanner, {12, 455, 64, 8}, 85, 85, 85), 50u) << "the back button whole at the bottom";
-    expectShows("history-empty", {"controller FennixHistoryViewController", "\"搜索历史\"", "\"清空\""});
+    expectShows(steps, "history-empty", {"controller FennixHistoryViewController", "\"搜索历史\"", "\"清空\""});
     EXPECT_FALSE(shows(steps.dump("history-empty"), "FennixHistoryCell"));
 
     // While the sandbox holds the product's lookup: the waiting view dims the whole screen with its
     // animation turning in the middle, the scan window is gone and no card shows yet.
-    expectShows("waiting", {"rlStateView (0,0 320x480)"});
+    expectShows(steps, "waiting", {"rlStateView (0,0 320x480)"});
     EXPECT_FALSE(shows(steps.dump("waiting"), "QPPopupBackgroundView")) << steps.dump("waiting");
     auto waiting = readScreenshot(steps.shot("waiting"));
     EXPECT_GT(pixelsNear(waiting, {0, 0, 320, 40}, 100, 100, 100), 10000u) << "the dimmed camera picture";
@@ -92,18 +84,18 @@ TEST_F(ScannerDriverTest, ScanCardsSupermarketsUntrustedLinkAndHistory) {
     EXPECT_EQ(pixelsNear(waiting, {35, 90, 24, 4}, 40, 220, 120), 0u) << "no scan window";
 
     // The price card over the vignette: both rows with their prices.
-    expectShows("price-card", {"controller rlBarcodeViewController", "QPPopupBackgroundView", "\"Teapot 玻璃 No.1\"",
+    expectShows(steps, "price-card", {"controller rlBarcodeViewController", "QPPopupBackgroundView", "\"Teapot 玻璃 No.1\"",
                                "\"超市价\"", "\"祖玛罗价\"", "¥52.50\"", "¥57.00\""});
     auto card = readScreenshot(steps.shot("price-card"));
     EXPECT_GT(pixelsNear(card, {40, 118, 40, 6}, 255, 255, 255), 100u) << "the card's white face";
     EXPECT_GT(pixelsNear(card, {100, 215, 80, 40}, 242, 104, 51), 20u) << "the supermarket price in orange";
-    expectShows("supermarket", {"controller superMarketViewController", "\"在3家超市中，物美超市价格最低。\"",
+    expectShows(steps, "supermarket", {"controller superMarketViewController", "\"在3家超市中，物美超市价格最低。\"",
                                 "\"物美超市,世纪联华,华联超市\"", "\"¥52.50\""});
 
     // The untrusted link: its card, the sheet with the whole link, then the in-app browser.
-    expectShows("link-card", {"controller rlStyleViewController12", "\"网页\""});
+    expectShows(steps, "link-card", {"controller rlStyleViewController12", "\"网页\""});
     EXPECT_TRUE(shows(steps.dump("sheet"), "您将打开一个不可信任的外部链接地址\\n" + untrustedLink)) << steps.dump("sheet");
-    expectShows("browser", {"controller SimpleWebBrowserController"});
+    expectShows(steps, "browser", {"controller SimpleWebBrowserController"});
 
     // The history, newest first, then cleared.
     const std::string& full = steps.dump("history-full");
@@ -113,7 +105,7 @@ TEST_F(ScannerDriverTest, ScanCardsSupermarketsUntrustedLinkAndHistory) {
     const auto nextRow = full.find("FennixHistoryCell", topRow + 1);
     const std::string top = full.substr(topRow, nextRow == std::string::npos ? std::string::npos : nextRow - topRow);
     EXPECT_TRUE(shows(top, "\"网页\"")) << "the newest record first\n" << full;
-    expectShows("history-full", {"\"超市价      ¥52.5\"", "\"祖玛罗价      ¥57\""});
+    expectShows(steps, "history-full", {"\"超市价      ¥52.5\"", "\"祖玛罗价      ¥57\""});
     // The ages: "刚刚" within a minute, minutes on a slow machine.
     EXPECT_TRUE(shows(full, "\"刚刚\"") || shows(full, "分钟前\"")) << full;
     EXPECT_FALSE(shows(steps.dump("history-cleared"), "FennixHistoryCell")) << steps.dump("history-cleared");
@@ -127,7 +119,6 @@ class ScannerCardsDriverTest : public ScannerDriverTest {};
 TEST_F(ScannerCardsDriverTest, EachCardKind) {
     const char* kept = std::getenv("ZM_UI_SCREENSHOT_DIR");
     StepScript steps(kept ? kept : temporaryFolder());
-    const auto shows = StepScript::shows;
     const std::string sandbox = "http://127.0.0.1:" + std::to_string(m_sandbox->port());
     struct Kind {
         const char* name;
@@ -152,15 +143,9 @@ TEST_F(ScannerCardsDriverTest, EachCardKind) {
         steps.step(rescan(pictureFolder(kind.name, kind.picture)), kind.name);
     steps.then("quit");
 
-    std::string output;
-    const int status = runProgram(steps.script(), output);
-    EXPECT_EQ(status, 0) << output << readFile(temporaryFolder() + "/err.txt");
-    ASSERT_TRUE(steps.readDumps(output)) << output;
-    for (const Kind& kind : kinds) {
-        expectScreenshot(steps.shot(kind.name));
-        for (const char* text : kind.texts)
-            EXPECT_TRUE(shows(steps.dump(kind.name), text)) << kind.name << ": " << text << "\n" << steps.dump(kind.name);
-    }
+    ASSERT_TRUE(runSteps(steps));
+    for (const Kind& kind : kinds)
+        expectShows(steps, kind.name, kind.texts);
     // The unknown code's face shows the sandbox's orange advertisement picture.
     auto unknown = readScreenshot(steps.shot("card-unknown"));
     EXPECT_GT(pixelsNear(unknown, {40, 200, 240, 60}, 240, 120, 35), 100u) << "the advertisement picture";

@@ -21,6 +21,7 @@
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ScrollView.h"
+#include "platform/ui/Slider.h"
 #include "platform/ui/TabBarItem.h"
 #include "platform/ui/UiClasses.h"
 #include "platform/ui/testing/UiDriver.h"
@@ -211,6 +212,17 @@ TEST_F(ShellTest, DriverSwipesScrollViewsAndSwipeRecognizers) {
     EXPECT_TRUE(driver.execute("swipe 200 200 40 210"));
     EXPECT_EQ(swipes, 1);
     EXPECT_EQ(scroll->contentOffset().y, 100);
+
+    // A slider in the list takes the finger that lands on its thumb: the thumb follows, the list stays.
+    auto slider = ui::Slider::create({40, 150, 223, 23});
+    slider->setMaximumValue(10);
+    scroll->addSubview(slider);
+    const gfx::Rect thumb = slider->convertRectToView(slider->thumbRectForBounds(slider->bounds()), nullptr);
+    EXPECT_TRUE(driver.execute("swipe " + std::to_string(thumb.midX()) + " " + std::to_string(thumb.midY()) + " " +
+                               std::to_string(thumb.midX() + 100) + " " + std::to_string(thumb.midY() + 5)));
+    EXPECT_DOUBLE_EQ(slider->value(), 5);
+    EXPECT_EQ(scroll->contentOffset().y, 100);
+    EXPECT_EQ(swipes, 1);
 
     EXPECT_TRUE(driver.execute("swipe 160 200 160 200"));
     EXPECT_TRUE(driver.execute("open nothing://here"));

@@ -33,12 +33,7 @@ TEST_F(ShopDriverTest, SearchAShopSortBrowseCategoriesSearchInsideReadItsInforma
     steps.step("swipe 160 400 160 60\nwait 1\nswipe 160 400 160 60\nwait 3", "stalls-paged");
     steps.then("quit");
 
-    std::string output;
-    const int status = runProgram(steps.script(), output);
-    ASSERT_EQ(status, 0) << output << readFile(temporaryFolder() + "/err.txt");
-    ASSERT_TRUE(steps.readDumps(output)) << output;
-    for (const auto& name : steps.names())
-        expectScreenshot(steps.shot(name));
+    ASSERT_TRUE(runSteps(steps));
 
     const std::string& search = steps.dump("shop-search");
     for (const char* text : {"controller ZMShopSearchController", "\"“Sandbox”\"", "\"共3个店铺\"", "\"所有店铺\"",

@@ -214,22 +214,31 @@ void Switch::drawRect(gfx::GraphicsContext& ctx, const gfx::Rect& rect) {
 }
 
 void Slider::drawRect(gfx::GraphicsContext& ctx, const gfx::Rect& rect) {
-    const double range = m_maximum - m_minimum;
-    const double k = range > 0 ? std::clamp((m_value - m_minimum) / range, 0.0, 1.0) : 0;
-    const double thumb = std::min(rect.height(), 23.0);
-    const double x = rect.minX() + thumb / 2 + k * (rect.width() - thumb);
-    const gfx::Rect track(rect.minX() + 2, rect.midY() - 4.5, rect.width() - 4, 9);
-    ctx.saveGState();
-    ctx.clipToRect({rect.minX(), rect.minY(), x - rect.minX(), rect.height()});
-    buttonFace(ctx, track, palette::controlBlue(), darker(palette::controlBlue(), 0.4), 4.5);
-    ctx.restoreGState();
-    ctx.saveGState();
-    ctx.clipToRect({x, rect.minY(), rect.maxX() - x, rect.height()});
-    buttonFace(ctx, track, gfx::Color::whiteColor(), palette::track(), 4.5);
-    ctx.restoreGState();
-    const gfx::Rect knob(x - thumb / 2, rect.midY() - thumb / 2, thumb, thumb);
-    if (auto it = m_thumbImages.find(ControlStateNormal); it != m_thumbImages.end() && it->second) {
-        ctx.drawImage(it->second, knob, gfx::ContentMode::Center);
+    const gfx::Rect knob = thumbRectForBounds(rect);
+    const double x = knob.midX();
+    const unsigned now = state();
+    // Each track picture keeps its own height, centred; the plain track is 9 points high.
+    const auto trackPart = [&](const gfx::ImageRef& picture, double from, double to, bool done) {
+        if (to <= from)
+            return;
+        if (picture) {
+            const double h = picture->size().height;
+            ctx.drawImage(picture, {from, rect.midY() - h / 2, to - from, h});
+            return;
+        }
+        const gfx::Rect track(rect.minX() + 2, rect.midY() - 4.5, rect.width() - 4, 9);
+        ctx.saveGState();
+        ctx.clipToRect({from, rect.minY(), to - from, rect.height()});
+        if (done)
+            buttonFace(ctx, track, palette::controlBlue(), darker(palette::controlBlue(), 0.4), 4.5);
+        else
+            buttonFace(ctx, track, gfx::Color::whiteColor(), palette::track(), 4.5);
+        ctx.restoreGState();
+    };
+    trackPart(minimumTrackImageForState(now), rect.minX(), x, true);
+    trackPart(maximumTrackImageForState(now), x, rect.maxX(), false);
+    if (auto thumb = thumbImageForState(now)) {
+        ctx.drawImage(thumb, knob);
         return;
     }
     ctx.saveGState();

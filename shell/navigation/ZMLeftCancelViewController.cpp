@@ -6,8 +6,10 @@
 namespace zm {
 
 void addCancelButtonWhenStackRoot(ui::ViewController& controller, std::function<void()> cancel) {
+    // Only the stack's own root: a page held by another screen of the stack (a home page) reaches the same
+    // stack through its parent but is no root of it.
     const ui::NavigationController* stack = controller.navigationController();
-    if (!stack || stack->viewControllers().size() != 1)
+    if (!stack || stack->viewControllers().size() != 1 || stack->viewControllers().front().get() != &controller)
         return;
     auto button = ui::BarButtonItem::createWithTitle(kCancelButtonTitle, ui::BarButtonItemStyle::Bordered);
     button->setAction([cancel = std::move(cancel)](ui::BarButtonItem&) { cancel(); });

@@ -12,20 +12,6 @@ constexpr std::string_view kOpen = "{$";
 constexpr std::string_view kClose = "$}";
 constexpr std::string_view kSeparator = "$$";
 
-std::vector<std::string_view> pathComponents(std::string_view path) {
-    std::vector<std::string_view> components;
-    std::size_t from = 0;
-    while (true) {
-        const std::size_t at = path.find(kSeparator, from);
-        if (at == std::string_view::npos)
-            break;
-        components.push_back(path.substr(from, at - from));
-        from = at + kSeparator.size();
-    }
-    components.push_back(path.substr(from));
-    return components;
-}
-
 const fnd::Value* memberOf(const fnd::Value* current, std::string_view key) {
     if (!current || !current->isDictionary())
         return nullptr;
@@ -46,17 +32,30 @@ const fnd::Value* stepInto(const fnd::Value* current, std::string_view component
 // The value a placeholder names in the data; null when it finds none.
 const fnd::Value* resolvePlaceholder(std::string_view placeholder, const fnd::Value& data) {
     const std::string_view path = placeholder.substr(kOpen.size(), placeholder.size() - kOpen.size() - kClose.size());
-    const std::vector<std::string_view> components = pathComponents(path);
     // One component is a plain member name, brackets included.
-    if (components.size() == 1)
-        return memberOf(&data, components.front());
+    if (path.find(kSeparator) == std::string_view::npos)
+        return memberOf(&data, path);
     const fnd::Value* current = &data;
-    for (std::string_view component : components) {
-        current = stepInto(current, component);
-        if (!current)
-            return nullptr;
+    std::size_t from = 0;
+    while (current) {
+        const std::size_t at = path.find(kSeparator, from);
+        current = stepInto(current, path.substr(from, at == std::string_view::npos ? std::string_view::npos : at - from));
+        if (at == std::string_view::npos)
+            break;
+        from = at + kSeparator.size();
     }
     return current;
+}
+
+// Where the next placeholder of text from `from` stands, "{$" to "$}"; none past the last.
+std::optional<std::pair<std::size_t, std::size_t>> nextPlaceholder(std::string_view text, std::size_t from) {
+    const std::size_t open = text.find(kOpen, from);
+    if (open == std::string_view::npos)
+        return std::nullopt;
+    const std::size_t close = text.find(kClose, open + kOpen.size());
+    if (close == std::string_view::npos)
+        return std::nullopt;
+    return std::pair{open, close + kClose.size()};
 }
 
 std::string textOfBoundValue(const fnd::Value* value) {
@@ -73,26 +72,25 @@ std::string textOfBoundValue(const fnd::Value* value) {
     return fnd::Json::write(*value);
 }
 
-void replaceAll(std::string& text, std::string_view what, std::string_view with) {
-    std::size_t from = 0;
-    while ((from = text.find(what, from)) != std::string::npos) {
-        text.replace(from, what.size(), with);
-        from += with.size();
-    }
-}
-
 // The bound value of a string holding placeholders; none when a whole-value placeholder finds nothing.
+// The text is read once from the left: a value put in is never read for placeholders again.
 std::optional<fnd::Value> bindString(const std::string& text, const fnd::Value& data) {
-    const std::vector<std::string> parts = getAllNeedSubstitutedParts(text);
-    if (parts.size() == 1 && parts.front() == text) {
-        const fnd::Value* found = resolvePlaceholder(parts.front(), data);
+    auto placeholder = nextPlaceholder(text, 0);
+    if (placeholder && placeholder->first == 0 && placeholder->second == text.size()) {
+        const fnd::Value* found = resolvePlaceholder(text, data);
         if (!found)
             return std::nullopt;
         return *found;
     }
-    std::string bound = text;
-    for (const std::string& part : parts)
-        replaceAll(bound, part, textOfBoundValue(resolvePlaceholder(part, data)));
+    std::string bound;
+    std::size_t from = 0;
+    for (; placeholder; placeholder = nextPlaceholder(text, from)) {
+        const auto [open, end] = *placeholder;
+        bound.append(text, from, open - from);
+        bound += textOfBoundValue(resolvePlaceholder(std::string_view(text).substr(open, end - open), data));
+        from = end;
+    }
+    bound.append(text, from);
     return fnd::Value(std::move(bound));
 }
 
@@ -107,12 +105,15 @@ fnd::Value bindContainer(const fnd::Value& value, const fnd::Value& data) {
 }  // namespace
 
 fnd::Dictionary updateWithPageData(const fnd::Dictionary& page, const fnd::Value& data) {
-    fnd::Dictionary bound;
+    // A copy is sized once; its members are then replaced in place.
+    fnd::Dictionary bound = page;
     for (const auto& [name, value] : page) {
         if (value.isString() && isNeedSubstitutedValue(value.stringValue())) {
             if (auto result = bindString(value.stringValue(), data))
                 bound.set(name, std::move(*result));
-        } else {
+            else
+                bound.remove(name);
+        } else if (value.isDictionary() || value.isArray()) {
             bound.set(name, bindContainer(value, data));
         }
     }
@@ -136,17 +137,8 @@ bool isNeedSubstitutedValue(std::string_view text) {
 
 std::vector<std::string> getAllNeedSubstitutedParts(std::string_view text) {
     std::vector<std::string> parts;
-    std::size_t from = 0;
-    while (from < text.size()) {
-        const std::size_t open = text.find(kOpen, from);
-        if (open == std::string_view::npos)
-            break;
-        const std::size_t close = text.find(kClose, open + kOpen.size());
-        if (close == std::string_view::npos)
-            break;
-        parts.emplace_back(text.substr(open, close + kClose.size() - open));
-        from = close + kClose.size();
-    }
+    for (auto placeholder = nextPlaceholder(text, 0); placeholder; placeholder = nextPlaceholder(text, placeholder->second))
+        parts.emplace_back(text.substr(placeholder->first, placeholder->second - placeholder->first));
     return parts;
 }
 

@@ -138,11 +138,16 @@ rt::Ref<rt::Object> toObject(const fnd::Value& document) {
         return nullptr;
     // Pages are never left out here: one that needs more reports itself unsupported.
     if (isAdopter(*object) && !dynamic_cast<const ZMPage*>(object.get()) && members.isDictionary()) {
-        if (!PageFilters::fromDictionary(members.dictionaryValue(), "_").allow(PageFilterSubject::current()))
+        const PageFilters filters = PageFilters::fromDictionary(members.dictionaryValue(), "_");
+        if (!filters.isEmpty() && !filters.allow(PageFilterSubject::current()))
             return nullptr;
     }
-    if (members.isDictionary())
-        initialWithJSON(*object, members.dictionaryValue());
+    if (!members.isDictionary())
+        return object;
+    initialWithJSON(*object, members.dictionaryValue());
+    // Shared with the document, not copied: a large page keeps one dictionary per object.
+    if (auto* holder = dynamic_cast<ZMViewAttributesHolder*>(object.get()))
+        holder->keepViewAttributes(members);
     return object;
 }
 
@@ -177,8 +182,6 @@ void initialWithJSON(rt::Object& target, const fnd::Dictionary& members) {
         }
         target.setValueForKey(value, adopter ? std::string_view(name).substr(1) : std::string_view(name));
     }
-    if (auto* holder = dynamic_cast<ZMViewAttributesHolder*>(&target))
-        holder->setViewAttributes(members);
 }
 
 std::optional<fnd::Value> normalizeValue(const rt::Object& target, const fnd::Value& value, std::string_view key) {

@@ -40,13 +40,14 @@ public:
 namespace pageview {
 
 // The object a one-key dictionary describes, after the filters; null for a value that is not a
-// dictionary of exactly one member, an unknown class, or an object the filters leave out.
+// dictionary of exactly one member, an unknown class, or an object the filters leave out. A view item
+// or layout keeps its document object as its attribute dictionary.
 rt::Ref<rt::Object> toObject(const fnd::Value& document);
 // Every dictionary element made into its object (elements that build nothing are dropped); other
 // elements are kept as they are.
 fnd::Array toObjectArray(const fnd::Array& elements);
 // Applies a document object's members to target, each converted by normalizeValue and nested objects
-// built; a view item or layout then keeps the whole object as its attribute dictionary.
+// built.
 void initialWithJSON(rt::Object& target, const fnd::Dictionary& members);
 // The value to set for a member (by its full name) on target; none when the value has the wrong type
 // for the member's conversion and is to be skipped.

@@ -170,10 +170,12 @@ const rt::Ref<ZMLinerLayout>& ZMImageLayout::titleLayout() const {
     return m_titleLayout;
 }
 
-std::vector<rt::Ref<ZMPageElement>> ZMImageLayout::viewItems() const {
+const std::vector<rt::Ref<ZMPageElement>>& ZMImageLayout::viewItems() const {
     if (viewItemsWereSet())
         return ZMLinerLayout::viewItems();
-    return {imageViewItem(), titleLayout()};
+    if (m_builtViewItems.empty())
+        m_builtViewItems = {imageViewItem(), titleLayout()};
+    return m_builtViewItems;
 }
 
 void ZMImageLayout::layoutViewItems() {
@@ -339,16 +341,16 @@ void ZMImageButtonItem::describeClass(rt::ClassDescription<ZMImageButtonItem>& d
 }
 
 const fnd::Dictionary& ZMImageButtonItem::viewAttributes() const {
-    if (!m_viewAttributes) {
+    if (m_viewAttributes.isNull()) {
         char size[96];
         std::snprintf(size, sizeof size, "{%f,%f}", static_cast<double>(imageWidth()), static_cast<double>(imageHeight()));
         fnd::Dictionary styles{{"0", imageButtonStyleWithState("0", size, imageContentMode())},
                                {"1", imageButtonStyleWithState("1", size, imageContentMode())}};
-        m_viewAttributes = fnd::Dictionary{{"backgroundColor", fnd::Value("clear")},
-                                           {"buttonImages", fnd::Value(fnd::Dictionary{{"0", fnd::Value(imageURL())}})},
-                                           {"buttonStyles", fnd::Value(std::move(styles))}};
+        m_viewAttributes = fnd::Value(fnd::Dictionary{{"backgroundColor", fnd::Value("clear")},
+                                                      {"buttonImages", fnd::Value(fnd::Dictionary{{"0", fnd::Value(imageURL())}})},
+                                                      {"buttonStyles", fnd::Value(std::move(styles))}});
     }
-    return *m_viewAttributes;
+    return m_viewAttributes.dictionaryValue();
 }
 
 fnd::Value ZMImageButtonItem::imageButtonStyleWithState(const std::string& state, const std::string& size,
@@ -381,16 +383,16 @@ void ZMLabelItem::describeClass(rt::ClassDescription<ZMLabelItem>& d) {
 }
 
 const fnd::Dictionary& ZMLabelItem::viewAttributes() const {
-    if (!m_viewAttributes) {
+    if (m_viewAttributes.isNull()) {
         fnd::Dictionary attributes{{"_width", labelExtent(textWidth())}, {"_height", labelExtent(textHeight())}};
         addLabelLook(attributes, {textBackgroundColor(), textFont(), textColor(), textHighlightedColor(), textMiniumFontSize(),
                                   textNumberOfLines(), textAlignment()});
         attributes.set("lineBreakMode", fnd::Value(textLineBreakMode()));
         if (!text().empty())
             attributes.set("text", fnd::Value(text()));
-        m_viewAttributes = std::move(attributes);
+        m_viewAttributes = fnd::Value(std::move(attributes));
     }
-    return *m_viewAttributes;
+    return m_viewAttributes.dictionaryValue();
 }
 
 // --- ZMPalvoTableSection ---

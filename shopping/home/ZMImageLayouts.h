@@ -61,7 +61,7 @@ public:
     fnd::Dictionary titleLayoutViewAttributes() const;
 
     // The picture, then the title column, unless children were set.
-    std::vector<rt::Ref<ZMPageElement>> viewItems() const override;
+    const std::vector<rt::Ref<ZMPageElement>>& viewItems() const override;
     // The linear placement, then the picture's corners.
     void layoutViewItems() override;
 
@@ -70,6 +70,7 @@ private:
     mutable rt::Ref<ZMViewItem> m_titleViewItem;
     mutable rt::Ref<ZMViewItem> m_subtitleViewItem;
     mutable rt::Ref<ZMLinerLayout> m_titleLayout;
+    mutable std::vector<rt::Ref<ZMPageElement>> m_builtViewItems;  // the picture and the titles
 };
 
 class ZMMultiImageButtonsRow : public ZMTableRow {

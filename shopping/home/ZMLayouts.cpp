@@ -115,11 +115,11 @@ void ZMPageElement::describeClass(rt::ClassDescription<ZMPageElement>& d) {
 
 const fnd::Dictionary& ZMPageElement::viewAttributes() const {
     static const fnd::Dictionary none;
-    return m_viewAttributes ? *m_viewAttributes : none;
+    return m_viewAttributes.isDictionary() ? m_viewAttributes.dictionaryValue() : none;
 }
 
-void ZMPageElement::setViewAttributes(fnd::Dictionary attributes) {
-    if (m_viewAttributes && *m_viewAttributes == attributes)
+void ZMPageElement::keepViewAttributes(fnd::Value attributes) {
+    if (!attributes.isDictionary() || m_viewAttributes == attributes)
         return;
     m_viewAttributes = std::move(attributes);
     dropView();
@@ -379,7 +379,7 @@ void ZMLinerLayout::layoutViewItems() {
             layout->setNeedLayout(true);
         return child->view();
     };
-    const auto children = viewItems();
+    const auto& children = viewItems();
     double cursor = 0;
     double contentWidth = 0;
     double contentHeight = 0;

@@ -47,8 +47,8 @@ public:
     // was set.
     virtual const fnd::Dictionary& viewAttributes() const;
     // Stores the attributes; a different dictionary lets the created view go.
-    void setViewAttributes(fnd::Dictionary attributes) override;
-    bool hasViewAttributes() const { return m_viewAttributes.has_value(); }
+    void setViewAttributes(fnd::Dictionary attributes) { keepViewAttributes(fnd::Value(std::move(attributes))); }
+    void keepViewAttributes(fnd::Value attributes) override;
 
     virtual void sizeToFit() = 0;
     // The view, created on first use; null when none can be made.
@@ -63,7 +63,8 @@ protected:
     gfx::Rect marginFrame() const;
     virtual void dropView() = 0;
 
-    mutable std::optional<fnd::Dictionary> m_viewAttributes;
+    // A dictionary, or null while none was set.
+    mutable fnd::Value m_viewAttributes;
 
 private:
     gfx::Size m_size;
@@ -114,7 +115,7 @@ public:
     ZMLayout();
 
     // The children, view items and layouts, in placement order.
-    virtual std::vector<rt::Ref<ZMPageElement>> viewItems() const { return m_viewItems; }
+    virtual const std::vector<rt::Ref<ZMPageElement>>& viewItems() const { return m_viewItems; }
     // Stores a different list; when the view exists, its subviews become the new children's views.
     void setViewItems(std::vector<rt::Ref<ZMPageElement>> items);
     ZM_PROPERTY(bool, needLayout, setNeedLayout, false);

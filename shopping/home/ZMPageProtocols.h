@@ -21,7 +21,8 @@ public:
 class ZMViewAttributesHolder {
 public:
     virtual ~ZMViewAttributesHolder() = default;
-    virtual void setViewAttributes(fnd::Dictionary attributes) = 0;
+    // `attributes` holds a dictionary; the holder shares it.
+    virtual void keepViewAttributes(fnd::Value attributes) = 0;
 };
 
 }  // namespace zm

@@ -67,18 +67,6 @@ bool listsAllow(const fnd::Array& white, const fnd::Array& black, const std::str
     return !listHas(black, value);
 }
 
-float filterVersion(const fnd::Dictionary& members, const std::string& name) {
-    const fnd::Value* value = members.find(name);
-    if (!value || !(value->isString() || value->isNumber()))
-        return 0;
-    return ZMPageUtil::versionNumberFromString(*value);
-}
-
-fnd::Array filterList(const fnd::Dictionary& members, const std::string& name) {
-    const fnd::Value* value = members.find(name);
-    return value && value->isArray() ? value->arrayValue() : fnd::Array();
-}
-
 }  // namespace
 
 std::optional<gfx::Color> ZMPageUtil::colorFromString(std::string_view text) {
@@ -130,21 +118,49 @@ PageFilterSubject PageFilterSubject::current() {
 }
 
 PageFilters PageFilters::fromDictionary(const fnd::Dictionary& members, std::string_view prefix) {
-    const std::string p(prefix);
+    struct VersionMember {
+        std::string_view name;
+        float PageFilters::*field;
+    };
+    struct ListMember {
+        std::string_view name;
+        fnd::Array PageFilters::*field;
+    };
+    static constexpr VersionMember kVersions[] = {{"minimumVersion", &PageFilters::minimumVersion},
+                                                  {"minimumAppVersion", &PageFilters::minimumAppVersion},
+                                                  {"maximumVersion", &PageFilters::maximumVersion},
+                                                  {"maximumAppVersion", &PageFilters::maximumAppVersion}};
+    static constexpr ListMember kLists[] = {{"channelWhiteList", &PageFilters::channelWhiteList},
+                                            {"channelBlackList", &PageFilters::channelBlackList},
+                                            {"userNickWhiteList", &PageFilters::userNickWhiteList},
+                                            {"userNickBlackList", &PageFilters::userNickBlackList},
+                                            {"deviceIdWhiteList", &PageFilters::deviceIdWhiteList},
+                                            {"deviceIdBlackList", &PageFilters::deviceIdBlackList},
+                                            {"deviceModelWhiteList", &PageFilters::deviceModelWhiteList},
+                                            {"deviceModelBlackList", &PageFilters::deviceModelBlackList}};
+    // One pass over the members: most objects of a page carry no filter at all.
     PageFilters filters;
-    filters.minimumVersion = filterVersion(members, p + "minimumVersion");
-    filters.minimumAppVersion = filterVersion(members, p + "minimumAppVersion");
-    filters.maximumVersion = filterVersion(members, p + "maximumVersion");
-    filters.maximumAppVersion = filterVersion(members, p + "maximumAppVersion");
-    filters.channelWhiteList = filterList(members, p + "channelWhiteList");
-    filters.channelBlackList = filterList(members, p + "channelBlackList");
-    filters.userNickWhiteList = filterList(members, p + "userNickWhiteList");
-    filters.userNickBlackList = filterList(members, p + "userNickBlackList");
-    filters.deviceIdWhiteList = filterList(members, p + "deviceIdWhiteList");
-    filters.deviceIdBlackList = filterList(members, p + "deviceIdBlackList");
-    filters.deviceModelWhiteList = filterList(members, p + "deviceModelWhiteList");
-    filters.deviceModelBlackList = filterList(members, p + "deviceModelBlackList");
+    for (const auto& [key, value] : members) {
+        if (!std::string_view(key).starts_with(prefix))
+            continue;
+        const std::string_view name = std::string_view(key).substr(prefix.size());
+        for (const VersionMember& member : kVersions) {
+            if (member.name == name && (value.isString() || value.isNumber()))
+                filters.*member.field = ZMPageUtil::versionNumberFromString(value);
+        }
+        for (const ListMember& member : kLists) {
+            if (member.name == name && value.isArray())
+                filters.*member.field = value.arrayValue();
+        }
+    }
     return filters;
+}
+
+bool PageFilters::isEmpty() const {
+    return minimumVersion == 0 && minimumAppVersion == 0 && maximumVersion == 0 && maximumAppVersion == 0 &&
+           channelWhiteList.empty() && channelBlackList.empty() && userNickWhiteList.empty() &&
+           userNickBlackList.empty() && deviceIdWhiteList.empty() && deviceIdBlackList.empty() &&
+           deviceModelWhiteList.empty() && deviceModelBlackList.empty();
 }
 
 bool PageFilters::minimumVersionsSatisfied(const PageFilterSubject& subject) const {

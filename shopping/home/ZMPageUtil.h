@@ -59,6 +59,8 @@ struct PageFilters {
 
     // The members named prefix + "minimumVersion" and so on; a member of the wrong type is absent.
     static PageFilters fromDictionary(const fnd::Dictionary& members, std::string_view prefix);
+    // No version and no list: the object stays whoever reads it.
+    bool isEmpty() const;
 
     // Neither minimum asks for more than this framework and application.
     bool minimumVersionsSatisfied(const PageFilterSubject& subject) const;

@@ -255,6 +255,12 @@ void LotteryCooperateHallController::viewDidAppear(bool) {
     }
     if (m_tableView)
         m_tableView->reloadData();
+    // A list that arrived while the hall was still sliding in gets its first join row now, not after the
+    // next load: how fast the answer came must not decide it.
+    if (m_firstLaunchPage && !m_isLoading && planCount() > 0) {
+        m_firstLaunchPage = false;
+        setCellExpand(true, ui::IndexPath{0, 0});
+    }
 }
 
 void LotteryCooperateHallController::viewDidDisappear(bool) { (void)CPTrackPageLeave(kPageName); }

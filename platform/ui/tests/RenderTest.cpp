@@ -311,6 +311,32 @@ TEST_F(RenderTest, ControlsGalleryShowsStatesInColour) {
     EXPECT_FALSE(badge.isEmpty()) << "the red badge on the third tab";
 }
 
+// Track pictures replace the plain track: the minimum one up to the thumb's centre, the maximum one after it,
+// each at its own height; a thumb picture at its own size.
+TEST_F(RenderTest, SliderDrawsItsTrackAndThumbPictures) {
+    auto window = makeWindow();
+    window->setBackgroundColor(Color::whiteColor());
+    auto slider = ui::Slider::create({20, 90, 280, 23});
+    slider->setMinimumTrackImage(solidImage(10, 8, {255, 120, 0, 255})->stretchableImage(4, 3), ui::ControlStateNormal);
+    slider->setMaximumTrackImage(solidImage(10, 8, {128, 128, 128, 255})->stretchableImage(4, 3), ui::ControlStateNormal);
+    slider->setThumbImage(solidImage(20, 20, {0, 160, 0, 255}), ui::ControlStateNormal);
+    slider->setValue(0.25);
+    window->addSubview(slider);
+
+    const Picture p = snapshot(*window);
+    keepForPeople(*window, "SliderPictures");
+    // The thumb's centre: 20 + 10 + 0.25 x 260 = 95.
+    const Rect thumb = p.boxOf({20, 90, 280, 23}, [](Rgba c) { return c.g > 140 && c.r < 40 && c.b < 40; });
+    EXPECT_EQ(thumb, Rect(85, 91.5, 20, 20));
+    for (const double x : {22.0, 60.0, 84.0})
+        EXPECT_GT(p.at(x, 101.5).r - p.at(x, 101.5).b, 200) << x << ": the minimum track picture";
+    for (const double x : {106.0, 200.0, 298.0})
+        EXPECT_EQ(p.at(x, 101.5).r, 128) << x << ": the maximum track picture";
+    EXPECT_GT(p.at(200, 95).luminance(), 250) << "above the 8-point picture: nothing";
+    const Rect blue = p.boxOf({20, 90, 280, 23}, [](Rgba c) { return c.b > 200 && c.r < 100; });
+    EXPECT_TRUE(blue.isEmpty()) << "no plain track under the pictures";
+}
+
 // --- a real screen: navigation bar over a table with pictures ---
 
 class Goods : public ui::TableViewDataSource {

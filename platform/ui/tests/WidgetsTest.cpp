@@ -94,6 +94,44 @@ TEST_F(WidgetsTest, SimpleControlsChangeOnTouchAndTellTheirTargets) {
     EXPECT_EQ(spinner->frame().size, (gfx::Size{37, 37}));
 }
 
+// A finger that lands on the thumb drags it (where it grabbed the thumb stays under it); a slider that does not
+// report continuously reports once when the finger lifts; a touch on the track away from the thumb moves nothing.
+TEST_F(WidgetsTest, AFingerDragsTheSlidersThumbAndOnlyTheThumb) {
+    struct Case {
+        const char* what;
+        bool continuous;
+        double grabOffset;  // from the thumb's centre
+        double moveBy;
+        double value;
+        int changes;
+    };
+    // 223 points wide with a 23-point thumb: 200 points of travel for 0 to 10, the thumb's centre at 111.5 for 5.
+    for (const Case& c : {Case{"right", true, 0, 40, 7, 2}, Case{"grabbed off-centre", true, -8, -20, 4, 2},
+                          Case{"past the end", true, 0, -140, 0, 2}, Case{"reported on lifting", false, 5, 60, 8, 1},
+                          Case{"the track beside the thumb", true, 60, 40, 5, 0}}) {
+        SCOPED_TRACE(c.what);
+        auto slider = ui::Slider::create({0, 300, 223, 23});
+        slider->setMaximumValue(10);
+        slider->setValue(5);
+        slider->setContinuous(c.continuous);
+        window->addSubview(slider);
+        changes = 0;
+        countChanges(*slider);
+        const gfx::Point from{111.5 + c.grabOffset, 311.5};
+        ui::Event event;
+        event.touches = {ui::Touch{from, slider, 1}};
+        slider->touchesBegan(event.touches, event);
+        event.touches.front().locationInWindow = {from.x + c.moveBy / 2, from.y};
+        slider->touchesMoved(event.touches, event);
+        event.touches.front().locationInWindow = {from.x + c.moveBy, from.y + 30};  // a finger drifting off the track
+        slider->touchesEnded(event.touches, event);
+        EXPECT_DOUBLE_EQ(slider->value(), c.value);
+        EXPECT_EQ(changes, c.changes);
+        EXPECT_NEAR(slider->thumbRectForBounds(slider->bounds()).midX(), 11.5 + 20 * c.value, 1e-9);
+        slider->removeFromSuperview();
+    }
+}
+
 // Image insets place the picture (half their difference, as for titles) and never shrink it.
 TEST_F(WidgetsTest, ButtonImageInsetsMoveThePictureAndKeepItsSize) {
     auto button = ui::Button::buttonWithType(ui::ButtonType::Custom);

@@ -251,6 +251,12 @@ TEST_F(NavigationTest, OnlyTheRootOfAPresentedStackGetsACancelButtonThatDismisse
     EXPECT_EQ(cancel->title(), kCancelButtonTitle);
     EXPECT_EQ(cancel->style(), ui::BarButtonItemStyle::Bordered);
 
+    // A page held by the root (as the home strip holds its pages) reaches the stack but is no root of it.
+    auto page = ZMLeftCancelViewController::create();
+    page->setParent(presentedRoot);
+    page->view();
+    EXPECT_EQ(page->navigationItem()->leftBarButtonItem(), nullptr);
+
     auto second = ZMLeftCancelViewController::create();
     presented->pushViewController(second, false);
     second->view();

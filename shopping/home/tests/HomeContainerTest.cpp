@@ -154,7 +154,8 @@ TEST_F(HomeContainerTest, TheSandboxConfigurationLoadsAndStaysCached) {
     ASSERT_TRUE(model->homePageConfigItem());
     EXPECT_FALSE(model->loadedFromCache());
     const auto& item = *model->homePageConfigItem();
-    ASSERT_EQ(pageIds(item), (std::vector<std::string>{"home", "deals", "channel", "source", "future", "mirafeo"}));
+    ASSERT_EQ(pageIds(item),
+              (std::vector<std::string>{"home", "deals", "channel", "source", "future", "mirafeo", "recharge"}));
     EXPECT_FALSE(item.pageDetails()[4]->minimumVersionsSatisfied());
     EXPECT_EQ(item.versionsOfForbiddenRunning(), (std::vector<std::string>{"1.0.0", "2.0.1"}));
     ASSERT_TRUE(item.systemAlertEndDatetime());

@@ -12,7 +12,8 @@ fnd::Value parsed(std::string_view text) { return fnd::Json::read(text); }
 
 const fnd::Value& shopData() {
     static const fnd::Value data = parsed(R"({"title": "Sale", "price": 12.5, "count": 3, "whole": 12.0, "on": true,
-        "shop": {"items": [{"name": "A"}, {"name": "B"}], "logo": "l.png"}, "items[0]": "literal"})");
+        "shop": {"items": [{"name": "A"}, {"name": "B"}], "logo": "l.png"}, "items[0]": "literal",
+        "raw": "{$title$}"})");
     return data;
 }
 
@@ -50,6 +51,7 @@ TEST(PageDataBinderTest, WholeValuesKeepTheirTypeAndTextModeMakesText) {
         {"{$x", "{$x"},
         {"{$}", "{$}"},
         {"a {$title$} {$b", "a Sale {$b"},
+        {"{$raw$} {$title$}", "{$title$} Sale"},  // data put in is not read for placeholders
     };
     for (const Case& c : cases)
         EXPECT_EQ(bindOne(c.text), c.bound) << c.text;
@@ -60,6 +62,9 @@ TEST(PageDataBinderTest, AWholeValueThatFindsNothingRemovesItsMember) {
     for (const char* path : {"{$shop$$items[5]$$name$}", "{$shop$$items[-1]$$name$}", "{$missing$}",
                              "{$title$$x$}", "{$shop$$items$$name$}", "{$shop$$logo[0]$}"})
         EXPECT_TRUE(leftOut(path)) << path;
+    const fnd::Dictionary bound =
+        pagedata::updateWithPageData(parsed(R"({"a": 1, "v": "{$missing$}", "b": "{$title$}"})").dictionaryValue(), shopData());
+    EXPECT_EQ(fnd::Json::write(fnd::Value(bound)), R"({"a":1,"b":"Sale"})") << "the others keep their order";
 }
 
 TEST(PageDataBinderTest, OnlyStringMembersOfObjectsAreBound) {

@@ -4,6 +4,7 @@
 
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Paths.h"
+#include "platform/testing/TestHttpServer.h"
 #include "platform/ui/NavigationController.h"
 
 #include <fstream>
@@ -220,6 +221,40 @@ TEST_F(CoBuyDetailTest, AFailedRequestOrPageLeavesThePageUnfilledAndClosingEndsT
     ui::testing::advance(1);
     EXPECT_FALSE(page->isWaiting());
     EXPECT_EQ(page->showpageCalls(), 0);
+}
+
+TEST_F(CoBuyDetailTest, AnswersBeforeThePageHasLoadedWaitForItAndFillItOnce) {
+    // The page waits for a script its server holds back: the answers are in long before it has loaded.
+    zmtest::TestHttpServer server;
+    server.route("/held.js", {.body = "var held = 1;", .contentType = "text/javascript", .hold = true});
+    std::ifstream original(zmtest::sourceDir() + "/resources/lottery_choose_numDetail.html");
+    std::string html(std::istreambuf_iterator<char>(original), {});
+    const auto head = html.find("<head>");
+    ASSERT_NE(head, std::string::npos);
+    html.insert(head + 6, "<script src=\"" + server.url("/held.js") + "\"></script>");
+    writeBundleFile("lottery_choose_numDetail.html", html);
+
+    auto detail = detailOf(5013);
+    auto page = openPlan(*detail);
+    ASSERT_TRUE(page);
+    ASSERT_TRUE(runUntil([&] { return page->blockCount() == 0 && server.heldCount("/held.js") == 1; }));
+    settle();
+    ui::testing::advance(1.2);  // two more rounds of waiting
+    EXPECT_FALSE(page->loadFinished());
+    EXPECT_TRUE(page->isWaiting()) << "the answers are held";
+    EXPECT_EQ(page->showpageCalls(), 0);
+    EXPECT_TRUE(page->chooseNumJsonStr().has_value());
+
+    server.release("/held.js");
+    ASSERT_TRUE(runUntil([&] { return page->loadFinished(); }));
+    ui::testing::advance(CPChooseBallAndTeamDetailController::kRetryDelay);
+    ASSERT_TRUE(waitForPage(*page));
+    EXPECT_EQ(page->showpageCalls(), 1);
+    const std::string text = page->webView()->pageText();
+    EXPECT_NE(text.find("01 02 03 04 05 06|07"), std::string::npos) << text;
+    EXPECT_FALSE(page->isWaiting());
+    ui::testing::advance(2);
+    EXPECT_EQ(page->showpageCalls(), 1) << "once";
 }
 
 TEST_F(CoBuyDetailTest, ScriptLiteralsAreJsonWithLineSeparatorsEscaped) {

@@ -307,15 +307,30 @@ TEST_F(CoBuyTest, BackFromTheDetailKeepsTheListBackFromTheRulesPageReloads) {
 }
 
 TEST_F(CoBuyTest, FirstVisitOpensTheFirstRowOnce) {
-    fnd::UserDefaults::standardUserDefaults().removeObjectForKey(Hall::kFirstLaunchKey);
-    auto hall = openCoBuyHall();
-    ASSERT_TRUE(hall);
-    ASSERT_GE(hall->rows().size(), 2u);
-    EXPECT_TRUE(hall->rows()[1].joinRow) << "row 0's join row";
-    EXPECT_FALSE(fnd::UserDefaults::standardUserDefaults().objectForKey(Hall::kFirstLaunchKey).isNull());
-    hall->pulrRefreshTableHeaderDidTriggerRefresh(*hall->refreshHeaderView());
-    waitForList(*hall);
-    EXPECT_FALSE(hall->rows()[1].joinRow) << "only once";
+    // The hall appears before its list arrives (no push animation), or the list arrives while the hall is
+    // still sliding in: the first row opens either way.
+    for (const bool listBeforeAppearing : {false, true}) {
+        SCOPED_TRACE(listBeforeAppearing ? "list before appearing" : "appeared before the list");
+        fnd::UserDefaults::standardUserDefaults().removeObjectForKey(Hall::kFirstLaunchKey);
+        auto hall = std::dynamic_pointer_cast<Hall>(zm::makeNamedController(Hall::kClassName));
+        ASSERT_TRUE(hall);
+        m_navigation->pushViewController(hall, listBeforeAppearing);
+        ASSERT_TRUE(runUntil([&] { return !hall->isLoading() && !hall->listOperation(); }));
+        if (listBeforeAppearing) {
+            EXPECT_TRUE(fnd::UserDefaults::standardUserDefaults().objectForKey(Hall::kFirstLaunchKey).isNull())
+                << "still sliding in";
+            ui::testing::advance(1);  // the push ends
+        }
+        waitForList(*hall);
+        ASSERT_GE(hall->rows().size(), 2u);
+        EXPECT_TRUE(hall->rows()[1].joinRow) << "row 0's join row";
+        EXPECT_FALSE(fnd::UserDefaults::standardUserDefaults().objectForKey(Hall::kFirstLaunchKey).isNull());
+        hall->pulrRefreshTableHeaderDidTriggerRefresh(*hall->refreshHeaderView());
+        waitForList(*hall);
+        EXPECT_FALSE(hall->rows()[1].joinRow) << "only once";
+        m_navigation->popViewControllerAnimated(false);
+        settle();
+    }
 }
 
 TEST_F(CoBuyTest, AnOvertakenListAnswerIsDropped) {

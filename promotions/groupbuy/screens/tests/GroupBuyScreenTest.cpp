@@ -172,6 +172,38 @@ TEST_F(GroupBuyScreenTest, TheOverlayShowsUntilTheFirstItemThenTheCardsPage) {
     EXPECT_EQ(digits.substr(0, 4), "0102");
 }
 
+TEST_F(GroupBuyScreenTest, SwipingTheCardsTurnsToTheNeighboursAndNeverBeforeTheFirst) {
+    open();
+    auto scroller = screen->pictureScroller();
+    ASSERT_TRUE(scroller);
+    const double page = scroller->bounds().width();
+    // The item of the card standing at this distance from the one in view (0 for an empty card).
+    const auto cardAt = [&](double pages) -> std::int64_t {
+        for (std::size_t slot = 0; slot < screen->itemViews().size(); ++slot)
+            if (screen->itemViews()[slot]->frame().x() == scroller->contentOffset().x + pages * page)
+                return shownItem(slot);
+        return 0;
+    };
+    // Each row: the swipe (a finger moving left turns to the next card), then the card in view and its
+    // neighbours; before the first card there is nothing to turn to.
+    struct Case {
+        double by;
+        int current;
+        std::int64_t before, shown, after;
+    };
+    for (const Case& step : {Case{-page, 1, 2001, 2002, 2003}, Case{-page, 2, 2002, 2003, 2004},
+                             Case{page, 1, 2001, 2002, 2003}, Case{page, 0, 0, 2001, 2002},
+                             Case{page, 0, 0, 2001, 2002}}) {
+        // Part of a card under the finger, the rest coasting (the velocity runs with the content).
+        ui::testing::swipe(*scroller, {step.by * 0.6, 0}, {-step.by, 0});
+        advance(1);
+        EXPECT_EQ(scroller->currentItemNo(), step.current) << step.by;
+        EXPECT_EQ(cardAt(-1), step.before) << step.current;
+        EXPECT_EQ(cardAt(0), step.shown) << step.current;
+        EXPECT_EQ(cardAt(1), step.after) << step.current;
+    }
+}
+
 TEST_F(GroupBuyScreenTest, ModesFlipCategoriesAndEmptyTips) {
     open();
     switchTo(1);
