@@ -26,10 +26,45 @@ std::unique_ptr<media::FileFrameSource> loopingSource(const std::vector<std::str
     return source;
 }
 
+// The back camera's source: the pictures in use, changed in place, so a session that runs plays new pictures
+// at once (it keeps the source it attached).
+class PicturesSource final : public media::FrameSource {
+public:
+    void play(const std::vector<std::string>& paths) {
+        if (m_pictures)
+            m_pictures->stop();
+        m_pictures = loopingSource(paths);
+        m_pictures->setFrameHandler([this](const media::FrameView& frame) { deliverFrame(frame); });
+        if (m_running)
+            m_pictures->start();
+    }
+    std::optional<media::FrameSize> videoDimensions() const override {
+        return m_pictures ? m_pictures->videoDimensions() : std::nullopt;
+    }
+    void start() override {
+        m_running = true;
+        if (m_pictures)
+            m_pictures->start();
+    }
+    void stop() override {
+        m_running = false;
+        if (m_pictures)
+            m_pictures->stop();
+    }
+    bool isRunning() const override { return m_running; }
+
+private:
+    std::unique_ptr<media::FileFrameSource> m_pictures;
+    bool m_running = false;
+};
+
 void installOnCameras(const std::vector<std::string>& paths) {
+    static const auto pictures = std::make_shared<PicturesSource>();
+    if (!paths.empty())
+        pictures->play(paths);
     for (const auto& device : media::CaptureDevices::shared().devicesWithMediaType(media::CaptureMediaType::Video))
         if (device->position() == media::CapturePosition::Back)
-            device->setFrameSource(paths.empty() ? nullptr : std::shared_ptr<media::FrameSource>(loopingSource(paths)));
+            device->setFrameSource(paths.empty() ? nullptr : pictures);
     if (paths.empty())
         ui::ImagePickerController::setCameraFactory({});
     else

@@ -2,8 +2,8 @@
 // Where the program's camera pictures come from: a picture file or a folder of them (PNG, JPEG), played
 // in a loop by the back camera (media::CaptureDevices) and by the image picker's camera. The setting
 // "camera.frames" names them at start (a path relative to the bundle folder, or absolute; none by
-// default: no camera frames), and the driver's `frames` changes them while running. A session already
-// running keeps its source until it starts again. Main thread only.
+// default: no camera frames), and the driver's `frames` changes them while running: a camera session that
+// runs plays the new pictures at once. Main thread only.
 
 #include "platform/foundation/Result.h"
 

@@ -3,8 +3,10 @@
 #include "app/CameraPictures.h"
 #include "app/ShakeMonitor.h"
 #include "platform/foundation/MainLoop.h"
+#include "platform/geo/LocationProvider.h"
 #include "platform/motion/Accelerometer.h"
 #include "platform/net/HttpActivity.h"
+#include "platform/net/Reachability.h"
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/Url.h"
 #include "platform/ui/Animation.h"
@@ -284,6 +286,10 @@ bool HeadlessDriver::execute(const std::string& rawLine) {
         status = feedMotion(rest);
     } else if (command == "frames") {
         status = useFrames(rest);
+    } else if (command == "network") {
+        status = setNetwork(rest);
+    } else if (command == "location") {
+        status = setLocation(rest);
     } else if (command == "waitfor") {
         status = waitFor(rest);
     } else if (command == "wait") {
@@ -655,12 +661,17 @@ fnd::Status HeadlessDriver::feedMotion(const std::string& arguments) {
     words >> kind;
     if (kind == "shake") {
         std::string axes = "x", tail;
+        double seconds = 0.6;
         words >> axes;
+        if (!words.eof() && !(words >> seconds))
+            return fnd::makeError("app.driver", 1, "motion shake takes x, xy or z, then seconds");
         if (words >> tail || (axes != "x" && axes != "xy" && axes != "z"))
             return fnd::makeError("app.driver", 1, "motion shake takes x, xy or z");
-        motion::MotionFeed::shake(0.6, axes == "xy" ? motion::ShakeAxes::XY
-                                       : axes == "z" ? motion::ShakeAxes::Z
-                                                     : motion::ShakeAxes::X);
+        if (!(seconds > 0 && seconds <= 60))
+            return fnd::makeError("app.driver", 1, "motion shake lasts up to 60 seconds");
+        motion::MotionFeed::shake(seconds, axes == "xy" ? motion::ShakeAxes::XY
+                                           : axes == "z" ? motion::ShakeAxes::Z
+                                                         : motion::ShakeAxes::X);
     } else if (kind == "tilt") {
         motion::Acceleration gravity;
         std::string tail;
@@ -678,6 +689,25 @@ fnd::Status HeadlessDriver::useFrames(const std::string& path) {
     if (path.empty())
         return fnd::makeError("app.driver", 1, "frames needs a picture file or folder");
     return CameraPictures::use(path);
+}
+
+fnd::Status HeadlessDriver::setNetwork(const std::string& state) {
+    if (state != "off" && state != "on")
+        return fnd::makeError("app.driver", 1, "network needs off or on");
+    net::Reachability::setStatusForTesting(state == "off" ? std::optional(net::NetworkStatus::NotReachable)
+                                                          : std::nullopt);
+    return {};
+}
+
+fnd::Status HeadlessDriver::setLocation(const std::string& arguments) {
+    std::istringstream numbers(arguments);
+    geo::Coordinate where;
+    std::string tail;
+    if (!(numbers >> where.latitude >> where.longitude) || (numbers >> tail) || std::abs(where.latitude) > 90 ||
+        std::abs(where.longitude) > 180)
+        return fnd::makeError("app.driver", 1, "location needs a latitude and a longitude");
+    geo::setProvider(std::make_shared<geo::TrackLocationProvider>(std::vector<geo::Coordinate>{where}));
+    return {};
 }
 
 void HeadlessDriver::report(const std::string& command, const fnd::Status& status) {

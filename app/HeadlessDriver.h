@@ -30,9 +30,14 @@
 //   frames <path>       the camera's pictures from now on: a picture file or a folder of them
 //   camera              takes the picture on the shown image picker's camera
 //   pick <n>            chooses the album picture at index n of the shown image picker
-//   motion shake [axes] shakes the device along x (the default), x and y together, or z (through the
-//                       screen); the accelerometer feeds the window's shake, which x and xy make
+//   motion shake [axes] [s]
+//                       shakes the device along x (the default), x and y together, or z (through the
+//                       screen), for 0.6 s unless told (up to 60 s); the accelerometer feeds the window's
+//                       shake, which x and xy make; a later motion command ends it
 //   motion tilt x y z   holds the device still with gravity along (x, y, z) in g
+//   network off|on      the network unreachable from now on, or back to what the machine's routes say
+//   location <lat> <lng>
+//                       the position the location service gives to each search from now on
 //   wait <seconds>      runs the main loop on the real clock for that long
 //   idle [seconds]      runs the main loop until, for a moment, no HTTP exchange has been in progress and no
 //                       animation has run (a login answered and its follow-up requests too, however slow
@@ -121,6 +126,8 @@ private:
     fnd::Status choosePicture(const std::string& command, const std::string& arguments);
     fnd::Status feedMotion(const std::string& arguments);
     fnd::Status useFrames(const std::string& path);
+    fnd::Status setNetwork(const std::string& state);
+    fnd::Status setLocation(const std::string& arguments);
     void report(const std::string& command, const fnd::Status& status);
 
     ui::Ref<ui::Window> m_window;

@@ -13,9 +13,12 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 
 namespace zm::sandbox {
 namespace {
@@ -39,7 +42,56 @@ std::optional<std::string> fixtureFile(const ServiceConfig& config, const std::s
     return bytes.ok() ? std::optional<std::string>(std::move(*bytes)) : std::nullopt;
 }
 
-fnd::Value game(const ServiceConfig& config) { return fnd::Json::read(fixtureFile(config, "game.json").value_or("")); }
+// The day a fixture date ("yyyy-MM-dd", then anything) names.
+std::optional<std::chrono::sys_days> dayOf(const std::string& text) {
+    int y = 0;
+    unsigned m = 0, d = 0;
+    if (text.size() < 10 || std::sscanf(text.c_str(), "%4d-%2u-%2u", &y, &m, &d) != 3)
+        return std::nullopt;
+    const std::chrono::year_month_day day{std::chrono::year{y} / std::chrono::month{m} / std::chrono::day{d}};
+    return day.ok() ? std::optional(std::chrono::sys_days{day}) : std::nullopt;
+}
+
+// A date of the fixtures ("yyyy-MM-dd HH:mm:ss") moved by whole days; other texts stay.
+std::string movedByDays(const std::string& text, int days) {
+    const auto day = dayOf(text);
+    if (!day)
+        return text;
+    const std::chrono::year_month_day moved{*day + std::chrono::days{days}};
+    char out[16];
+    std::snprintf(out, sizeof out, "%04d-%02u-%02u", static_cast<int>(moved.year()),
+                  static_cast<unsigned>(moved.month()), static_cast<unsigned>(moved.day()));
+    return out + text.substr(10);
+}
+
+// The game's fixtures, their dates written for the day "today" names moved by whole days to the day (in China)
+// the sandbox's clock tells: a client living on another day sees the same rewards still running or ended.
+fnd::Value game(const ServiceConfig& config) {
+    fnd::Value fixtures = fnd::Json::read(fixtureFile(config, "game.json").value_or(""));
+    const auto fixtureDay = fixtures.isDictionary() ? dayOf(fixtures["today"].stringValue()) : std::nullopt;
+    if (!fixtureDay)
+        return fixtures;
+    constexpr double kChinaOffset = 8 * 3600;
+    const auto clockDay = static_cast<std::int64_t>(std::floor((config.now() + kChinaOffset) / 86400));
+    const int days = static_cast<int>(clockDay - fixtureDay->time_since_epoch().count());
+    if (days == 0)
+        return fixtures;
+    const auto move = [days](fnd::Value& list, std::initializer_list<const char*> keys) {
+        if (!list.isArray())
+            return;
+        for (fnd::Value& entry : list.mutableArray())
+            for (const char* key : keys)
+                if (entry[key].isString())
+                    entry.set(key, movedByDays(entry[key].stringValue(), days));
+    };
+    fnd::Value butterflies = fixtures["butterflies"];
+    move(butterflies, {"startDate", "endDate"});
+    fixtures.set("butterflies", std::move(butterflies));
+    fnd::Value coupons = fixtures["coupons"];
+    move(coupons, {"endTime"});
+    fixtures.set("coupons", std::move(coupons));
+    return fixtures;
+}
 
 const fnd::Value* findById(const fnd::Value& list, const char* key, std::int64_t id) {
     for (const fnd::Value& entry : list.arrayValue()) {
@@ -291,6 +343,9 @@ std::optional<fnd::Value> answerButterflyApi(const ServiceConfig& config, const 
     const fnd::Value& activities = fixtures["activities"];
 
     const fnd::Value* place = placeOf(fixtures, data);
+    // A members' place answers only a logged-in player.
+    if (place && (*place)["membersOnly"].boolValue() && !config.accountWithSid(data["sid"].stringValue()))
+        return ret("ERRCODE_AUTH_REJECT::请重新登录");
     if (api == "kgw.msp.butterfly.getButterflyImageScanInfo") {
         fnd::Value scan = fixtures["scan"];
         if (place) {

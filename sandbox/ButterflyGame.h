@@ -17,7 +17,9 @@
 // sandbox whatever its port. The media routes serve butterfly pictures, activity icons and the media pack, a
 // zip of "mediaProperty.plist" and its frames built when the routes are added, and the pattern pack trained at
 // build time from fixtures/butterfly/pattern.png (404 until it is made). The fixtures' places answer otherwise
-// at their positions: recognition off, no butterflies, another media stamp, pictures that answer 404.
+// at their positions: recognition off, no butterflies, another media stamp, pictures that answer 404, a login
+// wanted for every call. The fixtures' dates are written for their "today" and moved by whole days to the day
+// (in China) the sandbox's clock tells, so a client on the real clock sees rewards running as tests do.
 
 #include "platform/foundation/Value.h"
 

@@ -37,6 +37,7 @@ extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfi
 namespace {
 
 constexpr double kExitGraceSeconds = 3.0;
+constexpr int kExitDropRounds = 8;  // what dropped work lets go of may post again
 
 constexpr const char* kUsage = "usage: zumaro [--headless] [--script FILE] | --help\n";
 
@@ -128,5 +129,10 @@ int main(int argc, char** argv) {
     // The shared tab bar delegate lives to the end of the process: the screens it holds go now, while the
     // request queues they cancel on their way out still exist.
     zm::SystemTabBarDelegate::sharedDelegate()->setTabBarController(nullptr);
+    // Work still pending (a transition's end holding the screens it moves) goes now, while the notification
+    // centre those screens leave on their way out still exists.
+    fnd::MainLoop& loop = fnd::MainLoop::main();
+    for (int round = 0; round < kExitDropRounds && loop.pendingTaskCount() + loop.pendingTimerCount() > 0; ++round)
+        loop.reset(std::make_shared<fnd::SystemClock>());
     return status;
 }

@@ -1,5 +1,7 @@
 // The butterfly game in the running program against the sandbox: a camera scene, the game opened by its
-// route, the butterflies over the camera picture, and back out of the game.
+// route, the butterflies over the camera picture, and back out of the game; with recognition on, a login
+// asked for where the service wants one, the printed pattern before the camera playing the king's animation
+// and releasing the king; and the alerts of a place without butterflies and of a lost network.
 
 #include "DriverTestSupport.h"
 
@@ -19,8 +21,30 @@ constexpr int kSceneWidth = 320;
 constexpr int kSceneHeight = 240;
 constexpr int kLooks = 6;
 
+// Places of the sandbox's game (sandbox/fixtures/butterfly/game.json).
+constexpr const char* kMembersLawn = "location 30.2600 120.260";
+constexpr const char* kWestLake = "location 30.2592 120.1303";
+constexpr const char* kEmptySquare = "location 31.2304 121.474";
+
+
+// The king's wings in the animation's frames (ar/engine/tools/MakePatternPack.cpp).
+constexpr int kKingGold[] = {236, 178, 40};
+
 class FluvaneDriverTest : public zmtest::DriverTest {
 protected:
+    // The shipped settings with recognition on from the start.
+    void turnRecognitionOn() {
+        const std::string path = temporaryFolder() + "/sandbox-settings.json";
+        std::string settings = readFile(path);
+        const std::string off = "\"recognition\": false";
+        const auto at = settings.find(off);
+        ASSERT_NE(at, std::string::npos);
+        settings.replace(at, off.size(), "\"recognition\": true");
+        std::ofstream(path) << settings;
+    }
+    static std::string generated(const std::string& name) {
+        return zmtest::sourceDir() + "/sandbox/fixtures/butterfly/generated/" + name;
+    }
     // A folder holding one camera picture: a blue-green checked floor, nothing like a butterfly's brown.
     std::string sceneFolder() {
         std::vector<std::uint8_t> rgba(kSceneWidth * kSceneHeight * 4);
@@ -81,6 +105,105 @@ TEST_F(FluvaneDriverTest, HuntOverTheCameraPictureAndLeave) {
     EXPECT_GT(pixelsNear(hunt, {100, 440, 120, 15}, 30, 25, 20), 100u) << "the tool bar";
 
     EXPECT_FALSE(shows(steps.dump("fluvane-left"), "controller ZMFluvaneViewController")) << steps.dump("fluvane-left");
+}
+
+TEST_F(FluvaneDriverTest, LoginThenThePatternPlaysTheKingsAnimation) {
+    turnRecognitionOn();
+    const char* kept = std::getenv("ZM_UI_SCREENSHOT_DIR");
+    StepScript steps(kept ? kept : temporaryFolder());
+    const auto shows = StepScript::shows;
+
+    // Where the service answers only players who logged in: the login alert, then the login screen.
+    steps.then(std::string(kMembersLawn) + "\nframes " + generated("camera-scene"));
+    steps.step("open fluvane://game\nwaitfor 抓蝴蝶要登录后才可以玩哦 30", "fluvane-alert-login");
+    steps.step("tap 登录\nwait 1", "fluvane-login");
+    steps.step("type buyer@sandbox.test\ntap 密码\ntype zumaro密码1\ntap 登录\nwait 2\nwaitfor 快去寻找您身边的蝴蝶 30",
+               "fluvane-logged-in");
+    // Elsewhere the hunt asks for the pattern pack first; the printed pattern before the camera plays the
+    // king's animation in the middle of the picture, then the king flies alone.
+    steps.then("tap 返回\nwait 1\n" + std::string(kWestLake) + "\nopen fluvane://game");
+    steps.step("waitfor 快去寻找您身边的蝴蝶 30\nwait 2", "fluvane-pattern-hunt");
+    steps.step("frames " + generated("camera-pattern") + "\nwait 1.5", "fluvane-animation");
+    steps.step("waitfor 蝶王已经出现，请立即寻找 30\nwait 0.5", "fluvane-king");
+    steps.step("frames " + generated("camera-scene") + "\ntap 返回\nwait 1", "fluvane-king-left");
+    steps.then("quit");
+
+    std::string output;
+    const int status = runProgram(steps.script(), output);
+    EXPECT_EQ(status, 0) << output << readFile(temporaryFolder() + "/err.txt");
+    ASSERT_TRUE(steps.readDumps(output)) << output;
+    for (const auto& name : steps.names())
+        expectScreenshot(steps.shot(name));
+    const auto expectShows = [&](const std::string& step, std::initializer_list<const char*> texts) {
+        for (const char* text : texts)
+            EXPECT_TRUE(shows(steps.dump(step), text)) << step << ": " << text << "\n" << steps.dump(step);
+    };
+
+    expectShows("fluvane-alert-login", {"\"抓蝴蝶要登录后才可以玩哦\"", "\"取消\"", "\"登录\""});
+    expectShows("fluvane-logged-in", {"controller ZMFluvaneViewController", "\"快去寻找您身边的蝴蝶\""});
+    EXPECT_FALSE(shows(steps.dump("fluvane-logged-in"), "抓蝴蝶要登录后才可以玩哦")) << steps.dump("fluvane-logged-in");
+
+    // Before the pattern: the camera's floor, the animation's first frame waiting in the middle.
+    auto hunt = readScreenshot(steps.shot("fluvane-pattern-hunt"));
+    EXPECT_GT(pixelsNear(hunt, {0, 80, 320, 20}, 90, 170, 200), 200u) << "the camera picture";
+    const gfx::Rect middle{80, 142.5, 160, 120};
+    EXPECT_GT(pixelsNear(hunt, middle, kKingGold[0], kKingGold[1], kKingGold[2]), 200u) << "the waiting first frame";
+    expectShows("fluvane-pattern-hunt", {"QVGLView (0,0 320x405)\n"});
+
+    // The animation: the flying butterflies gone (the GL view hidden), the king's gold wings in the middle.
+    expectShows("fluvane-animation", {"QVGLView (0,0 320x405) hidden"});
+    EXPECT_FALSE(shows(steps.dump("fluvane-animation"), "蝶王已经出现")) << steps.dump("fluvane-animation");
+    auto animation = readScreenshot(steps.shot("fluvane-animation"));
+    EXPECT_GT(pixelsNear(animation, middle, kKingGold[0], kKingGold[1], kKingGold[2]), 400u) << "the king's wings";
+
+    // The king: the prompt, the GL view flying again over the camera picture, the animation gone.
+    expectShows("fluvane-king", {"\"蝶王已经出现，请立即寻找\"", "QVGLView (0,0 320x405)"});
+    EXPECT_FALSE(shows(steps.dump("fluvane-king"), "QVGLView (0,0 320x405) hidden")) << steps.dump("fluvane-king");
+    auto king = readScreenshot(steps.shot("fluvane-king"));
+    EXPECT_GT(pixelsNear(king, {0, 80, 320, 20}, 90, 170, 200), 100u) << "the camera picture";
+
+    EXPECT_FALSE(shows(steps.dump("fluvane-king-left"), "controller ZMFluvaneViewController"))
+        << steps.dump("fluvane-king-left");
+}
+
+TEST_F(FluvaneDriverTest, NoButterfliesAndNoNetworkAlerts) {
+    // Recognition asks where the player is, and the place answers.
+    turnRecognitionOn();
+    const char* kept = std::getenv("ZM_UI_SCREENSHOT_DIR");
+    StepScript steps(kept ? kept : temporaryFolder());
+    const auto shows = StepScript::shows;
+
+    steps.then(std::string(kEmptySquare) + "\nframes " + generated("camera-scene"));
+    steps.step("open fluvane://game\nwaitfor 亲, 这里木有蝴蝶... 请换个地方试试 30", "fluvane-alert-empty");
+    // The retry asks again, here with the same answer; the exit leaves the game.
+    steps.step("tap 再次搜寻\nwaitfor 亲, 这里木有蝴蝶... 请换个地方试试 30", "fluvane-alert-empty-again");
+    steps.step("tap 退出\nwait 1", "fluvane-empty-left");
+    steps.step("network off\nopen fluvane://game\nwaitfor 亲, 您的网络有些不给力哦! 请查看您的网络环境再来玩吧 30",
+               "fluvane-alert-network");
+    steps.step("tap 确定\nwait 1\nnetwork on", "fluvane-network-left");
+    steps.then("quit");
+
+    std::string output;
+    const int status = runProgram(steps.script(), output);
+    EXPECT_EQ(status, 0) << output << readFile(temporaryFolder() + "/err.txt");
+    ASSERT_TRUE(steps.readDumps(output)) << output;
+    for (const auto& name : steps.names())
+        expectScreenshot(steps.shot(name));
+    const auto expectShows = [&](const std::string& step, std::initializer_list<const char*> texts) {
+        for (const char* text : texts)
+            EXPECT_TRUE(shows(steps.dump(step), text)) << step << ": " << text << "\n" << steps.dump(step);
+    };
+
+    for (const char* step : {"fluvane-alert-empty", "fluvane-alert-empty-again"})
+        expectShows(step, {"controller ZMFluvaneViewController", "\"退出\"", "\"再次搜寻\""});
+    expectShows("fluvane-alert-network", {"\"确定\""});
+    // Only the network's alert: the hunt never started.
+    EXPECT_FALSE(shows(steps.dump("fluvane-alert-network"), "这里木有蝴蝶")) << steps.dump("fluvane-alert-network");
+    for (const char* step : {"fluvane-empty-left", "fluvane-network-left"})
+        EXPECT_FALSE(shows(steps.dump(step), "controller ZMFluvaneViewController")) << step << "\n" << steps.dump(step);
+    // The alert's panel over the dimmed game: its white face in the middle of the screen.
+    auto empty = readScreenshot(steps.shot("fluvane-alert-empty"));
+    EXPECT_GT(pixelsNear(empty, {60, 200, 200, 40}, 255, 255, 255), 500u) << "the alert's panel";
 }
 
 }  // namespace

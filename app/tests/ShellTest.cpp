@@ -5,6 +5,8 @@
 #include "app/ShakeMonitor.h"
 
 #include "platform/foundation/MainLoop.h"
+#include "platform/geo/LocationProvider.h"
+#include "platform/net/Reachability.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/graphics/ImageCodecs.h"
 #include "platform/media/CaptureDevice.h"
@@ -299,13 +301,53 @@ TEST_F(ShellTest, DriverHoldsTakesCameraPicturesAndFeedsMotion) {
     EXPECT_TRUE(driver.execute("motion shake z"));
     advance(1);
     EXPECT_EQ(shakes, 2);
-    for (const char* line : {"motion tilt 0 0", "motion spin", "pick 0", "motion shake y", "motion shake x z"})
+    // A shake told to last goes on for that long.
+    EXPECT_TRUE(driver.execute("motion shake z 5"));
+    advance(4.5);
+    EXPECT_GT(std::abs(motion::MotionHardware::read().userAcceleration.z), 2);
+    advance(0.6);
+    EXPECT_EQ(motion::MotionHardware::read().userAcceleration.z, 0);
+    for (const char* line : {"motion tilt 0 0", "motion spin", "pick 0", "motion shake y", "motion shake x z",
+                             "motion shake z 0", "motion shake z 61", "motion shake z 2 3"})
         EXPECT_TRUE(driver.execute(line)) << line;
-    EXPECT_EQ(driver.failures(), 7);
+    EXPECT_EQ(driver.failures(), 10);
     EXPECT_NE(out.str().find("error motion: motion shake takes x, xy or z"), std::string::npos) << out.str();
     ShakeMonitor::stop();
     motion::MotionHardware::reset();
     fnd::NotificationCenter::defaultCenter().removeObserver(handle);
+}
+
+TEST_F(ShellTest, DriverCutsTheNetworkAndMovesThePosition) {
+    auto window = makeWindow();
+    std::ostringstream out;
+    HeadlessDriver driver(window, out);
+    EXPECT_TRUE(driver.execute("network off"));
+    EXPECT_FALSE(net::Reachability::reachabilityForInternetConnection()->isReachable());
+    EXPECT_TRUE(driver.execute("network on"));
+    net::Reachability::setStatusForTesting(net::NetworkStatus::ReachableViaWiFi);
+    EXPECT_TRUE(driver.execute("network on"));
+    std::ostringstream routes;
+    routes << std::ifstream("/proc/net/route").rdbuf();
+    EXPECT_EQ(net::Reachability::reachabilityForInternetConnection()->currentReachabilityStatus(),
+              net::Reachability::statusFromRouteTable(routes.str()))
+        << "back to the machine's routes";
+
+    EXPECT_TRUE(driver.execute("location 30.24 120.24"));
+    std::vector<geo::Coordinate> fixes;
+    geo::currentProvider()->start({[&](const geo::Location& l) { fixes.push_back(l.coordinate); }, {}});
+    advance(0.1);
+    geo::currentProvider()->stop();
+    ASSERT_EQ(fixes.size(), 1u);
+    EXPECT_DOUBLE_EQ(fixes[0].latitude, 30.24);
+    EXPECT_DOUBLE_EQ(fixes[0].longitude, 120.24);
+    EXPECT_EQ(driver.failures(), 0) << out.str();
+
+    for (const char* line : {"network", "network maybe", "location 30.24", "location 91 0", "location a b", "location 1 2 3"})
+        EXPECT_TRUE(driver.execute(line)) << line;
+    EXPECT_EQ(driver.failures(), 6);
+    EXPECT_NE(out.str().find("error network: network needs off or on"), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find("error location: location needs a latitude and a longitude"), std::string::npos) << out.str();
+    geo::resetProvider();
 }
 
 // A view that handles its touches itself (no control, no recognizer), as a talk button does: it notes when
@@ -486,10 +528,11 @@ TEST_F(ShellTest, DriverPushesScreensPlaysCameraPicturesAndSendsPageSchemesToThe
     EXPECT_TRUE(driver.execute("back"));
     EXPECT_EQ(stack->viewControllers().size(), 1u);
 
-    // Other pictures: a camera session started afterwards plays them.
+    // Other pictures: the camera session that runs plays them at once.
+    EXPECT_TRUE(driver.execute("push ShellCameraStandIn"));
+    advance(0.5);
     const std::string green = writeTwoColourPicture(folder + "/green.png", {20, 200, 40}, {20, 200, 40});
     EXPECT_TRUE(driver.execute("frames " + green));
-    EXPECT_TRUE(driver.execute("push ShellCameraStandIn"));
     advance(0.5);
     screen = ui::snapshotImage(*shell.window, 1);
     ASSERT_TRUE(screen);

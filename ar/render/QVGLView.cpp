@@ -173,17 +173,9 @@ void QVGLView::startRendering() {
         return;
     }
     m_motionManager = motion::MotionManager::create();
-    if (m_motionManager->isGyroAvailable()) {
-        kQVGLViewLog.info("4 gen device, will update gyro data");
-        m_motionManager->startDeviceMotionUpdates();
-    } else if (m_motionManager->isAccelerometerAvailable()) {
-        kQVGLViewLog.info("3gs gen device, will update accelerometer data");
-        m_motionManager->startAccelerometerUpdates();
-        m_highpass = std::make_unique<QVAcceHighpassFilter>();
-        m_lowpass = std::make_unique<QVAcceLowpassFilter>();
-    } else {
+    followSensors();
+    if (!m_motionManager->isDeviceMotionActive() && !m_motionManager->isAccelerometerActive())
         kQVGLViewLog.warning("sensor launched failed");
-    }
     m_capturableIdx = -1;
     m_history_acce_z = 0;
     m_roll = 0;
@@ -222,9 +214,36 @@ void QVGLView::resetTrackingBox() {
     m_trackingBox->setHidden(true);
 }
 
+void QVGLView::followSensors() {
+    if (m_motionManager->isGyroAvailable()) {
+        if (m_motionManager->isDeviceMotionActive())
+            return;
+        kQVGLViewLog.info("4 gen device, will update gyro data");
+        m_motionManager->stopAccelerometerUpdates();
+        m_highpass.reset();
+        m_lowpass.reset();
+        m_motionManager->startDeviceMotionUpdates();
+    } else if (m_motionManager->isAccelerometerAvailable()) {
+        if (m_motionManager->isAccelerometerActive())
+            return;
+        kQVGLViewLog.info("3gs gen device, will update accelerometer data");
+        m_motionManager->stopDeviceMotionUpdates();
+        m_motionManager->startAccelerometerUpdates();
+        m_highpass = std::make_unique<QVAcceHighpassFilter>();
+        m_lowpass = std::make_unique<QVAcceLowpassFilter>();
+    } else {
+        m_motionManager->stopDeviceMotionUpdates();
+        m_motionManager->stopAccelerometerUpdates();
+        m_highpass.reset();
+        m_lowpass.reset();
+    }
+    m_history_acce_z = 0;
+}
+
 double QVGLView::readMotion(double dt) {
     if (!m_motionManager)
         return 0;
+    followSensors();
     if (m_motionManager->isDeviceMotionActive()) {
         const auto motion = m_motionManager->deviceMotion();
         if (!motion)

@@ -114,6 +114,9 @@ private:
     void createDisplayLink();
     void releaseEngine();
     void resetTrackingBox();
+    // Reads the sensors the device has now: they may appear or change while the view renders (a played
+    // motion, a desktop key).
+    void followSensors();
     // The catch value of this frame from the sensors, turning the camera on the way.
     double readMotion(double dt);
 

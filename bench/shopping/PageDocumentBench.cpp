@@ -68,9 +68,10 @@ fnd::Value parsed(const std::string& text) {
 }
 
 fnd::Value parseAndBind(const Texts& t) {
-    const fnd::Value page = parsed(t.page);
+    fnd::Dictionary page = parsed(t.page).dictionaryValue();
     const fnd::Value data = parsed(t.data);
-    return fnd::Value(zm::pagedata::updateWithPageData(page.dictionaryValue(), data));
+    // Handed over to the binder, as the page screen hands over its page model's content.
+    return fnd::Value(zm::pagedata::updateWithPageData(std::move(page), data));
 }
 
 void BM_ParseBind(benchmark::State& state) {

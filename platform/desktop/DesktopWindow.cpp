@@ -68,6 +68,10 @@ constexpr double kWheelStep = 40;       // points scrolled by one wheel notch
 constexpr Uint32 kFrameMillis = 16;     // about 60 frames a second while animating
 constexpr SDL_Keycode kShakeKey = SDLK_F2;
 constexpr double kShakeSeconds = 0.6;
+// An arrow key turns the device for a moment (held, its repeats keep it turning); the space bar shakes it
+// through the screen. Neither while text is being edited.
+constexpr double kTurnRate = 1.0;  // radians per second
+constexpr double kTurnSeconds = 0.2;
 
 bool variableSet(const char* name) {
     const char* value = std::getenv(name);
@@ -256,7 +260,22 @@ struct DesktopWindow::Impl {
             window->sendShake();
             break;
         default:
+            if (!field && !textView)
+                move(code);
             break;
+        }
+    }
+
+    // The arrows turn the device (left and right about its upright axis, up and down about its cross axis);
+    // the space bar shakes it along z, which only readers of that axis feel.
+    static void move(SDL_Keycode code) {
+        switch (code) {
+        case SDLK_LEFT: motion::MotionFeed::turn({0, kTurnRate, 0}, kTurnSeconds); break;
+        case SDLK_RIGHT: motion::MotionFeed::turn({0, -kTurnRate, 0}, kTurnSeconds); break;
+        case SDLK_UP: motion::MotionFeed::turn({kTurnRate, 0, 0}, kTurnSeconds); break;
+        case SDLK_DOWN: motion::MotionFeed::turn({-kTurnRate, 0, 0}, kTurnSeconds); break;
+        case SDLK_SPACE: motion::MotionFeed::shake(kShakeSeconds, motion::ShakeAxes::Z); break;
+        default: break;
         }
     }
 

@@ -3,7 +3,8 @@
 // window (the screen's points at its scale) redrawn after each display pass and while animations
 // run. Mouse press, drag and release become touches, the wheel scrolls the scroll view under the
 // pointer, typed text (input methods included, so Chinese can be entered) goes to the first responder,
-// Backspace deletes, Return ends a text field's editing, and F2 shakes the device along x and y.
+// Backspace deletes, Return ends a text field's editing, and F2 shakes the device along x and y. Outside
+// text editing the arrow keys turn the device and the space bar shakes it along z (through the screen).
 //
 // It opens only on a real display (X11 or Wayland, named by DISPLAY or WAYLAND_DISPLAY) or with a video
 // driver the user chose (SDL_VIDEODRIVER); otherwise it fails at once without starting SDL, so no

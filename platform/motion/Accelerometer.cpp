@@ -134,4 +134,16 @@ void MotionFeed::shake(double seconds, ShakeAxes axes) {
     Accelerometer::shared().hardwareDidChange();
 }
 
+void MotionFeed::turn(RotationRate rate, double seconds) {
+    const double start = fnd::MainLoop::main().clock().now();
+    MotionHardware::configure(SensorSet::Gyroscope, [start, seconds, rate](fnd::TimeInterval now) {
+        SensorReading reading;
+        const double t = now - start;
+        if (t >= 0 && t < seconds)
+            reading.rotationRate = rate;
+        return reading;
+    });
+    Accelerometer::shared().hardwareDidChange();
+}
+
 }  // namespace motion

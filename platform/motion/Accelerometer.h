@@ -2,7 +2,7 @@
 // The raw accelerometer with a delegate: while it has a delegate and the device has an accelerometer,
 // the delegate gets the reading (gravity plus the user's acceleration) every updateInterval seconds on
 // the main loop's clock, at most 60 times a second. Beside it, ShakeDetector tells a shake from a
-// series of readings, and MotionFeed plays readings into the simulated hardware (tilts and shakes for
+// series of readings, and MotionFeed plays readings into the simulated hardware (tilts, shakes and turns for
 // tests and drivers).
 
 #include "platform/motion/MotionManager.h"
@@ -82,6 +82,8 @@ public:
     static void tilt(Acceleration gravity);
     // Swings of ±2.5 g along the axes, 0.1 s each, for `seconds`, then still again.
     static void shake(double seconds = 0.6, ShakeAxes axes = ShakeAxes::X);
+    // The device turning at `rate` for `seconds`, then still again; it has a gyroscope from now on.
+    static void turn(RotationRate rate, double seconds);
 };
 
 }  // namespace motion

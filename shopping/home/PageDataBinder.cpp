@@ -94,38 +94,53 @@ std::optional<fnd::Value> bindString(const std::string& text, const fnd::Value& 
     return fnd::Value(std::move(bound));
 }
 
-fnd::Value bindContainer(const fnd::Value& value, const fnd::Value& data) {
-    if (value.isDictionary())
-        return fnd::Value(updateWithPageData(value.dictionaryValue(), data));
-    if (value.isArray())
-        return fnd::Value(updateWithPageData(value.arrayValue(), data));
-    return value;
+void bindMembers(fnd::Dictionary& page, const fnd::Value& data);
+
+// Binds the objects and arrays inside value; storage shared with another value is copied first.
+void bindContainer(fnd::Value& value, const fnd::Value& data) {
+    if (value.isDictionary()) {
+        bindMembers(value.mutableDictionary(), data);
+    } else if (value.isArray()) {
+        for (fnd::Value& element : value.mutableArray()) {
+            if (element.isDictionary() || element.isArray())
+                bindContainer(element, data);
+        }
+    }
+}
+
+void bindMembers(fnd::Dictionary& page, const fnd::Value& data) {
+    std::vector<std::string> leftOut;
+    for (const auto& [name, value] : page) {
+        if (value.isString() && isNeedSubstitutedValue(value.stringValue())) {
+            if (auto result = bindString(value.stringValue(), data))
+                page.set(name, std::move(*result));
+            else
+                leftOut.push_back(name);
+        } else if (value.isDictionary() || value.isArray()) {
+            // Taken out of its slot first, so that a page held nowhere else is bound without a copy.
+            fnd::Value nested = value;
+            page.set(name, fnd::Value());
+            bindContainer(nested, data);
+            page.set(name, std::move(nested));
+        }
+    }
+    for (const std::string& name : leftOut)
+        page.remove(name);
 }
 
 }  // namespace
 
-fnd::Dictionary updateWithPageData(const fnd::Dictionary& page, const fnd::Value& data) {
-    // A copy is sized once; its members are then replaced in place.
-    fnd::Dictionary bound = page;
-    for (const auto& [name, value] : page) {
-        if (value.isString() && isNeedSubstitutedValue(value.stringValue())) {
-            if (auto result = bindString(value.stringValue(), data))
-                bound.set(name, std::move(*result));
-            else
-                bound.remove(name);
-        } else if (value.isDictionary() || value.isArray()) {
-            bound.set(name, bindContainer(value, data));
-        }
-    }
-    return bound;
+fnd::Dictionary updateWithPageData(fnd::Dictionary page, const fnd::Value& data) {
+    bindMembers(page, data);
+    return page;
 }
 
-fnd::Array updateWithPageData(const fnd::Array& page, const fnd::Value& data) {
-    fnd::Array bound;
-    bound.reserve(page.size());
-    for (const fnd::Value& element : page)
-        bound.push_back(bindContainer(element, data));
-    return bound;
+fnd::Array updateWithPageData(fnd::Array page, const fnd::Value& data) {
+    for (fnd::Value& element : page) {
+        if (element.isDictionary() || element.isArray())
+            bindContainer(element, data);
+    }
+    return page;
 }
 
 bool isNeedSubstitutedValue(std::string_view text) {

@@ -18,8 +18,10 @@
 
 namespace zm::pagedata {
 
-fnd::Dictionary updateWithPageData(const fnd::Dictionary& page, const fnd::Value& data);
-fnd::Array updateWithPageData(const fnd::Array& page, const fnd::Value& data);
+// The page is bound where it stands: handed over (moved) it is not copied, and containers it shares
+// with other values are copied before they change, so those values stay as they were.
+fnd::Dictionary updateWithPageData(fnd::Dictionary page, const fnd::Value& data);
+fnd::Array updateWithPageData(fnd::Array page, const fnd::Value& data);
 
 // At least 4 characters, with a "{$" and a "$}" after it.
 bool isNeedSubstitutedValue(std::string_view text);

@@ -10,6 +10,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace zm {
@@ -37,6 +38,8 @@ public:
     // The raw page document while its data is awaited.
     const fnd::Dictionary& pageContent() const { return m_pageContent; }
     void setPageContent(fnd::Dictionary content) { m_pageContent = std::move(content); }
+    // Hands the content over, leaving none.
+    fnd::Dictionary takePageContent() { return std::exchange(m_pageContent, fnd::Dictionary()); }
     // The document's "_dataURL"; empty for a page without data.
     const std::string& pageDataURL() const { return m_pageDataURL; }
 

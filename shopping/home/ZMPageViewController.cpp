@@ -459,7 +459,7 @@ void ZMPageViewController::modelDidFinishLoad(ui::Model& model) {
 }
 
 void ZMPageViewController::bindPageData() {
-    const fnd::Dictionary bound = pagedata::updateWithPageData(m_pageModel->pageContent(), m_pageDataModel->pageData());
+    const fnd::Dictionary bound = pagedata::updateWithPageData(m_pageModel->takePageContent(), m_pageDataModel->pageData());
     m_pageModel->setPageContent(bound);
     auto page = std::dynamic_pointer_cast<ZMPage>(pageview::toObject(fnd::Value(bound)));
     if (page) {

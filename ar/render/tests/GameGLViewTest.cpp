@@ -266,6 +266,32 @@ TEST_F(GameGLViewTest, WithoutSensorsTheFramesRunAndNothingCatches) {
     EXPECT_LT(m_view->butterflyAt(0)->position().z, -6);
 }
 
+TEST_F(GameGLViewTest, SensorsThatComeWhileRenderingAreRead) {
+    flyAhead();
+    ASSERT_TRUE(setUp3D({{4, m_texture.string()}}));
+    m_view->startRendering();
+    frames(3);
+    EXPECT_EQ(m_delegate->events, list({"invade"}));
+    // A gyroscope comes (a desktop arrow key): the view turns away from the butterfly and back.
+    sensors(motion::SensorSet::Gyroscope, {{5, turning(-60)}, {6, turning(0)}, {9, turning(60)}, {10, turning(0)}});
+    frames(3);
+    EXPECT_NEAR(m_view->yaw(), 1, 1e-4);
+    EXPECT_EQ(m_delegate->events, list({"invade", "escape"}));
+    frames(4);
+    EXPECT_NEAR(m_view->yaw(), 0, 1e-4);
+    EXPECT_EQ(m_delegate->events, list({"invade", "escape", "invade"}));
+    // Its z shake catches.
+    sensors(motion::SensorSet::Gyroscope, {{12, turning(0, 2)}});
+    frames(2);
+    EXPECT_EQ(m_delegate->events, list({"invade", "escape", "invade", "catch 4"}));
+    // Gone again: nothing is read, nothing catches.
+    motion::MotionHardware::reset();
+    frames(3);
+    EXPECT_FALSE(m_view->motionManager()->isDeviceMotionActive());
+    EXPECT_FALSE(m_view->motionManager()->isAccelerometerActive());
+    EXPECT_EQ(m_delegate->events, list({"invade", "escape", "invade", "catch 4"}));
+}
+
 TEST_F(GameGLViewTest, StoppingFromInsideTheCatchEndsTheFrameSafely) {
     sensors(motion::SensorSet::Gyroscope, {{3, turning(0, 1)}});
     flyAhead();

@@ -134,6 +134,29 @@ TEST_F(DesktopWindowTest, ClicksAndTypingReachTheViewsAndTheNextFrameShowsThem) 
     EXPECT_EQ(swing.y, swing.x);
     EXPECT_EQ(swing.z, 0);
     motion::MotionHardware::reset();
+    // While the field edits, the space bar and the arrows are its own.
+    for (SDL_Keycode key : {SDLK_SPACE, SDLK_LEFT})
+        pressKey(key);
+    EXPECT_TRUE(desk.processEvents());
+    EXPECT_EQ(motion::MotionHardware::sensors(), motion::SensorSet::None);
+    field->resignFirstResponder();
+    // Outside text the arrows turn the device and the space bar shakes it through the screen.
+    const struct {
+        SDL_Keycode key;
+        motion::RotationRate rate;
+        bool shakesZ;
+    } moves[] = {{SDLK_LEFT, {0, 1, 0}, false},  {SDLK_RIGHT, {0, -1, 0}, false}, {SDLK_UP, {1, 0, 0}, false},
+                 {SDLK_DOWN, {-1, 0, 0}, false}, {SDLK_SPACE, {}, true}};
+    for (const auto& m : moves) {
+        pressKey(m.key);
+        EXPECT_TRUE(desk.processEvents());
+        const motion::SensorReading reading = motion::MotionHardware::read();
+        EXPECT_EQ(reading.rotationRate, m.rate) << m.key;
+        EXPECT_EQ(std::abs(reading.userAcceleration.z) > 2, m.shakesZ) << m.key;
+        EXPECT_EQ(reading.userAcceleration.x, 0) << m.key;
+    }
+    EXPECT_EQ(motion::MotionHardware::sensors(), motion::SensorSet::Gyroscope) << "the arrows gave it a gyroscope";
+    motion::MotionHardware::reset();
     // An alert takes the clicks: the button behind it hears nothing, the alert's button answers it.
     int answered = -1;
     struct Answer : ui::AlertViewDelegate {

@@ -151,4 +151,19 @@ TEST_F(AccelerometerTest, AShakeSwingsTheAxesItIsPlayedOn) {
     }
 }
 
+TEST_F(AccelerometerTest, ATurnGivesAGyroscopeThatTurnsForItsTimeThenRests) {
+    motion::MotionFeed::tilt({0, 0, -1});
+    motion::MotionFeed::turn({0.5, -1.0, 0}, 0.25);
+    EXPECT_EQ(motion::MotionHardware::sensors(), motion::SensorSet::Gyroscope);
+    EXPECT_EQ(motion::MotionHardware::read().rotationRate, (motion::RotationRate{0.5, -1.0, 0}));
+    advance(0.2);
+    EXPECT_EQ(motion::MotionHardware::read().rotationRate, (motion::RotationRate{0.5, -1.0, 0}));
+    advance(0.1);
+    EXPECT_EQ(motion::MotionHardware::read().rotationRate, (motion::RotationRate{}));
+    // A shake afterwards keeps the gyroscope.
+    motion::MotionFeed::shake(0.6, motion::ShakeAxes::Z);
+    EXPECT_EQ(motion::MotionHardware::sensors(), motion::SensorSet::Gyroscope);
+    EXPECT_GT(std::abs(motion::MotionHardware::read().userAcceleration.z), 2);
+}
+
 }  // namespace

@@ -77,6 +77,14 @@ TEST(PageDataBinderTest, OnlyStringMembersOfObjectsAreBound) {
         << "the page document is left as it was";
 }
 
+TEST(PageDataBinderTest, AHandedOverPageIsBoundInItsOwnStorage) {
+    fnd::Dictionary page = parsed(R"({"rows": [{"t": "{$title$}"}, "{$title$}"]})").dictionaryValue();
+    const fnd::Array* rows = &page["rows"].arrayValue();
+    const fnd::Dictionary bound = pagedata::updateWithPageData(std::move(page), shopData());
+    EXPECT_EQ(&bound["rows"].arrayValue(), rows) << "no copy of a page held nowhere else";
+    EXPECT_EQ(fnd::Json::write(fnd::Value(bound)), R"({"rows":[{"t":"Sale"},"{$title$}"]})");
+}
+
 TEST(PageDataBinderTest, ADataDocumentThatIsAnArrayIsIndexedFromItsRoot) {
     const fnd::Value data = parsed(R"([{"name": "first"}, {"name": "second"}])");
     EXPECT_EQ(bindOne("{$[1]$$name$}", data), fnd::Value("second"));

@@ -157,6 +157,27 @@ TEST_F(FluvaneScreenTest, LoginAlertAndLoginCallbacks) {
     EXPECT_FALSE(m_screen->hidesBottomBarWhenPushed());
 }
 
+TEST_F(FluvaneScreenTest, AnExpiredSessionAsksForALoginAndTheNextAppearanceHunts) {
+    // Where the service answers only players who logged in (recognition sends the position).
+    standAt({30.2600, 120.260});
+    ZMFluvaneHelper::setLocalARStatus(true);
+    Heard heard({kFVApiImageScanInfo, kFVApiCatchInfo});
+    open();
+    ASSERT_TRUE(runUntil([&] { return shownAlert() != nullptr; }, 20));
+    EXPECT_EQ(shownAlert()->tag(), kFVAlertLoginNeeded);
+    EXPECT_EQ(heard.names, std::vector<std::string>{kFVApiImageScanInfo}) << "the chain stops at the refused reply";
+    EXPECT_TRUE(m_screen->butterflies().empty());
+    EXPECT_TRUE(ui::testing::tapAlertButton("取消"));
+    runUntilIdle();
+    EXPECT_EQ(m_navigation->topViewController(), m_root);
+
+    logIn();
+    open();
+    ASSERT_TRUE(runUntil([&] { return m_screen->glView()->isRendering(); }, 20));
+    EXPECT_FALSE(shownAlert());
+    EXPECT_EQ(m_screen->glView()->butterflyCount(), 5u);
+}
+
 TEST_F(FluvaneScreenTest, BackgroundLeavesOnlyWhenTheGameIsOnTop) {
     open();
     ASSERT_TRUE(huntRuns());
