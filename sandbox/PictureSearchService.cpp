@@ -1,5 +1,6 @@
 #include "sandbox/PictureSearchService.h"
 
+#include "sandbox/AnswerHold.h"
 #include "sandbox/ServiceConfig.h"
 
 #include "core/AESCrypto.h"
@@ -13,16 +14,19 @@
 
 #include <httplib.h>
 
-#include <chrono>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace zm::sandbox {
 namespace {
 
 using fnd::Value;
+
+AnswerHold& pictureSearchHold() {
+    static auto* hold = new AnswerHold(30);  // waited on by server threads until the process ends
+    return *hold;
+}
 
 struct UploadPart {
     std::string name;
@@ -98,8 +102,8 @@ void answerPictureSearch(const ServiceConfig& config, const std::optional<std::v
         return;
     }
     const Value& kind = (*search)["byWidth"][std::to_string((*decoded)->pixelWidth())];
-    if (const auto delay = kind["delay"].asInt(); delay && *delay > 0 && *delay <= 10)
-        std::this_thread::sleep_for(std::chrono::seconds(*delay));
+    if (kind["held"].boolValue())
+        pictureSearchHold().waitWhileHeld();
     if (kind["status"].asInt()) {
         response.status = static_cast<int>(kind["status"].intValue());
         return;
@@ -140,6 +144,8 @@ void answerBookCover(const ServiceConfig& config, const httplib::Request& reques
 }
 
 }  // namespace
+
+void holdPictureSearches(bool held) { pictureSearchHold().set(held); }
 
 void addPictureSearchServices(httplib::Server& server, const ServiceConfig& config) {
     server.Post("/picture", [config](const httplib::Request& request, httplib::Response& response,

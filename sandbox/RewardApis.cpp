@@ -1,28 +1,19 @@
 #include "sandbox/RewardApis.h"
 
+#include "sandbox/AnswerHold.h"
 #include "sandbox/ServiceConfig.h"
 
 #include "platform/foundation/StringUtils.h"
 
 #include <algorithm>
-#include <chrono>
-#include <condition_variable>
 
 namespace zm::sandbox {
 namespace {
 
 using fnd::Value;
 
-constexpr double kDrawHoldSeconds = 30;
-
-struct DrawHold {
-    std::mutex mutex;
-    std::condition_variable released;
-    bool held = false;
-};
-
-DrawHold& drawHold() {
-    static auto* hold = new DrawHold;  // waited on by server threads until the process ends
+AnswerHold& drawHold() {
+    static auto* hold = new AnswerHold(30);  // waited on by server threads until the process ends
     return *hold;
 }
 
@@ -39,12 +30,6 @@ bool listedIn(const Value& list, const std::string& text) {
         if (entry.stringValue() == text)
             return true;
     return false;
-}
-
-void waitWhileDrawsHeld() {
-    auto& hold = drawHold();
-    std::unique_lock lock(hold.mutex);
-    hold.released.wait_for(lock, std::chrono::duration<double>(kDrawHoldSeconds), [&] { return !hold.held; });
 }
 
 }  // namespace
@@ -96,7 +81,7 @@ std::optional<Value> RewardDesk::answer(const std::string& api, const Value& dat
         return rewardSuccess(Value::dictionary({{"tradeNo", "2012" + std::to_string(880000 + ++m_trades)}}));
     }
     if (api == "com.zumaro.client.api.msp.award.doDraw") {
-        waitWhileDrawsHeld();
+        drawHold().waitWhileHeld();
         std::lock_guard lock(m_mutex);
         const auto& draws = m_fixture["draws"].arrayValue();
         if (draws.empty())
@@ -138,13 +123,6 @@ std::optional<Value> RewardDesk::answer(const std::string& api, const Value& dat
     return std::nullopt;
 }
 
-void holdDrawAnswers(bool held) {
-    auto& hold = drawHold();
-    {
-        std::lock_guard lock(hold.mutex);
-        hold.held = held;
-    }
-    hold.released.notify_all();
-}
+void holdDrawAnswers(bool held) { drawHold().set(held); }
 
 }  // namespace zm::sandbox

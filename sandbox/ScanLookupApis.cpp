@@ -3,6 +3,7 @@
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/StringUtils.h"
+#include "sandbox/AnswerHold.h"
 #include "sandbox/Catalogue.h"
 #include "sandbox/ServiceConfig.h"
 #include "sandbox/ShoppingApis.h"
@@ -14,6 +15,11 @@ namespace zm::sandbox {
 namespace {
 
 using fnd::Value;
+
+AnswerHold& scanLookupHold() {
+    static auto* hold = new AnswerHold(30);  // waited on by server threads until the process ends
+    return *hold;
+}
 
 Value scanAnswer(Value data) {
     return Value::dictionary({{"ret", Value::array({"SUCCESS::调用成功"})}, {"data", std::move(data)}});
@@ -107,6 +113,8 @@ Value scanProductAnswer(const ServiceConfig& config, const std::string& content)
     Value product = scanProduct(config, content);
     if (product.isNull())
         product = scanProduct(config, "0" + content);
+    if (product["held"].boolValue())
+        scanLookupHold().waitWhileHeld();
     // A code the service knows nothing about: an answer without a product.
     if (product["unknown"].boolValue())
         return scanAnswer(Value::dictionary());
@@ -162,6 +170,8 @@ void addScanAdvertisement(httplib::Server& server, const ServiceConfig& config) 
         response.set_content(*picture, "image/png");
     });
 }
+
+void holdScanLookups(bool held) { scanLookupHold().set(held); }
 
 std::optional<fnd::Value> answerScanLookupApi(const ServiceConfig& config, const std::string& api, const fnd::Value& data) {
     if (api == "kgw.velko.rilo.dbarcode.search")

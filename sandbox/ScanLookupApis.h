@@ -11,6 +11,7 @@
 //                                      offline (the product's "offline", else the cheapest supermarket)
 //                                      prices, both 0 for a product marked "noPrices"; a product marked
 //                                      "unknown" answers without a product; codes not listed "FAIL::null";
+//                                      a product marked "held" waits while the scan lookups are held;
 //   "kgw.velko.rilo.storeprice.search" the supermarkets of a product ("barcode"), cheapest first, paged by
 //                                      "offset" and "length"; "count" is the number of all of them, or the
 //                                      product's own "count".
@@ -31,6 +32,10 @@ struct ServiceConfig;
 
 inline constexpr const char* kScanAdvertisementPath = "/go/rgn/zezevo/zmads.php";
 void addScanAdvertisement(httplib::Server& server, const ServiceConfig& config);
+
+// Every sandbox of the process: while held, lookups of products marked "held" wait (at most 30 s) until
+// released, so that a test sees the client waiting.
+void holdScanLookups(bool held);
 
 // The whole gateway answer of one of the APIs above; none for any other API.
 std::optional<fnd::Value> answerScanLookupApi(const ServiceConfig& config, const std::string& api, const fnd::Value& data);

@@ -6,13 +6,16 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <set>
 #include <sstream>
 #include <sys/wait.h>
+#include <thread>
 
 namespace zmtest {
 
@@ -72,9 +75,26 @@ int DriverTest::runProgramWithoutDisplay(const std::string& script, std::string&
     return run("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER", "< '" + folder + "/script.txt'", output);
 }
 
-bool DriverTest::runSteps(StepScript& steps, std::string* output) {
+bool DriverTest::runSteps(StepScript& steps, std::string* output, const HeldAnswers* held) {
     std::string out;
-    const int status = runProgram(steps.script(), out);
+    int status = -1;
+    if (!held) {
+        status = runProgram(steps.script(), out);
+    } else {
+        // A screenshot kept from an earlier run would let the answers go at once.
+        const std::string shot = steps.shot(held->step);
+        std::filesystem::remove(shot);
+        std::atomic<bool> ended = false;
+        std::thread program([&] {
+            status = runProgram(steps.script(), out);
+            ended = true;
+        });
+        // The screenshot appears whole under its name, and the program handles no answer while it writes it.
+        while (!ended && !std::filesystem::exists(shot))
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        held->release();
+        program.join();
+    }
     EXPECT_EQ(status, 0) << out << readFile(temporaryFolder() + "/err.txt");
     const bool read = steps.readDumps(out);
     EXPECT_TRUE(read) << "the program's dumps do not match the steps\n" << out;

@@ -7,6 +7,7 @@
 #include "sandbox/SandboxServer.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -59,10 +60,16 @@ protected:
     // Runs the program as a person would on a machine without a display: no options, no display variables,
     // SDL left to its own choice of driver, the script on its standard input.
     int runProgramWithoutDisplay(const std::string& script, std::string& output);
+    // Answers the sandbox holds back (its hold switches) while a step shows the client waiting: let go once
+    // that step's screenshot is on disk, or when the program ended without it.
+    struct HeldAnswers {
+        std::string step;
+        std::function<void()> release;
+    };
     // Runs the program on the steps' script, reads back their dumps and checks every step's screenshot; false
     // when the dumps do not match the steps (the program's exit status is checked, not answered). The program's
     // output in `output` when asked for.
-    bool runSteps(StepScript& steps, std::string* output = nullptr);
+    bool runSteps(StepScript& steps, std::string* output = nullptr, const HeldAnswers* held = nullptr);
     // Each text is in the named step's dump.
     static void expectShows(const StepScript& steps, const std::string& step, const std::vector<const char*>& texts);
     // A 640 x 960 picture with more than three colours on a coarse grid.

@@ -8,6 +8,7 @@
 #include "platform/foundation/Paths.h"
 #include "platform/graphics/ImageCodecs.h"
 #include "platform/ui/PhotoAlbum.h"
+#include "sandbox/PictureSearchService.h"
 
 #include <gtest/gtest.h>
 
@@ -49,44 +50,52 @@ TEST_F(PictureSearchDriverTest, CoverPhotoResultsBookPageHistoryAndAlbum) {
     StepScript steps(kept ? kept : temporaryFolder());
     const auto shows = StepScript::shows;
     const std::string photo = temporaryFolder() + "/frames/cover.jpg";
-    write(photo, *gfx::codecs::encodeJpeg(3264, 2448, cover(3264, 2448), 0.9));
-    // A picture the sandbox answers slowly, and with no book.
+    write(photo, *gfx::codecs::encodeJpeg(3264, 2448, cover(3264, 2448), 90));
+    // A picture whose answer, with no book, the sandbox holds until the waiting overlay has been taken.
     const std::string slow = temporaryFolder() + "/frames-slow/cover.png";
     write(slow, *gfx::codecs::encodePng(401, 300, cover(401, 300)));
     const std::string album = ui::PhotoAlbum::folder();
     write(album + "/0.gif", std::vector<std::uint8_t>(std::begin(kTinyGif), std::end(kTinyGif)));
     write(album + "/1.png", *gfx::codecs::encodePng(500, 700, cover(500, 700)));
-    write(album + "/2.jpg", *gfx::codecs::encodeJpeg(600, 450, cover(600, 450), 0.9));
+    write(album + "/2.jpg", *gfx::codecs::encodeJpeg(600, 450, cover(600, 450), 90));
 
     steps.then("frames " + photo + "\nopen bookCoverScan://\nwait 2");
     steps.step("", "overlay");
     steps.step("camera\nwaitfor 沙盒里的图书馆 30\nwait 1", "results");
     steps.step("tap 沙盒里的图书馆\nwaitfor 祖玛罗售价：2.99元 20", "book");
+    steps.step("swipe 160 400 160 100\nwait 1", "book-end");
     steps.step("tap 购买\nwaitfor 沙盒里的图书馆 正版 20", "sellers");
     steps.then("back\nwait 1\nback\nwait 1\nback\nwait 1\nopen bookCoverScan://\nwait 2");
-    steps.step("tap 290 470\nwait 2", "history");
+    steps.step("tap 290 450\nwait 2", "history");
     steps.step("tap 62 150\nwaitfor 沙盒里的图书馆 30\nwait 1", "again");
-    steps.then("frames " + slow + "\nopen bookCoverScan://\nwait 2\ncamera\nwait 3.5");
+    steps.then("frames " + slow + "\nopen bookCoverScan://\nwait 2\ncamera\nwaitfor 正在搜索 20");
     steps.step("", "waiting");
     steps.step("waitfor 抱歉，没有找到匹配的书籍。 20\nwait 1", "no-result");
-    steps.then("open bookCoverScan://\nwait 2\ntap 290 470\nwait 2\ntap 清空\nwait 1");
+    steps.then("open bookCoverScan://\nwait 2\ntap 290 450\nwait 2\ntap 清空\nwait 1");
     steps.step("tap 确定\nwait 1", "history-empty");
-    steps.then("back\nwait 1\ntap 30 470\nwait 2\npick 0\nwait 1");
+    steps.then("back\nwait 1\ntap 30 450\nwait 2\npick 0\nwait 1");
     steps.step("", "gif-refused");
     steps.step("tap 确定\nwait 1\npick 1\nwaitfor 读不出的书 30\nwait 1", "album-results");
     steps.then("quit");
 
-    ASSERT_TRUE(runSteps(steps));
+    zm::sandbox::holdPictureSearches(true);
+    const HeldAnswers held{"waiting", [] { zm::sandbox::holdPictureSearches(false); }};
+    ASSERT_TRUE(runSteps(steps, nullptr, &held));
 
     // The overlay over the camera's picture (its tip may already have gone: the screenshot waits for animations).
     expectShows(steps, "overlay", {"controller ZMCameraSeachImagePickerController", "View (0,425 320x65)", "Button (111,6 100x41)"});
     auto overlay = readScreenshot(steps.shot("overlay"));
     EXPECT_GT(pixelsNear(overlay, {120, 455, 80, 10}, 235, 140, 30), 100u) << "the orange shutter";
+    // The status bar hides once the camera shows: the camera takes its room, from the top of the screen.
+    EXPECT_EQ(pixelsNear(overlay, {0, 0, 320, 20}, 255, 255, 255), 0u) << "no band above the camera";
+    expectShows(steps, "overlay", {"View (0,0 320x480) controller ZMCameraSeachImagePickerController"});
     expectShows(steps, "results", {"controller ZMCameraSearchShowPictureToSearchViewController", "\"拍照搜索\"", "\"沙盒里的图书馆\"",
                             "\"计算机 / 程序设计\"", "\"拍照\""});
     EXPECT_FALSE(shows(steps.dump("results"), "\"相似的封面\"")) << "status 1 is not shown";
     expectShows(steps, "book", {"controller ZMCameraSearchBookInfoViewController", "\"图书信息\"", "\"出版社：沙盒出版社\"",
                          "\"出版时间：2011年\"", "\"作者简介\"", "\"内容简介\"", "\"购买\"", "\"分享\""});
+    // The page ends above the tab bar: scrolled to its end, its last row shows whole.
+    expectShows(steps, "book-end", {"TableView (0,0 320x367)", "ZMTabBar (0,411 320x49)"});
     expectShows(steps, "sellers", {"controller ZMAuctionListController", "\"沙盒里的图书馆 正版\"", "\"27.50\""});
     expectShows(steps, "history", {"controller ZMCameraSearchHistoryViewController", "\"搜索历史\"", "\"清空\""});
     expectShows(steps, "again", {"controller ZMCameraSearchShowPictureToSearchViewController", "\"沙盒里的图书馆\""});
@@ -105,6 +114,8 @@ TEST_F(PictureSearchDriverTest, CoverPhotoResultsBookPageHistoryAndAlbum) {
     auto noResult = readScreenshot(steps.shot("no-result"));
     EXPECT_GT(pixelsNear(noResult, {42, 222, 236, 66}, 0, 0, 0), 1000u) << "the black box";
     EXPECT_GT(pixelsNear(noResult, {50, 235, 220, 40}, 255, 255, 255), 20u) << "its white text";
+    auto bookEnd = readScreenshot(steps.shot("book-end"));
+    EXPECT_GT(pixelsNear(bookEnd, {4, 394, 22, 22}, 200, 80, 80), 300u) << "the share row's icon above the tab bar";
     auto history = readScreenshot(steps.shot("history"));
     EXPECT_GT(pixelsNear(history, {22, 97, 6, 100}, 255, 255, 255), 100u) << "the first tile's white frame";
 }

@@ -4,6 +4,7 @@
 
 #include "DriverTestSupport.h"
 
+#include "sandbox/ScanLookupApis.h"
 #include "scanner/screens/tests/CodePictures.h"
 
 #include "platform/graphics/ImageCodecs.h"
@@ -40,6 +41,8 @@ TEST_F(ScannerDriverTest, ScanCardsSupermarketsUntrustedLinkAndHistory) {
     const auto shows = StepScript::shows;
     const std::string blank = pictureFolder("blank", std::vector<std::uint8_t>(zmtest::scan::kCodePictureWidth * zmtest::scan::kCodePictureHeight * 4, 200));
     const std::string bothPrices = pictureFolder("both", zmtest::scan::eanPicture("6901234567892"));
+    // A product whose lookup the sandbox holds until the waiting view has been taken.
+    const std::string held = pictureFolder("held", zmtest::scan::eanPicture("6901234567021"));
     // An address outside the trusted domains, served by the sandbox (the browser loads it).
     const std::string untrustedLink = "http://127.0.0.1:" + std::to_string(m_sandbox->port()) + "/client/help.htm";
     const std::string untrusted = pictureFolder("untrusted", zmtest::scan::qrPicture(untrustedLink));
@@ -47,7 +50,8 @@ TEST_F(ScannerDriverTest, ScanCardsSupermarketsUntrustedLinkAndHistory) {
     steps.then("frames " + blank + "\nopen fennix://scan\nwait 2");
     steps.step("", "scanner");
     steps.step("tap 历史\nwait 1", "history-empty");
-    steps.step("frames " + bothPrices + "\nback\nwait 5", "price-card");
+    steps.step("frames " + held + "\nback\nwait 5", "waiting");
+    steps.step("waitfor 超市价 30\n" + rescan(bothPrices), "price-card");
     steps.step("tap 超市价\nwait 3", "supermarket");
     steps.step("back\nwait 1\n" + rescan(untrusted), "link-card");
     steps.step("tap 网页\nwait 1", "sheet");
@@ -56,7 +60,9 @@ TEST_F(ScannerDriverTest, ScanCardsSupermarketsUntrustedLinkAndHistory) {
     steps.step("tap 清空\nwait 1\ntap 确定\nwait 1", "history-cleared");
     steps.then("quit");
 
-    ASSERT_TRUE(runSteps(steps));
+    zm::sandbox::holdScanLookups(true);
+    const HeldAnswers heldLookups{"waiting", [] { zm::sandbox::holdScanLookups(false); }};
+    ASSERT_TRUE(runSteps(steps, nullptr, &heldLookups));
 
     // The scanner full screen: no bar, the scan window with its tip, the buttons.
     expectShows(steps, "scanner", {"controller fennixViewController", "\"条码.二维码\"", "\"返回\"", "\"历史\"",
@@ -67,6 +73,15 @@ TEST_F(ScannerDriverTest, ScanCardsSupermarketsUntrustedLinkAndHistory) {
     EXPECT_GT(pixelsNear(scanner, {12, 455, 64, 8}, 85, 85, 85), 50u) << "the back button whole at the bottom";
     expectShows(steps, "history-empty", {"controller FennixHistoryViewController", "\"搜索历史\"", "\"清空\""});
     EXPECT_FALSE(shows(steps.dump("history-empty"), "FennixHistoryCell"));
+
+    // While the sandbox holds the product's lookup: the waiting view dims the whole screen with its
+    // animation turning in the middle, the scan window is gone and no card shows yet.
+    expectShows(steps, "waiting", {"rlStateView (0,0 320x480)"});
+    EXPECT_FALSE(shows(steps.dump("waiting"), "QPPopupBackgroundView")) << steps.dump("waiting");
+    auto waiting = readScreenshot(steps.shot("waiting"));
+    EXPECT_GT(pixelsNear(waiting, {0, 0, 320, 40}, 100, 100, 100), 10000u) << "the dimmed camera picture";
+    EXPECT_GT(pixelsNear(waiting, {128, 208, 64, 64}, 255, 255, 255), 50u) << "the animation's light spokes";
+    EXPECT_EQ(pixelsNear(waiting, {35, 90, 24, 4}, 40, 220, 120), 0u) << "no scan window";
 
     // The price card over the vignette: both rows with their prices.
     expectShows(steps, "price-card", {"controller rlBarcodeViewController", "QPPopupBackgroundView", "\"Teapot 玻璃 No.1\"",

@@ -69,8 +69,15 @@ void Window::setRootViewController(const Ref<ViewController>& controller) {
 }
 
 void Window::layoutRootViewController() {
-    if (m_rootViewController)
-        m_rootViewController->view()->setFrame(convertRectFromView(Screen::applicationFrame(), nullptr));
+    if (!m_rootViewController)
+        return;
+    const gfx::Rect frame = convertRectFromView(Screen::applicationFrame(), nullptr);
+    m_rootViewController->view()->setFrame(frame);
+    // What the root presents covers the same room and follows the status bar too (a camera that hides it
+    // fills the screen), also while it is covered by what it presents in turn.
+    for (auto shown = m_rootViewController->presentedViewController(); shown; shown = shown->presentedViewController())
+        if (shown->isViewLoaded())
+            shown->view()->setFrame(frame);
 }
 
 void Window::makeKeyAndVisible() {

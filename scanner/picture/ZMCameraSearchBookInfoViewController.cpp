@@ -61,8 +61,9 @@ void ZMCameraSearchBookInfoViewController::buildTopCell() {
     m_nameAndPicCell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
     m_nameAndPicCell->setBackgroundColor(gfx::Color::rgb255(33, 33, 33));
     m_nameAndPicCell->setAccessoryType(ui::TableViewCellAccessoryType::DisclosureIndicator);
+    // The cell's own colour shows through, and so does the separator it draws at its foot.
     const auto& content = m_nameAndPicCell->contentView();
-    content->setBackgroundColor(gfx::Color::rgb255(33, 33, 33));
+    content->setBackgroundColor(gfx::Color::clear());
     m_bookPicImage = HTTPImageView::create({6, 12, 89, 122});
     content->addSubview(m_bookPicImage);
     m_bookNameLabel = topCellLabel({101, 10, 182, 40}, 17, gfx::Color::whiteColor());

@@ -192,4 +192,28 @@ TEST_F(ApplicationTest, LifeCycleUrlsBadgeAndPush) {
     app.endBackgroundTask(other);
 }
 
+// A screen presented over the root, and one it presents in turn, take the status bar's room with the root
+// when it hides (a camera fills the screen) and give it back when it shows.
+TEST_F(ApplicationTest, PresentedScreensFollowTheStatusBar) {
+    auto& app = ui::Application::sharedApplication();
+    app.setStatusBarHidden(false);
+    auto window = makeWindow();
+    auto root = ui::ViewController::create();
+    window->setRootViewController(root);
+    auto camera = ui::ViewController::create();
+    root->presentViewController(camera, false);
+    auto history = ui::ViewController::create();
+    camera->presentViewController(history, false);
+    ASSERT_EQ(camera->view()->frame(), gfx::Rect(0, 20, 320, 460));
+
+    app.setStatusBarHidden(true);
+    for (const auto& shown : {root, camera, history})
+        EXPECT_EQ(shown->view()->frame(), gfx::Rect(0, 0, 320, 480));
+    history->dismissViewControllerAnimated(false);
+    EXPECT_EQ(camera->view()->superview(), window) << "the covered screen is back";
+    EXPECT_EQ(camera->view()->frame(), gfx::Rect(0, 0, 320, 480));
+    app.setStatusBarHidden(false);
+    EXPECT_EQ(camera->view()->frame(), gfx::Rect(0, 20, 320, 460));
+}
+
 }  // namespace
