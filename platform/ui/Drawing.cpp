@@ -44,7 +44,7 @@ void buttonFace(gfx::GraphicsContext& ctx, const gfx::Rect& r, const gfx::Color&
 }
 
 void barButton(gfx::GraphicsContext& ctx, const gfx::Rect& r, const gfx::Color& tint, const std::string& title,
-               bool back, bool done) {
+               bool back, bool done, bool enabled) {
     const gfx::Color fill = done ? palette::controlBlue() : darker(tint, 0.15);
     gfx::Path face;
     if (back) {
@@ -70,7 +70,7 @@ void barButton(gfx::GraphicsContext& ctx, const gfx::Rect& r, const gfx::Color& 
     ctx.strokePath();
     ctx.restoreGState();
     const gfx::Rect textBox = back ? gfx::Rect(r.minX() + 8, r.minY(), r.width() - 10, r.height()) : r.inset(5, 0);
-    centredText(ctx, title, textBox, gfx::Font::boldSystemFont(12), gfx::Color::whiteColor());
+    centredText(ctx, title, textBox, gfx::Font::boldSystemFont(12), enabled ? gfx::Color::whiteColor() : gfx::Color::white(1, 0.5));
 }
 
 void chevron(gfx::GraphicsContext& ctx, gfx::Point c, double h, const gfx::Color& color, double lineWidth) {

@@ -29,9 +29,10 @@ void barBackground(gfx::GraphicsContext& ctx, const gfx::Rect& rect, const gfx::
 // A bordered, rounded button face (pressed: darker).
 void buttonFace(gfx::GraphicsContext& ctx, const gfx::Rect& rect, const gfx::Color& fill, const gfx::Color& stroke,
                 double radius, bool pressed = false);
-// A bar button: a rounded face in a darker tint with its title (and a pointed left end for back).
+// A bar button: a rounded face in a darker tint with its title (and a pointed left end for back); a disabled
+// button's title is dimmed.
 void barButton(gfx::GraphicsContext& ctx, const gfx::Rect& rect, const gfx::Color& tint, const std::string& title,
-               bool back = false, bool done = false);
+               bool back = false, bool done = false, bool enabled = true);
 // ">" of the given height around a point.
 void chevron(gfx::GraphicsContext& ctx, gfx::Point center, double height, const gfx::Color& color,
              double lineWidth = 3);

@@ -403,7 +403,7 @@ void NavigationBarButton::drawRect(gfx::GraphicsContext& ctx, const gfx::Rect&) 
     } else {
         auto bar = std::dynamic_pointer_cast<NavigationBar>(superview());
         const gfx::Color tint = bar ? barTint(bar->tintColor(), bar->barStyle()) : palette::barBlue();
-        barButton(ctx, bounds(), isHighlighted() ? darker(tint, 0.3) : tint, m_title, m_back, m_done);
+        barButton(ctx, bounds(), isHighlighted() ? darker(tint, 0.3) : tint, m_title, m_back, m_done, isEnabled());
     }
     // An item made with a picture shows it in the middle.
     if (auto item = m_item.lock(); item && item->image())

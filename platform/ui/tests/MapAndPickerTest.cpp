@@ -1,4 +1,6 @@
 #include "platform/ui/ImagePickerController.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/MapView.h"
 #include "platform/ui/PeoplePickerController.h"
 
@@ -193,6 +195,50 @@ TEST_F(ImagePickerTest, TakingACameraFrame) {
     ASSERT_EQ(recorder->picked.size(), 1u);
     EXPECT_EQ(recorder->picked[0].originalImage->pixelAt(3, 3), 0x00C800FFu);
     EXPECT_TRUE(recorder->picked[0].albumName.empty());
+}
+
+TEST_F(ImagePickerTest, CameraOverlayAndItsOwnControlsSwitchedOff) {
+    static const std::vector<std::uint8_t> frame(8 * 6 * 4, 90);
+    ui::ImagePickerController::setCameraFactory([] {
+        return std::make_unique<media::SyntheticFrameSource>(media::FrameSize{8, 6}, [](int64_t) {
+            return std::optional<media::FrameView>(media::FrameView{frame.data(), 8, 6, 32, media::PixelFormat::BGRA32});
+        });
+    });
+    auto window = makeWindow();
+    auto screen = ui::ViewController::create();
+    window->setRootViewController(screen);
+    auto picker = ui::ImagePickerController::create(ui::ImagePickerSourceType::Camera);
+    EXPECT_TRUE(picker->showsCameraControls()) << "shown unless switched off";
+    picker->setShowsCameraControls(false);
+    const auto overlay = [](const char* text) {
+        auto view = ui::View::create({0, 0, 320, 100});
+        auto label = ui::Label::create({0, 0, 320, 20});
+        label->setText(text);
+        view->addSubview(label);
+        return view;
+    };
+    auto first = overlay("第一层");
+    picker->setCameraOverlayView(first);
+    screen->presentViewController(picker, false);
+    advance(0.5);
+    EXPECT_FALSE(ui::testing::findViewByText(*window, "拍照")) << "the shutter is switched off";
+    EXPECT_FALSE(ui::testing::findViewByText(*window, "取消"));
+    auto preview = ui::testing::findViewOfType<ui::ImageView>(*picker->topViewController()->view());
+    ASSERT_TRUE(preview);
+    EXPECT_EQ(preview->frame().height(), picker->topViewController()->view()->bounds().height()) << "the preview fills the screen";
+    ASSERT_TRUE(ui::testing::findViewByText(*window, "第一层"));
+    EXPECT_EQ(picker->topViewController()->view()->subviews().back(), first) << "the overlay lies on top";
+
+    // Another overlay takes the first one's place; the controls come back when switched on.
+    auto second = overlay("第二层");
+    picker->setCameraOverlayView(second);
+    EXPECT_FALSE(first->superview());
+    EXPECT_TRUE(ui::testing::findViewByText(*window, "第二层"));
+    picker->setShowsCameraControls(true);
+    EXPECT_TRUE(ui::testing::findViewByText(*window, "拍照"));
+    EXPECT_LT(preview->frame().height(), picker->topViewController()->view()->bounds().height());
+    picker->setCameraOverlayView(nullptr);
+    EXPECT_FALSE(second->superview());
 }
 
 // --- the people picker ---

@@ -439,6 +439,38 @@ TEST_F(RenderTest, ABarItemWithAPictureShowsItOnItsButton) {
     EXPECT_NE(p.at(box.minX() + 3, box.midY()).r, 220) << "the button's own face around it";
 }
 
+// A disabled bar button of the bar's own look dims its title, as one with pictures does.
+TEST_F(RenderTest, ADisabledBarButtonDimsItsTitle) {
+    auto screen = ui::ViewController::create();
+    auto enabled = ui::BarButtonItem::createWithTitle("清空", ui::BarButtonItemStyle::Bordered);
+    auto disabled = ui::BarButtonItem::createWithTitle("清空", ui::BarButtonItemStyle::Bordered);
+    disabled->setEnabled(false);
+    screen->navigationItem()->setLeftBarButtonItem(enabled);
+    screen->navigationItem()->setRightBarButtonItem(disabled);
+    auto window = makeWindow();
+    window->setRootViewController(ui::NavigationController::createWithRootViewController(screen));
+    ui::View::flushPendingUpdates();
+    window->layoutIfNeeded();
+    const Picture p = snapshot(*window);
+    auto nav = std::dynamic_pointer_cast<ui::NavigationController>(window->rootViewController());
+    std::vector<Rect> boxes;
+    for (const auto& sub : nav->navigationBar()->subviews())
+        if (sub->className() == "NavigationBarButton")
+            boxes.push_back(inWindow(*sub));
+    ASSERT_EQ(boxes.size(), 2u);
+    const auto brightest = [&](const Rect& box) {
+        int most = 0;
+        for (double y = box.minY() + 2; y < box.maxY() - 2; y += 0.5)
+            for (double x = box.minX() + 5; x < box.maxX() - 5; x += 0.5)
+                most = std::max(most, static_cast<int>(p.at(x, y).luminance()));
+        return most;
+    };
+    const int lit = brightest(boxes[0].minX() < boxes[1].minX() ? boxes[0] : boxes[1]);
+    const int dimmed = brightest(boxes[0].minX() < boxes[1].minX() ? boxes[1] : boxes[0]);
+    EXPECT_GT(lit, 230) << "a white title";
+    EXPECT_LT(dimmed, 200) << "a dimmed title";
+}
+
 // A row with a background picture still shows its disclosure arrow or check mark over it; an accessory view
 // takes the mark's place, and the mark comes back when the view goes.
 TEST_F(RenderTest, AccessoryMarkIsDrawnOverTheRowBackground) {
