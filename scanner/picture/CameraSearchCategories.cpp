@@ -81,6 +81,8 @@ ui::Ref<ui::BarButtonItem> pictureSearchTitledItem(const std::string& title, std
     button->setFrame({278, 10, 61, 32});
     button->setTitle(title);
     button->titleLabel()->setFont(gfx::Font::systemFont(12));
+    // A disabled button (the empty history's "清空") shows it.
+    button->setTitleColor(gfx::Color::white(1, 0.4), ui::ControlStateDisabled);
     button->setBackgroundImage(imageWithName("cameraSearchBtnBack.png"));
     button->addAction([action = std::move(action)](ui::Control&) { action(); }, ui::ControlEventTouchUpInside);
     return ui::BarButtonItem::createWithCustomView(button);

@@ -5,6 +5,8 @@
 #include "platform/net/HttpQueue.h"
 #include "platform/security/Encoding.h"
 
+#include <cctype>
+
 namespace zm {
 
 std::string PictureSearchSettings::pictureSearchURL() {
@@ -18,8 +20,15 @@ std::string PictureSearchSettings::bookCoverURL(const std::string& query) {
 std::string PictureSearchSettings::fullPictureURL(const std::string& shortPath) {
     if (shortPath.empty())
         return {};
-    const std::string host = fnd::stringByReplacingOccurrencesOfString(
-        fnd::Settings::shared().stringValue(kImageHost), "{c}", shortPath.size() > 1 ? shortPath.substr(1, 1) : "");
+    std::string host = fnd::Settings::shared().stringValue(kImageHost);
+    if (host.find("{c}") != std::string::npos) {
+        // The answer's character goes into the host name: anything but a letter or digit could name
+        // another host ("/", "@", ":") or no host at all.
+        const unsigned char chooser = shortPath.size() > 1 ? static_cast<unsigned char>(shortPath[1]) : 0;
+        if (!std::isalnum(chooser))
+            return {};
+        host = fnd::stringByReplacingOccurrencesOfString(host, "{c}", std::string(1, static_cast<char>(chooser)));
+    }
     return host + "/tps/" + (shortPath.front() == '/' ? shortPath.substr(1) : shortPath);
 }
 

@@ -26,7 +26,8 @@ struct PictureSearchSettings {
     // "<book-cover service>/book_cover/search.json?" followed by the query.
     static std::string bookCoverURL(const std::string& query);
     // The full address of a book picture's short path: the image host (its "{c}" the path's second
-    // character) with "/tps/" and the path. Empty for an empty path.
+    // character) with "/tps/" and the path. Empty for an empty path, and when the host needs a second
+    // character that is not a letter or digit.
     static std::string fullPictureURL(const std::string& shortPath);
     // The queue of the upload and the book-cover requests.
     static std::shared_ptr<net::HttpQueue> queue();

@@ -457,7 +457,11 @@ void ZMCameraSearchShowPictureToSearchViewController::reUpload() {
     showWaiting();
     m_isSearchSuccess = false;
     m_isSearchFailed = false;
-    sendRequest();
+    // A picture whose preparation failed has nothing signed to send: it is prepared again.
+    if (m_imageData.empty())
+        scaleImageAndSendRequest();
+    else
+        sendRequest();
 }
 
 std::size_t ZMCameraSearchShowPictureToSearchViewController::tableViewNumberOfRowsInSection(ui::TableView&, std::size_t) {

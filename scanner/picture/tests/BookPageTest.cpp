@@ -244,5 +244,23 @@ TEST_F(BookPageTest, PricesInFen) {
     EXPECT_FALSE(zm::yuanOfFen(fnd::Value()));
 }
 
+TEST_F(BookPageTest, PictureAddressesOnTheImageHostChosenByTheSecondCharacter) {
+    writeBundleFile("settings.json", R"({"pictureSearch": {"imageHost": "https://img0{c}.zmcdn.tst"}})");
+    const std::pair<const char*, const char*> cases[] = {
+        {"i1/bookcover.png", "https://img01.zmcdn.tst/tps/i1/bookcover.png"},
+        {"/i2/cover.jpg", "https://img0i.zmcdn.tst/tps/i2/cover.jpg"},
+        // A character that would change the host, or none at all, gives no address.
+        {"a/evil.tst/x.png", ""},
+        {"a@evil.tst/x.png", ""},
+        {"a:8080/x.png", ""},
+        {"a", ""},
+        {"", ""},
+    };
+    for (const auto& [path, url] : cases)
+        EXPECT_EQ(zm::PictureSearchSettings::fullPictureURL(path), url) << path;
+    writeBundleFile("settings.json", R"({"pictureSearch": {"imageHost": "https://img.zmcdn.tst"}})");
+    EXPECT_EQ(zm::PictureSearchSettings::fullPictureURL("a"), "https://img.zmcdn.tst/tps/a") << "a host without a choice";
+}
+
 }  // namespace
 }  // namespace picturetest

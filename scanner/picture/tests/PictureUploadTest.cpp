@@ -133,6 +133,25 @@ TEST_F(PictureUploadTest, AFailedUploadIsSentAgainWithTheSameTimeAndSignature) {
     EXPECT_TRUE(ui::testing::findViewByText(*screen->view(), Screen::kFailureText));
 }
 
+TEST_F(PictureUploadTest, APictureThatCouldNotBeSignedIsPreparedAgainWhenSentAgain) {
+    const auto settings = fnd::readFile(fnd::Paths::join(bundleFolder(), "settings.json"));
+    ASSERT_TRUE(settings.ok());
+    writeBundleFile("settings.json",
+                    fnd::stringByReplacingOccurrencesOfString(*settings, "\"signingText\"", "\"signingTextGone\""));
+    auto screen = searched(picture(500, 700), "unsigned", "JPG");
+    ASSERT_TRUE(screen->isSearchFailed());
+    EXPECT_TRUE(screen->imageData().empty()) << "nothing was signed";
+    EXPECT_TRUE(zm::pictureSearchImageCache()->allKeys().empty()) << "nor stored";
+    EXPECT_TRUE(ui::testing::findViewByText(*screen->view(), Screen::kFailureText));
+
+    writeBundleFile("settings.json", *settings);
+    ui::testing::tap(*ui::testing::findViewByAccessibilityLabel(*screen->view(), "重新上传"));
+    ASSERT_TRUE(runUntil([&] { return screen->isSearchSuccess() || screen->isSearchFailed(); }, 60));
+    ASSERT_TRUE(screen->isSearchSuccess()) << "prepared, signed and sent this time";
+    EXPECT_EQ(rowTitles(*screen).size(), 4u);
+    EXPECT_EQ(zm::pictureSearchImageCache()->allKeys(), std::vector<std::string>{"unsigned"});
+}
+
 TEST_F(PictureUploadTest, AHistoryPictureGoesWithItsStoredBytesAndANewTimeAndIsNotStoredAgain) {
     auto pictures = zm::pictureSearchImageCache();
     const auto jpeg = picture(800, 600)->jpegRepresentation(0.5);
