@@ -69,17 +69,17 @@ TEST_F(PictureSearchDriverTest, CoverPhotoResultsBookPageHistoryAndAlbum) {
     steps.step("tap 290 450\nwait 2", "history");
     steps.step("tap 62 150\nwaitfor 沙盒里的图书馆 30\nwait 1", "again");
     steps.then("frames " + slow + "\nopen bookCoverScan://\nwait 2\ncamera\nwaitfor 正在搜索 20");
-    steps.step("", "waiting");
+    steps.step("", "picture-waiting");
     steps.step("waitfor 抱歉，没有找到匹配的书籍。 20\nwait 1", "no-result");
     steps.then("open bookCoverScan://\nwait 2\ntap 290 450\nwait 2\ntap 清空\nwait 1");
-    steps.step("tap 确定\nwait 1", "history-empty");
+    steps.step("tap 确定\nwait 1", "picture-history-empty");
     steps.then("back\nwait 1\ntap 30 450\nwait 2\npick 0\nwait 1");
     steps.step("", "gif-refused");
     steps.step("tap 确定\nwait 1\npick 1\nwaitfor 读不出的书 30\nwait 1", "album-results");
     steps.then("quit");
 
     zm::sandbox::holdPictureSearches(true);
-    const HeldAnswers held{"waiting", [] { zm::sandbox::holdPictureSearches(false); }};
+    const HeldAnswers held{"picture-waiting", [] { zm::sandbox::holdPictureSearches(false); }};
     ASSERT_TRUE(runSteps(steps, nullptr, &held));
 
     // The overlay over the camera's picture (its tip may already have gone: the screenshot waits for animations).
@@ -99,10 +99,10 @@ TEST_F(PictureSearchDriverTest, CoverPhotoResultsBookPageHistoryAndAlbum) {
     expectShows(steps, "sellers", {"controller ZMAuctionListController", "\"沙盒里的图书馆 正版\"", "\"27.50\""});
     expectShows(steps, "history", {"controller ZMCameraSearchHistoryViewController", "\"搜索历史\"", "\"清空\""});
     expectShows(steps, "again", {"controller ZMCameraSearchShowPictureToSearchViewController", "\"沙盒里的图书馆\""});
-    expectShows(steps, "waiting", {"\"正在搜索\""});
+    expectShows(steps, "picture-waiting", {"\"正在搜索\""});
     expectShows(steps, "no-result", {"\"抱歉，没有找到匹配的书籍。\"", "\"重拍\""});
-    expectShows(steps, "history-empty", {"controller ZMCameraSearchHistoryViewController", "\"清空\" disabled"});
-    EXPECT_FALSE(shows(steps.dump("history-empty"), "ScrollView (0,0 320x416)")) << steps.dump("history-empty");
+    expectShows(steps, "picture-history-empty", {"controller ZMCameraSearchHistoryViewController", "\"清空\" disabled"});
+    EXPECT_FALSE(shows(steps.dump("picture-history-empty"), "ScrollView (0,0 320x416)")) << steps.dump("picture-history-empty");
     expectShows(steps, "gif-refused", {"\"暂不支持该格式图片的搜索\"", "\"相册\""});
     expectShows(steps, "album-results", {"\"沙盒里的图书馆\"", "\"无人作序的书\"", "\"查无此书\"", "\"读不出的书\""});
 
@@ -118,6 +118,18 @@ TEST_F(PictureSearchDriverTest, CoverPhotoResultsBookPageHistoryAndAlbum) {
     EXPECT_GT(pixelsNear(bookEnd, {4, 394, 22, 22}, 200, 80, 80), 300u) << "the share row's icon above the tab bar";
     auto history = readScreenshot(steps.shot("history"));
     EXPECT_GT(pixelsNear(history, {22, 97, 6, 100}, 255, 255, 255), 100u) << "the first tile's white frame";
+    EXPECT_GT(pixelsNear(history, {262, 32, 46, 20}, 255, 255, 255), 10u) << "\"清空\" in white";
+    // The emptied history: the dark screen without tiles, and "清空" dimmed.
+    auto emptied = readScreenshot(steps.shot("picture-history-empty"));
+    EXPECT_GT(pixelsNear(emptied, {20, 100, 280, 300}, 33, 33, 33), 300000u) << "the dark screen";
+    EXPECT_EQ(pixelsNear(emptied, {22, 97, 6, 100}, 255, 255, 255), 0u) << "no tile";
+    EXPECT_EQ(pixelsNear(emptied, {262, 32, 46, 20}, 255, 255, 255), 0u) << "\"清空\" dimmed";
+    // The waiting overlay's white text under the framed picture; the book's cover with its orange spine.
+    auto waiting = readScreenshot(steps.shot("picture-waiting"));
+    EXPECT_GT(pixelsNear(waiting, {130, 330, 60, 16}, 255, 255, 255), 20u) << "\"正在搜索\" on the overlay";
+    EXPECT_GT(pixelsNear(waiting, {110, 90, 100, 60}, 30, 50, 110), 100u) << "the cover's board in the frame";
+    auto book = readScreenshot(steps.shot("book"));
+    EXPECT_GT(pixelsNear(book, {7, 90, 6, 100}, 245, 138, 0), 500u) << "the cover's spine in the top row";
 }
 
 }  // namespace

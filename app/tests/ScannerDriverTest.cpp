@@ -73,6 +73,10 @@ TEST_F(ScannerDriverTest, ScanCardsSupermarketsUntrustedLinkAndHistory) {
     EXPECT_GT(pixelsNear(scanner, {12, 455, 64, 8}, 85, 85, 85), 50u) << "the back button whole at the bottom";
     expectShows(steps, "history-empty", {"controller FennixHistoryViewController", "\"搜索历史\"", "\"清空\""});
     EXPECT_FALSE(shows(steps.dump("history-empty"), "FennixHistoryCell"));
+    // The empty history: its grey "nohistory" ring, and "清空" dimmed (white once there are records).
+    auto empty = readScreenshot(steps.shot("history-empty"));
+    EXPECT_GT(pixelsNear(empty, {108, 188, 104, 86}, 190, 190, 190), 300u) << "the nohistory picture";
+    EXPECT_EQ(pixelsNear(empty, {270, 32, 40, 20}, 255, 255, 255), 0u) << "\"清空\" dimmed";
 
     // While the sandbox holds the product's lookup: the waiting view dims the whole screen with its
     // animation turning in the middle, the scan window is gone and no card shows yet.
@@ -91,10 +95,14 @@ TEST_F(ScannerDriverTest, ScanCardsSupermarketsUntrustedLinkAndHistory) {
     EXPECT_GT(pixelsNear(card, {100, 215, 80, 40}, 242, 104, 51), 20u) << "the supermarket price in orange";
     expectShows(steps, "supermarket", {"controller superMarketViewController", "\"在3家超市中，物美超市价格最低。\"",
                                 "\"物美超市,世纪联华,华联超市\"", "\"¥52.50\""});
+    EXPECT_GT(pixelsNear(readScreenshot(steps.shot("supermarket")), {105, 125, 60, 17}, 242, 104, 51), 50u)
+        << "the lowest price in orange";
 
     // The untrusted link: its card, the sheet with the whole link, then the in-app browser.
     expectShows(steps, "link-card", {"controller rlStyleViewController12", "\"网页\""});
     EXPECT_TRUE(shows(steps.dump("sheet"), "您将打开一个不可信任的外部链接地址\\n" + untrustedLink)) << steps.dump("sheet");
+    EXPECT_GT(pixelsNear(readScreenshot(steps.shot("sheet")), {30, 360, 260, 30}, 234, 234, 234), 5000u)
+        << "the sheet's light \"确定\" button";
     expectShows(steps, "browser", {"controller SimpleWebBrowserController"});
 
     // The history, newest first, then cleared.
@@ -106,6 +114,8 @@ TEST_F(ScannerDriverTest, ScanCardsSupermarketsUntrustedLinkAndHistory) {
     const std::string top = full.substr(topRow, nextRow == std::string::npos ? std::string::npos : nextRow - topRow);
     EXPECT_TRUE(shows(top, "\"网页\"")) << "the newest record first\n" << full;
     expectShows(steps, "history-full", {"\"超市价      ¥52.5\"", "\"祖玛罗价      ¥57\""});
+    EXPECT_GT(pixelsNear(readScreenshot(steps.shot("history-full")), {270, 32, 40, 20}, 255, 255, 255), 10u)
+        << "\"清空\" in white";
     // The ages: "刚刚" within a minute, minutes on a slow machine.
     EXPECT_TRUE(shows(full, "\"刚刚\"") || shows(full, "分钟前\"")) << full;
     EXPECT_FALSE(shows(steps.dump("history-cleared"), "FennixHistoryCell")) << steps.dump("history-cleared");
