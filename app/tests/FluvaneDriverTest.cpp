@@ -3,60 +3,23 @@
 // asked for where the service wants one, the printed pattern before the camera playing the king's animation
 // and releasing the king; and the alerts of a place without butterflies and of a lost network.
 
-#include "DriverTestSupport.h"
-
-#include "ar/game/data/FVDALHelper.h"
-#include "platform/foundation/Files.h"
-
-#include "platform/graphics/ImageCodecs.h"
-
-#include <gtest/gtest.h>
+#include "FluvaneDriverSupport.h"
 
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
 
 namespace {
 
-using zmtest::StepScript;
+using namespace zmtest;
 
 constexpr int kSceneWidth = 320;
 constexpr int kSceneHeight = 240;
 constexpr int kLooks = 6;
 
-// Places of the sandbox's game (sandbox/fixtures/butterfly/game.json).
-constexpr const char* kMembersLawn = "location 30.2600 120.260";
-constexpr const char* kWestLake = "location 30.2592 120.1303";
-constexpr const char* kEmptySquare = "location 31.2304 121.474";
-
-
 // The king's wings in the animation's frames (ar/engine/tools/MakePatternPack.cpp).
 constexpr int kKingGold[] = {236, 178, 40};
 
-class FluvaneDriverTest : public zmtest::DriverTest {
+class FluvaneDriverTest : public FluvaneDriverTestBase {
 protected:
-    // The shipped settings with recognition on from the start.
-    void turnRecognitionOn() {
-        const std::string path = temporaryFolder() + "/sandbox-settings.json";
-        std::string settings = readFile(path);
-        const std::string off = "\"recognition\": false";
-        const auto at = settings.find(off);
-        ASSERT_NE(at, std::string::npos);
-        settings.replace(at, off.size(), "\"recognition\": true");
-        std::ofstream(path) << settings;
-    }
-    // The tutorial seen on an earlier start: the game goes straight to its hunt.
-    void tutorialSeen() {
-        auto museum = fnd::readFile(zmtest::sourceDir() + "/resources/fvSqliteTemplate.sqlite");
-        ASSERT_TRUE(museum.ok()) << "the build makes resources/fvSqliteTemplate.sqlite";
-        writeBundleFile("fvSqliteTemplate.sqlite", *museum);
-        auto museumFile = zm::ar::FVDALHelper::create();
-        ASSERT_EQ(museumFile->markTutorialHasBeenRead(), 0);
-        museumFile->closeSqlite();
-    }
-    static std::string generated(const std::string& name) {
-        return zmtest::sourceDir() + "/sandbox/fixtures/butterfly/generated/" + name;
-    }
     // A folder holding one camera picture: a blue-green checked floor, nothing like a butterfly's brown.
     std::string sceneFolder() {
         std::vector<std::uint8_t> rgba(kSceneWidth * kSceneHeight * 4);
@@ -80,8 +43,7 @@ protected:
 };
 
 TEST_F(FluvaneDriverTest, HuntOverTheCameraPictureAndLeave) {
-    const char* kept = std::getenv("ZM_UI_SCREENSHOT_DIR");
-    StepScript steps(kept ? kept : temporaryFolder());
+    StepScript steps(screenshotFolder());
     const auto shows = StepScript::shows;
 
     // Without camera pictures the welcome sign stays in sight while the hunt starts.
@@ -123,8 +85,7 @@ TEST_F(FluvaneDriverTest, HuntOverTheCameraPictureAndLeave) {
 TEST_F(FluvaneDriverTest, LoginThenThePatternPlaysTheKingsAnimation) {
     tutorialSeen();
     turnRecognitionOn();
-    const char* kept = std::getenv("ZM_UI_SCREENSHOT_DIR");
-    StepScript steps(kept ? kept : temporaryFolder());
+    StepScript steps(screenshotFolder());
     const auto shows = StepScript::shows;
 
     // Where the service answers only players who logged in: the login alert, then the login screen.
@@ -184,8 +145,7 @@ TEST_F(FluvaneDriverTest, NoButterfliesAndNoNetworkAlerts) {
     tutorialSeen();
     // Recognition asks where the player is, and the place answers.
     turnRecognitionOn();
-    const char* kept = std::getenv("ZM_UI_SCREENSHOT_DIR");
-    StepScript steps(kept ? kept : temporaryFolder());
+    StepScript steps(screenshotFolder());
     const auto shows = StepScript::shows;
 
     steps.then(std::string(kEmptySquare) + "\nframes " + generated("camera-scene"));
