@@ -20,6 +20,12 @@ constexpr int kKingGold[] = {236, 178, 40};
 
 class FluvaneDriverTest : public FluvaneDriverTestBase {
 protected:
+    // The generated camera scene's pictures play in turn: its blue floor or its grey wall across a band of
+    // the picture area.
+    static std::size_t cameraScenePixels(const gfx::ImageRef& shot) {
+        const gfx::Rect band{0, 80, 320, 20};
+        return pixelsNear(shot, band, 90, 170, 200) + pixelsNear(shot, band, 178, 176, 170);
+    }
     // A folder holding one camera picture: a blue-green checked floor, nothing like a butterfly's brown.
     std::string sceneFolder() {
         std::vector<std::uint8_t> rgba(kSceneWidth * kSceneHeight * 4);
@@ -120,7 +126,7 @@ TEST_F(FluvaneDriverTest, LoginThenThePatternPlaysTheKingsAnimation) {
 
     // Before the pattern: the camera's floor, the animation's first frame waiting in the middle.
     auto hunt = readScreenshot(steps.shot("fluvane-pattern-hunt"));
-    EXPECT_GT(pixelsNear(hunt, {0, 80, 320, 20}, 90, 170, 200), 200u) << "the camera picture";
+    EXPECT_GT(cameraScenePixels(hunt), 200u) << "the camera picture";
     const gfx::Rect middle{80, 142.5, 160, 120};
     EXPECT_GT(pixelsNear(hunt, middle, kKingGold[0], kKingGold[1], kKingGold[2]), 200u) << "the waiting first frame";
     expectShows("fluvane-pattern-hunt", {"QVGLView (0,0 320x405)\n"});
@@ -135,7 +141,7 @@ TEST_F(FluvaneDriverTest, LoginThenThePatternPlaysTheKingsAnimation) {
     expectShows("fluvane-king", {"\"蝶王已经出现，请立即寻找\"", "QVGLView (0,0 320x405)"});
     EXPECT_FALSE(shows(steps.dump("fluvane-king"), "QVGLView (0,0 320x405) hidden")) << steps.dump("fluvane-king");
     auto king = readScreenshot(steps.shot("fluvane-king"));
-    EXPECT_GT(pixelsNear(king, {0, 80, 320, 20}, 90, 170, 200), 100u) << "the camera picture";
+    EXPECT_GT(cameraScenePixels(king), 100u) << "the camera picture";
 
     EXPECT_FALSE(shows(steps.dump("fluvane-king-left"), "controller ZMFluvaneViewController"))
         << steps.dump("fluvane-king-left");

@@ -74,7 +74,7 @@ TEST_F(FluvaneMuseumDriverTest, TutorialMuseumLabAndActivities) {
     expectShows(steps, "tutorial-done", {"\"快去寻找您身边的蝴蝶\""});
     expectShows(steps, "museum-empty", {"controller FVMuseum2ViewController", "\"亲，您还未抓到蝴蝶\"", "\"实验室\""});
     for (const char* lab : {"lab-off", "lab-on"})
-        expectShows(steps, lab, {"controller FVLabViewController", "\"开启图像识别\""});
+        expectShows(steps, lab, {"NavigationBar (0,0 320x44) \"实验室\"", "\"开启图像识别\"", "Switch"});
     // The switch's blue track shows only once it is on.
     const gfx::Rect track{235, 88, 20, 14};
     EXPECT_LT(pixelsNear(readScreenshot(steps.shot("lab-off")), track, 0, 122, 255), 10u) << "the switch off";
@@ -91,13 +91,16 @@ TEST_F(FluvaneMuseumDriverTest, TutorialMuseumLabAndActivities) {
     expectShows(steps, "activities-second-page", {"FVPullFreshView", "\"上拉可以加载\""});
     // All 25 loaded: the footer gone.
     EXPECT_FALSE(StepScript::shows(steps.dump("activities-all"), "FVPullFreshView")) << steps.dump("activities-all");
-    expectShows(steps, "activity-page", {"controller FVActivityDetailViewController", "\"活动说明\""});
+    expectShows(steps, "activity-page", {"NavigationBar (0,0 320x44) \"活动说明\"", "WebView (0,0 320x416) \"广场寻蝶"});
     expectShows(steps, "activity-map", {"MapView", "MapPinView"});
     // Located: the player's blue dot, and the place's circle of 1.5 km in the game's blue.
     auto located = readScreenshot(steps.shot("activity-map-located"));
     EXPECT_GT(pixelsNear(located, {0, 20, 320, 460}, 30, 120, 255), 20u) << "the player";
     EXPECT_GT(pixelsNear(located, {0, 20, 320, 460}, 184, 204, 225), 1000u) << "the place's circle";
-    expectShows(steps, "activity-page-failed", {"controller FVActivityDetailViewController", "FVExceptionView"});
+    expectShows(steps, "activity-page-failed", {"NavigationBar (0,0 320x44) \"活动说明\"", "FVExceptionView"});
+    EXPECT_FALSE(StepScript::shows(steps.dump("activity-page-failed"), "WebView")) << steps.dump("activity-page-failed");
+    EXPECT_FALSE(StepScript::shows(steps.dump("activity-page-failed"), "FVExceptionView (16,70 288x276) hidden"))
+        << steps.dump("activity-page-failed");
 
     // A new process starts with recognition off: the lab shows its switch off again.
     StepScript again(screenshotFolder() + "/restart");
