@@ -13,7 +13,7 @@ using namespace zmtest;
 
 constexpr int kSceneWidth = 320;
 constexpr int kSceneHeight = 240;
-constexpr int kLooks = 6;
+constexpr int kLooks = 12;
 
 // The king's wings in the animation's frames (ar/engine/tools/MakePatternPack.cpp).
 constexpr int kKingGold[] = {236, 178, 40};
