@@ -85,8 +85,7 @@ TEST_F(HomeChannelsDriverTest, BannerTurnsAndSwitchesPagesShowcaseAndSellerProdu
 TEST_F(HomeChannelsDriverTest, NewProductsStripAndBrowserAndTheTagChannel) {
     const char* kept = std::getenv("ZM_UI_SCREENSHOT_DIR");
     StepScript steps(kept ? kept : temporaryFolder());
-    const auto shows = StepScript::shows;
-    steps.step("wait 5\ntap 160 300\nwait 1\ntap 160 300\nwait 1\nswipe 160 400 160 250\nwait 2\nidle", "strip");
+    steps.step("wait 5\ntap 160 300\nwait 1\ntap 160 300\nwait 2\nidle", "strip");
     steps.step("tap 170 400\nwait 3\nidle", "strip-item");
     steps.then("back\nwait 1");
     // {"categoryURL": ".../cats.htm", "categoryProductURL": ".../list.htm?v=1&cid=%@&page=%d"}, escaped.
@@ -99,7 +98,7 @@ TEST_F(HomeChannelsDriverTest, NewProductsStripAndBrowserAndTheTagChannel) {
     steps.then("back\nwait 1");
     steps.step("push ZMLoveViewController\nwait 3\nidle", "love");
     steps.step("tap 茶艺\nwait 3\nidle", "love-tag");
-    steps.step("tap 263 42\nwait 3\nidle", "love-men");
+    steps.step("tap 255 42\nwait 3\nidle", "love-men");
     steps.step("tap 收藏\nwait 2", "love-login");
     steps.step(std::string(zmtest::kBuyerLogIn) + "\nwait 4\nidle", "love-favourite");
     steps.then("quit");

@@ -47,6 +47,8 @@ ZMGirlsProductPriceLabel::ZMGirlsProductPriceLabel(gfx::Rect frame) : ui::View(f
     addSubview(m_backgroundImageView);
     m_currenceLabel = badgeLabel({0, 0, 8, height}, 11);
     m_currenceLabel->setText("￥");
+    // The sign is wider than its 8 points: it is cut, not replaced by an ellipsis.
+    m_currenceLabel->setLineBreakMode(gfx::LineBreakMode::Clip);
     addSubview(m_currenceLabel);
     m_priceLabel = badgeLabel({8, 0, 26, height}, 14);
     addSubview(m_priceLabel);
