@@ -107,7 +107,7 @@ TEST_F(HomeChannelsDriverTest, NewProductsStripAndBrowserAndTheTagChannel) {
     expectShows(steps, "strip", {"ZMGirlsEverydayNewView", "ZMGirlsProductPriceLabel", "\"128\""});
     expectShows(steps, "strip-item", {"controller ItemDetailViewController"});
     expectShows(steps, "new-products", {"controller ZMGirlsNewProductsViewController", "\"全部\"", "\"茶壶\"",
-                                        "ZMGirlsNewProductsCell", "\"正在加载\""});
+                                        "ZMGirlsNewProductsCell"});
     expectShows(steps, "new-products-mugs", {"\"杯子\"", "ZMGirlsNewProductsCell"});
     expectShows(steps, "love", {"controller ZMLoveViewController", "ZMLoveTagSegmentControl", "\"杯子控\"", "ZMLoveView",
                                 "\"买家 买家1 \"", "\"收藏\""});

@@ -34,10 +34,15 @@ ui::Ref<ui::Label> badgeLabel(gfx::Rect frame, double fontSize) {
 // --- price badge ---
 
 ui::Ref<ZMGirlsProductPriceLabel> ZMGirlsProductPriceLabel::initWithFrame(gfx::Rect frame) {
-    return ui::makeRef<ZMGirlsProductPriceLabel>(frame);
+    auto badge = ui::makeRef<ZMGirlsProductPriceLabel>(frame);
+    badge->build();
+    return badge;
 }
 
-ZMGirlsProductPriceLabel::ZMGirlsProductPriceLabel(gfx::Rect frame) : ui::View(frame) {
+ZMGirlsProductPriceLabel::ZMGirlsProductPriceLabel(gfx::Rect frame) : ui::View(frame) {}
+
+// Subviews are added once the badge is shared, so that they know their superview.
+void ZMGirlsProductPriceLabel::build() {
     setBackgroundColor(gfx::Color::clear());
     setUserInteractionEnabled(false);
     const double height = bounds().size.height;
@@ -58,6 +63,7 @@ ZMGirlsProductPriceLabel::ZMGirlsProductPriceLabel(gfx::Rect frame) : ui::View(f
 
 ui::Ref<ZMGirlsEverydayNewView> ZMGirlsEverydayNewView::create() {
     auto strip = ui::makeRef<ZMGirlsEverydayNewView>();
+    strip->build();
     const auto weak = ui::Weak<ZMGirlsEverydayNewView>(strip);
     for (std::size_t slot = 0; slot < kSlots; ++slot)
         strip->m_productButtons[slot]->addAction([weak, slot](ui::Control&) {
@@ -67,7 +73,10 @@ ui::Ref<ZMGirlsEverydayNewView> ZMGirlsEverydayNewView::create() {
     return strip;
 }
 
-ZMGirlsEverydayNewView::ZMGirlsEverydayNewView() : ui::View({0, 0, kStripWidth, kTitleHeight + kButtonHeight}) {
+ZMGirlsEverydayNewView::ZMGirlsEverydayNewView() : ui::View({0, 0, kStripWidth, kTitleHeight + kButtonHeight}) {}
+
+// Subviews are added once the strip is shared, so that they know their superview (touches need it).
+void ZMGirlsEverydayNewView::build() {
     m_titleImageView = ui::URLImageView::create({0, 0, kStripWidth, kTitleHeight});
     addSubview(m_titleImageView);
     m_timeHintImageView = ui::URLImageView::create({0, kTitleHeight, kTimeHintWidth, kButtonHeight});

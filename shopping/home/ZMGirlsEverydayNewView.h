@@ -36,6 +36,8 @@ protected:
     explicit ZMGirlsProductPriceLabel(gfx::Rect frame);
 
 private:
+    void build();
+
     ui::Ref<ui::ImageView> m_backgroundImageView;
     ui::Ref<ui::Label> m_currenceLabel;
     ui::Ref<ui::Label> m_priceLabel;
@@ -93,6 +95,7 @@ protected:
     ZMGirlsEverydayNewView();
 
 private:
+    void build();
     void showInOverlay(const ui::Ref<ui::View>& content);
 
     ui::Ref<ui::URLImageView> m_titleImageView;

@@ -49,6 +49,7 @@ ui::Ref<ui::Label> infoLabel(gfx::Rect frame, double fontSize, double grey, ui::
 
 ui::Ref<ZMLoveView> ZMLoveView::initWithFrame(gfx::Rect frame) {
     auto view = ui::makeRef<ZMLoveView>(frame);
+    view->build();
     view->m_itemButton->addAction([weak = ui::Weak<ZMLoveView>(view)](ui::Control&) {
         if (auto target = weak.lock())
             target->itemButtonClicked();
@@ -56,7 +57,10 @@ ui::Ref<ZMLoveView> ZMLoveView::initWithFrame(gfx::Rect frame) {
     return view;
 }
 
-ZMLoveView::ZMLoveView(gfx::Rect frame) : ui::View(frame) {
+ZMLoveView::ZMLoveView(gfx::Rect frame) : ui::View(frame) {}
+
+// Subviews are added once the view is shared, so that they know their superview (touches need it).
+void ZMLoveView::build() {
     setBackgroundColor(gfx::Color::clear());
     m_imageView = HTTPImageView::create({10, 0, 260, 260});
     m_imageView->setContentMode(gfx::ContentMode::ScaleAspectFill);

@@ -56,6 +56,8 @@ protected:
     explicit ZMLoveView(gfx::Rect frame);
 
 private:
+    void build();
+
     ui::Ref<HTTPImageView> m_imageView;
     rt::Ref<ZMLoveItem> m_item;
     ui::Ref<UIButtonConnectWithObject> m_itemButton;

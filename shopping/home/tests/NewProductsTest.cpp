@@ -116,6 +116,12 @@ TEST_F(NewProductsTest, TheStripShowsThreeProductsWithWholePrices) {
         EXPECT_EQ(badge->frame(), (gfx::Rect{90 - 10 - 34, 125 - 10 - 34, 34, 34}));
     EXPECT_NE(view->productButtons()[2]->imageForState(ui::ControlStateNormal), "");
     EXPECT_FALSE(ui::testing::findViewOfType<zm::HUDActivityView>(*view)) << "the overlay went";
+    // A finger on a product reaches its button through the window.
+    auto window = makeWindow();
+    view->setFrame({15, 100, 290, 153});
+    window->addSubview(view);
+    auto hit = window->hitTest({15 + 110 + 45, 100 + 28 + 40}, nullptr);
+    EXPECT_EQ(hit, view->productButtons()[1]);
     // The same URL again loads nothing.
     view->setDataURL(view->dataURL());
     EXPECT_FALSE(view->isLoading());
