@@ -123,6 +123,11 @@ TEST_F(HomeChannelsDriverTest, NewProductsStripAndBrowserAndTheTagChannel) {
     ASSERT_TRUE(love);
     auto favourite = readScreenshot(steps.shot("love-favourite"));
     ASSERT_TRUE(favourite);
+    // The strip's pink title, the browser's selected "全部" in dark grey, the kept item's orange star.
+    EXPECT_GT(pixelsNear(strip, {15, 330, 290, 26}, 235, 95, 130), 2000u);
+    EXPECT_GT(pixelsNear(browser, {10, 72, 36, 22}, 100, 100, 100), 150u);
+    EXPECT_GT(pixelsNear(favourite, {132, 438, 24, 22}, 245, 138, 0), 40u);
+    EXPECT_LT(pixelsNear(love, {132, 438, 24, 22}, 245, 138, 0), 10u) << "not kept before the login";
 }
 
 }  // namespace
