@@ -1,5 +1,6 @@
 #include "sandbox/ButterflyGame.h"
 
+#include "sandbox/AnswerHold.h"
 #include "sandbox/ServiceConfig.h"
 
 #include "platform/foundation/Files.h"
@@ -25,11 +26,17 @@ namespace {
 
 constexpr std::uint64_t kMaxFixtureBytes = 1024 * 1024;
 constexpr std::int64_t kMaxPageSize = 100;
+constexpr std::int64_t kMaxSwarm = 20;
 constexpr const char* kButterflyFolder = "butterfly";
 constexpr std::uint64_t kMaxPatternPackBytes = 16 * 1024 * 1024;
 // Made at build time from butterfly/pattern.png (ar/engine/tools/MakePatternPack.cpp), in butterfly/.
 constexpr const char* kGeneratedFolder = "generated";
 constexpr const char* kPatternPackFile = "butterfly/generated/pattern.zdat";
+
+AnswerHold& laterPagesHold() {
+    static auto* hold = new AnswerHold(30);  // waited on by server threads until the process ends
+    return *hold;
+}
 // Loopback's port 1: nothing listens there, so a page addressed to it fails to load.
 constexpr const char* kUnreachableHost = "http://127.0.0.1:1";
 
@@ -423,7 +430,10 @@ std::optional<fnd::Value> answerButterflyApi(const ServiceConfig& config, const 
             if (here ? std::find(ids.begin(), ids.end(), butterfly["butterflyId"]) == ids.end()
                      : butterfly["onlyAt"].boolValue())
                 continue;
-            list.append(butterflyAnswer(butterfly, pictureBase, "couponid", "luckdrawId"));
+            // A swarm: the same butterfly flying several times.
+            const std::int64_t copies = place ? std::clamp<std::int64_t>((*place)["swarm"].intValue(), 1, kMaxSwarm) : 1;
+            for (std::int64_t copy = 0; copy < copies; ++copy)
+                list.append(butterflyAnswer(butterfly, pictureBase, "couponid", "luckdrawId"));
         }
         return success(fnd::Value::dictionary(
             {{"bannerURL", bannerText(baseUrl, "BannerImgUrl", "BannerWebUrl")}, {"butterflyList", std::move(list)}}));
@@ -433,6 +443,8 @@ std::optional<fnd::Value> answerButterflyApi(const ServiceConfig& config, const 
         const std::int64_t total = static_cast<std::int64_t>(listing.activities.size());
         const std::int64_t start = pageValue(data["startIndex"], 0, total);
         const std::int64_t count = pageValue(data["count"], 10, kMaxPageSize);
+        if (start > 0)
+            laterPagesHold().waitWhileHeld();
         fnd::Value list = fnd::Value::array();
         for (std::int64_t i = start; i < std::min(total, start + count); ++i)
             list.append(activityAnswer(listing.activities[static_cast<std::size_t>(i)], butterflies, baseUrl));
@@ -458,6 +470,8 @@ std::optional<fnd::Value> answerButterflyApi(const ServiceConfig& config, const 
         return ret("ERRCODE_AUTH_REJECT::请重新登录");
     return answerForAccount(config, api, data, fixtures, *account);
 }
+
+void holdLaterActivityPages(bool held) { laterPagesHold().set(held); }
 
 void addButterflyMediaRoutes(httplib::Server& server, const ServiceConfig& config) {
     server.Get(std::string(kPatternPackPrefix) + R"(\d+\.zdat)", [config](const httplib::Request&, httplib::Response& response) {

@@ -19,7 +19,7 @@
 // zip of "mediaProperty.plist" and its frames built when the routes are added, and the pattern pack trained at
 // build time from fixtures/butterfly/pattern.png (404 until it is made). The fixtures' places answer otherwise
 // at their positions: recognition off, no butterflies, another media stamp, pictures that answer 404, a login
-// wanted for every call. The fixtures' dates are written for their "today" and moved by whole days to the day
+// wanted for every call, a swarm of one butterfly. The fixtures' dates are written for their "today" and moved by whole days to the day
 // (in China) the sandbox's clock tells, so a client on the real clock sees rewards running as tests do.
 
 #include "platform/foundation/Value.h"
@@ -46,5 +46,9 @@ std::optional<fnd::Value> answerButterflyApi(const ServiceConfig& config, const 
                                              const std::string& baseUrl);
 
 void addButterflyMediaRoutes(httplib::Server& server, const ServiceConfig& config);
+
+// While held, the activity pages after the first wait (at most 30 s) before they answer, so that a test can
+// show the list loading its next page.
+void holdLaterActivityPages(bool held);
 
 }  // namespace zm::sandbox

@@ -3,59 +3,28 @@
 // asked for where the service wants one, the printed pattern before the camera playing the king's animation
 // and releasing the king; and the alerts of a place without butterflies and of a lost network.
 
-#include "DriverTestSupport.h"
-
-#include "ar/game/data/FVDALHelper.h"
-#include "platform/foundation/Files.h"
-
-#include "platform/graphics/ImageCodecs.h"
-
-#include <gtest/gtest.h>
+#include "FluvaneDriverSupport.h"
 
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
 
 namespace {
 
-using zmtest::StepScript;
+using namespace zmtest;
 
 constexpr int kSceneWidth = 320;
 constexpr int kSceneHeight = 240;
-constexpr int kLooks = 6;
-
-// Places of the sandbox's game (sandbox/fixtures/butterfly/game.json).
-constexpr const char* kMembersLawn = "location 30.2600 120.260";
-constexpr const char* kWestLake = "location 30.2592 120.1303";
-constexpr const char* kEmptySquare = "location 31.2304 121.474";
-
+constexpr int kLooks = 12;
 
 // The king's wings in the animation's frames (ar/engine/tools/MakePatternPack.cpp).
 constexpr int kKingGold[] = {236, 178, 40};
 
-class FluvaneDriverTest : public zmtest::DriverTest {
+class FluvaneDriverTest : public FluvaneDriverTestBase {
 protected:
-    // The shipped settings with recognition on from the start.
-    void turnRecognitionOn() {
-        const std::string path = temporaryFolder() + "/sandbox-settings.json";
-        std::string settings = readFile(path);
-        const std::string off = "\"recognition\": false";
-        const auto at = settings.find(off);
-        ASSERT_NE(at, std::string::npos);
-        settings.replace(at, off.size(), "\"recognition\": true");
-        std::ofstream(path) << settings;
-    }
-    // The tutorial seen on an earlier start: the game goes straight to its hunt.
-    void tutorialSeen() {
-        auto museum = fnd::readFile(zmtest::sourceDir() + "/resources/fvSqliteTemplate.sqlite");
-        ASSERT_TRUE(museum.ok()) << "the build makes resources/fvSqliteTemplate.sqlite";
-        writeBundleFile("fvSqliteTemplate.sqlite", *museum);
-        auto museumFile = zm::ar::FVDALHelper::create();
-        ASSERT_EQ(museumFile->markTutorialHasBeenRead(), 0);
-        museumFile->closeSqlite();
-    }
-    static std::string generated(const std::string& name) {
-        return zmtest::sourceDir() + "/sandbox/fixtures/butterfly/generated/" + name;
+    // The generated camera scene's pictures play in turn: its blue floor or its grey wall across a band of
+    // the picture area.
+    static std::size_t cameraScenePixels(const gfx::ImageRef& shot) {
+        const gfx::Rect band{0, 80, 320, 20};
+        return pixelsNear(shot, band, 90, 170, 200) + pixelsNear(shot, band, 178, 176, 170);
     }
     // A folder holding one camera picture: a blue-green checked floor, nothing like a butterfly's brown.
     std::string sceneFolder() {
@@ -80,8 +49,7 @@ protected:
 };
 
 TEST_F(FluvaneDriverTest, HuntOverTheCameraPictureAndLeave) {
-    const char* kept = std::getenv("ZM_UI_SCREENSHOT_DIR");
-    StepScript steps(kept ? kept : temporaryFolder());
+    StepScript steps(screenshotFolder());
     const auto shows = StepScript::shows;
 
     // Without camera pictures the welcome sign stays in sight while the hunt starts.
@@ -123,8 +91,7 @@ TEST_F(FluvaneDriverTest, HuntOverTheCameraPictureAndLeave) {
 TEST_F(FluvaneDriverTest, LoginThenThePatternPlaysTheKingsAnimation) {
     tutorialSeen();
     turnRecognitionOn();
-    const char* kept = std::getenv("ZM_UI_SCREENSHOT_DIR");
-    StepScript steps(kept ? kept : temporaryFolder());
+    StepScript steps(screenshotFolder());
     const auto shows = StepScript::shows;
 
     // Where the service answers only players who logged in: the login alert, then the login screen.
@@ -159,7 +126,7 @@ TEST_F(FluvaneDriverTest, LoginThenThePatternPlaysTheKingsAnimation) {
 
     // Before the pattern: the camera's floor, the animation's first frame waiting in the middle.
     auto hunt = readScreenshot(steps.shot("fluvane-pattern-hunt"));
-    EXPECT_GT(pixelsNear(hunt, {0, 80, 320, 20}, 90, 170, 200), 200u) << "the camera picture";
+    EXPECT_GT(cameraScenePixels(hunt), 200u) << "the camera picture";
     const gfx::Rect middle{80, 142.5, 160, 120};
     EXPECT_GT(pixelsNear(hunt, middle, kKingGold[0], kKingGold[1], kKingGold[2]), 200u) << "the waiting first frame";
     expectShows("fluvane-pattern-hunt", {"QVGLView (0,0 320x405)\n"});
@@ -174,7 +141,7 @@ TEST_F(FluvaneDriverTest, LoginThenThePatternPlaysTheKingsAnimation) {
     expectShows("fluvane-king", {"\"蝶王已经出现，请立即寻找\"", "QVGLView (0,0 320x405)"});
     EXPECT_FALSE(shows(steps.dump("fluvane-king"), "QVGLView (0,0 320x405) hidden")) << steps.dump("fluvane-king");
     auto king = readScreenshot(steps.shot("fluvane-king"));
-    EXPECT_GT(pixelsNear(king, {0, 80, 320, 20}, 90, 170, 200), 100u) << "the camera picture";
+    EXPECT_GT(cameraScenePixels(king), 100u) << "the camera picture";
 
     EXPECT_FALSE(shows(steps.dump("fluvane-king-left"), "controller ZMFluvaneViewController"))
         << steps.dump("fluvane-king-left");
@@ -184,8 +151,7 @@ TEST_F(FluvaneDriverTest, NoButterfliesAndNoNetworkAlerts) {
     tutorialSeen();
     // Recognition asks where the player is, and the place answers.
     turnRecognitionOn();
-    const char* kept = std::getenv("ZM_UI_SCREENSHOT_DIR");
-    StepScript steps(kept ? kept : temporaryFolder());
+    StepScript steps(screenshotFolder());
     const auto shows = StepScript::shows;
 
     steps.then(std::string(kEmptySquare) + "\nframes " + generated("camera-scene"));

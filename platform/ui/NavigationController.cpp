@@ -220,6 +220,9 @@ void NavigationController::transition(const Ref<ViewController>& from, const Ref
     const bool visible = isVisible();
     animated = animated && visible;
     const Ref<View>& toView = to->view();
+    // Sized before it hears it will appear, so that its layout there sees the room it gets; sized again after,
+    // since it may show or hide the bar meanwhile.
+    toView->setFrame(m_contentView->bounds());
     if (visible) {
         if (from)
             from->beginAppearanceTransition(false, animated);

@@ -98,12 +98,12 @@ void ZMFluvaneViewController::fluvaneWithButterflyId(unsigned butterflyId) {
         });
     }
     preview.position = {g.width() / 2, g.height() / 2};
+    preview.hidden = false;
     m_hudView->hud_btnActivity()->setEnabled(false);
     m_hudView->hud_btnMuseum()->setEnabled(false);
     if (m_fluvaneHelper->iOSVersionFloat() >= 5.0)
         preview.addAnimation(scaleX(1.6, {0, 0.2, 0.3, 0.4, 0.45}, {1.0, 0.7, 1.0, 0.7, 1.0}), "previewStruggling");
-    const gfx::Rect hud = m_hudView->frame();
-    m_hudView->hud_lotteryDisplayView()->setCenter({hud.midX(), hud.maxY() - 27.5});
+    m_hudView->raiseLotteryDisplay();
     m_hudView->hud_lotteryDisplayView()->launchBounces();
     m_hudView->setNeedsDisplay();
     kCatchLog.info("caught butterfly %u", butterflyId);
@@ -292,8 +292,7 @@ void ZMFluvaneViewController::repeatToCatch() {
     if (m_repeatTimer)
         m_repeatTimer->invalidate();
     m_repeatTimer = nullptr;
-    const gfx::Rect hud = m_hudView->bounds();
-    m_hudView->hud_lotteryDisplayView()->setCenter({hud.width() / 2, hud.height() + 27.5});
+    m_hudView->parkLotteryDisplay();
     flushFluvaneEnvironmentAndWillPop(false);
     prepareFluvaneEnvironment();
 }

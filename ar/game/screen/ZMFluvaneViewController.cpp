@@ -201,7 +201,7 @@ void ZMFluvaneViewController::viewWillDisappear(bool) {
         b.width() / 2, -m_hudView->hud_butterflyPreviewLayer()->bounds.height() / 2};
     ui::LayerTransaction::commit();
     m_hudView->hud_lotteryDisplayView()->stopBouncesWithFailed(false);
-    m_hudView->hud_lotteryDisplayView()->setCenter({b.width() / 2, b.height() + 27.5});
+    m_hudView->parkLotteryDisplay();
 }
 
 void ZMFluvaneViewController::didReceiveMemoryWarning() {

@@ -5,6 +5,8 @@
 namespace zm::ar {
 namespace {
 
+constexpr double kLotteryDisplayHalfHeight = 27.5;
+
 ui::Ref<ui::Layer> imageLayer(const char* picture, gfx::ContentMode gravity) {
     auto layer = ui::Layer::create();
     layer->contents = fvPicture(picture);
@@ -124,10 +126,8 @@ void FVCatchHUDView::pre_render() {
     addSubview(m_toolBarView);
 
     m_lotteryDisplayView = FVLotteryDisplayView::create({W / 2 - 30, H, 60, 55});
-    // Its pictures reach 3 points above its top edge, which lies on the HUD's bottom edge: hidden until its
-    // owner moves it into sight, so that no sliver of them shows over the tool bar.
-    m_lotteryDisplayView->setHidden(true);
     addSubview(m_lotteryDisplayView);
+    parkLotteryDisplay();
 
     m_promptLabel = shadowedLabel({W / 2 - 75, 20, 150, 16}, 11);
     m_toolBarView->addSubview(m_promptLabel);
@@ -142,6 +142,18 @@ void FVCatchHUDView::setProgressHidden(bool hidden) {
     m_progressLayer->hidden = hidden;
     m_lblProgressBarIndicator->setHidden(hidden);
     m_toolBarView->setNeedsDisplay();
+}
+
+void FVCatchHUDView::raiseLotteryDisplay() {
+    m_lotteryDisplayView->setCenter({bounds().width() / 2, bounds().height() - kLotteryDisplayHalfHeight});
+    m_lotteryDisplayView->setHidden(false);
+}
+
+// Its pictures reach 3 points above its top edge, which then lies on the HUD's bottom edge: hidden while parked,
+// so that no sliver of them shows over the tool bar.
+void FVCatchHUDView::parkLotteryDisplay() {
+    m_lotteryDisplayView->setCenter({bounds().width() / 2, bounds().height() + kLotteryDisplayHalfHeight});
+    m_lotteryDisplayView->setHidden(true);
 }
 
 }  // namespace zm::ar

@@ -42,6 +42,9 @@ public:
     double progressBarWidth() const { return m_progressBarLayer->bounds.width(); }
     // The progress background and the status line together.
     void setProgressHidden(bool hidden);
+    // The reward display in sight above the bottom edge, or parked below it out of sight.
+    void raiseLotteryDisplay();
+    void parkLotteryDisplay();
 
 protected:
     explicit FVCatchHUDView(gfx::Rect frame) : ui::View(frame) {}

@@ -77,6 +77,8 @@ TEST_F(FluvaneCatchTest, CatchStrugglesThenEachKindAsksForItsReward) {
         EXPECT_FALSE(hud.hud_btnActivity()->isEnabled());
         EXPECT_TRUE(hud.hud_btnBack()->isEnabled());
         EXPECT_EQ(hud.hud_lotteryDisplayView()->center(), (gfx::Point{160, 432.5}));
+        EXPECT_FALSE(hud.hud_lotteryDisplayView()->isHidden()) << "the reward display in sight";
+        EXPECT_FALSE(hud.hud_butterflyPreviewLayer()->hidden) << "the caught butterfly in the net";
         EXPECT_EQ(hud.hud_lotteryDisplayView()->hud_lotterydisp_lblTitle()->text(), kFVStrugglingText);
         ASSERT_TRUE(m_screen->catchedButterfly());
         EXPECT_EQ(m_screen->catchedButterfly()->butterflyId(), c.id);
@@ -212,6 +214,7 @@ TEST_F(FluvaneCatchTest, LostRewardsFlyAwayAndANewHuntStarts) {
         advance(0.8);
         EXPECT_GT(m_screen->huntGeneration(), generation);
         EXPECT_EQ(hud.hud_lotteryDisplayView()->center(), (gfx::Point{160, 460 + 27.5}));
+        EXPECT_TRUE(hud.hud_lotteryDisplayView()->isHidden()) << "parked out of sight";
         ASSERT_TRUE(runUntil([&] { return !list.names.empty() && m_screen->glView()->isRendering(); }, 20));
         EXPECT_TRUE(hud.hud_btnMuseum()->isEnabled());
         EXPECT_TRUE(hud.hud_btnBack()->isEnabled());
