@@ -49,7 +49,7 @@ TEST_F(RewardsDriverTest, TopUpConfirmPullTheMachineAndExchangeMedals) {
     steps.step("tap 确定\nwait 1\ntap 150 52\ntype 9\nwait 1", "rewards-rows-hidden");
     steps.step("tap 276 52\nwait 2\ntap 王小明\nwait 2\ntap 100元\ntap 50元\nwait 1", "rewards-fifty");
     steps.step("tap 下一步\nwait 2\nidle", "rewards-confirmation");
-    // Photographed while the reels turn, before they stop on the medal.
+    // Dumped while the reels turn, before the alert (the answer comes at once, so the picture may show the stop).
     steps.step("swipe 160 100 160 300\nwait 0.3", "rewards-machine-spinning");
     steps.step("wait 6\nidle", "rewards-machine-alert");
     steps.step("tap 确定\nwait 1\ntap 确认充值\nwait 2\nidle", "rewards-order-alert");
