@@ -478,9 +478,10 @@ fnd::Status HeadlessDriver::swipe(gfx::Point from, gfx::Point to) {
             if (recognizer->handleSwipe(direction, start, end))
                 return {};
         // Sideways, a scroll view that cannot scroll sideways (a list inside a paged strip) leaves it to the
-        // ones around it.
+        // ones around it; up or down, a strip that only scrolls sideways (cards inside a taller page) does.
         if (auto* scroll = dynamic_cast<ui::ScrollView*>(v); scroll && scroll->isScrollEnabled()) {
-            if (!sideways || scroll->bouncesHorizontally()) {
+            const bool sidewaysStrip = scroll->bouncesHorizontally() && !scroll->bouncesVertically();
+            if (sideways ? scroll->bouncesHorizontally() : !sidewaysStrip) {
                 scroll->swipeWithTranslation({dx, dy});
                 ui::View::flushPendingUpdates();
                 return {};

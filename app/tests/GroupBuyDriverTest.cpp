@@ -1,7 +1,7 @@
 // The group-buy channel in the running program against the sandbox: the home tab swiped to its page, the
 // cards swiped, the list with a category and a city, an item opened and left, an item shared to Sina
 // (logging in and signing in on the sandbox's page), then the share account settings with the account
-// deleted. Each state is dumped and photographed.
+// deleted through its delete control. Each state is dumped and photographed.
 
 #include "DriverTestSupport.h"
 
@@ -23,7 +23,13 @@ TEST_F(GroupBuyDriverTest, CardsListCityItemShareAndAccountSettings) {
     const char* kept = std::getenv("ZM_UI_SCREENSHOT_DIR");
     StepScript steps(kept ? kept : temporaryFolder());
     const std::string nextPage = "swipe 300 300 20 300\nwait 2\n";
-    steps.step("wait 5\ntap 160 300\nwait 1\ntap 160 300\nwait 1\n" + nextPage + nextPage + nextPage + nextPage + "idle", "groupbuy-picture");
+    // The phone stands in Hangzhou: the city list offers the located city.
+    steps.step("location 30.2592 120.1303\nwait 5\ntap 160 300\nwait 1\ntap 160 300\nwait 1\n" + nextPage + nextPage + nextPage +
+                   nextPage + "idle",
+               "groupbuy-picture");
+    // Above the tab bar the card scrolls up to its prices.
+    steps.step("swipe 160 380 160 200\nwait 1", "groupbuy-card-bottom");
+    steps.then("swipe 160 200 160 380\nwait 1");
     steps.step("swipe 260 250 40 250\nwait 2", "groupbuy-next-card");
     steps.step("tap 295 42\nwait 2\nidle", "groupbuy-list");
     steps.step("tap 旅游\nwait 2\nidle", "groupbuy-empty-category");
@@ -41,6 +47,10 @@ TEST_F(GroupBuyDriverTest, CardsListCityItemShareAndAccountSettings) {
     steps.step("tap 我的\nwait 3\nidle\ntap 289 100\nwait 2", "groupbuy-user-settings");
     steps.step("tap 分享设置\nwait 2", "groupbuy-settings");
     steps.step("tap 编辑\nwait 1", "groupbuy-editing");
+    // The account's round delete control shows its delete button, which deletes the account.
+    steps.step("tap 19 96\nwait 1", "groupbuy-delete-button");
+    steps.step("tap 删除\nwait 1", "groupbuy-deleted");
+    steps.step("tap 完成\nwait 1", "groupbuy-settings-empty");
     steps.then("quit");
     ASSERT_TRUE(runSteps(steps));
 
@@ -53,7 +63,7 @@ TEST_F(GroupBuyDriverTest, CardsListCityItemShareAndAccountSettings) {
     expectShows(steps, "groupbuy-next-card", {"\"开团倒计时\"", "\"Teapot 青花 No.2\""});
     expectShows(steps, "groupbuy-list", {"\"团购列表\"", "\"所有\"", "\"城市生活\"", "\"旅游\"", "\"即将开始\""});
     expectShows(steps, "groupbuy-empty-category", {"\"今天没有此类目商品，明天再来看看吧！\""});
-    expectShows(steps, "groupbuy-city-list", {"\"切换城市\"", "\"全国\"", "\"Macau\"", "\"杭州\""});
+    expectShows(steps, "groupbuy-city-list", {"\"切换城市\"", "\"全国\"", "\"GPS定位：杭州\"", "\"Macau\"", "\"杭州\""});
     expectShows(steps, "groupbuy-city-search", {"\"杭州\""});
     expectShows(steps, "groupbuy-city-life", {"\"杭州\"", "\"Teapot 紫砂 No.40\""});
     // Sharing while logged out asks for the login, then opens the composer; Sina signs in on the sandbox's
@@ -68,11 +78,18 @@ TEST_F(GroupBuyDriverTest, CardsListCityItemShareAndAccountSettings) {
                                              "\"添加新帐号\""});
     expectShows(steps, "groupbuy-editing", {"\"完成\""});
     EXPECT_FALSE(shows(steps.dump("groupbuy-editing"), "\"添加新帐号\"")) << steps.dump("groupbuy-editing");
+    expectShows(steps, "groupbuy-delete-button", {"\"删除\""});
+    EXPECT_FALSE(shows(steps.dump("groupbuy-deleted"), "\"沙盒微博用户\"")) << steps.dump("groupbuy-deleted");
+    expectShows(steps, "groupbuy-settings-empty", {"\"添加新帐号\"", "\"编辑\""});
 
     // Pixels: the channel's orange bar.
     const auto picture = readScreenshot(steps.shot("groupbuy-picture"));
     ASSERT_TRUE(picture);
     EXPECT_GT(pixelsNear(picture, {0, 24, 320, 36}, 245, 130, 30), 8000u);
+    // Scrolled up above the tab bar, the card shows its discount in orange-red over the prices row.
+    const auto bottom = readScreenshot(steps.shot("groupbuy-card-bottom"));
+    ASSERT_TRUE(bottom);
+    EXPECT_GT(pixelsNear(bottom, {120, 375, 80, 30}, 240, 70, 30), 50u);
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 // The home page's own views in the running program against the sandbox: the banner on 首页 turning its
 // pictures, swiped by hand, and its "pageto" banner switching the home strip to the mall page; the seller
 // showcase below it opening an item; a seller's products opened by their route, paged forward to the loading
-// page, and a product opened.
+// page, and a product opened. Then the daily new-products strip opening an item, the new-products browser
+// by its "controller" route changing category and reaching its loading row, and the tag channel switching
+// group and tag and keeping an item as a favourite after the login.
 
 #include "DriverTestSupport.h"
 
@@ -78,6 +80,54 @@ TEST_F(HomeChannelsDriverTest, BannerTurnsAndSwitchesPagesShowcaseAndSellerProdu
     auto productsShot = readScreenshot(steps.shot("crm-products"));
     ASSERT_TRUE(productsShot);
     EXPECT_GT(pixelsNear(productsShot, {22, 70, 270, 300}, 139, 69, 19), 20000u);
+}
+
+TEST_F(HomeChannelsDriverTest, NewProductsStripAndBrowserAndTheTagChannel) {
+    const char* kept = std::getenv("ZM_UI_SCREENSHOT_DIR");
+    StepScript steps(kept ? kept : temporaryFolder());
+    steps.step("wait 5\ntap 160 300\nwait 1\ntap 160 300\nwait 2\nidle", "strip");
+    steps.step("tap 170 400\nwait 3\nidle", "strip-item");
+    steps.then("back\nwait 1");
+    // {"categoryURL": ".../cats.htm", "categoryProductURL": ".../list.htm?v=1&cid=%@&page=%d"}, escaped.
+    const std::string base = "http%3A%2F%2F" + host();
+    const std::string params = "%7B%22categoryURL%22%3A%22" + base + "%2Fgo%2Fnewproducts%2Fcats.htm%22%2C%22categoryProductURL%22%3A%22" +
+                               base + "%2Fgo%2Fnewproducts%2Flist.htm%3Fv%3D1%26cid%3D%25%40%26page%3D%25d%22%7D";
+    steps.step("open controller://ZMGirlsNewProductsViewController?_data_params_=" + params + "\nwait 3\nidle", "new-products");
+    steps.step("tap 杯子\nwait 3\nidle", "new-products-mugs");
+    steps.step("swipe 160 400 160 60\nwait 1\nswipe 160 400 160 60\nwait 3\nidle", "new-products-more");
+    steps.then("back\nwait 1");
+    steps.step("push ZMLoveViewController\nwait 3\nidle", "love");
+    steps.step("tap 茶艺\nwait 3\nidle", "love-tag");
+    steps.step("tap 255 42\nwait 3\nidle", "love-men");
+    steps.step("tap 收藏\nwait 2", "love-login");
+    steps.step(std::string(zmtest::kBuyerLogIn) + "\nwait 4\nidle", "love-favourite");
+    steps.then("quit");
+    ASSERT_TRUE(runSteps(steps));
+
+    expectShows(steps, "strip", {"ZMGirlsEverydayNewView", "ZMGirlsProductPriceLabel", "\"128\""});
+    expectShows(steps, "strip-item", {"controller ItemDetailViewController"});
+    expectShows(steps, "new-products", {"controller ZMGirlsNewProductsViewController", "\"全部\"", "\"茶壶\"",
+                                        "ZMGirlsNewProductsCell"});
+    expectShows(steps, "new-products-mugs", {"\"杯子\"", "ZMGirlsNewProductsCell"});
+    expectShows(steps, "love", {"controller ZMLoveViewController", "ZMLoveTagSegmentControl", "\"杯子控\"", "ZMLoveView",
+                                "\"买家 买家1 \"", "\"收藏\""});
+    expectShows(steps, "love-men", {"\"数码控\"", "\"茶友\""});
+    expectShows(steps, "love-login", {"controller LoginWindowController"});
+    expectShows(steps, "love-favourite", {"controller ZMLoveViewController"});
+
+    auto strip = readScreenshot(steps.shot("strip"));
+    ASSERT_TRUE(strip);
+    auto browser = readScreenshot(steps.shot("new-products"));
+    ASSERT_TRUE(browser);
+    auto love = readScreenshot(steps.shot("love"));
+    ASSERT_TRUE(love);
+    auto favourite = readScreenshot(steps.shot("love-favourite"));
+    ASSERT_TRUE(favourite);
+    // The strip's pink title, the browser's selected "全部" in dark grey, the kept item's orange star.
+    EXPECT_GT(pixelsNear(strip, {15, 330, 290, 26}, 235, 95, 130), 2000u);
+    EXPECT_GT(pixelsNear(browser, {10, 72, 36, 22}, 100, 100, 100), 150u);
+    EXPECT_GT(pixelsNear(favourite, {132, 438, 24, 22}, 245, 138, 0), 40u);
+    EXPECT_LT(pixelsNear(love, {132, 438, 24, 22}, 245, 138, 0), 10u) << "not kept before the login";
 }
 
 }  // namespace

@@ -76,13 +76,14 @@ TEST_F(HomeTabDriverTest, StripSearchReTapAndTablePagesByRoute) {
     const auto shows = zmtest::StepScript::shows;
     const auto shot = [&](const std::string& name) { return steps.shot(name); };
 
-    // The sandbox's strip 3 s after the bundle's: its home page with its data, the mall floor, the category
+    // The sandbox's strip 3 s after the bundle's: its home page (its services below the fold, under the
+    // daily new-products strip), the mall floor, the category
     // browser, a page for a newer version, the group-buy channel and the top-up page; the notice over it and the
     // hint over the home page.
     const std::string start = state("start");
     for (const char* text : {"controller HomeTabRootController", "controller ZMHomeViewController",
                              "controller ZMPageTableViewController", "controller ZMPageNotSupoortedViewController",
-                             "PageControl (102,387 116x14)", "\"今日服务\"", "\"彩票大厅\"",
+                             "PageControl (102,387 116x14)", "ZMGirlsEverydayNewView",
                              "\"沙盒公告：本周末系统维护，部分服务暂停。\"\n"})
         EXPECT_TRUE(shows(start, text)) << text << "\n" << start;
     EXPECT_TRUE(shows(state("notice-gone"), "部分服务暂停。\" hidden")) << "a tap anywhere dismisses the notice";
@@ -97,7 +98,7 @@ TEST_F(HomeTabDriverTest, StripSearchReTapAndTablePagesByRoute) {
     for (const char* text : {"\"1F\"", "\"茶具馆\"", "ZMLauncherButton", "\"游戏\""})
         EXPECT_TRUE(shows(state("swiped"), text)) << text << "\n" << state("swiped");
     EXPECT_EQ(shownDot("back-to-first", 6), 0);
-    EXPECT_TRUE(shows(state("pulled"), "\"彩票大厅\"")) << "the page again after pulling it to refresh";
+    EXPECT_TRUE(shows(state("pulled"), "ZMGirlsEverydayNewView")) << "the page again after pulling it to refresh";
 
     // The search box: typing shows the suggestions of the first letter; one of them opens the search tab.
     const std::string suggestions = state("suggestions");

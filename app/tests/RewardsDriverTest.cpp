@@ -49,11 +49,15 @@ TEST_F(RewardsDriverTest, TopUpConfirmPullTheMachineAndExchangeMedals) {
     steps.step("tap 确定\nwait 1\ntap 150 52\ntype 9\nwait 1", "rewards-rows-hidden");
     steps.step("tap 276 52\nwait 2\ntap 王小明\nwait 2\ntap 100元\ntap 50元\nwait 1", "rewards-fifty");
     steps.step("tap 下一步\nwait 2\nidle", "rewards-confirmation");
-    steps.step("swipe 160 100 160 300\nwait 1", "rewards-machine-spinning");
+    // Dumped while the reels turn, before the alert (the answer comes at once, so the picture may show the stop).
+    steps.step("swipe 160 100 160 300\nwait 0.3", "rewards-machine-spinning");
     steps.step("wait 6\nidle", "rewards-machine-alert");
     steps.step("tap 确定\nwait 1\ntap 确认充值\nwait 2\nidle", "rewards-order-alert");
     steps.step("tap 确定\nwait 4\nidle", "rewards-cashier");
     steps.step("back\nwait 2\nidle\ntap 85 42\nwait 3\nidle", "rewards-medals");
+    // Above the tab bar the medal screen scrolls to show the whole rules box.
+    steps.step("swipe 160 380 160 150\nwait 1", "rewards-medal-rules");
+    steps.then("swipe 160 150 160 380\nwait 1");
     steps.step("tap 40 104\ntap 40 184\ntap 40 264\nwait 1\ntap 兑换\nwait 1", "rewards-exchange-question");
     steps.step("tap 确定\nwait 3\nidle", "rewards-exchange");
     steps.step("tap 确认兑换\nwait 3\nidle", "rewards-exchanged");
@@ -78,11 +82,17 @@ TEST_F(RewardsDriverTest, TopUpConfirmPullTheMachineAndExchangeMedals) {
     // The confirmation of the phone top-up carries the slot machine; a pull wins the first draw's medal.
     expectShows(steps, "rewards-confirmation",
                 {"controller ZMRechargeOrderController", "\"确认充值订单\"", "\"祖玛罗话费旗舰店\"", "ZMSlotMachineView"});
+    expectShows(steps, "rewards-machine-spinning", {"ZMSlotMachineRollView"});
+    EXPECT_FALSE(shows(steps.dump("rewards-machine-spinning"), "恭喜获得")) << steps.dump("rewards-machine-spinning");
     expectShows(steps, "rewards-machine-alert", {"\"恭喜获得“智慧勋章”勋章\""});
     expectShows(steps, "rewards-order-alert", {"\"购买成功，确定后前往欧思锐付款。\""});
     expectShows(steps, "rewards-cashier", {"controller TradeOstrinoWapController"});
     // The medals of the account page: the winning set 1, 5 and 9 asked about, exchanged with the address.
     expectShows(steps, "rewards-medals", {"controller ZMBadgeListController", "\"我的勋章\"", "\"兑奖规则\""});
+    // Scrolled to its end, the medal screen shows its rules box whole above the tab bar: its dark text.
+    const auto rules = readScreenshot(steps.shot("rewards-medal-rules"));
+    ASSERT_TRUE(rules);
+    EXPECT_GT(pixelsNear(rules, {20, 350, 120, 30}, 0, 0, 0), 100u);
     expectShows(steps, "rewards-exchange-question", {"\"您确认要兑换？\""});
     expectShows(steps, "rewards-exchange", {"controller ZMBadgeOrderConfirmController", "\"确认兑换\"", "\"收货地址\""});
     expectShows(steps, "rewards-exchanged", {"\"恭喜您,兑换信息发送成功!\""});

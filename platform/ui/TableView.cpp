@@ -19,6 +19,7 @@ constexpr double kGroupedEmptyHeaderHeight = 10;
 // and below its lines.
 constexpr double kGroupedTitleInset = 19;
 constexpr double kGroupedFooterPadding = 6;
+constexpr double kPlainTitleInset = 12;
 
 std::string countText(std::size_t inserted, std::size_t deleted) {
     return "(" + std::to_string(inserted) + " inserted, " + std::to_string(deleted) + " deleted)";
@@ -163,8 +164,18 @@ Ref<View> TableView::makeSupplementaryView(std::size_t section, bool header, boo
     auto label = Label::create();
     label->setText(*title);
     if (m_style == TableViewStyle::Plain) {
+        // A plain table's titles sit on a slate-grey bar across the table, white and bold, inset.
+        auto bar = View::create({0, 0, bounds().width(), header ? m_sectionHeaderHeight : m_sectionFooterHeight});
+        bar->setBackgroundColor(gfx::Color::rgb255(160, 172, 184).withAlpha(0.94));
         label->setFont(gfx::Font::boldSystemFont(18));
-        return label;
+        label->setBackgroundColor(gfx::Color::clear());
+        label->setTextColor(gfx::Color::whiteColor());
+        label->setShadowColor(gfx::Color::rgb255(110, 120, 132));
+        label->setShadowOffset({0, 1});
+        label->setFrame({kPlainTitleInset, 0, std::max(0.0, bounds().width() - 2 * kPlainTitleInset), bar->bounds().height()});
+        label->setAutoresizingMask(AutoresizingFlexibleWidth | AutoresizingFlexibleHeight);
+        bar->addSubview(label);
+        return bar;
     }
     // A grouped table's titles stand inset over its background in slate grey: headers bold on one line,
     // footers smaller, centred and wrapped, as high as their lines need.
@@ -467,6 +478,7 @@ void TableView::layoutSubviews() {
         cell->setFrame(rectForRowAtIndexPath(path));
         cell->setSelected(m_selected.count(path) > 0);
         cell->setEditing(m_editing);
+        showEditingControl(*cell, path);
         insertSubviewAtIndex(cell, m_backgroundView ? 1 : 0);
         m_visible[path] = cell;
         if (auto d = tableDelegate())
@@ -707,13 +719,19 @@ bool TableView::userMoveRowAtIndexPathToIndexPath(const IndexPath& from, const I
 void TableView::setEditing(bool editing, bool animated) {
     endSwipeToDelete();
     m_editing = editing;
-    for (auto& [path, cell] : m_visible)
+    for (auto& [path, cell] : m_visible) {
         cell->setEditing(editing, animated);
+        showEditingControl(*cell, path);
+    }
 }
 
 bool TableView::canSwipeToDeleteRowAtIndexPath(const IndexPath& path) {
+    return !m_editing && isDeletableRowAtIndexPath(path);
+}
+
+bool TableView::isDeletableRowAtIndexPath(const IndexPath& path) {
     auto source = dataSource();
-    if (m_editing || !source || rectForRowAtIndexPath(path).isEmpty())
+    if (!source || rectForRowAtIndexPath(path).isEmpty())
         return false;
     auto d = tableDelegate();
     const std::optional<bool> canEdit = source->tableViewCanEditRowAtIndexPath(*this, path);
@@ -746,6 +764,47 @@ bool TableView::swipeToDeleteRowAtIndexPath(const IndexPath& path) {
         table->commitEditingStyleForRowAtIndexPath(TableViewCellEditingStyle::Delete, path);
     });
     return true;
+}
+
+bool TableView::toggleDeleteConfirmationForRowAtIndexPath(const IndexPath& path) {
+    if (!m_editing)
+        return false;
+    const bool wasShown = m_swipedRow == path;
+    endSwipeToDelete();
+    auto cell = cellForRowAtIndexPath(path);
+    if (wasShown || !cell || !isDeletableRowAtIndexPath(path))
+        return false;
+    auto d = tableDelegate();
+    std::optional<std::string> title = d ? d->tableViewTitleForDeleteConfirmationButtonForRowAtIndexPath(*this, path)
+                                         : std::nullopt;
+    m_swipedRow = path;
+    Weak<View> weakSelf = weak_from_this();
+    cell->showDeleteConfirmation(title.value_or("删除"), [weakSelf, path] {
+        auto table = std::static_pointer_cast<TableView>(weakSelf.lock());
+        if (!table || table->m_swipedRow != path)
+            return;
+        table->endSwipeToDelete();
+        table->commitEditingStyleForRowAtIndexPath(TableViewCellEditingStyle::Delete, path);
+    });
+    return true;
+}
+
+void TableView::showEditingControl(TableViewCell& cell, const IndexPath& path) {
+    if (!m_editing || !isDeletableRowAtIndexPath(path)) {
+        cell.setEditingControlAction(nullptr);
+        return;
+    }
+    // The row is found at the tap: rows move as others are deleted.
+    Weak<View> weakSelf = weak_from_this();
+    Weak<View> weakCell = cell.weak_from_this();
+    cell.setEditingControlAction([weakSelf, weakCell] {
+        auto table = std::static_pointer_cast<TableView>(weakSelf.lock());
+        auto tapped = std::static_pointer_cast<TableViewCell>(weakCell.lock());
+        if (!table || !tapped)
+            return;
+        if (auto row = table->indexPathForCell(tapped.get()))
+            table->toggleDeleteConfirmationForRowAtIndexPath(*row);
+    });
 }
 
 void TableView::endSwipeToDelete() {

@@ -174,6 +174,11 @@ public:
     bool swipeToDeleteRowAtIndexPath(const IndexPath& path);
     // Not editing, and the data source and delegate let the row be deleted.
     bool canSwipeToDeleteRowAtIndexPath(const IndexPath& path);
+    // A row the data source lets edit with the Delete style (at least one of them answered so).
+    bool isDeletableRowAtIndexPath(const IndexPath& path);
+    // While editing: the round control of a deletable row shows (hides, when shown) its delete
+    // confirmation button, whose tap commits the delete. One row at a time.
+    bool toggleDeleteConfirmationForRowAtIndexPath(const IndexPath& path);
     void endSwipeToDelete();
     const std::optional<IndexPath>& swipedRow() const { return m_swipedRow; }
 
@@ -243,6 +248,8 @@ private:
     bool m_allowsMultipleSelection = false;
     bool m_allowsSelectionDuringEditing = false;
     bool m_editing = false;
+    // Gives a deletable row its editing control while editing, else takes it away.
+    void showEditingControl(TableViewCell& cell, const IndexPath& path);
     std::optional<IndexPath> m_swipedRow;
     // Decides where the sideways swipe recognizers take a swipe.
     Ref<GestureRecognizerDelegate> m_swipeGate;

@@ -10,6 +10,8 @@ namespace {
 constexpr double kAccessoryWidth = 20;
 constexpr double kTableViewCellMargin = 10;
 constexpr gfx::Size kDeleteButtonSize{63, 30};
+constexpr double kEditingControlSide = 24;
+constexpr double kEditingControlWidth = 38;  // the control and its margins: the content gives way by this
 }  // namespace
 
 TableViewCell::TableViewCell(TableViewCellStyle style, std::string reuseIdentifier)
@@ -139,6 +141,37 @@ void TableViewCell::showDeleteConfirmation(const std::string& title, std::functi
     layoutIfNeeded();
 }
 
+void TableViewCell::setEditingControlAction(std::function<void()> action) {
+    m_editingControlAction = std::move(action);
+    if (!m_editingControlAction) {
+        if (m_editingControl)
+            m_editingControl->removeFromSuperview();
+        setNeedsLayout();
+        return;
+    }
+    if (!m_editingControl) {
+        // A red disc with a white bar: the sign of a row that can be deleted.
+        m_editingControl = Button::create({0, 0, kEditingControlSide, kEditingControlSide});
+        m_editingControl->setBackgroundColor(gfx::Color::rgb255(220, 40, 40));
+        m_editingControl->layer().cornerRadius = kEditingControlSide / 2;
+        m_editingControl->layer().borderWidth = 2;
+        m_editingControl->layer().borderColor = gfx::Color::whiteColor();
+        m_editingControl->setTitle("−");
+        m_editingControl->setTitleColor(gfx::Color::whiteColor());
+        m_editingControl->titleLabel()->setFont(gfx::Font::boldSystemFont(18));
+        Weak<View> weakSelf = weak_from_this();
+        m_editingControl->addAction([weakSelf](Control&) {
+            auto cell = std::static_pointer_cast<TableViewCell>(weakSelf.lock());
+            if (!cell || !cell->m_editingControlAction)
+                return;
+            auto action = cell->m_editingControlAction;
+            action();
+        }, ControlEventTouchUpInside);
+    }
+    addSubview(m_editingControl);
+    setNeedsLayout();
+}
+
 void TableViewCell::hideDeleteConfirmation() {
     m_deleteAction = nullptr;
     if (m_deleteButton)
@@ -193,7 +226,13 @@ void TableViewCell::layoutSubviews() {
         m_deleteButton->setFrame({b.width() - accessoryWidth, (b.height() - kDeleteButtonSize.height) / 2,
                                   kDeleteButtonSize.width, kDeleteButtonSize.height});
     }
-    m_contentView->setFrame({0, 0, b.width() - accessoryWidth, b.height()});
+    double editingWidth = 0;
+    if (isShowingEditingControl()) {
+        editingWidth = kEditingControlWidth;
+        m_editingControl->setFrame({(kEditingControlWidth - kEditingControlSide) / 2, (b.height() - kEditingControlSide) / 2,
+                                    kEditingControlSide, kEditingControlSide});
+    }
+    m_contentView->setFrame({editingWidth, 0, b.width() - accessoryWidth - editingWidth, b.height()});
     const gfx::Rect c = m_contentView->bounds();
     double x = kTableViewCellMargin + 10.0 * m_indentationLevel;
     if (auto image = m_imageView->image()) {

@@ -61,6 +61,11 @@ public:
     void hideDeleteConfirmation();
     bool isShowingDeleteConfirmation() const { return m_deleteButton && m_deleteButton->superview().get() == this; }
     const Ref<Button>& deleteConfirmationButton() const { return m_deleteButton; }
+    // The round delete control at the left end of a deletable row while its table is editing (the table
+    // sets it); a tap runs the action. None removes it.
+    void setEditingControlAction(std::function<void()> action);
+    bool isShowingEditingControl() const { return m_editingControl && m_editingControl->superview().get() == this; }
+    const Ref<Button>& editingControl() const { return m_editingControl; }
     const Ref<View>& backgroundView() const { return m_backgroundView; }
     void setBackgroundView(const Ref<View>& view);
     const Ref<View>& selectedBackgroundView() const { return m_selectedBackgroundView; }
@@ -95,6 +100,8 @@ private:
     Ref<TableViewCellAccessoryMark> m_accessoryMark;  // shown for the arrow and check mark types
     Ref<Button> m_deleteButton;      // made at the first swipe to delete
     std::function<void()> m_deleteAction;
+    Ref<Button> m_editingControl;    // made when the table first edits a deletable row
+    std::function<void()> m_editingControlAction;
     TableViewCellSelectionStyle m_selectionStyle = TableViewCellSelectionStyle::Blue;
     bool m_selected = false;
     bool m_highlighted = false;

@@ -16,6 +16,8 @@ namespace zm {
 namespace {
 
 constexpr double kRulesTableHeight = 241;
+// The rules box ends at 455: the content scrolls where the view is shorter (above a tab bar).
+constexpr double kContentHeight = 465;
 constexpr int kConfirmExchangeTag = 2;
 constexpr const char* kMedalsTitle = "我的勋章";
 constexpr const char* kNoticeTitle = "提示";
@@ -111,20 +113,26 @@ void ZMBadgeListController::viewDidLoad() {
     ui::ViewController::viewDidLoad();
     setTitle(kMedalsTitle);
     const gfx::Rect bounds = view()->bounds();
+    m_contentView = ui::ScrollView::create(bounds);
+    m_contentView->setAutoresizingMask(ui::AutoresizingFlexibleWidth | ui::AutoresizingFlexibleHeight);
+    m_contentView->setBackgroundColor(kMedalsBackground);
+    m_contentView->setContentSize({bounds.width(), kContentHeight});
+    view()->addSubview(m_contentView);
     m_tableView = ui::TableView::create({0, 0, bounds.width(), kRulesTableHeight}, ui::TableViewStyle::Plain);
     m_tableView->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
     m_tableView->setAllowsSelection(false);
     m_tableView->setBackgroundColor(kMedalsBackground);
     m_tableView->setDataSource(selfAs<ui::TableViewDataSource>(this));
     m_tableView->setDelegate(selfAs<ui::TableViewDelegate>(this));
-    view()->addSubview(m_tableView);
+    m_tableView->setScrollEnabled(false);
+    m_contentView->addSubview(m_tableView);
 
     auto rulesTitle = ui::Label::create({12, 340, 100, 20});
     rulesTitle->setText("兑奖规则");
     rulesTitle->setFont(gfx::Font::systemFont(14));
     rulesTitle->setTextColor(gfx::Color::black());
     rulesTitle->setBackgroundColor(gfx::Color::clear());
-    view()->addSubview(rulesTitle);
+    m_contentView->addSubview(rulesTitle);
 
     m_rulesLabel = ZMPrizeTipLabel::create({10, 365, 300, 90});
     m_rulesLabel->layer().borderWidth = 1;
@@ -134,7 +142,7 @@ void ZMBadgeListController::viewDidLoad() {
     m_rulesLabel->setFont(gfx::Font::systemFont(12));
     m_rulesLabel->setNumberOfLines(0);
     m_rulesLabel->setText(rulesText());
-    view()->addSubview(m_rulesLabel);
+    m_contentView->addSubview(m_rulesLabel);
 
     auto exchange = ui::BarButtonItem::createWithTitle("兑换", ui::BarButtonItemStyle::Bordered);
     std::weak_ptr<ZMBadgeListController> weak = std::static_pointer_cast<ZMBadgeListController>(self());
@@ -148,6 +156,7 @@ void ZMBadgeListController::viewDidLoad() {
 
 void ZMBadgeListController::viewDidUnload() {
     stopObserving();
+    m_contentView.reset();
     m_tableView.reset();
     m_rulesLabel.reset();
     m_loadingView.reset();

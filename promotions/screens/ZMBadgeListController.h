@@ -87,6 +87,8 @@ public:
     void exchangeClicked();
     // The rules as listed ("1.<desc>\n" ...).
     std::string rulesText() const;
+    // Holds the medal grid and the rules, scrolling where the view is shorter than they are.
+    const ui::Ref<ui::ScrollView>& contentView() const { return m_contentView; }
     const ui::Ref<ui::TableView>& tableView() const { return m_tableView; }
     const ui::Ref<ZMPrizeTipLabel>& rulesLabel() const { return m_rulesLabel; }
     const ui::Ref<HUDActivityView>& loadingView() const { return m_loadingView; }
@@ -112,6 +114,7 @@ private:
     void badgesFailed();
 
     rt::Ref<ZMBadgeController> m_badgeController;
+    ui::Ref<ui::ScrollView> m_contentView;
     ui::Ref<ui::TableView> m_tableView;
     ui::Ref<ZMPrizeTipLabel> m_rulesLabel;
     ui::Ref<HUDActivityView> m_loadingView;

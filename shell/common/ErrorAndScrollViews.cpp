@@ -148,8 +148,12 @@ void ZMHorizontalScrollView::setCurrentItemNo(int n) {
         return;
     const auto items = data->currentDatas();
     const long k = static_cast<long>(items.size());
-    if (k == 0)
+    if (k == 0) {
+        // Nothing to show: no view keeps an item of an earlier list.
+        for (std::size_t slot = 0; slot < m_itemViews.size(); ++slot)
+            fill(slot, items, -1);
         return;
+    }
     const double page = bounds().width();
     const bool finished = data->isDataLoadFinished();
     setContentSize({(finished && k <= 2 ? k : 3) * page, contentSize().height});

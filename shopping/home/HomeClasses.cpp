@@ -3,6 +3,8 @@
 #include "shopping/home/PageView.h"
 #include "shopping/home/ZMCRMProductsViewController.h"
 #include "shopping/home/ZMCRMShowCaseProductsView.h"
+#include "shopping/home/ZMGirlsEverydayNewView.h"
+#include "shopping/home/ZMGirlsNewProductsViewController.h"
 #include "shopping/home/ZMHomeBannerView.h"
 #include "shopping/home/ZMHomeContainerModel.h"
 #include "shopping/home/ZMHomeSearchBar.h"
@@ -10,14 +12,17 @@
 #include "shopping/home/ZMImageLayouts.h"
 #include "shopping/home/ZMLauncherButton.h"
 #include "shopping/home/ZMLayouts.h"
+#include "shopping/home/ZMLoveViewController.h"
 #include "shopping/home/ZMPageModels.h"
 #include "shopping/home/ZMPageNotSupoortedViewController.h"
 #include "shopping/home/ZMPageTableViewController.h"
 #include "shopping/home/ZMScrollContainerController.h"
 
 #include "core/CoreClasses.h"
+#include "core/PlugInManager.h"
 #include "models/ModelClasses.h"
 #include "shopping/search/SearchClasses.h"
+#include "shell/tabs/TabsClasses.h"
 #include "platform/runtime/ClassDescription.h"
 #include "platform/ui/UiClasses.h"
 
@@ -54,6 +59,7 @@ void registerClasses() {
     core::registerClasses();
     models::registerClasses();
     search::registerClasses();
+    tabs::registerClasses();  // the login continuation of the tag channel's favourite
 
     rt::registerClass<ZMPageFilteredObject>("ZMPageFilteredObject");
     registerPageModel<ZMPage, rt::Object>("ZMPage");
@@ -88,6 +94,14 @@ void registerClasses() {
     rt::registerClass<ZMCRMProductsViewController, ui::ViewController>(ZMCRMProductsViewController::kClassName);
     rt::registerClass<ZMCRMShowCaseProductsView, ui::View>("ZMCRMShowCaseProductsView");
     PageClassRoles::registerClass("ZMCRMShowCaseProductsView", "ZMCRMShowCaseProductsView", PageClassRole::View);
+    rt::registerClass<ZMGirlsEverydayNewView, ui::View>("ZMGirlsEverydayNewView");
+    PageClassRoles::registerClass("ZMGirlsEverydayNewView", "ZMGirlsEverydayNewView", PageClassRole::View);
+    rt::registerClass<ZMGirlsNewProductsRequest, ui::URLRequestModel>("ZMGirlsNewProductsRequest");
+    rt::registerClass<ZMGirlsNewProductsViewController, ui::ViewController>(ZMGirlsNewProductsViewController::kClassName);
+    rt::registerClass<ZMLoveViewController, ui::ViewController>(ZMLoveViewController::kClassName);
+    // By name: "controller" route URLs and the favourites list's empty view.
+    PlugInManager::registerPluginForScheme(ZMGirlsNewProductsViewController::kClassName, ZMGirlsNewProductsViewController::kRouteScheme);
+    PlugInManager::registerPluginForScheme(ZMLoveViewController::kClassName, ZMLoveViewController::kRouteScheme);
     for (const char* screen : {"ZMPageViewController", "ZMPageTableViewController", "ZMHomeViewController"})
         ZMScrollContainerController::registerScreenClass(screen);
     rt::registerClass<ZMHomePageConfigItem, ZMModel>("ZMHomePageConfigItem");

@@ -1,12 +1,12 @@
 #include "shopping/home/ZMCRMShowCaseProductsView.h"
 
+#include "shopping/home/ProductSlots.h"
+
 #include "shell/common/ErrorAndScrollViews.h"
 #include "shell/common/ImageCategories.h"
 #include "shell/common/SmallLabelsAndButtons.h"
-#include "shell/router/ZMURLRecognizeHelper.h"
 
 #include "platform/foundation/MainLoop.h"
-#include "platform/foundation/Settings.h"
 #include "platform/runtime/ClassDescription.h"
 #include "platform/ui/ActivityLabel.h"
 #include "platform/ui/Styles.h"
@@ -18,7 +18,6 @@ namespace zm {
 namespace {
 
 constexpr const char* kShowcaseStartLoadName = "startLoad";
-constexpr const char* kItemWebHostSetting = "home.itemWebHost";
 
 // "￥" and the integer part of a price text ("35.90" shows 35).
 std::string yuan(const std::string& price) {
@@ -120,22 +119,13 @@ ui::Ref<ZMCRMShowCaseProductsView> ZMCRMShowCaseProductsView::strongSelf() {
 }
 
 ui::Ref<ui::Style> ZMCRMShowCaseProductsView::productButtonStyleForState(unsigned state, bool lastSlot) {
-    auto picture = ui::ImageStyle::create();
-    picture->contentMode = gfx::ContentMode::ScaleAspectFit;
-    picture->size = {kButtonWidth, kButtonHeight};
-    ui::Ref<ui::Style> first = picture;
+    ui::Ref<ui::Shape> corner;
     if (lastSlot) {
-        auto corner = ui::RoundedRectangleShape::create();
-        corner->radii.bottomRight = 4;
-        first = ui::ShapeStyle::withShape(corner);
-        first->then(picture);
+        auto rounded = ui::RoundedRectangleShape::create();
+        rounded->radii.bottomRight = 4;
+        corner = rounded;
     }
-    if (state & (ui::ControlStateHighlighted | ui::ControlStateSelected)) {
-        auto blend = ui::BlendStyle::create();
-        blend->blendMode = gfx::BlendMode::SourceAtop;
-        picture->then(blend)->then(ui::SolidFillStyle::withColor(gfx::Color::black().withAlpha(0.5)));
-    }
-    return first;
+    return productPictureStyle(state, {kButtonWidth, kButtonHeight}, corner, PressedShade::OverPicture);
 }
 
 void ZMCRMShowCaseProductsView::dropModel() {
@@ -277,8 +267,7 @@ void ZMCRMShowCaseProductsView::showProducts() {
 void ZMCRMShowCaseProductsView::onClickProductButton(std::size_t slot) {
     if (slot >= kSlots || m_productIds[slot].empty())
         return;
-    const std::string host = fnd::Settings::shared().stringValue(kItemWebHostSetting);
-    ZMURLRecognizeHelper::handleOpenURL("http://" + host + "/item.htm?id=" + m_productIds[slot]);
+    openItemWebPage(m_productIds[slot]);
 }
 
 }  // namespace zm

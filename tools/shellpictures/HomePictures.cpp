@@ -210,6 +210,44 @@ PictureDraw tabletEditionBanner() {
 
 void drawHomeViewPictures(const std::string& root, const PictureWriter& picture) {
     picture(root + "/zumaro_girls_everyday_new_price_bg.png", 50, 50, priceBadge);
+    // The tag channel: the soft shadows under a picture and under the tag strip.
+    picture(root + "/zm_love_item_view_shadow.png", 246, 7, [](gfx::GraphicsContext& ctx, double w, double h) {
+        verticalGradient(ctx, {0, 0, w, h}, Color::black().withAlpha(0.25), Color::black().withAlpha(0));
+    });
+    picture(root + "/zm_love_tags_shadow.png", 320, 60, [](gfx::GraphicsContext& ctx, double w, double h) {
+        verticalGradient(ctx, {0, h - 8, w, 8}, Color::black().withAlpha(0), Color::black().withAlpha(0.18));
+    });
+    // The group switch's signs: a circle with an arrow (men) or a cross (women).
+    for (const bool men : {true, false})
+        picture(root + (men ? "/zm_love_man_item.png" : "/zm_love_woman_item.png"), 20, 20,
+                [men](gfx::GraphicsContext& ctx, double w, double h) {
+                    ctx.setStrokeColor(Color::whiteColor());
+                    ctx.setLineWidth(2);
+                    const double r = 5;
+                    const gfx::Point c = men ? gfx::Point{w / 2 - 2, h / 2 + 2} : gfx::Point{w / 2, h / 2 - 3};
+                    ctx.strokeEllipse({c.x - r, c.y - r, 2 * r, 2 * r});
+                    ctx.beginPath();
+                    if (men) {
+                        ctx.moveTo({c.x + 3.5, c.y - 3.5});
+                        ctx.lineTo({w - 3, 3});
+                        ctx.moveTo({w - 8, 3});
+                        ctx.lineTo({w - 3, 3});
+                        ctx.lineTo({w - 3, 8});
+                    } else {
+                        ctx.moveTo({c.x, c.y + r});
+                        ctx.lineTo({c.x, h - 1});
+                        ctx.moveTo({c.x - 4, h - 5});
+                        ctx.lineTo({c.x + 4, h - 5});
+                    }
+                    ctx.strokePath();
+                });
+    // The favourite button's mark: an orange star when kept, a grey one when not.
+    for (const bool kept : {true, false})
+        picture(root + (kept ? "/is_favorite.png" : "/isnot_favorite.png"), 20, 20,
+                [kept](gfx::GraphicsContext& ctx, double w, double h) {
+                    ctx.setFillColor(kept ? Color::rgb255(245, 138, 0) : Color::white(0.7));
+                    star(ctx, {w / 2, h / 2 + 1}, w / 2 - 1, w / 5, 5);
+                });
 }
 
 void drawSandboxBannerPictures(const std::string& folder, const PictureWriter& picture) {
@@ -221,6 +259,17 @@ void drawSandboxBannerPictures(const std::string& folder, const PictureWriter& p
             bannerPicture(Color::rgb255(80, 140, 220), Color::rgb255(40, 80, 170), "茶具类目", "热卖"));
     picture(folder + "/banner_4.png", 320, 100,
             bannerPicture(Color::rgb255(200, 80, 160), Color::rgb255(140, 40, 110), "旅行客户端", "下载"));
+    // The daily new-products strip's title and its upright time hint.
+    picture(folder + "/girls_new_title.png", 290, 28, [](gfx::GraphicsContext& ctx, double w, double h) {
+        verticalGradient(ctx, {0, 0, w, h}, Color::rgb255(250, 120, 150), Color::rgb255(225, 70, 110));
+        centredBold(ctx, "每日上新", {0, 0, w, h}, 15, Color::whiteColor());
+    });
+    picture(folder + "/girls_new_time.png", 20, 125, [](gfx::GraphicsContext& ctx, double w, double h) {
+        verticalGradient(ctx, {0, 0, w, h}, Color::rgb255(255, 200, 215), Color::rgb255(250, 150, 175));
+        const char* hint[] = {"今", "日", "十", "点"};
+        for (int i = 0; i < 4; ++i)
+            centredBold(ctx, hint[i], {0, 20 + 22.0 * i, w, 20}, 13, Color::rgb255(190, 40, 80));
+    });
 }
 
 }  // namespace zm::tools

@@ -91,8 +91,14 @@ TEST_F(TableViewTest, SectionsHeadersAndGeometry) {
     // Plain style: section 0 has no header, section 1 has a 22-point titled header.
     EXPECT_EQ(table->rectForRowAtIndexPath({1, 0}), gfx::Rect(0, 88 + 22, 320, 44));
     EXPECT_EQ(table->rectForHeaderInSection(1), gfx::Rect(0, 88, 320, 22));
-    ASSERT_TRUE(table->headerViewForSection(1));
-    EXPECT_EQ(table->headerViewForSection(1)->displayedText(), "Second");
+    // The title stands inset on a bar as wide as the table.
+    auto header = table->headerViewForSection(1);
+    ASSERT_TRUE(header);
+    EXPECT_EQ(header->frame().width(), 320);
+    ASSERT_EQ(header->subviews().size(), 1u);
+    EXPECT_EQ(header->subviews()[0]->displayedText(), "Second");
+    EXPECT_EQ(header->subviews()[0]->frame().x(), 12);
+    EXPECT_NE(header->backgroundColor(), std::optional<gfx::Color>(gfx::Color::whiteColor()));
     EXPECT_EQ(visibleTexts(), (std::vector<std::string>{"a0", "a1", "b0", "b1", "b2"}));
     auto cell = table->cellForRowAtIndexPath({1, 2});
     ASSERT_TRUE(cell);
@@ -430,6 +436,60 @@ TEST_F(TableViewTest, SwipeToDeleteShowsOneRowsButtonAndCommitsThroughIt) {
     table->reloadData();
     table->layoutIfNeeded();
     EXPECT_FALSE(table->swipeToDeleteRowAtIndexPath({0, 0}));
+}
+
+// Editing the whole table: each deletable row shows its round control, whose tap shows (and a second tap
+// hides) the row's delete button; the button commits the delete of the row the cell holds then.
+TEST_F(TableViewTest, EditingShowsADeleteControlOnDeletableRows) {
+    struct Deletable : Rows {
+        std::vector<ui::IndexPath> committed;
+        std::optional<bool> tableViewCanEditRowAtIndexPath(ui::TableView&, const ui::IndexPath& p) override {
+            return p.row != 0;
+        }
+        void tableViewCommitEditingStyleForRowAtIndexPath(ui::TableView& table, ui::TableViewCellEditingStyle,
+                                                          const ui::IndexPath& p) override {
+            committed.push_back(p);
+            sections[p.section].erase(sections[p.section].begin() + static_cast<std::ptrdiff_t>(p.row));
+            table.deleteRowsAtIndexPaths({p}, ui::TableViewRowAnimation::None);
+        }
+    };
+    auto deletable = std::make_shared<Deletable>();
+    deletable->sections = {numbered(4)};
+    table->setDataSource(deletable);
+    table->setDelegate(deletable);
+    table->layoutIfNeeded();
+    auto cell = [&](std::size_t row) { return table->cellForRowAtIndexPath({0, row}); };
+    EXPECT_FALSE(cell(1)->isShowingEditingControl()) << "only while editing";
+    EXPECT_FALSE(table->toggleDeleteConfirmationForRowAtIndexPath({0, 1}));
+
+    table->setEditing(true);
+    table->layoutIfNeeded();
+    EXPECT_FALSE(cell(0)->isShowingEditingControl()) << "a row that cannot be edited";
+    ASSERT_TRUE(cell(2)->isShowingEditingControl());
+    cell(2)->layoutIfNeeded();
+    EXPECT_GT(cell(2)->contentView()->frame().x(), cell(2)->editingControl()->frame().maxX() - 1) << "the content gives way";
+
+    ui::testing::tap(*cell(2)->editingControl());
+    ASSERT_TRUE(cell(2)->isShowingDeleteConfirmation());
+    ui::testing::tap(*cell(1)->editingControl());
+    EXPECT_FALSE(cell(2)->isShowingDeleteConfirmation()) << "one row at a time";
+    ui::testing::tap(*cell(1)->editingControl());
+    EXPECT_FALSE(cell(1)->isShowingDeleteConfirmation()) << "a second tap hides it";
+    EXPECT_TRUE(deletable->committed.empty());
+
+    ui::testing::tap(*cell(1)->editingControl());
+    ui::testing::tap(*cell(1)->deleteConfirmationButton());
+    EXPECT_EQ(deletable->committed, (std::vector<ui::IndexPath>{{0, 1}}));
+    table->layoutIfNeeded();
+    // The row that moved up deletes itself at its new place.
+    ui::testing::tap(*cell(1)->editingControl());
+    ui::testing::tap(*cell(1)->deleteConfirmationButton());
+    EXPECT_EQ(deletable->committed, (std::vector<ui::IndexPath>{{0, 1}, {0, 1}}));
+    table->layoutIfNeeded();
+    EXPECT_EQ(visibleTexts(), (std::vector<std::string>{"row 0", "row 3"}));
+
+    table->setEditing(false);
+    EXPECT_FALSE(cell(1)->isShowingEditingControl());
 }
 
 }  // namespace

@@ -179,6 +179,7 @@ void ZMMrfItemDetailViewController::viewDidUnload() {
     for (auto& view : m_itemViews)
         view.reset();
     m_scroller.reset();
+    m_cardsScroll.reset();
     m_shadow.reset();
     m_pictureContainer.reset();
     m_listContainer.reset();
@@ -363,12 +364,19 @@ void ZMMrfItemDetailViewController::setCurrentItemNo(int n) {
                 {ZMMrfItemView::kWidth * (static_cast<double>(i) - 1), 10, ZMMrfItemView::kWidth, ZMMrfItemView::kHeight});
             views.push_back(m_itemViews[i]);
         }
-        // Centred in the container; a container shorter than the cards keeps their tops in view.
+        // Centred in the container; a container shorter than the cards (a page above the tab bar) shows
+        // their tops and scrolls up and down to their bottoms.
         const double top = std::max(0.0, std::round((bounds.height() - kCardsHeight) / 2));
+        m_cardsScroll = ui::ScrollView::create(bounds);
+        m_cardsScroll->setAutoresizingMask(ui::AutoresizingFlexibleWidth | ui::AutoresizingFlexibleHeight);
+        m_cardsScroll->setShowsVerticalScrollIndicator(false);
+        m_cardsScroll->setShowsHorizontalScrollIndicator(false);
+        m_cardsScroll->setContentSize({bounds.width(), std::max(bounds.height(), top + kCardsHeight)});
+        m_pictureContainer->addSubview(m_cardsScroll);
         m_scroller = ZMHorizontalScrollView::create({22, top, ZMMrfItemView::kWidth, kCardsHeight}, views);
         m_scroller->setContentSize({ZMMrfItemView::kWidth * 3, kCardsHeight});
         m_scroller->setDataDelegate(selfAs<ZMScrollViewDataDelegate>(this));
-        m_pictureContainer->addSubview(m_scroller);
+        m_cardsScroll->addSubview(m_scroller);
         m_shadow = ui::ImageView::create(bounds);
         m_shadow->setImage(zm::imageWithName("mrf_big_picture_shadow"));
         m_shadow->setUserInteractionEnabled(false);

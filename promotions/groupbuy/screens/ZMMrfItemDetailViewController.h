@@ -122,6 +122,8 @@ public:
     const ui::Ref<ui::View>& pictureContainer() const { return m_pictureContainer; }
     const ui::Ref<ui::View>& listContainer() const { return m_listContainer; }
     const ui::Ref<ZMHorizontalScrollView>& pictureScroller() const { return m_scroller; }
+    // Holds the picture scroller; scrolls up and down where the page is shorter than the cards.
+    const ui::Ref<ui::ScrollView>& pictureCards() const { return m_cardsScroll; }
     const std::array<ui::Ref<ZMMrfItemView>, 5>& itemViews() const { return m_itemViews; }
     const ui::Ref<ui::TableView>& tableView() const { return m_tableView; }
     const ui::Ref<ui::ScrollView>& catStrip() const { return m_catStrip; }
@@ -163,6 +165,7 @@ private:
     ui::Ref<ui::View> m_pictureContainer;
     ui::Ref<ui::View> m_listContainer;
     ui::Ref<ZMHorizontalScrollView> m_scroller;
+    ui::Ref<ui::ScrollView> m_cardsScroll;
     std::array<ui::Ref<ZMMrfItemView>, 5> m_itemViews;
     ui::Ref<ui::ImageView> m_shadow;
     ui::Ref<ui::ScrollView> m_catStrip;

@@ -128,6 +128,14 @@ TEST_F(MedalsTest, TheRulesListAscendingAndACombinationIsOfferedOnlyWhenTheRules
     fetch(kBuyer);
     openList();
     EXPECT_EQ(list->rulesText(), "1.抱枕\n2.十元红包\n3.优惠券\n") << "ascending by combination text";
+    // The rules box ends below a view shortened by the tab bar: scrolled to the end, all of it shows.
+    const auto& content = *list->contentView();
+    EXPECT_EQ(list->rulesLabel()->superview().get(), &content);
+    EXPECT_EQ(content.frame(), list->view()->bounds());
+    EXPECT_GT(content.contentSize().height, list->rulesLabel()->frame().maxY());
+    list->contentView()->setContentOffset({0, std::max(0.0, content.contentSize().height - content.bounds().height())});
+    EXPECT_LE(list->rulesLabel()->frame().maxY() - content.contentOffset().y, content.bounds().height());
+    list->contentView()->setContentOffset({0, 0});
     for (int type : {9, 1}) {
         ui::testing::tap(*slot(type));
         runUntilIdle();

@@ -82,7 +82,7 @@ void GrayedSegmentedControl::setItems(std::vector<std::string> items) {
         label->setOpaque(false);
         label->setTextAlignment(ui::TextAlignment::Center);
         label->setText(title);
-        label->layer().borderWidth = 1;
+        label->layer().borderWidth = labelBorderWidth();
         label->layer().borderColor = kLabelBorderColor;
         label->setUserInteractionEnabled(false);
         addSubview(label);
@@ -106,6 +106,13 @@ void GrayedSegmentedControl::setSelectedSegmentIndex(int index) {
     setNeedsLayout();
     layoutIfNeeded();
     refreshTextColor();
+}
+
+void GrayedSegmentedControl::setType(int type) {
+    m_type = type;
+    for (const auto& label : m_labels)
+        label->layer().borderWidth = labelBorderWidth();
+    setNeedsLayout();
 }
 
 void GrayedSegmentedControl::setFrameType(int type) {
@@ -160,13 +167,15 @@ void GrayedSegmentedControl::layoutSubviews() {
     for (std::size_t i = 0; i < m_labels.size(); ++i) {
         const double index = static_cast<double>(i);
         m_labels[i]->setFrame({(w + 2) * index - (index + 1), -1, w + 2, h + 2});
-        m_labels[i]->layer().borderWidth = 1;
+        m_labels[i]->layer().borderWidth = labelBorderWidth();
         m_labels[i]->layer().borderColor = kLabelBorderColor;
     }
-    m_backgroundView->setFrame({0, 0, m_labels.empty() ? 0 : m_labels.back()->frame().maxX(), h});
+    if (m_backgroundView)
+        m_backgroundView->setFrame({0, 0, m_labels.empty() ? 0 : m_labels.back()->frame().maxX(), h});
 
     if (!hasSelection()) {
-        m_selectedView->setHidden(true);
+        if (m_selectedView)
+            m_selectedView->setHidden(true);
         if (m_selectedSymbolView)
             m_selectedSymbolView->setHidden(true);
         if (m_selectedSignView)
@@ -175,10 +184,14 @@ void GrayedSegmentedControl::layoutSubviews() {
     }
     const auto& selected = m_labels[static_cast<std::size_t>(m_selectedSegmentIndex)];
     const gfx::Rect frame = selected->frame();
-    m_selectedView->setFrame(frame);
-    m_selectedView->setHidden(false);
-    selected->layer().borderWidth = m_selectedBorderWidth;
-    selected->layer().borderColor = m_selectedBorderColor;
+    if (m_selectedView) {
+        m_selectedView->setFrame(frame);
+        m_selectedView->setHidden(false);
+    }
+    if (m_type != 1) {
+        selected->layer().borderWidth = m_selectedBorderWidth;
+        selected->layer().borderColor = m_selectedBorderColor;
+    }
 
     if (m_selectedSymbolView) {
         m_selectedSymbolView->setHidden(!m_needSelectedSymbol);

@@ -29,6 +29,9 @@ public:
     int selectedSegmentIndex() const { return m_selectedSegmentIndex; }
     // Sends no event; a negative index selects none.
     void setSelectedSegmentIndex(int index);
+    // 0: labels with borders; 1: labels without (a bare row of texts).
+    int type() const { return m_type; }
+    void setType(int type);
     int frameType() const { return m_frameType; }
     // 0: a rounded frame, else a plain one (the mark and arrow views are made here, so their flags go first).
     void setFrameType(int type);
@@ -48,6 +51,8 @@ public:
     void setNormalLabelFont(const gfx::Font& font) { m_normalLabelFont = font; }
     const gfx::Font& selectedLabelFont() const { return m_selectedLabelFont; }
     void setSelectedLabelFont(const gfx::Font& font) { m_selectedLabelFont = font; }
+    void setNormalShadowOffset(gfx::Size offset) { m_normalShadowOffset = offset; }
+    void setSelectedShadowOffset(gfx::Size offset) { m_selectedShadowOffset = offset; }
     void setNormalTextColor(const gfx::Color& color) { m_normalTextColor = color; }
     void setSelectedTextColor(const gfx::Color& color) { m_selectedTextColor = color; }
     void setSelectedBorderColor(const gfx::Color& color) { m_selectedBorderColor = color; }
@@ -69,10 +74,12 @@ public:
 
 protected:
     GrayedSegmentedControl();
+    bool hasSelection() const;
 
 private:
+    // The frame, background and selection pictures; a bare row of texts goes without them.
     void setup();
-    bool hasSelection() const;
+    double labelBorderWidth() const { return m_type == 1 ? 0 : 1; }
 
     int m_selectedSegmentIndex = -1;
     std::vector<std::string> m_items;

@@ -155,6 +155,10 @@ TEST_F(GroupBuyScreenTest, TheOverlayShowsUntilTheFirstItemThenTheCardsPage) {
     EXPECT_EQ(screen->currentType(), 0);
     ASSERT_TRUE(screen->pictureScroller());
     EXPECT_EQ(screen->pictureScroller()->frame().size, gfx::Size(276, 416));
+    // The cards scroll up and down where the page is shorter than they are: their bottom row is reachable.
+    ASSERT_TRUE(screen->pictureCards());
+    EXPECT_EQ(screen->pictureScroller()->superview(), screen->pictureCards());
+    EXPECT_GE(screen->pictureCards()->contentSize().height, screen->pictureScroller()->frame().maxY());
     EXPECT_EQ(shownItem(1), 2001);
     EXPECT_EQ(shownItem(2), 2002);
     EXPECT_EQ(screen->itemViews()[1]->captionLabel()->text(), "剩余时间");
