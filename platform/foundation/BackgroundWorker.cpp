@@ -23,6 +23,8 @@ void BackgroundWorker::run(std::function<void()> job) {
 }
 
 BackgroundWorker& BackgroundWorker::shared() {
+    // Jobs post to the main loop: made first, it goes after the worker has joined its thread at exit.
+    (void)MainLoop::main();
     static BackgroundWorker worker;
     return worker;
 }

@@ -1,13 +1,12 @@
 #include "platform/ui/PhotoAlbum.h"
 
 #include "platform/foundation/Files.h"
-#include "platform/foundation/MainLoop.h"
+#include "platform/foundation/BackgroundWorker.h"
 #include "platform/foundation/Paths.h"
 
 #include <algorithm>
 #include <cctype>
 #include <mutex>
-#include <thread>
 
 namespace ui {
 
@@ -59,14 +58,15 @@ void PhotoAlbum::saveImageInBackground(gfx::ImageRef image,
                                        std::function<void(const fnd::Result<std::string>& saved)> done) {
     // The folder is read here, on the main thread, where the data folder is known.
     const std::string target = folder();
-    std::thread([image = std::move(image), done = std::move(done), target]() mutable {
-        auto saved = image ? savePictureInFolder(*image, target)
-                           : fnd::Result<std::string>(fnd::makeError("ui.PhotoAlbum", 1, "no picture"));
-        fnd::MainLoop::main().post([saved = std::move(saved), done = std::move(done)] {
+    fnd::runInBackground(
+        [image = std::move(image), target] {
+            return image ? savePictureInFolder(*image, target)
+                         : fnd::Result<std::string>(fnd::makeError("ui.PhotoAlbum", 1, "no picture"));
+        },
+        [done = std::move(done)](fnd::Result<std::string> saved) {
             if (done)
                 done(saved);
         });
-    }).detach();
 }
 
 std::string PhotoAlbum::folder() { return fnd::Paths::join(fnd::Paths::documentsFolder(), "PhotoAlbum"); }

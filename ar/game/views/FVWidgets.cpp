@@ -4,13 +4,12 @@
 
 #include "platform/foundation/Device.h"
 #include "platform/foundation/Log.h"
-#include "platform/foundation/MainLoop.h"
+#include "platform/foundation/BackgroundWorker.h"
 #include "platform/graphics/Image.h"
 #include "platform/graphics/GraphicsContext.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/Screen.h"
 
-#include <thread>
 
 namespace zm::ar {
 namespace {
@@ -39,11 +38,12 @@ ui::Ref<ui::Label> ticketLabel(gfx::Rect frame, const gfx::Color& colour, int li
 double fvHairline() { return ui::Screen::scale() > 1 ? 0.5 : 1.0; }
 
 void fvDecodePicture(const std::string& path, std::function<void(gfx::ImageRef)> done) {
-    std::thread([path, done = std::move(done)]() mutable {
-        auto decoded = gfx::Image::imageWithContentsOfFile(path);
-        gfx::ImageRef image = decoded.ok() ? *decoded : nullptr;
-        fnd::MainLoop::main().post([image, done = std::move(done)] { done(image); });
-    }).detach();
+    fnd::runInBackground(
+        [path]() -> gfx::ImageRef {
+            auto decoded = gfx::Image::imageWithContentsOfFile(path);
+            return decoded.ok() ? *decoded : nullptr;
+        },
+        std::move(done));
 }
 
 // --- bezel ---

@@ -4,6 +4,7 @@
 
 #include "shopping/search/category/tests/CategoryTestSupport.h"
 
+#include "platform/net/HttpActivity.h"
 #include "shopping/search/category/HomeStrollAroundController.h"
 #include "shopping/search/category/ZMCategoryBrowseController.h"
 #include "shopping/search/category/ZMCategoryTableViewCell.h"
@@ -13,6 +14,7 @@
 #include "shopping/search/ZMKgwSearchItemListModel.h"
 
 #include "models/KGWSearchRequest.h"
+#include "platform/net/HttpActivity.h"
 #include "shell/common/MultipleValueSelector.h"
 #include "shell/common/PathHelper.h"
 #include "shell/navigation/SimpleWebBrowserController.h"
@@ -52,7 +54,9 @@ protected:
         return browser;
     }
     void waitForLayout(ZMCategoryBrowseController& browser) {
-        ASSERT_TRUE(runUntil([&] { return !browser.categoriesIsEmpty(); })) << browser.sourceURL();
+        // A cached layout shows at once: the download's answer is waited for too.
+        ASSERT_TRUE(runUntil([&] { return !browser.categoriesIsEmpty() && net::exchangesInProgress() == 0; }))
+            << browser.sourceURL();
         runUntilIdle();
     }
     // The rows as "title" per section, with "[header]" before a section's rows.

@@ -20,7 +20,12 @@ protected:
     ui::Ref<ZMCategoryViewController> open(const rt::Ref<rt::Object>& from) {
         auto screen = ZMCategoryViewController::initWithItem(from);
         push(screen);
-        drawRows(*screen);
+        // The first page may already have come while the push settled; drawing its loading row then would ask
+        // for the second page too.
+        if (screen->categoryModel()->catArray().empty())
+            drawRows(*screen);
+        else
+            settle();
         return screen;
     }
     // Draws every row (the loading row asks for the next page) and waits for the answer.

@@ -21,7 +21,8 @@ protected:
         auto page = AuctionCategoryFilterController::initWithStyle(ui::TableViewStyle::Plain);
         page->setSearchRequest(request);
         page->setFilterSettings(std::move(settings));
-        push(page);
+        // Pushed without serving the loop: the answer cannot have come yet, so the loading row is there to see.
+        stack->pushViewController(page, false);
         return page;
     }
     // "title/detail" per row with "*" for the checked one, section by section.
