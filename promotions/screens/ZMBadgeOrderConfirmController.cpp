@@ -1,5 +1,6 @@
 #include "promotions/screens/ZMBadgeOrderConfirmController.h"
 
+#include "promotions/screens/ConfirmButtonCell.h"
 #include "promotions/screens/PromotionSettings.h"
 #include "promotions/screens/RechargeOptions.h"
 #include "shell/common/MultipleValueSelector.h"
@@ -131,22 +132,12 @@ ui::Ref<ui::TableViewCell> ZMBadgeOrderConfirmController::tableViewCellForRowAtI
                                              : "正在加载...");
         return cell;
     }
-    auto cell = table.dequeueReusableCellWithIdentifier("Cell");
-    if (!cell) {
-        cell = ui::TableViewCell::create(ui::TableViewCellStyle::Default, "Cell");
-        cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
-        auto button = buttonWithZMStyle(1);
-        button->setTitle("确认兑换");
-        button->setCenter({table.bounds().width() / 2, 25});
-        std::weak_ptr<ZMBadgeOrderConfirmController> weak =
-            std::static_pointer_cast<ZMBadgeOrderConfirmController>(self());
-        button->addAction([weak](ui::Control&) {
-            if (auto screen = weak.lock())
-                screen->confirmClicked();
-        }, ui::ControlEventTouchUpInside);
-        cell->contentView()->addSubview(button);
-    }
-    return cell;
+    std::weak_ptr<ZMBadgeOrderConfirmController> weak =
+        std::static_pointer_cast<ZMBadgeOrderConfirmController>(self());
+    return confirmButtonCell(table, "Cell", "确认兑换", 25, false, [weak] {
+        if (auto screen = weak.lock())
+            screen->confirmClicked();
+    });
 }
 
 void ZMBadgeOrderConfirmController::tableViewDidSelectRowAtIndexPath(ui::TableView& table, const ui::IndexPath& path) {

@@ -1,6 +1,7 @@
 #include "promotions/screens/ZMRechargeController.h"
 
 #include "promotions/screens/PromotionSettings.h"
+#include "promotions/screens/ConfirmButtonCell.h"
 #include "promotions/screens/ZMContactPhonePicker.h"
 #include "promotions/screens/ZMRechargeOrderController.h"
 #include "shell/common/ImageCategories.h"
@@ -435,22 +436,11 @@ ui::Ref<ui::TableViewCell> ZMRechargeController::tableViewCellForRowAtIndexPath(
     if (row.kind == Row::Kind::Account)
         return accountCell(table);
     if (row.kind == Row::Kind::Confirm) {
-        auto cell = table.dequeueReusableCellWithIdentifier("ChargeConfirmCell");
-        if (!cell) {
-            cell = ui::TableViewCell::create(ui::TableViewCellStyle::Default, "ChargeConfirmCell");
-            cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
-            cell->setBackgroundView(ui::View::create());
-            auto button = buttonWithZMStyle(1);
-            button->setTitle("下一步");
-            button->setCenter({table.bounds().width() / 2, 22});
-            std::weak_ptr<ZMRechargeController> weak = std::static_pointer_cast<ZMRechargeController>(self());
-            button->addAction([weak](ui::Control&) {
-                if (auto screen = weak.lock())
-                    screen->startChargeClicked();
-            }, ui::ControlEventTouchUpInside);
-            cell->contentView()->addSubview(button);
-        }
-        return cell;
+        std::weak_ptr<ZMRechargeController> weak = std::static_pointer_cast<ZMRechargeController>(self());
+        return confirmButtonCell(table, "ChargeConfirmCell", "下一步", 22, true, [weak] {
+            if (auto screen = weak.lock())
+                screen->startChargeClicked();
+        });
     }
     auto cell = table.dequeueReusableCellWithIdentifier("Cell");
     if (!cell)

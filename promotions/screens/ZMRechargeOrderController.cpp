@@ -1,5 +1,6 @@
 #include "promotions/screens/ZMRechargeOrderController.h"
 
+#include "promotions/screens/ConfirmButtonCell.h"
 #include "shell/common/SmallLabelsAndButtons.h"
 #include "shell/screens/AlertHelpers.h"
 #include "shell/tabs/SystemTabBarDelegate.h"
@@ -106,23 +107,11 @@ std::optional<std::string> ZMRechargeOrderController::tableViewTitleForHeaderInS
 ui::Ref<ui::TableViewCell> ZMRechargeOrderController::tableViewCellForRowAtIndexPath(ui::TableView& table,
                                                                                     const ui::IndexPath& path) {
     if (path.section == 2) {
-        auto cell = table.dequeueReusableCellWithIdentifier("ConfirmCell");
-        if (!cell) {
-            cell = ui::TableViewCell::create(ui::TableViewCellStyle::Default, "ConfirmCell");
-            cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
-            cell->setBackgroundView(ui::View::create());
-            auto button = buttonWithZMStyle(1);
-            button->setTitle("确认充值");
-            button->setCenter({table.bounds().width() / 2, 22});
-            std::weak_ptr<ZMRechargeOrderController> weak =
-                std::static_pointer_cast<ZMRechargeOrderController>(self());
-            button->addAction([weak](ui::Control&) {
-                if (auto screen = weak.lock())
-                    screen->confirmClicked();
-            }, ui::ControlEventTouchUpInside);
-            cell->contentView()->addSubview(button);
-        }
-        return cell;
+        std::weak_ptr<ZMRechargeOrderController> weak = std::static_pointer_cast<ZMRechargeOrderController>(self());
+        return confirmButtonCell(table, "ConfirmCell", "确认充值", 22, true, [weak] {
+            if (auto screen = weak.lock())
+                screen->confirmClicked();
+        });
     }
     const auto& rows = path.section == 0 ? m_infoRows : m_itemRows;
     auto cell = table.dequeueReusableCellWithIdentifier("Cell");
