@@ -17,6 +17,7 @@
 
 #include "platform/desktop/DesktopWindow.h"
 #include "platform/foundation/Device.h"
+#include "platform/foundation/Heap.h"
 #include "platform/foundation/MainLoop.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/Settings.h"
@@ -100,6 +101,7 @@ int main(int argc, char** argv) {
     }
     if (!script.empty())
         headless = true;
+    fnd::keepFreedHeapForReuse();
 
     // The launch hashes the device identifier, signs and stamps its first requests and draws its first
     // frame: the crypto library, ICU's zone data and the fonts set themselves up meanwhile.

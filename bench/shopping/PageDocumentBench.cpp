@@ -5,6 +5,7 @@
 
 #include "bench/support/AnchorReport.h"
 #include "platform/foundation/Bundle.h"
+#include "platform/foundation/Heap.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Paths.h"
 #include "shopping/home/HomeClasses.h"
@@ -115,6 +116,8 @@ BENCHMARK(BM_Nlohmann)->Arg(10)->Arg(4000)->MinTime(1)->Unit(benchmark::kMicrose
 }  // namespace
 
 int main(int argc, char** argv) {
+    // As the program does at start.
+    fnd::keepFreedHeapForReuse();
     fnd::Paths::setBundleFolder(fnd::Paths::join(ZM_BENCH_SOURCE_DIR, "resources"));
     fnd::Bundle::main().reload();
     zm::home::registerClasses();

@@ -16,6 +16,7 @@
 #include "platform/runtime/ClassDescription.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/Screen.h"
 #include "platform/ui/TabBarItem.h"
 #include "platform/ui/URLCache.h"
 

@@ -13,6 +13,8 @@
 #include "platform/ui/StyledViews.h"
 #include "platform/ui/Styles.h"
 
+#include <array>
+
 namespace {
 
 using zm::ZMLayout;
@@ -166,6 +168,54 @@ TEST_F(LayoutTest, ReplacingChildrenReplacesTheirViewsInPlace) {
     ASSERT_EQ(view->subviews().size(), 2u);
     EXPECT_EQ(view->subviews()[0], a->view());
     EXPECT_TRUE(layout->needLayout());
+}
+
+// A row that counts how often it is measured and placed.
+class CountedRow : public ZMLinerLayout {
+public:
+    void sizeToFit() override {
+        ++measured;
+        ZMLinerLayout::sizeToFit();
+    }
+    void layoutViewItems() override {
+        ++placed;
+        ZMLinerLayout::layoutViewItems();
+    }
+    static inline long measured = 0;
+    static inline long placed = 0;
+};
+
+long layoutPassesBelow(const ui::View& view) {
+    long passes = 0;
+    for (const auto& sub : view.subviews())
+        passes += sub->layoutCount() + layoutPassesBelow(*sub);
+    return passes;
+}
+
+TEST_F(LayoutTest, PlacingAColumnDoesTheSameWorkForEachRowWhateverItsLength) {
+    // Per row: measures, placements and view layout passes, for a short and a long column.
+    auto workPerRow = [this](int rows) {
+        CountedRow::measured = CountedRow::placed = 0;
+        auto column = read<ZMLinerLayout>(R"({"ZMLinerLayout": {"_orientation": 1, "_width": 320}})");
+        std::vector<rt::Ref<zm::ZMPageElement>> children;
+        for (int i = 0; i < rows; ++i) {
+            auto row = std::make_shared<CountedRow>();
+            row->setGravity(3);
+            row->setViewAttributes(json(R"({"_width": "fill_parent", "_height": 44})").dictionaryValue());
+            row->setViewItems({read<ZMViewItem>(R"({"ZMViewItem": {"_viewClass": "UIImageView", "_width": 40, "_height": 40}})"),
+                               read<ZMViewItem>(R"({"ZMViewItem": {"_viewClass": "UILabel", "text": "Goods", "font": "15"}})")});
+            children.push_back(row);
+        }
+        column->setViewItems(std::move(children));
+        auto view = place(*column);
+        ui::View::flushPendingUpdates();
+        EXPECT_EQ(view->subviews().size(), static_cast<std::size_t>(rows));
+        return std::array<double, 3>{double(CountedRow::measured) / rows, double(CountedRow::placed) / rows,
+                                     double(layoutPassesBelow(*view)) / rows};
+    };
+    const auto shortColumn = workPerRow(10);
+    EXPECT_EQ(shortColumn[0], 1) << "each row measured once";
+    EXPECT_EQ(workPerRow(400), shortColumn) << "measures, placements, layout passes per row";
 }
 
 TEST_F(LayoutTest, StyledButtonsTakeTheirStatesStylesImagesAndTitles) {

@@ -1,0 +1,16 @@
+#include "platform/foundation/Heap.h"
+
+#include <malloc.h>
+
+namespace fnd {
+namespace {
+
+// Above the largest page a screen builds (a 4,000-row document peaks near 40 MB, most of it in pieces
+// below the heap's top).
+constexpr int kKeptTopBytes = 32 * 1024 * 1024;
+
+}  // namespace
+
+void keepFreedHeapForReuse() { mallopt(M_TRIM_THRESHOLD, kKeptTopBytes); }
+
+}  // namespace fnd
