@@ -39,6 +39,11 @@ set_target_properties(PkgConfig::ZM_PKG_sdl2 PROPERTIES INTERFACE_COMPILE_OPTION
 add_library(zm_dep_sdl2_headers INTERFACE)
 target_include_directories(zm_dep_sdl2_headers SYSTEM INTERFACE ${ZM_PKG_sdl2_INCLUDE_DIRS})
 add_library(zm::dep::sdl2_headers ALIAS zm_dep_sdl2_headers)
+# The HTTP transfer loads libcurl with its first exchange (with it come Kerberos, LDAP, SSH and more): it
+# builds against the headers only.
+add_library(zm_dep_curl_headers INTERFACE)
+target_include_directories(zm_dep_curl_headers SYSTEM INTERFACE ${ZM_PKG_curl_INCLUDE_DIRS})
+add_library(zm::dep::curl_headers ALIAS zm_dep_curl_headers)
 zm_pkg(gumbo gumbo)
 zm_pkg(psl libpsl)
 

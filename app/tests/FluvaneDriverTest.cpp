@@ -101,8 +101,9 @@ TEST_F(FluvaneDriverTest, LoginThenThePatternPlaysTheKingsAnimation) {
     steps.step("type buyer@sandbox.test\ntap 密码\ntype zumaro密码1\ntap 登录\nwait 2\nwaitfor 快去寻找您身边的蝴蝶 30",
                "fluvane-logged-in");
     // Elsewhere the hunt asks for the pattern pack first; the printed pattern before the camera plays the
-    // king's animation in the middle of the picture, then the king flies alone.
-    steps.then("tap 返回\nwait 1\n" + std::string(kWestLake) + "\nopen fluvane://game");
+    // king's animation in the middle of the picture, then the king flies alone. Until the pattern the camera
+    // shows the floor alone (the generated scene alternates floor and wall, frame by frame).
+    steps.then("tap 返回\nwait 1\n" + std::string(kWestLake) + "\nframes " + sceneFolder() + "\nopen fluvane://game");
     steps.step("waitfor 快去寻找您身边的蝴蝶 30\nwait 2", "fluvane-pattern-hunt");
     steps.step("frames " + generated("camera-pattern") + "\nwait 1.5", "fluvane-animation");
     steps.step("waitfor 蝶王已经出现，请立即寻找 30\nwait 0.5", "fluvane-king");

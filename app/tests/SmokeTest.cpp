@@ -63,13 +63,15 @@ TEST_F(SmokeTest, AFailedCommandMakesTheExitStatusOne) {
     EXPECT_NE(output.find("error push: no screen class named \"NoSuchScreenController\""), std::string::npos) << output;
 }
 
-// The desktop window loads SDL when it opens; a headless start maps no desktop, sound or Wayland library.
-TEST_F(SmokeTest, TheProgramNeedsNoDesktopOrSoundLibraryToStart) {
+// The desktop window loads SDL when it opens and the first HTTP exchange loads libcurl; a start maps no
+// desktop, sound or Wayland library, nor the HTTP library and the Kerberos, LDAP and SSH ones it brings.
+TEST_F(SmokeTest, TheProgramNeedsNoDesktopSoundOrHttpLibraryToStart) {
     const std::string listing = temporaryFolder() + "/needed.txt";
     ASSERT_EQ(std::system(("ldd '" + std::string(zmtest::kZumaroProgram) + "' > '" + listing + "'").c_str()), 0);
     const std::string needed = readFile(listing);
     EXPECT_NE(needed.find("libc.so"), std::string::npos) << needed;
-    for (const char* library : {"libSDL2", "libpulse", "libwayland", "libasound"})
+    for (const char* library : {"libSDL2", "libpulse", "libwayland", "libasound", "libcurl", "libgssapi", "libldap",
+                                "libssh2"})
         EXPECT_EQ(needed.find(library), std::string::npos) << library << " in\n" << needed;
 
     const std::string help = "ZUMARO_DATA='" + temporaryFolder() + "/data' '" + zmtest::kZumaroProgram + "' --help > '" +

@@ -1,8 +1,8 @@
 #include "platform/net/Cookie.h"
 
 #include "platform/foundation/Url.h"
+#include "platform/net/CurlTransfer.h"
 
-#include <curl/curl.h>
 #include <libpsl.h>
 
 #include <algorithm>
@@ -126,9 +126,8 @@ std::optional<Cookie> Cookie::fromSetCookie(std::string_view field, const fnd::U
         } else if (key == "path" && value.starts_with('/')) {
             pathAttribute = std::string(value);
         } else if (key == "expires") {
-            const time_t when = curl_getdate(std::string(value).c_str(), nullptr);
-            if (when != -1)
-                expires = static_cast<fnd::TimeInterval>(when);
+            if (const auto when = parseHttpDate(std::string(value)))
+                expires = static_cast<fnd::TimeInterval>(*when);
         } else if (key == "max-age") {
             long long seconds = 0;
             const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), seconds);

@@ -4,13 +4,17 @@
 #include "platform/net/HttpError.h"
 #include "platform/net/HttpRequest.h"
 
+// The functions are called through pointers: without this, curl's header makes curl_easy_setopt a macro
+// that calls the linked function.
+#define CURL_DISABLE_TYPECHECK
 #include <curl/curl.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
 #include <cmath>
-#include <mutex>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <string_view>
 
@@ -18,9 +22,46 @@ namespace net {
 
 namespace {
 
-void initialiseCurlOnce() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+// libcurl is loaded with the first transfer (or cookie date), so a process that makes none maps neither it nor
+// the libraries it brings (Kerberos, LDAP, SSH, RTMP and more): about half of the program's shared objects.
+#define ZM_CURL_FUNCTIONS(X)                                                                                   \
+    X(curl_global_init) X(curl_easy_init) X(curl_easy_cleanup) X(curl_easy_reset) X(curl_easy_setopt)          \
+    X(curl_easy_getinfo) X(curl_easy_strerror) X(curl_multi_init) X(curl_multi_cleanup) X(curl_multi_wakeup)   \
+    X(curl_multi_add_handle) X(curl_multi_remove_handle) X(curl_multi_perform) X(curl_multi_poll)             \
+    X(curl_multi_info_read) X(curl_slist_append) X(curl_slist_free_all) X(curl_mime_init) X(curl_mime_free)    \
+    X(curl_mime_addpart) X(curl_mime_name) X(curl_mime_data) X(curl_mime_filename) X(curl_mime_type)          \
+    X(curl_getdate)
+
+struct Curl {
+#define ZM_CURL_MEMBER(name) decltype(&::name) name = nullptr;
+    ZM_CURL_FUNCTIONS(ZM_CURL_MEMBER)
+#undef ZM_CURL_MEMBER
+};
+
+// The library, loaded and initialised once; nothing when it cannot be loaded (said once on standard error).
+const Curl* curlLibrary() {
+    static const Curl* const loaded = []() -> const Curl* {
+        void* library = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
+        if (!library) {
+            std::fprintf(stderr, "net: no HTTP library: %s\n", dlerror());
+            return nullptr;
+        }
+        static Curl curl;
+#define ZM_CURL_LOAD(name)                                                                                     \
+        curl.name = reinterpret_cast<decltype(curl.name)>(dlsym(library, #name));                             \
+        if (!curl.name) {                                                                                      \
+            std::fprintf(stderr, "net: the HTTP library lacks " #name "\n");                                   \
+            return nullptr;                                                                                    \
+        }
+        ZM_CURL_FUNCTIONS(ZM_CURL_LOAD)
+#undef ZM_CURL_LOAD
+        if (curl.curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) {
+            std::fputs("net: the HTTP library could not be initialised\n", stderr);
+            return nullptr;
+        }
+        return &curl;
+    }();
+    return loaded;
 }
 
 std::string_view curlTransferTrimmed(std::string_view s) {
@@ -95,10 +136,10 @@ std::size_t onBodyBytes(char* data, std::size_t size, std::size_t count, void* u
 }
 
 struct SlistFree {
-    void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+    void operator()(curl_slist* list) const { curlLibrary()->curl_slist_free_all(list); }
 };
 struct MimeFree {
-    void operator()(curl_mime* mime) const { curl_mime_free(mime); }
+    void operator()(curl_mime* mime) const { curlLibrary()->curl_mime_free(mime); }
 };
 
 } // namespace
@@ -109,18 +150,22 @@ struct CurlTransfer::Impl {
 };
 
 CurlTransfer::CurlTransfer() : m_impl(std::make_unique<Impl>()) {
-    initialiseCurlOnce();
-    m_impl->multi = curl_multi_init();
-    m_impl->easy = curl_easy_init();
+    if (const Curl* api = curlLibrary()) {
+        m_impl->multi = api->curl_multi_init();
+        m_impl->easy = api->curl_easy_init();
+    }
 }
 
 CurlTransfer::~CurlTransfer() {
-    curl_easy_cleanup(m_impl->easy);
-    curl_multi_cleanup(m_impl->multi);
+    if (const Curl* api = curlLibrary()) {
+        api->curl_easy_cleanup(m_impl->easy);
+        api->curl_multi_cleanup(m_impl->multi);
+    }
 }
 
 void CurlTransfer::wake() {
-    curl_multi_wakeup(m_impl->multi);
+    if (m_impl->multi)
+        curlLibrary()->curl_multi_wakeup(m_impl->multi);
 }
 
 // Redirects are followed here, not by curl, so that each hop is checked against the request's scope and
@@ -168,7 +213,8 @@ fnd::Result<HttpResponse> CurlTransfer::performOnce(const HttpRequest& request, 
     CURLM* multi = m_impl->multi;
     if (!easy || !multi)
         return makeHttpError(HttpErrorKind::Transport, "the HTTP library could not be initialised");
-    curl_easy_reset(easy);
+    const Curl& api = *curlLibrary();
+    api.curl_easy_reset(easy);
 
     Collector collector;
     collector.limit = (limits.maxContentLength == 0) ? kMaxResponseBytes
@@ -177,28 +223,28 @@ fnd::Result<HttpResponse> CurlTransfer::performOnce(const HttpRequest& request, 
     collector.followsRedirects = request.followsRedirects();
     char errorText[CURL_ERROR_SIZE] = {};
 
-    curl_easy_setopt(easy, CURLOPT_URL, request.url().c_str());
-    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorText);
-    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
-    curl_easy_setopt(easy, CURLOPT_NOPROXY, "localhost,127.0.0.1,::1");
-    curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, ""); // every encoding curl decodes, gzip among them
-    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &onHeaderLine);
-    curl_easy_setopt(easy, CURLOPT_HEADERDATA, &collector);
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &onBodyBytes);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &collector);
+    api.curl_easy_setopt(easy, CURLOPT_URL, request.url().c_str());
+    api.curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    api.curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorText);
+    api.curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    api.curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
+    api.curl_easy_setopt(easy, CURLOPT_NOPROXY, "localhost,127.0.0.1,::1");
+    api.curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, ""); // every encoding curl decodes, gzip among them
+    api.curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &onHeaderLine);
+    api.curl_easy_setopt(easy, CURLOPT_HEADERDATA, &collector);
+    api.curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &onBodyBytes);
+    api.curl_easy_setopt(easy, CURLOPT_WRITEDATA, &collector);
     if (limits.timeout > 0)
-        curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, std::max(1L, std::lround(limits.timeout * 1000.0)));
+        api.curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, std::max(1L, std::lround(limits.timeout * 1000.0)));
     if (limits.idleTimeout > 0) {
-        curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
-        curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, std::max(1L, std::lround(limits.idleTimeout)));
+        api.curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
+        api.curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, std::max(1L, std::lround(limits.idleTimeout)));
     }
 
     // Header fields.
     std::unique_ptr<curl_slist, SlistFree> headerList;
     auto appendHeader = [&](const std::string& line) {
-        headerList.reset(curl_slist_append(headerList.release(), line.c_str()));
+        headerList.reset(api.curl_slist_append(headerList.release(), line.c_str()));
     };
     for (const auto& [name, value] : request.headers().fields()) {
         if (hasLineBreak(name) || hasLineBreak(value) || name.empty())
@@ -216,22 +262,22 @@ fnd::Result<HttpResponse> CurlTransfer::performOnce(const HttpRequest& request, 
     std::string postBytes;
     bool hasBody = false;
     if (request.isMultipart()) {
-        mime.reset(curl_mime_init(easy));
+        mime.reset(api.curl_mime_init(easy));
         for (const auto& entry : request.form()) {
-            curl_mimepart* part = curl_mime_addpart(mime.get());
+            curl_mimepart* part = api.curl_mime_addpart(mime.get());
             if (const auto* field = std::get_if<HttpRequest::FormField>(&entry)) {
-                curl_mime_name(part, field->name.c_str());
-                curl_mime_data(part, field->value.data(), field->value.size());
+                api.curl_mime_name(part, field->name.c_str());
+                api.curl_mime_data(part, field->value.data(), field->value.size());
             } else {
                 const auto& file = std::get<HttpRequest::FilePart>(entry);
-                curl_mime_name(part, file.name.c_str());
-                curl_mime_data(part, file.data.empty() ? "" : reinterpret_cast<const char*>(file.data.data()),
+                api.curl_mime_name(part, file.name.c_str());
+                api.curl_mime_data(part, file.data.empty() ? "" : reinterpret_cast<const char*>(file.data.data()),
                                file.data.size());
-                curl_mime_filename(part, file.fileName.c_str());
-                curl_mime_type(part, file.contentType.c_str());
+                api.curl_mime_filename(part, file.fileName.c_str());
+                api.curl_mime_type(part, file.contentType.c_str());
             }
         }
-        curl_easy_setopt(easy, CURLOPT_MIMEPOST, mime.get());
+        api.curl_easy_setopt(easy, CURLOPT_MIMEPOST, mime.get());
         hasBody = true;
     } else if (request.hasForm() || request.body()) {
         postBytes = request.hasForm() ? request.urlEncodedForm() : *request.body();
@@ -242,70 +288,79 @@ fnd::Result<HttpResponse> CurlTransfer::performOnce(const HttpRequest& request, 
                 return makeHttpError(HttpErrorKind::Transport, "content type with a line break");
             appendHeader("Content-Type: " + contentType);
         }
-        curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(postBytes.size()));
-        curl_easy_setopt(easy, CURLOPT_POSTFIELDS, postBytes.data());
+        api.curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(postBytes.size()));
+        api.curl_easy_setopt(easy, CURLOPT_POSTFIELDS, postBytes.data());
         hasBody = true;
     }
-    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headerList.get());
+    api.curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headerList.get());
 
     // Method.
     const std::string method = request.method();
     if (method == "HEAD") {
-        curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
+        api.curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
     } else if (method == "GET" && !hasBody) {
-        curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+        api.curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
     } else if (method == "POST" && !hasBody) {
-        curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE, 0L);
-        curl_easy_setopt(easy, CURLOPT_POSTFIELDS, "");
+        api.curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE, 0L);
+        api.curl_easy_setopt(easy, CURLOPT_POSTFIELDS, "");
     } else if (method != "POST") {
         if (hasLineBreak(method) || method.find(' ') != std::string::npos)
             return makeHttpError(HttpErrorKind::Transport, "method with a space or line break");
-        curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, method.c_str());
+        api.curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, method.c_str());
     }
 
     // Run, waking at least once a second and whenever wake() is called, to see a cancellation.
     CURLcode outcome = CURLE_OK;
     bool finished = false;
-    curl_multi_add_handle(multi, easy);
+    api.curl_multi_add_handle(multi, easy);
     while (!cancelled.load()) {
         int running = 0;
-        if (curl_multi_perform(multi, &running) != CURLM_OK) {
+        if (api.curl_multi_perform(multi, &running) != CURLM_OK) {
             outcome = CURLE_FAILED_INIT;
             finished = true;
             break;
         }
         if (running == 0) {
             int queued = 0;
-            while (CURLMsg* message = curl_multi_info_read(multi, &queued))
+            while (CURLMsg* message = api.curl_multi_info_read(multi, &queued))
                 if (message->msg == CURLMSG_DONE && message->easy_handle == easy)
                     outcome = message->data.result;
             finished = true;
             break;
         }
-        curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+        api.curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
     }
-    curl_multi_remove_handle(multi, easy);
+    api.curl_multi_remove_handle(multi, easy);
 
     if (!finished)
         return makeHttpError(HttpErrorKind::Cancelled, "the exchange was cancelled");
     if (outcome == CURLE_OPERATION_TIMEDOUT)
-        return makeHttpError(HttpErrorKind::TimedOut, errorText[0] ? errorText : curl_easy_strerror(outcome));
+        return makeHttpError(HttpErrorKind::TimedOut, errorText[0] ? errorText : api.curl_easy_strerror(outcome));
     if (collector.overLimit)
         return makeHttpError(HttpErrorKind::Transport,
                              "the answer is larger than " + std::to_string(collector.limit) + " bytes");
     if (outcome != CURLE_OK)
         return makeHttpError(HttpErrorKind::Transport,
-                             errorText[0] ? errorText : curl_easy_strerror(outcome));
+                             errorText[0] ? errorText : api.curl_easy_strerror(outcome));
 
     long status = 0;
-    curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+    api.curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
     char* effectiveUrl = nullptr;
-    curl_easy_getinfo(easy, CURLINFO_EFFECTIVE_URL, &effectiveUrl);
+    api.curl_easy_getinfo(easy, CURLINFO_EFFECTIVE_URL, &effectiveUrl);
     HttpResponse response = std::move(collector.response);
     response.statusCode = static_cast<int>(status);
     response.url = effectiveUrl ? effectiveUrl : request.url();
     response.charset = request.responseCharset();
     return response;
+}
+
+
+std::optional<std::int64_t> parseHttpDate(const std::string& text) {
+    const Curl* api = curlLibrary();
+    const time_t when = api ? api->curl_getdate(text.c_str(), nullptr) : -1;
+    if (when == -1)
+        return std::nullopt;
+    return static_cast<std::int64_t>(when);
 }
 
 } // namespace net

@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -47,5 +48,9 @@ class CurlTransfer {
     struct Impl;
     std::unique_ptr<Impl> m_impl;
 };
+
+// The time (seconds since 1970) a date in one of the forms HTTP and cookies use stands for, as the HTTP
+// library reads it; nothing when it is not such a date.
+std::optional<std::int64_t> parseHttpDate(const std::string& text);
 
 } // namespace net

@@ -1,14 +1,16 @@
 #include "scanner/engine/AlignmentSearch.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
 namespace zm {
 
-std::optional<AlignmentPattern> AlignmentSearch::find() const
+template <typename Found>
+void AlignmentSearch::scan(Found found) const
 {
     if (m_width <= 0 || m_height <= 0) {
-        return std::nullopt;
+        return;
     }
     const int right = m_left + m_width;
     const int middle = m_top + m_height / 2;
@@ -27,8 +29,8 @@ std::optional<AlignmentPattern> AlignmentSearch::find() const
                     ++counts[1];
                 } else if (state == 2) {
                     if (fitsModule(counts)) {
-                        if (auto pattern = check(counts, row, x)) {
-                            return pattern;
+                        if (const auto pattern = check(counts, row, x); pattern && found(*pattern)) {
+                            return;
                         }
                     }
                     counts = {counts[2], 1, 0};
@@ -44,12 +46,42 @@ std::optional<AlignmentPattern> AlignmentSearch::find() const
             }
         }
         if (fitsModule(counts)) {
-            if (auto pattern = check(counts, row, right)) {
-                return pattern;
+            if (const auto pattern = check(counts, row, right); pattern && found(*pattern)) {
+                return;
             }
         }
     }
-    return std::nullopt;
+}
+
+std::optional<AlignmentPattern> AlignmentSearch::find() const
+{
+    std::optional<AlignmentPattern> first;
+    scan([&](const AlignmentPattern& pattern) {
+        first = pattern;
+        return true;
+    });
+    return first;
+}
+
+int AlignmentSearch::findNearest(std::array<AlignmentPattern, kNearestCount>& nearest) const
+{
+    const ResultPoint middle{m_left + m_width / 2.0f, m_top + m_height / 2.0f};
+    int count = 0;
+    scan([&](const AlignmentPattern& pattern) {
+        // Kept in order of distance; a pattern further than all of a full list is dropped.
+        int at = count;
+        while (at > 0 && distance(pattern, middle) < distance(nearest[at - 1], middle)) {
+            --at;
+        }
+        if (at < kNearestCount) {
+            std::move_backward(nearest.begin() + at, nearest.begin() + std::min(count, kNearestCount - 1),
+                               nearest.begin() + std::min(count + 1, kNearestCount));
+            nearest[at] = pattern;
+            count = std::min(count + 1, kNearestCount);
+        }
+        return false;
+    });
+    return count;
 }
 
 bool AlignmentSearch::fitsModule(const Counts& counts) const

@@ -95,17 +95,20 @@ ScanResult FrameScanner::scan(const ScanFrame& frame)
     const bool firstPassSawFinders = m_qrReader->sawFinders();
 
     ScanResult linear = m_lineDecoder->scanAcross(grey(), acrossBars(), blockMeans());
-    bool barRows = m_lineDecoder->runCount() >= 2;
+    const int acrossRuns = m_lineDecoder->runCount();
+    int downRuns = 0;
     if (linear.kind == ScanResult::kNothing) {
         linear = m_lineDecoder->scanDown(grey(), downBars(), blockMeans());
-        barRows = barRows || m_lineDecoder->runCount() >= 2;
+        downRuns = m_lineDecoder->runCount();
     }
+    // Bars run one way: a QR code of wide modules has edges, and so runs of bar blocks, both ways.
+    const bool barRows = (acrossRuns >= 2 && downRuns == 0) || (downRuns >= 2 && acrossRuns == 0);
     if (linear.kind == ScanResult::kNothing && m_noisy) {
         linear = readLinearSmoothed();
     }
     if (linear.kind == ScanResult::kNothing) {
-        // A frame that plainly holds a barcode (long runs of bar blocks) and showed no finder pattern twice
-        // holds no QR code worth the harder passes.
+        // A frame that plainly holds a barcode (long runs of bar blocks, all one way) and showed no finder
+        // pattern twice holds no QR code worth the harder passes.
         if (barRows && !firstPassSawFinders) {
             return {};
         }

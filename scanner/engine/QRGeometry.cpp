@@ -443,6 +443,40 @@ std::optional<AlignmentPattern> findAlignmentPattern(PlaneView image, const Find
     return std::nullopt;
 }
 
+int findSlantedAlignmentPatterns(PlaneView image, const FinderCentres& centres, int dimension,
+                                 std::array<AlignmentPattern, AlignmentSearch::kNearestCount>& candidates)
+{
+    if (dimension <= kMinDimension) {
+        return 0;
+    }
+    const float corner = dimension - 3.5f;
+    const float at = dimension - 6.5f;
+    const auto map = gridMap(centres, dimension, perspectiveBottomRight(centres), corner, corner);
+    const auto estimate = map ? map->map(at, at) : std::nullopt;
+    const float moduleSize = centres.topRight.moduleSize + centres.bottomLeft.moduleSize - centres.topLeft.moduleSize;
+    if (!estimate || !(moduleSize >= 1) || !(moduleSize < kIntLimit) || !(std::abs(estimate->x) < kIntLimit)
+        || !(std::abs(estimate->y) < kIntLimit)) {
+        return 0;
+    }
+    const int estX = static_cast<int>(estimate->x);
+    const int estY = static_cast<int>(estimate->y);
+    for (const int factor : {4, 8}) {
+        const int allowance = static_cast<int>(factor * moduleSize);
+        const int left = std::max(0, estX - allowance);
+        const int right = std::min(estX + allowance, image.width - 1);
+        const int top = std::max(0, estY - allowance);
+        const int bottom = std::min(estY + allowance, image.height - 1);
+        if (right <= left || bottom <= top) {
+            return 0;
+        }
+        const int count = AlignmentSearch(image, left, top, right - left, bottom - top, moduleSize).findNearest(candidates);
+        if (count > 0) {
+            return count;
+        }
+    }
+    return 0;
+}
+
 FourthPoint fourthPoint(const FinderCentres& centres, int dimension, const std::optional<AlignmentPattern>& alignment)
 {
     if (alignment && alignment->x > 0.5f) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "scanner/engine/AlignmentSearch.h"
 #include "scanner/engine/PlaneView.h"
 #include "scanner/engine/QRPatterns.h"
 
@@ -78,6 +79,14 @@ ResultPoint perspectiveBottomRight(const FinderCentres& centres);
 // The alignment pattern near its expected place, windows of 4, 8 and 16 modules; one at x = 0 is missing.
 std::optional<AlignmentPattern> findAlignmentPattern(PlaneView image, const FinderCentres& centres, float moduleSize,
                                                      int dimension);
+// The alignment pattern of a code seen at a slant, for a dimension above 21: the mapping through the finder
+// centres and the perspective corner places the bottom-right alignment pattern, and the patterns nearest to
+// that place within 4, else 8 modules are the candidates, nearest first (up to four; their count is
+// returned). The module size there is the finder patterns' run-length sizes carried on to the corner (runs
+// along the rows, as the search measures them). The parallelogram's estimate lies modules away under
+// perspective, where the first pattern found may be a neighbour of the one looked for or data modules.
+int findSlantedAlignmentPatterns(PlaneView image, const FinderCentres& centres, int dimension,
+                                 std::array<AlignmentPattern, AlignmentSearch::kNearestCount>& candidates);
 
 // The fourth point of the grid mapping: the alignment centre at module position (s, s), s = dimension - 6.5,
 // or, without a usable pattern (none, or one at x <= 0.5), the estimated corner with s = dimension - 3.5.

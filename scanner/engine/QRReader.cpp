@@ -66,12 +66,22 @@ std::optional<QRReading> QRReader::read(PlaneView binary, Effort effort)
     const qr::FinderCentres centres = *m_centres;
     const float hint = (centres.topLeft.moduleSize + centres.topRight.moduleSize + centres.bottomLeft.moduleSize) / 3;
     const auto moduleSize = qr::edgeModuleSize(m_image, centres, hint);
-    // The smallest code's slanted mappings, unless the detection above tried them.
-    const bool triedSlanted = detection && detection->dimension == qr::kMinDimension;
-    bool smallest = qr::estimateDimension(centres, hint) == qr::kMinDimension;
+    // The dimensions worth a try: the detection's, the two nearest to the edge count, and the run lengths'
+    // count with the finder patterns' own sizes.
+    std::array<int, 4> dimensions{};
+    int count = 0;
+    auto consider = [&](int dimension) {
+        if (dimension >= qr::kMinDimension && std::find(dimensions.begin(), dimensions.begin() + count, dimension)
+                                                   == dimensions.begin() + count) {
+            dimensions[count++] = dimension;
+        }
+    };
+    if (detection) {
+        consider(detection->dimension);
+    }
     if (moduleSize) {
         for (const int dimension : qr::nearestDimensions(centres, *moduleSize)) {
-            smallest = smallest || dimension == qr::kMinDimension;
+            consider(dimension);
             if (detection && detection->dimension == dimension) {
                 continue;
             }
@@ -82,7 +92,18 @@ std::optional<QRReading> QRReader::read(PlaneView binary, Effort effort)
             }
         }
     }
-    return smallest && !triedSlanted ? readSlanted(centres, moduleSize.value_or(hint)) : std::nullopt;
+    consider(qr::estimateDimension(centres, hint).value_or(0));
+    // Then each as seen at a slant, the smallest code's slanted mappings unless the detection tried them.
+    const bool triedSlanted = detection && detection->dimension == qr::kMinDimension;
+    for (int i = 0; i < count; ++i) {
+        if (dimensions[i] == qr::kMinDimension && triedSlanted) {
+            continue;
+        }
+        if (auto reading = readSlanted(centres, moduleSize.value_or(hint), dimensions[i])) {
+            return reading;
+        }
+    }
+    return std::nullopt;
 }
 
 std::optional<QRReading> QRReader::readDetection(const QRDetection& detection)
@@ -91,17 +112,34 @@ std::optional<QRReading> QRReader::readDetection(const QRDetection& detection)
         return reading;
     }
     if (detection.dimension == qr::kMinDimension) {
-        return readSlanted(detection.centres, detection.moduleSize);
+        return readSlanted(detection.centres, detection.moduleSize, qr::kMinDimension);
     }
     return std::nullopt;
 }
 
-std::optional<QRReading> QRReader::readSlanted(const qr::FinderCentres& centres, float moduleSize)
+std::optional<QRReading> QRReader::readSlanted(const qr::FinderCentres& centres, float moduleSize, int dimension)
 {
+    const ResultPoint corner = qr::perspectiveBottomRight(centres);
+    if (dimension > qr::kMinDimension) {
+        // The alignment patterns nearest to where the perspective puts it, then the perspective corner, then
+        // the parallelogram's corner (a blurred alignment pattern may have been missed and another taken).
+        std::array<AlignmentPattern, AlignmentSearch::kNearestCount> alignments;
+        const int count = qr::findSlantedAlignmentPatterns(m_image, centres, dimension, alignments);
+        for (int i = 0; i < count; ++i) {
+            if (auto reading = decodeMapped(centres, moduleSize, dimension, alignments[i], dimension - 6.5f)) {
+                return reading;
+            }
+        }
+        for (const ResultPoint fourth : {corner, qr::estimatedBottomRight(centres)}) {
+            if (auto reading = decodeMapped(centres, moduleSize, dimension, fourth, dimension - 3.5f)) {
+                return reading;
+            }
+        }
+        return std::nullopt;
+    }
     // The smallest code has no alignment pattern to show a slant; the finder patterns' sizes show it, and
     // the corner they give is tried with its neighbours a module away, the decoder's error correction
     // telling the right one.
-    const ResultPoint corner = qr::perspectiveBottomRight(centres);
     for (const auto& [dx, dy] : {std::pair{0.f, 0.f}, {moduleSize, 0.f}, {-moduleSize, 0.f}, {0.f, moduleSize},
                                  {0.f, -moduleSize}}) {
         const auto slanted
@@ -113,6 +151,13 @@ std::optional<QRReading> QRReader::readSlanted(const qr::FinderCentres& centres,
         }
     }
     return std::nullopt;
+}
+
+std::optional<QRReading> QRReader::decodeMapped(const qr::FinderCentres& centres, float moduleSize, int dimension,
+                                                ResultPoint fourth, float fourthS)
+{
+    const auto detection = sampleMapped(centres, moduleSize, dimension, fourth, fourthS);
+    return detection ? decode(*detection) : std::nullopt;
 }
 
 std::optional<QRReading> QRReader::decode(const QRDetection& detection)
@@ -150,13 +195,12 @@ std::optional<QRDetection> QRReader::detectAt(const qr::FinderCentres& centres)
 std::optional<QRDetection> QRReader::sample(const qr::FinderCentres& centres, float moduleSize, int dimension,
                                            std::optional<ResultPoint> smallestCorner)
 {
-    QRDetection detection;
-    detection.centres = centres;
-    detection.moduleSize = moduleSize;
-    detection.dimension = dimension;
-
     if (dimension == qr::kMinDimension) {
         // The smallest code has no alignment pattern: four slightly different mappings are sampled instead.
+        QRDetection detection;
+        detection.centres = centres;
+        detection.moduleSize = moduleSize;
+        detection.dimension = dimension;
         const float s = dimension - 3.5f;
         const ResultPoint corner = smallestCorner.value_or(qr::estimatedBottomRight(centres));
         detection.gridCount = kSmallestVariants;
@@ -169,12 +213,26 @@ std::optional<QRDetection> QRReader::sample(const qr::FinderCentres& centres, fl
         return detection;
     }
 
-    detection.alignment = qr::findAlignmentPattern(m_image, centres, moduleSize, dimension);
-    const qr::FourthPoint fourth = qr::fourthPoint(centres, dimension, detection.alignment);
-    const auto map = qr::gridMap(centres, dimension, fourth.point, fourth.s, fourth.s);
+    const auto alignment = qr::findAlignmentPattern(m_image, centres, moduleSize, dimension);
+    const qr::FourthPoint fourth = qr::fourthPoint(centres, dimension, alignment);
+    auto sampled = sampleMapped(centres, moduleSize, dimension, fourth.point, fourth.s);
+    if (sampled) {
+        sampled->alignment = alignment;
+    }
+    return sampled;
+}
+
+std::optional<QRDetection> QRReader::sampleMapped(const qr::FinderCentres& centres, float moduleSize, int dimension,
+                                                 ResultPoint fourth, float fourthS)
+{
+    const auto map = qr::gridMap(centres, dimension, fourth, fourthS, fourthS);
     if (!map || !qr::sampleGrid(m_image, *map, dimension, gridStorage(0, dimension))) {
         return std::nullopt;
     }
+    QRDetection detection;
+    detection.centres = centres;
+    detection.moduleSize = moduleSize;
+    detection.dimension = dimension;
     m_maps[0] = *map;
     detection.gridCount = 1;
     detection.sampled[0] = true;

@@ -73,9 +73,17 @@ private:
     std::optional<QRReading> decode(const QRDetection& detection);
     // The detection's grids, then for the smallest code its slanted mappings.
     std::optional<QRReading> readDetection(const QRDetection& detection);
-    // The smallest code under perspective: the bottom-right corner from the finder patterns' sizes, and its
-    // neighbours a module away.
-    std::optional<QRReading> readSlanted(const qr::FinderCentres& centres, float moduleSize);
+    // One grid of a dimension above 21, mapped through the finder centres and a given fourth point at
+    // module position (fourthS, fourthS).
+    std::optional<QRDetection> sampleMapped(const qr::FinderCentres& centres, float moduleSize, int dimension,
+                                            ResultPoint fourth, float fourthS);
+    std::optional<QRReading> decodeMapped(const qr::FinderCentres& centres, float moduleSize, int dimension,
+                                          ResultPoint fourth, float fourthS);
+    // A code under perspective, whose bottom-right corner lies away from the parallelogram of the finder
+    // centres: the corner from the finder patterns' sizes. The smallest code tries it with its neighbours a
+    // module away; larger ones map through the alignment pattern searched where the corner puts it, else
+    // through the corner.
+    std::optional<QRReading> readSlanted(const qr::FinderCentres& centres, float moduleSize, int dimension);
 
     PlaneView m_image;
     std::optional<qr::FinderCentres> m_centres;

@@ -312,6 +312,16 @@ TEST(FrameScannerTest, CodesTurnedFarFromTheRowsAreReadByTheThoroughPass)
     }
 }
 
+// `length` letters, a to z over and over in steps of 11.
+std::string letters(int length)
+{
+    std::string text;
+    for (int i = 0; i < length; ++i) {
+        text.push_back(static_cast<char>('a' + (i * 11) % 26));
+    }
+    return text;
+}
+
 // Hard camera frames: each code is in plain view and must be read.
 struct HardFrame {
     const char* label;
@@ -321,6 +331,7 @@ struct HardFrame {
     Ink ink;
     int blurPasses;
     double noiseSigma;
+    uint32_t noiseSeed;
 };
 
 std::vector<HardFrame> hardFrames()
@@ -333,7 +344,7 @@ std::vector<HardFrame> hardFrames()
         placement.moduleSize = 3;
         placement.barHeightModules = 70;
         frames.push_back({"noisy EAN-13", "6901234567892", encodeLinear(Linear::EAN13, "6901234567892"), placement,
-                          Ink{}, 1, 14});
+                          Ink{}, 1, 14, 14});
     }
     {
         // A version-1 code of 12-pixel modules seen at a slant: with no alignment pattern, the corner that
@@ -342,20 +353,56 @@ std::vector<HardFrame> hardFrames()
         placement.moduleSize = 12;
         placement.angleDegrees = 15;
         placement.tiltX = 0.0006;
-        frames.push_back({"slanted large-module QR", "abcdefghij", encodeQR("abcdefghij"), placement, Ink{}, 1, 2});
+        frames.push_back({"slanted large-module QR", "abcdefghij", encodeQR("abcdefghij"), placement, Ink{}, 1, 2, 15});
+    }
+    {
+        // A version-10 code of 3-pixel modules in low contrast (dark 110 on light 165).
+        Placement placement;
+        placement.moduleSize = 3;
+        const std::string payload = letters(260);
+        frames.push_back({"low-contrast version 10", payload, encodeQR(payload), placement, Ink{110, 165, 135}, 1, 2, 16});
+    }
+    {
+        // A version-7 code turned by 40 degrees and seen at a slant both ways: the alignment pattern lies
+        // modules away from where the parallelogram of the finder centres puts it, and the pattern found
+        // there is one of its neighbours.
+        Placement placement;
+        placement.moduleSize = 5;
+        placement.angleDegrees = 40;
+        placement.tiltX = 0.0006;
+        placement.tiltY = -0.0006;
+        const std::string payload = letters(150);
+        frames.push_back({"slanted version 7", payload, encodeQR(payload), placement, Ink{}, 1, 2, 17});
+    }
+    {
+        // A blurred version-2 code of 4-pixel modules: the blur fills in its alignment pattern's centre, the
+        // search takes data modules for it, and only the corner of the finder centres' parallelogram maps
+        // the grid right.
+        Placement placement;
+        placement.moduleSize = 4;
+        placement.angleDegrees = 10;
+        const std::string payload = letters(26);
+        frames.push_back({"blurred version 2", payload, encodeQR(payload), placement, Ink{}, 3, 2, 18});
+    }
+    {
+        // A blurred version-1 code of 10-pixel modules: its module edges make runs of bar blocks, both ways,
+        // as no barcode does, and only the wide second pass sees its finder patterns.
+        Placement placement;
+        placement.moduleSize = 10;
+        const std::string payload = letters(10);
+        frames.push_back({"blurred wide-module version 1", payload, encodeQR(payload), placement, Ink{}, 3, 2, 101});
     }
     return frames;
 }
 
 TEST(FrameScannerTest, HardFramesAreRead)
 {
-    uint32_t seed = 14;
     for (const HardFrame& hard : hardFrames()) {
         GreyImage image = renderSymbol(640, 480, hard.grid, hard.placement, hard.ink);
         for (int pass = 0; pass < hard.blurPasses; ++pass) {
             boxBlur(image);
         }
-        addGaussianNoise(image, hard.noiseSigma, seed++);
+        addGaussianNoise(image, hard.noiseSigma, hard.noiseSeed);
         const FrameBuffer frame = toFrame(image);
         FrameScanner scanner(640, 480);
         const ScanResult result = scanner.scan(frame.frame);

@@ -459,6 +459,34 @@ TEST(QRGeometryTest, FindsTheAlignmentPattern)
     EXPECT_FALSE(AlignmentSearch(image.view(), 200, 200, 0, 20, 5.0f).find());
 }
 
+// A version-7 code has six alignment patterns 16 modules apart. The first search takes the first pattern of
+// the window's middle row, left to right; the nearest-first search gives the one nearest the middle first.
+TEST(QRGeometryTest, NearestAlignmentPatternsComeFirst)
+{
+    const ModuleGrid code = encodeQR(std::string(150, 'n'), 2);
+    ASSERT_EQ(qrVersion(code), 7);
+    const int pixels = 4;
+    const BinaryImage image = drawBinary(code, pixels, 20, 20, 320, 240);
+    // Modules 22 and 38 of row 22 hold two of them; the window's middle lies 3 modules left of the second.
+    const ResultPoint left = at(22.5, 22.5, pixels, 20, 20);
+    const ResultPoint right = at(38.5, 22.5, pixels, 20, 20);
+    const ResultPoint middle{right.x - 3 * pixels, right.y};
+    const int half = 20 * pixels;
+    const AlignmentSearch window(image.view(), static_cast<int>(middle.x) - half, static_cast<int>(middle.y) - half,
+                                 2 * half, 2 * half, static_cast<float>(pixels));
+    const auto first = window.find();
+    ASSERT_TRUE(first);
+    expectNear(*first, left, 1.0f);
+
+    std::array<AlignmentPattern, AlignmentSearch::kNearestCount> nearest;
+    const int count = window.findNearest(nearest);
+    ASSERT_GE(count, 2);
+    expectNear(nearest[0], right, 1.0f);
+    for (int i = 1; i < count; ++i) {
+        EXPECT_LE(distance(nearest[i - 1], middle), distance(nearest[i], middle)) << i;
+    }
+}
+
 // The fourth mapping point: an alignment centre at x = 0 (or anywhere up to 0.5) counts as missing.
 TEST(QRGeometryTest, FourthPointFallsBackToTheEstimatedCorner)
 {
