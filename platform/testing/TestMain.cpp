@@ -4,6 +4,12 @@
 // (a known leak of the library, not of ours).
 extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
 
+// The thread checker cannot see the synchronisation inside the software GL driver (its own worker threads,
+// uninstrumented), so it reports every texture the game uploads: races and lock reports inside the driver are skipped.
+extern "C" const char* __tsan_default_suppressions() {
+    return "race:swrast_dri.so\nmutex:swrast_dri.so\n";
+}
+
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
