@@ -50,7 +50,8 @@ protected:
         browser->setSourceURL(source);
         if (configure)
             configure(*browser);
-        push(browser);
+        // Pushed without serving the loop: no answer can have come yet, so the loading row is there to see.
+        stack->pushViewController(browser, false);
         return browser;
     }
     void waitForLayout(ZMCategoryBrowseController& browser) {
