@@ -5,7 +5,7 @@
 extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
 
 // The thread checker cannot see the synchronisation inside the software GL driver (its own worker threads,
-// uninstrumented), so it reports every texture the game uploads: races and lock reports inside the driver are skipped.
+// uninstrumented), so it reports every texture the game uploads: reports inside the driver are skipped.
 extern "C" const char* __tsan_default_suppressions() {
     return "race:swrast_dri.so\nmutex:swrast_dri.so\n";
 }
