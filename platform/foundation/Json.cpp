@@ -12,7 +12,10 @@ namespace {
 
 using JsonLib = nlohmann::json;
 
-// Builds Values straight from the library's event stream, so objects keep their document order.
+// Builds Values straight from the library's event stream, so objects keep their document order. The members
+// and elements of the open containers wait on one stack and each container is made at its end with exactly
+// their number, so a document's containers are never grown (and their outgrown storage never freed) while it
+// is read.
 class ValueBuilder final : public nlohmann::json_sax<JsonLib> {
 public:
     bool null() override { return add(Value()); }
@@ -20,16 +23,18 @@ public:
     bool number_integer(number_integer_t i) override { return add(Value(static_cast<std::int64_t>(i))); }
     bool number_unsigned(number_unsigned_t u) override { return add(Value(static_cast<std::uint64_t>(u))); }
     bool number_float(number_float_t d, const string_t&) override { return add(Value(static_cast<double>(d))); }
-    bool string(string_t& s) override { return add(Value(std::move(s))); }
+    // Copied, not moved: the reader keeps its buffer for the next text, and the copy is exactly as long.
+    bool string(string_t& s) override { return add(Value(std::string_view(s))); }
     bool binary(binary_t&) override { return false; }  // not produced by JSON text
 
-    bool start_object(std::size_t) override { return open(Value(Dictionary())); }
+    bool start_object(std::size_t) override { return open(true); }
+    // The member waits with a null value for the value that follows.
     bool key(string_t& key) override {
-        m_stack.back().key = std::move(key);
+        m_pending.emplace_back(key, Value());
         return true;
     }
     bool end_object() override { return close(); }
-    bool start_array(std::size_t) override { return open(Value(Array())); }
+    bool start_array(std::size_t) override { return open(false); }
     bool end_array() override { return close(); }
 
     bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception&) override {
@@ -43,37 +48,54 @@ public:
 
 private:
     struct Frame {
-        Value container;
-        std::string key;
+        bool object;
+        std::size_t first;  // its first member on the pending stack
     };
 
     bool add(Value v) {
-        if (m_stack.empty()) {
+        if (m_frames.empty())
             m_root = std::move(v);
-        } else if (m_stack.back().container.isArray()) {
-            m_stack.back().container.mutableArray().push_back(std::move(v));
-        } else {
-            m_stack.back().container.mutableDictionary().set(m_stack.back().key, std::move(v));
-        }
+        else if (m_frames.back().object)
+            m_pending.back().second = std::move(v);
+        else
+            m_pending.emplace_back(std::string(), std::move(v));
         return true;
     }
 
-    bool open(Value container) {
-        if (m_stack.size() >= static_cast<std::size_t>(Json::kMaxDepth)) {
+    bool open(bool object) {
+        if (m_frames.size() >= static_cast<std::size_t>(Json::kMaxDepth)) {
             m_tooDeep = true;
             return false;
         }
-        m_stack.push_back(Frame{std::move(container), {}});
+        m_frames.push_back(Frame{object, m_pending.size()});
         return true;
     }
 
     bool close() {
-        Value done = std::move(m_stack.back().container);
-        m_stack.pop_back();
+        const Frame frame = m_frames.back();
+        m_frames.pop_back();
+        const auto first = m_pending.begin() + static_cast<std::ptrdiff_t>(frame.first);
+        Value done;
+        if (frame.object) {
+            Dictionary members;
+            members.reserve(m_pending.size() - frame.first);
+            // A repeated key keeps its first place and takes the last value, as set does.
+            for (auto it = first; it != m_pending.end(); ++it)
+                members.set(it->first, std::move(it->second));
+            done = Value(std::move(members));
+        } else {
+            Array elements;
+            elements.reserve(m_pending.size() - frame.first);
+            for (auto it = first; it != m_pending.end(); ++it)
+                elements.push_back(std::move(it->second));
+            done = Value(std::move(elements));
+        }
+        m_pending.erase(first, m_pending.end());
         return add(std::move(done));
     }
 
-    std::vector<Frame> m_stack;
+    std::vector<Frame> m_frames;
+    std::vector<Dictionary::Entry> m_pending;  // members of the open containers, innermost last
     Value m_root;
     bool m_tooDeep = false;
     std::size_t m_errorPosition = 0;

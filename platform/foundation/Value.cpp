@@ -271,13 +271,24 @@ const Value& Value::null() {
 // Dictionary
 
 Dictionary::Dictionary(std::initializer_list<Entry> entries) {
+    m_entries.reserve(entries.size());
     for (const Entry& entry : entries) set(entry.first, entry.second);
 }
 
+Dictionary::Dictionary(const Dictionary& other) : m_entries(other.m_entries) { rebuildIndex(); }
+
+Dictionary& Dictionary::operator=(const Dictionary& other) {
+    if (this != &other) {
+        m_entries = other.m_entries;
+        rebuildIndex();
+    }
+    return *this;
+}
+
 std::ptrdiff_t Dictionary::indexOf(std::string_view key) const {
-    if (!m_index.empty()) {
-        const auto it = m_index.find(key);
-        return it == m_index.end() ? -1 : static_cast<std::ptrdiff_t>(it->second);
+    if (m_index) {
+        const auto it = m_index->find(key);
+        return it == m_index->end() ? -1 : static_cast<std::ptrdiff_t>(it->second);
     }
     for (std::size_t i = 0; i < m_entries.size(); ++i) {
         if (m_entries[i].first == key) return static_cast<std::ptrdiff_t>(i);
@@ -302,8 +313,8 @@ void Dictionary::set(std::string_view key, Value value) {
         return;
     }
     m_entries.emplace_back(std::string(key), std::move(value));
-    if (!m_index.empty()) {
-        m_index.emplace(m_entries.back().first, m_entries.size() - 1);
+    if (m_index) {
+        m_index->emplace(m_entries.back().first, m_entries.size() - 1);
     } else if (m_entries.size() >= kIndexThreshold) {
         rebuildIndex();
     }
@@ -319,14 +330,15 @@ bool Dictionary::remove(std::string_view key) {
 
 void Dictionary::clear() {
     m_entries.clear();
-    m_index.clear();
+    m_index.reset();
 }
 
 void Dictionary::rebuildIndex() {
-    m_index.clear();
+    m_index.reset();
     if (m_entries.size() < kIndexThreshold) return;
-    m_index.reserve(m_entries.size());
-    for (std::size_t i = 0; i < m_entries.size(); ++i) m_index.emplace(m_entries[i].first, i);
+    m_index = std::make_unique<Index>();
+    m_index->reserve(m_entries.size());
+    for (std::size_t i = 0; i < m_entries.size(); ++i) m_index->emplace(m_entries[i].first, i);
 }
 
 std::vector<std::string> Dictionary::keys() const {

@@ -179,6 +179,11 @@ public:
 
     Dictionary() = default;
     Dictionary(std::initializer_list<Entry> entries);
+    Dictionary(const Dictionary& other);
+    Dictionary& operator=(const Dictionary& other);
+    Dictionary(Dictionary&&) noexcept = default;
+    Dictionary& operator=(Dictionary&&) noexcept = default;
+    ~Dictionary() = default;
 
     std::size_t size() const { return m_entries.size(); }
     bool empty() const { return m_entries.empty(); }
@@ -186,6 +191,8 @@ public:
     bool contains(std::string_view key) const { return find(key) != nullptr; }
     const Value& operator[](std::string_view key) const;
     void set(std::string_view key, Value value);
+    // Room for count entries in all, so that setting up to that many new keys never moves the others.
+    void reserve(std::size_t count) { m_entries.reserve(count); }
     bool remove(std::string_view key);
     void clear();
     std::vector<std::string> keys() const;
@@ -204,8 +211,9 @@ private:
         using is_transparent = void;
         std::size_t operator()(std::string_view key) const { return std::hash<std::string_view>{}(key); }
     };
-    // Only for larger dictionaries; small ones are searched in order.
-    std::unordered_map<std::string, std::size_t, KeyHash, std::equal_to<>> m_index;
+    using Index = std::unordered_map<std::string, std::size_t, KeyHash, std::equal_to<>>;
+    // Only for larger dictionaries; small ones are searched in order and take no room for it.
+    std::unique_ptr<Index> m_index;
 };
 
 }  // namespace fnd
