@@ -58,18 +58,19 @@ std::optional<std::pair<std::size_t, std::size_t>> nextPlaceholder(std::string_v
     return std::pair{open, close + kClose.size()};
 }
 
-std::string textOfBoundValue(const fnd::Value* value) {
+void appendTextOfBoundValue(const fnd::Value* value, std::string& out) {
     if (!value || value->isNull())
-        return {};
+        return;
     if (value->isString())
-        return value->stringValue();
-    if (value->isBool())
-        return value->boolValue() ? "1" : "0";
-    if (value->isInteger())
-        return std::to_string(value->intValue());
-    if (value->isReal())
-        return fnd::shortestDouble(value->realValue());
-    return fnd::Json::write(*value);
+        out += value->string();
+    else if (value->isBool())
+        out += value->boolValue() ? "1" : "0";
+    else if (value->isInteger())
+        out += std::to_string(value->intValue());
+    else if (value->isReal())
+        out += fnd::shortestDouble(value->realValue());
+    else
+        out += fnd::Json::write(*value);
 }
 
 // The bound value of a string holding placeholders; none when a whole-value placeholder finds nothing.
@@ -87,7 +88,7 @@ std::optional<fnd::Value> bindString(const std::string& text, const fnd::Value& 
     for (; placeholder; placeholder = nextPlaceholder(text, from)) {
         const auto [open, end] = *placeholder;
         bound.append(text, from, open - from);
-        bound += textOfBoundValue(resolvePlaceholder(std::string_view(text).substr(open, end - open), data));
+        appendTextOfBoundValue(resolvePlaceholder(std::string_view(text).substr(open, end - open), data), bound);
         from = end;
     }
     bound.append(text, from);
@@ -111,8 +112,8 @@ void bindContainer(fnd::Value& value, const fnd::Value& data) {
 void bindMembers(fnd::Dictionary& page, const fnd::Value& data) {
     std::vector<std::string> leftOut;
     for (const auto& [name, value] : page) {
-        if (value.isString() && isNeedSubstitutedValue(value.stringValue())) {
-            if (auto result = bindString(value.stringValue(), data))
+        if (value.isString() && isNeedSubstitutedValue(value.string())) {
+            if (auto result = bindString(value.string(), data))
                 page.set(name, std::move(*result));
             else
                 leftOut.push_back(name);

@@ -48,7 +48,7 @@ bool isAdopter(const rt::Object& object) { return dynamic_cast<const ZMNeedSetDa
 std::optional<fnd::Value> pageColorValue(const fnd::Value& value) {
     if (!value.isString())
         return std::nullopt;
-    auto color = ZMPageUtil::colorFromString(value.stringValue());
+    auto color = ZMPageUtil::colorFromString(value.string());
     return color ? ui::colorValue(*color) : fnd::Value();
 }
 
@@ -69,7 +69,7 @@ std::optional<fnd::Value> pageSizeValue(const fnd::Value& value) {
 std::optional<fnd::Value> pagePictureValue(const fnd::Value& value) {
     if (!value.isString())
         return std::nullopt;
-    const std::string url = value.stringValue();
+    const std::string& url = value.string();
     if (url.empty() || !ui::URLCache::shared()->imageForURL(url))
         return fnd::Value();
     return value;
@@ -95,7 +95,7 @@ PageMemberValue convertPageMember(const rt::Object& target, const fnd::Value& va
     if (key == "font") {
         if (!value.isString())
             return {};
-        return {ui::fontValue(ZMPageUtil::fontFromString(value.stringValue()))};
+        return {ui::fontValue(ZMPageUtil::fontFromString(value.string()))};
     }
     if (key == "margin" || key == "padding")
         return {pageInsetsValue(value)};

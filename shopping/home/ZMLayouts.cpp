@@ -129,10 +129,10 @@ double ZMPageElement::attributeExtent(std::string_view name, double offered) con
     const fnd::Value* value = viewAttributes().find(name);
     if (!value)
         return 0;
-    if (value->isString() && value->stringValue() == kFillParent)
+    if (value->isString() && value->string() == kFillParent)
         return offered;
     if (value->isString())
-        return fnd::prefixDouble(value->stringValue());
+        return fnd::prefixDouble(value->string());
     return value->realValue();
 }
 
