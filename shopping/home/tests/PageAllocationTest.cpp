@@ -30,8 +30,11 @@ void countAllocation(const volatile void*, std::size_t) {
         ++*tAllocations;
 }
 
+void ignoreFree(const volatile void*) {}
+
 void installAllocationHook() {
-    static const bool installed = __sanitizer_install_malloc_and_free_hooks(countAllocation, nullptr) != 0;
+    // The runtime takes a pair of hooks or none.
+    static const bool installed = __sanitizer_install_malloc_and_free_hooks(countAllocation, ignoreFree) != 0;
     ASSERT_TRUE(installed);
 }
 #endif
@@ -96,7 +99,7 @@ TEST_F(PageAllocationTest, EachRowAllocatesTheSameWhateverThePageLengthAndWithin
     EXPECT_NEAR(longPage, shortPage, 0.5) << "a step allocates more per row as the page grows";
     // A row: its parsed and bound members, its layout, three view items and their views, their
     // measuring and placing.
-    EXPECT_LE(shortPage, 90) << "allocations per row";
+    EXPECT_LE(shortPage, 90) << "allocations per row (82 when this was written)";
     RecordProperty("allocationsPerRow", std::to_string(longPage));
 #endif
 }
