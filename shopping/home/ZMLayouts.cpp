@@ -122,18 +122,34 @@ void ZMPageElement::keepViewAttributes(fnd::Value attributes) {
     if (!attributes.isDictionary() || m_viewAttributes == attributes)
         return;
     m_viewAttributes = std::move(attributes);
+    m_extents = readExtents(m_viewAttributes.dictionaryValue());
     dropView();
 }
 
-double ZMPageElement::attributeExtent(std::string_view name, double offered) const {
-    const fnd::Value* value = viewAttributes().find(name);
-    if (!value)
-        return 0;
-    if (value->isString() && value->string() == kFillParent)
-        return offered;
-    if (value->isString())
-        return fnd::prefixDouble(value->string());
-    return value->realValue();
+ZMPageElement::Extents ZMPageElement::readExtents(const fnd::Dictionary& attributes) {
+    Extents extents;
+    auto read = [&attributes](std::string_view name, double& points, bool& fills) {
+        const fnd::Value* value = attributes.find(name);
+        if (!value)
+            return;
+        if (value->isString() && value->string() == kFillParent)
+            fills = true;
+        else if (value->isString())
+            points = fnd::prefixDouble(value->string());
+        else
+            points = value->realValue();
+    };
+    read("_width", extents.width, extents.fillsWidth);
+    read("_height", extents.height, extents.fillsHeight);
+    return extents;
+}
+
+double ZMPageElement::attributeExtent(Axis axis, double offered) const {
+    if (!m_extents)
+        m_extents = readExtents(viewAttributes());
+    if (axis == Axis::Width)
+        return m_extents->fillsWidth ? offered : m_extents->width;
+    return m_extents->fillsHeight ? offered : m_extents->height;
 }
 
 gfx::Rect ZMPageElement::marginFrame() const {
@@ -206,8 +222,8 @@ bool ZMViewItem::isActionAvailable() const {
 
 void ZMViewItem::sizeToFit() {
     const gfx::Size context = contextSize();
-    const double w = attributeExtent("_width", context.width);
-    const double h = attributeExtent("_height", context.height);
+    const double w = attributeExtent(Axis::Width, context.width);
+    const double h = attributeExtent(Axis::Height, context.height);
     if (w != 0 && h != 0) {
         setSize({w, h});
         setNeedResize(true);
@@ -339,8 +355,8 @@ void ZMLinerLayout::describeClass(rt::ClassDescription<ZMLinerLayout>& d) {
 
 void ZMLinerLayout::sizeToFit() {
     const gfx::Size context = contextSize();
-    const double w = attributeExtent("_width", context.width);
-    const double h = attributeExtent("_height", context.height);
+    const double w = attributeExtent(Axis::Width, context.width);
+    const double h = attributeExtent(Axis::Height, context.height);
     double available = (w > 0 ? w : context.width) - marginLeft() - marginRight();
     double availableHeight = (h > 0 ? h : context.height) - marginTop() - marginBottom();
     double contentWidth = 0;

@@ -15,6 +15,7 @@
 #include "platform/foundation/Value.h"
 #include "platform/graphics/Geometry.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -56,9 +57,10 @@ public:
 
 protected:
     explicit ZMPageElement(gfx::Size contextSize) : m_contextSize(contextSize) {}
+    enum class Axis { Width, Height };
     // "_width" or "_height" of the attributes: "fill_parent" is the offered extent, else a number (0:
     // measure).
-    double attributeExtent(std::string_view name, double offered) const;
+    double attributeExtent(Axis axis, double offered) const;
     // The view's frame for the present size: the size less the margins, at the top left margins.
     gfx::Rect marginFrame() const;
     virtual void dropView() = 0;
@@ -67,8 +69,20 @@ protected:
     mutable fnd::Value m_viewAttributes;
 
 private:
+    // "_width" and "_height" as the attributes write them, read when they are kept: measuring a long page
+    // then searches no row's attributes again.
+    struct Extents {
+        double width = 0;
+        double height = 0;
+        bool fillsWidth = false;
+        bool fillsHeight = false;
+    };
+    static Extents readExtents(const fnd::Dictionary& attributes);
+
     gfx::Size m_size;
     gfx::Size m_contextSize;
+    // None until read: attributes built in code are read on first use.
+    mutable std::optional<Extents> m_extents;
 };
 
 class ZMViewItem : public ZMPageElement {
