@@ -71,32 +71,50 @@ private:
     }
 
     // One INSERT carries the attributes and every to-one key known by now; a target inserted later in the
-    // same save is written by updateRow once its key exists.
+    // same save is written by updateRow once its key exists. The values are bound where they stand.
     fnd::Status insertRow(const ManagedObject& object) {
         const EntityDescription& entity = *object.m_entity;
-        std::string sql = "INSERT INTO " + quoted(entity.name());
-        std::vector<fnd::Value> values = object.m_values;
-        std::string names, marks;
-        for (const auto& a : entity.attributes()) {
-            names += (names.empty() ? "" : ", ") + quoted(a.name);
-            marks += marks.empty() ? "?" : ", ?";
-        }
+        auto statement = m_context.m_connection->prepare(insertText(entity));
+        if (!statement)
+            return statement.error();
+        int column = 0;
+        for (const fnd::Value& value : object.m_values)
+            if (auto s = statement->bind(++column, value); !s)
+                return s;
         for (std::size_t i = 0; i < entity.relationships().size(); ++i) {
-            const RelationshipDescription& r = entity.relationships()[i];
-            if (r.toMany)
+            if (entity.relationships()[i].toMany)
                 continue;
-            names += (names.empty() ? "" : ", ") + quoted(r.name);
-            marks += marks.empty() ? "?" : ", ?";
             const ManagedObject* target = object.m_relations[i].target.get();
-            values.push_back(keyOf(target));
-            if (target && values.back().isNull())
+            const fnd::Value key = keyOf(target);
+            if (target && key.isNull())
                 m_keyLater.emplace(&object, i);
+            if (auto s = statement->bind(++column, key); !s)
+                return s;
         }
-        sql += names.empty() ? " DEFAULT VALUES" : " (" + names + ") VALUES (" + marks + ")";
-        if (auto s = run(sql, values); !s)
+        if (auto s = statement->run(); !s)
             return s;
         m_keys[&object] = m_context.m_connection->lastInsertRowId();
         return fnd::Status::success();
+    }
+
+    // The INSERT of an entity's rows: its attributes, then its to-one keys. Made once per save and entity.
+    const std::string& insertText(const EntityDescription& entity) {
+        auto [found, added] = m_insertTexts.try_emplace(&entity);
+        if (!added)
+            return found->second;
+        std::string names, marks;
+        auto addColumn = [&](const std::string& name) {
+            names += (names.empty() ? "" : ", ") + quoted(name);
+            marks += marks.empty() ? "?" : ", ?";
+        };
+        for (const auto& a : entity.attributes())
+            addColumn(a.name);
+        for (const RelationshipDescription& r : entity.relationships())
+            if (!r.toMany)
+                addColumn(r.name);
+        found->second = "INSERT INTO " + quoted(entity.name()) +
+                        (names.empty() ? " DEFAULT VALUES" : " (" + names + ") VALUES (" + marks + ")");
+        return found->second;
     }
 
     fnd::Status updateRow(const ManagedObject& object) {
@@ -182,6 +200,7 @@ private:
     Context& m_context;
     Keys& m_keys;
     std::set<std::pair<const ManagedObject*, std::size_t>> m_keyLater;  // inserted rows' to-one keys still unwritten
+    std::map<const EntityDescription*, std::string> m_insertTexts;
 };
 
 fnd::Result<rt::Ref<Context>> Context::create(rt::Ref<Store> store) {
