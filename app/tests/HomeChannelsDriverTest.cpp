@@ -88,6 +88,7 @@ TEST_F(HomeChannelsDriverTest, NewProductsStripAndBrowserAndTheTagChannel) {
     steps.step("wait 5\ntap 160 300\nwait 1\ntap 160 300\nwait 2\nidle", "strip");
     steps.step("tap 170 400\nwait 3\nidle", "strip-item");
     steps.then("back\nwait 1");
+    steps.step("swipe 160 400 160 250\nwait 1\nidle", "strip-badges");
     // {"categoryURL": ".../cats.htm", "categoryProductURL": ".../list.htm?v=1&cid=%@&page=%d"}, escaped.
     const std::string base = "http%3A%2F%2F" + host();
     const std::string params = "%7B%22categoryURL%22%3A%22" + base + "%2Fgo%2Fnewproducts%2Fcats.htm%22%2C%22categoryProductURL%22%3A%22" +
@@ -106,6 +107,8 @@ TEST_F(HomeChannelsDriverTest, NewProductsStripAndBrowserAndTheTagChannel) {
 
     expectShows(steps, "strip", {"ZMGirlsEverydayNewView", "ZMGirlsProductPriceLabel", "\"128\""});
     expectShows(steps, "strip-item", {"controller ItemDetailViewController"});
+    // The badges' sign as wide as it is, the price in its column.
+    expectShows(steps, "strip-badges", {"Label (0,0 11x34) \"￥\"", "Label (8,0 26x34) \"128\""});
     expectShows(steps, "new-products", {"controller ZMGirlsNewProductsViewController", "\"全部\"", "\"茶壶\"",
                                         "ZMGirlsNewProductsCell"});
     expectShows(steps, "new-products-mugs", {"\"杯子\"", "ZMGirlsNewProductsCell"});

@@ -161,14 +161,30 @@ gfx::ImageRef NavigationBar::backgroundImage(BarMetrics metrics) const {
     return it == m_backgroundImages.end() ? nullptr : it->second;
 }
 
+void NavigationBar::hold(const Ref<NavigationItem>& item) {
+    if (item)
+        item->m_bar = std::static_pointer_cast<NavigationBar>(shared_from_this());
+}
+
+void NavigationBar::itemDidChange(const NavigationItem& item) {
+    if (std::none_of(m_items.begin(), m_items.end(), [&item](const Ref<NavigationItem>& held) { return held.get() == &item; }))
+        return;
+    setNeedsLayout();
+    setNeedsDisplay();
+}
+
 void NavigationBar::setItems(std::vector<Ref<NavigationItem>> items, bool) {
     m_items = std::move(items);
+    for (const auto& item : m_items)
+        hold(item);
     setNeedsLayout();
 }
 
 void NavigationBar::pushNavigationItem(const Ref<NavigationItem>& item, bool) {
-    if (item)
+    if (item) {
         m_items.push_back(item);
+        hold(item);
+    }
     setNeedsLayout();
 }
 

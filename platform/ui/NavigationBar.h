@@ -84,6 +84,12 @@ protected:
     explicit NavigationBar(gfx::Rect frame) : View(frame) {}
 
 private:
+    friend class NavigationItem;
+    // One of the bar's items changed: its views are made again at the next layout, its title drawn again.
+    void itemDidChange(const NavigationItem& item);
+    // The bar becomes the one the item tells of its changes.
+    void hold(const Ref<NavigationItem>& item);
+
     BarStyle m_barStyle = BarStyle::Default;
     std::optional<gfx::Color> m_tintColor;
     bool m_translucent = false;

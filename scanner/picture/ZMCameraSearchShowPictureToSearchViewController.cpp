@@ -343,13 +343,6 @@ void ZMCameraSearchShowPictureToSearchViewController::showAnswerView() {
 void ZMCameraSearchShowPictureToSearchViewController::installBarItems() {
     navigationItem()->setLeftBarButtonItem(m_leftBarItem);
     navigationItem()->setRightBarButtonItem(m_rightBarItem);
-    refreshBarItems();
-}
-
-// The bar makes its item views when it lays out: items changed while it shows need another layout.
-void ZMCameraSearchShowPictureToSearchViewController::refreshBarItems() {
-    if (auto* navigation = navigationController())
-        navigation->navigationBar()->setNeedsLayout();
 }
 
 void ZMCameraSearchShowPictureToSearchViewController::showResultView() {
@@ -453,7 +446,6 @@ void ZMCameraSearchShowPictureToSearchViewController::reUpload() {
     }
     navigationItem()->setLeftBarButtonItem(nullptr);
     navigationItem()->setRightBarButtonItem(nullptr);
-    refreshBarItems();
     showWaiting();
     m_isSearchSuccess = false;
     m_isSearchFailed = false;

@@ -123,7 +123,6 @@ private:
     void showNoResultView();
     void showRequestFailedView();
     void installBarItems();
-    void refreshBarItems();
     void addRetakeButton();
     void restoreBar();
 

@@ -73,9 +73,6 @@ void PXWShareController::updateEditButton() {
             me->setEditing(!me->isEditing(), true);
     });
     navigationItem()->setRightBarButtonItem(m_editButton);
-    // The shown bar makes its buttons anew only when laid out.
-    if (auto* navigation = navigationController())
-        navigation->navigationBar()->setNeedsLayout();
 }
 
 void PXWShareController::viewWillAppear(bool animated) {

@@ -7,10 +7,13 @@
 #include "shell/common/ImageCategories.h"
 
 #include "platform/foundation/Json.h"
+#include "platform/graphics/TextMetrics.h"
 #include "platform/runtime/ClassDescription.h"
 #include "platform/ui/RequestQueue.h"
 #include "platform/ui/Styles.h"
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace zm {
@@ -18,6 +21,8 @@ namespace {
 
 constexpr double kStripWidth = 290;
 constexpr double kTimeHintWidth = 20;
+constexpr double kSignColumnWidth = 8;
+constexpr double kSignFontSize = 11;
 
 ui::Ref<ui::Label> badgeLabel(gfx::Rect frame, double fontSize) {
     auto label = ui::Label::create(frame);
@@ -50,12 +55,14 @@ void ZMGirlsProductPriceLabel::build() {
     m_backgroundImageView->setImage(imageWithName(kBackgroundPicture));
     m_backgroundImageView->setAutoresizingMask(ui::AutoresizingFlexibleWidth | ui::AutoresizingFlexibleHeight);
     addSubview(m_backgroundImageView);
-    m_currenceLabel = badgeLabel({0, 0, 8, height}, 11);
-    m_currenceLabel->setText("￥");
-    // The sign is wider than its 8 points: it is cut, not replaced by an ellipsis.
-    m_currenceLabel->setLineBreakMode(gfx::LineBreakMode::Clip);
+    // The sign is wider than its 8-point column: its label reaches into the price's (whose digits are
+    // centred, clear of it), so that the sign shows whole.
+    const std::string sign = "￥";
+    const double signWidth = std::max(kSignColumnWidth, std::ceil(gfx::widthOfText(sign, gfx::Font::systemFont(kSignFontSize))));
+    m_currenceLabel = badgeLabel({0, 0, signWidth, height}, kSignFontSize);
+    m_currenceLabel->setText(sign);
     addSubview(m_currenceLabel);
-    m_priceLabel = badgeLabel({8, 0, 26, height}, 14);
+    m_priceLabel = badgeLabel({kSignColumnWidth, 0, bounds().width() - kSignColumnWidth, height}, 14);
     addSubview(m_priceLabel);
 }
 

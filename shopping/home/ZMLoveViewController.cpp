@@ -446,9 +446,6 @@ void ZMLoveViewController::loadTagsSuccess() {
             control->setSelectedSegmentIndex(ZMLoveModel::kWomenGroup);
             loveTypeChanged();
         }
-        // The shown bar makes its buttons anew only when laid out.
-        if (auto* navigation = navigationController())
-            navigation->navigationBar()->setNeedsLayout();
     }
     if (!m_loveTagScrollView->superview())
         view()->insertSubviewBelowSubview(m_loveTagScrollView, m_shadowCoverImage);

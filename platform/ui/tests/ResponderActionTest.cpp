@@ -153,4 +153,49 @@ TEST_F(ResponderActionTest, ABarButtonFollowsItsItemsEnabledStateAfterItIsShown)
     EXPECT_EQ(paid, 1);
 }
 
+TEST_F(ResponderActionTest, ItemsChangedWhileTheBarShowsAppearAtItsNextLayout) {
+    auto window = makeWindow();
+    auto root = ui::ViewController::create();
+    root->setTitle("Home");
+    auto navigation = ui::NavigationController::createWithRootViewController(root);
+    window->setRootViewController(navigation);
+    auto screen = ui::ViewController::create();
+    navigation->pushViewController(screen, false);
+    ui::View::flushPendingUpdates();
+    auto bar = navigation->navigationBar();
+    ASSERT_TRUE(bar->backButtonView());
+    EXPECT_FALSE(bar->rightItemView());
+
+    // The shown screen changes its items: the bar follows without being asked to.
+    auto group = ui::View::create({0, 0, 80, 30});
+    screen->navigationItem()->setRightBarButtonItem(ui::BarButtonItem::createWithCustomView(group));
+    auto badge = ui::View::create({0, 0, 40, 20});
+    screen->navigationItem()->setTitleView(badge);
+    screen->navigationItem()->setLeftBarButtonItem(ui::BarButtonItem::createWithTitle("Cancel", ui::BarButtonItemStyle::Bordered));
+    ui::View::flushPendingUpdates();
+    EXPECT_EQ(bar->rightItemView(), group);
+    EXPECT_EQ(group->superview(), bar);
+    EXPECT_EQ(group->frame().maxX(), bar->bounds().maxX() - 5) << "laid out at the right edge";
+    EXPECT_EQ(badge->superview(), bar);
+    EXPECT_FALSE(bar->backButtonView()) << "the left item takes the back button's place";
+    EXPECT_TRUE(ui::testing::findViewByText(*window, "Cancel"));
+
+    // Taken away again, and the covered screen's new title reaches the back button.
+    screen->navigationItem()->setLeftBarButtonItem(nullptr);
+    screen->navigationItem()->setRightBarButtonItem(nullptr);
+    root->setTitle("Start");
+    ui::View::flushPendingUpdates();
+    EXPECT_FALSE(bar->rightItemView());
+    EXPECT_EQ(group->superview(), nullptr);
+    ASSERT_TRUE(bar->backButtonView());
+    EXPECT_EQ(bar->backButtonView()->displayedText(), "Start");
+
+    // An item no bar holds any more changes nothing on the bar.
+    navigation->popViewControllerAnimated(false);
+    ui::View::flushPendingUpdates();
+    screen->navigationItem()->setRightBarButtonItem(ui::BarButtonItem::createWithCustomView(group));
+    ui::View::flushPendingUpdates();
+    EXPECT_FALSE(bar->rightItemView());
+}
+
 }  // namespace

@@ -140,8 +140,6 @@ void ZMCartViewController::showEditTabBar(bool on, bool animated) {
     m_showEditBar = on;
     setBarItemTitle(*m_editItem, on ? "完成" : "编辑");
     navigationItem()->setRightBarButtonItem(on ? nullptr : m_rightNavItem);
-    if (auto* navigation = navigationController())
-        navigation->navigationBar()->setNeedsLayout();
 
     auto* tabs = tabBarController();
     if (!m_editTabBar)

@@ -17,7 +17,6 @@
 #include "platform/graphics/TextMetrics.h"
 #include "platform/runtime/ClassDescription.h"
 #include "platform/ui/Application.h"
-#include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/TableViewCell.h"
@@ -227,20 +226,14 @@ void TradeDetailController::setActionButton() {
         title = "提醒卖家发货", action = &TradeDetailController::notifyDelivery;
     }
     ui::Weak<TradeDetailController> weak = std::static_pointer_cast<TradeDetailController>(self());
-    setRightButton(action ? ZMBarButtonItem::createBarButtonItemWithTitleStyleTargetAction(
-                                title, ui::BarButtonItemStyle::Bordered,
-                                [weak, action] {
-                                    if (auto detail = weak.lock())
-                                        ((*detail).*action)();
-                                })
-                          : nullptr);
-}
-
-void TradeDetailController::setRightButton(const ui::Ref<ui::BarButtonItem>& item) {
-    navigationItem()->setRightBarButtonItem(item, true);
-    // The bar shows its items anew only when it lays out.
-    if (auto* navigation = navigationController())
-        navigation->navigationBar()->setNeedsLayout();
+    navigationItem()->setRightBarButtonItem(action ? ZMBarButtonItem::createBarButtonItemWithTitleStyleTargetAction(
+                                                         title, ui::BarButtonItemStyle::Bordered,
+                                                         [weak, action] {
+                                                             if (auto detail = weak.lock())
+                                                                 ((*detail).*action)();
+                                                         })
+                                                   : nullptr,
+                                            true);
 }
 
 // --- actions ---
@@ -402,7 +395,7 @@ void TradeDetailController::viewDidLoad() {
 
 void TradeDetailController::viewWillAppear(bool) {
     if (m_trade && m_trade->status() == "TRADE_FINISHED" && m_trade->ordersNeedBuyerRateCount() == 0)
-        setRightButton(nullptr);
+        navigationItem()->setRightBarButtonItem(nullptr, true);
     setTrade(m_trade);
     reload();
     if (m_needsReload) {

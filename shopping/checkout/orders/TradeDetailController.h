@@ -132,7 +132,6 @@ private:
     void showLoading(gfx::Rect frame, const std::string& text);
     void hideLoading();
     void handOff(int action);
-    void setRightButton(const ui::Ref<ui::BarButtonItem>& item);
     void push(const ui::Ref<ui::ViewController>& screen);
     void stopObserving();
 

@@ -13,10 +13,15 @@
 #include "core/PlugInManager.h"
 #include "core/PluginCategory.h"
 #include "models/ZMWapItem.h"
+#include "platform/foundation/Device.h"
+#include "platform/foundation/Json.h"
+#include "platform/net/HttpResponse.h"
 #include "platform/graphics/TextMetrics.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationItem.h"
+#include "platform/ui/SegmentedControl.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/testing/UiDriver.h"
 
@@ -150,7 +155,7 @@ TEST_F(LoveChannelTest, TheFirstAnswerShowsTheWomensFirstTagWithOneRequest) {
 TEST_F(LoveChannelTest, PagesFollowTheItemsHeldAndACompleteTagAsksNoMore) {
     auto screen = open();
     auto& model = *screen->loveModel();
-    // 45 items in 3 pages: page 2 for 20 held, page 3 for 40 held, then complete.
+    // 45 items in 3 pages: the held items ask for pages 2 and 3, then the tag is complete.
     model.loadDataForTag(201);
     EXPECT_TRUE(model.isCurrentDataLoading());
     model.loadDataForTag(201);
@@ -165,6 +170,65 @@ TEST_F(LoveChannelTest, PagesFollowTheItemsHeldAndACompleteTagAsksNoMore) {
     EXPECT_TRUE(screen->isDataLoadFinished());
     screen->loadMoreData();
     EXPECT_FALSE(model.isCurrentDataLoading()) << "a complete tag asks for nothing";
+}
+
+TEST_F(LoveChannelTest, TheNextPageIsTheItemsHeldInPagesOfTwentyPlusOne) {
+    useHost();
+    // Items held for the tag (the sandbox's tag 201 holds 45) -> the page the next request asks for, told by
+    // the buyer of the first item its answer adds.
+    const struct {
+        std::size_t held;
+        int page;
+    } cases[] = {{0, 1}, {20, 2}, {35, 2}, {40, 3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.held);
+        auto model = ZMLoveModel::create();
+        if (c.held > 0) {
+            fnd::Value items = fnd::Value::array();
+            for (std::size_t i = 0; i < c.held; ++i)
+                items.append(fnd::Value::dictionary({{"itemId", static_cast<std::int64_t>(i + 1)}, {"buyerNick", "held"}}));
+            net::HttpResponse answer;
+            answer.statusCode = 200;
+            const std::string body = fnd::Json::write(fnd::Value::dictionary({{"totalPage", std::int64_t{9}}, {"itemList", items}}));
+            answer.body.assign(body.begin(), body.end());
+            model->loadDataForTagSuccess("201", 1, answer);
+        }
+        ASSERT_EQ(held(*model, "201"), c.held);
+        model->loadDataForTag(201);
+        ASSERT_TRUE(runUntil([&] { return model->loadingArray().empty(); }));
+        const auto& items = model->loveDataDictionary().at("201");
+        ASSERT_GT(items.size(), c.held);
+        EXPECT_EQ(items[c.held]->buyerNick(), "买家" + std::to_string((c.page - 1) * 20 + 1));
+    }
+}
+
+TEST_F(LoveChannelTest, BeforeSystemFiveTheGroupSwitchIsThePlatformsSegmentedControl) {
+    fnd::Device::current().setSystemVersion("4.3");
+    auto screen = open();
+    const auto& model = *screen->loveModel();
+    auto group = std::dynamic_pointer_cast<ui::SegmentedControl>(screen->groupControl());
+    ASSERT_TRUE(group);
+    EXPECT_EQ(screen->navigationItem()->rightBarButtonItem()->customView(), group);
+    ui::View::flushPendingUpdates();
+    EXPECT_EQ(navigation->navigationBar()->rightItemView(), group) << "the shown bar took the new button";
+    EXPECT_EQ(group->segmentedControlStyle(), ui::SegmentedControlStyle::Bar);
+    ASSERT_EQ(group->numberOfSegments(), 2u);
+    EXPECT_EQ(group->imageForSegmentAtIndex(0), zm::imageWithName("zm_love_man_item"));
+    EXPECT_EQ(group->imageForSegmentAtIndex(1), zm::imageWithName("zm_love_woman_item.png"));
+    EXPECT_EQ(group->selectedSegmentIndex(), ZMLoveModel::kWomenGroup);
+    EXPECT_EQ(model.currentGroup(), ZMLoveModel::kWomenGroup);
+    EXPECT_EQ(model.currentTagId(), 201);
+    EXPECT_EQ(held(model, "201"), 20u) << "one page 1 answered";
+    EXPECT_EQ(held(model, "101"), 0u) << "no passing switch to the men's group";
+
+    // Its value change switches the group.
+    group->setSelectedSegmentIndex(ZMLoveModel::kMenGroup);
+    group->sendActionsForControlEvents(ui::ControlEventValueChanged);
+    settle(*screen);
+    EXPECT_EQ(model.currentGroup(), ZMLoveModel::kMenGroup);
+    EXPECT_EQ(model.currentTagId(), 101);
+    EXPECT_EQ(tagNames(*screen), (std::vector<std::string>{"数码控", "茶友"}));
+    EXPECT_EQ(held(model, "101"), 20u);
 }
 
 TEST_F(LoveChannelTest, GroupsRememberTheirTagsAndTheStripCentresTheChoice) {

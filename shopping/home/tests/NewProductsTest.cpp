@@ -9,6 +9,7 @@
 #include "shell/common/ActivityHUD.h"
 #include "shell/common/ErrorAndScrollViews.h"
 #include "shell/common/MultipleValueSelector.h"
+#include "platform/graphics/TextMetrics.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/testing/UiDriver.h"
 
@@ -111,6 +112,14 @@ TEST_F(NewProductsTest, TheStripShowsThreeProductsWithWholePrices) {
         EXPECT_FALSE(id.empty());
     EXPECT_EQ(view->productPriceLabels()[0]->priceLabel()->text(), "128") << "128.9 shows its integer value";
     EXPECT_EQ(view->productPriceLabels()[0]->currenceLabel()->text(), "￥");
+    // The sign shows whole at its size; the price keeps its column.
+    for (const auto& badge : view->productPriceLabels()) {
+        const auto& sign = badge->currenceLabel();
+        EXPECT_EQ(sign->font().pointSize(), 11);
+        EXPECT_EQ(sign->frame().x(), 0);
+        EXPECT_GE(sign->frame().width(), gfx::widthOfText("￥", sign->font()));
+        EXPECT_EQ(badge->priceLabel()->frame(), (gfx::Rect{8, 0, 26, 34}));
+    }
     // Each badge 10 in from its button's right and bottom edges.
     for (const auto& badge : view->productPriceLabels())
         EXPECT_EQ(badge->frame(), (gfx::Rect{90 - 10 - 34, 125 - 10 - 34, 34, 34}));

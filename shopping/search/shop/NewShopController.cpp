@@ -331,7 +331,6 @@ void NewShopController::refreshTitle() {
             m_resultCountLabel->setText(countText);
     }
     setLeaveButtonTitle(tab == CategoriesTab && m_selectedCategory ? "返回" : "离开店铺");
-    redrawBarItems();
 }
 
 void NewShopController::setLeaveButtonTitle(const std::string& title) {
@@ -345,10 +344,8 @@ void NewShopController::setLeaveButtonTitle(const std::string& title) {
                 page->popViewController();
         }, true);
     m_leaveButton->setTitle(title);
-    if (shown) {
+    if (shown)
         navigationItem()->setLeftBarButtonItem(m_leaveButton);
-        redrawBarItems();
-    }
 }
 
 // --- tabs ---
@@ -404,13 +401,6 @@ void NewShopController::hideTabView(ui::ViewController& shown) {
 
 void NewShopController::showFilterButton(bool shown) {
     navigationItem()->setRightBarButtonItem(shown ? m_rightFilterButton : nullptr);
-    redrawBarItems();
-}
-
-void NewShopController::redrawBarItems() {
-    // The bar builds its item views when it lays out; a changed item waits for that.
-    if (auto* navigation = navigationController())
-        navigation->navigationBar()->setNeedsLayout();
 }
 
 bool NewShopController::isShowingFilterButton() {
@@ -513,12 +503,10 @@ void NewShopController::showShopSearchView() {
                                                },
                                                true),
                                            true);
-    redrawBarItems();
 }
 
 void NewShopController::hideShopSearchView() {
     navigationItem()->setLeftBarButtonItem(m_leaveButton, true);
-    redrawBarItems();
     if (!m_shopSearchView)
         return;
     const auto overlay = m_shopSearchView;

@@ -149,7 +149,6 @@ private:
     // The left button reads the title ("离开店铺" or "返回"); it stays behind the search's Cancel button.
     void setLeaveButtonTitle(const std::string& title);
     void showFilterButton(bool shown);
-    void redrawBarItems();
     // Takes the info and categories views off the page, except the one kept.
     void removeTabViews(const ui::ViewController* keep);
     void showTabView(const ui::Ref<ui::ViewController>& shown, const gfx::Rect& frame);
