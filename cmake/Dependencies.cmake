@@ -34,18 +34,34 @@ zm_pkg(sdl2 sdl2)
 get_target_property(zm_sdl2_options PkgConfig::ZM_PKG_sdl2 INTERFACE_COMPILE_OPTIONS)
 list(REMOVE_ITEM zm_sdl2_options -D_REENTRANT)
 set_target_properties(PkgConfig::ZM_PKG_sdl2 PROPERTIES INTERFACE_COMPILE_OPTIONS "${zm_sdl2_options}")
-# The desktop window loads SDL when it opens (with SDL come the sound and Wayland libraries): it builds
-# against the headers only.
-add_library(zm_dep_sdl2_headers INTERFACE)
-target_include_directories(zm_dep_sdl2_headers SYSTEM INTERFACE ${ZM_PKG_sdl2_INCLUDE_DIRS})
-add_library(zm::dep::sdl2_headers ALIAS zm_dep_sdl2_headers)
-# The HTTP transfer loads libcurl with its first exchange (with it come Kerberos, LDAP, SSH and more): it
-# builds against the headers only.
-add_library(zm_dep_curl_headers INTERFACE)
-target_include_directories(zm_dep_curl_headers SYSTEM INTERFACE ${ZM_PKG_curl_INCLUDE_DIRS})
-add_library(zm::dep::curl_headers ALIAS zm_dep_curl_headers)
+# zm_pkg_headers(<name>): zm::dep::<name>_headers, the include folders of a library that its module loads at
+# first use (platform/foundation/LazyLibrary.h) instead of linking it, so a program that never uses it maps none
+# of it. The desktop window loads SDL (with it come the sound and Wayland libraries), the HTTP transfer libcurl
+# (Kerberos, LDAP, SSH and more), voice messages the AMR codec, canvases cairo (pixman and the X11 client
+# libraries), FreeType and fontconfig, cookies the public suffix list (libidn2, libunistring), HTML text gumbo,
+# GL contexts EGL and OpenGL ES, pictures their codecs, property lists libplist, XML documents libxml2 (liblzma).
+function(zm_pkg_headers name)
+  add_library(zm_dep_${name}_headers INTERFACE)
+  target_include_directories(zm_dep_${name}_headers SYSTEM INTERFACE ${ZM_PKG_${name}_INCLUDE_DIRS})
+  add_library(zm::dep::${name}_headers ALIAS zm_dep_${name}_headers)
+endfunction()
+zm_pkg_headers(sdl2)
+zm_pkg_headers(curl)
+zm_pkg_headers(amrnb)
+zm_pkg_headers(cairo)
+zm_pkg_headers(freetype)
+zm_pkg_headers(fontconfig)
+zm_pkg_headers(egl)
+zm_pkg_headers(glesv1)
+zm_pkg_headers(png)
+zm_pkg_headers(jpeg)
+zm_pkg_headers(gif)
+zm_pkg_headers(plist)
+zm_pkg_headers(xml2)
 zm_pkg(gumbo gumbo)
 zm_pkg(psl libpsl)
+zm_pkg_headers(gumbo)
+zm_pkg_headers(psl)
 
 # Duktape is compiled here from the sources its Debian package (duktape-dev) ships, because the packaged
 # library is built without the execution time-out check that stops a runaway page script. Settings are

@@ -8,6 +8,8 @@
 #include "sandbox/ServiceConfig.h"
 #include "sandbox/ShoppingApis.h"
 
+#include <httplib.h>
+
 #include <algorithm>
 #include <charconv>
 

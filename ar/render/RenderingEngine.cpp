@@ -1,5 +1,6 @@
 #include "ar/render/RenderingEngine.h"
 
+#include "platform/foundation/LazyLibrary.h"
 #include "platform/graphics/GLContext.h"
 
 #include <GLES/gl.h>
@@ -7,6 +8,16 @@
 
 namespace zm::ar {
 namespace {
+
+// OpenGL ES is loaded with the first context (gfx::GLContext); the engine draws only in one.
+#define ZM_GLES_FUNCTIONS(X)                                                                                  \
+    X(glAlphaFunc) X(glBindBuffer) X(glBindTexture) X(glBlendFunc) X(glBufferData) X(glClear) X(glClearColor) \
+    X(glCompressedTexImage2D) X(glDrawArrays) X(glEnable) X(glEnableClientState) X(glGenBuffers)              \
+    X(glGenTextures) X(glLoadIdentity) X(glLoadMatrixf) X(glMatrixMode) X(glNormalPointer) X(glPopMatrix)     \
+    X(glPushMatrix) X(glTexCoordPointer) X(glTexImage2D) X(glTexParameteri) X(glVertexPointer) X(glViewport)
+ZM_LAZY_LIBRARY(Gles, "libGLESv1_CM.so.1", ZM_GLES_FUNCTIONS)
+
+const Gles& gl() { return **loadGles(); }
 
 // Framebuffer-object entry points: an extension of OpenGL ES 1.1, looked up once.
 struct Oes {
@@ -102,14 +113,14 @@ Matrix4 RenderingEngine::projectionFor(int width, int height) {
 }
 
 void RenderingEngine::setViewportAndProjection(int x, int y, int w, int h) {
-    glViewport(x, y, w, h);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
+    gl().glViewport(x, y, w, h);
+    gl().glMatrixMode(GL_PROJECTION);
+    gl().glLoadIdentity();
     m_projectionMatrix = projectionFor(w, h);
     m_viewport = {x, y, w, h};
-    glLoadMatrixf(m_projectionMatrix.data());
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
+    gl().glLoadMatrixf(m_projectionMatrix.data());
+    gl().glMatrixMode(GL_MODELVIEW);
+    gl().glLoadIdentity();
 }
 
 void RenderingEngine::initialize(std::vector<std::unique_ptr<GLButterfly>> objects) {
@@ -117,12 +128,12 @@ void RenderingEngine::initialize(std::vector<std::unique_ptr<GLButterfly>> objec
     m_objects = std::move(objects);
     for (auto& object : m_objects) {
         GLuint buffer = 0;
-        glGenBuffers(1, &buffer);
+        gl().glGenBuffers(1, &buffer);
         object->setVertexBuffer(buffer);
-        glBindBuffer(GL_ARRAY_BUFFER, buffer);
+        gl().glBindBuffer(GL_ARRAY_BUFFER, buffer);
         const GLButterflyAnimation* animation = object->animation();
         const auto& vertices = animation && animation->enabled() ? animation->animatedVertices() : object->vertices();
-        glBufferData(GL_ARRAY_BUFFER, byteCount(vertices), vertices.data(), GL_STATIC_DRAW);
+        gl().glBufferData(GL_ARRAY_BUFFER, byteCount(vertices), vertices.data(), GL_STATIC_DRAW);
     }
 
     const Oes& f = oes();
@@ -149,12 +160,12 @@ void RenderingEngine::initialize(std::vector<std::unique_ptr<GLButterfly>> objec
     f.framebufferRenderbuffer(GL_FRAMEBUFFER_OES, GL_DEPTH_ATTACHMENT_OES, GL_RENDERBUFFER_OES, m_depthRenderbuffer);
     f.bindRenderbuffer(GL_RENDERBUFFER_OES, m_colorRenderbuffer);
 
-    glEnableClientState(GL_VERTEX_ARRAY);
-    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-    glEnable(GL_TEXTURE_2D);
-    glEnable(GL_DEPTH_TEST);
+    gl().glEnableClientState(GL_VERTEX_ARRAY);
+    gl().glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    gl().glEnable(GL_TEXTURE_2D);
+    gl().glEnable(GL_DEPTH_TEST);
     setViewportAndProjection(0, 0, m_width, m_height);
-    glMatrixMode(GL_MODELVIEW);
+    gl().glMatrixMode(GL_MODELVIEW);
 }
 
 void RenderingEngine::updateScene(float pitch, float yaw, float roll, double dt) {
@@ -173,38 +184,38 @@ void RenderingEngine::updateScene(float pitch, float yaw, float roll, double dt)
 }
 
 void RenderingEngine::render() {
-    glPushMatrix();
-    glClearColor(0, 0, 0, 0);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glAlphaFunc(GL_GREATER, 0.5f);
-    glEnable(GL_ALPHA_TEST);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glEnable(GL_BLEND);
+    gl().glPushMatrix();
+    gl().glClearColor(0, 0, 0, 0);
+    gl().glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    gl().glAlphaFunc(GL_GREATER, 0.5f);
+    gl().glEnable(GL_ALPHA_TEST);
+    gl().glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    gl().glEnable(GL_BLEND);
     for (auto& object : m_objects) {
-        glBindTexture(GL_TEXTURE_2D, object->textureName());
-        glPushMatrix();
-        glLoadMatrixf(object->modelViewMatrix().data());
-        glBindBuffer(GL_ARRAY_BUFFER, object->vertexBuffer());
+        gl().glBindTexture(GL_TEXTURE_2D, object->textureName());
+        gl().glPushMatrix();
+        gl().glLoadMatrixf(object->modelViewMatrix().data());
+        gl().glBindBuffer(GL_ARRAY_BUFFER, object->vertexBuffer());
         const auto& vertices = object->drawnVertices();
-        glBufferData(GL_ARRAY_BUFFER, byteCount(vertices), vertices.data(), GL_STATIC_DRAW);
-        glVertexPointer(3, GL_FLOAT, sizeof(Vertex), bufferOffset(kVertexPositionOffset));
-        glNormalPointer(GL_FLOAT, sizeof(Vertex), bufferOffset(kVertexNormalOffset));
-        glTexCoordPointer(2, GL_FLOAT, sizeof(Vertex), bufferOffset(kVertexTextureOffset));
-        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices.size()));
-        glPopMatrix();
+        gl().glBufferData(GL_ARRAY_BUFFER, byteCount(vertices), vertices.data(), GL_STATIC_DRAW);
+        gl().glVertexPointer(3, GL_FLOAT, sizeof(Vertex), bufferOffset(kVertexPositionOffset));
+        gl().glNormalPointer(GL_FLOAT, sizeof(Vertex), bufferOffset(kVertexNormalOffset));
+        gl().glTexCoordPointer(2, GL_FLOAT, sizeof(Vertex), bufferOffset(kVertexTextureOffset));
+        gl().glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices.size()));
+        gl().glPopMatrix();
     }
-    glLoadIdentity();
-    glMatrixMode(GL_MODELVIEW);
-    glPopMatrix();
+    gl().glLoadIdentity();
+    gl().glMatrixMode(GL_MODELVIEW);
+    gl().glPopMatrix();
 }
 
 unsigned RenderingEngine::createTexture(const std::string& path) {
     GLuint name = 0;
-    glGenTextures(1, &name);
-    glBindTexture(GL_TEXTURE_2D, name);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_GENERATE_MIPMAP, GL_TRUE);
+    gl().glGenTextures(1, &name);
+    gl().glBindTexture(GL_TEXTURE_2D, name);
+    gl().glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    gl().glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    gl().glTexParameteri(GL_TEXTURE_2D, GL_GENERATE_MIPMAP, GL_TRUE);
     uploadImage(m_resourceManager.loadImage(path));
     return name;
 }
@@ -219,9 +230,9 @@ void RenderingEngine::uploadImage(const TextureDescription& description) {
             GLsizei bytes = info->bitsPerPixel * w * h / 8;
             if (info->type == 0) {
                 bytes = bytes < 32 ? 32 : bytes;
-                glCompressedTexImage2D(GL_TEXTURE_2D, level, info->format, w, h, 0, bytes, data);
+                gl().glCompressedTexImage2D(GL_TEXTURE_2D, level, info->format, w, h, 0, bytes, data);
             } else {
-                glTexImage2D(GL_TEXTURE_2D, level, static_cast<GLint>(info->format), w, h, 0, info->format,
+                gl().glTexImage2D(GL_TEXTURE_2D, level, static_cast<GLint>(info->format), w, h, 0, info->format,
                              info->type, data);
             }
             if (level < description.mipCount - 1)

@@ -1,5 +1,7 @@
 #include "messaging/services/AmrFile.h"
 
+#include "platform/foundation/LazyLibrary.h"
+
 #include <opencore-amrnb/interf_dec.h>
 #include <opencore-amrnb/interf_enc.h>
 
@@ -12,6 +14,13 @@
 namespace zm::msg {
 
 namespace {
+
+// The codec is loaded with the first voice encoded or decoded.
+#define ZM_AMR_FUNCTIONS(X)                                                                                    \
+    X(Encoder_Interface_init) X(Encoder_Interface_Encode) X(Encoder_Interface_exit) X(Decoder_Interface_init)   \
+    X(Decoder_Interface_Decode) X(Decoder_Interface_exit)
+
+ZM_LAZY_LIBRARY(Amr, "libopencore-amrnb.so.0", ZM_AMR_FUNCTIONS)
 
 // Speech frame sizes by frame type 0-7, header byte included: round(rate / 50 / 8) + 1.
 constexpr std::array<int, 8> kAmrFrameSizes = {13, 14, 16, 18, 20, 21, 27, 32};
@@ -33,14 +42,14 @@ void encodeFrame(void* encoder, std::FILE* out, const std::uint8_t* pcm, std::si
     short speech[kAmrSamplesPerFrame] = {};
     std::memcpy(speech, pcm, std::min(length, kAmrPcmFrameBytes));
     unsigned char frame[kAmrFrameBufferSize * 2];
-    const int size = Encoder_Interface_Encode(encoder, MR67, speech, frame, 0);
+    const int size = findAmr()->Encoder_Interface_Encode(encoder, MR67, speech, frame, 0);
     if (size > 0)
         std::fwrite(frame, 1, static_cast<std::size_t>(size), out);
     std::fflush(out);
 }
 
 void closeEncoding(AmrEncoding& encoding) {
-    Encoder_Interface_exit(encoding.encoder);
+    findAmr()->Encoder_Interface_exit(encoding.encoder);
     std::fclose(encoding.file);
     encoding.encoder = nullptr;
     encoding.file = nullptr;
@@ -68,11 +77,12 @@ int amrStartEncoding(const char* path) {
     std::lock_guard lock(encoding.mutex);
     if (encoding.file)
         closeEncoding(encoding);
-    std::FILE* file = path ? std::fopen(path, "wb") : nullptr;
+    const Amr* codec = findAmr();
+    std::FILE* file = codec && path ? std::fopen(path, "wb") : nullptr;
     if (!file)
         return -1;
     encoding.file = file;
-    encoding.encoder = Encoder_Interface_init(0);
+    encoding.encoder = codec->Encoder_Interface_init(0);
     std::fwrite(kAmrMagic, 1, kAmrMagicLength, file);
     std::fflush(file);
     return 0;
@@ -104,7 +114,8 @@ int amrStopEncoding() {
 }
 
 int amrEncodeFile(const char* pcmPath, const char* amrPath) {
-    std::FILE* in = pcmPath ? std::fopen(pcmPath, "rb") : nullptr;
+    const Amr* codec = findAmr();
+    std::FILE* in = codec && pcmPath ? std::fopen(pcmPath, "rb") : nullptr;
     if (!in)
         return -1;
     std::FILE* out = amrPath ? std::fopen(amrPath, "wb") : nullptr;
@@ -112,12 +123,12 @@ int amrEncodeFile(const char* pcmPath, const char* amrPath) {
         std::fclose(in);
         return -1;
     }
-    void* encoder = Encoder_Interface_init(0);
+    void* encoder = codec->Encoder_Interface_init(0);
     std::fwrite(kAmrMagic, 1, kAmrMagicLength, out);
     std::uint8_t pcm[kAmrPcmFrameBytes];
     for (std::size_t read; (read = std::fread(pcm, 1, sizeof pcm, in)) > 0;)
         encodeFrame(encoder, out, pcm, read);
-    Encoder_Interface_exit(encoder);
+    codec->Encoder_Interface_exit(encoder);
     std::fclose(in);
     std::fclose(out);
     return 0;
@@ -173,7 +184,8 @@ int amrReadNextFrame(std::FILE* file, std::uint8_t (&frame)[kAmrFrameBufferSize]
 }
 
 int amrDecodeFileToWav(const char* amrPath, const char* wavPath) {
-    if (!amrPath || !wavPath)
+    const Amr* codec = findAmr();
+    if (!codec || !amrPath || !wavPath)
         return 0;
     std::FILE* in = std::fopen(amrPath, "rb");
     if (!in)
@@ -195,17 +207,17 @@ int amrDecodeFileToWav(const char* amrPath, const char* wavPath) {
         return 0;
     }
     amrWriteWavHeader(out, 0);
-    void* decoder = Decoder_Interface_init();
+    void* decoder = codec->Decoder_Interface_init();
     int frames = 0;
     bool ok = true;
     do {
         short samples[kAmrSamplesPerFrame];
-        Decoder_Interface_Decode(decoder, frame, samples, 0);
+        codec->Decoder_Interface_Decode(decoder, frame, samples, 0);
         for (short sample : samples)
             putLittle(out, static_cast<std::uint16_t>(sample), 2);
         ++frames;
     } while (amrReadNextFrame(in, frame, frameSize, header));
-    Decoder_Interface_exit(decoder);
+    codec->Decoder_Interface_exit(decoder);
     std::fclose(in);
     ok = std::fseek(out, 0, SEEK_SET) == 0;
     if (ok)

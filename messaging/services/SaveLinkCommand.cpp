@@ -1,6 +1,7 @@
 #include "messaging/services/SaveLinkCommand.h"
 
 #include "messaging/services/LocalDataTool.h"
+#include "platform/foundation/LazyLibrary.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/StringUtils.h"
 #include "platform/foundation/Url.h"
@@ -26,16 +27,27 @@ std::string lowercase(std::string text) {
     return text;
 }
 
+// The XML library is loaded with the first list of safe domains read.
+#define ZM_XML_FUNCTIONS(X) X(xmlDocGetRootElement) X(xmlFreeDoc) X(xmlNodeGetContent) \
+    X(xmlReadMemory) X(xmlStrcmp) X(xmlFree)
+ZM_LAZY_LIBRARY(Xml, "libxml2.so.2", ZM_XML_FUNCTIONS)
+
+// Only called while a document is read, which found the library.
+const Xml& xmlApi() { return **loadXml(); }
+
+// Memory the library handed out goes back to its own allocator (a variable of the library).
+void freeXml(void* memory) { (*xmlApi().xmlFree)(memory); }
+
 bool isElementNamed(const xmlNode* node, const char* name) {
-    return node && node->type == XML_ELEMENT_NODE && xmlStrcmp(node->name, BAD_CAST name) == 0;
+    return node && node->type == XML_ELEMENT_NODE && xmlApi().xmlStrcmp(node->name, BAD_CAST name) == 0;
 }
 
 void collectDomains(const xmlNode* node, std::vector<std::string>& out) {
     for (; node; node = node->next) {
         if (isElementNamed(node, "domain") && isElementNamed(node->parent, "SafeDomain")) {
-            if (xmlChar* content = xmlNodeGetContent(node)) {
+            if (xmlChar* content = xmlApi().xmlNodeGetContent(node)) {
                 std::string text = fnd::trimWhitespaceAndNewlines(reinterpret_cast<const char*>(content));
-                xmlFree(content);
+                freeXml(content);
                 if (!text.empty() && text.size() <= kMaxHostLength)
                     out.push_back(std::move(text));
             }
@@ -55,13 +67,15 @@ std::vector<std::string> safeDomainsFromXml(std::string_view bytes) {
     std::vector<std::string> domains;
     if (bytes.empty() || bytes.size() > kMaxSafeDomainDocumentBytes)
         return domains;
+    if (!findXml())
+        return domains;
     // No network, no DTD loading, no entity substitution: nothing outside the bytes is read.
     const int options = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_NOBLANKS;
-    xmlDocPtr document = xmlReadMemory(bytes.data(), static_cast<int>(bytes.size()), nullptr, nullptr, options);
+    xmlDocPtr document = xmlApi().xmlReadMemory(bytes.data(), static_cast<int>(bytes.size()), nullptr, nullptr, options);
     if (!document)
         return domains;
-    collectDomains(xmlDocGetRootElement(document), domains);
-    xmlFreeDoc(document);
+    collectDomains(xmlApi().xmlDocGetRootElement(document), domains);
+    xmlApi().xmlFreeDoc(document);
     return domains;
 }
 

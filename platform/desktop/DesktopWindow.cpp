@@ -1,6 +1,7 @@
 #include "platform/desktop/DesktopWindow.h"
 
 #include "platform/foundation/Clock.h"
+#include "platform/foundation/LazyLibrary.h"
 #include "platform/foundation/MainLoop.h"
 #include "platform/graphics/RasterContext.h"
 #include "platform/motion/Accelerometer.h"
@@ -15,7 +16,6 @@
 #include "platform/ui/TextView.h"
 
 #include <SDL.h>
-#include <dlfcn.h>
 
 #include <algorithm>
 #include <cmath>
@@ -34,29 +34,7 @@ namespace {
     X(SDL_RenderCopy) X(SDL_RenderPresent) X(SDL_PollEvent) X(SDL_WaitEventTimeout) X(SDL_GetMouseState) \
     X(SDL_GetTicks) X(SDL_IsTextInputActive) X(SDL_StartTextInput) X(SDL_StopTextInput) X(SDL_SetTextInputRect)
 
-struct Sdl {
-#define ZM_SDL_MEMBER(name) decltype(&::name) name = nullptr;
-    ZM_SDL_FUNCTIONS(ZM_SDL_MEMBER)
-#undef ZM_SDL_MEMBER
-};
-
-// Loads the library and its functions once; the error names what is missing.
-fnd::Result<const Sdl*> loadSdl() {
-    static const fnd::Result<const Sdl*> loaded = []() -> fnd::Result<const Sdl*> {
-        void* library = dlopen("libSDL2-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
-        if (!library)
-            return fnd::makeError("desktop", 4, std::string("no SDL: ") + dlerror());
-        static Sdl sdl;
-#define ZM_SDL_LOAD(name)                                                                  \
-        sdl.name = reinterpret_cast<decltype(sdl.name)>(dlsym(library, #name));              \
-        if (!sdl.name)                                                                     \
-            return fnd::makeError("desktop", 4, "SDL lacks " #name);
-        ZM_SDL_FUNCTIONS(ZM_SDL_LOAD)
-#undef ZM_SDL_LOAD
-        return &sdl;
-    }();
-    return loaded;
-}
+ZM_LAZY_LIBRARY(Sdl, "libSDL2-2.0.so.0", ZM_SDL_FUNCTIONS)
 
 // The loaded functions; only used once a window opened, which loads them.
 const Sdl& sdl() {

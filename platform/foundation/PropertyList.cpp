@@ -1,5 +1,7 @@
 #include "platform/foundation/PropertyList.h"
 
+#include "platform/foundation/LazyLibrary.h"
+
 #include <plist/plist.h>
 
 #include <algorithm>
@@ -14,11 +16,25 @@
 namespace fnd {
 namespace {
 
+// The property-list library is loaded with the first list read or written.
+#define ZM_PLIST_FUNCTIONS(X)                                                                                   \
+    X(plist_array_append_item) X(plist_array_get_item) X(plist_array_get_size) X(plist_dict_item_get_key)       \
+    X(plist_dict_new_iter) X(plist_dict_next_item) X(plist_dict_set_item) X(plist_free) X(plist_from_memory)    \
+    X(plist_get_bool_val) X(plist_get_data_ptr) X(plist_get_date_val) X(plist_get_key_val)                      \
+    X(plist_get_node_type) X(plist_get_real_val) X(plist_get_string_ptr) X(plist_get_uid_val)                   \
+    X(plist_get_uint_val) X(plist_is_binary) X(plist_new_array) X(plist_new_bool) X(plist_new_data)             \
+    X(plist_new_date) X(plist_new_dict) X(plist_new_real) X(plist_new_string) X(plist_new_uint) X(plist_to_bin) \
+    X(plist_to_bin_free) X(plist_to_xml) X(plist_to_xml_free)
+ZM_LAZY_LIBRARY(Plist, "libplist-2.0.so.3", ZM_PLIST_FUNCTIONS)
+
+// Only called once parse or write found the library.
+const Plist& plistApi() { return **loadPlist(); }
+
 // Seconds between 1970-01-01 and 2001-01-01, the reference date of property-list dates.
 constexpr double kReferenceDateOffset = 978307200.0;
 
 struct NodeDeleter {
-    void operator()(void* node) const { plist_free(static_cast<plist_t>(node)); }
+    void operator()(void* node) const { plistApi().plist_free(static_cast<plist_t>(node)); }
 };
 using Node = std::unique_ptr<void, NodeDeleter>;
 
@@ -173,50 +189,50 @@ struct Converted {
 
 Converted toValue(plist_t node, int depth) {
     if (depth > PropertyList::kMaxDepth) return {{}, false};
-    switch (plist_get_node_type(node)) {
+    switch (plistApi().plist_get_node_type(node)) {
         case PLIST_BOOLEAN: {
             uint8_t b = 0;
-            plist_get_bool_val(node, &b);
+            plistApi().plist_get_bool_val(node, &b);
             return {Value(b != 0)};
         }
         case PLIST_UINT: {
             // 64-bit integers are kept as their two's complement; the signed reading is the one stored.
             uint64_t u = 0;
-            plist_get_uint_val(node, &u);
+            plistApi().plist_get_uint_val(node, &u);
             return {Value(static_cast<std::int64_t>(u))};
         }
         case PLIST_UID: {
             uint64_t u = 0;
-            plist_get_uid_val(node, &u);
+            plistApi().plist_get_uid_val(node, &u);
             return {Value(u)};
         }
         case PLIST_REAL: {
             double d = 0;
-            plist_get_real_val(node, &d);
+            plistApi().plist_get_real_val(node, &d);
             return {Value(d)};
         }
         case PLIST_STRING: {
             uint64_t length = 0;
-            const char* text = plist_get_string_ptr(node, &length);
+            const char* text = plistApi().plist_get_string_ptr(node, &length);
             return {Value(std::string(text ? text : "", text ? length : 0))};
         }
         case PLIST_DATA: {
             uint64_t length = 0;
-            const char* bytes = plist_get_data_ptr(node, &length);
+            const char* bytes = plistApi().plist_get_data_ptr(node, &length);
             return {Value::data(std::string_view(bytes ? bytes : "", bytes ? length : 0))};
         }
         case PLIST_DATE: {
             int32_t sec = 0;
             int32_t usec = 0;
-            plist_get_date_val(node, &sec, &usec);
+            plistApi().plist_get_date_val(node, &sec, &usec);
             return {Value::date(kReferenceDateOffset + sec + usec / 1e6)};
         }
         case PLIST_ARRAY: {
             Array items;
-            const uint32_t size = plist_array_get_size(node);
+            const uint32_t size = plistApi().plist_array_get_size(node);
             items.reserve(size);
             for (uint32_t i = 0; i < size; ++i) {
-                Converted item = toValue(plist_array_get_item(node, i), depth + 1);
+                Converted item = toValue(plistApi().plist_array_get_item(node, i), depth + 1);
                 if (!item.ok) return item;
                 items.push_back(std::move(item.value));
             }
@@ -225,21 +241,21 @@ Converted toValue(plist_t node, int depth) {
         case PLIST_DICT: {
             Dictionary entries;
             plist_dict_iter it = nullptr;
-            plist_dict_new_iter(node, &it);
+            plistApi().plist_dict_new_iter(node, &it);
             Converted result{{}, true};
             for (;;) {
                 // Values first, then their key node: the binary reader lets a non-text key through, and
                 // asking the library for such a key's text aborts the process.
                 plist_t item = nullptr;
-                plist_dict_next_item(node, it, nullptr, &item);
+                plistApi().plist_dict_next_item(node, it, nullptr, &item);
                 if (!item) break;
-                const plist_t keyNode = plist_dict_item_get_key(item);
-                if (!keyNode || plist_get_node_type(keyNode) != PLIST_KEY) {
+                const plist_t keyNode = plistApi().plist_dict_item_get_key(item);
+                if (!keyNode || plistApi().plist_get_node_type(keyNode) != PLIST_KEY) {
                     result.ok = false;
                     break;
                 }
                 char* key = nullptr;
-                plist_get_key_val(keyNode, &key);
+                plistApi().plist_get_key_val(keyNode, &key);
                 Converted converted = toValue(item, depth + 1);
                 if (converted.ok) entries.set(key ? key : "", std::move(converted.value));
                 std::free(key);
@@ -259,13 +275,13 @@ Converted toValue(plist_t node, int depth) {
 // A new node for the value, or null (with the reason) when it has no property-list form.
 Node toNode(const Value& value, std::string& problem) {
     switch (value.type()) {
-        case Value::Type::Bool: return Node(plist_new_bool(value.boolValue() ? 1 : 0));
-        case Value::Type::Integer: return Node(plist_new_uint(static_cast<uint64_t>(value.intValue())));
-        case Value::Type::Real: return Node(plist_new_real(value.realValue()));
-        case Value::Type::String: return Node(plist_new_string(value.string().c_str()));
+        case Value::Type::Bool: return Node(plistApi().plist_new_bool(value.boolValue() ? 1 : 0));
+        case Value::Type::Integer: return Node(plistApi().plist_new_uint(static_cast<uint64_t>(value.intValue())));
+        case Value::Type::Real: return Node(plistApi().plist_new_real(value.realValue()));
+        case Value::Type::String: return Node(plistApi().plist_new_string(value.string().c_str()));
         case Value::Type::Data: {
             const Bytes& bytes = value.bytes();
-            return Node(plist_new_data(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+            return Node(plistApi().plist_new_data(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
         }
         case Value::Type::Date: {
             const double sinceReference = value.dateValue() - kReferenceDateOffset;
@@ -280,23 +296,23 @@ Node toNode(const Value& value, std::string& problem) {
                 problem = "date out of range";
                 return nullptr;
             }
-            return Node(plist_new_date(static_cast<int32_t>(whole), static_cast<int32_t>(usec)));
+            return Node(plistApi().plist_new_date(static_cast<int32_t>(whole), static_cast<int32_t>(usec)));
         }
         case Value::Type::Array: {
-            Node array(plist_new_array());
+            Node array(plistApi().plist_new_array());
             for (const Value& item : value.arrayValue()) {
                 Node child = toNode(item, problem);
                 if (!child) return nullptr;
-                plist_array_append_item(array.get(), child.release());
+                plistApi().plist_array_append_item(array.get(), child.release());
             }
             return array;
         }
         case Value::Type::Dictionary: {
-            Node dict(plist_new_dict());
+            Node dict(plistApi().plist_new_dict());
             for (const auto& [key, item] : value.dictionaryValue()) {
                 Node child = toNode(item, problem);
                 if (!child) return nullptr;
-                plist_dict_set_item(dict.get(), key.c_str(), child.release());
+                plistApi().plist_dict_set_item(dict.get(), key.c_str(), child.release());
             }
             return dict;
         }
@@ -335,11 +351,13 @@ Result<Value> PropertyList::parse(std::string_view bytes) {
     if (bytes.empty() || bytes.size() > std::numeric_limits<uint32_t>::max()) {
         return makeError("fnd.plist", 1, "no property list");
     }
-    const bool binary = plist_is_binary(bytes.data(), static_cast<uint32_t>(bytes.size())) != 0;
+    if (auto loaded = loadPlist(); !loaded)
+        return makeError("fnd.plist", 5, loaded.error().message);
+    const bool binary = plistApi().plist_is_binary(bytes.data(), static_cast<uint32_t>(bytes.size())) != 0;
     if (!(binary ? binaryShapeAllowed(bytes) : xmlShapeAllowed(bytes)))
         return makeError("fnd.plist", 2, "property list nested too deep or too large");
     plist_t root = nullptr;
-    plist_from_memory(bytes.data(), static_cast<uint32_t>(bytes.size()), &root);
+    plistApi().plist_from_memory(bytes.data(), static_cast<uint32_t>(bytes.size()), &root);
     if (!root) return makeError("fnd.plist", 1, "unreadable property list");
     const Node owner(root);
     if (binary && !binaryTextsHaveNoNul(bytes)) return makeError("fnd.plist", 1, "property list text holds NUL");
@@ -354,22 +372,24 @@ Value PropertyList::read(std::string_view bytes) {
 }
 
 Result<std::string> PropertyList::write(const Value& value, Format format) {
+    if (auto loaded = loadPlist(); !loaded)
+        return makeError("fnd.plist", 5, loaded.error().message);
     std::string problem;
     const Node root = toNode(value, problem);
     if (!root) return makeError("fnd.plist", 3, problem);
     char* out = nullptr;
     uint32_t length = 0;
     if (format == Format::Xml) {
-        plist_to_xml(root.get(), &out, &length);
+        plistApi().plist_to_xml(root.get(), &out, &length);
     } else {
-        plist_to_bin(root.get(), &out, &length);
+        plistApi().plist_to_bin(root.get(), &out, &length);
     }
     if (!out) return makeError("fnd.plist", 4, "property list could not be written");
     std::string bytes(out, length);
     if (format == Format::Xml) {
-        plist_to_xml_free(out);
+        plistApi().plist_to_xml_free(out);
     } else {
-        plist_to_bin_free(out);
+        plistApi().plist_to_bin_free(out);
     }
     return bytes;
 }

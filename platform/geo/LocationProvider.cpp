@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Files.h"
+#include "platform/foundation/LazyLibrary.h"
 #include "platform/foundation/MainLoop.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Settings.h"
@@ -90,9 +91,20 @@ TrackLocationProvider::TrackLocationProvider(std::vector<Coordinate> points, dou
 
 namespace {
 
+// The XML library is loaded with the first track read.
+#define ZM_XML_FUNCTIONS(X) X(xmlDocGetRootElement) X(xmlFreeDoc) X(xmlGetProp) \
+    X(xmlReadMemory) X(xmlStrcmp) X(xmlFree)
+ZM_LAZY_LIBRARY(Xml, "libxml2.so.2", ZM_XML_FUNCTIONS)
+
+// Only called while a document is read, which found the library.
+const Xml& xmlApi() { return **loadXml(); }
+
+// Memory the library handed out goes back to its own allocator (a variable of the library).
+void freeXml(void* memory) { (*xmlApi().xmlFree)(memory); }
+
 // A coordinate attribute of a track point; NaN when missing or not wholly a number.
 double trackPointAttribute(const xmlNode* node, const char* name) {
-    std::unique_ptr<xmlChar, decltype(xmlFree)> text(xmlGetProp(node, BAD_CAST name), xmlFree);
+    std::unique_ptr<xmlChar, decltype(&freeXml)> text(xmlApi().xmlGetProp(node, BAD_CAST name), &freeXml);
     if (!text)
         return std::nan("");
     const char* begin = reinterpret_cast<const char*>(text.get());
@@ -105,7 +117,7 @@ void collectTrackPoints(const xmlNode* node, std::vector<Coordinate>& points) {
     for (; node; node = node->next) {
         if (node->type != XML_ELEMENT_NODE)
             continue;
-        if (xmlStrcmp(node->name, BAD_CAST "trkpt") == 0) {
+        if (xmlApi().xmlStrcmp(node->name, BAD_CAST "trkpt") == 0) {
             const Coordinate c{trackPointAttribute(node, "lat"), trackPointAttribute(node, "lon")};
             if (c.isValid())
                 points.push_back(c);
@@ -120,13 +132,15 @@ std::vector<Coordinate> TrackLocationProvider::pointsOfTrack(std::string_view te
     std::vector<Coordinate> points;
     if (text.empty() || text.size() > static_cast<std::size_t>(std::numeric_limits<int>::max()))
         return points;
+    if (!findXml())
+        return points;
     // A local file, but still read without network, DTDs or entity substitution.
     const int options = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
-    xmlDocPtr document = xmlReadMemory(text.data(), static_cast<int>(text.size()), nullptr, nullptr, options);
+    xmlDocPtr document = xmlApi().xmlReadMemory(text.data(), static_cast<int>(text.size()), nullptr, nullptr, options);
     if (!document)
         return points;
-    collectTrackPoints(xmlDocGetRootElement(document), points);
-    xmlFreeDoc(document);
+    collectTrackPoints(xmlApi().xmlDocGetRootElement(document), points);
+    xmlApi().xmlFreeDoc(document);
     return points;
 }
 

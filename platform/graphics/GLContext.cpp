@@ -1,5 +1,7 @@
 #include "platform/graphics/GLContext.h"
 
+#include "platform/foundation/LazyLibrary.h"
+
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
 #include <GLES/gl.h>
@@ -14,6 +16,23 @@ namespace gfx {
 namespace {
 
 constexpr const char* kDomain = "gfx.gl";
+
+// EGL and OpenGL ES (and the dispatch library they share) are loaded with the first context, so a process
+// that makes none maps none of them.
+#define ZM_EGL_FUNCTIONS(X)                                                                             \
+    X(eglBindAPI) X(eglCreateContext) X(eglDestroyContext) X(eglGetCurrentContext) X(eglGetProcAddress) \
+    X(eglInitialize) X(eglMakeCurrent) X(eglQueryString)
+
+#define ZM_GLES_FUNCTIONS(X)                                                       \
+    X(glGetError) X(glGetIntegerv) X(glGetString) X(glPixelStorei) X(glReadPixels)
+
+ZM_LAZY_LIBRARY(Egl, "libEGL.so.1", ZM_EGL_FUNCTIONS)
+ZM_LAZY_LIBRARY(Gles, "libGLESv1_CM.so.1", ZM_GLES_FUNCTIONS)
+
+// Only called once the display was made, which loaded both.
+const Egl& eglApi() { return **loadEgl(); }
+const Gles& glesApi() { return **loadGles(); }
+
 
 // The one EGL display of the process, made on first use and kept until exit.
 struct Display {
@@ -38,8 +57,12 @@ const Display& display() {
     static Display shared;
     static std::once_flag once;
     std::call_once(once, [] {
+        if (!loadEgl() || !loadGles()) {
+            shared.error = (loadEgl() ? loadGles().error() : loadEgl().error()).message;
+            return;
+        }
         auto getPlatformDisplay =
-            reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
+            reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglApi().eglGetProcAddress("eglGetPlatformDisplayEXT"));
         if (!getPlatformDisplay) {
             shared.error = "EGL has no eglGetPlatformDisplayEXT";
             return;
@@ -47,11 +70,11 @@ const Display& display() {
         EGLDisplay candidate = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
         EGLint major = 0;
         EGLint minor = 0;
-        if (candidate == EGL_NO_DISPLAY || !eglInitialize(candidate, &major, &minor)) {
+        if (candidate == EGL_NO_DISPLAY || !eglApi().eglInitialize(candidate, &major, &minor)) {
             shared.error = "no surfaceless EGL display";
             return;
         }
-        const char* extensions = eglQueryString(candidate, EGL_EXTENSIONS);
+        const char* extensions = eglApi().eglQueryString(candidate, EGL_EXTENSIONS);
         if (!hasExtension(extensions, "EGL_KHR_no_config_context") ||
             !hasExtension(extensions, "EGL_KHR_surfaceless_context")) {
             shared.error = "EGL lacks configless or surfaceless contexts";
@@ -79,7 +102,7 @@ struct OesFramebuffers {
 
 template <class F>
 void load(F& function, const char* name) {
-    function = reinterpret_cast<F>(eglGetProcAddress(name));
+    function = reinterpret_cast<F>(eglApi().eglGetProcAddress(name));
 }
 
 const OesFramebuffers& oes() {
@@ -99,13 +122,13 @@ const OesFramebuffers& oes() {
 thread_local std::shared_ptr<GLContext> t_current;
 
 void clearErrors() {
-    for (int i = 0; i < 16 && glGetError() != GL_NO_ERROR; ++i) {
+    for (int i = 0; i < 16 && glesApi().glGetError() != GL_NO_ERROR; ++i) {
     }
 }
 
 GLuint boundRenderbuffer() {
     GLint name = 0;
-    glGetIntegerv(GL_RENDERBUFFER_BINDING_OES, &name);
+    glesApi().glGetIntegerv(GL_RENDERBUFFER_BINDING_OES, &name);
     return static_cast<GLuint>(name);
 }
 
@@ -123,10 +146,10 @@ fnd::Result<std::shared_ptr<GLContext>> GLContext::create(API api) {
         return fnd::makeError(kDomain, 1, shared.error);
     if (!oes().complete())
         return fnd::makeError(kDomain, 2, "OpenGL ES framebuffer objects are missing");
-    if (!eglBindAPI(EGL_OPENGL_ES_API))
+    if (!eglApi().eglBindAPI(EGL_OPENGL_ES_API))
         return fnd::makeError(kDomain, 3, "EGL cannot bind OpenGL ES");
     const EGLint attributes[] = {EGL_CONTEXT_CLIENT_VERSION, static_cast<EGLint>(api), EGL_NONE};
-    EGLContext context = eglCreateContext(shared.display, EGL_NO_CONFIG_KHR, EGL_NO_CONTEXT, attributes);
+    EGLContext context = eglApi().eglCreateContext(shared.display, EGL_NO_CONFIG_KHR, EGL_NO_CONTEXT, attributes);
     if (context == EGL_NO_CONTEXT)
         return fnd::makeError(kDomain, 4, "EGL cannot create an OpenGL ES context");
     auto impl = std::make_unique<Impl>();
@@ -138,21 +161,21 @@ GLContext::GLContext(API api, std::unique_ptr<Impl> impl) : m_api(api), m_impl(s
 
 GLContext::~GLContext() {
     EGLDisplay d = display().display;
-    if (eglGetCurrentContext() == m_impl->context)
-        eglMakeCurrent(d, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+    if (eglApi().eglGetCurrentContext() == m_impl->context)
+        eglApi().eglMakeCurrent(d, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
     // Names made in the context (the read-back framebuffer included) go with it.
-    eglDestroyContext(d, m_impl->context);
+    eglApi().eglDestroyContext(d, m_impl->context);
 }
 
 bool GLContext::setCurrentContext(const std::shared_ptr<GLContext>& context) {
     EGLDisplay d = display().display;
     if (!context) {
         if (d != EGL_NO_DISPLAY)
-            eglMakeCurrent(d, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+            eglApi().eglMakeCurrent(d, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
         t_current.reset();
         return true;
     }
-    if (!eglMakeCurrent(d, EGL_NO_SURFACE, EGL_NO_SURFACE, context->m_impl->context))
+    if (!eglApi().eglMakeCurrent(d, EGL_NO_SURFACE, EGL_NO_SURFACE, context->m_impl->context))
         return false;
     t_current = context;
     return true;
@@ -170,7 +193,7 @@ bool GLContext::renderbufferStorageFromDrawable(unsigned target, const std::shar
         return false;
     clearErrors();
     oes().renderbufferStorage(target, GL_RGBA8_OES, layer->pixelWidth(), layer->pixelHeight());
-    if (glGetError() != GL_NO_ERROR)
+    if (glesApi().glGetError() != GL_NO_ERROR)
         return false;
     m_impl->layers[renderbuffer] = layer;
     return true;
@@ -198,7 +221,7 @@ bool GLContext::presentRenderbuffer(unsigned target) {
 
     // Read through a framebuffer of our own, so the renderer's framebuffer binding stays as it was.
     GLint previous = 0;
-    glGetIntegerv(GL_FRAMEBUFFER_BINDING_OES, &previous);
+    glesApi().glGetIntegerv(GL_FRAMEBUFFER_BINDING_OES, &previous);
     if (m_impl->readFramebuffer == 0)
         f.genFramebuffers(1, &m_impl->readFramebuffer);
     f.bindFramebuffer(GL_FRAMEBUFFER_OES, m_impl->readFramebuffer);
@@ -208,9 +231,9 @@ bool GLContext::presentRenderbuffer(unsigned target) {
     if (ok) {
         pixels.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
         clearErrors();
-        glPixelStorei(GL_PACK_ALIGNMENT, 4);
-        glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-        ok = glGetError() == GL_NO_ERROR;
+        glesApi().glPixelStorei(GL_PACK_ALIGNMENT, 4);
+        glesApi().glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        ok = glesApi().glGetError() == GL_NO_ERROR;
     }
     f.bindFramebuffer(GL_FRAMEBUFFER_OES, static_cast<GLuint>(previous));
     if (ok)
@@ -219,14 +242,16 @@ bool GLContext::presentRenderbuffer(unsigned target) {
 }
 
 void* GLContext::procAddress(const char* name) {
-    return reinterpret_cast<void*>(eglGetProcAddress(name));
+    if (!loadEgl())
+        return nullptr;
+    return reinterpret_cast<void*>(eglApi().eglGetProcAddress(name));
 }
 
 std::string GLContext::currentDescription() {
     if (!t_current)
         return {};
-    const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
-    const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    const auto* version = reinterpret_cast<const char*>(glesApi().glGetString(GL_VERSION));
+    const auto* renderer = reinterpret_cast<const char*>(glesApi().glGetString(GL_RENDERER));
     return std::string(version ? version : "") + " (" + (renderer ? renderer : "") + ")";
 }
 

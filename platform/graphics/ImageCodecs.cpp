@@ -1,5 +1,7 @@
 #include "platform/graphics/ImageCodecs.h"
 
+#include "platform/foundation/LazyLibrary.h"
+
 #include <algorithm>
 #include <csetjmp>
 #include <cstdio>
@@ -14,7 +16,38 @@ namespace gfx::codecs {
 
 namespace {
 
+// The codecs' libraries are loaded with the first picture of their kind: a process that reads and writes none
+// maps none of them. Each entry point below loads its library first.
+#define ZM_PNG_FUNCTIONS(X)                                                                                     \
+    X(png_image_begin_read_from_memory) X(png_image_finish_read) X(png_image_free) X(png_image_write_to_memory)
+
+#define ZM_JPEG_FUNCTIONS(X)                                                                               \
+    X(jpeg_CreateCompress) X(jpeg_CreateDecompress) X(jpeg_destroy_compress) X(jpeg_destroy_decompress)    \
+    X(jpeg_finish_compress) X(jpeg_finish_decompress) X(jpeg_mem_dest) X(jpeg_mem_src) X(jpeg_read_header) \
+    X(jpeg_read_scanlines) X(jpeg_set_defaults) X(jpeg_set_quality) X(jpeg_start_compress)                 \
+    X(jpeg_start_decompress) X(jpeg_std_error) X(jpeg_write_scanlines)
+
+#define ZM_GIF_FUNCTIONS(X)                                                                                \
+    X(DGifCloseFile) X(DGifExtensionToGCB) X(DGifGetExtension) X(DGifGetExtensionNext) X(DGifGetImageDesc) \
+    X(DGifGetLine) X(DGifGetRecordType) X(DGifOpen) X(GifErrorString)
+
+ZM_LAZY_LIBRARY(Png, "libpng16.so.16", ZM_PNG_FUNCTIONS)
+ZM_LAZY_LIBRARY(Jpeg, "libjpeg.so.62", ZM_JPEG_FUNCTIONS)
+ZM_LAZY_LIBRARY(Gif, "libgif.so.7", ZM_GIF_FUNCTIONS)
+
+const Png& pngApi() { return **loadPng(); }
+const Jpeg& jpegApi() { return **loadJpeg(); }
+const Gif& gifApi() { return **loadGif(); }
+
 fnd::Error codecError(int code, const std::string& message) { return fnd::makeError("gfx.image", code, message); }
+
+// The codec's load error (code 6), as an error of this module.
+template <class Table>
+fnd::Status codecLoaded(const fnd::Result<const Table*>& loaded) {
+    if (loaded)
+        return {};
+    return codecError(6, loaded.error().message);
+}
 
 bool sizeAllowed(std::uint64_t w, std::uint64_t h) { return w > 0 && h > 0 && w * h <= kMaxPixels; }
 
@@ -50,13 +83,15 @@ int gifRead(GifFileType* gif, GifByteType* out, int length) {
 }  // namespace
 
 fnd::Result<Decoded> decodePng(const std::vector<std::uint8_t>& bytes) {
+    if (auto loaded = codecLoaded(loadPng()); !loaded)
+        return loaded.error();
     png_image image;
     std::memset(&image, 0, sizeof image);
     image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size()))
+    if (!pngApi().png_image_begin_read_from_memory(&image, bytes.data(), bytes.size()))
         return codecError(1, std::string("PNG: ") + image.message);
     if (!sizeAllowed(image.width, image.height)) {
-        png_image_free(&image);
+        pngApi().png_image_free(&image);
         return codecError(2, "PNG: image too large");
     }
     image.format = PNG_FORMAT_RGBA;
@@ -64,13 +99,15 @@ fnd::Result<Decoded> decodePng(const std::vector<std::uint8_t>& bytes) {
     out.width = static_cast<int>(image.width);
     out.height = static_cast<int>(image.height);
     out.frames.emplace_back(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, out.frames[0].data(), 0, nullptr))
+    if (!pngApi().png_image_finish_read(&image, nullptr, out.frames[0].data(), 0, nullptr))
         return codecError(1, std::string("PNG: ") + image.message);
     out.delays.push_back(0);
     return out;
 }
 
 fnd::Result<std::vector<std::uint8_t>> encodePng(int width, int height, std::span<const std::uint8_t> rgba) {
+    if (auto loaded = codecLoaded(loadPng()); !loaded)
+        return loaded.error();
     png_image image;
     std::memset(&image, 0, sizeof image);
     image.version = PNG_IMAGE_VERSION;
@@ -78,10 +115,10 @@ fnd::Result<std::vector<std::uint8_t>> encodePng(int width, int height, std::spa
     image.height = static_cast<png_uint_32>(height);
     image.format = PNG_FORMAT_RGBA;
     png_alloc_size_t size = 0;
-    if (!png_image_write_to_memory(&image, nullptr, &size, 0, rgba.data(), 0, nullptr))
+    if (!pngApi().png_image_write_to_memory(&image, nullptr, &size, 0, rgba.data(), 0, nullptr))
         return codecError(3, std::string("PNG: ") + image.message);
     std::vector<std::uint8_t> out(size);
-    if (!png_image_write_to_memory(&image, out.data(), &size, 0, rgba.data(), 0, nullptr))
+    if (!pngApi().png_image_write_to_memory(&image, out.data(), &size, 0, rgba.data(), 0, nullptr))
         return codecError(3, std::string("PNG: ") + image.message);
     out.resize(size);
     return out;
@@ -93,15 +130,15 @@ namespace {
 bool jpegStartDecoding(jpeg_decompress_struct* info, JpegError* err, const std::vector<std::uint8_t>& bytes) {
     if (setjmp(err->jump))
         return false;
-    jpeg_create_decompress(info);
-    jpeg_mem_src(info, bytes.data(), static_cast<unsigned long>(bytes.size()));
-    jpeg_read_header(info, TRUE);
+    jpegApi().jpeg_create_decompress(info);
+    jpegApi().jpeg_mem_src(info, bytes.data(), static_cast<unsigned long>(bytes.size()));
+    jpegApi().jpeg_read_header(info, TRUE);
     if (!sizeAllowed(info->image_width, info->image_height)) {
         std::snprintf(err->message, sizeof err->message, "image too large");
         return false;
     }
     info->out_color_space = JCS_RGB;
-    jpeg_start_decompress(info);
+    jpegApi().jpeg_start_decompress(info);
     return true;
 }
 
@@ -112,7 +149,7 @@ bool jpegReadPixels(jpeg_decompress_struct* info, JpegError* err, std::uint8_t* 
     while (info->output_scanline < info->output_height) {
         std::uint8_t* dst = pixels + static_cast<std::size_t>(info->output_scanline) * width * 4;
         JSAMPROW rows[1] = {row};
-        jpeg_read_scanlines(info, rows, 1);
+        jpegApi().jpeg_read_scanlines(info, rows, 1);
         for (std::size_t x = 0; x < width; ++x) {
             dst[x * 4] = row[x * 3];
             dst[x * 4 + 1] = row[x * 3 + 1];
@@ -120,7 +157,7 @@ bool jpegReadPixels(jpeg_decompress_struct* info, JpegError* err, std::uint8_t* 
             dst[x * 4 + 3] = 255;
         }
     }
-    jpeg_finish_decompress(info);
+    jpegApi().jpeg_finish_decompress(info);
     return true;
 }
 
@@ -133,28 +170,28 @@ bool jpegEncode(jpeg_compress_struct* info, JpegError* err, JpegOutput* output, 
                 const std::uint8_t* rgba, std::uint8_t* row, int quality) {
     if (setjmp(err->jump))
         return false;
-    jpeg_create_compress(info);
-    jpeg_mem_dest(info, &output->buffer, &output->size);
+    jpegApi().jpeg_create_compress(info);
+    jpegApi().jpeg_mem_dest(info, &output->buffer, &output->size);
     info->image_width = static_cast<JDIMENSION>(width);
     info->image_height = static_cast<JDIMENSION>(height);
     info->input_components = 3;
     info->in_color_space = JCS_RGB;
-    jpeg_set_defaults(info);
-    jpeg_set_quality(info, quality, TRUE);
-    jpeg_start_compress(info, TRUE);
+    jpegApi().jpeg_set_defaults(info);
+    jpegApi().jpeg_set_quality(info, quality, TRUE);
+    jpegApi().jpeg_start_compress(info, TRUE);
     while (info->next_scanline < info->image_height) {
         const std::uint8_t* src = rgba + static_cast<std::size_t>(info->next_scanline) * width * 4;
         for (int x = 0; x < width; ++x)
             std::memcpy(&row[x * 3], src + x * 4, 3);
         JSAMPROW rows[1] = {row};
-        jpeg_write_scanlines(info, rows, 1);
+        jpegApi().jpeg_write_scanlines(info, rows, 1);
     }
-    jpeg_finish_compress(info);
+    jpegApi().jpeg_finish_compress(info);
     return true;
 }
 
 void setUpJpegErrors(jpeg_common_struct* info, JpegError* err) {
-    info->err = jpeg_std_error(&err->base);
+    info->err = jpegApi().jpeg_std_error(&err->base);
     err->base.error_exit = jpegErrorExit;
     err->base.emit_message = jpegSilence;
     err->message[0] = 0;
@@ -163,11 +200,13 @@ void setUpJpegErrors(jpeg_common_struct* info, JpegError* err) {
 }  // namespace
 
 fnd::Result<Decoded> decodeJpeg(const std::vector<std::uint8_t>& bytes) {
+    if (auto loaded = codecLoaded(loadJpeg()); !loaded)
+        return loaded.error();
     jpeg_decompress_struct info;
     JpegError err;
     setUpJpegErrors(reinterpret_cast<jpeg_common_struct*>(&info), &err);
     if (!jpegStartDecoding(&info, &err, bytes)) {
-        jpeg_destroy_decompress(&info);
+        jpegApi().jpeg_destroy_decompress(&info);
         return codecError(1, std::string("JPEG: ") + err.message);
     }
     Decoded out;
@@ -177,7 +216,7 @@ fnd::Result<Decoded> decodeJpeg(const std::vector<std::uint8_t>& bytes) {
     out.delays.push_back(0);
     std::vector<std::uint8_t> row(static_cast<std::size_t>(out.width) * 3);
     const bool ok = jpegReadPixels(&info, &err, out.frames[0].data(), row.data());
-    jpeg_destroy_decompress(&info);
+    jpegApi().jpeg_destroy_decompress(&info);
     if (!ok)
         return codecError(1, std::string("JPEG: ") + err.message);
     return out;
@@ -185,13 +224,15 @@ fnd::Result<Decoded> decodeJpeg(const std::vector<std::uint8_t>& bytes) {
 
 fnd::Result<std::vector<std::uint8_t>> encodeJpeg(int width, int height, std::span<const std::uint8_t> rgba,
                                                   int quality) {
+    if (auto loaded = codecLoaded(loadJpeg()); !loaded)
+        return loaded.error();
     jpeg_compress_struct info;
     JpegError err;
     setUpJpegErrors(reinterpret_cast<jpeg_common_struct*>(&info), &err);
     JpegOutput output;
     std::vector<std::uint8_t> row(static_cast<std::size_t>(width) * 3);
     const bool ok = jpegEncode(&info, &err, &output, width, height, rgba.data(), row.data(), std::clamp(quality, 1, 100));
-    jpeg_destroy_compress(&info);
+    jpegApi().jpeg_destroy_compress(&info);
     std::vector<std::uint8_t> out;
     if (ok)
         out.assign(output.buffer, output.buffer + output.size);
@@ -205,14 +246,14 @@ namespace {
 
 // giflib answers no text for some of its error codes.
 std::string gifErrorText(int code) {
-    const char* text = GifErrorString(code);
+    const char* text = gifApi().GifErrorString(code);
     return std::string("GIF: ") + (text ? text : "unreadable data (error " + std::to_string(code) + ")");
 }
 
 // Reads the frame's index rows in the order they are stored (interlaced frames come in four passes).
 bool gifReadRows(GifFileType* gif, int width, int height, std::vector<GifPixelType>& indices) {
     const auto readRow = [&](int y) {
-        return DGifGetLine(gif, &indices[static_cast<std::size_t>(y) * width], width) == GIF_OK;
+        return gifApi().DGifGetLine(gif, &indices[static_cast<std::size_t>(y) * width], width) == GIF_OK;
     };
     if (!gif->Image.Interlace) {
         for (int y = 0; y < height; ++y)
@@ -253,14 +294,16 @@ void gifPaint(const GifImageDesc& desc, const ColorMapObject* map, int transpare
 // Frames are read one record at a time rather than with DGifSlurp, so that each frame's size is checked
 // before anything is allocated for it and every kept canvas counts against the decode budget.
 fnd::Result<Decoded> decodeGif(const std::vector<std::uint8_t>& bytes, std::size_t budget) {
+    if (auto loaded = codecLoaded(loadGif()); !loaded)
+        return loaded.error();
     GifReader reader{&bytes};
     int error = 0;
-    GifFileType* gif = DGifOpen(&reader, gifRead, &error);
+    GifFileType* gif = gifApi().DGifOpen(&reader, gifRead, &error);
     if (!gif)
         return codecError(1, gifErrorText(error));
     struct Closer {
         GifFileType* gif;
-        ~Closer() { DGifCloseFile(gif, nullptr); }
+        ~Closer() { gifApi().DGifCloseFile(gif, nullptr); }
     } closer{gif};
     if (!sizeAllowed(static_cast<std::uint64_t>(std::max(gif->SWidth, 0)), static_cast<std::uint64_t>(std::max(gif->SHeight, 0))))
         return codecError(2, "GIF: image too large");
@@ -275,26 +318,26 @@ fnd::Result<Decoded> decodeGif(const std::vector<std::uint8_t>& bytes, std::size
     gcb.TransparentColor = NO_TRANSPARENT_COLOR;
     for (;;) {
         GifRecordType record = UNDEFINED_RECORD_TYPE;
-        if (DGifGetRecordType(gif, &record) != GIF_OK)
+        if (gifApi().DGifGetRecordType(gif, &record) != GIF_OK)
             return codecError(1, gifErrorText(gif->Error));
         if (record == TERMINATE_RECORD_TYPE)
             break;
         if (record == EXTENSION_RECORD_TYPE) {
             int code = 0;
             GifByteType* block = nullptr;
-            if (DGifGetExtension(gif, &code, &block) != GIF_OK)
+            if (gifApi().DGifGetExtension(gif, &code, &block) != GIF_OK)
                 return codecError(1, gifErrorText(gif->Error));
             if (code == GRAPHICS_EXT_FUNC_CODE && block && block[0] == 4)
-                DGifExtensionToGCB(block[0], block + 1, &gcb);
+                gifApi().DGifExtensionToGCB(block[0], block + 1, &gcb);
             while (block) {
-                if (DGifGetExtensionNext(gif, &block) != GIF_OK)
+                if (gifApi().DGifGetExtensionNext(gif, &block) != GIF_OK)
                     return codecError(1, gifErrorText(gif->Error));
             }
             continue;
         }
         if (record != IMAGE_DESC_RECORD_TYPE)
             return codecError(1, "GIF: unknown record");
-        if (DGifGetImageDesc(gif) != GIF_OK)
+        if (gifApi().DGifGetImageDesc(gif) != GIF_OK)
             return codecError(1, gifErrorText(gif->Error));
         const GifImageDesc desc = gif->Image;
         if (desc.Width <= 0 || desc.Height <= 0)

@@ -1,5 +1,6 @@
 #include "platform/graphics/RasterContext.h"
 
+#include "platform/foundation/LazyLibrary.h"
 #include "platform/graphics/ImageCodecs.h"
 
 #include <cairo-ft.h>
@@ -21,6 +22,58 @@ namespace gfx {
 
 namespace {
 
+// cairo, FreeType and fontconfig (and what cairo brings: pixman, the X11 client libraries) are loaded with the
+// first canvas or font lookup, so a process that draws nothing maps none of them.
+#define ZM_CAIRO_FUNCTIONS(X)                                                                                    \
+    X(cairo_clip) X(cairo_close_path) X(cairo_create) X(cairo_curve_to) X(cairo_destroy) X(cairo_fill)           \
+    X(cairo_font_options_create) X(cairo_font_options_destroy) X(cairo_font_options_set_antialias)               \
+    X(cairo_font_options_set_hint_metrics) X(cairo_font_options_set_hint_style) X(cairo_format_stride_for_width) \
+    X(cairo_ft_font_face_create_for_ft_face) X(cairo_identity_matrix) X(cairo_image_surface_create)              \
+    X(cairo_image_surface_create_for_data) X(cairo_image_surface_get_data) X(cairo_image_surface_get_height)     \
+    X(cairo_image_surface_get_stride) X(cairo_image_surface_get_width) X(cairo_line_to) X(cairo_mask)            \
+    X(cairo_matrix_init) X(cairo_matrix_init_scale) X(cairo_matrix_init_translate) X(cairo_matrix_scale)         \
+    X(cairo_matrix_translate) X(cairo_move_to) X(cairo_new_path) X(cairo_paint) X(cairo_paint_with_alpha)        \
+    X(cairo_pattern_add_color_stop_rgba) X(cairo_pattern_create_for_surface) X(cairo_pattern_create_linear)      \
+    X(cairo_pattern_create_radial) X(cairo_pattern_destroy) X(cairo_pattern_get_surface)                         \
+    X(cairo_pattern_set_extend) X(cairo_pattern_set_filter) X(cairo_pattern_set_matrix) X(cairo_pop_group)       \
+    X(cairo_pop_group_to_source) X(cairo_push_group) X(cairo_rectangle) X(cairo_restore) X(cairo_save)           \
+    X(cairo_set_dash) X(cairo_set_fill_rule) X(cairo_set_font_face) X(cairo_set_font_matrix)                     \
+    X(cairo_set_font_options) X(cairo_set_line_cap) X(cairo_set_line_join) X(cairo_set_line_width)               \
+    X(cairo_set_matrix) X(cairo_set_miter_limit) X(cairo_set_operator) X(cairo_set_source)                       \
+    X(cairo_set_source_rgb) X(cairo_set_source_rgba) X(cairo_show_glyphs) X(cairo_stroke)                        \
+    X(cairo_surface_destroy) X(cairo_surface_finish) X(cairo_surface_flush) X(cairo_surface_get_type)            \
+    X(cairo_surface_mark_dirty) X(cairo_surface_reference) X(cairo_surface_status)
+
+#define ZM_FREETYPE_FUNCTIONS(X)                                             \
+    X(FT_Get_Char_Index) X(FT_Init_FreeType) X(FT_Load_Glyph) X(FT_New_Face)
+
+#define ZM_FONTCONFIG_FUNCTIONS(X)                                                                           \
+    X(FcConfigSubstitute) X(FcDefaultSubstitute) X(FcFontMatch) X(FcInit) X(FcNameParse) X(FcPatternDestroy) \
+    X(FcPatternGetInteger) X(FcPatternGetString)
+
+ZM_LAZY_LIBRARY(Cairo, "libcairo.so.2", ZM_CAIRO_FUNCTIONS)
+ZM_LAZY_LIBRARY(FreeType, "libfreetype.so.6", ZM_FREETYPE_FUNCTIONS)
+ZM_LAZY_LIBRARY(FontConfig, "libfontconfig.so.1", ZM_FONTCONFIG_FUNCTIONS)
+
+// Loads the three once; the error of the first that cannot be loaded.
+fnd::Status loadRasterLibraries() {
+    static const fnd::Status loaded = []() -> fnd::Status {
+        if (auto c = loadCairo(); !c)
+            return c.error();
+        if (auto f = loadFreeType(); !f)
+            return f.error();
+        if (auto f = loadFontConfig(); !f)
+            return f.error();
+        return {};
+    }();
+    return loaded;
+}
+
+// The loaded functions: only called once a canvas or a font exists, which loading made possible.
+const Cairo& cairoApi() { return **loadCairo(); }
+const FreeType& freetypeApi() { return **loadFreeType(); }
+const FontConfig& fontconfigApi() { return **loadFontConfig(); }
+
 // --- fonts: one FreeType face per font file, shared by every context of the process ---
 
 struct Face {
@@ -38,8 +91,8 @@ struct Face {
         if (it != glyphs.end())
             return it->second;
         Glyph g;
-        g.index = FT_Get_Char_Index(ft, c);
-        if (g.index && FT_Load_Glyph(ft, g.index, FT_LOAD_NO_SCALE) == 0 && ft->units_per_EM > 0)
+        g.index = freetypeApi().FT_Get_Char_Index(ft, c);
+        if (g.index && freetypeApi().FT_Load_Glyph(ft, g.index, FT_LOAD_NO_SCALE) == 0 && ft->units_per_EM > 0)
             g.advanceEm = static_cast<double>(ft->glyph->advance.x) / ft->units_per_EM;
         glyphs.emplace(c, g);
         return g;
@@ -80,8 +133,10 @@ public:
 
 private:
     FontLibrary() {
-        FcInit();
-        m_ftReady = FT_Init_FreeType(&m_ft) == 0;
+        if (!loadRasterLibraries())
+            return;  // no face: text takes no room and draws nothing
+        fontconfigApi().FcInit();
+        m_ftReady = freetypeApi().FT_Init_FreeType(&m_ft) == 0;
     }
 
     // The family part of a font name: "Helvetica-Bold" asks for Helvetica.
@@ -94,29 +149,31 @@ private:
     }
 
     // The file fontconfig picks for a pattern; with requiredFamily, only a font of that family.
-    static std::pair<std::string, int> match(const std::string& pattern, const std::string& requiredFamily = {}) {
+    std::pair<std::string, int> match(const std::string& pattern, const std::string& requiredFamily = {}) const {
         std::pair<std::string, int> found{"", 0};
-        FcPattern* pat = FcNameParse(reinterpret_cast<const FcChar8*>(pattern.c_str()));
+        if (!m_ftReady)
+            return found;
+        FcPattern* pat = fontconfigApi().FcNameParse(reinterpret_cast<const FcChar8*>(pattern.c_str()));
         if (!pat)
             return found;
-        FcConfigSubstitute(nullptr, pat, FcMatchPattern);
-        FcDefaultSubstitute(pat);
+        fontconfigApi().FcConfigSubstitute(nullptr, pat, FcMatchPattern);
+        fontconfigApi().FcDefaultSubstitute(pat);
         FcResult result = FcResultNoMatch;
-        FcPattern* best = FcFontMatch(nullptr, pat, &result);
+        FcPattern* best = fontconfigApi().FcFontMatch(nullptr, pat, &result);
         if (best) {
             FcChar8* file = nullptr;
             FcChar8* family = nullptr;
             int index = 0;
             const bool familyOk = requiredFamily.empty() ||
-                                  (FcPatternGetString(best, FC_FAMILY, 0, &family) == FcResultMatch &&
+                                  (fontconfigApi().FcPatternGetString(best, FC_FAMILY, 0, &family) == FcResultMatch &&
                                    requiredFamily == reinterpret_cast<const char*>(family));
-            if (familyOk && FcPatternGetString(best, FC_FILE, 0, &file) == FcResultMatch) {
-                FcPatternGetInteger(best, FC_INDEX, 0, &index);
+            if (familyOk && fontconfigApi().FcPatternGetString(best, FC_FILE, 0, &file) == FcResultMatch) {
+                fontconfigApi().FcPatternGetInteger(best, FC_INDEX, 0, &index);
                 found = {reinterpret_cast<const char*>(file), index};
             }
-            FcPatternDestroy(best);
+            fontconfigApi().FcPatternDestroy(best);
         }
-        FcPatternDestroy(pat);
+        fontconfigApi().FcPatternDestroy(pat);
         return found;
     }
 
@@ -128,12 +185,12 @@ private:
         if (it != m_byFile.end())
             return &it->second;
         FT_Face ft = nullptr;
-        if (FT_New_Face(m_ft, file.first.c_str(), file.second, &ft) != 0)
+        if (freetypeApi().FT_New_Face(m_ft, file.first.c_str(), file.second, &ft) != 0)
             return nullptr;
         Face& face = m_byFile[key];
         face.file = file.first;
         face.ft = ft;
-        face.cairo = cairo_ft_font_face_create_for_ft_face(ft, 0);
+        face.cairo = cairoApi().cairo_ft_font_face_create_for_ft_face(ft, 0);
         return &face;
     }
 
@@ -160,12 +217,12 @@ cairo_surface_t* toSurface(const Image& image) {
     bool opaque = true;
     for (std::size_t i = 0; i < pixels && opaque; ++i)
         opaque = src[i * 4 + 3] == 255;
-    cairo_surface_t* surface = cairo_image_surface_create(opaque ? CAIRO_FORMAT_RGB24 : CAIRO_FORMAT_ARGB32, w, h);
-    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS)
+    cairo_surface_t* surface = cairoApi().cairo_image_surface_create(opaque ? CAIRO_FORMAT_RGB24 : CAIRO_FORMAT_ARGB32, w, h);
+    if (cairoApi().cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS)
         return surface;
-    cairo_surface_flush(surface);
-    unsigned char* data = cairo_image_surface_get_data(surface);
-    const int stride = cairo_image_surface_get_stride(surface);
+    cairoApi().cairo_surface_flush(surface);
+    unsigned char* data = cairoApi().cairo_image_surface_get_data(surface);
+    const int stride = cairoApi().cairo_image_surface_get_stride(surface);
     for (int y = 0; y < h; ++y) {
         auto* row = reinterpret_cast<std::uint32_t*>(data + static_cast<std::size_t>(y) * stride);
         for (int x = 0; x < w; ++x, src += 4) {
@@ -178,7 +235,7 @@ cairo_surface_t* toSurface(const Image& image) {
             row[x] = (a << 24) | (r << 16) | (g << 8) | b;
         }
     }
-    cairo_surface_mark_dirty(surface);
+    cairoApi().cairo_surface_mark_dirty(surface);
     return surface;
 }
 
@@ -190,28 +247,28 @@ public:
     }
     ~SurfaceCache() {
         for (auto& entry : m_entries)
-            cairo_surface_destroy(entry.surface);
+            cairoApi().cairo_surface_destroy(entry.surface);
     }
     // A new reference to the image's surface.
     cairo_surface_t* surfaceFor(const ImageRef& image) {
         std::lock_guard lock(m_mutex);
         for (auto it = m_entries.begin(); it != m_entries.end();) {
             if (it->image.expired()) {  // its image is gone: nobody can ask for it again
-                cairo_surface_destroy(it->surface);
+                cairoApi().cairo_surface_destroy(it->surface);
                 it = m_entries.erase(it);
             } else if (it->image.lock() == image) {
                 m_entries.splice(m_entries.begin(), m_entries, it);
-                return cairo_surface_reference(it->surface);
+                return cairoApi().cairo_surface_reference(it->surface);
             } else {
                 ++it;
             }
         }
         m_entries.push_front({image, toSurface(*image)});
         while (m_entries.size() > kLimit) {
-            cairo_surface_destroy(m_entries.back().surface);
+            cairoApi().cairo_surface_destroy(m_entries.back().surface);
             m_entries.pop_back();
         }
-        return cairo_surface_reference(m_entries.front().surface);
+        return cairoApi().cairo_surface_reference(m_entries.front().surface);
     }
 
 private:
@@ -222,7 +279,7 @@ private:
 
 cairo_matrix_t toCairo(const AffineTransform& t) {
     cairo_matrix_t m;
-    cairo_matrix_init(&m, t.a, t.b, t.c, t.d, t.tx, t.ty);
+    cairoApi().cairo_matrix_init(&m, t.a, t.b, t.c, t.d, t.tx, t.ty);
     return m;
 }
 
@@ -239,12 +296,12 @@ cairo_operator_t toCairo(BlendMode mode) {
 // Box-blurs the alpha of a premultiplied surface in place (two passes each way look close to a
 // Gaussian of the shadow's blur).
 void blurAlpha(cairo_surface_t* surface, int radius) {
-    if (radius <= 0 || cairo_surface_get_type(surface) != CAIRO_SURFACE_TYPE_IMAGE)
+    if (radius <= 0 || cairoApi().cairo_surface_get_type(surface) != CAIRO_SURFACE_TYPE_IMAGE)
         return;
-    cairo_surface_flush(surface);
-    const int w = cairo_image_surface_get_width(surface), h = cairo_image_surface_get_height(surface);
-    const int stride = cairo_image_surface_get_stride(surface);
-    unsigned char* data = cairo_image_surface_get_data(surface);
+    cairoApi().cairo_surface_flush(surface);
+    const int w = cairoApi().cairo_image_surface_get_width(surface), h = cairoApi().cairo_image_surface_get_height(surface);
+    const int stride = cairoApi().cairo_image_surface_get_stride(surface);
+    unsigned char* data = cairoApi().cairo_image_surface_get_data(surface);
     if (!data || w <= 0 || h <= 0)
         return;
     std::vector<int> alpha(static_cast<std::size_t>(w) * h);
@@ -279,7 +336,7 @@ void blurAlpha(cairo_surface_t* surface, int radius) {
         for (int x = 0; x < w; ++x)
             reinterpret_cast<std::uint32_t*>(data + static_cast<std::size_t>(y) * stride)[x] =
                 static_cast<std::uint32_t>(alpha[static_cast<std::size_t>(y) * w + x]) << 24;
-    cairo_surface_mark_dirty(surface);
+    cairoApi().cairo_surface_mark_dirty(surface);
 }
 
 }  // namespace
@@ -294,34 +351,34 @@ struct RasterContext::Impl {
 
     ~Impl() {
         if (cr)
-            cairo_destroy(cr);
+            cairoApi().cairo_destroy(cr);
         if (surface)
-            cairo_surface_destroy(surface);
+            cairoApi().cairo_surface_destroy(surface);
     }
 
     void deviceMatrix() const {
         cairo_matrix_t m;
-        cairo_matrix_init_translate(&m, offset.x, offset.y);
-        cairo_set_matrix(cr, &m);
+        cairoApi().cairo_matrix_init_translate(&m, offset.x, offset.y);
+        cairoApi().cairo_set_matrix(cr, &m);
     }
 
     void userMatrix(const AffineTransform& ctm) const {
         const cairo_matrix_t m = toCairo(ctm.concat(AffineTransform::translation(offset.x, offset.y)));
-        cairo_set_matrix(cr, &m);
+        cairoApi().cairo_set_matrix(cr, &m);
     }
 
     void setPath(const Path& path) const {
         deviceMatrix();
-        cairo_new_path(cr);
+        cairoApi().cairo_new_path(cr);
         for (const auto& e : path.elements()) {
             switch (e.kind) {
-            case Path::Kind::Move: cairo_move_to(cr, e.points[0].x, e.points[0].y); break;
-            case Path::Kind::Line: cairo_line_to(cr, e.points[0].x, e.points[0].y); break;
+            case Path::Kind::Move: cairoApi().cairo_move_to(cr, e.points[0].x, e.points[0].y); break;
+            case Path::Kind::Line: cairoApi().cairo_line_to(cr, e.points[0].x, e.points[0].y); break;
             case Path::Kind::Curve:
-                cairo_curve_to(cr, e.points[0].x, e.points[0].y, e.points[1].x, e.points[1].y, e.points[2].x,
+                cairoApi().cairo_curve_to(cr, e.points[0].x, e.points[0].y, e.points[1].x, e.points[1].y, e.points[2].x,
                                e.points[2].y);
                 break;
-            case Path::Kind::Close: cairo_close_path(cr); break;
+            case Path::Kind::Close: cairoApi().cairo_close_path(cr); break;
             }
         }
     }
@@ -329,29 +386,29 @@ struct RasterContext::Impl {
     // Sets a colour (or a repeating pattern image) as the source, in user space.
     void setSource(const Color& color, const AffineTransform& ctm) const {
         if (!color.pattern()) {
-            cairo_set_source_rgba(cr, color.redComponent(), color.greenComponent(), color.blueComponent(),
+            cairoApi().cairo_set_source_rgba(cr, color.redComponent(), color.greenComponent(), color.blueComponent(),
                                   color.alpha());
             return;
         }
         userMatrix(ctm);
         cairo_surface_t* surface = SurfaceCache::shared().surfaceFor(color.pattern());
-        cairo_pattern_t* pattern = cairo_pattern_create_for_surface(surface);
-        cairo_surface_destroy(surface);
-        cairo_pattern_set_extend(pattern, CAIRO_EXTEND_REPEAT);
+        cairo_pattern_t* pattern = cairoApi().cairo_pattern_create_for_surface(surface);
+        cairoApi().cairo_surface_destroy(surface);
+        cairoApi().cairo_pattern_set_extend(pattern, CAIRO_EXTEND_REPEAT);
         cairo_matrix_t m;
-        cairo_matrix_init_scale(&m, color.pattern()->scale(), color.pattern()->scale());
-        cairo_pattern_set_matrix(pattern, &m);
-        cairo_set_source(cr, pattern);
-        cairo_pattern_destroy(pattern);
+        cairoApi().cairo_matrix_init_scale(&m, color.pattern()->scale(), color.pattern()->scale());
+        cairoApi().cairo_pattern_set_matrix(pattern, &m);
+        cairoApi().cairo_set_source(cr, pattern);
+        cairoApi().cairo_pattern_destroy(pattern);
     }
 
     // Limits the following drawing to whole device pixels around area, grown by margin on every side.
     void clipToDeviceArea(const Rect& area, double margin) const {
-        cairo_identity_matrix(cr);
+        cairoApi().cairo_identity_matrix(cr);
         const double x0 = std::floor(area.minX() - margin), y0 = std::floor(area.minY() - margin);
         const double x1 = std::ceil(area.maxX() + margin), y1 = std::ceil(area.maxY() + margin);
-        cairo_rectangle(cr, x0, y0, x1 - x0, y1 - y0);
-        cairo_clip(cr);
+        cairoApi().cairo_rectangle(cr, x0, y0, x1 - x0, y1 - y0);
+        cairoApi().cairo_clip(cr);
     }
 
     // Runs a drawing with the state's shadow, alpha and blend mode. draw marks with the OVER operator
@@ -361,49 +418,49 @@ struct RasterContext::Impl {
     template <class Draw>
     void withEffects(const GraphicsState& st, double scale, Draw&& draw, const std::optional<Rect>& reach = {}) {
         if (st.blendMode == BlendMode::Clear) {
-            cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+            cairoApi().cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
             draw();
-            cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+            cairoApi().cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
             return;
         }
         if (st.shadow && st.shadow->color.alpha() > 0 && st.alpha > 0) {
             offset = {st.shadow->offset.width * scale, st.shadow->offset.height * scale};
             const int radius = static_cast<int>(std::lround(st.shadow->blur * scale / 2));
-            cairo_save(cr);
+            cairoApi().cairo_save(cr);
             // The blur's two box passes each way spread the shape by up to twice its radius.
             if (reach)
                 clipToDeviceArea(reach->offset(offset.x, offset.y), 2.0 * radius + 1);
-            cairo_push_group(cr);
+            cairoApi().cairo_push_group(cr);
             draw();
-            cairo_pattern_t* shape = cairo_pop_group(cr);
+            cairo_pattern_t* shape = cairoApi().cairo_pop_group(cr);
             offset = {};
             cairo_surface_t* target = nullptr;
-            if (cairo_pattern_get_surface(shape, &target) == CAIRO_STATUS_SUCCESS)
+            if (cairoApi().cairo_pattern_get_surface(shape, &target) == CAIRO_STATUS_SUCCESS)
                 blurAlpha(target, radius);
             deviceMatrix();
             const Color& c = st.shadow->color;
-            cairo_set_source_rgba(cr, c.redComponent(), c.greenComponent(), c.blueComponent(), c.alpha() * st.alpha);
-            cairo_set_operator(cr, toCairo(st.blendMode));
-            cairo_mask(cr, shape);
-            cairo_pattern_destroy(shape);
-            cairo_restore(cr);
+            cairoApi().cairo_set_source_rgba(cr, c.redComponent(), c.greenComponent(), c.blueComponent(), c.alpha() * st.alpha);
+            cairoApi().cairo_set_operator(cr, toCairo(st.blendMode));
+            cairoApi().cairo_mask(cr, shape);
+            cairoApi().cairo_pattern_destroy(shape);
+            cairoApi().cairo_restore(cr);
         }
         if (st.alpha >= 1) {
-            cairo_set_operator(cr, toCairo(st.blendMode));
+            cairoApi().cairo_set_operator(cr, toCairo(st.blendMode));
             draw();
-            cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+            cairoApi().cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
             return;
         }
-        cairo_save(cr);
+        cairoApi().cairo_save(cr);
         if (reach)
             clipToDeviceArea(*reach, 1);
-        cairo_push_group(cr);
+        cairoApi().cairo_push_group(cr);
         draw();
-        cairo_pop_group_to_source(cr);
+        cairoApi().cairo_pop_group_to_source(cr);
         deviceMatrix();
-        cairo_set_operator(cr, toCairo(st.blendMode));
-        cairo_paint_with_alpha(cr, st.alpha);
-        cairo_restore(cr);
+        cairoApi().cairo_set_operator(cr, toCairo(st.blendMode));
+        cairoApi().cairo_paint_with_alpha(cr, st.alpha);
+        cairoApi().cairo_restore(cr);
     }
 };
 
@@ -413,20 +470,22 @@ fnd::Result<std::unique_ptr<RasterContext>> RasterContext::create(Size size, dou
     const double pw = std::ceil(size.width * scale), ph = std::ceil(size.height * scale);
     if (pw * ph > static_cast<double>(codecs::kMaxPixels) || pw > 32767 || ph > 32767)
         return fnd::makeError("gfx.raster", 2, "an image context may not hold that many pixels");
+    if (auto loaded = loadRasterLibraries(); !loaded)
+        return fnd::makeError("gfx.raster", 3, loaded.error().message);
     auto impl = std::make_unique<Impl>();
     const int w = static_cast<int>(pw), h = static_cast<int>(ph);
     // Rows without padding (always so for 32-bit pixels), as an image's rows are.
-    const int rowBytes = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, w);
+    const int rowBytes = cairoApi().cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, w);
     if (rowBytes != w * 4)
         return fnd::makeError("gfx.raster", 2, "the canvas could not be made");
     impl->pixels.resize(static_cast<std::size_t>(rowBytes) * h);
-    impl->surface = cairo_image_surface_create_for_data(impl->pixels.data(), CAIRO_FORMAT_ARGB32, w, h, rowBytes);
-    if (cairo_surface_status(impl->surface) != CAIRO_STATUS_SUCCESS)
+    impl->surface = cairoApi().cairo_image_surface_create_for_data(impl->pixels.data(), CAIRO_FORMAT_ARGB32, w, h, rowBytes);
+    if (cairoApi().cairo_surface_status(impl->surface) != CAIRO_STATUS_SUCCESS)
         return fnd::makeError("gfx.raster", 2, "the canvas could not be made");
-    impl->cr = cairo_create(impl->surface);
+    impl->cr = cairoApi().cairo_create(impl->surface);
     if (opaque) {
-        cairo_set_source_rgb(impl->cr, 1, 1, 1);
-        cairo_paint(impl->cr);
+        cairoApi().cairo_set_source_rgb(impl->cr, 1, 1, 1);
+        cairoApi().cairo_paint(impl->cr);
     }
     return std::unique_ptr<RasterContext>(new RasterContext(size, scale, std::move(impl)));
 }
@@ -436,15 +495,15 @@ RasterContext::RasterContext(Size size, double scale, std::unique_ptr<Impl> impl
 
 RasterContext::~RasterContext() = default;
 
-int RasterContext::pixelWidth() const { return cairo_image_surface_get_width(m_impl->surface); }
-int RasterContext::pixelHeight() const { return cairo_image_surface_get_height(m_impl->surface); }
+int RasterContext::pixelWidth() const { return cairoApi().cairo_image_surface_get_width(m_impl->surface); }
+int RasterContext::pixelHeight() const { return cairoApi().cairo_image_surface_get_height(m_impl->surface); }
 
 const std::uint8_t* RasterContext::pixelData() const {
-    cairo_surface_flush(m_impl->surface);
-    return cairo_image_surface_get_data(m_impl->surface);
+    cairoApi().cairo_surface_flush(m_impl->surface);
+    return cairoApi().cairo_image_surface_get_data(m_impl->surface);
 }
 
-int RasterContext::stride() const { return cairo_image_surface_get_stride(m_impl->surface); }
+int RasterContext::stride() const { return cairoApi().cairo_image_surface_get_stride(m_impl->surface); }
 
 namespace {
 
@@ -485,13 +544,13 @@ ImageRef RasterContext::takeImage() {
     if (m_impl->pixels.empty())
         return nullptr;
     const int w = pixelWidth(), h = pixelHeight();
-    cairo_surface_flush(m_impl->surface);
-    cairo_destroy(m_impl->cr);
-    cairo_surface_finish(m_impl->surface);
-    cairo_surface_destroy(m_impl->surface);
+    cairoApi().cairo_surface_flush(m_impl->surface);
+    cairoApi().cairo_destroy(m_impl->cr);
+    cairoApi().cairo_surface_finish(m_impl->surface);
+    cairoApi().cairo_surface_destroy(m_impl->surface);
     // A spent context draws into nothing.
-    m_impl->surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 0, 0);
-    m_impl->cr = cairo_create(m_impl->surface);
+    m_impl->surface = cairoApi().cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 0, 0);
+    m_impl->cr = cairoApi().cairo_create(m_impl->surface);
     PixelBytes pixels = std::move(m_impl->pixels);
     m_impl->pixels.clear();
     unpremultiplyPixels(pixels.data(), pixels.data(), static_cast<std::size_t>(w) * h);
@@ -512,16 +571,16 @@ std::string RasterContext::cjkFontFile() {
     return face ? face->file : std::string();
 }
 
-void RasterContext::didSave() { cairo_save(m_impl->cr); }
-void RasterContext::didRestore() { cairo_restore(m_impl->cr); }
+void RasterContext::didSave() { cairoApi().cairo_save(m_impl->cr); }
+void RasterContext::didRestore() { cairoApi().cairo_restore(m_impl->cr); }
 
 void RasterContext::fillDevicePath(const Path& path, FillRule rule) {
     const GraphicsState& st = state();
     m_impl->withEffects(st, scale(), [&] {
         m_impl->setSource(st.fillColor, st.ctm);
         m_impl->setPath(path);
-        cairo_set_fill_rule(m_impl->cr, rule == FillRule::EvenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
-        cairo_fill(m_impl->cr);
+        cairoApi().cairo_set_fill_rule(m_impl->cr, rule == FillRule::EvenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
+        cairoApi().cairo_fill(m_impl->cr);
     }, path.boundingBox());  // a fill stays within its points' box
 }
 
@@ -533,49 +592,49 @@ void RasterContext::strokeDevicePath(const Path& path) {
         m_impl->setPath(path);
         m_impl->userMatrix(st.ctm);  // the pen's width and dashes are in user space
         const StrokeStyle& s = st.stroke;
-        cairo_set_line_width(cr, s.width);
-        cairo_set_line_cap(cr, s.cap == LineCap::Round    ? CAIRO_LINE_CAP_ROUND
+        cairoApi().cairo_set_line_width(cr, s.width);
+        cairoApi().cairo_set_line_cap(cr, s.cap == LineCap::Round    ? CAIRO_LINE_CAP_ROUND
                                : s.cap == LineCap::Square ? CAIRO_LINE_CAP_SQUARE
                                                           : CAIRO_LINE_CAP_BUTT);
-        cairo_set_line_join(cr, s.join == LineJoin::Round   ? CAIRO_LINE_JOIN_ROUND
+        cairoApi().cairo_set_line_join(cr, s.join == LineJoin::Round   ? CAIRO_LINE_JOIN_ROUND
                                 : s.join == LineJoin::Bevel ? CAIRO_LINE_JOIN_BEVEL
                                                             : CAIRO_LINE_JOIN_MITER);
-        cairo_set_miter_limit(cr, s.miterLimit);
-        cairo_set_dash(cr, s.dashes.data(), static_cast<int>(s.dashes.size()), s.dashPhase);
-        cairo_stroke(cr);
+        cairoApi().cairo_set_miter_limit(cr, s.miterLimit);
+        cairoApi().cairo_set_dash(cr, s.dashes.data(), static_cast<int>(s.dashes.size()), s.dashPhase);
+        cairoApi().cairo_stroke(cr);
     });
 }
 
 void RasterContext::clipDevicePath(const Path& path, FillRule rule) {
     m_impl->setPath(path);
-    cairo_set_fill_rule(m_impl->cr, rule == FillRule::EvenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
-    cairo_clip(m_impl->cr);
+    cairoApi().cairo_set_fill_rule(m_impl->cr, rule == FillRule::EvenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
+    cairoApi().cairo_clip(m_impl->cr);
 }
 
 void RasterContext::paintGradient(const GradientDraw& draw) {
     const GraphicsState& st = state();
     cairo_pattern_t* pattern =
-        draw.radial ? cairo_pattern_create_radial(draw.start.x, draw.start.y, draw.startRadius, draw.end.x, draw.end.y,
+        draw.radial ? cairoApi().cairo_pattern_create_radial(draw.start.x, draw.start.y, draw.startRadius, draw.end.x, draw.end.y,
                                                   draw.endRadius)
-                    : cairo_pattern_create_linear(draw.start.x, draw.start.y, draw.end.x, draw.end.y);
+                    : cairoApi().cairo_pattern_create_linear(draw.start.x, draw.start.y, draw.end.x, draw.end.y);
     const auto& colors = draw.gradient.colors;
     for (std::size_t i = 0; i < colors.size(); ++i) {
         const double at = i < draw.gradient.locations.size() ? draw.gradient.locations[i]
                           : colors.size() > 1                 ? static_cast<double>(i) / (colors.size() - 1)
                                                               : 0;
         const Color& c = colors[i];
-        cairo_pattern_add_color_stop_rgba(pattern, std::clamp(at, 0.0, 1.0), c.redComponent(), c.greenComponent(),
+        cairoApi().cairo_pattern_add_color_stop_rgba(pattern, std::clamp(at, 0.0, 1.0), c.redComponent(), c.greenComponent(),
                                           c.blueComponent(), c.alpha());
     }
     // Either option spreads the end colours outwards (cairo cannot extend one side only).
     const bool extend = draw.options & (GradientDrawsBeforeStart | GradientDrawsAfterEnd);
-    cairo_pattern_set_extend(pattern, extend ? CAIRO_EXTEND_PAD : CAIRO_EXTEND_NONE);
+    cairoApi().cairo_pattern_set_extend(pattern, extend ? CAIRO_EXTEND_PAD : CAIRO_EXTEND_NONE);
     m_impl->withEffects(st, scale(), [&] {
         m_impl->userMatrix(st.ctm);
-        cairo_set_source(m_impl->cr, pattern);
-        cairo_paint(m_impl->cr);
+        cairoApi().cairo_set_source(m_impl->cr, pattern);
+        cairoApi().cairo_paint(m_impl->cr);
     });
-    cairo_pattern_destroy(pattern);
+    cairoApi().cairo_pattern_destroy(pattern);
 }
 
 void RasterContext::paintImage(const ImageRef& image, const Rect& rect, const ImageRef& mask) {
@@ -585,14 +644,14 @@ void RasterContext::paintImage(const ImageRef& image, const Rect& rect, const Im
     cairo_surface_t* maskSurface = mask ? SurfaceCache::shared().surfaceFor(mask) : nullptr;
     // A pattern of a surface whose pixel rectangle source lands on dest (user space).
     auto patternFor = [](cairo_surface_t* s, const Rect& source, const Rect& dest) {
-        cairo_pattern_t* p = cairo_pattern_create_for_surface(s);
+        cairo_pattern_t* p = cairoApi().cairo_pattern_create_for_surface(s);
         cairo_matrix_t m;
-        cairo_matrix_init_translate(&m, source.x(), source.y());
-        cairo_matrix_scale(&m, source.width() / dest.width(), source.height() / dest.height());
-        cairo_matrix_translate(&m, -dest.x(), -dest.y());
-        cairo_pattern_set_matrix(p, &m);
-        cairo_pattern_set_extend(p, CAIRO_EXTEND_PAD);
-        cairo_pattern_set_filter(p, CAIRO_FILTER_GOOD);
+        cairoApi().cairo_matrix_init_translate(&m, source.x(), source.y());
+        cairoApi().cairo_matrix_scale(&m, source.width() / dest.width(), source.height() / dest.height());
+        cairoApi().cairo_matrix_translate(&m, -dest.x(), -dest.y());
+        cairoApi().cairo_pattern_set_matrix(p, &m);
+        cairoApi().cairo_pattern_set_extend(p, CAIRO_EXTEND_PAD);
+        cairoApi().cairo_pattern_set_filter(p, CAIRO_FILTER_GOOD);
         return p;
     };
     m_impl->withEffects(st, scale(), [&] {
@@ -602,27 +661,27 @@ void RasterContext::paintImage(const ImageRef& image, const Rect& rect, const Im
             const Rect wholeMask(0, 0, mask->pixelWidth(), mask->pixelHeight());
             cairo_pattern_t* p = patternFor(surface, whole, rect);
             cairo_pattern_t* m = patternFor(maskSurface, wholeMask, rect);
-            cairo_save(cr);
-            cairo_rectangle(cr, rect.x(), rect.y(), rect.width(), rect.height());
-            cairo_clip(cr);
-            cairo_set_source(cr, p);
-            cairo_mask(cr, m);
-            cairo_restore(cr);
-            cairo_pattern_destroy(p);
-            cairo_pattern_destroy(m);
+            cairoApi().cairo_save(cr);
+            cairoApi().cairo_rectangle(cr, rect.x(), rect.y(), rect.width(), rect.height());
+            cairoApi().cairo_clip(cr);
+            cairoApi().cairo_set_source(cr, p);
+            cairoApi().cairo_mask(cr, m);
+            cairoApi().cairo_restore(cr);
+            cairoApi().cairo_pattern_destroy(p);
+            cairoApi().cairo_pattern_destroy(m);
             return;
         }
         for (const ImagePiece& piece : imagePieces(*image, rect)) {
             cairo_pattern_t* p = patternFor(surface, piece.source, piece.dest);
-            cairo_set_source(cr, p);
-            cairo_rectangle(cr, piece.dest.x(), piece.dest.y(), piece.dest.width(), piece.dest.height());
-            cairo_fill(cr);
-            cairo_pattern_destroy(p);
+            cairoApi().cairo_set_source(cr, p);
+            cairoApi().cairo_rectangle(cr, piece.dest.x(), piece.dest.y(), piece.dest.width(), piece.dest.height());
+            cairoApi().cairo_fill(cr);
+            cairoApi().cairo_pattern_destroy(p);
         }
     });
-    cairo_surface_destroy(surface);
+    cairoApi().cairo_surface_destroy(surface);
     if (maskSurface)
-        cairo_surface_destroy(maskSurface);
+        cairoApi().cairo_surface_destroy(maskSurface);
 }
 
 void RasterContext::paintGlyphs(const std::vector<PlacedGlyph>& glyphs, const Font& font) {
@@ -639,12 +698,12 @@ void RasterContext::paintGlyphs(const std::vector<PlacedGlyph>& glyphs, const Fo
     m_impl->withEffects(st, scale(), [&] {
         m_impl->userMatrix(st.ctm);
         m_impl->setSource(st.fillColor, st.ctm);
-        cairo_font_options_t* options = cairo_font_options_create();
-        cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
-        cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
-        cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
-        cairo_set_font_options(cr, options);
-        cairo_font_options_destroy(options);
+        cairo_font_options_t* options = cairoApi().cairo_font_options_create();
+        cairoApi().cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+        cairoApi().cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+        cairoApi().cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
+        cairoApi().cairo_set_font_options(cr, options);
+        cairoApi().cairo_font_options_destroy(options);
         Face* current = nullptr;
         for (const PlacedGlyph& g : glyphs) {
             if (g.character == U' ' || g.character == U'\t' || g.character == 0xA0 || g.character == 0x3000)
@@ -663,31 +722,31 @@ void RasterContext::paintGlyphs(const std::vector<PlacedGlyph>& glyphs, const Fo
             if (!face)
                 continue;
             if (face != current) {
-                cairo_set_font_face(cr, face->cairo);
+                cairoApi().cairo_set_font_face(cr, face->cairo);
                 current = face;
             }
             const double natural = glyph.advanceEm * size;
             const double squeeze = natural > g.advance && natural > 0 ? std::max(0.6, g.advance / natural) : 1.0;
             cairo_matrix_t fm;
-            cairo_matrix_init_scale(&fm, size * squeeze, size);
-            cairo_set_font_matrix(cr, &fm);
+            cairoApi().cairo_matrix_init_scale(&fm, size * squeeze, size);
+            cairoApi().cairo_set_font_matrix(cr, &fm);
             cairo_glyph_t cg{glyph.index, g.origin.x + (g.advance - natural * squeeze) / 2, g.origin.y};
-            cairo_show_glyphs(cr, &cg, 1);
+            cairoApi().cairo_show_glyphs(cr, &cg, 1);
         }
     }, st.ctm.apply(reach));
 }
 
-void RasterContext::beginLayer() { cairo_push_group(m_impl->cr); }
+void RasterContext::beginLayer() { cairoApi().cairo_push_group(m_impl->cr); }
 
 void RasterContext::endLayer() {
     const GraphicsState& st = state();
-    cairo_pattern_t* group = cairo_pop_group(m_impl->cr);
+    cairo_pattern_t* group = cairoApi().cairo_pop_group(m_impl->cr);
     m_impl->withEffects(st, scale(), [&] {
         m_impl->deviceMatrix();
-        cairo_set_source(m_impl->cr, group);
-        cairo_paint(m_impl->cr);
+        cairoApi().cairo_set_source(m_impl->cr, group);
+        cairoApi().cairo_paint(m_impl->cr);
     });
-    cairo_pattern_destroy(group);
+    cairoApi().cairo_pattern_destroy(group);
 }
 
 }  // namespace gfx

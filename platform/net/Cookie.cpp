@@ -1,5 +1,6 @@
 #include "platform/net/Cookie.h"
 
+#include "platform/foundation/LazyLibrary.h"
 #include "platform/foundation/Url.h"
 #include "platform/net/CurlTransfer.h"
 
@@ -39,10 +40,14 @@ bool isAddress(std::string_view host) {
     return !host.empty() && std::all_of(host.begin(), host.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)) || c == '.'; });
 }
 
+// The list's library (with it come libidn2 and libunistring) is loaded with the first cookie that names a domain.
+#define ZM_PSL_FUNCTIONS(X) X(psl_latest) X(psl_is_public_suffix2)
+ZM_LAZY_LIBRARY(Psl, "libpsl.so.5", ZM_PSL_FUNCTIONS)
+
 // The public suffix list (the newest of the packaged file and the library's own copy), for the life of the
 // process.
 const psl_ctx_t* publicSuffixes() {
-    static const psl_ctx_t* const list = psl_latest(nullptr);
+    static const psl_ctx_t* const list = findPsl() ? findPsl()->psl_latest(nullptr) : nullptr;
     return list;
 }
 
@@ -50,7 +55,7 @@ const psl_ctx_t* publicSuffixes() {
 // list every domain counts as one.
 bool isPublicSuffix(const std::string& domain) {
     const psl_ctx_t* list = publicSuffixes();
-    return !list || psl_is_public_suffix2(list, domain.c_str(), PSL_TYPE_ANY | PSL_TYPE_NO_STAR_RULE) != 0;
+    return !list || findPsl()->psl_is_public_suffix2(list, domain.c_str(), PSL_TYPE_ANY | PSL_TYPE_NO_STAR_RULE) != 0;
 }
 
 // RFC 6265's default path: the request path up to its last "/", or "/".

@@ -4,11 +4,12 @@
 #include "platform/net/HttpError.h"
 #include "platform/net/HttpRequest.h"
 
+#include "platform/foundation/LazyLibrary.h"
+
 // The functions are called through pointers: without this, curl's header makes curl_easy_setopt a macro
 // that calls the linked function.
 #define CURL_DISABLE_TYPECHECK
 #include <curl/curl.h>
-#include <dlfcn.h>
 
 #include <algorithm>
 #include <chrono>
@@ -32,34 +33,17 @@ namespace {
     X(curl_mime_addpart) X(curl_mime_name) X(curl_mime_data) X(curl_mime_filename) X(curl_mime_type)          \
     X(curl_getdate)
 
-struct Curl {
-#define ZM_CURL_MEMBER(name) decltype(&::name) name = nullptr;
-    ZM_CURL_FUNCTIONS(ZM_CURL_MEMBER)
-#undef ZM_CURL_MEMBER
-};
+ZM_LAZY_LIBRARY(Curl, "libcurl.so.4", ZM_CURL_FUNCTIONS)
 
-// The library, loaded and initialised once; nothing when it cannot be loaded (said once on standard error).
+// The library, loaded and initialised once; null when it cannot be (said once on standard error).
 const Curl* curlLibrary() {
     static const Curl* const loaded = []() -> const Curl* {
-        void* library = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
-        if (!library) {
-            std::fprintf(stderr, "net: no HTTP library: %s\n", dlerror());
-            return nullptr;
-        }
-        static Curl curl;
-#define ZM_CURL_LOAD(name)                                                                                     \
-        curl.name = reinterpret_cast<decltype(curl.name)>(dlsym(library, #name));                             \
-        if (!curl.name) {                                                                                      \
-            std::fprintf(stderr, "net: the HTTP library lacks " #name "\n");                                   \
-            return nullptr;                                                                                    \
-        }
-        ZM_CURL_FUNCTIONS(ZM_CURL_LOAD)
-#undef ZM_CURL_LOAD
-        if (curl.curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) {
+        const Curl* curl = findCurl();
+        if (curl && curl->curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) {
             std::fputs("net: the HTTP library could not be initialised\n", stderr);
             return nullptr;
         }
-        return &curl;
+        return curl;
     }();
     return loaded;
 }

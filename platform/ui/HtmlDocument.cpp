@@ -1,5 +1,6 @@
 #include "platform/ui/HtmlDocument.h"
 
+#include "platform/foundation/LazyLibrary.h"
 #include "platform/foundation/Url.h"
 #include "platform/ui/HtmlNesting.h"
 
@@ -67,12 +68,20 @@ std::string escaped(std::string_view text, bool attribute) {
     return out;
 }
 
+// The parser is loaded with the first page or rich text parsed.
+#define ZM_GUMBO_FUNCTIONS(X) X(gumbo_normalized_tagname) X(gumbo_tag_from_original_text) X(gumbo_parse_with_options) \
+    X(kGumboDefaultOptions)
+ZM_LAZY_LIBRARY(Gumbo, "libgumbo.so.1", ZM_GUMBO_FUNCTIONS)
+
+// Only called while a parse runs, which found the parser.
+const Gumbo& gumboApi() { return *findGumbo(); }
+
 std::string tagNameOf(const GumboNode* node) {
     const GumboElement& element = node->v.element;
     if (element.tag != GUMBO_TAG_UNKNOWN)
-        return gumbo_normalized_tagname(element.tag);
+        return gumboApi().gumbo_normalized_tagname(element.tag);
     GumboStringPiece piece = element.original_tag;
-    gumbo_tag_from_original_text(&piece);
+    gumboApi().gumbo_tag_from_original_text(&piece);
     return lowered(std::string_view(piece.data, piece.length));
 }
 
@@ -89,7 +98,7 @@ class ParserMemory {
     }
 
     GumboOptions options() {
-        GumboOptions options = kGumboDefaultOptions;
+        GumboOptions options = *gumboApi().kGumboDefaultOptions;
         options.allocator = &allocate;
         options.deallocator = &deallocate;
         options.userdata = this;
@@ -195,9 +204,11 @@ void HtmlDocument::appendParsed(HtmlNode& parent, std::string_view html, bool fr
     std::string text = flattenDeepNesting(html.substr(0, std::min(html.size(), kMaxHtmlBytes)), kMaxNesting);
     if (fragment)
         text = "<!DOCTYPE html><html><head></head><body>" + text;
+    if (!findGumbo())
+        return;
     ParserMemory memory;
     const GumboOptions options = memory.options();
-    GumboOutput* output = gumbo_parse_with_options(&options, text.data(), text.size());
+    GumboOutput* output = gumboApi().gumbo_parse_with_options(&options, text.data(), text.size());
     if (!output)
         return;
     const GumboNode* start = output->document;

@@ -13,6 +13,7 @@
 #include "platform/foundation/StringFormat.h"
 #include "platform/foundation/StringUtils.h"
 #include "platform/foundation/TextEncoding.h"
+#include "platform/net/HttpResponse.h"
 #include "platform/runtime/ClassDescription.h"
 #include "platform/ui/Styles.h"
 

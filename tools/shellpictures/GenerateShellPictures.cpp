@@ -691,12 +691,13 @@ int main(int argc, char** argv) {
         ctx.setFillColor(Color::rgb255(25, 65, 130));
         ctx.fillRect({0, h - 1, w, 1});
     });
-    // The common background is a plain vertical gradient: a strip one point wide, which its image view
-    // stretches over the screen, gives the same pixels without decoding a whole screen of them.
+    // The common backgrounds are plain vertical gradients: a strip one point wide, which their image views
+    // stretch over the screen, gives the same pixels without decoding a whole screen of them (the home tab's
+    // shows at launch).
     picture(root + "/orange_tableview_bg.png", 1, 480, [](gfx::GraphicsContext& ctx, double w, double h) {
         verticalGradient(ctx, {0, 0, w, h}, Color::rgb255(255, 248, 238), Color::rgb255(248, 236, 220));
     });
-    picture(root + "/home_backgroundview.png", 320, 480, [](gfx::GraphicsContext& ctx, double w, double h) {
+    picture(root + "/home_backgroundview.png", 1, 480, [](gfx::GraphicsContext& ctx, double w, double h) {
         verticalGradient(ctx, {0, 0, w, h}, Color::rgb255(255, 244, 228), Color::rgb255(255, 214, 170));
     });
     for (int page = 0; page < 5; ++page)

@@ -36,6 +36,7 @@
 #include "shell/tabs/SystemTabBarDelegate.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace zm {
 namespace {

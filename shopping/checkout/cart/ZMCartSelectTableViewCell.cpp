@@ -1,6 +1,7 @@
 #include "shopping/checkout/cart/ZMCartSelectTableViewCell.h"
 
 #include "shopping/checkout/cart/CartLook.h"
+#include "shopping/checkout/cart/ZMCartBagList.h"
 #include "shopping/checkout/cart/ZMCartTableViewCell.h"
 
 #include "shell/common/Badges.h"

@@ -18,6 +18,7 @@
 #include "shell/tabs/SystemTabBarDelegate.h"
 #include "shell/tabs/TabTags.h"
 
+#include "core/KGWRequest.h"
 #include "core/ZMErrorResponse.h"
 #include "core/ZMPrefsHelper.h"
 #include "core/ZMSession.h"

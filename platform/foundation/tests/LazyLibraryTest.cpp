@@ -1,0 +1,42 @@
+#include "platform/foundation/LazyLibrary.h"
+
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <string>
+
+namespace {
+
+// A header's own renaming (as ICU's versioned names do) is followed: the table binds the renamed symbol.
+#define zmTestChecksum crc32
+#define ZM_TEST_ZLIB_FUNCTIONS(X) X(zlibVersion) X(zmTestChecksum)
+ZM_LAZY_LIBRARY(Zlib, "libz.so.1", ZM_TEST_ZLIB_FUNCTIONS)
+
+#define ZM_TEST_ABSENT_FUNCTIONS(X) X(zlibVersion)
+ZM_LAZY_LIBRARY(Absent, "libzm-no-such-library.so.0", ZM_TEST_ABSENT_FUNCTIONS)
+
+TEST(LazyLibraryTest, BindsEveryFunctionOnceAndCallsThem) {
+    const auto zlib = loadZlib();
+    ASSERT_TRUE(zlib) << zlib.error().describe();
+    EXPECT_EQ(std::string((*zlib)->zlibVersion()).substr(0, 2), "1.");
+    const char text[] = "abc";
+    EXPECT_EQ((*zlib)->crc32(0, reinterpret_cast<const Bytef*>(text), 3), 0x352441c2u);
+    EXPECT_EQ(*loadZlib(), *zlib);
+    EXPECT_EQ(findZlib(), *zlib);
+}
+
+TEST(LazyLibraryTest, AMissingLibraryOrFunctionIsAnErrorNamingIt) {
+    const auto absent = loadAbsent();
+    ASSERT_FALSE(absent);
+    EXPECT_EQ(absent.error().domain, "fnd.library");
+    EXPECT_NE(absent.error().message.find("libzm-no-such-library.so.0"), std::string::npos) << absent.error().message;
+    EXPECT_EQ(findAbsent(), nullptr);
+
+    const auto library = fnd::openLazyLibrary("libz.so.1");
+    ASSERT_TRUE(library) << library.error().describe();
+    const auto symbol = fnd::lazyLibrarySymbol(*library, "libz.so.1", "zm_no_such_function");
+    ASSERT_FALSE(symbol);
+    EXPECT_EQ(symbol.error().message, "libz.so.1 lacks zm_no_such_function");
+}
+
+}  // namespace
