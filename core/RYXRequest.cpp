@@ -153,6 +153,8 @@ void RYXRequest::sendRequest() {
     net::HttpRequest request = buildHttpRequest();
     // Signed parameters and the session never follow a redirect to another origin.
     request.setRedirectScope(net::RedirectScope::SameOrigin);
+    if (m_timeout)
+        request.setTimeout(*m_timeout);
     customizeRequest(request);
     m_requestStartTime = fnd::now();
     m_httpRequest = std::make_unique<net::HttpRequest>(request);
@@ -432,6 +434,7 @@ rt::Ref<RYXRequest> RYXRequest::copy() const {
         request->addParamForKey(value, key);
     request->m_delegate = m_delegate;
     request->m_userInfo = m_userInfo;
+    request->m_timeout = m_timeout;
     request->m_needsUserSession = m_needsUserSession;
     request->m_startSelector = m_startSelector;
     request->m_finishSelector = m_finishSelector;

@@ -144,6 +144,10 @@ public:
     void setUseSynchronousRequest(bool synchronous) { m_useSynchronousRequest = synchronous; }
     const fnd::Value& userInfo() const { return m_userInfo; }
     void setUserInfo(fnd::Value userInfo) { m_userInfo = std::move(userInfo); }
+    // Seconds the exchange may take: none, the queue's (kDefaultTimeout); 0, no limit of its own (the caller's
+    // timer ends the wait by cancelling).
+    const std::optional<double>& timeout() const { return m_timeout; }
+    void setTimeout(std::optional<double> seconds) { m_timeout = seconds; }
     // The exchange of the current send, as it went out; none before a send and after a cancel.
     const net::HttpRequest* httpRequest() const { return m_httpRequest.get(); }
     const fnd::Value& responseJSON() const { return m_responseJSON; }
@@ -208,6 +212,7 @@ private:
     std::string m_finishSelector = kFinishSelector;
     std::string m_failSelector = kFailSelector;
     fnd::Value m_userInfo;
+    std::optional<double> m_timeout;
     fnd::Value m_responseJSON;
     std::optional<std::string> m_responseString;
     std::optional<sec::Bytes> m_responseData;

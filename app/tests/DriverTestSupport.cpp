@@ -1,8 +1,8 @@
 #include "DriverTestSupport.h"
 
 #include "platform/foundation/Settings.h"
-#include "platform/foundation/StringUtils.h"
 #include "sandbox/AppServicesEndpoint.h"
+#include "sandbox/testing/SandboxFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -33,10 +33,9 @@ void DriverTest::SetUp() {
     ASSERT_TRUE(server) << server.error().message;
     m_sandbox = std::move(*server);
     zm::sandbox::clearAppServiceRequests();
-    // The shipped settings with every address of the sandbox moved to this one's port.
-    const std::string shipped = readFile(bundleFolder() + "/settings.json");
-    std::ofstream(temporaryFolder() + "/sandbox-settings.json")
-        << fnd::stringByReplacingOccurrencesOfString(shipped, "18080", std::to_string(m_sandbox->port()));
+    auto settings = zm::sandboxtest::shippedSettingsOnPort(m_sandbox->port());
+    ASSERT_TRUE(settings) << settings.error().message;
+    std::ofstream(temporaryFolder() + "/sandbox-settings.json") << *settings;
 }
 
 void DriverTest::TearDown() {

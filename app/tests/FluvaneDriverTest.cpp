@@ -110,19 +110,10 @@ TEST_F(FluvaneDriverTest, LoginThenThePatternPlaysTheKingsAnimation) {
     steps.step("frames " + generated("camera-scene") + "\ntap 返回\nwait 1", "fluvane-king-left");
     steps.then("quit");
 
-    std::string output;
-    const int status = runProgram(steps.script(), output);
-    EXPECT_EQ(status, 0) << output << readFile(temporaryFolder() + "/err.txt");
-    ASSERT_TRUE(steps.readDumps(output)) << output;
-    for (const auto& name : steps.names())
-        expectScreenshot(steps.shot(name));
-    const auto expectShows = [&](const std::string& step, std::initializer_list<const char*> texts) {
-        for (const char* text : texts)
-            EXPECT_TRUE(shows(steps.dump(step), text)) << step << ": " << text << "\n" << steps.dump(step);
-    };
+    ASSERT_TRUE(runSteps(steps));
 
-    expectShows("fluvane-alert-login", {"\"抓蝴蝶要登录后才可以玩哦\"", "\"取消\"", "\"登录\""});
-    expectShows("fluvane-logged-in", {"controller ZMFluvaneViewController", "\"快去寻找您身边的蝴蝶\""});
+    expectShows(steps, "fluvane-alert-login", {"\"抓蝴蝶要登录后才可以玩哦\"", "\"取消\"", "\"登录\""});
+    expectShows(steps, "fluvane-logged-in", {"controller ZMFluvaneViewController", "\"快去寻找您身边的蝴蝶\""});
     EXPECT_FALSE(shows(steps.dump("fluvane-logged-in"), "抓蝴蝶要登录后才可以玩哦")) << steps.dump("fluvane-logged-in");
 
     // Before the pattern: the camera's floor, the animation's first frame waiting in the middle.
@@ -130,16 +121,16 @@ TEST_F(FluvaneDriverTest, LoginThenThePatternPlaysTheKingsAnimation) {
     EXPECT_GT(cameraScenePixels(hunt), 200u) << "the camera picture";
     const gfx::Rect middle{80, 142.5, 160, 120};
     EXPECT_GT(pixelsNear(hunt, middle, kKingGold[0], kKingGold[1], kKingGold[2]), 200u) << "the waiting first frame";
-    expectShows("fluvane-pattern-hunt", {"QVGLView (0,0 320x405)\n"});
+    expectShows(steps, "fluvane-pattern-hunt", {"QVGLView (0,0 320x405)\n"});
 
     // The animation: the flying butterflies gone (the GL view hidden), the king's gold wings in the middle.
-    expectShows("fluvane-animation", {"QVGLView (0,0 320x405) hidden"});
+    expectShows(steps, "fluvane-animation", {"QVGLView (0,0 320x405) hidden"});
     EXPECT_FALSE(shows(steps.dump("fluvane-animation"), "蝶王已经出现")) << steps.dump("fluvane-animation");
     auto animation = readScreenshot(steps.shot("fluvane-animation"));
     EXPECT_GT(pixelsNear(animation, middle, kKingGold[0], kKingGold[1], kKingGold[2]), 400u) << "the king's wings";
 
     // The king: the prompt, the GL view flying again over the camera picture, the animation gone.
-    expectShows("fluvane-king", {"\"蝶王已经出现，请立即寻找\"", "QVGLView (0,0 320x405)"});
+    expectShows(steps, "fluvane-king", {"\"蝶王已经出现，请立即寻找\"", "QVGLView (0,0 320x405)"});
     EXPECT_FALSE(shows(steps.dump("fluvane-king"), "QVGLView (0,0 320x405) hidden")) << steps.dump("fluvane-king");
     auto king = readScreenshot(steps.shot("fluvane-king"));
     EXPECT_GT(cameraScenePixels(king), 100u) << "the camera picture";
@@ -165,20 +156,11 @@ TEST_F(FluvaneDriverTest, NoButterfliesAndNoNetworkAlerts) {
     steps.step("tap 确定\nwait 1\nnetwork on", "fluvane-network-left");
     steps.then("quit");
 
-    std::string output;
-    const int status = runProgram(steps.script(), output);
-    EXPECT_EQ(status, 0) << output << readFile(temporaryFolder() + "/err.txt");
-    ASSERT_TRUE(steps.readDumps(output)) << output;
-    for (const auto& name : steps.names())
-        expectScreenshot(steps.shot(name));
-    const auto expectShows = [&](const std::string& step, std::initializer_list<const char*> texts) {
-        for (const char* text : texts)
-            EXPECT_TRUE(shows(steps.dump(step), text)) << step << ": " << text << "\n" << steps.dump(step);
-    };
+    ASSERT_TRUE(runSteps(steps));
 
     for (const char* step : {"fluvane-alert-empty", "fluvane-alert-empty-again"})
-        expectShows(step, {"controller ZMFluvaneViewController", "\"退出\"", "\"再次搜寻\""});
-    expectShows("fluvane-alert-network", {"\"确定\""});
+        expectShows(steps, step, {"controller ZMFluvaneViewController", "\"退出\"", "\"再次搜寻\""});
+    expectShows(steps, "fluvane-alert-network", {"\"确定\""});
     // Only the network's alert: the hunt never started.
     EXPECT_FALSE(shows(steps.dump("fluvane-alert-network"), "这里木有蝴蝶")) << steps.dump("fluvane-alert-network");
     for (const char* step : {"fluvane-empty-left", "fluvane-network-left"})

@@ -7,6 +7,7 @@
 #include "DriverTestSupport.h"
 
 #include "platform/foundation/StringUtils.h"
+#include "sandbox/RewardApis.h"
 
 #include <gtest/gtest.h>
 
@@ -49,7 +50,10 @@ TEST_F(RewardsDriverTest, TopUpConfirmPullTheMachineAndExchangeMedals) {
     steps.step("tap 确定\nwait 1\ntap 150 52\ntype 9\nwait 1", "rewards-rows-hidden");
     steps.step("tap 276 52\nwait 2\ntap 王小明\nwait 2\ntap 100元\ntap 50元\nwait 1", "rewards-fifty");
     steps.step("tap 下一步\nwait 2\nidle", "rewards-confirmation");
-    // Dumped while the reels turn, before the alert (the answer comes at once, so the picture may show the stop).
+    // The table ends at the tab bar: scrolled to its end, the confirm button shows whole above the bar.
+    steps.step("swipe 160 380 160 150\nwait 1", "rewards-confirmation-end");
+    steps.then("swipe 160 150 160 380\nwait 1");
+    // Dumped and photographed while the reels turn: the sandbox holds the draw's answer until then.
     steps.step("swipe 160 100 160 300\nwait 0.3", "rewards-machine-spinning");
     steps.step("wait 6\nidle", "rewards-machine-alert");
     steps.step("tap 确定\nwait 1\ntap 确认充值\nwait 2\nidle", "rewards-order-alert");
@@ -63,7 +67,9 @@ TEST_F(RewardsDriverTest, TopUpConfirmPullTheMachineAndExchangeMedals) {
     steps.step("tap 确认兑换\nwait 3\nidle", "rewards-exchanged");
     steps.then("quit");
 
-    ASSERT_TRUE(runSteps(steps));
+    zm::sandbox::holdDrawAnswers(true);
+    const HeldAnswers held{"rewards-machine-spinning", [] { zm::sandbox::holdDrawAnswers(false); }};
+    ASSERT_TRUE(runSteps(steps, nullptr, &held));
     const auto shows = StepScript::shows;
 
     // The top-up page in the strip: the phone tab with its amounts and the promotion bar, then the other tabs.
@@ -82,6 +88,10 @@ TEST_F(RewardsDriverTest, TopUpConfirmPullTheMachineAndExchangeMedals) {
     // The confirmation of the phone top-up carries the slot machine; a pull wins the first draw's medal.
     expectShows(steps, "rewards-confirmation",
                 {"controller ZMRechargeOrderController", "\"确认充值订单\"", "\"祖玛罗话费旗舰店\"", "ZMSlotMachineView"});
+    expectShows(steps, "rewards-confirmation-end", {"TableView (0,0 320x367)", "ZMTabBar (0,411 320x49)"});
+    const auto confirmationEnd = readScreenshot(steps.shot("rewards-confirmation-end"));
+    ASSERT_TRUE(confirmationEnd);
+    EXPECT_GT(pixelsNear(confirmationEnd, {20, 384, 280, 32}, 252, 222, 120), 20000u) << "the confirm button's face";
     expectShows(steps, "rewards-machine-spinning", {"ZMSlotMachineRollView"});
     EXPECT_FALSE(shows(steps.dump("rewards-machine-spinning"), "恭喜获得")) << steps.dump("rewards-machine-spinning");
     expectShows(steps, "rewards-machine-alert", {"\"恭喜获得“智慧勋章”勋章\""});
@@ -103,6 +113,11 @@ TEST_F(RewardsDriverTest, TopUpConfirmPullTheMachineAndExchangeMedals) {
     ASSERT_TRUE(phoneTab && machine);
     EXPECT_GT(pixelsNear(phoneTab, {40, 395, 240, 30}, 255, 240, 200), 8000u);
     EXPECT_GT(pixelsNear(machine, {40, 200, 240, 80}, 20, 30, 90), 20000u);
+    // While the reels turn: the red roller in view, no alert yet.
+    const auto spinning = readScreenshot(steps.shot("rewards-machine-spinning"));
+    ASSERT_TRUE(spinning);
+    EXPECT_GT(pixelsNear(spinning, {40, 66, 240, 12}, 190, 30, 30), 3000u) << "the roller";
+    EXPECT_LT(pixelsNear(spinning, {40, 200, 240, 80}, 20, 30, 90), 100u) << "no alert while spinning";
 }
 
 }  // namespace

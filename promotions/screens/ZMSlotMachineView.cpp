@@ -184,6 +184,9 @@ void ZMSlotMachineView::startDraw() {
     }
     m_drawRequest = KGWRequest::requestWithMethod(kDrawApi);
     m_drawRequest->addParamForKey(fnd::Value(m_eventId), "aid");
+    // The draw's own timer is its only limit: an answer after the usual exchange time-out but within the
+    // draw's still stops the reels on what was won.
+    m_drawRequest->setTimeout(0);
     auto finished = [weak, draw](RYXRequest& request) {
         if (auto machine = weak.lock(); machine && machine->m_drawNumber == draw) {
             machine->m_drawRequest.reset();
@@ -216,6 +219,10 @@ void ZMSlotMachineView::doDrawRequestFinished(const std::optional<fnd::Value>& a
     if (m_timeoutTimer)
         m_timeoutTimer->invalidate();
     m_timeoutTimer.reset();
+    // At the time-out the unanswered draw is given up.
+    if (m_drawRequest)
+        m_drawRequest->cancel();
+    m_drawRequest.reset();
     const fnd::Value prize = answer ? (*answer)["prize"] : fnd::Value();
     const bool won = prize.isDictionary() && !prize["id"].stringValue().empty() && prize["id"].stringValue() != "0";
     m_prize = won ? prize : fnd::Value();

@@ -7,15 +7,11 @@
 #include "core/RYX.h"
 #include "core/RYXRequest.h"
 #include "core/ZMSession.h"
-#include "platform/foundation/Files.h"
-#include "platform/foundation/Paths.h"
-#include "platform/foundation/Settings.h"
-#include "platform/foundation/StringUtils.h"
 #include "platform/net/HttpQueue.h"
 #include "platform/net/Reachability.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/testing/UiDriver.h"
-#include "sandbox/SandboxServer.h"
+#include "sandbox/testing/SandboxFixture.h"
 #include "shopping/testing/SandboxAccounts.h"
 
 #include <gtest/gtest.h>
@@ -26,19 +22,12 @@
 
 namespace shoptest {
 
-class SandboxScreenTest : public ui::testing::ScreenTest {
+class SandboxScreenTest : public zm::sandboxtest::SandboxFixture<ui::testing::ScreenTest> {
 protected:
     void SetUp() override {
-        ScreenTest::SetUp();
+        SandboxFixture::SetUp();
         zm::core::registerClasses();
         net::Reachability::setStatusForTesting(net::NetworkStatus::ReachableViaWiFi);
-        auto started = zm::sandbox::startOnFreePorts(fnd::Settings::shared());
-        ASSERT_TRUE(started.ok()) << started.error().describe();
-        sandbox = std::move(*started);
-        const auto shipped = fnd::readFile(fnd::Paths::join(bundleFolder(), "settings.json"));
-        ASSERT_TRUE(shipped.ok());
-        writeBundleFile("settings.json",
-                        fnd::stringByReplacingOccurrencesOfString(*shipped, "18080", std::to_string(sandbox->port())));
         zm::RYX::clearSession();
         ASSERT_TRUE(zm::zmsdkSetupFromSettings().ok());
         zm::ZMSession::resetForTesting();
@@ -47,11 +36,8 @@ protected:
     void TearDown() override {
         zm::RYX::clearSession();
         zm::ZMSession::resetForTesting();
-        if (sandbox)
-            sandbox->stop();
-        sandbox.reset();
         net::Reachability::setStatusForTesting(std::nullopt);
-        ScreenTest::TearDown();
+        SandboxFixture::TearDown();
     }
 
     // The session values of a sandbox account (settings "sandbox.accounts"), as after a login in an earlier run.
@@ -90,8 +76,6 @@ protected:
         auto alert = ui::testing::currentAlert();
         return alert ? alert->title() : std::string();
     }
-
-    std::unique_ptr<zm::sandbox::SandboxServer> sandbox;
 };
 
 }  // namespace shoptest

@@ -12,15 +12,11 @@
 
 #include "core/CoreClasses.h"
 #include "core/ZMMemoryCache.h"
-#include "platform/foundation/Files.h"
-#include "platform/foundation/Paths.h"
-#include "platform/foundation/Settings.h"
-#include "platform/foundation/StringUtils.h"
 #include "platform/net/HttpQueue.h"
 #include "platform/net/Reachability.h"
 #include "platform/ui/ImagePickerController.h"
 #include "platform/ui/testing/UiDriver.h"
-#include "sandbox/SandboxServer.h"
+#include "sandbox/testing/SandboxFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -29,20 +25,14 @@
 
 namespace picturetest {
 
-class PictureSearchFixture : public zm::tabstest::TabBarFixture<ui::testing::ScreenTest> {
+class PictureSearchFixture
+    : public zm::sandboxtest::SandboxFixture<zm::tabstest::TabBarFixture<ui::testing::ScreenTest>> {
 protected:
     void SetUp() override {
-        TabBarFixture::SetUp();
+        SandboxFixture::SetUp();
         zm::core::registerClasses();
         zm::picturesearch::registerClasses();
         net::Reachability::setStatusForTesting(net::NetworkStatus::ReachableViaWiFi);
-        auto started = zm::sandbox::startOnFreePorts(fnd::Settings::shared());
-        ASSERT_TRUE(started.ok()) << started.error().describe();
-        sandbox = std::move(*started);
-        const auto shipped = fnd::readFile(fnd::Paths::join(bundleFolder(), "settings.json"));
-        ASSERT_TRUE(shipped.ok());
-        writeBundleFile("settings.json",
-                        fnd::stringByReplacingOccurrencesOfString(*shipped, "18080", std::to_string(sandbox->port())));
         zm::SystemTabBarDelegate::sharedDelegate()->setTabBarController(tabBar);
         for (const auto& cache : {zm::pictureSearchImageCache(), zm::pictureSearchThumbnailCache()})
             cache->removeAllObjects();
@@ -53,11 +43,8 @@ protected:
         queue->cancelAll();
         ui::ImagePickerController::setCameraFactory({});
         zm::SystemTabBarDelegate::sharedDelegate()->setTabBarController(nullptr);
-        if (sandbox)
-            sandbox->stop();
-        sandbox.reset();
         net::Reachability::setStatusForTesting(std::nullopt);
-        TabBarFixture::TearDown();
+        SandboxFixture::TearDown();
     }
 
     ui::Ref<ui::NavigationController> home() const { return stackAt(0); }
@@ -92,8 +79,6 @@ protected:
                 zm::ZMCameraSearchShowPictureToSearchViewController::kFramingSeconds);
         return screen;
     }
-
-    std::unique_ptr<zm::sandbox::SandboxServer> sandbox;
 };
 
 }  // namespace picturetest

@@ -4,6 +4,7 @@
 
 #include "ar/game/screen/tests/FluvaneTestSupport.h"
 
+#include "ar/game/data/FVRequestHelper.h"
 #include "ar/game/forms/FVLabViewController.h"
 #include "ar/game/museum/FVMuseum2ViewController.h"
 #include "ar/game/museum/MuseumClasses.h"
@@ -11,6 +12,8 @@
 #include "ar/game/views/FVGameViews.h"
 
 #include "platform/foundation/StringTable.h"
+#include "platform/net/HttpActivity.h"
+#include "platform/net/HttpQueue.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/NavigationItem.h"
 
@@ -263,13 +266,19 @@ TEST_F(MuseumScreenTest, StoppedBoardsAskAgainAndFailedPicturesStayMissing) {
     storeCaught(1013, 106, 4, m_sandbox->baseUrl() + "/lost/1013_s.png");
     storeCaught(1014, 106, 9, pictureUrl(1014));  // no such slot
     storeCaught(1015, 106, 5, "");                  // no picture
+    // The downloads wait in their queue until the board has stopped, so nothing can arrive before.
+    const auto downloads = net::HttpQueue::named(FVRequestHelper::kQueueName);
+    downloads->setSuspended(true);
     openMuseum();
     auto b = board(100);
     ASSERT_TRUE(b->requestIndex());
-    // Stopped before anything arrived: the queue is flushed and both are still missing.
+    // Stopped before anything arrived: the queue is flushed and all are still missing.
     b->stopRenderingSlotPreview();
     EXPECT_FALSE(b->isWaiting());
-    runUntil([] { return false; }, 0.3);
+    EXPECT_EQ(downloads->waitingCount(), 0u) << "the queue is flushed";
+    downloads->setSuspended(false);
+    ASSERT_TRUE(runUntil([] { return net::exchangesInProgress() == 0; }));
+    runUntilIdle();
     EXPECT_EQ(b->requestIndex()->size(), 4u);
     EXPECT_TRUE(showsPlaceholder(slot(b, 1)));
 
@@ -287,9 +296,9 @@ TEST_F(MuseumScreenTest, StoppedBoardsAskAgainAndFailedPicturesStayMissing) {
     b->slotPreviewReady({pictureUrl(1011), nullptr, {}, fnd::Value("/nowhere.png")});
     b->slotPreviewReady({m_sandbox->baseUrl() + "/lost/1013_s.png", nullptr, {}, fnd::Value()});
     EXPECT_EQ(b->requestIndex()->size(), 1u);
-    // A path of one character leaves the placeholder.
+    // A path of one character is no picture: the placeholder stays, nothing is decoded.
     slot(b, 6)->updateSlotButterflyPreviewWithFileContent("/");
-    runUntil([] { return false; }, 0.2);
+    runUntilIdle();
     EXPECT_TRUE(showsPlaceholder(slot(b, 6)));
 }
 

@@ -192,7 +192,7 @@ TEST_F(CoBuyJoinTest, ARefusedSessionOpensTheLoginAndANetworkFailureSaysSo) {
     ASSERT_TRUE(waitForOrders(2));
     ASSERT_TRUE(runUntil([] { return !openedURLs().empty(); })) << "the second try goes through";
 
-    m_sandbox.reset();  // the service is gone
+    sandbox.reset();  // the service is gone
     ui::testing::tap(*cellAt<LotteryCooperateHallAddtionCell>(*hall, rowOf(*hall, 5002, true))->goBettingButton());  // 5 again
     ASSERT_TRUE(runUntil([] { return ui::testing::currentAlert() != nullptr; }));
     EXPECT_EQ(alertMessage(), "网络连接不可用，请检查网络设置");

@@ -109,11 +109,6 @@ protected:
         zm::RYX::clearSession();
         LotteryScreenTest::TearDown();
     }
-    std::map<std::string, fnd::Value> settingsOnSandbox(const std::string& base) const override {
-        auto settings = LotteryScreenTest::settingsOnSandbox(base);
-        settings.emplace("appServices.mainWebHost", base.substr(std::string("http://").size()));
-        return settings;
-    }
 
     template <int... N>
     static void registerStandIns(std::integer_sequence<int, N...>) {

@@ -53,7 +53,7 @@ protected:
         runUntilIdle();
     }
     std::string orderPage(const std::string& host, const std::string& query = {}) {
-        return "http://" + host + ":" + std::to_string(m_sandbox->port()) + zm::sandbox::kLotteryOrderPagePath + query;
+        return "http://" + host + ":" + std::to_string(sandbox->port()) + zm::sandbox::kLotteryOrderPagePath + query;
     }
     static ui::Label* labelWithText(ui::View& root, const std::string& text) {
         return dynamic_cast<ui::Label*>(ui::testing::findViewByText(root, text, true).get());

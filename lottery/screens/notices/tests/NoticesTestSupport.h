@@ -75,9 +75,6 @@ protected:
         zm::sandbox::clearLotteryRequests();
         showInStack(ui::ViewController::create());
     }
-    std::map<std::string, fnd::Value> settingsOnSandbox(const std::string& base) const override {
-        return {{"lottery.serviceBase", base}};
-    }
 
     // Pushes the screen and waits until its first answer has arrived.
     template <class Screen>

@@ -61,7 +61,7 @@ protected:
         return o;
     }
     std::string sandboxPage(const std::string& host, const std::string& path) const {
-        return "http://" + host + ":" + std::to_string(m_sandbox->port()) + path;
+        return "http://" + host + ":" + std::to_string(sandbox->port()) + path;
     }
     void waitForLoad(ui::WebView& web) {
         EXPECT_TRUE(runUntil([&] { return !web.isLoading() && web.request(); }));

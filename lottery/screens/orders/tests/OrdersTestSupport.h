@@ -46,12 +46,6 @@ protected:
         LotteryScreenTest::TearDown();
         zm::ZMUserTrack::shutdown();
     }
-    std::map<std::string, fnd::Value> settingsOnSandbox(const std::string& base) const override {
-        auto settings = LotteryScreenTest::settingsOnSandbox(base);
-        settings.emplace("lottery.payPageHost", base);
-        settings.emplace("lottery.cashierHost", base);
-        return settings;
-    }
 
     // The lottery configuration of an earlier test's sandbox is forgotten, and the template version it
     // installed.

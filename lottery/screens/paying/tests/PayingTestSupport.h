@@ -76,12 +76,6 @@ protected:
         // The screens' clicks fill the trace store; its upload must not outlive the test.
         zm::ZMUserTrack::shutdown();
     }
-    std::map<std::string, fnd::Value> settingsOnSandbox(const std::string& base) const override {
-        auto settings = LotteryScreenTest::settingsOnSandbox(base);
-        settings.emplace("lottery.payPageHost", base);
-        settings.emplace("lottery.cashierHost", base);
-        return settings;
-    }
 
     static BettingInfo& numberBet() { return BettingInfo::sharedBettingInfo(); }
     static pickspalBettingInfo& matchBet() { return pickspalBettingInfo::sharedPickspalBettingInfo(); }

@@ -271,7 +271,7 @@ TEST_F(CompeteBettingTest, AFailureEmptiesTheListAndShowsTheEmptyPage) {
     EXPECT_EQ(screen->itemData().size(), 3u);
 
     // Without the service the transport's failure is told.
-    m_sandbox.reset();
+    sandbox.reset();
     reload(*screen);
     EXPECT_EQ(alertMessage(), "网络连接不可用，请检查网络设置");
     EXPECT_TRUE(screen->itemData().empty());

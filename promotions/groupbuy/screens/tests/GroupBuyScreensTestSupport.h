@@ -9,16 +9,14 @@
 #include "core/RYX.h"
 #include "core/RYXRequest.h"
 #include "models/ZMMrfItem.h"
-#include "platform/foundation/Files.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/Settings.h"
-#include "platform/foundation/StringUtils.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/graphics/Image.h"
 #include "platform/net/Reachability.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/testing/UiDriver.h"
-#include "sandbox/SandboxServer.h"
+#include "sandbox/testing/SandboxFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -28,20 +26,13 @@
 
 namespace groupbuyscreenstest {
 
-class GroupBuyScreensTest : public ui::testing::ScreenTest {
+class GroupBuyScreensTest : public zm::sandboxtest::SandboxFixture<ui::testing::ScreenTest> {
 protected:
     void SetUp() override {
-        ScreenTest::SetUp();
+        SandboxFixture::SetUp();
         zm::core::registerClasses();
         zm::groupbuyscreens::registerClasses();
         net::Reachability::setStatusForTesting(net::NetworkStatus::ReachableViaWiFi);
-        auto started = zm::sandbox::startOnFreePorts(fnd::Settings::shared());
-        ASSERT_TRUE(started.ok()) << started.error().describe();
-        sandbox = std::move(*started);
-        const auto shipped = fnd::readFile(fnd::Paths::join(bundleFolder(), "settings.json"));
-        ASSERT_TRUE(shipped.ok());
-        writeBundleFile("settings.json",
-                        fnd::stringByReplacingOccurrencesOfString(*shipped, "18080", std::to_string(sandbox->port())));
         // The channel's shipped pictures, read through the bundle as the program reads them.
         for (const auto& entry : std::filesystem::directory_iterator(fnd::Paths::join(zmtest::sourceDir(), "resources"))) {
             const std::string name = entry.path().filename().string();
@@ -62,9 +53,7 @@ protected:
         opener.reset();
         window.reset();
         net::Reachability::setStatusForTesting(std::nullopt);
-        if (sandbox)
-            sandbox->stop();
-        ScreenTest::TearDown();
+        SandboxFixture::TearDown();
     }
 
     // An item of the state, its sale starting and ending that many seconds from now.
@@ -91,7 +80,6 @@ protected:
             (void)ui::testing::screenshot(fnd::Paths::join(folder, name + ".png"));
     }
 
-    std::unique_ptr<zm::sandbox::SandboxServer> sandbox;
     ui::Ref<ui::Window> window;
     ui::Ref<ui::ViewController> opener;
     ui::Ref<ui::NavigationController> navigation;

@@ -2,13 +2,11 @@
 
 #include "shopping/search/screens/tests/ListScreensTestSupport.h"
 
-#include "sandbox/SandboxServer.h"
 #include "shell/common/ActivityHUD.h"
 #include "shell/common/PictureViews.h"
 #include "shopping/search/screens/AuctionTableViewCell.h"
 #include "shopping/search/screens/ZMAuctionListController.h"
 
-#include "platform/foundation/Settings.h"
 #include "platform/runtime/Class.h"
 #include "platform/ui/NavigationController.h"
 
@@ -16,20 +14,12 @@ namespace {
 
 using zm::ZMAuctionListController;
 
-class AuctionListTest : public listtest::ListScreenTest {
+class AuctionListTest : public listtest::SandboxListScreenTest {
 protected:
-    void SetUp() override {
-        ListScreenTest::SetUp();
-        auto started = zm::sandbox::startOnFreePorts(fnd::Settings::shared());
-        ASSERT_TRUE(started.ok()) << started.error().describe();
-        sandbox = std::move(*started);
-    }
     void TearDown() override {
         navigation.reset();
         window.reset();
-        if (sandbox)
-            sandbox->stop();
-        ListScreenTest::TearDown();
+        SandboxListScreenTest::TearDown();
     }
 
     // The screen made by name as the router makes it, pushed over a root screen.
@@ -53,7 +43,6 @@ protected:
         return titles;
     }
 
-    std::unique_ptr<zm::sandbox::SandboxServer> sandbox;
     ui::Ref<ui::Window> window;
     ui::Ref<ui::NavigationController> navigation;
 };

@@ -5,7 +5,7 @@
 #include "core/CoreClasses.h"
 #include "core/RYX.h"
 #include "models/KGWSearchRequest.h"
-#include "sandbox/SandboxServer.h"
+#include "sandbox/testing/SandboxFixture.h"
 #include "shell/common/ErrorAndScrollViews.h"
 #include "shopping/search/DroppableNetworkQueue.h"
 #include "shopping/search/ZMKgwSearchItemListModel.h"
@@ -28,35 +28,22 @@ namespace {
 using zm::ZMItemListViewController;
 
 // The screens against the sandbox: its search pages behind the settings' hosts (no repository pictures).
-class ItemListScreenTest : public ui::testing::ScreenTest {
+class ItemListScreenTest : public zm::sandboxtest::SandboxFixture<ui::testing::ScreenTest> {
 protected:
     void SetUp() override {
-        ScreenTest::SetUp();
+        SandboxFixture::SetUp();
         zm::core::registerClasses();
         zm::searchscreens::registerClasses();
         zm::AuctionLocalListHelper::resetSharedHelpers();
-        auto started = zm::sandbox::startOnFreePorts(fnd::Settings::shared());
-        ASSERT_TRUE(started.ok()) << started.error().describe();
-        sandbox = std::move(*started);
-        useHostPort(std::to_string(sandbox->port()));
+        ASSERT_TRUE(zm::zmsdkSetupFromSettings().ok());
     }
     void TearDown() override {
         navigation.reset();
         window.reset();
         runUntil([] { return zm::RYXRequest::queue()->runningCount() + zm::RYXRequest::queue()->waitingCount() == 0; });
         runUntilIdle();
-        if (sandbox)
-            sandbox->stop();
         zm::AuctionLocalListHelper::resetSharedHelpers();
-        ScreenTest::TearDown();
-    }
-
-    // The shipped settings with the sandbox's addresses on that port.
-    void useHostPort(const std::string& port) {
-        auto shipped = fnd::readFile(fnd::Paths::join(fnd::Paths::join(zmtest::sourceDir(), "resources"), "settings.json"));
-        ASSERT_TRUE(shipped.ok());
-        writeBundleFile("settings.json", fnd::stringByReplacingOccurrencesOfString(*shipped, "18080", port));
-        ASSERT_TRUE(zm::zmsdkSetupFromSettings().ok());
+        SandboxFixture::TearDown();
     }
 
     void show(const ui::Ref<ui::ViewController>& screen) {
@@ -84,7 +71,6 @@ protected:
         screen.modeButton(mode)->sendActionsForControlEvents(ui::ControlEventTouchUpInside);
     }
 
-    std::unique_ptr<zm::sandbox::SandboxServer> sandbox;
     ui::Ref<ui::Window> window;
     ui::Ref<ui::NavigationController> navigation;
 };
@@ -221,13 +207,11 @@ TEST_F(ItemListScreenTest, OnlyAFailedFirstPageShowsTheFailureView) {
     }
 
     // Page 2 failing after page 1 arrived: no failure view.
-    auto config = zm::sandbox::configFromSettings(fnd::Settings::shared());
-    config->port = 0;
-    config->messagingPort = 0;
-    auto restarted = zm::sandbox::SandboxServer::start(*config);
+    auto restarted = zm::sandbox::startOnFreePorts(fnd::Settings::shared());
     ASSERT_TRUE(restarted.ok());
     sandbox = std::move(*restarted);
-    useHostPort(std::to_string(sandbox->port()));
+    followSandbox();
+    ASSERT_TRUE(zm::zmsdkSetupFromSettings().ok());
     auto paged = zm::ZMKgwSearchItemListModel::create();
     paged->searchRequest()->setKeyword("teapot");
     auto screen = ZMItemListViewController::createWithItemListModel(paged);

@@ -22,7 +22,7 @@
 #include "platform/ui/Window.h"
 #include "platform/ui/testing/UiDriver.h"
 #include "shopping/search/AuctionLocalListHelper.h"
-#include "sandbox/SandboxServer.h"
+#include "sandbox/testing/SandboxFixture.h"
 #include "shopping/search/screens/SearchScreensClasses.h"
 
 #include <gtest/gtest.h>
@@ -108,29 +108,23 @@ protected:
 
 // The list screens against the sandbox, whose addresses come in as the settings override (the repository's
 // bundle stays read-only).
-class SandboxListScreenTest : public ListScreenTest {
+class SandboxListScreenTest : public zm::sandboxtest::SandboxFixture<ListScreenTest> {
 protected:
     void SetUp() override {
-        ListScreenTest::SetUp();
+        SandboxFixture::SetUp();
         zm::core::registerClasses();
-        auto started = zm::sandbox::startOnFreePorts(fnd::Settings::shared());
-        ASSERT_TRUE(started.ok()) << started.error().describe();
-        sandbox = std::move(*started);
-        auto shipped = fnd::readFile(fnd::Paths::join(fnd::Paths::join(zmtest::sourceDir(), "resources"), "settings.json"));
-        ASSERT_TRUE(shipped.ok());
-        const auto settings = fnd::Json::parse(
-            fnd::stringByReplacingOccurrencesOfString(*shipped, "18080", std::to_string(sandbox->port())));
-        ASSERT_TRUE(settings.ok());
-        sandboxSettings = settings.value();
-        useSettings(sandboxSettings);
     }
     void TearDown() override {
         // Requests still running end against the sandbox, which answers them, before it stops.
         runUntil([] { return zm::RYXRequest::queue()->runningCount() + zm::RYXRequest::queue()->waitingCount() == 0; });
         runUntilIdle();
-        if (sandbox)
-            sandbox->stop();
-        ListScreenTest::TearDown();
+        SandboxFixture::TearDown();
+    }
+    void useSandboxSettings(const std::string& text) override {
+        const auto settings = fnd::Json::parse(text);
+        ASSERT_TRUE(settings.ok());
+        sandboxSettings = settings.value();
+        useSettings(sandboxSettings);
     }
     void useSettings(const fnd::Value& settings) {
         const std::string path = fnd::Paths::join(temporaryFolder(), "list-screens-settings.json");
@@ -156,7 +150,6 @@ protected:
         EXPECT_TRUE(gfx::codecs::decodePng(std::vector<std::uint8_t>(bytes->begin(), bytes->end())).ok());
     }
 
-    std::unique_ptr<zm::sandbox::SandboxServer> sandbox;
     fnd::Value sandboxSettings;
 };
 

@@ -1,0 +1,63 @@
+#pragma once
+// Tests against the in-process sandbox: the sandbox on free ports, and the shipped settings
+// (resources/settings.json) with every address of the sandbox moved to its port, so that the client's own
+// addresses reach it.
+
+#include "platform/foundation/Files.h"
+#include "platform/foundation/Paths.h"
+#include "platform/foundation/Result.h"
+#include "platform/foundation/Settings.h"
+#include "platform/foundation/StringUtils.h"
+#include "platform/testing/AppTest.h"
+#include "sandbox/SandboxServer.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace zm::sandboxtest {
+
+// The port of the sandbox's addresses in the shipped settings.
+inline constexpr const char* kShippedSandboxPort = "18080";
+
+// The text of the shipped settings with the sandbox's addresses on that port.
+inline fnd::Result<std::string> shippedSettingsOnPort(int port) {
+    auto shipped = fnd::readFile(fnd::Paths::join(zmtest::sourceDir(), "resources/settings.json"));
+    if (!shipped.ok())
+        return shipped.error();
+    return fnd::stringByReplacingOccurrencesOfString(*shipped, kShippedSandboxPort, std::to_string(port));
+}
+
+// A fixture over Base (a zmtest::AppTest): the sandbox started on free ports before the test, with the
+// settings moved onto it, and stopped after it.
+template <class Base>
+class SandboxFixture : public Base {
+protected:
+    void SetUp() override {
+        Base::SetUp();
+        auto started = zm::sandbox::startOnFreePorts(fnd::Settings::shared());
+        ASSERT_TRUE(started.ok()) << started.error().describe();
+        sandbox = std::move(*started);
+        followSandbox();
+    }
+    void TearDown() override {
+        if (sandbox)
+            sandbox->stop();
+        sandbox.reset();
+        Base::TearDown();
+    }
+
+    // The shipped settings moved onto the port of `sandbox` (after a test started another one).
+    void followSandbox() {
+        auto settings = shippedSettingsOnPort(sandbox->port());
+        ASSERT_TRUE(settings.ok()) << settings.error().describe();
+        useSandboxSettings(*settings);
+    }
+    // Where the settings go: the test's bundle, unless a fixture reads its settings from elsewhere.
+    virtual void useSandboxSettings(const std::string& settings) { this->writeBundleFile("settings.json", settings); }
+
+    std::unique_ptr<zm::sandbox::SandboxServer> sandbox;
+};
+
+}  // namespace zm::sandboxtest
