@@ -43,31 +43,31 @@ protected:
     void keepScreenshots() {
         if (const char* keep = std::getenv("ZM_KEEP_SCREENSHOTS"))
             for (const auto& name : steps.names())
-                (void)std::system(("cp '" + steps.shot(name) + "' '" + keep + "/home-" + name + ".png'").c_str());
+                (void)std::system(("cp '" + steps.shot(name) + "' '" + keep + "/" + name + ".png'").c_str());
     }
 
     zmtest::StepScript steps{""};
 };
 
 TEST_F(HomeTabDriverTest, StripSearchReTapAndTablePagesByRoute) {
-    steps.step("wait 5", "start");
-    steps.step("tap 160 300\nwait 1", "notice-gone");
-    steps.step("tap 160 300\nwait 1", "hint-gone");
-    steps.step("swipe 300 300 20 300\nwait 2", "swiped");
-    steps.step("swipe 20 300 300 300\nwait 2", "back-to-first");
-    steps.step("swipe 160 150 160 400\nwait 3", "pulled");
-    steps.step("tap 请输入宝贝关键字\ntype Tea\nwait 2", "suggestions");
-    steps.step("tap Teapot 青花\nwait 2", "search-tab");
-    steps.step("tap 首页\nwait 1", "home-again");
-    steps.step("swipe 300 300 20 300\nwait 2", "second-page");
-    steps.step("tap 首页\nwait 2", "retapped");
-    steps.step("open " + page("plain") + "\nwait 2", "plain");
+    steps.step("wait 5", "hometab-start");
+    steps.step("tap 160 300\nwait 1", "hometab-notice-gone");
+    steps.step("tap 160 300\nwait 1", "hometab-hint-gone");
+    steps.step("swipe 300 300 20 300\nwait 2", "hometab-swiped");
+    steps.step("swipe 20 300 300 300\nwait 2", "hometab-back-to-first");
+    steps.step("swipe 160 150 160 400\nwait 3", "hometab-pulled");
+    steps.step("tap 请输入宝贝关键字\ntype Tea\nwait 2", "hometab-suggestions");
+    steps.step("tap Teapot 青花\nwait 2", "hometab-search-tab");
+    steps.step("tap 首页\nwait 1", "hometab-home-again");
+    steps.step("swipe 300 300 20 300\nwait 2", "hometab-second-page");
+    steps.step("tap 首页\nwait 2", "hometab-retapped");
+    steps.step("open " + page("plain") + "\nwait 2", "hometab-plain");
     steps.then("back\nwait 1");
-    steps.step("open " + page("slow"), "loading");
+    steps.step("open " + page("slow"), "hometab-loading");
     steps.then("wait 3\nback\nwait 1");
-    steps.step("open " + page("broken") + "\nwait 2", "failing");
+    steps.step("open " + page("broken") + "\nwait 2", "hometab-failing");
     steps.then("back\nwait 1");
-    steps.step("open " + page("newer") + "\nwait 2", "newer");
+    steps.step("open " + page("newer") + "\nwait 2", "hometab-newer");
     steps.then("quit");
     const bool ran = runSteps(steps);
     keepScreenshots();
@@ -80,42 +80,42 @@ TEST_F(HomeTabDriverTest, StripSearchReTapAndTablePagesByRoute) {
     // daily new-products strip), the mall floor, the category
     // browser, a page for a newer version, the group-buy channel and the top-up page; the notice over it and the
     // hint over the home page.
-    const std::string start = state("start");
+    const std::string start = state("hometab-start");
     for (const char* text : {"controller HomeTabRootController", "controller ZMHomeViewController",
                              "controller ZMPageTableViewController", "controller ZMPageNotSupoortedViewController",
                              "PageControl (102,387 116x14)", "ZMGirlsEverydayNewView",
                              "\"沙盒公告：本周末系统维护，部分服务暂停。\"\n"})
         EXPECT_TRUE(shows(start, text)) << text << "\n" << start;
-    EXPECT_TRUE(shows(state("notice-gone"), "部分服务暂停。\" hidden")) << "a tap anywhere dismisses the notice";
-    auto hinted = readScreenshot(shot("notice-gone"));
-    auto clear = readScreenshot(shot("hint-gone"));
+    EXPECT_TRUE(shows(state("hometab-notice-gone"), "部分服务暂停。\" hidden")) << "a tap anywhere dismisses the notice";
+    auto hinted = readScreenshot(shot("hometab-notice-gone"));
+    auto clear = readScreenshot(shot("hometab-hint-gone"));
     ASSERT_TRUE(hinted && clear);
     EXPECT_NE(hinted->pixelAt(40, 700), clear->pixelAt(40, 700)) << "the hint darkens the page until tapped";
 
     // Swiping turns the strip's page and back; the mall floor loads when it shows, with its launcher buttons.
-    EXPECT_EQ(shownDot("hint-gone", 6), 0);
-    EXPECT_EQ(shownDot("swiped", 6), 1);
+    EXPECT_EQ(shownDot("hometab-hint-gone", 6), 0);
+    EXPECT_EQ(shownDot("hometab-swiped", 6), 1);
     for (const char* text : {"\"1F\"", "\"茶具馆\"", "ZMLauncherButton", "\"游戏\""})
-        EXPECT_TRUE(shows(state("swiped"), text)) << text << "\n" << state("swiped");
-    EXPECT_EQ(shownDot("back-to-first", 6), 0);
-    EXPECT_TRUE(shows(state("pulled"), "ZMGirlsEverydayNewView")) << "the page again after pulling it to refresh";
+        EXPECT_TRUE(shows(state("hometab-swiped"), text)) << text << "\n" << state("hometab-swiped");
+    EXPECT_EQ(shownDot("hometab-back-to-first", 6), 0);
+    EXPECT_TRUE(shows(state("hometab-pulled"), "ZMGirlsEverydayNewView")) << "the page again after pulling it to refresh";
 
     // The search box: typing shows the suggestions of the first letter; one of them opens the search tab.
-    const std::string suggestions = state("suggestions");
+    const std::string suggestions = state("hometab-suggestions");
     EXPECT_TRUE(shows(suggestions, "\"Teapot 青花\"")) << suggestions;
     EXPECT_TRUE(shows(suggestions, "个宝贝\"")) << suggestions;
-    EXPECT_TRUE(shows(state("search-tab"), "NavigationBar")) << state("search-tab");
-    EXPECT_TRUE(shows(state("search-tab"), "\"搜索\""));
-    EXPECT_FALSE(shows(state("search-tab"), "controller HomeTabRootController"));
-    EXPECT_TRUE(shows(state("home-again"), "controller HomeTabRootController"));
-    EXPECT_EQ(shownDot("second-page", 6), 1);
-    EXPECT_EQ(shownDot("retapped", 6), 0) << "tapping the shown home tab steps one page back";
+    EXPECT_TRUE(shows(state("hometab-search-tab"), "NavigationBar")) << state("hometab-search-tab");
+    EXPECT_TRUE(shows(state("hometab-search-tab"), "\"搜索\""));
+    EXPECT_FALSE(shows(state("hometab-search-tab"), "controller HomeTabRootController"));
+    EXPECT_TRUE(shows(state("hometab-home-again"), "controller HomeTabRootController"));
+    EXPECT_EQ(shownDot("hometab-second-page", 6), 1);
+    EXPECT_EQ(shownDot("hometab-retapped", 6), 0) << "tapping the shown home tab steps one page back";
 
     // Table pages by route: loaded, still loading, failing and asking for a newer version.
-    EXPECT_TRUE(shows(state("plain"), "\"机票\"") && shows(state("plain"), "\"专题\"")) << state("plain");
-    EXPECT_TRUE(shows(state("loading"), "\"正在载入...\"")) << state("loading");
-    EXPECT_TRUE(shows(state("failing"), "\"数据加载失败\"")) << state("failing");
-    EXPECT_TRUE(shows(state("newer"), "\"您的版本太低\"")) << state("newer");
+    EXPECT_TRUE(shows(state("hometab-plain"), "\"机票\"") && shows(state("hometab-plain"), "\"专题\"")) << state("hometab-plain");
+    EXPECT_TRUE(shows(state("hometab-loading"), "\"正在载入...\"")) << state("hometab-loading");
+    EXPECT_TRUE(shows(state("hometab-failing"), "\"数据加载失败\"")) << state("hometab-failing");
+    EXPECT_TRUE(shows(state("hometab-newer"), "\"您的版本太低\"")) << state("hometab-newer");
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "platform/foundation/Device.h"
 #include "platform/foundation/MainLoop.h"
 #include "platform/ui/Animation.h"
+#include "platform/ui/ViewController.h"
 
 #include <cmath>
 
@@ -163,6 +164,27 @@ void HUDActivityView::animateToHide() {
                 self->resetView();
         },
         this, kHUDResetCall);
+}
+
+ui::Ref<HUDActivityView> HUDActivityView::createCentred(gfx::Rect area) {
+    auto activity = create(area);
+    activity->setAutoresizingMask(ui::AutoresizingFlexibleLeftMargin | ui::AutoresizingFlexibleRightMargin |
+                                  ui::AutoresizingFlexibleTopMargin | ui::AutoresizingFlexibleBottomMargin);
+    activity->sizeToIndicator();
+    return activity;
+}
+
+void showScreenLoadingView(ui::Ref<HUDActivityView>& overlay, ui::ViewController& screen, bool shown) {
+    if (!shown) {
+        if (overlay)
+            overlay->removeFromSuperview();
+        return;
+    }
+    if (!screen.isViewLoaded())
+        return;
+    if (!overlay)
+        overlay = HUDActivityView::create(screen.view()->bounds());
+    screen.view()->addSubview(overlay);
 }
 
 ZMProgressHUDHelper& ZMProgressHUDHelper::sharedHUDHelper() {

@@ -11,6 +11,10 @@
 
 #include <string>
 
+namespace ui {
+class ViewController;
+}
+
 namespace zm {
 
 class HUDActivityView : public ui::View, public ui::ScrollViewDelegate {
@@ -19,6 +23,8 @@ public:
     static constexpr double kZoomDuration = 0.2;
     // The text is made on the phone always, on the tablet only with showTip.
     static ui::Ref<HUDActivityView> create(gfx::Rect frame, bool showTip = false);
+    // Shrunk to its box in the middle of area, staying in the middle as its superview resizes.
+    static ui::Ref<HUDActivityView> createCentred(gfx::Rect area);
     std::string className() const override { return "HUDActivityView"; }
     ~HUDActivityView() override;
 
@@ -68,6 +74,10 @@ private:
     ui::Ref<ui::Label> m_textLabel;
     ui::Ref<ui::ImageView> m_imageView;
 };
+
+// A screen's loading overlay over its whole view: made on first use with the view's bounds and put on top when
+// shown (nothing before the view is loaded), taken out of its view when not.
+void showScreenLoadingView(ui::Ref<HUDActivityView>& overlay, ui::ViewController& screen, bool shown);
 
 // One progress overlay at a time for the whole process.
 class ZMProgressHUDHelper {

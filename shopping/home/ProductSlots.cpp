@@ -30,6 +30,16 @@ ui::Ref<ui::Style> productPictureStyle(unsigned state, gfx::Size size, ui::Ref<u
     return first;
 }
 
+ui::Ref<ui::Style> stripSlotStyle(unsigned state, gfx::Size size, bool lastSlot) {
+    ui::Ref<ui::Shape> corner;
+    if (lastSlot) {
+        auto rounded = ui::RoundedRectangleShape::create();
+        rounded->radii.bottomRight = 4;
+        corner = rounded;
+    }
+    return productPictureStyle(state, size, corner, PressedShade::OverPicture);
+}
+
 void openItemWebPage(const std::string& itemId) {
     const std::string host = fnd::Settings::shared().stringValue("home.itemWebHost");
     ZMURLRecognizeHelper::handleOpenURL("http://" + host + "/item.htm?id=" + fnd::percentEscape(itemId));

@@ -1,25 +1,17 @@
 #include "shopping/home/ZMCRMProductsViewController.h"
 
 #include "shopping/search/category/HomeStrollListView.h"
+#include "shopping/search/category/PageTurnToolbar.h"
 
 #include "shell/common/ActivityHUD.h"
-#include "shell/common/ImageCategories.h"
 #include "shell/tabs/NamedScreens.h"
 
 #include "platform/runtime/ClassDescription.h"
-#include "platform/ui/Animation.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
-#include "platform/ui/TabBarController.h"
-#include "platform/ui/Toolbar.h"
 
 namespace zm {
-namespace {
-
-constexpr double kProductsToolbarFade = 0.3;
-
-}  // namespace
 
 ui::Ref<ZMCRMProductsViewController> ZMCRMProductsViewController::create() {
     auto screen = ui::makeRef<ZMCRMProductsViewController>();
@@ -54,6 +46,14 @@ void ZMCRMProductsViewController::initWithCRMURL(const std::string& url) {
     m_crmProductsModel->addDelegate(selfAs<ui::ModelDelegate>(this));
 }
 
+ui::Ref<ui::BarButtonItem> ZMCRMProductsViewController::backButton() const {
+    return m_toolbar ? m_toolbar->backButton() : nullptr;
+}
+
+ui::Ref<ui::BarButtonItem> ZMCRMProductsViewController::forwardButton() const {
+    return m_toolbar ? m_toolbar->forwardButton() : nullptr;
+}
+
 const ui::Ref<HUDActivityView>& ZMCRMProductsViewController::loadingActivityView() {
     if (!m_loadingActivityView) {
         m_loadingActivityView = HUDActivityView::create(m_scrollView ? m_scrollView->bounds() : view()->bounds());
@@ -66,25 +66,17 @@ const ui::Ref<HUDActivityView>& ZMCRMProductsViewController::loadingActivityView
 void ZMCRMProductsViewController::loadView() {
     ui::ViewController::loadView();
     const gfx::Rect area = view()->bounds();
-    m_toolbar = ui::Toolbar::create({0, 0, area.size.width, kToolbarHeight});
-    m_toolbar->setBarStyle(ui::BarStyle::Black);
-    m_toolbar->setAutoresizingMask(ui::AutoresizingFlexibleWidth | ui::AutoresizingFlexibleTopMargin);
-    m_toolbar->setAlpha(0);
     const auto weak = weakSelf();
-    m_backButton = ui::BarButtonItem::createWithImage(imageWithName("leftArrow"), ui::BarButtonItemStyle::Plain);
-    m_backButton->setAction([weak](ui::BarButtonItem&) {
-        if (auto screen = weak.lock())
-            screen->backButtOnClicked();
-    });
-    m_forwardButton = ui::BarButtonItem::createWithImage(imageWithName("rightArrow"), ui::BarButtonItemStyle::Plain);
-    m_forwardButton->setAction([weak](ui::BarButtonItem&) {
-        if (auto screen = weak.lock())
-            screen->forwardButtOnClicked();
-    });
-    m_backButton->setEnabled(false);
-    m_forwardButton->setEnabled(false);
-    const auto space = [] { return ui::BarButtonItem::createWithSystemItem(ui::BarButtonSystemItem::FlexibleSpace); };
-    m_toolbar->setItems({space(), m_backButton, space(), m_forwardButton, space()});
+    m_toolbar = PageTurnToolbar::create(
+        area.size.width,
+        [weak] {
+            if (auto screen = weak.lock())
+                screen->backButtOnClicked();
+        },
+        [weak] {
+            if (auto screen = weak.lock())
+                screen->forwardButtOnClicked();
+        });
 
     m_scrollView = ui::PagingScrollView::create(area);
     m_scrollView->setAutoresizingMask(ui::AutoresizingFlexibleWidth | ui::AutoresizingFlexibleHeight);
@@ -100,7 +92,6 @@ void ZMCRMProductsViewController::viewDidUnload() {
     m_loadingActivityView = nullptr;
     m_scrollView = nullptr;
     m_toolbar = nullptr;
-    m_backButton = m_forwardButton = nullptr;
     ui::ViewController::viewDidUnload();
 }
 
@@ -112,25 +103,20 @@ void ZMCRMProductsViewController::viewWillAppear(bool animated) {
         navigation->navigationBar()->setBarStyle(ui::BarStyle::Black);
         navigation->navigationBar()->setTintColor(gfx::Color::rgb255(245, 138, 0));
     }
-    auto* tabs = tabBarController();
-    if (!tabs || !m_toolbar)
-        return;
-    const gfx::Rect area = tabs->view()->bounds();
-    m_toolbar->setFrame({0, area.size.height - kToolbarHeight, area.size.width, kToolbarHeight});
-    tabs->view()->addSubview(m_toolbar);
-    ui::Animation::animateWithDuration(kProductsToolbarFade, [bar = m_toolbar] { bar->setAlpha(1); });
+    if (m_toolbar)
+        m_toolbar->screenWillAppear(*this);
 }
 
 void ZMCRMProductsViewController::viewWillDisappear(bool animated) {
     ui::ViewController::viewWillDisappear(animated);
     if (m_toolbar)
-        ui::Animation::animateWithDuration(kProductsToolbarFade, [bar = m_toolbar] { bar->setAlpha(0); });
+        m_toolbar->screenWillDisappear();
 }
 
 void ZMCRMProductsViewController::viewDidDisappear(bool animated) {
     ui::ViewController::viewDidDisappear(animated);
     if (m_toolbar)
-        m_toolbar->removeFromSuperview();
+        m_toolbar->screenDidDisappear();
 }
 
 // --- pages ---
@@ -164,12 +150,7 @@ ui::Ref<ui::View> ZMCRMProductsViewController::scrollViewPageAtIndex(ui::PagingS
         page = HomeStrollListView::initWithFrame(scrollView.bounds());
         page->setDelegate(self());
     }
-    const auto& products = m_crmProductsModel->products();
-    std::vector<rt::Ref<ZMWapItem>> shown;
-    for (std::size_t i = index * kProductsPerPage; i < products.size() && i < (index + 1) * kProductsPerPage; ++i)
-        shown.push_back(products[i]);
-    page->setItems(std::move(shown));
-    page->setHidden(false);
+    page->showPage(m_crmProductsModel->products(), static_cast<int>(index));
     return page;
 }
 
@@ -186,12 +167,12 @@ void ZMCRMProductsViewController::scrollViewDidMoveToPageAtIndex(ui::PagingScrol
 }
 
 void ZMCRMProductsViewController::refreshToolbar() {
-    if (!m_scrollView || !m_backButton)
+    if (!m_scrollView || !m_toolbar)
         return;
     const std::size_t page = m_scrollView->currentPageIndex();
     const std::size_t pages = m_scrollView->numberOfPages();
-    m_backButton->setEnabled(page > 0);
-    m_forwardButton->setEnabled(pages > 0 && page + 1 < pages);
+    m_toolbar->backButton()->setEnabled(page > 0);
+    m_toolbar->forwardButton()->setEnabled(pages > 0 && page + 1 < pages);
 }
 
 void ZMCRMProductsViewController::backButtOnClicked() {

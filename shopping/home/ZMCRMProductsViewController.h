@@ -16,12 +16,12 @@
 
 namespace ui {
 class BarButtonItem;
-class Toolbar;
 }  // namespace ui
 
 namespace zm {
 
 class HUDActivityView;
+class PageTurnToolbar;
 
 class ZMCRMProductsViewController : public ui::ViewController,
                                     public ui::PagingScrollViewDataSource,
@@ -33,7 +33,6 @@ public:
     static constexpr const char* kClassName = "ZMCRMProductsViewController";
     static constexpr std::size_t kProductsPerPage = 4;
     static constexpr std::uint32_t kServerPageSize = 12;
-    static constexpr double kToolbarHeight = 49;
     static constexpr int kFailureAlertTag = 1000;
 
     static ui::Ref<ZMCRMProductsViewController> create();
@@ -46,9 +45,9 @@ public:
     const rt::Ref<ZMCRMProductsModel>& crmProductsModel() const { return m_crmProductsModel; }
     const std::optional<ui::ModelError>& loadError() const { return m_loadError; }
     const ui::Ref<ui::PagingScrollView>& scrollView() const { return m_scrollView; }
-    const ui::Ref<ui::Toolbar>& toolbar() const { return m_toolbar; }
-    const ui::Ref<ui::BarButtonItem>& backButton() const { return m_backButton; }
-    const ui::Ref<ui::BarButtonItem>& forwardButton() const { return m_forwardButton; }
+    const ui::Ref<PageTurnToolbar>& toolbar() const { return m_toolbar; }
+    ui::Ref<ui::BarButtonItem> backButton() const;
+    ui::Ref<ui::BarButtonItem> forwardButton() const;
     // Made on first use with the paging view's bounds, kept centred.
     const ui::Ref<HUDActivityView>& loadingActivityView();
 
@@ -90,9 +89,7 @@ private:
     std::optional<ui::ModelError> m_loadError;
     ui::Ref<HUDActivityView> m_loadingActivityView;
     ui::Ref<ui::PagingScrollView> m_scrollView;
-    ui::Ref<ui::Toolbar> m_toolbar;
-    ui::Ref<ui::BarButtonItem> m_backButton;
-    ui::Ref<ui::BarButtonItem> m_forwardButton;
+    ui::Ref<PageTurnToolbar> m_toolbar;
 };
 
 }  // namespace zm

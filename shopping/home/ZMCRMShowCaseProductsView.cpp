@@ -76,21 +76,19 @@ void ZMCRMShowCaseProductPriceLabel::layoutSubviews() {
 
 ui::Ref<ZMCRMShowCaseProductsView> ZMCRMShowCaseProductsView::create() {
     auto showcase = ui::makeRef<ZMCRMShowCaseProductsView>();
-    const auto weak = ui::Weak<ZMCRMShowCaseProductsView>(showcase);
-    for (std::size_t slot = 0; slot < kSlots; ++slot)
-        showcase->m_productButtons[slot]->addAction([weak, slot](ui::Control&) {
-            if (auto target = weak.lock())
-                target->onClickProductButton(slot);
-        }, ui::ControlEventTouchUpInside);
+    showcase->build();
     return showcase;
 }
 
-ZMCRMShowCaseProductsView::ZMCRMShowCaseProductsView() : ui::View({0, 0, 320, kButtonHeight}) {
+ZMCRMShowCaseProductsView::ZMCRMShowCaseProductsView() : ui::View({0, 0, 320, kButtonHeight}) {}
+
+// The buttons are made once the showcase is shared: their taps reach it weakly.
+void ZMCRMShowCaseProductsView::build() {
     for (std::size_t slot = 0; slot < kSlots; ++slot) {
-        auto button = ui::StyledButton::create({kButtonWidth * static_cast<double>(slot), 0, kButtonWidth, kButtonHeight});
         const bool last = slot + 1 == kSlots;
-        for (unsigned state : {ui::ControlStateNormal, ui::ControlStateHighlighted})
-            button->setStyleForState(productButtonStyleForState(state, last), state);
+        auto button = makeProductButton({kButtonWidth * static_cast<double>(slot), 0, kButtonWidth, kButtonHeight},
+                                        [last](unsigned state) { return productButtonStyleForState(state, last); },
+                                        strongSelf(), slot);
         auto badge = ZMCRMShowCaseProductPriceLabel::initWithFrame(
             {kButtonWidth - kBadgeSize - kBadgeInset, kButtonHeight - kBadgeSize - kBadgeInset, kBadgeSize, kBadgeSize});
         button->addSubview(badge);
@@ -119,13 +117,7 @@ ui::Ref<ZMCRMShowCaseProductsView> ZMCRMShowCaseProductsView::strongSelf() {
 }
 
 ui::Ref<ui::Style> ZMCRMShowCaseProductsView::productButtonStyleForState(unsigned state, bool lastSlot) {
-    ui::Ref<ui::Shape> corner;
-    if (lastSlot) {
-        auto rounded = ui::RoundedRectangleShape::create();
-        rounded->radii.bottomRight = 4;
-        corner = rounded;
-    }
-    return productPictureStyle(state, {kButtonWidth, kButtonHeight}, corner, PressedShade::OverPicture);
+    return stripSlotStyle(state, {kButtonWidth, kButtonHeight}, lastSlot);
 }
 
 void ZMCRMShowCaseProductsView::dropModel() {

@@ -89,6 +89,7 @@ protected:
     ZMCRMShowCaseProductsView();
 
 private:
+    void build();
     ui::Ref<ZMCRMShowCaseProductsView> strongSelf();
     void showInOverlay(const ui::Ref<ui::View>& content);
     void dropModel();

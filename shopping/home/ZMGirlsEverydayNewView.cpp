@@ -71,12 +71,6 @@ void ZMGirlsProductPriceLabel::build() {
 ui::Ref<ZMGirlsEverydayNewView> ZMGirlsEverydayNewView::create() {
     auto strip = ui::makeRef<ZMGirlsEverydayNewView>();
     strip->build();
-    const auto weak = ui::Weak<ZMGirlsEverydayNewView>(strip);
-    for (std::size_t slot = 0; slot < kSlots; ++slot)
-        strip->m_productButtons[slot]->addAction([weak, slot](ui::Control&) {
-            if (auto target = weak.lock())
-                target->onClickProductButton(slot);
-        }, ui::ControlEventTouchUpInside);
     return strip;
 }
 
@@ -88,12 +82,12 @@ void ZMGirlsEverydayNewView::build() {
     addSubview(m_titleImageView);
     m_timeHintImageView = ui::URLImageView::create({0, kTitleHeight, kTimeHintWidth, kButtonHeight});
     addSubview(m_timeHintImageView);
+    const auto self = std::static_pointer_cast<ZMGirlsEverydayNewView>(shared_from_this());
     for (std::size_t slot = 0; slot < kSlots; ++slot) {
-        auto button = ui::StyledButton::create(
-            {kTimeHintWidth + kButtonWidth * static_cast<double>(slot), kTitleHeight, kButtonWidth, kButtonHeight});
         const bool last = slot + 1 == kSlots;
-        for (unsigned state : {ui::ControlStateNormal, ui::ControlStateHighlighted})
-            button->setStyleForState(productButtonStyleForState(state, last), state);
+        auto button = makeProductButton(
+            {kTimeHintWidth + kButtonWidth * static_cast<double>(slot), kTitleHeight, kButtonWidth, kButtonHeight},
+            [last](unsigned state) { return productButtonStyleForState(state, last); }, self, slot);
         auto badge = ZMGirlsProductPriceLabel::initWithFrame({0, 0, kBadgeSize, kBadgeSize});
         button->addSubview(badge);
         addSubview(button);
@@ -115,13 +109,7 @@ void ZMGirlsEverydayNewView::describeClass(rt::ClassDescription<ZMGirlsEverydayN
 }
 
 ui::Ref<ui::Style> ZMGirlsEverydayNewView::productButtonStyleForState(unsigned state, bool lastSlot) {
-    ui::Ref<ui::Shape> corner;
-    if (lastSlot) {
-        auto rounded = ui::RoundedRectangleShape::create();
-        rounded->radii.bottomRight = 4;
-        corner = rounded;
-    }
-    return productPictureStyle(state, {kButtonWidth, kButtonHeight}, corner, PressedShade::OverPicture);
+    return stripSlotStyle(state, {kButtonWidth, kButtonHeight}, lastSlot);
 }
 
 void ZMGirlsEverydayNewView::setDataURL(std::string url) {
@@ -233,11 +221,7 @@ void ZMGirlsEverydayNewView::showInOverlay(const ui::Ref<ui::View>& content) {
 void ZMGirlsEverydayNewView::showLoading() {
     if (!m_isLoading)
         return;
-    auto activity = HUDActivityView::create(overlayView()->bounds());
-    activity->setAutoresizingMask(ui::AutoresizingFlexibleLeftMargin | ui::AutoresizingFlexibleRightMargin |
-                                  ui::AutoresizingFlexibleTopMargin | ui::AutoresizingFlexibleBottomMargin);
-    activity->sizeToIndicator();
-    showInOverlay(activity);
+    showInOverlay(HUDActivityView::createCentred(overlayView()->bounds()));
 }
 
 void ZMGirlsEverydayNewView::showError() {

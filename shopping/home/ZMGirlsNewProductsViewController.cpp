@@ -108,12 +108,6 @@ ui::Ref<ZMGirlsNewProductsCell> ZMGirlsNewProductsCell::initWithStyle(ui::TableV
     auto cell = ui::makeRef<ZMGirlsNewProductsCell>(style, std::move(reuseIdentifier));
     cell->setUp();
     cell->buildSlots();
-    const auto weak = ui::Weak<ZMGirlsNewProductsCell>(cell);
-    for (std::size_t slot = 0; slot < kSlots; ++slot)
-        cell->m_buttons[slot]->addAction([weak, slot](ui::Control&) {
-            if (auto target = weak.lock())
-                target->onClickProductButton(slot);
-        }, ui::ControlEventTouchUpInside);
     return cell;
 }
 
@@ -124,12 +118,11 @@ void ZMGirlsNewProductsCell::buildSlots() {
     setSelectionStyle(ui::TableViewCellSelectionStyle::None);
     contentView()->setBackgroundColor(gfx::Color::clear());
     setBackgroundColor(gfx::Color::clear());
+    const auto self = std::static_pointer_cast<ZMGirlsNewProductsCell>(shared_from_this());
     for (std::size_t slot = 0; slot < kSlots; ++slot) {
         auto container = ui::StyledView::create();
         container->setBackgroundColor(gfx::Color::clear());
-        auto button = ui::StyledButton::create();
-        for (unsigned state : {ui::ControlStateNormal, ui::ControlStateHighlighted})
-            button->setStyleForState(productButtonStyleForState(state), state);
+        auto button = makeProductButton({}, &productButtonStyleForState, self, slot);
         auto price = ui::Label::create();
         price->setFont(gfx::Font::systemFont(14));
         price->setTextColor(gfx::Color::white(34 / 255.0));
@@ -324,11 +317,7 @@ void ZMGirlsNewProductsViewController::showLoading() {
         m_tableView->reloadData();
         return;
     }
-    auto activity = HUDActivityView::create(overlayView()->bounds());
-    activity->setAutoresizingMask(ui::AutoresizingFlexibleLeftMargin | ui::AutoresizingFlexibleRightMargin |
-                                  ui::AutoresizingFlexibleTopMargin | ui::AutoresizingFlexibleBottomMargin);
-    activity->sizeToIndicator();
-    showInOverlay(activity);
+    showInOverlay(HUDActivityView::createCentred(overlayView()->bounds()));
 }
 
 void ZMGirlsNewProductsViewController::showError() {

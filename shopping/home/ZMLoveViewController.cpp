@@ -249,16 +249,7 @@ void ZMLoveViewController::viewDidUnload() {
 }
 
 void ZMLoveViewController::showLoadingView(bool shown) {
-    if (!shown) {
-        if (m_loadingView)
-            m_loadingView->removeFromSuperview();
-        return;
-    }
-    if (!isViewLoaded())
-        return;
-    if (!m_loadingView)
-        m_loadingView = HUDActivityView::create(view()->bounds());
-    view()->addSubview(m_loadingView);
+    showScreenLoadingView(m_loadingView, *this, shown);
 }
 
 void ZMLoveViewController::showLoadFailed(bool shown, bool fully) {

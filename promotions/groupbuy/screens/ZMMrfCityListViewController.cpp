@@ -117,16 +117,7 @@ void ZMMrfCityListViewController::viewDidUnload() {
 void ZMMrfCityListViewController::cancelBtnClicked() { dismissModalViewControllerAnimated(true); }
 
 void ZMMrfCityListViewController::showLoadingView(bool shown) {
-    if (!shown) {
-        if (m_loadingView)
-            m_loadingView->removeFromSuperview();
-        return;
-    }
-    if (!isViewLoaded())
-        return;
-    if (!m_loadingView)
-        m_loadingView = HUDActivityView::create(view()->bounds());
-    view()->addSubview(m_loadingView);
+    showScreenLoadingView(m_loadingView, *this, shown);
 }
 
 void ZMMrfCityListViewController::loadTodayCitysSuccess(fnd::Value names) {

@@ -486,16 +486,7 @@ void ZMMrfItemDetailViewController::selectCity(const std::string& city) {
 // --- the model's reports ---
 
 void ZMMrfItemDetailViewController::showLoadingView(bool shown) {
-    if (!shown) {
-        if (m_loadingView)
-            m_loadingView->removeFromSuperview();
-        return;
-    }
-    if (!isViewLoaded())
-        return;
-    if (!m_loadingView)
-        m_loadingView = HUDActivityView::create(view()->bounds());
-    view()->addSubview(m_loadingView);
+    showScreenLoadingView(m_loadingView, *this, shown);
 }
 
 void ZMMrfItemDetailViewController::loadItemsSuccess() {

@@ -146,6 +146,8 @@ TEST_F(SlotMachineViewTest, AnAnswerLaterThanTheUsualExchangeTimeOutStillStopsOn
 TEST_F(SlotMachineViewTest, WithoutAPrizeThreeEqualSymbolsNeverShowAndAnUnknownMedalTypeStopsAsARedPacket) {
     // A source that always answers 0 would pick the same symbol everywhere.
     zm::setSlotMachineRandom([](std::size_t) { return std::size_t(0); });
+    // The outcomes below are given by hand: the sandbox's own answers wait until the test is over.
+    zm::sandbox::holdDrawAnswers(true);
     machine = ZMSlotMachineView::create({0, 0, 320, 58});
     machine->setPageConfig(page);
     screen->view()->addSubview(machine);
@@ -166,7 +168,6 @@ TEST_F(SlotMachineViewTest, WithoutAPrizeThreeEqualSymbolsNeverShowAndAnUnknownM
     EXPECT_EQ(untilAlert(), "恭喜获得“神秘勋章”勋章");
     const std::string second = machine->rollViews().front()->badges()[1];
     EXPECT_EQ(shownSymbols(), (std::vector<std::string>{second, second, second}));
-    settle();  // the sandbox's own answer to this draw comes late and is ignored
 }
 
 TEST_F(SlotMachineViewTest, APageOfTwoDrawsKeepsTheMachineAfterTheFirstAlertAndLetsItGoAfterTheSecond) {

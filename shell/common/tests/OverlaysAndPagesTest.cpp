@@ -124,6 +124,38 @@ TEST_F(OverlaysTest, SizeToIndicatorKeepsTheBoxInPlace) {
     EXPECT_EQ(hud->box()->frame().offset(hud->frame().x(), hud->frame().y()), boxBefore);
 }
 
+TEST_F(OverlaysTest, ACentredHudStaysInTheMiddleOfItsArea) {
+    auto area = ui::View::create({0, 0, 290, 153});
+    auto hud = zm::HUDActivityView::createCentred(area->bounds());
+    area->addSubview(hud);
+    EXPECT_EQ(hud->frame().width(), 80) << "shrunk to its box";
+    EXPECT_NEAR(hud->center().x, 145, 1);
+    EXPECT_NEAR(hud->center().y, 76.5, 1);
+    area->setFrame({0, 0, 320, 253});
+    EXPECT_NEAR(hud->center().x, 160, 1) << "still in the middle";
+    EXPECT_NEAR(hud->center().y, 126.5, 1);
+}
+
+TEST_F(OverlaysTest, AScreensLoadingViewCoversItsViewOnceLoaded) {
+    auto window = makeWindow();
+    auto screen = ui::ViewController::create();
+    ui::Ref<zm::HUDActivityView> overlay;
+    zm::showScreenLoadingView(overlay, *screen, true);
+    EXPECT_FALSE(overlay) << "nothing before the view";
+    window->setRootViewController(screen);
+    zm::showScreenLoadingView(overlay, *screen, true);
+    ASSERT_TRUE(overlay);
+    EXPECT_EQ(overlay->superview(), screen->view());
+    EXPECT_EQ(overlay->frame(), screen->view()->bounds());
+    const auto made = overlay;
+    screen->view()->addSubview(ui::View::create({0, 0, 10, 10}));
+    zm::showScreenLoadingView(overlay, *screen, true);
+    EXPECT_EQ(overlay, made) << "made once";
+    EXPECT_EQ(screen->view()->subviews().back(), overlay) << "on top again";
+    zm::showScreenLoadingView(overlay, *screen, false);
+    EXPECT_EQ(overlay->superview(), nullptr);
+}
+
 TEST_F(OverlaysTest, ProgressHelperKeepsOneOverlay) {
     auto window = makeWindow();
     auto screen = ui::View::create({0, 0, 320, 400});

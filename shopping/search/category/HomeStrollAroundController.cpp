@@ -1,5 +1,7 @@
 #include "shopping/search/category/HomeStrollAroundController.h"
 
+#include "shopping/search/category/PageTurnToolbar.h"
+
 #include "models/KGWSearchRequest.h"
 #include "shell/common/ActivityHUD.h"
 #include "shell/common/ImageCategories.h"
@@ -15,8 +17,6 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
-#include "platform/ui/TabBarController.h"
-#include "platform/ui/Toolbar.h"
 
 #include <cmath>
 
@@ -115,6 +115,14 @@ const std::array<ui::Ref<HomeStrollListView>, 3>& HomeStrollAroundController::pa
     return m_itemListType == OneItemPerPage ? m_itemSingleViews : m_itemListViews;
 }
 
+ui::Ref<ui::BarButtonItem> HomeStrollAroundController::backButton() const {
+    return m_toolbar ? m_toolbar->backButton() : nullptr;
+}
+
+ui::Ref<ui::BarButtonItem> HomeStrollAroundController::forwardButton() const {
+    return m_toolbar ? m_toolbar->forwardButton() : nullptr;
+}
+
 // --- start ---
 
 void HomeStrollAroundController::viewDidLoad() {
@@ -167,24 +175,17 @@ void HomeStrollAroundController::viewDidLoad() {
 }
 
 void HomeStrollAroundController::setupToolbar() {
-    m_toolbar = ui::Toolbar::create({0, 0, 320, kToolbarHeight});
-    m_toolbar->setBarStyle(ui::BarStyle::Black);
-    m_toolbar->setAutoresizingMask(ui::AutoresizingFlexibleWidth | ui::AutoresizingFlexibleTopMargin);
-    m_toolbar->setAlpha(0);
-    m_backButton = ui::BarButtonItem::createWithImage(picture("leftArrow.png"), ui::BarButtonItemStyle::Plain);
-    m_backButton->setAction([weak = weakSelf()](ui::BarButtonItem&) {
-        if (auto screen = weak.lock())
-            screen->backButtonClicked();
-    });
-    m_forwardButton = ui::BarButtonItem::createWithImage(picture("rightArrow.png"), ui::BarButtonItemStyle::Plain);
-    m_forwardButton->setAction([weak = weakSelf()](ui::BarButtonItem&) {
-        if (auto screen = weak.lock())
-            screen->forwardButtonClicked();
-    });
-    m_backButton->setEnabled(false);
-    m_forwardButton->setEnabled(false);
-    const auto space = [] { return ui::BarButtonItem::createWithSystemItem(ui::BarButtonSystemItem::FlexibleSpace); };
-    m_toolbar->setItems({space(), m_backButton, space(), m_forwardButton, space()});
+    const auto weak = weakSelf();
+    m_toolbar = PageTurnToolbar::create(
+        view()->bounds().size.width,
+        [weak] {
+            if (auto screen = weak.lock())
+                screen->backButtonClicked();
+        },
+        [weak] {
+            if (auto screen = weak.lock())
+                screen->forwardButtonClicked();
+        });
 }
 
 void HomeStrollAroundController::setupPageViews() {
@@ -233,25 +234,20 @@ void HomeStrollAroundController::viewWillAppear(bool animated) {
     ZMLeftCancelViewController::viewWillAppear(animated);
     if (auto* navigation = navigationController())
         navigation->setNavigationBarHidden(false, true);
-    auto* tabs = tabBarController();
-    if (!tabs || !m_toolbar)
-        return;
-    const gfx::Rect area = tabs->view()->bounds();
-    m_toolbar->setFrame({0, area.size.height - kToolbarHeight, area.size.width, kToolbarHeight});
-    tabs->view()->addSubview(m_toolbar);
-    ui::Animation::animateWithDuration(kPageTurnDuration, [bar = m_toolbar] { bar->setAlpha(1); });
+    if (m_toolbar)
+        m_toolbar->screenWillAppear(*this);
 }
 
 void HomeStrollAroundController::viewWillDisappear(bool animated) {
     ZMLeftCancelViewController::viewWillDisappear(animated);
     if (m_toolbar)
-        ui::Animation::animateWithDuration(kPageTurnDuration, [bar = m_toolbar] { bar->setAlpha(0); });
+        m_toolbar->screenWillDisappear();
 }
 
 void HomeStrollAroundController::viewDidDisappear(bool animated) {
     ZMLeftCancelViewController::viewDidDisappear(animated);
     if (m_toolbar)
-        m_toolbar->removeFromSuperview();
+        m_toolbar->screenDidDisappear();
 }
 
 // --- loading ---
@@ -416,7 +412,7 @@ void HomeStrollAroundController::alertViewWillDismissWithButtonIndex(ui::AlertVi
 void HomeStrollAroundController::showItems() {
     calcMaxPages();
     m_scrollView->setScrollEnabled(true);
-    m_forwardButton->setEnabled(true);
+    m_toolbar->forwardButton()->setEnabled(true);
     refreshDisplay();
     removeLoadingView();
     if (m_isFirstFrame) {
@@ -435,17 +431,7 @@ void HomeStrollAroundController::calcMaxPages() {
         ++m_maxPage;
 }
 
-void HomeStrollAroundController::showDataOfPage(int page, HomeStrollListView& view) {
-    const std::size_t perPage = m_itemListType == OneItemPerPage ? 1 : 4;
-    std::vector<rt::Ref<ZMWapItem>> items;
-    if (page >= 0) {
-        const std::size_t start = static_cast<std::size_t>(page) * perPage;
-        for (std::size_t i = start; i < m_auctions.size() && i < start + perPage; ++i)
-            items.push_back(m_auctions[i]);
-    }
-    view.setItems(items);
-    view.setHidden(items.empty());
-}
+void HomeStrollAroundController::showDataOfPage(int page, HomeStrollListView& view) { view.showPage(m_auctions, page); }
 
 void HomeStrollAroundController::refreshDisplay() {
     const double width = m_scrollView->bounds().size.width;
@@ -466,8 +452,8 @@ void HomeStrollAroundController::refreshDisplay() {
 }
 
 void HomeStrollAroundController::updateButtons() {
-    m_backButton->setEnabled(m_currentPage > 0);
-    m_forwardButton->setEnabled(m_currentPage < m_maxPage || canLoadMore());
+    m_toolbar->backButton()->setEnabled(m_currentPage > 0);
+    m_toolbar->forwardButton()->setEnabled(m_currentPage < m_maxPage || canLoadMore());
 }
 
 void HomeStrollAroundController::scrollViewDidEndDecelerating(ui::ScrollView& scrollView) {

@@ -26,13 +26,13 @@
 
 namespace ui {
 class BarButtonItem;
-class Toolbar;
 }  // namespace ui
 
 namespace zm {
 
 class HUDActivityView;
 class KGWSearchRequest;
+class PageTurnToolbar;
 class RYXRequest;
 
 class HomeStrollAroundController : public ZMLeftCancelViewController,
@@ -48,7 +48,6 @@ public:
     static constexpr int kFailureAlertTag = 1000;
     static constexpr std::uint32_t kSearchPageSize = 20;
     static constexpr int kMaxEmptyAnswerResends = 3;
-    static constexpr double kToolbarHeight = 49;
     static constexpr double kPageTurnDuration = 0.3;
     static constexpr double kPageTurnSettle = 0.4;
     enum ListType : int { FourItemsPerPage = 0, OneItemPerPage = 1 };
@@ -94,9 +93,9 @@ public:
     const std::array<ui::Ref<HomeStrollListView>, 3>& itemListViews() const { return m_itemListViews; }
     const std::array<ui::Ref<HomeStrollListView>, 3>& itemSingleViews() const { return m_itemSingleViews; }
     const std::array<ui::Ref<HomeStrollListView>, 3>& pageViews() const;
-    const ui::Ref<ui::BarButtonItem>& backButton() const { return m_backButton; }
-    const ui::Ref<ui::BarButtonItem>& forwardButton() const { return m_forwardButton; }
-    const ui::Ref<ui::Toolbar>& toolbar() const { return m_toolbar; }
+    ui::Ref<ui::BarButtonItem> backButton() const;
+    ui::Ref<ui::BarButtonItem> forwardButton() const;
+    const ui::Ref<PageTurnToolbar>& toolbar() const { return m_toolbar; }
     const ui::Ref<ZMSegmentControl>& listTypeSwitcher() const { return m_switcher; }
     const rt::Ref<KGWSearchRequest>& searchRequest() const { return m_searchRequest; }
     const ui::Ref<HUDActivityView>& loadingView() const { return m_loadingView; }
@@ -152,7 +151,7 @@ private:
     std::shared_ptr<net::HttpQueue> m_queue;
     net::HttpToken m_loadRandomRequest = 0;
     ui::Ref<HUDActivityView> m_loadingView;
-    ui::Ref<ui::Toolbar> m_toolbar;
+    ui::Ref<PageTurnToolbar> m_toolbar;
     std::vector<rt::Ref<ZMWapItem>> m_auctions;
     std::vector<rt::Ref<ZMWapItem>> m_randomItems;
     bool m_randomItemsLoaded = false;
@@ -166,8 +165,6 @@ private:
     ui::Ref<ui::ScrollView> m_scrollView;
     bool m_isScrolling = false;
     bool m_isFirstFrame = true;
-    ui::Ref<ui::BarButtonItem> m_backButton;
-    ui::Ref<ui::BarButtonItem> m_forwardButton;
     ui::Ref<ZMSegmentControl> m_switcher;
     int m_initialItemListType = FourItemsPerPage;
     bool m_hidesListTypeSwitcher = false;

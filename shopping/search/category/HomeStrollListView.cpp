@@ -57,6 +57,17 @@ void HomeStrollListView::setItems(std::vector<rt::Ref<ZMWapItem>> items) {
     refreshDisplay();
 }
 
+void HomeStrollListView::showPage(const std::vector<rt::Ref<ZMWapItem>>& list, int page) {
+    std::vector<rt::Ref<ZMWapItem>> shown;
+    if (page >= 0) {
+        const std::size_t start = static_cast<std::size_t>(page) * maxItemsCount();
+        for (std::size_t i = start; i < list.size() && i < start + maxItemsCount(); ++i)
+            shown.push_back(list[i]);
+    }
+    setHidden(shown.empty());
+    setItems(std::move(shown));
+}
+
 void HomeStrollListView::refreshDisplay() {
     for (std::size_t i = 0; i < m_photoViews.size(); ++i) {
         const bool shown = i < m_items.size();

@@ -32,6 +32,9 @@ public:
 
     const std::vector<rt::Ref<ZMWapItem>>& items() const { return m_items; }
     void setItems(std::vector<rt::Ref<ZMWapItem>> items);
+    // Shows the page of the list, maxItemsCount() items to a page; hidden when the page holds none (a
+    // page before the first or past the last).
+    void showPage(const std::vector<rt::Ref<ZMWapItem>>& list, int page);
     rt::Ref<rt::Object> delegate() const { return m_delegate.lock(); }
     void setDelegate(const rt::Ref<rt::Object>& delegate) { m_delegate = delegate; }
     const std::string& touchedOnItemSelector() const { return m_touchedOnItemSelector; }
