@@ -18,19 +18,13 @@ protected:
     // The sandbox's "today" and the program's must be the same day: both run on the real clock in China time.
     bool sandboxOnRealClock() const override { return true; }
     void SetUp() override {
-        const char* zone = std::getenv("TZ");
-        m_zone = zone ? std::optional<std::string>(zone) : std::nullopt;
-        setenv("TZ", "Asia/Shanghai", 1);
+        zmtest::setProcessEnvironment("TZ", "Asia/Shanghai");
         zm::sandbox::resetLotteryIssueScenarios();
         DriverTest::SetUp();
     }
     void TearDown() override {
         DriverTest::TearDown();
         zm::sandbox::resetLotteryIssueScenarios();
-        if (m_zone)
-            setenv("TZ", m_zone->c_str(), 1);
-        else
-            unsetenv("TZ");
     }
     // The part of the output between two markers of the script.
     static std::string between(const std::string& output, const std::string& from, const std::string& to) {
@@ -40,9 +34,6 @@ protected:
         const std::size_t end = output.find(to, start + from.size());
         return output.substr(start, end == std::string::npos ? std::string::npos : end - start);
     }
-
-
-    std::optional<std::string> m_zone;
 };
 
 TEST_F(DrawNoticesDriverTest, NoticesHistoryPagesFootballDaysAndAnEmptyBasketballDay) {

@@ -44,6 +44,11 @@ std::string sourceDir() {
     return dir && *dir ? std::string(dir) : std::string(kDefaultSourceDir);
 }
 
+void setProcessEnvironment(const char* name, const std::string& value) {
+    const char* current = std::getenv(name);
+    if (!current || value != current) ::setenv(name, value.c_str(), 1);
+}
+
 void AppTest::SetUp() {
     LoopTest::SetUp();
     fnd::UserDefaults::resetStandardUserDefaults();
@@ -60,11 +65,10 @@ void AppTest::SetUp() {
             << "missing " << name << " in " << resources;
     }
 
-    // The developer's own override must not leak into tests; the tests' own values (cheaper key
-    // derivation) take its place.
-    if (const char* value = std::getenv(fnd::Settings::kOverrideVariable)) m_savedSettingsVariable = value;
-    ::setenv(fnd::Settings::kOverrideVariable,
-             fnd::Paths::join(sourceDir(), "platform/testing/test-settings.json").c_str(), 1);
+    // The developer's own override must not reach tests; the tests' own values (cheaper key derivation)
+    // take its place for the whole process.
+    setProcessEnvironment(fnd::Settings::kOverrideVariable,
+                          fnd::Paths::join(sourceDir(), "platform/testing/test-settings.json"));
     reloadBundleAndSettings();
     pinDevice();
 }
@@ -73,11 +77,6 @@ void AppTest::TearDown() {
     LoopTest::TearDown();
     fnd::UserDefaults::resetStandardUserDefaults();
     fnd::Device::current().reset();
-    if (m_savedSettingsVariable) {
-        ::setenv(fnd::Settings::kOverrideVariable, m_savedSettingsVariable->c_str(), 1);
-    } else {
-        ::unsetenv(fnd::Settings::kOverrideVariable);
-    }
     if (!m_root.empty()) {
         std::error_code ignored;
         std::filesystem::remove_all(m_root, ignored);

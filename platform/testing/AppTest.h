@@ -5,7 +5,6 @@
 
 #include "platform/testing/LoopTest.h"
 
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -25,6 +24,12 @@ inline constexpr const char* kTestCarrierCountry = "cn";
 // The repository root: ZM_SOURCE_DIR, else the folder the fixtures were built from.
 std::string sourceDir();
 
+// Sets an environment variable for the rest of the test process; nothing when it already holds `value`.
+// Network and picture workers outlive a test and read the environment (the HTTP library asks for proxy
+// and start-up variables), and adding or removing a variable may move the environment under them: tests
+// set what they need at their start and never unset or restore it while workers may run.
+void setProcessEnvironment(const char* name, const std::string& value);
+
 class AppTest : public LoopTest {
 protected:
     void SetUp() override;
@@ -42,7 +47,6 @@ protected:
 
 private:
     std::string m_root;
-    std::optional<std::string> m_savedSettingsVariable;
 };
 
 }  // namespace zmtest

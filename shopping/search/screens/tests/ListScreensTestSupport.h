@@ -129,7 +129,7 @@ protected:
     void useSettings(const fnd::Value& settings) {
         const std::string path = fnd::Paths::join(temporaryFolder(), "list-screens-settings.json");
         ASSERT_TRUE(fnd::writeFileAtomically(path, fnd::Json::write(settings)).ok());
-        ::setenv(fnd::Settings::kOverrideVariable, path.c_str(), 1);
+        zmtest::setProcessEnvironment(fnd::Settings::kOverrideVariable, path);
         ASSERT_TRUE(fnd::Settings::shared().reload().ok());
     }
     // The sandbox's settings with one value of a group changed.
