@@ -1,8 +1,7 @@
 #include "messaging/core/DesContext.h"
 
 #include "platform/security/Cipher.h"
-
-#include <openssl/crypto.h>
+#include "platform/security/Wipe.h"
 
 #include <cstring>
 
@@ -10,7 +9,7 @@ namespace zm::msg {
 
 DesContext::DesContext(std::string_view key) { std::memcpy(m_key.data(), key.data(), m_key.size()); }
 
-DesContext::~DesContext() { OPENSSL_cleanse(m_key.data(), m_key.size()); }
+DesContext::~DesContext() { sec::wipe(m_key.data(), m_key.size()); }
 
 std::optional<DesContext> DesContext::fromSessionKey(std::string_view sessionKey) {
     if (sessionKey.size() < kKeySize)

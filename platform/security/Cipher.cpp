@@ -1,5 +1,6 @@
 #include "platform/security/Cipher.h"
 
+#include "platform/foundation/LazyLibrary.h"
 #include "platform/security/Errors.h"
 
 #include <openssl/err.h>
@@ -12,17 +13,31 @@
 namespace sec {
 namespace {
 
+// The crypto library is loaded with the first cipher (or digest, or random bytes).
+#define ZM_CIPHER_FUNCTIONS(X)                                                                                 \
+    X(ERR_clear_error) X(EVP_CIPHER_CTX_ctrl) X(EVP_CIPHER_CTX_free) X(EVP_CIPHER_CTX_new)                     \
+    X(EVP_CIPHER_CTX_set_padding) X(EVP_CIPHER_fetch) X(EVP_CIPHER_get_block_size) X(EVP_CipherFinal_ex)       \
+    X(EVP_CipherInit_ex) X(EVP_CipherUpdate) X(EVP_DecryptFinal_ex) X(EVP_DecryptInit_ex) X(EVP_DecryptUpdate) \
+    X(EVP_EncryptFinal_ex) X(EVP_EncryptInit_ex) X(EVP_EncryptUpdate) X(EVP_aes_128_cbc) X(EVP_aes_256_gcm)     \
+    X(OSSL_LIB_CTX_free) X(OSSL_LIB_CTX_new) X(OSSL_PROVIDER_load)
+
+ZM_LAZY_LIBRARY(Ciphers, "libcrypto.so.3", ZM_CIPHER_FUNCTIONS)
+
+// The loaded functions: called only once `findCiphers()` has answered them (the argument checks below ask).
+const Ciphers& api() { return **loadCiphers(); }
+
 // EVP lengths are ints; inputs above this are refused rather than split.
 constexpr std::size_t kMaxInput = static_cast<std::size_t>(INT_MAX) - 64;
 
 struct CipherCtxFree {
-    void operator()(EVP_CIPHER_CTX* ctx) const { EVP_CIPHER_CTX_free(ctx); }
+    void operator()(EVP_CIPHER_CTX* ctx) const { api().EVP_CIPHER_CTX_free(ctx); }
 };
 using CipherCtx = std::unique_ptr<EVP_CIPHER_CTX, CipherCtxFree>;
 
 fnd::Error error(int code, const char* message) {
     // Leave no stale entries in the thread's OpenSSL error queue for other users of the library.
-    ERR_clear_error();
+    if (findCiphers())
+        api().ERR_clear_error();
     return fnd::makeError(kCryptoErrorDomain, code, message);
 }
 
@@ -30,14 +45,16 @@ fnd::Error error(int code, const char* message) {
 // process, so that the process-wide default context keeps exactly the providers it would have anyway.
 const EVP_CIPHER* desEcbCipher() {
     static const EVP_CIPHER* cipher = []() -> const EVP_CIPHER* {
-        OSSL_LIB_CTX* context = OSSL_LIB_CTX_new();
+        if (!findCiphers())
+            return nullptr;
+        OSSL_LIB_CTX* context = api().OSSL_LIB_CTX_new();
         if (!context)
             return nullptr;
-        if (!OSSL_PROVIDER_load(context, "legacy")) {
-            OSSL_LIB_CTX_free(context);
+        if (!api().OSSL_PROVIDER_load(context, "legacy")) {
+            api().OSSL_LIB_CTX_free(context);
             return nullptr;
         }
-        return EVP_CIPHER_fetch(context, "DES-ECB", nullptr);  // kept for the process
+        return api().EVP_CIPHER_fetch(context, "DES-ECB", nullptr);  // kept for the process
     }();
     return cipher;
 }
@@ -47,28 +64,35 @@ fnd::Result<Bytes> run(const EVP_CIPHER* cipher, ByteView key, ByteView iv, Byte
                        bool padding) {
     if (input.size() > kMaxInput)
         return error(kErrorInvalidArgument, "cipher input too long");
-    CipherCtx ctx(EVP_CIPHER_CTX_new());
-    if (!ctx || EVP_CipherInit_ex(ctx.get(), cipher, nullptr, key.data(), iv.empty() ? nullptr : iv.data(),
-                                  encrypt ? 1 : 0) != 1 ||
-        EVP_CIPHER_CTX_set_padding(ctx.get(), padding ? 1 : 0) != 1)
+    CipherCtx ctx(api().EVP_CIPHER_CTX_new());
+    if (!ctx ||
+        api().EVP_CipherInit_ex(ctx.get(), cipher, nullptr, key.data(), iv.empty() ? nullptr : iv.data(),
+                                encrypt ? 1 : 0) != 1 ||
+        api().EVP_CIPHER_CTX_set_padding(ctx.get(), padding ? 1 : 0) != 1)
         return error(kErrorCipherFailed, "cipher could not be set up");
-    Bytes out(input.size() + static_cast<std::size_t>(EVP_CIPHER_get_block_size(cipher)));
+    Bytes out(input.size() + static_cast<std::size_t>(api().EVP_CIPHER_get_block_size(cipher)));
     int written = 0;
     if (!input.empty() &&
-        EVP_CipherUpdate(ctx.get(), out.data(), &written, input.data(), static_cast<int>(input.size())) != 1)
+        api().EVP_CipherUpdate(ctx.get(), out.data(), &written, input.data(), static_cast<int>(input.size())) != 1)
         return error(kErrorCipherFailed, "cipher failed");
     int last = 0;
-    if (EVP_CipherFinal_ex(ctx.get(), out.data() + written, &last) != 1)
+    if (api().EVP_CipherFinal_ex(ctx.get(), out.data() + written, &last) != 1)
         return error(padding && !encrypt ? kErrorBadPadding : kErrorCipherFailed,
                      padding && !encrypt ? "ciphertext padding is not valid" : "cipher failed");
     out.resize(static_cast<std::size_t>(written + last));
     return out;
 }
 
+fnd::Status libraryAvailable() {
+    if (!findCiphers())
+        return error(kErrorUnavailable, "the crypto library cannot be loaded");
+    return fnd::Status::success();
+}
+
 fnd::Status checkCbcArguments(ByteView key, ByteView iv) {
     if (key.size() != kAes128KeyLength || iv.size() != kAesBlockLength)
         return error(kErrorInvalidArgument, "AES-128-CBC needs a 16-byte key and a 16-byte IV");
-    return fnd::Status::success();
+    return libraryAvailable();
 }
 
 fnd::Status checkGcmArguments(ByteView key, ByteView nonce, std::size_t length) {
@@ -76,7 +100,7 @@ fnd::Status checkGcmArguments(ByteView key, ByteView nonce, std::size_t length) 
         return error(kErrorInvalidArgument, "AES-256-GCM needs a 32-byte key and a 12-byte nonce");
     if (length > kMaxInput)
         return error(kErrorInvalidArgument, "cipher input too long");
-    return fnd::Status::success();
+    return libraryAvailable();
 }
 
 }  // namespace
@@ -84,7 +108,7 @@ fnd::Status checkGcmArguments(ByteView key, ByteView nonce, std::size_t length) 
 fnd::Result<Bytes> aes128CbcEncrypt(ByteView key, ByteView iv, ByteView plaintext, CbcPadding padding) {
     if (auto status = checkCbcArguments(key, iv); !status)
         return status.error();
-    return run(EVP_aes_128_cbc(), key, iv, plaintext, true, padding == CbcPadding::Pkcs7);
+    return run(api().EVP_aes_128_cbc(), key, iv, plaintext, true, padding == CbcPadding::Pkcs7);
 }
 
 fnd::Result<Bytes> aes128CbcDecrypt(ByteView key, ByteView iv, ByteView ciphertext, CbcPadding padding) {
@@ -93,30 +117,30 @@ fnd::Result<Bytes> aes128CbcDecrypt(ByteView key, ByteView iv, ByteView cipherte
     const bool padded = padding == CbcPadding::Pkcs7;
     if ((padded && ciphertext.empty()) || ciphertext.size() % kAesBlockLength != 0)
         return error(kErrorBadPadding, "ciphertext is not a whole number of blocks");
-    return run(EVP_aes_128_cbc(), key, iv, ciphertext, false, padded);
+    return run(api().EVP_aes_128_cbc(), key, iv, ciphertext, false, padded);
 }
 
 fnd::Result<GcmSealed> aes256GcmSeal(ByteView key, ByteView nonce, ByteView plaintext, ByteView aad) {
     if (auto status = checkGcmArguments(key, nonce, plaintext.size() + aad.size()); !status)
         return status.error();
-    CipherCtx ctx(EVP_CIPHER_CTX_new());
-    if (!ctx || EVP_EncryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, key.data(), nonce.data()) != 1)
+    CipherCtx ctx(api().EVP_CIPHER_CTX_new());
+    if (!ctx || api().EVP_EncryptInit_ex(ctx.get(), api().EVP_aes_256_gcm(), nullptr, key.data(), nonce.data()) != 1)
         return error(kErrorCipherFailed, "cipher could not be set up");
     int written = 0;
     if (!aad.empty() &&
-        EVP_EncryptUpdate(ctx.get(), nullptr, &written, aad.data(), static_cast<int>(aad.size())) != 1)
+        api().EVP_EncryptUpdate(ctx.get(), nullptr, &written, aad.data(), static_cast<int>(aad.size())) != 1)
         return error(kErrorCipherFailed, "cipher failed");
     GcmSealed sealed;
     sealed.ciphertext.resize(plaintext.size());
     written = 0;
-    if (!plaintext.empty() && EVP_EncryptUpdate(ctx.get(), sealed.ciphertext.data(), &written, plaintext.data(),
-                                                static_cast<int>(plaintext.size())) != 1)
+    if (!plaintext.empty() && api().EVP_EncryptUpdate(ctx.get(), sealed.ciphertext.data(), &written,
+                                                      plaintext.data(), static_cast<int>(plaintext.size())) != 1)
         return error(kErrorCipherFailed, "cipher failed");
     std::uint8_t none[16];
     int last = 0;
     sealed.tag.resize(kGcmTagLength);
-    if (EVP_EncryptFinal_ex(ctx.get(), none, &last) != 1 ||
-        EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_GET_TAG, static_cast<int>(kGcmTagLength),
+    if (api().EVP_EncryptFinal_ex(ctx.get(), none, &last) != 1 ||
+        api().EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_GET_TAG, static_cast<int>(kGcmTagLength),
                             sealed.tag.data()) != 1)
         return error(kErrorCipherFailed, "cipher failed");
     return sealed;
@@ -127,25 +151,25 @@ fnd::Result<Bytes> aes256GcmOpen(ByteView key, ByteView nonce, ByteView cipherte
         return status.error();
     if (tag.size() != kGcmTagLength)
         return error(kErrorAuthentication, "authentication tag does not match");
-    CipherCtx ctx(EVP_CIPHER_CTX_new());
-    if (!ctx || EVP_DecryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, key.data(), nonce.data()) != 1)
+    CipherCtx ctx(api().EVP_CIPHER_CTX_new());
+    if (!ctx || api().EVP_DecryptInit_ex(ctx.get(), api().EVP_aes_256_gcm(), nullptr, key.data(), nonce.data()) != 1)
         return error(kErrorCipherFailed, "cipher could not be set up");
     int written = 0;
     if (!aad.empty() &&
-        EVP_DecryptUpdate(ctx.get(), nullptr, &written, aad.data(), static_cast<int>(aad.size())) != 1)
+        api().EVP_DecryptUpdate(ctx.get(), nullptr, &written, aad.data(), static_cast<int>(aad.size())) != 1)
         return error(kErrorCipherFailed, "cipher failed");
     Bytes plaintext(ciphertext.size());
     written = 0;
-    if (!ciphertext.empty() && EVP_DecryptUpdate(ctx.get(), plaintext.data(), &written, ciphertext.data(),
-                                                 static_cast<int>(ciphertext.size())) != 1)
+    if (!ciphertext.empty() && api().EVP_DecryptUpdate(ctx.get(), plaintext.data(), &written, ciphertext.data(),
+                                                       static_cast<int>(ciphertext.size())) != 1)
         return error(kErrorCipherFailed, "cipher failed");
     Bytes expected = toBytes(tag);
-    if (EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_TAG, static_cast<int>(expected.size()),
+    if (api().EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_TAG, static_cast<int>(expected.size()),
                             expected.data()) != 1)
         return error(kErrorCipherFailed, "cipher failed");
     std::uint8_t none[16];
     int last = 0;
-    if (EVP_DecryptFinal_ex(ctx.get(), none, &last) != 1)
+    if (api().EVP_DecryptFinal_ex(ctx.get(), none, &last) != 1)
         return error(kErrorAuthentication, "authentication tag does not match");
     return plaintext;
 }

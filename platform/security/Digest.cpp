@@ -1,5 +1,6 @@
 #include "platform/security/Digest.h"
 
+#include "platform/foundation/LazyLibrary.h"
 #include "platform/security/Encoding.h"
 #include "platform/security/Errors.h"
 
@@ -13,32 +14,47 @@
 namespace sec {
 namespace {
 
+// The crypto library is loaded with the first digest (or cipher, or random bytes): a start that hashes
+// nothing maps none of it.
+#define ZM_DIGEST_FUNCTIONS(X)                                                                             \
+    X(CRYPTO_memcmp) X(EVP_Digest) X(EVP_MD_get_size) X(EVP_md5) X(EVP_sha1) X(EVP_sha256) X(HMAC)         \
+    X(PKCS5_PBKDF2_HMAC)
+
+ZM_LAZY_LIBRARY(Digests, "libcrypto.so.3", ZM_DIGEST_FUNCTIONS)
+
+// The default provider always has these digests; a failure here means the crypto library itself is
+// missing or broken, which no caller could handle, so the process stops instead of answering a wrong digest.
+[[noreturn]] void digestUnavailable() { std::abort(); }
+
+const Digests& digests() {
+    const Digests* table = findDigests();
+    if (!table)
+        digestUnavailable();
+    return *table;
+}
+
 const EVP_MD* messageDigest(HashAlgorithm algorithm) {
     switch (algorithm) {
     case HashAlgorithm::Md5:
-        return EVP_md5();
+        return digests().EVP_md5();
     case HashAlgorithm::Sha1:
-        return EVP_sha1();
+        return digests().EVP_sha1();
     case HashAlgorithm::Sha256:
-        return EVP_sha256();
+        return digests().EVP_sha256();
     }
-    return EVP_sha256();
+    return digests().EVP_sha256();
 }
-
-// The default provider always has these digests; a failure here means the crypto library itself is
-// broken, which no caller could handle, so the process stops instead of answering a wrong digest.
-[[noreturn]] void digestUnavailable() { std::abort(); }
 
 }  // namespace
 
 std::size_t digestLength(HashAlgorithm algorithm) {
-    return static_cast<std::size_t>(EVP_MD_get_size(messageDigest(algorithm)));
+    return static_cast<std::size_t>(digests().EVP_MD_get_size(messageDigest(algorithm)));
 }
 
 Bytes digest(HashAlgorithm algorithm, ByteView data) {
     Bytes out(EVP_MAX_MD_SIZE);
     unsigned int length = 0;
-    if (EVP_Digest(data.data(), data.size(), out.data(), &length, messageDigest(algorithm), nullptr) != 1)
+    if (digests().EVP_Digest(data.data(), data.size(), out.data(), &length, messageDigest(algorithm), nullptr) != 1)
         digestUnavailable();
     out.resize(length);
     return out;
@@ -60,8 +76,8 @@ Bytes hmac(HashAlgorithm algorithm, ByteView key, ByteView data) {
     }
     static const std::uint8_t kEmpty = 0;
     const void* keyData = usedKey.empty() ? &kEmpty : usedKey.data();
-    if (!HMAC(messageDigest(algorithm), keyData, static_cast<int>(usedKey.size()), data.data(), data.size(),
-              out.data(), &length))
+    if (!digests().HMAC(messageDigest(algorithm), keyData, static_cast<int>(usedKey.size()), data.data(),
+                        data.size(), out.data(), &length))
         digestUnavailable();
     out.resize(length);
     return out;
@@ -76,15 +92,15 @@ fnd::Result<Bytes> pbkdf2HmacSha256(ByteView password, ByteView salt, std::uint3
     Bytes out(length);
     static const std::uint8_t kEmpty = 0;
     const char* pass = reinterpret_cast<const char*>(password.empty() ? &kEmpty : password.data());
-    if (PKCS5_PBKDF2_HMAC(pass, static_cast<int>(password.size()), salt.empty() ? &kEmpty : salt.data(),
-                          static_cast<int>(salt.size()), static_cast<int>(iterations), EVP_sha256(),
-                          static_cast<int>(length), out.data()) != 1)
+    if (digests().PKCS5_PBKDF2_HMAC(pass, static_cast<int>(password.size()), salt.empty() ? &kEmpty : salt.data(),
+                                    static_cast<int>(salt.size()), static_cast<int>(iterations),
+                                    digests().EVP_sha256(), static_cast<int>(length), out.data()) != 1)
         return fnd::makeError(kCryptoErrorDomain, kErrorCipherFailed, "PBKDF2 failed");
     return out;
 }
 
 bool equalsInConstantTime(ByteView a, ByteView b) {
-    return a.size() == b.size() && (a.empty() || CRYPTO_memcmp(a.data(), b.data(), a.size()) == 0);
+    return a.size() == b.size() && (a.empty() || digests().CRYPTO_memcmp(a.data(), b.data(), a.size()) == 0);
 }
 
 }  // namespace sec

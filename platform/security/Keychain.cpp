@@ -3,9 +3,8 @@
 #include "platform/security/Cipher.h"
 #include "platform/security/Errors.h"
 #include "platform/security/Random.h"
+#include "platform/security/Wipe.h"
 #include "platform/foundation/Files.h"
-
-#include <openssl/crypto.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -166,11 +165,6 @@ std::optional<std::vector<KeychainItem>> decodeTable(ByteView data) {
     if (reader.remaining() != 0)
         return std::nullopt;
     return items;
-}
-
-void wipe(Bytes& bytes) {
-    if (!bytes.empty())
-        OPENSSL_cleanse(bytes.data(), bytes.size());
 }
 
 bool sameItem(const KeychainItem& item, std::string_view service, std::string_view account) {

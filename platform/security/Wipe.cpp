@@ -1,17 +1,17 @@
 #include "platform/security/Wipe.h"
 
-#include <openssl/crypto.h>
+#include <string.h>
 
 namespace sec {
 
-void wipe(Bytes& bytes) {
-    if (!bytes.empty())
-        OPENSSL_cleanse(bytes.data(), bytes.size());
+// The C library's own wipe: no compiler removes it as a dead store.
+void wipe(void* data, std::size_t size) {
+    if (size > 0)
+        explicit_bzero(data, size);
 }
 
-void wipe(std::string& text) {
-    if (!text.empty())
-        OPENSSL_cleanse(text.data(), text.size());
-}
+void wipe(Bytes& bytes) { wipe(bytes.data(), bytes.size()); }
+
+void wipe(std::string& text) { wipe(text.data(), text.size()); }
 
 }  // namespace sec

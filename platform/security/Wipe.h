@@ -3,10 +3,12 @@
 
 #include "platform/security/Bytes.h"
 
+#include <cstddef>
 #include <string>
 
 namespace sec {
 
+void wipe(void* data, std::size_t size);
 void wipe(Bytes& bytes);
 void wipe(std::string& text);
 
