@@ -7,7 +7,9 @@
 #include <unicode/gregocal.h>
 #include <unicode/numsys.h>
 #include <unicode/smpdtfmt.h>
+#include <unicode/basictz.h>
 #include <unicode/timezone.h>
+#include <unicode/tztrans.h>
 
 #include <cmath>
 #include <cstdint>
@@ -65,6 +67,16 @@ void civilFromDays(std::int64_t days, std::int64_t& year, int& month, int& day) 
     year = yearOfEra + era * 400 + (month <= 2 ? 1 : 0);
 }
 
+// Days from 1970-01-01 to a day of the proleptic Gregorian calendar.
+std::int64_t daysFromCivil(std::int64_t year, int month, int day) {
+    year -= month <= 2 ? 1 : 0;
+    const std::int64_t era = (year >= 0 ? year : year - 399) / 400;
+    const std::int64_t yearOfEra = year - era * 400;
+    const std::int64_t dayOfYear = (153 * (month > 2 ? month - 3 : month + 9) + 2) / 5 + day - 1;
+    const std::int64_t dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+    return era * 146097 + dayOfEra - 719468;
+}
+
 std::int64_t floorDivide(std::int64_t value, std::int64_t divisor) {
     return value / divisor - ((value % divisor != 0 && (value < 0) != (divisor < 0)) ? 1 : 0);
 }
@@ -72,8 +84,9 @@ std::int64_t floorDivide(std::int64_t value, std::int64_t divisor) {
 }  // namespace
 
 // The ICU formatter is built on the first call that needs it: a pattern of zero-padded numbers in a
-// locale writing Latin digits is formatted here (the same text), which spares a launch ICU's whole
-// formatter set-up when all it formats is a timestamp.
+// locale writing Latin digits is formatted here (the same text), and such text read here (the same
+// date), which spares a launch ICU's whole formatter set-up when all it writes is a timestamp and all
+// it reads are the home page's times.
 struct DateFormatter::Impl {
     Impl(std::string p, Locale l, TimeZone z) : pattern(std::move(p)), locale(std::move(l)), zone(std::move(z)) {
         reset();
@@ -113,11 +126,10 @@ struct DateFormatter::Impl {
         return format.get();
     }
 
-    // The numeric pattern's text, or none when ICU must write it: other digits, or a year before 1600
-    // (ICU's calendar is Julian before the reform) or after 9999.
-    std::optional<std::string> numericText(Date date) {
+    // Whether the numeric pattern can be written and read here: Latin digits and a zone ICU knows.
+    bool numericReady() {
         if (!numeric)
-            return std::nullopt;
+            return false;
         if (!latinDigits) {
             UErrorCode status = U_ZERO_ERROR;
             std::unique_ptr<icu::NumberingSystem> digits(
@@ -126,11 +138,19 @@ struct DateFormatter::Impl {
                           std::string_view(digits->getName()) == "latn";
         }
         if (!*latinDigits)
-            return std::nullopt;
+            return false;
         if (!icuZone)
             icuZone.reset(icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(zone.name())));
+        return icuZone != nullptr;
+    }
+
+    // The numeric pattern's text, or none when ICU must write it: other digits, or a year before 1600
+    // (ICU's calendar is Julian before the reform) or after 9999.
+    std::optional<std::string> numericText(Date date) {
+        if (!numericReady())
+            return std::nullopt;
         const double millis = std::floor(date.timeIntervalSince1970() * 1000.0);
-        if (!icuZone || !(std::fabs(millis) < 1e15))
+        if (!(std::fabs(millis) < 1e15))
             return std::nullopt;
         std::int32_t raw = 0, dst = 0;
         UErrorCode status = U_ZERO_ERROR;
@@ -160,6 +180,63 @@ struct DateFormatter::Impl {
             out += digits;
         }
         return out;
+    }
+
+    // The date of a text the numeric pattern writes (each field's digits in full, the literal text as it
+    // stands, a valid day and time of 1600-9999), or none when ICU must read it: any other text, a pattern
+    // without the year, month and day, or a local time within two days of a change of the zone's offset (a
+    // time skipped or repeated there is ICU's to settle). The texts read here are read by ICU alike.
+    std::optional<Date> numericDate(std::string_view text) {
+        if (!numericReady())
+            return std::nullopt;
+        int values[128] = {};
+        bool seen[128] = {};
+        std::size_t at = 0;
+        for (const NumericPiece& piece : *numeric) {
+            if (!piece.field) {
+                if (text.substr(at, piece.text.size()) != piece.text)
+                    return std::nullopt;
+                at += piece.text.size();
+                continue;
+            }
+            const std::size_t width = piece.field == 'y' ? 4 : 2;
+            const auto index = static_cast<unsigned char>(piece.field);
+            if (seen[index] || text.size() < at + width)
+                return std::nullopt;
+            seen[index] = true;
+            for (std::size_t i = at; i < at + width; ++i) {
+                if (text[i] < '0' || text[i] > '9')
+                    return std::nullopt;
+                values[index] = values[index] * 10 + (text[i] - '0');
+            }
+            at += width;
+        }
+        if (at != text.size() || !seen['y'] || !seen['M'] || !seen['d'])
+            return std::nullopt;
+        const int year = values['y'], month = values['M'], day = values['d'];
+        static constexpr int kMonthDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+        const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+        if (year < 1600 || month < 1 || month > 12 || day < 1 ||
+            day > kMonthDays[month - 1] + (month == 2 && leap ? 1 : 0) || values['H'] > 23 || values['m'] > 59 ||
+            values['s'] > 59)
+            return std::nullopt;
+        const auto* rules = dynamic_cast<const icu::BasicTimeZone*>(icuZone.get());
+        if (!rules)
+            return std::nullopt;
+        const std::int64_t local =
+            daysFromCivil(year, month, day) * 86400000 +
+            (std::int64_t{values['H']} * 3600 + values['m'] * 60 + values['s']) * 1000;
+        constexpr double kTwoDays = 2 * 86400000.0;
+        icu::TimeZoneTransition change;
+        if (rules->getNextTransition(static_cast<double>(local) - kTwoDays, false, change) &&
+            change.getTime() <= static_cast<double>(local) + kTwoDays)
+            return std::nullopt;
+        std::int32_t raw = 0, dst = 0;
+        UErrorCode status = U_ZERO_ERROR;
+        icuZone->getOffset(static_cast<double>(local), false, raw, dst, status);
+        if (U_FAILURE(status))
+            return std::nullopt;
+        return Date(static_cast<double>(local - raw - dst) / 1000.0);
     }
 
     std::string pattern;
@@ -292,6 +369,7 @@ std::string DateFormatter::stringFromDate(Date date) const {
 
 std::optional<Date> DateFormatter::dateFromString(std::string_view text) const {
     std::lock_guard lock(m_impl->mutex);
+    if (auto date = m_impl->numericDate(text)) return date;
     icu::SimpleDateFormat* format = m_impl->icuFormat();
     if (!format || text.empty()) return std::nullopt;
     const icu::UnicodeString input = icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), text.size()));

@@ -6,6 +6,8 @@
 #include "platform/testing/LoopTest.h"
 
 #include <gtest/gtest.h>
+#include <unicode/gregocal.h>
+#include <unicode/smpdtfmt.h>
 
 #include <cstdlib>
 #include <optional>
@@ -157,6 +159,109 @@ TEST_F(DateTest, ParsesStrictlyAndAnswersNoneForBadText) {
     // A copy keeps its settings.
     const DateFormatter copy = formatter;
     EXPECT_EQ(copy.stringFromDate(Date(kTestEpoch)), "2012-06-11 00:00:00");
+}
+
+// ICU's own strict parser, set up as the formatter sets up its ICU formatter.
+class IcuReader {
+public:
+    IcuReader(const char* pattern, const char* locale, const std::string& zone)
+        : m_format(icu::UnicodeString::fromUTF8(pattern), icu::Locale(locale), m_status) {
+        auto* calendar = new icu::GregorianCalendar(
+            icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(zone)), icu::Locale(locale), m_status);
+        calendar->setFirstDayOfWeek(UCAL_SUNDAY);
+        m_format.adoptCalendar(calendar);
+        m_format.setLenient(false);
+        EXPECT_TRUE(U_SUCCESS(m_status)) << pattern;
+    }
+
+    std::optional<Date> read(const std::string& text) const {
+        const icu::UnicodeString input = icu::UnicodeString::fromUTF8(text);
+        icu::ParsePosition position(0);
+        const UDate millis = m_format.parse(input, position);
+        if (text.empty() || position.getErrorIndex() >= 0 || position.getIndex() != input.length())
+            return std::nullopt;
+        return Date(millis / 1000.0);
+    }
+
+private:
+    UErrorCode m_status = U_ZERO_ERROR;
+    icu::SimpleDateFormat m_format;
+};
+
+// Texts of zero-padded number patterns are read without ICU's parser (the home page's times): every text
+// must read as ICU's strict parser reads it, whether it is one the formatter writes or not, around the
+// zones' changes of offset, at the calendar's edges and in other digits.
+TEST_F(DateTest, NumericTextsReadAsIcusStrictParserReadsThem) {
+    struct Case {
+        const char* zone;
+        const char* locale;
+        const char* pattern;
+        const char* text;
+    } cases[] = {
+        {"Asia/Shanghai", "zh_CN", "yyyyMMddHHmmss", "20120611080000"},
+        {"Asia/Shanghai", "zh_CN", "yyyyMMddHHmmss", "20161231235959"},
+        {"Asia/Shanghai", "zh_CN", "yyyyMMddHHmmss", "20160229120000"},   // a leap day
+        {"Asia/Shanghai", "zh_CN", "yyyyMMddHHmmss", "20150229120000"},   // not one
+        {"Asia/Shanghai", "zh_CN", "yyyyMMddHHmmss", "21000229120000"},   // not one either
+        {"Asia/Shanghai", "zh_CN", "yyyyMMddHHmmss", "20000229120000"},   // but this is
+        {"Asia/Shanghai", "zh_CN", "yyyyMMddHHmmss", "20121301000000"},   // month 13
+        {"Asia/Shanghai", "zh_CN", "yyyyMMddHHmmss", "20120600000000"},   // day 0
+        {"Asia/Shanghai", "zh_CN", "yyyyMMddHHmmss", "20120611240000"},   // hour 24
+        {"Asia/Shanghai", "zh_CN", "yyyyMMddHHmmss", "20120611236000"},   // minute 60
+        {"Asia/Shanghai", "zh_CN", "yyyyMMddHHmmss", "20120611235960"},   // second 60
+        {"Asia/Shanghai", "zh_CN", "yyyyMMddHHmmss", "2012061108000"},    // a digit short
+        {"Asia/Shanghai", "zh_CN", "yyyyMMddHHmmss", "201206110800001"},  // one more
+        {"Asia/Shanghai", "zh_CN", "yyyyMMddHHmmss", "20120611080000 "},
+        {"Asia/Shanghai", "zh_CN", "yyyyMMddHHmmss", " 20120611080000"},
+        {"Asia/Shanghai", "zh_CN", "yyyyMMddHHmmss", "+2012061108000"},
+        {"Asia/Shanghai", "zh_CN", "yyyyMMddHHmmss",  // in full-width digits
+         "\uff12\uff10\uff11\uff12\uff10\uff16\uff11\uff11\uff10\uff18\uff10\uff10\uff10\uff10"},
+        {"Asia/Shanghai", "zh_CN", "yyyyMMddHHmmss", "16000101000000"},   // the first year read here
+        {"Asia/Shanghai", "zh_CN", "yyyyMMddHHmmss", "15991231235959"},   // Julian to ICU
+        {"Asia/Shanghai", "zh_CN", "yyyyMMddHHmmss", "99991231235959"},
+        {"Asia/Shanghai", "zh_CN", "yyyyMMddHHmmss", ""},
+        {"Asia/Shanghai", "zh_CN", "yyyy-MM-dd HH:mm:ss", "2012-06-11 08:00:00"},
+        {"Asia/Shanghai", "zh_CN", "yyyy-MM-dd HH:mm:ss", "2012-6-11 08:00:00"},
+        {"Asia/Shanghai", "zh_CN", "yyyy-MM-dd HH:mm:ss", "2012-06-11  08:00:00"},
+        {"Asia/Shanghai", "zh_CN", "yyyy-MM-dd HH:mm:ss", "2012/06/11 08:00:00"},
+        {"Asia/Shanghai", "zh_CN", "yyyy-MM-dd", "2012-06-11"},
+        {"Asia/Shanghai", "zh_CN", "yyyy年MM月dd日 HH:mm", "2012年06月11日 08:00"},
+        {"Asia/Shanghai", "zh_CN", "HH:mm", "08:00"},           // no day: ICU's to read
+        {"Asia/Shanghai", "zh_CN", "yyyy-MM", "2012-06"},
+        {"Asia/Shanghai", "zh_CN", "dd/MM/yyyy HH", "11/06/2012 08"},
+        {"UTC", "en_US_POSIX", "yyyyMMddHHmmss", "19700101000000"},
+        {"GMT+05:30", "zh_CN", "yyyy-MM-dd HH:mm", "2000-02-29 05:30"},
+        {"America/New_York", "en_US", "yyyy-MM-dd HH:mm:ss", "2012-03-11 02:30:00"},  // skipped
+        {"America/New_York", "en_US", "yyyy-MM-dd HH:mm:ss", "2012-03-11 03:30:00"},
+        {"America/New_York", "en_US", "yyyy-MM-dd HH:mm:ss", "2012-03-12 03:30:00"},  // the day after
+        {"America/New_York", "en_US", "yyyy-MM-dd HH:mm:ss", "2012-11-04 01:30:00"},  // repeated
+        {"America/New_York", "en_US", "yyyy-MM-dd HH:mm:ss", "2012-11-07 01:30:00"},
+        {"Australia/Lord_Howe", "en_AU", "yyyyMMddHHmmss", "20121007021500"},        // a half-hour change
+        {"Pacific/Apia", "en_US", "yyyyMMddHHmmss", "20111230120000"},               // a day the zone skipped
+        {"Pacific/Apia", "en_US", "yyyyMMddHHmmss", "20120105120000"},
+        {"Pacific/Kiritimati", "en_US", "yyyyMMddHHmmss", "20200101000000"},         // +14:00
+        {"Pacific/Pago_Pago", "en_US", "yyyyMMddHHmmss", "20200101000000"},          // -11:00
+        {"Europe/Moscow", "ru_RU", "yyyy-MM-dd HH:mm", "2011-03-27 02:30"},           // its last change to summer
+        {"Asia/Shanghai", "ar_EG", "yyyy-MM-dd", "2012-06-11"},                       // other digits
+    };
+    for (const Case& c : cases) {
+        const auto zone = TimeZone::timeZoneWithName(c.zone);
+        ASSERT_TRUE(zone) << c.zone;
+        const DateFormatter formatter(c.pattern, fnd::Locale(c.locale), *zone);
+        EXPECT_EQ(formatter.dateFromString(c.text), IcuReader(c.pattern, c.locale, c.zone).read(c.text))
+            << c.zone << " " << c.pattern << " \"" << c.text << "\"";
+    }
+
+    // A day, seven hours and a few seconds apart for ten years, across the changes of two zones: the text
+    // written reads back as ICU reads it.
+    for (const char* zone : {"America/New_York", "Europe/London"}) {
+        const DateFormatter formatter("yyyyMMddHHmmss", fnd::Locale("en_US"), *TimeZone::timeZoneWithName(zone));
+        const IcuReader icu("yyyyMMddHHmmss", "en_US", zone);
+        for (double seconds = 1262304000; seconds < 1577836800; seconds += 31 * 3600 + 13) {
+            const std::string text = formatter.stringFromDate(Date(seconds));
+            ASSERT_EQ(formatter.dateFromString(text), icu.read(text)) << zone << " " << text;
+        }
+    }
 }
 
 // ICU's zone rules, locale data and digits are loaded once per process, whichever thread asks first
