@@ -9,6 +9,8 @@
 // loader, the libraries' own set-up and the static initialisers count too: start to the first frame drawn
 // (headless, the driver's "draw") and to its exit, and a bare start that only prints its usage and exits.
 // Each reports the median wall time, the median processor time of the whole process and its peak RSS.
+// ZM_LAUNCH_PROGRAM names another build of the program to start instead (before and after a change, run
+// alternately under the same load).
 
 #include "app/AppDelegate.h"
 #include "app/program/LaunchWarmUp.h"
@@ -158,7 +160,9 @@ ProcessFigures runProgram(const std::vector<std::string>& arguments, const std::
         close(in[1]);
         return figures;
     }
-    std::vector<char*> argv{const_cast<char*>(ZM_BENCH_PROGRAM)};
+    // Another build of the program to compare with this one's, when ZM_LAUNCH_PROGRAM names it.
+    const char* program = std::getenv("ZM_LAUNCH_PROGRAM") ? std::getenv("ZM_LAUNCH_PROGRAM") : ZM_BENCH_PROGRAM;
+    std::vector<char*> argv{const_cast<char*>(program)};
     for (const std::string& argument : arguments)
         argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
@@ -171,7 +175,7 @@ ProcessFigures runProgram(const std::vector<std::string>& arguments, const std::
         close(in[1]);
         close(out[0]);
         close(out[1]);
-        execv(ZM_BENCH_PROGRAM, argv.data());
+        execv(program, argv.data());
         _exit(127);
     }
     close(in[0]);
