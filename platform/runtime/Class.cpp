@@ -36,10 +36,21 @@ Registry& registry() {
 
 }  // namespace
 
-Class::Class(std::string name, const Class* superclass, std::type_index type, Factory factory)
-    : m_name(std::move(name)), m_superclass(superclass), m_type(type), m_factory(factory) {
-    if (m_superclass)
-        m_properties = m_superclass->m_properties;
+Class::Class(std::string name, const Class* superclass, std::type_index type, Factory factory, Describer describer)
+    : m_name(std::move(name)), m_superclass(superclass), m_type(type), m_factory(factory), m_describer(describer) {}
+
+void Class::describe() const {
+    std::call_once(m_described, [this] {
+        // Classes are made (not const) by registerClass and only handed out const: the tables are filled
+        // here once, before any reader sees them.
+        Class& self = const_cast<Class&>(*this);
+        if (m_superclass) {
+            m_superclass->describe();
+            self.m_properties = m_superclass->m_properties;
+        }
+        if (m_describer)
+            m_describer(self);
+    });
 }
 
 bool Class::isSubclassOfClass(const Class* other) const {
@@ -57,14 +68,25 @@ const Property* Class::ownProperty(std::string_view name) const {
     return found == m_propertyIndex.end() ? nullptr : found->second;
 }
 
-const Property* Class::property(std::string_view name) const {
+const Property* Class::describedProperty(std::string_view name) const {
     for (const Class* cls = this; cls; cls = cls->m_superclass)
         if (const Property* found = cls->ownProperty(name))
             return found;
     return nullptr;
 }
 
+const Property* Class::property(std::string_view name) const {
+    describe();
+    return describedProperty(name);
+}
+
+const std::vector<const Property*>& Class::properties() const {
+    describe();
+    return m_properties;
+}
+
 const Method* Class::method(std::string_view selector) const {
+    describe();
     for (const Class* cls = this; cls; cls = cls->m_superclass)
         if (auto found = cls->m_methods.find(selector); found != cls->m_methods.end())
             return found->second;
@@ -72,7 +94,7 @@ const Method* Class::method(std::string_view selector) const {
 }
 
 void Class::addProperty(Property declared) {
-    const Property* replaced = property(declared.name());
+    const Property* replaced = describedProperty(declared.name());
     m_ownProperties.push_back(std::make_unique<Property>(std::move(declared)));
     const Property* added = m_ownProperties.back().get();
     m_propertyIndex.insert_or_assign(std::string_view(added->name()), added);

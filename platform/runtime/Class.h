@@ -1,13 +1,16 @@
 #pragma once
 // Class metadata: name, superclass, factory, property table and selectors. Classes are registered by
 // name explicitly (registerClass in ClassDescription.h, called from a module's registerClasses()), never
-// by static initialisers; once registered a class lives for the process and never changes.
+// by static initialisers; once registered a class lives for the process and never changes. Its tables
+// are filled by its description at the first look at them (its ancestors' first), on whichever thread
+// looks first: a launch registers hundreds of classes and reads the tables of a few.
 
 #include "platform/runtime/Method.h"
 #include "platform/runtime/Property.h"
 #include "platform/runtime/Ref.h"
 
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <typeindex>
@@ -22,6 +25,8 @@ class Object;
 class Class {
 public:
     using Factory = Ref<Object> (*)();
+    // Fills the class's own tables (ClassDescription's adds).
+    using Describer = void (*)(Class&);
 
     const std::string& name() const { return m_name; }
     // Null only for the root class "Object".
@@ -36,10 +41,11 @@ public:
     // Own and inherited properties and selectors; a subclass's declaration of a name replaces its
     // ancestor's.
     const Property* property(std::string_view name) const;
-    const std::vector<const Property*>& properties() const { return m_properties; }
+    const std::vector<const Property*>& properties() const;
     const Method* method(std::string_view selector) const;
 
-    Class(std::string name, const Class* superclass, std::type_index type, Factory factory);
+    Class(std::string name, const Class* superclass, std::type_index type, Factory factory,
+          Describer describer = nullptr);
     Class(const Class&) = delete;
     Class& operator=(const Class&) = delete;
 
@@ -49,6 +55,8 @@ private:
     friend class ClassDescription;
     void addProperty(Property declared);
     void addMethod(Method method);
+    // Runs the description once (the superclass's before), so that the tables below are complete.
+    void describe() const;
 
     // Own declarations only, keyed by the names their Property and Method hold: a class copies nothing
     // of its ancestors' tables (hundreds of classes are registered at every launch), and lookups go up
@@ -56,11 +64,15 @@ private:
     template <class V>
     using NameMap = std::unordered_map<std::string_view, V>;
     const Property* ownProperty(std::string_view name) const;
+    // Up the chain, without describing: for the description's own adds.
+    const Property* describedProperty(std::string_view name) const;
 
     std::string m_name;
     const Class* m_superclass;
     std::type_index m_type;
     Factory m_factory;
+    Describer m_describer;
+    mutable std::once_flag m_described;
     std::vector<std::unique_ptr<Property>> m_ownProperties;
     std::vector<std::unique_ptr<Method>> m_ownMethods;
     std::vector<const Property*> m_properties;  // inherited and own, in declaration order

@@ -224,7 +224,7 @@ private:
 };
 
 // Registers T under name as a subclass of Super (which must be registered already). Registering a type
-// again answers its class unchanged.
+// again answers its class unchanged. T's description runs at the first look at the class's tables.
 template <class T, class Super = Object>
     requires std::derived_from<T, Super> && std::derived_from<Super, Object>
 const Class& registerClass(std::string name) {
@@ -241,11 +241,14 @@ const Class& registerClass(std::string name) {
         factory = [] { return Ref<Object>(T::create()); };
     else if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>)
         factory = [] { return Ref<Object>(std::make_shared<T>()); };
-    auto cls = std::make_unique<Class>(std::move(name), superclass, std::type_index(typeid(T)), factory);
-    ClassDescription<T> description(*cls);
-    if constexpr (requires { T::describeClass(description); })
-        T::describeClass(description);
-    return ClassRegistry::add(std::move(cls));
+    Class::Describer describer = nullptr;
+    if constexpr (requires(ClassDescription<T>& description) { T::describeClass(description); })
+        describer = [](Class& cls) {
+            ClassDescription<T> description(cls);
+            T::describeClass(description);
+        };
+    return ClassRegistry::add(
+        std::make_unique<Class>(std::move(name), superclass, std::type_index(typeid(T)), factory, describer));
 }
 
 }  // namespace rt

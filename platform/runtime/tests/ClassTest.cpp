@@ -2,9 +2,40 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+#include <vector>
+
 namespace {
 
 using namespace rttest;
+
+// A family registered by this test alone, counting its descriptions.
+std::atomic<int> g_baseDescriptions{0};
+std::atomic<int> g_leafDescriptions{0};
+
+class CountedBase : public rt::Object {
+public:
+    static void describeClass(rt::ClassDescription<CountedBase>& d) {
+        ++g_baseDescriptions;
+        d.add("name", &CountedBase::m_name).add("size", &CountedBase::m_size);
+    }
+    std::string m_name;
+    int m_size = 0;
+};
+
+class CountedLeaf : public CountedBase {
+public:
+    static void describeClass(rt::ClassDescription<CountedLeaf>& d) {
+        ++g_leafDescriptions;
+        d.add("size", &CountedLeaf::m_leafSize)
+            .add("colour", &CountedLeaf::m_colour)
+            .method("grow", &CountedLeaf::grow);
+    }
+    void grow() { ++m_leafSize; }
+    int m_leafSize = 0;
+    std::string m_colour;
+};
 
 class ClassTest : public ::testing::Test {
 protected:
@@ -70,6 +101,43 @@ TEST_F(ClassTest, KindAndExactClassAcrossThreeLevels) {
         EXPECT_EQ(made->isKindOfClass(c.asked), c.kind) << c.made << " kind of " << asked;
         EXPECT_EQ(made->isMemberOfClass(c.asked), c.member) << c.made << " member of " << asked;
     }
+}
+
+// Registering runs no description: a class's tables are filled at the first look at them, its ancestors'
+// first, once, whichever of several threads looks first; what they then hold is what registering filled.
+TEST_F(ClassTest, DescriptionsRunOnceAtTheFirstLookAtAClassAndItsAncestors) {
+    rt::registerClass<CountedBase>("CountedBase");
+    const rt::Class& leaf = rt::registerClass<CountedLeaf, CountedBase>("CountedLeaf");
+    EXPECT_EQ(g_baseDescriptions, 0);
+    EXPECT_EQ(g_leafDescriptions, 0);
+    EXPECT_TRUE(rt::createInstance("CountedLeaf"));
+    EXPECT_EQ(g_leafDescriptions, 0);
+
+    std::vector<std::thread> readers;
+    std::atomic<int> seen{0};
+    for (int i = 0; i < 4; ++i)
+        readers.emplace_back([&] {
+            if (leaf.property("colour") && leaf.method("grow") && leaf.properties().size() == 3)
+                ++seen;
+        });
+    for (std::thread& reader : readers)
+        reader.join();
+    EXPECT_EQ(seen, 4);
+    EXPECT_EQ(g_baseDescriptions, 1);
+    EXPECT_EQ(g_leafDescriptions, 1);
+
+    // The leaf's "size" replaces its base's in place; the base keeps its own.
+    ASSERT_EQ(leaf.properties().size(), 3u);
+    EXPECT_EQ(leaf.properties()[0]->name(), "name");
+    EXPECT_EQ(leaf.properties()[1], leaf.property("size"));
+    EXPECT_NE(leaf.property("size"), rt::classNamed("CountedBase")->property("size"));
+    auto made = std::dynamic_pointer_cast<CountedLeaf>(rt::createInstance("CountedLeaf"));
+    ASSERT_TRUE(made);
+    made->setValueForKey(7, "size");
+    EXPECT_EQ(made->m_leafSize, 7);
+    EXPECT_EQ(made->m_size, 0);
+    EXPECT_EQ(g_baseDescriptions, 1);
+    EXPECT_EQ(g_leafDescriptions, 1);
 }
 
 TEST_F(ClassTest, UnregisteredTypeHasNoClass) {
