@@ -144,6 +144,7 @@ struct ProcessFigures {
     double exitSeconds = 0;
     double cpuSeconds = 0;  // user and system time of the process and its threads
     double peakMegabytes = 0;
+    double minorFaults = 0;  // pages first touched: steadier than the times on a shared machine
     bool ok = false;  // exited with status 0, the marker seen when one was asked for
 };
 
@@ -200,6 +201,7 @@ ProcessFigures runProgram(const std::vector<std::string>& arguments, const std::
     figures.exitSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     figures.cpuSeconds = secondsOf(usage.ru_utime) + secondsOf(usage.ru_stime);
     figures.peakMegabytes = static_cast<double>(usage.ru_maxrss) / 1024.0;
+    figures.minorFaults = static_cast<double>(usage.ru_minflt);
     figures.ok = marked && WIFEXITED(status) && WEXITSTATUS(status) == 0;
     return figures;
 }
@@ -207,7 +209,7 @@ ProcessFigures runProgram(const std::vector<std::string>& arguments, const std::
 // Runs the program once per iteration (a first run each time, its own data folder) and reports medians.
 void runProcessBenchmark(benchmark::State& state, const std::vector<std::string>& arguments,
                          const std::string& input, const std::string& marker) {
-    std::vector<double> firstFrame, exit, cpu, peak;
+    std::vector<double> firstFrame, exit, cpu, peak, faults;
     int run = 0;
     for (auto _ : state) {
         const std::string data = g_workFolder + "/process" + std::to_string(run++);
@@ -222,12 +224,14 @@ void runProcessBenchmark(benchmark::State& state, const std::vector<std::string>
         exit.push_back(figures.exitSeconds * 1000.0);
         cpu.push_back(figures.cpuSeconds * 1000.0);
         peak.push_back(figures.peakMegabytes);
+        faults.push_back(figures.minorFaults);
     }
     if (!marker.empty())
         state.counters["first_frame_ms"] = median(firstFrame);
     state.counters["exit_ms"] = median(exit);
     state.counters["cpu_ms"] = median(cpu);
     state.counters["peak_rss_MiB"] = median(peak);
+    state.counters["page_faults"] = median(faults);
 }
 
 void BM_ProgramStartToFirstFrame(benchmark::State& state) {
