@@ -298,9 +298,9 @@ TEST_F(FlightListScreenTest, PreviousDayIsRefusedTodayAndOtherDaysMoveWhenTheirA
     EXPECT_EQ(m_form->departDates(), "2012-06-15");
     EXPECT_EQ(list->timeLbl()->text(), "2012-06-15 星期五");
 
-    // An answer of a day no longer asked for is dropped.
+    // An answer of a day no longer asked for is dropped. It comes before the loop turns again, so the
+    // sandbox's own answer for the next day cannot have arrived yet.
     list->nextDay();
-    runUntilIdle();
     auto stale = flight("XX9", "08:00", 100);
     stale->departDate = "2012-06-20";
     list->handleFlightSearch({stale});
