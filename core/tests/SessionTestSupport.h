@@ -17,7 +17,7 @@
 #include "platform/net/HttpQueue.h"
 #include "platform/security/Keychain.h"
 #include "platform/testing/TestHttpServer.h"
-#include "sandbox/SandboxServer.h"
+#include "sandbox/testing/SandboxFixture.h"
 
 #include <map>
 
@@ -37,10 +37,10 @@ public:
     rt::Ref<zm::RYXRequest> lastRequest;
 };
 
-class SessionTest : public ApiTest {
+class SessionTest : public zm::sandboxtest::SandboxFixture<ApiTest, zm::sandboxtest::SandboxStart::OnDemand> {
 protected:
     void SetUp() override {
-        ApiTest::SetUp();
+        SandboxFixture::SetUp();
         rt::registerClass<LoginDelegate>("TestLoginDelegate");
         zm::RYXRequest::setSessionClassName(zm::RYXRequest::kSessionClassName);
         zm::KgwDeviceIdRequest::installDeviceIdSource();
@@ -59,8 +59,7 @@ protected:
         zm::ZMSession::resetForTesting();
         zm::KgwDeviceIdRequest::resetForTesting();
         zm::KgwPushkeyRequest::resetForTesting();
-        sandbox.reset();
-        ApiTest::TearDown();
+        SandboxFixture::TearDown();
     }
 
     // A new process on the same data folder: no shared session, no held ids or passwords, no API state,
@@ -87,16 +86,6 @@ protected:
     }
 
     std::string keyFile() const { return fnd::Paths::join(temporaryFolder(), "keychain.key"); }
-
-    void startSandbox() {
-        auto config = zm::sandbox::configFromSettings(fnd::Settings::shared());
-        ASSERT_TRUE(config.ok());
-        config->port = 0;
-        auto started = zm::sandbox::SandboxServer::start(*config);
-        ASSERT_TRUE(started.ok()) << started.error().describe();
-        sandbox = std::move(*started);
-        useEndpoints(sandbox->baseUrl());
-    }
 
     void useServer(const zmtest::TestHttpServer& server) { useEndpoints(server.url()); }
 
@@ -170,7 +159,6 @@ protected:
     }
 
     std::vector<std::string> notifications;
-    std::unique_ptr<zm::sandbox::SandboxServer> sandbox;
 
 private:
     std::shared_ptr<int> m_observer;

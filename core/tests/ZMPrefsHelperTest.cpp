@@ -210,7 +210,10 @@ TEST_F(ZMPrefsHelperTest, SafetyCodeIsKeptOnlyAsAVerifierInTheKeychain) {
 TEST_F(ZMPrefsHelperTest, VerifierIterationsComeFromTheSettings) {
     using zm::SecretVerifier;
     EXPECT_EQ(SecretVerifier::configuredIterations(), 1000u);
-    ::unsetenv(fnd::Settings::kOverrideVariable);
+    // An override that changes nothing: the variable is replaced, never removed, while workers may read it.
+    const std::string noOverride = fnd::Paths::join(temporaryFolder(), "no-override.json");
+    ASSERT_TRUE(fnd::writeFileAtomically(noOverride, "{}").ok());
+    zmtest::setProcessEnvironment(fnd::Settings::kOverrideVariable, noOverride);
     (void)fnd::Settings::shared().reload();
     EXPECT_EQ(SecretVerifier::configuredIterations(), 100000u);
     EXPECT_EQ(SecretVerifier::kIterations, 100000u);

@@ -9,34 +9,19 @@
 #include "platform/foundation/PercentEscaping.h"
 #include "platform/foundation/StringUtils.h"
 #include "platform/net/HttpResponse.h"
-#include "sandbox/SandboxServer.h"
+#include "sandbox/testing/SandboxFixture.h"
 
 #include <map>
 
 namespace modeltest {
 
-class ShoppingRequestTest : public coretest::ApiTest {
+class ShoppingRequestTest : public zm::sandboxtest::SandboxFixture<coretest::ApiTest, zm::sandboxtest::SandboxStart::OnDemand> {
 protected:
     void SetUp() override {
-        ApiTest::SetUp();
+        SandboxFixture::SetUp();
         zm::models::registerClasses();
     }
-    void TearDown() override {
-        sandbox.reset();
-        ApiTest::TearDown();
-    }
 
-    // Starts the sandbox and points every endpoint and page host of the settings at it.
-    void startSandbox() {
-        auto config = zm::sandbox::configFromSettings(fnd::Settings::shared());
-        ASSERT_TRUE(config.ok());
-        config->port = 0;
-        auto started = zm::sandbox::SandboxServer::start(*config);
-        ASSERT_TRUE(started.ok()) << started.error().describe();
-        sandbox = std::move(*started);
-        useEndpoints(sandbox->baseUrl());
-        usePageHost(sandbox->host() + ":" + std::to_string(sandbox->port()));
-    }
     // The search and review pages on host (no scheme).
     void usePageHost(const std::string& host) {
         fnd::Value settings = fnd::Settings::shared().all();
@@ -94,8 +79,6 @@ protected:
             models.push_back(std::dynamic_pointer_cast<T>(entry.objectValue()));
         return models;
     }
-
-    std::unique_ptr<zm::sandbox::SandboxServer> sandbox;
 };
 
 }  // namespace modeltest

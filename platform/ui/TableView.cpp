@@ -744,24 +744,14 @@ bool TableView::isDeletableRowAtIndexPath(const IndexPath& path) {
 bool TableView::swipeToDeleteRowAtIndexPath(const IndexPath& path) {
     if (!canSwipeToDeleteRowAtIndexPath(path))
         return false;
-    auto d = tableDelegate();
     endSwipeToDelete();
     auto cell = cellForRowAtIndexPath(path);
     if (!cell)
         return false;
-    std::optional<std::string> title = d ? d->tableViewTitleForDeleteConfirmationButtonForRowAtIndexPath(*this, path)
-                                         : std::nullopt;
-    m_swipedRow = path;
-    if (d)
-        d->tableViewWillBeginEditingRowAtIndexPath(*this, path);
-    cell->setEditing(true, true);
-    Weak<View> weakSelf = weak_from_this();
-    cell->showDeleteConfirmation(title.value_or("删除"), [weakSelf, path] {
-        auto table = std::static_pointer_cast<TableView>(weakSelf.lock());
-        if (!table || table->m_swipedRow != path)
-            return;
-        table->endSwipeToDelete();
-        table->commitEditingStyleForRowAtIndexPath(TableViewCellEditingStyle::Delete, path);
+    showDeleteConfirmation(*cell, path, [&] {
+        if (auto d = tableDelegate())
+            d->tableViewWillBeginEditingRowAtIndexPath(*this, path);
+        cell->setEditing(true, true);
     });
     return true;
 }
@@ -774,19 +764,25 @@ bool TableView::toggleDeleteConfirmationForRowAtIndexPath(const IndexPath& path)
     auto cell = cellForRowAtIndexPath(path);
     if (wasShown || !cell || !isDeletableRowAtIndexPath(path))
         return false;
+    showDeleteConfirmation(*cell, path);
+    return true;
+}
+
+void TableView::showDeleteConfirmation(TableViewCell& cell, const IndexPath& path, const std::function<void()>& beforeShowing) {
     auto d = tableDelegate();
     std::optional<std::string> title = d ? d->tableViewTitleForDeleteConfirmationButtonForRowAtIndexPath(*this, path)
                                          : std::nullopt;
     m_swipedRow = path;
+    if (beforeShowing)
+        beforeShowing();
     Weak<View> weakSelf = weak_from_this();
-    cell->showDeleteConfirmation(title.value_or("删除"), [weakSelf, path] {
+    cell.showDeleteConfirmation(title.value_or("删除"), [weakSelf, path] {
         auto table = std::static_pointer_cast<TableView>(weakSelf.lock());
         if (!table || table->m_swipedRow != path)
             return;
         table->endSwipeToDelete();
         table->commitEditingStyleForRowAtIndexPath(TableViewCellEditingStyle::Delete, path);
     });
-    return true;
 }
 
 void TableView::showEditingControl(TableViewCell& cell, const IndexPath& path) {

@@ -15,6 +15,7 @@
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TableViewCell.h"
 
+#include <functional>
 #include <map>
 #include <set>
 
@@ -250,6 +251,10 @@ private:
     bool m_editing = false;
     // Gives a deletable row its editing control while editing, else takes it away.
     void showEditingControl(TableViewCell& cell, const IndexPath& path);
+    // Makes the row the one confirming its deletion (the delegate's title, else "删除") and shows the cell's
+    // button, whose tap commits the delete while the row still is that one. beforeShowing runs once the
+    // row is marked, before the button shows.
+    void showDeleteConfirmation(TableViewCell& cell, const IndexPath& path, const std::function<void()>& beforeShowing = {});
     std::optional<IndexPath> m_swipedRow;
     // Decides where the sideways swipe recognizers take a swipe.
     Ref<GestureRecognizerDelegate> m_swipeGate;

@@ -29,17 +29,19 @@ inline fnd::Result<std::string> shippedSettingsOnPort(int port) {
     return fnd::stringByReplacingOccurrencesOfString(*shipped, kShippedSandboxPort, std::to_string(port));
 }
 
-// A fixture over Base (a zmtest::AppTest): the sandbox started on free ports before the test, with the
-// settings moved onto it, and stopped after it.
-template <class Base>
+// When a SandboxFixture starts the sandbox: before every test, or when a test calls startSandbox (fixtures
+// whose other tests talk to servers of their own).
+enum class SandboxStart { BeforeEachTest, OnDemand };
+
+// A fixture over Base (a zmtest::AppTest): the sandbox started on free ports (before the test, or on demand),
+// with the settings moved onto it, and stopped after the test.
+template <class Base, SandboxStart start = SandboxStart::BeforeEachTest>
 class SandboxFixture : public Base {
 protected:
     void SetUp() override {
         Base::SetUp();
-        auto started = zm::sandbox::startOnFreePorts(fnd::Settings::shared());
-        ASSERT_TRUE(started.ok()) << started.error().describe();
-        sandbox = std::move(*started);
-        followSandbox();
+        if constexpr (start == SandboxStart::BeforeEachTest)
+            startSandbox();
     }
     void TearDown() override {
         if (sandbox)
@@ -48,6 +50,14 @@ protected:
         Base::TearDown();
     }
 
+    // Starts the sandbox and moves the settings onto it (a test checks `sandbox` or wraps the call in
+    // ASSERT_NO_FATAL_FAILURE).
+    void startSandbox() {
+        auto started = zm::sandbox::startOnFreePorts(fnd::Settings::shared());
+        ASSERT_TRUE(started.ok()) << started.error().describe();
+        sandbox = std::move(*started);
+        followSandbox();
+    }
     // The shipped settings moved onto the port of `sandbox` (after a test started another one).
     void followSandbox() {
         auto settings = shippedSettingsOnPort(sandbox->port());

@@ -4,7 +4,7 @@
 #include "shell/screens/ScreenHelpers.h"
 
 #include "core/PlugInManager.h"
-#include "core/PluginCategory.h"
+#include "core/testing/StandInLogin.h"
 #include "platform/foundation/Device.h"
 #include "platform/graphics/RecordingContext.h"
 #include "platform/runtime/ClassDescription.h"
@@ -18,35 +18,7 @@
 namespace {
 
 using ui::Ref;
-
-// The login screen's stand-in: keeps its target and selectors from the route, and answers as a login
-// screen does.
-class StandInLogin : public ui::ViewController, public zm::PluginCategory {
-public:
-    friend struct ui::Access;
-    static Ref<StandInLogin> create() { return ui::makeRef<StandInLogin>(); }
-    void configureWithTarget(const rt::Ref<rt::Object>& target, const fnd::Url& url) override {
-        m_target = target;
-        for (const auto& item : url.queryItems().value_or(std::vector<fnd::QueryItem>{})) {
-            if (item.name == "loginSuccessSelector")
-                m_success = item.value;
-            if (item.name == "loginCancelSelector")
-                m_cancel = item.value;
-        }
-    }
-    void finish(bool loggedIn) {
-        const std::string& selector = loggedIn ? m_success : m_cancel;
-        if (auto target = m_target.lock(); target && target->respondsToSelector(selector))
-            target->performSelector(selector);
-    }
-
-protected:
-    StandInLogin() = default;
-
-private:
-    rt::Weak<rt::Object> m_target;
-    std::string m_success, m_cancel;
-};
+using zm::coretest::StandInLogin;
 
 // A screen that goes on after a login (loginSuccess) and has no loginFailed.
 class OrdersScreen : public ui::ViewController {

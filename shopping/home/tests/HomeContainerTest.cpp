@@ -1,15 +1,13 @@
-#include "shopping/home/tests/HomeTestSupport.h"
+#include "shopping/home/tests/PageScreenTestSupport.h"
 
 #include "shopping/home/ZMHomeContainerModel.h"
 
 #include "core/SystemHelper.h"
 #include "core/ZMPrefsHelper.h"
 #include "platform/foundation/DateFormatter.h"
-#include "platform/foundation/Settings.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/URLCache.h"
-#include "sandbox/SandboxServer.h"
 
 namespace {
 
@@ -18,14 +16,8 @@ using zm::ZMHomeContainerSettings;
 using zm::ZMHomePageConfigItem;
 using zm::ZMPrefsHelper;
 
-class HomeContainerTest : public hometest::HomeTest {
+class HomeContainerTest : public hometest::PageSandboxTest {
 protected:
-    void TearDown() override {
-        if (m_sandbox)
-            m_sandbox->stop();
-        ui::Application::sharedApplication().resetForTesting();
-        HomeTest::TearDown();
-    }
     static rt::Ref<ZMHomePageConfigItem> configuration(std::string_view text) {
         return ZMHomeContainerModel::readConfiguration(std::vector<std::uint8_t>(text.begin(), text.end()));
     }
@@ -36,29 +28,7 @@ protected:
         return ids;
     }
     static std::string dateText(fnd::Date date) { return fnd::DateFormatter("yyyyMMddHHmmss").stringFromDate(date); }
-    std::string sandboxURL(const std::string& query = {}) {
-        if (!m_sandbox) {
-            auto config = zm::sandbox::configFromSettings(fnd::Settings::shared());
-            EXPECT_TRUE(config.ok());
-            config.value().port = 0;
-            auto started = zm::sandbox::SandboxServer::start(config.value());
-            EXPECT_TRUE(started.ok());
-            m_sandbox = std::move(started.value());
-        }
-        return m_sandbox->baseUrl() + zm::kHomeContainerConfigPath + query;
-    }
-    // Loads a model until it reports, answering the events it reported.
-    std::vector<std::string> loadModel(ZMHomeContainerModel& model, ui::ModelCachePolicy policy) {
-        auto delegate = std::make_shared<hometest::RecordingModelDelegate>();
-        model.addDelegate(delegate);
-        model.load(policy, false);
-        EXPECT_TRUE(runUntil([&] { return !delegate->events.empty(); }));
-        model.removeDelegate(delegate.get());
-        return delegate->events;
-    }
-
-private:
-    std::unique_ptr<zm::sandbox::SandboxServer> m_sandbox;
+    std::string sandboxURL(const std::string& query = {}) const { return sandboxBase() + zm::kHomeContainerConfigPath + query; }
 };
 
 TEST_F(HomeContainerTest, PagesAreFilteredForThisInstallation) {

@@ -10,8 +10,7 @@
 #include "shell/common/ImageCategories.h"
 #include "shell/tabs/NamedScreens.h"
 #include "shell/tabs/SystemTabBarDelegate.h"
-#include "core/PlugInManager.h"
-#include "core/PluginCategory.h"
+#include "core/testing/StandInLogin.h"
 #include "models/ZMWapItem.h"
 #include "platform/foundation/Device.h"
 #include "platform/foundation/Json.h"
@@ -29,17 +28,7 @@ namespace {
 
 using zm::ZMLoveModel;
 using zm::ZMLoveViewController;
-
-// Stands in for the login window: keeps the target that is told of a login.
-class StandInLogin : public ui::ViewController, public zm::PluginCategory {
-public:
-    static ui::Ref<StandInLogin> create() { return ui::makeRef<StandInLogin>(); }
-    void configureWithTarget(const rt::Ref<rt::Object>& target, const fnd::Url&) override { lastTarget() = target; }
-    static rt::Ref<rt::Object>& lastTarget() {
-        static rt::Ref<rt::Object> target;
-        return target;
-    }
-};
+using zm::coretest::StandInLogin;
 
 // Stands in for the item screen, keeping the item number it was made with.
 class StandInItem : public ui::ViewController {
@@ -54,8 +43,7 @@ public:
 class LoveChannelTest : public hometest::PageSandboxTest {
 protected:
     void TearDown() override {
-        StandInLogin::lastTarget().reset();
-        zm::SystemTabBarDelegate::sharedDelegate()->setTabBarController(nullptr);
+            zm::SystemTabBarDelegate::sharedDelegate()->setTabBarController(nullptr);
         zm::ZMFavoriteHelper::resetSharedHelpers();
         PageSandboxTest::TearDown();
     }
@@ -262,8 +250,7 @@ TEST_F(LoveChannelTest, GroupsRememberTheirTagsAndTheStripCentresTheChoice) {
 }
 
 TEST_F(LoveChannelTest, TheFavouriteAsksForALoginFirstAndTheItemOpens) {
-    rt::registerClass<StandInLogin, ui::ViewController>("LoginWindowController");
-    zm::PlugInManager::registerPluginForScheme("LoginWindowController", "login");
+    StandInLogin::registerLoginRoute();
     rt::registerClass<StandInItem, ui::ViewController>("ItemDetailViewController");
     auto screen = open();
     screen->collectBtnClicked();

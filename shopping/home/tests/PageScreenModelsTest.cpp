@@ -11,14 +11,6 @@ using zm::ZMPageModel;
 
 class PageScreenModelsTest : public hometest::PageSandboxTest {
 protected:
-    std::vector<std::string> loadModel(ui::Model& model, ui::ModelCachePolicy policy) {
-        auto delegate = std::make_shared<hometest::RecordingModelDelegate>();
-        model.addDelegate(delegate);
-        model.load(policy, false);
-        EXPECT_TRUE(runUntil([&] { return !delegate->events.empty(); }));
-        model.removeDelegate(delegate.get());
-        return delegate->events;
-    }
     static bool cached(const std::string& url) { return ui::URLCache::shared()->hasDataForURL(url); }
 };
 

@@ -6,7 +6,6 @@
 #include "core/RYX.h"
 #include "core/ZMUserTrack.h"
 #include "platform/foundation/Json.h"
-#include "platform/foundation/Settings.h"
 #include "platform/runtime/ClassDescription.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Animation.h"
@@ -36,13 +35,8 @@ class FlightSearchHomeTest : public TripScreenTest {
         m_form->setDepartCityName(std::nullopt);
         m_form->setArriveCityName(std::nullopt);
         zm::sandbox::setFlightTipVariant("disabled");
-        startSandbox();
         // The promotion comes from the sandbox as the main web host.
-        fnd::Value settings = fnd::Settings::shared().all();
-        fnd::Value services = settings["appServices"];
-        services.set("mainWebHost", m_sandbox->baseUrl().substr(std::string("http://").size()));
-        settings.set("appServices", services);
-        writeBundleFile("settings.json", fnd::Json::write(settings));
+        startSandbox();
     }
     void TearDown() override {
         zm::sandbox::setFlightTipVariant(zm::sandbox::kFlightTipDefault);

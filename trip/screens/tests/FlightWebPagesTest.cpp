@@ -46,7 +46,7 @@ class FlightWebPagesTest : public TripScreenTest {
         EXPECT_TRUE(loaded(*screen));
         return screen;
     }
-    std::string specialPage() const { return m_sandbox->baseUrl() + "/trip/web/special.htm"; }
+    std::string specialPage() const { return sandbox->baseUrl() + "/trip/web/special.htm"; }
 };
 
 TEST_F(FlightWebPagesTest, QueryTextIsReadByteByByte) {
@@ -208,7 +208,7 @@ TEST_F(FlightWebPagesTest, CommandsWithUnknownCitiesOrPastDaysAreIgnored) {
 TEST_F(FlightWebPagesTest, ForeignAndFailingPagesShowTheRetryView) {
     startSandbox();
     for (const std::string& link : {std::string("http://example.com/special.htm"),
-                                    m_sandbox->baseUrl() + "/trip/web/failing.htm"}) {
+                                    sandbox->baseUrl() + "/trip/web/failing.htm"}) {
         SCOPED_TRACE(link);
         auto screen = openRoute(link);
         EXPECT_FALSE(screen->failedView()->isHidden());

@@ -18,27 +18,8 @@
 
 namespace tripscreentest {
 
-int StandInLogin::made = 0;
-
-void StandInLogin::configureWithTarget(const rt::Ref<rt::Object>& target, const fnd::Url& url) {
-    ++made;
-    m_target = target;
-    for (const auto& item : url.queryItems().value_or(std::vector<fnd::QueryItem>{})) {
-        if (item.name == "loginSuccessSelector")
-            m_success = item.value;
-        if (item.name == "loginCancelSelector")
-            m_cancel = item.value;
-    }
-}
-
-void StandInLogin::finish(bool loggedIn) {
-    const std::string& selector = loggedIn ? m_success : m_cancel;
-    if (auto target = m_target.lock(); target && target->respondsToSelector(selector))
-        target->performSelector(selector);
-}
-
 void TripScreenTest::SetUp() {
-    ScreenTest::SetUp();
+    SandboxFixture::SetUp();
     fnd::TimeZone::setDefaultTimeZone(*fnd::TimeZone::timeZoneWithName("Asia/Shanghai"));
     fnd::Locale::setCurrentLocale(fnd::Locale("zh_CN"));
     // The flight screens' pictures, the shipped city database and hot cities.
@@ -73,11 +54,10 @@ void TripScreenTest::TearDown() {
     zm::ZMHttpEngine::sharedInstance().cancelAllRequests();
     zm::ZMHttpEngine::queue()->cancelAll();
     runUntilIdle();
-    m_sandbox.reset();
     m_navigation.reset();
     m_window.reset();
     zm::PlugInManager::removeAllPluginsForTesting();
-    ScreenTest::TearDown();
+    SandboxFixture::TearDown();
     fnd::TimeZone::resetDefaultTimeZone();
     fnd::Locale::resetCurrentLocale();
 }
@@ -88,13 +68,6 @@ void TripScreenTest::useFlightHost(const std::string& host) {
     trip.set("apiHost", host);
     settings.set("trip", trip);
     writeBundleFile("settings.json", fnd::Json::write(settings));
-}
-
-void TripScreenTest::startSandbox() {
-    auto started = zm::sandbox::startOnFreePorts(fnd::Settings::shared());
-    ASSERT_TRUE(started.ok());
-    m_sandbox = std::move(started.value());
-    useFlightHost(m_sandbox->baseUrl());
 }
 
 void TripScreenTest::signIn(bool in) {

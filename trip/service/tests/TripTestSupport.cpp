@@ -62,7 +62,7 @@ void writeTestCityDatabase(const std::string& path) {
 }
 
 void TripTest::SetUp() {
-    AppTest::SetUp();
+    SandboxFixture::SetUp();
     fnd::TimeZone::setDefaultTimeZone(*fnd::TimeZone::timeZoneWithName("Asia/Shanghai"));
     fnd::Locale::setCurrentLocale(fnd::Locale("zh_CN"));
     zm::trip::registerClasses();
@@ -77,9 +77,8 @@ void TripTest::TearDown() {
     zm::ZMHttpEngine::sharedInstance().cancelAllRequests();
     zm::ZMHttpEngine::queue()->cancelAll();
     runUntilIdle();
-    m_sandbox.reset();
     zm::RYX::clearSession();
-    AppTest::TearDown();
+    SandboxFixture::TearDown();
     fnd::TimeZone::resetDefaultTimeZone();
     fnd::Locale::resetCurrentLocale();
 }
@@ -90,16 +89,6 @@ void TripTest::useFlightHost(const std::string& host) {
     trip.set("apiHost", host);
     settings.set("trip", trip);
     writeBundleFile("settings.json", fnd::Json::write(settings));
-}
-
-void TripTest::startSandbox() {
-    auto config = zm::sandbox::configFromSettings(fnd::Settings::shared());
-    ASSERT_TRUE(config.ok());
-    config->port = 0;
-    auto started = zm::sandbox::SandboxServer::start(*config);
-    ASSERT_TRUE(started.ok());
-    m_sandbox = std::move(started.value());
-    useFlightHost(m_sandbox->baseUrl());
 }
 
 void TripTest::signIn() {

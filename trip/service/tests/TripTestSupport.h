@@ -9,7 +9,7 @@
 #include "platform/foundation/TimeZone.h"
 #include "platform/foundation/Url.h"
 #include "platform/testing/AppTest.h"
-#include "sandbox/SandboxServer.h"
+#include "sandbox/testing/SandboxFixture.h"
 #include "trip/service/TripClasses.h"
 #include "trip/service/ZMFlightDelegate.h"
 #include "trip/service/ZMHttpEngine.h"
@@ -141,15 +141,13 @@ std::vector<std::pair<std::string, std::string>> sentPairs(const std::string& te
 std::string sentValue(const std::vector<std::pair<std::string, std::string>>& pairs, std::string_view key);
 std::vector<std::string> sentKeys(const std::vector<std::pair<std::string, std::string>>& pairs);
 
-class TripTest : public zmtest::AppTest {
+class TripTest : public zm::sandboxtest::SandboxFixture<zmtest::AppTest, zm::sandboxtest::SandboxStart::OnDemand> {
   protected:
     void SetUp() override;
     void TearDown() override;
 
     // Points the flight service's host at a loopback server ("http://127.0.0.1:port").
     void useFlightHost(const std::string& host);
-    // Starts the sandbox and points the flight host at it.
-    void startSandbox();
     // Signs in as the sandbox's test account (its gateway session id becomes the "token").
     void signIn();
     // Runs the loop until the screen has heard the call's end.
@@ -157,8 +155,6 @@ class TripTest : public zmtest::AppTest {
         return runUntil([&] { return screen->done(); });
     }
     std::shared_ptr<RecordingScreen> screen() { return std::make_shared<RecordingScreen>(); }
-
-    std::unique_ptr<zm::sandbox::SandboxServer> m_sandbox;
 };
 
 // Writes the small city database the tests look cities up in, at path.

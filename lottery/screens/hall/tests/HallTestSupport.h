@@ -7,7 +7,7 @@
 #include "lottery/screens/hall/LotteryScreensClasses.h"
 
 #include "core/PlugInManager.h"
-#include "core/PluginCategory.h"
+#include "core/testing/StandInLogin.h"
 #include "core/RYX.h"
 #include "lottery/screens/hall/tests/LotteryScreenTest.h"
 #include "platform/foundation/Json.h"
@@ -27,6 +27,7 @@
 namespace halltest {
 
 using ui::Ref;
+using zm::coretest::StandInLogin;
 
 // A screen the hall opens by class name; keeps the argument of its initialising selector.
 class StandIn : public ui::ViewController {
@@ -57,36 +58,6 @@ public:
 
 protected:
     NamedStandIn() = default;
-};
-
-// The login screen: keeps its target and selectors; tests finish it as a person would.
-class StandInLogin : public ui::ViewController, public zm::PluginCategory {
-public:
-    friend struct ui::Access;
-    static Ref<StandInLogin> create() { return ui::makeRef<StandInLogin>(); }
-    void configureWithTarget(const rt::Ref<rt::Object>& target, const fnd::Url& url) override {
-        m_target = target;
-        for (const auto& item : url.queryItems().value_or(std::vector<fnd::QueryItem>{})) {
-            if (item.name == "loginSuccessSelector")
-                m_success = item.value;
-            if (item.name == "loginCancelSelector")
-                m_cancel = item.value;
-        }
-    }
-    void finish(bool loggedIn) {
-        auto keep = self();
-        dismissViewControllerAnimated(false);
-        const std::string& selector = loggedIn ? m_success : m_cancel;
-        if (auto target = m_target.lock(); target && target->respondsToSelector(selector))
-            target->performSelector(selector);
-    }
-
-protected:
-    StandInLogin() = default;
-
-private:
-    rt::Weak<rt::Object> m_target;
-    std::string m_success, m_cancel;
 };
 
 inline const char* const kStandInClasses[] = {"ZMCompeteBettingController", "ZMBettingViewController",

@@ -8,8 +8,7 @@
 #include "promotions/groupbuy/screens/ZMMrfItemDetailViewController.h"
 #include "promotions/groupbuy/screens/ZMMrfItemView.h"
 
-#include "core/PlugInManager.h"
-#include "core/PluginCategory.h"
+#include "core/testing/StandInLogin.h"
 #include "models/ZMMrfUtility.h"
 #include "platform/foundation/Device.h"
 #include "platform/runtime/ClassDescription.h"
@@ -27,18 +26,8 @@ namespace {
 using groupbuyscreenstest::GroupBuyScreensTest;
 using zm::ZMMrfItemDetailViewController;
 using zm::ZMMrfModel;
+using zm::coretest::StandInLogin;
 using Strings = std::vector<std::string>;
-
-// Stands in for the login window: keeps the target told of a login.
-class StandInLogin : public ui::ViewController, public zm::PluginCategory {
-public:
-    static ui::Ref<StandInLogin> create() { return ui::makeRef<StandInLogin>(); }
-    void configureWithTarget(const rt::Ref<rt::Object>& target, const fnd::Url&) override { lastTarget() = target; }
-    static rt::Ref<rt::Object>& lastTarget() {
-        static rt::Ref<rt::Object> target;
-        return target;
-    }
-};
 
 // Stands in for the share composer and the item page, found by name as the screen finds them.
 class StandInComposer : public ui::ViewController {
@@ -89,8 +78,7 @@ protected:
         rt::registerClass<StandInItemPage, ui::ViewController>("ItemDetailViewController");
     }
     void TearDown() override {
-        StandInLogin::lastTarget().reset();
-        zm::SystemTabBarDelegate::sharedDelegate()->setTabBarController(nullptr);
+            zm::SystemTabBarDelegate::sharedDelegate()->setTabBarController(nullptr);
         screen.reset();
         GroupBuyScreensTest::TearDown();
     }
@@ -308,8 +296,7 @@ TEST_F(GroupBuyScreenTest, AnItemOpensItsPageFromTheCardAndTheList) {
 }
 
 TEST_F(GroupBuyScreenTest, SharingWhileLoggedOutAsksForALoginThenShares) {
-    rt::registerClass<StandInLogin, ui::ViewController>("LoginWindowController");
-    zm::PlugInManager::registerPluginForScheme("LoginWindowController", "login");
+    StandInLogin::registerLoginRoute();
     auto tabs = ui::TabBarController::create();
     tabs->setViewControllers({navigation});
     window->setRootViewController(tabs);

@@ -10,7 +10,9 @@
 
 #include "core/PlugInManager.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/net/HttpActivity.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/URLCache.h"
 #include "sandbox/AppServicesEndpoint.h"
 #include "shell/common/ActivityHUD.h"
 #include "shell/common/PictureViews.h"
@@ -153,11 +155,16 @@ TEST_F(LoginWindowTest, SuccessStoresTheNameAndAVerifierAnnouncesAndCallsBackAft
                 ++firstLogins;
     EXPECT_EQ(firstLogins, 1);
 
+    // Exchanges of other queues (reports, pictures) store cookies on their workers and the page cache writes
+    // on a thread of its own: the files are read once every exchange has ended and the cache's writes are
+    // made, not while a write replaces one.
+    ASSERT_TRUE(runUntil([] { return net::exchangesInProgress() == 0; }));
+    ui::URLCache::flushShared();
     for (const auto& entry : std::filesystem::recursive_directory_iterator(dataFolder())) {
         if (!entry.is_regular_file())
             continue;
         auto bytes = fnd::readFile(entry.path().string(), 64 * 1024 * 1024);
-        ASSERT_TRUE(bytes.ok());
+        ASSERT_TRUE(bytes.ok()) << entry.path() << ": " << bytes.error().describe();
         EXPECT_EQ(bytes->find(kPassword), std::string::npos) << entry.path();
     }
 }

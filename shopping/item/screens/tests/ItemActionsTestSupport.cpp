@@ -7,7 +7,7 @@
 
 #include "core/CoreClasses.h"
 #include "core/PlugInManager.h"
-#include "core/PluginCategory.h"
+#include "core/testing/StandInLogin.h"
 #include "core/RYX.h"
 #include "core/ShareAccountBinding.h"
 #include "core/RYXRequest.h"
@@ -82,21 +82,18 @@ protected:
     ShopStandIn() = default;
 };
 
-class LoginStandIn : public ui::ViewController, public zm::PluginCategory {
+// The shared login stand-in, recorded among the opened screens.
+class LoginStandIn : public zm::coretest::StandInLogin {
 public:
     friend struct ui::Access;
     static rt::Ref<LoginStandIn> create() { return ui::makeRef<LoginStandIn>(); }
-    void configureWithTarget(const rt::Ref<rt::Object>& target, const fnd::Url&) override {
-        m_target = target;
+    void configureWithTarget(const rt::Ref<rt::Object>& target, const fnd::Url& url) override {
+        StandInLogin::configureWithTarget(target, url);
         openedScreens().push_back("login");
     }
-    const rt::Ref<rt::Object>& target() const { return m_target; }
 
 protected:
     LoginStandIn() = default;
-
-private:
-    rt::Ref<rt::Object> m_target;
 };
 
 class RecordingShell : public zm::ShoppingShell {
@@ -138,8 +135,7 @@ void ItemActionsTest::SetUp() {
     rt::registerClass<OrderStandIn, ui::ViewController>("ZMBuildOrderViewController");
     rt::registerClass<ShareStandIn, ui::ViewController>("PXWShareItemController");
     rt::registerClass<ShopStandIn, ui::ViewController>("NewShopController");
-    rt::registerClass<LoginStandIn, ui::ViewController>("LoginWindowController");
-    zm::PlugInManager::registerPluginForScheme("LoginWindowController", "login");
+    LoginStandIn::registerLoginRoute<LoginStandIn>();
     openedScreens().clear();
     lastTrade().reset();
     overlays().clear();

@@ -20,8 +20,7 @@
 #include "shell/navigation/SimpleWebBrowserController.h"
 #include "shell/tabs/NamedScreens.h"
 #include "shell/tabs/SystemTabBarDelegate.h"
-#include "core/PlugInManager.h"
-#include "core/PluginCategory.h"
+#include "core/testing/StandInLogin.h"
 
 #include "platform/foundation/PropertyList.h"
 #include "platform/ui/AlertView.h"
@@ -31,17 +30,7 @@
 namespace {
 
 using zm::ZMCategoryBrowseController;
-
-// Stands in for the login window: keeps the target that is told of a login.
-class StandInLogin : public ui::ViewController, public zm::PluginCategory {
-public:
-    static ui::Ref<StandInLogin> create() { return ui::makeRef<StandInLogin>(); }
-    void configureWithTarget(const rt::Ref<rt::Object>& target, const fnd::Url&) override { lastTarget() = target; }
-    static rt::Ref<rt::Object>& lastTarget() {
-        static rt::Ref<rt::Object> target;
-        return target;
-    }
-};
+using zm::coretest::StandInLogin;
 
 class CategoryBrowserTest : public categorytest::CategoryScreenTest {
 protected:
@@ -295,8 +284,7 @@ TEST_F(CategoryBrowserTest, TappedRowsOpenOnTheStackAndAGatedItemOpensAfterTheLo
     runUntilIdle();
 
     // Nobody logged in: the login route shows first and the item opens after it.
-    rt::registerClass<StandInLogin, ui::ViewController>("LoginWindowController");
-    zm::PlugInManager::registerPluginForScheme("LoginWindowController", "login");
+    StandInLogin::registerLoginRoute();
     auto tabs = ui::TabBarController::create();
     tabs->setViewControllers({stack});
     window->setRootViewController(tabs);
@@ -314,7 +302,6 @@ TEST_F(CategoryBrowserTest, TappedRowsOpenOnTheStackAndAGatedItemOpensAfterTheLo
     auto gated = std::dynamic_pointer_cast<zm::ZMCategoryViewController>(stack->topViewController());
     ASSERT_TRUE(gated);
     EXPECT_EQ(gated->title(), "登录后可见");
-    StandInLogin::lastTarget().reset();
     delegate->setTabBarController(nullptr);
 }
 

@@ -5,8 +5,7 @@
 
 #include "shopping/search/shop/tests/ShopTestSupport.h"
 
-#include "core/PluginCategory.h"
-#include "core/PlugInManager.h"
+#include "core/testing/StandInLogin.h"
 #include "models/ZMShop.h"
 #include "shell/common/ActivityHUD.h"
 #include "shell/common/ImageCategories.h"
@@ -26,6 +25,7 @@
 namespace {
 
 using zm::ZMShopInfoController;
+using zm::coretest::StandInLogin;
 
 // The shell's overlay and location events, recorded.
 struct RecordingShell : zm::ShoppingShell {
@@ -37,19 +37,6 @@ struct RecordingShell : zm::ShoppingShell {
     }
 };
 
-// Stands in for the login window: keeps the target that is told of a login.
-class StandInLogin : public ui::ViewController, public zm::PluginCategory {
-public:
-    static ui::Ref<StandInLogin> create() { return ui::makeRef<StandInLogin>(); }
-    void configureWithTarget(const rt::Ref<rt::Object>& target, const fnd::Url&) override {
-        lastTarget() = target;
-    }
-    static rt::Ref<rt::Object>& lastTarget() {
-        static rt::Ref<rt::Object> target;
-        return target;
-    }
-};
-
 class ShopInfoTest : public shoptest::ShopScreenTest {
 protected:
     void SetUp() override {
@@ -58,8 +45,7 @@ protected:
     }
     void TearDown() override {
         zm::ShoppingShell::install(nullptr);
-        StandInLogin::lastTarget().reset();
-        zm::SystemTabBarDelegate::sharedDelegate()->setTabBarController(nullptr);
+            zm::SystemTabBarDelegate::sharedDelegate()->setTabBarController(nullptr);
         ShopScreenTest::TearDown();
     }
     ui::Ref<ZMShopInfoController> open(const std::string& nick) {
@@ -208,8 +194,7 @@ TEST_F(ShopInfoTest, TheFavouriteButtonAddsRemovesAndMeetsAShopKeptAlready) {
 }
 
 TEST_F(ShopInfoTest, ALoggedOutTapAsksForALoginAndIsMadeAgainAfterIt) {
-    rt::registerClass<StandInLogin, ui::ViewController>("LoginWindowController");
-    zm::PlugInManager::registerPluginForScheme("LoginWindowController", "login");
+    StandInLogin::registerLoginRoute();
     auto tabs = ui::TabBarController::create();
     tabs->setViewControllers({stack});
     window->setRootViewController(tabs);
