@@ -7,8 +7,8 @@
 #include "platform/security/Checksum.h"
 
 #include "platform/foundation/StringUtils.h"
-#include "sandbox/SandboxServer.h"
 #include "sandbox/TraceUpload.h"
+#include "sandbox/testing/SandboxFixture.h"
 
 #include <thread>
 
@@ -18,7 +18,8 @@ using coretest::TrackTest;
 using zm::ZMUserTrack;
 using ZMUserTrackUploadLines = std::vector<std::string>;
 
-class UploadTest : public TrackTest {
+// Uploads go to a scripted gateway; a test that wants the sandbox's own gateway starts it.
+class UploadTest : public zm::sandboxtest::SandboxFixture<TrackTest, zm::sandboxtest::SandboxStart::OnDemand> {
 protected:
     void record(int count, const std::string& arg) {
         for (int i = 0; i < count; ++i)
@@ -146,12 +147,7 @@ TEST_F(UploadTest, ResignUploadWaitsOnABackgroundThreadWhileTheMainThreadKeepsRe
 
 // The sandbox's gateway checks the package the client sends and accepts it.
 TEST_F(UploadTest, TheSandboxGatewayChecksAndAcceptsTheUpload) {
-    auto config = zm::sandbox::configFromSettings(fnd::Settings::shared());
-    ASSERT_TRUE(config.ok());
-    config->port = 0;
-    auto started = zm::sandbox::SandboxServer::start(*config);
-    ASSERT_TRUE(started.ok()) << started.error().describe();
-    useEndpoints((*started)->baseUrl());
+    ASSERT_NO_FATAL_FAILURE(startSandbox());
     record(3, "a");
     uploadAndWait();
     EXPECT_TRUE(storedRecords().empty());
