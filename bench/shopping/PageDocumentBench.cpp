@@ -1,7 +1,7 @@
 // A home page document of 10 and 4,000 rows, each row a layout of a label bound from the data document and
 // a picture: parsed, bound to its data, read into page objects, measured and placed, as the home screen
 // does. The anchor is nlohmann parsing the same page and data texts. The figures after the table are CPU
-// microseconds per row.
+// microseconds per row, medians of the repetitions.
 
 #include "bench/support/AnchorReport.h"
 #include "platform/foundation/Bundle.h"
@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -108,10 +109,16 @@ void BM_Nlohmann(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-// At least a second each, so the large document runs more than its first, cold iteration.
-BENCHMARK(BM_ParseBind)->Arg(10)->Arg(4000)->MinTime(1)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_ParseBindLayout)->Arg(10)->Arg(4000)->MinTime(1)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Nlohmann)->Arg(10)->Arg(4000)->MinTime(1)->Unit(benchmark::kMicrosecond);
+// Five repetitions of half a second each (the large document runs more than its first, cold iteration), run
+// in random order across the benchmarks (main turns interleaving on): the machine's load changes within a
+// run, and the median of interleaved repetitions puts both sizes under the same conditions instead of the
+// small document's minute against the large one's.
+void configure(benchmark::internal::Benchmark* b) {
+    b->Arg(10)->Arg(4000)->MinTime(0.5)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
+}
+BENCHMARK(BM_ParseBind)->Apply(configure);
+BENCHMARK(BM_ParseBindLayout)->Apply(configure);
+BENCHMARK(BM_Nlohmann)->Apply(configure);
 
 }  // namespace
 
@@ -121,7 +128,12 @@ int main(int argc, char** argv) {
     fnd::Paths::setBundleFolder(fnd::Paths::join(ZM_BENCH_SOURCE_DIR, "resources"));
     fnd::Bundle::main().reload();
     zm::home::registerClasses();
-    benchmark::Initialize(&argc, argv);
+    // Interleaved unless the command line says otherwise (a later flag wins).
+    std::vector<char*> args(argv, argv + argc);
+    char interleave[] = "--benchmark_enable_random_interleaving=true";
+    args.insert(args.begin() + (argc > 0 ? 1 : 0), interleave);
+    int count = static_cast<int>(args.size());
+    benchmark::Initialize(&count, args.data());
     zmbench::AnchorReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     for (const char* rows : {"10", "4000"}) {
