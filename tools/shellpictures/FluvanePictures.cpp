@@ -269,7 +269,7 @@ void drawFluvanePictures(const std::string& root, const PictureWriter& picture) 
     picture(root + "/fv_firstpageprompt1@2x.png", 45, 75, promptPage(-kPi / 12));
     picture(root + "/fv_firstpageprompt2@2x.png", 45, 75, promptPage(kPi / 12));
     // The museum's empty slot, the lab's tutorial pages.
-    picture(root + "/fv_specimenplaceholder.png", 44, 40, [](gfx::GraphicsContext& ctx, double w, double h) {
+    picture(root + "/fv_boardplaceholder.png", 44, 40, [](gfx::GraphicsContext& ctx, double w, double h) {
         butterfly(ctx, {w * 0.1, h * 0.1, w * 0.8, h * 0.8}, Color::white(0.78), Color::white(0.7));
     });
     picture(root + "/fv_tutorial1.png", 320, 480, tutorialPage(false));

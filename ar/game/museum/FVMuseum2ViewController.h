@@ -9,7 +9,7 @@
 
 #include "ar/game/data/FVEntities.h"
 #include "ar/game/data/FVGameScreenLinks.h"
-#include "ar/game/museum/FVSpecimenBoard2View.h"
+#include "ar/game/museum/FVMuseumBoard2View.h"
 #include "ar/game/views/FVWidgets.h"
 
 #include "platform/ui/ScrollView.h"

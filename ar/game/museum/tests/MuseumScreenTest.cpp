@@ -87,7 +87,7 @@ protected:
         return nullptr;
     }
     static bool showsPlaceholder(const ui::Ref<FVSpecimenSlot2View>& s) {
-        return s->butterflyPreview()->contents == fvPicture("fv_specimenplaceholder.png");
+        return s->butterflyPreview()->contents == fvPicture("fv_boardplaceholder.png");
     }
     bool allArrived(const ui::Ref<FVSpecimenBoard2View>& b) {
         return runUntil([&] { return !b->requestIndex(); }, 20);

@@ -1,4 +1,4 @@
-#include "ar/game/museum/FVSpecimenBoard2View.h"
+#include "ar/game/museum/FVMuseumBoard2View.h"
 
 #include "ar/game/data/FVDALHelper.h"
 #include "ar/game/data/FVRequestHelper.h"
@@ -87,7 +87,7 @@ void FVSpecimenSlot2View::pre_render() {
     m_butterflyPreview = ui::Layer::create();
     m_butterflyPreview->setFrame({0, 3, w, h});
     m_butterflyPreview->contentsGravity = gfx::ContentMode::Center;
-    m_butterflyPreview->contents = fvPicture("fv_specimenplaceholder.png");
+    m_butterflyPreview->contents = fvPicture("fv_boardplaceholder.png");
     layer().addSublayer(m_butterflyPreview);
 }
 
