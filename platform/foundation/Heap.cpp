@@ -11,6 +11,11 @@ constexpr int kKeptTopBytes = 32 * 1024 * 1024;
 
 }  // namespace
 
-void keepFreedHeapForReuse() { mallopt(M_TRIM_THRESHOLD, kKeptTopBytes); }
+void keepFreedHeapForReuse() {
+    mallopt(M_TRIM_THRESHOLD, kKeptTopBytes);
+    // Small blocks merge with their neighbours when freed: the deferred bulk merge walked a large page's
+    // memory once more after it had left the cache.
+    mallopt(M_MXFAST, 0);
+}
 
 }  // namespace fnd
