@@ -76,7 +76,8 @@ TEST_F(SmokeTest, TheProgramNeedsNoDesktopSoundHttpDrawingOrGlLibraryToStart) {
     for (const char* library : {"libSDL2", "libpulse", "libwayland", "libasound", "libcurl", "libgssapi", "libldap",
                                 "libssh2", "libcairo", "libpixman", "libfreetype", "libfontconfig", "libX11", "libxcb",
                                 "libEGL", "libGLES", "libGLdispatch", "libopencore", "libpsl", "libidn2", "libgumbo",
-                                "libpng", "libjpeg", "libgif", "libplist", "libxml2", "liblzma", "libcrypto", "libssl"})
+                                "libpng", "libjpeg", "libgif", "libplist", "libxml2", "liblzma", "libcrypto", "libssl",
+                                "libicuuc", "libicui18n", "libicudata"})
         EXPECT_EQ(needed.find(library), std::string::npos) << library << " in\n" << needed;
 
     const std::string help = "ZUMARO_DATA='" + temporaryFolder() + "/data' '" + zmtest::kZumaroProgram + "' --help > '" +
