@@ -1,6 +1,7 @@
 #include "app/program/LaunchWarmUp.h"
 
 #include "app/MainTabs.h"
+#include "shopping/home/ZMHomeSearchBar.h"
 #include "platform/foundation/DateFormatter.h"
 #include "platform/graphics/RasterContext.h"
 #include "platform/ui/NavigationBar.h"
@@ -10,6 +11,12 @@
 namespace zm::app {
 
 namespace {
+
+// The first frame's largest picture, the home page's search bar's background, decoded here rather than
+// on the main thread as the home page makes its bar (the launch reaches it last).
+void warmUpPictures() {
+    ZMHomeSearchBar::decodeBackgroundPicture();
+}
 
 // A formatter of the default zone and the current locale writing a timestamp loads what every later
 // one needs: the detected host zone, ICU's zone rules and the locale's numbering system.
@@ -34,6 +41,7 @@ std::jthread startLaunchWarmUp() {
     return std::jthread([] {
         warmUpDates();
         warmUpFonts();
+        warmUpPictures();
     });
 }
 

@@ -3,8 +3,11 @@
 
 #include "app/Shell.h"
 #include "app/program/LaunchWarmUp.h"
+#include "shopping/home/ZMHomeSearchBar.h"
 
 #include "platform/foundation/DateFormatter.h"
+#include "platform/foundation/Files.h"
+#include "platform/foundation/Paths.h"
 #include "platform/ui/Renderer.h"
 #include "platform/ui/UiClasses.h"
 #include "platform/ui/testing/UiDriver.h"
@@ -43,6 +46,23 @@ TEST_F(LaunchWarmUpTest, TheShellDrawsAndTimestampsReadTheSameWhileItRunsAsAfter
     ASSERT_TRUE(during.second && after.second);
     EXPECT_EQ(during.second->pixelWidth(), after.second->pixelWidth());
     EXPECT_TRUE(during.second->rgba() == after.second->rgba()) << "the frame drawn during the warm-up differs";
+}
+
+class LaunchWarmUpPictureTest : public ui::testing::ScreenTest {};
+
+// The home search bar made after the warm-up shows the picture the warm-up decoded: the file is gone by then.
+TEST_F(LaunchWarmUpPictureTest, TheSearchBarFindsItsBackgroundDecodedByTheWarmUp) {
+    const std::string picture = fnd::Paths::join(bundleFolder(), "search_bar_container_background.png");
+    ASSERT_TRUE(fnd::copyItem(fnd::Paths::join(zmtest::sourceDir(), "resources/search_bar_container_background.png"),
+                              picture)
+                    .ok());
+    { const std::jthread warmUp = startLaunchWarmUp(); }
+    ASSERT_TRUE(fnd::removeItem(picture).ok());
+    const auto bar = ZMHomeSearchBar::create({0, 0, 320, 84});
+    const gfx::ImageRef background = bar->backgroundImageView()->image();
+    ASSERT_TRUE(background);
+    EXPECT_EQ(background->pixelWidth(), 640);
+    EXPECT_EQ(background->scale(), 2);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <memory>
 #include <mutex>
 #include <utility>
 #include <vector>
@@ -291,7 +292,9 @@ void INetImpl::NotifyConnClosed(int fd) {
 
 void INetImpl::pollLoop() {
     std::vector<pollfd> polled(kMaxPolled + 1);
-    std::vector<char> readBuffer(kReadBufferSize);
+    // Left unfilled: each read fills what arrives, where a buffer zeroed up front would bring in all its
+    // pages when the thread starts, a connection or not.
+    const auto readBuffer = std::make_unique_for_overwrite<char[]>(kReadBufferSize);
     std::uint64_t pass = 0;
     std::vector<std::pair<std::shared_ptr<ConnPollFD>, short>> ready;
 
@@ -347,7 +350,8 @@ void INetImpl::pollLoop() {
                         setEvent(entry->fd, true, false);
                 }
             }
-            if ((events & (POLLIN | POLLPRI)) && !entry->conn->handleReadEvt(readBuffer.data(), readBuffer.size()))
+            if ((events & (POLLIN | POLLPRI)) &&
+                !entry->conn->handleReadEvt(readBuffer.get(), kReadBufferSize))
                 reportClosed(entry);
         }
     }

@@ -1,6 +1,7 @@
 #include "platform/db/Sqlite.h"
 
 #include "platform/db/Model.h"
+#include "platform/foundation/LazyLibrary.h"
 #include "platform/foundation/StringUtils.h"
 
 #include <sqlite3.h>
@@ -15,21 +16,39 @@ namespace {
 constexpr const char* kSqliteDomain = "db.sqlite";
 constexpr std::size_t kKeptStatements = 64;
 
+// SQLite is loaded with the first connection: a start that opens no store maps none of it.
+#define ZM_SQLITE_FUNCTIONS(X)                                                                             \
+    X(sqlite3_bind_blob64) X(sqlite3_bind_double) X(sqlite3_bind_int) X(sqlite3_bind_int64)                 \
+    X(sqlite3_bind_null) X(sqlite3_bind_text64) X(sqlite3_busy_timeout) X(sqlite3_clear_bindings)           \
+    X(sqlite3_close_v2) X(sqlite3_column_blob) X(sqlite3_column_bytes) X(sqlite3_column_double)             \
+    X(sqlite3_column_int64) X(sqlite3_column_text) X(sqlite3_column_type) X(sqlite3_create_function_v2)     \
+    X(sqlite3_errmsg) X(sqlite3_errstr) X(sqlite3_exec) X(sqlite3_extended_result_codes)                    \
+    X(sqlite3_finalize) X(sqlite3_free) X(sqlite3_last_insert_rowid) X(sqlite3_open_v2)                     \
+    X(sqlite3_prepare_v3) X(sqlite3_reset) X(sqlite3_result_int) X(sqlite3_result_null) X(sqlite3_sql)      \
+    X(sqlite3_step) X(sqlite3_value_bytes) X(sqlite3_value_int) X(sqlite3_value_text) X(sqlite3_value_type)
+
+ZM_LAZY_LIBRARY(Sqlite, "libsqlite3.so.0", ZM_SQLITE_FUNCTIONS)
+
+// The loaded functions: only called once a connection is open, which loading made possible. The table
+// outlives the static objects (a store closed at exit); the load's result may not.
+const Sqlite& api() { return *findSqlite(); }
+
 // zm_text_match(text, pattern, operator, options): 1 when the text contains (or begins with) the pattern
 // under the options, 0 otherwise, null when either text is null.
 void textMatch(sqlite3_context* context, int, sqlite3_value** args) {
-    if (sqlite3_value_type(args[0]) == SQLITE_NULL || sqlite3_value_type(args[1]) == SQLITE_NULL) {
-        sqlite3_result_null(context);
+    if (api().sqlite3_value_type(args[0]) == SQLITE_NULL ||
+        api().sqlite3_value_type(args[1]) == SQLITE_NULL) {
+        api().sqlite3_result_null(context);
         return;
     }
     auto text = [](sqlite3_value* v) {
-        const auto* bytes = reinterpret_cast<const char*>(sqlite3_value_text(v));
-        return std::string_view(bytes ? bytes : "", static_cast<std::size_t>(sqlite3_value_bytes(v)));
+        const auto* bytes = reinterpret_cast<const char*>(api().sqlite3_value_text(v));
+        return std::string_view(bytes ? bytes : "", static_cast<std::size_t>(api().sqlite3_value_bytes(v)));
     };
     const std::string_view haystack = text(args[0]);
     const std::string_view needle = text(args[1]);
-    const int op = sqlite3_value_int(args[2]);
-    const auto options = static_cast<fnd::CompareOptions>(sqlite3_value_int(args[3]) &
+    const int op = api().sqlite3_value_int(args[2]);
+    const auto options = static_cast<fnd::CompareOptions>(api().sqlite3_value_int(args[3]) &
                                                           (kTextCaseInsensitive | kTextDiacriticInsensitive));
     bool matches = false;
     if (op == static_cast<int>(TextOperator::Contains)) {
@@ -38,7 +57,7 @@ void textMatch(sqlite3_context* context, int, sqlite3_value** args) {
         const auto range = fnd::rangeOfString(haystack, needle, options);
         matches = range && range->location == 0;
     }
-    sqlite3_result_int(context, matches ? 1 : 0);
+    api().sqlite3_result_int(context, matches ? 1 : 0);
 }
 
 }  // namespace
@@ -46,7 +65,7 @@ void textMatch(sqlite3_context* context, int, sqlite3_value** args) {
 fnd::Error sqliteError(sqlite3* db, int code, std::string_view what) {
     std::string message(what);
     message += ": ";
-    message += db ? sqlite3_errmsg(db) : sqlite3_errstr(code);
+    message += db ? api().sqlite3_errmsg(db) : api().sqlite3_errstr(code);
     return fnd::makeError(kSqliteDomain, code & 0xff, std::move(message));
 }
 
@@ -54,25 +73,26 @@ void Statement::Finalize::operator()(sqlite3_stmt* statement) const {
     if (keeper)
         keeper->keep(statement);
     else
-        sqlite3_finalize(statement);
+        api().sqlite3_finalize(statement);
 }
 
 fnd::Status Statement::bind(int index, const fnd::Value& value) {
     sqlite3_stmt* s = m_statement.get();
     int rc = SQLITE_OK;
     switch (value.type()) {
-        case fnd::Value::Type::Bool: rc = sqlite3_bind_int(s, index, value.boolValue() ? 1 : 0); break;
-        case fnd::Value::Type::Integer: rc = sqlite3_bind_int64(s, index, value.intValue()); break;
-        case fnd::Value::Type::Real: rc = sqlite3_bind_double(s, index, value.realValue()); break;
-        case fnd::Value::Type::Date: rc = sqlite3_bind_double(s, index, value.dateValue()); break;
+        case fnd::Value::Type::Bool: rc = api().sqlite3_bind_int(s, index, value.boolValue() ? 1 : 0); break;
+        case fnd::Value::Type::Integer: rc = api().sqlite3_bind_int64(s, index, value.intValue()); break;
+        case fnd::Value::Type::Real: rc = api().sqlite3_bind_double(s, index, value.realValue()); break;
+        case fnd::Value::Type::Date: rc = api().sqlite3_bind_double(s, index, value.dateValue()); break;
         case fnd::Value::Type::String:
-            rc = sqlite3_bind_text64(s, index, value.string().data(), value.string().size(), SQLITE_TRANSIENT,
-                                     SQLITE_UTF8);
+            rc = api().sqlite3_bind_text64(s, index, value.string().data(), value.string().size(),
+                                           SQLITE_TRANSIENT, SQLITE_UTF8);
             break;
         case fnd::Value::Type::Data:
-            rc = sqlite3_bind_blob64(s, index, value.bytes().data(), value.bytes().size(), SQLITE_TRANSIENT);
+            rc = api().sqlite3_bind_blob64(s, index, value.bytes().data(), value.bytes().size(),
+                                           SQLITE_TRANSIENT);
             break;
-        default: rc = sqlite3_bind_null(s, index); break;
+        default: rc = api().sqlite3_bind_null(s, index); break;
     }
     if (rc != SQLITE_OK)
         return sqliteError(m_db, rc, "bind");
@@ -80,7 +100,7 @@ fnd::Status Statement::bind(int index, const fnd::Value& value) {
 }
 
 fnd::Result<bool> Statement::step() {
-    const int rc = sqlite3_step(m_statement.get());
+    const int rc = api().sqlite3_step(m_statement.get());
     if (rc == SQLITE_ROW)
         return true;
     if (rc == SQLITE_DONE)
@@ -99,35 +119,39 @@ fnd::Status Statement::run() {
 }
 
 void Statement::reset() {
-    sqlite3_reset(m_statement.get());
-    sqlite3_clear_bindings(m_statement.get());
+    api().sqlite3_reset(m_statement.get());
+    api().sqlite3_clear_bindings(m_statement.get());
 }
 
-std::int64_t Statement::columnInt64(int column) const { return sqlite3_column_int64(m_statement.get(), column); }
+std::int64_t Statement::columnInt64(int column) const {
+    return api().sqlite3_column_int64(m_statement.get(), column);
+}
 
 bool Statement::columnIsNull(int column) const {
-    return sqlite3_column_type(m_statement.get(), column) == SQLITE_NULL;
+    return api().sqlite3_column_type(m_statement.get(), column) == SQLITE_NULL;
 }
 
 fnd::Value Statement::columnValue(int column, AttributeType type) const {
     sqlite3_stmt* s = m_statement.get();
-    if (sqlite3_column_type(s, column) == SQLITE_NULL)
+    if (api().sqlite3_column_type(s, column) == SQLITE_NULL)
         return {};
     switch (type) {
         case AttributeType::Integer16:
         case AttributeType::Integer32:
-        case AttributeType::Integer64: return static_cast<std::int64_t>(sqlite3_column_int64(s, column));
-        case AttributeType::Boolean: return sqlite3_column_int64(s, column) != 0;
-        case AttributeType::Double: return sqlite3_column_double(s, column);
-        case AttributeType::Date: return fnd::Value::date(sqlite3_column_double(s, column));
+        case AttributeType::Integer64:
+            return static_cast<std::int64_t>(api().sqlite3_column_int64(s, column));
+        case AttributeType::Boolean: return api().sqlite3_column_int64(s, column) != 0;
+        case AttributeType::Double: return api().sqlite3_column_double(s, column);
+        case AttributeType::Date: return fnd::Value::date(api().sqlite3_column_double(s, column));
         case AttributeType::String: {
-            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, column));
-            return std::string(text ? text : "", static_cast<std::size_t>(sqlite3_column_bytes(s, column)));
+            const auto* text = reinterpret_cast<const char*>(api().sqlite3_column_text(s, column));
+            return std::string(text ? text : "",
+                               static_cast<std::size_t>(api().sqlite3_column_bytes(s, column)));
         }
         case AttributeType::Binary: {
-            const auto* blob = static_cast<const char*>(sqlite3_column_blob(s, column));
-            return fnd::Value::data(
-                std::string_view(blob ? blob : "", static_cast<std::size_t>(sqlite3_column_bytes(s, column))));
+            const auto* blob = static_cast<const char*>(api().sqlite3_column_blob(s, column));
+            return fnd::Value::data(std::string_view(
+                blob ? blob : "", static_cast<std::size_t>(api().sqlite3_column_bytes(s, column))));
         }
     }
     return {};
@@ -142,15 +166,18 @@ fnd::Result<std::unique_ptr<Connection>> Connection::openReadOnly(const std::str
 }
 
 fnd::Result<std::unique_ptr<Connection>> Connection::open(const std::string& path, int flags, int busyTimeoutMs) {
+    if (const auto library = loadSqlite(); !library)
+        return library.error();
     std::unique_ptr<Connection> connection(new Connection);
-    const int rc = sqlite3_open_v2(path.c_str(), &connection->m_db, flags | SQLITE_OPEN_NOMUTEX, nullptr);
+    const int rc =
+        api().sqlite3_open_v2(path.c_str(), &connection->m_db, flags | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK)
         return sqliteError(connection->m_db, rc, "open");
-    sqlite3_extended_result_codes(connection->m_db, 1);
-    sqlite3_busy_timeout(connection->m_db, busyTimeoutMs);
-    const int frc = sqlite3_create_function_v2(connection->m_db, kTextMatchFunction, 4,
-                                               SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, textMatch, nullptr,
-                                               nullptr, nullptr);
+    api().sqlite3_extended_result_codes(connection->m_db, 1);
+    api().sqlite3_busy_timeout(connection->m_db, busyTimeoutMs);
+    const int frc = api().sqlite3_create_function_v2(connection->m_db, kTextMatchFunction, 4,
+                                                     SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, textMatch,
+                                                     nullptr, nullptr, nullptr);
     if (frc != SQLITE_OK)
         return sqliteError(connection->m_db, frc, "register text matching");
     return connection;
@@ -158,21 +185,21 @@ fnd::Result<std::unique_ptr<Connection>> Connection::open(const std::string& pat
 
 Connection::~Connection() {
     for (auto& [text, statement] : m_kept)
-        sqlite3_finalize(statement);
-    sqlite3_close_v2(m_db);
+        api().sqlite3_finalize(statement);
+    api().sqlite3_close_v2(m_db);
 }
 
 void Connection::keep(sqlite3_stmt* statement) {
-    sqlite3_reset(statement);
-    sqlite3_clear_bindings(statement);
-    const char* text = sqlite3_sql(statement);
+    api().sqlite3_reset(statement);
+    api().sqlite3_clear_bindings(statement);
+    const char* text = api().sqlite3_sql(statement);
     if (!text) {
-        sqlite3_finalize(statement);
+        api().sqlite3_finalize(statement);
         return;
     }
     if (auto slot = m_kept.find(std::string_view(text)); slot != m_kept.end()) {
         if (slot->second)
-            sqlite3_finalize(statement);  // another of the same text came back first
+            api().sqlite3_finalize(statement);  // another of the same text came back first
         else
             slot->second = statement;
         return;
@@ -181,7 +208,7 @@ void Connection::keep(sqlite3_stmt* statement) {
     // starts over, and the statements in use come back into it.
     if (m_kept.size() >= kKeptStatements) {
         for (auto& [kept, old] : m_kept)
-            sqlite3_finalize(old);
+            api().sqlite3_finalize(old);
         m_kept.clear();
     }
     m_kept.emplace(text, statement);
@@ -190,8 +217,8 @@ void Connection::keep(sqlite3_stmt* statement) {
 fnd::Status Connection::exec(std::string_view sql) {
     char* message = nullptr;
     const std::string text(sql);
-    const int rc = sqlite3_exec(m_db, text.c_str(), nullptr, nullptr, &message);
-    sqlite3_free(message);
+    const int rc = api().sqlite3_exec(m_db, text.c_str(), nullptr, nullptr, &message);
+    api().sqlite3_free(message);
     if (rc != SQLITE_OK)
         return sqliteError(m_db, rc, "exec");
     return fnd::Status::success();
@@ -208,10 +235,10 @@ fnd::Result<Statement> Connection::prepare(std::string_view sql) {
         return statement;
     }
     sqlite3_stmt* raw = nullptr;
-    const int rc = sqlite3_prepare_v3(m_db, sql.data(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT,
-                                      &raw, nullptr);
+    const int rc = api().sqlite3_prepare_v3(m_db, sql.data(), static_cast<int>(sql.size()),
+                                            SQLITE_PREPARE_PERSISTENT, &raw, nullptr);
     if (rc != SQLITE_OK) {
-        sqlite3_finalize(raw);
+        api().sqlite3_finalize(raw);
         return sqliteError(m_db, rc, "prepare");
     }
     statement.m_statement.reset(raw);
@@ -237,7 +264,7 @@ fnd::Result<std::vector<std::string>> Connection::queryPlan(std::string_view sql
     }
 }
 
-std::int64_t Connection::lastInsertRowId() const { return sqlite3_last_insert_rowid(m_db); }
+std::int64_t Connection::lastInsertRowId() const { return api().sqlite3_last_insert_rowid(m_db); }
 
 fnd::Result<std::int64_t> Connection::queryInt(std::string_view sql) {
     auto statement = prepare(sql);

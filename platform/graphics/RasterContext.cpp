@@ -10,13 +10,19 @@
 #include FT_FREETYPE_H
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <list>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <unordered_map>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace gfx {
 
@@ -45,7 +51,7 @@ namespace {
     X(cairo_surface_mark_dirty) X(cairo_surface_reference) X(cairo_surface_status)
 
 #define ZM_FREETYPE_FUNCTIONS(X)                                             \
-    X(FT_Get_Char_Index) X(FT_Init_FreeType) X(FT_Load_Glyph) X(FT_New_Face)
+    X(FT_Get_Char_Index) X(FT_Init_FreeType) X(FT_Load_Glyph) X(FT_Open_Face)
 
 #define ZM_FONTCONFIG_FUNCTIONS(X)                                                                           \
     X(FcConfigSubstitute) X(FcDefaultSubstitute) X(FcFontMatch) X(FcInit) X(FcNameParse) X(FcPatternDestroy) \
@@ -76,8 +82,58 @@ const FontConfig& fontconfigApi() { return **loadFontConfig(); }
 
 // --- fonts: one FreeType face per font file, shared by every context of the process ---
 
+// A font file that FreeType reads with positioned reads instead of mapping it: it keeps in memory only the
+// tables it reads whole and each glyph's outline as the glyph loads. A mapped file brings in the 64 KB
+// around every page read (a few CJK glyphs scattered over a 5 MB collection made megabytes resident).
+struct FontStream {
+    FT_StreamRec record{};
+    int fd = -1;
+
+    static unsigned long read(FT_Stream stream, unsigned long offset, unsigned char* buffer, unsigned long count) {
+        const int fd = static_cast<FontStream*>(stream->descriptor.pointer)->fd;
+        if (count == 0)
+            return offset > stream->size ? 1 : 0;  // a seek: 0 when the position is in the file
+        unsigned long done = 0;
+        while (done < count) {
+            const ssize_t n = ::pread(fd, buffer + done, count - done, static_cast<off_t>(offset + done));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                break;
+            done += static_cast<unsigned long>(n);
+        }
+        return done;
+    }
+
+    static void close(FT_Stream stream) {
+        auto* self = static_cast<FontStream*>(stream->descriptor.pointer);
+        ::close(self->fd);
+        self->fd = -1;
+    }
+
+    // The file open for reading, or null.
+    static std::unique_ptr<FontStream> open(const std::string& path) {
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            return nullptr;
+        struct stat info {};
+        if (::fstat(fd, &info) != 0 || info.st_size <= 0) {
+            ::close(fd);
+            return nullptr;
+        }
+        auto stream = std::make_unique<FontStream>();
+        stream->fd = fd;
+        stream->record.size = static_cast<unsigned long>(info.st_size);
+        stream->record.descriptor.pointer = stream.get();
+        stream->record.read = &FontStream::read;
+        stream->record.close = &FontStream::close;
+        return stream;
+    }
+};
+
 struct Face {
     std::string file;
+    std::unique_ptr<FontStream> stream;  // FreeType reads the file through it while the face lives
     FT_Face ft = nullptr;
     cairo_font_face_t* cairo = nullptr;
     struct Glyph {
@@ -184,11 +240,18 @@ private:
         auto it = m_byFile.find(key);
         if (it != m_byFile.end())
             return &it->second;
-        FT_Face ft = nullptr;
-        if (freetypeApi().FT_New_Face(m_ft, file.first.c_str(), file.second, &ft) != 0)
+        auto stream = FontStream::open(file.first);
+        if (!stream)
             return nullptr;
+        FT_Open_Args args{};
+        args.flags = FT_OPEN_STREAM;
+        args.stream = &stream->record;
+        FT_Face ft = nullptr;
+        if (freetypeApi().FT_Open_Face(m_ft, &args, file.second, &ft) != 0)
+            return nullptr;  // FreeType closed the stream
         Face& face = m_byFile[key];
         face.file = file.first;
+        face.stream = std::move(stream);
         face.ft = ft;
         face.cairo = cairoApi().cairo_ft_font_face_create_for_ft_face(ft, 0);
         return &face;

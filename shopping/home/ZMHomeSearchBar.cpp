@@ -18,10 +18,12 @@ void ZMHomeSearchBar::describeClass(rt::ClassDescription<ZMHomeSearchBar>& d) {
     d.add("isActive", &ZMHomeSearchBar::isActive, &ZMHomeSearchBar::setIsActive);
 }
 
+void ZMHomeSearchBar::decodeBackgroundPicture() { (void)ZMPageUtil::bundlePicture(kBackgroundPictureURL); }
+
 void ZMHomeSearchBar::setUp() {
     setBackgroundColor(gfx::Color::clear());
     m_backgroundImageView = ui::ImageView::create(bounds());
-    m_backgroundImageView->setImage(ZMPageUtil::bundlePicture("bundle://search_bar_container_background.png"));
+    m_backgroundImageView->setImage(ZMPageUtil::bundlePicture(kBackgroundPictureURL));
     m_backgroundImageView->setBackgroundColor(backgroundColor());
     addSubview(m_backgroundImageView);
 

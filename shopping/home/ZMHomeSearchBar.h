@@ -13,9 +13,13 @@ public:
     friend struct ui::Access;
     static constexpr double kSearchBarHeight = 44;
     static constexpr const char* kPlaceholder = "请输入搜索关键字";
+    static constexpr const char* kBackgroundPictureURL = "bundle://search_bar_container_background.png";
 
     static ui::Ref<ZMHomeSearchBar> create(gfx::Rect frame = {0, 0, 320, 44});
     static void describeClass(rt::ClassDescription<ZMHomeSearchBar>& d);
+    // Decodes the background picture into the shared URL cache, where a new bar finds it: a launch does
+    // it on a thread of its own before the home page shows its first bar.
+    static void decodeBackgroundPicture();
     std::string className() const override { return "ZMHomeSearchBar"; }
 
     // Set while the home page's search is active.

@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Files.h"
+#include "platform/foundation/LazyLibrary.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/PropertyList.h"
 
@@ -17,6 +18,24 @@
 
 namespace zm {
 namespace {
+
+// SQLite is loaded with the first look-up in the city database: a start that looks nothing up maps
+// none of it.
+#define ZM_CITY_SQLITE_FUNCTIONS(X)                                                                        \
+    X(sqlite3_bind_text) X(sqlite3_clear_bindings) X(sqlite3_close) X(sqlite3_column_text)                   \
+    X(sqlite3_finalize) X(sqlite3_open_v2) X(sqlite3_prepare_v3) X(sqlite3_reset) X(sqlite3_step)
+
+ZM_LAZY_LIBRARY(CitySqlite, "libsqlite3.so.0", ZM_CITY_SQLITE_FUNCTIONS)
+
+// The loaded functions: only called once a connection is open, which loading made possible. The table
+// outlives the static objects (the shared connection closed at exit); the load's result may not.
+const CitySqlite& api() { return *findCitySqlite(); }
+
+// Opens the file for reading; false (and no connection) when it cannot be, or SQLite cannot be loaded.
+bool openReadOnly(const std::string& path, sqlite3*& db) {
+    return findCitySqlite() &&
+           api().sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK;
+}
 
 std::mutex& openLock() {
     static std::mutex lock;
@@ -43,20 +62,21 @@ class CityDatabase {
         if (!isOpenOnCurrentFile())
             return false;
         sqlite3_stmt*& statement = m_statements[statementText];
-        if (!statement && sqlite3_prepare_v3(m_db, statementText, -1, SQLITE_PREPARE_PERSISTENT, &statement,
-                                             nullptr) != SQLITE_OK) {
-            sqlite3_finalize(statement);
+        if (!statement && api().sqlite3_prepare_v3(m_db, statementText, -1, SQLITE_PREPARE_PERSISTENT,
+                                                   &statement, nullptr) != SQLITE_OK) {
+            api().sqlite3_finalize(statement);
             statement = nullptr;
             return true;
         }
         if (parameter)
-            sqlite3_bind_text(statement, 1, parameter->data(), static_cast<int>(parameter->size()), SQLITE_TRANSIENT);
-        while (sqlite3_step(statement) == SQLITE_ROW) {
+            api().sqlite3_bind_text(statement, 1, parameter->data(), static_cast<int>(parameter->size()),
+                                    SQLITE_TRANSIENT);
+        while (api().sqlite3_step(statement) == SQLITE_ROW) {
             if (!onRow(statement))
                 break;
         }
-        sqlite3_reset(statement);
-        sqlite3_clear_bindings(statement);
+        api().sqlite3_reset(statement);
+        api().sqlite3_clear_bindings(statement);
         return true;
     }
 
@@ -88,7 +108,7 @@ class CityDatabase {
         if (m_db && file && *file == m_file)
             return true;
         close();
-        if (!file || sqlite3_open_v2(file->path.c_str(), &m_db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        if (!file || !openReadOnly(file->path, m_db)) {
             close();
             logOpenFailure();
             return false;
@@ -99,9 +119,10 @@ class CityDatabase {
 
     void close() {
         for (auto& [text, statement] : m_statements)
-            sqlite3_finalize(statement);
+            api().sqlite3_finalize(statement);
         m_statements.clear();
-        sqlite3_close(m_db);
+        if (m_db)
+            api().sqlite3_close(m_db);
         m_db = nullptr;
     }
 
@@ -111,7 +132,7 @@ class CityDatabase {
 };
 
 std::string columnText(sqlite3_stmt* statement, int index) {
-    const auto* text = sqlite3_column_text(statement, index);
+    const auto* text = api().sqlite3_column_text(statement, index);
     return text ? std::string(reinterpret_cast<const char*>(text)) : std::string();
 }
 
@@ -164,12 +185,12 @@ std::optional<std::string> ZMBaseDAO::databasePath() {
 bool ZMBaseDAO::connectionDatabase() {
     closeDatabase();
     const auto path = databasePath();
-    int status = SQLITE_CANTOPEN;
+    bool opened = false;
     if (path) {
         std::lock_guard lock(openLock());
-        status = sqlite3_open_v2(path->c_str(), &m_db, SQLITE_OPEN_READONLY, nullptr);
+        opened = openReadOnly(*path, m_db);
     }
-    if (status != SQLITE_OK) {
+    if (!opened) {
         closeDatabase();
         logOpenFailure();
         return false;
@@ -179,7 +200,7 @@ bool ZMBaseDAO::connectionDatabase() {
 
 void ZMBaseDAO::closeDatabase() {
     if (m_db) {
-        sqlite3_close(m_db);
+        api().sqlite3_close(m_db);
         m_db = nullptr;
     }
 }
