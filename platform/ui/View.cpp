@@ -303,8 +303,19 @@ void View::layoutIfNeeded() {
     m_needsLayout = false;
     ++m_layoutCount;
     layoutSubviews();
-    for (auto& sub : std::vector<Ref<View>>(m_subviews))
+    // Walked in place: a long page's top view would otherwise copy thousands of subviews on every pass.
+    for (std::size_t i = 0; i < m_subviews.size(); ++i) {
+        if (!m_subviews[i]->m_needsLayout)
+            continue;
+        const Ref<View> sub = m_subviews[i];
         sub->layoutIfNeeded();
+        if (i >= m_subviews.size() || m_subviews[i] != sub) {
+            // That layout changed the subviews: the ones there now, each once.
+            for (const auto& rest : std::vector<Ref<View>>(m_subviews))
+                rest->layoutIfNeeded();
+            return;
+        }
+    }
 }
 
 void View::setNeedsDisplay() {
@@ -324,17 +335,25 @@ void View::flushPendingUpdates() {
     PendingUpdates& p = pending();
     if (!p.layout.empty() || !p.display.empty())
         ++p.passes;
+    // A served list's buffer takes the next requests, so a long page's lists are not grown anew from
+    // nothing on every pass.
+    auto reuse = [](std::vector<Weak<View>>& served, std::vector<Weak<View>>& queue) {
+        served.clear();
+        if (queue.empty())
+            queue.swap(served);
+    };
     while (!p.layout.empty() || !p.display.empty()) {
-        auto layout = std::move(p.layout);
-        p.layout.clear();
+        std::vector<Weak<View>> layout;
+        layout.swap(p.layout);
         for (auto& weak : layout) {
             if (auto view = weak.lock()) {
                 view->m_layoutQueued = false;
                 view->layoutIfNeeded();
             }
         }
-        auto display = std::move(p.display);
-        p.display.clear();
+        reuse(layout, p.layout);
+        std::vector<Weak<View>> display;
+        display.swap(p.display);
         for (auto& weak : display) {
             auto view = weak.lock();
             if (!view)
@@ -345,6 +364,7 @@ void View::flushPendingUpdates() {
             view->m_needsDisplay = false;
             ++view->m_displayCount;
         }
+        reuse(display, p.display);
     }
 }
 

@@ -382,6 +382,8 @@ void ZMLinerLayout::sizeToFit() {
         setSize({w, h});
     else
         setSize({marginLeft() + contentWidth + marginRight(), marginTop() + contentHeight + marginBottom()});
+    // The children may have new sizes: they are placed again when the view is next fetched.
+    setNeedLayout(true);
 }
 
 void ZMLinerLayout::layoutViewItems() {
@@ -389,12 +391,6 @@ void ZMLinerLayout::layoutViewItems() {
     if (!container)
         return;
     const bool column = isColumn();
-    // The child's view, fetched again after a nested layout is marked for placing.
-    auto fetch = [](const rt::Ref<ZMPageElement>& child) {
-        if (auto* layout = dynamic_cast<ZMLayout*>(child.get()))
-            layout->setNeedLayout(true);
-        return child->view();
-    };
     const auto& children = viewItems();
     double cursor = 0;
     double contentWidth = 0;
@@ -402,7 +398,7 @@ void ZMLinerLayout::layoutViewItems() {
     for (const auto& child : children) {
         if (!child)
             continue;
-        auto childView = fetch(child);
+        auto childView = child->view();
         const gfx::Size inner = childView ? childView->frame().size : gfx::Size{};
         if (childView) {
             childView->setFrame(column ? gfx::Rect{child->marginLeft(), cursor + child->marginTop(), inner.width, inner.height}
@@ -429,7 +425,7 @@ void ZMLinerLayout::layoutViewItems() {
     for (const auto& child : children) {
         if (!child)
             continue;
-        auto childView = fetch(child);
+        auto childView = child->view();
         const gfx::Size inner = childView ? childView->frame().size : gfx::Size{};
         // Across the main axis each child is aligned on its own.
         if (column) {

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -15,7 +17,12 @@ public:
     friend struct ui::Access;
     static ui::Ref<CountingView> create(gfx::Rect frame) { return ui::makeRef<CountingView>(frame); }
     int layouts = 0;
-    void layoutSubviews() override { ++layouts; }
+    std::function<void()> onLayout;
+    void layoutSubviews() override {
+        ++layouts;
+        if (onLayout)
+            onLayout();
+    }
 
 protected:
     explicit CountingView(gfx::Rect frame) : View(frame) {}
@@ -39,6 +46,28 @@ TEST_F(ViewTest, LayoutAndDisplayRequestsAreBatchedIntoOneTurn) {
     view->setNeedsLayout();
     runUntilIdle();
     EXPECT_EQ(view->layouts, base + 2);
+}
+
+TEST_F(ViewTest, ALayoutThatChangesItsSiblingsStillLaysOutEverySubviewOnce) {
+    auto parent = CountingView::create({0, 0, 100, 100});
+    std::vector<ui::Ref<CountingView>> subs;
+    for (int i = 0; i < 4; ++i) {
+        subs.push_back(CountingView::create({0, 0, 10, 10}));
+        parent->addSubview(subs.back());
+    }
+    auto added = CountingView::create({0, 0, 10, 10});
+    // The second one removes itself and the third, and puts a new view in front.
+    subs[1]->onLayout = [&] {
+        subs[1]->removeFromSuperview();
+        subs[2]->removeFromSuperview();
+        parent->insertSubviewAtIndex(added, 0);
+    };
+    parent->layoutIfNeeded();
+    EXPECT_EQ(subs[0]->layouts, 1);
+    EXPECT_EQ(subs[1]->layouts, 1);
+    EXPECT_EQ(subs[3]->layouts, 1) << "the one after the change";
+    EXPECT_EQ(added->layouts, 1) << "the one the change added";
+    EXPECT_EQ(parent->subviews().size(), 3u);
 }
 
 // Views read one shared layer of the default look until they change their own: a change reaches only the

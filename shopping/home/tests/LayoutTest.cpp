@@ -215,7 +215,27 @@ TEST_F(LayoutTest, PlacingAColumnDoesTheSameWorkForEachRowWhateverItsLength) {
     };
     const auto shortColumn = workPerRow(10);
     EXPECT_EQ(shortColumn[0], 1) << "each row measured once";
+    EXPECT_EQ(shortColumn[1], 1) << "each row placed once";
     EXPECT_EQ(workPerRow(400), shortColumn) << "measures, placements, layout passes per row";
+}
+
+TEST_F(LayoutTest, MeasuringANestedRowAgainPlacesItsChildrenAgain) {
+    auto column = read<ZMLinerLayout>(R"({"ZMLinerLayout": {"_orientation": 1, "_width": 320, "_viewItems": [
+        {"ZMLinerLayout": {"_width": "fill_parent", "_height": 44, "_viewItems": [
+            {"ZMViewItem": {"_viewClass": "UILabel", "text": "Tea", "font": "15", "numberOfLines": 1}},
+            {"ZMViewItem": {"_viewClass": "UIView", "_width": 20, "_height": 20}}]}}]}})");
+    ASSERT_TRUE(column);
+    place(*column);
+    auto row = std::dynamic_pointer_cast<ZMLayout>(column->viewItems().at(0));
+    ASSERT_TRUE(row);
+    const auto label = std::dynamic_pointer_cast<ui::Label>(row->viewItems().at(0)->view());
+    ASSERT_TRUE(label);
+    const double before = frameOf(row->viewItems().at(1)).x();
+    label->setText("Green tea from the hills, picked in spring");
+    place(*column);
+    EXPECT_EQ(frameOf(row->viewItems().at(1)).x(), frameOf(row->viewItems().at(0)).maxX())
+        << "the square follows the longer text";
+    EXPECT_GT(frameOf(row->viewItems().at(1)).x(), before);
 }
 
 TEST_F(LayoutTest, StyledButtonsTakeTheirStatesStylesImagesAndTitles) {

@@ -93,9 +93,10 @@ TEST_F(PageAllocationTest, EachRowAllocatesTheSameWhateverThePageLengthAndWithin
     GTEST_SKIP() << "allocations are counted through the sanitizer's hooks";
 #else
     installAllocationHook();
-    // One page first: what the first page of the process sets up once (the classes' property tables are
-    // filled at their first use) is not a row's.
-    (void)allocationsForPage(1);
+    // One page of the longest length first: what the process sets up once is not a row's (the classes'
+    // property tables are filled at their first use, and the toolkit's lists of queued layout and display
+    // requests keep the room the longest page needed).
+    (void)allocationsForPage(512);
     const double shortPage = allocationsPerRowAt(16);
     const double longPage = allocationsPerRowAt(256);
     // Containers that grow by doubling add one allocation per doubling, a fraction of one per row.

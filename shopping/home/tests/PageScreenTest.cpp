@@ -22,6 +22,12 @@ class PageScreenTest : public hometest::PageSandboxTest {
 protected:
     // The screen in a navigation stack, that stack in a tab bar controller when inTabs.
     rt::Ref<ZMPageTableViewController> open(const std::string& url, bool inTabs = false) {
+        auto screen = show(url, inTabs);
+        runUntilIdle();
+        return screen;
+    }
+    // The screen on the window, the loop not run: the page's answer cannot have been handled yet.
+    rt::Ref<ZMPageTableViewController> show(const std::string& url, bool inTabs = false) {
         auto screen = ZMPageTableViewController::create();
         screen->initWithPageURL(fnd::Value(url));
         window = makeWindow();
@@ -33,7 +39,6 @@ protected:
         } else {
             window->setRootViewController(navigation);
         }
-        runUntilIdle();
         return screen;
     }
     // Runs until nothing is loading and the screen shows a page or a block.
@@ -93,7 +98,7 @@ TEST_F(PageScreenTest, DataParametersSetDeclaredScreenKeysAndTheViewsUnderscoreK
 }
 
 TEST_F(PageScreenTest, APageWithoutDataIsDrawnAsATableOfItsLayouts) {
-    auto screen = open(pageURL("plain"));
+    auto screen = show(pageURL("plain"));
     EXPECT_EQ(overlayText(*screen), "正在载入...");
     settle(*screen);
     EXPECT_EQ(overlayText(*screen), "");
