@@ -1,9 +1,10 @@
 # Fails when a public header of the project names a heavy third-party header.
-# Heavy libraries stay inside .cpp files, behind a forward-declared handle or a pimpl.
+# Heavy libraries stay inside .cpp files, behind a forward-declared handle or a pimpl; a module's internal/ folder
+# holds the headers its own source files share about such a library (its loaded function table).
 file(GLOB_RECURSE headers ${ROOT}/*.h)
 set(bad "")
 foreach(h IN LISTS headers)
-  if(h MATCHES "/(tests|fuzz|bench|build[^/]*)/")
+  if(h MATCHES "/(tests|fuzz|bench|internal|build[^/]*)/")
     continue()
   endif()
   file(STRINGS ${h} lines REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"](nlohmann/|curl/|sqlite3\\.h|openssl/|zlib\\.h|unicode/|ZXing/|plist/|libxml/|minizip/|png\\.h|jpeglib\\.h|gif_lib\\.h|EGL/|GLES/|httplib\\.h|Eigen/|cairo|ft2build\\.h|freetype/|fontconfig/|SDL2?/|SDL\\.h|gumbo\\.h|duktape\\.h|duk_config\\.h)")

@@ -40,7 +40,8 @@ set_target_properties(PkgConfig::ZM_PKG_sdl2 PROPERTIES INTERFACE_COMPILE_OPTION
 # (Kerberos, LDAP, SSH and more), voice messages the AMR codec, canvases cairo (pixman and the X11 client
 # libraries), FreeType and fontconfig, cookies the public suffix list (libidn2, libunistring), HTML text gumbo,
 # GL contexts EGL and OpenGL ES, pictures their codecs, property lists libplist, XML documents libxml2 (liblzma),
-# digests, ciphers and random bytes the crypto library, stores and the city database SQLite.
+# digests, ciphers and random bytes the crypto library, stores and the city database SQLite, dates, collation,
+# encodings and regular expressions ICU (its C functions; the tests and tools that use its C++ API still link it).
 function(zm_pkg_headers name)
   add_library(zm_dep_${name}_headers INTERFACE)
   target_include_directories(zm_dep_${name}_headers SYSTEM INTERFACE ${ZM_PKG_${name}_INCLUDE_DIRS})
@@ -61,6 +62,7 @@ zm_pkg_headers(plist)
 zm_pkg_headers(xml2)
 zm_pkg_headers(openssl)
 zm_pkg_headers(sqlite)
+zm_pkg_headers(icu)
 zm_pkg(gumbo gumbo)
 zm_pkg(psl libpsl)
 zm_pkg_headers(gumbo)

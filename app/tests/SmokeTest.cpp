@@ -66,24 +66,32 @@ TEST_F(SmokeTest, AFailedCommandMakesTheExitStatusOne) {
 // Libraries load at their first use: the desktop window's SDL, the first HTTP exchange's libcurl, the first
 // canvas's cairo and fonts, the first GL context's EGL, the first voice's codec, the first cookie's suffix list,
 // the first HTML text's parser, the first picture's codec, the first property list's and XML document's
-// readers, the first digest's crypto library, the first store's SQLite. A start maps none of them, nor
-// what they bring (sound, Wayland, X11, Kerberos, LDAP, SSH, IDN).
+// readers, the first digest's crypto library, the first store's SQLite, the first date's, name comparison's
+// or encoding's ICU. A start maps none of them, nor what they bring (sound, Wayland, X11, Kerberos, LDAP, SSH,
+// IDN).
 TEST_F(SmokeTest, TheProgramNeedsNoDesktopSoundHttpDrawingOrGlLibraryToStart) {
+    constexpr const char* kLoadedAtFirstUse[] = {
+        "libSDL2", "libpulse", "libwayland", "libasound", "libcurl", "libgssapi", "libldap", "libssh2", "libcairo",
+        "libpixman", "libfreetype", "libfontconfig", "libX11", "libxcb", "libEGL", "libGLES", "libGLdispatch",
+        "libopencore", "libpsl", "libidn2", "libgumbo", "libpng", "libjpeg", "libgif", "libplist", "libxml2",
+        "liblzma", "libcrypto", "libssl", "libsqlite3", "libicuuc", "libicui18n", "libicudata"};
     const std::string listing = temporaryFolder() + "/needed.txt";
     ASSERT_EQ(std::system(("ldd '" + std::string(zmtest::kZumaroProgram) + "' > '" + listing + "'").c_str()), 0);
     const std::string needed = readFile(listing);
     EXPECT_NE(needed.find("libc.so"), std::string::npos) << needed;
-    for (const char* library : {"libSDL2", "libpulse", "libwayland", "libasound", "libcurl", "libgssapi", "libldap",
-                                "libssh2", "libcairo", "libpixman", "libfreetype", "libfontconfig", "libX11", "libxcb",
-                                "libEGL", "libGLES", "libGLdispatch", "libopencore", "libpsl", "libidn2", "libgumbo",
-                                "libpng", "libjpeg", "libgif", "libplist", "libxml2", "liblzma", "libcrypto", "libssl",
-                                "libsqlite3"})
+    for (const char* library : kLoadedAtFirstUse)
         EXPECT_EQ(needed.find(library), std::string::npos) << library << " in\n" << needed;
 
-    const std::string help = "ZUMARO_DATA='" + temporaryFolder() + "/data' '" + zmtest::kZumaroProgram + "' --help > '" +
-                             temporaryFolder() + "/help.txt'";
+    // A bare start loads none of them later either (the dynamic loader lists every file it opens).
+    const std::string help = "ZUMARO_DATA='" + temporaryFolder() + "/data' LD_DEBUG=files '" +
+                             zmtest::kZumaroProgram + "' --help > '" + temporaryFolder() + "/help.txt' 2> '" +
+                             temporaryFolder() + "/loads.txt'";
     EXPECT_EQ(std::system(help.c_str()), 0);
     EXPECT_EQ(readFile(temporaryFolder() + "/help.txt").rfind("usage: zumaro", 0), 0u);
+    const std::string loads = readFile(temporaryFolder() + "/loads.txt");
+    EXPECT_NE(loads.find("libc.so"), std::string::npos) << loads;
+    for (const char* library : kLoadedAtFirstUse)
+        EXPECT_EQ(loads.find(library), std::string::npos) << library << " loaded by a bare start";
 }
 
 }  // namespace

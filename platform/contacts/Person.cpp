@@ -1,14 +1,10 @@
 #include "platform/contacts/Person.h"
 
+#include "platform/foundation/internal/IcuLibrary.h"
 #include "platform/foundation/Locale.h"
 #include "platform/foundation/StringUtils.h"
 
-#include <unicode/coll.h>
-#include <unicode/uchar.h>
-#include <unicode/utf8.h>
-
 #include <array>
-#include <memory>
 
 namespace contacts {
 
@@ -32,41 +28,41 @@ constexpr std::array<LabelText, 8> kLabelTexts{{
 }};
 
 bool isAllHan(std::string_view text) {
-    if (text.empty())
+    if (text.empty() || !fnd::isValidUtf8(text))
         return false;
-    const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
-    const auto length = static_cast<std::int32_t>(text.size());
-    std::int32_t i = 0;
-    while (i < length) {
-        UChar32 c = 0;
-        U8_NEXT(bytes, i, length, c);
-        if (c < 0 || !u_hasBinaryProperty(c, UCHAR_IDEOGRAPHIC))
+    const fnd::IcuCommon* icu = fnd::findIcuCommon();
+    if (!icu)
+        return false;
+    for (const char32_t c : fnd::toUtf32(text))
+        if (!icu->u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_IDEOGRAPHIC))
             return false;
-    }
     return true;
 }
 
 // One collator per thread and locale: making one is costly and a collator is not shared across threads.
-const icu::Collator* collatorForCurrentLocale() {
+const UCollator* collatorForCurrentLocale() {
     thread_local std::string identifier;
-    thread_local std::unique_ptr<icu::Collator> collator;
+    thread_local fnd::IcuCollator collator;
     const std::string current = fnd::Locale::currentLocale().identifier();
     if (!collator || identifier != current) {
-        UErrorCode status = U_ZERO_ERROR;
-        collator.reset(icu::Collator::createInstance(icu::Locale(current.c_str()), status));
-        if (U_FAILURE(status))
-            collator.reset();
+        collator.reset();
+        if (const fnd::IcuI18n* icu = fnd::findIcuI18n()) {
+            UErrorCode status = U_ZERO_ERROR;
+            collator.reset(icu->ucol_open(current.c_str(), &status));
+            if (U_FAILURE(status))
+                collator.reset();
+        }
         identifier = current;
     }
     return collator.get();
 }
 
 int collate(std::string_view a, std::string_view b) {
-    if (const icu::Collator* collator = collatorForCurrentLocale()) {
+    if (const UCollator* collator = collatorForCurrentLocale()) {
         UErrorCode status = U_ZERO_ERROR;
-        const UCollationResult result = collator->compareUTF8(
-            icu::StringPiece(a.data(), static_cast<std::int32_t>(a.size())),
-            icu::StringPiece(b.data(), static_cast<std::int32_t>(b.size())), status);
+        const UCollationResult result = fnd::findIcuI18n()->ucol_strcollUTF8(
+            collator, a.data(), static_cast<std::int32_t>(a.size()), b.data(), static_cast<std::int32_t>(b.size()),
+            &status);
         if (U_SUCCESS(status))
             return result;
     }

@@ -1,10 +1,9 @@
 #include "platform/foundation/DataDetector.h"
 
-#include <unicode/regex.h>
-#include <unicode/unistr.h>
+#include "platform/foundation/internal/IcuLibrary.h"
+#include "platform/foundation/StringUtils.h"
 
 #include <algorithm>
-#include <memory>
 
 namespace fnd {
 
@@ -17,50 +16,49 @@ constexpr const char* kPhonePattern =
 // Matching gives up beyond this many steps of ICU's matcher (a hostile text cannot stall a screen).
 constexpr int32_t kTimeLimit = 200;
 
-std::string detectedText(const icu::UnicodeString& text) {
-    std::string out;
-    text.toUTF8String(out);
-    return out;
-}
-
 // Punctuation that ends a sentence rather than the link.
-std::size_t trimmedLinkLength(const icu::UnicodeString& link) {
-    int32_t length = link.length();
+std::size_t trimmedLinkLength(std::u16string_view link) {
+    std::size_t length = link.size();
     while (length > 0) {
-        const char16_t c = link.charAt(length - 1);
+        const char16_t c = link[length - 1];
         if (c == '.' || c == ',' || c == ';' || c == ':' || c == '!' || c == '?' || c == ')' || c == '\'')
             --length;
         else
             break;
     }
-    return static_cast<std::size_t>(length);
+    return length;
 }
 
-void findAll(const char* pattern, DataDetectorTypes type, const icu::UnicodeString& text, std::vector<DataMatch>& out) {
+void findAll(const char* pattern, DataDetectorTypes type, const std::u16string& text, std::vector<DataMatch>& out) {
+    const IcuI18n* icu = findIcuI18n();
+    if (!icu)
+        return;
+    const std::u16string pattern16 = toUtf16(pattern);
     UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::RegexPattern> compiled(
-        icu::RegexPattern::compile(icu::UnicodeString::fromUTF8(pattern), UREGEX_CASE_INSENSITIVE, status));
+    const IcuRegex matcher(icu->uregex_open(pattern16.data(), static_cast<int32_t>(pattern16.size()),
+                                            UREGEX_CASE_INSENSITIVE, nullptr, &status));
+    if (U_FAILURE(status) || !matcher)
+        return;
+    icu->uregex_setText(matcher.get(), text.data(), static_cast<int32_t>(text.size()), &status);
     if (U_FAILURE(status))
         return;
-    std::unique_ptr<icu::RegexMatcher> matcher(compiled->matcher(text, status));
-    if (U_FAILURE(status))
-        return;
-    matcher->setTimeLimit(kTimeLimit, status);
-    while (matcher->find(status) && U_SUCCESS(status)) {
-        const int32_t start = matcher->start(status);
-        int32_t end = matcher->end(status);
-        icu::UnicodeString found;
-        text.extractBetween(start, end, found);
+    icu->uregex_setTimeLimit(matcher.get(), kTimeLimit, &status);
+    while (icu->uregex_findNext(matcher.get(), &status) && U_SUCCESS(status)) {
+        const int32_t start = icu->uregex_start(matcher.get(), 0, &status);
+        const int32_t matchEnd = icu->uregex_end(matcher.get(), 0, &status);
+        if (U_FAILURE(status) || start < 0 || matchEnd < start)
+            break;
+        std::u16string_view found = std::u16string_view(text).substr(static_cast<std::size_t>(start),
+                                                                      static_cast<std::size_t>(matchEnd - start));
         if (type == DataDetectorTypeLink) {
-            end = start + static_cast<int32_t>(trimmedLinkLength(found));
-            found.truncate(end - start);
-            if (found.length() <= 4)
+            found = found.substr(0, trimmedLinkLength(found));
+            if (found.size() <= 4)
                 continue;  // "www." alone
         }
         DataMatch match;
         match.type = type;
-        match.range = {static_cast<std::size_t>(start), static_cast<std::size_t>(end - start)};
-        match.text = detectedText(found);
+        match.range = {static_cast<std::size_t>(start), found.size()};
+        match.text = fromUtf16(found);
         if (type == DataDetectorTypeLink) {
             const bool bare = match.text.size() >= 4 && (match.text[0] == 'w' || match.text[0] == 'W');
             match.url = bare ? "http://" + match.text : match.text;
@@ -84,7 +82,7 @@ std::vector<DataMatch> detectData(std::string_view text, unsigned types) {
     std::vector<DataMatch> matches;
     if (!isValidUtf8(text))
         return matches;
-    const icu::UnicodeString unicode = icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
+    const std::u16string unicode = toUtf16(text);
     std::vector<DataMatch> links;
     if (types & DataDetectorTypeLink)
         findAll(kLinkPattern, DataDetectorTypeLink, unicode, links);

@@ -1,15 +1,8 @@
 #include "platform/foundation/DateFormatter.h"
 
 #include "platform/foundation/Calendar.h"
-
-#include <unicode/datefmt.h>
-#include <unicode/dtptngen.h>
-#include <unicode/gregocal.h>
-#include <unicode/numsys.h>
-#include <unicode/smpdtfmt.h>
-#include <unicode/basictz.h>
-#include <unicode/timezone.h>
-#include <unicode/tztrans.h>
+#include "platform/foundation/internal/IcuLibrary.h"
+#include "platform/foundation/StringUtils.h"
 
 #include <cmath>
 #include <cstdint>
@@ -96,32 +89,33 @@ struct DateFormatter::Impl {
     void reset() {
         format.reset();
         built = false;
-        icuZone.reset();
+        zoneCalendar.reset();
         latinDigits.reset();
         numeric = numericPieces(pattern);
     }
 
     // The ICU formatter for the current settings; none when the pattern is invalid.
-    icu::SimpleDateFormat* icuFormat() {
+    UDateFormat* icuFormat() {
         if (built)
             return format.get();
         built = true;
+        const IcuI18n* icu = findIcuI18n();
+        if (!icu)
+            return nullptr;
         UErrorCode status = U_ZERO_ERROR;
-        const icu::Locale icuLocale = icu::Locale::createFromName(locale.identifier().c_str());
-        auto made = std::make_unique<icu::SimpleDateFormat>(icu::UnicodeString::fromUTF8(pattern), icuLocale, status);
-        if (U_FAILURE(status))
+        const std::u16string pattern16 = toUtf16(pattern);
+        IcuDateFormat made(icu->udat_open(UDAT_PATTERN, UDAT_PATTERN, locale.identifier().c_str(), nullptr, -1,
+                                          pattern16.data(), static_cast<int32_t>(pattern16.size()), &status));
+        if (U_FAILURE(status) || !made)
             return nullptr;
         // Always the Gregorian calendar, whatever the locale prefers.
-        auto* calendar = new icu::GregorianCalendar(
-            icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(zone.name())), icuLocale, status);
-        if (U_FAILURE(status)) {
-            delete calendar;
+        const IcuCalendar calendar = openIcuCalendar(zone.name(), locale.identifier());
+        if (!calendar)
             return nullptr;
-        }
         // Weeks start on Sunday, so the numeric weekday ("c", "e") is 1 for Sunday in every locale.
-        calendar->setFirstDayOfWeek(UCAL_SUNDAY);
-        made->adoptCalendar(calendar);
-        made->setLenient(false);
+        icu->ucal_setAttribute(calendar.get(), UCAL_FIRST_DAY_OF_WEEK, UCAL_SUNDAY);
+        icu->udat_setCalendar(made.get(), calendar.get());
+        icu->udat_setLenient(made.get(), false);
         format = std::move(made);
         return format.get();
     }
@@ -130,18 +124,34 @@ struct DateFormatter::Impl {
     bool numericReady() {
         if (!numeric)
             return false;
+        const IcuI18n* icu = findIcuI18n();
+        if (!icu)
+            return false;
         if (!latinDigits) {
             UErrorCode status = U_ZERO_ERROR;
-            std::unique_ptr<icu::NumberingSystem> digits(
-                icu::NumberingSystem::createInstance(icu::Locale::createFromName(locale.identifier().c_str()), status));
-            latinDigits = U_SUCCESS(status) && digits && !digits->isAlgorithmic() &&
-                          std::string_view(digits->getName()) == "latn";
+            UNumberingSystem* digits = icu->unumsys_open(locale.identifier().c_str(), &status);
+            latinDigits = U_SUCCESS(status) && digits && !icu->unumsys_isAlgorithmic(digits) &&
+                          std::string_view(icu->unumsys_getName(digits)) == "latn";
+            if (digits)
+                icu->unumsys_close(digits);
         }
         if (!*latinDigits)
             return false;
-        if (!icuZone)
-            icuZone.reset(icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(zone.name())));
-        return icuZone != nullptr;
+        if (!zoneCalendar)
+            zoneCalendar = openIcuCalendar(zone.name());
+        return zoneCalendar != nullptr;
+    }
+
+    // The zone's offset from UTC (standard and daylight saving) at a moment; none when ICU cannot say.
+    std::optional<std::int64_t> zoneOffset(double millis) {
+        const IcuI18n& icu = *findIcuI18n();
+        UErrorCode status = U_ZERO_ERROR;
+        icu.ucal_setMillis(zoneCalendar.get(), millis, &status);
+        const std::int32_t raw = icu.ucal_get(zoneCalendar.get(), UCAL_ZONE_OFFSET, &status);
+        const std::int32_t dst = icu.ucal_get(zoneCalendar.get(), UCAL_DST_OFFSET, &status);
+        if (U_FAILURE(status))
+            return std::nullopt;
+        return std::int64_t{raw} + dst;
     }
 
     // The numeric pattern's text, or none when ICU must write it: other digits, or a year before 1600
@@ -152,12 +162,10 @@ struct DateFormatter::Impl {
         const double millis = std::floor(date.timeIntervalSince1970() * 1000.0);
         if (!(std::fabs(millis) < 1e15))
             return std::nullopt;
-        std::int32_t raw = 0, dst = 0;
-        UErrorCode status = U_ZERO_ERROR;
-        icuZone->getOffset(millis, false, raw, dst, status);
-        if (U_FAILURE(status))
+        const std::optional<std::int64_t> offset = zoneOffset(millis);
+        if (!offset)
             return std::nullopt;
-        const std::int64_t local = static_cast<std::int64_t>(millis) + raw + dst;
+        const std::int64_t local = static_cast<std::int64_t>(millis) + *offset;
         const std::int64_t days = floorDivide(local, 86400000);
         const std::int64_t second = floorDivide(local, 1000) - days * 86400;
         std::int64_t year = 0;
@@ -220,48 +228,53 @@ struct DateFormatter::Impl {
             day > kMonthDays[month - 1] + (month == 2 && leap ? 1 : 0) || values['H'] > 23 || values['m'] > 59 ||
             values['s'] > 59)
             return std::nullopt;
-        const auto* rules = dynamic_cast<const icu::BasicTimeZone*>(icuZone.get());
-        if (!rules)
-            return std::nullopt;
         const std::int64_t local =
             daysFromCivil(year, month, day) * 86400000 +
             (std::int64_t{values['H']} * 3600 + values['m'] * 60 + values['s']) * 1000;
         constexpr double kTwoDays = 2 * 86400000.0;
-        icu::TimeZoneTransition change;
-        if (rules->getNextTransition(static_cast<double>(local) - kTwoDays, false, change) &&
-            change.getTime() <= static_cast<double>(local) + kTwoDays)
-            return std::nullopt;
-        std::int32_t raw = 0, dst = 0;
+        const IcuI18n& icu = *findIcuI18n();
         UErrorCode status = U_ZERO_ERROR;
-        icuZone->getOffset(static_cast<double>(local), false, raw, dst, status);
-        if (U_FAILURE(status))
+        icu.ucal_setMillis(zoneCalendar.get(), static_cast<double>(local) - kTwoDays, &status);
+        UDate change = 0;
+        if (U_FAILURE(status) ||
+            (icu.ucal_getTimeZoneTransitionDate(zoneCalendar.get(), UCAL_TZ_TRANSITION_NEXT, &change, &status) &&
+             change <= static_cast<double>(local) + kTwoDays))
             return std::nullopt;
-        return Date(static_cast<double>(local - raw - dst) / 1000.0);
+        const std::optional<std::int64_t> offset = zoneOffset(static_cast<double>(local));
+        if (!offset)
+            return std::nullopt;
+        return Date(static_cast<double>(local - *offset) / 1000.0);
     }
 
     std::string pattern;
     Locale locale;
     TimeZone zone;
-    mutable std::mutex mutex;  // ICU formatters keep a working calendar
-    std::unique_ptr<icu::SimpleDateFormat> format;
+    mutable std::mutex mutex;  // ICU formatters and calendars keep working fields
+    IcuDateFormat format;
     bool built = false;
     std::optional<std::vector<NumericPiece>> numeric;
     std::optional<bool> latinDigits;
-    std::unique_ptr<icu::TimeZone> icuZone;
+    IcuCalendar zoneCalendar;  // the zone's rules, for its offsets and changes
 };
 
 std::string DateFormatter::dateFormatFromTemplate(const std::string& dateTemplate, const Locale& locale) {
+    const IcuI18n* icu = findIcuI18n();
+    if (!icu)
+        return {};
     UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::DateTimePatternGenerator> generator(icu::DateTimePatternGenerator::createInstance(
-        icu::Locale::createFromName(locale.identifier().c_str()), status));
-    if (U_FAILURE(status) || !generator)
+    UDateTimePatternGenerator* generator = icu->udatpg_open(locale.identifier().c_str(), &status);
+    if (U_FAILURE(status) || !generator) {
+        if (generator)
+            icu->udatpg_close(generator);
         return {};
-    const icu::UnicodeString pattern = generator->getBestPattern(icu::UnicodeString::fromUTF8(dateTemplate), status);
-    if (U_FAILURE(status))
-        return {};
-    std::string text;
-    pattern.toUTF8String(text);
-    return text;
+    }
+    const std::u16string skeleton = toUtf16(dateTemplate);
+    const auto pattern = icuText([&](UChar* buffer, int32_t capacity, UErrorCode* error) {
+        return icu->udatpg_getBestPattern(generator, skeleton.data(), static_cast<int32_t>(skeleton.size()), buffer,
+                                          capacity, error);
+    });
+    icu->udatpg_close(generator);
+    return pattern ? fromUtf16(*pattern) : std::string();
 }
 
 std::string DateFormatter::shortTimeString(Date date, Date now, const Locale& locale, const TimeZone& zone) {
@@ -277,31 +290,33 @@ std::string DateFormatter::shortTimeString(Date date, Date now, const Locale& lo
 }
 
 std::string DateFormatter::datePatternForStyle(DateStyle style, const Locale& locale) {
-    icu::DateFormat::EStyle icuStyle = icu::DateFormat::kShort;
+    UDateFormatStyle icuStyle = UDAT_SHORT;
     switch (style) {
     case DateStyle::Short:
-        icuStyle = icu::DateFormat::kShort;
+        icuStyle = UDAT_SHORT;
         break;
     case DateStyle::Medium:
-        icuStyle = icu::DateFormat::kMedium;
+        icuStyle = UDAT_MEDIUM;
         break;
     case DateStyle::Long:
-        icuStyle = icu::DateFormat::kLong;
+        icuStyle = UDAT_LONG;
         break;
     case DateStyle::Full:
-        icuStyle = icu::DateFormat::kFull;
+        icuStyle = UDAT_FULL;
         break;
     }
-    std::unique_ptr<icu::DateFormat> format(
-        icu::DateFormat::createDateInstance(icuStyle, icu::Locale::createFromName(locale.identifier().c_str())));
-    auto* simple = dynamic_cast<icu::SimpleDateFormat*>(format.get());
-    if (!simple)
+    const IcuI18n* icu = findIcuI18n();
+    if (!icu)
         return {};
-    icu::UnicodeString pattern;
-    simple->toPattern(pattern);
-    std::string text;
-    pattern.toUTF8String(text);
-    return text;
+    UErrorCode status = U_ZERO_ERROR;
+    const IcuDateFormat format(
+        icu->udat_open(UDAT_NONE, icuStyle, locale.identifier().c_str(), nullptr, -1, nullptr, -1, &status));
+    if (U_FAILURE(status) || !format)
+        return {};
+    const auto pattern = icuText([&](UChar* buffer, int32_t capacity, UErrorCode* error) {
+        return icu->udat_toPattern(format.get(), false, buffer, capacity, error);
+    });
+    return pattern ? fromUtf16(*pattern) : std::string();
 }
 
 DateFormatter::DateFormatter() : DateFormatter(std::string()) {}
@@ -358,24 +373,26 @@ void DateFormatter::setTimeZone(TimeZone zone) {
 std::string DateFormatter::stringFromDate(Date date) const {
     std::lock_guard lock(m_impl->mutex);
     if (auto text = m_impl->numericText(date)) return *text;
-    icu::SimpleDateFormat* format = m_impl->icuFormat();
+    UDateFormat* format = m_impl->icuFormat();
     if (!format) return {};
-    icu::UnicodeString text;
-    format->format(date.timeIntervalSince1970() * 1000.0, text);
-    std::string out;
-    text.toUTF8String(out);
-    return out;
+    const auto text = icuText([&](UChar* buffer, int32_t capacity, UErrorCode* status) {
+        return findIcuI18n()->udat_format(format, date.timeIntervalSince1970() * 1000.0, buffer, capacity, nullptr,
+                                          status);
+    });
+    return text ? fromUtf16(*text) : std::string();
 }
 
 std::optional<Date> DateFormatter::dateFromString(std::string_view text) const {
     std::lock_guard lock(m_impl->mutex);
     if (auto date = m_impl->numericDate(text)) return date;
-    icu::SimpleDateFormat* format = m_impl->icuFormat();
+    UDateFormat* format = m_impl->icuFormat();
     if (!format || text.empty()) return std::nullopt;
-    const icu::UnicodeString input = icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), text.size()));
-    icu::ParsePosition position(0);
-    const UDate millis = format->parse(input, position);
-    if (position.getErrorIndex() >= 0 || position.getIndex() != input.length()) return std::nullopt;
+    const std::u16string input = toUtf16(text);
+    int32_t position = 0;
+    UErrorCode status = U_ZERO_ERROR;
+    const UDate millis = findIcuI18n()->udat_parse(format, input.data(), static_cast<int32_t>(input.size()), &position,
+                                                   &status);
+    if (U_FAILURE(status) || position != static_cast<int32_t>(input.size())) return std::nullopt;
     return Date(millis / 1000.0);
 }
 

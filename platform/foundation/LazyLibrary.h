@@ -43,11 +43,17 @@ const Table* lazyLibraryOrNull(const Result<const Table*>& loaded) {
     else                                                                                                            \
         zmTable.function = reinterpret_cast<decltype(zmTable.function)>(*address);
 
-#define ZM_LAZY_LIBRARY(Table, fileName, FUNCTIONS)                                                                 \
+// A table several files share: ZM_LAZY_LIBRARY_DECLARE in a header declares the table and its two functions,
+// ZM_LAZY_LIBRARY_DEFINE in one source file defines the functions.
+#define ZM_LAZY_LIBRARY_DECLARE(Table, FUNCTIONS)                                                                   \
     struct Table {                                                                                                  \
         FUNCTIONS(ZM_LAZY_LIBRARY_MEMBER)                                                                           \
     };                                                                                                              \
-    [[maybe_unused]] fnd::Result<const Table*> load##Table() {                                                      \
+    [[maybe_unused]] fnd::Result<const Table*> load##Table();                                                       \
+    [[maybe_unused]] const Table* find##Table();
+
+#define ZM_LAZY_LIBRARY_DEFINE(Table, fileName, FUNCTIONS)                                                          \
+    fnd::Result<const Table*> load##Table() {                                                                       \
         static const fnd::Result<const Table*> loaded = []() -> fnd::Result<const Table*> {                         \
             const char* const zmLibraryFile = fileName;                                                             \
             const auto zmLibrary = fnd::openLazyLibrary(zmLibraryFile);                                             \
@@ -59,7 +65,11 @@ const Table* lazyLibraryOrNull(const Result<const Table*>& loaded) {
         }();                                                                                                        \
         return loaded;                                                                                              \
     }                                                                                                               \
-    [[maybe_unused]] const Table* find##Table() {                                                                   \
+    const Table* find##Table() {                                                                                    \
         static const Table* const table = fnd::lazyLibraryOrNull(load##Table());                                    \
         return table;                                                                                               \
     }
+
+#define ZM_LAZY_LIBRARY(Table, fileName, FUNCTIONS)                                                                 \
+    ZM_LAZY_LIBRARY_DECLARE(Table, FUNCTIONS)                                                                       \
+    ZM_LAZY_LIBRARY_DEFINE(Table, fileName, FUNCTIONS)

@@ -1,6 +1,6 @@
 #include "platform/foundation/Locale.h"
 
-#include <unicode/locid.h>
+#include "platform/foundation/internal/IcuLibrary.h"
 
 #include <mutex>
 #include <optional>
@@ -21,8 +21,10 @@ std::optional<Locale>& currentOverride() {
 }  // namespace
 
 Locale Locale::systemLocale() {
-    // ICU's default locale comes from the environment unless someone set it; this module never does.
-    return Locale(icu::Locale::getDefault().getName());
+    // ICU's default locale comes from the environment unless someone set it; this module never does. Without
+    // ICU, the root locale.
+    const IcuCommon* icu = findIcuCommon();
+    return Locale(icu ? icu->uloc_getDefault() : "");
 }
 
 Locale Locale::currentLocale() {

@@ -2,19 +2,13 @@
 
 #include "platform/foundation/StringUtils.h"
 
-#include <unicode/uregex.h>
-
-#include <memory>
+#include "platform/foundation/internal/IcuLibrary.h"
 
 namespace fnd {
 namespace {
 
 // ICU counts the limit in steps of its matching engine, roughly a millisecond each on current machines.
 constexpr int32_t kTimeLimitSteps = 200;
-
-struct RegexCloser {
-    void operator()(URegularExpression* regex) const { uregex_close(regex); }
-};
 
 }  // namespace
 
@@ -24,17 +18,21 @@ RegexOutcome matchWholeText(std::string_view pattern, std::string_view text) {
     const std::u16string pattern16 = toUtf16(pattern);
     const std::u16string text16 = toUtf16(text);
 
+    // Without ICU no expression can be checked: each is refused as invalid.
+    const IcuI18n* icu = findIcuI18n();
+    if (!icu)
+        return RegexOutcome::Invalid;
     UErrorCode status = U_ZERO_ERROR;
     UParseError parseError{};
-    std::unique_ptr<URegularExpression, RegexCloser> regex(
-        uregex_open(pattern16.data(), static_cast<int32_t>(pattern16.size()), 0, &parseError, &status));
+    const IcuRegex regex(
+        icu->uregex_open(pattern16.data(), static_cast<int32_t>(pattern16.size()), 0, &parseError, &status));
     if (U_FAILURE(status) || !regex)
         return RegexOutcome::Invalid;
-    uregex_setTimeLimit(regex.get(), kTimeLimitSteps, &status);
-    uregex_setText(regex.get(), text16.data(), static_cast<int32_t>(text16.size()), &status);
+    icu->uregex_setTimeLimit(regex.get(), kTimeLimitSteps, &status);
+    icu->uregex_setText(regex.get(), text16.data(), static_cast<int32_t>(text16.size()), &status);
     if (U_FAILURE(status))
         return RegexOutcome::Invalid;
-    const UBool matched = uregex_matches(regex.get(), 0, &status);
+    const UBool matched = icu->uregex_matches(regex.get(), 0, &status);
     if (status == U_REGEX_TIME_OUT)
         return RegexOutcome::TimedOut;
     if (U_FAILURE(status))

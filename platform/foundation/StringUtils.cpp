@@ -1,10 +1,7 @@
 #include "platform/foundation/StringUtils.h"
 
+#include "platform/foundation/internal/IcuLibrary.h"
 #include "platform/foundation/NumberParsing.h"
-
-#include <unicode/normalizer2.h>
-#include <unicode/uchar.h>
-#include <unicode/unistr.h>
 
 #include <algorithm>
 #include <limits>
@@ -117,8 +114,20 @@ std::vector<CodePoint> codePoints(std::string_view text) {
     return points;
 }
 
+// The space separators; ICU is asked only beyond ASCII, where the space is the only one.
 bool isWhitespace(char32_t cp) {
-    return cp == '\t' || u_charType(static_cast<UChar32>(cp)) == U_SPACE_SEPARATOR;
+    if (cp < 0x80)
+        return cp == '\t' || cp == ' ';
+    const IcuCommon* icu = findIcuCommon();
+    return icu && icu->u_charType(static_cast<UChar32>(cp)) == U_SPACE_SEPARATOR;
+}
+
+// Every character before U+0300 has combining class 0.
+int combiningClass(char16_t unit) {
+    if (unit < 0x300)
+        return 0;
+    const IcuCommon* icu = findIcuCommon();
+    return icu ? icu->u_getCombiningClass(unit) : 0;
 }
 
 bool isNewline(char32_t cp) {
@@ -145,13 +154,33 @@ struct Folded {
     std::vector<std::size_t> originEnd;
 };
 
+// Room for one character's decomposition or folding in most cases, held without an allocation.
+constexpr std::size_t kCharacterUnits = 7;
+
+// A character's canonical decomposition (itself when ICU cannot give it).
+std::u16string decomposed(const IcuCommon& icu, std::u16string piece) {
+    UErrorCode status = U_ZERO_ERROR;
+    const UNormalizer2* nfd = icu.unorm2_getNFDInstance(&status);
+    if (!nfd || U_FAILURE(status)) return piece;
+    auto normalized = icuText([&](UChar* buffer, int32_t capacity, UErrorCode* error) {
+        return icu.unorm2_normalize(nfd, piece.data(), static_cast<int32_t>(piece.size()), buffer, capacity, error);
+    }, kCharacterUnits);
+    return normalized ? std::move(*normalized) : piece;
+}
+
+// Text with its case folded (the text itself when ICU cannot fold it).
+std::u16string folded(const IcuCommon& icu, std::u16string piece) {
+    auto text = icuText([&](UChar* buffer, int32_t capacity, UErrorCode* error) {
+        return icu.u_strFoldCase(buffer, capacity, piece.data(), static_cast<int32_t>(piece.size()), U_FOLD_CASE_DEFAULT,
+                                 error);
+    }, kCharacterUnits);
+    return text ? std::move(*text) : piece;
+}
+
 Folded fold(std::string_view text, CompareOptions options, bool keepMap) {
     const bool caseless = (static_cast<unsigned>(options) & static_cast<unsigned>(CompareOptions::CaseInsensitive)) != 0;
     const bool accentless =
         (static_cast<unsigned>(options) & static_cast<unsigned>(CompareOptions::DiacriticInsensitive)) != 0;
-    UErrorCode status = U_ZERO_ERROR;
-    const icu::Normalizer2* nfd = icu::Normalizer2::getNFDInstance(status);
-
     Folded out;
     out.units.reserve(text.size());
     std::size_t index16 = 0;
@@ -164,18 +193,19 @@ Folded fold(std::string_view text, CompareOptions options, bool keepMap) {
             if (caseless && c >= 'A' && c <= 'Z') c = static_cast<char16_t>(c - 'A' + 'a');
             out.units.push_back(c);
         } else {
-            icu::UnicodeString piece(static_cast<UChar32>(cp));
-            if (nfd != nullptr && U_SUCCESS(status)) {
-                UErrorCode normStatus = U_ZERO_ERROR;
-                icu::UnicodeString decomposed = nfd->normalize(piece, normStatus);
-                if (U_SUCCESS(normStatus)) piece = decomposed;
-            }
-            if (caseless) piece.foldCase(U_FOLD_CASE_DEFAULT);
-            for (int32_t k = 0; k < piece.length();) {
-                const UChar32 c = piece.char32At(k);
-                k += U16_LENGTH(c);
-                if (accentless && u_charType(c) == U_NON_SPACING_MARK) continue;
-                appendUtf16(out.units, static_cast<char32_t>(c));
+            std::u16string piece;
+            appendUtf16(piece, cp);
+            if (const IcuCommon* icu = findIcuCommon()) {
+                piece = decomposed(*icu, std::move(piece));
+                if (caseless) piece = folded(*icu, std::move(piece));
+                for (std::size_t k = 0; k < piece.size();) {
+                    UChar32 c = 0;
+                    U16_NEXT(piece.data(), k, piece.size(), c);
+                    if (accentless && icu->u_charType(c) == U_NON_SPACING_MARK) continue;
+                    appendUtf16(out.units, static_cast<char32_t>(c));
+                }
+            } else {
+                out.units += piece;
             }
         }
         if (keepMap) {
@@ -298,7 +328,7 @@ std::optional<TextRange> rangeOfString(std::string_view text, std::string_view t
     // A match must cover whole characters: "e" is not found in "é", whose folded form is "e" + accent.
     auto wholeCharacters = [&](std::size_t begin, std::size_t end) {
         if (begin > 0 && hay.origin[begin] == hay.origin[begin - 1]) return false;
-        if (end < size && (hay.origin[end] == hay.origin[end - 1] || u_getCombiningClass(hay.units[end]) != 0))
+        if (end < size && (hay.origin[end] == hay.origin[end - 1] || combiningClass(hay.units[end]) != 0))
             return false;
         return true;
     };

@@ -2,7 +2,7 @@
 
 #include "platform/foundation/StringUtils.h"
 
-#include <unicode/ucnv.h>
+#include "platform/foundation/internal/IcuLibrary.h"
 
 #include <algorithm>
 #include <array>
@@ -17,7 +17,7 @@ namespace {
 constexpr const char* kDomain = "fnd.text";
 
 struct ConverterCloser {
-    void operator()(UConverter* converter) const { ucnv_close(converter); }
+    void operator()(UConverter* converter) const { findIcuCommon()->ucnv_close(converter); }
 };
 using Converter = std::unique_ptr<UConverter, ConverterCloser>;
 
@@ -28,12 +28,16 @@ const char* icuName(TextEncoding encoding) {
 
 // A converter that stops at the first character it cannot convert, either way.
 Result<Converter> openConverter(TextEncoding encoding) {
+    const auto icu = loadIcuCommon();
+    if (!icu)
+        return icu.error();
     UErrorCode status = U_ZERO_ERROR;
-    Converter converter(ucnv_open(icuName(encoding), &status));
+    Converter converter((*icu)->ucnv_open(icuName(encoding), &status));
     if (U_FAILURE(status) || !converter)
         return makeError(kDomain, 1, std::string("no converter for ") + textEncodingName(encoding));
-    ucnv_setToUCallBack(converter.get(), UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
-    ucnv_setFromUCallBack(converter.get(), UCNV_FROM_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
+    (*icu)->ucnv_setToUCallBack(converter.get(), (*icu)->UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
+    (*icu)->ucnv_setFromUCallBack(converter.get(), (*icu)->UCNV_FROM_U_CALLBACK_STOP, nullptr, nullptr, nullptr,
+                                  &status);
     if (U_FAILURE(status)) return makeError(kDomain, 1, "cannot set up the converter");
     return converter;
 }
@@ -98,7 +102,7 @@ Result<std::string> encodeText(std::string_view utf8, TextEncoding encoding) {
     std::string out(units.size() * 4 + 4, '\0');
     UErrorCode status = U_ZERO_ERROR;
     const int32_t written =
-        ucnv_fromUChars(converter->get(), out.data(), static_cast<int32_t>(out.size()),
+        findIcuCommon()->ucnv_fromUChars(converter->get(), out.data(), static_cast<int32_t>(out.size()),
                         reinterpret_cast<const UChar*>(units.data()), static_cast<int32_t>(units.size()), &status);
     if (U_FAILURE(status))
         return makeError(kDomain, 3, std::string("the text has characters that ") + textEncodingName(encoding) +
@@ -119,7 +123,7 @@ Result<std::string> decodeText(std::string_view bytes, TextEncoding encoding) {
     std::u16string units(bytes.size() + 2, u'\0');
     UErrorCode status = U_ZERO_ERROR;
     const int32_t written =
-        ucnv_toUChars(converter->get(), reinterpret_cast<UChar*>(units.data()), static_cast<int32_t>(units.size()),
+        findIcuCommon()->ucnv_toUChars(converter->get(), reinterpret_cast<UChar*>(units.data()), static_cast<int32_t>(units.size()),
                       bytes.data(), static_cast<int32_t>(bytes.size()), &status);
     if (U_FAILURE(status))
         return makeError(kDomain, 3, std::string("the bytes are not valid ") + textEncodingName(encoding));

@@ -2,13 +2,12 @@
 
 #include "platform/foundation/NotificationCenter.h"
 
-#include <unicode/timezone.h>
-#include <unicode/unistr.h>
+#include "platform/foundation/internal/IcuLibrary.h"
+#include "platform/foundation/StringUtils.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
 #include <mutex>
 
 namespace fnd {
@@ -24,26 +23,26 @@ std::optional<TimeZone>& defaultZone() {
     return zone;
 }
 
-std::string utf8(const icu::UnicodeString& text) {
-    std::string out;
-    text.toUTF8String(out);
-    return out;
-}
+constexpr std::string_view kUnknownZone = "Etc/Unknown";
 
-bool isUnknown(const icu::TimeZone& zone) {
-    icu::UnicodeString id;
-    return utf8(zone.getID(id)) == "Etc/Unknown";
+// The name ICU gives the zone of a calendar; none when it cannot say.
+std::optional<std::string> zoneName(const UCalendar* calendar) {
+    const auto id = icuText([&](UChar* buffer, int32_t capacity, UErrorCode* status) {
+        return findIcuI18n()->ucal_getTimeZoneID(calendar, buffer, capacity, status);
+    });
+    if (!id) return std::nullopt;
+    return fromUtf16(*id);
 }
 
 }  // namespace
 
 std::optional<TimeZone> TimeZone::timeZoneWithName(std::string_view name) {
     if (name.empty()) return std::nullopt;
-    std::unique_ptr<icu::TimeZone> zone(
-        icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(icu::StringPiece(name.data(), name.size()))));
-    if (!zone || isUnknown(*zone)) return std::nullopt;
-    icu::UnicodeString id;
-    return TimeZone(utf8(zone->getID(id)));
+    const IcuCalendar calendar = openIcuCalendar(name);
+    if (!calendar) return std::nullopt;
+    const std::optional<std::string> id = zoneName(calendar.get());
+    if (!id || *id == kUnknownZone) return std::nullopt;
+    return TimeZone(*id);
 }
 
 TimeZone TimeZone::timeZoneForSecondsFromGMT(int seconds) {
@@ -71,9 +70,12 @@ TimeZone TimeZone::systemTimeZone() {
     const std::optional<std::string> tz = tzVariable ? std::optional<std::string>(tzVariable) : std::nullopt;
     std::lock_guard lock(mutex);
     if (!detected || detected->tz != tz) {
-        std::unique_ptr<icu::TimeZone> zone(icu::TimeZone::detectHostTimeZone());
-        icu::UnicodeString id;
-        detected = Detected{tz, !zone || isUnknown(*zone) ? utc().name() : utf8(zone->getID(id))};
+        std::optional<std::u16string> id;
+        if (const IcuI18n* icu = findIcuI18n()) id = icuText([&](UChar* buffer, int32_t capacity, UErrorCode* status) {
+                return icu->ucal_getHostTimeZone(buffer, capacity, status);
+            });
+        const std::string name = id ? fromUtf16(*id) : std::string();
+        detected = Detected{tz, name.empty() || name == kUnknownZone ? utc().name() : name};
     }
     return TimeZone(detected->name);
 }
@@ -107,13 +109,13 @@ void TimeZone::resetDefaultTimeZone() {
 }
 
 int TimeZone::secondsFromGMTForDate(Date date) const {
-    std::unique_ptr<icu::TimeZone> zone(
-        icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(icu::StringPiece(m_name))));
-    if (!zone) return 0;
-    int32_t raw = 0;
-    int32_t dst = 0;
+    const IcuCalendar calendar = openIcuCalendar(m_name);
+    if (!calendar) return 0;
+    const IcuI18n& icu = *findIcuI18n();
     UErrorCode status = U_ZERO_ERROR;
-    zone->getOffset(date.timeIntervalSince1970() * 1000.0, false, raw, dst, status);
+    icu.ucal_setMillis(calendar.get(), date.timeIntervalSince1970() * 1000.0, &status);
+    const int32_t raw = icu.ucal_get(calendar.get(), UCAL_ZONE_OFFSET, &status);
+    const int32_t dst = icu.ucal_get(calendar.get(), UCAL_DST_OFFSET, &status);
     if (U_FAILURE(status)) return 0;
     return (raw + dst) / 1000;
 }

@@ -1,4 +1,5 @@
 #include "platform/foundation/LazyLibrary.h"
+#include "platform/foundation/internal/IcuLibrary.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
@@ -37,6 +38,21 @@ TEST(LazyLibraryTest, AMissingLibraryOrFunctionIsAnErrorNamingIt) {
     const auto symbol = fnd::lazyLibrarySymbol(*library, "libz.so.1", "zm_no_such_function");
     ASSERT_FALSE(symbol);
     EXPECT_EQ(symbol.error().message, "libz.so.1 lacks zm_no_such_function");
+}
+
+// ICU's two tables open the files of the version the program was built against and bind every function the
+// program calls: the same functions this test, which links ICU, calls directly.
+TEST(LazyLibraryTest, IcuTablesBindTheBuiltVersionsFunctions) {
+    const auto common = fnd::loadIcuCommon();
+    ASSERT_TRUE(common) << common.error().describe();
+    const auto i18n = fnd::loadIcuI18n();
+    ASSERT_TRUE(i18n) << i18n.error().describe();
+    EXPECT_EQ((*common)->ucnv_open, &ucnv_open);
+    EXPECT_EQ((*common)->UCNV_TO_U_CALLBACK_STOP, &UCNV_TO_U_CALLBACK_STOP);
+    EXPECT_EQ((*i18n)->ucal_open, &ucal_open);
+    EXPECT_EQ((*i18n)->ucol_strcollUTF8, &ucol_strcollUTF8);
+    EXPECT_EQ(fnd::findIcuCommon(), *common);
+    EXPECT_EQ(fnd::findIcuI18n(), *i18n);
 }
 
 }  // namespace
