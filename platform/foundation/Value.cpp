@@ -19,31 +19,111 @@ const std::string& emptyString() {
 
 Value::Value(const char* s) {
     if (s == nullptr) return;
-    m_type = Type::String;
-    m_ptr = std::make_shared<std::string>(s);
+    setText(std::string(s));
 }
 
-Value::Value(std::string s) : m_type(Type::String), m_ptr(std::make_shared<std::string>(std::move(s))) {}
+Value::Value(std::string s) { setText(std::move(s)); }
 
-Value::Value(std::string_view s) : m_type(Type::String), m_ptr(std::make_shared<std::string>(s)) {}
+Value::Value(std::string_view s) { setText(std::string(s)); }
 
-Value::Value(Bytes data) : m_type(Type::Data), m_ptr(std::make_shared<Bytes>(std::move(data))) {}
+Value::Value(Bytes data) : m_type(Type::Data) {
+    new (&m_storage.shared) std::shared_ptr<void>(std::make_shared<Bytes>(std::move(data)));
+}
 
-Value::Value(Array array) : m_type(Type::Array), m_ptr(std::make_shared<Array>(std::move(array))) {}
+Value::Value(Array array) : m_type(Type::Array) {
+    new (&m_storage.shared) std::shared_ptr<void>(std::make_shared<Array>(std::move(array)));
+}
 
-Value::Value(Dictionary dictionary)
-    : m_type(Type::Dictionary), m_ptr(std::make_shared<Dictionary>(std::move(dictionary))) {}
+Value::Value(Dictionary dictionary) : m_type(Type::Dictionary) {
+    new (&m_storage.shared) std::shared_ptr<void>(std::make_shared<Dictionary>(std::move(dictionary)));
+}
 
 Value::Value(std::shared_ptr<rt::Object> object) {
     if (!object) return;
     m_type = Type::Object;
-    m_ptr = std::move(object);
+    new (&m_storage.shared) std::shared_ptr<void>(std::move(object));
+}
+
+Value::Value(const Value& other) : m_type(other.m_type), m_inlineText(other.m_inlineText) {
+    if (m_inlineText) {
+        new (&m_storage.text) std::string(other.m_storage.text);
+    } else if (other.holdsShared()) {
+        new (&m_storage.shared) std::shared_ptr<void>(other.m_storage.shared);
+    } else {
+        m_storage.i = other.m_storage.i;
+    }
+}
+
+Value& Value::operator=(const Value& other) {
+    if (this != &other) {
+        Value copy(other);
+        release();
+        takeFrom(copy);
+    }
+    return *this;
+}
+
+Value& Value::operator=(Value&& other) noexcept {
+    if (this != &other) {
+        // Taken out first: other may live inside what this value holds.
+        Value taken(std::move(other));
+        release();
+        takeFrom(taken);
+    }
+    return *this;
+}
+
+bool Value::holdsShared() const {
+    switch (m_type) {
+        case Type::String: return !m_inlineText;
+        case Type::Data:
+        case Type::Array:
+        case Type::Dictionary:
+        case Type::Object: return true;
+        default: return false;
+    }
+}
+
+void Value::setText(std::string&& s) {
+    static_assert(std::string().capacity() >= kInlineTextLimit, "an inline text must fit a string's own room");
+    m_type = Type::String;
+    if (s.size() <= kInlineTextLimit) {
+        // Built from the bytes, not moved: a moved string could bring a heap buffer along.
+        new (&m_storage.text) std::string(s.data(), s.size());
+        m_inlineText = true;
+    } else {
+        new (&m_storage.shared) std::shared_ptr<void>(std::make_shared<std::string>(std::move(s)));
+    }
+}
+
+void Value::takeFrom(Value& other) noexcept {
+    m_type = other.m_type;
+    m_inlineText = other.m_inlineText;
+    if (m_inlineText) {
+        new (&m_storage.text) std::string(std::move(other.m_storage.text));
+    } else if (other.holdsShared()) {
+        new (&m_storage.shared) std::shared_ptr<void>(std::move(other.m_storage.shared));
+    } else {
+        m_storage.i = other.m_storage.i;
+    }
+    other.release();
+}
+
+void Value::release() noexcept {
+    if (m_inlineText) {
+        m_storage.text.~basic_string();
+    } else if (holdsShared()) {
+        m_storage.shared.~shared_ptr();
+    }
+    m_type = Type::Null;
+    m_inlineText = false;
+    m_storage.i = 0;
 }
 
 Value Value::date(TimeInterval secondsSince1970) {
     Value v;
     v.m_type = Type::Date;
-    v.m_scalar.d = secondsSince1970;
+    v.m_storage.d = secondsSince1970;
     return v;
 }
 
@@ -77,58 +157,58 @@ const char* Value::typeName(Type type) {
 
 std::optional<std::int64_t> Value::asInt() const {
     switch (m_type) {
-        case Type::Bool: return m_scalar.b ? 1 : 0;
-        case Type::Integer: return m_scalar.i;
+        case Type::Bool: return m_storage.b ? 1 : 0;
+        case Type::Integer: return m_storage.i;
         case Type::Real: {
-            const double d = m_scalar.d;
+            const double d = m_storage.d;
             if (std::isnan(d)) return 0;
             // Truncate towards zero, clamped to the 64-bit range (a plain cast is undefined beyond it).
             if (d >= 9223372036854775807.0) return INT64_MAX;
             if (d <= -9223372036854775808.0) return INT64_MIN;
             return static_cast<std::int64_t>(d);
         }
-        case Type::String: return prefixInteger(*payload<std::string>());
+        case Type::String: return prefixInteger(text());
         default: return std::nullopt;
     }
 }
 
 std::optional<double> Value::asReal() const {
     switch (m_type) {
-        case Type::Bool: return m_scalar.b ? 1.0 : 0.0;
-        case Type::Integer: return static_cast<double>(m_scalar.i);
-        case Type::Real: return m_scalar.d;
-        case Type::String: return prefixDouble(*payload<std::string>());
+        case Type::Bool: return m_storage.b ? 1.0 : 0.0;
+        case Type::Integer: return static_cast<double>(m_storage.i);
+        case Type::Real: return m_storage.d;
+        case Type::String: return prefixDouble(text());
         default: return std::nullopt;
     }
 }
 
 std::optional<bool> Value::asBool() const {
     switch (m_type) {
-        case Type::Bool: return m_scalar.b;
-        case Type::Integer: return m_scalar.i != 0;
-        case Type::Real: return m_scalar.d != 0.0;
-        case Type::String: return prefixBool(*payload<std::string>());
+        case Type::Bool: return m_storage.b;
+        case Type::Integer: return m_storage.i != 0;
+        case Type::Real: return m_storage.d != 0.0;
+        case Type::String: return prefixBool(text());
         default: return std::nullopt;
     }
 }
 
 std::optional<std::string> Value::asString() const {
     switch (m_type) {
-        case Type::Bool: return std::string(m_scalar.b ? "1" : "0");
-        case Type::Integer: return std::to_string(m_scalar.i);
-        case Type::Real: return shortestDouble(m_scalar.d);
-        case Type::String: return *payload<std::string>();
+        case Type::Bool: return std::string(m_storage.b ? "1" : "0");
+        case Type::Integer: return std::to_string(m_storage.i);
+        case Type::Real: return shortestDouble(m_storage.d);
+        case Type::String: return text();
         default: return std::nullopt;
     }
 }
 
 std::optional<TimeInterval> Value::asDate() const {
     if (m_type != Type::Date) return std::nullopt;
-    return m_scalar.d;
+    return m_storage.d;
 }
 
 const std::string& Value::string() const {
-    return m_type == Type::String ? *payload<std::string>() : emptyString();
+    return m_type == Type::String ? text() : emptyString();
 }
 
 const Bytes& Value::bytes() const {
@@ -148,11 +228,11 @@ const Dictionary& Value::dictionaryValue() const {
 
 std::shared_ptr<rt::Object> Value::objectValue() const {
     if (m_type != Type::Object) return nullptr;
-    return std::static_pointer_cast<rt::Object>(m_ptr);
+    return std::static_pointer_cast<rt::Object>(m_storage.shared);
 }
 
 const std::string* Value::getString() const {
-    return m_type == Type::String ? payload<std::string>() : nullptr;
+    return m_type == Type::String ? &text() : nullptr;
 }
 
 const Array* Value::getArray() const {
@@ -187,8 +267,8 @@ std::size_t Value::count() const {
 template <class T>
 T& Value::detached() {
     // Storage shared with another value is copied before it changes.
-    if (m_ptr.use_count() > 1) m_ptr = std::make_shared<T>(*payload<T>());
-    return *static_cast<T*>(m_ptr.get());
+    if (m_storage.shared.use_count() > 1) m_storage.shared = std::make_shared<T>(*payload<T>());
+    return *static_cast<T*>(m_storage.shared.get());
 }
 
 Array& Value::mutableArray() {
@@ -220,15 +300,15 @@ bool Value::operator==(const Value& other) const {
     if (m_type != other.m_type) return false;
     switch (m_type) {
         case Type::Null: return true;
-        case Type::Bool: return m_scalar.b == other.m_scalar.b;
-        case Type::Integer: return m_scalar.i == other.m_scalar.i;
+        case Type::Bool: return m_storage.b == other.m_storage.b;
+        case Type::Integer: return m_storage.i == other.m_storage.i;
         case Type::Real:
-        case Type::Date: return m_scalar.d == other.m_scalar.d;
-        case Type::String: return *payload<std::string>() == *other.payload<std::string>();
+        case Type::Date: return m_storage.d == other.m_storage.d;
+        case Type::String: return text() == other.text();
         case Type::Data: return *payload<Bytes>() == *other.payload<Bytes>();
         case Type::Array: return *payload<Array>() == *other.payload<Array>();
         case Type::Dictionary: return *payload<Dictionary>() == *other.payload<Dictionary>();
-        case Type::Object: return m_ptr == other.m_ptr;
+        case Type::Object: return m_storage.shared == other.m_storage.shared;
     }
     return false;
 }
@@ -236,12 +316,12 @@ bool Value::operator==(const Value& other) const {
 std::string Value::debugDescription() const {
     switch (m_type) {
         case Type::Null: return "null";
-        case Type::Bool: return m_scalar.b ? "true" : "false";
+        case Type::Bool: return m_storage.b ? "true" : "false";
         case Type::Integer:
         case Type::Real: return stringValue();
         case Type::String: return "\"" + string() + "\"";
         case Type::Data: return "<" + std::to_string(bytes().size()) + " bytes>";
-        case Type::Date: return "@" + shortestDouble(m_scalar.d);
+        case Type::Date: return "@" + shortestDouble(m_storage.d);
         case Type::Object: return "<object>";
         case Type::Array: {
             std::string out = "[";

@@ -3,8 +3,8 @@
 // (seconds since 1970), array, ordered dictionary and a reference to a runtime object. This is what JSON
 // answers, property lists, user defaults and archives are made of.
 //
-// Copies are cheap: scalars live inline, everything else in shared storage that is copied only when a
-// shared value is changed (copy on write). Reading never throws: a missing key, an index out of range or
+// Copies are cheap: scalars and short texts live inline, everything else in shared storage that is copied
+// only when a shared value is changed (copy on write). Reading never throws: a missing key, an index out of range or
 // a value of another kind reads as null, and the lenient readers (intValue, stringValue, ...) convert
 // numbers and texts the way the system's code expects.
 
@@ -43,7 +43,7 @@ public:
 
     Value() noexcept = default;
     Value(std::nullptr_t) noexcept {}
-    Value(bool b) noexcept : m_type(Type::Bool) { m_scalar.b = b; }
+    Value(bool b) noexcept : m_type(Type::Bool) { m_storage.b = b; }
     template <std::integral T>
         requires(!std::same_as<T, bool>)
     Value(T i) noexcept {
@@ -51,14 +51,14 @@ public:
             // Beyond the signed range an unsigned number can only be kept approximately.
             if (i > static_cast<T>(INT64_MAX)) {
                 m_type = Type::Real;
-                m_scalar.d = static_cast<double>(i);
+                m_storage.d = static_cast<double>(i);
                 return;
             }
         }
         m_type = Type::Integer;
-        m_scalar.i = static_cast<std::int64_t>(i);
+        m_storage.i = static_cast<std::int64_t>(i);
     }
-    Value(double d) noexcept : m_type(Type::Real) { m_scalar.d = d; }
+    Value(double d) noexcept : m_type(Type::Real) { m_storage.d = d; }
     Value(float f) noexcept : Value(static_cast<double>(f)) {}
     Value(const char* s);  // a null pointer makes a null value
     template <class T>
@@ -69,10 +69,17 @@ public:
     Value(Array array);
     Value(Dictionary dictionary);
     Value(std::shared_ptr<rt::Object> object);
-    Value(Date date) noexcept : m_type(Type::Date) { m_scalar.d = date.timeIntervalSince1970(); }
+    Value(Date date) noexcept : m_type(Type::Date) { m_storage.d = date.timeIntervalSince1970(); }
     template <class T>
         requires(!std::same_as<T, rt::Object> && std::convertible_to<T*, rt::Object*>)
     Value(std::shared_ptr<T> object) : Value(std::shared_ptr<rt::Object>(std::move(object))) {}
+
+    // A moved-from value is null.
+    Value(const Value& other);
+    Value(Value&& other) noexcept { takeFrom(other); }
+    Value& operator=(const Value& other);
+    Value& operator=(Value&& other) noexcept;
+    ~Value() { release(); }
 
     // Builders.
     static Value date(TimeInterval secondsSince1970);
@@ -154,20 +161,32 @@ public:
     static const Value& null();
 
 private:
+    // Texts up to this many bytes fit in a string's own room and are kept in the value itself.
+    static constexpr std::size_t kInlineTextLimit = 15;
+
     template <class T>
     const T* payload() const {
-        return static_cast<const T*>(m_ptr.get());
+        return static_cast<const T*>(m_storage.shared.get());
     }
+    const std::string& text() const { return m_inlineText ? m_storage.text : *payload<std::string>(); }
+    bool holdsShared() const;
+    void setText(std::string&& s);
+    void takeFrom(Value& other) noexcept;
+    void release() noexcept;
     template <class T>
     T& detached();
 
     Type m_type = Type::Null;
-    union {
+    bool m_inlineText = false;  // a text kept in m_storage.text rather than shared
+    union Storage {
+        Storage() noexcept : i(0) {}
+        ~Storage() {}
         bool b;
         std::int64_t i;
         double d;
-    } m_scalar{};
-    std::shared_ptr<void> m_ptr;  // text, data, array, dictionary or object
+        std::string text;
+        std::shared_ptr<void> shared;  // a longer text, data, array, dictionary or object
+    } m_storage;
 };
 
 // A dictionary that keeps its insertion order (JSON objects keep their document order). Setting an

@@ -90,6 +90,80 @@ TEST(ValueTest, CopiesDoNotSeeLaterChanges) {
     EXPECT_EQ(list.count(), 2u);
 }
 
+// Short texts are kept in the value itself, longer ones shared: copies, moves and assignments between every
+// kind of value, texts on both sides of that limit included, must keep each value intact and leave the source
+// as it was (a moved-from value is null).
+TEST(ValueTest, CopiesMovesAndAssignmentsKeepEveryKindIntact) {
+    const std::string atLimit(15, 'a');
+    const std::string pastLimit(16, 'b');
+    const std::vector<Value> samples = {
+        Value(), Value(true), Value(42), Value(2.5), Value::date(7), Value(""), Value("x"), Value(atLimit),
+        Value(pastLimit), Value(std::string(200, 'c')), Value::data("bytes"), Value::array({"x", atLimit, 3}),
+        Value::dictionary({{"k", pastLimit}, {"n", 1}}),
+    };
+    for (const Value& a : samples) {
+        for (const Value& b : samples) {
+            SCOPED_TRACE(a.debugDescription() + " <- " + b.debugDescription());
+            Value copy = a;
+            EXPECT_EQ(copy, a);
+            copy = b;
+            EXPECT_EQ(copy, b);
+
+            Value source = a;
+            Value moved = std::move(source);
+            EXPECT_EQ(moved, a);
+            EXPECT_TRUE(source.isNull());  // NOLINT(bugprone-use-after-move): moved-from values read as null
+            source = b;
+            EXPECT_EQ(source, b);
+            source = std::move(moved);
+            EXPECT_EQ(source, a);
+            EXPECT_TRUE(moved.isNull());  // NOLINT(bugprone-use-after-move)
+
+            Value& alias = source;
+            source = alias;
+            EXPECT_EQ(source, a);
+            source = std::move(alias);
+            EXPECT_EQ(source, a);
+        }
+    }
+    EXPECT_EQ(samples[7].string(), atLimit);
+    EXPECT_EQ(samples[8].string(), pastLimit);
+    EXPECT_EQ(*samples[7].getString(), atLimit);
+    EXPECT_EQ(samples[7].debugDescription(), "\"" + atLimit + "\"");
+    EXPECT_NE(Value(atLimit), Value(atLimit + "x"));
+}
+
+TEST(ValueTest, ChangingACopyOfATextLeavesTheOriginal) {
+    for (const std::string& text : {std::string("short"), std::string(15, 's'), std::string(40, 'l')}) {
+        const Value original(text);
+        Value copy = original;
+        copy.set("key", 1);
+        EXPECT_EQ(original.string(), text);
+        Value listed = original;
+        listed.append(original);
+        EXPECT_EQ(original.string(), text);
+        EXPECT_EQ(listed.at(0).string(), text);
+    }
+    // A short text whose string holds a large buffer is kept as the text alone.
+    std::string roomy;
+    roomy.reserve(100);
+    roomy = "fits";
+    const Value fromRoomy(std::move(roomy));
+    EXPECT_EQ(fromRoomy.string(), "fits");
+}
+
+TEST(ValueTest, AssigningAPartOfAValueToItselfKeepsThePart) {
+    // The part lives inside what the value holds until the assignment replaces it.
+    Value tree = Value::dictionary({{"inner", Value::array({"short", std::string(30, 'z')})}});
+    tree = tree["inner"];
+    EXPECT_EQ(tree.count(), 2u);
+    tree = std::move(tree.mutableArray()[1]);
+    EXPECT_EQ(tree.string(), std::string(30, 'z'));
+    Value list = Value::array({"kept"});
+    list = std::move(list.mutableArray()[0]);
+    EXPECT_EQ(list.string(), "kept");
+}
+
 TEST(ValueTest, DictionaryKeepsInsertionOrderAndReplacesInPlace) {
     Value v;
     for (const char* key : {"zeta", "alpha", "mid"}) v.set(key, key);
