@@ -20,6 +20,7 @@
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Renderer.h"
+#include "platform/graphics/RasterContext.h"
 #include "platform/ui/TabBar.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/TabBarItem.h"
@@ -311,8 +312,10 @@ bool HeadlessDriver::execute(const std::string& rawLine) {
         status = rest.empty() ? fnd::Status(fnd::makeError("app.driver", 1, "screenshot needs a path"))
                               : ui::writeSnapshotPng(*m_window, rest);
     } else if (command == "draw") {
-        auto frame = ui::snapshotImage(*m_window);
-        status = frame ? fnd::Status() : fnd::Status(frame.error());
+        auto canvas = gfx::RasterContext::create(m_window->bounds().size, ui::Screen::scale());
+        if (canvas)
+            ui::renderFrame(*m_window, **canvas);
+        status = canvas ? fnd::Status() : fnd::Status(canvas.error());
     } else if (command == "dump") {
         settle();
         // Every shown window, back to front: the application's, then what lies over it.

@@ -2,7 +2,9 @@
 
 #include "app/MainTabs.h"
 #include "shopping/home/ZMHomeSearchBar.h"
+#include "platform/foundation/Bundle.h"
 #include "platform/foundation/DateFormatter.h"
+#include "platform/graphics/ImageCodecs.h"
 #include "platform/graphics/RasterContext.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/Screen.h"
@@ -16,6 +18,13 @@ namespace {
 // on the main thread as the home page makes its bar (the launch reaches it last).
 void warmUpPictures() {
     ZMHomeSearchBar::decodeBackgroundPicture();
+}
+
+// The bundle's description, the first file the launch reads (its property list loads that library),
+// and the PNG library, which the tab bar's background needs before the fonts are ready.
+void warmUpFirstFiles() {
+    (void)fnd::Bundle::main().infoDictionary();
+    (void)gfx::codecs::preparePng();
 }
 
 // A formatter of the default zone and the current locale writing a timestamp loads what every later
@@ -39,6 +48,7 @@ void warmUpFonts() {
 
 std::jthread startLaunchWarmUp() {
     return std::jthread([] {
+        warmUpFirstFiles();
         warmUpDates();
         warmUpFonts();
         warmUpPictures();

@@ -102,9 +102,15 @@ int main(int argc, char** argv) {
     if (!script.empty())
         headless = true;
     fnd::keepFreedHeapForReuse();
+    // The HTTP library brings GnuTLS along (for its LDAP and RTMP support; transfers here speak only HTTP
+    // and HTTPS, through OpenSSL), whose set-up at load would cost a few milliseconds and most of a
+    // megabyte. Set before any thread starts: nothing reads the environment yet.
+    setenv("GNUTLS_NO_IMPLICIT_INIT", "1", 0);
 
     // The launch hashes the device identifier, signs and stamps its first requests and draws its first
-    // frame: the crypto library, ICU's zone data and the fonts set themselves up meanwhile.
+    // frame: the crypto library, ICU's zone data and the fonts set themselves up meanwhile. The starter of
+    // the main thread's later threads is made before any of them loads a library (see fnd::Thread).
+    fnd::Thread::prepareStarts();
     const std::jthread cryptoSetUp = sec::startCryptoSetUp();
     const std::jthread warmUp = zm::app::startLaunchWarmUp();
     fnd::MainLoop::main().bindToCurrentThread();

@@ -62,7 +62,7 @@ void INetImpl::Start() {
         return;
     m_started = true;
     m_running = true;
-    m_pollThread = std::thread(&INetImpl::pollLoop, this);
+    m_pollThread = fnd::Thread([this] { pollLoop(); });
 }
 
 void INetImpl::Stop() {

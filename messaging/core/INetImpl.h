@@ -14,6 +14,7 @@
 #include "messaging/core/SafeQueue.h"
 
 #include "platform/foundation/Clock.h"
+#include "platform/foundation/Thread.h"
 
 #include <atomic>
 #include <cstddef>
@@ -111,7 +112,7 @@ private:
     std::atomic<bool> m_running{false};
     bool m_started = false;
     int m_wakeFd = -1;  // lets PostMsg and RegisterFd end the poll wait at once
-    std::thread m_pollThread;
+    fnd::Thread m_pollThread;
 };
 
 }  // namespace zm::msg

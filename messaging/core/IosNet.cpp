@@ -285,17 +285,18 @@ void IosNet::stop() {
         }
     }
     // No thread starts once the stop flag is set (checked under m_threadsLock), so one collection is all.
-    std::vector<std::thread> threads;
+    std::vector<fnd::Thread> workers;
+    std::vector<LoginThread> logins;
     {
         std::lock_guard guard(m_threadsLock);
-        threads.swap(m_workers);
-        for (auto& login : m_loginThreads)
-            threads.push_back(std::move(login.thread));
-        m_loginThreads.clear();
+        workers.swap(m_workers);
+        logins.swap(m_loginThreads);
     }
-    for (auto& thread : threads)
-        if (thread.joinable())
-            thread.join();
+    for (auto& worker : workers)
+        worker.join();
+    for (auto& login : logins)
+        if (login.thread.joinable())
+            login.thread.join();
 }
 
 int IosNet::conntoServer(const char* host, std::uint16_t port, std::uint32_t timeoutSeconds,

@@ -17,6 +17,7 @@
 
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Result.h"
+#include "platform/foundation/Thread.h"
 #include "platform/foundation/Value.h"
 
 #include <atomic>
@@ -292,7 +293,7 @@ private:
     SafeQueue<SProtoMsgPtr> m_notifyQueue;
 
     std::mutex m_threadsLock;
-    std::vector<std::thread> m_workers;
+    std::vector<fnd::Thread> m_workers;
     std::atomic<std::size_t> m_runningWorkers{0};
     struct LoginThread {
         std::thread thread;

@@ -361,14 +361,8 @@ bool DesktopWindow::processEvents() {
 
 void DesktopWindow::renderFrame() {
     Impl& d = *m_impl;
-    ui::View::flushPendingUpdates();
-    d.window->layoutIfNeeded();
     gfx::RasterContext& canvas = *d.canvas;
-    canvas.saveGState();
-    canvas.setFillColor(gfx::Color::whiteColor());
-    canvas.fillRect({{0, 0}, canvas.size()});
-    ui::renderWindow(*d.window, canvas);
-    canvas.restoreGState();
+    ui::renderFrame(*d.window, canvas);
     sdl().SDL_UpdateTexture(d.texture, nullptr, canvas.pixelData(), canvas.stride());
     sdl().SDL_RenderClear(d.renderer);
     sdl().SDL_RenderCopy(d.renderer, d.texture, nullptr, nullptr);

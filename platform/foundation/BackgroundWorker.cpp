@@ -18,7 +18,7 @@ void BackgroundWorker::run(std::function<void()> job) {
     std::lock_guard lock(m_mutex);
     m_jobs.push_back(std::move(job));
     if (!m_thread.joinable())
-        m_thread = std::thread([this] { work(); });
+        m_thread = Thread([this] { work(); });
     m_wake.notify_one();
 }
 

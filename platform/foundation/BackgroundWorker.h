@@ -3,11 +3,12 @@
 // has something for the main thread posts it to the main loop. The thread starts with the first job and
 // is joined when the worker goes; jobs still waiting then are dropped.
 
+#include "platform/foundation/Thread.h"
+
 #include <condition_variable>
 #include <deque>
 #include <functional>
 #include <mutex>
-#include <thread>
 #include <utility>
 
 namespace fnd {
@@ -32,7 +33,7 @@ private:
     std::condition_variable m_wake;
     std::deque<std::function<void()>> m_jobs;
     bool m_stopping = false;
-    std::thread m_thread;
+    Thread m_thread;
 };
 
 // Runs work on the shared worker and hands its result to done on the main loop.

@@ -5,10 +5,11 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/PropertyList.h"
+#include "platform/foundation/Thread.h"
 
 #include <condition_variable>
 #include <map>
-#include <thread>
+#include <optional>
 
 namespace fnd {
 namespace {
@@ -46,14 +47,23 @@ public:
             std::lock_guard lock(m_mutex);
             m_pending.insert_or_assign(std::move(path), std::move(bytes));
             if (!m_thread.joinable())
-                m_thread = std::thread([this] { run(); });
+                m_thread = Thread([this] { run(); });
         }
         m_changed.notify_all();
     }
 
     void waitUntilIdle() {
         std::unique_lock lock(m_mutex);
-        m_changed.wait(lock, [this] { return m_pending.empty() && !m_writing; });
+        m_changed.wait(lock, [this] { return m_pending.empty() && m_writing.empty(); });
+    }
+
+    // The newest bytes this process handed over for the file and that are not on disk yet; none when the
+    // file holds the newest state. Waits only while that file itself is being replaced.
+    std::optional<std::string> pendingBytes(const std::string& path) {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [&] { return m_writing != path; });
+        const auto it = m_pending.find(path);
+        return it == m_pending.end() ? std::nullopt : std::optional<std::string>(it->second);
     }
 
 private:
@@ -64,12 +74,12 @@ private:
             if (m_pending.empty())
                 return;  // stopping, and nothing is left to write
             auto next = m_pending.extract(m_pending.begin());
-            m_writing = true;
+            m_writing = next.key();
             lock.unlock();
             if (Status written = writeFileAtomically(next.key(), next.mapped()); !written)
                 logText(LogLevel::Warning, "fnd.defaults", "the preferences were not written: " + written.error().message);
             lock.lock();
-            m_writing = false;
+            m_writing.clear();
             m_changed.notify_all();
         }
     }
@@ -77,9 +87,9 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_changed;
     std::map<std::string, std::string> m_pending;  // file path -> the newest bytes for it
-    bool m_writing = false;
+    std::string m_writing;  // the file being replaced, empty between writes
     bool m_stopping = false;
-    std::thread m_thread;
+    Thread m_thread;
 };
 
 struct SharedStores {
@@ -134,11 +144,16 @@ std::string UserDefaults::filePath() const {
 
 void UserDefaults::load() {
     if (!isSafeDomain(m_domain)) return;
-    waitForPendingWrites();  // what this process handed over for the file is read back
-    auto bytes = readFile(filePath());
-    if (!bytes) return;  // no file yet: an empty store
+    // What this process handed over for the file and is not written yet is the store's newest state.
+    std::string bytes;
+    if (auto pending = PreferenceWriter::shared().pendingBytes(filePath()))
+        bytes = std::move(*pending);
+    else if (auto stored = readFile(filePath()))
+        bytes = std::move(*stored);
+    else
+        return;  // no file yet: an empty store
     // A damaged file reads as an empty store; it is replaced on the next change.
-    m_values = PropertyList::read(*bytes).dictionaryValue();
+    m_values = PropertyList::read(bytes).dictionaryValue();
 }
 
 Value UserDefaults::objectForKey(std::string_view key) const {

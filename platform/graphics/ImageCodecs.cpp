@@ -82,6 +82,8 @@ int gifRead(GifFileType* gif, GifByteType* out, int length) {
 
 }  // namespace
 
+fnd::Status preparePng() { return codecLoaded(loadPng()); }
+
 fnd::Result<Decoded> decodePng(const std::vector<std::uint8_t>& bytes) {
     if (auto loaded = codecLoaded(loadPng()); !loaded)
         return loaded.error();

@@ -25,6 +25,10 @@ inline constexpr std::size_t kMaxFrames = 1000;
 // GIF can otherwise ask for gigabytes. Going over it is an error, never an allocation failure.
 inline constexpr std::size_t kMaxDecodedBytes = kMaxPixels * 4;
 
+// Loads the PNG library ahead of the first picture (a launch's first pictures are PNG); error 6 of
+// "gfx.image" when it cannot be.
+fnd::Status preparePng();
+
 fnd::Result<Decoded> decodePng(const std::vector<std::uint8_t>& bytes);
 fnd::Result<Decoded> decodeJpeg(const std::vector<std::uint8_t>& bytes);
 // budget: bytes that all decoded frames together may take.

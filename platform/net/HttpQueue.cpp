@@ -4,6 +4,7 @@
 #include "platform/net/HttpActivity.h"
 #include "platform/net/DownloadCache.h"
 #include "platform/foundation/MainLoop.h"
+#include "platform/foundation/Thread.h"
 
 #include <algorithm>
 #include <atomic>
@@ -11,7 +12,6 @@
 #include <deque>
 #include <map>
 #include <mutex>
-#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -111,7 +111,7 @@ struct HttpQueue::Impl : std::enable_shared_from_this<HttpQueue::Impl> {
     std::size_t running = 0;
     bool suspended = false;
     bool stopping = false;
-    std::vector<std::thread> workers;
+    std::vector<fnd::Thread> workers;
 
     CurlTransfer::Limits limitsLocked(const HttpRequest& request) const {
         return {request.timeout().value_or(defaultTimeout), maxContentLength, request.idleTimeout().value_or(0)};

@@ -1,11 +1,7 @@
 #include "platform/security/Cipher.h"
 
-#include "platform/foundation/LazyLibrary.h"
 #include "platform/security/Errors.h"
-
-#include <openssl/err.h>
-#include <openssl/evp.h>
-#include <openssl/provider.h>
+#include "platform/security/internal/CryptoLibrary.h"
 
 #include <climits>
 #include <memory>
@@ -13,18 +9,8 @@
 namespace sec {
 namespace {
 
-// The crypto library is loaded with the first cipher (or digest, or random bytes).
-#define ZM_CIPHER_FUNCTIONS(X)                                                                                 \
-    X(ERR_clear_error) X(EVP_CIPHER_CTX_ctrl) X(EVP_CIPHER_CTX_free) X(EVP_CIPHER_CTX_new)                     \
-    X(EVP_CIPHER_CTX_set_padding) X(EVP_CIPHER_fetch) X(EVP_CIPHER_get_block_size) X(EVP_CipherFinal_ex)       \
-    X(EVP_CipherInit_ex) X(EVP_CipherUpdate) X(EVP_DecryptFinal_ex) X(EVP_DecryptInit_ex) X(EVP_DecryptUpdate) \
-    X(EVP_EncryptFinal_ex) X(EVP_EncryptInit_ex) X(EVP_EncryptUpdate) X(EVP_aes_128_cbc) X(EVP_aes_256_gcm)     \
-    X(OSSL_LIB_CTX_free) X(OSSL_LIB_CTX_new) X(OSSL_PROVIDER_load)
-
-ZM_LAZY_LIBRARY(Ciphers, "libcrypto.so.3", ZM_CIPHER_FUNCTIONS)
-
-// The loaded functions: called only once `findCiphers()` has answered them (the argument checks below ask).
-const Ciphers& api() { return **loadCiphers(); }
+// The loaded functions: called only once `findCrypto()` has answered them (the argument checks below ask).
+const Crypto& api() { return **loadCrypto(); }
 
 // EVP lengths are ints; inputs above this are refused rather than split.
 constexpr std::size_t kMaxInput = static_cast<std::size_t>(INT_MAX) - 64;
@@ -36,7 +22,7 @@ using CipherCtx = std::unique_ptr<EVP_CIPHER_CTX, CipherCtxFree>;
 
 fnd::Error error(int code, const char* message) {
     // Leave no stale entries in the thread's OpenSSL error queue for other users of the library.
-    if (findCiphers())
+    if (findCrypto())
         api().ERR_clear_error();
     return fnd::makeError(kCryptoErrorDomain, code, message);
 }
@@ -45,7 +31,7 @@ fnd::Error error(int code, const char* message) {
 // process, so that the process-wide default context keeps exactly the providers it would have anyway.
 const EVP_CIPHER* desEcbCipher() {
     static const EVP_CIPHER* cipher = []() -> const EVP_CIPHER* {
-        if (!findCiphers())
+        if (!findCrypto())
             return nullptr;
         OSSL_LIB_CTX* context = api().OSSL_LIB_CTX_new();
         if (!context)
@@ -84,7 +70,7 @@ fnd::Result<Bytes> run(const EVP_CIPHER* cipher, ByteView key, ByteView iv, Byte
 }
 
 fnd::Status libraryAvailable() {
-    if (!findCiphers())
+    if (!findCrypto())
         return error(kErrorUnavailable, "the crypto library cannot be loaded");
     return fnd::Status::success();
 }

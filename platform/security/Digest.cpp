@@ -1,12 +1,8 @@
 #include "platform/security/Digest.h"
 
-#include "platform/foundation/LazyLibrary.h"
 #include "platform/security/Encoding.h"
 #include "platform/security/Errors.h"
-
-#include <openssl/crypto.h>
-#include <openssl/evp.h>
-#include <openssl/hmac.h>
+#include "platform/security/internal/CryptoLibrary.h"
 
 #include <climits>
 #include <cstdlib>
@@ -14,20 +10,12 @@
 namespace sec {
 namespace {
 
-// The crypto library is loaded with the first digest (or cipher, or random bytes): a start that hashes
-// nothing maps none of it.
-#define ZM_DIGEST_FUNCTIONS(X)                                                                             \
-    X(CRYPTO_memcmp) X(EVP_Digest) X(EVP_MD_get_size) X(EVP_md5) X(EVP_sha1) X(EVP_sha256) X(HMAC)         \
-    X(PKCS5_PBKDF2_HMAC)
-
-ZM_LAZY_LIBRARY(Digests, "libcrypto.so.3", ZM_DIGEST_FUNCTIONS)
-
 // The default provider always has these digests; a failure here means the crypto library itself is
 // missing or broken, which no caller could handle, so the process stops instead of answering a wrong digest.
 [[noreturn]] void digestUnavailable() { std::abort(); }
 
-const Digests& digests() {
-    const Digests* table = findDigests();
+const Crypto& digests() {
+    const Crypto* table = findCrypto();
     if (!table)
         digestUnavailable();
     return *table;

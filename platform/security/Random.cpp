@@ -1,21 +1,11 @@
 #include "platform/security/Random.h"
 
-#include "platform/foundation/LazyLibrary.h"
 #include "platform/security/Errors.h"
-
-#include <openssl/rand.h>
+#include "platform/security/internal/CryptoLibrary.h"
 
 #include <climits>
 
 namespace sec {
-namespace {
-
-// The crypto library is loaded with the first random bytes (or digest, or cipher).
-#define ZM_RANDOM_FUNCTIONS(X) X(RAND_bytes)
-
-ZM_LAZY_LIBRARY(RandomSource, "libcrypto.so.3", ZM_RANDOM_FUNCTIONS)
-
-}  // namespace
 
 fnd::Result<Bytes> randomBytes(std::size_t count) {
     if (count > static_cast<std::size_t>(INT_MAX))
@@ -23,7 +13,7 @@ fnd::Result<Bytes> randomBytes(std::size_t count) {
     Bytes out(count);
     if (count == 0)
         return out;
-    const RandomSource* source = findRandomSource();
+    const Crypto* source = findCrypto();
     if (!source)
         return fnd::makeError(kCryptoErrorDomain, kErrorUnavailable, "the crypto library cannot be loaded");
     if (source->RAND_bytes(out.data(), static_cast<int>(count)) != 1)

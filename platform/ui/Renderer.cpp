@@ -261,6 +261,16 @@ void renderWindow(Window& window, gfx::GraphicsContext& ctx) {
         drawOver(window, *shown, ctx);
 }
 
+void renderFrame(Window& window, gfx::GraphicsContext& canvas) {
+    View::flushPendingUpdates();
+    window.layoutIfNeeded();
+    canvas.saveGState();
+    canvas.setFillColor(gfx::Color::whiteColor());
+    canvas.fillRect({{0, 0}, canvas.size()});
+    renderWindow(window, canvas);
+    canvas.restoreGState();
+}
+
 fnd::Result<gfx::ImageRef> snapshotImage(View& view, double scale) {
     View::flushPendingUpdates();
     view.layoutIfNeeded();

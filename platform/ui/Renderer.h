@@ -25,6 +25,10 @@ void renderLayer(const Layer& layer, gfx::GraphicsContext& ctx);
 // The window's tree, the status bar (unless hidden), then the panel window and the keyboard over it.
 void renderWindow(Window& window, gfx::GraphicsContext& ctx);
 
+// One display pass into a canvas of the window's pixel size: pending updates and layout first, then the
+// window over white, as a display shows it. The canvas keeps its premultiplied pixels (no image is made).
+void renderFrame(Window& window, gfx::GraphicsContext& canvas);
+
 // The view as an image of its bounds' size (pending layout runs first). A window includes its alerts.
 fnd::Result<gfx::ImageRef> snapshotImage(View& view, double scale = Screen::scale());
 fnd::Result<std::vector<std::uint8_t>> snapshotPng(View& view, double scale = Screen::scale());

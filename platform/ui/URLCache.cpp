@@ -339,7 +339,7 @@ void URLCache::queueFolderRemoval() {
 void URLCache::enqueue(DiskChange change) {
     m_diskChanges.push_back(std::move(change));
     if (!m_writer.joinable())
-        m_writer = std::thread([this] { runWriter(); });
+        m_writer = fnd::Thread([this] { runWriter(); });
     m_changesQueued.notify_one();
 }
 

@@ -16,6 +16,7 @@
 // replacement and an eviction cost the same however many entries there are.
 
 #include "platform/foundation/Clock.h"
+#include "platform/foundation/Thread.h"
 #include "platform/graphics/Image.h"
 
 #include <condition_variable>
@@ -27,7 +28,6 @@
 #include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -173,7 +173,7 @@ private:
     bool m_stopping = false;
     std::condition_variable m_changesQueued;
     std::condition_variable m_changesMade;
-    std::thread m_writer;
+    fnd::Thread m_writer;
 };
 
 }  // namespace ui

@@ -119,7 +119,7 @@ void Messenger::start() {
 
     setAutoLogin(true);
     m_isPreloadingOfflineMsg = false;
-    m_workThread = std::thread([this] { workThreadFunction(); });
+    m_workThread = fnd::Thread([this] { workThreadFunction(); });
     m_upLoadImageDefaults = &fnd::UserDefaults::named(kUpLoadImageCacheDefaults);
 
     // The kit's hooks: the contact sync asks for the groups here, profile answers are applied here.
@@ -190,6 +190,7 @@ void Messenger::performOnWorkThread(std::function<void()> task) {
 }
 
 void Messenger::workThreadFunction() {
+    m_workThreadId = std::this_thread::get_id();
     for (;;) {
         std::function<void()> task;
         {

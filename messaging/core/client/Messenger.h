@@ -21,6 +21,7 @@
 
 #include "platform/foundation/Date.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Thread.h"
 #include "platform/foundation/Value.h"
 #include "platform/runtime/Ref.h"
 
@@ -502,7 +503,8 @@ private:
     std::shared_ptr<fnd::Timer> m_uploadTimer;
 
     // The work thread.
-    std::thread m_workThread;
+    fnd::Thread m_workThread;
+    std::atomic<std::thread::id> m_workThreadId;  // set by the thread as it starts
     std::mutex m_workMutex;
     std::condition_variable m_workChanged;
     std::deque<std::function<void()>> m_workTasks;

@@ -75,7 +75,7 @@ QNManagedObjectContextManager& Messenger::storeManager() {
 }
 
 void Messenger::checkWorkThread() const {
-    assert(std::this_thread::get_id() == m_workThread.get_id());
+    assert(std::this_thread::get_id() == m_workThreadId.load());
 }
 
 // --- receiving ---

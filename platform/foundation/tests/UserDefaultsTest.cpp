@@ -54,6 +54,17 @@ TEST_F(UserDefaultsTest, ClosingAChangedStoreWritesIt) {
     EXPECT_EQ(UserDefaults("closing").integerForKey("n"), 7);
 }
 
+TEST_F(UserDefaultsTest, AStoreOpenedWhileItsChangesWaitForTheDiskReadsTheNewest) {
+    // Each hand-over races the writer: a store opened at any point reads the newest state, whether it is
+    // still waiting, being written or on disk.
+    UserDefaults writing("racing");
+    for (int i = 1; i <= 40; ++i) {
+        writing.setIntegerForKey(i, "n");
+        ASSERT_TRUE(writing.synchronize().ok());
+        EXPECT_EQ(UserDefaults("racing").integerForKey("n"), i);
+    }
+}
+
 TEST_F(UserDefaultsTest, MissingKeysReadAsNoZeroAndNone) {
     UserDefaults store("empty");
     EXPECT_FALSE(store.boolForKey("missing"));
