@@ -1,8 +1,8 @@
 #pragma once
 // The bytes of pixels: an image's frames, a canvas. A block of a few megabytes (a screen-sized canvas)
-// is asked of the system as huge pages, so that it is touched in a couple of page faults rather than
-// hundreds (on a virtual machine each first touch of a page traps and is dear). Smaller blocks come
-// from the ordinary heap.
+// is asked of the system as huge pages, as far as it fills them, so that it is touched in a few page
+// faults rather than hundreds (on a virtual machine each first touch of a page traps and is dear). Smaller
+// blocks come from the ordinary heap.
 
 #include <cstddef>
 #include <cstdint>
@@ -13,7 +13,7 @@ namespace gfx {
 
 namespace pixelmemory {
 
-// Blocks of at least this many bytes are huge-page mappings of their own.
+// Blocks of at least this many bytes are mappings of their own, starting on a huge page.
 inline constexpr std::size_t kHugeBlockBytes = std::size_t{2} << 20;
 
 void* allocate(std::size_t bytes);

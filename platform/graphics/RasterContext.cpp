@@ -265,7 +265,7 @@ private:
     bool m_cjkLooked = false;
 };
 
-// --- images: cairo copies of gfx images, kept while the image lives (a few dozen at most) ---
+// --- images: cairo copies of gfx images, kept while a picture painted again lives (a few dozen at most) ---
 
 struct Premultiplied {
     std::weak_ptr<const Image> image;
@@ -302,6 +302,9 @@ cairo_surface_t* toSurface(const Image& image) {
     return surface;
 }
 
+// A picture painted once (most of a first frame's) gets a copy for that painting only; one painted again
+// (a screen drawn anew, a tile, a stretched picture's parts) keeps its copy while it lives. Keeping every
+// picture's copy from its first painting held each twice over while the first frame was drawn.
 class SurfaceCache {
 public:
     static SurfaceCache& shared() {
@@ -310,34 +313,39 @@ public:
     }
     ~SurfaceCache() {
         for (auto& entry : m_entries)
-            cairoApi().cairo_surface_destroy(entry.surface);
+            if (entry.surface)
+                cairoApi().cairo_surface_destroy(entry.surface);
     }
     // A new reference to the image's surface.
     cairo_surface_t* surfaceFor(const ImageRef& image) {
         std::lock_guard lock(m_mutex);
         for (auto it = m_entries.begin(); it != m_entries.end();) {
             if (it->image.expired()) {  // its image is gone: nobody can ask for it again
-                cairoApi().cairo_surface_destroy(it->surface);
+                if (it->surface)
+                    cairoApi().cairo_surface_destroy(it->surface);
                 it = m_entries.erase(it);
             } else if (it->image.lock() == image) {
                 m_entries.splice(m_entries.begin(), m_entries, it);
+                if (!it->surface)
+                    it->surface = toSurface(*image);
                 return cairoApi().cairo_surface_reference(it->surface);
             } else {
                 ++it;
             }
         }
-        m_entries.push_front({image, toSurface(*image)});
+        m_entries.push_front({image, nullptr});
         while (m_entries.size() > kLimit) {
-            cairoApi().cairo_surface_destroy(m_entries.back().surface);
+            if (m_entries.back().surface)
+                cairoApi().cairo_surface_destroy(m_entries.back().surface);
             m_entries.pop_back();
         }
-        return cairoApi().cairo_surface_reference(m_entries.front().surface);
+        return toSurface(*image);
     }
 
 private:
     static constexpr std::size_t kLimit = 64;
     std::mutex m_mutex;
-    std::list<Premultiplied> m_entries;
+    std::list<Premultiplied> m_entries;  // without a surface: painted once so far
 };
 
 cairo_matrix_t toCairo(const AffineTransform& t) {

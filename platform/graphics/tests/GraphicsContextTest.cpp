@@ -282,6 +282,34 @@ TEST(RasterContextTest, OpaqueAndTranslucentImagesPaintTheSame) {
     }
 }
 
+// A picture's first painting uses a copy made for it alone; later ones keep and reuse a copy. Each
+// painting, and the picture as a tile beside itself in one frame, shows the same pixels.
+TEST(RasterContextTest, APicturePaintsTheSameEachTimeItIsPainted) {
+    for (const int alpha : {255, 128}) {
+        SCOPED_TRACE(alpha);
+        auto picture = solidImage(4, 4, {240, 120, 10, alpha});
+        const Rgba want = alpha == 255 ? Rgba{240, 120, 10, 255} : Rgba{120, 60, 132, 255};
+        for (int frame = 0; frame < 3; ++frame) {
+            const auto image = render({8, 4}, 1, [&](gfx::GraphicsContext& ctx) {
+                ctx.setFillColor(Color::rgb255(0, 0, 255));
+                ctx.fillRect({0, 0, 8, 4});
+                ctx.drawImage(picture, {0, 0, 4, 4});
+                ctx.setFillColor(Color::patternImage(picture));
+                ctx.fillRect({4, 0, 4, 4});
+            });
+            ASSERT_TRUE(image);
+            const std::string where = "frame " + std::to_string(frame);
+            expectNear(rgbaAt(*image, 1, 1), want, 1, where + ", drawn");
+            expectNear(rgbaAt(*image, 6, 2), want, 1, where + ", as a tile");
+        }
+        // A new picture of other pixels is not painted with a gone picture's copy.
+        picture = solidImage(4, 4, {0, 200, 0, 255});
+        const auto image = render({4, 4}, 1, [&](gfx::GraphicsContext& ctx) { ctx.drawImage(picture, {0, 0, 4, 4}); });
+        ASSERT_TRUE(image);
+        expectNear(rgbaAt(*image, 2, 2), {0, 200, 0, 255}, 0, "another picture");
+    }
+}
+
 TEST(RasterContextTest, CanvasesBeyondTheImageLimitsAreRefused) {
     EXPECT_FALSE(gfx::RasterContext::create({100000, 100000}, 1));
     EXPECT_FALSE(gfx::RasterContext::create({0, 10}, 1));

@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <fstream>
+#include <sstream>
+#include <string>
 
 namespace {
 
@@ -12,6 +16,24 @@ using gfx::PixelBytes;
 using gfx::pixelmemory::kHugeBlockBytes;
 
 bool onHugeBoundary(const std::uint8_t* p) { return reinterpret_cast<std::uintptr_t>(p) % kHugeBlockBytes == 0; }
+
+// Resident kilobytes of the process's mappings that start within [from, to).
+long residentKilobytesOfMappingsIn(std::uintptr_t from, std::uintptr_t to) {
+    std::ifstream smaps("/proc/self/smaps");
+    long total = 0;
+    bool inside = false;
+    for (std::string line; std::getline(smaps, line);) {
+        std::uintptr_t start = 0;
+        char dash = 0;
+        if (std::istringstream head(line); head >> std::hex >> start >> dash && dash == '-') {
+            inside = start >= from && start < to;
+            continue;
+        }
+        if (inside && line.rfind("Rss:", 0) == 0)
+            total += std::stol(line.substr(4));
+    }
+    return total;
+}
 
 // Blocks on both sides of the huge-block size hold what is written, survive copies and growth, and the
 // large ones start on a huge-page boundary.
@@ -33,6 +55,22 @@ TEST(PixelBytesTest, SmallAndHugeBlocksHoldTheirBytes) {
         bytes.shrink_to_fit();
         EXPECT_EQ(copy[size - 1], 0xAB);
     }
+}
+
+// A block a little longer than a huge page (a screen's canvas) is writable to its last byte and, once
+// filled, holds no more memory than its own pages: the part past its whole huge pages is not a second one.
+TEST(PixelBytesTest, ABlockPastAHugePageHoldsOnlyItsOwnPages) {
+    const std::size_t size = kHugeBlockBytes + 640 * 4 * 180 + 1;
+    PixelBytes bytes(size);
+    std::fill(bytes.begin(), bytes.end(), std::uint8_t{0x5A});
+    bytes.back() = 0xC3;
+    EXPECT_EQ(bytes[size - 2], 0x5A);
+    EXPECT_EQ(bytes.back(), 0xC3);
+    const auto start = reinterpret_cast<std::uintptr_t>(bytes.data());
+    const long pagesKilobytes = static_cast<long>((size + 4095) / 4096 * 4);
+    const long resident = residentKilobytesOfMappingsIn(start, start + size);
+    EXPECT_GT(resident, 0);
+    EXPECT_LE(resident, pagesKilobytes);
 }
 
 // An image takes pixel bytes over as they are; bytes of other memory are copied.
