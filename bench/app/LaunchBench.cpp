@@ -19,6 +19,8 @@
 #include "platform/foundation/MainLoop.h"
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/StringUtils.h"
+#include "platform/foundation/Thread.h"
+#include "platform/graphics/RasterContext.h"
 #include "platform/security/CryptoSetUp.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Renderer.h"
@@ -54,7 +56,8 @@ std::string g_workFolder;
 // In the child: one launch, up to the first drawn frame.
 LaunchFigures launchOnce() {
     const auto start = std::chrono::steady_clock::now();
-    const std::jthread cryptoSetUp = sec::startCryptoSetUp();  // as the program does
+    fnd::Thread::prepareStarts();  // as the program does
+    const std::jthread cryptoSetUp = sec::startCryptoSetUp();
     const std::jthread warmUp = zm::app::startLaunchWarmUp();
     fnd::MainLoop::main().bindToCurrentThread();
     zm::app::registerModules();
@@ -65,10 +68,13 @@ LaunchFigures launchOnce() {
     application.finishLaunching();
     application.becomeActive();
     fnd::MainLoop::main().runUntilIdle();
-    auto frame = ui::snapshotImage(*delegate->window(), 2);
+    // One display pass, as the program's first frame.
+    auto canvas = gfx::RasterContext::create(delegate->window()->bounds().size, 2);
+    if (canvas)
+        ui::renderFrame(*delegate->window(), **canvas);
     LaunchFigures figures;
     figures.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    figures.drawn = frame && (*frame)->pixelWidth() == 640;
+    figures.drawn = canvas && (*canvas)->pixelWidth() == 640;
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     figures.peakKilobytes = usage.ru_maxrss;
