@@ -4,6 +4,7 @@
 #include "shopping/home/ZMHomeSearchBar.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/DateFormatter.h"
+#include "platform/foundation/LazyLibrary.h"
 #include "platform/graphics/ImageCodecs.h"
 #include "platform/graphics/RasterContext.h"
 #include "platform/ui/NavigationBar.h"
@@ -35,9 +36,11 @@ void warmUpDates() {
 
 // Drawing the first frame's titles once off-screen (the tabs' on the tab bar, the first tab's on its
 // navigation bar) opens their faces, fontconfig's configuration first, and leaves their glyphs rendered
-// in the font caches at the screen's scale (glyphs are cached per size and scale).
-void warmUpFonts() {
-    (void)gfx::renderImage({64, 24}, ui::Screen::scale(), false, [](gfx::GraphicsContext& context) {
+// in the font caches at the screen's scale (glyphs are cached per size and scale). The raster libraries
+// are the last the warm-up loads: once the context exists, the loads held back may go.
+void warmUpFonts(fnd::FirstLoads& loads) {
+    (void)gfx::renderImage({64, 24}, ui::Screen::scale(), false, [&loads](gfx::GraphicsContext& context) {
+        loads.release();
         for (const TabSpec& tab : mainTabs())
             (void)context.drawText(tab.title, gfx::Point{0, 0}, ui::TabBar::titleFont());
         (void)context.drawText(mainTabs().front().title, gfx::Point{0, 0}, ui::NavigationBar::titleFont());
@@ -47,10 +50,11 @@ void warmUpFonts() {
 }  // namespace
 
 std::jthread startLaunchWarmUp() {
-    return std::jthread([] {
+    return std::jthread([loads = fnd::FirstLoads()]() mutable {
         warmUpFirstFiles();
         warmUpDates();
-        warmUpFonts();
+        warmUpFonts(loads);
+        loads.release();
         warmUpPictures();
     });
 }

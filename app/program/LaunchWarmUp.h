@@ -7,7 +7,8 @@
 // startLaunchWarmUp() does that work on a thread of its own while the modules register. What it makes lands
 // in the libraries' process-wide caches, each shared under its own lock, so the main thread finds it
 // made, or waits only for the part it would otherwise have done itself; nothing the main thread sees
-// changes. The returned thread joins when it is destroyed: keep it in main() (or shorter), never in a static.
+// changes. Until the warm-up's libraries are loaded, loads the first frame does not need wait (fnd::FirstLoads).
+// The returned thread joins when it is destroyed: keep it in main() (or shorter), never in a static.
 
 #include <thread>
 

@@ -1,10 +1,53 @@
 #include "platform/foundation/LazyLibrary.h"
 
+#include "platform/foundation/MainLoop.h"
+
 #include <dlfcn.h>
 
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <string>
 
 namespace fnd {
+
+namespace {
+
+struct FirstLoadsState {
+    std::mutex mutex;
+    std::condition_variable done;
+    std::atomic<int> held = 0;  // changed under the mutex
+};
+
+FirstLoadsState& firstLoadsState() {
+    static FirstLoadsState state;
+    return state;
+}
+
+}  // namespace
+
+FirstLoads::FirstLoads() {
+    FirstLoadsState& state = firstLoadsState();
+    std::lock_guard lock(state.mutex);
+    ++state.held;
+}
+
+void FirstLoads::release() {
+    if (!std::exchange(m_held, false))
+        return;
+    FirstLoadsState& state = firstLoadsState();
+    std::lock_guard lock(state.mutex);
+    if (--state.held == 0)
+        state.done.notify_all();
+}
+
+void awaitFirstLoads() {
+    FirstLoadsState& state = firstLoadsState();
+    if (state.held == 0 || MainLoop::main().isMainThread())
+        return;
+    std::unique_lock lock(state.mutex);
+    state.done.wait(lock, [&] { return state.held == 0; });
+}
 
 Result<void*> openLazyLibrary(const char* fileName) {
     if (void* library = dlopen(fileName, RTLD_NOW | RTLD_LOCAL))

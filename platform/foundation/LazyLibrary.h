@@ -16,6 +16,7 @@
 #include "platform/foundation/Result.h"
 
 #include <cstdio>
+#include <utility>
 
 namespace fnd {
 
@@ -23,6 +24,31 @@ namespace fnd {
 Result<void*> openLazyLibrary(const char* fileName);
 // The address of `symbol` in a library `openLazyLibrary` opened; the error names both.
 Result<void*> lazyLibrarySymbol(void* library, const char* fileName, const char* symbol);
+
+// A launch's first loads go before loads its first frame does not need. The dynamic loader does one load at a
+// time, and a thread's first touch of a loaded library's thread-local data waits for the load under way too, so
+// a long chain loaded early (the HTTP library brings some twenty libraries) would hold up every library the
+// first frame waits for. While a FirstLoads object lives, awaitFirstLoads() waits on other threads than the
+// main thread (what it asks for it needs now); with none (a process without a launch warm-up, or once the
+// warm-up's loads are done, whether or not they worked) it returns at once.
+class FirstLoads {
+public:
+    FirstLoads();
+    ~FirstLoads() { release(); }
+    FirstLoads(FirstLoads&& other) noexcept : m_held(std::exchange(other.m_held, false)) {}
+    FirstLoads& operator=(FirstLoads&&) = delete;
+    FirstLoads(const FirstLoads&) = delete;
+    FirstLoads& operator=(const FirstLoads&) = delete;
+
+    // The loads are done: waiting loads go now (once; the destructor does it otherwise).
+    void release();
+
+private:
+    bool m_held = true;
+};
+
+// Before a load the first frame does not need.
+void awaitFirstLoads();
 
 template <class Table>
 const Table* lazyLibraryOrNull(const Result<const Table*>& loaded) {

@@ -61,15 +61,29 @@ ZM_LAZY_LIBRARY(Cairo, "libcairo.so.2", ZM_CAIRO_FUNCTIONS)
 ZM_LAZY_LIBRARY(FreeType, "libfreetype.so.6", ZM_FREETYPE_FUNCTIONS)
 ZM_LAZY_LIBRARY(FontConfig, "libfontconfig.so.1", ZM_FONTCONFIG_FUNCTIONS)
 
+// The pixel library's first use of its per-thread data in the process settles where that data lives under
+// the dynamic loader's lock, and so waits for any library load under way on another thread. Compositing once
+// right after the load settles it while the first frame's painting is still to come.
+void settlePixelLibrary(const Cairo& cairo) {
+    cairo_surface_t* surface = cairo.cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
+    cairo_t* cr = cairo.cairo_create(surface);
+    cairo.cairo_set_source_rgba(cr, 0, 0, 0, 0.5);
+    cairo.cairo_paint(cr);
+    cairo.cairo_destroy(cr);
+    cairo.cairo_surface_destroy(surface);
+}
+
 // Loads the three once; the error of the first that cannot be loaded.
 fnd::Status loadRasterLibraries() {
     static const fnd::Status loaded = []() -> fnd::Status {
-        if (auto c = loadCairo(); !c)
-            return c.error();
+        auto cairo = loadCairo();
+        if (!cairo)
+            return cairo.error();
         if (auto f = loadFreeType(); !f)
             return f.error();
         if (auto f = loadFontConfig(); !f)
             return f.error();
+        settlePixelLibrary(**cairo);
         return {};
     }();
     return loaded;

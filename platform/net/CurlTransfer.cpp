@@ -35,8 +35,10 @@ namespace {
 
 ZM_LAZY_LIBRARY(Curl, "libcurl.so.4", ZM_CURL_FUNCTIONS)
 
-// The library, loaded and initialised once; null when it cannot be (said once on standard error).
+// The library, loaded and initialised once; null when it cannot be (said once on standard error). A launch's
+// first loads go first: the first frame does not wait for an answer, but for the libraries they load.
 const Curl* curlLibrary() {
+    fnd::awaitFirstLoads();
     static const Curl* const loaded = []() -> const Curl* {
         const Curl* curl = findCurl();
         if (curl && curl->curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) {

@@ -2,6 +2,8 @@
 
 #include "platform/security/internal/CryptoLibrary.h"
 
+#include "platform/foundation/LazyLibrary.h"
+
 namespace sec {
 
 namespace {
@@ -9,8 +11,9 @@ namespace {
 // Loading the library (its own relocations and initialisers) and binding the module's table, then fetching
 // one digest and one cipher sets up its default provider, the table of algorithm names and the provider's
 // digest and cipher tables; the fetched ones are kept there.
-void setUpCrypto() {
+void setUpCrypto(fnd::FirstLoads& loads) {
     const Crypto* library = findCrypto();
+    loads.release();
     if (!library)
         return;
     library->EVP_MD_free(library->EVP_MD_fetch(nullptr, "SHA1", nullptr));
@@ -19,6 +22,8 @@ void setUpCrypto() {
 
 }  // namespace
 
-std::jthread startCryptoSetUp() { return std::jthread(setUpCrypto); }
+std::jthread startCryptoSetUp() {
+    return std::jthread([loads = fnd::FirstLoads()]() mutable { setUpCrypto(loads); });
+}
 
 }  // namespace sec

@@ -1,10 +1,15 @@
 #include "platform/foundation/LazyLibrary.h"
+#include "platform/foundation/MainLoop.h"
 #include "platform/foundation/internal/IcuLibrary.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <atomic>
+#include <chrono>
+#include <optional>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -53,6 +58,43 @@ TEST(LazyLibraryTest, IcuTablesBindTheBuiltVersionsFunctions) {
     EXPECT_EQ((*i18n)->ucol_strcollUTF8, &ucol_strcollUTF8);
     EXPECT_EQ(fnd::findIcuCommon(), *common);
     EXPECT_EQ(fnd::findIcuI18n(), *i18n);
+}
+
+// A load held back waits while any of the launch's first loads is under way, on another thread than the
+// main thread, and goes once the last is released, by release() or by the hold's end (a warm-up that stops
+// early or throws); a moved hold is released once.
+TEST(LazyLibraryTest, HeldBackLoadsWaitForEveryFirstLoadOffTheMainThreadOnly) {
+    fnd::MainLoop::main().bindToCurrentThread();
+    const auto waitsOnAnotherThread = [](std::atomic<bool>& through) {
+        return std::thread([&through] {
+            fnd::awaitFirstLoads();
+            through = true;
+        });
+    };
+    const auto stillWaiting = [](const std::atomic<bool>& through) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        return !through;
+    };
+
+    std::atomic<bool> unheld{false};
+    waitsOnAnotherThread(unheld).join();
+    EXPECT_TRUE(unheld);
+
+    std::optional<fnd::FirstLoads> ended(std::in_place);
+    fnd::FirstLoads released;
+    fnd::FirstLoads moved(std::move(released));
+    released.release();  // moved from: holds nothing, so the count is not lowered twice
+    fnd::awaitFirstLoads();  // the main thread goes at once
+
+    std::atomic<bool> through{false};
+    std::thread waiter = waitsOnAnotherThread(through);
+    EXPECT_TRUE(stillWaiting(through));
+    moved.release();
+    moved.release();
+    EXPECT_TRUE(stillWaiting(through));
+    ended.reset();
+    waiter.join();
+    EXPECT_TRUE(through);
 }
 
 }  // namespace
