@@ -63,14 +63,26 @@ ZM_LAZY_LIBRARY(FontConfig, "libfontconfig.so.1", ZM_FONTCONFIG_FUNCTIONS)
 
 // The pixel library's first use of its per-thread data in the process settles where that data lives under
 // the dynamic loader's lock, and so waits for any library load under way on another thread. Compositing once
-// right after the load settles it while the first frame's painting is still to come.
+// right after the load settles it while the first frame's painting is still to come. (A plain colour is
+// filled without compositing and a clear picture is not painted at all: a half-transparent picture is
+// painted over a coloured pixel.)
 void settlePixelLibrary(const Cairo& cairo) {
-    cairo_surface_t* surface = cairo.cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
-    cairo_t* cr = cairo.cairo_create(surface);
-    cairo.cairo_set_source_rgba(cr, 0, 0, 0, 0.5);
+    cairo_surface_t* surfaces[2] = {cairo.cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1),
+                                    cairo.cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1)};
+    for (cairo_surface_t* surface : surfaces) {
+        cairo_t* cr = cairo.cairo_create(surface);
+        cairo.cairo_set_source_rgba(cr, 0.5, 0.5, 0.5, surface == surfaces[0] ? 1.0 : 0.5);
+        cairo.cairo_paint(cr);
+        cairo.cairo_destroy(cr);
+    }
+    cairo_t* cr = cairo.cairo_create(surfaces[0]);
+    cairo_pattern_t* picture = cairo.cairo_pattern_create_for_surface(surfaces[1]);
+    cairo.cairo_set_source(cr, picture);
     cairo.cairo_paint(cr);
+    cairo.cairo_pattern_destroy(picture);
     cairo.cairo_destroy(cr);
-    cairo.cairo_surface_destroy(surface);
+    for (cairo_surface_t* surface : surfaces)
+        cairo.cairo_surface_destroy(surface);
 }
 
 // Loads the three once; the error of the first that cannot be loaded.
