@@ -122,7 +122,8 @@ void PullRefreshHeaderView::build() {
         m_lastUpdatedLabel->setText(*kept);
     auto& center = fnd::NotificationCenter::defaultCenter();
     for (const char* leaving : {kApplicationDidEnterBackgroundNotification, kApplicationWillTerminateNotification})
-        (void)center.addObserver(weak_from_this(), leaving, nullptr, [](const fnd::Notification&) { keepPendingStamp(); });
+        (void)center.addObserver(weak_from_this(), leaving, nullptr,
+                                 [](const fnd::Notification&) { keepPendingStamp(); });
     setState(kStateNormal);
 }
 

@@ -125,6 +125,26 @@ TEST_F(PullRefreshHeaderTest, TheStampIsKeptAndReadBackByTheNextLaunch) {
 // formatter) until the strip is seen, a moment has passed, the application leaves the foreground or another strip
 // reads the kept stamp.
 TEST_F(PullRefreshHeaderTest, AStampOutOfSightIsMadeWhenSeenOrKept) {
+    // Pulled into sight (nothing stamped before), the label's band (20 points from 30 points above the
+    // content's top) shows the stamp.
+    const auto inkInStampBand = [&] {
+        const auto image = ui::snapshotImage(*scroll, 1);
+        if (!image)
+            return -1;
+        const std::uint32_t background = (*image)->pixelAt(2, 5);
+        int ink = 0;
+        for (int y = 40; y < 60; ++y)
+            for (int x = 60; x < 260; ++x)
+                ink += (*image)->pixelAt(x, y) != background ? 1 : 0;
+        return ink;
+    };
+    scroll->setContentOffset({0, -70});
+    const int blank = inkInStampBand();
+    scroll->setContentOffset({0, 0});
+    owner->header->refreshLastUpdatedDate();
+    scroll->setContentOffset({0, -70});
+    EXPECT_GT(inkInStampBand(), blank + 100) << "the stamp is drawn as the strip comes into sight";
+
     auto& defaults = fnd::UserDefaults::standardUserDefaults();
     const auto kept = [&] { return defaults.stringForKey(ui::PullRefreshHeaderView::kLastRefreshKey); };
     struct Way {
@@ -134,7 +154,10 @@ TEST_F(PullRefreshHeaderTest, AStampOutOfSightIsMadeWhenSeenOrKept) {
     const std::vector<Way> ways = {
         {"a moment later", [&] { advance(1); }},
         {"leaving the foreground",
-         [] { fnd::NotificationCenter::defaultCenter().postNotificationName(ui::kApplicationDidEnterBackgroundNotification); }},
+         [] {
+             fnd::NotificationCenter::defaultCenter().postNotificationName(
+                 ui::kApplicationDidEnterBackgroundNotification);
+         }},
         {"another strip", [] { (void)ui::PullRefreshHeaderView::create({0, -60, 320, 60}); }},
         {"pulled into sight",
          [&] {
