@@ -1,12 +1,16 @@
 #include "platform/ui/PullRefreshHeaderView.h"
 
 #include "platform/foundation/DateFormatter.h"
+#include "platform/foundation/MainLoop.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/graphics/GraphicsContext.h"
 #include "platform/ui/Animation.h"
+#include "platform/ui/Application.h"
 
 #include <algorithm>
 #include <numbers>
+#include <utility>
 
 namespace ui {
 namespace {
@@ -46,6 +50,36 @@ protected:
     explicit PullArrowView(gfx::Rect frame) : ImageView(frame) {}
 };
 
+constexpr double kKeepDelay = 1.0;
+
+// The newest stamp of any strip whose text is not kept yet (the strips share one key): kept when its delayed
+// call comes, or earlier on demand. A loop reset drops the call, and the stamp with it.
+struct PendingStamp {
+    std::weak_ptr<fnd::Timer> call;
+    fnd::Date stamp;
+
+    bool isPending() const {
+        const auto timer = call.lock();
+        return timer && timer->isValid();
+    }
+    void settle() {
+        if (const auto timer = call.lock())
+            timer->invalidate();
+        call.reset();
+    }
+};
+
+PendingStamp& pendingStamp() {
+    static PendingStamp pending;
+    return pending;
+}
+
+void keepStampText(const std::string& text) {
+    auto& defaults = fnd::UserDefaults::standardUserDefaults();
+    defaults.setObjectForKey(text, PullRefreshHeaderView::kLastRefreshKey);
+    (void)defaults.synchronize();
+}
+
 Ref<Label> stripLabel(gfx::Rect frame, const gfx::Font& font) {
     auto label = Label::create(frame);
     label->setFont(font);
@@ -83,9 +117,46 @@ void PullRefreshHeaderView::build() {
     m_activityView->setFrame({25, h - 38, 20, 20});
     addSubview(m_activityView);
     // What the last strip stamped, until this one stamps.
+    keepPendingStamp();
     if (auto kept = fnd::UserDefaults::standardUserDefaults().stringForKey(kLastRefreshKey))
         m_lastUpdatedLabel->setText(*kept);
+    auto& center = fnd::NotificationCenter::defaultCenter();
+    for (const char* leaving : {kApplicationDidEnterBackgroundNotification, kApplicationWillTerminateNotification})
+        (void)center.addObserver(weak_from_this(), leaving, nullptr,
+                                 [](const fnd::Notification&) { keepPendingStamp(); });
     setState(kStateNormal);
+}
+
+void PullRefreshHeaderView::drawRect(gfx::GraphicsContext& ctx, const gfx::Rect& rect) {
+    // Pulled into view (or drawn on its own) the strip shows its stamp; its label is drawn after this.
+    const auto parent = superview();
+    if (m_unshownStamp && (!parent || frame().intersects(parent->bounds())))
+        showStamp();
+    View::drawRect(ctx, rect);
+}
+
+const Ref<Label>& PullRefreshHeaderView::lastUpdatedLabel() {
+    if (m_unshownStamp)
+        showStamp();
+    return m_lastUpdatedLabel;
+}
+
+void PullRefreshHeaderView::showStamp() {
+    const fnd::Date stamp = *std::exchange(m_unshownStamp, std::nullopt);
+    m_lastUpdatedLabel->setText(lastUpdatedText(stamp));
+    PendingStamp& pending = pendingStamp();
+    if (pending.isPending() && pending.stamp == stamp) {
+        pending.settle();
+        keepStampText(m_lastUpdatedLabel->text());
+    }
+}
+
+void PullRefreshHeaderView::keepPendingStamp() {
+    PendingStamp& pending = pendingStamp();
+    if (!pending.isPending())
+        return;
+    pending.settle();
+    keepStampText(lastUpdatedText(pending.stamp));
 }
 
 std::string PullRefreshHeaderView::lastUpdatedText(fnd::Date date) {
@@ -129,10 +200,16 @@ void PullRefreshHeaderView::setState(int state) {
 void PullRefreshHeaderView::refreshLastUpdatedDate() {
     auto owner = delegate();
     const auto date = owner ? owner->pullRefreshHeaderDataSourceLastUpdated(*this) : std::nullopt;
-    m_lastUpdatedLabel->setText(lastUpdatedText(date.value_or(fnd::Date::now())));
-    auto& defaults = fnd::UserDefaults::standardUserDefaults();
-    defaults.setObjectForKey(m_lastUpdatedLabel->text(), kLastRefreshKey);
-    (void)defaults.synchronize();
+    m_unshownStamp = date.value_or(fnd::Date::now());
+    setNeedsDisplay();
+    PendingStamp& pending = pendingStamp();
+    pending.settle();
+    pending.stamp = *m_unshownStamp;
+    // A newer stamp or an earlier keep cancels the call, so a call that comes keeps the newest stamp.
+    pending.call = fnd::MainLoop::main().postAfter(kKeepDelay, [stamp = pending.stamp] {
+        pendingStamp().call.reset();
+        keepStampText(lastUpdatedText(stamp));
+    });
 }
 
 bool PullRefreshHeaderView::isLoading() {

@@ -4,6 +4,11 @@
 // ("最后更新: yyyy-MM-dd a hh:mm") in the user defaults, so a new strip shows it after a relaunch. The owner
 // adds it to the scroll view just above the content (frame y = −height) and forwards the scroll events; a
 // screen that runs its own rules may drive the states directly instead.
+//
+// Making a stamp's text loads the locale's whole date formatter, and a load usually ends with the strip out of
+// sight above the content (a launch's first loads among them): the text is made when the strip is drawn in
+// sight, when its label is asked for, and when the stamp is kept -- before another strip reads the defaults and
+// when the application leaves the foreground.
 
 #include "platform/foundation/Date.h"
 #include "platform/ui/ActivityIndicatorView.h"
@@ -50,8 +55,10 @@ public:
 
     int state() const { return m_state; }
     void setState(int state);
-    // Stamps the delegate's time of the last update (now without one) and keeps the text for later launches.
+    // Stamps the delegate's time of the last update (now without one), to be shown and kept for later launches.
     void refreshLastUpdatedDate();
+    // Keeps the newest stamp not kept yet (of any strip) in the user defaults.
+    static void keepPendingStamp();
     // "最后更新: 2013-05-02 下午 03:04"
     static std::string lastUpdatedText(fnd::Date date);
 
@@ -61,7 +68,8 @@ public:
     void scrollViewDataSourceDidFinishedLoading(ScrollView& scrollView);
 
     const Ref<Label>& statusLabel() const { return m_statusLabel; }
-    const Ref<Label>& lastUpdatedLabel() const { return m_lastUpdatedLabel; }
+    // Shows the newest stamp first.
+    const Ref<Label>& lastUpdatedLabel();
     // Draws an arrow of its own until given a picture.
     const Ref<ImageView>& arrowView() const { return m_arrowView; }
     const Ref<ActivityIndicatorView>& activityView() const { return m_activityView; }
@@ -70,13 +78,16 @@ protected:
     explicit PullRefreshHeaderView(gfx::Rect frame);
     // Subclasses restyle after this.
     virtual void build();
+    void drawRect(gfx::GraphicsContext& ctx, const gfx::Rect& rect) override;
 
 private:
     bool isLoading();
     void pointArrow(bool up);
+    void showStamp();
 
     Weak<PullRefreshHeaderDelegate> m_delegate;
     int m_state = kStateNormal;
+    std::optional<fnd::Date> m_unshownStamp;
     Ref<Label> m_statusLabel;
     Ref<Label> m_lastUpdatedLabel;
     Ref<ImageView> m_arrowView;

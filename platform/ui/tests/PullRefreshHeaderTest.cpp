@@ -1,12 +1,17 @@
 #include "platform/ui/PullRefreshHeaderView.h"
 
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/TimeZone.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/testing/AppTest.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Renderer.h"
 #include "platform/ui/testing/UiDriver.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
 
 namespace {
 
@@ -114,6 +119,73 @@ TEST_F(PullRefreshHeaderTest, TheStampIsKeptAndReadBackByTheNextLaunch) {
     // Without a delegate's answer the stamp is now.
     next->refreshLastUpdatedDate();
     EXPECT_EQ(next->lastUpdatedLabel()->text(), ui::PullRefreshHeaderView::lastUpdatedText(fnd::Date::now()));
+}
+
+// A load that ends with the strip above the content leaves the stamp's text unmade (it needs the locale's whole date
+// formatter) until the strip is seen, a moment has passed, the application leaves the foreground or another strip
+// reads the kept stamp.
+TEST_F(PullRefreshHeaderTest, AStampOutOfSightIsMadeWhenSeenOrKept) {
+    // Pulled into sight (nothing stamped before), the label's band (20 points from 30 points above the
+    // content's top) shows the stamp.
+    const auto inkInStampBand = [&] {
+        const auto image = ui::snapshotImage(*scroll, 1);
+        if (!image)
+            return -1;
+        const std::uint32_t background = (*image)->pixelAt(2, 5);
+        int ink = 0;
+        for (int y = 40; y < 60; ++y)
+            for (int x = 60; x < 260; ++x)
+                ink += (*image)->pixelAt(x, y) != background ? 1 : 0;
+        return ink;
+    };
+    scroll->setContentOffset({0, -70});
+    const int blank = inkInStampBand();
+    scroll->setContentOffset({0, 0});
+    owner->header->refreshLastUpdatedDate();
+    scroll->setContentOffset({0, -70});
+    EXPECT_GT(inkInStampBand(), blank + 100) << "the stamp is drawn as the strip comes into sight";
+
+    auto& defaults = fnd::UserDefaults::standardUserDefaults();
+    const auto kept = [&] { return defaults.stringForKey(ui::PullRefreshHeaderView::kLastRefreshKey); };
+    struct Way {
+        const char* name;
+        std::function<void()> keep;
+    };
+    const std::vector<Way> ways = {
+        {"a moment later", [&] { advance(1); }},
+        {"leaving the foreground",
+         [] {
+             fnd::NotificationCenter::defaultCenter().postNotificationName(
+                 ui::kApplicationDidEnterBackgroundNotification);
+         }},
+        {"another strip", [] { (void)ui::PullRefreshHeaderView::create({0, -60, 320, 60}); }},
+        {"pulled into sight",
+         [&] {
+             scroll->setContentOffset({0, -70});
+             (void)ui::snapshotImage(*scroll, 1);
+         }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        defaults.removeObjectForKey(ui::PullRefreshHeaderView::kLastRefreshKey);
+        scroll->setContentOffset({0, 0});
+        owner->lastUpdated = fnd::Date(1367478240);
+        owner->header->refreshLastUpdatedDate();
+        (void)ui::snapshotImage(*scroll, 1);
+        EXPECT_FALSE(kept()) << "drawn above the content, the stamp waits";
+        way.keep();
+        EXPECT_EQ(kept(), "最后更新: 2013-05-02 下午 03:04");
+    }
+
+    // A newer stamp, shown and kept at once, is not overwritten when the older stamp's moment comes.
+    owner->lastUpdated = fnd::Date(1367478240);
+    owner->header->refreshLastUpdatedDate();
+    advance(0.5);
+    owner->lastUpdated = fnd::Date(1367544600);
+    owner->header->refreshLastUpdatedDate();
+    EXPECT_EQ(owner->header->lastUpdatedLabel()->text(), "最后更新: 2013-05-03 上午 09:30");
+    advance(2);
+    EXPECT_EQ(kept(), "最后更新: 2013-05-03 上午 09:30");
 }
 
 TEST_F(PullRefreshHeaderTest, APullPast65PointsTriggersOnceAndNotWhileLoading) {
