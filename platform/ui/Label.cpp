@@ -9,6 +9,23 @@ Label::Label(gfx::Rect frame) : View(frame) {
     setBackgroundColor(gfx::Color::whiteColor());
 }
 
+const Label::Looks& Label::looks() const {
+    static const Looks plain;
+    return m_looks ? *m_looks : plain;
+}
+
+Label::Looks& Label::changedLooks() {
+    if (!m_looks)
+        m_looks = std::make_unique<Looks>();
+    return *m_looks;
+}
+
+void Label::setHighlightedTextColor(std::optional<gfx::Color> color) { changedLooks().highlightedTextColor = color; }
+void Label::setShadowColor(std::optional<gfx::Color> color) { changedLooks().shadowColor = color; }
+void Label::setShadowOffset(gfx::Size offset) { changedLooks().shadowOffset = offset; }
+void Label::setAdjustsFontSizeToFitWidth(bool adjusts) { changedLooks().adjustsFontSize = adjusts; }
+void Label::setMinimumFontSize(double size) { changedLooks().minimumFontSize = size; }
+
 void Label::setText(std::string text) {
     if (text == m_text)
         return;
@@ -42,10 +59,10 @@ void Label::setLineBreakMode(gfx::LineBreakMode mode) {
 }
 
 gfx::Font Label::effectiveFont() const {
-    if (!m_adjustsFontSize || m_numberOfLines != 1)
+    if (!looks().adjustsFontSize || m_numberOfLines != 1)
         return m_font;
     gfx::Font font = m_font;
-    const double minimum = m_minimumFontSize > 0 ? m_minimumFontSize : 1;
+    const double minimum = looks().minimumFontSize > 0 ? looks().minimumFontSize : 1;
     while (font.pointSize() - 1 >= minimum && gfx::widthOfText(m_text, font) > bounds().width())
         font = font.withSize(font.pointSize() - 1);
     return font;

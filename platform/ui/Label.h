@@ -6,6 +6,8 @@
 #include "platform/graphics/TextMetrics.h"
 #include "platform/ui/View.h"
 
+#include <memory>
+
 namespace ui {
 
 using TextAlignment = gfx::TextAlignment;
@@ -25,22 +27,22 @@ public:
     void setFont(const gfx::Font& font);
     const gfx::Color& textColor() const { return m_textColor; }
     void setTextColor(const gfx::Color& color);
-    const std::optional<gfx::Color>& highlightedTextColor() const { return m_highlightedTextColor; }
-    void setHighlightedTextColor(std::optional<gfx::Color> color) { m_highlightedTextColor = std::move(color); }
-    const std::optional<gfx::Color>& shadowColor() const { return m_shadowColor; }
-    void setShadowColor(std::optional<gfx::Color> color) { m_shadowColor = std::move(color); }
-    gfx::Size shadowOffset() const { return m_shadowOffset; }
-    void setShadowOffset(gfx::Size offset) { m_shadowOffset = offset; }
+    const std::optional<gfx::Color>& highlightedTextColor() const { return looks().highlightedTextColor; }
+    void setHighlightedTextColor(std::optional<gfx::Color> color);
+    const std::optional<gfx::Color>& shadowColor() const { return looks().shadowColor; }
+    void setShadowColor(std::optional<gfx::Color> color);
+    gfx::Size shadowOffset() const { return looks().shadowOffset; }
+    void setShadowOffset(gfx::Size offset);
     TextAlignment textAlignment() const { return m_alignment; }
     void setTextAlignment(TextAlignment alignment);
     int numberOfLines() const { return m_numberOfLines; }
     void setNumberOfLines(int lines);
     gfx::LineBreakMode lineBreakMode() const { return m_lineBreakMode; }
     void setLineBreakMode(gfx::LineBreakMode mode);
-    bool adjustsFontSizeToFitWidth() const { return m_adjustsFontSize; }
-    void setAdjustsFontSizeToFitWidth(bool adjusts) { m_adjustsFontSize = adjusts; }
-    double minimumFontSize() const { return m_minimumFontSize; }
-    void setMinimumFontSize(double size) { m_minimumFontSize = size; }
+    bool adjustsFontSizeToFitWidth() const { return looks().adjustsFontSize; }
+    void setAdjustsFontSizeToFitWidth(bool adjusts);
+    double minimumFontSize() const { return looks().minimumFontSize; }
+    void setMinimumFontSize(double size);
     bool isHighlighted() const { return m_highlighted; }
     void setHighlighted(bool highlighted) { m_highlighted = highlighted; }
     bool isEnabled() const { return m_enabled; }
@@ -58,19 +60,26 @@ protected:
     explicit Label(gfx::Rect frame);
 
 private:
+    // What few labels set, in a block made on first change (a page's many labels stay small).
+    struct Looks {
+        std::optional<gfx::Color> highlightedTextColor;
+        std::optional<gfx::Color> shadowColor;
+        gfx::Size shadowOffset{0, -1};
+        bool adjustsFontSize = false;
+        double minimumFontSize = 0;
+    };
+    const Looks& looks() const;
+    Looks& changedLooks();
+
     std::string m_text;
     gfx::Font m_font = gfx::Font::systemFont(17);
     gfx::Color m_textColor = gfx::Color::black();
-    std::optional<gfx::Color> m_highlightedTextColor;
-    std::optional<gfx::Color> m_shadowColor;
-    gfx::Size m_shadowOffset{0, -1};
     TextAlignment m_alignment = TextAlignment::Left;
     int m_numberOfLines = 1;
     gfx::LineBreakMode m_lineBreakMode = gfx::LineBreakMode::TailTruncation;
-    bool m_adjustsFontSize = false;
-    double m_minimumFontSize = 0;
     bool m_highlighted = false;
     bool m_enabled = true;
+    std::unique_ptr<Looks> m_looks;  // none until first changed
 };
 
 }  // namespace ui

@@ -55,6 +55,33 @@ double distribute(double delta, bool flexA, double a, bool flexB, double b, bool
 
 View::View(gfx::Rect frame) : m_bounds({0, 0}, frame.size), m_center(frame.center()) {}
 
+View::Extras& View::extras() {
+    if (!m_extras)
+        m_extras = std::make_unique<Extras>();
+    return *m_extras;
+}
+
+const gfx::AffineTransform& View::transform() const {
+    static const gfx::AffineTransform identity;
+    return m_extras ? m_extras->transform : identity;
+}
+
+const std::string& View::accessibilityLabel() const {
+    static const std::string none;
+    return m_extras ? m_extras->accessibilityLabel : none;
+}
+
+void View::setAccessibilityLabel(std::string label) {
+    if (label.empty() && !m_extras)
+        return;
+    extras().accessibilityLabel = std::move(label);
+}
+
+const std::vector<Ref<GestureRecognizer>>& View::gestureRecognizers() const {
+    static const std::vector<Ref<GestureRecognizer>> none;
+    return m_extras ? m_extras->gestureRecognizers : none;
+}
+
 Layer& View::layer() {
     if (!m_layer) {
         m_layer = Layer::create();
@@ -76,18 +103,19 @@ View::~View() {
 }
 
 gfx::Rect View::frame() const {
-    if (m_transform.isIdentity())
+    const gfx::AffineTransform& t = transform();
+    if (t.isIdentity())
         return {m_center.x - m_bounds.width() / 2, m_center.y - m_bounds.height() / 2, m_bounds.width(),
                 m_bounds.height()};
     const gfx::Rect around(-m_bounds.width() / 2, -m_bounds.height() / 2, m_bounds.width(), m_bounds.height());
-    return m_transform.apply(around).offset(m_center.x, m_center.y);
+    return t.apply(around).offset(m_center.x, m_center.y);
 }
 
 void View::setFrame(const gfx::Rect& f) {
     noteAnimatedChange();
     const gfx::Size oldSize = m_bounds.size;
     m_center = f.center();
-    if (!m_transform.isIdentity())
+    if (!transform().isIdentity())
         return;
     m_bounds.size = f.size;
     if (oldSize != f.size) {
@@ -113,7 +141,9 @@ void View::setCenter(gfx::Point c) {
 
 void View::setTransform(const gfx::AffineTransform& t) {
     noteAnimatedChange();
-    m_transform = t;
+    if (t.isIdentity() && !m_extras)
+        return;
+    extras().transform = t;
 }
 
 void View::resizeSubviewsWithOldSize(gfx::Size oldSize) {
@@ -396,16 +426,19 @@ void View::addGestureRecognizer(const Ref<GestureRecognizer>& recognizer) {
         return;
     if (auto old = recognizer->view())
         old->removeGestureRecognizer(recognizer);
-    m_gestureRecognizers.push_back(recognizer);
+    extras().gestureRecognizers.push_back(recognizer);
     recognizer->setView(this);
 }
 
 void View::removeGestureRecognizer(const Ref<GestureRecognizer>& recognizer) {
-    auto it = std::find(m_gestureRecognizers.begin(), m_gestureRecognizers.end(), recognizer);
-    if (it == m_gestureRecognizers.end())
+    if (!m_extras)
+        return;
+    auto& list = m_extras->gestureRecognizers;
+    auto it = std::find(list.begin(), list.end(), recognizer);
+    if (it == list.end())
         return;
     (*it)->setView(nullptr);
-    m_gestureRecognizers.erase(it);
+    list.erase(it);
 }
 
 gfx::Point View::toWindow(gfx::Point p) const {
@@ -413,7 +446,7 @@ gfx::Point View::toWindow(gfx::Point p) const {
     if (!parent)
         return p;
     const gfx::Point boundsCenter{m_bounds.midX(), m_bounds.midY()};
-    const gfx::Point d = m_transform.apply(gfx::Point{p.x - boundsCenter.x, p.y - boundsCenter.y});
+    const gfx::Point d = transform().apply(gfx::Point{p.x - boundsCenter.x, p.y - boundsCenter.y});
     return parent->toWindow({m_center.x + d.x, m_center.y + d.y});
 }
 
@@ -422,7 +455,7 @@ gfx::Point View::fromWindow(gfx::Point p) const {
     if (!parent)
         return p;
     const gfx::Point inParent = parent->fromWindow(p);
-    const gfx::Point d = m_transform.inverted().apply(gfx::Point{inParent.x - m_center.x, inParent.y - m_center.y});
+    const gfx::Point d = transform().inverted().apply(gfx::Point{inParent.x - m_center.x, inParent.y - m_center.y});
     return {d.x + m_bounds.midX(), d.y + m_bounds.midY()};
 }
 

@@ -13,6 +13,7 @@
 #include "platform/ui/Responder.h"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -68,7 +69,7 @@ public:
     virtual void setBounds(const gfx::Rect& bounds);
     gfx::Point center() const { return m_center; }
     void setCenter(gfx::Point center);
-    const gfx::AffineTransform& transform() const { return m_transform; }
+    const gfx::AffineTransform& transform() const;
     void setTransform(const gfx::AffineTransform& transform);
     unsigned autoresizingMask() const { return m_autoresizingMask; }
     void setAutoresizingMask(unsigned mask) { m_autoresizingMask = mask; }
@@ -117,8 +118,8 @@ public:
     void setMultipleTouchEnabled(bool enabled) { m_multipleTouchEnabled = enabled; }
     bool isExclusiveTouch() const { return m_exclusiveTouch; }
     void setExclusiveTouch(bool exclusive) { m_exclusiveTouch = exclusive; }
-    const std::string& accessibilityLabel() const { return m_accessibilityLabel; }
-    void setAccessibilityLabel(std::string label) { m_accessibilityLabel = std::move(label); }
+    const std::string& accessibilityLabel() const;
+    void setAccessibilityLabel(std::string label);
 
     // --- layout and display: requests are batched into one main-loop task per turn ---
     void setNeedsLayout();
@@ -142,7 +143,7 @@ public:
     // Whether a touch on this view may start here (hidden, nearly transparent, disabled or
     // non-interactive views pass touches to what lies behind).
     virtual bool acceptsTouches() const;
-    const std::vector<Ref<GestureRecognizer>>& gestureRecognizers() const { return m_gestureRecognizers; }
+    const std::vector<Ref<GestureRecognizer>>& gestureRecognizers() const;
     void addGestureRecognizer(const Ref<GestureRecognizer>& recognizer);
     void removeGestureRecognizer(const Ref<GestureRecognizer>& recognizer);
 
@@ -187,31 +188,40 @@ private:
     gfx::Point toWindow(gfx::Point p) const;
     gfx::Point fromWindow(gfx::Point p) const;
 
-    gfx::Rect m_bounds;
-    gfx::Point m_center;
-    gfx::AffineTransform m_transform;
-    unsigned m_autoresizingMask = AutoresizingNone;
-    bool m_autoresizesSubviews = true;
-    Weak<View> m_superview;
-    std::vector<Ref<View>> m_subviews;
-    int m_tag = 0;
-    bool m_hidden = false;
-    double m_alpha = 1;
-    bool m_opaque = true;
-    std::optional<gfx::Color> m_backgroundColor;
-    ContentMode m_contentMode = ContentMode::ScaleToFill;
-    Ref<Layer> m_layer;  // none until first asked for to change
-    bool m_userInteractionEnabled = true;
-    bool m_multipleTouchEnabled = false;
-    bool m_exclusiveTouch = false;
-    std::string m_accessibilityLabel;
+    // What few views set, in a block made on first change: a long page's views stay small, and the
+    // passes over them (layout, display requests, teardown) read fewer lines of memory.
+    struct Extras {
+        gfx::AffineTransform transform;
+        std::string accessibilityLabel;
+        std::vector<Ref<GestureRecognizer>> gestureRecognizers;
+    };
+    Extras& extras();
+
+    // The members every layout pass, queued request and teardown reads come first, next to the
+    // object's reference counts.
     bool m_needsLayout = true;  // a new view lays out when first asked
     bool m_needsDisplay = true;
     bool m_layoutQueued = false;
     bool m_displayQueued = false;
+    bool m_hidden = false;
+    bool m_opaque = true;
+    bool m_autoresizesSubviews = true;
+    bool m_userInteractionEnabled = true;
     int m_layoutCount = 0;
     int m_displayCount = 0;
-    std::vector<Ref<GestureRecognizer>> m_gestureRecognizers;
+    Weak<View> m_superview;
+    std::vector<Ref<View>> m_subviews;
+    gfx::Rect m_bounds;
+    gfx::Point m_center;
+    Ref<Layer> m_layer;                // none until first asked for to change
+    std::unique_ptr<Extras> m_extras;  // none until first needed
+    unsigned m_autoresizingMask = AutoresizingNone;
+    ContentMode m_contentMode = ContentMode::ScaleToFill;
+    double m_alpha = 1;
+    std::optional<gfx::Color> m_backgroundColor;
+    int m_tag = 0;
+    bool m_multipleTouchEnabled = false;
+    bool m_exclusiveTouch = false;
     ViewController* m_viewController = nullptr;  // the controller owns this view and clears it
 };
 

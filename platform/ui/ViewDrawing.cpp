@@ -71,7 +71,7 @@ void Label::drawRect(gfx::GraphicsContext& ctx, const gfx::Rect& rect) {
     // Lines sit in the middle of the label, like the phone's labels.
     const gfx::Rect box(rect.x(), rect.y() + (rect.height() - height) / 2, rect.width(), height);
     const gfx::Color color = !m_enabled                                   ? m_textColor.withAlpha(m_textColor.alpha() * 0.45)
-                             : m_highlighted && m_highlightedTextColor ? *m_highlightedTextColor
+                             : m_highlighted && highlightedTextColor() ? *highlightedTextColor()
                                                                        : m_textColor;
     auto drawLines = [&](const gfx::Rect& at) {
         double top = at.minY();
@@ -81,9 +81,9 @@ void Label::drawRect(gfx::GraphicsContext& ctx, const gfx::Rect& rect) {
             top += font.lineHeight();
         }
     };
-    if (m_shadowColor) {
-        ctx.setFillColor(*m_shadowColor);
-        drawLines(box.offset(m_shadowOffset.width, m_shadowOffset.height));
+    if (const auto& shadow = shadowColor()) {
+        ctx.setFillColor(*shadow);
+        drawLines(box.offset(shadowOffset().width, shadowOffset().height));
     }
     ctx.setFillColor(color);
     drawLines(box);

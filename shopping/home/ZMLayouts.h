@@ -65,9 +65,6 @@ protected:
     gfx::Rect marginFrame() const;
     virtual void dropView() = 0;
 
-    // A dictionary, or null while none was set.
-    mutable fnd::Value m_viewAttributes;
-
 private:
     // "_width" and "_height" as the attributes write them, read when they are kept: measuring a long page
     // then searches no row's attributes again.
@@ -83,6 +80,11 @@ private:
     gfx::Size m_contextSize;
     // None until read: attributes built in code are read on first use.
     mutable std::optional<Extents> m_extents;
+
+protected:
+    // A dictionary, or null while none was set. After the members measuring and placing read: a long
+    // page's passes over its elements then touch fewer lines of memory.
+    mutable fnd::Value m_viewAttributes;
 };
 
 class ZMViewItem : public ZMPageElement {
@@ -90,12 +92,17 @@ public:
     static void describeClass(rt::ClassDescription<ZMViewItem>& d);
     ZMViewItem();
 
+private:
+    // The view and its flags first: measuring and placing read them, the texts below only a tap does.
+    rt::Ref<ui::View> m_view;
+
+public:
+    ZM_PROPERTY(bool, needResize, setNeedResize, false);
+    ZM_PROPERTY(bool, isNeedLogin, setIsNeedLogin, false);
     ZM_PROPERTY(std::string, pageTrackCode, setPageTrackCode);
     ZM_PROPERTY(std::string, trackCode, setTrackCode);
     // The document name of the view's class ("UILabel", "StyledButton", ...).
     ZM_PROPERTY(std::string, viewClass, setViewClass);
-    ZM_PROPERTY(bool, needResize, setNeedResize, false);
-    ZM_PROPERTY(bool, isNeedLogin, setIsNeedLogin, false);
     ZM_PROPERTY(std::string, url, setUrl);
 
     rt::Ref<ui::View> view() override;
@@ -119,8 +126,6 @@ private:
     // Picture searches the installation cannot do are shown disabled.
     bool isActionAvailable() const;
     gfx::Size measureView(gfx::Size offered);
-
-    rt::Ref<ui::View> m_view;
 };
 
 class ZMLayout : public ZMPageElement {

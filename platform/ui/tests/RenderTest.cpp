@@ -211,6 +211,52 @@ TEST_F(RenderTest, BuiltInViewsPaintTheirState) {
     }
 }
 
+// A label's shadow and highlighted colour are drawn only for the label that set them.
+TEST_F(RenderTest, ALabelDrawsItsShadowAndHighlightedColourOnlyWhenItSetThem) {
+    const gfx::Color ink = gfx::Color::rgb255(20, 40, 60);
+    const gfx::Color red = gfx::Color::rgb255(255, 0, 0);
+    const gfx::Color blue = gfx::Color::rgb255(0, 0, 255);
+    auto makeLabel = [&] {
+        auto label = ui::Label::create({0, 0, 100, 20});
+        label->setText("Sale");
+        label->setTextColor(ink);
+        return label;
+    };
+    auto textDraws = [](ui::Label& label) {
+        gfx::RecordingContext ctx({100, 20});
+        label.drawRect(ctx, label.bounds());
+        return ctx.operationsOfKind(Kind::Text);
+    };
+
+    auto shadowed = makeLabel();
+    shadowed->setShadowColor(red);
+    shadowed->setShadowOffset({2, 3});
+    auto plain = makeLabel();
+    EXPECT_FALSE(plain->shadowColor()) << "another label's shadow is not this one's";
+    EXPECT_EQ(plain->shadowOffset(), (gfx::Size{0, -1}));
+    const auto plainDraws = textDraws(*plain);
+    ASSERT_EQ(plainDraws.size(), 1u);
+    EXPECT_EQ(plainDraws[0].state.fillColor, ink);
+
+    const auto shadowDraws = textDraws(*shadowed);
+    ASSERT_EQ(shadowDraws.size(), 2u) << "the shadow, then the text";
+    EXPECT_EQ(shadowDraws[0].state.fillColor, red);
+    EXPECT_EQ(shadowDraws[1].state.fillColor, ink);
+    ASSERT_FALSE(shadowDraws[0].glyphs.empty());
+    ASSERT_FALSE(shadowDraws[1].glyphs.empty());
+    EXPECT_DOUBLE_EQ(shadowDraws[0].glyphs[0].origin.x - shadowDraws[1].glyphs[0].origin.x, 2);
+    EXPECT_DOUBLE_EQ(shadowDraws[0].glyphs[0].origin.y - shadowDraws[1].glyphs[0].origin.y, 3);
+
+    auto highlighted = makeLabel();
+    highlighted->setHighlighted(true);
+    EXPECT_EQ(textDraws(*highlighted)[0].state.fillColor, ink) << "no highlighted colour set";
+    highlighted->setHighlightedTextColor(blue);
+    EXPECT_EQ(textDraws(*highlighted)[0].state.fillColor, blue);
+    highlighted->setHighlighted(false);
+    EXPECT_EQ(textDraws(*highlighted)[0].state.fillColor, ink);
+    EXPECT_FALSE(plain->highlightedTextColor());
+}
+
 TEST_F(RenderTest, ControlsDrawTheirValues) {
     auto progress = ui::ProgressView::create();
     progress->setFrame({0, 0, 100, 9});

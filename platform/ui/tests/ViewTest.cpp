@@ -1,3 +1,4 @@
+#include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/testing/UiDriver.h"
@@ -159,6 +160,34 @@ TEST_F(ViewTest, CoordinatesConvertThroughOffsetsBoundsAndTransforms) {
     EXPECT_EQ(inner->frame(), gfx::Rect(-20, -20, 100, 100));
     EXPECT_EQ(inner->convertPointToView({0, 0}, outer.get()), (gfx::Point{-20, -20}));
     EXPECT_EQ(inner->window(), window.get());
+}
+
+// Transform, accessibility label and gesture recognizers: what one view sets stays its own, and a
+// view given back the identity transform places itself as one never turned.
+TEST_F(ViewTest, SeldomSetMembersReadTheirDefaultsUntilSetAndStayPerView) {
+    auto turned = ui::View::create({10, 10, 40, 20});
+    auto plain = ui::View::create({10, 10, 40, 20});
+    turned->setTransform(gfx::AffineTransform::scale(2, 2));
+    turned->setAccessibilityLabel("turned");
+    auto tap = ui::TapGestureRecognizer::create();
+    turned->addGestureRecognizer(tap);
+    EXPECT_TRUE(plain->transform().isIdentity());
+    EXPECT_EQ(plain->frame(), gfx::Rect(10, 10, 40, 20));
+    EXPECT_EQ(plain->accessibilityLabel(), "");
+    EXPECT_TRUE(plain->gestureRecognizers().empty());
+    plain->removeGestureRecognizer(tap);
+    EXPECT_EQ(tap->view(), turned.get()) << "removing from a view that never had it changes nothing";
+
+    EXPECT_EQ(turned->frame(), gfx::Rect(-10, 0, 80, 40));
+    EXPECT_EQ(turned->accessibilityLabel(), "turned");
+    ASSERT_EQ(turned->gestureRecognizers().size(), 1u);
+    turned->setTransform(gfx::AffineTransform::identity());
+    EXPECT_EQ(turned->frame(), gfx::Rect(10, 10, 40, 20));
+    turned->removeGestureRecognizer(tap);
+    EXPECT_TRUE(turned->gestureRecognizers().empty());
+    EXPECT_EQ(tap->view(), nullptr);
+    turned->setAccessibilityLabel("");
+    EXPECT_EQ(turned->accessibilityLabel(), "");
 }
 
 TEST_F(ViewTest, LabelsShowTheMetricsModelsLines) {
