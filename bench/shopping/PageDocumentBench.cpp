@@ -86,7 +86,10 @@ void BM_ParseBind(benchmark::State& state) {
 void BM_ParseBindLayout(benchmark::State& state) {
     const Texts& t = texts(static_cast<int>(state.range(0)));
     for (auto _ : state) {
-        auto layout = std::dynamic_pointer_cast<zm::ZMLayout>(zm::pageview::toObject(parseAndBind(t)));
+        // Bound while it is read, as the page screen reads its page with the page's data.
+        fnd::Value page = parsed(t.page);
+        const fnd::Value data = parsed(t.data);
+        auto layout = std::dynamic_pointer_cast<zm::ZMLayout>(zm::pageview::toObjectWithPageData(page, data));
         if (!layout) {
             state.SkipWithError("the page builds no layout");
             return;

@@ -3,6 +3,7 @@
 #include "platform/foundation/Json.h"
 #include "platform/foundation/NumberParsing.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace zm::pagedata {
@@ -95,23 +96,25 @@ std::optional<fnd::Value> bindString(const std::string& text, const fnd::Value& 
     return fnd::Value(std::move(bound));
 }
 
-void bindMembers(fnd::Dictionary& page, const fnd::Value& data);
+}  // namespace
 
-// Binds the objects and arrays inside value; storage shared with another value is copied first.
-void bindContainer(fnd::Value& value, const fnd::Value& data) {
+// Storage shared with another value is copied first.
+void bindNested(fnd::Value& value, const fnd::Value& data) {
     if (value.isDictionary()) {
-        bindMembers(value.mutableDictionary(), data);
+        bindMembersExcept(value.mutableDictionary(), data, {});
     } else if (value.isArray()) {
         for (fnd::Value& element : value.mutableArray()) {
             if (element.isDictionary() || element.isArray())
-                bindContainer(element, data);
+                bindNested(element, data);
         }
     }
 }
 
-void bindMembers(fnd::Dictionary& page, const fnd::Value& data) {
+void bindMembersExcept(fnd::Dictionary& page, const fnd::Value& data, const std::vector<std::string>& later) {
     std::vector<std::string> leftOut;
     for (const auto& [name, value] : page) {
+        if (std::find(later.begin(), later.end(), name) != later.end())
+            continue;
         if (value.isString() && isNeedSubstitutedValue(value.string())) {
             if (auto result = bindString(value.string(), data))
                 page.set(name, std::move(*result));
@@ -121,7 +124,7 @@ void bindMembers(fnd::Dictionary& page, const fnd::Value& data) {
             // Taken out of its slot first, so that a page held nowhere else is bound without a copy.
             fnd::Value nested = value;
             page.set(name, fnd::Value());
-            bindContainer(nested, data);
+            bindNested(nested, data);
             page.set(name, std::move(nested));
         }
     }
@@ -129,17 +132,15 @@ void bindMembers(fnd::Dictionary& page, const fnd::Value& data) {
         page.remove(name);
 }
 
-}  // namespace
-
 fnd::Dictionary updateWithPageData(fnd::Dictionary page, const fnd::Value& data) {
-    bindMembers(page, data);
+    bindMembersExcept(page, data, {});
     return page;
 }
 
 fnd::Array updateWithPageData(fnd::Array page, const fnd::Value& data) {
     for (fnd::Value& element : page) {
         if (element.isDictionary() || element.isArray())
-            bindContainer(element, data);
+            bindNested(element, data);
     }
     return page;
 }

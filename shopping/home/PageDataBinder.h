@@ -23,6 +23,14 @@ namespace zm::pagedata {
 fnd::Dictionary updateWithPageData(fnd::Dictionary page, const fnd::Value& data);
 fnd::Array updateWithPageData(fnd::Array page, const fnd::Value& data);
 
+// For a reader that binds a page while it reads it, one object at a time. The members of page bound as
+// updateWithPageData binds them, except the members named in `later`, left as they stand for the reader
+// to bind with bindNested.
+void bindMembersExcept(fnd::Dictionary& page, const fnd::Value& data, const std::vector<std::string>& later);
+// The objects and arrays inside value bound as updateWithPageData binds them (a string standing alone is
+// not: as in an array, it is never bound).
+void bindNested(fnd::Value& value, const fnd::Value& data);
+
 // At least 4 characters, with a "{$" and a "$}" after it.
 bool isNeedSubstitutedValue(std::string_view text);
 // The placeholders of text, each with its "{$" and "$}", in order (repeats included).

@@ -1,5 +1,6 @@
 #include "shopping/home/PageView.h"
 
+#include "shopping/home/PageDataBinder.h"
 #include "shopping/home/ZMPageModels.h"
 #include "shopping/home/ZMPageProtocols.h"
 #include "shopping/home/ZMPageUtil.h"
@@ -10,6 +11,7 @@
 #include "platform/ui/URLCache.h"
 #include "platform/ui/ValueForms.h"
 
+#include <algorithm>
 #include <array>
 #include <map>
 
@@ -106,6 +108,140 @@ PageMemberValue convertPageMember(const rt::Object& target, const fnd::Value& va
     return {value, false};
 }
 
+// The instance a one-key document object names; null for any other value and for a name without a role.
+rt::Ref<rt::Object> instanceFor(const fnd::Value& document) {
+    if (!document.isDictionary() || document.dictionaryValue().size() != 1)
+        return nullptr;
+    const rt::Class* cls = PageClassRoles::classForDocumentName(document.dictionaryValue().begin()->first);
+    if (!cls || !cls->canCreateInstance())
+        return nullptr;
+    return cls->createInstance();
+}
+
+bool filteredOut(const rt::Object& object, const fnd::Value& members) {
+    // Pages are never left out here: one that needs more reports itself unsupported.
+    if (!isAdopter(object) || dynamic_cast<const ZMPage*>(&object) || !members.isDictionary())
+        return false;
+    const PageFilters filters = PageFilters::fromDictionary(members.dictionaryValue(), "_");
+    return !filters.isEmpty() && !filters.allow(PageFilterSubject::current());
+}
+
+rt::Ref<rt::Object> readWithData(fnd::Value& document, const fnd::Value& data);
+
+// An object's members while a page is read together with its data: bound in place, all but the arrays the
+// object reads, which are bound element by element as their objects are built.
+struct PageBinding {
+    const fnd::Value& data;
+    fnd::Dictionary& members;
+    std::vector<std::string> heldBack;
+
+    bool holdsBack(const std::string& name) const {
+        return std::find(heldBack.begin(), heldBack.end(), name) != heldBack.end();
+    }
+
+    // The value to set for a held-back array, which is bound where it stands.
+    PageMemberValue bindArray(const rt::Object& target, const std::string& name) {
+        // Taken out of its slot, so that an array held nowhere else is bound without a copy.
+        fnd::Value array = members[name];
+        members.set(name, fnd::Value());
+        PageMemberValue member = convertPageMember(target, array, name);
+        const bool readsObjects = member.value && !member.converted;
+        // The copy it holds let go, so that the array is not copied either.
+        member.value.reset();
+        if (readsObjects) {
+            fnd::Array objects;
+            objects.reserve(array.count());
+            for (fnd::Value& element : array.mutableArray()) {
+                if (!element.isDictionary()) {
+                    pagedata::bindNested(element, data);
+                    objects.push_back(element);
+                } else if (rt::Ref<rt::Object> object = readWithData(element, data)) {
+                    objects.emplace_back(std::move(object));
+                }
+            }
+            // Built already: set as it stands.
+            member = {fnd::Value(std::move(objects)), true};
+        } else {
+            pagedata::bindNested(array, data);
+            member = convertPageMember(target, array, name);
+        }
+        members.set(name, std::move(array));
+        return member;
+    }
+
+    // For an object left out: its document is bound all the same.
+    void bindHeldBack() {
+        for (const std::string& name : heldBack) {
+            fnd::Value array = members[name];
+            members.set(name, fnd::Value());
+            pagedata::bindNested(array, data);
+            members.set(name, std::move(array));
+        }
+    }
+};
+
+void applyMembers(rt::Object& target, const fnd::Dictionary& members, PageBinding* binding) {
+    const bool adopter = isAdopter(target);
+    for (const auto& [name, raw] : members) {
+        if (beginsWithUnderscore(name) != adopter)
+            continue;
+        PageMemberValue member = binding && binding->holdsBack(name) ? binding->bindArray(target, name)
+                                                                     : convertPageMember(target, raw, name);
+        if (!member.value)
+            continue;
+        fnd::Value& value = *member.value;
+        // Converted values stand as they are; other objects and arrays are built.
+        if (!member.converted && value.isDictionary()) {
+            rt::Ref<rt::Object> nested = pageview::toObject(value);
+            value = nested ? fnd::Value(std::move(nested)) : fnd::Value();
+        } else if (!member.converted && value.isArray()) {
+            value = fnd::Value(pageview::toObjectArray(value.arrayValue()));
+        }
+        target.setValueForKey(value, adopter ? std::string_view(name).substr(1) : std::string_view(name));
+    }
+}
+
+rt::Ref<rt::Object> built(rt::Ref<rt::Object> object, const fnd::Value& members, PageBinding* binding) {
+    if (filteredOut(*object, members)) {
+        if (binding)
+            binding->bindHeldBack();
+        return nullptr;
+    }
+    if (!members.isDictionary())
+        return object;
+    applyMembers(*object, members.dictionaryValue(), binding);
+    // Shared with the document, not copied: a large page keeps one dictionary per object.
+    if (auto* holder = dynamic_cast<ZMViewAttributesHolder*>(object.get()))
+        holder->keepViewAttributes(members);
+    return object;
+}
+
+rt::Ref<rt::Object> readWithData(fnd::Value& document, const fnd::Value& data) {
+    const bool objectWithMembers = document.isDictionary() && document.dictionaryValue().size() == 1 &&
+                                   document.dictionaryValue().begin()->second.isDictionary();
+    rt::Ref<rt::Object> object = objectWithMembers ? instanceFor(document) : nullptr;
+    if (!object) {
+        // Bound as a whole first: its one member may be a placeholder that the data makes an object.
+        pagedata::bindNested(document, data);
+        return objectWithMembers ? nullptr : pageview::toObject(document);
+    }
+    fnd::Dictionary& wrapper = document.mutableDictionary();
+    const std::string name = wrapper.begin()->first;
+    // Taken out of the document, so that members held nowhere else are bound without a copy.
+    fnd::Value members = wrapper.begin()->second;
+    wrapper.set(name, fnd::Value());
+    PageBinding binding{data, members.mutableDictionary(), {}};
+    const bool adopter = isAdopter(*object);
+    for (const auto& [key, value] : binding.members) {
+        if (value.isArray() && beginsWithUnderscore(key) == adopter)
+            binding.heldBack.push_back(key);
+    }
+    pagedata::bindMembersExcept(binding.members, data, binding.heldBack);
+    rt::Ref<rt::Object> result = built(std::move(object), members, &binding);
+    wrapper.set(name, std::move(members));
+    return result;
+}
+
 }  // namespace
 
 void PageClassRoles::registerClass(std::string documentName, std::string className, PageClassRole role) {
@@ -127,28 +263,12 @@ const rt::Class* PageClassRoles::classForDocumentName(std::string_view documentN
 namespace pageview {
 
 rt::Ref<rt::Object> toObject(const fnd::Value& document) {
-    if (!document.isDictionary() || document.dictionaryValue().size() != 1)
-        return nullptr;
-    const auto& [name, members] = *document.dictionaryValue().begin();
-    const rt::Class* cls = PageClassRoles::classForDocumentName(name);
-    if (!cls || !cls->canCreateInstance())
-        return nullptr;
-    rt::Ref<rt::Object> object = cls->createInstance();
-    if (!object)
-        return nullptr;
-    // Pages are never left out here: one that needs more reports itself unsupported.
-    if (isAdopter(*object) && !dynamic_cast<const ZMPage*>(object.get()) && members.isDictionary()) {
-        const PageFilters filters = PageFilters::fromDictionary(members.dictionaryValue(), "_");
-        if (!filters.isEmpty() && !filters.allow(PageFilterSubject::current()))
-            return nullptr;
-    }
-    if (!members.isDictionary())
-        return object;
-    initialWithJSON(*object, members.dictionaryValue());
-    // Shared with the document, not copied: a large page keeps one dictionary per object.
-    if (auto* holder = dynamic_cast<ZMViewAttributesHolder*>(object.get()))
-        holder->keepViewAttributes(members);
-    return object;
+    rt::Ref<rt::Object> object = instanceFor(document);
+    return object ? built(std::move(object), document.dictionaryValue().begin()->second, nullptr) : nullptr;
+}
+
+rt::Ref<rt::Object> toObjectWithPageData(fnd::Value& document, const fnd::Value& data) {
+    return readWithData(document, data);
 }
 
 fnd::Array toObjectArray(const fnd::Array& elements) {
@@ -164,25 +284,7 @@ fnd::Array toObjectArray(const fnd::Array& elements) {
     return result;
 }
 
-void initialWithJSON(rt::Object& target, const fnd::Dictionary& members) {
-    const bool adopter = isAdopter(target);
-    for (const auto& [name, raw] : members) {
-        if (beginsWithUnderscore(name) != adopter)
-            continue;
-        PageMemberValue member = convertPageMember(target, raw, name);
-        if (!member.value)
-            continue;
-        fnd::Value& value = *member.value;
-        // Converted values stand as they are; other objects and arrays are built.
-        if (!member.converted && value.isDictionary()) {
-            rt::Ref<rt::Object> nested = toObject(value);
-            value = nested ? fnd::Value(std::move(nested)) : fnd::Value();
-        } else if (!member.converted && value.isArray()) {
-            value = fnd::Value(toObjectArray(value.arrayValue()));
-        }
-        target.setValueForKey(value, adopter ? std::string_view(name).substr(1) : std::string_view(name));
-    }
-}
+void initialWithJSON(rt::Object& target, const fnd::Dictionary& members) { applyMembers(target, members, nullptr); }
 
 std::optional<fnd::Value> normalizeValue(const rt::Object& target, const fnd::Value& value, std::string_view key) {
     return convertPageMember(target, value, key).value;

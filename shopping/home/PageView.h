@@ -43,6 +43,11 @@ namespace pageview {
 // dictionary of exactly one member, an unknown class, or an object the filters leave out. A view item
 // or layout keeps its document object as its attribute dictionary.
 rt::Ref<rt::Object> toObject(const fnd::Value& document);
+// The object of the document bound to data: what toObject answers for the document as
+// pagedata::updateWithPageData binds it. The document is bound where it stands, to the same result, each
+// object's part just before the object is built: a long page is walked once rather than once to bind it
+// and again to read it.
+rt::Ref<rt::Object> toObjectWithPageData(fnd::Value& document, const fnd::Value& data);
 // Every dictionary element made into its object (elements that build nothing are dropped); other
 // elements are kept as they are.
 fnd::Array toObjectArray(const fnd::Array& elements);

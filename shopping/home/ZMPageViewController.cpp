@@ -1,6 +1,5 @@
 #include "shopping/home/ZMPageViewController.h"
 
-#include "shopping/home/PageDataBinder.h"
 #include "shopping/home/PageView.h"
 #include "shopping/home/ZMLayouts.h"
 
@@ -459,18 +458,18 @@ void ZMPageViewController::modelDidFinishLoad(ui::Model& model) {
 }
 
 void ZMPageViewController::bindPageData() {
-    const fnd::Dictionary bound = pagedata::updateWithPageData(m_pageModel->takePageContent(), m_pageDataModel->pageData());
-    m_pageModel->setPageContent(bound);
-    auto page = std::dynamic_pointer_cast<ZMPage>(pageview::toObject(fnd::Value(bound)));
+    // Bound while it is read: a long page is walked once.
+    fnd::Value content(m_pageModel->takePageContent());
+    auto page = std::dynamic_pointer_cast<ZMPage>(pageview::toObjectWithPageData(content, m_pageDataModel->pageData()));
     if (page) {
         m_pageModel->setPage(std::move(page));
-        m_pageModel->setPageContent(fnd::Dictionary());
         showLoading(false);
         didLoadModel(false);
         // The toolkit now finds the page and shows it (didShowModel through showModel).
         updateView();
         return;
     }
+    m_pageModel->setPageContent(content.dictionaryValue());
     ui::URLCache::shared()->removeURL(m_pageModel->pageURL(), true);
     ui::URLCache::shared()->removeURL(m_pageDataModel->dataURL(), true);
     modelDidFailLoadWithError(*m_pageDataModel,

@@ -1,5 +1,6 @@
 #include "shopping/home/tests/HomeTestSupport.h"
 
+#include "shopping/home/PageDataBinder.h"
 #include "shopping/home/PageView.h"
 #include "shopping/home/ZMLayouts.h"
 #include "shopping/home/ZMPageModels.h"
@@ -11,10 +12,35 @@
 #include "platform/ui/Styles.h"
 #include "platform/ui/ValueForms.h"
 
+#include <typeinfo>
+
 namespace {
 
 using zm::ZMPageUtil;
 namespace pageview = zm::pageview;
+namespace pagedata = zm::pagedata;
+
+// What a read object carries: its class, attribute dictionary, URL, children and table rows.
+std::string described(const rt::Ref<rt::Object>& object) {
+    if (!object)
+        return "none";
+    std::string out = typeid(*object).name();
+    if (auto* element = dynamic_cast<zm::ZMPageElement*>(object.get()))
+        out += " " + fnd::Value(element->viewAttributes()).debugDescription();
+    if (auto* item = dynamic_cast<zm::ZMViewItem*>(object.get()))
+        out += " url=" + item->url();
+    if (auto* layout = dynamic_cast<zm::ZMLayout*>(object.get())) {
+        for (const auto& child : layout->viewItems())
+            out += " (" + described(child) + ")";
+    }
+    if (auto* table = dynamic_cast<zm::ZMPageTable*>(object.get())) {
+        for (const auto& section : table->sections()) {
+            for (const auto& row : section->rows())
+                out += " row=" + row->url();
+        }
+    }
+    return out;
+}
 
 class PageReaderTest : public hometest::HomeTest {
 protected:
@@ -244,6 +270,62 @@ TEST_F(PageReaderTest, SettingAnUndeclaredKeyOnAnyObjectIsIgnored) {
     auto label = ui::Label::create();
     pageview::initialWithJSON(*label, json(R"({"noSuchKey": 1, "text": "t"})").dictionaryValue());
     EXPECT_EQ(label->text(), "t");
+}
+
+// A page read together with its data reads as the page bound first and read then, and is itself left bound
+// the same way: objects left out, unknown or made from data included.
+TEST_F(PageReaderTest, ReadingWithDataEqualsBindingThenReading) {
+    const fnd::Value data = json(R"({"title": "Sale", "url": "http://x/{$title$}", "color": "#FF0000",
+        "row": {"_url": "{$title$}", "_viewClass": "UILabel"},
+        "rows": [{"ZMTableRow": {"_url": "{$title$}"}}]})");
+    struct Case {
+        const char* document;
+        const char* holds;  // a part of what the read object carries
+    };
+    const Case cases[] = {
+        {R"({"ZMLinerLayout": {"_trackCode": "{$title$}", "backgroundColor": "{$color$}", "_gone": "{$missing$}",
+            "_viewItems": [{"ZMViewItem": {"_viewClass": "UILabel", "text": "{$title$} now", "_url": "{$url$}"}},
+                           "plain {$title$}", [{"k": "{$title$}"}], {"Nope": {"a": "{$title$}"}},
+                           {"ZMViewItem": "{$row$}"}, {"ZMViewItem": "{$missing$}"},
+                           {"ZMViewItem": {"_minimumVersion": "99", "_url": "{$title$}",
+                                           "_viewItems": [{"ZMViewItem": {"_url": "{$title$}"}}]}},
+                           {"ZMLinerLayout": {"_viewItems": [{"ZMViewItem": {"_url": "in {$title$}"}}]}}]}})",
+         "url=in Sale"},
+        {R"({"ZMLinerLayout": {"_maximumVersion": "0.1", "_viewItems": [{"ZMViewItem": {"_url": "{$title$}"}}],
+            "items": [{"x": "{$title$}"}]}})",
+         "none"},
+        {R"({"ZMPageTable": {"_sections": [{"ZMTableSection": {"_rows": [{"ZMTableRow": {"_url": "{$url$}"}}]}},
+                                           {"ZMTableSection": {"_rows": "{$rows$}"}}]}})",
+         "row=http://x/{$title$} row={$title$}"},
+        {R"({"ZMViewItem": "{$row$}"})", "url={$title$}"},
+        {R"({"ZMViewItem": {"_size": [{"a": "{$title$}"}], "_backgroundColor": ["{$title$}", ["{$title$}"]],
+            "buttonTitles": [{"0": "{$title$}"}], "_url": "{$title$}"}})",
+         "url=Sale"},
+        {R"({"Nope": {"a": "{$title$}", "b": [{"c": "{$title$}"}]}})", "none"},
+        {R"({"a": "{$title$}", "b": {"c": "{$title$}"}})", "none"},
+    };
+    for (const Case& c : cases) {
+        const fnd::Value bound(pagedata::updateWithPageData(json(c.document).dictionaryValue(), data));
+        const std::string expected = described(pageview::toObject(bound));
+        fnd::Value document = json(c.document);
+        const std::string read = described(pageview::toObjectWithPageData(document, data));
+        EXPECT_EQ(read, expected) << c.document;
+        EXPECT_NE(read.find(c.holds), std::string::npos) << read;
+        EXPECT_EQ(document, bound) << c.document;
+    }
+}
+
+// The document is bound where it stands; a document shared with another value is copied first.
+TEST_F(PageReaderTest, ReadingWithDataLeavesSharedDocumentsAsTheyWere) {
+    const fnd::Value data = json(R"({"title": "Sale"})");
+    const fnd::Value original = json(R"({"ZMLinerLayout": {"_viewItems": [{"ZMViewItem": {"_url": "{$title$}"}}]}})");
+    fnd::Value document = original;
+    auto layout = std::dynamic_pointer_cast<zm::ZMLayout>(pageview::toObjectWithPageData(document, data));
+    ASSERT_TRUE(layout);
+    ASSERT_EQ(layout->viewItems().size(), 1u);
+    EXPECT_EQ(std::dynamic_pointer_cast<zm::ZMViewItem>(layout->viewItems()[0])->url(), "Sale");
+    EXPECT_EQ(original, json(R"({"ZMLinerLayout": {"_viewItems": [{"ZMViewItem": {"_url": "{$title$}"}}]}})"));
+    EXPECT_EQ(document["ZMLinerLayout"]["_viewItems"].at(0)["ZMViewItem"]["_url"], fnd::Value("Sale"));
 }
 
 }  // namespace
