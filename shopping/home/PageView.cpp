@@ -118,9 +118,9 @@ rt::Ref<rt::Object> instanceFor(const fnd::Value& document) {
     return cls->createInstance();
 }
 
-bool filteredOut(const rt::Object& object, const fnd::Value& members) {
+bool filteredOut(const rt::Object& object, bool adopter, const fnd::Value& members) {
     // Pages are never left out here: one that needs more reports itself unsupported.
-    if (!isAdopter(object) || dynamic_cast<const ZMPage*>(&object) || !members.isDictionary())
+    if (!adopter || dynamic_cast<const ZMPage*>(&object) || !members.isDictionary())
         return false;
     const PageFilters filters = PageFilters::fromDictionary(members.dictionaryValue(), "_");
     return !filters.isEmpty() && !filters.allow(PageFilterSubject::current());
@@ -180,8 +180,8 @@ struct PageBinding {
     }
 };
 
-void applyMembers(rt::Object& target, const fnd::Dictionary& members, PageBinding* binding) {
-    const bool adopter = isAdopter(target);
+// adopter: target is a page-model object (its cross-cast costs, so it is asked once an object).
+void applyMembers(rt::Object& target, bool adopter, const fnd::Dictionary& members, PageBinding* binding) {
     for (const auto& [name, raw] : members) {
         if (beginsWithUnderscore(name) != adopter)
             continue;
@@ -201,15 +201,15 @@ void applyMembers(rt::Object& target, const fnd::Dictionary& members, PageBindin
     }
 }
 
-rt::Ref<rt::Object> built(rt::Ref<rt::Object> object, const fnd::Value& members, PageBinding* binding) {
-    if (filteredOut(*object, members)) {
+rt::Ref<rt::Object> built(rt::Ref<rt::Object> object, bool adopter, const fnd::Value& members, PageBinding* binding) {
+    if (filteredOut(*object, adopter, members)) {
         if (binding)
             binding->bindHeldBack();
         return nullptr;
     }
     if (!members.isDictionary())
         return object;
-    applyMembers(*object, members.dictionaryValue(), binding);
+    applyMembers(*object, adopter, members.dictionaryValue(), binding);
     // Shared with the document, not copied: a large page keeps one dictionary per object.
     if (auto* holder = dynamic_cast<ZMViewAttributesHolder*>(object.get()))
         holder->keepViewAttributes(members);
@@ -237,7 +237,7 @@ rt::Ref<rt::Object> readWithData(fnd::Value& document, const fnd::Value& data) {
             binding.heldBack.push_back(key);
     }
     pagedata::bindMembersExcept(binding.members, data, binding.heldBack);
-    rt::Ref<rt::Object> result = built(std::move(object), members, &binding);
+    rt::Ref<rt::Object> result = built(std::move(object), adopter, members, &binding);
     wrapper.set(name, std::move(members));
     return result;
 }
@@ -264,7 +264,10 @@ namespace pageview {
 
 rt::Ref<rt::Object> toObject(const fnd::Value& document) {
     rt::Ref<rt::Object> object = instanceFor(document);
-    return object ? built(std::move(object), document.dictionaryValue().begin()->second, nullptr) : nullptr;
+    if (!object)
+        return nullptr;
+    const bool adopter = isAdopter(*object);
+    return built(std::move(object), adopter, document.dictionaryValue().begin()->second, nullptr);
 }
 
 rt::Ref<rt::Object> toObjectWithPageData(fnd::Value& document, const fnd::Value& data) {
@@ -284,7 +287,9 @@ fnd::Array toObjectArray(const fnd::Array& elements) {
     return result;
 }
 
-void initialWithJSON(rt::Object& target, const fnd::Dictionary& members) { applyMembers(target, members, nullptr); }
+void initialWithJSON(rt::Object& target, const fnd::Dictionary& members) {
+    applyMembers(target, isAdopter(target), members, nullptr);
+}
 
 std::optional<fnd::Value> normalizeValue(const rt::Object& target, const fnd::Value& value, std::string_view key) {
     return convertPageMember(target, value, key).value;
