@@ -8,10 +8,13 @@
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_ADVANCES_H
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <list>
 #include <map>
@@ -19,6 +22,7 @@
 #include <mutex>
 #include <optional>
 #include <unordered_map>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -51,7 +55,7 @@ namespace {
     X(cairo_surface_mark_dirty) X(cairo_surface_reference) X(cairo_surface_status)
 
 #define ZM_FREETYPE_FUNCTIONS(X)                                             \
-    X(FT_Get_Char_Index) X(FT_Init_FreeType) X(FT_Load_Glyph) X(FT_Open_Face)
+    X(FT_Get_Advance) X(FT_Get_Char_Index) X(FT_Init_FreeType) X(FT_Open_Face)
 
 #define ZM_FONTCONFIG_FUNCTIONS(X)                                                                           \
     X(FcConfigSubstitute) X(FcDefaultSubstitute) X(FcFontMatch) X(FcInit) X(FcNameParse) X(FcPatternDestroy) \
@@ -111,14 +115,26 @@ const FontConfig& fontconfigApi() { return **loadFontConfig(); }
 // A font file that FreeType reads with positioned reads instead of mapping it: it keeps in memory only the
 // tables it reads whole and each glyph's outline as the glyph loads. A mapped file brings in the 64 KB
 // around every page read (a few CJK glyphs scattered over a 5 MB collection made megabytes resident).
+// FreeType reads a glyph a few bytes at a time (its metrics, its offset, its outline) and loads a glyph more
+// than once (its advance, then what cairo asks of it at each size): the blocks read last are kept, so that
+// those reads are not a system call each. Reads of a block or more (whole tables) go past them. Used under
+// the font library's lock.
 struct FontStream {
+    static constexpr unsigned long kBlockBytes = 4096;
+    static constexpr std::size_t kBlocks = 16;
+
+    struct Block {
+        unsigned long index = ~0ul;
+        std::uint64_t lastUse = 0;
+        std::vector<unsigned char> bytes;  // short at the end of the file
+    };
+
     FT_StreamRec record{};
     int fd = -1;
+    std::array<Block, kBlocks> blocks;
+    std::uint64_t uses = 0;
 
-    static unsigned long read(FT_Stream stream, unsigned long offset, unsigned char* buffer, unsigned long count) {
-        const int fd = static_cast<FontStream*>(stream->descriptor.pointer)->fd;
-        if (count == 0)
-            return offset > stream->size ? 1 : 0;  // a seek: 0 when the position is in the file
+    unsigned long readFile(unsigned long offset, unsigned char* buffer, unsigned long count) const {
         unsigned long done = 0;
         while (done < count) {
             const ssize_t n = ::pread(fd, buffer + done, count - done, static_cast<off_t>(offset + done));
@@ -127,6 +143,46 @@ struct FontStream {
             if (n <= 0)
                 break;
             done += static_cast<unsigned long>(n);
+        }
+        return done;
+    }
+
+    // The block of the file at index, read now unless kept; the least recently used one makes room. A block
+    // that could not be read whole is not kept.
+    const Block& block(unsigned long index) {
+        Block* slot = &blocks[0];
+        for (Block& b : blocks) {
+            if (b.index == index) {
+                b.lastUse = ++uses;
+                return b;
+            }
+            if (b.lastUse < slot->lastUse)
+                slot = &b;
+        }
+        slot->bytes.resize(kBlockBytes);
+        const unsigned long start = index * kBlockBytes;
+        const unsigned long expected = start < record.size ? std::min(kBlockBytes, record.size - start) : 0;
+        slot->bytes.resize(readFile(start, slot->bytes.data(), expected));
+        slot->index = slot->bytes.size() == expected ? index : ~0ul;
+        slot->lastUse = ++uses;
+        return *slot;
+    }
+
+    static unsigned long read(FT_Stream stream, unsigned long offset, unsigned char* buffer, unsigned long count) {
+        auto* self = static_cast<FontStream*>(stream->descriptor.pointer);
+        if (count == 0)
+            return offset > stream->size ? 1 : 0;  // a seek: 0 when the position is in the file
+        if (count >= kBlockBytes)
+            return self->readFile(offset, buffer, count);
+        unsigned long done = 0;
+        while (done < count) {
+            const Block& b = self->block((offset + done) / kBlockBytes);
+            const unsigned long at = (offset + done) % kBlockBytes;
+            if (at >= b.bytes.size())
+                break;  // past the end of the file
+            const unsigned long n = std::min<unsigned long>(count - done, b.bytes.size() - at);
+            std::memcpy(buffer + done, b.bytes.data() + at, n);
+            done += n;
         }
         return done;
     }
@@ -174,8 +230,10 @@ struct Face {
             return it->second;
         Glyph g;
         g.index = freetypeApi().FT_Get_Char_Index(ft, c);
-        if (g.index && freetypeApi().FT_Load_Glyph(ft, g.index, FT_LOAD_NO_SCALE) == 0 && ft->units_per_EM > 0)
-            g.advanceEm = static_cast<double>(ft->glyph->advance.x) / ft->units_per_EM;
+        FT_Fixed advance = 0;  // font units: read off the metrics, the outline left alone
+        if (g.index && freetypeApi().FT_Get_Advance(ft, g.index, FT_LOAD_NO_SCALE, &advance) == 0 &&
+            ft->units_per_EM > 0)
+            g.advanceEm = static_cast<double>(advance) / ft->units_per_EM;
         glyphs.emplace(c, g);
         return g;
     }

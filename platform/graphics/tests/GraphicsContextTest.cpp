@@ -1,3 +1,4 @@
+#include "platform/foundation/StringUtils.h"
 #include "platform/graphics/GraphicsContext.h"
 #include "platform/graphics/RasterContext.h"
 #include "platform/graphics/RecordingContext.h"
@@ -491,6 +492,25 @@ TEST(RasterContextTest, ChineseTextRendersWithTheCjkFace) {
     for (int i = 0; i < 3; ++i)
         EXPECT_TRUE(hasInk(*image, Rect(i * 16, 0, 16, 20))) << "character " << i;
     EXPECT_FALSE(hasInk(*image, Rect(50, 0, 50, 30)));
+}
+
+// Glyph outlines come from all over the 5 MB CJK collection, a few bytes at a time through the blocks of the
+// file kept last: hundreds of characters far apart, each read after many others, each draw their own ink
+// within their box (a byte read from the wrong place fails the glyph's load, or scatters its outline).
+TEST(RasterContextTest, ManyCharactersFarApartInTheFontFileEachDrawTheirGlyph) {
+    ASSERT_FALSE(gfx::RasterContext::cjkFontFile().empty()) << "the CJK font (fonts-wqy-microhei) is missing";
+    const gfx::Font font = gfx::Font::systemFont(16);
+    for (char32_t c = 0x4E00; c <= 0x9FA5; c += 67) {
+        const std::string text = fnd::fromUtf32(std::u32string(1, c));
+        const auto image = render({24, 24}, 1, [&](gfx::GraphicsContext& ctx) {
+            ctx.drawText(text, Point{4, 2}, font);
+        });
+        ASSERT_TRUE(image);
+        const Rect box = inkBox(*image);
+        EXPECT_FALSE(box.isEmpty()) << "U+" << std::hex << static_cast<unsigned>(c);
+        EXPECT_TRUE(Rect(3, 1, 18, 22).contains(box)) << "U+" << std::hex << static_cast<unsigned>(c) << " "
+                                                      << gfx::toString(box);
+    }
 }
 
 // Faces and rendered glyphs are shared by every context of the process (the launch warms them up on a
