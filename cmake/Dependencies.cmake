@@ -112,6 +112,12 @@ find_package(nlohmann_json 3 REQUIRED)
 add_library(zm::dep::json ALIAS nlohmann_json::nlohmann_json)
 find_package(ZXing REQUIRED)
 add_library(zm::dep::zxing ALIAS ZXing::ZXing)
+# The scanner engine builds against ZXing's headers and loads the library with its first QR grid; its tests and
+# benchmarks call the library directly too.
+add_library(zm_dep_zxing_headers INTERFACE)
+target_include_directories(zm_dep_zxing_headers SYSTEM INTERFACE
+                           $<TARGET_PROPERTY:ZXing::ZXing,INTERFACE_INCLUDE_DIRECTORIES>)
+add_library(zm::dep::zxing_headers ALIAS zm_dep_zxing_headers)
 
 if(ZM_BUILD_TESTS)
   find_package(GTest REQUIRED)

@@ -67,14 +67,14 @@ TEST_F(SmokeTest, AFailedCommandMakesTheExitStatusOne) {
 // canvas's cairo and fonts, the first GL context's EGL, the first voice's codec, the first cookie's suffix list,
 // the first HTML text's parser, the first picture's codec, the first property list's and XML document's
 // readers, the first digest's crypto library, the first store's SQLite, the first date's, name comparison's
-// or encoding's ICU. A start maps none of them, nor what they bring (sound, Wayland, X11, Kerberos, LDAP, SSH,
+// or encoding's ICU, the first QR grid's decoder. A start maps none of them, nor what they bring (sound, Wayland, X11, Kerberos, LDAP, SSH,
 // IDN).
 TEST_F(SmokeTest, TheProgramNeedsNoDesktopSoundHttpDrawingOrGlLibraryToStart) {
     constexpr const char* kLoadedAtFirstUse[] = {
         "libSDL2", "libpulse", "libwayland", "libasound", "libcurl", "libgssapi", "libldap", "libssh2", "libcairo",
         "libpixman", "libfreetype", "libfontconfig", "libX11", "libxcb", "libEGL", "libGLES", "libGLdispatch",
         "libopencore", "libpsl", "libidn2", "libgumbo", "libpng", "libjpeg", "libgif", "libplist", "libxml2",
-        "liblzma", "libcrypto", "libssl", "libsqlite3", "libicuuc", "libicui18n", "libicudata"};
+        "liblzma", "libcrypto", "libssl", "libsqlite3", "libicuuc", "libicui18n", "libicudata", "libZXing"};
     const std::string listing = temporaryFolder() + "/needed.txt";
     ASSERT_EQ(std::system(("ldd '" + std::string(zmtest::kZumaroProgram) + "' > '" + listing + "'").c_str()), 0);
     const std::string needed = readFile(listing);

@@ -2,6 +2,8 @@
 
 #include "scanner/engine/QRGeometry.h"
 
+#include "platform/foundation/LazyLibrary.h"
+
 #include <ZXing/DecodeHints.h>
 #include <ZXing/ImageView.h>
 #include <ZXing/ReadBarcode.h>
@@ -44,6 +46,44 @@ int functionModule(int row, int column, int dimension)
     return -1;
 }
 
+// ZXing is opened with the first grid to decode: a process that reads no QR code maps none of it, and the
+// program's start looks none of its C++ symbols up (they were a fifth of a bare start's work). The decoder calls
+// two of its functions, bound here by their symbol names, which the library's soname keeps stable; the rest
+// of what it uses is inline in the headers. `Result::bytes() const` takes its object as its first argument.
+struct ZXingEntryPoints {
+    ZXing::Result (*readBarcode)(const ZXing::ImageView&, const ZXing::DecodeHints&) = nullptr;
+    const ZXing::ByteArray& (*resultBytes)(const ZXing::Result*) = nullptr;
+};
+
+fnd::Result<const ZXingEntryPoints*> loadZXing()
+{
+    constexpr const char* kFile = "libZXing.so.2";
+    const auto library = fnd::openLazyLibrary(kFile);
+    if (!library) {
+        return library.error();
+    }
+    const auto readBarcode
+        = fnd::lazyLibrarySymbol(*library, kFile, "_ZN5ZXing11ReadBarcodeERKNS_9ImageViewERKNS_11DecodeHintsE");
+    if (!readBarcode) {
+        return readBarcode.error();
+    }
+    const auto resultBytes = fnd::lazyLibrarySymbol(*library, kFile, "_ZNK5ZXing6Result5bytesEv");
+    if (!resultBytes) {
+        return resultBytes.error();
+    }
+    static ZXingEntryPoints table;
+    table.readBarcode = reinterpret_cast<decltype(table.readBarcode)>(*readBarcode);
+    table.resultBytes = reinterpret_cast<decltype(table.resultBytes)>(*resultBytes);
+    return &table;
+}
+
+// The entry points, or null when the library cannot be opened (said once on standard error): no grid decodes.
+const ZXingEntryPoints* zxing()
+{
+    static const ZXingEntryPoints* const entries = fnd::lazyLibraryOrNull(loadZXing());
+    return entries;
+}
+
 } // namespace
 
 QRGridDecoder::QRGridDecoder()
@@ -76,6 +116,10 @@ std::optional<std::string> QRGridDecoder::decode(std::span<const uint8_t> module
         }
     }
 
+    const ZXingEntryPoints* library = zxing();
+    if (!library) {
+        return std::nullopt;
+    }
     try {
         ZXing::DecodeHints hints;
         hints.setFormats(ZXing::BarcodeFormat::QRCode)
@@ -84,11 +128,11 @@ std::optional<std::string> QRGridDecoder::decode(std::span<const uint8_t> module
             .setTryRotate(false)
             .setTryDownscale(false);
         const ZXing::Result result
-            = ZXing::ReadBarcode(ZXing::ImageView(m_canvas.data(), side, side, ZXing::ImageFormat::Lum), hints);
+            = library->readBarcode(ZXing::ImageView(m_canvas.data(), side, side, ZXing::ImageFormat::Lum), hints);
         if (!result.isValid() || result.format() != ZXing::BarcodeFormat::QRCode) {
             return std::nullopt;
         }
-        const ZXing::ByteArray& bytes = result.bytes();
+        const ZXing::ByteArray& bytes = library->resultBytes(&result);
         return std::string(bytes.begin(), bytes.end());
     } catch (...) {
         // The decoder is a library edge: whatever it throws is a grid that did not decode.
