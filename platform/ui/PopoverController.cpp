@@ -137,7 +137,7 @@ protected:
 };
 
 Ref<PopoverController> PopoverController::create(Ref<ViewController> content) {
-    return Ref<PopoverController>(Access::construct<PopoverController>(std::move(content)));
+    return makeRef<PopoverController>(std::move(content));
 }
 
 PopoverController::~PopoverController() { removeViews(); }

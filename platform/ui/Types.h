@@ -16,11 +16,6 @@ using Weak = std::weak_ptr<T>;
 // makeRef) declares `friend struct ui::Access;`. Objects keep their exact dynamic type, so that class
 // lookups by type work.
 struct Access {
-    template <class T, class... Args>
-    static T* construct(Args&&... args) {
-        return new T(std::forward<Args>(args)...);
-    }
-
     // Builds objects in the block that also holds their reference counts: one allocation per object, and
     // the counts a weak link locks lie beside the object rather than in a heap block of their own.
     template <class T>
