@@ -19,7 +19,7 @@ namespace {
 
 constexpr fnd::Logger kCaptureManagerLog("scanner.capture");
 
-bool isOnMainThread() {
+[[maybe_unused]] bool isOnMainThread() {
     return fnd::MainLoop::main().isMainThread();
 }
 
