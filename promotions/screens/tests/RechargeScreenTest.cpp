@@ -181,6 +181,19 @@ TEST_F(RechargeScreenTest, AnUnplacedNumberShowsTheOperatorRowsOnceAndIsReported
     EXPECT_EQ(screen->tableView()->numberOfSections(), 2U);
 }
 
+TEST_F(RechargeScreenTest, OnlyAMobileNumberIsToppedUp) {
+    open();
+    for (const char* number : {"abc😀12", "1381234567", "138123456789", "23812345678", "138 1234 5678", "１３８１２３４５６７８"}) {
+        typeNumber(screen->phoneField(), number);
+        EXPECT_EQ(start(), ZMRechargeController::kNotAMobileNumberText) << number;
+        answerAlert("确定");
+        EXPECT_FALSE(orderScreen()) << number;
+    }
+    typeNumber(screen->phoneField(), "13812345678");
+    EXPECT_EQ(start(), "");
+    EXPECT_TRUE(orderScreen());
+}
+
 TEST_F(RechargeScreenTest, ANumberRefusedAgainWithTheOperatorRowsShownKeepsOneSetOfRows) {
     open();
     typeNumber(screen->phoneField(), "13900002222");
