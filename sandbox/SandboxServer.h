@@ -2,9 +2,10 @@
 // The local stand-in of the maker's services: an HTTP server on the loopback interface that tests and
 // the application talk to on one machine: the health route, the open API platform (OpenApiEndpoint.h)
 // the mobile API gateway (GatewayEndpoint.h), and the messaging server with its allocation route
-// (MessagingServer.h).
+// (MessagingServer.h). Faults can be played on any of its endpoints (FaultModes.h).
 
 #include "platform/foundation/Result.h"
+#include "platform/foundation/Value.h"
 #include "sandbox/ServiceConfig.h"
 
 #include <cstddef>
@@ -26,10 +27,11 @@ struct SandboxConfig {
     int port = 0; // 0: any free port
     ServiceConfig services{};  // what the open API platform and gateway endpoints check and answer
     int messagingPort = 0;  // the messaging server's TCP port; 0: any free port
+    fnd::Value faults{};    // the faults played from the start ("sandbox.faults", FaultModes.h)
 };
 
-// "sandbox.host" and "sandbox.port" of the deployment settings (an error when either is missing), and the
-// services' settings.
+// "sandbox.host" and "sandbox.port" of the deployment settings (an error when either is missing), the
+// faults of "sandbox.faults", and the services' settings.
 fnd::Result<SandboxConfig> configFromSettings(const fnd::Settings& settings);
 
 class SandboxServer;
@@ -37,6 +39,7 @@ class SandboxServer;
 // several can run at once.
 fnd::Result<std::unique_ptr<SandboxServer>> startOnFreePorts(const fnd::Settings& settings);
 
+class FaultModes;
 class MessagingOfflineService;
 class MessagingRooms;
 
@@ -66,6 +69,9 @@ class SandboxServer {
     MessagingServer& messaging();
     // What the messaging server kept for accounts that were not connected (MessagingOffline.h).
     MessagingOfflineBox& messagingOfflineBox();
+
+    // The faults played on its endpoints (FaultModes.h).
+    FaultModes& faults();
 
     void stop();
 
