@@ -235,7 +235,7 @@ void FaultModes::releaseHeld() {
     m_released.notify_all();
 }
 
-void FaultModes::install(httplib::Server& server) {
+void FaultModes::install(httplib::Server& server, std::function<void()> requestStarts) {
     server.Get(kFaultsPath, [this](const httplib::Request&, httplib::Response& response) {
         response.set_content(fnd::Json::write(describe()), "application/json");
     });
@@ -261,7 +261,10 @@ void FaultModes::install(httplib::Server& server) {
     // While faults are set, answers go out uncompressed, so that a page's text can be rewritten after its
     // route made it (the server compresses before the handler below runs). The request is the server's
     // own object, not a constant, so changing it is sound.
-    server.set_pre_routing_handler([this](const httplib::Request& request, httplib::Response&) {
+    server.set_pre_routing_handler([this, requestStarts = std::move(requestStarts)](const httplib::Request& request,
+                                                                                     httplib::Response&) {
+        if (requestStarts)
+            requestStarts();
         if (hasFaults())
             const_cast<httplib::Request&>(request).headers.erase("Accept-Encoding");
         return httplib::Server::HandlerResponse::Unhandled;

@@ -25,6 +25,7 @@
 
 #include <condition_variable>
 #include <cstddef>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -69,8 +70,9 @@ public:
     // Sets the faults of a "sandbox.faults" value; an error names the endpoint it cannot read.
     fnd::Status setFromValue(const fnd::Value& faults);
 
-    // The control route and the handler that plays the faults on every other answer.
-    void install(httplib::Server& server);
+    // The control route and the handlers that play the faults on every other answer (they take the
+    // server's hooks before routing and after it); requestStarts, when given, runs first before routing.
+    void install(httplib::Server& server, std::function<void()> requestStarts = {});
     // Lets every held request go (the server stops).
     void releaseHeld();
 
