@@ -44,6 +44,9 @@ fnd::Error errorOfExchange(const fnd::Error& error) {
         return loadError(kURLErrorDomain, kURLErrorTimedOut, "The request timed out.");
     if (error.code == static_cast<int>(net::HttpErrorKind::Cancelled))
         return loadError(kURLErrorDomain, kURLErrorCancelled, "cancelled");
+    if (error.code == static_cast<int>(net::HttpErrorKind::Certificate))
+        return loadError(kURLErrorDomain, kURLErrorServerCertificateUntrusted,
+                         "The certificate for this server is invalid.");
     const std::string message = webViewLowered(error.message);
     if (message.find("resolve") != std::string::npos)
         return loadError(kURLErrorDomain, kURLErrorCannotFindHost, "A server with the specified hostname could not be found.");

@@ -60,6 +60,7 @@ enum WebLoadErrorCode {
     kURLErrorHTTPTooManyRedirects = -1007,
     kURLErrorNotConnectedToInternet = -1009,
     kURLErrorFileDoesNotExist = -1100,
+    kURLErrorServerCertificateUntrusted = -1202,
     // The page's content cannot be shown, or a redirect was refused by the delegate.
     kWebKitErrorFrameLoadInterrupted = 102,
 };
