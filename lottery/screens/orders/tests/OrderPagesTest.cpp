@@ -297,8 +297,9 @@ TEST_F(OrderPagesTest, APageThatOnlyStartedALoadOnTheOrdersHostIsNotBelieved) {
     zm::sandbox::clearLotteryRequests();
     const auto opened = ui::Application::sharedApplication().openedURLs().size();
     ui::testing::advance(0.2);
+    EXPECT_FALSE(orders->currencyOperation()) << "no pay id is asked for";
     settle();
-    EXPECT_TRUE(zm::sandbox::lotteryRequests().empty()) << "no pay id was asked for";
+    EXPECT_TRUE(zm::sandbox::lotteryRequests().empty());
     EXPECT_EQ(ui::Application::sharedApplication().openedURLs().size(), opened);
     ordersHost.releaseAll();
     settle();
