@@ -206,7 +206,8 @@ void MultipleValueSelectorController::tableViewDidSelectRowAtIndexPath(ui::Table
                                                                        const ui::IndexPath& path) {
     if (path.row < nodeArray.size() && nodeArray[path.row]) {
         const auto& feature = nodeArray[path.row]->feature();
-        if (feature && typeid(*feature) == typeid(ZMCreateTradeFeatureCell) &&
+        const auto* shown = feature.get();
+        if (shown && typeid(*shown) == typeid(ZMCreateTradeFeatureCell) &&
             !static_cast<const ZMCreateTradeFeatureCell&>(*feature).disabled().empty()) {
             table.deselectRowAtIndexPath(path, true);
             return;
