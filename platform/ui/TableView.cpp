@@ -218,16 +218,13 @@ TableView::KeptRowHeights TableView::keptRowHeights(const std::vector<Update>& u
     std::set<std::size_t> insertedSections, deletedSections, reloadedSections;
     std::map<std::size_t, std::set<std::size_t>> insertedRows, deletedRows, reloadedRows;  // new / old / old section
     for (const Update& u : updates) {
-        for (std::size_t s : u.sections)
-            (u.kind == Update::InsertSections   ? insertedSections
-             : u.kind == Update::DeleteSections ? deletedSections
-                                                : reloadedSections)
-                .insert(s);
+        auto& sections = u.kind == Update::InsertSections   ? insertedSections
+                         : u.kind == Update::DeleteSections ? deletedSections
+                                                            : reloadedSections;
+        sections.insert(u.sections.begin(), u.sections.end());
+        auto& rows = u.kind == Update::InsertRows ? insertedRows : u.kind == Update::DeleteRows ? deletedRows : reloadedRows;
         for (const IndexPath& p : u.rows)
-            (u.kind == Update::InsertRows   ? insertedRows
-             : u.kind == Update::DeleteRows ? deletedRows
-                                            : reloadedRows)[p.section]
-                .insert(p.row);
+            rows[p.section].insert(p.row);
     }
     const std::size_t sectionsAfter = m_sections.size() + insertedSections.size() - deletedSections.size();
     KeptRowHeights kept(sectionsAfter);
@@ -239,15 +236,16 @@ TableView::KeptRowHeights TableView::keptRowHeights(const std::vector<Update>& u
             ++old;
         if (old >= m_sections.size())
             break;
-        const Section& before = m_sections[old++];
-        if (reloadedSections.count(old - 1))
+        const std::size_t from = old++;
+        if (reloadedSections.count(from))
             continue;
+        const Section& before = m_sections[from];
         // The rows left in their old order, then the inserted ones put in at their new places.
         std::vector<std::optional<double>> rows;
         for (std::size_t r = 0; r < before.rows; ++r) {
-            if (deletedRows[old - 1].count(r))
+            if (deletedRows[from].count(r))
                 continue;
-            if (reloadedRows[old - 1].count(r))
+            if (reloadedRows[from].count(r))
                 rows.emplace_back();
             else
                 rows.emplace_back(before.rowTops[r + 1] - before.rowTops[r]);
