@@ -24,6 +24,9 @@ inline constexpr const char* kBrokenDocumentName = "broken";
 // The application centre, the page screen's sample: the fixture home/pages/app_center.json.
 inline constexpr const char* kAppCenterPath = "/go/rgn/zumaro4zezevo/app_center.php";
 inline constexpr const char* kAppCenterDocumentName = "app_center";
+// The home's category page, a web page of the catalogue's categories: each leaf opens its item list.
+inline constexpr const char* kCategorySourcePath = "/go/rgn/zumaro4zezevo/source.php";
+inline constexpr const char* kCategoryListAddress = "http://list.m.sandbox.test/list.htm";
 inline constexpr const char* kSlowDocumentName = "slow";
 inline constexpr const char* kSlowDocumentStandsFor = "plain";
 inline constexpr double kSlowDocumentDelay = 2.0;
