@@ -315,9 +315,13 @@ void addHomeChannels(httplib::Server& server, const ServiceConfig& config) {
     server.Get(path + R"(/banner/(\d+)\.png)", [config](const httplib::Request& request, httplib::Response& response) {
         servePicture(config, response, "banner_" + request.matches[1].str() + ".png");
     });
-    // The order form's activity picture.
-    server.Get(path + "/banner.png", [](const httplib::Request&, httplib::Response& response) {
-        sandbox::servePicture(response, {PictureKind::Banner, 0, "活动", {}});
+    // The activity banners of the order form and the lottery hall, and the check-code pictures of an order
+    // and a flight booking (the login's code picture, whose code nothing checks there).
+    server.Get(path + R"(/banner(\d*)\.png)", [](const httplib::Request& request, httplib::Response& response) {
+        sandbox::servePicture(response, {PictureKind::Banner, Value(request.matches[1].str()).intValue(), "活动", {}});
+    });
+    server.Get(path + R"(/(checkcode|captcha)\.png)", [config](const httplib::Request&, httplib::Response& response) {
+        servePicture(config, response, "checkcode.png");
     });
     server.Get(path + R"(/girls/(title|time)\.png)", [config](const httplib::Request& request, httplib::Response& response) {
         servePicture(config, response, "girls_new_" + request.matches[1].str() + ".png");

@@ -89,6 +89,20 @@ std::string categorySourcePage(const ServiceConfig& config, const Catalogue& cat
     return page + "</body></html>";
 }
 
+// The twenty items listed last, each with its picture, price and a link to its page.
+std::string newestItemsPage(const ServiceConfig& config, const Catalogue& catalogue) {
+    ItemQuery query;
+    query.order = ItemOrder::ListTime;
+    std::string page = "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>新品速递</title></head><body>"
+                       "<h2>新品速递</h2><ul>";
+    for (const CatalogueItem* item : pageOf(catalogue.find(query), 1, 20)) {
+        page += "<li><a href=\"" + std::string(kItemPageAddress) + "?id=" + std::to_string(item->id) + "\"><img src=\"" +
+                config.pictureBase + "/" + item->pic + "_80x80.jpg\" width=\"40\" height=\"40\">" +
+                htmlEscaped(item->title) + "</a> ¥" + item->price + "</li>";
+    }
+    return page + "</ul></body></html>";
+}
+
 }  // namespace
 
 void addHomeContainerEndpoint(httplib::Server& server, const ServiceConfig& config) {
@@ -113,6 +127,15 @@ void addHomeContainerEndpoint(httplib::Server& server, const ServiceConfig& conf
             return;
         }
         response.set_content(categorySourcePage(config.reachedAt(request.get_header_value("Host")), **catalogue),
+                             "text/html; charset=utf-8");
+    });
+    server.Get(kNewestItemsPagePattern, [config](const httplib::Request& request, httplib::Response& response) {
+        auto catalogue = Catalogue::shared(config.fixturesFolder);
+        if (!catalogue) {
+            response.status = 500;
+            return;
+        }
+        response.set_content(newestItemsPage(config.reachedAt(request.get_header_value("Host")), **catalogue),
                              "text/html; charset=utf-8");
     });
     server.Get(kAppCenterPath, [config](const httplib::Request& request, httplib::Response& response) {
