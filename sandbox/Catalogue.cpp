@@ -83,6 +83,17 @@ std::int64_t centsOf(const std::string& yuan) {
     return static_cast<std::int64_t>(fnd::Value(yuan).realValue() * 100 + 0.5);
 }
 
+// 1 to 999 in Chinese numerals ("二十三"), so that a series' numbers are no digits a search could find.
+std::string chineseNumber(std::int64_t n) {
+    static const char* kDigits[] = {"", "一", "二", "三", "四", "五", "六", "七", "八", "九"};
+    std::string text;
+    if (n >= 100)
+        text += std::string(kDigits[n / 100]) + "百" + (n % 100 != 0 && n % 100 < 10 ? "零" : "");
+    if (n % 100 >= 10)
+        text += std::string(n % 100 < 20 && n < 100 ? "" : kDigits[n % 100 / 10]) + "十";
+    return text + kDigits[n % 10];
+}
+
 // The items of a series: `count` items from `firstId` of one shop and category, each the n-th of its kind,
 // so that a few lines of the fixture stand for a shelf of goods that differ in style, price, postage,
 // place, sales, stock, units and reviews. Every figure follows from n, so the shelf never changes.
@@ -99,7 +110,7 @@ void expandSeries(const fnd::Value& series, std::vector<CatalogueItem>& items, s
         CatalogueItem item;
         item.id = series["firstId"].intValue() + n;
         const std::string style = styles.empty() ? std::string() : styles[static_cast<std::size_t>(n) % styles.size()].stringValue();
-        item.title = series["title"].stringValue() + (style.empty() ? "" : " " + style) + " No." + std::to_string(n + 1);
+        item.title = series["title"].stringValue() + (style.empty() ? "" : " " + style) + " 款" + chineseNumber(n + 1);
         item.shopId = series["shopId"].intValue();
         item.cid = series["cid"].intValue();
         item.shopCatId = series["shopCatId"].intValue();
@@ -296,14 +307,17 @@ bool Catalogue::shopCategoryContains(const CatalogueShop& shop, std::int64_t cat
     return category == shopCatId || treeContains(shop.categories, category, shopCatId, false);
 }
 
-// A keyword finds the items whose title holds it, and those of the leaf category whose name holds it (a search
-// for 茶壶 finds the teapots whatever their titles say).
+// A keyword finds the items whose title holds it, and those of the leaf category it names (one word of the
+// category's name: a search for 茶壶 finds the teapots whatever their titles say).
 bool Catalogue::keywordFinds(const CatalogueItem& item, const std::string& keyword) const {
     const std::string wanted = asciiLower(keyword);
     if (asciiLower(item.title).find(wanted) != std::string::npos)
         return true;
     const CatalogueCategory* leaf = category(item.cid);
-    return leaf && asciiLower(leaf->name).find(wanted) != std::string::npos;
+    if (!leaf)
+        return false;
+    const auto words = fnd::componentsSeparatedByString(asciiLower(leaf->name), " ");
+    return std::find(words.begin(), words.end(), wanted) != words.end();
 }
 
 bool Catalogue::matches(const CatalogueItem& item, const ItemQuery& query) const {

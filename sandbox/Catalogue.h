@@ -106,8 +106,8 @@ struct CatalogueReview {
 
 enum class ItemOrder { Popularity, PriceAscending, PriceDescending, SellerCredit, Volume, ListTime };
 
-// A filter over the items; an empty or unset field filters nothing. The keyword finds an item by its title or its
-// leaf category's name, ignoring ASCII case.
+// A filter over the items; an empty or unset field filters nothing. The keyword finds an item by its title or by a
+// word of its leaf category's name, ignoring ASCII case.
 struct ItemQuery {
     std::string keyword;
     std::optional<std::int64_t> cid;  // the category or one of its children

@@ -69,7 +69,7 @@ TEST_F(CatalogueTest, HotWordsFindTheirShelves) {
 TEST_F(CatalogueTest, SeriesItemsAreWhole) {
     const auto* dress = catalogue().item(3002);
     ASSERT_NE(dress, nullptr);
-    EXPECT_EQ(dress->title, "连衣裙 Dress 雪纺 No.2");
+    EXPECT_EQ(dress->title, "连衣裙 雪纺 款二");
     EXPECT_EQ(dress->shopId, 3104);
     EXPECT_FALSE(dress->city.empty());
     EXPECT_FALSE(dress->postFee.empty());

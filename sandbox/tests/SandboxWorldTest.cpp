@@ -25,6 +25,9 @@ namespace {
 // Addresses the fixtures name on purpose without content: a chat link that fails.
 const std::set<std::string> kUnservedOnPurpose = {"/chat/links/failing.htm"};
 
+// The one category the screens' tests find empty.
+constexpr std::int64_t kEmptyCategory = 50042;
+
 class SandboxWorldTest : public zmtest::AppTest {
 protected:
     void SetUp() override {
@@ -114,7 +117,7 @@ TEST_F(SandboxWorldTest, TheHomesEntriesLeadToContent) {
             << category.name;
         zm::sandbox::ItemQuery query;
         query.cid = category.id;
-        EXPECT_FALSE((*catalogue)->find(query).empty()) << category.name << " has items";
+        EXPECT_EQ((*catalogue)->find(query).empty(), category.id == kEmptyCategory) << category.name;
     }
     const auto pictured = addressesIn(page);
     named.insert(pictured.begin(), pictured.end());
