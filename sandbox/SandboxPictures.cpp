@@ -124,7 +124,7 @@ void label(gfx::GraphicsContext& ctx, const std::string& text, double w, double 
 
 void draw(gfx::GraphicsContext& ctx, const PictureAsk& ask, double w, double h) {
     const auto kind = static_cast<int>(ask.kind);
-    const double hue = static_cast<double>((ask.id * 47 + kind * 71) % 360);
+    const double hue = static_cast<double>((ask.id * 137 + kind * 71) % 360);  // neighbours far apart
     const int style = static_cast<int>((ask.id / 3 + kind) % 4);
     if (ask.kind == PictureKind::Butterfly) {
         butterfly(ctx, hue, w, h);
