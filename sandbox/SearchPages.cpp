@@ -5,9 +5,7 @@
 #include "sandbox/ServiceConfig.h"
 #include "sandbox/ShoppingApis.h"
 
-#include "platform/foundation/Files.h"
 #include "platform/foundation/Json.h"
-#include "platform/foundation/Paths.h"
 #include "platform/foundation/StringFormat.h"
 #include "platform/foundation/StringUtils.h"
 #include "platform/foundation/Url.h"
