@@ -1,12 +1,11 @@
 #include "sandbox/LotteryMatchLists.h"
 
+#include "sandbox/SandboxDays.h"
+
 #include <algorithm>
 #include <chrono>
-#include <cmath>
-#include <cstdio>
 #include <map>
 #include <mutex>
-#include <optional>
 
 namespace zm::sandbox {
 namespace {
@@ -23,47 +22,12 @@ Switches& switches() {
     return s;
 }
 
-constexpr double kMatchListChinaOffset = 8 * 3600;
-
-// The day of a text that starts "yyyy-MM-dd" (or "yyyyMMdd" when `compact`), as days since 1970.
-std::optional<std::chrono::sys_days> matchListDayOf(const std::string& text, bool compact = false) {
-    int y = 0;
-    unsigned m = 0, d = 0;
-    if (std::sscanf(text.c_str(), compact ? "%4d%2u%2u" : "%4d-%2u-%2u", &y, &m, &d) != 3)
-        return std::nullopt;
-    const std::chrono::year_month_day date{std::chrono::year(y), std::chrono::month(m), std::chrono::day(d)};
-    if (!date.ok())
-        return std::nullopt;
-    return std::chrono::sys_days(date);
-}
-
-std::string matchListDayText(std::chrono::sys_days day, bool compact = false) {
-    const std::chrono::year_month_day date(day);
-    char text[16];
-    std::snprintf(text, sizeof text, compact ? "%04d%02u%02u" : "%04d-%02u-%02u", static_cast<int>(date.year()),
-                  static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()));
-    return text;
-}
-
-// The text with its leading date moved by `by` days; a list day's "星期X" follows its date.
-std::string matchListMovedText(const std::string& text, std::chrono::days by) {
-    static const char* kWeekdays[] = {"星期日", "星期一", "星期二", "星期三", "星期四", "星期五", "星期六"};
-    const auto day = matchListDayOf(text);
-    if (!day)
-        return text;
-    const auto moved = *day + by;
-    std::string rest = text.substr(10);
-    if (rest.find("星期") != std::string::npos)
-        rest = std::string(" ") + kWeekdays[std::chrono::weekday(moved).c_encoding()];
-    return matchListDayText(moved) + rest;
-}
-
 fnd::Value movedMatch(fnd::Value match, std::chrono::days by) {
     for (const char* key : {"buyTime", "startTime"})
         if (match[key].isString())
-            match.set(key, matchListMovedText(match[key].stringValue(), by));
-    if (const auto issue = matchListDayOf(std::to_string(match["issueId"].intValue()), true))
-        match.set("issueId", fnd::Value(std::stoll(matchListDayText(*issue + by, true))));
+            match.set(key, movedDateText(match[key].stringValue(), by));
+    if (const auto issue = dayOfText(std::to_string(match["issueId"].intValue()), true))
+        match.set("issueId", fnd::Value(std::stoll(dayText(*issue + by, true))));
     return match;
 }
 
@@ -82,12 +46,11 @@ fnd::Value matchListAnswer(const fnd::Value& fixture, const std::string& playTyp
     fnd::Array days;
     const std::string oddsKey = "multiSp" + (playType.empty() || playType == "200" ? std::string() : playType);
     const fnd::Array& listed = fixture["matchInfoList"].arrayValue();
-    const auto first = listed.empty() ? std::nullopt : matchListDayOf(listed.front()["matchsTimes"].stringValue());
-    const std::chrono::sys_days today{std::chrono::days(static_cast<int>(std::floor((now + kMatchListChinaOffset) / 86400)))};
-    const std::chrono::days by = first ? today - *first : std::chrono::days(0);
+    const auto first = listed.empty() ? std::nullopt : dayOfText(listed.front()["matchsTimes"].stringValue());
+    const std::chrono::days by = first ? chinaDay(now) - *first : std::chrono::days(0);
     for (const fnd::Value& day : empty ? fnd::Array() : listed) {
         fnd::Value kept = day;
-        kept.set("matchsTimes", matchListMovedText(day["matchsTimes"].stringValue(), by));
+        kept.set("matchsTimes", movedDateText(day["matchsTimes"].stringValue(), by));
         fnd::Array matches;
         for (const fnd::Value& match : day["matchList"].arrayValue()) {
             const std::string id = match["matchId"].stringValue();
