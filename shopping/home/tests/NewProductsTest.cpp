@@ -179,7 +179,7 @@ TEST_F(NewProductsTest, TheBarListsTheCategoriesAfterAllAndTheFirstPageOfAll) {
     EXPECT_EQ(distinctURLs(*screen), 18u);
     EXPECT_EQ(screen->categoryProducts()->size(), 18u);
     EXPECT_EQ(screen->currentCategoryPage(), 2u);
-    EXPECT_EQ(screen->totalCategoryPage(), 11u);
+    EXPECT_EQ(screen->totalCategoryPage(), 35u);  // 309 catalogue items, nine a page
     EXPECT_FALSE(screen->selectedCategory());
     EXPECT_EQ(rows(*screen), 6u + 1u) << "six rows and the loading row";
     auto& table = *screen->tableView();
