@@ -35,14 +35,16 @@ public:
     friend struct ui::Access;
     static Ref<SearchBar> create(gfx::Rect frame = {0, 0, 320, 44});
     std::string className() const override { return "SearchBar"; }
+    std::string displayedText() const override { return m_prompt; }
     void drawRect(gfx::GraphicsContext& ctx, const gfx::Rect& rect) override;
 
     const std::string& text() const { return m_searchField->text(); }
     void setText(std::string text);
     const std::string& placeholder() const { return m_searchField->placeholder(); }
     void setPlaceholder(std::string placeholder) { m_searchField->setPlaceholder(std::move(placeholder)); }
+    // A prompt is a line above the field: the bar grows to kPromptHeight with one and back without.
     const std::string& prompt() const { return m_prompt; }
-    void setPrompt(std::string prompt) { m_prompt = std::move(prompt); }
+    void setPrompt(std::string prompt);
     bool showsCancelButton() const { return m_showsCancelButton; }
     void setShowsCancelButton(bool shows, bool animated = false);
     bool showsBookmarkButton() const { return m_showsBookmarkButton; }
@@ -91,6 +93,10 @@ public:
     std::optional<bool> textFieldShouldReturn(TextField&) override;
 
     void layoutSubviews() override;
+    gfx::Size sizeThatFits(gfx::Size size) const override;
+    static constexpr double kPromptHeight = 75;
+    // Where the prompt stands (empty without one).
+    gfx::Rect promptRect() const;
 
 protected:
     explicit SearchBar(gfx::Rect frame) : View(frame) {}
