@@ -6,6 +6,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/ButtonPanel.h"
 #include "platform/ui/Keyboard.h"
+#include "platform/ui/MenuController.h"
 #include "platform/ui/View.h"
 #include "platform/ui/Window.h"
 
@@ -245,12 +246,14 @@ void renderLayer(const Layer& layer, gfx::GraphicsContext& ctx) {
 void renderWindow(Window& window, gfx::GraphicsContext& ctx) {
     renderView(window, ctx);
     drawStatusBar(window, ctx);
-    // The windows over it, by level: the panel window, and the keyboard when it types into this window or
-    // into a panel.
+    // The windows over it, by level: the panel window, the edit menu, and the keyboard when it types into
+    // this window or into a panel.
     std::vector<Ref<Window>> over;
     auto panels = PanelWindow::shownWindow();
     if (panels && panels.get() != &window)
         over.push_back(panels);
+    if (auto menu = MenuController::sharedMenuController().window(); menu && menu.get() != &window)
+        over.push_back(menu);
     auto keyboard = Keyboard::window();
     auto input = Keyboard::input();
     if (keyboard && input && (input->window() == &window || (panels && input->window() == panels.get())))

@@ -57,10 +57,19 @@ void SearchBar::setPrompt(std::string prompt) {
     if (prompt == m_prompt)
         return;
     m_prompt = std::move(prompt);
+    if (!m_promptLabel) {
+        m_promptLabel = Label::create();
+        m_promptLabel->setFont(gfx::Font::systemFont(13));
+        m_promptLabel->setTextAlignment(TextAlignment::Center);
+        m_promptLabel->setBackgroundColor(gfx::Color::clear());
+        addSubview(m_promptLabel);
+    }
+    m_promptLabel->setText(m_prompt);
+    m_promptLabel->setTextColor(m_barStyle == BarStyle::Default ? gfx::Color::rgb255(62, 72, 88) : gfx::Color::white(0.85));
+    m_promptLabel->setHidden(m_prompt.empty());
     const gfx::Rect f = frame();
     setFrame({f.x(), f.y(), f.width(), sizeThatFits(f.size).height});
     setNeedsLayout();
-    setNeedsDisplay();
 }
 
 gfx::Size SearchBar::sizeThatFits(gfx::Size) const {
@@ -147,6 +156,8 @@ void SearchBar::layoutSubviews() {
     m_separatorLine->setFrame({0, bounds().height() - 1, bounds().width(), 1});
     if (m_cancelButton)
         m_cancelButton->setFrame({bounds().width() - 60, top, 52, 28});
+    if (m_promptLabel)
+        m_promptLabel->setFrame(promptRect().offset(0, 2));
 }
 
 }  // namespace ui

@@ -3,6 +3,7 @@
 // delegate. Its field is a TextField, so typing goes through the usual first-responder path.
 
 #include "platform/ui/NavigationBar.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/TextField.h"
 
 namespace ui {
@@ -35,7 +36,6 @@ public:
     friend struct ui::Access;
     static Ref<SearchBar> create(gfx::Rect frame = {0, 0, 320, 44});
     std::string className() const override { return "SearchBar"; }
-    std::string displayedText() const override { return m_prompt; }
     void drawRect(gfx::GraphicsContext& ctx, const gfx::Rect& rect) override;
 
     const std::string& text() const { return m_searchField->text(); }
@@ -97,6 +97,8 @@ public:
     static constexpr double kPromptHeight = 75;
     // Where the prompt stands (empty without one).
     gfx::Rect promptRect() const;
+    // The line showing the prompt, over what a screen laid under the bar's views (none before a prompt).
+    const Ref<Label>& promptLabel() const { return m_promptLabel; }
 
 protected:
     explicit SearchBar(gfx::Rect frame) : View(frame) {}
@@ -114,6 +116,7 @@ private:
     Ref<View> m_separatorLine;
     Ref<Button> m_cancelButton;
     std::string m_prompt;
+    Ref<Label> m_promptLabel;  // made with the first prompt
     bool m_showsCancelButton = false;
     bool m_showsBookmarkButton = false;
     std::vector<std::string> m_scopeTitles;

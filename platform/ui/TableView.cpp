@@ -891,9 +891,10 @@ void TableView::placeSectionIndex() {
     }
     if (!m_indexView)
         m_indexView = makeRef<SectionIndexView>(*this, m_indexTitles);
-    // Fixed on the visible part, in front of the rows.
+    // Fixed on the visible part below the table's header (a search bar keeps its field), in front of the rows.
     const gfx::Rect visible = bounds();
-    m_indexView->setFrame({visible.maxX() - kIndexWidth, visible.minY(), kIndexWidth, visible.height()});
+    const double top = std::max(visible.minY(), m_tableHeaderView ? m_tableHeaderView->frame().maxY() : 0.0);
+    m_indexView->setFrame({visible.maxX() - kIndexWidth, top, kIndexWidth, std::max(0.0, visible.maxY() - top)});
     static_cast<SectionIndexView&>(*m_indexView).layoutTitles();
     if (subviews().empty() || subviews().back() != m_indexView)
         addSubview(m_indexView);

@@ -458,9 +458,6 @@ void SearchBar::drawRect(gfx::GraphicsContext& ctx, const gfx::Rect& rect) {
     else
         barBackground(ctx, rect, m_barStyle == BarStyle::Default ? m_tintColor.value_or(gfx::Color::rgb255(176, 188, 205))
                                                                  : palette::barBlack());
-    if (!m_prompt.empty())
-        centredText(ctx, m_prompt, promptRect().offset(0, 2), gfx::Font::systemFont(13),
-                    m_barStyle == BarStyle::Default ? gfx::Color::rgb255(62, 72, 88) : gfx::Color::white(0.85));
 }
 
 void AlertView::drawRect(gfx::GraphicsContext& ctx, const gfx::Rect& rect) {
