@@ -338,7 +338,17 @@ bool HeadlessDriver::execute(const std::string& rawLine) {
     // Whatever the command started that is due now runs before the next one.
     fnd::MainLoop::main().runUntilIdle();
     report(command, status);
+    reportOpenedURLs();
     return true;
+}
+
+void HeadlessDriver::reportOpenedURLs() {
+    // What the program handed to other programs (a browser, the payment app, the phone) since the last look.
+    const auto& opened = ui::Application::sharedApplication().openedURLs();
+    if (opened.size() < m_openedReported)
+        m_openedReported = 0;  // the application started its list over
+    for (; m_openedReported < opened.size(); ++m_openedReported)
+        m_out << "opened " << opened[m_openedReported] << "\n";
 }
 
 std::vector<ui::Ref<ui::Window>> HeadlessDriver::shownWindows() const {
@@ -357,18 +367,16 @@ fnd::Status HeadlessDriver::tapText(const std::string& text) {
     ui::View::flushPendingUpdates();
     if (text.empty())
         return fnd::makeError("app.driver", 1, "tap needs a text or a point");
+    // The frontmost window that shows it takes the tap: a view showing the text, else a link of a shown web
+    // page by its text.
     for (const auto& window : shownWindows()) {
-        auto view = findText(window, text);
-        if (!view)
-            continue;
-        const gfx::Point inWindow = view->convertPointToView(view->bounds().center(), nullptr);
-        const gfx::Point screen{inWindow.x + window->frame().x(), inWindow.y + window->frame().y()};
-        if (windowAt(screen) != window)
-            return fnd::makeError("app.driver", 2, "\"" + text + "\" is covered by a window in front of it");
-        return tapPoint(screen);
-    }
-    // A link of a shown web page, by its text.
-    for (const auto& window : shownWindows()) {
+        if (auto view = findText(window, text)) {
+            const gfx::Point inWindow = view->convertPointToView(view->bounds().center(), nullptr);
+            const gfx::Point screen{inWindow.x + window->frame().x(), inWindow.y + window->frame().y()};
+            if (windowAt(screen) != window)
+                return fnd::makeError("app.driver", 2, "\"" + text + "\" is covered by a window in front of it");
+            return tapPoint(screen);
+        }
         for (const auto& found : shownWebViews(window)) {
             auto* web = static_cast<ui::WebView*>(found.get());
             const auto link = web->revealLinkWithText(text);

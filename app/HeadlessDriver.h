@@ -56,6 +56,9 @@
 // ends). "{sandbox}" anywhere in a line stands for the sandbox's address from the settings (scheme, host
 // and port, as scripts/run chose them).
 //
+// After a command's answer, each URL the program handed to another program meanwhile (a browser page, the
+// payment app, a phone number) follows on a line of its own: "opened <url>".
+//
 // Blank lines and lines starting with '#' are skipped. Answers and errors are written to the output, one
 // line each ("ok ...", "error ..."); a failed command does not end the session.
 
@@ -103,6 +106,8 @@ public:
 
 private:
     void settle();
+    // Writes a line "opened <url>" for each URL the program opened outside since the last command.
+    void reportOpenedURLs();
     // Whether an animation with an end is still running.
     static bool animating();
     // Runs the loop until nothing has been in progress for kQuietSeconds; false when still busy after seconds.
@@ -133,6 +138,7 @@ private:
     ui::Ref<ui::Window> m_window;
     std::ostream& m_out;
     int m_failures = 0;
+    std::size_t m_openedReported = 0;  // openedURLs already written
     // The finger that press put down, until release.
     struct Press {
         ui::Ref<ui::View> view;

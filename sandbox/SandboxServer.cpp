@@ -32,6 +32,8 @@
 #include <sys/socket.h>
 
 #include <chrono>
+#include <cstdio>
+#include <mutex>
 #include <thread>
 
 namespace zm::sandbox {
@@ -44,7 +46,16 @@ bool isLoopbackHost(const std::string& host) {
     return host == "127.0.0.1" || host == "localhost";
 }
 
+// When the request being answered on this thread arrived (the logger runs on the thread that answered it).
+thread_local std::chrono::steady_clock::time_point tRequestStart;
+
 } // namespace
+
+std::string requestLogLine(const std::string& method, const std::string& path, int status, double milliseconds) {
+    char timing[32];
+    std::snprintf(timing, sizeof timing, " %d %.1fms", status, milliseconds);
+    return method + " " + path + timing;
+}
 
 fnd::Result<SandboxConfig> configFromSettings(const fnd::Settings& settings) {
     auto host = settings.string("sandbox.host");
@@ -102,6 +113,19 @@ fnd::Result<std::unique_ptr<SandboxServer>> SandboxServer::start(const SandboxCo
     });
     impl->server.set_payload_max_length(kMaxRequestBodyBytes);
     impl->server.set_keep_alive_max_count(1);  // one request per connection: stopping never waits for idle ones
+    if (config.requestLog) {
+        impl->server.set_pre_routing_handler([](const httplib::Request&, httplib::Response&) {
+            tRequestStart = std::chrono::steady_clock::now();
+            return httplib::Server::HandlerResponse::Unhandled;
+        });
+        auto lock = std::make_shared<std::mutex>();
+        impl->server.set_logger([log = config.requestLog, lock](const httplib::Request& req,
+                                                                  const httplib::Response& res) {
+            const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - tRequestStart;
+            const std::lock_guard guard(*lock);
+            log(requestLogLine(req.method, req.path, res.status, took.count()));
+        });
+    }
     auto messaging = MessagingServer::start(config.services, config.messagingPort);
     if (!messaging)
         return messaging.error();

@@ -6,7 +6,6 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/ButtonPanel.h"
 #include "platform/ui/Keyboard.h"
-#include "platform/ui/MenuController.h"
 #include "platform/ui/View.h"
 #include "platform/ui/Window.h"
 
@@ -246,18 +245,19 @@ void renderLayer(const Layer& layer, gfx::GraphicsContext& ctx) {
 void renderWindow(Window& window, gfx::GraphicsContext& ctx) {
     renderView(window, ctx);
     drawStatusBar(window, ctx);
-    // The windows over it, by level: the panel window, the edit menu, and the keyboard when it types into
-    // this window or into a panel.
+    // The windows over it, by level: the panel window, the keyboard when it types into this window or into a
+    // panel, and any other shown window of a higher level (the edit menu, another program's in front of this one).
     std::vector<Ref<Window>> over;
     auto panels = PanelWindow::shownWindow();
     if (panels && panels.get() != &window)
         over.push_back(panels);
-    if (auto menu = MenuController::sharedMenuController().window(); menu && menu.get() != &window)
-        over.push_back(menu);
     auto keyboard = Keyboard::window();
     auto input = Keyboard::input();
     if (keyboard && input && (input->window() == &window || (panels && input->window() == panels.get())))
         over.push_back(keyboard);
+    for (const auto& shown : Application::sharedApplication().visibleWindowsFrontToBack())
+        if (shown.get() != &window && shown != panels && shown != keyboard && shown->windowLevel() > window.windowLevel())
+            over.push_back(shown);
     std::stable_sort(over.begin(), over.end(),
                      [](const Ref<Window>& a, const Ref<Window>& b) { return a->windowLevel() < b->windowLevel(); });
     for (const auto& shown : over)
