@@ -73,11 +73,13 @@ void ZMChatViewController::observeLogin() {
         {kQuilloDidStartLoginNotification, &ZMChatViewController::didStartLogin},
         {kQuilloDidLoginFailedNotification, &ZMChatViewController::didLoginFailed},
         {kQuilloDidLoginSuccessfullyNotification, &ZMChatViewController::didLoginSuccess}};
-    for (const auto& [name, method] : observed)
-        m_loginObservers.push_back(center.addObserverForName(name, nullptr, [weak, method](const fnd::Notification&) {
+    for (const auto& entry : observed) {
+        const auto method = entry.second;  // a copy: a lambda may not capture a structured binding everywhere yet
+        m_loginObservers.push_back(center.addObserverForName(entry.first, nullptr, [weak, method](const fnd::Notification&) {
             if (auto chat = weak.lock())
                 ((*chat).*method)();
         }));
+    }
 }
 
 // --- the list ---

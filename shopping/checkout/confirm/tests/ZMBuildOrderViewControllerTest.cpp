@@ -424,6 +424,33 @@ TEST_F(ZMBuildOrderViewControllerTest, ConfirmingEndsTheEditingChecksAndAsksFirs
     EXPECT_FALSE(screen->orderSubmitModel()->isLoading());
 }
 
+// A form from a broken server: a required field named with 3,000 characters. The check's alert carries the
+// name cut short and is dismissed like any other; an answer priced past any real order fails the build.
+TEST_F(ZMBuildOrderViewControllerTest, AnOverlongFieldNamesAlertIsDismissedAndAbsurdAmountsFailTheBuild) {
+    auto screen = open(buyNow("2002"));
+    ASSERT_TRUE(screen);
+    const auto answer = [&](const std::string& realData) {
+        auto request = zm::KGWBuildOrderRequest::create();
+        request->setResponseJSON(fnd::Value::dictionary({{"iType", "1"}, {"realData", fnd::Json::read(realData)}}));
+        screen->buildOrderModel()->requestDidFinishLoad(request);
+        advance(1);
+    };
+    answer(R"({"extInfo": [{"type": "input", "key": "memo", "name": ")" + std::string(3000, 'N') +
+           R"(", "validator": [{"type": "requiredValid", "required": "true"}]}]})");
+    screen->confirmButtonClicked();
+    advance(1);
+    ASSERT_EQ(alertTitle(), std::string(40, 'N') + "…不能为空");
+    screenshotDecodes("confirm-overlong-name");
+    EXPECT_TRUE(ui::testing::tapAlertButton("确定"));
+    advance(1);
+    EXPECT_FALSE(ui::testing::currentAlert());
+
+    answer(R"({"tradeGroup": [{"groupId": "1", "orderGroup": [{"orderId": "o", "itemCell": [{"quantity": "1",
+        "tPrice": "-10000000000000000109790636294404554"}]}]}]})");
+    ASSERT_EQ(alertTitle(), "数据加载失败");
+    EXPECT_TRUE(ui::testing::tapAlertButton("确定"));
+}
+
 TEST_F(ZMBuildOrderViewControllerTest, ARowTheKeyboardWillCoverKeepsTheFocusAndComesAboveTheKeys) {
     auto screen = open(buyNow("2002"));
     ASSERT_TRUE(screen);
