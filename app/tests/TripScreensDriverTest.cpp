@@ -58,7 +58,7 @@ TEST_F(TripScreensDriverTest, CityListIndexAndSearchPrompt) {
     const std::string list = temporaryFolder() + "/index.png", prompt = temporaryFolder() + "/prompt.png";
     std::string output;
     const int status = runProgram("push ZMCitySelectViewController\nwait 1\ndump\nscreenshot " + list +
-                                      "\ntap S\nwait 1\ndump\ntap 160 86\nwait 1\ndump\nscreenshot " + prompt + "\nquit\n",
+                                      "\ntap 160 86\nwait 1\ndump\nscreenshot " + prompt + "\ntap 取消\nwait 1\ntap S\nwait 1\ndump\nquit\n",
                                   output);
     ASSERT_EQ(status, 0) << output << readFile(temporaryFolder() + "/err.txt");
     const auto trees = dumpsOf(output);
@@ -69,11 +69,11 @@ TEST_F(TripScreensDriverTest, CityListIndexAndSearchPrompt) {
     for (const char* letter : {"\"B\"", "\"H\"", "\"N\"", "\"S\""})
         EXPECT_TRUE(has(index, letter)) << letter << "\n" << index;
     expectScreenshot(list);
-    // S brought its cities to the top: 上海 (S) shows, 北京 (B) scrolled away.
-    EXPECT_TRUE(has(trees[1], "\"上海\"")) << trees[1];
+    // Out of the search, S brought its cities to the top: 上海 shows.
+    EXPECT_TRUE(has(trees[2], "\"上海\"")) << trees[2];
     // Searching: the prompt above the field, the bar grown for it.
-    EXPECT_TRUE(has(trees[2], "SearchBar (0,0 320x75)")) << trees[2];
-    EXPECT_TRUE(has(trees[2], "Label (0,2 320x31) \"输入城市拼音、首字母或汉字进行搜索\"")) << trees[2];
+    EXPECT_TRUE(has(trees[1], "SearchBar (0,0 320x75)")) << trees[1];
+    EXPECT_TRUE(has(trees[1], "Label (0,2 320x31) \"输入城市拼音、首字母或汉字进行搜索\"")) << trees[1];
     expectScreenshot(prompt);
 }
 

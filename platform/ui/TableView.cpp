@@ -57,7 +57,8 @@ public:
     }
     void touchesBegan(const std::vector<Touch>& touches, const Event&) override { follow(touches); }
     void touchesMoved(const std::vector<Touch>& touches, const Event&) override { follow(touches); }
-    void touchesEnded(const std::vector<Touch>& touches, const Event&) override { follow(touches); }
+    // The lift goes nowhere: the index has moved with the rows the touch brought up.
+    void touchesEnded(const std::vector<Touch>&, const Event&) override {}
     void touchesCancelled(const std::vector<Touch>&, const Event&) override {}
 
 private:
