@@ -52,8 +52,11 @@ TEST_F(AccountTabDriverTest, LoginRefreshFavouritesAddressesAndLogout) {
     steps.then("back\nwait 1");
     steps.step("tap 收货地址管理\nwait 3", "account-addresses");
     steps.step("tap 添加新地址\nwait 2", "account-editor");
-    steps.step("tap 收货人姓名\ntype 张三\ntap 手机号码\ntype 13800000009\ntap 邮政编码\ntype 310013\ntap 所在地区\nwait 3",
-               "account-picker");
+    // The name takes the letter keys, whose return key reads 完成 as the field asks; the phone number the
+    // number pad, which has no return key.
+    steps.step("tap 收货人姓名\ntype 张三", "account-letter-keys");
+    steps.step("tap 手机号码\ntype 13800000009", "account-number-pad");
+    steps.step("tap 邮政编码\ntype 310013\ntap 所在地区\nwait 3", "account-picker");
     steps.step("tap 浙江省\nwait 3", "account-province");
     steps.step("tap 街道门牌\ntype 文一路9号\ntap 保存\nwait 3", "account-saved");
     // The list closed the editor; the new address is its fourth row.
@@ -100,6 +103,18 @@ TEST_F(AccountTabDriverTest, LoginRefreshFavouritesAddressesAndLogout) {
     EXPECT_EQ(count(book, "\"王小明 "), 2u) << book;
     EXPECT_TRUE(shows(book, "\"李华 上海市上海市黄浦区\"")) << book;
     EXPECT_TRUE(shows(steps.dump("account-editor"), "\"新建收货地址\""));
+    const auto keysOf = [&](const std::string& step) {
+        const std::string& dump = steps.dump(step);
+        const auto at = dump.find("KeyboardView (");
+        return at == std::string::npos ? std::string() : dump.substr(at);
+    };
+    const std::string letters = keysOf("account-letter-keys"), pad = keysOf("account-number-pad");
+    for (const char* key : {"\"q\"", "\"空格\"", "\"完成\""})
+        EXPECT_TRUE(shows(letters, key)) << key << "\n" << letters;
+    EXPECT_FALSE(shows(letters, "\"换行\""));
+    for (const char* key : {"\"1\"", "\"0\"", "\"⌫\""})
+        EXPECT_TRUE(shows(pad, key)) << key << "\n" << pad;
+    EXPECT_FALSE(shows(pad, "\"完成\"") || shows(pad, "\"q\"")) << pad;
     const std::string& picker = steps.dump("account-picker");
     EXPECT_TRUE(shows(picker, "PickerView")) << picker;
     EXPECT_TRUE(shows(steps.dump("account-saved"), "\"地址上传成功！\"")) << steps.dump("account-saved");

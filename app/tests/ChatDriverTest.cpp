@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <vector>
 
@@ -42,6 +43,7 @@ TEST_F(ChatDriverTest, TheSellersConversationFromLoginToClosing) {
     step("swipe 160 120 160 440\nwait 1\ntap 9\"\nwait 1\n", "playing");
     step("swipe 160 120 160 440\nwait 1\nswipe 160 120 160 440\nwait 1\n", "pagedUp");
     step("swipe 160 120 160 440\nwait 1\nswipe 160 120 160 440\nwait 1\nhold 包邮到家\n", "menu");
+    step("tap 复制\nwait 1\npasteboard\nhold 包邮到家\n", "copied");
     step("tap 删除\nwait 1\n", "deleted");
     step("back\nwait 1\n", "closed");
     step("tap 消息\nwait 2\n", "recent");
@@ -93,13 +95,26 @@ TEST_F(ChatDriverTest, TheSellersConversationFromLoginToClosing) {
     // Older pages came in up to the first message.
     EXPECT_TRUE(has(at(10), "\"好的\"") && has(at(10), "\"2012-06-10 04:36\""));
     EXPECT_TRUE(has(at(11), "\"无更多历史消息记录\"") && has(at(11), "\"您好，欢迎光临小店 .\""));
+    // The long-press menu is drawn over the chat, pointing at the bubble: a dark bar with its two items.
+    EXPECT_TRUE(has(at(11), "EditMenuBar") && has(at(11), "Button") && has(at(11), "\"复制\"")) << at(11);
+    const std::size_t menuAt = at(11).find("EditMenuBar");
+    EXPECT_NE(at(11).find("\"删除\"", menuAt), std::string::npos) << at(11);
+    // Its window is the line before the bar: "Window (x,y wxh)".
+    const std::size_t barLine = at(11).rfind('\n', menuAt);
+    const std::size_t windowAt = at(11).rfind('\n', barLine - 1) + 1;
+    double x = 0, y = 0, w = 0, h = 0;
+    ASSERT_EQ(std::sscanf(at(11).c_str() + windowAt, "Window (%lf,%lf %lfx%lf)", &x, &y, &w, &h), 4) << at(11);
+    EXPECT_GT(pixelsNear(readScreenshot(shots[11]), gfx::Rect(x, y, w, h).inset(6, 16), 30, 30, 30), 150u)
+        << "the dark bar, at " << x << "," << y;
+    // 复制 put the text on the pasteboard.
+    EXPECT_NE(output.find("pasteboard \"包邮到家"), std::string::npos) << output;
     // Deleted from the long-press menu; back closes the chat.
-    EXPECT_FALSE(has(at(12), "\"包邮到家\"")) << at(12);
-    EXPECT_TRUE(has(at(12), "\"青花茶杯一套六只\""));
-    EXPECT_FALSE(has(at(13), "controller ZMChatViewController"));
+    EXPECT_FALSE(has(at(13), "\"包邮到家\"")) << at(13);
+    EXPECT_TRUE(has(at(13), "\"青花茶杯一套六只\""));
+    EXPECT_FALSE(has(at(14), "controller ZMChatViewController"));
     // The conversation just written in comes first among the recent contacts: its row is the top one (the tree
     // lists rows in the order they were made, each with its place).
-    const std::string& recent = at(14);
+    const std::string& recent = at(15);
     const auto rowTop = [&](const std::string& name) {
         const auto label = recent.find("\"" + name + "\"");
         const auto row = label == std::string::npos ? label : recent.rfind("ZMQuillixContactCell (0,", label);

@@ -49,7 +49,7 @@ TEST_F(FlightSearchDriverTest, ANewUserSearchesSortsFiltersOpensAFlightAndGoesBa
     const std::string script =
         "open tripSearch://home\nwait 2\ndump\nscreenshot " + home +                       // 0 home
         "\ntap 特价机票\nwait 2\ndump\nscreenshot " + special +                             // 1 special prices
-        "\ntap 机票查询\nwait 1\ntap 出发城市\nwait 1\ntap 160 86\ntype shanghai\nwait 1\ntap 160 155\nwait 1\n"
+        "\ntap 机票查询\nwait 1\ntap 出发城市\nwait 1\ntap 160 86\ntype shanghai\nwait 1\ntap 160 186\nwait 1\n"
         "tap 出发时间\nwait 1\ntap 299 " + std::to_string(lastDay) + "\nwait 1\ndump\n"      // 2 home again
         "tap 查询\nwait 2\ndump\nscreenshot " + closed +                                    // 3 the list
         "\ntap 时间\nwait 1\ndump\n"                                                        // 4 sorted by time
@@ -114,7 +114,7 @@ TEST_F(FlightSearchDriverTest, ThePromotionPageAndATrendWithoutFares) {
     const std::string promotion = folder + "/promotion.png", noTrend = folder + "/notrend.png";
     const std::string script =
         "open tripSearch://home\nwait 2\ntap 机票立减活动进行中\nwait 1\ndump\nscreenshot " + promotion +
-        "\ntap 301 78\nwait 1\ntap 到达城市\nwait 1\ntap 160 86\ntype shenzhen\nwait 1\ntap 160 155\nwait 1\ntap 查询\nwait 2\n"
+        "\ntap 301 78\nwait 1\ntap 到达城市\nwait 1\ntap 160 86\ntype shenzhen\nwait 1\ntap 160 186\nwait 1\ntap 查询\nwait 2\n"
         "tap 价格趋势\nwait 2\ndump\nscreenshot " + noTrend + "\nquit\n";
     std::string output;
     ASSERT_EQ(runProgram(script, output), 0) << output << readFile(folder + "/err.txt");

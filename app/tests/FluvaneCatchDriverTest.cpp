@@ -29,6 +29,10 @@ TEST_F(FluvaneCatchDriverTest, CatchAGiftSendItsAddressThenEveryOtherReward) {
                    kHoldStill + "\nwaitfor 填写联系方式 30\nidle",
                "detail-gift");
     steps.step("tap 填写联系方式\nwaitfor 王小明 20\nidle", "form-filled");
+    // The post code takes the number pad, which has no key to close it and covers the submit button: a drag
+    // of the form ends the editing, as on the phone.
+    steps.step("tap 310012\nwait 1", "form-number-pad");
+    steps.step("swipe 160 150 160 250\nwait 1", "form-dragged");
     steps.step("tap 提交地址\nwaitfor 发送成功! 请等待祖玛罗小二与您联系, 或联系客服 20", "form-sent");
     steps.step("tap 确定\nwait 1\nidle", "detail-gift-claimed");
 
@@ -60,6 +64,8 @@ TEST_F(FluvaneCatchDriverTest, CatchAGiftSendItsAddressThenEveryOtherReward) {
     expectShows(steps, "detail-gift", {"controller FVButterflyDetailViewController", "\"礼品粉蝶\"", "\"恭喜亲获得礼品一份\"",
                                        "\"草地寻蝶\"", "\"活动说明\""});
     expectShows(steps, "form-filled", {"controller FVDeliverViewController", "\"王小明\"", "\"13800000001\"", "\"310012\""});
+    expectShows(steps, "form-number-pad", {"KeyboardView (0,0 320x216)", "\"⌫\""});
+    EXPECT_FALSE(StepScript::shows(steps.dump("form-dragged"), "KeyboardView")) << steps.dump("form-dragged");
     expectShows(steps, "form-sent", {"\"确定\""});
     expectShows(steps, "detail-gift-claimed", {"controller FVButterflyDetailViewController", "\"礼品粉蝶\""});
 

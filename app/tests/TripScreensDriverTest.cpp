@@ -24,7 +24,7 @@ TEST_F(TripScreensDriverTest, CityPickerSearchesAndChooses) {
     std::string output;
     const int status = runProgram("push ZMCitySelectViewController\nwait 1\ndump\nscreenshot " + list +
                                       "\ntap 160 86\ntype sh\nwait 1\ndump\nscreenshot " + found +
-                                      "\ntap 160 155\nwait 1\ndump\nquit\n",
+                                      "\ntap 160 186\nwait 1\ndump\nquit\n",
                                   output);
     ASSERT_EQ(status, 0) << output << readFile(temporaryFolder() + "/err.txt");
     const auto firstDump = output.find("ok push");
@@ -44,16 +44,45 @@ TEST_F(TripScreensDriverTest, CityPickerSearchesAndChooses) {
     auto shot = readScreenshot(list);
     ASSERT_TRUE(shot);
     // The hot cities' section bar under the search bar, and the bar's field.
-    EXPECT_EQ(rgbAt(*shot, 300, 64 + 44 + 5), 0xE9E9E8u);
+    EXPECT_EQ(rgbAt(*shot, 280, 64 + 44 + 5), 0xE9E9E8u);
+    // Searching, the bar is 75 high with its prompt; the results below it.
     auto search = readScreenshot(found);
     ASSERT_TRUE(search);
-    EXPECT_EQ(rgbAt(*search, 300, 64 + 44 + 5), 0xE9E9E8u) << "the results' section bar";
-    EXPECT_EQ(rgbAt(*search, 300, 64 + 44 + 25 + 30), 0xFFFFFFu) << "a result row";
+    EXPECT_EQ(rgbAt(*search, 280, 64 + 75 + 5), 0xE9E9E8u) << "the results' section bar";
+    EXPECT_EQ(rgbAt(*search, 280, 64 + 75 + 25 + 30), 0xFFFFFFu) << "a result row";
+}
+
+// The index down the list's right edge takes a person to a letter's cities; the search prompt stands over
+// the field while searching.
+TEST_F(TripScreensDriverTest, CityListIndexAndSearchPrompt) {
+    const std::string list = temporaryFolder() + "/index.png", prompt = temporaryFolder() + "/prompt.png";
+    std::string output;
+    const int status = runProgram("push ZMCitySelectViewController\nwait 1\ndump\nscreenshot " + list +
+                                      "\ntap 160 86\nwait 1\ndump\nscreenshot " + prompt + "\ntap 取消\nwait 1\ntap S\nwait 1\ndump\nquit\n",
+                                  output);
+    ASSERT_EQ(status, 0) << output << readFile(temporaryFolder() + "/err.txt");
+    const auto trees = dumpsOf(output);
+    ASSERT_EQ(trees.size(), 3u) << output;
+    // The index: B H N S among its titles, over the list's right edge.
+    EXPECT_TRUE(has(trees[0], "SectionIndex (290,")) << trees[0];
+    const std::string index = trees[0].substr(trees[0].find("SectionIndex ("));
+    for (const char* letter : {"\"B\"", "\"H\"", "\"N\"", "\"S\""})
+        EXPECT_TRUE(has(index, letter)) << letter << "\n" << index;
+    expectScreenshot(list);
+    // Out of the search, S brought its cities to the top: 上海 shows.
+    EXPECT_TRUE(has(trees[2], "\"上海\"")) << trees[2];
+    // Searching: the prompt above the field, the bar grown for it.
+    EXPECT_TRUE(has(trees[1], "SearchBar (0,0 320x75)")) << trees[1];
+    EXPECT_TRUE(has(trees[1], "Label (0,2 320x31) \"输入城市拼音、首字母或汉字进行搜索\"")) << trees[1];
+    expectScreenshot(prompt);
 }
 
 TEST_F(TripScreensDriverTest, DatePickerChoosesADay) {
     std::string output;
     ASSERT_EQ(runProgram("push ZMDatePickerViewController\nwait 1\ndump\nquit\n", output), 0) << output;
+    // The week days read as the device's Chinese locale writes them.
+    EXPECT_TRUE(has(output, "\"周日\"") && has(output, "\"周六\"")) << output;
+    EXPECT_FALSE(has(output, "\"Sun\"")) << output;
     const double height = firstRowHeight(output);
     ASSERT_GT(height, 0) << output;
     // A row is its weeks and the 46-point month header.

@@ -1,8 +1,11 @@
 #include "platform/foundation/Device.h"
 
 #include "platform/foundation/Files.h"
+#include "platform/foundation/Locale.h"
+#include "platform/foundation/Log.h"
 #include "platform/foundation/NumberParsing.h"
 #include "platform/foundation/Settings.h"
+#include "platform/foundation/TimeZone.h"
 
 #include <cctype>
 #include <sys/utsname.h>
@@ -24,6 +27,9 @@ std::string firstLine(const std::string& path) {
 // version, never on the build machine's kernel release.
 constexpr const char* kDefaultSystemVersion = "6.0";
 constexpr const char* kDefaultModel = "Phone";
+// The phone the screens were made for is set to Chinese (simplified) in China: dates, week days and month
+// names read as there.
+constexpr const char* kDefaultLocale = "zh_CN";
 
 // The 32 hexadecimal digits of the machine id, or "" when there is none.
 std::string machineId() {
@@ -241,6 +247,8 @@ void Device::setCarrier(std::optional<std::string> name, std::optional<std::stri
     m_info.carrierCountryCode = std::move(isoCountryCode);
 }
 
+// The "device" group also gives the current locale ("locale", zh_CN unless set) and the default time zone
+// ("timeZone", the machine's unless named): the device's settings, like its system version.
 void Device::applySettings(const Settings& settings) {
     const std::string version = settings.stringValue("device.systemVersion", kDefaultSystemVersion);
     const std::string model = settings.stringValue("device.model", kDefaultModel);
@@ -249,6 +257,15 @@ void Device::applySettings(const Settings& settings) {
     m_info.systemVersion = version.empty() ? kDefaultSystemVersion : version;
     m_info.model = model.empty() ? kDefaultModel : model;
     m_info.idiom = idiom == "pad" ? Idiom::Pad : Idiom::Phone;
+    const std::string locale = settings.stringValue("device.locale", kDefaultLocale);
+    Locale::setCurrentLocale(Locale(locale.empty() ? kDefaultLocale : locale));
+    // The machine's zone unless one is named; a name the zone database does not know keeps the zone there is.
+    if (const std::string zone = settings.stringValue("device.timeZone", ""); !zone.empty()) {
+        if (auto named = TimeZone::timeZoneWithName(zone))
+            TimeZone::setDefaultTimeZone(*named);
+        else
+            logFormat(LogLevel::Warning, "fnd.device", "unknown time zone \"%s\" in the settings: the zone stays", zone);
+    }
 }
 
 void Device::reset() {

@@ -19,8 +19,10 @@ double emAdvance(char32_t c) {
         return 0;
     if (c == U'\t')
         return 1.0;
+    // The phone's system font's blank (Helvetica, and its metric clones Nimbus Sans and Liberation Sans:
+    // 278 of 1000 units): screens pad labels with blanks to set their texts apart.
     if (c == U' ' || c == 0xA0)
-        return 0.25;
+        return 0.278;
     if (c == kTextMetricsEllipsis || isFullWidthCharacter(c))
         return 1.0;
     if (c >= 0x80)

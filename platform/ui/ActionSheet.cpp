@@ -61,10 +61,13 @@ PanelLayout ActionSheet::panelLayout(double width) const {
 
 void ActionSheet::showInView(const Ref<View>& view) {
     // At the bottom of the screen, in the panel window over every other.
+    // Below the status bar at most; a title too long for that scrolls.
     const gfx::Rect area = Screen::bounds();
-    const PanelLayout layout = panelLayout(area.width());
+    PanelLayout layout = panelLayout(area.width());
+    const double titleHeight = layout.title.height();
+    fitPanelLayout(layout, &PanelLayout::title, area.height() - Screen::kStatusBarHeight);
     setFrame({area.minX(), area.maxY() - layout.height, area.width(), layout.height});
-    placeContent({{m_title, layout.title, gfx::Font::systemFont(13), gfx::Color::white(0.85)}}, layout.buttons, [this](int i) {
+    placeContent({{m_title, layout.title, gfx::Font::systemFont(13), gfx::Color::white(0.85), titleHeight}}, layout.buttons, [this](int i) {
         return i == m_destructiveButtonIndex ? PanelButtonKind::SheetDestructive
                : i == cancelButtonIndex()    ? PanelButtonKind::SheetCancel
                                              : PanelButtonKind::Sheet;

@@ -67,6 +67,7 @@ namespace {
 constexpr double kAlertWidth = 284;
 constexpr double kPanelMargin = 12;
 constexpr double kButtonHeight = 43;
+constexpr double kAlertScreenMargin = 20;
 }  // namespace
 
 PanelLayout AlertView::panelLayout(double width) const {
@@ -96,16 +97,19 @@ PanelLayout AlertView::panelLayout(double width) const {
 }
 
 void AlertView::show() {
-    const PanelLayout layout = panelLayout(kAlertWidth);
+    // On the screen with a margin above and below; a message too long for that scrolls.
+    PanelLayout layout = panelLayout(kAlertWidth);
+    const double messageHeight = layout.message.height();
+    const gfx::Rect screen = Screen::bounds();
+    fitPanelLayout(layout, &PanelLayout::message, screen.height() - 2 * kAlertScreenMargin);
     double y = layout.message.maxY() + 10;
     for (auto& field : m_textFields) {
         field->setFrame({kPanelMargin, y, kAlertWidth - 2 * kPanelMargin, 25});
         y += 31;
     }
-    const gfx::Rect screen = Screen::bounds();
     setFrame({screen.midX() - kAlertWidth / 2, screen.midY() - layout.height / 2, kAlertWidth, layout.height});
     placeContent({{m_title, layout.title, gfx::Font::boldSystemFont(18), gfx::Color::whiteColor()},
-                  {m_message, layout.message, gfx::Font::systemFont(16), gfx::Color::whiteColor()}},
+                  {m_message, layout.message, gfx::Font::systemFont(16), gfx::Color::whiteColor(), messageHeight}},
                  layout.buttons, [this](int i) { return i == cancelButtonIndex() ? PanelButtonKind::AlertCancel : PanelButtonKind::Alert; });
     present();
 }

@@ -3,7 +3,10 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/Window.h"
+
+#include <algorithm>
 
 namespace ui {
 
@@ -63,7 +66,35 @@ Ref<PanelButton> PanelButton::create(std::string title, PanelButtonKind kind, gf
     return makeRef<PanelButton>(std::move(title), kind, frame);
 }
 
+double fitPanelLayout(PanelLayout& layout, gfx::Rect PanelLayout::*text, double maxHeight) {
+    gfx::Rect& scrolled = layout.*text;
+    const double excess = std::min(layout.height - maxHeight, scrolled.height());
+    if (excess <= 0)
+        return 0;
+    const double below = scrolled.maxY();
+    scrolled.size.height -= excess;
+    for (gfx::Rect* other : {&layout.title, &layout.message})
+        if (other != &scrolled && other->minY() >= below)
+            other->origin.y -= excess;
+    for (auto& button : layout.buttons)
+        button.origin.y -= excess;
+    layout.height -= excess;
+    return excess;
+}
+
 Ref<View> makePanelLabel(const PanelText& text) {
+    if (text.fullHeight > text.frame.height()) {
+        auto scroller = ScrollView::create(text.frame);
+        scroller->setBackgroundColor(gfx::Color::clear());
+        scroller->setContentSize({text.frame.width(), text.fullHeight});
+        scroller->setShowsHorizontalScrollIndicator(false);
+        scroller->setClipsToBounds(true);
+        PanelText whole = text;
+        whole.frame = {0, 0, text.frame.width(), text.fullHeight};
+        whole.fullHeight = 0;
+        scroller->addSubview(makePanelLabel(whole));
+        return scroller;
+    }
     auto label = Label::create(text.frame);
     label->setText(text.text);
     label->setFont(text.font);

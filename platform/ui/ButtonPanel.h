@@ -22,6 +22,11 @@ struct PanelLayout {
     double height = 0;
 };
 
+// Fits a panel taller than maxHeight: its long text (the member `text`, an alert's message or a sheet's
+// title) gives up what is too much and scrolls inside the panel, and what lies below it moves up, so the
+// buttons stay on screen. Answers how far they moved (0 when it fitted).
+double fitPanelLayout(PanelLayout& layout, gfx::Rect PanelLayout::*text, double maxHeight);
+
 // Above the application's windows and the keyboard (the page's keyboard goes dim behind an alert); an
 // alert's own text field brings the keyboard in front of it (Keyboard.h).
 inline constexpr double kPanelWindowLevel = 20;
@@ -66,8 +71,10 @@ struct PanelText {
     gfx::Rect frame;
     gfx::Font font;
     gfx::Color color;
+    double fullHeight = 0;  // the text's own height when taller than frame: it scrolls inside frame
 };
-// The label that shows it: centred, wrapped over as many lines as it needs.
+// The label that shows it: centred, wrapped over as many lines as it needs; in a scroll view of the
+// frame's size when it is taller.
 Ref<View> makePanelLabel(const PanelText& text);
 
 // Self is the panel class, Delegate its delegate.

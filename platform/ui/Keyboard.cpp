@@ -51,12 +51,12 @@ gfx::Rect hiddenFrame() {
     return {0, screen.height(), screen.width(), inputHeight() + accessoryHeight()};
 }
 
-KeyboardType keyboardTypeOf(const Responder& input) {
+Ref<KeyboardView> keysFor(const Responder& input) {
     if (auto* field = dynamic_cast<const TextField*>(&input))
-        return field->keyboardType();
+        return KeyboardView::create(field->keyboardType(), field->returnKeyType());
     if (auto* text = dynamic_cast<const TextView*>(&input))
-        return text->keyboardType();
-    return KeyboardType::Default;
+        return KeyboardView::create(text->keyboardType(), text->returnKeyType());
+    return KeyboardView::create(KeyboardType::Default);
 }
 
 void unhostViews() {
@@ -93,7 +93,7 @@ void hostViews(Window& inputWindow, const Responder& input) {
         view->setFrame(below);
         s.window->addSubview(view);
     } else {
-        s.keys = KeyboardView::create(keyboardTypeOf(input));
+        s.keys = keysFor(input);
         s.keys->setFrame(below);
         s.window->addSubview(s.keys);
     }
@@ -195,33 +195,132 @@ namespace {
 
 constexpr double kKeyGap = 4;
 
-std::vector<std::string> keysFor(KeyboardType type) {
+bool isPadType(KeyboardType type) {
+    return type == KeyboardType::NumberPad || type == KeyboardType::PhonePad || type == KeyboardType::DecimalPad;
+}
+
+// The three rows above the bottom one: letters, or digits and punctuation.
+std::vector<std::string> characterRows(KeyboardType type) {
+    if (type == KeyboardType::NumbersAndPunctuation)
+        return {"1234567890", "-/:;()$&@\"", ".,?!'"};
+    return {"qwertyuiop", "asdfghjkl", "zxcvbnm"};
+}
+
+// The bottom row of a letter keyboard: an e-mail keyboard puts "@" and "." beside the space bar, a URL
+// keyboard has no space bar but ".", "/" and ".com".
+std::vector<std::string> bottomRow(KeyboardType type) {
     switch (type) {
-    case KeyboardType::NumberPad:
-    case KeyboardType::PhonePad:
-    case KeyboardType::DecimalPad:
-        return {"1", "2", "3", "4", "5", "6", "7", "8", "9", type == KeyboardType::DecimalPad ? "." : "", "0",
-                "delete"};
-    default:
-        break;
+    case KeyboardType::EmailAddress: return {"space", "@", ".", "return"};
+    case KeyboardType::URL: return {".", "/", ".com", "return"};
+    default: return {"space", "return"};
+    }
+}
+
+std::vector<std::string> keysFor(KeyboardType type) {
+    if (isPadType(type)) {
+        const char* lowerLeft = type == KeyboardType::DecimalPad ? "." : type == KeyboardType::PhonePad ? "+" : "";
+        return {"1", "2", "3", "4", "5", "6", "7", "8", "9", lowerLeft, "0", "delete"};
     }
     std::vector<std::string> keys;
-    for (const char* row : {"qwertyuiop", "asdfghjkl", "zxcvbnm"})
-        for (const char* c = row; *c; ++c)
-            keys.emplace_back(1, *c);
-    keys.insert(keys.end(), {"delete", "space", "return"});
+    for (const std::string& row : characterRows(type))
+        for (const char c : row)
+            keys.emplace_back(1, c);
+    keys.emplace_back("delete");
+    for (auto& key : bottomRow(type))
+        keys.push_back(std::move(key));
     return keys;
 }
 
-}  // namespace
-
-Ref<KeyboardView> KeyboardView::create(KeyboardType type) { return makeRef<KeyboardView>(type); }
-
-KeyboardView::KeyboardView(KeyboardType type) : View({}), m_type(type), m_keys(keysFor(type)) {
-    setBackgroundColor(gfx::Color::rgb255(206, 210, 217));
+// The return key's title for each return key type, as the phone's Chinese keyboard reads.
+const char* returnKeyTitle(ReturnKeyType type) {
+    switch (type) {
+    case ReturnKeyType::Default: return "换行";
+    case ReturnKeyType::Go: return "前往";
+    case ReturnKeyType::Google: return "Google";
+    case ReturnKeyType::Join: return "加入";
+    case ReturnKeyType::Next: return "下一项";
+    case ReturnKeyType::Route: return "路线";
+    case ReturnKeyType::Search: return "搜索";
+    case ReturnKeyType::Send: return "发送";
+    case ReturnKeyType::Yahoo: return "Yahoo!";
+    case ReturnKeyType::Done: return "完成";
+    case ReturnKeyType::EmergencyCall: return "紧急呼叫";
+    }
+    return "换行";
 }
 
-bool KeyboardView::isPad() const { return m_keys.size() == 12; }
+// One key: its cap and title. Touches go to the keyboard view, which knows every key's frame.
+class KeyCapView : public View {
+public:
+    KeyCapView(std::string title, bool function, bool pad)
+        : View({}), m_title(std::move(title)), m_function(function), m_pad(pad) {
+        setUserInteractionEnabled(false);
+        setBackgroundColor(gfx::Color::clear());
+    }
+    std::string className() const override { return "KeyCap"; }
+    std::string displayedText() const override { return m_title; }
+    void drawRect(gfx::GraphicsContext& ctx, const gfx::Rect&) override {
+        const gfx::Rect box = m_pad ? bounds().inset(0.5, 0.5) : bounds();
+        ctx.setFillColor(m_function ? gfx::Color::rgb255(172, 179, 190) : gfx::Color::whiteColor());
+        ctx.beginPath();
+        ctx.addRoundedRect(box, gfx::CornerRadii::all(m_pad ? 0 : 5));
+        ctx.fillPath();
+        const gfx::Font font = gfx::Font::systemFont(m_pad ? 24 : m_title.size() > 3 ? 15 : 18);
+        const gfx::Size size = gfx::sizeWithFont(m_title, font);
+        ctx.setFillColor(gfx::Color::black());
+        ctx.drawText(m_title, gfx::Point{box.midX() - size.width / 2, box.midY() - size.height / 2}, font);
+    }
+
+private:
+    std::string m_title;
+    bool m_function;
+    bool m_pad;
+};
+
+}  // namespace
+
+Ref<KeyboardView> KeyboardView::create(KeyboardType type, ReturnKeyType returnKeyType) {
+    return makeRef<KeyboardView>(type, returnKeyType);
+}
+
+KeyboardView::KeyboardView(KeyboardType type, ReturnKeyType returnKeyType)
+    : View({}), m_type(type), m_returnKeyType(returnKeyType), m_keys(keysFor(type)) {
+    setBackgroundColor(gfx::Color::rgb255(206, 210, 217));
+    for (const std::string& key : m_keys) {
+        // The pad's empty key shows the background.
+        if (key.empty()) {
+            m_caps.push_back(nullptr);
+            continue;
+        }
+        const bool function = key == "delete" || key == "return" || (isPad() && key == ".") || key == "+";
+        m_caps.push_back(makeRef<KeyCapView>(titleOfKey(key), function, isPad()));
+        addSubview(m_caps.back());
+    }
+}
+
+bool KeyboardView::isPad() const { return isPadType(m_type); }
+
+std::string KeyboardView::titleOfKey(const std::string& key) const {
+    if (key == "delete")
+        return "⌫";
+    if (key == "space")
+        return "空格";
+    if (key == "return")
+        return returnKeyTitle(m_returnKeyType);
+    return key;
+}
+
+void KeyboardView::setFrame(const gfx::Rect& frame) {
+    View::setFrame(frame);
+    placeKeys();
+}
+
+void KeyboardView::placeKeys() {
+    const auto frames = keyFrames();
+    for (std::size_t i = 0; i < m_caps.size(); ++i)
+        if (m_caps[i])
+            m_caps[i]->setFrame(frames[i]);
+}
 
 std::vector<gfx::Rect> KeyboardView::keyFrames() const {
     std::vector<gfx::Rect> frames;
@@ -233,19 +332,35 @@ std::vector<gfx::Rect> KeyboardView::keyFrames() const {
             frames.push_back({b.minX() + (i % 3) * w, b.minY() + (i / 3) * h, w, h});
         return frames;
     }
-    // Rows of 10, 9 and 7 letters (delete after the third), then space and return.
+    const auto key = [&](double x, double y, double w, double h) {
+        frames.push_back(gfx::Rect(x, y, w, h).inset(kKeyGap / 2, kKeyGap));
+    };
+    // Three rows of characters, centred (delete after the third), then the bottom row.
     const double h = b.height() / 4;
     const double w = b.width() / 10;
-    const std::size_t rowSizes[] = {10, 9, 7};
-    std::size_t index = 0;
     for (int row = 0; row < 3; ++row) {
-        const double indent = (b.width() - rowSizes[row] * w) / 2;
-        for (std::size_t i = 0; i < rowSizes[row]; ++i, ++index)
-            frames.push_back(gfx::Rect(b.minX() + indent + i * w, b.minY() + row * h, w, h).inset(kKeyGap / 2, kKeyGap));
+        const std::size_t count = characterRows(m_type)[static_cast<std::size_t>(row)].size();
+        const double indent = (b.width() - static_cast<double>(count) * w) / 2;
+        for (std::size_t i = 0; i < count; ++i)
+            key(b.minX() + indent + static_cast<double>(i) * w, b.minY() + row * h, w, h);
     }
-    frames.push_back(gfx::Rect(b.maxX() - 1.5 * w, b.minY() + 2 * h, 1.5 * w, h).inset(kKeyGap / 2, kKeyGap));
-    frames.push_back(gfx::Rect(b.minX() + 2 * w, b.minY() + 3 * h, 5 * w, h).inset(kKeyGap / 2, kKeyGap));
-    frames.push_back(gfx::Rect(b.maxX() - 3 * w, b.minY() + 3 * h, 3 * w, h).inset(kKeyGap / 2, kKeyGap));
+    key(b.maxX() - 1.5 * w, b.minY() + 2 * h, 1.5 * w, h);
+    // The bottom row: return takes three key widths at the right; the others share the five before it
+    // (the space bar wider than "@" and "."), starting two widths in.
+    const double bottom = b.minY() + 3 * h;
+    const auto row = bottomRow(m_type);
+    if (row.size() == 2) {
+        key(b.minX() + 2 * w, bottom, 5 * w, h);
+    } else if (m_type == KeyboardType::EmailAddress) {
+        key(b.minX() + 2 * w, bottom, 3 * w, h);
+        key(b.minX() + 5 * w, bottom, w, h);
+        key(b.minX() + 6 * w, bottom, w, h);
+    } else {
+        key(b.minX() + 2 * w, bottom, w, h);
+        key(b.minX() + 3 * w, bottom, w, h);
+        key(b.minX() + 4 * w, bottom, 3 * w, h);
+    }
+    key(b.maxX() - 3 * w, bottom, 3 * w, h);
     return frames;
 }
 
@@ -299,25 +414,6 @@ void KeyboardView::touchesEnded(const std::vector<Touch>& touches, const Event& 
     }
     if (auto key = keyAtPoint(touches.front().locationInView(this)))
         pressKey(*key);
-}
-
-void KeyboardView::drawRect(gfx::GraphicsContext& ctx, const gfx::Rect&) {
-    const auto frames = keyFrames();
-    const gfx::Font font = gfx::Font::systemFont(isPad() ? 24 : 18);
-    for (std::size_t i = 0; i < m_keys.size(); ++i) {
-        const std::string& key = m_keys[i];
-        if (key.empty())
-            continue;  // the pad's empty key shows the background
-        const gfx::Rect box = isPad() ? frames[i].inset(0.5, 0.5) : frames[i];
-        ctx.setFillColor(key.size() > 1 ? gfx::Color::rgb255(172, 179, 190) : gfx::Color::whiteColor());
-        ctx.beginPath();
-        ctx.addRoundedRect(box, gfx::CornerRadii::all(isPad() ? 0 : 5));
-        ctx.fillPath();
-        const std::string label = key == "delete" ? "⌫" : key == "space" ? "空格" : key == "return" ? "换行" : key;
-        const gfx::Size size = gfx::sizeWithFont(label, font);
-        ctx.setFillColor(gfx::Color::black());
-        ctx.drawText(label, gfx::Point{box.midX() - size.width / 2, box.midY() - size.height / 2}, font);
-    }
 }
 
 }  // namespace ui

@@ -1,11 +1,18 @@
 #pragma once
-// The edit menu: items with titles and actions, a target rectangle in a view, shown or hidden.
+// The edit menu: items with titles and actions, a target rectangle in a view, shown or hidden. While
+// shown it is a window of its own above the application's and the keyboard's: a dark bar of the items'
+// buttons above the target (below it when there is no room above), pointing at it.
 
 #include "platform/ui/View.h"
 
 #include <functional>
 
 namespace ui {
+
+class Window;
+
+// Above the keyboard, below alerts.
+inline constexpr double kMenuWindowLevel = 15;
 
 inline constexpr const char* kMenuControllerWillShowMenuNotification = "UIMenuControllerWillShowMenuNotification";
 inline constexpr const char* kMenuControllerDidHideMenuNotification = "UIMenuControllerDidHideMenuNotification";
@@ -28,10 +35,14 @@ public:
     void setMenuItems(std::vector<MenuItem> items) { m_items = std::move(items); }
     // A person taps the item with this title: its action runs and the menu hides; false when none.
     bool tapMenuItem(const std::string& title);
+    // The menu's window while it is shown (none when hidden).
+    Ref<Window> window() const { return m_visible ? m_window : nullptr; }
     void resetForTesting();
 
 private:
+    void showWindow();
     bool m_visible = false;
+    Ref<Window> m_window;
     gfx::Rect m_targetRect;
     Weak<View> m_targetView;
     std::vector<MenuItem> m_items;

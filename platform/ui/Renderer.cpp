@@ -246,7 +246,7 @@ void renderWindow(Window& window, gfx::GraphicsContext& ctx) {
     renderView(window, ctx);
     drawStatusBar(window, ctx);
     // The windows over it, by level: the panel window, the keyboard when it types into this window or into a
-    // panel, and any other shown window of a higher level (another program's in front of this one).
+    // panel, and any other shown window of a higher level (the edit menu, another program's in front of this one).
     std::vector<Ref<Window>> over;
     auto panels = PanelWindow::shownWindow();
     if (panels && panels.get() != &window)

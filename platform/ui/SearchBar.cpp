@@ -53,6 +53,33 @@ void SearchBar::setText(std::string text) {
     tell([&](SearchBarDelegate& d) { d.searchBarTextDidChange(*this, current); });
 }
 
+void SearchBar::setPrompt(std::string prompt) {
+    if (prompt == m_prompt)
+        return;
+    m_prompt = std::move(prompt);
+    if (!m_promptLabel) {
+        m_promptLabel = Label::create();
+        m_promptLabel->setFont(gfx::Font::systemFont(13));
+        m_promptLabel->setTextAlignment(TextAlignment::Center);
+        m_promptLabel->setBackgroundColor(gfx::Color::clear());
+        addSubview(m_promptLabel);
+    }
+    m_promptLabel->setText(m_prompt);
+    m_promptLabel->setTextColor(m_barStyle == BarStyle::Default ? gfx::Color::rgb255(62, 72, 88) : gfx::Color::white(0.85));
+    m_promptLabel->setHidden(m_prompt.empty());
+    const gfx::Rect f = frame();
+    setFrame({f.x(), f.y(), f.width(), sizeThatFits(f.size).height});
+    setNeedsLayout();
+}
+
+gfx::Size SearchBar::sizeThatFits(gfx::Size) const {
+    return {bounds().width(), m_prompt.empty() ? 44.0 : kPromptHeight};
+}
+
+gfx::Rect SearchBar::promptRect() const {
+    return m_prompt.empty() ? gfx::Rect::zero() : gfx::Rect{0, 0, bounds().width(), kPromptHeight - 44};
+}
+
 void SearchBar::setShowsCancelButton(bool shows, bool) {
     m_showsCancelButton = shows;
     if (shows && !m_cancelButton) {
@@ -124,10 +151,13 @@ std::optional<bool> SearchBar::textFieldShouldReturn(TextField&) {
 
 void SearchBar::layoutSubviews() {
     const double cancelWidth = m_showsCancelButton ? 60 : 0;
-    m_searchField->setFrame({8, 8, std::max(0.0, bounds().width() - 16 - cancelWidth), 28});
+    const double top = promptRect().height() + 8;
+    m_searchField->setFrame({8, top, std::max(0.0, bounds().width() - 16 - cancelWidth), 28});
     m_separatorLine->setFrame({0, bounds().height() - 1, bounds().width(), 1});
     if (m_cancelButton)
-        m_cancelButton->setFrame({bounds().width() - 60, 8, 52, 28});
+        m_cancelButton->setFrame({bounds().width() - 60, top, 52, 28});
+    if (m_promptLabel)
+        m_promptLabel->setFrame(promptRect().offset(0, 2));
 }
 
 }  // namespace ui

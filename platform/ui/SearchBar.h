@@ -3,6 +3,7 @@
 // delegate. Its field is a TextField, so typing goes through the usual first-responder path.
 
 #include "platform/ui/NavigationBar.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/TextField.h"
 
 namespace ui {
@@ -41,8 +42,9 @@ public:
     void setText(std::string text);
     const std::string& placeholder() const { return m_searchField->placeholder(); }
     void setPlaceholder(std::string placeholder) { m_searchField->setPlaceholder(std::move(placeholder)); }
+    // A prompt is a line above the field: the bar grows to kPromptHeight with one and back without.
     const std::string& prompt() const { return m_prompt; }
-    void setPrompt(std::string prompt) { m_prompt = std::move(prompt); }
+    void setPrompt(std::string prompt);
     bool showsCancelButton() const { return m_showsCancelButton; }
     void setShowsCancelButton(bool shows, bool animated = false);
     bool showsBookmarkButton() const { return m_showsBookmarkButton; }
@@ -91,6 +93,12 @@ public:
     std::optional<bool> textFieldShouldReturn(TextField&) override;
 
     void layoutSubviews() override;
+    gfx::Size sizeThatFits(gfx::Size size) const override;
+    static constexpr double kPromptHeight = 75;
+    // Where the prompt stands (empty without one).
+    gfx::Rect promptRect() const;
+    // The line showing the prompt, over what a screen laid under the bar's views (none before a prompt).
+    const Ref<Label>& promptLabel() const { return m_promptLabel; }
 
 protected:
     explicit SearchBar(gfx::Rect frame) : View(frame) {}
@@ -108,6 +116,7 @@ private:
     Ref<View> m_separatorLine;
     Ref<Button> m_cancelButton;
     std::string m_prompt;
+    Ref<Label> m_promptLabel;  // made with the first prompt
     bool m_showsCancelButton = false;
     bool m_showsBookmarkButton = false;
     std::vector<std::string> m_scopeTitles;

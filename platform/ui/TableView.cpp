@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Log.h"
 #include "platform/foundation/MainLoop.h"
+#include "platform/ui/Control.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/Label.h"
 
@@ -26,6 +27,52 @@ std::string countText(std::size_t inserted, std::size_t deleted) {
 }
 
 fnd::Error updateError(std::string message) { return fnd::makeError("ui.tableView", 1, "Invalid update: " + message); }
+
+constexpr double kIndexWidth = 30;
+constexpr double kIndexTitleHeight = 16;
+
+// The section index: its titles (labels a touch passes through) down the middle of the right edge. A
+// touch, or a finger moved over it, goes to the title under it.
+class SectionIndexView : public Control {
+public:
+    SectionIndexView(TableView& table, const std::vector<std::string>& titles) : Control({}), m_table(&table) {
+        setBackgroundColor(gfx::Color::clear());
+        for (const auto& title : titles) {
+            auto label = Label::create();
+            label->setText(title);
+            label->setFont(gfx::Font::boldSystemFont(12));
+            label->setTextColor(gfx::Color::rgb255(84, 92, 104));
+            label->setTextAlignment(TextAlignment::Center);
+            label->setBackgroundColor(gfx::Color::clear());
+            label->setUserInteractionEnabled(false);
+            addSubview(label);
+        }
+    }
+    std::string className() const override { return "SectionIndex"; }
+    void layoutTitles() {
+        const auto& labels = subviews();
+        const double top = std::max(0.0, (bounds().height() - kIndexTitleHeight * static_cast<double>(labels.size())) / 2);
+        for (std::size_t i = 0; i < labels.size(); ++i)
+            labels[i]->setFrame({0, top + kIndexTitleHeight * static_cast<double>(i), bounds().width(), kIndexTitleHeight});
+    }
+    void touchesBegan(const std::vector<Touch>& touches, const Event&) override { follow(touches); }
+    void touchesMoved(const std::vector<Touch>& touches, const Event&) override { follow(touches); }
+    // The lift goes nowhere: the index has moved with the rows the touch brought up.
+    void touchesEnded(const std::vector<Touch>&, const Event&) override {}
+    void touchesCancelled(const std::vector<Touch>&, const Event&) override {}
+
+private:
+    void follow(const std::vector<Touch>& touches) {
+        const auto& labels = subviews();
+        if (touches.empty() || labels.empty())
+            return;
+        const double y = touches.front().locationInView(this).y;
+        const double top = labels.front()->frame().minY();
+        const auto at = static_cast<std::size_t>(std::clamp((y - top) / kIndexTitleHeight, 0.0, static_cast<double>(labels.size() - 1)));
+        m_table->scrollToSectionIndexAtIndex(at);
+    }
+    TableView* m_table;  // the table holds the index
+};
 
 }  // namespace
 
@@ -104,6 +151,11 @@ double TableView::contentTop() const { return m_tableHeaderView ? m_tableHeaderV
 void TableView::rebuildModel(const KeptRowHeights& kept) {
     m_loaded = true;
     auto source = dataSource();
+    // The index anew with the titles of this reload.
+    if (m_indexView)
+        m_indexView->removeFromSuperview();
+    m_indexView = nullptr;
+    m_indexTitles = sectionIndexTitles();
     auto delegate = tableDelegate();
     for (auto& s : m_sections) {
         if (s.header)
@@ -547,6 +599,7 @@ void TableView::layoutSubviews() {
             }
         }
     }
+    placeSectionIndex();
 }
 
 std::vector<Ref<TableViewCell>> TableView::visibleCells() {
@@ -876,6 +929,37 @@ std::vector<std::string> TableView::sectionIndexTitles() {
     if (!source)
         return {};
     return source->sectionIndexTitlesForTableView(*this).value_or(std::vector<std::string>{});
+}
+
+void TableView::placeSectionIndex() {
+    if (m_indexTitles.empty()) {
+        if (m_indexView)
+            m_indexView->removeFromSuperview();
+        m_indexView = nullptr;
+        return;
+    }
+    if (!m_indexView)
+        m_indexView = makeRef<SectionIndexView>(*this, m_indexTitles);
+    // Fixed on the visible part below the table's header (a search bar keeps its field), in front of the rows.
+    const gfx::Rect visible = bounds();
+    const double top = std::max(visible.minY(), m_tableHeaderView ? m_tableHeaderView->frame().maxY() : 0.0);
+    m_indexView->setFrame({visible.maxX() - kIndexWidth, top, kIndexWidth, std::max(0.0, visible.maxY() - top)});
+    static_cast<SectionIndexView&>(*m_indexView).layoutTitles();
+    if (subviews().empty() || subviews().back() != m_indexView)
+        addSubview(m_indexView);
+}
+
+void TableView::scrollToSectionIndexAtIndex(std::size_t index) {
+    if (index >= m_indexTitles.size())
+        return;
+    auto source = dataSource();
+    const std::size_t section = source ? source->tableViewSectionForSectionIndexTitleAtIndex(*this, m_indexTitles[index], index).value_or(index) : index;
+    if (section >= m_sections.size())
+        return;
+    // The section's top at the table's top, within the scrollable range.
+    const double most = std::max(-contentInset().top, contentSize().height + contentInset().bottom - bounds().height());
+    const double y = std::clamp(rectForSection(section).minY(), -contentInset().top, most);
+    setContentOffset({contentOffset().x, y});
 }
 
 }  // namespace ui

@@ -194,6 +194,11 @@ public:
     const Ref<View>& backgroundView() const { return m_backgroundView; }
     void setBackgroundView(const Ref<View>& view);
     std::vector<std::string> sectionIndexTitles();
+    // The section index the data source gives (its titles down the right edge, over the rows); a touch on
+    // a title scrolls its section to the top. None without titles.
+    Ref<View> sectionIndexView() const { return m_indexView; }
+    // What a touch on the index title at that place does.
+    void scrollToSectionIndexAtIndex(std::size_t index);
 
     void layoutSubviews() override;
 
@@ -267,6 +272,9 @@ private:
     Ref<GestureRecognizerDelegate> m_swipeGate;
     TableViewCellSeparatorStyle m_separatorStyle = TableViewCellSeparatorStyle::SingleLine;
     std::optional<gfx::Color> m_separatorColor;
+    void placeSectionIndex();
+    std::vector<std::string> m_indexTitles;  // read at each reload
+    Ref<View> m_indexView;
 };
 
 }  // namespace ui

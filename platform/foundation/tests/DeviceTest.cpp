@@ -1,6 +1,9 @@
 #include "platform/foundation/Device.h"
 
+#include "platform/foundation/Locale.h"
+#include "platform/foundation/LocaleCalendar.h"
 #include "platform/foundation/Settings.h"
+#include "platform/foundation/TimeZone.h"
 
 #include "platform/testing/AppTest.h"
 
@@ -95,6 +98,32 @@ TEST_F(DeviceTest, SystemVersionModelAndIdiomComeFromTheSettings) {
     device.applySettings(fnd::Settings::shared());
     EXPECT_EQ(device.systemVersion(), "6.0");
     EXPECT_EQ(device.userInterfaceIdiom(), Device::Idiom::Phone);
+}
+
+TEST_F(DeviceTest, LocaleAndTimeZoneComeFromTheSettingsChineseAndTheMachinesByDefault) {
+    struct Restore {
+        ~Restore() {
+            fnd::Locale::resetCurrentLocale();
+            fnd::TimeZone::resetDefaultTimeZone();
+        }
+    } restore;
+    Device& device = Device::current();
+    writeBundleFile("settings.json", "{}");
+    device.applySettings(fnd::Settings::shared());
+    EXPECT_EQ(fnd::Locale::currentLocale().identifier(), "zh_CN");
+    EXPECT_EQ(fnd::TimeZone::defaultTimeZone(), fnd::TimeZone::systemTimeZone());
+    EXPECT_EQ(fnd::shortWeekdaySymbols(fnd::Locale::currentLocale()).front(), "周日");
+
+    writeBundleFile("settings.json", R"({"device": {"locale": "en_US", "timeZone": "Asia/Tokyo"}})");
+    device.applySettings(fnd::Settings::shared());
+    EXPECT_EQ(fnd::Locale::currentLocale().identifier(), "en_US");
+    EXPECT_EQ(fnd::TimeZone::defaultTimeZone().name(), "Asia/Tokyo");
+
+    // A zone the database does not know keeps the one there was.
+    writeBundleFile("settings.json", R"({"device": {"timeZone": "Mars/Olympus"}})");
+    device.applySettings(fnd::Settings::shared());
+    EXPECT_EQ(fnd::TimeZone::defaultTimeZone().name(), "Asia/Tokyo");
+    EXPECT_EQ(fnd::Locale::currentLocale().identifier(), "zh_CN");
 }
 
 }  // namespace

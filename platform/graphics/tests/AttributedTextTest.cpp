@@ -61,7 +61,7 @@ TEST(AttributedTextLayout, MixedScriptsAndEmoticonsWrapByTheMetricsModel) {
     ASSERT_EQ(layout.lines().size(), 3u);
     const auto& lines = layout.lines();
     EXPECT_EQ(lines[0].runs[0].text, "Hi 你");
-    EXPECT_NEAR(lines[0].frame.width(), 11.05 + 4.25 + 4.25 + 17, 1e-9);
+    EXPECT_NEAR(lines[0].frame.width(), 11.05 + 4.25 + 0.278 * 17 + 17, 1e-9);
     EXPECT_NEAR(lines[0].frame.height(), 20.4, 1e-9);
     EXPECT_NEAR(lines[0].baseline, 13.6, 1e-9);
 
@@ -76,7 +76,7 @@ TEST(AttributedTextLayout, MixedScriptsAndEmoticonsWrapByTheMetricsModel) {
     EXPECT_EQ(lines[1].range, (fnd::TextRange{4, 2}));
 
     EXPECT_EQ(lines[2].runs[0].text, "ok");
-    EXPECT_EQ(layout.size(), (gfx::Size{37, 62}));
+    EXPECT_EQ(layout.size(), (gfx::Size{38, 62}));
     EXPECT_FALSE(layout.isTruncated());
 
     // Line spacing goes between lines only.

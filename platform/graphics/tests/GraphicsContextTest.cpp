@@ -203,12 +203,12 @@ TEST(RecordingContextTest, SaveAndRestoreNestAndAnExtraRestoreIsHarmless) {
 TEST(RecordingContextTest, TextIsPlacedByTheMetricsModel) {
     gfx::RecordingContext ctx;
     const gfx::Font font = gfx::Font::systemFont(10);
-    // "ab cd" at 10 pt: a, b 5 pt each, the space 2.5 pt.
+    // "ab cd" at 10 pt: a, b 5 pt each, the space 2.78 pt.
     ctx.drawText("ab cd ef", {0, 0, 24, 100}, font, gfx::LineBreakMode::WordWrap, gfx::TextAlignment::Right);
     EXPECT_EQ(ctx.texts(), (std::vector<std::string>{"ab cd", "ef"}));
     const auto texts = ctx.operationsOfKind(Kind::Text);
     ASSERT_EQ(texts.size(), 2u);
-    EXPECT_DOUBLE_EQ(texts[0].glyphs.front().origin.x, 24 - 22.5);
+    EXPECT_DOUBLE_EQ(texts[0].glyphs.front().origin.x, 24 - 22.78);
     EXPECT_DOUBLE_EQ(texts[0].glyphs.front().origin.y, 8) << "the baseline lies one ascender below the top";
     EXPECT_DOUBLE_EQ(texts[1].glyphs.front().origin.y, 20);
     EXPECT_DOUBLE_EQ(texts[1].glyphs[1].origin.x, 24 - 5);

@@ -16,8 +16,8 @@ TEST(TextMetrics, AdvancesFollowTheCharacterClasses) {
         const char* text;
         double width;
     } cases[] = {
-        {"a", 5}, {"A", 6.5}, {"1", 5.5}, {" ", 2.5}, {"i", 2.5}, {"m", 8.5}, {"-", 4},
-        {"中", 10}, {"，", 10}, {"é", 6}, {"…", 10}, {"ab 中1", 5 + 5 + 2.5 + 10 + 5.5}, {"a\nb", 10},
+        {"a", 5}, {"A", 6.5}, {"1", 5.5}, {" ", 2.78}, {"i", 2.5}, {"m", 8.5}, {"-", 4},
+        {"中", 10}, {"，", 10}, {"é", 6}, {"…", 10}, {"ab 中1", 5 + 5 + 2.78 + 10 + 5.5}, {"a\nb", 10},
     };
     for (const Case& c : cases)
         EXPECT_DOUBLE_EQ(gfx::widthOfText(c.text, f10), c.width) << c.text;

@@ -1,6 +1,7 @@
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Animation.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/testing/UiDriver.h"
 
 #include <gtest/gtest.h>
@@ -106,6 +107,48 @@ TEST_F(AlertTest, InputStylesAndActionSheets) {
     EXPECT_TRUE(ui::testing::tapActionSheetButton("短信"));
     EXPECT_EQ(log->events, std::vector<std::string>{"sheet 2"});
     EXPECT_FALSE(sheet->isVisible());
+}
+
+// A text taller than the screen scrolls inside its panel; the panel and its buttons stay on screen and
+// its button still answers a tap.
+TEST_F(AlertTest, LongTextsScrollInsideTheirPanelAndTheButtonsStayOnScreen) {
+    std::string longText;
+    for (int i = 0; i < 300; ++i)
+        longText += "很长的说明文字。";
+    auto log = std::make_shared<AlertLog>();
+    auto alert = ui::AlertView::create("提示", longText, log, std::nullopt, {"确定"});
+    alert->show();
+    const gfx::Rect screen{0, 0, 320, 480};
+    EXPECT_TRUE(screen.contains(alert->frame())) << alert->frame();
+    ui::ScrollView* scroller = nullptr;
+    ui::View* button = nullptr;
+    for (const auto& sub : alert->subviews()) {
+        if (auto* s = dynamic_cast<ui::ScrollView*>(sub.get()))
+            scroller = s;
+        if (sub->displayedText() == "确定")
+            button = sub.get();
+    }
+    ASSERT_TRUE(scroller) << "the message scrolls";
+    EXPECT_GT(scroller->contentSize().height, scroller->bounds().height());
+    EXPECT_TRUE(scroller->clipsToBounds());
+    ASSERT_TRUE(button);
+    EXPECT_LE(button->frame().maxY(), alert->bounds().height()) << "the button lies inside the panel";
+    EXPECT_GE(button->frame().minY(), scroller->frame().maxY()) << "and below the message";
+    ui::testing::tap(*button);
+    EXPECT_EQ(log->events, (std::vector<std::string>{"clicked 0 tag 0", "dismissed 0"}));
+
+    // A sheet's title does the same, below the status bar.
+    auto sheet = ui::ActionSheet::create(longText, log, std::string("取消"), std::nullopt, {"好"});
+    sheet->showInView(ui::View::create(screen));
+    EXPECT_GE(sheet->frame().minY(), 20) << sheet->frame();
+    EXPECT_EQ(sheet->frame().maxY(), 480);
+    EXPECT_TRUE(ui::testing::tapActionSheetButton("好"));
+
+    // A short message keeps its plain label.
+    auto brief = ui::AlertView::create("提示", "确认删除吗？", {}, std::nullopt, {"确定"});
+    brief->show();
+    for (const auto& sub : brief->subviews())
+        EXPECT_FALSE(dynamic_cast<ui::ScrollView*>(sub.get()));
 }
 
 // Each call with whether the panel was on the list of visible ones at that moment.

@@ -568,4 +568,50 @@ TEST_F(TableViewTest, EditingShowsADeleteControlOnDeletableRows) {
     EXPECT_FALSE(cell(1)->isShowingEditingControl());
 }
 
+// Index titles down the right edge, fixed while the rows scroll; a touch on one brings its section (as the
+// data source maps it) to the top.
+class IndexedRows : public Rows {
+public:
+    std::optional<std::vector<std::string>> sectionIndexTitlesForTableView(ui::TableView&) override {
+        return std::vector<std::string>{"B", "H", "S"};
+    }
+    // The first section has no entry.
+    std::optional<std::size_t> tableViewSectionForSectionIndexTitleAtIndex(ui::TableView&, const std::string&,
+                                                                           std::size_t index) override {
+        return index + 1;
+    }
+};
+
+TEST_F(TableViewTest, TheSectionIndexIsShownAndScrollsToItsSections) {
+    auto indexed = std::make_shared<IndexedRows>();
+    indexed->sections = {numbered(5, "hot "), numbered(20, "b "), numbered(20, "h "), numbered(20, "s ")};
+    table->setDataSource(indexed);
+    table->setDelegate(indexed);
+    table->reloadData();
+    table->layoutIfNeeded();
+    auto index = table->sectionIndexView();
+    ASSERT_TRUE(index);
+    EXPECT_EQ(index->superview().get(), table.get());
+    EXPECT_EQ(table->subviews().back(), index) << "in front of the rows";
+    EXPECT_EQ(index->frame(), gfx::Rect(290, 0, 30, 440));
+    std::vector<std::string> titles;
+    for (const auto& label : index->subviews())
+        titles.push_back(label->displayedText());
+    EXPECT_EQ(titles, (std::vector<std::string>{"B", "H", "S"}));
+
+    // A tap on H: section 2 at the top, the index still over the visible part.
+    const gfx::Point h = index->subviews()[1]->frame().center();
+    ui::testing::tapAtPoint(*table, index->convertPointToView(h, table.get()));
+    EXPECT_EQ(table->contentOffset().y, table->rectForSection(2).minY());
+    table->layoutIfNeeded();
+    EXPECT_EQ(index->frame().minY(), table->contentOffset().y);
+    EXPECT_EQ(visibleTexts().front(), "h 0");
+
+    // A table without titles has none.
+    table->setDataSource(rows);
+    table->reloadData();
+    table->layoutIfNeeded();
+    EXPECT_FALSE(table->sectionIndexView());
+}
+
 }  // namespace

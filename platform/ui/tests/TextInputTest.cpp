@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace {
@@ -170,6 +171,57 @@ TEST_F(TextInputTest, ANumberPadWithADoneKeyLaidOverItAndAFaceKeyboardSwappedIn)
     EXPECT_FALSE(faces->superview());
     EXPECT_TRUE(ui::Keyboard::keyView());
     EXPECT_EQ(heard.back().end, gfx::Rect(0, 264, 320, 216));
+}
+
+// Each keyboard type gets its keys and the return key reads what the input's return key type asks for;
+// the pads have none.
+TEST_F(TextInputTest, TheKeysFollowTheKeyboardTypeAndTheReturnKeyType) {
+    struct Case {
+        ui::KeyboardType type;
+        ui::ReturnKeyType returnType;
+        std::vector<std::string> shown;    // key titles among the caps
+        std::vector<std::string> missing;  // and titles it must not show
+        std::string typed;                 // tapping these keys, in order, types
+    };
+    const Case cases[] = {
+        {ui::KeyboardType::Default, ui::ReturnKeyType::Default, {"q", "空格", "换行"}, {"@", "1"}, ""},
+        {ui::KeyboardType::Default, ui::ReturnKeyType::Search, {"搜索"}, {"换行"}, ""},
+        {ui::KeyboardType::EmailAddress, ui::ReturnKeyType::Next, {"@", ".", "空格", "下一项"}, {".com"}, "a@b.c"},
+        {ui::KeyboardType::URL, ui::ReturnKeyType::Go, {".", "/", ".com", "前往"}, {"空格"}, "w.com/"},
+        {ui::KeyboardType::NumbersAndPunctuation, ui::ReturnKeyType::Done, {"1", "0", "-", "完成"}, {"q"}, "12-3"},
+        {ui::KeyboardType::NumberPad, ui::ReturnKeyType::Done, {"1", "0", "⌫"}, {"完成", "换行", "."}, "150"},
+        {ui::KeyboardType::PhonePad, ui::ReturnKeyType::Default, {"+", "9"}, {"换行"}, "+86"},
+        {ui::KeyboardType::DecimalPad, ui::ReturnKeyType::Done, {"."}, {"完成"}, "2.5"},
+    };
+    auto window = makeWindow();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shown.front());
+        auto field = ui::TextField::create({10, 10, 200, 30});
+        field->setKeyboardType(c.type);
+        field->setReturnKeyType(c.returnType);
+        window->addSubview(field);
+        ASSERT_TRUE(field->becomeFirstResponder());
+        auto keys = ui::Keyboard::keyView();
+        ASSERT_TRUE(keys);
+        std::vector<std::string> titles;
+        for (const auto& cap : keys->subviews()) {
+            titles.push_back(cap->displayedText());
+            EXPECT_TRUE(keys->bounds().contains(cap->frame())) << cap->displayedText() << " " << cap->frame();
+        }
+        for (const auto& title : c.shown)
+            EXPECT_NE(std::find(titles.begin(), titles.end(), title), titles.end()) << title;
+        for (const auto& title : c.missing)
+            EXPECT_EQ(std::find(titles.begin(), titles.end(), title), titles.end()) << title;
+        // A tap on a key's title types it (the caps let the touch through to the keys).
+        for (std::size_t at = 0; at < c.typed.size();) {
+            const std::string key = c.typed.compare(at, 4, ".com") == 0 ? ".com" : c.typed.substr(at, 1);
+            ui::testing::tapAtPoint(*ui::Keyboard::window(), keys->convertRectToView(keys->frameOfKey(key), ui::Keyboard::window().get()).center());
+            at += key.size();
+        }
+        EXPECT_EQ(field->text(), c.typed);
+        field->resignFirstResponder();
+        field->removeFromSuperview();
+    }
 }
 
 TEST_F(TextInputTest, TypingAsksTheDelegateWithUtf16Ranges) {

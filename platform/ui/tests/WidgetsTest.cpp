@@ -460,6 +460,38 @@ TEST_F(WidgetsTest, PasteboardEditMenuAndTextView) {
     EXPECT_TRUE(copied);
     EXPECT_FALSE(menu.isMenuVisible());
 
+    // Shown, it is a window of its own pointing at the target: above it when there is room, else below.
+    auto bubble = ui::View::create({100, 200, 120, 40});
+    window->addSubview(bubble);
+    bool deleted = false;
+    menu.setMenuItems({{"复制", [&] { copied = true; }}, {"删除", [&] { deleted = true; }}});
+    for (const auto& [targetY, above] : {std::pair{200.0, true}, std::pair{30.0, false}}) {
+        bubble->setFrame({100, targetY, 120, 40});
+        menu.setTargetRectInView(bubble->bounds(), bubble);
+        menu.setMenuVisible(true);
+        auto shown = menu.window();
+        ASSERT_TRUE(shown);
+        EXPECT_FALSE(shown->isHidden());
+        EXPECT_GT(shown->windowLevel(), window->windowLevel());
+        if (above)
+            EXPECT_EQ(shown->frame().maxY(), targetY) << shown->frame();
+        else
+            EXPECT_EQ(shown->frame().minY(), targetY + 40) << shown->frame();
+        EXPECT_NEAR(shown->frame().midX(), 160, 1);
+        menu.setMenuVisible(false);
+        EXPECT_FALSE(menu.window());
+    }
+    // A tap on an item's button runs it and hides the menu.
+    menu.setMenuVisible(true);
+    ui::Ref<ui::View> deleteButton;
+    for (const auto& sub : menu.window()->subviews())
+        if (sub->displayedText() == "删除")
+            deleteButton = sub;
+    ASSERT_TRUE(deleteButton);
+    ui::testing::tapAtPoint(*menu.window(), deleteButton->frame().center());
+    EXPECT_TRUE(deleted);
+    EXPECT_FALSE(menu.isMenuVisible());
+
     auto text = ui::TextView::create({0, 0, 100, 50});
     window->addSubview(text);
     text->setFont(gfx::Font::systemFont(10));
