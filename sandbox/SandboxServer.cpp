@@ -32,6 +32,7 @@
 #include <sys/socket.h>
 
 #include <chrono>
+#include <mutex>
 #include <thread>
 
 namespace zm::sandbox {
@@ -80,6 +81,8 @@ struct SandboxServer::Impl {
     // Their handlers hold them too.
     std::shared_ptr<MessagingOfflineService> messagingOfflineService;
     std::shared_ptr<MessagingRooms> messagingRooms;
+    mutable std::mutex countsMutex;
+    std::map<std::string, std::size_t> requestCounts;
 };
 
 fnd::Result<std::unique_ptr<SandboxServer>> SandboxServer::start(const SandboxConfig& config) {
@@ -101,6 +104,14 @@ fnd::Result<std::unique_ptr<SandboxServer>> SandboxServer::start(const SandboxCo
         res.set_content(R"({"status":"ok"})", "application/json");
     });
     impl->server.set_payload_max_length(kMaxRequestBodyBytes);
+    impl->server.set_logger([counted = impl.get()](const httplib::Request& request, const httplib::Response&) {
+        std::string endpoint = request.path;
+        for (const char* name : {"api", "method"})
+            if (request.has_param(name))
+                endpoint += std::string("?") + name + "=" + request.get_param_value(name);
+        std::lock_guard lock(counted->countsMutex);
+        ++counted->requestCounts[endpoint];
+    });
     impl->server.set_keep_alive_max_count(1);  // one request per connection: stopping never waits for idle ones
     auto messaging = MessagingServer::start(config.services, config.messagingPort);
     if (!messaging)
@@ -187,6 +198,11 @@ MessagingServer& SandboxServer::messaging() {
 
 MessagingOfflineBox& SandboxServer::messagingOfflineBox() {
     return *m_impl->offlineBox;
+}
+
+std::map<std::string, std::size_t> SandboxServer::requestCounts() const {
+    std::lock_guard lock(m_impl->countsMutex);
+    return m_impl->requestCounts;
 }
 
 void SandboxServer::stop() {

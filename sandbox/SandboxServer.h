@@ -8,6 +8,7 @@
 #include "sandbox/ServiceConfig.h"
 
 #include <cstddef>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -66,6 +67,10 @@ class SandboxServer {
     MessagingServer& messaging();
     // What the messaging server kept for accounts that were not connected (MessagingOffline.h).
     MessagingOfflineBox& messagingOfflineBox();
+
+    // How many requests each endpoint has had: its path, and the gateway's "api" or the open platform's
+    // "method" when the request names one ("/gw?api=mtop.wdetail.getItemDetail").
+    std::map<std::string, std::size_t> requestCounts() const;
 
     void stop();
 
