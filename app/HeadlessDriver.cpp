@@ -431,7 +431,17 @@ bool HeadlessDriver::execute(const std::string& rawLine) {
     // Whatever the command started that is due now runs before the next one.
     fnd::MainLoop::main().runUntilIdle();
     report(command, status);
+    reportOpenedURLs();
     return true;
+}
+
+void HeadlessDriver::reportOpenedURLs() {
+    // What the program handed to other programs (a browser, the payment app, the phone) since the last look.
+    const auto& opened = ui::Application::sharedApplication().openedURLs();
+    if (opened.size() < m_openedReported)
+        m_openedReported = 0;  // the application started its list over
+    for (; m_openedReported < opened.size(); ++m_openedReported)
+        m_out << "opened " << opened[m_openedReported] << "\n";
 }
 
 std::vector<ui::Ref<ui::Window>> HeadlessDriver::shownWindows() const {
@@ -502,37 +512,48 @@ HeadlessDriver::Reach HeadlessDriver::reach(const ui::Ref<ui::Window>& window, c
     return {std::nullopt, why.empty() ? "takes no touches" : why};
 }
 
-fnd::Result<gfx::Point> HeadlessDriver::targetOf(const std::string& text) const {
+fnd::Result<gfx::Point> HeadlessDriver::targetIn(const ui::Ref<ui::Window>& window, const std::string& text) const {
     ui::View::flushPendingUpdates();
+    std::vector<ui::Ref<ui::View>> found;
+    collectText(window, text, found);
+    // The front-most first, a control before anything else (a tab's title also stands in its navigation
+    // bar, where a finger does nothing).
+    std::reverse(found.begin(), found.end());
+    std::stable_partition(found.begin(), found.end(), [](const auto& view) { return insideControl(view.get()); });
     std::optional<std::string> firstWhy;
-    for (const auto& window : shownWindows()) {
-        std::vector<ui::Ref<ui::View>> found;
-        collectText(window, text, found);
-        // The front-most first, a control before anything else (a tab's title also stands in its
-        // navigation bar, where a finger does nothing).
-        std::reverse(found.begin(), found.end());
-        std::stable_partition(found.begin(), found.end(), [](const auto& view) { return insideControl(view.get()); });
-        for (const auto& view : found) {
-            const Reach reached = reach(window, view);
-            if (reached.screen)
-                return *reached.screen;
-            if (!firstWhy)
-                firstWhy = "\"" + text + "\" " + reached.why;
-        }
+    for (const auto& view : found) {
+        const Reach reached = reach(window, view);
+        if (reached.screen)
+            return *reached.screen;
+        if (!firstWhy)
+            firstWhy = "\"" + text + "\" " + reached.why;
     }
     if (firstWhy)
         return fnd::makeError("app.driver", 2, *firstWhy);
-    return fnd::makeError("app.driver", 2, "no visible view shows \"" + text + "\"");
+    return fnd::makeError("app.driver", kNotShown, "no visible view shows \"" + text + "\"");
+}
+
+fnd::Result<gfx::Point> HeadlessDriver::targetOf(const std::string& text) const {
+    for (const auto& window : shownWindows()) {
+        auto target = targetIn(window, text);
+        if (target || target.error().code != kNotShown)
+            return target;
+    }
+    return fnd::makeError("app.driver", kNotShown, "no visible view shows \"" + text + "\"");
 }
 
 fnd::Status HeadlessDriver::tapText(const std::string& text) {
     if (text.empty())
         return fnd::makeError("app.driver", 1, "tap needs a text or a point");
-    auto target = targetOf(text);
-    if (target)
-        return tapPoint(*target);
-    // A link of a shown web page, by its text.
+    // The frontmost window that shows it takes the tap: a view showing the text where a finger reaches
+    // it, else a link of a shown web page by its text.
+    std::optional<fnd::Error> refused;
     for (const auto& window : shownWindows()) {
+        auto target = targetIn(window, text);
+        if (target)
+            return tapPoint(*target);
+        if (!refused && target.error().code != kNotShown)
+            refused = target.error();
         for (const auto& found : shownWebViews(window)) {
             auto* web = static_cast<ui::WebView*>(found.get());
             const auto link = web->revealLinkWithText(text);
@@ -545,7 +566,9 @@ fnd::Status HeadlessDriver::tapText(const std::string& text) {
     // An item of the shown edit menu.
     if (auto& menu = ui::MenuController::sharedMenuController(); menu.isMenuVisible() && menu.tapMenuItem(text))
         return {};
-    return target.error();
+    if (refused)
+        return *refused;
+    return fnd::makeError("app.driver", kNotShown, "no visible view shows \"" + text + "\"");
 }
 
 fnd::Status HeadlessDriver::waitFor(const std::string& arguments) {

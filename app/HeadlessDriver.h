@@ -75,6 +75,9 @@
 // ends). "{sandbox}" anywhere in a line stands for the sandbox's address from the settings (scheme, host
 // and port, as scripts/run chose them).
 //
+// After a command's answer, each URL the program handed to another program meanwhile (a browser page, the
+// payment app, a phone number) follows on a line of its own: "opened <url>".
+//
 // Blank lines and lines starting with '#' are skipped. Answers and errors are written to the output, one
 // line each ("ok ...", "error ..."); a failed command does not end the session.
 
@@ -127,6 +130,8 @@ public:
 
 private:
     void settle();
+    // Writes a line "opened <url>" for each URL the program opened outside since the last command.
+    void reportOpenedURLs();
     // Whether an animation with an end is still running.
     static bool animating();
     // Runs the loop until nothing has been in progress for kQuietSeconds; false when still busy after seconds.
@@ -143,9 +148,13 @@ private:
         std::string why;
     };
     Reach reach(const ui::Ref<ui::Window>& window, const ui::Ref<ui::View>& view) const;
-    // The point a finger on the text takes: of the shown views carrying it (words or accessibility label),
-    // the frontmost window's first, then those inside a control, then the front-most, the first reached.
+    // The point a finger on the text takes in the window: of its shown views carrying it (words or
+    // accessibility label), those inside a control first, then the front-most, the first reached; an error
+    // of code kNotShown when none carries it.
+    fnd::Result<gfx::Point> targetIn(const ui::Ref<ui::Window>& window, const std::string& text) const;
+    // The same in the frontmost window that carries the text.
     fnd::Result<gfx::Point> targetOf(const std::string& text) const;
+    static constexpr int kNotShown = 3;
     // The view of an animation running now that ignores touches, around the view; none when it is still.
     static ui::Ref<ui::View> animatingAround(const ui::View& view);
     fnd::Status tapText(const std::string& text);
@@ -174,6 +183,7 @@ private:
     ui::Ref<ui::Window> m_window;
     std::ostream& m_out;
     int m_failures = 0;
+    std::size_t m_openedReported = 0;  // openedURLs already written
     // The finger that press put down, until release.
     struct Press {
         ui::Ref<ui::View> view;

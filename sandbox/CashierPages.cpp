@@ -2,8 +2,12 @@
 
 #include "sandbox/ServiceConfig.h"
 
+#include "platform/foundation/Json.h"
+#include "platform/foundation/PercentEscaping.h"
+
 #include <httplib.h>
 
+#include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <thread>
@@ -32,6 +36,49 @@ void answerPage(const httplib::Request& request, httplib::Response& response, co
     response.set_content(cashierPage(title, "<p>" + request.path + "</p>" + body), "text/html; charset=utf-8");
 }
 
+// The value of a field of the app's order text ('name="value"' pairs joined by '&'), empty when missing.
+std::string orderField(const std::string& order, const std::string& name) {
+    const std::string key = name + "=\"";
+    const auto at = order.find(key);
+    if (at == std::string::npos)
+        return {};
+    const auto start = at + key.size();
+    const auto end = order.find('"', start);
+    return end == std::string::npos ? std::string() : order.substr(start, end - start);
+}
+
+// A URL scheme as RFC 3986 allows it, so that the page's links cannot carry markup or script.
+bool isPlainScheme(const std::string& scheme) {
+    if (scheme.empty() || !std::isalpha(static_cast<unsigned char>(scheme.front())))
+        return false;
+    for (char c : scheme)
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '+' && c != '-' && c != '.')
+            return false;
+    return true;
+}
+
+std::string paymentResultURL(const std::string& scheme, const char* status) {
+    return scheme + "://sorvan?" + fnd::percentEscapeQuery(std::string(R"({"memo":{"ResultStatus":")") + status + R"("}})");
+}
+
+void answerPaymentApp(const httplib::Request& request, httplib::Response& response) {
+    const auto text = fnd::percentUnescape(request.get_param_value("request"));
+    const auto json = text ? fnd::Json::parse(*text) : fnd::Result<fnd::Value>(fnd::makeError("sandbox", 1, "bad escape"));
+    const std::string scheme = json ? (*json)["fromAppUrlScheme"].stringValue() : std::string();
+    if (!json || !json->isDictionary() || !isPlainScheme(scheme)) {
+        response.status = 400;
+        response.set_content("not a payment request", "text/plain");
+        return;
+    }
+    const std::string order = (*json)["dataString"].stringValue();
+    std::string trades = orderField(order, "trade_no");
+    std::replace(trades.begin(), trades.end(), ';', ',');
+    const std::string body = "<h1>欧思锐</h1><p>确认付款</p><p>交易号 " + plainNumber(trades) +
+                             "</p><p><a href=\"" + paymentResultURL(scheme, "9000") + "\">付款</a></p><p><a href=\"" +
+                             paymentResultURL(scheme, "6001") + "\">取消</a></p>";
+    response.set_content(cashierPage("欧思锐", body), "text/html; charset=utf-8");
+}
+
 }  // namespace
 
 void addCashierPages(httplib::Server& server, const ServiceConfig&) {
@@ -46,6 +93,7 @@ void addCashierPages(httplib::Server& server, const ServiceConfig&) {
                        "\" method=\"post\"><input type=\"hidden\" name=\"ostrino_trade_no\" value=\"" + number +
                        "\"><input type=\"submit\" name=\"pay\" value=\"付款\"></form>");
     };
+    server.Get(kPaymentAppPagePath, answerPaymentApp);
     server.Get(kTradePayPath, pay);
     server.Post(kTradePayPath, pay);
     server.Get(kBatchPayPath, [](const httplib::Request& request, httplib::Response& response) {

@@ -8,7 +8,12 @@
 //   "/w/confirmGoods.do"   confirms the receipt of "ostrino_trade_no" or "pay_order_id";
 //   "/w/bill.do"           the bill of a payment;
 //   "/w/slow.do"           answers only after kSlowCashierDelay seconds (a load that outlasts its timer);
-//   "/w/failing.do"        status 503 with content no page can show.
+//   "/w/failing.do"        status 503 with content no page can show;
+//   "/ostrinoclient/pay"   the payment app's confirmation (the app's stand-in shows it): "request" is the
+//                          request the app was opened with (the text after "?" of "sorvan://ostrinoclient/?");
+//                          it names the trades and two links back to the scheme the request gives, host
+//                          "sorvan": "付款" (ResultStatus 9000) and "取消" (6001). A request that is not the
+//                          app's JSON is answered 400.
 // The gateway API "com.zumaro.wireless.ostrino.getConfirmGoodsUrl" answers "result", the receipt page of
 // "payOrderId" on the sandbox the caller reached; the ids of its fixture's "failingPayOrderIds" fail.
 
@@ -31,6 +36,7 @@ inline constexpr const char* kConfirmGoodsPath = "/w/confirmGoods.do";
 inline constexpr const char* kCashierBillPath = "/w/bill.do";
 inline constexpr const char* kSlowCashierPath = "/w/slow.do";
 inline constexpr const char* kFailingCashierPath = "/w/failing.do";
+inline constexpr const char* kPaymentAppPagePath = "/ostrinoclient/pay";
 inline constexpr double kSlowCashierDelay = 5.0;
 inline constexpr const char* kConfirmGoodsUrlApi = "com.zumaro.wireless.ostrino.getConfirmGoodsUrl";
 

@@ -214,12 +214,14 @@ fnd::Value answerCreateOrder(const ServiceConfig& config, State& state, const Ca
         number = ++state.orders;
     }
     const std::string trade = "20120611" + std::to_string(100000 + number);
+    const std::string configured = peekFaults().orderPayType;
+    const std::string payType = configured.empty() ? "ostrino_wap" : configured;
     // A pursue order is paid as one trade per issue.
     const std::string trades = orderType == 3 ? trade + "1;" + trade + "2" : trade;
     return ok(fnd::Value::dictionary({{"trade_number", trades},
                                       {"out_order_id", "LO" + std::to_string(number)},
                                       {"out_order_type", "lottery"},
-                                      {"pay_type", "ostrino_wap"},
+                                      {"pay_type", payType},
                                       {"is_present", "0"},
                                       {"lottery_type_id", std::to_string(lotteryType)},
                                       {"issue_id", issueId}}));

@@ -57,6 +57,8 @@ struct LotteryFaults {
     double slowUnitedListSeconds = 0;
     // Requests of this path ("/api/lottery/...") fail as a transport does: HTTP 503 without an answer.
     std::string brokenPath{};
+    // The pay type of created orders ("ostrino_client": through the payment app) instead of the web cashier's.
+    std::string orderPayType{};
 };
 void setLotteryFaults(const LotteryFaults& faults);
 void resetLotteryFaults();

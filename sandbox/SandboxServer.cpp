@@ -32,6 +32,7 @@
 #include <sys/socket.h>
 
 #include <chrono>
+#include <cstdio>
 #include <mutex>
 #include <thread>
 
@@ -45,7 +46,16 @@ bool isLoopbackHost(const std::string& host) {
     return host == "127.0.0.1" || host == "localhost";
 }
 
+// When the request being answered on this thread arrived (the logger runs on the thread that answered it).
+thread_local std::chrono::steady_clock::time_point tRequestStart;
+
 } // namespace
+
+std::string requestLogLine(const std::string& method, const std::string& path, int status, double milliseconds) {
+    char timing[32];
+    std::snprintf(timing, sizeof timing, " %d %.1fms", status, milliseconds);
+    return method + " " + path + timing;
+}
 
 fnd::Result<SandboxConfig> configFromSettings(const fnd::Settings& settings) {
     auto host = settings.string("sandbox.host");
@@ -59,7 +69,7 @@ fnd::Result<SandboxConfig> configFromSettings(const fnd::Settings& settings) {
     if (messagingPort < 0 || messagingPort > 65535)
         return fnd::makeError(kSandboxServerErrorDomain, 2, "sandbox.messagingPort is not a port number");
     return SandboxConfig{*host, static_cast<int>(*port), serviceConfigFromSettings(settings),
-                         static_cast<int>(messagingPort)};
+                         static_cast<int>(messagingPort), {}};
 }
 
 fnd::Result<std::unique_ptr<SandboxServer>> startOnFreePorts(const fnd::Settings& settings) {
@@ -104,15 +114,27 @@ fnd::Result<std::unique_ptr<SandboxServer>> SandboxServer::start(const SandboxCo
         res.set_content(R"({"status":"ok"})", "application/json");
     });
     impl->server.set_payload_max_length(kMaxRequestBodyBytes);
-    impl->server.set_logger([counted = impl.get()](const httplib::Request& request, const httplib::Response&) {
-        std::string endpoint = request.path;
+    impl->server.set_keep_alive_max_count(1);  // one request per connection: stopping never waits for idle ones
+    if (config.requestLog)
+        impl->server.set_pre_routing_handler([](const httplib::Request&, httplib::Response&) {
+            tRequestStart = std::chrono::steady_clock::now();
+            return httplib::Server::HandlerResponse::Unhandled;
+        });
+    // One logger, on the thread that answered: every request counted by endpoint, and written to the
+    // request log when one is asked for.
+    impl->server.set_logger([counted = impl.get(), log = config.requestLog](const httplib::Request& req,
+                                                                           const httplib::Response& res) {
+        std::string endpoint = req.path;
         for (const char* name : {"api", "method"})
-            if (request.has_param(name))
-                endpoint += std::string("?") + name + "=" + request.get_param_value(name);
+            if (req.has_param(name))
+                endpoint += std::string("?") + name + "=" + req.get_param_value(name);
         std::lock_guard lock(counted->countsMutex);
         ++counted->requestCounts[endpoint];
+        if (log) {
+            const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - tRequestStart;
+            log(requestLogLine(req.method, req.path, res.status, took.count()));
+        }
     });
-    impl->server.set_keep_alive_max_count(1);  // one request per connection: stopping never waits for idle ones
     auto messaging = MessagingServer::start(config.services, config.messagingPort);
     if (!messaging)
         return messaging.error();

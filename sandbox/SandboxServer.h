@@ -8,6 +8,7 @@
 #include "sandbox/ServiceConfig.h"
 
 #include <cstddef>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -27,7 +28,13 @@ struct SandboxConfig {
     int port = 0; // 0: any free port
     ServiceConfig services{};  // what the open API platform and gateway endpoints check and answer
     int messagingPort = 0;  // the messaging server's TCP port; 0: any free port
+    // Called once per answered request with a line "<method> <path> <status> <ms>ms", on the server's threads
+    // (one at a time); none by default.
+    std::function<void(const std::string& line)> requestLog;
 };
+
+// The request log's line of one answered request; the query stays out, since it may carry a session.
+std::string requestLogLine(const std::string& method, const std::string& path, int status, double milliseconds);
 
 // "sandbox.host" and "sandbox.port" of the deployment settings (an error when either is missing), and the
 // services' settings.

@@ -4,6 +4,7 @@
 //
 // Without options the host and port come from the deployment settings ("sandbox.host", "sandbox.port":
 // resources/settings.json, overridden by the file named in ZUMARO_SETTINGS). --port 0 takes any free port.
+// Each answered request is written to standard output as a line "request <method> <path> <status> <ms>ms".
 
 #include "sandbox/MessagingServer.h"
 #include "sandbox/SandboxServer.h"
@@ -53,6 +54,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "zumaro-sandbox: %s; give --port\n", fromSettings.error().message.c_str());
         return 1;
     }
+
+    config.requestLog = [](const std::string& line) {
+        std::printf("request %s\n", line.c_str());
+        std::fflush(stdout);
+    };
 
     // The signals are waited for on this thread; the server's threads inherit the blocked mask.
     sigset_t signals;

@@ -8,6 +8,7 @@
 
 #include "app/AppDelegate.h"
 #include "app/HeadlessDriver.h"
+#include "app/PaymentAppStandIn.h"
 #include "app/program/LaunchWarmUp.h"
 #include "app/program/ProgramHooks.h"
 #include "app/program/Registrations.h"
@@ -118,6 +119,7 @@ int main(int argc, char** argv) {
     configureKeychain();
     zm::app::registerModules();
     zm::app::installProgramHooks();
+    zm::app::installPaymentAppStandIn(fnd::Settings::shared());
     auto delegate = zm::app::zumaro4zezevoAppDelegate::create();
     auto& application = ui::Application::sharedApplication();
     application.setDelegate(delegate);

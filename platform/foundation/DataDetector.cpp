@@ -29,23 +29,40 @@ std::size_t trimmedLinkLength(std::u16string_view link) {
     return length;
 }
 
-void findAll(const char* pattern, DataDetectorTypes type, const std::u16string& text, std::vector<DataMatch>& out) {
+// The pattern's matcher of this thread, compiled at its first use there: compiling costs tens of microseconds,
+// which every label of a long chat would pay again; a matcher holds its text, so threads do not share one.
+URegularExpression* matcherFor(const IcuI18n& icu, DataDetectorTypes type) {
+    thread_local IcuRegex link;
+    thread_local IcuRegex phone;
+    IcuRegex& matcher = type == DataDetectorTypeLink ? link : phone;
+    if (!matcher) {
+        const std::u16string pattern = toUtf16(type == DataDetectorTypeLink ? kLinkPattern : kPhonePattern);
+        UErrorCode status = U_ZERO_ERROR;
+        matcher.reset(icu.uregex_open(pattern.data(), static_cast<int32_t>(pattern.size()), UREGEX_CASE_INSENSITIVE,
+                                      nullptr, &status));
+        if (U_SUCCESS(status) && matcher)
+            icu.uregex_setTimeLimit(matcher.get(), kTimeLimit, &status);
+        if (U_FAILURE(status))
+            matcher.reset();
+    }
+    return matcher.get();
+}
+
+void findAll(DataDetectorTypes type, const std::u16string& text, std::vector<DataMatch>& out) {
     const IcuI18n* icu = findIcuI18n();
     if (!icu)
         return;
-    const std::u16string pattern16 = toUtf16(pattern);
-    UErrorCode status = U_ZERO_ERROR;
-    const IcuRegex matcher(icu->uregex_open(pattern16.data(), static_cast<int32_t>(pattern16.size()),
-                                            UREGEX_CASE_INSENSITIVE, nullptr, &status));
-    if (U_FAILURE(status) || !matcher)
+    URegularExpression* matcher = matcherFor(*icu, type);
+    if (!matcher)
         return;
-    icu->uregex_setText(matcher.get(), text.data(), static_cast<int32_t>(text.size()), &status);
+    UErrorCode status = U_ZERO_ERROR;
+    // Setting the text starts the search afresh.
+    icu->uregex_setText(matcher, text.data(), static_cast<int32_t>(text.size()), &status);
     if (U_FAILURE(status))
         return;
-    icu->uregex_setTimeLimit(matcher.get(), kTimeLimit, &status);
-    while (icu->uregex_findNext(matcher.get(), &status) && U_SUCCESS(status)) {
-        const int32_t start = icu->uregex_start(matcher.get(), 0, &status);
-        const int32_t matchEnd = icu->uregex_end(matcher.get(), 0, &status);
+    while (icu->uregex_findNext(matcher, &status) && U_SUCCESS(status)) {
+        const int32_t start = icu->uregex_start(matcher, 0, &status);
+        const int32_t matchEnd = icu->uregex_end(matcher, 0, &status);
         if (U_FAILURE(status) || start < 0 || matchEnd < start)
             break;
         std::u16string_view found = std::u16string_view(text).substr(static_cast<std::size_t>(start),
@@ -70,6 +87,9 @@ void findAll(const char* pattern, DataDetectorTypes type, const std::u16string& 
         }
         out.push_back(std::move(match));
     }
+    // The matcher stays for the next text; it keeps no pointer into this one.
+    UErrorCode cleared = U_ZERO_ERROR;
+    icu->uregex_setText(matcher, u"", 0, &cleared);
 }
 
 bool overlaps(const TextRange& a, const TextRange& b) {
@@ -85,11 +105,11 @@ std::vector<DataMatch> detectData(std::string_view text, unsigned types) {
     const std::u16string unicode = toUtf16(text);
     std::vector<DataMatch> links;
     if (types & DataDetectorTypeLink)
-        findAll(kLinkPattern, DataDetectorTypeLink, unicode, links);
+        findAll(DataDetectorTypeLink, unicode, links);
     matches = links;
     if (types & DataDetectorTypePhoneNumber) {
         std::vector<DataMatch> phones;
-        findAll(kPhonePattern, DataDetectorTypePhoneNumber, unicode, phones);
+        findAll(DataDetectorTypePhoneNumber, unicode, phones);
         for (auto& phone : phones)
             if (std::none_of(links.begin(), links.end(), [&](const DataMatch& l) { return overlaps(l.range, phone.range); }))
                 matches.push_back(std::move(phone));

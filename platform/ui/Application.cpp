@@ -36,6 +36,7 @@ void Application::resetForTesting() {
     m_windows.clear();
     m_keyWindow.reset();
     m_openedURLs.clear();
+    m_otherPrograms.clear();
     m_openableSchemes = {{"http", true}, {"https", true}, {"tel", true}, {"sms", true}, {"mailto", true}};
     m_badge = 0;
     m_statusBarStyle = StatusBarStyle::Default;
@@ -164,6 +165,9 @@ bool Application::openURL(const std::string& url) {
     if (!canOpenURL(url))
         return false;
     m_openedURLs.push_back(url);
+    auto program = m_otherPrograms.find(schemeOf(url));
+    if (program != m_otherPrograms.end())
+        fnd::MainLoop::main().post([run = program->second, url] { run(url); });
     return true;
 }
 
@@ -173,6 +177,16 @@ bool Application::canOpenURL(const std::string& url) const {
 }
 
 void Application::setCanOpenScheme(const std::string& scheme, bool can) { m_openableSchemes[scheme] = can; }
+
+void Application::installOtherProgram(const std::string& scheme, OtherProgram program) {
+    if (program) {
+        m_otherPrograms[scheme] = std::move(program);
+        m_openableSchemes[scheme] = true;
+    } else {
+        m_otherPrograms.erase(scheme);
+        m_openableSchemes.erase(scheme);
+    }
+}
 
 bool Application::handleOpenURL(const std::string& url, const std::string& sourceApplication) {
     auto d = delegate();

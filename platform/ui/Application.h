@@ -110,12 +110,16 @@ public:
     // Lists the window (once).
     void addWindow(const Ref<Window>& window);
 
-    // --- URLs: openURL records every URL it opens ---
+    // --- URLs: openURL records every URL it opens and hands it to the other program of its scheme, if one
+    // is installed (on the next turn of the main loop, as the system switches programs) ---
     bool openURL(const std::string& url);
     bool canOpenURL(const std::string& url) const;
     // Schemes that open ("http", "https", "tel", "sms", "mailto" by default).
     void setCanOpenScheme(const std::string& scheme, bool can);
     const std::vector<std::string>& openedURLs() const { return m_openedURLs; }
+    // Another program's stand-in that takes the URLs of a scheme (which then opens); none removes it.
+    using OtherProgram = std::function<void(const std::string& url)>;
+    void installOtherProgram(const std::string& scheme, OtherProgram program);
     // Hands a URL from outside to the delegate, as the system does when another program opens us.
     bool handleOpenURL(const std::string& url, const std::string& sourceApplication = {});
 
@@ -173,6 +177,7 @@ private:
     Weak<Window> m_keyWindow;
     std::vector<std::string> m_openedURLs;
     std::map<std::string, bool> m_openableSchemes;
+    std::map<std::string, OtherProgram> m_otherPrograms;
     int m_badge = 0;
     StatusBarStyle m_statusBarStyle = StatusBarStyle::Default;
     bool m_statusBarHidden = false;

@@ -245,8 +245,8 @@ void renderLayer(const Layer& layer, gfx::GraphicsContext& ctx) {
 void renderWindow(Window& window, gfx::GraphicsContext& ctx) {
     renderView(window, ctx);
     drawStatusBar(window, ctx);
-    // The windows over it, by level: the panel window, and the keyboard when it types into this window or
-    // into a panel.
+    // The windows over it, by level: the panel window, the keyboard when it types into this window or into a
+    // panel, and any other shown window of a higher level (another program's in front of this one).
     std::vector<Ref<Window>> over;
     auto panels = PanelWindow::shownWindow();
     if (panels && panels.get() != &window)
@@ -255,6 +255,9 @@ void renderWindow(Window& window, gfx::GraphicsContext& ctx) {
     auto input = Keyboard::input();
     if (keyboard && input && (input->window() == &window || (panels && input->window() == panels.get())))
         over.push_back(keyboard);
+    for (const auto& shown : Application::sharedApplication().visibleWindowsFrontToBack())
+        if (shown.get() != &window && shown != panels && shown != keyboard && shown->windowLevel() > window.windowLevel())
+            over.push_back(shown);
     std::stable_sort(over.begin(), over.end(),
                      [](const Ref<Window>& a, const Ref<Window>& b) { return a->windowLevel() < b->windowLevel(); });
     for (const auto& shown : over)

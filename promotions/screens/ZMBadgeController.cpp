@@ -15,8 +15,11 @@ namespace {
 
 std::string joinedNumbers(const std::vector<std::int64_t>& numbers) {
     std::string joined;
-    for (std::int64_t number : numbers)
-        joined += (joined.empty() ? "" : ":") + std::to_string(number);
+    for (std::int64_t number : numbers) {
+        if (!joined.empty())
+            joined += ':';
+        joined += std::to_string(number);
+    }
     return joined;
 }
 

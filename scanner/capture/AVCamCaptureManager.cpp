@@ -19,10 +19,6 @@ namespace {
 
 constexpr fnd::Logger kCaptureManagerLog("scanner.capture");
 
-bool isOnMainThread() {
-    return fnd::MainLoop::main().isMainThread();
-}
-
 // Larger crops are refused rather than allocated: no camera frame comes near it.
 constexpr int32_t kMaxCropSide = 4096;
 
@@ -110,7 +106,7 @@ void AVCamCaptureManager::setDelegate(std::weak_ptr<AVCamCaptureManagerDelegate>
 }
 
 bool AVCamCaptureManager::setupSessionWithPreset(const std::string& preset, std::optional<fnd::Error>* error) {
-    assert(isOnMainThread());
+    assert(fnd::MainLoop::main().isMainThread());
     std::shared_ptr<media::CaptureDeviceInput> videoInput;
     if (auto input = media::CaptureDeviceInput::create(backFacingCamera()); input.ok())
         videoInput = std::move(input.value());

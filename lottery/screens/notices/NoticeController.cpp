@@ -279,8 +279,11 @@ void NoticeController::getAwards() {
     if (m_currencyOperation)
         m_currencyOperation->cancel();
     AwardInfoReq req;
-    for (int type : kNoticeDrawTypes)
-        req.lotteryTypes += (req.lotteryTypes.empty() ? "" : ":") + std::to_string(type);
+    for (int type : kNoticeDrawTypes) {
+        if (!req.lotteryTypes.empty())
+            req.lotteryTypes += ':';
+        req.lotteryTypes += std::to_string(type);
+    }
     const auto w = rt::Weak<NoticeController>(std::static_pointer_cast<NoticeController>(ViewController::self()));
     m_currencyOperation = HttpEngine::httpEnging()->GetLotteryAwards(
         req,
