@@ -222,7 +222,9 @@ void zumaro4zezevoAppDelegate::applicationDidBecomeActive(ui::Application& app) 
     statUserRunApp();
     checkSessionActive();
     app.setApplicationIconBadgeNumber(0);
-    if (auto messaging = appHooks().messaging; messaging && m_services->isLoggedIn() && messaging->isLoginedOnce()) {
+    // A later start logs in with the login an earlier run stored, like a return to the running program.
+    if (auto messaging = appHooks().messaging;
+        messaging && m_services->isLoggedIn() && (messaging->isLoginedOnce() || messaging->hasStoredLogin())) {
         if (messaging->isNeedAutoLogin())
             messaging->autoLogin();
         else

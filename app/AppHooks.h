@@ -37,7 +37,9 @@ public:
                             const std::string& password) = 0;
     virtual bool isLogined() const = 0;
     virtual bool isLoginedOnce() const = 0;
-    // No hibernation time, or one less than 300 s back.
+    // The messaging client keeps the login of an earlier run (its token), which a later start logs in with.
+    virtual bool hasStoredLogin() const = 0;
+    // No hibernation time, or one less than 300 s back; the time is kept across runs of the program.
     virtual bool isNeedAutoLogin() const = 0;
     virtual void autoLogin() = 0;
     virtual void setHibernatedDatetime(fnd::Date date) = 0;

@@ -14,13 +14,16 @@ struct SharedFormatter {
     std::mutex mutex;
     std::optional<fnd::DateFormatter> formatter;
 
-    // Building the underlying formatter is most of a call's cost: it is rebuilt only for another format.
+    // Building the underlying formatter is most of a call's cost: it is rebuilt only for another format or
+    // when the device's zone has changed since the last call.
     fnd::DateFormatter& use(std::string_view format) {
         const std::string_view wanted = format.empty() ? kDefaultFormat : format;
         if (!formatter)
             formatter.emplace(std::string(wanted));
         else if (formatter->dateFormat() != wanted)
             formatter->setDateFormat(std::string(wanted));
+        if (const fnd::TimeZone zone = fnd::TimeZone::defaultTimeZone(); formatter->timeZone() != zone)
+            formatter->setTimeZone(zone);
         return *formatter;
     }
 };

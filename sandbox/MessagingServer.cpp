@@ -38,7 +38,6 @@ constexpr std::uint32_t kWrongCheckCode = 39;
 
 struct Account {
     std::string loginId, password, token, userId, nickname, checkCode, authCodeUrl;
-    std::uint32_t baseNumber = 0;
 };
 
 struct Versions {
@@ -187,7 +186,8 @@ struct MessagingServer::Impl {
             rsp.retcode = req.checkcode.empty() ? kNeedCheckCode : kWrongCheckCode;
             rsp.authCodeUrl = withHost(a->authCodeUrl, webHost);
         } else {
-            rsp.baseNumber = a->baseNumber;
+            // The login's base number is the server's clock in seconds: the client stamps what it sends with it.
+            rsp.baseNumber = static_cast<std::uint32_t>(clock ? clock() : fnd::now());
             rsp.sessionKey = freshKey();
             rsp.token = a->token;
             rsp.userId = a->userId;
@@ -443,8 +443,7 @@ fnd::Result<std::unique_ptr<MessagingServer>> MessagingServer::start(const Servi
             impl->accounts.push_back({entry["loginId"].stringValue(), entry["password"].stringValue(),
                                       entry["token"].stringValue(), entry["userId"].stringValue(),
                                       entry["nickname"].stringValue(), entry["checkCode"].stringValue(),
-                                      entry["authCodeUrl"].stringValue(),
-                                      static_cast<std::uint32_t>(entry["baseNumber"].intValue())});
+                                      entry["authCodeUrl"].stringValue()});
         }
     }
     impl->listenFd = listenOn(port);

@@ -51,8 +51,9 @@ std::optional<Value> RewardDesk::answer(const std::string& api, const Value& dat
     if (api == "com.zumaro.twc.api.charge.getEcardInfo") {
         const std::string number = data["account"].stringValue();
         const std::string type = data["type"].stringValue();
-        if (type == "1" && listedIn(ecard["parseErrorAccounts"], number) &&
-            (data["cat"].stringValue().empty() || data["area"].stringValue().empty()))
+        const bool unplaced = data["cat"].stringValue().empty() || data["area"].stringValue().empty();
+        if (type == "1" && ((listedIn(ecard["parseErrorAccounts"], number) && unplaced) ||
+                            listedIn(ecard["unplaceableAccounts"], number)))
             return rewardRefusal("ACCOUNT_PARSE_ERR::无法识别号码的运营商和归属地");
         if (listedIn(ecard["soldOutAccounts"], number))
             return rewardSuccess(Value::dictionary());

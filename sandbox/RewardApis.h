@@ -2,7 +2,7 @@
 // The gateway's top-up and reward methods, computed per request from fixtures/rewards/rewards.json:
 //   "com.zumaro.twc.api.charge.getEcardInfo"   the item of a top-up by "type" (1 phone, 2 game, 3 QQ) with
 //       "sectionInfo" for a game; "ACCOUNT_PARSE_ERR" for a "parseErrorAccounts" number asked without "cat"
-//       and "area"; no "itemData" for a "soldOutAccounts" number;
+//       and "area", and for an "unplaceableAccounts" number always; no "itemData" for a "soldOutAccounts" number;
 //   "...charge.getCatList"        the games ("catData");
 //   "...charge.getSecSections"    the servers of a zone ("fstSectionId"; none, one or several);
 //   "...charge.createOrder"       a new trade number per order (the session's user);

@@ -69,7 +69,7 @@ fnd::Result<SandboxConfig> configFromSettings(const fnd::Settings& settings) {
     if (messagingPort < 0 || messagingPort > 65535)
         return fnd::makeError(kSandboxServerErrorDomain, 2, "sandbox.messagingPort is not a port number");
     return SandboxConfig{*host, static_cast<int>(*port), serviceConfigFromSettings(settings),
-                         static_cast<int>(messagingPort), {}};
+                         static_cast<int>(messagingPort)};
 }
 
 fnd::Result<std::unique_ptr<SandboxServer>> startOnFreePorts(const fnd::Settings& settings) {

@@ -30,7 +30,7 @@ struct SandboxConfig {
     int messagingPort = 0;  // the messaging server's TCP port; 0: any free port
     // Called once per answered request with a line "<method> <path> <status> <ms>ms", on the server's threads
     // (one at a time); none by default.
-    std::function<void(const std::string& line)> requestLog;
+    std::function<void(const std::string& line)> requestLog{};
 };
 
 // The request log's line of one answered request; the query stays out, since it may carry a session.

@@ -180,6 +180,8 @@ struct OAServiceTicket {
 
     // The data as UTF-8 text; none without data.
     std::optional<std::string> body() const;
+    // The service refused the access token (401): only binding the account again helps.
+    bool tokenRefused() const { return response && response->statusCode == 401; }
 };
 
 using OATicketFinished = std::function<void(const OAServiceTicket&, const std::vector<std::uint8_t>& data)>;

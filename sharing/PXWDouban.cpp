@@ -114,7 +114,8 @@ void PXWDouban::sendStatusTicketFinishedWithData(const OAServiceTicket& ticket, 
         return;
     }
     const int status = ticket.response ? ticket.response->statusCode : 0;
-    sendDidFailWithError(PXWError{kPXWServiceErrorDomain, status, "the service refused the saying", {}});
+    sendDidFailWithError(PXWError{kPXWServiceErrorDomain, status, "the service refused the saying", {}},
+                         ticket.tokenRefused());
 }
 
 void PXWDouban::sendStatusTicketFailedWithError(const OAServiceTicket&, const std::optional<PXWError>& error) {

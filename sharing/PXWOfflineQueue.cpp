@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <deque>
+#include <set>
 
 namespace zm::sharing {
 
@@ -20,6 +21,7 @@ struct FlushState {
     bool running = false;
     std::deque<std::string> pending;  // entry ids still to replay in this flush
     std::shared_ptr<PXWOfflineSharer> current;
+    std::set<std::string> unauthorized;  // services asked to bind again in this flush: their entries wait
     std::shared_ptr<int> generation = std::make_shared<int>(0);  // a reset drops the running flush
 };
 
@@ -48,6 +50,8 @@ void settleEntry(const std::string& uid, std::optional<PXWOfflineSharer::Outcome
     for (auto it = list->begin(); it != list->end(); ++it) {
         if ((*it)["uid"].stringValue() != uid)
             continue;
+        if (outcome == PXWOfflineSharer::Outcome::Unauthorized)
+            return;  // kept as it is for the next flush, after the account is bound again
         bool remove = !outcome || *outcome != PXWOfflineSharer::Outcome::Failed;
         if (!remove) {
             const std::int64_t failures = (*it)["failures"].intValue() + 1;
@@ -80,6 +84,7 @@ void replayNext() {
     if (state.pending.empty() || !PXW::connected()) {
         state.running = false;
         state.pending.clear();
+        state.unauthorized.clear();
         return;
     }
     const std::string uid = state.pending.front();
@@ -103,11 +108,17 @@ void replayNext() {
         scheduleNext();
         return;
     }
+    if (state.unauthorized.count(sharerId)) {
+        scheduleNext();
+        return;
+    }
     state.current = PXWOfflineSharer::initWithItemForSharerUid(std::move(item), sharerId, uid);
     std::weak_ptr<int> generation = state.generation;
-    state.current->main([uid, generation](PXWOfflineSharer::Outcome outcome) {
+    state.current->main([uid, sharerId, generation](PXWOfflineSharer::Outcome outcome) {
         if (generation.expired())
             return;
+        if (outcome == PXWOfflineSharer::Outcome::Unauthorized)
+            flushState().unauthorized.insert(sharerId);
         settleEntry(uid, outcome);
         scheduleNext();
     });
@@ -165,9 +176,16 @@ void PXWOfflineSharer::sharerFinishedSending(PXWSharer& sharer) {
     finish(Outcome::Shared);
 }
 
-void PXWOfflineSharer::sharerFailedWithErrorShouldRelogin(PXWSharer& sharer, const PXWError&, bool) {
+void PXWOfflineSharer::sharerFailedWithErrorShouldRelogin(PXWSharer& sharer, const PXWError&, bool shouldRelogin) {
     sharer.setShareDelegate({});
-    finish(Outcome::Failed);
+    if (!shouldRelogin) {
+        finish(Outcome::Failed);
+        return;
+    }
+    // Replaying cannot succeed until the account is bound again: the user is asked now, once per flush.
+    sharer.setQuiet(false);
+    sharer.promptAuthorization();
+    finish(Outcome::Unauthorized);
 }
 
 void PXWOfflineSharer::sharerCancelledSending(PXWSharer& sharer) {
@@ -243,17 +261,27 @@ bool PXW::addToOfflineQueueForSharer(const PXWItem& item, const std::string& sha
     const auto seconds = static_cast<std::int64_t>(std::floor(fnd::now()));
     const std::string uid = sharerId + "-" + std::to_string(item.shareType) + "-" + std::to_string(seconds) + "-" +
                             std::to_string(randomNumber());
-    if (PXWOfflineQueue::isPlainFileName(uid)) {
-        if (item.shareType == PXWShareImage && item.image) {
-            if (auto jpeg = item.image->jpegRepresentation(1.0); jpeg.ok())
-                (void)fnd::writeFileAtomically(sideFilePath(uid), std::string(jpeg->begin(), jpeg->end()));
-        } else if (item.shareType == PXWShareFile && item.data) {
-            (void)fnd::writeFileAtomically(sideFilePath(uid), std::string(item.data->begin(), item.data->end()));
-        }
+    if (!PXWOfflineQueue::isPlainFileName(uid))
+        return false;
+    // An entry is queued only with everything it needs on disk: a full disk leaves nothing behind.
+    std::optional<std::string> side;
+    if (item.shareType == PXWShareImage && item.image) {
+        auto jpeg = item.image->jpegRepresentation(1.0);
+        if (!jpeg.ok())
+            return false;
+        side.emplace(jpeg->begin(), jpeg->end());
+    } else if (item.shareType == PXWShareFile && item.data) {
+        side.emplace(item.data->begin(), item.data->end());
     }
+    if (side && !fnd::writeFileAtomically(sideFilePath(uid), *side).ok())
+        return false;
     fnd::Array list = getOfflineQueueList().value_or(fnd::Array{});
     list.push_back(fnd::Value::dictionary({{"item", item.dictionaryRepresentation()}, {"sharer", sharerId}, {"uid", uid}}));
-    (void)saveOfflineQueueList(list);
+    if (!saveOfflineQueueList(list).ok()) {
+        if (side)
+            (void)fnd::removeItem(sideFilePath(uid));
+        return false;
+    }
     return true;
 }
 

@@ -13,7 +13,8 @@ namespace zm::sharing {
 // One replay: a quiet sharer of the entry's service with the replay as its share delegate.
 class PXWOfflineSharer : public PXWSharerDelegate, public std::enable_shared_from_this<PXWOfflineSharer> {
   public:
-    enum class Outcome { Shared, Dropped, Failed };
+    // Unauthorized: the service refused the account's token; the entry waits for the account to be bound again.
+    enum class Outcome { Shared, Dropped, Failed, Unauthorized };
     using Completion = std::function<void(Outcome)>;
 
     static std::shared_ptr<PXWOfflineSharer> initWithItemForSharerUid(PXWItemRef item, std::string sharerId,

@@ -239,8 +239,13 @@ bool PXWSharer::tryToSend() {
     auto keep = protector();
     if (!shareRequiresInternetConnection() || PXW::connected())
         return send();
-    if (canShareOffline())
-        return PXW::addToOfflineQueueForSharer(*m_item, sharerId());
+    if (canShareOffline()) {
+        if (PXW::addToOfflineQueueForSharer(*m_item, sharerId()))
+            return true;
+        if (!m_quiet)
+            showAlert("离线", fnd::stringWithFormat("存储空间不足，分享到%@未能存入离线队列", sharerTitle()));
+        return false;
+    }
     if (m_quiet)
         return false;
     showAlert("离线", fnd::stringWithFormat("你必须在线才能分享到%@", sharerTitle()));

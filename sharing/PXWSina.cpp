@@ -89,7 +89,7 @@ void PXWSina::sendStatusTicketFinishedWithData(const OAServiceTicket& ticket, co
     PXWError error = serviceError(data);
     setLastError(error);
     hideActivityView();
-    sendDidFailWithError(error);
+    sendDidFailWithError(error, ticket.tokenRefused());
 }
 
 void PXWSina::sendStatusTicketFailedWithError(const OAServiceTicket&, const std::optional<PXWError>& error) {

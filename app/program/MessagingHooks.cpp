@@ -9,12 +9,15 @@
 #include "messaging/services/SoundEffect.h"
 
 #include "platform/foundation/Log.h"
+#include "platform/foundation/UserDefaults.h"
 
 namespace zm::app {
 
 namespace {
 
 constexpr fnd::Logger kMessagingHooksLog("app.messaging");
+// When the program last resigned while logged in to messaging.
+constexpr const char* kHibernatedAtKey = "messagingHibernatedAt";
 
 std::shared_ptr<msg::ZMQuilloUser> account() { return msg::ZMQuilloUser::currentUser(); }
 
@@ -61,17 +64,35 @@ void QuilloMessagingAccount::setAccount(const std::string& originalUserId, const
     user->setOriginalUserId(originalUserId);
     user->setQuilloUserId(quilloUserId);
     user->setPassword(password);
+    // The hibernation time an earlier run left, once per run: the next activation judges the absence by it.
+    auto& defaults = fnd::UserDefaults::standardUserDefaults();
+    if (const auto stored = defaults.dateForKey(kHibernatedAtKey); stored && !user->hibernatedDatetime()) {
+        user->setHibernatedDatetime(fnd::Date(*stored));
+        defaults.removeObjectForKey(kHibernatedAtKey);
+        (void)defaults.synchronize();
+    }
 }
 
 bool QuilloMessagingAccount::isLogined() const { return account()->isLogined(); }
 
 bool QuilloMessagingAccount::isLoginedOnce() const { return account()->isLoginedOnce(); }
 
+bool QuilloMessagingAccount::hasStoredLogin() const {
+    const auto token = environment().hasLastLogined() ? environment().getToken() : std::nullopt;
+    return token && !token->empty();
+}
+
 bool QuilloMessagingAccount::isNeedAutoLogin() const { return account()->isNeedAutoLogin(); }
 
 void QuilloMessagingAccount::autoLogin() { account()->autoLogin(); }
 
-void QuilloMessagingAccount::setHibernatedDatetime(fnd::Date date) { account()->setHibernatedDatetime(date); }
+void QuilloMessagingAccount::setHibernatedDatetime(fnd::Date date) {
+    account()->setHibernatedDatetime(date);
+    // A quit resigns too: the next start finds how long the program was away.
+    auto& defaults = fnd::UserDefaults::standardUserDefaults();
+    (void)defaults.setObjectForKey(date, kHibernatedAtKey);
+    (void)defaults.synchronize();
+}
 
 void QuilloMessagingAccount::autoLogout() { account()->autoLogout(); }
 

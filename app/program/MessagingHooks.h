@@ -36,6 +36,7 @@ public:
                     const std::string& password) override;
     bool isLogined() const override;
     bool isLoginedOnce() const override;
+    bool hasStoredLogin() const override;
     bool isNeedAutoLogin() const override;
     void autoLogin() override;
     void setHibernatedDatetime(fnd::Date date) override;

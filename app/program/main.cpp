@@ -30,6 +30,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <string>
 
 // In sanitizer builds the leak checker skips what fontconfig loses while it reads its configuration once
@@ -136,13 +137,19 @@ int main(int argc, char** argv) {
     fnd::MainLoop::main().runUntil([] { return zm::RYXRequest::requestsInFlight() == 0; }, kExitGraceSeconds);
     // Answers and pictures stored by then reach the disk.
     ui::URLCache::flushShared();
-    // The shared tab bar delegate lives to the end of the process: the screens it holds go now, while the
-    // request queues they cancel on their way out still exist.
+    // The window's screens go first, here, while everything their teardown reaches (the messaging client,
+    // the notification centre, the request queues they cancel) still exists; the process-wide services go
+    // after main. The shared tab bar delegate lives to the end of the process: it lets go of them now.
+    const std::weak_ptr<ui::Window> window = delegate->window();
     zm::SystemTabBarDelegate::sharedDelegate()->setTabBarController(nullptr);
-    // Work still pending (a transition's end holding the screens it moves) goes now, while the notification
-    // centre those screens leave on their way out still exists.
+    application.setDelegate({});
+    delegate.reset();
+    // Work still pending (a transition's end holding the screens it moves) goes now too.
     fnd::MainLoop& loop = fnd::MainLoop::main();
     for (int round = 0; round < kExitDropRounds && loop.pendingTaskCount() + loop.pendingTimerCount() > 0; ++round)
         loop.reset(std::make_shared<fnd::SystemClock>());
+    // Something process-wide that still holds a screen would tear it down after the services it uses.
+    if (!window.expired())
+        std::fputs("zumaro: the window's screens are still held after the quit\n", stderr);
     return status;
 }

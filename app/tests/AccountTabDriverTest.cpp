@@ -67,7 +67,8 @@ TEST_F(AccountTabDriverTest, LoginRefreshFavouritesAddressesAndLogout) {
     steps.step("swipe 290 155 60 155\nwait 1\ntap 删除\nwait 3", "account-refused");
     steps.then("tap 确定\nwait 1\nback\nwait 2\nswipe 160 150 160 350\nwait 2");
     steps.step("tap 289 100\nwait 2", "account-settings");
-    steps.step("tap 注销当前帐号\nwait 1", "account-sheet");
+    // The payment app is installed (the shipped settings): the panel offers 快捷支付 and its first row reads 退出登录.
+    steps.step("tap 退出登录\nwait 1", "account-sheet");
     steps.step("tap 确定\nwait 3", "account-logged-out");
     steps.step("tap 取消\nwait 2", "account-home");
     steps.then("quit");

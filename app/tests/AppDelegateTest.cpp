@@ -96,6 +96,7 @@ public:
     }
     bool isLogined() const override { return logined; }
     bool isLoginedOnce() const override { return loginedOnce; }
+    bool hasStoredLogin() const override { return storedLogin; }
     bool isNeedAutoLogin() const override { return needAutoLogin; }
     void autoLogin() override { m_log.add("messaging autoLogin"); }
     void setHibernatedDatetime(fnd::Date) override { m_log.add("messaging hibernate"); }
@@ -109,6 +110,7 @@ public:
 
     bool logined = false;
     bool loginedOnce = false;
+    bool storedLogin = false;
     bool needAutoLogin = false;
     std::int64_t unread = 0;
 
@@ -416,6 +418,35 @@ TEST_F(AppDelegateTest, MessagingLogsInAgainOnlyAfterAShortBackgroundSpell) {
     EXPECT_EQ(giveUps, 1);
     EXPECT_EQ(services->count("messaging autoLogin"), 1u);
     fnd::NotificationCenter::defaultCenter().removeObserver(handle);
+}
+
+// A new start of the program has no messaging login yet: it logs in with the login an earlier run stored,
+// unless that run went away too long ago; without a stored login it leaves messaging alone.
+TEST_F(AppDelegateTest, ALaterStartLogsInToMessagingWithTheStoredLogin) {
+    struct Case {
+        const char* name;
+        bool storedLogin;
+        bool needAutoLogin;
+        std::size_t autoLogins;
+        int giveUps;
+    };
+    for (const Case& c : {Case{"stored, short absence", true, true, 1, 0}, Case{"stored, long absence", true, false, 0, 1},
+                          Case{"nothing stored", false, true, 0, 0}}) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        services = std::make_shared<RecordingServices>();
+        SetUp();
+        services->loggedIn = true;
+        messaging->storedLogin = c.storedLogin;
+        messaging->needAutoLogin = c.needAutoLogin;
+        int giveUps = 0;
+        auto handle = fnd::NotificationCenter::defaultCenter().addObserverForName(
+            zumaro4zezevoAppDelegate::kQuilloGiveUpLoginNotification, nullptr, [&](const fnd::Notification&) { ++giveUps; });
+        launch();
+        EXPECT_EQ(services->count("messaging autoLogin"), c.autoLogins);
+        EXPECT_EQ(giveUps, c.giveUps);
+        fnd::NotificationCenter::defaultCenter().removeObserver(handle);
+    }
 }
 
 TEST_F(AppDelegateTest, OpenedUrlsAndPushesAreTrackedAndRouted) {

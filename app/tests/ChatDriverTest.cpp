@@ -44,6 +44,7 @@ TEST_F(ChatDriverTest, TheSellersConversationFromLoginToClosing) {
     step("swipe 160 120 160 440\nwait 1\nswipe 160 120 160 440\nwait 1\nhold 包邮到家\n", "menu");
     step("tap 删除\nwait 1\n", "deleted");
     step("back\nwait 1\n", "closed");
+    step("tap 消息\nwait 2\n", "recent");
     script += "quit\n";
     std::string output;
     const int status = runProgram(script, output);
@@ -62,6 +63,9 @@ TEST_F(ChatDriverTest, TheSellersConversationFromLoginToClosing) {
     EXPECT_TRUE(has(at(1), "\"新茶几时到\""));
     EXPECT_TRUE(has(at(2), "\"微笑\"") && has(at(2), "ZMEmoticonGridView"));
     EXPECT_TRUE(has(at(3), "\"新茶几时到.\"")) << "sent with the emoticon's place";
+    // It carries the time it was sent (the sandbox's day), in a time row of its own after the seller's last.
+    EXPECT_TRUE(has(at(3), "\"2012-06-11 ")) << at(3);
+    EXPECT_FALSE(has(at(3), "1970-01-01")) << at(3);
     const auto sent = readScreenshot(shots[3]);
     EXPECT_GT(pixelsNear(sent, {150, 150, 120, 60}, 186, 226, 150), 500u) << "the own green bubble";
     // Voice mode: the talk button; held, the level box over the chat, in its dark rounded square.
@@ -93,6 +97,16 @@ TEST_F(ChatDriverTest, TheSellersConversationFromLoginToClosing) {
     EXPECT_FALSE(has(at(12), "\"包邮到家\"")) << at(12);
     EXPECT_TRUE(has(at(12), "\"青花茶杯一套六只\""));
     EXPECT_FALSE(has(at(13), "controller ZMChatViewController"));
+    // The conversation just written in comes first among the recent contacts: its row is the top one (the tree
+    // lists rows in the order they were made, each with its place).
+    const std::string& recent = at(14);
+    const auto rowTop = [&](const std::string& name) {
+        const auto label = recent.find("\"" + name + "\"");
+        const auto row = label == std::string::npos ? label : recent.rfind("ZMQuillixContactCell (0,", label);
+        return row == std::string::npos ? -1.0 : std::stod(recent.substr(row + 24));
+    };
+    EXPECT_EQ(rowTop("sandbox_seller"), 44.0) << recent;
+    EXPECT_GT(rowTop("tea_house"), 44.0) << recent;
 }
 
 }  // namespace

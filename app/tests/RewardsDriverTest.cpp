@@ -120,4 +120,18 @@ TEST_F(RewardsDriverTest, TopUpConfirmPullTheMachineAndExchangeMedals) {
     EXPECT_LT(pixelsNear(spinning, {40, 200, 240, 80}, 20, 30, 90), 100u) << "no alert while spinning";
 }
 
+// The phone tab takes a mobile number only: letters and a face typed into it are refused with the reason.
+TEST_F(RewardsDriverTest, ThePhoneTabRefusesWhatIsNoMobileNumber) {
+    const char* kept = std::getenv("ZM_UI_SCREENSHOT_DIR");
+    StepScript steps(kept ? kept : temporaryFolder());
+    steps.then("wait 5\ntap 160 300\nwait 1\ntap 160 300\nwait 1\npush ZMRechargeController\nwait 2\nidle");
+    steps.step("tap 170 97\ntype abc😀12\nwait 1", "topup-typed");
+    steps.step("tap 下一步\nwait 2\nidle", "topup-refused");
+    steps.then("quit");
+    ASSERT_TRUE(runSteps(steps));
+    expectShows(steps, "topup-typed", {"controller ZMRechargeController", "\"abc😀12\""});
+    expectShows(steps, "topup-refused", {"\"请输入正确的11位手机号码\""});
+    EXPECT_FALSE(StepScript::shows(steps.dump("topup-refused"), "ZMRechargeOrderController"));
+}
+
 }  // namespace

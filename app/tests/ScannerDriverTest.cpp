@@ -122,6 +122,53 @@ TEST_F(ScannerDriverTest, ScanCardsSupermarketsUntrustedLinkAndHistory) {
     EXPECT_FALSE(shows(steps.dump("history-cleared"), "ImageView (100,118 120x120) hidden"));
 }
 
+// A code of 1,500 characters, larger than the engine's result record holds, on a camera of 640 x 480.
+class ScannerLongCodeDriverTest : public ScannerDriverTest {};
+
+TEST_F(ScannerLongCodeDriverTest, ALongCodeGivesItsTextCard) {
+    const char* kept = std::getenv("ZM_UI_SCREENSHOT_DIR");
+    StepScript steps(kept ? kept : temporaryFolder());
+    std::string text;
+    while (text.size() < 1500)
+        text += "Tea-" + std::to_string(text.size()) + " ";
+    text.resize(1500);
+    std::wstring content(text.begin(), text.end());
+    const auto modules = ZXing::MultiFormatWriter(ZXing::BarcodeFormat::QRCode)
+                             .setMargin(0)
+                             .setEccLevel(0)
+                             .setEncoding(ZXing::CharacterSet::ISO8859_1)
+                             .encode(content, 0, 0);
+    constexpr int kWidth = 640, kHeight = 480, kModule = 3;
+    std::vector<std::uint8_t> rgba(static_cast<std::size_t>(kWidth * kHeight * 4), 210);
+    const int side = modules.width() * kModule;
+    ASSERT_LT(side, kHeight);
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x) {
+            std::uint8_t* pixel = &rgba[static_cast<std::size_t>(((kHeight - side) / 2 + y) * kWidth + (kWidth - side) / 2 + x) * 4];
+            pixel[0] = pixel[1] = pixel[2] = modules.get(x / kModule, y / kModule) ? 30 : 235;
+        }
+    for (std::size_t alpha = 3; alpha < rgba.size(); alpha += 4)
+        rgba[alpha] = 255;
+    const std::string folder = temporaryFolder() + "/frames-long";
+    std::filesystem::create_directories(folder);
+    const auto png = gfx::codecs::encodePng(kWidth, kHeight, rgba);
+    ASSERT_TRUE(png);
+    std::ofstream(folder + "/frame.png", std::ios::binary)
+        .write(reinterpret_cast<const char*>(png->data()), static_cast<std::streamsize>(png->size()));
+
+    steps.then("frames " + folder + "\nopen fennix://scan\nwait 3");
+    steps.step("waitfor 文本内容 20", "long-code-card");
+    steps.then("quit");
+    ASSERT_TRUE(runSteps(steps));
+    expectShows(steps, "long-code-card", {"controller rlStyleViewController10", "\"文本内容\"", "Tea-0 Tea-6 "});
+    EXPECT_TRUE(StepScript::shows(steps.dump("long-code-card"), text.substr(1400, 60))) << "the text whole";
+    // The card stays between the scanner's buttons, its title and "复制" in view.
+    expectShows(steps, "long-code-card", {"StyledView (20,62.5 280x355) controller rlStyleViewController10", "\"复制\""});
+    const auto card = readScreenshot(steps.shot("long-code-card"));
+    ASSERT_TRUE(card);
+    EXPECT_GT(pixelsNear(card, {30, 100, 200, 30}, 255, 255, 255), 4000u) << "the card's white face below its title";
+}
+
 // Each card kind on the camera: a text, an item, a shop, the error card of a product without prices and the
 // unknown-code face (a suite of its own, so that it runs beside the other).
 class ScannerCardsDriverTest : public ScannerDriverTest {};

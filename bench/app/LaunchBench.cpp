@@ -7,7 +7,8 @@
 //
 // Beside it, the program itself started as a new process (exec), as a person starts it, so the dynamic
 // loader, the libraries' own set-up and the static initialisers count too: start to the first frame drawn
-// (headless, the driver's "draw") and to its exit, and a bare start that only prints its usage and exits.
+// (headless, the driver's "draw") and to its exit, with the time from the driver's "quit" to the exit (the
+// shutdown: the last screens, the messaging threads, the stores), and a bare start that only prints its usage and exits.
 // Each reports the median wall time, the median processor time of the whole process and its peak RSS.
 // ZM_LAUNCH_PROGRAM names another build of the program to start instead (before and after a change, run
 // alternately under the same load).
@@ -147,6 +148,7 @@ double secondsOf(const timeval& t) {
 
 struct ProcessFigures {
     double firstFrameSeconds = 0;  // to the marker line on its output
+    double quitSeconds = 0;  // to the quit's answer on its output
     double exitSeconds = 0;
     double cpuSeconds = 0;  // user and system time of the process and its threads
     double peakMegabytes = 0;
@@ -155,7 +157,7 @@ struct ProcessFigures {
 };
 
 // Starts the program with `arguments` and `input` on its standard input, and times the first output line
-// equal to `marker` (unless empty) and the exit.
+// equal to `marker` (unless empty), the quit's answer and the exit.
 ProcessFigures runProgram(const std::vector<std::string>& arguments, const std::string& input,
                           const std::string& marker) {
     ProcessFigures figures;
@@ -191,12 +193,20 @@ ProcessFigures runProgram(const std::vector<std::string>& arguments, const std::
     close(in[1]);
     std::string output;
     bool marked = marker.empty();
+    bool quit = false;
+    const auto sinceStart = [&start] {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
     char buffer[4096];
     for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;) {
         output.append(buffer, static_cast<std::size_t>(n));
         if (!marked && output.find(marker + "\n") != std::string::npos) {
             marked = true;
-            figures.firstFrameSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            figures.firstFrameSeconds = sinceStart();
+        }
+        if (!quit && output.find("ok quit\n") != std::string::npos) {
+            quit = true;
+            figures.quitSeconds = sinceStart();
         }
     }
     close(out[0]);
@@ -204,7 +214,9 @@ ProcessFigures runProgram(const std::vector<std::string>& arguments, const std::
     rusage usage{};
     if (child < 0 || wait4(child, &status, 0, &usage) != child)
         return figures;
-    figures.exitSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    figures.exitSeconds = sinceStart();
+    if (!quit)
+        figures.quitSeconds = figures.exitSeconds;
     figures.cpuSeconds = secondsOf(usage.ru_utime) + secondsOf(usage.ru_stime);
     figures.peakMegabytes = static_cast<double>(usage.ru_maxrss) / 1024.0;
     figures.minorFaults = static_cast<double>(usage.ru_minflt);
@@ -215,7 +227,7 @@ ProcessFigures runProgram(const std::vector<std::string>& arguments, const std::
 // Runs the program once per iteration (a first run each time, its own data folder) and reports medians.
 void runProcessBenchmark(benchmark::State& state, const std::vector<std::string>& arguments,
                          const std::string& input, const std::string& marker) {
-    std::vector<double> firstFrame, exit, cpu, peak, faults;
+    std::vector<double> firstFrame, quitToExit, exit, cpu, peak, faults;
     int run = 0;
     for (auto _ : state) {
         const std::string data = g_workFolder + "/process" + std::to_string(run++);
@@ -227,13 +239,16 @@ void runProcessBenchmark(benchmark::State& state, const std::vector<std::string>
         }
         state.SetIterationTime(marker.empty() ? figures.exitSeconds : figures.firstFrameSeconds);
         firstFrame.push_back(figures.firstFrameSeconds * 1000.0);
+        quitToExit.push_back((figures.exitSeconds - figures.quitSeconds) * 1000.0);
         exit.push_back(figures.exitSeconds * 1000.0);
         cpu.push_back(figures.cpuSeconds * 1000.0);
         peak.push_back(figures.peakMegabytes);
         faults.push_back(figures.minorFaults);
     }
-    if (!marker.empty())
+    if (!marker.empty()) {
         state.counters["first_frame_ms"] = median(firstFrame);
+        state.counters["quit_to_exit_ms"] = median(quitToExit);
+    }
     state.counters["exit_ms"] = median(exit);
     state.counters["cpu_ms"] = median(cpu);
     state.counters["peak_rss_MiB"] = median(peak);

@@ -83,6 +83,20 @@ TEST_F(EncodingHelpersTest, SharedFormattersUseFixedFormats) {
               fnd::Date(zmtest::kTestEpoch - 8 * 3600));
 }
 
+// The shared formatters were made in one zone; the device moves to another: texts and dates follow it.
+TEST_F(EncodingHelpersTest, SharedFormattersFollowTheTimeZoneWhenItChanges) {
+    const fnd::Date epoch(zmtest::kTestEpoch);
+    ASSERT_EQ(zm::dateStringWithFormat(epoch, "yyyy-MM-dd HH:mm"), "2012-06-11 08:00");
+    ASSERT_EQ(zm::dateFromStringWithFormat("2012-06-11 08:00", "yyyy-MM-dd HH:mm"), epoch);
+    fnd::TimeZone::setDefaultTimeZone(fnd::TimeZone::utc());
+    EXPECT_EQ(zm::dateStringWithFormat(epoch, "yyyy-MM-dd HH:mm"), "2012-06-11 00:00");
+    EXPECT_EQ(zm::dateFromStringWithFormat("2012-06-11 00:00", "yyyy-MM-dd HH:mm"), epoch);
+    EXPECT_EQ(zm::dateFromStringWithFormatLocale("Jun 11 2012", "MMM dd yyyy", fnd::Locale("en_US_POSIX")),
+              fnd::Date(zmtest::kTestEpoch));
+    fnd::TimeZone::setDefaultTimeZone(*fnd::TimeZone::timeZoneWithName("Asia/Shanghai"));
+    EXPECT_EQ(zm::dateStringWithFormat(epoch, "yyyy-MM-dd HH:mm"), "2012-06-11 08:00");
+}
+
 TEST_F(EncodingHelpersTest, TheFirstRunFlagIsProcessWide) {
     zm::zmsdkSetNewDevice(true);
     EXPECT_TRUE(zm::zmsdkIsNewDevice());

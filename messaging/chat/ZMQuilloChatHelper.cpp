@@ -82,7 +82,8 @@ void ZMQuilloChatHelper::observeAccount() {
 
 const rt::Ref<HUDActivityView>& ZMQuilloChatHelper::activityIndicator() {
     if (!m_activityIndicator) {
-        const gfx::Rect frame = m_parentViewController ? m_parentViewController->view()->bounds() : gfx::Rect();
+        const auto parent = parentViewController();
+        const gfx::Rect frame = parent ? parent->view()->bounds() : gfx::Rect();
         m_activityIndicator = HUDActivityView::create(frame);
         if (const auto& label = m_activityIndicator->textLabel())
             label->setText(kConnectingText);
@@ -101,7 +102,7 @@ void ZMQuilloChatHelper::startChat() {
 
 void ZMQuilloChatHelper::openLoginViewController() {
     ZMQuilloHelper::defaultHelper()->loginToZumaroWithTargetContainerController(shared_from_this(),
-                                                                                m_parentViewController);
+                                                                                parentViewController());
 }
 
 void ZMQuilloChatHelper::loginToQuillo(const fnd::Value&) { ZMQuilloUser::currentUser()->login(); }
@@ -109,8 +110,8 @@ void ZMQuilloChatHelper::loginToQuillo(const fnd::Value&) { ZMQuilloUser::curren
 void ZMQuilloChatHelper::cancelLoginTop(const fnd::Value&) {}
 
 void ZMQuilloChatHelper::didQuilloStartLogin() {
-    if (m_needActivityIndicator && !m_isUsed && m_parentViewController)
-        m_parentViewController->view()->addSubview(activityIndicator());
+    if (const auto parent = parentViewController(); m_needActivityIndicator && !m_isUsed && parent)
+        parent->view()->addSubview(activityIndicator());
 }
 
 void ZMQuilloChatHelper::removeOverlay() {
@@ -147,11 +148,12 @@ void ZMQuilloChatHelper::openChatViewController() {
     }
     auto helper = ZMQuilloHelper::defaultHelper();
     auto navigation = helper->createNavigationControllerWithRootViewController(chat);
-    if (!navigation || !m_parentViewController)
+    const auto parent = parentViewController();
+    if (!navigation || !parent)
         return;
     helper->customNavigationBarWhenComeInToQuillo(navigation->navigationBar().get());
     (void)chat->view();
-    m_parentViewController->presentModalViewController(navigation, true);
+    parent->presentModalViewController(navigation, true);
 }
 
 }  // namespace zm::msg

@@ -57,8 +57,10 @@ public:
     void setTargetQuilloUserId(std::optional<std::string> userId) { m_targetQuilloUserId = std::move(userId); }
     const rt::Ref<ZMWapItem>& targetItem() const { return m_targetItem; }
     void setTargetItem(rt::Ref<ZMWapItem> item) { m_targetItem = std::move(item); }
-    const rt::Ref<ui::ViewController>& parentViewController() const { return m_parentViewController; }
-    void setParentViewController(rt::Ref<ui::ViewController> parent) { m_parentViewController = std::move(parent); }
+    // The screen the chat opens from, held weakly: the screen keeps its helper, and a helper kept elsewhere
+    // (the page chats' opener, until the program ends) must not keep the screens alive past the window.
+    rt::Ref<ui::ViewController> parentViewController() const { return m_parentViewController.lock(); }
+    void setParentViewController(const rt::Ref<ui::ViewController>& parent) { m_parentViewController = parent; }
     bool needActivityIndicator() const { return m_needActivityIndicator; }
     void setNeedActivityIndicator(bool need) { m_needActivityIndicator = need; }
     void setDelegate(rt::Weak<ZMQuilloChatHelperDelegate> delegate) { m_delegate = std::move(delegate); }
@@ -83,7 +85,7 @@ private:
 
     std::optional<std::string> m_targetQuilloUserId;
     rt::Ref<ZMWapItem> m_targetItem;
-    rt::Ref<ui::ViewController> m_parentViewController;
+    rt::Weak<ui::ViewController> m_parentViewController;
     bool m_needActivityIndicator = true;
     rt::Weak<ZMQuilloChatHelperDelegate> m_delegate;
     bool m_isUsed = false;

@@ -99,12 +99,23 @@ void ZMQuilloUser::loginWithTokenFlagCheckCodeCheckCodeURL(int flag, const std::
                                                           const std::string& checkCodeURL) {
     if (m_isLogined || m_isLogining)
         return;
-    if (flag == 1 && environment().hasLastLogined()) {
-        send(kQuilloPasswordTypeToken, environment().getToken().value_or(""), std::nullopt, std::nullopt);
-    } else if (flag == 128 && !checkCode.empty() && !checkCodeURL.empty()) {
+    // The token the last logged-in session stored, if any.
+    const auto storedToken = [this]() -> std::optional<std::string> {
+        auto token = environment().hasLastLogined() ? environment().getToken() : std::nullopt;
+        return token && !token->empty() ? token : std::nullopt;
+    };
+    if (flag == 1 && storedToken()) {
+        send(kQuilloPasswordTypeToken, *storedToken(), std::nullopt, std::nullopt);
+    } else if (flag == 128 && !checkCode.empty() && !checkCodeURL.empty() && !m_password.empty()) {
         send(kQuilloPasswordTypeCheckCode, m_password, checkCode, checkCodeURL);
-    } else {
+    } else if (!m_password.empty()) {
         send(kQuilloPasswordTypePassword, m_password, std::nullopt, std::nullopt);
+    } else if (const auto token = storedToken()) {
+        // The password lives in memory only: a later start of the program logs in with the stored token.
+        send(kQuilloPasswordTypeToken, *token, std::nullopt, std::nullopt);
+    } else {
+        kQuilloUserLog.warning("no password and no stored login: no messaging login is sent");
+        didFailLoginWithError(quilloError(kQuilloErrorNoCredential));
     }
 }
 

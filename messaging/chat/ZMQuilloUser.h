@@ -52,6 +52,8 @@ enum QuilloErrorCode : int {
     kQuilloErrorNeedCheckCode = 1002,
     kQuilloErrorCheckCodeCancelled = 1003,
     kQuilloErrorWrongCheckCode = 1004,
+    // A password login without a password (it is kept in memory only) and no stored login token to use.
+    kQuilloErrorNoCredential = 1005,
 };
 
 // The alert texts.

@@ -195,6 +195,13 @@ SProtoMsgPtr INetImpl::GetRecvMsg(std::int64_t ms) {
     return message;
 }
 
+SProtoMsgPtr INetImpl::GetRecvMsg(const std::atomic<bool>& stop) {
+    SProtoMsgPtr message;
+    if (!m_recvQueue.Get(message, stop))
+        return nullptr;
+    return message;
+}
+
 void INetImpl::FlushWaitingMsgs() {
     std::lock_guard guard(m_lock);
     // Taken out first: with no connection, PostMsg puts them back on the same queue.

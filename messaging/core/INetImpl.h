@@ -80,6 +80,10 @@ public:
                     bool desFlag, bool zlibFlag, std::uint16_t checksum);
     // The oldest received message, waiting at most ms milliseconds; null on time-out.
     SProtoMsgPtr GetRecvMsg(std::int64_t ms);
+    // The oldest received message, waiting until one comes or `stop` is set (null); the one who sets it
+    // calls WakeReceivers.
+    SProtoMsgPtr GetRecvMsg(const std::atomic<bool>& stop);
+    void WakeReceivers() { m_recvQueue.WakeAll(); }
     // Posts every waiting request again, oldest first, each with a fresh deadline.
     void FlushWaitingMsgs();
     // Puts a lost-connection answer (kind 1, error -2) for seqid on the receive queue.

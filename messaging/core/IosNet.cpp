@@ -275,6 +275,7 @@ void IosNet::stop() {
     m_stopLogin = true;
     m_stopThreads = true;
     m_env.sleeper->wakeAll();
+    m_env.core->WakeReceivers();
     m_env.fetcher->cancel();
     m_answerQueue.Close();
     m_notifyQueue.Close();

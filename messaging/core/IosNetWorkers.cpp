@@ -17,8 +17,6 @@ namespace zm::msg {
 namespace {
 
 constexpr fnd::Logger kIosNetWorkersLog{"msg.net"};
-// The dispatcher's wait for the network core; short, so that stop() is not kept waiting.
-constexpr std::int64_t kDispatchWaitMs = 100;
 constexpr double kTimeoutPassSeconds = 2.0;
 
 }  // namespace
@@ -52,10 +50,11 @@ bool IosNet::initNet(std::uint16_t workers) {
 void IosNet::clientDispatchThrFunc() {
     bool forcedOff = false;
     while (!m_stopThreads) {
-        const fnd::TimeInterval received = now();
-        SProtoMsgPtr message = m_env.core->GetRecvMsg(kDispatchWaitMs);
+        // Waits for the network core until stop() wakes it.
+        SProtoMsgPtr message = m_env.core->GetRecvMsg(m_stopThreads);
         if (!message)
             continue;
+        const fnd::TimeInterval received = now();
         if (message->error == 0) {
             std::lock_guard guard(m_lock);
             m_lastRecvTime = received;

@@ -5,6 +5,7 @@
 
 #include "messaging/core/Locks.h"
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
@@ -52,6 +53,20 @@ public:
         return true;
     }
 
+    // Waits until an item is there, or until `stop` is set or the queue closed (false, `out` untouched).
+    // Whoever sets `stop` calls WakeAll afterwards; the flag is read under the queue's lock, so the wake is
+    // never lost between the check and the wait.
+    bool Get(Item& out, const std::atomic<bool>& stop) {
+        std::lock_guard guard(m_lock);
+        while (m_items.empty()) {
+            if (stop || m_closed)
+                return false;
+            m_cond.Wait(m_lock, 0);
+        }
+        takeFront(out);
+        return true;
+    }
+
     // Waits until an item is there or the absolute deadline passes (false, `out` untouched).
     bool Get(std::chrono::steady_clock::time_point deadline, Item& out) {
         std::lock_guard guard(m_lock);
@@ -80,6 +95,12 @@ public:
     void Close() {
         std::lock_guard guard(m_lock);
         m_closed = true;
+        m_cond.Broadcast();
+    }
+
+    // Wakes every waiting taker to look at its stop flag again; the queue stays open.
+    void WakeAll() {
+        std::lock_guard guard(m_lock);
         m_cond.Broadcast();
     }
 

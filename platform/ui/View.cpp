@@ -7,6 +7,7 @@
 #include "platform/ui/Window.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 namespace ui {
 
@@ -49,6 +50,14 @@ double distribute(double delta, bool flexA, double a, bool flexB, double b, bool
     if (total <= 0)
         return delta / count;
     return delta * value[which] / total;
+}
+
+// Views that added children in their constructors, before anything held them: such children cannot link
+// back to their parent then. They are linked at the parent's next insertion, either way (it is added to a
+// view, or adds one), before anything else happens there. Main thread only.
+std::unordered_set<const View*>& viewsWithUnlinkedChildren() {
+    static std::unordered_set<const View*> views;
+    return views;
 }
 
 }  // namespace
@@ -95,6 +104,8 @@ const Layer& View::layer() const {
 }
 
 View::~View() {
+    if (auto& unlinked = viewsWithUnlinkedChildren(); !unlinked.empty())
+        unlinked.erase(this);
     for (auto& sub : m_subviews)
         sub->m_superview.reset();
 }
@@ -192,9 +203,22 @@ void View::insertSubviewAboveSubview(const Ref<View>& view, const Ref<View>& sib
 }
 
 void View::insertAt(const Ref<View>& view, std::size_t index) {
-    if (!view || view.get() == this || isDescendantOfView(view.get()))
+    if (!view || view.get() == this)
         return;
-    if (view->m_superview.lock().get() == this) {
+    const Ref<View> self = rt::Object::weak_from_this().expired() ? nullptr : shared_from_this();
+    if (auto& unlinked = viewsWithUnlinkedChildren(); !unlinked.empty()) {
+        for (View* parent : {self.get(), view.get()})
+            if (parent && unlinked.erase(parent))
+                for (const auto& child : parent->m_subviews)
+                    if (child->m_superview.expired())
+                        child->m_superview = parent->weak_from_this();
+    }
+    if (isDescendantOfView(view.get()))
+        return;
+    // A child is in the list once: in the constructor its link is not there yet, its place in the list is.
+    const bool mine = view->m_superview.lock().get() == this ||
+                      (!self && std::find(m_subviews.begin(), m_subviews.end(), view) != m_subviews.end());
+    if (mine) {
         // Only a reorder.
         auto it = std::find(m_subviews.begin(), m_subviews.end(), view);
         const auto at = static_cast<std::size_t>(it - m_subviews.begin());
@@ -212,7 +236,10 @@ void View::insertAt(const Ref<View>& view, std::size_t index) {
         view->setWindowRecursively(oldWindow, newWindow, true);
     view->detachFromSuperview();
     m_subviews.insert(m_subviews.begin() + static_cast<std::ptrdiff_t>(std::min(index, m_subviews.size())), view);
-    view->m_superview = weak_from_this();
+    if (self)
+        view->m_superview = self;
+    else
+        viewsWithUnlinkedChildren().insert(this);
     if (oldWindow != newWindow)
         view->setWindowRecursively(oldWindow, newWindow, false);
     view->didMoveToSuperview();

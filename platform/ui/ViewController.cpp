@@ -179,6 +179,13 @@ void ViewController::presentViewController(const Ref<ViewController>& controller
         auto p = weakPresented.lock();
         if (!h || !p)
             return;
+        // Dismissed while it was still rising: the dismissal has put everything back and ends the appearance
+        // transitions when it is done; covering the host now would empty the window for good.
+        if (h->m_presented != p) {
+            if (completion)
+                completion();
+            return;
+        }
         // The covered view leaves the window until the presented controller is dismissed.
         if (auto superview = h->m_view->superview()) {
             const auto& siblings = superview->subviews();

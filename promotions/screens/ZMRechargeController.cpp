@@ -28,6 +28,9 @@
 #include "platform/ui/TableViewCell.h"
 #include "platform/ui/URLCache.h"
 
+#include <algorithm>
+#include <string_view>
+
 namespace zm {
 namespace {
 
@@ -82,6 +85,13 @@ gfx::Color namedTipColor(const std::string& name, const gfx::Color& fallback) {
     if (name == "white")
         return gfx::Color::whiteColor();
     return fallback;
+}
+
+// A mobile number: eleven digits from 1. The number pad gives digits only, but a pasted text or the number
+// kept from an earlier top-up reaches the field unchecked.
+bool isMobileNumber(std::string_view text) {
+    return text.size() == 11 && text.front() == '1' &&
+           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 }  // namespace
@@ -551,6 +561,8 @@ std::optional<std::string> ZMRechargeController::failedCheck() const {
     case ChargeType::Phone:
         if (m_phoneField->text().empty())
             return "请输入要充值的号码";
+        if (!isMobileNumber(m_phoneField->text()))
+            return std::string(kNotAMobileNumberText);
         if (m_phoneAmount.empty())
             return "请选择要充值的金额";
         if (m_showsPhoneBrandSelect && m_phoneBrand.empty())

@@ -53,6 +53,7 @@ public:
     static constexpr const char* kSoldOutText = "对不起，您选择的即时到账充值暂时缺货";
     static constexpr const char* kNetworkFailureText = "数据加载失败，请检查您的设备是否已联网。";
     static constexpr const char* kChooseOperatorAndAreaText = "请选择运营商及手机所在地区";
+    static constexpr const char* kNotAMobileNumberText = "请输入正确的11位手机号码";
     static constexpr int kPromotionBarTag = 1001;
     static constexpr double kTabBarHeight = 49;
     static constexpr double kPromotionBarHeight = 40;

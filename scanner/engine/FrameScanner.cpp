@@ -86,6 +86,7 @@ ScanResult FrameScanner::scan(const ScanFrame& frame)
     if (!fits(frame)) {
         return {};
     }
+    m_longText.clear();
     prepare(frame);
     binarize();
 
@@ -179,10 +180,13 @@ ZM_PIXEL_LOOPS void FrameScanner::smooth()
 std::optional<ScanResult> FrameScanner::readQR(PlaneView binary, QRReader::Effort effort)
 {
     const auto reading = m_qrReader->read(binary, effort);
-    ScanResult result;
-    // A text longer than the record's field is refused rather than cut.
-    if (!reading || !result.setText(reading->text)) {
+    if (!reading) {
         return std::nullopt;
+    }
+    ScanResult result;
+    // A text longer than the record's field is not cut: the record goes without it and the text waits beside.
+    if (!result.setText(reading->text)) {
+        m_longText = reading->text;
     }
     result.kind = ScanResult::kQRCode;
     result.x = reading->x;

@@ -64,6 +64,9 @@ public:
     PlaneView acrossBars() const { return blockMap(m_acrossBars); }
     PlaneView downBars() const { return blockMap(m_downBars); }
     std::string_view lastLinearText() const { return m_lastLinearText; }
+    // The whole text of the last scan's QR code when it is longer than the record's field holds (the record's
+    // text is then empty); empty otherwise.
+    const std::string& longText() const { return m_longText; }
     // True when most blocks of the last prepared frame hold many strong differences: sensor noise.
     bool noisy() const { return m_noisy; }
 
@@ -101,6 +104,7 @@ private:
     std::unique_ptr<LineDecoder> m_lineDecoder;
     std::unique_ptr<QRReader> m_qrReader;
     std::string m_lastLinearText;
+    std::string m_longText;
     bool m_noisy = false;
 };
 

@@ -22,7 +22,7 @@ bool ScanEngine::hasScanner() const
     return m_scanner != nullptr;
 }
 
-int ScanEngine::scanFrame(const ScanFrame* frame, std::span<ScanResult> out, int& found)
+int ScanEngine::scanFrame(const ScanFrame* frame, std::span<ScanResult> out, int& found, std::string* longText)
 {
     if (frame == nullptr || !frame->isUsable() || out.empty()) {
         return 0;
@@ -43,6 +43,9 @@ int ScanEngine::scanFrame(const ScanFrame* frame, std::span<ScanResult> out, int
     }
     out[0] = result;
     found = 1;
+    if (longText) {
+        *longText = m_scanner->longText();
+    }
     return 1;
 }
 

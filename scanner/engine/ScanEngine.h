@@ -6,6 +6,7 @@
 #include <memory>
 #include <mutex>
 #include <span>
+#include <string>
 
 namespace zm {
 
@@ -25,8 +26,9 @@ public:
 
     // Returns 0 without doing anything when the frame is absent or unusable or `out` has no room, otherwise
     // 1. When a code was accepted, `found` becomes 1 and the record is copied into out[0]; otherwise
-    // `found` becomes 0 and `out` is untouched. Calls are serialised.
-    int scanFrame(const ScanFrame* frame, std::span<ScanResult> out, int& found);
+    // `found` becomes 0 and `out` is untouched. Calls are serialised. A QR code's text too long for the
+    // record goes to `longText` when it is given (the record's text is empty); otherwise it is lost.
+    int scanFrame(const ScanFrame* frame, std::span<ScanResult> out, int& found, std::string* longText = nullptr);
 
     bool hasScanner() const;
 

@@ -29,14 +29,15 @@ int32_t ZMImageScanner::scanImage(const ZMImage* image)
     // Each call has its own result area, so scanners on different threads never share one.
     std::array<ScanResult, kResultCapacity> area{};
     int found = 0;
-    if (m_engine.scanFrame(image->zmImg(), area, found) == 0) {
+    std::string longText;
+    if (m_engine.scanFrame(image->zmImg(), area, found, &longText) == 0) {
         return 0;
     }
     std::vector<ZMSymbol> symbols;
     symbols.reserve(2);
     for (int i = 0; i < found && i < kResultCapacity; ++i) {
         const ScanResult& record = area[i];
-        auto text = decodeScanText(record.textView());
+        auto text = decodeScanText(i == 0 && !longText.empty() ? std::string_view(longText) : record.textView());
         if (!text) {
             continue;
         }

@@ -109,6 +109,13 @@ rt::Ref<FennixResult> recordForCard(rlBaseFloatViewController& card, const std::
 
 // --- the frame loop (camera queue) ---
 
+const ZMSymbol* firstSymbolWithData(const ZMSymbolSet& symbols) {
+    for (const ZMSymbol& symbol : symbols)
+        if (!symbol.data().empty())
+            return &symbol;
+    return nullptr;
+}
+
 struct fennixFrameLoop::Scanner {
     ZMImageScanner imageScanner;
 };
@@ -133,12 +140,9 @@ void fennixFrameLoop::processPreview(const media::SampleBuffer& sample) {
     std::string text;
     int type = ScanResult::kNothing;
     if (found > 0 && m_scanner->imageScanner.results()) {
-        for (const ZMSymbol& symbol : *m_scanner->imageScanner.results()) {
-            if (!symbol.data().empty()) {
-                text = symbol.data();
-                type = symbol.type();
-                break;
-            }
+        if (const ZMSymbol* symbol = firstSymbolWithData(*m_scanner->imageScanner.results())) {
+            text = symbol->data();
+            type = symbol->type();
         }
     }
     bool handedOn = false;

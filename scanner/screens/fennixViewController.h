@@ -101,6 +101,12 @@ private:
     motion::Acceleration m_output;
 };
 
+class ZMSymbolSet;
+class ZMSymbol;
+// The symbol a frame is taken by: the first that holds data (a frame may list an empty reading before the
+// one it read); none when no symbol does.
+const ZMSymbol* firstSymbolWithData(const ZMSymbolSet& symbols);
+
 // The camera queue's part: one frame at a time through the image scanner. It holds the screen weakly and
 // reaches it only on the main loop.
 class fennixFrameLoop : public AVCamCaptureManagerDelegate {

@@ -16,6 +16,8 @@
 #include "platform/ui/Pasteboard.h"
 #include "platform/ui/StyledText.h"
 
+#include <algorithm>
+
 namespace zm {
 namespace {
 
@@ -26,6 +28,9 @@ constexpr const char* kTextClass = "Arial14Color102New";
 // The text card's text starts 35 below the card's top and ends 20 above its bottom.
 constexpr double kTextTop = 35;
 constexpr double kTextBottom = 20;
+// A text card stays on the screen between the scanner's buttons however long its text: the rest of a long
+// text is cut off on the card ("复制" copies it whole, and the history keeps it whole).
+constexpr double kMaxTextHeight = 300;
 
 Ref<ui::ImageView> addPicture(ui::View& card, gfx::Rect frame, const char* picture) {
     auto imageView = ui::ImageView::create(frame);
@@ -129,9 +134,10 @@ void rlStyleViewController10::updateData() {
         return;
     if (m_description.find('&') != std::string::npos) {
         const gfx::Rect frame = plain->frame();
-        const double height = gfx::sizeWithFontConstrainedToSize(m_description, plain->font(), {frame.width(), 1000},
-                                                                 gfx::LineBreakMode::WordWrap)
-                                  .height;
+        const double height = std::min(kMaxTextHeight, gfx::sizeWithFontConstrainedToSize(m_description, plain->font(),
+                                                                                           {frame.width(), 1000},
+                                                                                           gfx::LineBreakMode::WordWrap)
+                                                           .height);
         rlGlobalFunction::changeViewToNewHeight(*card, height + kTextTop + kTextBottom);
         plain->setFrame({frame.x(), kTextTop, frame.width(), height});
         plain->setText(m_description);
@@ -146,7 +152,7 @@ void rlStyleViewController10::updateData() {
     options.defaultFont = font;
     const gfx::AttributedTextLayout layout(ui::attributedTextFromMarkup(rlSpanMarkup(kTextClass, m_description), font),
                                            options);
-    const double height = layout.size().height;
+    const double height = std::min(kMaxTextHeight, layout.size().height);
     rlGlobalFunction::changeViewToNewHeight(*card, height + kTextTop + kTextBottom);
     card->setNeedsDisplay();
     rlGlobalFunction::setLabelTextWithParentWithTagWithClassLinebreakURL(m_description, card, kCardTitleTag, kTextClass,

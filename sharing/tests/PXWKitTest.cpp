@@ -10,6 +10,9 @@
 #include "sharing/OAuth.h"
 #include "sharing/PXWLocalSharers.h"
 
+#include <sys/mount.h>
+
+#include <filesystem>
 #include <random>
 
 namespace sharingtest {
@@ -27,7 +30,7 @@ class PXWScriptedSharer : public PXWSharer {
     bool isAuthorized() override { return getAuthValueForKey("accessKey").has_value(); }
     void promptAuthorization() override { ++prompts; }
 
-    enum class Outcome { Finish, Fail };
+    enum class Outcome { Finish, Fail, TokenRefused };
     static inline Outcome outcome = Outcome::Finish;
     static inline std::vector<std::string> sent;
     static inline int prompts = 0;
@@ -37,6 +40,8 @@ class PXWScriptedSharer : public PXWSharer {
         sendDidStart();
         if (outcome == Outcome::Finish) {
             sendDidFinish();
+        } else if (outcome == Outcome::TokenRefused) {
+            sendDidFailShouldRelogin();
         } else {
             PXWError error = PXW::error("坏了");
             error.userInfo = fnd::Value::dictionary({{"error", "service says no"}});
@@ -406,6 +411,65 @@ TEST_F(PXWKitTest, FailedReplaysStayUntilTheirThirdFailure) {
     }
     EXPECT_EQ(PXWScriptedSharer::sent.size(), 3u);
     EXPECT_FALSE(ui::testing::currentAlert());
+}
+
+TEST_F(PXWKitTest, AReplayWhoseTokenIsRefusedAsksToBindAgainOnceAndKeepsTheEntries) {
+    bindStored("PXWScriptedSharer");
+    PXWScriptedSharer::outcome = PXWScriptedSharer::Outcome::TokenRefused;
+    ASSERT_TRUE(PXW::addToOfflineQueueForSharer(*PXWItem::itemWithText("第一条"), "PXWScriptedSharer"));
+    ASSERT_TRUE(PXW::addToOfflineQueueForSharer(*PXWItem::itemWithText("第二条"), "PXWScriptedSharer"));
+    PXW::flushOfflineQueue();
+    ASSERT_TRUE(settle([] { return !PXW::isFlushingOfflineQueue(); }));
+    EXPECT_EQ(PXWScriptedSharer::prompts, 1) << "the bind screen, once";
+    EXPECT_EQ(PXWScriptedSharer::sent, (std::vector<std::string>{"第一条"})) << "the second waits for the binding";
+    const auto left = PXW::getOfflineQueueList();
+    ASSERT_TRUE(left);
+    ASSERT_EQ(left->size(), 2u);
+    EXPECT_TRUE((*left)[0]["failures"].isNull()) << "a refused token is no failure of the share";
+
+    // Bound again, the next flush sends both.
+    PXWScriptedSharer::outcome = PXWScriptedSharer::Outcome::Finish;
+    PXW::flushOfflineQueue();
+    ASSERT_TRUE(settle([] { return !PXW::isFlushingOfflineQueue(); }));
+    EXPECT_EQ(PXWScriptedSharer::sent, (std::vector<std::string>{"第一条", "第一条", "第二条"}));
+    EXPECT_TRUE(PXW::getOfflineQueueList()->empty());
+}
+
+TEST_F(PXWKitTest, AShareThatCannotBeWrittenIsNotQueuedAndSaysSo) {
+    bindStored("PXWScriptedSharer");
+    net::Reachability::setStatusForTesting(net::NetworkStatus::NotReachable);
+    runUntilIdle();
+    // The list cannot be written: a folder stands where its file goes.
+    ASSERT_TRUE(fnd::createDirectory(PXW::offlineQueueListPath()).ok());
+    auto sharer = PXW::sharerNamed("PXWScriptedSharer");
+    sharer->setItem(PXWItem::itemWithImage(noisePicture(16, 16), "Share Image"));
+    EXPECT_FALSE(sharer->tryToSend());
+    ASSERT_TRUE(ui::testing::currentAlert());
+    EXPECT_EQ(ui::testing::currentAlert()->title(), "离线");
+    EXPECT_EQ(ui::testing::currentAlert()->message(), "存储空间不足，分享到脚本未能存入离线队列");
+    // Nothing is left behind: the picture written first went again.
+    std::size_t files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(PXW::offlineQueuePath()))
+        files += entry.is_regular_file() ? 1 : 0;
+    EXPECT_EQ(files, 0u);
+}
+
+// On a full disk (a small file system of its own, where the machine lets the test mount one).
+TEST_F(PXWKitTest, OnAFullDiskAShareIsNotQueued) {
+    const std::string folder = PXW::offlineQueuePath();
+    if (::mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=16k") != 0)
+        GTEST_SKIP() << "no tmpfs mount here: the write failure above stands for it";
+    struct Unmount {
+        std::string folder;
+        ~Unmount() { (void)::umount(folder.c_str()); }
+    } unmount{folder};
+    ASSERT_TRUE(PXW::addToOfflineQueueForSharer(*PXWItem::itemWithText("还放得下"), "PXWScriptedSharer"));
+    EXPECT_FALSE(PXW::addToOfflineQueueForSharer(*PXWItem::itemWithImage(noisePicture(128, 128), "Share Image"),
+                                                 "PXWScriptedSharer"));
+    const auto list = PXW::getOfflineQueueList();
+    ASSERT_TRUE(list);
+    ASSERT_EQ(list->size(), 1u) << "the list as it was";
+    EXPECT_EQ((*list)[0]["item"]["text"], fnd::Value("还放得下"));
 }
 
 TEST_F(PXWKitTest, ReplaysOfAnUnboundServiceAreDropped) {

@@ -189,6 +189,7 @@ private:
     void orderCreated(const rt::Ref<OrderPayInfo>& payInfo);
     void orderFailed(const LotteryError& error);
     void scheduleRetry();
+    void cancelRetry();
     void enablePay();
 
     rt::Ref<ZMBottomBar> m_bottomBar;

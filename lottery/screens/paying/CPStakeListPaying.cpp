@@ -92,6 +92,11 @@ std::optional<std::string> CPStakeListController::orderRefusal() {
 }
 
 void CPStakeListController::payButtonAction() {
+    // A tap makes the order itself: the one pending after a login or the real-name form is dropped, and an
+    // order already on its way is not made twice.
+    cancelRetry();
+    if (m_currencyOperation)
+        return;
     if (m_payButton)
         m_payButton->setEnabled(false);
     (void)CPCtrlClicked("Button-LotteryGoPayButton");
@@ -219,16 +224,25 @@ void CPStakeListController::getLotteryQueryUser() {
         });
 }
 
-void CPStakeListController::scheduleRetry() {
+void CPStakeListController::cancelRetry() {
     if (m_retryTimer)
         m_retryTimer->invalidate();
+    m_retryTimer.reset();
+}
+
+void CPStakeListController::scheduleRetry() {
+    cancelRetry();
     m_retryTimer = fnd::MainLoop::main().postAfter(kRetryDelay, [w = rt::Weak<CPStakeListController>(selfRef())] {
         if (auto s = w.lock())
             s->lazyCreateOrder();
     });
 }
 
-void CPStakeListController::lazyCreateOrder() { createOrder(); }
+void CPStakeListController::lazyCreateOrder() {
+    m_retryTimer.reset();
+    if (!m_currencyOperation)
+        createOrder();
+}
 
 void CPStakeListController::loginSuccess() { scheduleRetry(); }
 

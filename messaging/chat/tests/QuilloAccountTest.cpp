@@ -67,6 +67,38 @@ TEST_F(QuilloAccountTest, EachLoginKindSendsItsCredential) {
     }
 }
 
+// A later start of the program has no password (it is kept in memory only): every login kind then uses the
+// token the last logged-in session stored, and with none nothing is sent and the login fails at once.
+TEST_F(QuilloAccountTest, WithoutAPasswordTheStoredTokenLogsInAndNothingIsSentEmpty) {
+    const std::vector<std::pair<const char*, std::function<void(ZMQuilloUser&)>>> kinds = {
+        {"password", [](ZMQuilloUser& u) { u.login(); }},
+        {"auto login", [](ZMQuilloUser& u) { u.autoLogin(); }},
+        {"check code", [](ZMQuilloUser& u) { u.loginWithCheckCodeCheckCodeURL("4821", "http://127.0.0.1:18080/a.png"); }},
+    };
+    user->setPassword("");
+    for (const auto& [name, start] : kinds) {
+        SCOPED_TRACE(name);
+        environment->manualLogout();
+        storeClientLogin("buyer-token-2");
+        messenger->logins.clear();
+        user->reset();
+        start(*user);
+        ASSERT_EQ(messenger->logins.size(), 1u);
+        EXPECT_EQ(messenger->logins[0].pwType, kQuilloPasswordTypeToken);
+        EXPECT_EQ(messenger->logins[0].token, "buyer-token-2");
+
+        environment->manualLogout();
+        messenger->logins.clear();
+        user->reset();
+        NotificationLog failures({kQuilloDidLoginFailedNotification});
+        start(*user);
+        EXPECT_TRUE(messenger->logins.empty()) << "no login with an empty password";
+        ASSERT_EQ(failures.entries.size(), 1u);
+        EXPECT_EQ(errorCode(failures.entries[0].second), kQuilloErrorNoCredential);
+        EXPECT_FALSE(user->isLogining());
+    }
+}
+
 TEST_F(QuilloAccountTest, LoginWhileLoggingInOrLoggedInDoesNothing) {
     NotificationLog log(kAccountNotifications);
     user->login();

@@ -80,7 +80,10 @@ TEST_F(LoginTest, LogsInThroughTheAllocationServiceAndReportsTheAccount) {
     ASSERT_GE(c.log.items.size(), 2u);
     EXPECT_EQ(c.log.items.front().name, kUiLoginIng);
     const Delivery* success = c.log.last(Delivery::Notification, kUiLoginSuccess);
-    EXPECT_EQ(success->info[kIOSNetKeyBaseNumber].intValue(), 120000);
+    // The server's clock at the login, in ten-thousandths of its seconds.
+    const std::int64_t base = success->info[kIOSNetKeyBaseNumber].intValue();
+    EXPECT_EQ(base % 10000, 0);
+    EXPECT_NEAR(static_cast<double>(base / 10000), m_time->now(), 60.0);
     EXPECT_EQ(success->info[kIOSNetKeyToken].stringValue(), "buyer-token-1");
     EXPECT_EQ(success->info[kIOSNetKeyLoginId].stringValue(), kBuyer);
     EXPECT_EQ(success->info[kIOSNetKeyUserId].stringValue(), "sandbox_buyer");

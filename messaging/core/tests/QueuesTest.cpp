@@ -89,6 +89,35 @@ TEST(SafeQueueTest, AnItemPutDuringAWaitIsReturned) {
     EXPECT_EQ(*out, 8);
 }
 
+// A taker without a deadline ends when its owner stops: items still come first, the stop flag and WakeAll
+// end the wait (a lost wake would hang here), and the queue stays open for other takers.
+TEST(SafeQueueTest, ATakerWaitingOnAStopFlagTakesItemsAndEndsWhenWoken) {
+    Queue queue;
+    std::atomic<bool> stop{false};
+    queue.Put(item(3));
+    std::shared_ptr<int> out;
+    ASSERT_TRUE(queue.Get(out, stop));
+    EXPECT_EQ(*out, 3);
+
+    std::atomic<bool> ended{false};
+    std::thread taker([&] {
+        std::shared_ptr<int> taken;
+        EXPECT_FALSE(queue.Get(taken, stop));
+        EXPECT_FALSE(taken);
+        ended = true;
+    });
+    std::this_thread::sleep_for(20ms);
+    EXPECT_FALSE(ended) << "waits while the queue is empty";
+    stop = true;
+    queue.WakeAll();
+    taker.join();
+    EXPECT_TRUE(ended);
+
+    queue.Put(item(4));
+    ASSERT_TRUE(queue.Get(Clock::now() + 1s, out));
+    EXPECT_EQ(*out, 4);
+}
+
 TEST(SafeQueueTest, ManyProducersAndConsumersPassEveryItemOnce) {
     Queue queue;
     constexpr int kProducers = 4;

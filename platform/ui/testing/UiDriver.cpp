@@ -4,6 +4,7 @@
 
 #include "platform/foundation/MainLoop.h"
 #include "platform/foundation/StringUtils.h"
+#include "platform/net/HttpActivity.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Control.h"
@@ -275,6 +276,13 @@ static void resetToolkit() {
     SignificantTimeChange::stop();
 }
 
+// The exchanges a test started report before its loop is reset: a report the reset drops would leave its
+// request waiting for ever, counted as in flight in the tests that follow. Servers are stopped by then, so
+// what is left ends at once.
+static void letExchangesReport() {
+    (void)fnd::MainLoop::main().runUntil([] { return net::exchangesInProgress() == 0; });
+}
+
 void UiTest::SetUp() {
     zmtest::LoopTest::SetUp();
     resetToolkit();
@@ -306,6 +314,7 @@ static Ref<Window> makeKeyWindow() {
 void UiTest::TearDown() {
     screenshotOfFailure();
     loop().runUntilIdle();
+    letExchangesReport();
     resetToolkit();
     zmtest::LoopTest::TearDown();
 }
@@ -320,10 +329,11 @@ void ScreenTest::SetUp() {
 void ScreenTest::TearDown() {
     screenshotOfFailure();
     loop().runUntilIdle();
-    resetToolkit();
     if (m_server)
         m_server->stop();
     m_server.reset();
+    letExchangesReport();
+    resetToolkit();
     zmtest::AppTest::TearDown();
 }
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -119,6 +120,43 @@ TEST_F(ViewTest, HierarchyOperationsAndTags) {
     deep->removeFromSuperview();
     EXPECT_EQ(deep->superview(), nullptr);
     EXPECT_TRUE(b->subviews().empty());
+}
+
+// A view that builds its children in its constructor, as banners and cells do, before anything holds it.
+class BuildingView : public ui::View {
+public:
+    friend struct ui::Access;
+    static ui::Ref<BuildingView> create() { return ui::makeRef<BuildingView>(); }
+    ui::Ref<ui::View> inner = ui::View::create();
+
+protected:
+    BuildingView() : View({0, 0, 100, 50}) {
+        addSubview(inner);
+        addSubview(inner);  // a second add in the constructor: still one child
+    }
+};
+
+// Its children are linked to it like any others (either way the view next takes part in an insertion),
+// and adding one of them again later only reorders it: listed once, drawn once, removable.
+TEST_F(ViewTest, ChildrenAddedInAConstructorAreLinkedAndNeverListedTwice) {
+    const auto cases = std::vector<std::pair<const char*, std::function<void(ui::View& root, const ui::Ref<BuildingView>&)>>>{
+        {"the view is added to another", [](ui::View& root, const ui::Ref<BuildingView>& built) { root.addSubview(built); }},
+        {"the view adds another child", [](ui::View&, const ui::Ref<BuildingView>& built) { built->addSubview(ui::View::create()); }},
+    };
+    for (const auto& [name, insertion] : cases) {
+        SCOPED_TRACE(name);
+        auto root = ui::View::create({0, 0, 320, 480});
+        auto built = BuildingView::create();
+        ASSERT_EQ(built->subviews().size(), 1u);
+        insertion(*root, built);
+        EXPECT_EQ(built->inner->superview(), built);
+        built->addSubview(built->inner);
+        EXPECT_EQ(std::count(built->subviews().begin(), built->subviews().end(), built->inner), 1);
+        EXPECT_EQ(built->subviews().back(), built->inner);
+        built->inner->removeFromSuperview();
+        EXPECT_EQ(built->inner->superview(), nullptr);
+        EXPECT_EQ(std::count(built->subviews().begin(), built->subviews().end(), built->inner), 0);
+    }
 }
 
 TEST_F(ViewTest, AutoresizingFollowsTheSuperviewsSize) {

@@ -181,6 +181,36 @@ TEST_F(RechargeScreenTest, AnUnplacedNumberShowsTheOperatorRowsOnceAndIsReported
     EXPECT_EQ(screen->tableView()->numberOfSections(), 2U);
 }
 
+TEST_F(RechargeScreenTest, OnlyAMobileNumberIsToppedUp) {
+    open();
+    for (const char* number : {"abc😀12", "1381234567", "138123456789", "23812345678", "138 1234 5678", "１３８１２３４５６７８"}) {
+        typeNumber(screen->phoneField(), number);
+        EXPECT_EQ(start(), ZMRechargeController::kNotAMobileNumberText) << number;
+        answerAlert("确定");
+        EXPECT_FALSE(orderScreen()) << number;
+    }
+    typeNumber(screen->phoneField(), "13812345678");
+    EXPECT_EQ(start(), "");
+    EXPECT_TRUE(orderScreen());
+}
+
+TEST_F(RechargeScreenTest, ANumberRefusedAgainWithTheOperatorRowsShownKeepsOneSetOfRows) {
+    open();
+    typeNumber(screen->phoneField(), "13900002222");
+    EXPECT_EQ(start(), "请选择运营商及手机所在地区");
+    answerAlert("确定");
+    ASSERT_EQ(screen->tableView()->numberOfSections(), 3U);
+    choose(1, 0, "中国联通");
+    choose(1, 1, "西藏");
+    EXPECT_EQ(start(), "请选择运营商及手机所在地区") << "refused with the choice too";
+    answerAlert("确定");
+    EXPECT_TRUE(screen->showsPhoneBrandSelect());
+    EXPECT_FALSE(screen->tableView()->lastUpdateError());
+    EXPECT_EQ(screen->tableView()->numberOfSections(), 3U);
+    EXPECT_EQ(screen->rowTitles(1), (std::vector<std::string>{"运营商", "号码所在地"}));
+    EXPECT_EQ(detailOf(1, 1), "西藏") << "the choice stays";
+}
+
 TEST_F(RechargeScreenTest, ASoldOutItemKeepsTheScreenAndAPlacedNumberGoesToTheOrder) {
     open();
     typeNumber(screen->phoneField(), "13700001111");

@@ -572,30 +572,37 @@ TEST_F(AcceptanceTest, EngineEntryPoint)
     EXPECT_EQ(scanFrame(nullptr, out, found), 0);
 }
 
-TEST(QRTextLimitTest, TextsLongerThanTheFieldAreRefused)
+TEST(QRTextLimitTest, TextsLongerThanTheFieldGoBesideTheRecord)
 {
-    for (const std::size_t length : {std::size_t{975}, std::size_t{976}}) {
-        std::string payload(length, '\0');
-        for (std::size_t i = 0; i < length; ++i) {
+    struct Case {
+        std::size_t length;
+        int eccLevel;
+        double moduleSize;
+    };
+    for (const Case& c : {Case{975, 1, 4}, Case{976, 1, 4}, Case{1500, 0, 3}}) {
+        std::string payload(c.length, '\0');
+        for (std::size_t i = 0; i < c.length; ++i) {
             payload[i] = static_cast<char>('a' + i % 26);
         }
-        const ModuleGrid code = encodeQR(payload, 1);
+        const ModuleGrid code = encodeQR(payload, c.eccLevel);
         Placement placement;
-        placement.moduleSize = 4;
+        placement.moduleSize = c.moduleSize;
         const FrameBuffer frame = toFrame(renderSymbol(640, 480, code, placement, Ink{40, 215, 150, 3}));
         FrameScanner scanner(640, 480);
         const ScanResult result = scanner.scan(frame.frame);
-        if (length == 975) {
-            EXPECT_EQ(result.kind, ScanResult::kQRCode);
-            EXPECT_EQ(result.textView(), payload);
-        } else {
-            EXPECT_EQ(result.kind, ScanResult::kNothing);
-            // The code itself reads: it is the length that is refused.
-            QRReader reader;
-            const auto reading = reader.read(scanner.binary());
-            ASSERT_TRUE(reading);
-            EXPECT_EQ(reading->text, payload);
-        }
+        EXPECT_EQ(result.kind, ScanResult::kQRCode) << c.length;
+        const bool fits = c.length <= ScanResult::kMaxTextLength;
+        EXPECT_EQ(result.textView(), fits ? payload : std::string()) << c.length;
+        EXPECT_EQ(scanner.longText(), fits ? std::string() : payload) << c.length;
+
+        // The engine hands the long text on beside the record.
+        ScanEngine engine;
+        std::array<ScanResult, 1> out{};
+        int found = 0;
+        std::string longText;
+        EXPECT_EQ(engine.scanFrame(&frame.frame, out, found, &longText), 1);
+        EXPECT_EQ(found, 1);
+        EXPECT_EQ(longText, fits ? std::string() : payload) << c.length;
     }
 }
 

@@ -120,6 +120,16 @@ TEST(ZMImageScannerTest, ScansLinearAndQRCodesIntoSymbols)
     EXPECT_NEAR(code.bounds().x, 320, 3);
     EXPECT_NEAR(code.bounds().y, 240, 3);
 
+    // A text too long for the engine's record is the code's all the same.
+    std::string longText(1500, 'q');
+    for (std::size_t i = 0; i < longText.size(); i += 7)
+        longText[i] = static_cast<char>('a' + i % 26);
+    Picture longQR(codeImage(encodeQR(longText, 0), 3));
+    const ZMImage longImage(&longQR.picture, 640, 480);
+    ASSERT_EQ(scanner.scanImage(&longImage), 1);
+    EXPECT_EQ(scanner.results()->set().front().data(), longText);
+    EXPECT_EQ(scanner.results()->set().front().type(), ScanResult::kQRCode);
+
     // A scan that finds nothing leaves no results.
     Picture blank(uniformImage(640, 480, 200));
     const ZMImage blankImage(&blank.picture, 640, 480);

@@ -3,10 +3,14 @@
 
 #include "scanner/screens/FennixResult.h"
 #include "scanner/screens/ScannerScreensClasses.h"
+#include "scanner/screens/fennixViewController.h"
 #include "scanner/screens/rlGlobalFunction.h"
 #include "scanner/screens/rlStateView.h"
 #include "scanner/screens/rlUQWidgets.h"
 #include "scanner/styles/rlGlobalStyle.h"
+
+#include "scanner/engine/ScanResult.h"
+#include "scanner/engine/ZMSymbolSet.h"
 
 #include "platform/foundation/Date.h"
 #include "platform/foundation/DateFormatter.h"
@@ -448,6 +452,30 @@ TEST_F(ScannerKitTest, HandOffToTheScannerApplication) {
     application.setCanOpenScheme("fennix", true);
     rlGlobalFunction::jumpToFennix("69&01");
     EXPECT_EQ(application.openedURLs().back(), "fennix://barcode/?data=%7B%22barcode%22%3A%2269%2601%22%7D");
+}
+
+TEST_F(ScannerKitTest, AFrameIsTakenByItsFirstSymbolWithData) {
+    const auto symbol = [](const std::string& data, int type) { return zm::ZMSymbol("", data, 1, {}, type, 0); };
+    struct Case {
+        const char* name;
+        std::vector<zm::ZMSymbol> symbols;
+        std::string taken;  // "" for none
+    };
+    const Case cases[] = {
+        {"none", {}, ""},
+        {"only empty readings", {symbol("", zm::ScanResult::kQRCode)}, ""},
+        {"the first", {symbol("6901234567892", zm::ScanResult::kLinear), symbol("Tea", zm::ScanResult::kQRCode)},
+         "6901234567892"},
+        {"past an empty first", {symbol("", zm::ScanResult::kLinear), symbol("Tea", zm::ScanResult::kQRCode)}, "Tea"},
+    };
+    for (const Case& c : cases) {
+        const zm::ZMSymbolSet set(c.symbols);
+        const zm::ZMSymbol* taken = zm::firstSymbolWithData(set);
+        EXPECT_EQ(taken ? taken->data() : std::string(), c.taken) << c.name;
+        if (taken) {
+            EXPECT_EQ(taken->type(), c.taken == "Tea" ? zm::ScanResult::kQRCode : zm::ScanResult::kLinear) << c.name;
+        }
+    }
 }
 
 }  // namespace

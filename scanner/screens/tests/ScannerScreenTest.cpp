@@ -239,6 +239,19 @@ TEST_F(ScannerScreenTest, NineFruitlessFramesPauseForAFocusPass) {
     EXPECT_FALSE(scanner->scanFlags().bCapturing) << "the focus pass resumes it";
 }
 
+TEST_F(ScannerScreenTest, ACodeFoundWithoutTheNetworkCountsTowardsTheFocusPass) {
+    net::Reachability::setStatusForTesting(net::NetworkStatus::NotReachable);
+    openScanner();
+    for (int frame = 0; frame < 8; ++frame)
+        showFrame(blank());
+    showCode(zmtest::scan::qrPicture("http://127.0.0.1/tea"), 1);  // read, but not looked up
+    EXPECT_EQ(beeps(), 1u);
+    advance(3.0);
+    ASSERT_FALSE(scanner->scanFlags().any());
+    showFrame(blank());
+    EXPECT_FALSE(scanner->scanFlags().bCapturing) << "the code's frame was the 9th: the count starts again";
+}
+
 TEST_F(ScannerScreenTest, CameraStopsAfterAMinuteWithoutMotionAndMotionStartsIt) {
     openScanner();
     const auto& session = scanner->captureManager()->session();

@@ -312,6 +312,9 @@ void NewAuctionSearchController::viewDidLoad() {
 
 void NewAuctionSearchController::viewWillAppear(bool animated) {
     ZMItemListViewController::viewWillAppear(animated);
+    // Only the search tab's name is cleared, so that the keyword bar speaks for the list. A title the link
+    // gave ("title=") names the list and stays: clearing it would blank the bar on every appearance and leave
+    // refreshTitle's titled case to the first one only.
     setTitle(title() == "搜索" ? "" : title());
     refreshTitle();
     if (auto selected = tableView()->indexPathForSelectedRow())

@@ -8,6 +8,8 @@
 #include "ar/game/museum/FVMuseum2ViewController.h"
 #include "ar/game/museum/MuseumClasses.h"
 
+#include "platform/db/Sqlite.h"
+
 namespace zm::ar {
 namespace {
 
@@ -64,6 +66,18 @@ TEST_F(GameLinksTest, LeavingWhileTheTutorialShowsMeansNoTutorialLater) {
     runUntilIdle();
     // A new game screen on the same museum file.
     m_screen = ZMFluvaneViewController::create();
+    open();
+    EXPECT_FALSE(tutorial());
+    EXPECT_TRUE(huntStarted(1));
+}
+
+TEST_F(GameLinksTest, AMuseumWhoseTutorialStateCannotBeReadHuntsWithoutTheTutorial) {
+    {
+        auto museum = db::Connection::open(FVDALHelper::museumPath(), 1000);
+        ASSERT_TRUE(museum.ok());
+        ASSERT_TRUE((*museum)->exec("drop table metadata").ok());
+    }
+    ASSERT_EQ(m_screen->fluvaneHelper()->dalHelper()->getIsTutorialHasBeenRead(), kFVTutorialUnknown);
     open();
     EXPECT_FALSE(tutorial());
     EXPECT_TRUE(huntStarted(1));

@@ -176,6 +176,25 @@ TEST_F(PayingFlowTest, LoggedOutOrUnauthorizedGoesThroughTheLoginAndOrdersHalfAS
     EXPECT_TRUE(runUntil([&] { return top() == m_hall; }));
 }
 
+TEST_F(PayingFlowTest, ATapSoonAfterTheLoginMakesTheOnlyOrder) {
+    auto list = openOneLine(1);
+    ASSERT_TRUE(list);
+    pay(*list);
+    auto login = std::dynamic_pointer_cast<halltest::StandInLogin>(m_navigation->presentedViewController());
+    ASSERT_TRUE(login);
+    logIn("sandbox-sid-1", "sandbox_buyer");
+    login->finish(true);  // the order is due half a second later
+    settle();
+    ui::Application::sharedApplication().resetForTesting();
+    pay(*list);  // before it
+    ASSERT_TRUE(waitForRequest("create_order"));
+    ASSERT_TRUE(runUntil([&] { return top() == m_hall; }));
+    advance(1);
+    settle();
+    EXPECT_EQ(requestsTo("create_order").size(), 1u);
+    EXPECT_FALSE(ui::testing::currentAlert()) << "no second order on the emptied bet";
+}
+
 TEST_F(PayingFlowTest, MissingRealNameOpensTheFormAndOrdersHalfASecondAfterIt) {
     logIn();
     auto list = openOneLine(1);

@@ -102,11 +102,16 @@ TEST_F(LoginTest, LoginWithAnEmptyAllocationUrlStoresTheUserAndPostsTheSuccess) 
 
     EXPECT_TRUE(messenger->isNeedAutoLogin());
     EXPECT_TRUE(messenger->isAutoLoginTimerRunning());
-    EXPECT_EQ(messenger->messageIdBase(), kTestBaseNumber * 10000);
-    EXPECT_EQ(messenger->store().createMessageId(), kTestBaseNumber * 10000 + 1);
-    // The sandbox's base number is the manual clock's start, so the offset is the clock's lead on it.
+    // The sandbox's base number is its clock at the login (the transport's), so the offset is the main
+    // clock's lead on it, and what the client stamps carries the server's time.
+    const std::int64_t base = messenger->messageIdBase() / 10000;
+    EXPECT_GE(base, kTestBaseNumber);
+    EXPECT_LE(base, static_cast<std::int64_t>(m_time->now()));
+    EXPECT_EQ(messenger->messageIdBase(), base * 10000);
+    EXPECT_EQ(messenger->store().createMessageId(), base * 10000 + 1);
     EXPECT_EQ(fnd::UserDefaults::standardUserDefaults().integerForKey(kUserDefaultKeyServerTimeInterval),
-              static_cast<std::int64_t>(fnd::now()) - kTestBaseNumber);
+              static_cast<std::int64_t>(fnd::now()) - base);
+    EXPECT_EQ(environment->getServerTime(), base);
     EXPECT_EQ(environment->getUserId(), kTestUserId);
     EXPECT_EQ(environment->getToken(), std::optional<std::string>(kTestToken));
     EXPECT_TRUE(environment->hasLastLogined());

@@ -30,8 +30,9 @@ protected:
         listNavigation = ui::NavigationController::createWithRootViewController(list);
         navigation->presentModalViewController(listNavigation, true);
         advance(1);
-        if (waitForCities)
+        if (waitForCities) {
             EXPECT_TRUE(loop().runUntil([&] { return !list->isLoading(); }));
+        }
         runUntilIdle();
         return list;
     }

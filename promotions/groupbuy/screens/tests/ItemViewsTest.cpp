@@ -122,11 +122,13 @@ TEST_F(ItemViewsTest, EachStateHasItsBannerButtonsAndTip) {
         auto view = ZMMrfItemView::create();
         view->setItem(item(c.status, -60, 3600));
         EXPECT_EQ(view->captionLabel()->isHidden(), !c.caption) << c.status;
-        if (c.caption)
+        if (c.caption) {
             EXPECT_EQ(view->captionLabel()->text(), c.caption) << c.status;
+        }
         EXPECT_EQ(view->statusLabel()->isHidden(), !c.state) << c.status;
-        if (c.state)
+        if (c.state) {
             EXPECT_EQ(view->statusLabel()->text(), c.state) << c.status;
+        }
         EXPECT_EQ(view->joinButton()->isHidden(), !c.join) << c.status;
         EXPECT_EQ(view->soldCountLabel()->isHidden(), !c.sold) << c.status;
         EXPECT_EQ(view->soldTextLabel()->text(), c.sold ? "人已购买" : "数量有限，赶快下单!") << c.status;

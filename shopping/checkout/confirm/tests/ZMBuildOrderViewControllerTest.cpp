@@ -530,6 +530,18 @@ TEST_F(ZMBuildOrderViewControllerTest, WithoutAddressTheEditorIsOfferedAndASaved
     EXPECT_NE(cartTab->topViewController(), screen);
 }
 
+TEST_F(ZMBuildOrderViewControllerTest, AnOrderOfInvalidItemsOnlyCanBeNeitherConfirmedNorPaid) {
+    // The answer lists the invalid item and no trade group.
+    auto screen = open(ZMCreateTradeInfo::initWithCartIds("81005"));
+    ASSERT_TRUE(screen);
+    ASSERT_TRUE(screen->buildOrderModel()->buildOrderResult());
+    EXPECT_TRUE(screen->buildOrderModel()->buildOrderResult()->tradeGroup().empty());
+    const auto shown = titles(*screen);
+    EXPECT_NE(std::find(shown.begin(), shown.end(), "失效宝贝"), shown.end());
+    EXPECT_FALSE(screen->confirmButton()->isEnabled());
+    EXPECT_FALSE(screen->payBarButton()->isEnabled());
+}
+
 TEST_F(ZMBuildOrderViewControllerTest, OtherBuildFailuresAlertAndGoBack) {
     auto screen = open(ZMCreateTradeInfo::initWithCartIds("81001,99999"));
     ASSERT_TRUE(screen);

@@ -151,8 +151,8 @@ TEST_F(BuyPageTest, ChecksComeInOrderAndTheGroupBuyLimitOverridesThem) {
     choose(*area, {"白色", "300ml"});  // stock 2
     setQuantity(*area, "3");
     EXPECT_EQ(checked(*area), "购买数量超过宝贝库存");
-    setQuantity(*area, "1");
-    EXPECT_EQ(checked(*area), "请选择配送区域");
+    setQuantity(*area, "2");
+    EXPECT_EQ(checked(*area), "请选择配送区域") << "the whole stock may be bought";
 
     auto limited = showBuyPage(2023);  // limit 2
     setQuantity(*limited, "3");
@@ -220,6 +220,21 @@ TEST_F(BuyPageTest, AreaPickerChangesTheAreaAndAFailureShowsTheModelsAreaAgain) 
     picker->finished();
     EXPECT_EQ(page->selectedCity().value_or(""), "至:浙江   杭州");
     EXPECT_EQ(page->selectedCityId().value_or(""), "330100");
+}
+
+TEST_F(BuyPageTest, AnotherAreaStartsTheUnitChoiceAfresh) {
+    logInAs(kBuyer);
+    auto page = showBuyPage(2010);
+    choose(*page, {"白色", "300ml"});  // stock 2
+    setQuantity(*page, "3");
+    ASSERT_EQ(checked(*page), "购买数量超过宝贝库存");
+    page->showCityPickView();
+    page->palvoView()->cityPickView()->userSelectRowInComponent(1, 0);  // 北京
+    page->palvoView()->finished();
+    settle();
+    ASSERT_EQ(page->itemDetailModel()->areaId(), "110100");
+    // The new area has its own stock and prices: the old area's unit is not kept.
+    EXPECT_EQ(checked(*page), "请选择 颜色,容量");
 }
 
 TEST_F(BuyPageTest, BuyingNowHandsTheConfirmationABuyNowTrade) {
