@@ -516,9 +516,9 @@ fnd::Result<gfx::Point> HeadlessDriver::targetIn(const ui::Ref<ui::Window>& wind
     ui::View::flushPendingUpdates();
     std::vector<ui::Ref<ui::View>> found;
     collectText(window, text, found);
-    // The front-most first, a control before anything else (a tab's title also stands in its navigation
-    // bar, where a finger does nothing).
-    std::reverse(found.begin(), found.end());
+    // In the tree's order, a control before anything else (a tab's title also stands in its navigation
+    // bar, where a finger does nothing). Of two that overlap, the one behind is covered by the one in front
+    // and passed over, so the visible front-most wins.
     std::stable_partition(found.begin(), found.end(), [](const auto& view) { return insideControl(view.get()); });
     std::optional<std::string> firstWhy;
     for (const auto& view : found) {

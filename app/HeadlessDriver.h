@@ -5,7 +5,8 @@
 //   tap <text>          taps, as a finger does, a shown view showing that text or carrying it as its
 //                       accessibility label (a picture-only button by its picture's name, see dump): of
 //                       several, the frontmost window's first (an alert's or action sheet's button, a key of
-//                       the keyboard), then one inside a control, then the front-most; the point tapped is
+//                       the keyboard), then one inside a control, then the first in the tree that a finger
+//                       reaches (of two that overlap, the visible one in front); the point tapped is
 //                       one of the part that shows, where the window's hit testing gives the touch to that
 //                       view. A view covered by another, or out of sight (scrolled away, outside what holds
 //                       it) is an error naming what covers it or where it is. Failing a view: a link of a
@@ -149,8 +150,8 @@ private:
     };
     Reach reach(const ui::Ref<ui::Window>& window, const ui::Ref<ui::View>& view) const;
     // The point a finger on the text takes in the window: of its shown views carrying it (words or
-    // accessibility label), those inside a control first, then the front-most, the first reached; an error
-    // of code kNotShown when none carries it.
+    // accessibility label), those inside a control first, the first a finger reaches; an error of code
+    // kNotShown when none carries it.
     fnd::Result<gfx::Point> targetIn(const ui::Ref<ui::Window>& window, const std::string& text) const;
     // The same in the frontmost window that carries the text.
     fnd::Result<gfx::Point> targetOf(const std::string& text) const;
