@@ -9,11 +9,18 @@
 #include "platform/net/Reachability.h"
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/Url.h"
+#include "platform/ui/ActionSheet.h"
+#include "platform/ui/AlertView.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/ImagePickerController.h"
+#include "platform/ui/Toolbar.h"
+#include "platform/ui/NavigationBar.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/MenuController.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Pasteboard.h"
@@ -24,6 +31,7 @@
 #include "platform/ui/TabBar.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/TabBarItem.h"
+#include "platform/ui/TableViewCell.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/TextView.h"
 #include "platform/ui/ViewController.h"
@@ -36,7 +44,9 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <map>
 #include <optional>
+#include <random>
 #include <sstream>
 #include <vector>
 
@@ -44,13 +54,32 @@ namespace zm::app {
 
 namespace {
 
+// The view shows the text, in its words or as its accessibility label (a picture-only button's).
+bool carries(const ui::View& view, const std::string& text) {
+    return view.displayedText() == text || view.accessibilityLabel() == text;
+}
+
+// Whether a person sees the view at all: not hidden, not faded out.
+bool shown(const ui::View& view) { return !view.isHidden() && view.alpha() >= 0.01; }
+
+// The shown views below carrying the text, in drawing order: the front-most last.
 void collectText(const ui::Ref<ui::View>& view, const std::string& text, std::vector<ui::Ref<ui::View>>& found) {
-    if (view->isHidden())
+    if (!shown(*view))
         return;
-    if (view->displayedText() == text)
+    if (carries(*view, text))
         found.push_back(view);
     for (const auto& sub : view->subviews())
         collectText(sub, text, found);
+}
+
+// Whether some shown view below shows the text within its words.
+bool showsPart(const ui::Ref<ui::View>& view, const std::string& text) {
+    if (!shown(*view))
+        return false;
+    if (view->displayedText().find(text) != std::string::npos || view->accessibilityLabel() == text)
+        return true;
+    const auto& subs = view->subviews();
+    return std::any_of(subs.begin(), subs.end(), [&](const auto& sub) { return showsPart(sub, text); });
 }
 
 bool insideControl(const ui::View* view) {
@@ -58,6 +87,53 @@ bool insideControl(const ui::View* view) {
         if (dynamic_cast<const ui::Control*>(v))
             return true;
     return false;
+}
+
+bool isWithin(const ui::View* view, const ui::View* ancestor) {
+    for (const ui::View* v = view; v; v = v->superview().get())
+        if (v == ancestor)
+            return true;
+    return false;
+}
+
+// Whether the view paints over that point of the window, hiding what lies under it: a colour of its own,
+// a picture, words, a bar. A view that only takes touches (a row-wide button over a row's text, a
+// custom view with a recognizer) is seen through.
+bool paintsAt(const ui::View& view, gfx::Point inWindow) {
+    if (const auto& colour = view.backgroundColor(); colour && colour->alpha() >= 0.5)
+        return true;
+    if (const auto* image = dynamic_cast<const ui::ImageView*>(&view))
+        return image->image() != nullptr;
+    if (const auto* label = dynamic_cast<const ui::Label*>(&view))
+        return !label->text().empty();
+    if (dynamic_cast<const ui::TabBar*>(&view) || dynamic_cast<const ui::NavigationBar*>(&view) ||
+        dynamic_cast<const ui::Toolbar*>(&view))
+        return true;
+    if (const auto* button = dynamic_cast<const ui::Button*>(&view)) {
+        if (button->currentBackgroundImage())
+            return true;
+        const auto over = [&](const ui::View& part) {
+            return !part.isHidden() && part.convertRectToView(part.bounds(), nullptr).contains(inWindow);
+        };
+        return (button->currentImage() && over(*button->imageView())) ||
+               (!button->currentTitle().empty() && over(*button->titleLabel()));
+    }
+    return false;
+}
+
+// A view as an error names it: its class, its words and where it lies in its window.
+std::string describe(const ui::View& view) {
+    const gfx::Rect f = view.convertRectToView(view.bounds(), nullptr);
+    std::ostringstream out;
+    out << view.className();
+    if (const std::string text = view.displayedText(); !text.empty())
+        out << " \"" << text.substr(0, 40) << "\"";
+    else if (const std::string label = view.accessibilityLabel(); !label.empty())
+        out << " [" << label << "]";
+    if (const ui::ViewController* controller = view.viewController(); controller && !controller->className().empty())
+        out << " of " << controller->className();
+    out << " (" << f.origin.x << "," << f.origin.y << " " << f.size.width << "x" << f.size.height << ")";
+    return out.str();
 }
 
 // The visible web views below the view.
@@ -71,17 +147,6 @@ std::vector<ui::Ref<ui::View>> shownWebViews(const ui::Ref<ui::View>& view) {
         for (auto& web : shownWebViews(sub))
             found.push_back(std::move(web));
     return found;
-}
-
-// The first visible view showing the text, a control before anything else (a tab's title also stands
-// in its navigation bar).
-ui::Ref<ui::View> findText(const ui::Ref<ui::View>& root, const std::string& text) {
-    std::vector<ui::Ref<ui::View>> found;
-    collectText(root, text, found);
-    for (const auto& view : found)
-        if (insideControl(view.get()))
-            return view;
-    return found.empty() ? nullptr : found.front();
 }
 
 // A tap recognizer of the view or its ancestors, nearest first, takes the tap when it recognises it.
@@ -134,8 +199,11 @@ void dumpInto(const ui::View& view, int depth, std::ostringstream& out) {
     const gfx::Rect f = view.frame();
     out << std::string(static_cast<std::size_t>(depth) * 2, ' ') << view.className() << " (" << f.origin.x << ","
         << f.origin.y << " " << f.size.width << "x" << f.size.height << ")";
-    if (const std::string text = view.displayedText(); !text.empty())
+    const std::string text = view.displayedText();
+    if (!text.empty())
         out << " \"" << escapedText(text) << "\"";
+    if (const std::string label = view.accessibilityLabel(); !label.empty() && label != text)
+        out << " label \"" << escapedText(label) << "\"";
     if (view.isHidden())
         out << " hidden";
     if (const auto* control = dynamic_cast<const ui::Control*>(&view); control && !control->isEnabled())
@@ -223,15 +291,31 @@ bool HeadlessDriver::animating() {
 bool HeadlessDriver::waitUntilQuiet(double seconds) {
     using Clock = std::chrono::steady_clock;
     std::optional<Clock::time_point> quietSince;
-    return fnd::MainLoop::main().runUntil([&] {
+    fnd::MainLoop& loop = fnd::MainLoop::main();
+    const double end = loop.clock().now() + seconds;
+    // A one-shot timer due soon after the last exchange or animation is work still to come (a login's
+    // follow-up half a second after its answer): idle waits until it has fired. One due later, or past the
+    // limit, is not waited for, so a chain that re-arms itself (a strip turning every few seconds) holds
+    // idle for the horizon at most.
+    double horizon = loop.clock().now() + kTimerHorizonSeconds;
+    double timersUntil = 0;
+    return loop.runUntil([&] {
+        const double now = loop.clock().now();
         if (net::exchangesInProgress() != 0 || animating()) {
+            horizon = now + kTimerHorizonSeconds;
             quietSince.reset();
             return false;
         }
-        const auto now = Clock::now();
+        if (const auto due = loop.nextOneShotDue(); due && *due <= std::min(end, horizon))
+            timersUntil = std::max(timersUntil, *due);
+        if (now <= timersUntil) {
+            quietSince.reset();
+            return false;
+        }
+        const auto since = Clock::now();
         if (!quietSince)
-            quietSince = now;
-        return now - *quietSince >= std::chrono::duration<double>(kQuietSeconds);
+            quietSince = since;
+        return since - *quietSince >= std::chrono::duration<double>(kQuietSeconds);
     }, seconds);
 }
 
@@ -291,6 +375,15 @@ bool HeadlessDriver::execute(const std::string& rawLine) {
         status = setNetwork(rest);
     } else if (command == "location") {
         status = setLocation(rest);
+    } else if (command == "monkey") {
+        std::istringstream numbers(rest);
+        long count = 0;
+        unsigned long seed = 0;
+        std::string tail;
+        if (!(numbers >> count >> seed) || (numbers >> tail) || count <= 0 || count > kMonkeyMaxSteps)
+            status = fnd::makeError("app.driver", 1, "monkey needs a count (1 to " + std::to_string(kMonkeyMaxSteps) + ") and a seed");
+        else
+            runMonkey(count, seed);
     } else if (command == "waitfor") {
         status = waitFor(rest);
     } else if (command == "wait") {
@@ -363,20 +456,104 @@ ui::Ref<ui::Window> HeadlessDriver::windowAt(gfx::Point screen) const {
     return window ? window : m_window;
 }
 
-fnd::Status HeadlessDriver::tapText(const std::string& text) {
+HeadlessDriver::Reach HeadlessDriver::reach(const ui::Ref<ui::Window>& window, const ui::Ref<ui::View>& view) const {
+    // What the view's ancestors leave of it: a touch reaches a view only inside every ancestor's bounds.
+    gfx::Rect visible = view->convertRectToView(view->bounds(), nullptr);
+    for (const ui::View* a = view->superview().get(); a; a = a->superview().get()) {
+        visible = visible.intersection(a->convertRectToView(a->bounds(), nullptr));
+        if (visible.isEmpty())
+            return {std::nullopt, "is out of sight (outside " + describe(*a) + ")"};
+    }
+    if (visible.isEmpty())
+        return {std::nullopt, "has no size"};
+    // The middle of what shows first, then points spread over it: a person taps the part they see.
+    std::vector<gfx::Point> points{visible.center()};
+    constexpr int kGrid = 5;
+    for (int row = 0; row < kGrid; ++row)
+        for (int column = 0; column < kGrid; ++column)
+            points.push_back({visible.minX() + visible.width() * (column + 0.5) / kGrid,
+                              visible.minY() + visible.height() * (row + 0.5) / kGrid});
+    std::string why;
+    // A point where the text shows through a view in front that takes the touch: the finger's tap goes
+    // to that view, as on the phone, when no point reaches the view itself.
+    std::optional<gfx::Point> through;
+    for (const gfx::Point inWindow : points) {
+        const gfx::Point screen{inWindow.x + window->frame().x(), inWindow.y + window->frame().y()};
+        if (auto front = windowAt(screen); front != window) {
+            if (why.empty()) {
+                const gfx::Point there{screen.x - front->frame().x(), screen.y - front->frame().y()};
+                const auto hit = front->hitTest(there, nullptr);
+                why = "is covered by a window in front of it" + (hit ? ": " + describe(*hit) : std::string());
+            }
+            continue;
+        }
+        const auto hit = window->hitTest(inWindow, nullptr);
+        // The view itself, a view inside it, or the control around a label of it takes the touch.
+        if (hit && (isWithin(hit.get(), view.get()) || isWithin(view.get(), hit.get())))
+            return {screen, {}};
+        if (!hit)
+            continue;
+        // The branch in front that holds the view that took the touch.
+        bool clear = !paintsAt(*hit, inWindow);
+        const ui::View* branch = hit.get();
+        while (branch->superview() && !isWithin(view.get(), branch->superview().get())) {
+            branch = branch->superview().get();
+            clear = clear && !paintsAt(*branch, inWindow);
+        }
+        if (clear) {
+            if (!through)
+                through = screen;
+        } else if (why.empty()) {
+            why = "is covered by " + describe(*hit) + (branch != hit.get() ? " in " + describe(*branch) : std::string());
+        }
+    }
+    if (through)
+        return {through, {}};
+    return {std::nullopt, why.empty() ? "takes no touches" : why};
+}
+
+fnd::Result<gfx::Point> HeadlessDriver::targetIn(const ui::Ref<ui::Window>& window, const std::string& text) const {
     ui::View::flushPendingUpdates();
+    std::vector<ui::Ref<ui::View>> found;
+    collectText(window, text, found);
+    // In the tree's order, a control before anything else (a tab's title also stands in its navigation
+    // bar, where a finger does nothing). Of two that overlap, the one behind is covered by the one in front
+    // and passed over, so the visible front-most wins.
+    std::stable_partition(found.begin(), found.end(), [](const auto& view) { return insideControl(view.get()); });
+    std::optional<std::string> firstWhy;
+    for (const auto& view : found) {
+        const Reach reached = reach(window, view);
+        if (reached.screen)
+            return *reached.screen;
+        if (!firstWhy)
+            firstWhy = "\"" + text + "\" " + reached.why;
+    }
+    if (firstWhy)
+        return fnd::makeError("app.driver", 2, *firstWhy);
+    return fnd::makeError("app.driver", kNotShown, "no visible view shows \"" + text + "\"");
+}
+
+fnd::Result<gfx::Point> HeadlessDriver::targetOf(const std::string& text) const {
+    for (const auto& window : shownWindows()) {
+        auto target = targetIn(window, text);
+        if (target || target.error().code != kNotShown)
+            return target;
+    }
+    return fnd::makeError("app.driver", kNotShown, "no visible view shows \"" + text + "\"");
+}
+
+fnd::Status HeadlessDriver::tapText(const std::string& text) {
     if (text.empty())
         return fnd::makeError("app.driver", 1, "tap needs a text or a point");
-    // The frontmost window that shows it takes the tap: a view showing the text, else a link of a shown web
-    // page by its text.
+    // The frontmost window that shows it takes the tap: a view showing the text where a finger reaches
+    // it, else a link of a shown web page by its text.
+    std::optional<fnd::Error> refused;
     for (const auto& window : shownWindows()) {
-        if (auto view = findText(window, text)) {
-            const gfx::Point inWindow = view->convertPointToView(view->bounds().center(), nullptr);
-            const gfx::Point screen{inWindow.x + window->frame().x(), inWindow.y + window->frame().y()};
-            if (windowAt(screen) != window)
-                return fnd::makeError("app.driver", 2, "\"" + text + "\" is covered by a window in front of it");
-            return tapPoint(screen);
-        }
+        auto target = targetIn(window, text);
+        if (target)
+            return tapPoint(*target);
+        if (!refused && target.error().code != kNotShown)
+            refused = target.error();
         for (const auto& found : shownWebViews(window)) {
             auto* web = static_cast<ui::WebView*>(found.get());
             const auto link = web->revealLinkWithText(text);
@@ -389,21 +566,34 @@ fnd::Status HeadlessDriver::tapText(const std::string& text) {
     // An item of the shown edit menu.
     if (auto& menu = ui::MenuController::sharedMenuController(); menu.isMenuVisible() && menu.tapMenuItem(text))
         return {};
-    return fnd::makeError("app.driver", 2, "no visible view shows \"" + text + "\"");
+    if (refused)
+        return *refused;
+    return fnd::makeError("app.driver", kNotShown, "no visible view shows \"" + text + "\"");
 }
 
 fnd::Status HeadlessDriver::waitFor(const std::string& arguments) {
     const auto [text, seconds] = splitSeconds(arguments, kWaitForSeconds);
     if (text.empty())
         return fnd::makeError("app.driver", 1, "waitfor needs a text");
-    const auto shown = [&] {
+    const auto isShown = [&] {
         ui::View::flushPendingUpdates();
         const auto windows = shownWindows();
-        return std::any_of(windows.begin(), windows.end(), [&](const auto& window) { return findText(window, text) != nullptr; });
+        return std::any_of(windows.begin(), windows.end(), [&](const auto& window) { return showsPart(window, text); });
     };
-    if (fnd::MainLoop::main().runUntil(shown, seconds))
+    if (fnd::MainLoop::main().runUntil(isShown, seconds))
         return {};
     return fnd::makeError("app.driver", 2, "no visible view showed \"" + text + "\" in time");
+}
+
+ui::Ref<ui::View> HeadlessDriver::animatingAround(const ui::View& view) {
+    for (const auto& record : ui::Animation::recorded()) {
+        if (record.finished || record.allowsUserInteraction || !std::isfinite(record.delay + record.duration))
+            continue;
+        for (const auto& weak : record.views)
+            if (auto moving = weak.lock(); moving && isWithin(&view, moving.get()))
+                return moving;
+    }
+    return nullptr;
 }
 
 fnd::Status HeadlessDriver::tapPoint(gfx::Point point) {
@@ -415,6 +605,10 @@ fnd::Status HeadlessDriver::tapPoint(gfx::Point point) {
     auto hit = window->hitTest(inWindow, &event);
     if (!hit)
         return fnd::makeError("app.driver", 2, "nothing takes touches there");
+    // A view in the middle of an animation ignores touches, as on the phone.
+    if (auto moving = animatingAround(*hit))
+        return fnd::makeError("app.driver", 2,
+                              "the tap was swallowed: " + describe(*moving) + " was animating (idle waits for it)");
     event.touches = {ui::Touch{inWindow, hit, 1}};
     hit->touchesBegan(event.touches, event);
     if (!insideControl(hit.get()) && offerToRecognizers(*hit, inWindow))
@@ -546,6 +740,11 @@ fnd::Status HeadlessDriver::push(const std::string& className) {
 }
 
 fnd::Status HeadlessDriver::back() {
+    // An alert or an action sheet waits for one of its buttons: the screen under it takes no gesture.
+    if (const auto alerts = ui::AlertView::visibleAlertViews(); !alerts.empty())
+        return fnd::makeError("app.driver", 2, "an alert is up (\"" + alerts.back()->displayedText() + "\"): tap one of its buttons");
+    if (const auto sheets = ui::ActionSheet::visibleActionSheets(); !sheets.empty())
+        return fnd::makeError("app.driver", 2, "an action sheet is up (\"" + sheets.back()->displayedText() + "\"): tap one of its buttons");
     auto shown = visibleContainer(m_window->rootViewController());
     if (!shown)
         return fnd::makeError("app.driver", 2, "nothing is shown");
@@ -584,20 +783,22 @@ fnd::Status HeadlessDriver::press(const std::string& target) {
     std::istringstream numbers(target);
     double x = 0, y = 0;
     std::string tail;
+    gfx::Point screen;
     if (numbers >> x >> y && !(numbers >> tail)) {
-        auto window = windowAt({x, y});
-        inWindow = {x - window->frame().x(), y - window->frame().y()};
-        view = window->hitTest(inWindow, nullptr);
-        if (!view)
-            return fnd::makeError("app.driver", 2, "nothing takes touches there");
+        screen = {x, y};
     } else {
-        for (const auto& window : shownWindows())
-            if (!target.empty() && (view = findText(window, target)))
-                break;
-        if (!view)
-            return fnd::makeError("app.driver", 2, "no visible view shows \"" + target + "\"");
-        inWindow = view->convertPointToView(view->bounds().center(), nullptr);
+        if (target.empty())
+            return fnd::makeError("app.driver", 1, "press needs a text or a point");
+        auto found = targetOf(target);
+        if (!found)
+            return found.error();
+        screen = *found;
     }
+    auto window = windowAt(screen);
+    inWindow = {screen.x - window->frame().x(), screen.y - window->frame().y()};
+    view = window->hitTest(inWindow, nullptr);
+    if (!view)
+        return fnd::makeError("app.driver", 2, "nothing takes touches there");
     m_press = Press{view, inWindow, fnd::MainLoop::main().clock().now()};
     ui::Event event;
     event.touches = {ui::Touch{inWindow, view, 1}};
@@ -706,8 +907,7 @@ fnd::Status HeadlessDriver::useFrames(const std::string& path) {
 fnd::Status HeadlessDriver::setNetwork(const std::string& state) {
     if (state != "off" && state != "on")
         return fnd::makeError("app.driver", 1, "network needs off or on");
-    net::Reachability::setStatusForTesting(state == "off" ? std::optional(net::NetworkStatus::NotReachable)
-                                                          : std::nullopt);
+    net::Reachability::setNetworkCut(state == "off");
     return {};
 }
 
@@ -720,6 +920,100 @@ fnd::Status HeadlessDriver::setLocation(const std::string& arguments) {
         return fnd::makeError("app.driver", 1, "location needs a latitude and a longitude");
     geo::setProvider(std::make_shared<geo::TrackLocationProvider>(std::vector<geo::Coordinate>{where}));
     return {};
+}
+
+namespace {
+
+// Views a finger would try on a screen: controls that are enabled, table rows, views with a recognizer.
+void collectTouchable(const ui::Ref<ui::View>& view, std::vector<ui::Ref<ui::View>>& found) {
+    if (!shown(*view) || !view->isUserInteractionEnabled())
+        return;
+    const auto* control = dynamic_cast<const ui::Control*>(view.get());
+    if ((control && control->isEnabled()) || dynamic_cast<const ui::TableViewCell*>(view.get()) ||
+        !view->gestureRecognizers().empty())
+        found.push_back(view);
+    for (const auto& sub : view->subviews())
+        collectTouchable(sub, found);
+}
+
+}  // namespace
+
+void HeadlessDriver::runMonkey(long count, unsigned long seed) {
+    // The same seed walks the same way from the same state: every choice comes from this generator.
+    std::mt19937 random(static_cast<std::mt19937::result_type>(seed));
+    const auto below = [&](std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(random); };
+    static const std::vector<std::string> kTexts = {"上海", "茶", "abc", "13800138000", "buyer@sandbox.test", " ", "1"};
+    const gfx::Size screen = m_window->bounds().size;
+    std::map<std::string, long> done;
+    for (long step = 1; step <= count; ++step) {
+        ui::View::flushPendingUpdates();
+        const std::size_t roll = below(100);
+        std::string what;
+        fnd::Status outcome;
+        const auto focused = ui::Application::sharedApplication().frontmostFirstResponder();
+        const bool typing = std::dynamic_pointer_cast<ui::TextField>(focused) || std::dynamic_pointer_cast<ui::TextView>(focused);
+        if (roll < 15 && typing) {
+            const std::string& text = kTexts[below(kTexts.size())];
+            what = "type " + text;
+            outcome = typeText(text);
+            if (outcome && below(3) == 0) {
+                what += " and return";
+                outcome = pressReturn();
+            }
+            ++done["texts"];
+        } else if (roll < 70) {
+            // A tap on something a finger reaches that looks tappable in the frontmost window, now and
+            // then anywhere.
+            const auto windows = shownWindows();
+            std::vector<ui::Ref<ui::View>> touchable;
+            collectTouchable(windows.front(), touchable);
+            std::vector<std::pair<ui::Ref<ui::View>, gfx::Point>> reachable;
+            for (const auto& view : touchable)
+                if (const Reach reached = reach(windows.front(), view); reached.screen)
+                    reachable.emplace_back(view, *reached.screen);
+            gfx::Point at;
+            if (!reachable.empty() && below(10) != 0) {
+                const auto& [view, point] = reachable[below(reachable.size())];
+                what = "tap " + describe(*view);
+                at = point;
+            } else {
+                at = gfx::Point{static_cast<double>(below(static_cast<std::size_t>(screen.width))),
+                                static_cast<double>(below(static_cast<std::size_t>(screen.height)))};
+                what = "tap " + std::to_string(static_cast<int>(at.x)) + " " + std::to_string(static_cast<int>(at.y));
+            }
+            outcome = tapPoint(at);
+            ++done["taps"];
+        } else if (roll < 88) {
+            const gfx::Point from{static_cast<double>(20 + below(static_cast<std::size_t>(screen.width) - 40)),
+                                  static_cast<double>(80 + below(static_cast<std::size_t>(screen.height) - 160))};
+            static const gfx::Point kMoves[] = {{0, -200}, {0, 200}, {-200, 0}, {200, 0}};
+            const gfx::Point move = kMoves[below(4)];
+            const gfx::Point to{std::clamp(from.x + move.x, 1.0, screen.width - 1), std::clamp(from.y + move.y, 1.0, screen.height - 1)};
+            what = "swipe " + std::to_string(static_cast<int>(from.x)) + " " + std::to_string(static_cast<int>(from.y)) +
+                   " " + std::to_string(static_cast<int>(to.x)) + " " + std::to_string(static_cast<int>(to.y));
+            outcome = swipe(from, to);
+            ++done["swipes"];
+        } else if (roll < 97) {
+            what = "back";
+            outcome = back();
+            ++done["backs"];
+        } else {
+            what = "wait";
+            fnd::MainLoop::main().runUntil([] { return false; }, 0.3);
+            ++done["waits"];
+        }
+        // A person's pace: what the step moved comes to rest (within a second) before the next one.
+        fnd::MainLoop::main().runUntil([] { return !animating(); }, kMonkeyRestSeconds);
+        // What the step started that is due now runs, and answers that came meanwhile are delivered.
+        fnd::MainLoop::main().runUntilIdle();
+        if (!outcome)
+            ++done["refused"];
+        m_out << "monkey " << step << " " << what << (outcome ? "" : " (refused: " + outcome.error().message + ")") << "\n";
+    }
+    m_out << "monkey done " << count << " steps, seed " << seed << ":";
+    for (const auto& [kind, number] : done)
+        m_out << " " << kind << " " << number;
+    m_out << std::endl;
 }
 
 void HeadlessDriver::report(const std::string& command, const fnd::Status& status) {

@@ -2,11 +2,18 @@
 // Drives the client without a display, one command a line (from a script file or standard input), so a
 // person or a CI step can use it from a terminal:
 //
-//   tap <text>          taps the centre of the first visible view showing that text, in the frontmost
-//                       window that shows it (an alert's or action sheet's button, a key of the keyboard)
-//                       or, failing that, a link of a shown web page by its text, or an item of the
-//                       shown edit menu
-//   tap <x> <y>         taps a point of the screen (points): the frontmost window there takes it
+//   tap <text>          taps, as a finger does, a shown view showing that text or carrying it as its
+//                       accessibility label (a picture-only button by its picture's name, see dump): of
+//                       several, the frontmost window's first (an alert's or action sheet's button, a key of
+//                       the keyboard), then one inside a control, then the first in the tree that a finger
+//                       reaches (of two that overlap, the visible one in front); the point tapped is
+//                       one of the part that shows, where the window's hit testing gives the touch to that
+//                       view. A view covered by another, or out of sight (scrolled away, outside what holds
+//                       it) is an error naming what covers it or where it is. Failing a view: a link of a
+//                       shown web page by its text, or an item of the shown edit menu
+//   tap <x> <y>         taps a point of the screen (points): the frontmost window there takes it. A tap
+//                       that falls on a view in the middle of an animation is swallowed, as on the
+//                       phone, and is an error that says so
 //   type <text>         types into the first responder
 //   return              presses the keyboard's return key for the first responder
 //   swipe <x1> <y1> <x2> <y2>
@@ -20,7 +27,8 @@
 //                       or "class X not registered"
 //   push <class>        pushes a new screen of the registered view-controller class on the selected tab's
 //                       stack (screens that nothing opens yet)
-//   back                pops the selected tab's navigation stack (or dismisses what it presents)
+//   back                pops the selected tab's navigation stack (or dismisses what it presents); an
+//                       error while an alert or an action sheet is up (a finger must answer it)
 //   hold <text> [s]     presses the view showing that text, keeps it pressed that long on the main
 //   hold <x> <y> [s]    loop's clock (1 s unless told) and releases it: press, then release
 //   press <text>        puts a finger down on the view showing that text (or the point) and keeps it
@@ -35,19 +43,31 @@
 //                       screen), for 0.6 s unless told (up to 60 s); the accelerometer feeds the window's
 //                       shake, which x and xy make; a later motion command ends it
 //   motion tilt x y z   holds the device still with gravity along (x, y, z) in g
-//   network off|on      the network unreachable from now on, or back to what the machine's routes say
+//   network off|on      cuts the program off the network from now on, as when every link is down: the
+//                       reachability says so, and every connection fails as on an unreachable network
+//                       (HTTP exchanges and picture loads, the messaging socket; open ones break too).
+//                       on brings it back
 //   location <lat> <lng>
 //                       the position the location service gives to each search from now on
 //   wait <seconds>      runs the main loop on the real clock for that long
-//   idle [seconds]      runs the main loop until, for a moment, no HTTP exchange has been in progress and no
-//                       animation has run (a login answered and its follow-up requests too, however slow
-//                       the machine); an error when still busy after that long (30 s unless told)
-//   waitfor <text> [s]  runs the main loop until a visible view shows that text (at most 20 s of real
-//                       time unless told)
+//   idle [seconds]      runs the main loop until, for a moment, no HTTP exchange has been in progress, no
+//                       animation has run, and the one-shot timers due within 2 s of the last of them have
+//                       fired (a login answered, its follow-up half a second later and what that asks, however
+//                       slow the machine); an error when still busy after that long (30 s unless told)
+//   waitfor <text> [s]  runs the main loop until a shown view shows that text within its words (a line of
+//                       a label of two) or as its accessibility label (at most 20 s of real time unless told)
+//   monkey <count> <seed>
+//                       a random walk of that many steps, its choices drawn from a generator of that seed
+//                       (the same walk from the same screens): taps on what a finger reaches that looks
+//                       tappable in the frontmost window (now and then anywhere), swipes, backs, texts
+//                       typed into a focused input, short waits, each let come to rest (a second at most);
+//                       one line a step ("monkey 12 tap Button \"登录\" ...", refused ones say why), then
+//                       "monkey done" with the count of each kind
 //   screenshot <path>   writes a PNG of the window
 //   draw                draws the window once, as a display pass does (a launch's first frame)
 //   dump                writes the view tree of every shown window (back to front), one view a line,
-//                       line breaks in texts escaped, "hidden" and "disabled" marked; a shown edit menu
+//                       line breaks in texts escaped, an accessibility label other than the text as
+//                       label "<label>", "hidden" and "disabled" marked; a shown edit menu
 //                       follows as one line: EditMenu "<item>" ...
 //   pasteboard          writes the general pasteboard's text: pasteboard "<text>" (none: pasteboard none)
 //   quit                ends the session
@@ -96,7 +116,12 @@ public:
     static constexpr double kSettleSeconds = 5;
     // How long the program must stay quiet for idle to end.
     static constexpr double kQuietSeconds = 0.3;
+    // How far ahead idle looks for one-shot timers that are work still to come.
+    static constexpr double kTimerHorizonSeconds = 2;
     static constexpr double kWaitForSeconds = 20;
+    static constexpr long kMonkeyMaxSteps = 1000000;
+    // How long a monkey step waits at most for what it moved to come to rest.
+    static constexpr double kMonkeyRestSeconds = 1;
 
     // Takes the pages' own schemes for `open` (the program sets it over the page actions); answers
     // whether something took the URL. Without one, such URLs are errors.
@@ -116,6 +141,23 @@ private:
     std::vector<ui::Ref<ui::Window>> shownWindows() const;
     // The window a touch at that screen point goes to.
     ui::Ref<ui::Window> windowAt(gfx::Point screen) const;
+    // Where a finger on the view lands so that the window's hit testing gives the touch to it (or to a
+    // view inside it, or to the control around it): a point of the screen; else why none does ("is
+    // covered by ...", "is out of sight (outside ...)").
+    struct Reach {
+        std::optional<gfx::Point> screen;
+        std::string why;
+    };
+    Reach reach(const ui::Ref<ui::Window>& window, const ui::Ref<ui::View>& view) const;
+    // The point a finger on the text takes in the window: of its shown views carrying it (words or
+    // accessibility label), those inside a control first, the first a finger reaches; an error of code
+    // kNotShown when none carries it.
+    fnd::Result<gfx::Point> targetIn(const ui::Ref<ui::Window>& window, const std::string& text) const;
+    // The same in the frontmost window that carries the text.
+    fnd::Result<gfx::Point> targetOf(const std::string& text) const;
+    static constexpr int kNotShown = 3;
+    // The view of an animation running now that ignores touches, around the view; none when it is still.
+    static ui::Ref<ui::View> animatingAround(const ui::View& view);
     fnd::Status tapText(const std::string& text);
     fnd::Status tapPoint(gfx::Point point);
     fnd::Status waitFor(const std::string& text);
@@ -133,6 +175,10 @@ private:
     fnd::Status useFrames(const std::string& path);
     fnd::Status setNetwork(const std::string& state);
     fnd::Status setLocation(const std::string& arguments);
+    // count random steps from the generator seeded so: taps on what a finger reaches that looks tappable
+    // (now and then anywhere), swipes, backs, texts typed into a focused input, short waits, each let come
+    // to rest; a line for each, then a summary.
+    void runMonkey(long count, unsigned long seed);
     void report(const std::string& command, const fnd::Status& status);
 
     ui::Ref<ui::Window> m_window;

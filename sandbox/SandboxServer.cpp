@@ -93,6 +93,8 @@ struct SandboxServer::Impl {
     // Their handlers hold them too.
     std::shared_ptr<MessagingOfflineService> messagingOfflineService;
     std::shared_ptr<MessagingRooms> messagingRooms;
+    mutable std::mutex countsMutex;
+    std::map<std::string, std::size_t> requestCounts;
 };
 
 fnd::Result<std::unique_ptr<SandboxServer>> SandboxServer::start(const SandboxConfig& config) {
@@ -122,15 +124,21 @@ fnd::Result<std::unique_ptr<SandboxServer>> SandboxServer::start(const SandboxCo
     if (config.requestLog)
         requestStarts = [] { tRequestStart = std::chrono::steady_clock::now(); };
     impl->faults.install(impl->server, std::move(requestStarts));
-    if (config.requestLog) {
-        auto lock = std::make_shared<std::mutex>();
-        impl->server.set_logger([log = config.requestLog, lock](const httplib::Request& req,
-                                                                  const httplib::Response& res) {
+    // One logger, on the thread that answered: every request counted by endpoint, and written to the
+    // request log when one is asked for.
+    impl->server.set_logger([counted = impl.get(), log = config.requestLog](const httplib::Request& req,
+                                                                           const httplib::Response& res) {
+        std::string endpoint = req.path;
+        for (const char* name : {"api", "method"})
+            if (req.has_param(name))
+                endpoint += std::string("?") + name + "=" + req.get_param_value(name);
+        std::lock_guard lock(counted->countsMutex);
+        ++counted->requestCounts[endpoint];
+        if (log) {
             const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - tRequestStart;
-            const std::lock_guard guard(*lock);
             log(requestLogLine(req.method, req.path, res.status, took.count()));
-        });
-    }
+        }
+    });
     auto messaging = MessagingServer::start(config.services, config.messagingPort);
     if (!messaging)
         return messaging.error();
@@ -216,6 +224,11 @@ MessagingServer& SandboxServer::messaging() {
 
 MessagingOfflineBox& SandboxServer::messagingOfflineBox() {
     return *m_impl->offlineBox;
+}
+
+std::map<std::string, std::size_t> SandboxServer::requestCounts() const {
+    std::lock_guard lock(m_impl->countsMutex);
+    return m_impl->requestCounts;
 }
 
 FaultModes& SandboxServer::faults() {

@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -77,6 +78,9 @@ class SandboxServer {
     // What the messaging server kept for accounts that were not connected (MessagingOffline.h).
     MessagingOfflineBox& messagingOfflineBox();
 
+    // How many requests each endpoint has had: its path, and the gateway's "api" or the open platform's
+    // "method" when the request names one ("/gw?api=mtop.wdetail.getItemDetail").
+    std::map<std::string, std::size_t> requestCounts() const;
     // The faults played on its endpoints (FaultModes.h).
     FaultModes& faults();
 

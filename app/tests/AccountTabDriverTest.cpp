@@ -81,8 +81,10 @@ TEST_F(AccountTabDriverTest, LoginRefreshFavouritesAddressesAndLogout) {
     EXPECT_TRUE(shows(steps.dump("account-login"), "请输入密码")) << "the tab asks for the login first";
     const std::string& page = steps.dump("account-page");
     for (const char* text : {"controller AccountTabRootController", "\"sandbox_buyer\"", "\"买家信用: 1288\"",
-                             "\"彩票订单\"", "\"机票订单\"", "\"三个月内成功订单\"", "\"双十二订单发货提醒\""})
+                             "\"彩票订单\"", "\"机票订单\"", "\"三个月内成功订单\""})
         EXPECT_TRUE(shows(page, text)) << text << "\n" << page;
+    // The notice strip turns on its own timer: idle waits for its next turn when it is due soon.
+    EXPECT_TRUE(shows(page, "\"双十二订单发货提醒\"") || shows(page, "\"收货地址可设默认\"")) << page;
     for (const char* text : {"\"收藏夹\"", "\"收货地址管理\""})
         EXPECT_TRUE(shows(steps.dump("account-scrolled"), text)) << text;
     EXPECT_FALSE(shows(page, "\"...\"")) << "the counts and credits arrived\n" << page;

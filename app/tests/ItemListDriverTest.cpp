@@ -128,7 +128,7 @@ TEST_F(ItemListDriverTest, BrowseHistoryOfAnEarlierRunInItsThreeModes) {
     std::string script = "push ZMAuctionLocalListController\nwait 1\ndump\nscreenshot " + shot + "\n";
     // A short pull reveals the mode bar above the rows.
     for (const auto& [title, png] : modes)
-        script += "swipe 160 150 160 230\ntap " + title + "\nwait 1\ndump\nscreenshot " + png + "\n";
+        script += "swipe 160 150 160 230\nidle\ntap " + title + "\nwait 1\ndump\nscreenshot " + png + "\n";
     std::string output;
     const int status = runProgram(script + "quit\n", output);
     ASSERT_EQ(status, 0) << output << readFile(temporaryFolder() + "/err.txt");

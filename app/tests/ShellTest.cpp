@@ -321,16 +321,16 @@ TEST_F(ShellTest, DriverCutsTheNetworkAndMovesThePosition) {
     auto window = makeWindow();
     std::ostringstream out;
     HeadlessDriver driver(window, out);
+    net::Reachability::setStatusForTesting(net::NetworkStatus::ReachableViaWWAN);
     EXPECT_TRUE(driver.execute("network off"));
     EXPECT_FALSE(net::Reachability::reachabilityForInternetConnection()->isReachable());
+    EXPECT_TRUE(net::Reachability::isNetworkCut());
     EXPECT_TRUE(driver.execute("network on"));
-    net::Reachability::setStatusForTesting(net::NetworkStatus::ReachableViaWiFi);
-    EXPECT_TRUE(driver.execute("network on"));
-    std::ostringstream routes;
-    routes << std::ifstream("/proc/net/route").rdbuf();
+    EXPECT_FALSE(net::Reachability::isNetworkCut());
     EXPECT_EQ(net::Reachability::reachabilityForInternetConnection()->currentReachabilityStatus(),
-              net::Reachability::statusFromRouteTable(routes.str()))
-        << "back to the machine's routes";
+              net::NetworkStatus::ReachableViaWWAN)
+        << "back to what it was";
+    net::Reachability::setStatusForTesting(std::nullopt);
 
     EXPECT_TRUE(driver.execute("location 30.24 120.24"));
     std::vector<geo::Coordinate> fixes;

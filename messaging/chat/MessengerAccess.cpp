@@ -4,8 +4,10 @@ namespace zm::msg {
 
 namespace {
 
+// Never destroyed: screens held by the program's window until its very end (a chat open at quit) still ask
+// for it while the process's statics go.
 std::shared_ptr<MessengerAccess>& installedMessenger() {
-    static std::shared_ptr<MessengerAccess> messenger;
+    static auto& messenger = *new std::shared_ptr<MessengerAccess>;
     return messenger;
 }
 

@@ -6,6 +6,7 @@
 
 #include "platform/foundation/Log.h"
 #include "platform/foundation/MainLoop.h"
+#include "platform/net/Reachability.h"
 
 #include <poll.h>
 #include <sys/eventfd.h>
@@ -331,6 +332,18 @@ void INetImpl::pollLoop() {
             drainWake();
 
         ready.clear();
+        // A cut network breaks every open connection, as a link that went down does.
+        if (net::Reachability::isNetworkCut()) {
+            std::vector<std::shared_ptr<ConnPollFD>> open;
+            {
+                std::lock_guard guard(m_lock);
+                for (const auto& [fd, entry] : m_conns)
+                    open.push_back(entry);
+            }
+            for (const auto& entry : open)
+                reportClosed(entry);
+            continue;
+        }
         {
             std::lock_guard guard(m_lock);
             for (std::size_t i = 0; i < count; ++i) {

@@ -16,6 +16,7 @@
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/StringUtils.h"
 #include "platform/net/HttpQueue.h"
+#include "platform/net/Reachability.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -48,6 +49,10 @@ bool connectWithin(int fd, const sockaddr_in& address, std::chrono::steady_clock
     const int flags = fcntl(fd, F_GETFL);
     if (flags < 0 || fcntl(fd, F_SETFL, flags | O_NONBLOCK) < 0)
         return false;
+    if (net::Reachability::isNetworkCut()) {
+        errno = ENETUNREACH;
+        return false;
+    }
     bool connected = connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
     if (!connected && errno == EINPROGRESS) {
         for (;;) {

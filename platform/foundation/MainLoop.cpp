@@ -311,4 +311,12 @@ std::size_t MainLoop::pendingTimerCount() const {
     return m_timers.size();
 }
 
+std::optional<TimeInterval> MainLoop::nextOneShotDue() const {
+    std::lock_guard lock(m_mutex);
+    for (const auto& [key, timer] : m_timers)  // in due order
+        if (!timer->m_repeats && timer->isValid())
+            return key.first;
+    return std::nullopt;
+}
+
 }  // namespace fnd

@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <deque>
 #include <string>
 #include <thread>
@@ -108,6 +109,9 @@ public:
 
     std::size_t pendingTaskCount() const;
     std::size_t pendingTimerCount() const;
+    // When the next one-shot timer or delayed call is due on the loop's clock (repeating timers aside);
+    // none when there is none.
+    std::optional<TimeInterval> nextOneShotDue() const;
 
 private:
     friend class Timer;

@@ -123,6 +123,8 @@ ImageRef Image::imageNamed(const std::string& name) {
         auto image = imageWithContentsOfFile(path);
         if (!image)
             continue;
+        // Just decoded: nobody else holds it yet.
+        std::const_pointer_cast<Image>(*image)->m_name = name;
         std::lock_guard lock(b.mutex);
         b.cache[name] = *image;
         return *image;

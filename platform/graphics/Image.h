@@ -41,6 +41,8 @@ public:
     // Images of the application bundle by name: "name@2x.ext" is preferred on a 2x screen, and a name
     // without an extension means ".png". Found images are cached; none when missing.
     static ImageRef imageNamed(const std::string& name);
+    // The name imageNamed found it by (kept by its stretchable copies); empty for other images.
+    const std::string& name() const { return m_name; }
     static void setBundleDirectory(std::string directory);  // also clears the cache
     static const std::string& bundleDirectory();
     static void setScreenScale(double scale);
@@ -74,6 +76,7 @@ private:
     double m_scale = 1;
     std::vector<Frame> m_frames;
     EdgeInsets m_capInsets;
+    std::string m_name;
 };
 
 }  // namespace gfx

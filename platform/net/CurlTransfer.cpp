@@ -3,6 +3,7 @@
 #include "platform/net/CookieStore.h"
 #include "platform/net/HttpError.h"
 #include "platform/net/HttpRequest.h"
+#include "platform/net/Reachability.h"
 
 #include "platform/foundation/LazyLibrary.h"
 
@@ -199,6 +200,8 @@ fnd::Result<HttpResponse> CurlTransfer::performOnce(const HttpRequest& request, 
     CURLM* multi = m_impl->multi;
     if (!easy || !multi)
         return makeHttpError(HttpErrorKind::Transport, "the HTTP library could not be initialised");
+    if (Reachability::isNetworkCut())
+        return makeHttpError(HttpErrorKind::Transport, Reachability::kUnreachableMessage);
     const Curl& api = *curlLibrary();
     api.curl_easy_reset(easy);
 
@@ -299,7 +302,11 @@ fnd::Result<HttpResponse> CurlTransfer::performOnce(const HttpRequest& request, 
     CURLcode outcome = CURLE_OK;
     bool finished = false;
     api.curl_multi_add_handle(multi, easy);
+    bool cut = false;
     while (!cancelled.load()) {
+        // A cut network breaks the exchange under way as well.
+        if ((cut = Reachability::isNetworkCut()))
+            break;
         int running = 0;
         if (api.curl_multi_perform(multi, &running) != CURLM_OK) {
             outcome = CURLE_FAILED_INIT;
@@ -318,6 +325,8 @@ fnd::Result<HttpResponse> CurlTransfer::performOnce(const HttpRequest& request, 
     }
     api.curl_multi_remove_handle(multi, easy);
 
+    if (cut)
+        return makeHttpError(HttpErrorKind::Transport, Reachability::kUnreachableMessage);
     if (!finished)
         return makeHttpError(HttpErrorKind::Cancelled, "the exchange was cancelled");
     if (outcome == CURLE_OPERATION_TIMEDOUT)

@@ -4,6 +4,7 @@
 #include "platform/foundation/NotificationCenter.h"
 
 #include <algorithm>
+#include <atomic>
 #include <fstream>
 #include <map>
 #include <mutex>
@@ -25,6 +26,8 @@ TestStatus& state() {
     static TestStatus s;
     return s;
 }
+
+std::atomic<bool> networkCut{false};
 
 NetworkStatus realStatus() {
     std::ifstream in("/proc/net/route");
@@ -58,6 +61,8 @@ Reachability::~Reachability() {
 }
 
 NetworkStatus Reachability::currentReachabilityStatus() const {
+    if (isNetworkCut())
+        return NetworkStatus::NotReachable;
     {
         auto& s = state();
         std::lock_guard lock(s.mutex);
@@ -170,5 +175,12 @@ void Reachability::setHostStatusForTesting(const std::string& hostName, std::opt
     }
     checkAllWatchers();
 }
+
+void Reachability::setNetworkCut(bool cut) {
+    networkCut.store(cut);
+    checkAllWatchers();
+}
+
+bool Reachability::isNetworkCut() { return networkCut.load(); }
 
 } // namespace net

@@ -4,7 +4,8 @@
 // and, once its notifier runs, posts kReachabilityChangedNotification (object: the watcher) through the
 // default notification centre on the main loop whenever that status changes.
 //
-// The real check reads the default route of /proc/net/route. Tests set the status instead.
+// The real check reads the default route of /proc/net/route. Tests set the status instead, or cut the
+// network off altogether.
 
 #include <memory>
 #include <optional>
@@ -43,6 +44,15 @@ class Reachability : public std::enable_shared_from_this<Reachability> {
     static void setStatusForTesting(std::optional<NetworkStatus> status);
     // Watchers of that host answer this status (before the one above); none removes it.
     static void setHostStatusForTesting(const std::string& hostName, std::optional<NetworkStatus> status);
+
+    // The machine cut off every network, as when its links go down (the headless driver's "network off"):
+    // every watcher answers NotReachable, and every connection of the program fails as on an unreachable
+    // network, those being opened and those open (HTTP transfers, the messaging socket). false brings the
+    // network back as the routes and the statuses above say. isNetworkCut may be asked on any thread.
+    static void setNetworkCut(bool cut);
+    static bool isNetworkCut();
+    // The message of a connection refused while the network is cut, as the system words it.
+    static constexpr const char* kUnreachableMessage = "Network is unreachable";
 
     // The status a route table (the text of /proc/net/route) gives: a default route that is up makes the
     // network reachable, through WWAN when its interface is a mobile one (wwan*, rmnet*, ppp*, ccmni*),

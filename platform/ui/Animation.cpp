@@ -136,6 +136,7 @@ void Animation::animateWithDuration(double duration, double delay, unsigned opti
     b.record.duration = duration;
     b.record.delay = delay;
     b.record.curve = curveOf(options);
+    b.record.allowsUserInteraction = (options & AnimationOptionAllowUserInteraction) != 0;
     b.options = options;
     b.completion = std::move(completion);
     state().stack.push_back(std::move(b));
@@ -148,6 +149,7 @@ void Animation::beginAnimations(std::string name) {
     Building b;
     b.record.name = std::move(name);
     b.record.duration = 0.2;  // the phone's default for begin/commit animations
+    b.record.allowsUserInteraction = false;
     state().stack.push_back(std::move(b));
 }
 
@@ -214,6 +216,7 @@ void Animation::transitionFromView(const Ref<View>& from, const Ref<View>& to, d
     }
     record.duration = duration;
     record.curve = curveOf(options);
+    record.allowsUserInteraction = false;
     record.views = {from, to};
     Weak<View> incoming = to;
     commitRecord(std::move(record), [incoming, completion = std::move(completion)](bool finished) {

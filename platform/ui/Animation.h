@@ -38,6 +38,9 @@ struct AnimationRecord {
     AnimationCurve curve = AnimationCurve::EaseInOut;
     std::vector<Weak<View>> views;  // each changed view once, in order of first change
     bool finished = false;          // set when its completion ran
+    // Whether its views take touches while it runs: view animations and transitions ignore them unless
+    // told otherwise (AnimationOptionAllowUserInteraction); layer animations never stop them.
+    bool allowsUserInteraction = true;
 };
 
 class Animation {

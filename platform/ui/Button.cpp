@@ -54,6 +54,17 @@ void Button::setTitle(std::string title, unsigned state) {
 
 std::string Button::titleForState(unsigned state) const { return lookup(m_titles, state); }
 
+std::string Button::accessibilityLabel() const {
+    if (std::string label = View::accessibilityLabel(); !label.empty())
+        return label;
+    if (std::string title = currentTitle(); !title.empty())
+        return title;
+    for (const gfx::ImageRef& image : {currentImage(), currentBackgroundImage()})
+        if (image && !image->name().empty())
+            return image->name();
+    return {};
+}
+
 void Button::setTitleColor(const gfx::Color& color, unsigned state) {
     m_titleColors[state] = color;
     refreshContent();

@@ -21,6 +21,8 @@ public:
     static void describeClass(rt::ClassDescription<Button>& d);
     void drawRect(gfx::GraphicsContext& ctx, const gfx::Rect& rect) override;
     std::string displayedText() const override { return currentTitle(); }
+    // The label set, else the title, else the name of the picture it shows.
+    std::string accessibilityLabel() const override;
 
     ButtonType buttonType() const { return m_type; }
 

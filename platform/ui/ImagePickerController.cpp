@@ -3,6 +3,7 @@
 #include "platform/media/FrameImage.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/NavigationItem.h"
 
 #include <algorithm>
@@ -15,6 +16,7 @@ namespace {
 
 constexpr double kThumbnail = 75;
 constexpr double kThumbnailGap = 4;
+constexpr const char* kNoPicturesText = "没有照片";
 
 ImagePickerController::CameraFactory& cameraFactory() {
     static ImagePickerController::CameraFactory factory;
@@ -60,6 +62,17 @@ public:
             ImagePickerController* picker = &m_picker;
             thumb->addAction([picker, i](Control&) { picker->choosePictureAtIndex(i); }, ControlEventTouchUpInside);
             view()->addSubview(thumb);
+        }
+        // An empty album says so rather than showing a blank page.
+        if (names.empty()) {
+            const gfx::Rect b = view()->bounds();
+            auto none = Label::create({0, b.height() / 2 - 30, b.width(), 30});
+            none->setText(kNoPicturesText);
+            none->setTextAlignment(TextAlignment::Center);
+            none->setTextColor(gfx::Color::gray());
+            none->setFont(gfx::Font::boldSystemFont(18));
+            none->setAutoresizingMask(AutoresizingFlexibleWidth | AutoresizingFlexibleTopMargin | AutoresizingFlexibleBottomMargin);
+            view()->addSubview(none);
         }
         auto cancel = BarButtonItem::createWithTitle("取消", BarButtonItemStyle::Bordered);
         ImagePickerController* picker = &m_picker;

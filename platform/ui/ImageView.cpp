@@ -39,6 +39,12 @@ double ImageView::cycleDuration() const {
     return m_animationDuration > 0 ? m_animationDuration : m_animationImages.size() / 30.0;
 }
 
+std::string ImageView::accessibilityLabel() const {
+    if (std::string label = View::accessibilityLabel(); !label.empty())
+        return label;
+    return m_image ? m_image->name() : std::string();
+}
+
 gfx::ImageRef ImageView::displayedImage() const {
     if (m_animating && !m_animationImages.empty()) {
         const double cycle = cycleDuration();

@@ -22,6 +22,8 @@ public:
     std::string className() const override { return "ImageView"; }
     static void describeClass(rt::ClassDescription<ImageView>& d);
     void drawRect(gfx::GraphicsContext& ctx, const gfx::Rect& rect) override;
+    // The label set, else the name of the bundle picture it shows.
+    std::string accessibilityLabel() const override;
 
     const gfx::ImageRef& image() const { return m_image; }
     void setImage(gfx::ImageRef image);

@@ -75,10 +75,7 @@ const gfx::AffineTransform& View::transform() const {
     return m_extras ? m_extras->transform : identity;
 }
 
-const std::string& View::accessibilityLabel() const {
-    static const std::string none;
-    return m_extras ? m_extras->accessibilityLabel : none;
-}
+std::string View::accessibilityLabel() const { return m_extras ? m_extras->accessibilityLabel : std::string(); }
 
 void View::setAccessibilityLabel(std::string label) {
     if (label.empty() && !m_extras)

@@ -118,7 +118,9 @@ public:
     void setMultipleTouchEnabled(bool enabled) { m_multipleTouchEnabled = enabled; }
     bool isExclusiveTouch() const { return m_exclusiveTouch; }
     void setExclusiveTouch(bool exclusive) { m_exclusiveTouch = exclusive; }
-    const std::string& accessibilityLabel() const;
+    // What a screen reader says of the view and what a driver may tap it by: the label set, else what the
+    // view stands for (a button's title or picture, an image view's picture).
+    virtual std::string accessibilityLabel() const;
     void setAccessibilityLabel(std::string label);
 
     // --- layout and display: requests are batched into one main-loop task per turn ---

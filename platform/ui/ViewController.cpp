@@ -201,7 +201,9 @@ void ViewController::presentViewController(const Ref<ViewController>& controller
     };
     if (animated) {
         modalView->setFrame(frame.offset(0, frame.height()));
-        Animation::animateWithDuration(kModalTransitionDuration, [&] { modalView->setFrame(frame); }, finish);
+        // A rising sheet already takes its buttons: a quick person answers it before it stands.
+        Animation::animateWithDuration(kModalTransitionDuration, 0, AnimationOptionAllowUserInteraction,
+                                       [&] { modalView->setFrame(frame); }, finish);
     } else {
         modalView->setFrame(frame);
         finish(true);

@@ -4,6 +4,10 @@
 #include "platform/net/HttpQueue.h"
 #include "platform/testing/AppTest.h"
 
+#include <chrono>
+#include <map>
+#include <thread>
+
 namespace {
 
 using zm::sandbox::SandboxConfig;
@@ -40,6 +44,18 @@ TEST_F(SandboxServerTest, AnswersTheHealthRouteOnLoopback) {
     auto unknown = queue->sendSynchronous(net::HttpRequest((*server)->baseUrl() + "/nothing-here"));
     ASSERT_TRUE(unknown.ok());
     EXPECT_EQ(unknown->statusCode, 404);
+    (void)queue->sendSynchronous(net::HttpRequest((*server)->baseUrl() + "/nothing-here?api=some.api&x=1"));
+
+    // Each endpoint's requests are counted once answered, by path and the API they name.
+    const std::map<std::string, std::size_t> expected = {
+        {zm::sandbox::kHealthPath, 1}, {"/nothing-here", 1}, {"/nothing-here?api=some.api", 1}};
+    std::map<std::string, std::size_t> counts;
+    for (int tries = 0; tries < 200 && counts != expected; ++tries) {
+        counts = (*server)->requestCounts();
+        if (counts != expected)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(counts, expected);
 }
 
 TEST_F(SandboxServerTest, RefusesAHostOutsideLoopbackAndABusyPort) {

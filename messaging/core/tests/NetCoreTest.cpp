@@ -8,6 +8,8 @@
 #include "messaging/core/tests/LoopbackPeer.h"
 #include "messaging/core/tests/WireBytes.h"
 
+#include "platform/net/Reachability.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -129,6 +131,27 @@ TEST_F(NetCoreTest, AClosingPeerAnswersPendingRequestsAndReportsOneClosedEvent) 
     EXPECT_EQ(next(300), nullptr);
     EXPECT_FALSE(m_core.isRegistered(link.fd));
     EXPECT_EQ(m_core.deferredCloseCount(), 1u);
+}
+
+TEST_F(NetCoreTest, ACutNetworkBreaksTheOpenConnectionAndRefusesANewOne) {
+    const Link link = connect();
+    m_core.PostMsg(0, kCmdGetContact, 7, "me", "x", 0, 0, 30, 0);
+    ASSERT_EQ(m_peer.receive(link.conn, 24 + 6 + 1).size(), 31u);
+    net::Reachability::setNetworkCut(true);
+    const auto lost = next();
+    const auto closed = next();
+    double restSlept = 0;
+    const int refused = IosNet::conntoServer("127.0.0.1", m_peer.port(), 3, [&](double rest) { restSlept = rest; });
+    net::Reachability::setNetworkCut(false);
+
+    ASSERT_TRUE(lost && closed);
+    EXPECT_EQ(lost->error, SProtoMsg::kErrConnLost);
+    EXPECT_EQ(lost->seqid, 7u);
+    EXPECT_EQ(closed->kind, SProtoMsg::kConnClosed);
+    EXPECT_EQ(closed->fd, link.fd);
+    EXPECT_EQ(refused, -1);
+    EXPECT_GT(restSlept, 2.0) << "a refused connection waits out its time-out as before";
+    connect();  // the network is back
 }
 
 TEST_F(NetCoreTest, BrokenFramingClosesTheConnection) {

@@ -49,6 +49,20 @@ TEST_F(MainLoopTest, CancelledDelayedCallNeverRuns) {
     EXPECT_EQ(runs, 10);
 }
 
+TEST_F(MainLoopTest, TheNextOneShotDueLeavesRepeatingTimersAside) {
+    EXPECT_FALSE(loop().nextOneShotDue());
+    auto ticking = loop().scheduleTimer(0.5, true, [](fnd::Timer&) {});
+    EXPECT_FALSE(loop().nextOneShotDue()) << "a repeating timer is no work still to come";
+    loop().postAfter(3.0, [] {});
+    auto soon = loop().scheduleTimer(1.0, false, [](fnd::Timer&) {});
+    EXPECT_DOUBLE_EQ(loop().nextOneShotDue().value_or(0), zmtest::kTestEpoch + 1.0);
+    soon->invalidate();
+    EXPECT_DOUBLE_EQ(loop().nextOneShotDue().value_or(0), zmtest::kTestEpoch + 3.0);
+    advance(3.0);
+    EXPECT_FALSE(loop().nextOneShotDue());
+    ticking->invalidate();
+}
+
 TEST_F(MainLoopTest, RepeatingTimerStopsWhenInvalidated) {
     int fired = 0;
     auto timer = loop().scheduleTimer(1.0, true, [&](fnd::Timer& t) {

@@ -181,6 +181,9 @@ TEST(Image, NamedImagesPreferTheDoubleScaleFileAndDefaultToPng) {
     EXPECT_EQ(icon->size(), (gfx::Size{10, 10}));
     EXPECT_EQ(Image::imageNamed("icon.png")->pixelWidth(), 20);
     EXPECT_EQ(Image::imageNamed("plain")->size(), (gfx::Size{6, 6}));
+    EXPECT_EQ(Image::imageNamed("plain")->name(), "plain") << "a named image keeps the name it was asked by";
+    EXPECT_EQ(Image::imageNamed("plain")->stretchableImage(2, 2)->name(), "plain");
+    EXPECT_EQ(Image::create(1, 1, std::vector<std::uint8_t>(4, 0))->name(), "");
     EXPECT_FALSE(Image::imageNamed("missing"));
     Image::setScreenScale(1);
     EXPECT_EQ(Image::imageNamed("icon")->scale(), 1);

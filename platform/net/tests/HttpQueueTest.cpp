@@ -1,5 +1,6 @@
 #include "platform/net/HttpQueue.h"
 #include "platform/net/HttpActivity.h"
+#include "platform/net/Reachability.h"
 
 #include "NetTest.h"
 
@@ -73,6 +74,31 @@ TEST_F(HttpQueueTest, TimeOutIsItsOwnKindApartFromARefusedConnection) {
     EXPECT_FALSE(refused.error->message.empty());
     EXPECT_TRUE(timedOut.allOnMainThread && refused.allOnMainThread);
     server.releaseAll();
+}
+
+TEST_F(HttpQueueTest, ACutNetworkFailsNewAndRunningExchangesUntilItComesBack) {
+    auto queue = makeQueue(4);
+    Reports running, refused, after;
+    queue->send(HttpRequest(server.url("/slow")), recordInto(running));
+    ASSERT_TRUE(runUntil([&] { return server.heldCount("/slow") == 1; }));
+    net::Reachability::setNetworkCut(true);
+    queue->send(HttpRequest(server.url("/fast")), recordInto(refused));
+    ASSERT_TRUE(runUntil([&] { return running.done() && refused.done(); }));
+    const bool wasReachable = net::Reachability::reachabilityForInternetConnection()->isReachable();
+    net::Reachability::setNetworkCut(false);
+    server.releaseAll();
+    EXPECT_FALSE(wasReachable);
+    for (const Reports* r : {&running, &refused}) {
+        ASSERT_TRUE(r->error);
+        EXPECT_EQ(net::httpErrorKind(*r->error), HttpErrorKind::Transport);
+        EXPECT_EQ(r->error->message, net::Reachability::kUnreachableMessage);
+    }
+    EXPECT_EQ(server.requestCount(), 1u) << "nothing went out while cut";
+
+    queue->send(HttpRequest(server.url("/fast")), recordInto(after));
+    ASSERT_TRUE(runUntil([&] { return after.done(); }));
+    ASSERT_TRUE(after.response);
+    EXPECT_EQ(nettest::text(*after.response), "fast answer");
 }
 
 TEST_F(HttpQueueTest, CancelledExchangesNeverReportWhetherWaitingOrRunning) {

@@ -56,6 +56,25 @@ TEST_F(AnimationTest, BeginCommitStyleIsNamedAndCallsDidStop) {
     EXPECT_TRUE(done);
 }
 
+TEST_F(AnimationTest, ViewAnimationsAndTransitionsHoldTouchesOffUnlessAllowed) {
+    auto view = ui::View::create({0, 0, 10, 10});
+    auto other = ui::View::create({0, 0, 10, 10});
+    ui::Animation::animateWithDuration(0.3, [&] { view->setAlpha(0.5); });
+    ui::Animation::animateWithDuration(0.3, 0, ui::AnimationOptionAllowUserInteraction, [&] { view->setAlpha(1); });
+    ui::Animation::beginAnimations("slide");
+    view->setCenter({20, 20});
+    ui::Animation::commitAnimations();
+    auto holder = ui::View::create({0, 0, 50, 50});
+    holder->addSubview(view);
+    ui::Animation::transitionFromView(view, other, 0.3, ui::AnimationOptionTransitionFlipFromLeft);
+    const auto& records = ui::Animation::recorded();
+    ASSERT_EQ(records.size(), 4u);
+    EXPECT_FALSE(records[0].allowsUserInteraction);
+    EXPECT_TRUE(records[1].allowsUserInteraction);
+    EXPECT_FALSE(records[2].allowsUserInteraction);
+    EXPECT_FALSE(records[3].allowsUserInteraction);
+}
+
 class AlertTest : public ui::testing::UiTest {};
 
 struct AlertLog : ui::AlertViewDelegate, ui::ActionSheetDelegate {

@@ -120,6 +120,21 @@ protected:
     }
 };
 
+TEST_F(ImagePickerTest, AnEmptyAlbumSaysSoAndAFullOneDoesNot) {
+    ui::PhotoAlbum::resetForTesting();
+    auto window = makeWindow();
+    auto screen = ui::ViewController::create();
+    window->setRootViewController(screen);
+    screen->presentViewController(ui::ImagePickerController::create(), false);
+    advance(1);
+    EXPECT_TRUE(ui::testing::findViewByText(*window, "没有照片"));
+    screen->dismissViewControllerAnimated(false);
+    ASSERT_TRUE(ui::PhotoAlbum::saveImage(*solidPicture(4, 4, 255, 0, 0)));
+    screen->presentViewController(ui::ImagePickerController::create(), false);
+    advance(1);
+    EXPECT_FALSE(ui::testing::findViewByText(*window, "没有照片"));
+}
+
 TEST_F(ImagePickerTest, ChoosingAnAlbumPictureWithEditingAndCancelling) {
     ui::PhotoAlbum::resetForTesting();
     ASSERT_TRUE(ui::PhotoAlbum::saveImage(*solidPicture(40, 20, 255, 0, 0)));

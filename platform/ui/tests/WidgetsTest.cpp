@@ -20,6 +20,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
 
 namespace {
 
@@ -143,6 +146,35 @@ TEST_F(WidgetsTest, ButtonImageInsetsMoveThePictureAndKeepItsSize) {
     button->setImageEdgeInsets({25, 10, 29, 40});
     button->layoutIfNeeded();
     EXPECT_EQ(button->imageView()->frame(), (gfx::Rect{15, 25, 20, 20}));
+}
+
+TEST_F(WidgetsTest, ButtonsAndImageViewsAreLabelledByTitleOrPictureName) {
+    const auto dir = std::filesystem::temp_directory_path() / ("zm_ui_labels_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const auto png = gfx::Image::create(2, 2, std::vector<std::uint8_t>(16, 200))->pngRepresentation();
+    std::ofstream(dir / "filter_btn.png", std::ios::binary).write(reinterpret_cast<const char*>(png->data()), png->size());
+    const std::string previous = gfx::Image::bundleDirectory();
+    gfx::Image::setBundleDirectory(dir.string());
+    const auto picture = gfx::Image::imageNamed("filter_btn.png");
+    gfx::Image::setBundleDirectory(previous);
+    std::filesystem::remove_all(dir);
+    ASSERT_TRUE(picture);
+
+    auto pictured = ui::Button::buttonWithType(ui::ButtonType::Custom);
+    pictured->setImage(picture);
+    auto backed = ui::Button::buttonWithType(ui::ButtonType::Custom);
+    backed->setBackgroundImage(picture);
+    backed->setTitle("筛选");
+    auto told = ui::Button::buttonWithType(ui::ButtonType::Custom);
+    told->setImage(picture);
+    told->setAccessibilityLabel("订单");
+    auto image = ui::ImageView::createWithImage(picture);
+    auto unnamed = ui::ImageView::createWithImage(gfx::Image::create(1, 1, std::vector<std::uint8_t>(4, 0)));
+    EXPECT_EQ(pictured->accessibilityLabel(), "filter_btn.png");
+    EXPECT_EQ(backed->accessibilityLabel(), "筛选") << "the title before the picture";
+    EXPECT_EQ(told->accessibilityLabel(), "订单") << "a label set before either";
+    EXPECT_EQ(image->accessibilityLabel(), "filter_btn.png");
+    EXPECT_EQ(unnamed->accessibilityLabel(), "");
 }
 
 TEST_F(WidgetsTest, ImageViewPlaysFramesForItsRepeatCount) {

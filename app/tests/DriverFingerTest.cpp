@@ -1,0 +1,159 @@
+// The driver's taps go where a finger's would: through the window's hit testing, onto the part of a view
+// that shows, refused with the reason when a view is covered, out of sight or moving, and never under an
+// alert. A small screen of buttons on the manual clock shows each case.
+
+#include "app/HeadlessDriver.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/Animation.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/ViewController.h"
+#include "platform/ui/testing/UiDriver.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <sstream>
+#include <string>
+
+namespace {
+
+using zm::app::HeadlessDriver;
+
+class DriverFingerTest : public ui::testing::UiTest {
+protected:
+    void SetUp() override {
+        UiTest::SetUp();
+        window = makeWindow();
+        navigation = ui::NavigationController::createWithRootViewController(ui::ViewController::create());
+        window->setRootViewController(navigation);
+        screen = navigation->topViewController()->view();
+    }
+    // A button of that title counting its taps in taps[name].
+    ui::Ref<ui::Button> button(const std::string& title, gfx::Rect frame, const std::string& name,
+                               const ui::Ref<ui::View>& into) {
+        auto made = ui::Button::buttonWithType(ui::ButtonType::Custom);
+        made->setTitle(title);
+        made->setFrame(frame);
+        made->addAction([this, name](ui::Control&) { ++taps[name]; }, ui::ControlEventTouchUpInside);
+        into->addSubview(made);
+        return made;
+    }
+    std::string lastLine() const {
+        const std::string text = out.str();
+        const auto end = text.find_last_not_of('\n');
+        const auto start = text.rfind('\n', end);
+        return text.substr(start == std::string::npos ? 0 : start + 1, end - (start == std::string::npos ? 0 : start + 1) + 1);
+    }
+
+    ui::Ref<ui::Window> window;
+    ui::Ref<ui::NavigationController> navigation;
+    ui::Ref<ui::View> screen;
+    std::map<std::string, int> taps;
+    std::ostringstream out;
+};
+
+TEST_F(DriverFingerTest, ACoveredViewIsRefusedNamingWhatCoversItAndTheVisibleMatchWins) {
+    HeadlessDriver driver(window, out);
+    button("上海", {20, 100, 100, 40}, "hot city", screen);
+    // Results over the hot cities, as a city search shows them: one row of its own, none of 上海.
+    auto results = ui::View::create({0, 60, 320, 200});
+    results->setBackgroundColor(gfx::Color::white(1));
+    screen->addSubview(results);
+    button("鄯善", {0, 0, 320, 44}, "result", results);
+    driver.execute("tap 上海");
+    EXPECT_EQ(lastLine().rfind("error tap: \"上海\" is covered by View", 0), 0u) << out.str();
+    EXPECT_EQ(taps["hot city"], 0);
+
+    // Once the results show a row of that name too, the visible one is tapped.
+    button("上海", {0, 44, 320, 44}, "result 上海", results);
+    driver.execute("tap 上海");
+    EXPECT_EQ(lastLine(), "ok tap");
+    EXPECT_EQ(taps["result 上海"], 1);
+    EXPECT_EQ(taps["hot city"], 0);
+
+    // A view half under another is tapped on the part that shows.
+    button("半", {0, 300, 100, 40}, "half", screen);
+    auto cover = ui::View::create({0, 300, 50, 40});
+    cover->setBackgroundColor(gfx::Color::white(1));
+    screen->addSubview(cover);
+    driver.execute("tap 半");
+    EXPECT_EQ(taps["half"], 1) << out.str();
+
+    // A row's text under a row-wide button that draws nothing: the finger's tap goes to the button.
+    auto text = ui::Label::create({10, 400, 200, 30});
+    text->setText("活动:满2件9折");
+    screen->addSubview(text);
+    button("", {0, 400, 320, 30}, "row", screen);
+    driver.execute("tap 活动:满2件9折");
+    EXPECT_EQ(lastLine(), "ok tap");
+    EXPECT_EQ(taps["row"], 1);
+}
+
+TEST_F(DriverFingerTest, AViewScrolledAwayOrOutsideWhatHoldsItIsOutOfSight) {
+    HeadlessDriver driver(window, out);
+    auto list = ui::ScrollView::create({0, 100, 320, 200});
+    list->setContentSize({320, 1000});
+    screen->addSubview(list);
+    button("下一步", {0, 600, 320, 44}, "far", list);
+    driver.execute("tap 下一步");
+    EXPECT_EQ(lastLine().rfind("error tap: \"下一步\" is out of sight (outside ScrollView", 0), 0u) << out.str();
+    list->setContentOffset({0, 500});
+    driver.execute("tap 下一步");
+    EXPECT_EQ(lastLine(), "ok tap");
+    EXPECT_EQ(taps["far"], 1);
+}
+
+TEST_F(DriverFingerTest, APictureButtonIsTappedByItsLabelAndTheDumpShowsIt) {
+    HeadlessDriver driver(window, out);
+    auto orders = button("", {250, 10, 60, 30}, "orders", screen);
+    orders->setAccessibilityLabel("订单");
+    driver.execute("tap 订单");
+    EXPECT_EQ(taps["orders"], 1) << out.str();
+    driver.execute("dump");
+    EXPECT_NE(out.str().find("Button (250,10 60x30) label \"订单\""), std::string::npos) << out.str();
+}
+
+TEST_F(DriverFingerTest, ATapOnAMovingViewIsSwallowedAndSaysSo) {
+    HeadlessDriver driver(window, out);
+    auto moving = button("进入", {20, 100, 100, 40}, "enter", screen);
+    ui::Animation::animateWithDuration(0.5, [&] { moving->setFrame({20, 200, 100, 40}); });
+    driver.execute("tap 进入");
+    EXPECT_EQ(lastLine().rfind("error tap: the tap was swallowed: Button \"进入\"", 0), 0u) << out.str();
+    EXPECT_EQ(taps["enter"], 0);
+    // Moving with touches allowed, or once still, it takes the tap.
+    ui::Animation::animateWithDuration(5, 0, ui::AnimationOptionAllowUserInteraction, [&] { moving->setAlpha(0.9); });
+    ui::testing::advance(0.6);
+    driver.execute("tap 进入");
+    EXPECT_EQ(taps["enter"], 1) << out.str();
+}
+
+TEST_F(DriverFingerTest, BackUnderAnAlertIsRefusedUntilItIsAnswered) {
+    HeadlessDriver driver(window, out);
+    navigation->pushViewController(ui::ViewController::create(), false);
+    auto alert = ui::AlertView::create("提示", "网络连接不可用", {}, "确定");
+    alert->show();
+    driver.execute("back");
+    EXPECT_EQ(lastLine(), "error back: an alert is up (\"提示\"): tap one of its buttons");
+    EXPECT_EQ(navigation->viewControllers().size(), 2u);
+    driver.execute("tap 确定");
+    ui::testing::advance(1);
+    driver.execute("back");
+    EXPECT_EQ(lastLine(), "ok back");
+    EXPECT_EQ(navigation->viewControllers().size(), 1u);
+}
+
+TEST_F(DriverFingerTest, WaitforFindsALineOfALongerText) {
+    HeadlessDriver driver(window, out);
+    auto label = ui::Label::create({0, 100, 320, 40});
+    label->setText("出发城市\n杭州");
+    screen->addSubview(label);
+    driver.execute("waitfor 杭州 0.1");
+    EXPECT_EQ(lastLine(), "ok waitfor");
+    driver.execute("waitfor 上海 0.1");
+    EXPECT_EQ(lastLine(), "error waitfor: no visible view showed \"上海\" in time");
+}
+
+}  // namespace
