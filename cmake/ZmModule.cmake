@@ -100,7 +100,9 @@ function(zm_unity target)
   file(CONFIGURE OUTPUT ${unit} CONTENT "${text}")
   # The merged files count as headers to the compiler, which then warns about a class whose members use a type of
   # the file's unnamed namespace; that only matters for a header shared by several units, never for this one.
-  set_source_files_properties(${unit} PROPERTIES COMPILE_OPTIONS -Wno-subobject-linkage)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    set_source_files_properties(${unit} PROPERTIES COMPILE_OPTIONS -Wno-subobject-linkage)
+  endif()
   set_source_files_properties(${merged} PROPERTIES HEADER_FILE_ONLY ON)
   target_sources(${target} PRIVATE ${unit})
   get_target_property(test_code ${target} ZM_TEST_CODE)
@@ -206,13 +208,24 @@ function(zm_module_tests module)
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include_script})
 endfunction()
 
-# zm_fuzz_target(<name> <source> DEPS <targets>...): a libFuzzer target, built only with ZM_BUILD_FUZZ.
+# zm_fuzz_target(<name> <source> DEPS <targets>...): a libFuzzer target with ZM_BUILD_FUZZ (scripts/fuzz). The test
+# build makes it a plain program, <name>_seeds, that runs its checked-in seeds (fuzz/corpus/<name>/ beside the
+# module) as a test: a target that stops building or a seed that starts failing fails CI.
 function(zm_fuzz_target name source)
-  if(NOT ZM_BUILD_FUZZ)
-    return()
-  endif()
   cmake_parse_arguments(F "" "" "DEPS" ${ARGN})
-  add_executable(${name} ${source})
-  target_link_libraries(${name} PRIVATE ${F_DEPS})
-  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  if(ZM_BUILD_FUZZ)
+    add_executable(${name} ${source})
+    target_link_libraries(${name} PRIVATE ${F_DEPS})
+    target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+    # Targets that read the repository's resources find them through zmfuzz::kSourceDir.
+    zm_checkout_path(${name} zmfuzz kSourceDir ${PROJECT_SOURCE_DIR})
+  elseif(ZM_BUILD_TESTS)
+    add_executable(${name}_seeds ${source} ${PROJECT_SOURCE_DIR}/platform/testing/fuzz/SeedRunner.cpp)
+    target_link_libraries(${name}_seeds PRIVATE ${F_DEPS})
+    zm_checkout_path(${name}_seeds zmfuzz kSourceDir ${PROJECT_SOURCE_DIR})
+    target_compile_options(${name}_seeds PRIVATE -Wall -Wextra)
+    zm_test_code(${name}_seeds)
+    add_test(NAME ${name}_seeds COMMAND ${name}_seeds ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/corpus/${name})
+    set_tests_properties(${name}_seeds PROPERTIES TIMEOUT 300)
+  endif()
 endfunction()

@@ -31,6 +31,8 @@ public:
     virtual std::optional<std::string> plugInScheme() const { return std::nullopt; }
     // By default an example route of the login screen.
     virtual std::string sampleURL() const;
+    // The screen starts the camera when it shows: it opens only on a step the user took himself.
+    virtual bool startsCamera() const { return false; }
 };
 
 }  // namespace zm

@@ -2,6 +2,7 @@
 
 #include "models/ZMCreateTradeNodeType.h"
 #include "platform/foundation/StringFormat.h"
+#include "platform/foundation/StringUtils.h"
 
 namespace zm {
 
@@ -14,9 +15,15 @@ ZMCreateOrderInvalidNodeInfo::ZMCreateOrderInvalidNodeInfo(std::int32_t reason, 
     : ZMCreateOrderInvalidNodeInfo(reason, std::vector<rt::Ref<ZMCreateTradeNodeType>>{std::move(node)}) {}
 
 std::string ZMCreateOrderInvalidNodeInfo::invalidReasonDescription() const {
-    auto nameAt = [this](std::size_t index) {
+    // Names and bounds are the server's: one longer than any field's is cut, so the reason stays readable.
+    auto shown = [](const std::string& text) {
+        if (fnd::utf16Length(text) <= kMaxShownTextLength)
+            return text;
+        return fnd::substringToIndex(text, kMaxShownTextLength).value_or(std::string()) + "…";
+    };
+    auto nameAt = [this, &shown](std::size_t index) {
         const auto& node = m_invalidNodes[index];
-        return node ? node->name() : std::string();
+        return shown(node ? node->name() : std::string());
     };
     const std::size_t nodes = m_invalidNodes.size();
     const std::size_t args = m_args.size();
@@ -27,12 +34,12 @@ std::string ZMCreateOrderInvalidNodeInfo::invalidReasonDescription() const {
         break;
     case kTooLong:
         if (nodes >= 1 && args >= 1)
-            return fnd::stringWithFormat("%@的长度不能超过%@", nameAt(0), m_args[0]);
+            return fnd::stringWithFormat("%@的长度不能超过%@", nameAt(0), shown(m_args[0]));
         break;
     case kTimeOutOfRange:
     case kNumberOutOfRange:
         if (nodes >= 1 && args >= 2)
-            return fnd::stringWithFormat("%@必须大于%@小于%@", nameAt(0), m_args[0], m_args[1]);
+            return fnd::stringWithFormat("%@必须大于%@小于%@", nameAt(0), shown(m_args[0]), shown(m_args[1]));
         break;
     case kEmpty:
         if (nodes >= 1)

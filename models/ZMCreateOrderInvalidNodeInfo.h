@@ -34,8 +34,10 @@ public:
     const std::vector<std::string>& args() const { return m_args; }
 
     // The shopper's message; the generic one with the first node's name when the finding lacks the nodes
-    // or arguments its reason needs.
+    // or arguments its reason needs. Names and arguments longer than kMaxShownTextLength characters are
+    // cut there, with "…".
     std::string invalidReasonDescription() const;
+    static constexpr std::size_t kMaxShownTextLength = 40;
 
 private:
     std::int32_t m_reason;

@@ -1,6 +1,7 @@
 #include "sandbox/ButterflyGame.h"
 
 #include "sandbox/AnswerHold.h"
+#include "sandbox/SandboxPictures.h"
 #include "sandbox/ServiceConfig.h"
 
 #include "platform/foundation/Files.h"
@@ -368,15 +369,6 @@ std::string mediaPack(const ServiceConfig& config) {
     return zip.finish();
 }
 
-void servePicture(const ServiceConfig& config, const char* name, httplib::Response& response) {
-    const auto bytes = fixtureFile(config, name);
-    if (!bytes) {
-        response.status = 404;
-        return;
-    }
-    response.set_content(*bytes, "image/png");
-}
-
 }  // namespace
 
 std::optional<fnd::Value> answerButterflyApi(const ServiceConfig& config, const std::string& api, const fnd::Value& data,
@@ -499,13 +491,18 @@ void addButterflyMediaRoutes(httplib::Server& server, const ServiceConfig& confi
                                  "</h1><p>抓蝴蝶, 赢红包和礼品。</p></body></html>",
                              "text/html; charset=utf-8");
     });
-    server.Get(std::string(kButterflyPicturePrefix) + R"(\d+_[sml]\.png)",
-               [config](const httplib::Request&, httplib::Response& response) {
-                   servePicture(config, "butterfly.png", response);
+    // Each butterfly and each activity icon has a picture of its own; a butterfly's letter is its size.
+    server.Get(std::string(kButterflyPicturePrefix) + R"((\d+)_([sml])\.png)",
+               [](const httplib::Request& request, httplib::Response& response) {
+                   const char size = request.matches[2].str().front();
+                   const int side = size == 's' ? 48 : size == 'm' ? 96 : 192;
+                   sandbox::servePicture(response, {PictureKind::Butterfly, fnd::Value(request.matches[1].str()).intValue(),
+                                                    {}, {side, side}});
                });
-    server.Get(std::string(kActivityIconPrefix) + R"(\d+\.png)",
-               [config](const httplib::Request&, httplib::Response& response) {
-                   servePicture(config, "icon.png", response);
+    server.Get(std::string(kActivityIconPrefix) + R"((\d+)\.png)",
+               [](const httplib::Request& request, httplib::Response& response) {
+                   sandbox::servePicture(response, {PictureKind::Activity, fnd::Value(request.matches[1].str()).intValue(),
+                                                    {}, {}});
                });
 }
 

@@ -3,6 +3,7 @@
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Paths.h"
+#include "platform/foundation/StringUtils.h"
 
 #include <algorithm>
 #include <mutex>
@@ -73,6 +74,111 @@ CatalogueReview reviewFromJson(const fnd::Value& json) {
             json["reply"].stringValue()};
 }
 
+std::string yuanText(std::int64_t cents) {
+    const std::string fraction = std::to_string(cents % 100);
+    return std::to_string(cents / 100) + "." + (fraction.size() < 2 ? "0" + fraction : fraction);
+}
+
+std::int64_t centsOf(const std::string& yuan) {
+    return static_cast<std::int64_t>(fnd::Value(yuan).realValue() * 100 + 0.5);
+}
+
+// 1 to 999 in Chinese numerals ("二十三"), so that a series' numbers are no digits a search could find.
+std::string chineseNumber(std::int64_t n) {
+    static const char* kDigits[] = {"", "一", "二", "三", "四", "五", "六", "七", "八", "九"};
+    std::string text;
+    if (n >= 100)
+        text += std::string(kDigits[n / 100]) + "百" + (n % 100 != 0 && n % 100 < 10 ? "零" : "");
+    if (n % 100 >= 10)
+        text += std::string(n % 100 < 20 && n < 100 ? "" : kDigits[n % 100 / 10]) + "十";
+    return text + kDigits[n % 10];
+}
+
+// The items of a series: `count` items from `firstId` of one shop and category, each the n-th of its kind,
+// so that a few lines of the fixture stand for a shelf of goods that differ in style, price, postage,
+// place, sales, stock, units and reviews. Every figure follows from n, so the shelf never changes.
+void expandSeries(const fnd::Value& series, std::vector<CatalogueItem>& items, std::vector<CatalogueReview>& reviews) {
+    const fnd::Array& styles = series["styles"].arrayValue();
+    const fnd::Array& postFees = series["postFees"].arrayValue();
+    const fnd::Array& places = series["places"].arrayValue();
+    const fnd::Array& reviewTexts = series["reviews"].arrayValue();
+    const std::int64_t priceFrom = series["price"].at(0).intValue();
+    const std::int64_t priceStep = series["price"].at(1).intValue();
+    const std::int64_t priceSpan = std::max<std::int64_t>(1, series["price"].at(2).intValue());
+    const std::int64_t unitStep = centsOf(series["unitStep"].stringValue());
+    for (std::int64_t n = 0; n < series["count"].intValue(); ++n) {
+        CatalogueItem item;
+        item.id = series["firstId"].intValue() + n;
+        const std::string style = styles.empty() ? std::string() : styles[static_cast<std::size_t>(n) % styles.size()].stringValue();
+        item.title = series["title"].stringValue() + (style.empty() ? "" : " " + style) + " 款" + chineseNumber(n + 1);
+        item.shopId = series["shopId"].intValue();
+        item.cid = series["cid"].intValue();
+        item.shopCatId = series["shopCatId"].intValue();
+        const std::int64_t base = (priceFrom + (n * priceStep) % priceSpan) * 100;
+        item.price = yuanText(base);
+        item.postFee = postFees.empty() ? "0.00" : postFees[static_cast<std::size_t>(n) % postFees.size()].stringValue();
+        item.pic = "catalogue/" + std::to_string(item.id) + ".png";
+        if (!places.empty()) {
+            const fnd::Value& place = places[static_cast<std::size_t>(n) % places.size()];
+            item.state = place.at(0).stringValue();
+            item.city = place.at(1).stringValue();
+        }
+        item.stuffStatus = n % 11 == 10 ? "unused" : "new";
+        item.sold = (n * 47 + 13) % 900;
+        item.listTime = "2026-" + std::string(n % 12 < 9 ? "0" : "") + std::to_string(n % 12 + 1) + "-" +
+                        std::string(n % 28 < 9 ? "0" : "") + std::to_string(n % 28 + 1) + " 10:00:00";
+        item.isPrepay = n % 2 == 0;
+        item.isCod = n % 5 == 0;
+        item.autoPost = false;
+        for (const fnd::Value& property : series["skuProps"].arrayValue()) {
+            CatalogueSkuProperty made{property["pid"].stringValue(), property["name"].stringValue(), {}};
+            for (const fnd::Value& value : property["values"].arrayValue())
+                made.values.push_back({value["vid"].stringValue(), value["name"].stringValue()});
+            item.skuProperties.push_back(std::move(made));
+        }
+        // Every combination of the values is a unit; a step further in the last property costs unitStep more.
+        std::size_t combinations = item.skuProperties.empty() ? 0 : 1;
+        for (const CatalogueSkuProperty& property : item.skuProperties)
+            combinations *= std::max<std::size_t>(1, property.values.size());
+        std::int64_t stock = 0;
+        std::vector<std::string> unitTexts;  // "颜色:白色;尺码:M", as a review names its unit
+        for (std::size_t k = 0; k < combinations; ++k) {
+            std::string ppath, text;
+            std::size_t rest = k, last = 0;
+            for (std::size_t p = item.skuProperties.size(); p-- > 0;) {
+                const CatalogueSkuProperty& property = item.skuProperties[p];
+                const std::size_t index = rest % property.values.size();
+                rest /= property.values.size();
+                if (p + 1 == item.skuProperties.size())
+                    last = index;
+                ppath = property.pid + ":" + property.values[index].vid + (ppath.empty() ? "" : ";" + ppath);
+                text = property.name + ":" + property.values[index].name + (text.empty() ? "" : ";" + text);
+            }
+            unitTexts.push_back(text);
+            const std::int64_t quantity = static_cast<std::int64_t>((k * 7 + static_cast<std::size_t>(n) * 3) % 30);
+            stock += quantity;
+            item.skus.push_back({std::to_string(item.id * 100 + static_cast<std::int64_t>(k) + 1), ppath,
+                                 yuanText(base + static_cast<std::int64_t>(last) * unitStep), quantity});
+        }
+        item.quantity = combinations ? stock : 15 + (n * 29) % 120;
+        for (std::size_t r = 0; r < reviewTexts.size() && r < static_cast<std::size_t>(n % 4); ++r) {
+            CatalogueReview review;
+            review.id = item.id * 10 + static_cast<std::int64_t>(r);
+            review.itemId = item.id;
+            review.rateResult = (n + static_cast<std::int64_t>(r)) % 9 == 8 ? "0" : "1";
+            review.content = reviewTexts[(static_cast<std::size_t>(n) + r) % reviewTexts.size()].stringValue();
+            review.date = "2026-12-" + std::to_string(10 + (n + static_cast<std::int64_t>(r) * 3) % 18) + " 09:00:00";
+            review.userNick = "买家" + std::to_string(5100 + (n * 13 + static_cast<std::int64_t>(r)) % 400);
+            review.userNumId = 5100 + (n * 13 + static_cast<std::int64_t>(r)) % 400;
+            review.userRank = std::to_string(1 + r);
+            if (!unitTexts.empty())
+                review.sku = unitTexts[r % unitTexts.size()];
+            reviews.push_back(std::move(review));
+        }
+        items.push_back(std::move(item));
+    }
+}
+
 // Whether `tree` (a list of shop categories) holds `wanted` at or below a category that is `target`.
 bool treeContains(const fnd::Value& tree, std::int64_t target, std::int64_t wanted, bool inside) {
     for (const fnd::Value& node : tree.arrayValue()) {
@@ -104,6 +210,30 @@ bool cataloguePlaceListed(const std::string& location, const CatalogueItem& item
 double CatalogueItem::priceValue() const { return fnd::Value(price).realValue(); }
 
 bool CatalogueItem::freeShipping() const { return fnd::Value(postFee).realValue() == 0; }
+
+const CatalogueSku* CatalogueItem::sku(const std::string& skuId) const {
+    auto found = std::find_if(skus.begin(), skus.end(), [&](const CatalogueSku& s) { return s.skuId == skuId; });
+    return skuId.empty() || found == skus.end() ? nullptr : &*found;
+}
+
+std::string CatalogueItem::unitText(const std::string& skuId) const {
+    const CatalogueSku* unit = sku(skuId);
+    if (!unit)
+        return {};
+    std::vector<std::string> pieces;
+    for (const std::string& pair : fnd::componentsSeparatedByString(unit->ppath, ";")) {
+        const auto parts = fnd::componentsSeparatedByString(pair, ":");
+        if (parts.size() != 2)
+            continue;
+        for (const auto& property : skuProperties) {
+            for (const auto& value : property.values) {
+                if (property.pid == parts[0] && value.vid == parts[1])
+                    pieces.push_back(property.name + "：" + value.name);
+            }
+        }
+    }
+    return fnd::componentsJoinedByString(pieces, ",");
+}
 
 fnd::Result<std::shared_ptr<const Catalogue>> Catalogue::shared(const std::string& fixturesFolder) {
     static std::mutex mutex;
@@ -139,10 +269,15 @@ fnd::Result<Catalogue> Catalogue::fromJson(const fnd::Value& json) {
         if (!catalogue.shop(catalogue.m_items.back().shopId))
             return fnd::makeError(kErrorDomain, 2, "item " + std::to_string(catalogue.m_items.back().id) + " has no shop");
     }
-    for (const fnd::Value& review : json["reviews"].arrayValue()) {
+    for (const fnd::Value& review : json["reviews"].arrayValue())
         catalogue.m_reviews.push_back(reviewFromJson(review));
-        ++catalogue.m_reviewCounts[catalogue.m_reviews.back().itemId];
+    for (const fnd::Value& series : json["series"].arrayValue()) {
+        if (!catalogue.shop(series["shopId"].intValue()))
+            return fnd::makeError(kErrorDomain, 2, "series " + series["title"].stringValue() + " has no shop");
+        expandSeries(series, catalogue.m_items, catalogue.m_reviews);
     }
+    for (const CatalogueReview& review : catalogue.m_reviews)
+        ++catalogue.m_reviewCounts[review.itemId];
     std::stable_sort(catalogue.m_reviews.begin(), catalogue.m_reviews.end(),
                      [](const CatalogueReview& a, const CatalogueReview& b) { return a.date > b.date; });
     return catalogue;
@@ -172,9 +307,22 @@ bool Catalogue::shopCategoryContains(const CatalogueShop& shop, std::int64_t cat
     return category == shopCatId || treeContains(shop.categories, category, shopCatId, false);
 }
 
+// A keyword finds the items whose title holds it, and those of the leaf category it names (one word of the
+// category's name: a search for 茶壶 finds the teapots whatever their titles say).
+bool Catalogue::keywordFinds(const CatalogueItem& item, const std::string& keyword) const {
+    const std::string wanted = asciiLower(keyword);
+    if (asciiLower(item.title).find(wanted) != std::string::npos)
+        return true;
+    const CatalogueCategory* leaf = category(item.cid);
+    if (!leaf)
+        return false;
+    const auto words = fnd::componentsSeparatedByString(asciiLower(leaf->name), " ");
+    return std::find(words.begin(), words.end(), wanted) != words.end();
+}
+
 bool Catalogue::matches(const CatalogueItem& item, const ItemQuery& query) const {
     const CatalogueShop* seller = shopOfItem(item);
-    if (!query.keyword.empty() && asciiLower(item.title).find(asciiLower(query.keyword)) == std::string::npos)
+    if (!query.keyword.empty() && !keywordFinds(item, query.keyword))
         return false;
     if (query.cid && item.cid != *query.cid) {
         const CatalogueCategory* leaf = category(item.cid);

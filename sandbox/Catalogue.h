@@ -75,6 +75,9 @@ struct CatalogueItem {
 
     double priceValue() const;
     bool freeShipping() const;
+    const CatalogueSku* sku(const std::string& skuId) const;  // none for an unknown or empty id
+    // "颜色：青花,容量：300ml" from the unit's property path; empty without the unit.
+    std::string unitText(const std::string& skuId) const;
 };
 
 struct CatalogueShop {
@@ -103,7 +106,8 @@ struct CatalogueReview {
 
 enum class ItemOrder { Popularity, PriceAscending, PriceDescending, SellerCredit, Volume, ListTime };
 
-// A filter over the items; an empty or unset field filters nothing. Matching the keyword ignores ASCII case.
+// A filter over the items; an empty or unset field filters nothing. The keyword finds an item by its title or by a
+// word of its leaf category's name, ignoring ASCII case.
 struct ItemQuery {
     std::string keyword;
     std::optional<std::int64_t> cid;  // the category or one of its children
@@ -146,6 +150,7 @@ public:
 
 private:
     bool matches(const CatalogueItem& item, const ItemQuery& query) const;
+    bool keywordFinds(const CatalogueItem& item, const std::string& keyword) const;
     bool shopCategoryContains(const CatalogueShop& shop, std::int64_t category, std::int64_t shopCatId) const;
 
     std::vector<CatalogueCategory> m_categories;

@@ -12,7 +12,11 @@ void addClientPages(httplib::Server& server, const ServiceConfig& config) {
                                                          {kAppListPagePath, "apps.htm"},
                                                          {kRegisterPagePath, "register.htm"},
                                                          {kLotteryOrderPagePath, "lottery_order.htm"},
-                                                         {kDeliveryFeePagePath, "maruvo_postage.htm"}};
+                                                         {kDeliveryFeePagePath, "maruvo_postage.htm"},
+                                                         {kOrderNoticePagePath, "order_notice.htm"},
+                                                         {kOrderPromotionPagePath, "order_promotion.htm"},
+                                                         {kHelpPayPagePath, "help_pay.htm"},
+                                                         {kDeliveryNoticePagePath, "delivery_notice.htm"}};
     for (const auto& [path, name] : pages) {
         const std::string file = config.fixturesFolder + "/pages/" + name;
         server.Get(path, [file](const httplib::Request&, httplib::Response& res) {

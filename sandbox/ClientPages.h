@@ -22,6 +22,11 @@ inline constexpr const char* kAppListPagePath = "/client/apps.htm";
 inline constexpr const char* kRegisterPagePath = "/member/new_register.jhtml";
 inline constexpr const char* kLotteryOrderPagePath = "/client/lottery_order.htm";
 inline constexpr const char* kDeliveryFeePagePath = "/client/maruvo_postage.htm";
+// The pages the order form and the account page's notices link to.
+inline constexpr const char* kOrderNoticePagePath = "/wap/notice.htm";
+inline constexpr const char* kOrderPromotionPagePath = "/wap/prom.htm";
+inline constexpr const char* kHelpPayPagePath = "/wap/helpPay.htm";
+inline constexpr const char* kDeliveryNoticePagePath = "/notices/delivery.htm";
 
 void addClientPages(httplib::Server& server, const ServiceConfig& config);
 

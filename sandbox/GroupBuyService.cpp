@@ -3,6 +3,7 @@
 #include "platform/foundation/Json.h"
 #include "platform/foundation/StringUtils.h"
 #include "sandbox/Catalogue.h"
+#include "sandbox/SandboxDays.h"
 #include "sandbox/ServiceConfig.h"
 #include "sandbox/ShoppingApis.h"
 
@@ -176,8 +177,21 @@ void addGroupBuyPages(httplib::Server& server, const ServiceConfig& config) {
             cats.push_back(Value::dictionary({{"title", category["title"]}, {"subtitle", category["subtitle"]}}));
         response.set_content(fnd::Json::write(Value(std::move(cats))), "application/json; charset=utf-8");
     });
+    // The prize draw's pages are written around the fixture's "day": they move to the sandbox's.
     server.Get(kSlotMachineConfigPath, [config](const httplib::Request&, httplib::Response& response) {
-        response.set_content(fnd::Json::write(groupBuyFixture(config)["slotmachine"]), "application/json; charset=utf-8");
+        Value slotMachine = groupBuyFixture(config)["slotmachine"];
+        const auto written = dayOfText(slotMachine["day"].stringValue());
+        const std::chrono::days by = written ? chinaDay(config.now()) - *written : std::chrono::days(0);
+        Value pages = Value::array();
+        for (Value page : slotMachine["pages"].arrayValue()) {
+            for (const char* key : {"start_date", "end_date"})
+                if (page[key].isString())
+                    page.set(key, movedDateText(page[key].stringValue(), by));
+            pages.append(std::move(page));
+        }
+        slotMachine.set("pages", std::move(pages));
+        slotMachine.remove("day");
+        response.set_content(fnd::Json::write(slotMachine), "application/json; charset=utf-8");
     });
 }
 

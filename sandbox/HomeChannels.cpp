@@ -1,6 +1,7 @@
 #include "sandbox/HomeChannels.h"
 
 #include "sandbox/Catalogue.h"
+#include "sandbox/SandboxPictures.h"
 #include "sandbox/ServiceConfig.h"
 
 #include "platform/foundation/DateFormatter.h"
@@ -314,10 +315,18 @@ void addHomeChannels(httplib::Server& server, const ServiceConfig& config) {
     server.Get(path + R"(/banner/(\d+)\.png)", [config](const httplib::Request& request, httplib::Response& response) {
         servePicture(config, response, "banner_" + request.matches[1].str() + ".png");
     });
+    // The activity banners of the order form and the lottery hall, and the check-code pictures of an order
+    // and a flight booking (the login's code picture, whose code nothing checks there).
+    server.Get(path + R"(/banner(\d*)\.png)", [](const httplib::Request& request, httplib::Response& response) {
+        sandbox::servePicture(response, {PictureKind::Banner, Value(request.matches[1].str()).intValue(), "活动", {}});
+    });
+    server.Get(path + R"(/(checkcode|captcha)\.png)", [config](const httplib::Request&, httplib::Response& response) {
+        servePicture(config, response, "checkcode.png");
+    });
     server.Get(path + R"(/girls/(title|time)\.png)", [config](const httplib::Request& request, httplib::Response& response) {
         servePicture(config, response, "girls_new_" + request.matches[1].str() + ".png");
     });
-    // A product shows the picture of its category, as the catalogue's pictures do.
+    // A product shows its catalogue picture.
     server.Get(path + R"(/crm/(\d+)\.jpg(_\d+x\d+\.jpg)?)", [config](const httplib::Request& request, httplib::Response& response) {
         auto catalogue = Catalogue::shared(config.fixturesFolder);
         const CatalogueItem* item = catalogue ? (*catalogue)->item(Value(request.matches[1].str()).intValue()) : nullptr;
@@ -325,7 +334,7 @@ void addHomeChannels(httplib::Server& server, const ServiceConfig& config) {
             response.status = 404;
             return;
         }
-        servePicture(config, response, std::to_string(item->cid) + ".png");
+        sandbox::servePicture(response, itemPictureAsk(**catalogue, *item, request.matches[2]));
     });
 }
 

@@ -1,9 +1,11 @@
 #include "sandbox/HomeContainerEndpoint.h"
 
+#include "sandbox/Catalogue.h"
 #include "sandbox/ServiceConfig.h"
 
 #include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/Json.h"
+#include "platform/foundation/PercentEscaping.h"
 
 #include <httplib.h>
 
@@ -47,6 +49,60 @@ std::optional<std::string> pageDocumentAnswer(const ServiceConfig& config, const
     return withHost(fnd::Json::write(*fixture), host);
 }
 
+std::string htmlEscaped(const std::string& text) {
+    std::string escaped;
+    for (const char c : text) {
+        switch (c) {
+            case '&': escaped += "&amp;"; break;
+            case '<': escaped += "&lt;"; break;
+            case '>': escaped += "&gt;"; break;
+            case '"': escaped += "&quot;"; break;
+            default: escaped += c;
+        }
+    }
+    return escaped;
+}
+
+// Every top category with its leaves; a leaf shows its first item's picture and opens the list its name
+// finds.
+std::string categorySourcePage(const ServiceConfig& config, const Catalogue& catalogue) {
+    std::string page = "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><meta name=\"viewport\" "
+                       "content=\"width=device-width\"><title>分类</title></head><body><h2>商品分类</h2>";
+    for (const CatalogueCategory& top : catalogue.categories()) {
+        if (top.parentId != 0)
+            continue;
+        page += "<h3>" + htmlEscaped(top.name) + "</h3><ul>";
+        for (const CatalogueCategory& leaf : catalogue.categories()) {
+            if (leaf.parentId != top.id)
+                continue;
+            const std::string word = leaf.name.substr(0, leaf.name.find(' '));
+            ItemQuery query;
+            query.cid = leaf.id;
+            const auto items = catalogue.find(query);
+            page += "<li><a href=\"" + std::string(kCategoryListAddress) + "?q=" + fnd::percentEscapeQuery(word) + "\">";
+            if (!items.empty())
+                page += "<img src=\"" + config.pictureBase + "/" + items.front()->pic + "_80x80.jpg\" width=\"40\" height=\"40\">";
+            page += htmlEscaped(leaf.name) + " (" + std::to_string(items.size()) + ")</a></li>";
+        }
+        page += "</ul>";
+    }
+    return page + "</body></html>";
+}
+
+// The twenty items listed last, each with its picture, price and a link to its page.
+std::string newestItemsPage(const ServiceConfig& config, const Catalogue& catalogue) {
+    ItemQuery query;
+    query.order = ItemOrder::ListTime;
+    std::string page = "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>新品速递</title></head><body>"
+                       "<h2>新品速递</h2><ul>";
+    for (const CatalogueItem* item : pageOf(catalogue.find(query), 1, 20)) {
+        page += "<li><a href=\"" + std::string(kItemPageAddress) + "?id=" + std::to_string(item->id) + "\"><img src=\"" +
+                config.pictureBase + "/" + item->pic + "_80x80.jpg\" width=\"40\" height=\"40\">" +
+                htmlEscaped(item->title) + "</a> ¥" + item->price + "</li>";
+    }
+    return page + "</ul></body></html>";
+}
+
 }  // namespace
 
 void addHomeContainerEndpoint(httplib::Server& server, const ServiceConfig& config) {
@@ -63,6 +119,24 @@ void addHomeContainerEndpoint(httplib::Server& server, const ServiceConfig& conf
         }
         response.set_content(withHost(fnd::Json::write(*answer), request.get_header_value("Host")),
                              "application/json; charset=utf-8");
+    });
+    server.Get(kCategorySourcePath, [config](const httplib::Request& request, httplib::Response& response) {
+        auto catalogue = Catalogue::shared(config.fixturesFolder);
+        if (!catalogue) {
+            response.status = 500;
+            return;
+        }
+        response.set_content(categorySourcePage(config.reachedAt(request.get_header_value("Host")), **catalogue),
+                             "text/html; charset=utf-8");
+    });
+    server.Get(kNewestItemsPagePattern, [config](const httplib::Request& request, httplib::Response& response) {
+        auto catalogue = Catalogue::shared(config.fixturesFolder);
+        if (!catalogue) {
+            response.status = 500;
+            return;
+        }
+        response.set_content(newestItemsPage(config.reachedAt(request.get_header_value("Host")), **catalogue),
+                             "text/html; charset=utf-8");
     });
     server.Get(kAppCenterPath, [config](const httplib::Request& request, httplib::Response& response) {
         auto answer = pageDocumentAnswer(config, "page", kAppCenterDocumentName, request.get_header_value("Host"));

@@ -185,7 +185,8 @@ bool CheckCodeLedger::consume(const std::string& id, const std::string& userName
 
 void addCheckCodePictures(httplib::Server& server, const ServiceConfig& config) {
     const std::string file = config.fixturesFolder + "/pictures/checkcode.png";
-    server.Get(std::string(kCheckCodePicturePath) + R"([0-9a-f]+\.png)",
+    // A login's codes go by id; the order form's check code is "order".
+    server.Get(std::string(kCheckCodePicturePath) + R"(([0-9a-f]+|order)\.png)",
                [file](const httplib::Request&, httplib::Response& response) {
                    const auto picture = fnd::readFile(file);
                    if (!picture) {

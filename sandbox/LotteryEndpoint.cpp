@@ -373,7 +373,7 @@ std::map<std::string, Route> routes(const ServiceConfig& config, const std::shar
             if (const double delay = matchListDelay(playType); delay > 0)
                 std::this_thread::sleep_for(std::chrono::duration<double>(delay));
             const auto file = config.fixture("lottery", list);
-            return file ? ok(matchListAnswer(*file, playType)) : refused("zero_results");
+            return file ? ok(matchListAnswer(*file, playType, config.now())) : refused("zero_results");
         }};
     for (const char* results : {"query_matchaward", "query_matchaward_basketball"})
         table[std::string("/api/lottery/") + results] = {false, [config, results](const Call& c) {

@@ -1,6 +1,9 @@
 #include "sandbox/LotteryMatchLists.h"
 
+#include "sandbox/SandboxDays.h"
+
 #include <algorithm>
+#include <chrono>
 #include <map>
 #include <mutex>
 
@@ -19,9 +22,18 @@ Switches& switches() {
     return s;
 }
 
+fnd::Value movedMatch(fnd::Value match, std::chrono::days by) {
+    for (const char* key : {"buyTime", "startTime"})
+        if (match[key].isString())
+            match.set(key, movedDateText(match[key].stringValue(), by));
+    if (const auto issue = dayOfText(std::to_string(match["issueId"].intValue()), true))
+        match.set("issueId", fnd::Value(std::stoll(dayText(*issue + by, true))));
+    return match;
+}
+
 }  // namespace
 
-fnd::Value matchListAnswer(const fnd::Value& fixture, const std::string& playType) {
+fnd::Value matchListAnswer(const fnd::Value& fixture, const std::string& playType, double now) {
     std::vector<std::string> leftOut;
     bool empty = false;
     {
@@ -33,14 +45,18 @@ fnd::Value matchListAnswer(const fnd::Value& fixture, const std::string& playTyp
     fnd::Value answer = fixture;
     fnd::Array days;
     const std::string oddsKey = "multiSp" + (playType.empty() || playType == "200" ? std::string() : playType);
-    for (const fnd::Value& day : empty ? fnd::Array() : fixture["matchInfoList"].arrayValue()) {
+    const fnd::Array& listed = fixture["matchInfoList"].arrayValue();
+    const auto first = listed.empty() ? std::nullopt : dayOfText(listed.front()["matchsTimes"].stringValue());
+    const std::chrono::days by = first ? chinaDay(now) - *first : std::chrono::days(0);
+    for (const fnd::Value& day : empty ? fnd::Array() : listed) {
         fnd::Value kept = day;
+        kept.set("matchsTimes", movedDateText(day["matchsTimes"].stringValue(), by));
         fnd::Array matches;
         for (const fnd::Value& match : day["matchList"].arrayValue()) {
             const std::string id = match["matchId"].stringValue();
             if (std::find(leftOut.begin(), leftOut.end(), id) != leftOut.end())
                 continue;
-            fnd::Value sold = match;
+            fnd::Value sold = movedMatch(match, by);
             if (const fnd::Value& odds = match[oddsKey]; !odds.isNull())
                 sold.set("multiSp", odds);
             matches.push_back(std::move(sold));

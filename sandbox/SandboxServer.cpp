@@ -5,6 +5,7 @@
 #include "sandbox/ButterflyGame.h"
 #include "sandbox/CashierPages.h"
 #include "sandbox/CategoryContent.h"
+#include "sandbox/FaultModes.h"
 #include "sandbox/ClientPages.h"
 #include "sandbox/GroupBuyService.h"
 #include "sandbox/GatewayEndpoint.h"
@@ -69,7 +70,7 @@ fnd::Result<SandboxConfig> configFromSettings(const fnd::Settings& settings) {
     if (messagingPort < 0 || messagingPort > 65535)
         return fnd::makeError(kSandboxServerErrorDomain, 2, "sandbox.messagingPort is not a port number");
     return SandboxConfig{*host, static_cast<int>(*port), serviceConfigFromSettings(settings),
-                         static_cast<int>(messagingPort)};
+                         static_cast<int>(messagingPort), settings.value("sandbox.faults")};
 }
 
 fnd::Result<std::unique_ptr<SandboxServer>> startOnFreePorts(const fnd::Settings& settings) {
@@ -84,6 +85,7 @@ fnd::Result<std::unique_ptr<SandboxServer>> startOnFreePorts(const fnd::Settings
 struct SandboxServer::Impl {
     std::unique_ptr<MessagingServer> messaging;  // outlives the HTTP server, whose route refers to it
     std::shared_ptr<MessagingOfflineBox> offlineBox;
+    FaultModes faults;  // before the server: its handler refers to them
     httplib::Server server;
     std::thread thread;
     std::string host;
@@ -103,6 +105,8 @@ fnd::Result<std::unique_ptr<SandboxServer>> SandboxServer::start(const SandboxCo
 
     auto impl = std::make_unique<Impl>();
     impl->host = "127.0.0.1";
+    if (auto faults = impl->faults.setFromValue(config.faults); !faults)
+        return faults.error();
     // Without httplib's default SO_REUSEPORT: a second sandbox on a busy port must fail, not share it.
     impl->server.set_socket_options([](int socket) {
         int yes = 1;
@@ -113,11 +117,12 @@ fnd::Result<std::unique_ptr<SandboxServer>> SandboxServer::start(const SandboxCo
     });
     impl->server.set_payload_max_length(kMaxRequestBodyBytes);
     impl->server.set_keep_alive_max_count(1);  // one request per connection: stopping never waits for idle ones
+    // The faults' layer holds the server's hook before routing; the request log's clock starts there.
+    std::function<void()> requestStarts;
+    if (config.requestLog)
+        requestStarts = [] { tRequestStart = std::chrono::steady_clock::now(); };
+    impl->faults.install(impl->server, std::move(requestStarts));
     if (config.requestLog) {
-        impl->server.set_pre_routing_handler([](const httplib::Request&, httplib::Response&) {
-            tRequestStart = std::chrono::steady_clock::now();
-            return httplib::Server::HandlerResponse::Unhandled;
-        });
         auto lock = std::make_shared<std::mutex>();
         impl->server.set_logger([log = config.requestLog, lock](const httplib::Request& req,
                                                                   const httplib::Response& res) {
@@ -213,7 +218,12 @@ MessagingOfflineBox& SandboxServer::messagingOfflineBox() {
     return *m_impl->offlineBox;
 }
 
+FaultModes& SandboxServer::faults() {
+    return m_impl->faults;
+}
+
 void SandboxServer::stop() {
+    m_impl->faults.releaseHeld();
     m_impl->server.stop();
     if (m_impl->thread.joinable())
         m_impl->thread.join();

@@ -2,9 +2,10 @@
 // The local stand-in of the maker's services: an HTTP server on the loopback interface that tests and
 // the application talk to on one machine: the health route, the open API platform (OpenApiEndpoint.h)
 // the mobile API gateway (GatewayEndpoint.h), and the messaging server with its allocation route
-// (MessagingServer.h).
+// (MessagingServer.h). Faults can be played on any of its endpoints (FaultModes.h).
 
 #include "platform/foundation/Result.h"
+#include "platform/foundation/Value.h"
 #include "sandbox/ServiceConfig.h"
 
 #include <cstddef>
@@ -27,6 +28,7 @@ struct SandboxConfig {
     int port = 0; // 0: any free port
     ServiceConfig services{};  // what the open API platform and gateway endpoints check and answer
     int messagingPort = 0;  // the messaging server's TCP port; 0: any free port
+    fnd::Value faults{};    // the faults played from the start ("sandbox.faults", FaultModes.h)
     // Called once per answered request with a line "<method> <path> <status> <ms>ms", on the server's threads
     // (one at a time); none by default.
     std::function<void(const std::string& line)> requestLog{};
@@ -35,8 +37,8 @@ struct SandboxConfig {
 // The request log's line of one answered request; the query stays out, since it may carry a session.
 std::string requestLogLine(const std::string& method, const std::string& path, int status, double milliseconds);
 
-// "sandbox.host" and "sandbox.port" of the deployment settings (an error when either is missing), and the
-// services' settings.
+// "sandbox.host" and "sandbox.port" of the deployment settings (an error when either is missing), the
+// faults of "sandbox.faults", and the services' settings.
 fnd::Result<SandboxConfig> configFromSettings(const fnd::Settings& settings);
 
 class SandboxServer;
@@ -44,6 +46,7 @@ class SandboxServer;
 // several can run at once.
 fnd::Result<std::unique_ptr<SandboxServer>> startOnFreePorts(const fnd::Settings& settings);
 
+class FaultModes;
 class MessagingOfflineService;
 class MessagingRooms;
 
@@ -73,6 +76,9 @@ class SandboxServer {
     MessagingServer& messaging();
     // What the messaging server kept for accounts that were not connected (MessagingOffline.h).
     MessagingOfflineBox& messagingOfflineBox();
+
+    // The faults played on its endpoints (FaultModes.h).
+    FaultModes& faults();
 
     void stop();
 

@@ -1,12 +1,11 @@
 #include "sandbox/SearchPages.h"
 
 #include "sandbox/Catalogue.h"
+#include "sandbox/SandboxPictures.h"
 #include "sandbox/ServiceConfig.h"
 #include "sandbox/ShoppingApis.h"
 
-#include "platform/foundation/Files.h"
 #include "platform/foundation/Json.h"
-#include "platform/foundation/Paths.h"
 #include "platform/foundation/StringFormat.h"
 #include "platform/foundation/StringUtils.h"
 #include "platform/foundation/Url.h"
@@ -21,7 +20,6 @@ using fnd::Value;
 constexpr std::int64_t kMaxWapPageSize = 100;
 constexpr std::int64_t kRatePageSize = 20;
 constexpr const char* kRatePrefix = "\r\n\r\nrateData = ";
-constexpr std::uint64_t kMaxPictureBytes = 1024 * 1024;
 
 std::string searchPagesParam(const httplib::Request& request, const char* name) {
     return request.has_param(name) ? request.get_param_value(name) : std::string();
@@ -175,16 +173,6 @@ Value ratePage(const ServiceConfig& config, const Catalogue& catalogue, const ht
                                              {"paginator", Value::dictionary({{"items", items}, {"page", page}, {"lastPage", lastPage}})}})}});
 }
 
-void searchPagesServePicture(const ServiceConfig& config, httplib::Response& response,
-                             const std::string& name) {
-    auto bytes = fnd::readFile(fnd::Paths::join(fnd::Paths::join(config.fixturesFolder, "pictures"), name), kMaxPictureBytes);
-    if (!bytes) {
-        response.status = 404;
-        return;
-    }
-    response.set_content(*bytes, "image/png");
-}
-
 // The suggestion list of a keyword: the titles of matching items without their trailing " No.<n>", each
 // with its number of items, in catalogue order, at most ten. "malformed" answers a "result" that is no list;
 // "mixed" a list whose entries are partly not a keyword and a count; "quiet" an answer without "result".
@@ -234,9 +222,14 @@ void addSearchPages(httplib::Server& server, const ServiceConfig& config) {
         // Pictures load from the address the client reached, whatever port the sandbox listens on.
         const ServiceConfig reached = config.reachedAt(request.get_header_value("Host"));
         Value items = Value::array();
-        const std::int64_t page = pageNumber(Value(searchPagesParam(request, "page")), 1);
-        for (const CatalogueItem* item :
-             pageOf(found, page, pageNumber(Value(searchPagesParam(request, "n")), 10, kMaxWapPageSize)))
+        const std::int64_t size = pageNumber(Value(searchPagesParam(request, "n")), 10, kMaxWapPageSize);
+        std::int64_t page = pageNumber(Value(searchPagesParam(request, "page")), 1);
+        // Browsing the whole catalogue never runs dry: a page past its end starts again from the first (the
+        // stroll-around screen asks pages at random, up to a hundred).
+        const auto pages = (static_cast<std::int64_t>(found.size()) + size - 1) / size;
+        if (!found.empty() && found.size() == (*catalogue)->items().size() && page > pages)
+            page = (page - 1) % pages + 1;
+        for (const CatalogueItem* item : pageOf(found, page, size))
             items.append(wapItemJson(reached, **catalogue, *item));
         searchPagesAnswerJson(response,
                               wapText(Value::dictionary({{"totalResults", std::to_string(found.size())},
@@ -274,7 +267,7 @@ void addSearchPages(httplib::Server& server, const ServiceConfig& config) {
                        response.status = 404;
                        return;
                    }
-                   searchPagesServePicture(config, response, std::to_string(item->cid) + ".png");
+                   servePicture(response, itemPictureAsk(**catalogue, *item, request.matches[2]));
                });
     server.Get(path + R"(/shop/(\d+)\.png(_\d+x\d+\.(jpg|png))?)", [config](const httplib::Request& request,
                                                                             httplib::Response& response) {
@@ -284,13 +277,7 @@ void addSearchPages(httplib::Server& server, const ServiceConfig& config) {
             response.status = 404;
             return;
         }
-        // Shops show the picture of their first category's items.
-        const CatalogueItem* first = nullptr;
-        for (const CatalogueItem& item : (*catalogue)->items()) {
-            if (item.shopId == shop->id && !first)
-                first = &item;
-        }
-        searchPagesServePicture(config, response, std::to_string(first ? first->cid : 0) + ".png");
+        servePicture(response, shopPictureAsk(*shop, request.matches[2]));
     });
 }
 

@@ -1,6 +1,7 @@
 #include "sandbox/ShopperStore.h"
 
 #include "sandbox/Catalogue.h"
+#include "sandbox/TradeApis.h"
 #include "sandbox/ShoppingApis.h"
 
 #include "platform/foundation/Files.h"
@@ -84,45 +85,17 @@ namespace {
 
 using Shopper = ShopperStore::Shopper;
 
-const CatalogueSku* skuOf(const CatalogueItem& item, const std::string& skuId) {
-    for (const auto& sku : item.skus) {
-        if (sku.skuId == skuId)
-            return &sku;
-    }
-    return nullptr;
-}
-
 std::int64_t originalCents(const Shopper::Line& line) {
-    const CatalogueSku* sku = skuOf(*line.item, line.skuId);
+    const CatalogueSku* sku = line.item->sku(line.skuId);
     return cents(sku ? sku->price : line.item->price);
 }
 
 std::int64_t stockOf(const Shopper::Line& line) {
-    const CatalogueSku* sku = skuOf(*line.item, line.skuId);
+    const CatalogueSku* sku = line.item->sku(line.skuId);
     return sku ? sku->quantity : line.item->quantity;
 }
 
-// "颜色分类：青花,容量：300ml" from the unit's property path.
-std::string skuText(const Shopper::Line& line) {
-    const CatalogueSku* sku = skuOf(*line.item, line.skuId);
-    if (!sku)
-        return {};
-    std::vector<std::string> pieces;
-    for (const std::string& pair : fnd::componentsSeparatedByString(sku->ppath, ";")) {
-        const auto parts = fnd::componentsSeparatedByString(pair, ":");
-        if (parts.size() != 2)
-            continue;
-        for (const auto& property : line.item->skuProperties) {
-            if (property.pid != parts[0])
-                continue;
-            for (const auto& value : property.values) {
-                if (value.vid == parts[1])
-                    pieces.push_back(property.name + "：" + value.name);
-            }
-        }
-    }
-    return fnd::componentsJoinedByString(pieces, ",");
-}
+std::string skuText(const Shopper::Line& line) { return line.item->unitText(line.skuId); }
 
 std::int64_t unitsOf(const Shopper::Group& group) {
     std::int64_t units = 0;
@@ -364,72 +337,26 @@ bool isFavouriteType(const std::string& type) { return type == "0" || type == "1
 
 namespace {
 
-// The node-format order of cart lines: one trade per shop of the valid lines (in the order asked), each with
-// the template trade's fields and one order; the invalid lines as items that cannot be bought.
+// The order form of cart lines (sandbox/TradeApis.h), at the prices the cart shows; none when an id is not
+// in the cart.
 std::optional<Value> orderOfCart(const ServiceConfig& config, const Catalogue& catalogue, Shopper& cart,
-                                 const std::vector<std::string>& cartIds, const Value& templateAnswer) {
-    Value realData = templateAnswer["realData"];
-    const Value tradeFields = realData["tradeGroup"].at(0)["extInfo"];
-    const Value orderFields = realData["tradeGroup"].at(0)["orderGroup"].at(0)["extInfo"];
-    std::vector<std::pair<std::int64_t, std::vector<Value>>> shops;  // seller id, lines
-    std::vector<Value> invalid;
+                                 const std::vector<std::string>& cartIds, const Value& templateForm) {
+    std::vector<OrderLine> lines;
     for (const auto& cartId : cartIds) {
         auto place = locate(cart, cartId);
         if (!place)
             return std::nullopt;
         const Shopper::Line& line = place->group->lines[place->index];
         const Prices prices = pricesOf(*place->group, line);
-        const CatalogueShop* shop = catalogue.shopOfItem(*line.item);
-        if (place->invalid) {
-            invalid.push_back(Value::dictionary({{"title", line.item->title},
-                                                 {"sku", skuText(line)},
-                                                 {"price", yuan(prices.unit)},
-                                                 {"quantity", shopperStoreDecimal(line.quantity)},
-                                                 {"reason", line.invalidReason}}));
-            continue;
-        }
-        const std::int64_t sellerId = shop ? shop->sellerId : 0;
-        auto found = std::find_if(shops.begin(), shops.end(), [&](const auto& entry) { return entry.first == sellerId; });
-        if (found == shops.end())
-            found = shops.insert(shops.end(), {sellerId, {}});
-        found->second.push_back(Value::dictionary({{"itemId", shopperStoreDecimal(line.item->id)},
-                                                   {"skuId", line.skuId},
-                                                   {"sku", skuText(line)},
-                                                   {"title", line.item->title},
-                                                   {"pic", pictureUrl(config, *line.item)},
-                                                   {"shopName", shop ? shop->title : std::string()},
-                                                   {"sellerNick", shop ? shop->nick : std::string()},
-                                                   {"quantity", shopperStoreDecimal(line.quantity)},
-                                                   {"sPrice", yuan(prices.unit)},
-                                                   {"tPrice", yuan(prices.total)},
-                                                   {"maxAmount", shopperStoreDecimal(stockOf(line))}}));
+        lines.push_back({line.item, line.skuId, line.quantity, prices.unit, prices.total, !place->invalid,
+                         line.invalidReason});
     }
-    Value trades = Value::array();
-    for (auto& [sellerId, lines] : shops) {
-        const CatalogueShop* shop = catalogue.shopOfSeller(sellerId);
-        std::int64_t total = 0;
-        for (const Value& line : lines)
-            total += cents(line["tPrice"].stringValue());
-        trades.append(Value::dictionary(
-            {{"groupId", shop ? shopperStoreDecimal(shop->id) : shopperStoreDecimal(sellerId)},
-             {"groupTitle", shop ? shop->title : std::string()},
-             {"groupPrice", yuan(total)},
-             {"extInfo", tradeFields},
-             {"orderGroup",
-              Value::array({Value::dictionary({{"orderId", "o-" + shopperStoreDecimal(sellerId)},
-                                               {"extInfo", orderFields},
-                                               {"itemCell", arrayOf(std::move(lines))}})})}}));
-    }
-    realData.set("tradeGroup", trades);
-    // A cart's order asks for no check code; the scripted buy-now order does.
+    Value form = orderFormOfLines(config, catalogue, lines, templateForm);
+    // A cart's order asks for no check code; a buy-now order does.
+    Value realData = form["realData"];
     realData.remove("checkCode");
-    if (invalid.empty())
-        realData.remove("invalidGroup");
-    else
-        realData.set("invalidGroup", Value::array({Value::dictionary({{"shopName", "失效宝贝"}, {"invalidItem", arrayOf(std::move(invalid))}})}));
-    Value answer = templateAnswer;
-    answer.set("realData", realData);
-    return answer;
+    form.set("realData", realData);
+    return form;
 }
 
 }  // namespace
@@ -578,7 +505,7 @@ std::optional<fnd::Value> ShopperStore::answer(const std::string& api, const fnd
             return shopperStoreFailure("ERR_ITEM_NOT_FOUND::宝贝不存在");
         if (const Value* refusal = m_fixture["addBagRefusals"].find(shopperStoreDecimal(item->id)))
             return shopperStoreFailure("FAIL_BIZ::" + refusal->stringValue());
-        if ((!skuId.empty() && !skuOf(*item, skuId)) || (skuId.empty() && !item->skus.empty()))
+        if ((!skuId.empty() && !item->sku(skuId)) || (skuId.empty() && !item->skus.empty()))
             return shopperStoreFailure("ERR_SKU_INVALID::请选择宝贝规格");
         const CatalogueShop* shop = m_catalogue->shopOfItem(*item);
         const std::string groupId = "shop_" + shopperStoreDecimal(shop ? shop->sellerId : 0);

@@ -383,7 +383,7 @@ Value detailVersion3(const ServiceConfig& config, const Catalogue& catalogue, co
     data.set("priceUnits", priceUnits(item.price));
     data.set("delivery", Value::dictionary({{"deliveryFeeType", free ? "2" : "1"},
                                             {"title", free ? "卖家承担运费" : "快递: " + item.postFee},
-                                            {"deliveryFees", Value::array({Value::dictionary({{"title", "快递"}, {"price", item.postFee}})})},
+                                            {"deliveryFees", Value::array({Value::dictionary({{"title", "快递: " + item.postFee}})})},
                                             {"destination", item.city}}));
     data.set("sku", Value::dictionary({{"props", std::move(props)}, {"skus", std::move(skus)}}));
     data.set("areaId", "330100");

@@ -266,7 +266,43 @@ class TripService {
             return tripServiceEndpointAnswer("zero_results");
         if (date == days["failing"].stringValue())
             return unknownError("isp.remote-service-error:SEARCH_FAILED");
-        return fixtureFor("search", to, date);
+        return fromCity(fixtureFor("search", to, date), from, to);
+    }
+
+    // The route fixtures fly from one city (and the common one to one city): a search between other cities of
+    // the airport table gets the same flights between those cities' airports.
+    fnd::Value fromCity(fnd::Value answer, const std::string& from, const std::string& to) const {
+        const fnd::Value table = fixture("airports");
+        const fnd::Value& departures = table["airports"][from];
+        const bool commonRoute = !m_config.fixture("trip", "search_" + to);
+        const fnd::Value& arrivals = table["airports"][to];
+        const bool moveDeparture = from != table["fixtureCity"].stringValue() && !departures.arrayValue().empty();
+        const bool moveArrival =
+            commonRoute && to != table["fixtureArrival"].stringValue() && !arrivals.arrayValue().empty();
+        if (!moveDeparture && !moveArrival)
+            return answer;
+        fnd::Value results = answer["results"];
+        fnd::Value flights = fnd::Value::array();
+        std::size_t n = 0;
+        for (fnd::Value flight : results["flights"].arrayValue()) {
+            if (moveDeparture) {
+                const fnd::Value& airport = departures.arrayValue()[n % departures.arrayValue().size()];
+                flight.set("depart_airport_code", airport.at(0));
+                flight.set("depart_airport_name", airport.at(1));
+                flight.remove("depart_airport_terminal");
+            }
+            if (moveArrival) {
+                const fnd::Value& airport = arrivals.arrayValue()[n % arrivals.arrayValue().size()];
+                flight.set("arrive_airport_code", airport.at(0));
+                flight.set("arrive_airport_name", airport.at(1));
+                flight.remove("arrive_airport_terminal");
+            }
+            flights.append(std::move(flight));
+            ++n;
+        }
+        results.set("flights", std::move(flights));
+        answer.set("results", std::move(results));
+        return answer;
     }
 
     // The sellers of the flight asked for: its own fixture when there is one, answered under its name.

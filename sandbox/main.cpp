@@ -5,6 +5,7 @@
 // Without options the host and port come from the deployment settings ("sandbox.host", "sandbox.port":
 // resources/settings.json, overridden by the file named in ZUMARO_SETTINGS). --port 0 takes any free port.
 // Each answered request is written to standard output as a line "request <method> <path> <status> <ms>ms".
+// The faults it plays from the start come from "sandbox.faults" (FaultModes.h).
 
 #include "sandbox/MessagingServer.h"
 #include "sandbox/SandboxServer.h"

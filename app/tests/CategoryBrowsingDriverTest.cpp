@@ -65,12 +65,12 @@ TEST_F(CategoryBrowsingDriverTest, BrowseTilesDrillToALeafThenStrollAroundAndOpe
     EXPECT_EQ(count(one, "HomeStrollListView"), 0u) << one;
     EXPECT_TRUE(shows(steps.dump("stroll-item"), "controller ItemDetailViewController")) << steps.dump("stroll-item");
 
-    // Pixels: the white pages of stroll around with the teapots' brown pictures in their frames, and the
-    // toolbar's white arrows on black.
+    // Pixels: the white pages of stroll around with the items' pictures in their frames, and the toolbar's
+    // white arrows on black.
     auto strollShot = readScreenshot(steps.shot("stroll-four"));
     ASSERT_TRUE(strollShot);
     EXPECT_GT(pixelsNear(strollShot, {0, 70, 320, 300}, 250, 250, 250), 1000u);
-    EXPECT_GT(pixelsNear(strollShot, {22, 80, 270, 120}, 139, 69, 19), 5000u) << "the item pictures";
+    EXPECT_GT(picturePixels(strollShot, {22, 80, 270, 120}), 5000u) << "the item pictures";
     EXPECT_GT(pixelsNear(strollShot, {60, 435, 200, 40}, 255, 255, 255), 100u) << "the arrows";
     // The switcher's divider stays inside the navigation bar.
     EXPECT_EQ(pixelsNear(strollShot, {250, 66, 60, 10}, 190, 80, 0), 0u);

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <algorithm>
 #include <set>
 #include <sstream>
 #include <sys/wait.h>
@@ -118,6 +119,20 @@ std::vector<std::string> DriverTest::dumpsOf(const std::string& output) {
         from = at + 7;
     }
     return trees;
+}
+
+std::size_t DriverTest::picturePixels(const gfx::ImageRef& image, gfx::Rect points) {
+    std::size_t found = 0;
+    if (!image)
+        return found;
+    for (int y = static_cast<int>(points.y() * 2); y < static_cast<int>(points.maxY() * 2); ++y)
+        for (int x = static_cast<int>(points.x() * 2); x < static_cast<int>(points.maxX() * 2); ++x) {
+            const std::uint32_t p = image->pixelAt(x, y);
+            const int r = static_cast<int>(p >> 24), g = static_cast<int>((p >> 16) & 255), b = static_cast<int>((p >> 8) & 255);
+            if (std::max({r, g, b}) - std::min({r, g, b}) > 40)
+                ++found;
+        }
+    return found;
 }
 
 std::size_t DriverTest::pixelsNear(const gfx::ImageRef& image, gfx::Rect points, int r, int g, int b) {

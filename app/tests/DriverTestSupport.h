@@ -86,6 +86,9 @@ protected:
     static std::uint32_t rgbAt(const gfx::ImageRef& image, double x, double y) { return rgbAt(*image, x, y); }
     // Pixels near the colour (each channel within 40) in the rectangle of points (the pictures are 2x).
     static std::size_t pixelsNear(const gfx::ImageRef& image, gfx::Rect points, int r, int g, int b);
+    // The pixels of the area (points) in a colour of the sandbox's drawn pictures: their channels spread over
+    // 40 levels, where the screens' white, greys and black do not.
+    static std::size_t picturePixels(const gfx::ImageRef& image, gfx::Rect points);
 
     std::unique_ptr<zm::sandbox::SandboxServer> m_sandbox;
 

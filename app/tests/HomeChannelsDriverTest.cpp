@@ -73,13 +73,13 @@ TEST_F(HomeChannelsDriverTest, BannerTurnsAndSwitchesPagesShowcaseAndSellerProdu
                                                                               << steps.dump("crm-loading-page");
     EXPECT_TRUE(shows(steps.dump("crm-item"), "controller ItemDetailViewController")) << steps.dump("crm-item");
 
-    // Pixels: the first banner's orange and the products' brown pictures.
+    // Pixels: the first banner's orange and the products' pictures.
     auto bannerShot = readScreenshot(steps.shot("banner"));
     ASSERT_TRUE(bannerShot);
     EXPECT_GT(pixelsNear(bannerShot, {0, 110, 200, 90}, 245, 120, 25), 2000u);
     auto productsShot = readScreenshot(steps.shot("crm-products"));
     ASSERT_TRUE(productsShot);
-    EXPECT_GT(pixelsNear(productsShot, {22, 70, 270, 300}, 139, 69, 19), 20000u);
+    EXPECT_GT(picturePixels(productsShot, {22, 70, 270, 300}), 20000u);
 }
 
 TEST_F(HomeChannelsDriverTest, NewProductsStripAndBrowserAndTheTagChannel) {

@@ -104,10 +104,8 @@ TEST_F(ItemListDriverTest, DataAddressListShowsItsRowsAndAFailingListSaysSo) {
     // disclosure arrow over the row's background picture.
     EXPECT_TRUE(anyPixelIn(*shot, {97, 64 + 46, 43, 18}, orangeRed)) << "the first row's price";
     EXPECT_TRUE(anyPixelIn(*shot, {294, 64 + 36, 12, 20}, grey)) << "the first row's arrow";
-    // The first row's catalogue picture (brown), loaded from the sandbox the list came from.
-    EXPECT_TRUE(anyPixelIn(*shot, {20, 64 + 20, 50, 50}, [](std::uint32_t c) {
-        return static_cast<int>(c >> 16) - static_cast<int>(c & 0xFF) > 60;
-    })) << "the first row's picture";
+    // The first row's catalogue picture, loaded from the sandbox the list came from.
+    EXPECT_GT(picturePixels(shot, {20, 64 + 20, 50, 50}), 1000u) << "the first row's picture";
     auto returned = readScreenshot(back);
     ASSERT_TRUE(returned);
     EXPECT_TRUE(anyPixelIn(*returned, {97, 64 + 46, 43, 18}, orangeRed)) << "the first list shown again";

@@ -39,12 +39,8 @@ TEST_F(PaymentAppDriverTest, TheAppConfirmsAndTheProgramShowsTheResult) {
     script.then("quit");
 
     std::string output;
-    const int status = runProgram(script.script(), output);
-    ASSERT_EQ(status, 0) << output << readFile(temporaryFolder() + "/err.txt");
+    ASSERT_TRUE(runSteps(script, &output));
     EXPECT_EQ(output.find("error"), std::string::npos) << output;
-    ASSERT_TRUE(script.readDumps(output)) << output;
-    for (const auto& name : script.names())
-        expectScreenshot(script.shot(name));
 
     // The program handed the two trades to the app by its scheme, with its own scheme for the way back; the app's
     // page shows them, in front of the form.
@@ -97,12 +93,8 @@ TEST_F(LotteryPaymentAppDriverTest, ABetPaidThroughTheAppKeepsItsStakeList) {
     script.then("quit");
 
     std::string output;
-    const int status = runProgram(script.script(), output);
-    ASSERT_EQ(status, 0) << output << readFile(temporaryFolder() + "/err.txt");
+    ASSERT_TRUE(runSteps(script, &output));
     EXPECT_EQ(output.find("error"), std::string::npos) << output;
-    ASSERT_TRUE(script.readDumps(output)) << output;
-    for (const auto& name : script.names())
-        expectScreenshot(script.shot(name));
 
     // The lottery's request names its own scheme for the way back; the app shows the order's trade.
     EXPECT_NE(output.find("opened ostrino://ostrinoclient/?"), std::string::npos) << output;

@@ -24,7 +24,7 @@ using rt::Ref;
 struct Issues;
 struct AwardInfo;
 struct MultiAwardInfo;
-struct Orders;
+class Orders;
 struct OrderInfo;
 struct PursueOrderInfo;
 struct OrderPayInfo;

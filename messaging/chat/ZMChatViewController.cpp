@@ -73,11 +73,13 @@ void ZMChatViewController::observeLogin() {
         {kQuilloDidStartLoginNotification, &ZMChatViewController::didStartLogin},
         {kQuilloDidLoginFailedNotification, &ZMChatViewController::didLoginFailed},
         {kQuilloDidLoginSuccessfullyNotification, &ZMChatViewController::didLoginSuccess}};
-    for (const auto& [name, method] : observed)
-        m_loginObservers.push_back(center.addObserverForName(name, nullptr, [weak, method](const fnd::Notification&) {
+    for (const auto& entry : observed) {
+        const auto method = entry.second;  // a copy: a lambda may not capture a structured binding everywhere yet
+        m_loginObservers.push_back(center.addObserverForName(entry.first, nullptr, [weak, method](const fnd::Notification&) {
             if (auto chat = weak.lock())
                 ((*chat).*method)();
         }));
+    }
 }
 
 // --- the list ---
@@ -200,7 +202,17 @@ std::optional<double> ZMChatViewController::tableViewHeightForRowAtIndexPath(ui:
         height += ZMMessageViewCell::kTipHeight;
     if (m_currentItem && messageIdOf(*message) == m_itemAttachedMessageId)
         height += ZMMessageCurrentItemView::kHeight;
-    return height + messageHeight(*message);
+    return height + cachedMessageHeight(*message);
+}
+
+double ZMChatViewController::cachedMessageHeight(const db::ManagedObject& message) {
+    const std::int64_t key = message.objectID().key;
+    if (key == 0)
+        return messageHeight(message);
+    auto [it, added] = m_messageHeights.try_emplace(key, 0.0);
+    if (added)
+        it->second = messageHeight(message);
+    return it->second;
 }
 
 void ZMChatViewController::tableViewWillDisplayCellForRowAtIndexPath(ui::TableView&, ui::TableViewCell&,
@@ -255,13 +267,21 @@ void ZMChatViewController::reloadTable(bool thenScrollToBottom) {
 // --- store changes ---
 
 void ZMChatViewController::controllerWillChangeContent(db::FetchedResultsController&) {
+    m_deletedRows.clear();
+    m_insertedRows.clear();
     if (m_messageTableView)
         m_messageTableView->beginUpdates();
 }
 
-void ZMChatViewController::controllerDidChangeObject(db::FetchedResultsController&, const rt::Ref<db::ManagedObject>&,
+void ZMChatViewController::controllerDidChangeObject(db::FetchedResultsController&, const rt::Ref<db::ManagedObject>& object,
                                                      std::optional<db::IndexPath> path, db::ChangeType type,
                                                      std::optional<db::IndexPath> newPath) {
+    if (object && (type == db::ChangeType::Update || type == db::ChangeType::Delete))
+        m_messageHeights.erase(object->objectID().key);
+    if (type == db::ChangeType::Delete || type == db::ChangeType::Move)
+        m_deletedRows.insert(path->row);
+    if (type == db::ChangeType::Insert || type == db::ChangeType::Move)
+        m_insertedRows.insert(newPath->row);
     if (!m_messageTableView)
         return;
     const auto row = [](const std::optional<db::IndexPath>& p) { return ui::IndexPath{p->section, p->row}; };
@@ -286,11 +306,37 @@ void ZMChatViewController::controllerDidChangeObject(db::FetchedResultsControlle
 void ZMChatViewController::controllerDidChangeContent(db::FetchedResultsController&) {
     if (!m_messageTableView)
         return;
+    reloadRowsBelowChanges();
     (void)m_messageTableView->endUpdates();
     if (m_dataInsert) {
         scrollToBottom();
         m_dataInsert = false;
     }
+}
+
+void ZMChatViewController::reloadRowsBelowChanges() {
+    // The table keeps the heights of rows an update leaves alone, but a row's time tip (and the first row's
+    // history tip) follows from the row above it: a kept row whose row above is another one is measured again.
+    const std::size_t rowsBefore = m_messageTableView->numberOfRowsInSection(0);
+    std::vector<std::size_t> kept;  // old rows left, in order
+    for (std::size_t r = 0; r < rowsBefore; ++r)
+        if (!m_deletedRows.count(r))
+            kept.push_back(r);
+    std::vector<ui::IndexPath> reload;
+    std::size_t rank = 0;
+    for (std::size_t row = 0; rank < kept.size(); ++row) {
+        if (m_insertedRows.count(row))
+            continue;
+        const std::size_t old = kept[rank];
+        const bool wasFirst = old == 0, isFirst = row == 0;
+        const bool aboveChanged = wasFirst != isFirst ||
+                                  (!isFirst && (m_insertedRows.count(row - 1) || rank == 0 || kept[rank - 1] != old - 1));
+        if (aboveChanged)
+            reload.push_back({0, old});
+        ++rank;
+    }
+    if (!reload.empty())
+        m_messageTableView->reloadRowsAtIndexPaths(reload, ui::TableViewRowAnimation::None);
 }
 
 // --- the input bar ---

@@ -15,7 +15,9 @@
 #include "platform/ui/ViewController.h"
 
 #include <cstdint>
+#include <set>
 #include <string>
+#include <unordered_map>
 
 namespace zm {
 class ZMWapItem;
@@ -118,6 +120,10 @@ private:
     bool shouldShowTime(std::size_t row);
     void scrollToBottom();
     void reloadTable(bool thenScrollToBottom);
+    // The message's bubble height, measured once per stored message.
+    double cachedMessageHeight(const db::ManagedObject& message);
+    // Within a change of the list: rows whose neighbour above changed are measured again.
+    void reloadRowsBelowChanges();
     void stopVoice();
     void didStartLogin();
     void didLoginFailed();
@@ -137,6 +143,9 @@ private:
     int m_recordsOnPage = kPageSize;
     bool m_readyToLoadMore = false;
     bool m_dataInsert = false;
+    std::unordered_map<std::int64_t, double> m_messageHeights;  // by the message's row key
+    std::set<std::size_t> m_deletedRows;   // of the change under way, as before it
+    std::set<std::size_t> m_insertedRows;  // of the change under way, as after it
     ui::Ref<ui::BarButtonItem> m_leftBarButtonItem;
     ui::Ref<ui::BarButtonItem> m_rightBarButtonItem;
     ui::Ref<HUDActivityView> m_hudLoadingView;

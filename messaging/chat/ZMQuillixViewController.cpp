@@ -47,12 +47,14 @@ void ZMQuillixViewController::observeLogin() {
         {kQuilloDidLoginFailedNotification, &ZMQuillixViewController::didLoginFailed},
         {kQuilloDidLoginSuccessfullyNotification, &ZMQuillixViewController::didLoginSuccess},
         {kQuilloDidGiveupLoginNotification, &ZMQuillixViewController::didGiveUpLogin}};
-    for (const auto& [name, method] : observed)
+    for (const auto& entry : observed) {
+        const auto method = entry.second;  // a copy: a lambda may not capture a structured binding everywhere yet
         m_observers.push_back(fnd::NotificationCenter::defaultCenter().addObserverForName(
-            name, nullptr, [weak, method](const fnd::Notification&) {
+            entry.first, nullptr, [weak, method](const fnd::Notification&) {
                 if (auto screen = weak.lock())
                     ((*screen).*method)();
             }));
+    }
 }
 
 void ZMQuillixViewController::didStartLogin() { setTitle("正在登录..."); }

@@ -47,9 +47,10 @@ protected:
 };
 
 TEST_F(TradeSandboxTest, BuyNowAndCartBuildsInTheNodeFormat) {
+    // The sandbox's scripted form: two shops and every kind of node.
     auto buyNow = KGWBuildOrderRequest::create();
     buyNow->setBuyNow("true");
-    buyNow->setItemId("2002");
+    buyNow->setItemId("2000");
     buyNow->setQuantity("2");
     buyNow->setSkuId("30021");
     auto cart = KGWBuildOrderRequest::create();
@@ -71,6 +72,36 @@ TEST_F(TradeSandboxTest, BuyNowAndCartBuildsInTheNodeFormat) {
         // The required mobile number is still empty: the form is not yet legal.
         EXPECT_FALSE(order->extInfo()[0]->checkIfLegal());
     }
+}
+
+// Buying an item at once orders that item, unit and quantity, at the unit's price, from its shop.
+TEST_F(TradeSandboxTest, BuyNowOrdersWhatWasAsked) {
+    auto buyNow = KGWBuildOrderRequest::create();
+    buyNow->setBuyNow("true");
+    buyNow->setItemId("2010");
+    buyNow->setQuantity("2");
+    buyNow->setSkuId("201004");  // 黑色, 500ml
+    const auto [format, realData] = build(buyNow);
+    ASSERT_EQ(format, KGWBuildOrderRequest::kNodeFormat);
+    auto order = ZMModel::modelWithJSON<KGWBuildOrderResult>(realData);
+    ASSERT_EQ(order->tradeGroup().size(), 1u);
+    const auto& trade = order->tradeGroup()[0];
+    EXPECT_EQ(trade->groupId(), "3101");
+    EXPECT_EQ(trade->totalQuantity(), 2);
+    const auto& line = trade->orderGroup()[0]->itemCell()[0];
+    EXPECT_EQ(line->itemId(), "2010");
+    EXPECT_EQ(line->title(), "Teapot 青花 No.10");
+    EXPECT_EQ(line->sku(), "颜色：黑色,容量：500ml");
+    EXPECT_EQ(line->quantity(), "2");
+    EXPECT_EQ(line->sPrice(), "100.00");
+    EXPECT_EQ(line->tPrice(), "200.00");
+    EXPECT_TRUE(realData["invalidGroup"].isNull()) << "nothing that cannot be bought";
+
+    auto unknown = KGWBuildOrderRequest::create();
+    unknown->setBuyNow("true");
+    unknown->setItemId("1");
+    EXPECT_FALSE(send(unknown));
+    EXPECT_EQ(code(unknown), "ERR_ITEM_NOT_FOUND");
 }
 
 TEST_F(TradeSandboxTest, MarkedItemBuildsInTheOldFormat) {

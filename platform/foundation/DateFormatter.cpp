@@ -219,18 +219,18 @@ struct DateFormatter::Impl {
             }
             at += width;
         }
-        if (at != text.size() || !seen['y'] || !seen['M'] || !seen['d'])
+        if (at != text.size() || !seen[int{'y'}] || !seen[int{'M'}] || !seen[int{'d'}])
             return std::nullopt;
-        const int year = values['y'], month = values['M'], day = values['d'];
+        const int year = values[int{'y'}], month = values[int{'M'}], day = values[int{'d'}];
         static constexpr int kMonthDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
         const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
         if (year < 1600 || month < 1 || month > 12 || day < 1 ||
-            day > kMonthDays[month - 1] + (month == 2 && leap ? 1 : 0) || values['H'] > 23 || values['m'] > 59 ||
-            values['s'] > 59)
+            day > kMonthDays[month - 1] + (month == 2 && leap ? 1 : 0) || values[int{'H'}] > 23 || values[int{'m'}] > 59 ||
+            values[int{'s'}] > 59)
             return std::nullopt;
         const std::int64_t local =
             daysFromCivil(year, month, day) * 86400000 +
-            (std::int64_t{values['H']} * 3600 + values['m'] * 60 + values['s']) * 1000;
+            (std::int64_t{values[int{'H'}]} * 3600 + values[int{'m'}] * 60 + values[int{'s'}]) * 1000;
         constexpr double kTwoDays = 2 * 86400000.0;
         const IcuI18n& icu = *findIcuI18n();
         UErrorCode status = U_ZERO_ERROR;

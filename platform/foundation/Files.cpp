@@ -1,6 +1,7 @@
 #include "platform/foundation/Files.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -159,6 +160,28 @@ Status writeFileAtomically(const std::string& path, std::string_view bytes, unsi
     }
     syncFolderOf(path);
     return Status::success();
+}
+
+namespace {
+// ".<name>." and the six letters or digits mkstemp puts in place of "XXXXXX".
+bool isAtomicWriteTempName(std::string_view name) {
+    constexpr std::size_t kSuffix = 6;
+    if (name.size() < 3 + kSuffix || name.front() != '.' || name[name.size() - kSuffix - 1] != '.')
+        return false;
+    return std::all_of(name.end() - kSuffix, name.end(), [](unsigned char c) { return std::isalnum(c) != 0; });
+}
+}  // namespace
+
+void removeStaleAtomicWriteFiles(const std::string& folder) {
+    auto names = contentsOfDirectory(folder);
+    if (!names) return;
+    for (const auto& name : *names) {
+        if (!isAtomicWriteTempName(name)) continue;
+        const fs::path path = fs::path(folder) / name;
+        std::error_code ec;
+        if (fs::is_regular_file(fs::symlink_status(path, ec)))
+            fs::remove(path, ec);
+    }
 }
 
 Status copyItem(const std::string& from, const std::string& to) {

@@ -50,6 +50,9 @@ Result<std::string> readFile(const std::string& path, std::uint64_t maxBytes = k
 // reader sees either the old or the new contents, never a part. The old file stays as it was on any
 // failure. The file gets the given permission bits.
 Status writeFileAtomically(const std::string& path, std::string_view bytes, unsigned mode = kPrivateFileMode);
+// Removes from a folder the temporary files of writeFileAtomically (".<name>.XXXXXX") that a process killed
+// in the middle of a write left behind. Only for a folder that nothing is being written into.
+void removeStaleAtomicWriteFiles(const std::string& folder);
 // Copies a file or a folder with its contents; kFileExists when the destination exists.
 Status copyItem(const std::string& from, const std::string& to);
 // Moves a file or a folder (across file systems by copy and remove); kFileExists when the destination

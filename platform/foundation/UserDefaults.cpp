@@ -8,7 +8,10 @@
 #include "platform/foundation/Thread.h"
 
 #include <condition_variable>
+#include <filesystem>
+#include <algorithm>
 #include <map>
+#include <set>
 #include <optional>
 
 namespace fnd {
@@ -52,6 +55,23 @@ public:
         m_changed.notify_all();
     }
 
+    // The first time a store of this process reads the folder: the temporary files of writes that a killed
+    // process left there go, unless this process is already writing into the folder.
+    void openFolder(const std::string& folder) {
+        std::lock_guard lock(m_mutex);
+        if (m_openedFolders.contains(folder))
+            return;
+        const auto inFolder = [&](const std::string& path) {
+            return !path.empty() && std::filesystem::path(path).parent_path() == std::filesystem::path(folder);
+        };
+        if (inFolder(m_writing) || std::any_of(m_pending.begin(), m_pending.end(), [&](const auto& entry) {
+                return inFolder(entry.first);
+            }))
+            return;
+        removeStaleAtomicWriteFiles(folder);
+        m_openedFolders.insert(folder);
+    }
+
     void waitUntilIdle() {
         std::unique_lock lock(m_mutex);
         m_changed.wait(lock, [this] { return m_pending.empty() && m_writing.empty(); });
@@ -88,6 +108,7 @@ private:
     std::condition_variable m_changed;
     std::map<std::string, std::string> m_pending;  // file path -> the newest bytes for it
     std::string m_writing;  // the file being replaced, empty between writes
+    std::set<std::string> m_openedFolders;
     bool m_stopping = false;
     Thread m_thread;
 };
@@ -144,6 +165,7 @@ std::string UserDefaults::filePath() const {
 
 void UserDefaults::load() {
     if (!isSafeDomain(m_domain)) return;
+    PreferenceWriter::shared().openFolder(Paths::preferencesFolder());
     // What this process handed over for the file and is not written yet is the store's newest state.
     std::string bytes;
     if (auto pending = PreferenceWriter::shared().pendingBytes(filePath()))

@@ -325,6 +325,8 @@ fnd::Result<HttpResponse> CurlTransfer::performOnce(const HttpRequest& request, 
     if (collector.overLimit)
         return makeHttpError(HttpErrorKind::Transport,
                              "the answer is larger than " + std::to_string(collector.limit) + " bytes");
+    if (outcome == CURLE_PEER_FAILED_VERIFICATION)
+        return makeHttpError(HttpErrorKind::Certificate, errorText[0] ? errorText : api.curl_easy_strerror(outcome));
     if (outcome != CURLE_OK)
         return makeHttpError(HttpErrorKind::Transport,
                              errorText[0] ? errorText : api.curl_easy_strerror(outcome));

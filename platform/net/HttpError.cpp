@@ -14,6 +14,8 @@ HttpErrorKind httpErrorKind(const fnd::Error& error) {
         return HttpErrorKind::TimedOut;
     case static_cast<int>(HttpErrorKind::Cancelled):
         return HttpErrorKind::Cancelled;
+    case static_cast<int>(HttpErrorKind::Certificate):
+        return HttpErrorKind::Certificate;
     default:
         return HttpErrorKind::Transport;
     }

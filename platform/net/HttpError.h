@@ -15,6 +15,7 @@ enum class HttpErrorKind : int {
     TimedOut = 1,  // the exchange's time-out passed before the answer was complete
     Cancelled = 2, // a synchronous exchange stopped by cancel(token)
     Transport = 3, // no connection, a broken connection, a refused redirect, an answer over the size limit
+    Certificate = 4, // the server's certificate was refused: no one trusted vouches for it, or not for this host
 };
 
 fnd::Error makeHttpError(HttpErrorKind kind, std::string message);

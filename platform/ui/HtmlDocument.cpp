@@ -509,7 +509,8 @@ class BlockBuilder {
             return;
         }
         const std::string& tag = node.tag();
-        if (kHiddenElements.contains(tag))
+        // An element marked "hidden" is not shown either (pages keep data for their scripts in them).
+        if (kHiddenElements.contains(tag) || node.hasAttribute("hidden"))
             return;
         if (tag == "br") {
             if (style.preformatted || !m_current.inlines.empty())

@@ -101,7 +101,7 @@ void TableView::ensureLoaded() {
 
 double TableView::contentTop() const { return m_tableHeaderView ? m_tableHeaderView->frame().height() : 0; }
 
-void TableView::rebuildModel() {
+void TableView::rebuildModel(const KeptRowHeights& kept) {
     m_loaded = true;
     auto source = dataSource();
     auto delegate = tableDelegate();
@@ -130,8 +130,11 @@ void TableView::rebuildModel() {
         sec.footerHeight = footerHeight.value_or(sec.footer ? ownFooterHeight : emptyHeight);
         sec.top = y;
         sec.rowTops.assign(sec.rows + 1, 0);
+        const std::vector<std::optional<double>>* keptRows = s < kept.size() ? &kept[s] : nullptr;
         for (std::size_t r = 0; r < sec.rows; ++r) {
-            auto h = delegate ? delegate->tableViewHeightForRowAtIndexPath(*this, {s, r}) : std::nullopt;
+            std::optional<double> h = keptRows && r < keptRows->size() ? (*keptRows)[r] : std::nullopt;
+            if (!h && delegate)
+                h = delegate->tableViewHeightForRowAtIndexPath(*this, {s, r});
             sec.rowTops[r + 1] = sec.rowTops[r] + h.value_or(m_rowHeight);
         }
         y += sec.headerHeight + sec.rowTops.back() + sec.footerHeight;
@@ -203,10 +206,55 @@ Ref<View> TableView::makeSupplementaryView(std::size_t section, bool header, boo
     return holder;
 }
 
-void TableView::reloadData() {
+void TableView::reloadData() { reloadKeepingHeights({}); }
+
+void TableView::reloadKeepingHeights(const KeptRowHeights& kept) {
     endSwipeToDelete();
     recycleAllCells();
-    rebuildModel();
+    rebuildModel(kept);
+}
+
+TableView::KeptRowHeights TableView::keptRowHeights(const std::vector<Update>& updates) const {
+    std::set<std::size_t> insertedSections, deletedSections, reloadedSections;
+    std::map<std::size_t, std::set<std::size_t>> insertedRows, deletedRows, reloadedRows;  // new / old / old section
+    for (const Update& u : updates) {
+        auto& sections = u.kind == Update::InsertSections   ? insertedSections
+                         : u.kind == Update::DeleteSections ? deletedSections
+                                                            : reloadedSections;
+        sections.insert(u.sections.begin(), u.sections.end());
+        auto& rows = u.kind == Update::InsertRows ? insertedRows : u.kind == Update::DeleteRows ? deletedRows : reloadedRows;
+        for (const IndexPath& p : u.rows)
+            rows[p.section].insert(p.row);
+    }
+    const std::size_t sectionsAfter = m_sections.size() + insertedSections.size() - deletedSections.size();
+    KeptRowHeights kept(sectionsAfter);
+    std::size_t old = 0;
+    for (std::size_t s = 0; s < sectionsAfter; ++s) {
+        if (insertedSections.count(s))
+            continue;
+        while (deletedSections.count(old))
+            ++old;
+        if (old >= m_sections.size())
+            break;
+        const std::size_t from = old++;
+        if (reloadedSections.count(from))
+            continue;
+        const Section& before = m_sections[from];
+        // The rows left in their old order, then the inserted ones put in at their new places.
+        std::vector<std::optional<double>> rows;
+        for (std::size_t r = 0; r < before.rows; ++r) {
+            if (deletedRows[from].count(r))
+                continue;
+            if (reloadedRows[from].count(r))
+                rows.emplace_back();
+            else
+                rows.emplace_back(before.rowTops[r + 1] - before.rowTops[r]);
+        }
+        for (std::size_t r : insertedRows[s])
+            rows.insert(rows.begin() + static_cast<std::ptrdiff_t>(std::min(r, rows.size())), std::nullopt);
+        kept[s] = std::move(rows);
+    }
+    return kept;
 }
 
 void TableView::reloadRowsAtIndexPaths(const std::vector<IndexPath>& paths, TableViewRowAnimation animation) {
@@ -350,7 +398,7 @@ fnd::Status TableView::endUpdates(Animation::Completion completion) {
     }
     // Rows moved: the visible cells are handed out again from the reuse pool.
     m_selected.clear();
-    reloadData();
+    reloadKeepingHeights(status ? keptRowHeights(updates) : KeptRowHeights{});
     if (status && !updates.empty()) {
         layoutIfNeeded();
         recordAnimations(updates, std::move(done));

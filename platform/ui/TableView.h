@@ -8,6 +8,9 @@
 // ("TableView.insertRows", "TableView.deleteRows", "TableView.reloadRows", "TableView.insertSections",
 // "TableView.deleteSections", "TableView.reloadSections"): the table and the cells of inserted or
 // reloaded rows on screen, over kRowAnimationDuration (0 with TableViewRowAnimation::None).
+// An update asks the delegate the heights of its inserted and reloaded rows (and of every row of an
+// inserted or reloaded section) only; the other rows keep theirs, so an update costs what it changes, not
+// the length of the table. A row whose height follows from a neighbour's is reloaded by the data source.
 
 #include "platform/foundation/Result.h"
 #include "platform/ui/Animation.h"
@@ -215,8 +218,12 @@ private:
     };
 
     void installSwipeRecognizer();
+    // Per section of the new model, per row: the height an update leaves a row, or none to ask the delegate.
+    using KeptRowHeights = std::vector<std::vector<std::optional<double>>>;
     void ensureLoaded();
-    void rebuildModel();
+    void rebuildModel(const KeptRowHeights& kept = {});
+    void reloadKeepingHeights(const KeptRowHeights& kept);
+    KeptRowHeights keptRowHeights(const std::vector<Update>& updates) const;
     double contentTop() const;
     void recycleAllCells();
     void recycle(const IndexPath& path, const Ref<TableViewCell>& cell);

@@ -150,8 +150,9 @@ void TableViewController::observeKeyboard() {
     };
     auto& center = fnd::NotificationCenter::defaultCenter();
     Weak<ViewController> weak = self();
-    for (const auto& [name, hook] : hooks) {
-        m_keyboardObservers.push_back(center.addObserver(weak, name, nullptr, [weak, hook](const fnd::Notification& n) {
+    for (const auto& entry : hooks) {
+        const Hook hook = entry.second;  // a copy: a lambda may not capture a structured binding everywhere yet
+        m_keyboardObservers.push_back(center.addObserver(weak, entry.first, nullptr, [weak, hook](const fnd::Notification& n) {
             auto me = std::static_pointer_cast<TableViewController>(weak.lock());
             if (!me)
                 return;

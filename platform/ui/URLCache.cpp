@@ -344,6 +344,8 @@ void URLCache::enqueue(DiskChange change) {
 }
 
 void URLCache::runWriter() {
+    // Before this cache's first change: the temporary files of writes that a killed process left behind.
+    fnd::removeStaleAtomicWriteFiles(m_folder);
     std::unique_lock lock(m_mutex);
     for (;;) {
         m_changesQueued.wait(lock, [this] { return m_stopping || !m_diskChanges.empty(); });

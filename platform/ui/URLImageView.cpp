@@ -11,9 +11,11 @@
 #include "platform/ui/URLRequestModel.h"
 #include "platform/ui/ValueForms.h"
 
+#include <deque>
 #include <functional>
 #include <map>
 #include <mutex>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -21,7 +23,10 @@ namespace ui {
 
 namespace {
 
-// Loads of pictures by URL, shared by every view that waits for the same URL. Main thread, except the
+// Loads of pictures by URL, shared by every view that waits for the same URL. At most
+// kPictureFetchLimit fetches are on the network at once; the others queue here, in the order asked, and
+// a URL nobody waits for any more leaves the queue (a running fetch ends and fills the cache). Main
+// thread, except the
 // jobs it hands to the worker, which touch only the cache (it has its own lock) and post back.
 class PictureLoader {
 public:
@@ -32,11 +37,13 @@ public:
         return loader;
     }
 
-    void load(const std::string& url, Done done) {
+    // Answers the waiter's ticket, for withdraw.
+    std::uint64_t load(const std::string& url, Done done) {
+        const std::uint64_t ticket = ++m_lastTicket;
         auto& waiters = m_waiting[url];
-        waiters.push_back(std::move(done));
+        waiters.push_back({ticket, std::move(done)});
         if (waiters.size() > 1)
-            return;  // already on its way
+            return ticket;  // already on its way
         const std::uint64_t generation = m_generation;
         auto cache = URLCache::shared();
         m_worker.run([this, url, generation, cache] {
@@ -46,10 +53,24 @@ public:
                 return;
             }
             fnd::MainLoop::main().post([this, url, generation] {
-                if (generation == m_generation)
-                    fetch(url);
+                if (generation == m_generation && m_waiting.count(url))
+                    queueFetch(url);
             });
         });
+        return ticket;
+    }
+
+    // The waiter no longer wants its picture; a queued URL left without waiters is not fetched.
+    void withdraw(const std::string& url, std::uint64_t ticket) {
+        auto found = m_waiting.find(url);
+        if (found == m_waiting.end())
+            return;
+        auto& waiters = found->second;
+        std::erase_if(waiters, [ticket](const Waiter& waiter) { return waiter.ticket == ticket; });
+        if (!waiters.empty())
+            return;
+        m_waiting.erase(found);
+        m_queuedURLs.erase(url);  // its place in m_queued is skipped
     }
 
     void cancelAll() {
@@ -58,9 +79,13 @@ public:
             requestQueue()->cancel(token);
         m_exchanges.clear();
         m_waiting.clear();
+        m_queued.clear();
+        m_queuedURLs.clear();
     }
 
     int networkLoadCount() const { return m_networkLoads; }
+    std::size_t fetchesInFlight() const { return m_exchanges.size(); }
+    std::size_t fetchesQueued() const { return m_queuedURLs.size(); }
 
     void decodeBytes(std::vector<std::uint8_t> bytes, Done done) {
         const std::uint64_t generation = m_generation;
@@ -78,7 +103,28 @@ public:
     }
 
 private:
+    struct Waiter {
+        std::uint64_t ticket;
+        Done done;
+    };
+
     PictureLoader() = default;
+
+    void queueFetch(const std::string& url) {
+        if (m_exchanges.count(url) || !m_queuedURLs.insert(url).second)
+            return;
+        m_queued.push_back(url);
+        fetchQueued();
+    }
+
+    void fetchQueued() {
+        while (m_exchanges.size() < kPictureFetchLimit && !m_queued.empty()) {
+            const std::string url = std::move(m_queued.front());
+            m_queued.pop_front();
+            if (m_queuedURLs.erase(url) != 0)
+                fetch(url);
+        }
+    }
 
     void fetch(const std::string& url) {
         if (URLCache::isBundleURL(url)) {
@@ -93,6 +139,7 @@ private:
             if (generation != m_generation)
                 return;
             m_exchanges.erase(url);
+            fetchQueued();
             if (!response.succeeded()) {
                 deliver(url, nullptr,
                         fnd::makeError(kURLRequestErrorDomain, response.statusCode,
@@ -107,6 +154,7 @@ private:
             if (generation != m_generation)
                 return;
             m_exchanges.erase(url);
+            fetchQueued();
             deliver(url, nullptr, error);
         };
         m_exchanges[url] = requestQueue()->send(net::HttpRequest(url), std::move(handlers));
@@ -136,15 +184,18 @@ private:
         auto found = m_waiting.find(url);
         if (found == m_waiting.end())
             return;
-        std::vector<Done> waiters = std::move(found->second);
+        std::vector<Waiter> waiters = std::move(found->second);
         m_waiting.erase(found);
-        for (const Done& done : waiters)
-            done(image, image ? nullptr : &error);
+        for (const Waiter& waiter : waiters)
+            waiter.done(image, image ? nullptr : &error);
     }
 
     fnd::BackgroundWorker m_worker;  // pictures are decoded (and read from disk) here, never on the main thread
-    std::map<std::string, std::vector<Done>> m_waiting;
-    std::map<std::string, net::HttpToken> m_exchanges;
+    std::map<std::string, std::vector<Waiter>> m_waiting;
+    std::map<std::string, net::HttpToken> m_exchanges;  // the fetches on the network
+    std::deque<std::string> m_queued;                   // the fetches waiting for a place, oldest first
+    std::unordered_set<std::string> m_queuedURLs;       // those still wanted
+    std::uint64_t m_lastTicket = 0;
     std::uint64_t m_generation = 0;
     int m_networkLoads = 0;
 };
@@ -156,7 +207,7 @@ void loadPicture(const std::string& url, PictureDone done) {
         done(cached, nullptr);
         return;
     }
-    PictureLoader::shared().load(url, std::move(done));
+    (void)PictureLoader::shared().load(url, std::move(done));
 }
 
 void decodePicture(std::vector<std::uint8_t> bytes, PictureDone done) {
@@ -203,12 +254,20 @@ void URLImageView::reload() {
     const std::uint64_t generation = ++m_loadGeneration;
     Weak<View> weak = weak_from_this();
     const std::string url = m_urlPath;
-    loadPicture(url, [weak, url, generation](const gfx::ImageRef& image, const fnd::Error* error) {
+    auto arrived = [weak, url, generation](const gfx::ImageRef& image, const fnd::Error* error) {
         auto self = std::static_pointer_cast<URLImageView>(weak.lock());
         // A view that moved on to another URL (or stopped) lets the answer go.
-        if (self && self->m_loading && self->m_loadGeneration == generation && self->m_urlPath == url)
+        if (self && self->m_loading && self->m_loadGeneration == generation && self->m_urlPath == url) {
+            self->m_ticket = 0;
             self->pictureArrived(image, error);
-    });
+        }
+    };
+    if (auto cached = URLCache::shared()->imageForURL(url))
+        arrived(cached, nullptr);
+    else {
+        m_loadingURL = url;
+        m_ticket = PictureLoader::shared().load(url, std::move(arrived));
+    }
     if (m_loading)
         if (auto d = delegate())
             d->imageViewDidStartLoad(*this);
@@ -217,6 +276,22 @@ void URLImageView::reload() {
 void URLImageView::stopLoading() {
     m_loading = false;
     ++m_loadGeneration;
+    if (m_ticket != 0)
+        PictureLoader::shared().withdraw(m_loadingURL, std::exchange(m_ticket, 0));
+}
+
+URLImageView::~URLImageView() {
+    if (m_ticket != 0)
+        PictureLoader::shared().withdraw(m_loadingURL, m_ticket);
+}
+
+void URLImageView::didMoveToWindow() {
+    View::didMoveToWindow();
+    // Off screen, the picture is not wanted; back on screen, it is asked for again.
+    if (!window())
+        stopLoading();
+    else if (!m_loading && !m_image)
+        reload();
 }
 
 void URLImageView::pictureArrived(const gfx::ImageRef& image, const fnd::Error* error) {
@@ -263,5 +338,9 @@ gfx::Size URLImageView::sizeThatFits(gfx::Size) const {
 void URLImageView::cancelAllLoads() { PictureLoader::shared().cancelAll(); }
 
 int URLImageView::networkLoadCount() { return PictureLoader::shared().networkLoadCount(); }
+
+std::size_t URLImageView::fetchesInFlight() { return PictureLoader::shared().fetchesInFlight(); }
+
+std::size_t URLImageView::fetchesQueued() { return PictureLoader::shared().fetchesQueued(); }
 
 }  // namespace ui

@@ -6,10 +6,16 @@
 // cell never loads its URL twice and a late answer for an old URL never replaces a new one. A view
 // whose picture arrives while it has no size takes the picture's size, and its superview (and the cell
 // it sits in) lays out again.
+//
+// Picture fetches are bounded: at most kPictureFetchLimit are on the network at once, the rest wait in a
+// queue in the order asked. A view that leaves the window (its screen went away), moves on to another URL
+// or goes away withdraws its wait; a queued URL nobody waits for is dropped (a running fetch ends and
+// fills the cache). A view coming back into a window without its picture asks again.
 
 #include "platform/foundation/Result.h"
 #include "platform/ui/View.h"
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <vector>
@@ -28,6 +34,8 @@ void loadPicture(const std::string& url, PictureDone done);
 void decodePicture(std::vector<std::uint8_t> bytes, PictureDone done);
 
 inline constexpr const char* kURLImageViewErrorDomain = "ui.URLImageView";
+// Picture fetches on the network at once; they share the toolkit's request queue with the screens' models.
+inline constexpr std::size_t kPictureFetchLimit = 4;
 
 class URLImageViewDelegate {
 public:
@@ -41,6 +49,7 @@ class URLImageView : public View {
 public:
     friend struct ui::Access;
     static Ref<URLImageView> create(gfx::Rect frame = {}) { return makeRef<URLImageView>(frame); }
+    ~URLImageView() override;
     static void describeClass(rt::ClassDescription<URLImageView>& d);
     std::string className() const override { return "URLImageView"; }
 
@@ -66,6 +75,7 @@ public:
     Ref<URLImageViewDelegate> delegate() const { return m_delegate.lock(); }
 
     void drawRect(gfx::GraphicsContext& ctx, const gfx::Rect& rect) override;
+    void didMoveToWindow() override;
     // The picture's size (the default picture's while none is loaded).
     gfx::Size sizeThatFits(gfx::Size size) const override;
 
@@ -73,6 +83,9 @@ public:
     static void cancelAllLoads();
     // Network exchanges started for pictures so far (tests of sharing and reuse).
     static int networkLoadCount();
+    // Picture fetches on the network now, and waiting for a place.
+    static std::size_t fetchesInFlight();
+    static std::size_t fetchesQueued();
 
 protected:
     explicit URLImageView(gfx::Rect frame);
@@ -86,6 +99,8 @@ private:
     gfx::ImageRef m_image;
     bool m_loading = false;
     std::uint64_t m_loadGeneration = 0;
+    std::uint64_t m_ticket = 0;  // the loader's ticket of the wait in progress; 0: none
+    std::string m_loadingURL;    // the URL of that wait
     Weak<URLImageViewDelegate> m_delegate;
 };
 

@@ -44,6 +44,9 @@ fnd::Error errorOfExchange(const fnd::Error& error) {
         return loadError(kURLErrorDomain, kURLErrorTimedOut, "The request timed out.");
     if (error.code == static_cast<int>(net::HttpErrorKind::Cancelled))
         return loadError(kURLErrorDomain, kURLErrorCancelled, "cancelled");
+    if (error.code == static_cast<int>(net::HttpErrorKind::Certificate))
+        return loadError(kURLErrorDomain, kURLErrorServerCertificateUntrusted,
+                         "The certificate for this server is invalid.");
     const std::string message = webViewLowered(error.message);
     if (message.find("resolve") != std::string::npos)
         return loadError(kURLErrorDomain, kURLErrorCannotFindHost, "A server with the specified hostname could not be found.");
@@ -167,20 +170,26 @@ bool WebView::followLinkAtPoint(gfx::Point point) {
 
 // --- navigation ---
 
-bool WebView::shouldStart(const net::HttpRequest& request, WebViewNavigationType type) {
+bool WebView::shouldStart(const net::HttpRequest& request, WebViewNavigationType type, WebNavigationSource source) {
     auto protector = shared_from_this();
-    if (auto delegate = m_delegate.lock())
-        return delegate->webViewShouldStartLoadWithRequestNavigationType(*this, request, type).value_or(true);
-    return true;
+    auto delegate = m_delegate.lock();
+    if (!delegate)
+        return true;
+    const WebNavigationSource outer = m_navigationSource;
+    m_navigationSource = source;
+    const bool allowed = delegate->webViewShouldStartLoadWithRequestNavigationType(*this, request, type).value_or(true);
+    m_navigationSource = outer;
+    return allowed;
 }
 
 void WebView::loadRequest(net::HttpRequest request) {
-    navigate(std::move(request), WebViewNavigationType::Other, HistoryMove::Push);
+    navigate(std::move(request), WebViewNavigationType::Other, WebNavigationSource::Program, HistoryMove::Push);
 }
 
 void WebView::loadHTMLStringBaseURL(std::string html, std::string baseUrl) {
     net::HttpRequest request(baseUrl.empty() ? std::string("about:blank") : std::move(baseUrl));
-    navigate(std::move(request), WebViewNavigationType::Other, HistoryMove::Push, -1, std::move(html));
+    navigate(std::move(request), WebViewNavigationType::Other, WebNavigationSource::Program, HistoryMove::Push, -1,
+             std::move(html));
 }
 
 void WebView::reload() {
@@ -189,21 +198,23 @@ void WebView::reload() {
     const HistoryEntry entry = m_history[m_historyIndex];
     const auto type = entry.request.method() == "POST" ? WebViewNavigationType::FormResubmitted
                                                        : WebViewNavigationType::Reload;
-    navigate(entry.request, type, HistoryMove::Replace, m_historyIndex, entry.html);
+    navigate(entry.request, type, WebNavigationSource::Program, HistoryMove::Replace, m_historyIndex, entry.html);
 }
 
 void WebView::goBack() {
     if (!canGoBack())
         return;
     const HistoryEntry entry = m_history[m_historyIndex - 1];
-    navigate(entry.request, WebViewNavigationType::BackForward, HistoryMove::Go, m_historyIndex - 1, entry.html);
+    navigate(entry.request, WebViewNavigationType::BackForward, WebNavigationSource::Program, HistoryMove::Go,
+             m_historyIndex - 1, entry.html);
 }
 
 void WebView::goForward() {
     if (!canGoForward())
         return;
     const HistoryEntry entry = m_history[m_historyIndex + 1];
-    navigate(entry.request, WebViewNavigationType::BackForward, HistoryMove::Go, m_historyIndex + 1, entry.html);
+    navigate(entry.request, WebViewNavigationType::BackForward, WebNavigationSource::Program, HistoryMove::Go,
+             m_historyIndex + 1, entry.html);
 }
 
 void WebView::stopLoading() {
@@ -212,22 +223,21 @@ void WebView::stopLoading() {
 }
 
 bool WebView::pageMayUse(std::string_view url) const {
-    const std::string page = webViewSchemeOf(m_pageUrl);
-    return (page != "http" && page != "https") || webViewSchemeOf(url) != "file";
+    return webViewSchemeOf(m_pageUrl) == "file" || webViewSchemeOf(url) != "file";
 }
 
-void WebView::navigateFromPage(net::HttpRequest request, WebViewNavigationType type) {
+void WebView::navigateFromPage(net::HttpRequest request, WebViewNavigationType type, WebNavigationSource source) {
     if (!pageMayUse(request.url())) {
         fnd::logText(fnd::LogLevel::Warning, kWebViewLogCategory, "a web page may not open a file; nothing is loaded");
         return;
     }
-    navigate(std::move(request), type, HistoryMove::Push);
+    navigate(std::move(request), type, source, HistoryMove::Push);
 }
 
-void WebView::navigate(net::HttpRequest request, WebViewNavigationType type, HistoryMove move, int targetIndex,
-                       std::optional<std::string> html) {
+void WebView::navigate(net::HttpRequest request, WebViewNavigationType type, WebNavigationSource source,
+                       HistoryMove move, int targetIndex, std::optional<std::string> html) {
     auto protector = shared_from_this();
-    if (!shouldStart(request, type))
+    if (!shouldStart(request, type, source))
         return;
     if (m_loading)
         interruptLoad();
@@ -331,7 +341,8 @@ void WebView::receivedAnswer(std::uint64_t generation, const net::HttpResponse& 
         const auto target = from ? from->resolve(*location) : std::nullopt;
         const std::string targetScheme = target ? webViewLowered(target->scheme()) : std::string();
         if (target && targetScheme != "http" && targetScheme != "https") {
-            const bool allowed = shouldStart(net::HttpRequest(target->absoluteString()), WebViewNavigationType::Other);
+            const bool allowed = shouldStart(net::HttpRequest(target->absoluteString()), WebViewNavigationType::Other,
+                                             WebNavigationSource::Redirect);
             if (m_loading && m_loading->generation == generation)
                 failLoad(allowed ? loadError(kURLErrorDomain, kURLErrorUnsupportedURL, "unsupported URL")
                                  : loadError(kWebKitErrorDomain, kWebKitErrorFrameLoadInterrupted, "Frame load interrupted"));
@@ -342,7 +353,7 @@ void WebView::receivedAnswer(std::uint64_t generation, const net::HttpResponse& 
             failLoad(loadError(kURLErrorDomain, kURLErrorBadURL, next.error().message));
             return;
         }
-        if (!shouldStart(*next, WebViewNavigationType::Other)) {
+        if (!shouldStart(*next, WebViewNavigationType::Other, WebNavigationSource::Redirect)) {
             if (m_loading && m_loading->generation == generation)
                 failLoad(loadError(kWebKitErrorDomain, kWebKitErrorFrameLoadInterrupted, "Frame load interrupted"));
             return;
@@ -399,6 +410,7 @@ void WebView::commit(const std::string& html, const std::string& url) {
 
     fnd::MainLoop::main().cancelDelayed(this, "metaRefresh");
     m_scripts.reset(); // the old page's timers go with it
+    ++m_pageSerial;    // and what it asked for that has not run yet
     m_images.clear();
     m_pageUrl = url;
     m_document = HtmlDocument::parse(html, url);
@@ -495,7 +507,7 @@ void WebView::scheduleMetaRefresh() {
     const std::string url = refresh->url;
     fnd::MainLoop::main().postAfter(refresh->delay, [weak, url] {
         if (auto self = std::static_pointer_cast<WebView>(weak.lock()))
-            self->navigateFromPage(net::HttpRequest(url), WebViewNavigationType::Other);
+            self->navigateFromPage(net::HttpRequest(url), WebViewNavigationType::Other, WebNavigationSource::Page);
     }, this, "metaRefresh");
 }
 
@@ -577,7 +589,7 @@ void WebView::activateLink(const HtmlLink& link) {
         (void)evaluateJavaScript(source.value_or(""));
         return;
     }
-    navigateFromPage(net::HttpRequest(link.href), WebViewNavigationType::LinkClicked);
+    navigateFromPage(net::HttpRequest(link.href), WebViewNavigationType::LinkClicked, WebNavigationSource::User);
 }
 
 bool WebView::tapLinkWithText(std::string_view text) {
@@ -660,7 +672,7 @@ bool WebView::submitForm(std::string_view controlName) {
     if (controlName.empty()) {
         if (forms.empty())
             return false;
-        submit(forms.front(), nullptr);
+        submit(forms.front(), nullptr, WebNavigationSource::User);
         return true;
     }
     const HtmlNode* control = controlNamed(*m_document, controlName);
@@ -669,11 +681,11 @@ bool WebView::submitForm(std::string_view controlName) {
         return false;
     const std::string type =
         webViewLowered(control->attribute("type").value_or(control->tag() == "button" ? "submit" : "text"));
-    submit(*form, (type == "submit" || type == "image") ? control : nullptr);
+    submit(*form, (type == "submit" || type == "image") ? control : nullptr, WebNavigationSource::User);
     return true;
 }
 
-void WebView::submit(const HtmlForm& form, const HtmlNode* submitter) {
+void WebView::submit(const HtmlForm& form, const HtmlNode* submitter, WebNavigationSource source) {
     const auto data = m_document->formData(form, submitter);
     const std::string action = form.action;
     if (webViewLowered(action).starts_with("javascript:"))
@@ -691,7 +703,7 @@ void WebView::submit(const HtmlForm& form, const HtmlNode* submitter) {
         const auto parsed = fnd::Url::urlWithString(action);
         request.setUrl(parsed ? parsed->urlWithQueryItems(items).absoluteString() : action);
     }
-    navigateFromPage(std::move(request), WebViewNavigationType::FormSubmitted);
+    navigateFromPage(std::move(request), WebViewNavigationType::FormSubmitted, source);
 }
 
 // --- what scripts reach ---
@@ -702,18 +714,24 @@ std::string WebView::scriptLocation() {
     return m_pageUrl.empty() ? std::string("about:blank") : m_pageUrl;
 }
 
-void WebView::postNavigation(std::string url, WebViewNavigationType type) {
-    // After the script: a navigation never runs inside the evaluation that asked for it.
+// After the script: what a script asks for never runs inside the evaluation that asked for it, and never
+// for a page that has replaced the script's own.
+void WebView::postForPage(std::function<void(WebView&)> work) {
     Weak<View> weak = shared_from_this();
-    fnd::MainLoop::main().post([weak, url = std::move(url), type] {
+    fnd::MainLoop::main().post([weak, serial = m_pageSerial, work = std::move(work)] {
         auto self = std::static_pointer_cast<WebView>(weak.lock());
-        if (!self)
-            return;
+        if (self && self->m_pageSerial == serial)
+            work(*self);
+    });
+}
+
+void WebView::postNavigation(std::string url, WebViewNavigationType type) {
+    postForPage([url = std::move(url), type](WebView& self) {
         if (webViewLowered(url).starts_with("javascript:")) {
-            (void)self->evaluateJavaScript(fnd::percentUnescape(std::string_view(url).substr(11)).value_or(""));
+            (void)self.evaluateJavaScript(fnd::percentUnescape(std::string_view(url).substr(11)).value_or(""));
             return;
         }
-        self->navigateFromPage(net::HttpRequest(url), type);
+        self.navigateFromPage(net::HttpRequest(url), type, WebNavigationSource::Page);
     });
 }
 
@@ -722,11 +740,7 @@ void WebView::scriptNavigate(const std::string& url) {
 }
 
 void WebView::scriptReload() {
-    Weak<View> weak = shared_from_this();
-    fnd::MainLoop::main().post([weak] {
-        if (auto self = std::static_pointer_cast<WebView>(weak.lock()))
-            self->reload();
-    });
+    postForPage([](WebView& self) { self.reload(); });
 }
 
 std::string WebView::scriptCookies() {
@@ -753,14 +767,13 @@ void WebView::scriptClick(const HtmlNode& element) {
 void WebView::scriptSubmit(const HtmlNode& node) {
     const std::uint64_t formId = node.closest("form") ? node.closest("form")->id() : 0;
     const std::uint64_t submitterId = node.tag() == "form" ? 0 : node.id();
-    Weak<View> weak = shared_from_this();
-    fnd::MainLoop::main().post([weak, formId, submitterId] {
-        auto self = std::static_pointer_cast<WebView>(weak.lock());
-        if (!self || !self->m_document)
+    postForPage([formId, submitterId](WebView& self) {
+        if (!self.m_document)
             return;
-        for (const auto& form : self->m_document->forms())
+        for (const auto& form : self.m_document->forms())
             if (form.node->id() == formId) {
-                self->submit(form, submitterId ? self->m_document->nodeWithId(submitterId) : nullptr);
+                self.submit(form, submitterId ? self.m_document->nodeWithId(submitterId) : nullptr,
+                            WebNavigationSource::Page);
                 return;
             }
     });

@@ -8,9 +8,12 @@
 // navigation type; a refusal loads nothing. An accepted one reports did-start, then did-finish or
 // did-fail. Only http, https, file and about:blank load: an address of any other scheme (an app's bridge,
 // "scheme://command?args") never reaches the network and fails as unsupported when a delegate lets it
-// through. A page loaded over http(s) reaches no file URL (scripts, pictures, links, forms, location,
-// refresh); only the program loads files. Page scripts see the committed page's location and cookies,
-// and draw on one script budget per page (WebScriptBudget). A load that a newer one or stopLoading() interrupts fails with the "cancelled" code.
+// through. Only a page loaded from a file reaches file URLs: one loaded over http(s), or from a text
+// without a file base address (it counts as remote), reaches none (scripts, pictures, links, forms,
+// location, refresh); only the program loads files. Page scripts see the committed page's location and cookies,
+// and draw on one script budget per page (WebScriptBudget). When a page commits, the old page's scripts
+// stop: its timers go, and what it asked for that has not run yet (a navigation, a click, a submit) is
+// dropped. A load that a newer one or stopLoading() interrupts fails with the "cancelled" code.
 // Main thread only; every report comes on the main loop.
 
 #include "platform/foundation/Result.h"
@@ -21,6 +24,7 @@
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/WebScriptEngine.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -34,6 +38,12 @@ class WebView;
 class WebPageLayout;
 
 enum class WebViewNavigationType { LinkClicked = 0, FormSubmitted, BackForward, Reload, FormResubmitted, Other };
+
+// Who asked for the navigation a delegate is deciding on: the program (loads, reload, back and forward),
+// the user (a link tapped, a form submitted through the view's user calls), the page itself (its
+// scripts, including their clicks and submits, and its meta refresh), or the server answering the load
+// with a redirect.
+enum class WebNavigationSource { Program = 0, User, Page, Redirect };
 
 // Error domains and codes of failed loads, as the screens compare them.
 inline constexpr const char* kURLErrorDomain = "NSURLErrorDomain";
@@ -50,6 +60,7 @@ enum WebLoadErrorCode {
     kURLErrorHTTPTooManyRedirects = -1007,
     kURLErrorNotConnectedToInternet = -1009,
     kURLErrorFileDoesNotExist = -1100,
+    kURLErrorServerCertificateUntrusted = -1202,
     // The page's content cannot be shown, or a redirect was refused by the delegate.
     kWebKitErrorFrameLoadInterrupted = 102,
 };
@@ -94,6 +105,16 @@ class WebView : public View, private WebScriptHost {
     bool isLoading() const { return m_loading.has_value(); }
     // The request of the page shown (or being loaded, once it started).
     const std::optional<net::HttpRequest>& request() const { return m_request; }
+    // The address of the committed page: the one whose scripts run and whose links and forms navigate
+    // (empty before the first page). A delegate that decides what a page may ask asks this, never
+    // request(): a load the old page started is not yet the page asking.
+    const std::string& committedUrl() const { return m_pageUrl; }
+    // Inside should-start: who asked for the navigation being decided.
+    WebNavigationSource navigationSource() const { return m_navigationSource; }
+    // Inside should-start: the committed page (its scripts or its user) asks, not the program or a redirect.
+    bool pageIsAsking() const {
+        return m_navigationSource == WebNavigationSource::Page || m_navigationSource == WebNavigationSource::User;
+    }
 
     // Pages are always laid out at the view's width, so they fit whether or not this is set.
     bool scalesPageToFit() const { return m_scalesPageToFit; }
@@ -163,14 +184,16 @@ class WebView : public View, private WebScriptHost {
         net::HttpToken token = 0;
     };
 
-    // A page loaded over http(s) reaches no file URL: none of its scripts, pictures or navigations.
+    // Only a page of a file reaches file URLs with its scripts, pictures and navigations.
     bool pageMayUse(std::string_view url) const;
-    // A navigation the page asks for (links, forms, scripts, refresh), within pageMayUse.
-    void navigateFromPage(net::HttpRequest request, WebViewNavigationType type);
+    // A navigation the page or its user asks for (links, forms, scripts, refresh), within pageMayUse.
+    void navigateFromPage(net::HttpRequest request, WebViewNavigationType type, WebNavigationSource source);
     // Asks the delegate; false when it refused.
-    bool shouldStart(const net::HttpRequest& request, WebViewNavigationType type);
-    void navigate(net::HttpRequest request, WebViewNavigationType type, HistoryMove move, int targetIndex = -1,
-                  std::optional<std::string> html = std::nullopt);
+    bool shouldStart(const net::HttpRequest& request, WebViewNavigationType type, WebNavigationSource source);
+    void navigate(net::HttpRequest request, WebViewNavigationType type, WebNavigationSource source, HistoryMove move,
+                  int targetIndex = -1, std::optional<std::string> html = std::nullopt);
+    // Runs work of the page's scripts later on the loop, unless another page has committed by then.
+    void postForPage(std::function<void(WebView&)> work);
     void startLoad();
     void sendHttp();
     void receivedAnswer(std::uint64_t generation, const net::HttpResponse& response);
@@ -184,7 +207,7 @@ class WebView : public View, private WebScriptHost {
     void scheduleMetaRefresh();
     void postNavigation(std::string url, WebViewNavigationType type);
     const HtmlForm* formOfControl(const std::vector<HtmlForm>& forms, const HtmlNode* control) const;
-    void submit(const HtmlForm& form, const HtmlNode* submitter);
+    void submit(const HtmlForm& form, const HtmlNode* submitter, WebNavigationSource source);
 
     // WebScriptHost
     HtmlDocument* scriptDocument() override { return m_document.get(); }
@@ -207,6 +230,8 @@ class WebView : public View, private WebScriptHost {
 
     std::optional<net::HttpRequest> m_request;
     std::string m_pageUrl; // the address of the committed document
+    std::uint64_t m_pageSerial = 0; // counts the commits: work of an old page's scripts is dropped
+    WebNavigationSource m_navigationSource = WebNavigationSource::Program;
     std::unique_ptr<HtmlDocument> m_document;
     std::shared_ptr<WebScriptBudget> m_scriptBudget; // of the page shown
     std::unique_ptr<WebScriptEngine> m_scripts;

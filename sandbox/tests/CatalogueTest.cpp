@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Settings.h"
+#include "platform/graphics/Image.h"
 #include "platform/net/HttpQueue.h"
 #include "platform/testing/AppTest.h"
 #include "sandbox/SandboxServer.h"
@@ -40,7 +41,9 @@ TEST_F(CatalogueTest, IsSizedForTheScreens) {
         withTwoProperties += item.skuProperties.size() == 2 ? 1 : 0;
         withoutUnits += item.skus.empty() ? 1 : 0;
         for (const auto& sku : item.skus)
-            EXPECT_EQ(std::count(sku.ppath.begin(), sku.ppath.end(), ';'), 1) << sku.skuId;
+            EXPECT_EQ(static_cast<std::size_t>(std::count(sku.ppath.begin(), sku.ppath.end(), ';')) + 1,
+                      item.skuProperties.size())
+                << sku.skuId;
     }
     EXPECT_GT(withTwoProperties, 0u);
     EXPECT_GT(withoutUnits, 0u);
@@ -50,6 +53,35 @@ TEST_F(CatalogueTest, IsSizedForTheScreens) {
         EXPECT_GT(catalogue().find(ofShop).size(), 5u) << shop.title;
     }
     EXPECT_GT(catalogue().reviewsOfItem(2002).size(), 40u) << "several review pages";
+}
+
+// The home's hot searches find a shelf each; a keyword finds items by their category's name too.
+TEST_F(CatalogueTest, HotWordsFindTheirShelves) {
+    const std::pair<const char*, std::size_t> words[] = {
+        {"茶壶", count("teapot")}, {"连衣裙", 60}, {"手机壳", 50}, {"帆布鞋", 50}, {"保温杯", 50}};
+    for (const auto& [word, expected] : words)
+        EXPECT_EQ(count(word), expected) << word;
+    EXPECT_GE(catalogue().items().size(), 300u) << "a few hundred items";
+}
+
+// A series' items are made whole: their own prices and stock per unit, postage, a place and reviews, the same
+// on every load.
+TEST_F(CatalogueTest, SeriesItemsAreWhole) {
+    const auto* dress = catalogue().item(3002);
+    ASSERT_NE(dress, nullptr);
+    EXPECT_EQ(dress->title, "连衣裙 雪纺 款二");
+    EXPECT_EQ(dress->shopId, 3104);
+    EXPECT_FALSE(dress->city.empty());
+    EXPECT_FALSE(dress->postFee.empty());
+    ASSERT_EQ(dress->skus.size(), 9u);  // three colours, three sizes
+    std::int64_t stock = 0;
+    for (const auto& sku : dress->skus)
+        stock += sku.quantity;
+    EXPECT_EQ(dress->quantity, stock);
+    EXPECT_NE(dress->skus.front().price, dress->skus[1].price) << "a larger size costs more";
+    EXPECT_EQ(dress->unitText(dress->skus[1].skuId), "颜色：白色,尺码：M");
+    EXPECT_EQ(catalogue().reviewsOfItem(3002).size(), 1u);
+    EXPECT_EQ(catalogue().reviewsOfItem(3003).size(), 2u);
 }
 
 TEST_F(CatalogueTest, QueriesFilterOrderAndPage) {
@@ -121,6 +153,14 @@ TEST_F(CatalogueTest, PagesAndPicturesOfTheSandbox) {
     EXPECT_EQ(get("/img/catalogue/2001.png").statusCode, 200);
     EXPECT_EQ(get("/img/shop/3101.png").statusCode, 200);
     EXPECT_EQ(get("/img/catalogue/1.png").statusCode, 404);
+
+    // Each item has a picture of its own, at the size the address asks for.
+    const auto other = get("/img/catalogue/2002.png_80x80.jpg");
+    EXPECT_NE(other.body, picture.body);
+    auto decoded = gfx::Image::decode(picture.body);
+    ASSERT_TRUE(decoded.ok());
+    EXPECT_EQ((*decoded)->pixelWidth(), 80);
+    EXPECT_EQ((*decoded)->pixelHeight(), 80);
 }
 
 }  // namespace

@@ -146,6 +146,7 @@ public:
     // --- life cycle ---
     void configureWithTarget(const rt::Ref<rt::Object>& target, const fnd::Url& url) override;
     std::optional<std::string> plugInScheme() const override { return std::string(kFennixRouteScheme); }
+    bool startsCamera() const override { return true; }
     void loadView() override;
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;

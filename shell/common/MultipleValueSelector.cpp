@@ -10,48 +10,6 @@
 
 namespace zm {
 
-// --- the loading row ---
-
-ui::Ref<LoadingPromptTableViewCell> LoadingPromptTableViewCell::create(ui::TableViewCellStyle style,
-                                                                       std::string reuseIdentifier) {
-    auto cell = ui::makeRef<LoadingPromptTableViewCell>(style, std::move(reuseIdentifier));
-    cell->setUp();
-    cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
-    cell->setAutoresizingMask(ui::AutoresizingFlexibleWidth | ui::AutoresizingFlexibleHeight);
-    cell->m_indicator = ui::ActivityIndicatorView::create(ui::ActivityIndicatorViewStyle::Gray);
-    cell->m_indicator->startAnimating();
-    cell->contentView()->addSubview(cell->m_indicator);
-    cell->m_promptLabel = ui::Label::create({0, 0, 80, 40});
-    cell->m_promptLabel->setText("正在加载");
-    cell->m_promptLabel->setFont(gfx::Font::systemFont(17));
-    cell->m_promptLabel->setBackgroundColor(gfx::Color::clear());
-    cell->m_promptLabel->setTextAlignment(ui::TextAlignment::Center);
-    cell->contentView()->addSubview(cell->m_promptLabel);
-    return cell;
-}
-
-void LoadingPromptTableViewCell::layoutSubviews() {
-    ui::TableViewCell::layoutSubviews();
-    const gfx::Size text = gfx::sizeWithFont(m_promptLabel->text(), m_promptLabel->font());
-    m_promptLabel->setFrame({0, 0, text.width, text.height});
-    const gfx::Size content = contentView()->bounds().size;
-    const double indicatorWidth = m_indicator->bounds().width();
-    const double group = std::trunc(indicatorWidth + text.width + 10);
-    const double left = std::trunc((content.width - group) * 0.5);
-    const double middle = std::floor(content.height * 0.5);
-    m_indicator->setCenter({std::floor(left + indicatorWidth * 0.5), middle});
-    m_promptLabel->setCenter({std::floor(left + group - text.width * 0.5), middle});
-}
-
-ui::Ref<LoadingPromptTableViewCell> dequeueReusableLoadingPromptCell(ui::TableView& table) {
-    auto cell = std::dynamic_pointer_cast<LoadingPromptTableViewCell>(
-        table.dequeueReusableCellWithIdentifier(kLoadingPromptCellIdentifier));
-    if (!cell)
-        cell = LoadingPromptTableViewCell::create(ui::TableViewCellStyle::Default, kLoadingPromptCellIdentifier);
-    cell->promptLabel()->setText("正在加载");
-    return cell;
-}
-
 fnd::Value indexPathValue(const ui::IndexPath& path) {
     fnd::Dictionary d;
     d.set("section", fnd::Value(static_cast<std::int64_t>(path.section)));
@@ -248,7 +206,8 @@ void MultipleValueSelectorController::tableViewDidSelectRowAtIndexPath(ui::Table
                                                                        const ui::IndexPath& path) {
     if (path.row < nodeArray.size() && nodeArray[path.row]) {
         const auto& feature = nodeArray[path.row]->feature();
-        if (feature && typeid(*feature) == typeid(ZMCreateTradeFeatureCell) &&
+        const auto* shown = feature.get();
+        if (shown && typeid(*shown) == typeid(ZMCreateTradeFeatureCell) &&
             !static_cast<const ZMCreateTradeFeatureCell&>(*feature).disabled().empty()) {
             table.deselectRowAtIndexPath(path, true);
             return;

@@ -9,6 +9,7 @@
 
 #include "models/ZMCreateTradeNodeType.h"
 #include "platform/foundation/Value.h"
+#include "platform/ui/PageLoader.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
 #include "platform/ui/ViewController.h"
@@ -19,28 +20,10 @@
 
 namespace zm {
 
-// A spinner left of "正在加载", the pair centred in the row.
-class LoadingPromptTableViewCell : public ui::TableViewCell {
-public:
-    friend struct ui::Access;
-    static ui::Ref<LoadingPromptTableViewCell> create(ui::TableViewCellStyle style, std::string reuseIdentifier);
-    std::string className() const override { return "LoadingPromptTableViewCell"; }
-    const ui::Ref<ui::ActivityIndicatorView>& indicator() const { return m_indicator; }
-    const ui::Ref<ui::Label>& promptLabel() const { return m_promptLabel; }
-    void layoutSubviews() override;
-
-protected:
-    LoadingPromptTableViewCell(ui::TableViewCellStyle style, std::string reuseIdentifier)
-        : ui::TableViewCell(style, std::move(reuseIdentifier)) {}
-
-private:
-    ui::Ref<ui::ActivityIndicatorView> m_indicator;
-    ui::Ref<ui::Label> m_promptLabel;
-};
-
-inline constexpr const char* kLoadingPromptCellIdentifier = "UITableView+LoadingPromptCell";
-// A reused or new loading row with its text set to "正在加载".
-ui::Ref<LoadingPromptTableViewCell> dequeueReusableLoadingPromptCell(ui::TableView& table);
+// The loading row many list screens append (PageLoader.h).
+using ui::LoadingPromptTableViewCell;
+using ui::dequeueReusableLoadingPromptCell;
+using ui::kLoadingPromptCellIdentifier;
 
 // The index path a selector report carries, and back.
 fnd::Value indexPathValue(const ui::IndexPath& path);

@@ -196,11 +196,17 @@ void SimpleWebBrowserController::viewDidUnload() {
 }
 
 std::optional<bool> SimpleWebBrowserController::webViewShouldStartLoadWithRequestNavigationType(
-    ui::WebView&, const net::HttpRequest& request, ui::WebViewNavigationType type) {
+    ui::WebView& webView, const net::HttpRequest& request, ui::WebViewNavigationType type) {
     const std::string& url = request.url();
     const auto parsed = fnd::Url::urlWithString(url);
+    const bool tapped =
+        type == ui::WebViewNavigationType::LinkClicked && webView.navigationSource() == ui::WebNavigationSource::User;
     // Handled before the router: its own route for these opens the page too, and it must open once.
     if (parsed && lowercaseAscii(parsed->scheme()) == kOpenSafariScheme) {
+        if (!tapped) {
+            fnd::logText(fnd::LogLevel::Info, kBrowserLog, "a page hands an address to another program only on a tap");
+            return false;
+        }
         std::string outside = "http://" + parsed->host().value_or("") + parsed->path();
         if (parsed->query())
             outside += "?" + *parsed->query();
@@ -209,8 +215,15 @@ std::optional<bool> SimpleWebBrowserController::webViewShouldStartLoadWithReques
     }
     const bool routable =
         type == ui::WebViewNavigationType::LinkClicked || type == ui::WebViewNavigationType::Other;
-    if (routable && !m_disableInnerRedirect && routedNatively(url))
-        return false;
+    if (routable && !m_disableInnerRedirect) {
+        if (auto controller = nativeControllerForUrl(url)) {
+            if (mayOpenNatively(webView, *controller, tapped))
+                showNativeController(controller);
+            else
+                fnd::logText(fnd::LogLevel::Info, kBrowserLog, "a native screen opens only on the user's tap or an own page");
+            return false;
+        }
+    }
     const std::optional<std::string> host = parsed ? parsed->host() : std::nullopt;
     if (sameHost(host, fnd::Settings::shared().stringValue("browser.appStoreHost"))) {
         ui::Application::sharedApplication().openURL(url);
@@ -224,12 +237,24 @@ std::optional<bool> SimpleWebBrowserController::webViewShouldStartLoadWithReques
     return !m_onlyAllowInnerRedirect;
 }
 
-bool SimpleWebBrowserController::routedNatively(const std::string& url) {
-    auto controller = nativeControllerForUrl(url);
-    if (!controller)
+// The browser's own loads (its first address) and the user's taps open native screens; a page opens them
+// only when it is one of the deployment's own; a redirect never does. A screen that starts the camera
+// opens only on a tap.
+bool SimpleWebBrowserController::mayOpenNatively(const ui::WebView& webView, const ui::ViewController& controller,
+                                                 bool tapped) {
+    const auto* plugin = dynamic_cast<const PluginCategory*>(&controller);
+    if (plugin && plugin->startsCamera())
+        return tapped;
+    switch (webView.navigationSource()) {
+    case ui::WebNavigationSource::Program:
+    case ui::WebNavigationSource::User:
+        return true;
+    case ui::WebNavigationSource::Page:
+        return isOwnDomainURL(webView.committedUrl());
+    case ui::WebNavigationSource::Redirect:
         return false;
-    showNativeController(controller);
-    return true;
+    }
+    return false;
 }
 
 void SimpleWebBrowserController::showNativeController(const rt::Ref<ui::ViewController>& controller) {

@@ -3,7 +3,9 @@
 // device id and, when logged in, the gateway session id; every address gets the channel id and, when it
 // asks for it, the last known position. Followed links go to the native router first (an address that is
 // really a native screen replaces the browser before any page has shown, else is pushed), store links
-// and "opensafari" links are handed to the system, and the lottery web hosts are refused. A toolbar offers
+// and "opensafari" links are handed to the system, and the lottery web hosts are refused. A native screen
+// opens on the user's tap, on the browser's own load, or when a page of the deployment's own domains asks;
+// never from a redirect or another site's scripts and refresh; a camera screen and "opensafari" only on a tap. A toolbar offers
 // back, forward and reload. Tracking sees the address as given, never the ids added to it. Opened by
 // route as "zmWebView://<address>". Main thread only.
 
@@ -100,8 +102,8 @@ protected:
 private:
     // The address with the ids of the session and the channel (see setupURL).
     std::string extendedURL(const std::string& url) const;
-    // The router's screen for the address took the navigation.
-    bool routedNatively(const std::string& url);
+    // Whether the navigation being decided may open the router's screen for its address.
+    static bool mayOpenNatively(const ui::WebView& webView, const ui::ViewController& controller, bool tapped);
     void showNativeController(const rt::Ref<ui::ViewController>& controller);
     void hideLoadingView();
 

@@ -37,7 +37,8 @@ rt::Ref<ZMNavigationController> ZMNavigationController::createCustomNavigationCo
     if (!objects)
         return nullptr;
     for (const auto& candidate : objects->controllers) {
-        if (!candidate || typeid(*candidate) != typeid(ZMNavigationController))
+        const ui::ViewController* made = candidate.get();
+        if (!made || typeid(*made) != typeid(ZMNavigationController))
             continue;
         auto controller = std::static_pointer_cast<ZMNavigationController>(candidate);
         controller->setViewControllers({root});
@@ -52,7 +53,8 @@ ZMNavigationBar* ZMNavigationController::realNavigationBar() const {
 
 void ZMNavigationController::setBarButtonItemsOfController(ui::ViewController& controller) {
     const auto& bar = navigationBar();
-    if (!hasBarButtonAppearance() || !bar || typeid(*bar) != typeid(ZMNavigationBar))
+    const ui::NavigationBar* shown = bar.get();
+    if (!hasBarButtonAppearance() || !shown || typeid(*shown) != typeid(ZMNavigationBar))
         return;
     const auto& skin = static_cast<const ZMNavigationBar&>(*bar);
     const auto& item = controller.navigationItem();

@@ -180,6 +180,11 @@ bool isOfPropertyKind(const fnd::Value& current, const fnd::Value& given) {
     return current.type() == given.type();
 }
 
+rt::Ref<LoginContinuation>& pendingLoginOpening() {
+    static rt::Ref<LoginContinuation> pending;
+    return pending;
+}
+
 void showAlert(const std::string& title, const std::string& message) {
     ui::AlertView::create(title, message, {}, std::string("确定"))->show();
 }
@@ -451,18 +456,29 @@ bool ZMURLRecognizeHelper::handleOpenURL(const std::string& url, const ui::Ref<u
     auto controller = controllerForUrl(url);
     if (!controller)
         return false;
-    if (container) {
-        container->pushViewController(controller, true);
+    const std::string tagText = queryOf(url)[kTargetTabTagKey].stringValue();
+    const int tag = container ? kTabHome : tagText.empty() ? kTabHome : fnd::intValue(tagText);
+    auto tabs = SystemTabBarDelegate::sharedDelegate();
+    auto open = [container, tag, tabs, controller] {
+        if (container) {
+            container->pushViewController(controller, true);
+            return;
+        }
+        if (auto navigation = std::dynamic_pointer_cast<ui::NavigationController>(tabs->controllerForTabWithTag(tag))) {
+            tabs->switchToTabWithTag(tag);
+            navigation->setNavigationBarHidden(false, false);
+            navigation->pushViewController(controller, true);
+        }
+    };
+    // A gated tab and a screen of the account's own data open as a tap opens them: after the login. The
+    // login screen may hold its target weakly: the latest pending opening is kept here.
+    const auto parsed = fnd::Url::urlWithString(url);
+    const bool accountData = parsed && factoryForUrl(*parsed) == &ZMURLRecognizeHelper::tradeDetailController;
+    if (isLoginGatedTag(tag) || accountData) {
+        pendingLoginOpening() = tabs->runWhenSessionAuthorized(tabs->tabBarController(), std::move(open));
         return true;
     }
-    const std::string tagText = queryOf(url)[kTargetTabTagKey].stringValue();
-    const int tag = tagText.empty() ? kTabHome : fnd::intValue(tagText);
-    auto tabs = SystemTabBarDelegate::sharedDelegate();
-    if (auto navigation = std::dynamic_pointer_cast<ui::NavigationController>(tabs->controllerForTabWithTag(tag))) {
-        tabs->switchToTabWithTag(tag);
-        navigation->setNavigationBarHidden(false, false);
-        navigation->pushViewController(controller, true);
-    }
+    open();
     return true;
 }
 

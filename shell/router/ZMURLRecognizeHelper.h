@@ -87,8 +87,10 @@ public:
         std::optional<std::string> sourceApplication;  // the other program that opened the URL
     };
     // Opens the URL's screen: pushed on the container when given, else on the tab of the query's
-    // "target_tab_tag" (home by default), which is selected. A payment return from the payment client
-    // shows its result; one from anywhere else is ignored (logged) and answers no.
+    // "target_tab_tag" (home by default), which is selected. A login-gated tab, and a screen of the
+    // account's own data (a trade's detail), open only once someone is logged in and authorised, as a tap
+    // on them does: the login first when needed. A payment return from the payment client shows its
+    // result; one from anywhere else is ignored (logged) and answers no.
     static bool handleOpenURL(const std::string& url, const ui::Ref<ui::NavigationController>& container = nullptr,
                               const Origin& origin = {});
     // The payment return: the account tab at its root, then "支付成功!" for "ResultStatus" 9000 in the

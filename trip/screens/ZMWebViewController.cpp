@@ -446,7 +446,7 @@ void ZMActivityWebViewController::webViewDidFailLoadWithError(ui::WebView&, cons
 }
 
 bool ZMActivityWebViewController::pageMayCommand(ui::WebView& web) const {
-    return web.request() && isFlightWebPage(web.request()->url());
+    return web.pageIsAsking() && isFlightWebPage(web.committedUrl());
 }
 
 std::optional<bool> ZMActivityWebViewController::webViewShouldStartLoadWithRequestNavigationType(
@@ -458,7 +458,7 @@ std::optional<bool> ZMActivityWebViewController::webViewShouldStartLoadWithReque
     // Commands come only from the pages of the flight web site.
     if (!pageMayCommand(web)) {
         kWebLog.warning("page command ignored from %@",
-                        lastCharacters(web.request() ? web.request()->url() : std::string(), 80));
+                        lastCharacters(web.committedUrl(), 80));
         return false;
     }
     if (kind == FlightSearch)

@@ -88,6 +88,7 @@ public:
     // --- entry ---
     void configureWithTarget(const rt::Ref<rt::Object>& target, const fnd::Url& url) override;
     std::optional<std::string> plugInScheme() const override { return std::string(kFluvaneRouteScheme); }
+    bool startsCamera() const override { return true; }
     const std::shared_ptr<ZMFluvaneHelper>& fluvaneHelper() const { return m_fluvaneHelper; }
     void setFluvaneHelper(std::shared_ptr<ZMFluvaneHelper> helper) { m_fluvaneHelper = std::move(helper); }
     bool arHardSwitch() const { return m_arHardSwitch; }

@@ -214,9 +214,9 @@ rt::Ref<ui::Button> WebViewController::getToolbarButtonWithTag(int tag) const {
 }
 
 bool WebViewController::acceptsPageCommands() const {
-    if (!m_webView || !m_webView->request())
+    if (!m_webView)
         return false;
-    const std::string& address = m_webView->request()->url();
+    const std::string& address = m_webView->committedUrl();
     const auto url = fnd::Url::urlWithString(address);
     if (url && lower(url->scheme()) == "file") {
         const auto path = fnd::percentUnescape(url->path());
@@ -228,13 +228,13 @@ bool WebViewController::acceptsPageCommands() const {
     return isOnOrdersHost(address);
 }
 
-std::optional<bool> WebViewController::webViewShouldStartLoadWithRequestNavigationType(ui::WebView&, const net::HttpRequest& request,
+std::optional<bool> WebViewController::webViewShouldStartLoadWithRequestNavigationType(ui::WebView& webView, const net::HttpRequest& request,
                                                                                        ui::WebViewNavigationType) {
     const std::string& address = request.url();
     const std::size_t mark = lower(address).find(kCommandMark);
     if (mark == std::string::npos)
         return true;
-    if (!acceptsPageCommands())
+    if (!webView.pageIsAsking() || !acceptsPageCommands())
         return false;
     std::string command = address.substr(mark + std::string_view(kCommandMark).size());
     std::replace(command.begin(), command.end(), '+', ' ');

@@ -287,8 +287,8 @@ std::optional<bool> HtmlOrdersController::webViewShouldStartLoadWithRequestNavig
     const std::size_t mark = lowerText(address).find(kCommandMark);
     if (mark == std::string::npos)
         return true;
-    // Commands come only from a page of the orders host.
-    if (!webView.request() || !WebViewController::isOnOrdersHost(webView.request()->url()))
+    // Commands come only from a page of the orders host, the page shown: a load it started is not it.
+    if (!webView.pageIsAsking() || !WebViewController::isOnOrdersHost(webView.committedUrl()))
         return false;
     std::string command = address.substr(mark + std::string_view(kCommandMark).size());
     std::replace(command.begin(), command.end(), '+', ' ');

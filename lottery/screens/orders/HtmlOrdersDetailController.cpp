@@ -62,7 +62,7 @@ bool HtmlOrdersDetailController::isOrderPage(const std::string& address) {
 }
 
 bool HtmlOrdersDetailController::showsOrderPage() const {
-    return webView() && webView()->request() && isOrderPage(webView()->request()->url());
+    return webView() && isOrderPage(webView()->committedUrl());
 }
 
 void HtmlOrdersDetailController::viewDidLoad() {

@@ -207,6 +207,72 @@ TEST_F(ChatScreenTest, AnArrivingMessageScrollsToTheBottomAndAReceiptReloadsItsR
     EXPECT_TRUE(cellAt(shownContents().size() - 2)->sendingIndicatorView());
 }
 
+// The table keeps the heights of rows a change leaves alone: after each change every row must still be as high
+// as its message, its time tip (more than five minutes after the row above) and the first row's history tip make it.
+TEST_F(ChatScreenTest, RowsKeepTheRightHeightsThroughSendsReceivesEditsAndDeletes) {
+    addMessage(10, "first", 0, 0, false);
+    addMessage(20, "a minute later", 0, 60, true);
+    addMessage(30, "much later, and long enough to take a second line in its bubble", 0, 1000, false);
+    addMessage(40, "soon after", 0, 1060, true);
+    auto context = manager->managedObjectContext();
+    ASSERT_TRUE(context->save().ok());
+    open();
+    auto objectAt = [&](std::size_t row) { return chat->fetchedResultsController()->fetchedObjects()[row]; };
+    auto checkRows = [&](const char* step) {
+        const auto& messages = chat->fetchedResultsController()->fetchedObjects();
+        ASSERT_EQ(table().numberOfRowsInSection(0), messages.size()) << step;
+        double top = 0;
+        for (std::size_t row = 0; row < messages.size(); ++row) {
+            const double at = messages[row]->value("time").dateValue();
+            const bool time = row == 0 || at - messages[row - 1]->value("time").dateValue() > 300;
+            const double expected = 6 + (time ? 35 : 0) + (row == 0 ? 35 : 0) +
+                                    ZMMessageRichTextBubble::bubbleSizeWithText(messages[row]->value("content").stringValue()).height;
+            EXPECT_EQ(table().rectForRowAtIndexPath({0, row}), gfx::Rect(0, top, 320, expected)) << step << " row " << row;
+            top += expected;
+        }
+    };
+    checkRows("opened");
+
+    struct Step {
+        const char* name;
+        std::function<void()> change;
+        std::vector<std::string> contents;
+    } steps[] = {
+        {"a message sent", [&] { addMessage(50, "sent now", 0, 1100, true); },
+         {"first", "a minute later", "much later, and long enough to take a second line in its bubble", "soon after",
+          "sent now"}},
+        // Between the first two: the one after it no longer follows the first within five minutes.
+        {"a late arrival put in between", [&] { addMessage(15, "in between", 0, -400, false); },
+         {"first", "in between", "a minute later", "much later, and long enough to take a second line in its bubble",
+          "soon after", "sent now"}},
+        {"the first deleted", [&] { ASSERT_TRUE(context->deleteObject(objectAt(0)).ok()); },
+         {"in between", "a minute later", "much later, and long enough to take a second line in its bubble",
+          "soon after", "sent now"}},
+        // The row after the long message now follows a short one from long before.
+        {"the long message deleted", [&] { ASSERT_TRUE(context->deleteObject(objectAt(2)).ok()); },
+         {"in between", "a minute later", "soon after", "sent now"}},
+        {"a message edited",
+         [&] { objectAt(1)->setValue("content", fnd::Value(std::string("a minute later, now with much more to say than before"))); },
+         {"in between", "a minute later, now with much more to say than before", "soon after", "sent now"}},
+        {"two received at once",
+         [&] {
+             addMessage(60, "one", 0, 2000, false);
+             addMessage(70, "two", 0, 2010, false);
+         },
+         {"in between", "a minute later, now with much more to say than before", "soon after", "sent now", "one", "two"}},
+    };
+    for (const Step& step : steps) {
+        step.change();
+        ASSERT_TRUE(context->save().ok()) << step.name;
+        runUntilIdle();
+        EXPECT_FALSE(table().lastUpdateError()) << step.name;
+        EXPECT_EQ(shownContents(), step.contents) << step.name;
+        checkRows(step.name);
+        EXPECT_EQ(cellAt(table().numberOfRowsInSection(0) - 1)->qxMessage()->value("content").stringValue(), step.contents.back())
+            << step.name;
+    }
+}
+
 TEST_F(ChatScreenTest, ALongPressOffersCopyForTextAndDeleteForAll) {
     addMessages(2);
     addMessage(3, "", 2, 240, false)->setValue("duration", fnd::Value(4));

@@ -1,6 +1,7 @@
 #include "platform/foundation/UserDefaults.h"
 
 #include "platform/foundation/Files.h"
+#include "platform/foundation/Paths.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/testing/AppTest.h"
 
@@ -31,6 +32,27 @@ void expectFilled(const UserDefaults& store) {
     EXPECT_EQ(store.arrayForKey("list"), (Array{"a", 1}));
     EXPECT_EQ(store.dictionaryForKey("map").value()["k"].stringValue(), "v");
     EXPECT_EQ(store.objectForKey("map"), Value::dictionary({{"k", "v"}}));
+}
+
+// A write that a kill cut short leaves its temporary file beside the store: the next start removes it and
+// leaves everything else of the folder alone.
+TEST_F(UserDefaultsTest, TemporaryFilesOfAKilledWriteAreGoneAfterAStart) {
+    const std::string folder = Paths::preferencesFolder();
+    ASSERT_TRUE(createDirectory(folder));
+    const std::vector<std::string> stale{".com.zumaro.test.plist.a1B2c3", ".standard.plist.XyZ012"};
+    const std::vector<std::string> kept{"other.plist", ".hidden", "com.zumaro.test.plist.ABCDEF", ".x.abc"};
+    for (const auto& name : stale)
+        ASSERT_TRUE(writeFileAtomically(Paths::join(folder, name), "half a plist"));
+    for (const auto& name : kept)
+        ASSERT_TRUE(writeFileAtomically(Paths::join(folder, name), "kept"));
+    ASSERT_TRUE(createDirectory(Paths::join(folder, ".folder.ABCDEF")));
+
+    UserDefaults store("com.zumaro.test");
+    for (const auto& name : stale)
+        EXPECT_FALSE(fileExists(Paths::join(folder, name))) << name;
+    for (const auto& name : kept)
+        EXPECT_TRUE(fileExists(Paths::join(folder, name))) << name;
+    EXPECT_TRUE(fileExists(Paths::join(folder, ".folder.ABCDEF")));
 }
 
 TEST_F(UserDefaultsTest, ValuesSurviveClosingAndReopening) {

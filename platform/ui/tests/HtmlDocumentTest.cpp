@@ -63,7 +63,7 @@ TEST(HtmlDocument, BlocksCollapseWhitespaceAndKeepHeadingsLinksAndPictures) {
         <ul><li>first</li><li>second <img src="/i.png"></li></ul>
         <pre>a  b
 c</pre><table><tr><td>x</td><td>y</td></tr></table>
-        <p>   </p><script>ignored()</script><style>p{}</style>
+        <p>   </p><script>ignored()</script><style>p{}</style><div hidden>kept for a script</div>
         <input name="q" value="shoes"><input type="password" value="abc"><input type="hidden" value="h"></body>)",
                                                 "http://h.example/");
     const auto blocks = document->blocks();

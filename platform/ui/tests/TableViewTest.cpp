@@ -181,6 +181,82 @@ TEST_F(TableViewTest, InsertAndDeleteInsideUpdatesStayConsistent) {
     EXPECT_EQ(visibleTexts().front(), "first");
 }
 
+// Rows as high as their texts are long; counts which heights the table asks.
+class MeasuredRows : public Rows {
+public:
+    std::vector<ui::IndexPath> measured;
+    std::optional<double> tableViewHeightForRowAtIndexPath(ui::TableView&, const ui::IndexPath& p) override {
+        measured.push_back(p);
+        return 10.0 + static_cast<double>(sections[p.section][p.row].size());
+    }
+};
+
+TEST_F(TableViewTest, AnUpdateMeasuresOnlyTheRowsItChanges) {
+    struct Case {
+        const char* name;
+        std::function<void(ui::TableView&, MeasuredRows&)> change;
+        std::set<ui::IndexPath> measured;  // as after the update
+    } cases[] = {
+        {"a row added at the end",
+         [](ui::TableView& t, MeasuredRows& r) {
+             r.sections[0].push_back("a longer new row");
+             t.insertRowsAtIndexPaths({{0, 5}}, ui::TableViewRowAnimation::Fade);
+         },
+         {{0, 5}}},
+        {"rows deleted and inserted in one update",
+         [](ui::TableView& t, MeasuredRows& r) {
+             t.beginUpdates();
+             r.sections[0].erase(r.sections[0].begin() + 1, r.sections[0].begin() + 3);
+             t.deleteRowsAtIndexPaths({{0, 1}, {0, 2}}, ui::TableViewRowAnimation::Fade);
+             r.sections[0].insert(r.sections[0].begin(), "first of all");
+             r.sections[1].insert(r.sections[1].begin() + 1, "b between");
+             t.insertRowsAtIndexPaths({{0, 0}, {1, 1}}, ui::TableViewRowAnimation::Fade);
+             (void)t.endUpdates();
+         },
+         {{0, 0}, {1, 1}}},
+        {"a reloaded row",
+         [](ui::TableView& t, MeasuredRows& r) {
+             r.sections[0][3] = "row three, now longer";
+             t.reloadRowsAtIndexPaths({{0, 3}}, ui::TableViewRowAnimation::None);
+         },
+         {{0, 3}}},
+        {"a section put in front",
+         [](ui::TableView& t, MeasuredRows& r) {
+             r.sections.insert(r.sections.begin(), {"x", "yy"});
+             t.insertSections({0}, ui::TableViewRowAnimation::None);
+         },
+         {{0, 0}, {0, 1}}},
+        {"a reloaded section",
+         [](ui::TableView& t, MeasuredRows& r) {
+             r.sections[1] = {"only one"};
+             t.reloadSections({1}, ui::TableViewRowAnimation::None);
+         },
+         {{1, 0}}},
+    };
+    for (const Case& c : cases) {
+        auto rows = std::make_shared<MeasuredRows>();  // a table of its own for each case
+        rows->sections = {numbered(5), numbered(3, "b")};
+        auto table = ui::TableView::create({0, 0, 320, 440});
+        table->setDataSource(rows);
+        table->setDelegate(rows);
+        table->layoutIfNeeded();
+        rows->measured.clear();
+        c.change(*table, *rows);
+        ASSERT_FALSE(table->lastUpdateError()) << c.name;
+        EXPECT_EQ(std::set<ui::IndexPath>(rows->measured.begin(), rows->measured.end()), c.measured) << c.name;
+        // Every row stands where a table built anew puts it.
+        auto fresh = ui::TableView::create({0, 0, 320, 440});
+        fresh->setDataSource(rows);
+        fresh->setDelegate(rows);
+        ASSERT_EQ(table->numberOfSections(), fresh->numberOfSections()) << c.name;
+        for (std::size_t s = 0; s < fresh->numberOfSections(); ++s)
+            for (std::size_t r = 0; r < fresh->numberOfRowsInSection(s); ++r)
+                EXPECT_EQ(table->rectForRowAtIndexPath({s, r}), fresh->rectForRowAtIndexPath({s, r}))
+                    << c.name << " row " << s << "." << r;
+        EXPECT_EQ(table->contentSize(), fresh->contentSize()) << c.name;
+    }
+}
+
 TEST_F(TableViewTest, AMismatchIsReportedClearlyAndTheTableRecovers) {
     rows->sections = {numbered(3)};
     table->layoutIfNeeded();

@@ -51,6 +51,25 @@ TEST_F(URLCacheTest, MemoryAndDiskKeepAnswersAcrossInstancesAsAsked) {
     EXPECT_FALSE(restarted.dataForURL("http://pictures.test/never"));
 }
 
+// A process killed while it wrote an entry leaves the entry's temporary file: the next cache of the folder
+// removes it before its own first write, and keeps the entries.
+TEST_F(URLCacheTest, TemporaryFilesOfAKilledWriteGoWithTheNextCachesFirstWrite) {
+    const std::string url = "http://pictures.test/a.png";
+    {
+        ui::URLCache cache(folder());
+        cache.storeData(bytesOf("kept"), url);
+    }
+    const std::string stale = fnd::Paths::join(folder(), "." + fnd::hashedFileName(url + "?b") + ".Qw3rT9");
+    ASSERT_TRUE(fnd::writeFileAtomically(stale, "half an entry"));
+    {
+        ui::URLCache next(folder());
+        next.storeData(bytesOf("new"), url + "?c");
+    }
+    EXPECT_FALSE(fnd::fileExists(stale));
+    ui::URLCache restarted(folder());
+    EXPECT_EQ(restarted.dataForURL(url, ui::kCacheExpirationAgeNever, false, true), bytesOf("kept"));
+}
+
 TEST_F(URLCacheTest, AnswersOlderThanTheAgeAreRefusedAndInvalidatedOnesAlways) {
     ui::URLCache cache(folder());
     const std::string url = "http://pictures.test/b";

@@ -194,3 +194,42 @@ TEST_F(URLImageViewTest, PicturesComeFromDiskAfterARestartAndFromTheBundle) {
 }
 
 }  // namespace
+
+namespace {
+
+// A page naming 20,000 pictures (a screen of views, not a table that shows only some): the fetches on the
+// network stay within the limit, and the screen leaving drops the rest.
+TEST_F(URLImageViewTest, TwentyThousandPicturesFetchWithinTheLimitAndLeavingDropsTheRest) {
+    server().route("/many.png", {.body = urlImageViewPngOf(7), .contentType = "image/png", .hold = true});
+    auto window = makeWindow();
+    auto page = ui::View::create({0, 0, 320, 460});
+    window->addSubview(page);
+    constexpr int kPictures = 20000;
+    for (int i = 0; i < kPictures; ++i) {
+        auto view = ui::URLImageView::create({0, 0, 4, 4});
+        view->setUrlPath(server().url("/many.png?n=" + std::to_string(i)));
+        page->addSubview(view);
+    }
+    // The disk cache is asked for each on the worker; the misses queue for the network.
+    ASSERT_TRUE(runUntil([] { return ui::URLImageView::fetchesInFlight() == ui::kPictureFetchLimit; }));
+    ASSERT_TRUE(server().waitForRequests(ui::kPictureFetchLimit));
+    for (int answered = 0; answered < 3; ++answered) {
+        server().release("/many.png", 1);
+        ASSERT_TRUE(runUntil([&] { return server().requestCount("/many.png") > ui::kPictureFetchLimit + answered; }));
+        EXPECT_LE(ui::URLImageView::fetchesInFlight(), ui::kPictureFetchLimit);
+        EXPECT_LE(server().requestCount("/many.png") - server().heldCount("/many.png"), std::size_t(answered) + 1);
+    }
+    EXPECT_GT(ui::URLImageView::fetchesQueued(), 0u);
+
+    page->removeFromSuperview();
+    EXPECT_EQ(ui::URLImageView::fetchesQueued(), 0u) << "leaving drops the queued fetches";
+    EXPECT_LE(ui::URLImageView::fetchesInFlight(), ui::kPictureFetchLimit) << "the running ones end";
+    server().releaseAll();
+    ASSERT_TRUE(runUntil([] { return ui::URLImageView::fetchesInFlight() == 0; }));
+    runUntilIdle();
+    const std::size_t sent = server().requestCount("/many.png");
+    EXPECT_LE(sent, ui::kPictureFetchLimit + 3);
+    EXPECT_EQ(server().heldCount("/many.png"), 0u);
+}
+
+}  // namespace

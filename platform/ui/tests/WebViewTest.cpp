@@ -36,10 +36,18 @@ class Recorder : public ui::WebViewDelegate {
     std::vector<std::string> events;
     std::function<bool(const std::string& url, WebViewNavigationType)> policy;
     std::optional<fnd::Error> lastError;
+    // Of each should-start: the address asked for, who asked and the page committed at that time.
+    struct Asked {
+        std::string url;
+        ui::WebNavigationSource source;
+        std::string committed;
+    };
+    std::vector<Asked> asked;
 
-    std::optional<bool> webViewShouldStartLoadWithRequestNavigationType(ui::WebView&, const net::HttpRequest& request,
+    std::optional<bool> webViewShouldStartLoadWithRequestNavigationType(ui::WebView& web, const net::HttpRequest& request,
                                                                          WebViewNavigationType type) override {
         events.push_back(std::string("should ") + typeName(type) + " " + request.url());
+        asked.push_back({request.url(), web.navigationSource(), web.committedUrl()});
         return policy ? policy(request.url(), type) : true;
     }
     void webViewDidStartLoad(ui::WebView&) override { events.push_back("start"); }
@@ -221,6 +229,75 @@ TEST_F(WebViewTest, ThePageScriptsKeepTheirOwnCookiesAndLocationWhileTheNextPage
         EXPECT_NE(cookie.name, "w");
 }
 
+// A delegate deciding what a page may ask sees the page that asks: the committed one, never a load it has
+// only started; and what an old page asked for late is dropped once the next page has committed.
+TEST_F(WebViewTest, TheDelegateSeesTheCommittedPageAndWhoAskedWhileTheNextLoads) {
+    server.route("/a", {.body = "<title>A</title><a href=\"/b\">B</a><a id=\"s\" href=\"/s\">S</a>",
+                        .contentType = "text/html"});
+    server.route("/b", {.body = "<title>B</title>", .contentType = "text/html", .hold = true});
+    server.route("/s", {.body = "<title>S</title>", .contentType = "text/html"});
+    server.route("/hop", {.status = 302, .headers = {{"Location", "/s"}}});
+    server.route("/m", {.body = "<meta http-equiv=\"refresh\" content=\"1; url=/s\">", .contentType = "text/html"});
+    recorder->policy = [](const std::string& url, WebViewNavigationType) { return !url.starts_with("bridge:"); };
+    using Source = ui::WebNavigationSource;
+    struct Case {
+        const char* name;
+        std::function<void()> act;
+        std::string url;
+        Source source;
+    };
+    const std::vector<Case> cases{
+        {"a link tapped", [&] { web->tapLinkWithText("S"); }, server.url("/s"), Source::User},
+        {"a script's location", [&] { web->stringByEvaluatingJavaScriptFromString("location.href = '/s'"); },
+         server.url("/s"), Source::Page},
+        {"a script's click", [&] { web->stringByEvaluatingJavaScriptFromString("document.getElementById('s').click()"); },
+         server.url("/s"), Source::Page},
+        {"a program's load", [&] { web->loadRequest(net::HttpRequest(server.url("/s"))); }, server.url("/s"), Source::Program},
+        {"a redirect", [&] { web->loadRequest(net::HttpRequest(server.url("/hop"))); }, server.url("/s"), Source::Redirect},
+    };
+    for (const auto& c : cases) {
+        load(server.url("/a"));
+        recorder->asked.clear();
+        c.act();
+        settle();
+        ASSERT_FALSE(recorder->asked.empty()) << c.name;
+        EXPECT_EQ(recorder->asked.back().url, c.url) << c.name;
+        EXPECT_EQ(recorder->asked.back().source, c.source) << c.name;
+        EXPECT_EQ(recorder->asked.back().committed, server.url("/a")) << c.name;
+    }
+    load(server.url("/m"));
+    recorder->asked.clear();
+    advance(1);
+    settle();
+    ASSERT_EQ(recorder->asked.size(), 1u);
+    EXPECT_EQ(recorder->asked[0].source, Source::Page) << "a meta refresh";
+
+    // The page starts a load elsewhere, then asks for a command from a timer while that load is held.
+    load(server.url("/a"));
+    web->stringByEvaluatingJavaScriptFromString(
+        "location.href = '/b'; setTimeout(function () { location.href = 'bridge://pay'; }, 100);");
+    ASSERT_TRUE(runUntil([&] { return server.heldCount("/b") == 1; }));
+    EXPECT_EQ(web->request()->url(), server.url("/b"));
+    EXPECT_EQ(web->committedUrl(), server.url("/a"));
+    recorder->asked.clear();
+    advance(0.1);
+    runUntilIdle();
+    ASSERT_EQ(recorder->asked.size(), 1u);
+    EXPECT_EQ(recorder->asked[0].url, "bridge://pay");
+    EXPECT_EQ(recorder->asked[0].committed, server.url("/a")) << "the page asking is the one shown";
+    server.release("/b");
+    settle();
+
+    // A navigation the old page asked for just before the next one committed never runs.
+    load(server.url("/a"));
+    web->loadHTMLStringBaseURL("<title>Next</title>", server.url("/next"));
+    web->stringByEvaluatingJavaScriptFromString("location.href = 'bridge://late'");
+    recorder->asked.clear();
+    settle();
+    EXPECT_EQ(web->pageTitle(), "Next");
+    EXPECT_TRUE(recorder->asked.empty()) << recorder->asked.front().url;
+}
+
 TEST_F(WebViewTest, WithPageScriptsOffAPageIsShownAsWritten) {
     const std::string page = R"(<title>Seller</title><body><div id="box">as written</div>
         <script>document.getElementById('box').innerHTML = 'changed'; document.title = 'scripted';</script>
@@ -344,6 +421,18 @@ TEST_F(WebViewTest, AWebPageReachesNoFileOfTheDevice) {
     runUntilIdle();
     EXPECT_TRUE(takeEvents().empty());
     EXPECT_EQ(web->pageTitle(), "Web");
+
+    // A text shown without a base address (a seller's description) is as remote as the web.
+    web->loadHTMLStringBaseURL("<title>Text</title><script src=\"" + script + "\"></script><img src=\"file://" +
+                                   fnd::Paths::join(folder, "p.png") + "\"><a href=\"" + local + "\">Local</a>",
+                               "");
+    settle();
+    EXPECT_EQ(web->pageTitle(), "Text");
+    EXPECT_TRUE(web->loadedImages().empty());
+    takeEvents();
+    EXPECT_TRUE(web->tapLinkWithText("Local"));
+    runUntilIdle();
+    EXPECT_TRUE(takeEvents().empty());
 
     // The program itself still opens local pages, and they keep their own files.
     load(local);

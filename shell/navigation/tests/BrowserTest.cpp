@@ -38,6 +38,17 @@ protected:
     ItemScreen() = default;
 };
 
+// Stands for the scanner and the AR game: screens that start the camera.
+class CameraScreen : public ItemScreen, public PluginCategory {
+public:
+    friend struct ui::Access;
+    static rt::Ref<CameraScreen> create() { return ui::makeRef<CameraScreen>(); }
+    bool startsCamera() const override { return true; }
+
+protected:
+    CameraScreen() = default;
+};
+
 class BrowserTest : public navtest::NavigationScreenTest {
 protected:
     void SetUp() override {
@@ -47,6 +58,11 @@ protected:
         // Item pages are native screens.
         setNativeRouter([this](const std::string& url) -> rt::Ref<ui::ViewController> {
             routed.push_back(url);
+            if (url.starts_with("fennix:") || url.starts_with("fluvane:")) {
+                auto camera = CameraScreen::create();
+                camera->url = url;
+                return camera;
+            }
             if (url.find("/item/") == std::string::npos)
                 return nullptr;
             auto screen = ItemScreen::create();
@@ -218,6 +234,64 @@ TEST_F(BrowserTest, ANativeAddressReplacesTheBrowserBeforeAnyPageAndIsPushedAfte
     EXPECT_EQ(stack->viewControllers().size(), 4u);
     EXPECT_EQ(stack->viewControllers()[2], browser);
     EXPECT_EQ(server().requestCount("/item/2"), 0u);
+}
+
+// Native screens open on the user's tap, or when a page of the deployment's own domains asks; never from a
+// redirect, a meta refresh or the scripts of another site; the camera screens and "opensafari" only on a tap.
+TEST_F(BrowserTest, APageOpensNativeScreensOnlyOnATapOrFromAnOwnDomain) {
+    server().route("/hop-scan", {.status = 302, .headers = {{"Location", "fennix://scan"}}});
+    server().route("/hop-item", {.status = 302, .headers = {{"Location", "http://m.sandbox.test/item/4"}}});
+    server().route("/refresh", {.body = "<meta http-equiv=\"refresh\" content=\"0; url=fluvane://game\">",
+                                .contentType = "text/html"});
+    const std::string foreign = server().url("/elsewhere");
+    const std::string own = "http://m.sandbox.test/page";
+    struct Case {
+        const char* name;
+        std::string pageBase;
+        std::string script;  // run on the page; empty: the link "go" is tapped
+        std::string link;
+        std::string opened;  // the screen's address, empty when nothing opens
+    };
+    const std::vector<Case> cases{
+        {"a redirect to the scanner", foreign, "location.href = '/hop-scan'", "", ""},
+        {"a redirect to an item", own, "location.href = '" + server().url("/hop-item") + "'", "", ""},
+        {"a meta refresh to the game", foreign, "location.href = '/refresh'", "", ""},
+        {"another site's script to the scanner", foreign, "location.href = 'fennix://scan'", "", ""},
+        {"another site's script to the game", foreign, "location.href = 'fluvane://game'", "", ""},
+        {"another site's script to an item", foreign, "location.href = 'http://m.sandbox.test/item/5'", "", ""},
+        {"another site's script clicking", foreign, "document.getElementById('go').click()", "fluvane://game", ""},
+        {"another site's script to the outside", foreign, "location.href = 'opensafari://m.sandbox.test/x.htm'", "", ""},
+        {"an own page's script to an item", own, "location.href = '/item/5'", "", "http://m.sandbox.test/item/5"},
+        {"an own page's script to the scanner", own, "location.href = 'fennix://scan'", "", ""},
+        {"a tapped own-domain link", foreign, "", "http://m.sandbox.test/item/3", "http://m.sandbox.test/item/3"},
+        {"a tapped link to the game", foreign, "", "fluvane://game", "fluvane://game"},
+    };
+    auto& app = ui::Application::sharedApplication();
+    for (const auto& c : cases) {
+        auto browser = showBrowser(SimpleWebBrowserController::createWithURL(server().url("/a")));
+        const auto depth = stack->viewControllers().size();
+        const auto handedOut = app.openedURLs().size();
+        browser->webView()->loadHTMLStringBaseURL(
+            "<title>page</title><a id=\"go\" href=\"" + (c.link.empty() ? std::string("/b") : c.link) + "\">go</a>",
+            c.pageBase);
+        settle(*browser);
+        if (c.script.empty())
+            ASSERT_TRUE(browser->webView()->tapLinkWithText("go")) << c.name;
+        else
+            browser->webView()->stringByEvaluatingJavaScriptFromString(c.script);
+        settle(*browser);
+        advance(0.1);
+        settle(*browser);
+        auto screen = std::dynamic_pointer_cast<ItemScreen>(stack->topViewController());
+        if (c.opened.empty()) {
+            EXPECT_EQ(stack->topViewController(), browser) << c.name;
+            EXPECT_EQ(stack->viewControllers().size(), depth) << c.name;
+        } else {
+            ASSERT_TRUE(screen) << c.name;
+            EXPECT_EQ(screen->url, c.opened) << c.name;
+        }
+        EXPECT_EQ(app.openedURLs().size(), handedOut) << c.name;
+    }
 }
 
 TEST_F(BrowserTest, WithInnerRedirectsOffAnItemLinkStaysInThePage) {

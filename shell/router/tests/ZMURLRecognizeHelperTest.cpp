@@ -226,6 +226,46 @@ TEST_F(RouterTest, OpeningPushesOnTheContainerOrOnTheTargetTab) {
     EXPECT_FALSE(ZMURLRecognizeHelper::handleOpenURL("http://nobody.sandbox.test/"));
 }
 
+// A link from a push or another program keeps its route, but a gated tab and an account's own screens open
+// as a tap opens them: logged out, the login comes first and the screen only after it succeeded.
+TEST_F(RouterTest, GatedTabsAndAccountScreensOpenFromOutsideOnlyAfterTheLogin) {
+    PlugInManager::registerPluginForScheme("ZMFlightOrderViewController", "login");
+    bool loggedIn = false;
+    auto tabs = SystemTabBarDelegate::sharedDelegate();
+    tabs->setLoggedInCheck([&loggedIn] { return loggedIn; });
+    struct Case {
+        const char* name;
+        std::string url;
+        int tab;
+    };
+    const std::vector<Case> cases{
+        {"an item on the account tab", "http://item.sandbox.test/x?id=4&target_tab_tag=4", kTabAccount},
+        {"an item on the cart tab", "http://item.sandbox.test/x?id=5&target_tab_tag=7", kTabCart},
+        {"a trade's detail", "http://trade.sandbox.test/trade/detail/trade_item_detail.htm?biz_order_id=88", kTabHome},
+    };
+    for (const auto& c : cases) {
+        const auto depth = stack(c.tab)->viewControllers().size();
+        ASSERT_TRUE(ZMURLRecognizeHelper::handleOpenURL(c.url)) << c.name;
+        runUntilIdle();
+        EXPECT_EQ(stack(c.tab)->viewControllers().size(), depth) << c.name << ": nothing before the login";
+        auto login = std::dynamic_pointer_cast<RoutedScreen>(tabBar->presentedViewController());
+        ASSERT_TRUE(login) << c.name;
+        tabBar->dismissModalViewControllerAnimated(false);
+        loggedIn = true;
+        ASSERT_TRUE(login->target && login->target->respondsToSelector("loginSuccess:")) << c.name;
+        (void)login->target->performSelector("loginSuccess:", fnd::Value::dictionary({}));
+        runUntilIdle();
+        EXPECT_EQ(stack(c.tab)->viewControllers().size(), depth + 1) << c.name;
+        loggedIn = false;
+    }
+    // An open tab opens at once.
+    const auto depth = stack(kTabSearch)->viewControllers().size();
+    ASSERT_TRUE(ZMURLRecognizeHelper::handleOpenURL("http://item.sandbox.test/x?id=6&target_tab_tag=2"));
+    EXPECT_EQ(stack(kTabSearch)->viewControllers().size(), depth + 1);
+    EXPECT_FALSE(tabBar->presentedViewController());
+    tabs->setLoggedInCheck({});
+}
+
 TEST_F(RouterTest, PaymentReturnsAreBelievedOnlyFromThePaymentClient) {
     stack(kTabAccount)->pushViewController(ui::ViewController::create(), false);
     const std::string paid = "zumaro://sorvan?" + escaped(R"({"memo":{"ResultStatus":"9000"}})");

@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 
 namespace zm {
 namespace {
@@ -53,6 +54,11 @@ void setIfPresent(const std::string& value, void (KGWBuildOrderRequest::*setter)
     if (!value.empty())
         (request.*setter)(value);
 }
+
+// Yuan. No real order comes near it: an amount beyond it, or below nothing, is a broken or hostile answer.
+constexpr double kMaxAmount = 100'000'000;
+
+bool isRealAmount(double yuan) { return std::isfinite(yuan) && yuan >= 0 && yuan <= kMaxAmount; }
 
 const fnd::Value& answerOf(const rt::Ref<rt::Object>& request) {
     static const fnd::Value none;
@@ -99,7 +105,44 @@ void ZMOrderConfirmModel::requestDidFinishLoad(rt::Ref<rt::Object> request) {
     const fnd::Value& format = answer["iType"];
     m_resultType = format.isString() && format.stringValue() == KGWBuildOrderRequest::kNodeFormat ? kNodeFormat : kOldFormat;
     createDataWith(answer["realData"]);
+    if (!amountsAreReal()) {
+        createDataWith(fnd::Value());
+        ZMSDKRequestModel::requestDidLoadFailed(std::move(request));
+        return;
+    }
     ZMSDKRequestModel::requestDidFinishLoad(std::move(request));
+}
+
+bool ZMOrderConfirmModel::amountsAreReal() const {
+    std::vector<double> amounts{totalPrice()};
+    const auto addText = [&amounts](const std::string& text) {
+        if (!text.empty())
+            amounts.push_back(fnd::prefixDouble(text));
+    };
+    if (m_buildOrderResult) {
+        for (const auto& trade : m_buildOrderResult->tradeGroup()) {
+            if (!trade)
+                continue;
+            amounts.push_back(trade->totalPrice());
+            for (const auto& order : trade->orderGroup())
+                for (const auto& line : order ? order->itemCell() : std::vector<rt::Ref<KGWBuildOrderResultItemInfo>>{})
+                    if (line) {
+                        addText(line->sPrice());
+                        addText(line->tPrice());
+                    }
+        }
+    }
+    if (m_createTradeData) {
+        if (const auto& item = m_createTradeData->itemInfo()) {
+            addText(item->price());
+            addText(item->promPrice());
+        }
+        for (const auto& entry : m_createTradeData->deliverList())
+            for (const auto& postage : entry ? entry->postage() : std::vector<rt::Ref<ZMKgwPostageModel>>{})
+                if (postage)
+                    addText(postage->price());
+    }
+    return std::all_of(amounts.begin(), amounts.end(), isRealAmount);
 }
 
 void ZMOrderConfirmModel::createDataWith(const fnd::Value& realData) {

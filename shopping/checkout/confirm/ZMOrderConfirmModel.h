@@ -58,6 +58,9 @@ public:
 
     std::int32_t auctionQuantity() const;
     double totalPrice() const;
+    // Every price and total the form shows is one a real order can have (0 to 100 million yuan); an
+    // answer with any other is refused as a failed build.
+    bool amountsAreReal() const;
     std::string lastItemId() const;
 
     // --- the steps ---

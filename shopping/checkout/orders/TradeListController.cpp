@@ -17,8 +17,9 @@
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/TableViewCell.h"
 #include "shell/common/ActivityHUD.h"
-#include "shell/common/MultipleValueSelector.h"
 #include "shell/tabs/NamedScreens.h"
+
+#include <algorithm>
 
 namespace zm {
 namespace {
@@ -26,7 +27,6 @@ namespace {
 constexpr const char* kSummaryCellId = "TradeSummaryCell";
 constexpr const char* kOrderCellId = "TradeOrderCell";
 constexpr const char* kOrderListCellId = "TradeOrderListCell";
-constexpr const char* kFailedCellId = "TradeListFailedCell";
 constexpr double kStartInsetSeconds = 0.2;
 constexpr double kEndInsetSeconds = 0.3;
 
@@ -56,9 +56,32 @@ void TradeListController::stopObserving() {
 }
 
 void TradeListController::cancelRequests() {
-    for (auto& [status, request] : m_requests)
+    for (auto& [status, request] : m_requests) {
         request->cancel();
+        pagerOf(status).pageCancelled();
+    }
     m_requests.clear();
+}
+
+void TradeListController::cancelRequestOfCurrentStatus() {
+    const auto running = m_requests.find(m_tradeStatus);
+    if (running == m_requests.end())
+        return;
+    running->second->cancel();
+    m_requests.erase(running);
+}
+
+ui::PageLoader& TradeListController::pagerOf(const std::string& status) {
+    auto [found, added] = m_pagers.try_emplace(status);
+    if (added) {
+        ui::Weak<TradeListController> weak = std::static_pointer_cast<TradeListController>(self());
+        found->second.setAskPage([weak, status](int) {
+            if (auto list = weak.lock())
+                list->sendPageRequest(status);
+        });
+        found->second.setTexts(ui::LoadingPromptTableViewCell::kLoadingText, kFailedTitle, kFailedDetail);
+    }
+    return found->second;
 }
 
 std::vector<rt::Ref<ZMTrade>>& TradeListController::tradesOfStatus(const std::string& status) {
@@ -70,17 +93,26 @@ std::vector<rt::Ref<ZMTrade>>& TradeListController::tradesOfStatus(const std::st
 
 int TradeListController::tradeCountOfCurrentStatus() { return m_tradeCount.try_emplace(m_tradeStatus, -1).first->second; }
 
-std::size_t TradeListController::nextPageNumber() {
-    if (tradeCountOfCurrentStatus() < 1)
+std::size_t TradeListController::nextPageNumberOfStatus(const std::string& status) {
+    const auto count = m_tradeCount.try_emplace(status, -1).first->second;
+    if (count < 1)
         return 1;
-    return tradesOfCurrentStatus().size() / kPageSize + 1;
+    return tradesOfStatus(status).size() / kPageSize + 1;
 }
 
-void TradeListController::loadData() {
-    const std::string status = m_tradeStatus;
-    if (isLoadingStatus(status) || hasFailedStatus(status))
+std::size_t TradeListController::nextPageNumber() { return nextPageNumberOfStatus(m_tradeStatus); }
+
+void TradeListController::loadData() { (void)pagerOf(m_tradeStatus).askNow(); }
+
+bool TradeListController::hasFailedStatus(const std::string& status) const {
+    const auto found = m_pagers.find(status);
+    return found != m_pagers.end() && found->second.state() == ui::PageLoader::State::Failed;
+}
+
+void TradeListController::sendPageRequest(const std::string& status) {
+    if (isLoadingStatus(status))
         return;
-    const std::size_t page = nextPageNumber();
+    const std::size_t page = nextPageNumberOfStatus(status);
     auto request = RYXRequest::requestWithMethod(kMethod);
     request->addParamForKey(kFields, "fields");
     request->addParamForKey(std::to_string(kPageSize), "page_size");
@@ -122,12 +154,16 @@ void TradeListController::requestSucceeded(RYXRequest& request) {
     if (page == 1)
         trades.clear();
     // A page that does not continue the cache (the cache changed meanwhile) is not appended.
+    std::size_t added = 0;
     if (trades.size() == static_cast<std::size_t>((page - 1) * kPageSize)) {
-        for (auto& trade : ZMModel::modelArrayWithJSON<ZMTrade>(request.responseJSON()["trades"]["trade"]))
+        for (auto& trade : ZMModel::modelArrayWithJSON<ZMTrade>(request.responseJSON()["trades"]["trade"])) {
             trades.push_back(std::move(trade));
+            ++added;
+        }
         setTradeCountForStatus(static_cast<int>(request.responseJSON()["total_results"].intValue()), status);
     }
-    m_failed.erase(status);
+    // A page that adds no trades ends the list, whatever total it names.
+    pagerOf(status).pageLoaded(added, trades.size() < static_cast<std::size_t>(std::max(0, m_tradeCount[status])));
     if (m_tableView)
         m_tableView->reloadData();
     hidePullRefreshView();
@@ -136,19 +172,15 @@ void TradeListController::requestSucceeded(RYXRequest& request) {
 void TradeListController::requestFailed(RYXRequest& request) {
     if (!endRequest(request))
         return;
-    m_failed.insert(request.params()["status"].stringValue());
+    pagerOf(request.params()["status"].stringValue()).pageFailed();
     if (m_tableView)
         m_tableView->reloadData();
     hidePullRefreshView();
 }
 
 void TradeListController::reloadTableViewDataSource() {
-    const auto running = m_requests.find(m_tradeStatus);
-    if (running != m_requests.end()) {
-        running->second->cancel();
-        m_requests.erase(running);
-    }
-    m_failed.erase(m_tradeStatus);
+    cancelRequestOfCurrentStatus();
+    pagerOf(m_tradeStatus).restart();
     setTradeCountForCurrentStatus(-1);
     loadData();
 }
@@ -159,20 +191,21 @@ void TradeListController::clearCachedTrades() {
     cancelRequests();
     m_trades.clear();
     m_tradeCount.clear();
-    m_failed.clear();
+    m_pagers.clear();
 }
 
-void TradeListController::clearTradeCounts() { m_tradeCount.clear(); }
+void TradeListController::clearTradeCounts() {
+    m_tradeCount.clear();
+    // Every status loads from its first page on its next visit.
+    for (auto& [status, pager] : m_pagers)
+        pager.restart();
+}
 
 void TradeListController::refreshTrades(const fnd::Value&) {
-    const auto running = m_requests.find(m_tradeStatus);
-    if (running != m_requests.end()) {
-        running->second->cancel();
-        m_requests.erase(running);
-    }
+    cancelRequestOfCurrentStatus();
     tradesOfCurrentStatus().clear();
     setTradeCountForCurrentStatus(-1);
-    m_failed.erase(m_tradeStatus);
+    pagerOf(m_tradeStatus).restart();
     if (m_tableView)
         m_tableView->reloadData();
 }
@@ -307,11 +340,8 @@ bool TradeListController::isTradeSection(std::size_t section) const {
 }
 
 std::optional<std::size_t> TradeListController::numberOfSectionsInTableView(ui::TableView&) {
-    const int count = tradeCountOfCurrentStatus();
-    if (count < 0)
-        return 1;
-    const std::size_t loaded = tradesOfCurrentStatus().size();
-    return loaded + (loaded < static_cast<std::size_t>(count) ? 1 : 0);
+    // The trades, then the loading row while the paging goes on.
+    return tradesOfCurrentStatus().size() + (pagerOf(m_tradeStatus).hasRow() ? 1 : 0);
 }
 
 std::size_t TradeListController::tableViewNumberOfRowsInSection(ui::TableView&, std::size_t section) {
@@ -338,19 +368,8 @@ ui::Ref<ui::View> TradeListController::tableViewViewForHeaderInSection(ui::Table
 
 ui::Ref<ui::TableViewCell> TradeListController::tableViewCellForRowAtIndexPath(ui::TableView& table,
                                                                                const ui::IndexPath& path) {
-    if (!isTradeSection(path.section)) {
-        if (hasFailedStatus(m_tradeStatus)) {
-            auto cell = table.dequeueReusableCellWithIdentifier(kFailedCellId);
-            if (!cell)
-                cell = ui::TableViewCell::create(ui::TableViewCellStyle::Subtitle, kFailedCellId);
-            cell->textLabel()->setText(kFailedTitle);
-            cell->detailTextLabel()->setText(kFailedDetail);
-            return cell;
-        }
-        auto loading = dequeueReusableLoadingPromptCell(table);
-        loadData();
-        return loading;
-    }
+    if (!isTradeSection(path.section))
+        return pagerOf(m_tradeStatus).rowForTable(table);
     const rt::Ref<ZMTrade>& trade = tradesOfCurrentStatus()[path.section];
     ui::Ref<ui::TableViewCell> cell;
     if (path.row == 0) {
@@ -386,11 +405,9 @@ ui::Ref<ui::TableViewCell> TradeListController::tableViewCellForRowAtIndexPath(u
 
 void TradeListController::tableViewDidSelectRowAtIndexPath(ui::TableView& table, const ui::IndexPath& path) {
     if (!isTradeSection(path.section)) {
-        if (hasFailedStatus(m_tradeStatus)) {
-            table.deselectRowAtIndexPath(path, true);
-            m_failed.erase(m_tradeStatus);
+        table.deselectRowAtIndexPath(path, true);
+        if (pagerOf(m_tradeStatus).retry())
             table.reloadData();
-        }
         return;
     }
     if (path.row == 2) {

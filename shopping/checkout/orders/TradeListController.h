@@ -5,17 +5,19 @@
 // status before each visit; the pages of every status stay cached until a refresh, a reload request or
 // the overview empties them.
 //
-// Paging: one page request per status at a time; an answer for a page already held, or for a request a
-// refresh replaced, is dropped. A failed page leaves the cache as it was and turns the loading row into a
-// retry row that asks again only when tapped.
+// Paging, by one page loader per status (PageLoader.h): one page request per status at a time, asked when
+// the loading row comes into sight; an answer for a page already held, or for a request a refresh
+// replaced, is dropped; a page that adds no trades ends the list whatever "total_results" says. A failed
+// page leaves the cache as it was and turns the loading row into "数据加载失败" / "请检查您的手机是否已联网,
+// 点击重新加载", which asks again only when tapped.
 
 #include "core/ZMUserTrack.h"
+#include "platform/ui/PageLoader.h"
 #include "platform/ui/PullRefreshHeaderView.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/ViewController.h"
 
 #include <map>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -65,6 +67,8 @@ public:
 
     // 1 while the count is unknown or none; else the page after the trades loaded.
     std::size_t nextPageNumber();
+    // Asks for the current status's next page now, unless one is on its way, the last failed (the row
+    // waits for a tap) or every trade is there.
     void loadData();
     void reloadTableViewDataSource();
     void setNeedsReloadTrades(const fnd::Value& notification = {});
@@ -79,7 +83,7 @@ public:
     // A page request of the status is running.
     bool isLoadingStatus(const std::string& status) const { return m_requests.count(status) != 0; }
     // The last page request of the status failed; the loading row waits for a tap.
-    bool hasFailedStatus(const std::string& status) const { return m_failed.count(status) != 0; }
+    bool hasFailedStatus(const std::string& status) const;
 
     void showRemindLoading();
     void hideLoadingViewWitSucceed();
@@ -126,6 +130,10 @@ private:
     // Forgets the status's request when it is this one; false when another (or none) is current.
     bool endRequest(RYXRequest& request);
     void cancelRequests();
+    void cancelRequestOfCurrentStatus();
+    ui::PageLoader& pagerOf(const std::string& status);
+    std::size_t nextPageNumberOfStatus(const std::string& status);
+    void sendPageRequest(const std::string& status);
     void stopObserving();
 
     std::string m_tradeStatus = "ALL_WAIT_PAY";
@@ -133,7 +141,7 @@ private:
     std::map<std::string, std::vector<rt::Ref<ZMTrade>>> m_trades;
     std::map<std::string, int> m_tradeCount;
     std::map<std::string, rt::Ref<RYXRequest>> m_requests;
-    std::set<std::string> m_failed;
+    std::map<std::string, ui::PageLoader> m_pagers;
     ui::Ref<ui::TableView> m_tableView;
     ui::Ref<ui::PullRefreshHeaderView> m_refreshHeaderView;
     ui::Ref<HUDActivityView> m_loadingView;

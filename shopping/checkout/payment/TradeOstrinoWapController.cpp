@@ -217,7 +217,7 @@ bool TradeOstrinoWapController::isLotteryShopHost(const std::string& host) {
 std::optional<bool> TradeOstrinoWapController::webViewShouldStartLoadWithRequestNavigationType(
     ui::WebView& webView, const net::HttpRequest& request, ui::WebViewNavigationType type) {
     const std::string requested = hostAndPath(request.url());
-    const std::string current = webView.request() ? hostAndPath(webView.request()->url()) : std::string();
+    const std::string current = hostAndPath(webView.committedUrl());
     if (m_loadCount <= 0 || type != ui::WebViewNavigationType::LinkClicked || requested == current) {
         const auto url = fnd::Url::urlWithString(request.url());
         if (url && isLotteryShopHost(url->host().value_or("")))

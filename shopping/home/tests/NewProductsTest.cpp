@@ -162,7 +162,7 @@ TEST_F(NewProductsTest, AStripOfTwoLeavesTheThirdSlotEmptyAndAFailureOffersARelo
 TEST_F(NewProductsTest, TheBarListsTheCategoriesAfterAllAndTheFirstPageOfAll) {
     auto screen = open();
     const auto& buttons = screen->categoryButtons();
-    ASSERT_EQ(buttons.size(), 5u);
+    ASSERT_EQ(buttons.size(), 9u);
     EXPECT_EQ(buttons[0]->titleForState(ui::ControlStateNormal), "全部");
     EXPECT_EQ(buttons[1]->titleForState(ui::ControlStateNormal), "茶壶") << "decoded from GB 18030, in the answer's order";
     EXPECT_TRUE(buttons[0]->isSelected());
@@ -179,7 +179,7 @@ TEST_F(NewProductsTest, TheBarListsTheCategoriesAfterAllAndTheFirstPageOfAll) {
     EXPECT_EQ(distinctURLs(*screen), 18u);
     EXPECT_EQ(screen->categoryProducts()->size(), 18u);
     EXPECT_EQ(screen->currentCategoryPage(), 2u);
-    EXPECT_EQ(screen->totalCategoryPage(), 11u);
+    EXPECT_EQ(screen->totalCategoryPage(), 35u);  // 309 catalogue items, nine a page
     EXPECT_FALSE(screen->selectedCategory());
     EXPECT_EQ(rows(*screen), 6u + 1u) << "six rows and the loading row";
     auto& table = *screen->tableView();
@@ -232,7 +232,7 @@ TEST_F(NewProductsTest, ChoosingACategoryListsItsProductsAndTheChosenOneDoesNoth
     EXPECT_EQ(screen->categoryProducts()->size(), 8u);
 
     // A category without products says so below the bar.
-    screen->onClickCategoryButton(categoryButton(*screen, "手机壳"));
+    screen->onClickCategoryButton(categoryButton(*screen, "收纳"));
     settle(*screen);
     EXPECT_TRUE(ui::testing::findViewByText(*screen->view(), "找不到商品"));
     EXPECT_EQ(screen->overlayView()->frame().y(), 40) << "the bar stays usable";
@@ -243,7 +243,7 @@ TEST_F(NewProductsTest, AnInvalidTemplateShowsTheFailureDisplayAndAnswersOfALeft
     auto invalid = open(sandboxBase() + "/go/newproducts/list.htm?cid=%@&page=%d&x=%s");
     ASSERT_TRUE(invalid->loadError());
     EXPECT_TRUE(ui::testing::findViewByText(*invalid->view(), "数据加载失败"));
-    EXPECT_EQ(invalid->categoryButtons().size(), 5u) << "the bar is built from the categories' answer";
+    EXPECT_EQ(invalid->categoryButtons().size(), 9u) << "the bar is built from the categories' answer";
 
     auto screen = open();
     screen->onClickCategoryButton(categoryButton(*screen, "茶壶"));

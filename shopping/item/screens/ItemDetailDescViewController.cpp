@@ -135,8 +135,9 @@ void ItemDetailDescViewController::removeLoadingView() {
 void ItemDetailDescViewController::webViewDidFinishLoad(ui::WebView&) { removeLoadingView(); }
 
 std::optional<bool> ItemDetailDescViewController::webViewShouldStartLoadWithRequestNavigationType(
-    ui::WebView&, const net::HttpRequest& request, ui::WebViewNavigationType type) {
-    if (type == ui::WebViewNavigationType::LinkClicked) {
+    ui::WebView& webView, const net::HttpRequest& request, ui::WebViewNavigationType type) {
+    // The user's taps open screens; the seller's scripts clicking links do not.
+    if (type == ui::WebViewNavigationType::LinkClicked && webView.navigationSource() == ui::WebNavigationSource::User) {
         auto protector = self();
         auto screen = ZMURLRecognizeHelper::controllerForUrl(request.url());
         if (screen && navigationController())

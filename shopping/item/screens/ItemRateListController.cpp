@@ -4,10 +4,8 @@
 #include "models/ZMRateListRequest.h"
 #include "models/ZMRateRecord.h"
 #include "models/ZMUserCredit.h"
-#include "platform/foundation/MainLoop.h"
 #include "platform/graphics/TextMetrics.h"
 #include "shell/common/ImageCategories.h"
-#include "shell/common/MultipleValueSelector.h"
 
 namespace zm {
 
@@ -105,9 +103,16 @@ void ItemRateListController::detachRequest() {
     m_request->setFailBlock({});
     m_request->cancel();
     m_request.reset();
+    m_pager.pageCancelled();
 }
 
 void ItemRateListController::viewDidLoad() {
+    ui::Weak<ItemRateListController> weak = std::static_pointer_cast<ItemRateListController>(self());
+    m_pager.setAskPage([weak](int page) {
+        if (auto me = weak.lock())
+            me->loadDataOfPage(page);
+    });
+    m_pager.setTexts(ui::LoadingPromptTableViewCell::kLoadingText, kFailedTitle, kFailedDetail);
     m_tableView = ui::TableView::create(view()->bounds(), ui::TableViewStyle::Plain);
     m_tableView->setAutoresizingMask(ui::AutoresizingFlexibleWidth | ui::AutoresizingFlexibleHeight);
     m_tableView->setBackgroundColor(gfx::Color::white(249 / 255.0));
@@ -121,7 +126,6 @@ void ItemRateListController::viewDidLoad() {
 void ItemRateListController::viewDidUnload() {
     ui::ViewController::viewDidUnload();
     detachRequest();
-    m_isLoading = false;
     m_tableView.reset();
 }
 
@@ -135,13 +139,12 @@ void ItemRateListController::reloadDataForItemIdUser(std::int64_t itemId, std::i
     m_ratesCount = -1;
     m_page = 0;
     m_ratesList.clear();
-    m_isLoading = false;
+    m_pager.restart();
     if (m_tableView)
         m_tableView->reloadData();
 }
 
 void ItemRateListController::loadDataOfPage(int page) {
-    m_isLoading = true;
     if (!m_request) {
         m_request = ZMRateListRequest::create();
         m_request->setNeedsUserSession(false);
@@ -157,39 +160,40 @@ void ItemRateListController::loadDataOfPage(int page) {
                 list->zmRequestFailed(answered);
         });
     }
+    m_page = page;
     m_request->setPage(page);
     m_request->sendRequest();
 }
 
 void ItemRateListController::zmRequestSuccess(RYXRequest& request) {
-    m_isLoading = false;
     auto& rates = static_cast<ZMRateListRequest&>(request);
     if (rates.itemId().value_or(0) != m_numIid)
         return;
     const fnd::Value& answer = request.responseJSON()["rateListInfo"];
     auto found = ZMModel::modelArrayWithJSON<ZMRateRecord>(answer["rateList"]);
     m_ratesCount = static_cast<int>(answer["paginator"]["items"].intValue());
-    for (auto& rate : found)
-        if (rate)
+    std::size_t added = 0;
+    for (auto& rate : found) {
+        if (rate) {
             m_ratesList.push_back(std::move(rate));
+            ++added;
+        }
+    }
+    m_pager.pageLoaded(added, static_cast<int>(m_ratesList.size()) < m_ratesCount);
     if (m_tableView)
         m_tableView->reloadData();
 }
 
 void ItemRateListController::zmRequestFailed(RYXRequest&) {
-    m_isLoading = false;
-    --m_page;
+    m_pager.pageFailed();
     if (m_tableView)
         m_tableView->reloadData();
 }
 
 std::size_t ItemRateListController::tableViewNumberOfRowsInSection(ui::TableView&, std::size_t) {
-    const auto loaded = static_cast<int>(m_ratesList.size());
-    if (m_ratesCount == -1)
-        return 1;
-    if (loaded < m_ratesCount)
-        return static_cast<std::size_t>(loaded) + 1;
-    return loaded == 0 ? 1 : static_cast<std::size_t>(loaded);
+    // The reviews, then the loading row while more may come, or the no-review row for none.
+    const std::size_t loaded = m_ratesList.size();
+    return loaded + (m_pager.hasRow() || loaded == 0 ? 1 : 0);
 }
 
 ui::Ref<ui::TableViewCell> ItemRateListController::tableViewCellForRowAtIndexPath(ui::TableView& table,
@@ -202,19 +206,8 @@ ui::Ref<ui::TableViewCell> ItemRateListController::tableViewCellForRowAtIndexPat
         cell->setRateRecord(m_ratesList[path.row]);
         return cell;
     }
-    if (m_ratesCount != 0) {
-        if (!m_isLoading) {
-            const int next = ++m_page;
-            // Asked on the next turn of the loop, not while the table asks for its rows.
-            ui::Weak<ItemRateListController> weak = std::static_pointer_cast<ItemRateListController>(self());
-            fnd::MainLoop::main().post([weak, next] {
-                if (auto list = weak.lock())
-                    list->loadDataOfPage(next);
-            });
-            m_isLoading = true;
-        }
-        return dequeueReusableLoadingPromptCell(table);
-    }
+    if (m_pager.hasRow())
+        return m_pager.rowForTable(table);
     auto cell = table.dequeueReusableCellWithIdentifier(kNoRateCellIdentifier);
     if (!cell) {
         cell = ui::TableViewCell::create(ui::TableViewCellStyle::Default, kNoRateCellIdentifier);
@@ -224,6 +217,11 @@ ui::Ref<ui::TableViewCell> ItemRateListController::tableViewCellForRowAtIndexPat
         cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
     }
     return cell;
+}
+
+void ItemRateListController::tableViewDidSelectRowAtIndexPath(ui::TableView& table, const ui::IndexPath& path) {
+    if (path.row == m_ratesList.size() && m_pager.retry())
+        table.reloadData();
 }
 
 std::optional<double> ItemRateListController::tableViewHeightForRowAtIndexPath(ui::TableView&, const ui::IndexPath& path) {

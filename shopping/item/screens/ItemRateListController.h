@@ -1,11 +1,13 @@
 #pragma once
-// The buyers' reviews of one item, a page at a time from the review page service: a loading row ends the
-// list while more reviews are reported, and asking for it loads the next page (one request at a time; a
-// failed page is asked for again when the row shows again). A service that reports no reviews gives the
-// row "暂时没有评价". Answers for an item shown before are dropped.
+// The buyers' reviews of one item, a page at a time from the review page service, paged by the toolkit's
+// page loader (PageLoader.h): a loading row ends the list while more reviews are reported and its sight
+// asks for the next page; a page without reviews ends the list whatever count it reports; a failed page
+// turns the row into "数据加载失败" / "请检查您的设备是否已联网, 点击重新加载", and a tap on it asks again.
+// A list without reviews gives the row "暂时没有评价". Answers for an item shown before are dropped.
 
 #include "platform/ui/Label.h"
 #include "platform/ui/ImageView.h"
+#include "platform/ui/PageLoader.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
 #include "platform/ui/ViewController.h"
@@ -52,6 +54,8 @@ class ItemRateListController : public ui::ViewController, public ui::TableViewDa
 public:
     friend struct ui::Access;
     static constexpr const char* kNoRateText = "暂时没有评价";
+    static constexpr const char* kFailedTitle = "数据加载失败";
+    static constexpr const char* kFailedDetail = "请检查您的设备是否已联网, 点击重新加载";
 
     static ui::Ref<ItemRateListController> initWithItemIdUser(std::int64_t itemId, std::int64_t userId);
     ~ItemRateListController() override;
@@ -65,8 +69,10 @@ public:
     std::int64_t user_id() const { return m_userId; }
     const std::vector<rt::Ref<ZMRateRecord>>& ratesList() const { return m_ratesList; }
     int ratesCount() const { return m_ratesCount; }
+    // The page asked for last (0 before the first).
     int page() const { return m_page; }
-    bool isLoading() const { return m_isLoading; }
+    bool isLoading() const { return m_pager.isLoading(); }
+    const ui::PageLoader& pager() const { return m_pager; }
     const rt::Ref<ZMRateListRequest>& request() const { return m_request; }
     const ui::Ref<ui::TableView>& tableView() const { return m_tableView; }
 
@@ -75,6 +81,7 @@ public:
     std::size_t tableViewNumberOfRowsInSection(ui::TableView&, std::size_t) override;
     ui::Ref<ui::TableViewCell> tableViewCellForRowAtIndexPath(ui::TableView& table, const ui::IndexPath& path) override;
     std::optional<double> tableViewHeightForRowAtIndexPath(ui::TableView& table, const ui::IndexPath& path) override;
+    void tableViewDidSelectRowAtIndexPath(ui::TableView& table, const ui::IndexPath& path) override;
 
 protected:
     ItemRateListController() = default;
@@ -88,7 +95,7 @@ private:
     std::vector<rt::Ref<ZMRateRecord>> m_ratesList;
     int m_ratesCount = -1;
     int m_page = 0;
-    bool m_isLoading = false;
+    ui::PageLoader m_pager;
     ui::Ref<ui::TableView> m_tableView;
 };
 

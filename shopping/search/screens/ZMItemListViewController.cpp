@@ -301,19 +301,38 @@ void ZMItemListViewController::removeNoResultView() {
         m_noResultView->removeFromSuperview();
 }
 
+ui::PageLoader& ZMItemListViewController::pager() {
+    if (!m_pagerReady) {
+        m_pagerReady = true;
+        ui::Weak<ZMItemListViewController> weak = std::static_pointer_cast<ZMItemListViewController>(shared_from_this());
+        m_pager.setAskPage([weak](int) {
+            auto screen = weak.lock();
+            if (screen && screen->m_itemListModel)
+                screen->m_itemListModel->loadMoreData();
+        });
+        m_pager.setTexts(ui::LoadingPromptTableViewCell::kLoadingText, kFailedTitle, kFailedDetail);
+    }
+    return m_pager;
+}
+
 void ZMItemListViewController::loadDataSuccess() {
+    // The model ends its list on a short page; a page that added nothing ends the paging too.
+    const std::size_t count = m_itemListModel ? m_itemListModel->currentItemList().size() : 0;
+    const std::size_t added = count > m_itemsPaged ? count - m_itemsPaged : count;
+    m_itemsPaged = count;
+    pager().pageLoaded(added, m_itemListModel && !m_itemListModel->isDataLoadFinished());
     removeNoResultView();
     hidePullRefreshView();
 }
 
 void ZMItemListViewController::loadDataFailed(const rt::Ref<rt::Object>&) {
+    pager().pageFailed();
     const bool pagedList = std::dynamic_pointer_cast<ZMKgwSearchItemListModel>(m_itemListModel) ||
                            std::dynamic_pointer_cast<ZMShopItemListModel>(m_itemListModel);
     if (pagedList && m_itemListModel->pageNo() == 1 && isViewLoaded()) {
         if (!m_noResultView) {
             const auto self = std::static_pointer_cast<ZMItemListViewController>(shared_from_this());
-            m_noResultView = ZMErrorView::create(imageWithName("loadingFailed"), "数据加载失败",
-                                                 "请检查您的设备是否已联网, 点击重新加载",
+            m_noResultView = ZMErrorView::create(imageWithName("loadingFailed"), kFailedTitle, kFailedDetail,
                                                  [weak = ui::Weak<ZMItemListViewController>(self)](ui::Control&) {
                                                      if (auto screen = weak.lock())
                                                          screen->loadData();
@@ -362,9 +381,14 @@ ui::Ref<ui::TableViewCell> ZMItemListViewController::tableViewCellForRowAtIndexP
     const std::size_t rows = itemRowCount();
     if (path.row >= rows) {
         // Behind the failure view only its retry asks again: the table lays out while it is covered.
-        if (m_itemListModel && !(m_noResultView && m_noResultView->superview()))
-            m_itemListModel->loadMoreData();
-        return dequeueReusableLoadingPromptCell(table);
+        if (m_noResultView && m_noResultView->superview())
+            return dequeueReusableLoadingPromptCell(table);
+        // A list that ended, then started over (a new search), pages again.
+        if (pager().state() == ui::PageLoader::State::Ended) {
+            pager().restart();
+            m_itemsPaged = 0;
+        }
+        return pager().rowForTable(table);
     }
     ui::Ref<ui::TableViewCell> cell;
     switch (m_currentListType) {
@@ -455,6 +479,11 @@ void ZMItemListViewController::tableViewCommitEditingStyleForRowAtIndexPath(ui::
 
 void ZMItemListViewController::tableViewDidSelectRowAtIndexPath(ui::TableView& table, const ui::IndexPath& path) {
     table.deselectRowAtIndexPath(path, false);
+    if (path.row >= itemRowCount()) {
+        if (pager().retry())
+            table.reloadData();
+        return;
+    }
     if (m_currentListType == ListTypeSmallPicture)
         return;
     auto item = std::dynamic_pointer_cast<ZMItem>(itemAtIndex(path.row));

@@ -3,11 +3,14 @@
 // items of a ZMItemListModel in one table, in three display modes (list, small pictures three a row, big
 // pictures), with up to three views above the first row chosen by listViewFlag: the subclass's pinned view
 // (0x100), the mode bar (0x001) and the pull-down header (0x010). While more pages exist the table ends in a
-// loading row that asks the model for the next page. Cells load their pictures on a dropping queue that
+// loading row, paged by the toolkit's page loader (PageLoader.h): its sight asks the model for the next
+// page; a failed page turns it into "数据加载失败" / "请检查您的设备是否已联网, 点击重新加载", which asks again
+// when tapped. Cells load their pictures on a dropping queue that
 // waits while the list decelerates; the model pre-loads the pictures of the rows ahead. A failed first page
 // of a search or shop list shows the failure view. Main thread only.
 
 #include "platform/ui/Button.h"
+#include "platform/ui/PageLoader.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/ViewController.h"
 
@@ -34,6 +37,8 @@ public:
     enum ListViewFlag : int { ShowListSwitchView = 0x001, ShowRefreshView = 0x010, ShowCustomView = 0x100 };
     static constexpr int kMaxQueuedPictures = 7;
     static constexpr int kPreLoadCellCount = 4;
+    static constexpr const char* kFailedTitle = "数据加载失败";
+    static constexpr const char* kFailedDetail = "请检查您的设备是否已联网, 点击重新加载";
 
     static ui::Ref<ZMItemListViewController> create();
     // The screen is the model's delegate ("loadDataSuccess", "loadDataFailed:").
@@ -129,6 +134,8 @@ protected:
     void becomeModelDelegate();
 
 private:
+    // The paging of the loading row, its ask bound to this screen on first use.
+    ui::PageLoader& pager();
     void setSeparatorForListType(int type);
     void animateTopInset(double top, double duration);
     void updateQueueSuspension();
@@ -155,6 +162,9 @@ private:
     bool m_alwaysShowCustomView = true;
     ui::Ref<ZMErrorView> m_noResultView;
     bool m_needPreLoad = true;
+    ui::PageLoader m_pager;
+    bool m_pagerReady = false;
+    std::size_t m_itemsPaged = 0;  // the items when the last page arrived
     int m_preLoadCellCount = kPreLoadCellCount;
 };
 

@@ -167,8 +167,10 @@ TEST_F(FlightCallsTest, OrderListCarriesTheParsedOrders) {
     EXPECT_EQ(first->passengers.at(0)->passengerName, "李四");
     EXPECT_EQ(first->relationName, "张三");
     auto second = std::dynamic_pointer_cast<ZMFlightOrder>(orders.at(1).objectValue());
-    EXPECT_EQ(second->cabinType, 0);
-    EXPECT_TRUE(second->flights.empty());
+    EXPECT_EQ(second->cabinType, 1);
+    ASSERT_EQ(second->flights.size(), 1u);
+    EXPECT_EQ(second->flights[0]->departTime, "2012-06-12 13:30");
+    EXPECT_EQ(second->passengers.size(), 1u);
     EXPECT_EQ(second->payStatus, 9);
 
     auto request = std::make_shared<ZMFlightOrderRequest>();
@@ -177,6 +179,14 @@ TEST_F(FlightCallsTest, OrderListCarriesTheParsedOrders) {
     request->httpEngineDidReceiveDataSuccessWithResponse(fnd::Json::read(R"({"status":"ok"})"));
     EXPECT_EQ(offline->lastAnswer["zmOrderArray"].count(), 0u);
     EXPECT_TRUE(offline->lastAnswer.contains("zmOrderArray"));
+    // An order without flight lines has no cabin.
+    request->httpEngineDidReceiveDataSuccessWithResponse(fnd::Json::read(
+        R"({"status":"ok","results":{"orders":[{"id":1,"price":650,"status":5,"pay_status":9,"flight":[]}]}})"));
+    ASSERT_EQ(offline->lastAnswer["zmOrderArray"].count(), 1u);
+    auto bare = std::dynamic_pointer_cast<ZMFlightOrder>(offline->lastAnswer["zmOrderArray"].at(0).objectValue());
+    ASSERT_TRUE(bare);
+    EXPECT_EQ(bare->cabinType, 0);
+    EXPECT_TRUE(bare->flights.empty());
 }
 
 TEST_F(FlightCallsTest, SubmitKeysFollowTheFormsFlightDeliveryAndPromotion) {

@@ -5,7 +5,10 @@
 #include "lottery/screens/orders/HtmlOrdersController.h"
 #include "lottery/screens/orders/HtmlOrdersDetailController.h"
 
+#include "platform/foundation/Json.h"
 #include "platform/foundation/Paths.h"
+#include "platform/foundation/Settings.h"
+#include "platform/testing/TestHttpServer.h"
 
 #include <fstream>
 #include <iterator>
@@ -265,6 +268,41 @@ TEST_F(OrderPagesTest, ThePagesCommandsPayOpenDetailAndLogInFromTheOrdersHostOnl
     EXPECT_FALSE(m_navigation->presentedViewController());
     EXPECT_TRUE(zm::sandbox::lotteryRequests().empty());
     EXPECT_EQ(ui::Application::sharedApplication().openedURLs().size(), before);
+}
+
+// A page of another host starts a load on the orders host, then asks to pay from a timer while that
+// load is under way: the page asking is still its own, and nothing is paid.
+TEST_F(OrderPagesTest, APageThatOnlyStartedALoadOnTheOrdersHostIsNotBelieved) {
+    zmtest::TestHttpServer ordersHost;
+    ordersHost.route(HtmlOrdersController::kOrdersPath, {.body = "<title>orders</title>", .contentType = "text/html"});
+    ordersHost.route("/held", {.body = "<title>held</title>", .contentType = "text/html", .hold = true});
+    auto settings = fnd::Json::read(*fnd::readFile(fnd::Paths::join(bundleFolder(), "settings.json")));
+    fnd::Value lottery = settings["lottery"];
+    lottery.set("ordersPageHost", ordersHost.url());
+    settings.set("lottery", lottery);
+    writeBundleFile("settings.json", fnd::Json::write(settings));
+    ASSERT_TRUE(fnd::Settings::shared().reload().ok());
+    logIn();
+    auto orders = HtmlOrdersController::createWithBottomBar();
+    m_navigation->pushViewController(orders, false);
+    settle();
+    waitForLoad(*orders->webView());
+
+    const std::string pay = "orderhtml5:ORDERPAY:%7B%22order_id%22%3A%2212346%22%2C%22pay_id%22%3A%22p1%22%7D";
+    orders->webView()->loadHTMLStringBaseURL(
+        "<title>elsewhere</title><script>location.href = '" + ordersHost.url("/held") +
+            "'; setTimeout(function () { location.href = '" + pay + "'; }, 100);</script>",
+        sandboxPage("localhost", "/elsewhere"));
+    ASSERT_TRUE(runUntil([&] { return ordersHost.heldCount("/held") == 1; }));
+    zm::sandbox::clearLotteryRequests();
+    const auto opened = ui::Application::sharedApplication().openedURLs().size();
+    ui::testing::advance(0.2);
+    EXPECT_FALSE(orders->currencyOperation()) << "no pay id is asked for";
+    settle();
+    EXPECT_TRUE(zm::sandbox::lotteryRequests().empty());
+    EXPECT_EQ(ui::Application::sharedApplication().openedURLs().size(), opened);
+    ordersHost.releaseAll();
+    settle();
 }
 
 TEST_F(OrderPagesTest, FailedLoadsShowTheErrorPageButACancelledOneNothing) {

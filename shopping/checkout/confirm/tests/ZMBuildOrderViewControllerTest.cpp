@@ -36,6 +36,9 @@ using zm::ZMCreateTradeInfo;
 
 // The sandbox's second buyer: no delivery address.
 constexpr std::size_t kNewcomer = 1;
+// Bought at once, this id answers the sandbox's scripted form: two shops, an item that cannot be bought and
+// every kind of node.
+constexpr const char* kScriptedOrderItem = "2000";
 
 rt::Ref<ZMCreateTradeInfo> buyNow(const std::string& itemId) {
     return ZMCreateTradeInfo::initWithAuctionIdAndQuantityAndSelectedSkuIdAndServiceIdAndActivityIdAndtgKeyAndExtraProperty(
@@ -92,7 +95,7 @@ TEST_F(ZMBuildOrderViewControllerTest, ANodeFormatOrderShowsItsSectionsInOrder) 
         ASSERT_TRUE(bytes) << picture;
         writeBundleFile(picture, *bytes);
     }
-    auto screen = open(buyNow("2002"));
+    auto screen = open(buyNow(kScriptedOrderItem));
     ASSERT_TRUE(screen);
     EXPECT_EQ(screen->title(), "确认订单");
     const std::vector<SectionDump> expected{
@@ -189,7 +192,7 @@ TEST_F(ZMBuildOrderViewControllerTest, AnOldFormatOrderShowsItsShopSectionAndCho
 }
 
 TEST_F(ZMBuildOrderViewControllerTest, FoldsOpenOnATapSurviveEditsAndCloseForANewAnswer) {
-    auto screen = open(buyNow("2002"));
+    auto screen = open(buyNow(kScriptedOrderItem));
     ASSERT_TRUE(screen);
     // An item without services ignores its taps and shows no arrow.
     auto plain = std::dynamic_pointer_cast<zm::ZMBuildOrderItemInfoItemCell>(cellOf(*screen, "item:Teapot 2002"));
@@ -244,7 +247,7 @@ TEST_F(ZMBuildOrderViewControllerTest, FoldsOpenOnATapSurviveEditsAndCloseForANe
 }
 
 TEST_F(ZMBuildOrderViewControllerTest, ChoicesPickedInTheirPickersShowInTheirRows) {
-    auto screen = open(buyNow("2002"));
+    auto screen = open(buyNow(kScriptedOrderItem));
     ASSERT_TRUE(screen);
     // A select opens the selector with its choices; the chosen one replaces the current.
     tapRow(*screen, "ZMSelectTableViewCell:配送方式");
@@ -315,7 +318,7 @@ TEST_F(ZMBuildOrderViewControllerTest, ChoicesPickedInTheirPickersShowInTheirRow
 }
 
 TEST_F(ZMBuildOrderViewControllerTest, ACascadeTakesTheChildItsSheetShowsOnDoneAndOnCancel) {
-    auto screen = open(buyNow("2002"));
+    auto screen = open(buyNow(kScriptedOrderItem));
     ASSERT_TRUE(screen);
     // Make the invoice a choice between alternatives: one child a cascade of its own.
     auto result = screen->buildOrderModel()->buildOrderResult();
@@ -359,7 +362,7 @@ TEST_F(ZMBuildOrderViewControllerTest, TheSecurePayRowFollowsTheAppAndTheStoredC
     for (const Case c : {Case{false, true, false, false}, Case{true, false, true, false}, Case{true, true, true, true}}) {
         ui::Application::sharedApplication().setCanOpenScheme("sorvan", c.installed);
         zm::ZMPrefsHelper::setEnableSorvan(c.stored);
-        auto screen = open(buyNow("2002"));
+        auto screen = open(buyNow(kScriptedOrderItem));
         ASSERT_TRUE(screen);
         EXPECT_EQ(hasRow(*screen, "ZMCheckButtonTableViewCell:安全支付"), c.shown) << c.installed << c.stored;
         EXPECT_EQ(screen->buildOrderModel()->sorvanCheckButton()->selected(), c.on) << c.installed << c.stored;
@@ -377,7 +380,7 @@ TEST_F(ZMBuildOrderViewControllerTest, TheSecurePayRowFollowsTheAppAndTheStoredC
 }
 
 TEST_F(ZMBuildOrderViewControllerTest, ConfirmingEndsTheEditingChecksAndAsksFirst) {
-    auto screen = open(buyNow("2002"));
+    auto screen = open(buyNow(kScriptedOrderItem));
     ASSERT_TRUE(screen);
     // The phone is required: the check refuses and nothing is sent.
     screen->confirmButtonClicked();
@@ -424,8 +427,35 @@ TEST_F(ZMBuildOrderViewControllerTest, ConfirmingEndsTheEditingChecksAndAsksFirs
     EXPECT_FALSE(screen->orderSubmitModel()->isLoading());
 }
 
-TEST_F(ZMBuildOrderViewControllerTest, ARowTheKeyboardWillCoverKeepsTheFocusAndComesAboveTheKeys) {
+// A form from a broken server: a required field named with 3,000 characters. The check's alert carries the
+// name cut short and is dismissed like any other; an answer priced past any real order fails the build.
+TEST_F(ZMBuildOrderViewControllerTest, AnOverlongFieldNamesAlertIsDismissedAndAbsurdAmountsFailTheBuild) {
     auto screen = open(buyNow("2002"));
+    ASSERT_TRUE(screen);
+    const auto answer = [&](const std::string& realData) {
+        auto request = zm::KGWBuildOrderRequest::create();
+        request->setResponseJSON(fnd::Value::dictionary({{"iType", "1"}, {"realData", fnd::Json::read(realData)}}));
+        screen->buildOrderModel()->requestDidFinishLoad(request);
+        advance(1);
+    };
+    answer(R"({"extInfo": [{"type": "input", "key": "memo", "name": ")" + std::string(3000, 'N') +
+           R"(", "validator": [{"type": "requiredValid", "required": "true"}]}]})");
+    screen->confirmButtonClicked();
+    advance(1);
+    ASSERT_EQ(alertTitle(), std::string(40, 'N') + "…不能为空");
+    screenshotDecodes("confirm-overlong-name");
+    EXPECT_TRUE(ui::testing::tapAlertButton("确定"));
+    advance(1);
+    EXPECT_FALSE(ui::testing::currentAlert());
+
+    answer(R"({"tradeGroup": [{"groupId": "1", "orderGroup": [{"orderId": "o", "itemCell": [{"quantity": "1",
+        "tPrice": "-10000000000000000109790636294404554"}]}]}]})");
+    ASSERT_EQ(alertTitle(), "数据加载失败");
+    EXPECT_TRUE(ui::testing::tapAlertButton("确定"));
+}
+
+TEST_F(ZMBuildOrderViewControllerTest, ARowTheKeyboardWillCoverKeepsTheFocusAndComesAboveTheKeys) {
+    auto screen = open(buyNow(kScriptedOrderItem));
     ASSERT_TRUE(screen);
     auto& table = *screen->tableView();
     // The row is the table's last visible one, where the keys will come.

@@ -277,6 +277,60 @@ TEST_F(ZMOrderConfirmModelTest, ChecksCompareValuesCheckCodesAndStopAtTheFirstIn
     EXPECT_FALSE(none->checkIfAllParamsLegal());
 }
 
+// A broken or hostile server: an answer with an amount no order can have fails the build as a bad answer,
+// and a field name longer than any field's is cut in the reason the shopper reads.
+TEST_F(ZMOrderConfirmModelTest, AbsurdAmountsFailTheBuildAndLongFieldNamesAreCut) {
+    const auto withLine = [](const std::string& line) {
+        return R"({"tradeGroup": [{"groupId": "1", "orderGroup": [{"orderId": "o", "itemCell": [)" + line + "]}]}]}";
+    };
+    const auto withItem = [](const std::string& price, const std::string& postage) {
+        return R"({"itemInfo": {"price": ")" + price + R"(", "quantity": "1"}, "deliverList": [{"postage": [{"price": ")" +
+               postage + R"("}]}]})";
+    };
+    struct Case {
+        const char* name;
+        std::string iType;
+        std::string realData;
+        bool refused;
+    };
+    const std::vector<Case> cases{
+        {"a node-format order", "1", kNodeFormat, false},
+        {"an old-format order", "", kOldFormat, false},
+        {"a huge negative line total", "1", withLine(R"({"quantity": "1", "tPrice": "-10000000000000000109790636294404554"})"), true},
+        {"a huge unit price", "1", withLine(R"({"quantity": "1", "sPrice": "1e300", "tPrice": "1"})"), true},
+        {"a field priced past any order", "1",
+         withLine(R"({"quantity": "1", "tPrice": "1", "extInfo": [{"type": "checkButton", "key": "k", "value": "1",
+                      "feature": {"checked": "checked", "price": "1e20"}}]})"),
+         true},
+        {"an item of a hundred billion", "", withItem("100000000000", "10"), true},
+        {"a negative postage", "", withItem("10", "-99999999999"), true},
+        {"the largest real price", "", withItem("99999999", "1"), false},
+    };
+    for (const auto& c : cases) {
+        auto model = ZMOrderConfirmModel::create(ZMCreateTradeInfo::initWithCartIds("81001"));
+        auto delegate = std::make_shared<CountingModelDelegate>();
+        model->addDelegate(delegate);
+        auto request = KGWBuildOrderRequest::create();
+        fnd::Value answer = fnd::Value::dictionary({{"realData", fnd::Json::read(c.realData)}});
+        if (!c.iType.empty())
+            answer.set("iType", c.iType);
+        request->setResponseJSON(answer);
+        model->requestDidFinishLoad(request);
+        EXPECT_EQ(delegate->failed, c.refused ? 1 : 0) << c.name;
+        EXPECT_EQ(delegate->finished, c.refused ? 0 : 1) << c.name;
+        if (c.refused) {
+            EXPECT_EQ(model->totalPrice(), 0) << c.name << ": nothing of the answer is kept";
+        }
+    }
+
+    const std::string longName(3000, 'x');
+    auto form = answered("", (R"({"promInfo": [{"type": "input", "key": "p", "name": ")" + longName +
+                              R"(", "validator": [{"type": "requiredValid", "required": "true"}]}]})")
+                                 .c_str());
+    ASSERT_FALSE(form->checkIfAllParamsLegal());
+    EXPECT_EQ(form->invalidInfo()->invalidReasonDescription(), std::string(40, 'x') + "…不能为空");
+}
+
 TEST_F(ZMOrderConfirmModelTest, TheSubmissionOverridesInItsOrder) {
     auto old = answered("", kOldFormat);
     old->createTradeData()->extInfo()->setCheckCodeValue("c0de");

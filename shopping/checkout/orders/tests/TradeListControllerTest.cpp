@@ -16,6 +16,8 @@
 #include "platform/foundation/Json.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/AlertView.h"
+#include "platform/ui/ActivityIndicatorView.h"
+#include "sandbox/FaultModes.h"
 #include "shell/common/ActivityHUD.h"
 #include "shell/common/PictureViews.h"
 
@@ -46,6 +48,8 @@ protected:
     static rt::Ref<ZMTrade> trade(const std::string& json) {
         return zm::ZMModel::modelWithJSON<ZMTrade>(fnd::Json::read(json));
     }
+    // The page requests the sandbox was sent.
+    std::size_t pageRequests() const { return sandbox->faults().hits(TradeListController::kMethod); }
     // Shows the table's last row, which asks for the next page when it is the loading row.
     static void scrollToEnd(TradeListController& list) {
         auto& table = *list.tableView();
@@ -64,22 +68,24 @@ TEST_F(TradeListControllerTest, PagesOfFiveFollowTheCacheAndTheFirstPageReplaces
     EXPECT_EQ(list->tableView()->numberOfRowsInSection(5), 1u);
     EXPECT_EQ(list->nextPageNumber(), 2u);
 
+    const std::size_t asked = pageRequests();
     scrollToEnd(*list);
-    EXPECT_TRUE(list->isLoadingStatus("WAIT_BUYER_CONFIRM_GOODS"));
+    EXPECT_FALSE(list->isLoadingStatus("WAIT_BUYER_CONFIRM_GOODS")) << "asked on the next turn, not while laying out";
     scrollToEnd(*list);
     list->loadData();
-    EXPECT_EQ(zm::RYXRequest::requestsInFlight(), 1u) << "one page request per status";
     answer();
+    EXPECT_EQ(pageRequests(), asked + 1) << "one page request per status";
     EXPECT_EQ(tids(*list), (std::vector<std::string>{"6200000000001", "6200000000002", "6200000000003", "6200000000004",
                                                      "6200000000005", "6200000000006", "6200000000007"}));
     EXPECT_EQ(list->tableView()->numberOfSections(), 7u) << "all loaded: no loading section";
 
-    // A refresh forgets the count (one section) and its first page replaces the cache.
+    // A refresh forgets the count (the trades stay shown above the loading row) and its first page
+    // replaces the cache.
     list->tableView()->setContentOffset({0, 0});
     list->reloadTableViewDataSource();
     EXPECT_EQ(list->tradeCountOfCurrentStatus(), -1);
     list->tableView()->reloadData();
-    EXPECT_EQ(list->tableView()->numberOfSections(), 1u);
+    EXPECT_EQ(list->tableView()->numberOfSections(), 8u);
     answer();
     EXPECT_EQ(list->tradesOfCurrentStatus().size(), 5u);
 
@@ -224,18 +230,21 @@ TEST_F(TradeListControllerTest, AFailedPageWaitsForATapAndStaleAnswersAreDropped
     auto& table = *list->tableView();
     EXPECT_TRUE(list->hasFailedStatus("WAIT_SELLER_SEND_GOODS"));
     ASSERT_EQ(table.numberOfSections(), 1u);
-    auto row = table.cellForRowAtIndexPath({0, 0});
+    auto row = std::dynamic_pointer_cast<ui::LoadingPromptTableViewCell>(table.cellForRowAtIndexPath({0, 0}));
     ASSERT_TRUE(row);
-    EXPECT_EQ(row->textLabel()->text(), TradeListController::kFailedTitle);
-    EXPECT_EQ(row->detailTextLabel()->text(), TradeListController::kFailedDetail);
+    EXPECT_EQ(row->promptLabel()->text(), TradeListController::kFailedTitle);
+    EXPECT_EQ(row->detailLabel()->text(), TradeListController::kFailedDetail);
+    EXPECT_TRUE(row->indicator()->isHidden());
+    const std::size_t asked = pageRequests();
     table.reloadData();
     table.layoutSubviews();
     list->loadData();
-    EXPECT_EQ(zm::RYXRequest::requestsInFlight(), 0u) << "no retry loop";
+    answer();
+    EXPECT_EQ(pageRequests(), asked) << "no retry loop";
     table.userSelectRowAtIndexPath({0, 0});
-    runUntilIdle();
     EXPECT_EQ(zm::RYXRequest::requestsInFlight(), 1u) << "a tap asks again";
     answer();
+    EXPECT_EQ(pageRequests(), asked + 1);
     EXPECT_TRUE(list->hasFailedStatus("WAIT_SELLER_SEND_GOODS"));
 
     // A pull that fails closes its header too.
@@ -251,6 +260,7 @@ TEST_F(TradeListControllerTest, AFailedPageWaitsForATapAndStaleAnswersAreDropped
     list->loadData();
     answer();
     scrollToEnd(*list);
+    runUntilIdle();  // the loading row's ask goes out
     ASSERT_TRUE(list->isLoadingStatus("WAIT_BUYER_CONFIRM_GOODS"));
     table.setContentOffset({0, 0});
     list->reloadTableViewDataSource();
@@ -330,3 +340,53 @@ TEST(TradeSectionHeaderViewTest, DrawsTheTradeNumberAndGoodsCountOrWaits) {
 }
 
 }  // namespace
+
+// Against a failing or lying order service, the list sends one request until the user acts (a tap on the
+// failure row, a pull), and is whole again once the service answers.
+class TradeListFaultTest : public TradeListControllerTest {};
+
+TEST_F(TradeListFaultTest, EachFaultCostsOneRequestUntilTheUserActs) {
+    using zm::sandbox::Fault;
+    using zm::sandbox::FaultMode;
+    enum class Shows { FailureRow, NoTrades, Trades };
+    // The client gives up on a held request after half a second (the sandbox would hold it a minute).
+    zm::RYXRequest::queue()->setDefaultTimeout(0.5);
+    const struct Case {
+        Fault fault;
+        Shows shows;
+    } cases[] = {
+        {{FaultMode::Error, 1}, Shows::FailureRow},     {{FaultMode::Timeout, 1}, Shows::FailureRow},
+        {{FaultMode::Close, 1}, Shows::FailureRow},     {{FaultMode::ShortPage, 1, 0, 12}, Shows::NoTrades},
+        {{FaultMode::EmptyPage, 1}, Shows::NoTrades},  {{FaultMode::Slow, 1, 0.2}, Shows::Trades},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(zm::sandbox::faultModeName(c.fault.mode));
+        sandbox->faults().clear();
+        sandbox->faults().set(TradeListController::kMethod, c.fault);
+        auto list = showList("WAIT_BUYER_CONFIRM_GOODS");
+        auto& table = *list->tableView();
+        if (c.shows != Shows::Trades) {
+            // The failure row (or the end) in sight asks nothing.
+            scrollToEnd(*list);
+            answer();
+        }
+        EXPECT_EQ(pageRequests(), 1u) << "one request until the user acts";
+        if (c.shows == Shows::FailureRow) {
+            ASSERT_EQ(table.numberOfSections(), 1u);
+            auto row = std::dynamic_pointer_cast<ui::LoadingPromptTableViewCell>(table.cellForRowAtIndexPath({0, 0}));
+            ASSERT_TRUE(row);
+            EXPECT_EQ(row->promptLabel()->text(), TradeListController::kFailedTitle);
+            EXPECT_EQ(row->detailLabel()->text(), TradeListController::kFailedDetail);
+            table.userSelectRowAtIndexPath({0, 0});
+        } else if (c.shows == Shows::NoTrades) {
+            EXPECT_EQ(table.numberOfSections(), 0u) << "a page without trades ends the list, whatever its total";
+            ui::testing::pullDown(table, 70);
+        }
+        answer();
+        EXPECT_EQ(tids(*list).size(), 5u) << "whole again";
+        EXPECT_EQ(list->tradeCountOfCurrentStatus(), 7);
+        EXPECT_EQ(table.numberOfSections(), 6u);
+        navigation->popToRootViewControllerAnimated(false);
+        advance(1);
+    }
+}

@@ -12,7 +12,10 @@
 #include "models/ZMRateRecord.h"
 #include "models/ZMWapItem.h"
 #include "platform/graphics/TextMetrics.h"
+#include "platform/ui/PageLoader.h"
 #include "platform/ui/WebView.h"
+#include "sandbox/FaultModes.h"
+#include "core/RYXRequest.h"
 #include "shell/tabs/NamedScreens.h"
 
 namespace {
@@ -20,6 +23,8 @@ namespace {
 using itemtest::ItemActionsTest;
 using zm::ItemDetailDescViewController;
 using zm::ItemRateListController;
+
+constexpr const char* kRatePath = "/detail_rate.htm";
 
 class ItemReadingPagesTest : public ItemActionsTest {
 protected:
@@ -96,6 +101,51 @@ TEST_F(ItemReadingPagesTest, NoReviewsSaysSoAndAnswersForAnEarlierItemAreDropped
     EXPECT_EQ(list->num_iid(), 2001);
     EXPECT_EQ(list->ratesCount(), 0) << "the earlier item's 45 were dropped, the new item's answer kept";
     EXPECT_TRUE(list->ratesList().empty());
+}
+
+// Against a failing or lying review service the list sends one request until the user acts (a tap on the
+// failure row, the item's reviews opened again), and is whole again once the service answers.
+TEST_F(ItemReadingPagesTest, EachFaultOfTheReviewServiceCostsOneRequestUntilTheUserActs) {
+    using zm::sandbox::Fault;
+    using zm::sandbox::FaultMode;
+    enum class Shows { FailureRow, NoReviews, Reviews };
+    zm::RYXRequest::queue()->setDefaultTimeout(0.5);  // gives up on a held request soon
+    const struct Case {
+        Fault fault;
+        Shows shows;
+    } cases[] = {
+        {{FaultMode::Error, 1}, Shows::FailureRow},     {{FaultMode::Timeout, 1}, Shows::FailureRow},
+        {{FaultMode::Close, 1}, Shows::FailureRow},     {{FaultMode::ShortPage, 1, 0, 45}, Shows::NoReviews},
+        {{FaultMode::EmptyPage, 1}, Shows::NoReviews},  {{FaultMode::Slow, 1, 0.2}, Shows::Reviews},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(zm::sandbox::faultModeName(c.fault.mode));
+        sandbox->faults().clear();
+        sandbox->faults().set(kRatePath, c.fault);
+        auto list = showReviews(2010);
+        if (c.shows != Shows::Reviews)
+            askForLastRow(*list);  // the failure row (or the end) in sight asks nothing
+        EXPECT_EQ(sandbox->faults().hits(kRatePath), 1u) << "one request until the user acts";
+        auto& table = *list->tableView();
+        if (c.shows == Shows::FailureRow) {
+            ASSERT_EQ(rows(*list), 1u);
+            auto row = std::dynamic_pointer_cast<ui::LoadingPromptTableViewCell>(table.cellForRowAtIndexPath({0, 0}));
+            ASSERT_TRUE(row);
+            EXPECT_EQ(row->promptLabel()->text(), ItemRateListController::kFailedTitle);
+            EXPECT_EQ(row->detailLabel()->text(), ItemRateListController::kFailedDetail);
+            table.userSelectRowAtIndexPath({0, 0});
+        } else if (c.shows == Shows::NoReviews) {
+            ASSERT_EQ(rows(*list), 1u) << "a page without reviews ends the list, whatever its count";
+            EXPECT_EQ(table.cellForRowAtIndexPath({0, 0})->textLabel()->text(), ItemRateListController::kNoRateText);
+            list->reloadDataForItemIdUser(2010, 3101);
+        }
+        settle();
+        EXPECT_EQ(list->ratesList().size(), 20u) << "whole again";
+        EXPECT_EQ(list->ratesCount(), 45);
+        EXPECT_EQ(rows(*list), 21u);
+        stack->popToRootViewControllerAnimated(false);
+        settle();
+    }
 }
 
 TEST_F(ItemReadingPagesTest, TheDescriptionRunsNoScriptFollowsNoRefreshOrFormAndLinksGoToTheRouter) {

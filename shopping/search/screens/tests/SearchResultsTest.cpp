@@ -18,6 +18,10 @@
 
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/PageLoader.h"
+#include "platform/ui/ActivityIndicatorView.h"
+#include "core/RYXRequest.h"
+#include "sandbox/FaultModes.h"
 #include "platform/ui/TableViewCell.h"
 #include "platform/ui/ValueForms.h"
 #include "platform/ui/Window.h"
@@ -149,6 +153,42 @@ TEST_F(SearchResultsTest, PagesAddUpAndTheCountShowsTheTotal) {
     model->loadMoreData();
     settle();
     EXPECT_EQ(model->currentItemList().size(), 2 * zm::ZMKgwSearchItemListModel::kPageSize);
+}
+
+// A later page against a failing search service: one request while the loading row is in sight, the
+// row's failure text, and a tap on it brings the page once the service answers.
+TEST_F(SearchResultsTest, AFailedPageWaitsOnItsRowForATap) {
+    using zm::sandbox::FaultMode;
+    zm::RYXRequest::queue()->setDefaultTimeout(0.5);  // gives up on a held request soon
+    for (const FaultMode mode : {FaultMode::Error, FaultMode::Timeout, FaultMode::Close}) {
+        SCOPED_TRACE(zm::sandbox::faultModeName(mode));
+        auto screen = NewAuctionSearchController::create();
+        screen->searchKeywordDidSetting("Teapot");
+        show(screen);
+        settle();
+        const auto& model = results->searchItemListModel();
+        ASSERT_EQ(model->currentItemList().size(), zm::ZMKgwSearchItemListModel::kPageSize);
+        sandbox->faults().clear();
+        sandbox->faults().set("/search.htm", {mode, 1});
+        auto& table = *results->tableView();
+        const std::size_t last = table.numberOfRowsInSection(0) - 1;
+        for (int sight = 0; sight < 3; ++sight) {
+            table.scrollToRowAtIndexPath({0, last}, ui::TableViewScrollPosition::Bottom, false);
+            table.reloadData();
+            table.layoutSubviews();
+            runUntilIdle();
+            settle();
+        }
+        EXPECT_EQ(sandbox->faults().hits("/search.htm"), 1u) << "one request until the user acts";
+        auto row = std::dynamic_pointer_cast<ui::LoadingPromptTableViewCell>(table.cellForRowAtIndexPath({0, last}));
+        ASSERT_TRUE(row);
+        EXPECT_EQ(row->promptLabel()->text(), zm::ZMItemListViewController::kFailedTitle);
+        EXPECT_EQ(row->detailLabel()->text(), zm::ZMItemListViewController::kFailedDetail);
+        table.userSelectRowAtIndexPath({0, last});
+        settle();
+        EXPECT_EQ(model->currentItemList().size(), 2 * zm::ZMKgwSearchItemListModel::kPageSize) << "whole again";
+        EXPECT_EQ(sandbox->faults().hits("/search.htm"), 2u);
+    }
 }
 
 TEST_F(SearchResultsTest, KeywordsThatChangeNothingAndANewKeywordThatClearsTheFilters) {

@@ -121,7 +121,7 @@ TEST_F(ShopSearchTest, NoKeywordAsksWithAnEmptyQAndShowsAnEmptyTitleLine) {
     screen->searchKeywordDidSetting("");
     settle();
     EXPECT_EQ(screen->searchRequest()->q(), "");
-    EXPECT_EQ(screen->totalCount(), 28) << "the three catalogue shops and the stalls";
+    EXPECT_EQ(screen->totalCount(), 32) << "the seven catalogue shops and the stalls";
     EXPECT_EQ(screen->searchTitleLabel()->text(), "");
     EXPECT_TRUE(screen->dataForUserTrack().dictionaryValue().empty());
 }
