@@ -663,22 +663,28 @@ fnd::Status HeadlessDriver::swipe(gfx::Point from, gfx::Point to) {
                                                             : (dy > 0 ? ui::SwipeDirectionDown : ui::SwipeDirectionUp);
     const gfx::Point start{from.x - origin.x, from.y - origin.y};
     const gfx::Point end{to.x - origin.x, to.y - origin.y};
-    // A slider takes the finger itself: its thumb follows it.
-    if (auto slider = std::dynamic_pointer_cast<ui::Slider>(hit)) {
+    // The finger down on a control, moved and lifted, as the control sees it without a scroll view around it.
+    const auto fingerOn = [&](const ui::Ref<ui::Control>& control) {
         ui::Event event;
-        event.touches = {ui::Touch{start, slider, 1}};
-        slider->touchesBegan(event.touches, event);
+        event.touches = {ui::Touch{start, control, 1}};
+        control->touchesBegan(event.touches, event);
         event.touches.front().locationInWindow = end;
-        slider->touchesMoved(event.touches, event);
-        slider->touchesEnded(event.touches, event);
+        control->touchesMoved(event.touches, event);
+        control->touchesEnded(event.touches, event);
         ui::View::flushPendingUpdates();
-        return {};
-    }
+        return fnd::Status{};
+    };
+    // A slider takes the finger itself: its thumb follows it.
+    if (auto slider = std::dynamic_pointer_cast<ui::Slider>(hit))
+        return fingerOn(slider);
     // The innermost taker wins, as on the phone: a strip of pictures inside a table row scrolls before the
     // table's swipe-to-delete sees the finger.
     const bool sideways = std::abs(dx) >= std::abs(dy);
     ui::ScrollView* fallback = nullptr;
+    ui::Ref<ui::Control> control;  // the one under the finger, inside the innermost scroll view
     for (ui::View* v = hit.get(); v; v = v->superview().get()) {
+        if (!control && !fallback)
+            control = std::dynamic_pointer_cast<ui::Control>(v->shared_from_this());
         for (const auto& recognizer : v->gestureRecognizers())
             if (recognizer->handleSwipe(direction, start, end))
                 return {};
@@ -695,6 +701,10 @@ fnd::Status HeadlessDriver::swipe(gfx::Point from, gfx::Point to) {
                 fallback = scroll;
         }
     }
+    // Nothing scrolls along the swipe there: a control under the finger feels it, and one lifted inside it (a
+    // button over the whole page, such as the home tab's notice and hint) is touched up inside, as on the phone.
+    if (control)
+        return fingerOn(control);
     if (!fallback)
         return fnd::makeError("app.driver", 2, "nothing there takes a swipe");
     fallback->swipeWithTranslation({dx, dy});

@@ -20,7 +20,9 @@
 //                       a finger moved from one point of the window to the other: a swipe recognizer
 //                       under the first point takes it, else the scroll view there that scrolls; the innermost wins
 //                       (sideways: the innermost that scrolls sideways, so a list in a paged strip turns the strip);
-//                       a slider's thumb under the first point is dragged along to the second
+//                       a slider's thumb under the first point is dragged along to the second; where nothing
+//                       scrolls along the swipe, a control under the first point gets the finger (lifted inside
+//                       it, a touch up inside)
 //   open <url>          opens the URL through the router (as a link inside the program would); a page's
 //                       own schemes ("talkTo://<nick>", "bookCoverScan://") go to the page hook, as a tap
 //                       inside a page sends them; when nothing opens it, the error says "unknown scheme"

@@ -119,3 +119,37 @@ TEST_F(HomeTabDriverTest, StripSearchReTapAndTablePagesByRoute) {
 }
 
 }  // namespace
+
+// After the sandbox's strip replaced the bundle's, swipes alone reach the home page's services below the
+// fold: the first two go to the notice and the new-version hint over the page (a finger lifted on either is a
+// touch on it, as on the phone), the next scroll the page; a tap on each service opens its screen.
+TEST_F(HomeTabDriverTest, SwipesReachTheServicesOfTheSandboxsHomePageAndEachOpens) {
+    const std::string up = "swipe 160 400 160 100\nwait 1";
+    steps.step("wait 5", "services-start");
+    steps.step(up, "services-notice-gone");
+    steps.step(up, "services-hint-gone");
+    steps.step(up, "services-shown");
+    steps.step("tap 彩票大厅\nwait 2", "services-lottery");
+    steps.then("back\nwait 1");
+    steps.step("tap 机票\nwait 2", "services-trip");
+    steps.then("back\nwait 1");
+    steps.step("tap 游戏\nwait 2", "services-game");
+    steps.then("quit");
+    const bool ran = runSteps(steps);
+    keepScreenshots();
+    ASSERT_TRUE(ran);
+    const auto shows = zmtest::StepScript::shows;
+
+    expectShows(steps, "services-start", {"controller ZMHomeViewController", "\"沙盒公告：本周末系统维护，部分服务暂停。\"\n"});
+    EXPECT_TRUE(shows(steps.dump("services-notice-gone"), "部分服务暂停。\" hidden")) << steps.dump("services-notice-gone");
+    EXPECT_FALSE(shows(steps.dump("services-start"), "\"彩票大厅\"")) << "the services start below the fold";
+    // The services' rows are on screen: the table lists the rows it shows.
+    expectShows(steps, "services-shown", {"\"彩票大厅\"", "\"机票\"", "\"游戏\""});
+    auto shown = readScreenshot(steps.shot("services-shown"));
+    ASSERT_TRUE(shown);
+    // The first service's row, a white one, where the header's pictures stood before.
+    EXPECT_EQ(rgbAt(shown, 160, 230), 0xF0F0F0u) << std::hex << rgbAt(shown, 160, 230);
+    expectShows(steps, "services-lottery", {"controller LotteryHallController"});
+    expectShows(steps, "services-trip", {"controller ZMFlightSearchViewController"});
+    expectShows(steps, "services-game", {"controller ZMFluvaneViewController"});
+}

@@ -150,6 +150,7 @@ void ZMHomeContainerModel::requestDidFinishLoad(const net::HttpResponse& respons
         return;
     }
     m_loadedFromCache = response.fromCache;
+    ZMPageUtil::keepNetworkAnswer(response, m_containerConfigURL);
     m_homePageConfigItem = std::move(configuration);
     ui::URLRequestModel::requestDidFinishLoad(response);
 }

@@ -6,6 +6,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/net/HttpResponse.h"
 #include "platform/ui/URLCache.h"
+#include "shopping/home/ZMPageUtil.h"
 
 #include <string_view>
 
@@ -76,6 +77,8 @@ void ZMPageModel::requestDidFinishLoad(const net::HttpResponse& response) {
             return;
         }
     }
+    if (m_pageExpirationAge != 0)
+        ZMPageUtil::keepNetworkAnswer(response, m_pageURL);
     ui::URLRequestModel::requestDidFinishLoad(response);
 }
 

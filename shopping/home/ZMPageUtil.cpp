@@ -8,6 +8,7 @@
 #include "platform/foundation/Device.h"
 #include "platform/foundation/NumberParsing.h"
 #include "platform/foundation/StringUtils.h"
+#include "platform/net/HttpResponse.h"
 #include "platform/ui/URLCache.h"
 
 #include <array>
@@ -191,6 +192,11 @@ std::optional<fnd::Date> ZMPageUtil::dateFromDatetimeText(const std::string& tex
     // The calendar year: the week-based year would put late-December times a year off.
     const fnd::DateFormatter reader("yyyyMMddHHmmss", fnd::Locale("zh_CN"), fnd::TimeZone::defaultTimeZone());
     return reader.dateFromString(text);
+}
+
+void ZMPageUtil::keepNetworkAnswer(const net::HttpResponse& response, const std::string& url) {
+    if (!response.fromCache && !url.empty())
+        ui::URLCache::shared()->storeData(response.body, url);
 }
 
 }  // namespace zm

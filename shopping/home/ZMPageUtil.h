@@ -13,6 +13,10 @@
 #include <string>
 #include <string_view>
 
+namespace net {
+struct HttpResponse;
+}
+
 namespace zm {
 
 class ZMPageUtil {
@@ -36,6 +40,10 @@ public:
     // "yyyyMMddHHmmss" (calendar year) in the device's time zone, as the server's configurations write
     // times; none when empty or malformed.
     static std::optional<fnd::Date> dateFromDatetimeText(const std::string& text);
+    // Keeps a document that came from the network and reads as the cached copy of its URL, whatever the
+    // load's policy: a forced reload asks the network only, and the stand-in it replaces (the bundle's copy
+    // stored at the first start) must not outlive it into the next start.
+    static void keepNetworkAnswer(const net::HttpResponse& response, const std::string& url);
 };
 
 // What the filters compare with; read afresh for each object.

@@ -130,6 +130,11 @@ TEST_F(HomePageTest, TheServersPageAndItsDataReplaceTheBundledOne) {
     EXPECT_EQ(sectionTitles(*page), (std::vector<std::string>{"今日服务", "工具", "客服"}));
     EXPECT_FALSE(page->needForceReload());
     EXPECT_TRUE(page->lastForceReloadTime());
+
+    // A later start reads the server's page from the disk, not the bundle's stand-in that it replaced.
+    ui::URLCache::resetShared();
+    auto later = open(pageURL("home"));
+    EXPECT_EQ(sectionTitles(*later), (std::vector<std::string>{"今日服务", "工具", "客服"}));
 }
 
 TEST_F(HomePageTest, FailedLoadsFallBackToTheCachedAndThenTheBundledPage) {
