@@ -16,21 +16,6 @@ using zmtest::StepScript;
 
 class AccountTabDriverTest : public zmtest::DriverTest {
 protected:
-    // Pixels near the colour (each channel within 40) in a rectangle of points (the pictures are 2x).
-    static std::size_t pixelsNear(const gfx::ImageRef& image, gfx::Rect points, int r, int g, int b) {
-        std::size_t found = 0;
-        if (!image)
-            return found;
-        for (int y = static_cast<int>(points.y() * 2); y < static_cast<int>(points.maxY() * 2); ++y)
-            for (int x = static_cast<int>(points.x() * 2); x < static_cast<int>(points.maxX() * 2); ++x) {
-                const std::uint32_t p = image->pixelAt(x, y);
-                const int pr = static_cast<int>(p >> 24), pg = static_cast<int>((p >> 16) & 255),
-                          pb = static_cast<int>((p >> 8) & 255);
-                if (std::abs(pr - r) < 40 && std::abs(pg - g) < 40 && std::abs(pb - b) < 40)
-                    ++found;
-            }
-        return found;
-    }
     static std::size_t count(const std::string& dump, const std::string& text) {
         std::size_t found = 0;
         for (std::size_t at = dump.find(text); at != std::string::npos; at = dump.find(text, at + 1))

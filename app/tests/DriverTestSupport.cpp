@@ -121,32 +121,33 @@ std::vector<std::string> DriverTest::dumpsOf(const std::string& output) {
     return trees;
 }
 
-std::size_t DriverTest::picturePixels(const gfx::ImageRef& image, gfx::Rect points) {
+namespace {
+
+// The pixels of a rectangle of points (the pictures are 2x) whose channels pass the test.
+template <class Test>
+std::size_t countPixels(const gfx::ImageRef& image, gfx::Rect points, Test passes) {
     std::size_t found = 0;
     if (!image)
         return found;
     for (int y = static_cast<int>(points.y() * 2); y < static_cast<int>(points.maxY() * 2); ++y)
         for (int x = static_cast<int>(points.x() * 2); x < static_cast<int>(points.maxX() * 2); ++x) {
             const std::uint32_t p = image->pixelAt(x, y);
-            const int r = static_cast<int>(p >> 24), g = static_cast<int>((p >> 16) & 255), b = static_cast<int>((p >> 8) & 255);
-            if (std::max({r, g, b}) - std::min({r, g, b}) > 40)
+            if (passes(static_cast<int>(p >> 24), static_cast<int>((p >> 16) & 255), static_cast<int>((p >> 8) & 255)))
                 ++found;
         }
     return found;
 }
 
+}  // namespace
+
+std::size_t DriverTest::picturePixels(const gfx::ImageRef& image, gfx::Rect points) {
+    return countPixels(image, points, [](int r, int g, int b) { return std::max({r, g, b}) - std::min({r, g, b}) > 40; });
+}
+
 std::size_t DriverTest::pixelsNear(const gfx::ImageRef& image, gfx::Rect points, int r, int g, int b) {
-    std::size_t found = 0;
-    if (!image)
-        return found;
-    for (int y = static_cast<int>(points.y() * 2); y < static_cast<int>(points.maxY() * 2); ++y)
-        for (int x = static_cast<int>(points.x() * 2); x < static_cast<int>(points.maxX() * 2); ++x) {
-            const std::uint32_t p = image->pixelAt(x, y);
-            const int pr = static_cast<int>(p >> 24), pg = static_cast<int>((p >> 16) & 255), pb = static_cast<int>((p >> 8) & 255);
-            if (std::abs(pr - r) < 40 && std::abs(pg - g) < 40 && std::abs(pb - b) < 40)
-                ++found;
-        }
-    return found;
+    return countPixels(image, points, [&](int pr, int pg, int pb) {
+        return std::abs(pr - r) < 40 && std::abs(pg - g) < 40 && std::abs(pb - b) < 40;
+    });
 }
 
 gfx::ImageRef DriverTest::readScreenshot(const std::string& png) {
