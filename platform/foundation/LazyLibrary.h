@@ -80,7 +80,8 @@ const Table* lazyLibraryOrNull(const Result<const Table*>& loaded) {
 
 #define ZM_LAZY_LIBRARY_DEFINE(Table, fileName, FUNCTIONS)                                                          \
     fnd::Result<const Table*> load##Table() {                                                                       \
-        static const fnd::Result<const Table*> loaded = []() -> fnd::Result<const Table*> {                         \
+        /* Never destroyed: worker threads may still call the library while the process's statics go. */         \
+        static const auto* const loaded = new fnd::Result<const Table*>([]() -> fnd::Result<const Table*> {         \
             const char* const zmLibraryFile = fileName;                                                             \
             const auto zmLibrary = fnd::openLazyLibrary(zmLibraryFile);                                             \
             if (!zmLibrary)                                                                                         \
@@ -88,8 +89,8 @@ const Table* lazyLibraryOrNull(const Result<const Table*>& loaded) {
             static Table zmTable;                                                                                   \
             FUNCTIONS(ZM_LAZY_LIBRARY_BIND)                                                                         \
             return &zmTable;                                                                                        \
-        }();                                                                                                        \
-        return loaded;                                                                                              \
+        }());                                                                                                       \
+        return *loaded;                                                                                             \
     }                                                                                                               \
     const Table* find##Table() {                                                                                    \
         static const Table* const table = fnd::lazyLibraryOrNull(load##Table());                                    \
