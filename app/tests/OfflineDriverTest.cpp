@@ -46,7 +46,7 @@ TEST_F(OfflineDriverTest, ItemHallFlightsAndChatOfflineThenBack) {
 
     expectShows(steps, "offline-item-offline", {"AlertView", "\"HTTPRequest failed\""});
     EXPECT_FALSE(has(steps.dump("offline-item-offline"), "Teapot 青花 No.2"));
-    expectShows(steps, "offline-item-back", {"\"Teapot 青花 No.2\"", "\"运费(至上海): 快递\""});
+    expectShows(steps, "offline-item-back", {"\"Teapot 青花 No.2\"", "\"运费(至上海): 快递: 15.00\""});
     EXPECT_FALSE(has(steps.dump("offline-item-back"), "AlertView"));
 
     expectShows(steps, "offline-hall-offline", {"\"网络连接失败\"", "\"网络连接不可用，请检查网络设置\""});
