@@ -33,10 +33,7 @@ protected:
     void SetUp() override {
         AppTest::SetUp();
         useRepositoryBundle();
-        auto config = zm::sandbox::configFromSettings(fnd::Settings::shared());
-        ASSERT_TRUE(config.ok());
-        config->port = 0;
-        auto server = zm::sandbox::SandboxServer::start(*config);
+        auto server = zm::sandbox::startOnFreePorts(fnd::Settings::shared());
         ASSERT_TRUE(server.ok()) << server.error().describe();
         m_server = std::move(*server);
         m_queue = net::HttpQueue::named("SandboxWorldTest", 4, 20.0);
