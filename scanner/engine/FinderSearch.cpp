@@ -94,10 +94,11 @@ bool FinderSearch::checkRatios(const Counts& counts)
     if (total < 7) {
         return false;
     }
-    const float module = total / 7.0f;
-    const float deviation = std::abs(module - counts[0]) + std::abs(module - counts[1])
-        + std::abs(3 * module - counts[2]) + std::abs(module - counts[3]) + std::abs(module - counts[4]);
-    return deviation < 2 * module;
+    // The runs' deviation from 1:1:3:1:1 modules of total / 7 pixels, under two modules: in sevenths of a
+    // pixel, so in integers (this runs once for every run of a row).
+    const int deviation = std::abs(total - 7 * counts[0]) + std::abs(total - 7 * counts[1])
+        + std::abs(3 * total - 7 * counts[2]) + std::abs(total - 7 * counts[3]) + std::abs(total - 7 * counts[4]);
+    return deviation < 2 * total;
 }
 
 bool FinderSearch::handleCandidate(const Counts& counts, int row, int end)

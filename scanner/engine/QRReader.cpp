@@ -37,6 +37,9 @@ std::span<const uint8_t> QRReader::grid(int index, int dimension) const
 std::optional<QRReading> QRReader::read(PlaneView binary, Effort effort)
 {
     m_image = binary;
+    if (effort == Effort::kStandard) {
+        m_standardAttempt.reset();
+    }
     std::fill(m_modules.begin(), m_modules.end(), 0);
     auto detection = detect();
     if (detection) {
@@ -44,7 +47,31 @@ std::optional<QRReading> QRReader::read(PlaneView binary, Effort effort)
             return reading;
         }
     }
-    if (effort == Effort::kStandard || !sawFinders()) {
+    const std::optional<int> dimension = detection ? std::optional<int>(detection->dimension) : std::nullopt;
+    if (effort == Effort::kStandard) {
+        m_standardAttempt = StandardAttempt{binary, m_centres, dimension, m_seenTwice, m_candidateCount};
+        return std::nullopt;
+    }
+    return readThorough(dimension);
+}
+
+std::optional<QRReading> QRReader::readThoroughAfterStandard()
+{
+    if (!m_standardAttempt) {
+        return std::nullopt;
+    }
+    const StandardAttempt attempt = *m_standardAttempt;
+    m_image = attempt.image;
+    m_centres = attempt.centres;
+    m_seenTwice = attempt.seenTwice;
+    m_candidateCount = attempt.candidateCount;
+    std::fill(m_modules.begin(), m_modules.end(), 0);
+    return readThorough(attempt.dimension);
+}
+
+std::optional<QRReading> QRReader::readThorough(std::optional<int> detectedDimension)
+{
+    if (!sawFinders()) {
         return std::nullopt;
     }
     if (!m_centres) {
@@ -54,7 +81,8 @@ std::optional<QRReading> QRReader::read(PlaneView binary, Effort effort)
         if (!m_centres) {
             return std::nullopt;
         }
-        detection = detectAt(*m_centres);
+        const auto detection = detectAt(*m_centres);
+        detectedDimension = detection ? std::optional<int>(detection->dimension) : std::nullopt;
         if (detection) {
             if (auto reading = readDetection(*detection)) {
                 return reading;
@@ -76,13 +104,13 @@ std::optional<QRReading> QRReader::read(PlaneView binary, Effort effort)
             dimensions[count++] = dimension;
         }
     };
-    if (detection) {
-        consider(detection->dimension);
+    if (detectedDimension) {
+        consider(*detectedDimension);
     }
     if (moduleSize) {
         for (const int dimension : qr::nearestDimensions(centres, *moduleSize)) {
             consider(dimension);
-            if (detection && detection->dimension == dimension) {
+            if (detectedDimension == dimension) {
                 continue;
             }
             if (const auto other = sample(centres, *moduleSize, dimension)) {
@@ -94,7 +122,7 @@ std::optional<QRReading> QRReader::read(PlaneView binary, Effort effort)
     }
     consider(qr::estimateDimension(centres, hint).value_or(0));
     // Then each as seen at a slant, the smallest code's slanted mappings unless the detection tried them.
-    const bool triedSlanted = detection && detection->dimension == qr::kMinDimension;
+    const bool triedSlanted = detectedDimension == qr::kMinDimension;
     for (int i = 0; i < count; ++i) {
         if (dimensions[i] == qr::kMinDimension && triedSlanted) {
             continue;
@@ -176,6 +204,7 @@ std::optional<QRDetection> QRReader::detect()
 {
     FinderSearch search(m_image);
     const auto candidates = search.find();
+    m_candidateCount = static_cast<int>(candidates.size());
     m_seenTwice = static_cast<int>(std::count_if(candidates.begin(), candidates.end(),
                                                  [](const FinderPattern& p) { return p.sightings >= 2; }));
     m_centres = qr::chooseFinderCentres(candidates);

@@ -51,11 +51,16 @@ public:
     QRReader& operator=(const QRReader&) = delete;
 
     std::optional<QRReading> read(PlaneView binary, Effort effort = Effort::kStandard);
+    // The thorough steps of read(image, kThorough) for the image of the last kStandard read, which must not
+    // have changed since: that read's detection is not made again.
+    std::optional<QRReading> readThoroughAfterStandard();
     // Detection and sampling on the image set by read() (or setImage()).
     std::optional<QRDetection> detect();
     // True when the last detection saw at least two finder patterns twice (whether or not anything was read):
     // then a thorough read may still find the code.
     bool sawFinders() const { return m_seenTwice >= 2; }
+    // True when the last detection's search found any finder pattern at all, even one seen once.
+    bool sawAnyFinder() const { return m_candidateCount > 0; }
 
     void setImage(PlaneView binary) { m_image = binary; }
     // Sampled grid `index` of the last detection (1 light, 0 dark).
@@ -84,10 +89,22 @@ private:
     // module away; larger ones map through the alignment pattern searched where the corner puts it, else
     // through the corner.
     std::optional<QRReading> readSlanted(const qr::FinderCentres& centres, float moduleSize, int dimension);
+    // What a thorough read adds once the detection (of `dimension`, none when it found no code) read nothing.
+    std::optional<QRReading> readThorough(std::optional<int> dimension);
 
     PlaneView m_image;
     std::optional<qr::FinderCentres> m_centres;
     int m_seenTwice = 0;
+    int m_candidateCount = 0;
+    // The last kStandard read that read nothing, for readThoroughAfterStandard().
+    struct StandardAttempt {
+        PlaneView image;
+        std::optional<qr::FinderCentres> centres;
+        std::optional<int> dimension;
+        int seenTwice = 0;
+        int candidateCount = 0;
+    };
+    std::optional<StandardAttempt> m_standardAttempt;
     std::array<PerspectiveMap, kSmallestVariants> m_maps{};
     std::vector<uint8_t> m_modules;
     std::unique_ptr<QRGridDecoder> m_decoder;
