@@ -124,8 +124,7 @@ ScanResult FrameScanner::scan(const ScanFrame& frame)
             return *qr;
         }
         if (firstPassSawFinders) {
-            // The first pass's detection on this image is not made again.
-            if (auto qr = qrResult(m_qrReader->readThoroughAfterStandard())) {
+            if (auto qr = readQR(binary(), QRReader::Effort::kThorough)) {
                 return *qr;
             }
         }
@@ -183,11 +182,7 @@ ZM_PIXEL_LOOPS void FrameScanner::smooth()
 
 std::optional<ScanResult> FrameScanner::readQR(PlaneView binary, QRReader::Effort effort)
 {
-    return qrResult(m_qrReader->read(binary, effort));
-}
-
-std::optional<ScanResult> FrameScanner::qrResult(std::optional<QRReading> reading)
-{
+    const auto reading = m_qrReader->read(binary, effort);
     if (!reading) {
         return std::nullopt;
     }

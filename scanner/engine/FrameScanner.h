@@ -76,8 +76,6 @@ private:
     // The linear reader on the smoothed grey image, with bar maps made from it.
     ScanResult readLinearSmoothed();
     std::optional<ScanResult> readQR(PlaneView binary, QRReader::Effort effort);
-    // The result of a QR reading, none for none.
-    std::optional<ScanResult> qrResult(std::optional<QRReading> reading);
 
     int m_width;
     int m_height;

@@ -37,36 +37,17 @@ std::span<const uint8_t> QRReader::grid(int index, int dimension) const
 std::optional<QRReading> QRReader::read(PlaneView binary, Effort effort)
 {
     m_image = binary;
-    if (effort == Effort::kStandard) {
-        m_standardAttempt.reset();
-    }
     std::fill(m_modules.begin(), m_modules.end(), 0);
-    auto detection = detect();
+    auto detection = detect(effort);
     if (detection) {
         if (auto reading = readDetection(*detection)) {
             return reading;
         }
     }
-    const std::optional<int> dimension = detection ? std::optional<int>(detection->dimension) : std::nullopt;
     if (effort == Effort::kStandard) {
-        m_standardAttempt = StandardAttempt{binary, m_centres, dimension, m_seenTwice, m_candidateCount};
         return std::nullopt;
     }
-    return readThorough(dimension);
-}
-
-std::optional<QRReading> QRReader::readThoroughAfterStandard()
-{
-    if (!m_standardAttempt) {
-        return std::nullopt;
-    }
-    const StandardAttempt attempt = *m_standardAttempt;
-    m_image = attempt.image;
-    m_centres = attempt.centres;
-    m_seenTwice = attempt.seenTwice;
-    m_candidateCount = attempt.candidateCount;
-    std::fill(m_modules.begin(), m_modules.end(), 0);
-    return readThorough(attempt.dimension);
+    return readThorough(detection ? std::optional<int>(detection->dimension) : std::nullopt);
 }
 
 std::optional<QRReading> QRReader::readThorough(std::optional<int> detectedDimension)
@@ -200,9 +181,12 @@ std::optional<QRReading> QRReader::decode(const QRDetection& detection)
     return std::nullopt;
 }
 
-std::optional<QRDetection> QRReader::detect()
+std::optional<QRDetection> QRReader::detect(Effort effort)
 {
-    FinderSearch search(m_image);
+    // The standard search reads dense rows only around the patterns it finds; the thorough one also below
+    // the first, to see more of a small code's patterns.
+    FinderSearch search(m_image, effort == Effort::kStandard ? FinderSearch::RowStep::kSpaced
+                                                             : FinderSearch::RowStep::kDenseBelowFirst);
     const auto candidates = search.find();
     m_candidateCount = static_cast<int>(candidates.size());
     m_seenTwice = static_cast<int>(std::count_if(candidates.begin(), candidates.end(),

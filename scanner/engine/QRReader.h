@@ -51,11 +51,8 @@ public:
     QRReader& operator=(const QRReader&) = delete;
 
     std::optional<QRReading> read(PlaneView binary, Effort effort = Effort::kStandard);
-    // The thorough steps of read(image, kThorough) for the image of the last kStandard read, which must not
-    // have changed since: that read's detection is not made again.
-    std::optional<QRReading> readThoroughAfterStandard();
-    // Detection and sampling on the image set by read() (or setImage()).
-    std::optional<QRDetection> detect();
+    // Detection and sampling on the image set by read() (or setImage()), with the effort's finder search.
+    std::optional<QRDetection> detect(Effort effort = Effort::kStandard);
     // True when the last detection saw at least two finder patterns twice (whether or not anything was read):
     // then a thorough read may still find the code.
     bool sawFinders() const { return m_seenTwice >= 2; }
@@ -96,15 +93,6 @@ private:
     std::optional<qr::FinderCentres> m_centres;
     int m_seenTwice = 0;
     int m_candidateCount = 0;
-    // The last kStandard read that read nothing, for readThoroughAfterStandard().
-    struct StandardAttempt {
-        PlaneView image;
-        std::optional<qr::FinderCentres> centres;
-        std::optional<int> dimension;
-        int seenTwice = 0;
-        int candidateCount = 0;
-    };
-    std::optional<StandardAttempt> m_standardAttempt;
     std::array<PerspectiveMap, kSmallestVariants> m_maps{};
     std::vector<uint8_t> m_modules;
     std::unique_ptr<QRGridDecoder> m_decoder;
