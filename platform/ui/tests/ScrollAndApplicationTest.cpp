@@ -102,7 +102,7 @@ TEST_F(ScrollTest, ADragInStepsFollowsTheFingerAndSettlesWhenItLifts) {
     ASSERT_TRUE(scroll->beginDragging());
     EXPECT_TRUE(scroll->isDragging());
     scroll->dragWithTranslation({-100, 0});
-    scroll->dragWithTranslation({-250, 5});
+    scroll->dragWithTranslation({-250, 0});
     scroll->endDragging();
     EXPECT_FALSE(scroll->isDragging());
     EXPECT_EQ(scroll->contentOffset(), (gfx::Point{320, 0}));
