@@ -35,17 +35,15 @@ protected:
     }
     // The program's offline share queue (its caches in the test's data folder).
     std::string queueFolder() { return temporaryFolder() + "/data/Library/Caches/PXW"; }
-    // Logged in, item 2001 shared to Sina once online (signing in on its page), then the network cut.
-    void boundAndOffline(StepScript& steps) {
+    // Logged in, item 2001 shared to Sina once online (signing in on its page); the composer opened again
+    // with the item's picture loaded, then the network cut and the share sent to Sina.
+    void sharedOffline(StepScript& steps, const std::string& name) {
         steps.then("tap 我的\nwait 1\n" + std::string(zmtest::kBuyerLogIn) + "\nwait 3\nidle");
         steps.then("open itemDetail://XXX?itemId=2001\nwait 2\nidle");
         steps.step(std::string(kShareButton) + "\nwait 2\nidle\ntap 发布\nwait 1\ntap 新浪微博\nwait 3\nidle", "sign-in");
         steps.step("tap 授权\nwait 3\nidle", "shared");
-        steps.then("network off\nwait 1");
-    }
-    // The composer of the item's share, sent to Sina.
-    static std::string shareToSina() {
-        return std::string(kShareButton) + "\nwait 2\nidle\ntap 发布\nwait 1\ntap 新浪微博\nwait 2\nidle";
+        steps.step(std::string(kShareButton) + "\nwait 2\nidle", "composer");
+        steps.step("network off\nwait 1\ntap 发布\nwait 1\ntap 新浪微博\nwait 2\nidle", name);
     }
 
     std::string m_mounted;
@@ -56,8 +54,7 @@ TEST_F(OfflineShareDriverTest, AQueuedShareWhoseTokenIsRefusedAsksToBindAgain) {
     const std::string folder = (kept ? std::string(kept) : temporaryFolder()) + "/share-refused";
     std::filesystem::create_directories(folder);
     StepScript steps(folder);
-    boundAndOffline(steps);
-    steps.step(shareToSina(), "queued");
+    sharedOffline(steps, "queued");
     // While offline Sina withdraws the token (when the step above is on disk); back online the queue goes out.
     steps.step("wait 1\nnetwork on\nwait 3\nidle", "bind-again");
     steps.then("quit");
@@ -66,6 +63,7 @@ TEST_F(OfflineShareDriverTest, AQueuedShareWhoseTokenIsRefusedAsksToBindAgain) {
     ASSERT_TRUE(runSteps(steps, &output, &revoke)) << output << readFile(temporaryFolder() + "/err.txt");
 
     expectShows(steps, "sign-in", {"\"新浪微博\"", "WebView"});
+    EXPECT_GT(picturePixels(readScreenshot(steps.shot("composer")), {10, 209, 50, 50}), 500u) << "the item's picture";
     ASSERT_EQ(zm::sandbox::sharingPosts().size(), 1u) << "the share made online; the queued one was refused";
     EXPECT_FALSE(StepScript::shows(steps.dump("queued"), "AlertView")) << "queued without a word";
     // The refused replay opens Sina's sign-in page again.
@@ -82,9 +80,8 @@ TEST_F(OfflineShareDriverTest, OnAFullDiskAnOfflineShareIsRefusedWithItsMessage)
     const std::string folder = (kept ? std::string(kept) : temporaryFolder()) + "/share-full";
     std::filesystem::create_directories(folder);
     StepScript steps(folder);
-    boundAndOffline(steps);
-    steps.step(shareToSina(), "refused");
-    steps.step("tap 确定\nwait 1", "dismissed");
+    sharedOffline(steps, "refused");
+    steps.step("tap 关闭\nwait 1", "dismissed");
     steps.then("quit");
     std::string output;
     ASSERT_TRUE(runSteps(steps, &output)) << output << readFile(temporaryFolder() + "/err.txt");
