@@ -5,6 +5,9 @@
 #include "lottery/screens/notices/LotteryResultDetailController.h"
 #include "lottery/screens/notices/tests/NoticesTestSupport.h"
 
+#include "platform/ui/PageLoader.h"
+#include "sandbox/testing/PageFaults.h"
+
 namespace {
 
 using namespace noticetest;
@@ -93,6 +96,56 @@ TEST_F(DrawHistoryTest, AFailedNextPageIsAskedForAgainByTheNextPullUp) {
     EXPECT_EQ(lastPageAsked(), "2");
     EXPECT_EQ(rows(*screen), 40u);
     EXPECT_EQ(screen->currentPage(), 1);
+}
+
+// Against a failing or lying draw service a pull up costs one request: a failure tells the list's text and
+// waits for the next pull, a page without draws ends the list (the footer says so), and the list is whole
+// again once the service answers.
+TEST_F(DrawHistoryTest, EachFaultOfTheDrawServiceCostsOnePullUpOneRequest) {
+    using zm::sandboxtest::PageFaultShows;
+    zm::sandbox::setLotteryHistoryLength(1, 45);
+    auto screen = openHistory(1);
+    for (auto c : zm::sandboxtest::eachPageFault()) {
+        SCOPED_TRACE(zm::sandbox::faultModeName(c.fault.mode));
+        ui::testing::pullDown(*screen->tableView(), 80);
+        EXPECT_TRUE(runUntil([&] { return !screen->isRequestRunning() && !screen->reloading(); }));
+        settle();
+        ASSERT_EQ(rows(*screen), 20u);
+        if (c.fault.mode == zm::sandbox::FaultMode::Timeout)
+            c.fault.seconds = 0.3;  // held, then cut off: the client sees the exchange fail soon
+        sandbox->faults().clear();
+        sandbox->faults().set(kHistoryPath, c.fault);
+        pullUp(*screen);
+        EXPECT_EQ(sandbox->faults().hits(kHistoryPath), 1u);
+        switch (c.shows) {
+            case PageFaultShows::FailureRow: {
+                auto alert = ui::testing::currentAlert();
+                ASSERT_TRUE(alert) << "the failure is told";
+                EXPECT_FALSE(alert->message().empty());
+                ui::testing::tapAlertButton(alert->buttonTitleAtIndex(0));
+                settle();
+                EXPECT_EQ(rows(*screen), 20u) << "the draws held stay";
+                EXPECT_TRUE(footerShown(*screen));
+                runUntilIdle();
+                EXPECT_EQ(sandbox->faults().hits(kHistoryPath), 1u) << "nothing asked until the user pulls";
+                pullUp(*screen);
+                EXPECT_EQ(rows(*screen), 40u) << "whole again";
+                EXPECT_EQ(sandbox->faults().hits(kHistoryPath), 2u);
+                break;
+            }
+            case PageFaultShows::End:
+                EXPECT_EQ(rows(*screen), 20u);
+                EXPECT_TRUE(footerShown(*screen));
+                EXPECT_EQ(screen->refreshFooterView()->statusLabel()->text(), ui::PageLoader::kEndedText);
+                pullUp(*screen);
+                EXPECT_EQ(sandbox->faults().hits(kHistoryPath), 1u) << "the end asks nothing";
+                break;
+            case PageFaultShows::Entries:
+                EXPECT_EQ(rows(*screen), 40u);
+                break;
+        }
+        EXPECT_FALSE(ui::testing::currentAlert());
+    }
 }
 
 TEST_F(DrawHistoryTest, DateTextsDropTheYearForLotteriesDrawnSeveralTimesADay) {
