@@ -8,6 +8,8 @@
 #include "platform/ui/PageLoader.h"
 #include "sandbox/testing/PageFaults.h"
 
+#include <cstdlib>
+
 namespace {
 
 using namespace noticetest;
@@ -36,6 +38,12 @@ protected:
     std::size_t rows(LotteryResultDetailController& screen) { return screen.tableView()->numberOfRowsInSection(0); }
     bool footerShown(LotteryResultDetailController& screen) {
         return screen.refreshFooterView() && !screen.refreshFooterView()->isHidden();
+    }
+    // Leaves a picture of the window for people to look at when a folder is named for them.
+    static void keepForPeople(const std::string& name) {
+        if (const char* folder = std::getenv(ui::testing::kFailureScreenshotFolderVariable); folder && *folder) {
+            EXPECT_TRUE(ui::testing::screenshot(std::string(folder) + "/" + name + ".png").ok());
+        }
     }
     std::string lastPageAsked() {
         const auto requests = requestsOf(kHistoryPath);
@@ -122,6 +130,8 @@ TEST_F(DrawHistoryTest, EachFaultOfTheDrawServiceCostsOnePullUpOneRequest) {
                 auto alert = ui::testing::currentAlert();
                 ASSERT_TRUE(alert) << "the failure is told";
                 EXPECT_FALSE(alert->message().empty());
+                if (c.fault.mode == zm::sandbox::FaultMode::Error)
+                    keepForPeople("draws-failed");
                 ui::testing::tapAlertButton(alert->buttonTitleAtIndex(0));
                 settle();
                 EXPECT_EQ(rows(*screen), 20u) << "the draws held stay";
@@ -131,12 +141,23 @@ TEST_F(DrawHistoryTest, EachFaultOfTheDrawServiceCostsOnePullUpOneRequest) {
                 pullUp(*screen);
                 EXPECT_EQ(rows(*screen), 40u) << "whole again";
                 EXPECT_EQ(sandbox->faults().hits(kHistoryPath), 2u);
+                if (c.fault.mode == zm::sandbox::FaultMode::Error)
+                    keepForPeople("draws-retried");
                 break;
             }
             case PageFaultShows::End:
                 EXPECT_EQ(rows(*screen), 20u);
                 EXPECT_TRUE(footerShown(*screen));
                 EXPECT_EQ(screen->refreshFooterView()->statusLabel()->text(), ui::PageLoader::kEndedText);
+                if (c.fault.mode == zm::sandbox::FaultMode::ShortPage) {
+                    // The list's end with the footer under it, as a finger holds it up.
+                    auto& table = *screen->tableView();
+                    ui::testing::advance(2);  // the swipe's bounce has ended
+                    table.setContentOffset({0, table.contentSize().height + LotteryResultDetailController::kFooterHeight -
+                                                   table.bounds().height()});
+                    settle();
+                    keepForPeople("draws-ended");
+                }
                 pullUp(*screen);
                 EXPECT_EQ(sandbox->faults().hits(kHistoryPath), 1u) << "the end asks nothing";
                 break;
