@@ -55,7 +55,7 @@ std::size_t withoutTrailingSpaces(const std::vector<Item>& items, std::size_t be
 }
 
 // The text-metrics model's word wrap over items: a unit is a full-width character, or a word with the
-// spaces after it; spaces at the end of a line neither count nor show.
+// spaces after it; spaces where a line breaks neither count nor show.
 void wrapByWord(const std::vector<Item>& items, Span paragraph, double width, std::vector<Span>& out) {
     std::size_t start = paragraph.begin;
     double lineWidth = 0;
@@ -91,7 +91,7 @@ void wrapByWord(const std::vector<Item>& items, Span paragraph, double width, st
         }
         i = unitEnd;
     }
-    out.push_back({start, withoutTrailingSpaces(items, start, paragraph.end)});
+    out.push_back({start, paragraph.end});  // blanks before the paragraph's end stay, as in layoutText
 }
 
 } // namespace

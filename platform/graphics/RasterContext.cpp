@@ -243,14 +243,38 @@ void blurAlpha(cairo_surface_t* surface, int radius) {
 
 // --- fonts: the faces of the text metrics (FontFaces.h), drawn through cairo ---
 
-// A colour picture of the emoji face as a cairo surface with its place in pixels of the face's size. The last
-// few drawn are kept (under the faces' lock): each is some 70 KB.
+// A colour picture of the emoji face as a cairo surface with its place in pixels of the face's size, and the
+// same scaled to the pixel widths it was drawn at: filtering the large picture down at every draw costs some
+// 150 us, a scaled copy is painted as it is. The last few drawn are kept (under the faces' lock): each
+// picture is some 70 KB.
 struct Picture {
     cairo_surface_t* surface = nullptr;
     int left = 0, top = 0, advance = 0;
+    std::map<int, cairo_surface_t*> scaled;  // by pixel width
 };
 
-const Picture* pictureOf(const Face& face, unsigned index) {
+// The picture scaled to a pixel width (its height in proportion), made once.
+cairo_surface_t* scaledPicture(Picture& picture, int width) {
+    if (auto it = picture.scaled.find(width); it != picture.scaled.end())
+        return it->second;
+    const double k = static_cast<double>(width) / cairoApi().cairo_image_surface_get_width(picture.surface);
+    const int height = std::max(1, static_cast<int>(std::lround(cairoApi().cairo_image_surface_get_height(picture.surface) * k)));
+    cairo_surface_t* surface = cairoApi().cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    cairo_t* cr = cairoApi().cairo_create(surface);
+    cairo_pattern_t* pattern = cairoApi().cairo_pattern_create_for_surface(picture.surface);
+    cairo_matrix_t m;
+    cairoApi().cairo_matrix_init_scale(&m, 1 / k, 1 / k);
+    cairoApi().cairo_pattern_set_matrix(pattern, &m);
+    cairoApi().cairo_pattern_set_filter(pattern, CAIRO_FILTER_GOOD);
+    cairoApi().cairo_set_source(cr, pattern);
+    cairoApi().cairo_paint(cr);
+    cairoApi().cairo_pattern_destroy(pattern);
+    cairoApi().cairo_destroy(cr);
+    picture.scaled.emplace(width, surface);
+    return surface;
+}
+
+Picture* pictureOf(const Face& face, unsigned index) {
     static auto* const kept = new std::map<unsigned, Picture>;  // never destroyed, as the faces
     if (auto it = kept->find(index); it != kept->end())
         return &it->second;
@@ -262,8 +286,11 @@ const Picture* pictureOf(const Face& face, unsigned index) {
         return nullptr;
     constexpr std::size_t kKept = 32;
     if (kept->size() >= kKept) {
-        for (auto& [glyph, picture] : *kept)
+        for (auto& [glyph, picture] : *kept) {
             cairoApi().cairo_surface_destroy(picture.surface);
+            for (auto& [width, scaled] : picture.scaled)
+                cairoApi().cairo_surface_destroy(scaled);
+        }
         kept->clear();
     }
     // FreeType's colour bitmaps are premultiplied BGRA, cairo's ARGB32 words in little-endian order.
@@ -276,7 +303,7 @@ const Picture* pictureOf(const Face& face, unsigned index) {
         std::memcpy(data + static_cast<std::ptrdiff_t>(row) * stride,
                     bitmap.buffer + static_cast<std::ptrdiff_t>(row) * bitmap.pitch, std::size_t{bitmap.width} * 4);
     cairoApi().cairo_surface_mark_dirty(surface);
-    const Picture picture{surface, slot->bitmap_left, slot->bitmap_top, static_cast<int>(slot->advance.x >> 6)};
+    const Picture picture{surface, slot->bitmap_left, slot->bitmap_top, static_cast<int>(slot->advance.x >> 6), {}};
     return &kept->emplace(index, picture).first->second;
 }
 
@@ -311,21 +338,29 @@ struct RasterContext::Impl {
 
     // A colour picture scaled so that its advance is the glyph's advance at the font's size, on the baseline
     // at origin, moved down as far as needed to start within the line's top.
-    void paintPicture(const Face& face, const ShapedGlyph& glyph, Point origin, const Font& font) const {
-        const Picture* picture = pictureOf(face, glyph.index);
+    // The copy painted is scaled to the device pixels the picture covers (ctm: user space to the device).
+    void paintPicture(const Face& face, const ShapedGlyph& glyph, Point origin, const Font& font,
+                      const AffineTransform& ctm) const {
+        Picture* picture = pictureOf(face, glyph.index);
         if (!picture)
             return;
-        const double s = glyph.advanceEm * font.pointSize() / picture->advance;  // points per pixel
+        const double s = glyph.advanceEm * font.pointSize() / picture->advance;  // points per pixel of the face
         const double x = origin.x + picture->left * s;
         const double y = std::max(origin.y - picture->top * s, origin.y - font.ascender());
         const double w = cairoApi().cairo_image_surface_get_width(picture->surface) * s;
         const double h = cairoApi().cairo_image_surface_get_height(picture->surface) * s;
-        cairo_pattern_t* pattern = cairoApi().cairo_pattern_create_for_surface(picture->surface);
+        const double device = std::hypot(ctm.a, ctm.b);  // device pixels per point along the text
+        const int pixels = static_cast<int>(std::lround(w * device));
+        if (pixels <= 0 || pixels > 4096)
+            return;
+        cairo_surface_t* scaled = scaledPicture(*picture, pixels);
+        const double k = pixels / w;  // pixels of the copy per point
+        cairo_pattern_t* pattern = cairoApi().cairo_pattern_create_for_surface(scaled);
         cairo_matrix_t m;
-        cairoApi().cairo_matrix_init_scale(&m, 1 / s, 1 / s);
+        cairoApi().cairo_matrix_init_scale(&m, k, k);
         cairoApi().cairo_matrix_translate(&m, -x, -y);
         cairoApi().cairo_pattern_set_matrix(pattern, &m);
-        cairoApi().cairo_pattern_set_filter(pattern, CAIRO_FILTER_GOOD);
+        cairoApi().cairo_pattern_set_filter(pattern, CAIRO_FILTER_BILINEAR);
         cairoApi().cairo_set_source(cr, pattern);
         cairoApi().cairo_new_path(cr);
         cairoApi().cairo_rectangle(cr, x, y, w, h);
@@ -701,7 +736,7 @@ void RasterContext::paintGlyphs(const std::vector<PlacedGlyph>& glyphs, const Fo
             if (colour) {
                 double pen = g.origin.x;
                 for (const ShapedGlyph& shaped : faces.shapeEmoji(sequence)) {
-                    m_impl->paintPicture(*emoji, shaped, {pen, g.origin.y}, font);
+                    m_impl->paintPicture(*emoji, shaped, {pen, g.origin.y}, font, st.ctm);
                     pen += shaped.advanceEm * size;
                 }
                 m_impl->userMatrix(st.ctm);

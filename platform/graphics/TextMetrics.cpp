@@ -86,8 +86,8 @@ bool closesPhrase(char32_t c) {
 }
 
 // Word wrap of text[begin, end): breaks after spaces and before and after full-width characters (never
-// before closing punctuation); a word wider than the line is broken by character. Spaces at the end of a
-// line do not count.
+// before closing punctuation); a word wider than the line is broken by character. Spaces where a line
+// breaks do not count.
 void wrapByWord(const std::u32string& text, std::size_t begin, std::size_t end, const Font& font, double width,
                 std::vector<Line>& out) {
     Line line{begin, {}};
@@ -132,7 +132,7 @@ void wrapByWord(const std::u32string& text, std::size_t begin, std::size_t end, 
         }
         i = unitEnd;
     }
-    line.text = std::u32string(trimTrailingSpaces(line.text));
+    // Blanks before the end of a paragraph stay: screens pad labels with them to make room beside the text.
     out.push_back(std::move(line));
 }
 

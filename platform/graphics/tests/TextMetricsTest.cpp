@@ -96,6 +96,9 @@ TEST(TextMetrics, WrapsAndTruncatesAsDocumented) {
         {"mixed", "ab中文cd", 22, LineBreakMode::WordWrap, 0, {"ab中", "文cd"}},
         {"mixed word kept whole", "中abcd", 23, LineBreakMode::WordWrap, 0, {"中", "abcd"}},
         {"newline forces a break", "ab\ncd", 100, LineBreakMode::WordWrap, 0, {"ab", "cd"}},
+        // Blanks before a paragraph's end stay (a label padded to make room beside its text), also at a
+        // line break; those where a line wraps go.
+        {"padding blanks stay", "ab  \ncd  ", 100, LineBreakMode::WordWrap, 0, {"ab  ", "cd  "}},
         {"character wrap", "aaaa bbbb", 26, LineBreakMode::CharacterWrap, 0, {"aaaa ", "bbbb"}},
         {"tail, one line", "Hello world", 30, LineBreakMode::TailTruncation, 1, {"Hell…"}},
         {"head, one line", "Hello world", 30, LineBreakMode::HeadTruncation, 1, {"…orld"}},
@@ -115,6 +118,9 @@ TEST(TextMetrics, WrapsAndTruncatesAsDocumented) {
 }
 
 TEST(TextMetrics, ConstrainedSizesAndLineCounts) {
+    // A padded title takes the room of its blanks: "过关方式" and eight blanks at 15 pt, 60 + 8 x 4.17.
+    EXPECT_EQ(gfx::layoutText("过关方式        ", Font::systemFont(15), {140, 0}, LineBreakMode::MiddleTruncation, 1).size,
+              (gfx::Size{94, 18}));
     // Three lines of 12 points; a height of 30 leaves room for two, the second truncated.
     EXPECT_EQ(gfx::sizeWithFontConstrainedToSize("一二三四五六七八", f10, {30, 1000}), (gfx::Size{30, 36}));
     const auto layout = gfx::layoutText("一二三四五六七八", f10, {30, 30}, LineBreakMode::TailTruncation);
