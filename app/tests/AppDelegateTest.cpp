@@ -1,6 +1,9 @@
 #include "app/AppClasses.h"
 #include "app/AppDelegate.h"
 #include "app/AppHooks.h"
+#include "app/HeadlessDriver.h"
+#include "app/program/Registrations.h"
+#include "sandbox/testing/SandboxFixture.h"
 #include "app/LaunchServices.h"
 #include "app/MainTabs.h"
 
@@ -12,6 +15,7 @@
 #include "platform/foundation/StringFormat.h"
 #include "platform/foundation/TimeZone.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/ui/AlertView.h"
 #include "platform/ui/TabBarItem.h"
 #include "platform/ui/UiClasses.h"
 #include "platform/ui/testing/UiDriver.h"
@@ -20,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <sstream>
 
 namespace zm::app {
 namespace {
@@ -505,6 +510,47 @@ TEST_F(AppDelegateTest, IntroPagesCoverTheWindowOncePerVersion) {
     ASSERT_EQ(delegate->window()->subviews().size(), 1u);
     EXPECT_EQ(delegate->window()->subviews().front(), delegate->tabBarController()->view());
     EXPECT_FALSE(delegate->showFirstInAlert());
+}
+
+// A route's screen opened in the launched program against the sandbox and left again is freed with its
+// views: nothing the program set up at launch keeps a visit.
+using RouteVisitTest = zm::sandboxtest::SandboxFixture<AppDelegateTest>;
+
+TEST_F(RouteVisitTest, ARouteLeftAgainIsFreed) {
+    registerModules();
+    setFirstRunDone();
+    launch();
+    std::ostringstream out;
+    HeadlessDriver driver(delegate->window(), out);
+    for (const std::string scheme : {"loveTags", "itemSearch", "shop", "tablePage", "lotteryHall", "lotteryOrder", "fluvane"}) {
+        SCOPED_TRACE(scheme);
+        auto home = std::dynamic_pointer_cast<ui::NavigationController>(
+            SystemTabBarDelegate::sharedDelegate()->controllerForTabWithTag(kTabHome));
+        ASSERT_TRUE(home);
+        const auto depth = home->viewControllers().size();
+        ASSERT_TRUE(driver.execute("open " + scheme + "://walk"));
+        advance(1);
+        ASSERT_EQ(home->viewControllers().size(), depth + 1) << out.str();
+        std::weak_ptr<ui::ViewController> screen = home->topViewController();
+        std::weak_ptr<ui::View> view = home->topViewController()->view();
+        ASSERT_TRUE(driver.execute("draw"));
+        // Logged out, a screen may put the login over itself (a back takes it away) or an alert (answered).
+        for (int backs = 0; backs < 3 && home->viewControllers().size() > depth; ++backs) {
+            if (!ui::AlertView::visibleAlertViews().empty()) {
+                for (const char* answer : {"退出", "取消", "确定"})
+                    if (ui::testing::tapAlertButton(answer))
+                        break;
+                advance(1);
+                continue;
+            }
+            ASSERT_TRUE(driver.execute("back"));
+            advance(1);
+        }
+        runUntilIdle();
+        ASSERT_EQ(home->viewControllers().size(), depth) << out.str();
+        EXPECT_TRUE(screen.expired()) << screen.use_count() << " holders";
+        EXPECT_TRUE(view.expired());
+    }
 }
 
 }  // namespace

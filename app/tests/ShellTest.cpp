@@ -3,6 +3,8 @@
 #include "app/MainTabs.h"
 #include "app/Shell.h"
 #include "app/ShakeMonitor.h"
+#include "core/PlugInManager.h"
+#include "shell/tabs/SystemTabBarDelegate.h"
 
 #include "platform/foundation/MainLoop.h"
 #include "platform/geo/LocationProvider.h"
@@ -112,6 +114,51 @@ TEST_F(ShellTest, AShakeReachingTheWindowPostsDeviceShakenOnce) {
     ShakeMonitor::stop();
     motion::MotionHardware::reset();
     fnd::NotificationCenter::defaultCenter().removeObserver(handle);
+}
+
+// A screen with controls and a title, as the routes open them.
+class VisitedScreen : public ui::ViewController {
+public:
+    friend struct ui::Access;
+    static ui::Ref<VisitedScreen> create() { return ui::makeRef<VisitedScreen>(); }
+    static inline std::weak_ptr<ui::ViewController> last;
+    void viewDidLoad() override {
+        last = self();
+        setTitle("visited");
+        auto button = ui::Button::buttonWithType(ui::ButtonType::RoundedRect);
+        button->setFrame({20, 20, 120, 40});
+        button->setTitle("visited button");
+        view()->addSubview(button);
+    }
+
+protected:
+    VisitedScreen() = default;
+};
+
+// A screen the driver opened (by its class or by a route) and went back from is freed: the driver, the
+// shell and the router keep nothing of a visit.
+TEST_F(ShellTest, DriverVisitsLeaveNoScreenBehind) {
+    rt::registerClass<VisitedScreen, ui::ViewController>("ShellVisitedScreen");
+    PlugInManager::registerPluginForScheme("ShellVisitedScreen", "visitedTest");
+    const Shell shell = launchShell();
+    SystemTabBarDelegate::sharedDelegate()->setTabBarController(shell.tabBarController);
+    std::ostringstream out;
+    HeadlessDriver driver(shell.window, out);
+    for (const char* opening : {"push ShellVisitedScreen", "open visitedTest://x?id=1"}) {
+        VisitedScreen::last.reset();
+        EXPECT_TRUE(driver.execute(opening));
+        advance(1);
+        EXPECT_TRUE(driver.execute("tap visited button"));
+        EXPECT_TRUE(driver.execute("dump"));
+        ASSERT_TRUE(ui::snapshotImage(*shell.window, 1)) << opening;
+        ASSERT_FALSE(VisitedScreen::last.expired()) << opening << ": " << out.str();
+        EXPECT_TRUE(driver.execute("back"));
+        advance(1);
+        EXPECT_TRUE(VisitedScreen::last.expired()) << opening;
+    }
+    EXPECT_EQ(driver.failures(), 0) << out.str();
+    SystemTabBarDelegate::sharedDelegate()->setTabBarController(nullptr);
+    PlugInManager::removeAllPluginsForTesting();
 }
 
 TEST_F(ShellTest, DriverTapsTabsByTitleGoesBackAndReportsErrors) {

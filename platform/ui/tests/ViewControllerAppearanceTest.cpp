@@ -1,7 +1,10 @@
 #include "platform/foundation/MainLoop.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/Renderer.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/testing/UiDriver.h"
 
@@ -417,3 +420,67 @@ TEST_F(AppearanceTest, RotationIsRefusedUnlessTheShownControllersSupportIt) {
 }
 
 }  // namespace
+
+namespace {
+
+// A screen with a little of everything a real one has: controls whose actions reach back to it,
+// a label, bar items and a title.
+class BusyScreen : public ui::ViewController {
+public:
+    friend struct ui::Access;
+    static ui::Ref<BusyScreen> create() { return ui::makeRef<BusyScreen>(); }
+    void loadView() override {
+        ui::ViewController::loadView();
+        auto button = ui::Button::create({10, 10, 100, 40});
+        button->setTitle("Go");
+        button->addTarget(std::static_pointer_cast<BusyScreen>(self()), &BusyScreen::tapped,
+                          ui::ControlEventTouchUpInside);
+        view()->addSubview(button);
+        auto label = ui::Label::create({10, 60, 200, 20});
+        label->setText("A line");
+        view()->addSubview(label);
+        setTitle("Busy");
+        auto item = ui::BarButtonItem::createWithTitle("Edit", ui::BarButtonItemStyle::Bordered);
+        item->setTarget(std::static_pointer_cast<BusyScreen>(self()), &BusyScreen::edit);
+        navigationItem()->setRightBarButtonItem(item);
+    }
+
+protected:
+    BusyScreen() = default;
+
+private:
+    void tapped(ui::Control&) {}
+    void edit(ui::BarButtonItem&) {}
+};
+
+}  // namespace
+
+// A screen that was popped and drawn is gone once the loop is idle: nothing in the stack, the bar
+// or the transition keeps it (a visit that stayed would keep its whole view tree and pictures).
+TEST_F(AppearanceTest, APoppedScreenIsFreed) {
+    for (const bool animated : {false, true}) {
+        SCOPED_TRACE(animated ? "animated" : "at once");
+        auto nav = ui::NavigationController::createWithRootViewController(make("A"));
+        window->setRootViewController(nav);
+        std::weak_ptr<ui::ViewController> screen;
+        std::weak_ptr<ui::View> screenView;
+        {
+            auto busy = BusyScreen::create();
+            screen = busy;
+            nav->pushViewController(busy, animated);
+            advance(ui::kNavigationTransitionDuration);
+            screenView = busy->view();
+            ui::View::flushPendingUpdates();
+            window->layoutIfNeeded();
+            ASSERT_TRUE(ui::snapshotImage(*window).ok());
+            nav->popViewControllerAnimated(animated);
+        }
+        advance(ui::kNavigationTransitionDuration);
+        ui::View::flushPendingUpdates();
+        window->layoutIfNeeded();
+        ASSERT_TRUE(ui::snapshotImage(*window).ok());
+        advance(1);
+        EXPECT_TRUE(screen.expired());
+        EXPECT_TRUE(screenView.expired());
+    }
+}

@@ -8,6 +8,7 @@
 #include "core/PlugInManager.h"
 #include "platform/foundation/PercentEscaping.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Renderer.h"
 #include "platform/ui/TabBarItem.h"
 #include "platform/ui/UiClasses.h"
 #include "platform/ui/testing/UiDriver.h"
@@ -224,6 +225,37 @@ TEST_F(RouterTest, OpeningPushesOnTheContainerOrOnTheTargetTab) {
     EXPECT_TRUE(ZMURLRecognizeHelper::handleOpenURL("http://item.sandbox.test/x?id=3&target_tab_tag=5"));
     EXPECT_EQ(tabBar->selectedIndex(), 1u);
     EXPECT_FALSE(ZMURLRecognizeHelper::handleOpenURL("http://nobody.sandbox.test/"));
+}
+
+// A routed screen lives only as long as its stack shows it: after the back it is freed.
+TEST_F(RouterTest, ARoutedScreenIsFreedAfterItIsPopped) {
+    struct Case {
+        const char* name;
+        std::string url;
+        bool onContainer;
+    };
+    const std::vector<Case> cases{
+        {"on a given stack", "http://item.sandbox.test/x?id=11", true},
+        {"on the target tab", "http://item.sandbox.test/x?id=12&target_tab_tag=2", false},
+        {"on the home tab", "http://item.sandbox.test/x?id=13", false},
+    };
+    for (const auto& c : cases) {
+        auto target = c.onContainer ? stack(kTabCart) : nullptr;
+        ASSERT_TRUE(ZMURLRecognizeHelper::handleOpenURL(c.url, target)) << c.name;
+        ui::testing::advance(1);
+        auto shown = std::dynamic_pointer_cast<ui::NavigationController>(tabBar->selectedViewController());
+        if (c.onContainer)
+            shown = target;
+        ASSERT_TRUE(shown) << c.name;
+        std::weak_ptr<ui::ViewController> screen = shown->topViewController();
+        ASSERT_TRUE(std::dynamic_pointer_cast<ItemScreen>(screen.lock())) << c.name;
+        window->layoutIfNeeded();
+        ASSERT_TRUE(ui::snapshotImage(*window).ok()) << c.name;
+        shown->popViewControllerAnimated(true);
+        ui::testing::advance(1);
+        runUntilIdle();
+        EXPECT_TRUE(screen.expired()) << c.name;
+    }
 }
 
 // A link from a push or another program keeps its route, but a gated tab and an account's own screens open
