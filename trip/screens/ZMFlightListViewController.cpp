@@ -408,8 +408,7 @@ bool ZMFlightListViewController::handleMoreTicketsArray(const std::optional<Trip
     if (m_currentOpenIndex < 0 || static_cast<std::size_t>(m_currentOpenIndex) >= m_flightListArray.size())
         return true;
     if (!offers || offers->empty()) {
-        m_currentOpenIndex = -1;
-        m_openArray.reset();
+        closeOpenFlight();
         m_flightListTableView->reloadData();
         return true;
     }
@@ -707,6 +706,16 @@ bool ZMFlightListViewController::handleFlightSearch(const TripList<ZMFlight>& fl
     return true;
 }
 
+void ZMFlightListViewController::endFailedRequest() {
+    endFailedSearch();
+    // A flight open without its sellers is waiting for them: a failed call closes it as an answer without
+    // sellers does, instead of leaving its loading row turning for good.
+    if (m_currentOpenIndex >= 0 && !m_openArray) {
+        closeOpenFlight();
+        m_flightListTableView->reloadData();
+    }
+}
+
 void ZMFlightListViewController::endFailedSearch() {
     // The list, the form and the day line stay on the day on show; a failed pull ends the pull.
     m_askedDay = m_shownDay;
@@ -719,12 +728,12 @@ void ZMFlightListViewController::endFailedSearch() {
 }
 
 bool ZMFlightListViewController::requestErrorDic(const fnd::Dictionary& error) {
-    endFailedSearch();
+    endFailedRequest();
     return ZMTripBaseViewController::requestErrorDic(error);
 }
 
 bool ZMFlightListViewController::requestError(const std::string& text) {
-    endFailedSearch();
+    endFailedRequest();
     return ZMTripBaseViewController::requestError(text);
 }
 

@@ -7,6 +7,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Animation.h"
+#include "sandbox/FaultModes.h"
 #include "shell/screens/ScreenHelpers.h"
 #include "trip/screens/ZMCabinInfoCell.h"
 #include "trip/screens/ZMDatePickerViewController.h"
@@ -212,6 +213,32 @@ TEST_F(FlightListScreenTest, OpeningFlightsLoadsTheirSellersAndDropsALateAnswerO
     EXPECT_EQ(table.numberOfRowsInSection(0), 0u);
     list->toggleItemStateByIndex(1);
     EXPECT_EQ(list->currentOpenIndex(), -1) << "a second tap closes";
+}
+
+TEST_F(FlightListScreenTest, AFailedSellersCallClosesTheFlightInsteadOfLoadingForGood) {
+    startSandbox();
+    const struct {
+        zm::sandbox::FaultMode mode;
+        const char* alert;
+    } cases[] = {{zm::sandbox::FaultMode::Error, "状态错误:500"},
+                 {zm::sandbox::FaultMode::Close, "亲！网络请求出现链接错误，请稍候再试。"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(zm::sandbox::faultModeName(c.mode));
+        sandbox->faults().set("/api/ticket/search/agent", {c.mode, 1});
+        auto list = open({flight("CA1701", "07:45", 880), flight("MU5131", "13:30", 650)}, "2012-06-12");
+        list->toggleItemStateByIndex(0);
+        ASSERT_TRUE(runUntil([&] { return !alerts().empty(); }));
+        runUntilIdle();
+        EXPECT_EQ(lastAlert(), c.alert);
+        EXPECT_EQ(list->currentOpenIndex(), -1);
+        EXPECT_FALSE(list->openArray());
+        EXPECT_EQ(list->flightListTableView()->numberOfRowsInSection(0), 0u) << "no loading row left behind";
+        dismissAlerts();
+        // The next tap asks again, and the sellers come.
+        list->toggleItemStateByIndex(0);
+        ASSERT_TRUE(runUntil([&] { return list->openArray().has_value(); }));
+        EXPECT_EQ(list->currentOpenIndex(), 0);
+    }
 }
 
 TEST_F(FlightListScreenTest, OffersShowClassLabelsAndADisabledOfferBooksNothing) {
