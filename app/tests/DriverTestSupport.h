@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -90,9 +91,19 @@ protected:
     // 40 levels, where the screens' white, greys and black do not.
     static std::size_t picturePixels(const gfx::ImageRef& image, gfx::Rect points);
 
+    // The requests the sandbox answered with that status so far, as its log writes them ("GET <path> ...").
+    std::vector<std::string> requestsAnswered(int status) const;
+
     std::unique_ptr<zm::sandbox::SandboxServer> m_sandbox;
 
 private:
+    // The sandbox's log of answered requests, written on its threads.
+    struct RequestLog {
+        std::mutex mutex;
+        std::vector<std::string> lines;
+    };
+    std::shared_ptr<RequestLog> m_requestLog = std::make_shared<RequestLog>();
+
     // Runs a shell command line of the program (its options and input) with the test's bundle, data and
     // settings, the output in out.txt and err.txt of the test's folder.
     int run(const std::string& environment, const std::string& arguments, std::string& output);
