@@ -1,6 +1,7 @@
 // The sandbox as a person first meets it: from the home page every entry leads to content. The banner's
-// pictures, the mall page's floor, the strip's channel and category pages (every top category and each of its
-// leaves), the services, and each hot search of the search tab; no address the client asks is missing.
+// pictures, the mall page's floor, the strip's new-products channel and category page (every top category and
+// each of its leaves), its version and group-buy pages, and each hot search of the search tab; no address the
+// client asks is missing.
 
 #include "DriverTestSupport.h"
 
@@ -53,6 +54,7 @@ TEST_F(SandboxWorldDriverTest, EveryHomeEntryCategoryAndHotWordLeadsToContent) {
     steps.step(banner(0), "mall");
     steps.step("tap 茶具馆\nidle", "mall-floor");
     steps.then("back\nidle");
+    steps.step("swipe 300 300 20 300\nwait 2\nidle", "channel");
     steps.step("swipe 300 300 20 300\nidle", "category-page");
     for (const auto& [top, leaves] : kCategories) {
         steps.step("tap " + top + "\nidle", top);
@@ -87,6 +89,8 @@ TEST_F(SandboxWorldDriverTest, EveryHomeEntryCategoryAndHotWordLeadsToContent) {
     expectShows(steps, "banner-category", {"controller ZMCategoryViewController", "\"茶壶 Teapots\"", "\"杯子 Mugs\""});
     expectShows(steps, "mall", {"\"1F\"", "\"茶具馆\""});
     expectShows(steps, "mall-floor", {"controller LotteryHallController"});
+    expectShows(steps, "channel", {"controller ZMNewProductsChannelController", "ZMGirlsNewProductsCell"});
+    EXPECT_GT(picturePixels(readScreenshot(steps.shot("channel")), {0, 110, 320, 120}), 3000u) << "the channel's pictures";
     for (const auto& [top, leaves] : kCategories) {
         expectShows(steps, "category-page", {("\"" + top + "\"").c_str()});
         for (const std::string& leaf : leaves) {
