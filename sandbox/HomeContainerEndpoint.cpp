@@ -5,7 +5,6 @@
 
 #include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/Json.h"
-#include "platform/foundation/PercentEscaping.h"
 
 #include <httplib.h>
 
