@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -99,9 +100,19 @@ protected:
     static std::size_t pixelsWhere(const gfx::ImageRef& image, gfx::Rect points,
                                    const std::function<bool(int, int, int)>& passes);
 
+    // The requests the sandbox answered with that status so far, as its log writes them ("GET <path> ...").
+    std::vector<std::string> requestsAnswered(int status) const;
+
     std::unique_ptr<zm::sandbox::SandboxServer> m_sandbox;
 
 private:
+    // The sandbox's log of answered requests, written on its threads.
+    struct RequestLog {
+        std::mutex mutex;
+        std::vector<std::string> lines;
+    };
+    std::shared_ptr<RequestLog> m_requestLog = std::make_shared<RequestLog>();
+
     // Runs a shell command line of the program (its options and input) with the test's bundle, data and
     // settings, the output in out.txt and err.txt of the test's folder.
     int run(const std::string& environment, const std::string& arguments, std::string& output);

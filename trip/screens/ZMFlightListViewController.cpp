@@ -393,7 +393,8 @@ void ZMFlightListViewController::toggleItemStateByIndex(std::int64_t section) {
     const double limit = table.contentSize().height - table.bounds().height();
     if (y > limit)
         y = limit + kRowHeight;
-    ui::Animation::animateWithDuration(0.3, [this, y] { m_flightListTableView->setContentOffset({0, y}); });
+    ui::Animation::animateWithDuration(ui::ScrollView::kScrollAnimationDuration,
+                                       [this, y] { m_flightListTableView->setContentOffset({0, y}); });
     const ZMFlight& flight = *m_flightListArray[static_cast<std::size_t>(section)];
     fnd::Dictionary parameters;
     parameters.set("depart_dates", m_shownDay);
@@ -421,7 +422,8 @@ bool ZMFlightListViewController::handleMoreTicketsArray(const std::optional<Trip
     m_openArray = *offers;
     const auto open = static_cast<std::size_t>(m_currentOpenIndex);
     m_flightListTableView->reloadData();
-    ui::Animation::animateWithDuration(0.5, [this, open] {
+    // As long as the scroll the tap began, which it takes over: the sellers settle with it.
+    ui::Animation::animateWithDuration(ui::ScrollView::kScrollAnimationDuration, [this, open] {
         m_flightListTableView->scrollToRowAtIndexPath({open, 0}, ui::TableViewScrollPosition::Top, false);
     });
     return true;

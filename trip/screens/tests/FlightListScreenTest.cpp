@@ -5,6 +5,7 @@
 
 #include "core/ZMUserTrack.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/net/HttpActivity.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Animation.h"
 #include "sandbox/FaultModes.h"
@@ -213,6 +214,12 @@ TEST_F(FlightListScreenTest, OpeningFlightsLoadsTheirSellersAndDropsALateAnswerO
     EXPECT_EQ(table.numberOfRowsInSection(0), 0u);
     list->toggleItemStateByIndex(1);
     EXPECT_EQ(list->currentOpenIndex(), -1) << "a second tap closes";
+
+    // The sellers' answer takes over the scroll the tap began: the list settles with it.
+    list->toggleItemStateByIndex(0);
+    ASSERT_TRUE(runUntil([&] { return list->openArray().has_value() && net::exchangesInProgress() == 0; }));
+    ui::testing::advance(ui::ScrollView::kScrollAnimationDuration + 0.1);
+    EXPECT_TRUE(ui::testing::isSettled()) << "settled within 0.1 s of the tap's scroll";
 }
 
 TEST_F(FlightListScreenTest, AFailedSellersCallClosesTheFlightInsteadOfLoadingForGood) {
