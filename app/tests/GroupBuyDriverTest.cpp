@@ -63,6 +63,11 @@ TEST_F(GroupBuyDriverTest, CardsListCityItemShareAndAccountSettings) {
     expectShows(steps, "groupbuy-next-card", {"\"开团倒计时\"", "\"Teapot 青花 No.2\""});
     expectShows(steps, "groupbuy-list", {"\"团购列表\"", "\"所有\"", "\"城市生活\"", "\"旅游\"", "\"即将开始\""});
     expectShows(steps, "groupbuy-empty-category", {"\"今天没有此类目商品，明天再来看看吧！\""});
+    // The last category's button is highlighted where it stands: the strip, whose buttons all fit, does not
+    // scroll the others away.
+    auto emptyCategory = readScreenshot(steps.shot("groupbuy-empty-category"));
+    ASSERT_TRUE(emptyCategory);
+    EXPECT_EQ(pixelsNear(emptyCategory, {266, 70, 6, 6}, 100, 100, 100), 144u) << "旅游 highlighted in its place";
     expectShows(steps, "groupbuy-city-list", {"\"切换城市\"", "\"全国\"", "\"GPS定位：杭州\"", "\"Macau\"", "\"杭州\""});
     expectShows(steps, "groupbuy-city-search", {"\"杭州\""});
     expectShows(steps, "groupbuy-city-life", {"\"杭州\"", "\"Teapot 紫砂 No.40\""});
