@@ -69,6 +69,11 @@ TEST_F(GroupBuyDriverTest, CardsListCityItemShareAndAccountSettings) {
     ASSERT_TRUE(emptyCategory);
     EXPECT_EQ(pixelsNear(emptyCategory, {266, 70, 6, 6}, 100, 100, 100), 144u) << "旅游 highlighted in its place";
     expectShows(steps, "groupbuy-city-list", {"\"切换城市\"", "\"全国\"", "\"GPS定位：杭州\"", "\"Macau\"", "\"杭州\""});
+    // The checked 全国 row is grey to its right end, around its checkmark too.
+    auto cityList = readScreenshot(steps.shot("groupbuy-city-list"));
+    ASSERT_TRUE(cityList);
+    EXPECT_EQ(rgbAt(cityList, 314, 142), rgbAt(cityList, 200, 142));
+    EXPECT_NE(rgbAt(cityList, 314, 142), 0xFFFFFFu);
     expectShows(steps, "groupbuy-city-search", {"\"杭州\""});
     expectShows(steps, "groupbuy-city-life", {"\"杭州\"", "\"Teapot 紫砂 No.40\""});
     // Sharing while logged out asks for the login, then opens the composer; Sina signs in on the sandbox's
