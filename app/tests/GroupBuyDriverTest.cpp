@@ -82,6 +82,9 @@ TEST_F(GroupBuyDriverTest, CardsListCityItemShareAndAccountSettings) {
     expectShows(steps, "groupbuy-composer", {"controller PXWShareItemController", "\"宝贝分享\"", "\"发布\""});
     expectShows(steps, "groupbuy-composer-sheet", {"\"分享到\"", "\"全部\"", "\"新浪微博\"", "\"豆瓣说\""});
     expectShows(steps, "groupbuy-sign-in", {"\"新浪微博\"", "WebView"});
+    // The activity panel comes up while the composer's keyboard is: centred in the window above the keys,
+    // so that its lower line is not hidden under them.
+    expectShows(steps, "groupbuy-activity-panel", {"KeyboardView", "PXWActivityIndicator (80,52 160x160)"});
     EXPECT_FALSE(shows(steps.dump("groupbuy-shared"), "controller PXWShareItemController")) << steps.dump("groupbuy-shared");
     // The share account settings list the bound account; editing takes the add row away.
     expectShows(steps, "groupbuy-settings", {"controller PXWShareController", "\"账号设置\"", "\"沙盒微博用户\"",
