@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include <cstdlib>
 
 namespace {
@@ -67,7 +69,13 @@ TEST_F(GroupBuyDriverTest, CardsListCityItemShareAndAccountSettings) {
     // scroll the others away.
     auto emptyCategory = readScreenshot(steps.shot("groupbuy-empty-category"));
     ASSERT_TRUE(emptyCategory);
-    EXPECT_EQ(pixelsNear(emptyCategory, {266, 70, 6, 6}, 100, 100, 100), 144u) << "旅游 highlighted in its place";
+    const std::string& strip = steps.dump("groupbuy-empty-category");
+    const std::size_t title = strip.find("\"旅游\"");
+    const std::size_t button = strip.rfind("Button (", title);
+    ASSERT_TRUE(title != std::string::npos && button != std::string::npos) << strip;
+    const double left = std::stod(strip.substr(button + 8));
+    // Its left padding, 64 + 2 + 5 points down the screen, where the strip shows it unscrolled.
+    EXPECT_EQ(pixelsNear(emptyCategory, {left + 2, 71, 4, 6}, 100, 100, 100), 96u) << "旅游 highlighted in its place";
     expectShows(steps, "groupbuy-city-list", {"\"切换城市\"", "\"全国\"", "\"GPS定位：杭州\"", "\"Macau\"", "\"杭州\""});
     // The checked 全国 row is grey to its right end, around its checkmark too.
     auto cityList = readScreenshot(steps.shot("groupbuy-city-list"));
