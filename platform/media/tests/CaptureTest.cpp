@@ -356,6 +356,33 @@ TEST_F(CaptureTest, SwappingTheCameraWhileRunningMovesFramesToTheNewSource) {
     EXPECT_EQ(sightings.seenIds(), (std::vector<int>{9}));
 }
 
+TEST_F(CaptureTest, ARunningSessionFollowsTheCamerasNewSourceAndAStoppedOneDoesNot) {
+    camera->setFrameSource(nullptr);
+    auto session = runningSession([this](const SampleBuffer& sample) { sightings.add(sample); });
+    EXPECT_FALSE(source->isRunning());
+
+    // Pictures given to the camera after the session started are the ones it shows.
+    camera->setFrameSource(source);
+    EXPECT_TRUE(source->isRunning());
+    source->push(CaptureTestFrame(3).view());
+    output->waitUntilIdle();
+    EXPECT_EQ(sightings.seenIds(), (std::vector<int>{3}));
+
+    auto next = std::make_shared<ManualFrameSource>(FrameSize{2, 2});
+    camera->setFrameSource(next);
+    EXPECT_FALSE(source->isRunning());
+    EXPECT_TRUE(next->isRunning());
+    next->push(CaptureTestFrame(4).view());
+    output->waitUntilIdle();
+    EXPECT_EQ(sightings.seenIds(), (std::vector<int>{3, 4}));
+
+    session->stopRunning();
+    camera->setFrameSource(source);
+    EXPECT_FALSE(source->isRunning()) << "a stopped session starts nothing";
+    session->startRunning();
+    EXPECT_TRUE(source->isRunning());
+}
+
 TEST_F(CaptureTest, StillPicturesAreTheLatestFrameOfTheRunningCamera) {
     auto still = CaptureStillImageOutput::create();
     auto session = CaptureSession::create();
