@@ -1,7 +1,9 @@
 #include "app/HeadlessDriver.h"
 
+#include "app/AppHooks.h"
 #include "app/CameraPictures.h"
 #include "app/ShakeMonitor.h"
+#include "platform/foundation/BackgroundWorker.h"
 #include "platform/foundation/MainLoop.h"
 #include "platform/geo/LocationProvider.h"
 #include "platform/motion/Accelerometer.h"
@@ -238,6 +240,17 @@ HeadlessDriver::PageSchemeHook& pageSchemeHook() {
 
 void HeadlessDriver::setPageSchemeHook(PageSchemeHook hook) { pageSchemeHook() = std::move(hook); }
 
+void HeadlessDriver::useTestClock() {
+    fnd::MainLoop& loop = fnd::MainLoop::main();
+    loop.reset(std::make_shared<fnd::TestClock>());
+    // The messaging login runs on the messaging client's threads under a time-out of the main loop's: no jump
+    // while it is under way either.
+    loop.setJumpCondition([] {
+        const auto& chat = appHooks().chat;
+        return net::exchangesInProgress() == 0 && fnd::backgroundWorkUnderWay() == 0 && !(chat && chat->isLoggingIn());
+    });
+}
+
 bool HeadlessDriver::isPageSchemeURL(const std::string& url) {
     return url.starts_with("talkTo://") || url.starts_with("bookCoverScan://");
 }
@@ -299,9 +312,13 @@ bool HeadlessDriver::waitUntilQuiet(double seconds) {
     // idle for the horizon at most.
     double horizon = loop.clock().now() + kTimerHorizonSeconds;
     double timersUntil = 0;
+    bool busy = false;
+    // On a test clock idle jumps only to what it waits for: an animation's end, a timer within the horizon.
+    const auto jumpLimit = [&] { return busy ? horizon : timersUntil; };
     return loop.runUntil([&] {
         const double now = loop.clock().now();
-        if (net::exchangesInProgress() != 0 || animating()) {
+        busy = net::exchangesInProgress() != 0 || animating();
+        if (busy) {
             horizon = now + kTimerHorizonSeconds;
             quietSince.reset();
             return false;
@@ -316,7 +333,7 @@ bool HeadlessDriver::waitUntilQuiet(double seconds) {
         if (!quietSince)
             quietSince = since;
         return since - *quietSince >= std::chrono::duration<double>(kQuietSeconds);
-    }, seconds);
+    }, seconds, jumpLimit);
 }
 
 bool HeadlessDriver::execute(const std::string& rawLine) {

@@ -53,9 +53,13 @@ protected:
 
     // The sandbox tells the test's manual clock unless a test wants the time of day the program lives in.
     virtual bool sandboxOnRealClock() const { return false; }
+    // The program runs its script on the test clock (zumaro --test-clock): waits jump over the times it only
+    // waits on its own timers and animations. A few walks keep the real clock, so that path stays tested.
+    virtual bool programOnRealClock() const { return false; }
 
     std::string readFile(const std::string& path);
-    // Runs the program on the script; answers its exit status, its output in `output`.
+    // Runs the program on the script (on the test clock unless programOnRealClock); answers its exit status,
+    // its output in `output`.
     int runProgram(const std::string& script, std::string& output);
     // Runs the program as a person would on a machine without a display: no options, no display variables,
     // SDL left to its own choice of driver, the script on its standard input.

@@ -12,7 +12,11 @@
 
 namespace {
 
-class SheetTimingDriverTest : public zmtest::DriverTest {};
+class SheetTimingDriverTest : public zmtest::DriverTest {
+protected:
+    // Answered at set times of the real clock while the sheet rises: one of the walks that keep that path tested.
+    bool programOnRealClock() const override { return true; }
+};
 
 TEST_F(SheetTimingDriverTest, ASheetAnsweredWhileRisingLeavesAWorkingWindow) {
     const char* kept = std::getenv("ZM_UI_SCREENSHOT_DIR");

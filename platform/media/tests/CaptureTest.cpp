@@ -5,13 +5,16 @@
 #include "platform/media/ManualFrameSource.h"
 #include "platform/media/SerialQueue.h"
 
+#include "platform/foundation/BackgroundWorker.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/testing/LoopTest.h"
 #include "platform/testing/ThreadSignal.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <mutex>
+#include <thread>
 
 
 namespace media {
@@ -203,6 +206,26 @@ TEST_F(CaptureTest, SerialQueueRunsTasksInOrderOnItsNamedThread) {
     std::lock_guard lock(mutex);
     EXPECT_EQ(order, (std::vector<int>{0, 1, 2, 3}));
     EXPECT_EQ(current, std::vector<bool>(4, true));
+}
+
+// The tasks under way count the waiting and the running ones, until each has ended or its queue went.
+TEST_F(CaptureTest, SerialQueueTasksAreUnderWayUntilTheyEndOrTheQueueGoes) {
+    const std::size_t before = fnd::backgroundWorkUnderWay();
+    auto queue = SerialQueue::create("under-way");
+    zmtest::ThreadSignal started, release;
+    queue->async([&] {
+        started.set();
+        release.wait();
+    });
+    queue->async([] {});
+    started.wait();
+    EXPECT_EQ(fnd::backgroundWorkUnderWay(), before + 2) << "one running, one waiting";
+    queue.reset();
+    EXPECT_EQ(fnd::backgroundWorkUnderWay(), before + 1) << "the waiting one dropped with its queue";
+    release.set();
+    for (int tries = 0; tries < 500 && fnd::backgroundWorkUnderWay() != before; ++tries)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    EXPECT_EQ(fnd::backgroundWorkUnderWay(), before);
 }
 
 TEST_F(CaptureTest, PixelBuffersConvertBetweenFormats) {
