@@ -144,6 +144,11 @@ std::size_t DriverTest::picturePixels(const gfx::ImageRef& image, gfx::Rect poin
     return countPixels(image, points, [](int r, int g, int b) { return std::max({r, g, b}) - std::min({r, g, b}) > 40; });
 }
 
+std::size_t DriverTest::pixelsWhere(const gfx::ImageRef& image, gfx::Rect points,
+                                    const std::function<bool(int, int, int)>& passes) {
+    return countPixels(image, points, passes);
+}
+
 std::size_t DriverTest::pixelsNear(const gfx::ImageRef& image, gfx::Rect points, int r, int g, int b) {
     return countPixels(image, points, [&](int pr, int pg, int pb) {
         return std::abs(pr - r) < 40 && std::abs(pg - g) < 40 && std::abs(pb - b) < 40;

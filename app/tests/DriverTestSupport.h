@@ -93,6 +93,9 @@ protected:
     // The pixels of the area (points) in a colour of the sandbox's drawn pictures: their channels spread over
     // 40 levels, where the screens' white, greys and black do not.
     static std::size_t picturePixels(const gfx::ImageRef& image, gfx::Rect points);
+    // The pixels of the area (points) whose channels (r, g, b) pass the test.
+    static std::size_t pixelsWhere(const gfx::ImageRef& image, gfx::Rect points,
+                                   const std::function<bool(int, int, int)>& passes);
 
     std::unique_ptr<zm::sandbox::SandboxServer> m_sandbox;
 

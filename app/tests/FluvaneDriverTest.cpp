@@ -29,7 +29,7 @@ protected:
         const gfx::Rect band{0, 80, 320, 20};
         return pixelsNear(shot, band, 90, 170, 200) + pixelsNear(shot, band, 178, 176, 170);
     }
-    // A folder holding one camera picture: a blue-green checked floor, nothing like a butterfly's brown.
+    // A folder holding one camera picture: a blue-green checked floor.
     std::string sceneFolder() {
         std::vector<std::uint8_t> rgba(kSceneWidth * kSceneHeight * 4);
         for (int y = 0; y < kSceneHeight; ++y) {
@@ -77,13 +77,17 @@ TEST_F(FluvaneDriverTest, HuntOverTheCameraPictureAndLeave) {
 
     expectShows(steps, "fluvane-butterflies", {"\"快去寻找您身边的蝴蝶\"", "QVGLView (0,0 320x405)"});
     auto hunt = readScreenshot(steps.shot("fluvane-butterflies"));
-    // The camera's checked floor fills the picture area, and butterflies (brown) fly over it.
+    // The camera's checked floor fills the picture area, and butterflies fly over it: each in its own hue, and
+    // nothing else below the back button is a colour away from the floor's blues.
     EXPECT_GT(pixelsNear(hunt, {0, 80, 320, 20}, 90, 170, 200), 200u) << "the camera picture";
-    std::size_t butterflyPixels = pixelsNear(hunt, {0, 0, 320, 405}, 0x70, 0x40, 0x20);
+    const auto offTheFloor = [](int r, int g, int b) {
+        return std::max({r, g, b}) - std::min({r, g, b}) > 40 && b < std::max(r, g) + 10;
+    };
+    std::size_t butterflyPixels = pixelsWhere(hunt, {0, 80, 320, 325}, offTheFloor);
     for (int look = 1; look <= kLooks; ++look)
-        butterflyPixels = std::max(butterflyPixels, pixelsNear(readScreenshot(steps.shot("fluvane-butterflies-" +
-                                                                                        std::to_string(look))),
-                                                               {0, 0, 320, 405}, 0x70, 0x40, 0x20));
+        butterflyPixels = std::max(butterflyPixels,
+                                   pixelsWhere(readScreenshot(steps.shot("fluvane-butterflies-" + std::to_string(look))),
+                                               {0, 80, 320, 325}, offTheFloor));
     EXPECT_GT(butterflyPixels, 40u) << "butterflies over the camera picture";
     // The tool bar's dark face at the bottom.
     EXPECT_GT(pixelsNear(hunt, {100, 440, 120, 15}, 30, 25, 20), 100u) << "the tool bar";

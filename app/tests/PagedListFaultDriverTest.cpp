@@ -1,6 +1,7 @@
-// A paged list against a failing service, walked in the program: the reviews of an item while the review
-// service answers 500 once. The list asks once, shows its failure row and waits; a tap on the row asks
-// again and the reviews come.
+// Paged lists against a failing service, walked in the program: the reviews of an item while the review
+// service answers 500 once, the shipped orders while the trade service does, and the shop search's second
+// page while the shop search does. Each list asks once, shows its failure row and waits; a tap on the row
+// asks again and the entries come.
 
 #include "DriverTestSupport.h"
 
@@ -8,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstddef>
 #include <cstdlib>
 
 namespace {
@@ -42,6 +45,80 @@ TEST_F(PagedListFaultDriverTest, TheReviewsShowTheirFailureRowAndATapLoadsThem) 
     auto shot = readScreenshot(steps.shot("reviews-failed"));
     ASSERT_TRUE(shot);
     EXPECT_GT(pixelsNear(shot, {60, 64, 200, 44}, 64, 64, 64), 20u) << "the title's dark text";
+}
+
+TEST_F(PagedListFaultDriverTest, TheShippedOrdersShowTheirFailureRowAndATapLoadsThem) {
+    // The account page's counts ask the same service: the fault is set once the counts are shown.
+    constexpr const char* kTrades = "zumaro.trades.bought.get";
+    std::atomic<std::size_t> before = 0;
+    const HeldAnswers failNext{"orders-counts", [this, &before] {
+        before = m_sandbox->faults().hits(kTrades);
+        m_sandbox->faults().set(kTrades, {zm::sandbox::FaultMode::Error, 1});
+    }};
+    const char* kept = std::getenv("ZM_UI_SCREENSHOT_DIR");
+    zmtest::StepScript steps(kept ? kept : temporaryFolder());
+    steps.then("tap 我的\nwait 1\ntype newcomer@sandbox.test\ntap 密码\ntype zumaro密码2\ntap 登录\nwait 3\nidle\n"
+               "type 7352\ntap 登录\nwait 3\nidle");
+    steps.step("", "orders-counts");
+    // A second on the real clock for the fault to be set.
+    steps.step("wait 1\ntap 待买家确认收货订单\nwait 2\nidle\nwait 1", "orders-failed");
+    steps.step("tap 数据加载失败\nwait 1\nidle", "orders-retried");
+    steps.then("quit");
+    ASSERT_TRUE(runSteps(steps, nullptr, &failNext));
+
+    expectShows(steps, "orders-counts", {"controller AccountTabRootController", "\"待买家确认收货订单\""});
+    const std::string& failed = steps.dump("orders-failed");
+    EXPECT_TRUE(has(failed, "controller TradeListController")) << failed;
+    EXPECT_TRUE(has(failed, "LoadingPromptTableViewCell")) << failed;
+    expectShows(steps, "orders-failed", {"\"数据加载失败\"", "\"请检查您的手机是否已联网, 点击重新加载\""});
+    EXPECT_FALSE(has(failed, "\"确认收货\""));
+
+    const std::string& retried = steps.dump("orders-retried");
+    EXPECT_TRUE(has(retried, "\"查看物流\"") && has(retried, "\"确认收货\"")) << retried;
+    EXPECT_FALSE(has(retried, "数据加载失败"));
+    // One request for the failed page, one for the tap: nothing while the failure row was in sight.
+    EXPECT_EQ(m_sandbox->faults().hits(kTrades), before + 2);
+
+    // The failure row below the section's grey gap: its dark title over its grey detail.
+    auto shot = readScreenshot(steps.shot("orders-failed"));
+    ASSERT_TRUE(shot);
+    EXPECT_GT(pixelsNear(shot, {60, 108, 200, 26}, 64, 64, 64), 20u) << "the title's dark text";
+    EXPECT_GT(pixelsNear(shot, {40, 136, 240, 16}, 128, 128, 128), 20u) << "the detail's grey text";
+}
+
+TEST_F(PagedListFaultDriverTest, TheShopSearchsSecondPageShowsItsFailureRowAndATapLoadsIt) {
+    constexpr const char* kShops = "com.zumaro.search.api.getShopList";
+    std::atomic<std::size_t> before = 0;
+    const HeldAnswers failNext{"stalls-first", [this, &before] {
+        before = m_sandbox->faults().hits(kShops);
+        m_sandbox->faults().set(kShops, {zm::sandbox::FaultMode::Error, 1});
+    }};
+    const char* kept = std::getenv("ZM_UI_SCREENSHOT_DIR");
+    zmtest::StepScript steps(kept ? kept : temporaryFolder());
+    steps.step("open http://shopsearch.m.sandbox.test/?q=Stall\nwait 3\nidle", "stalls-first");
+    // A second on the real clock for the fault to be set, then down to the loading row.
+    steps.step("wait 1\nswipe 160 400 160 100\nwait 1\nswipe 160 400 160 100\nwait 1\nswipe 160 400 160 100\nwait 1\n"
+               "idle\nwait 1",
+               "stalls-failed");
+    steps.step("tap 数据加载失败\nwait 1\nidle", "stalls-retried");
+    steps.then("quit");
+    ASSERT_TRUE(runSteps(steps, nullptr, &failNext));
+
+    expectShows(steps, "stalls-first", {"controller ZMShopSearchController", "\"共25个店铺\""});
+    const std::string& failed = steps.dump("stalls-failed");
+    EXPECT_TRUE(has(failed, "LoadingPromptTableViewCell")) << failed;
+    expectShows(steps, "stalls-failed", {"\"数据加载失败\"", "\"请检查您的设备是否已联网, 点击重新加载\"", "\"茶摊 Stall 10\""});
+    EXPECT_FALSE(has(failed, "\"茶摊 Stall 11\""));
+    // The row at the bottom, under the tenth shop: its dark title.
+    auto shot = readScreenshot(steps.shot("stalls-failed"));
+    ASSERT_TRUE(shot);
+    EXPECT_GT(pixelsNear(shot, {100, 360, 120, 28}, 64, 64, 64), 20u) << "the title's dark text";
+
+    const std::string& retried = steps.dump("stalls-retried");
+    EXPECT_TRUE(has(retried, "\"茶摊 Stall 11\"")) << retried;
+    EXPECT_FALSE(has(retried, "数据加载失败"));
+    // One request for the failed page, one for the tap: nothing while the failure row was in sight.
+    EXPECT_EQ(m_sandbox->faults().hits(kShops), before + 2);
 }
 
 }  // namespace

@@ -163,10 +163,12 @@ void fetchInStore(benchmark::State& state, Data& d, const std::function<db::Fetc
     }
 }
 
+// A page of 20, newest first, at the given offset (0: the latest page; 100: five pages back).
 void BM_StorePage(benchmark::State& state) {
     Data& d = data(state.range(0));
+    const auto offset = static_cast<std::uint32_t>(state.range(1));
     fetchInStore(state, d, [&](int i) {
-        return zm::msg::messagePageRequest("QXMessage", conversation(d, i % kConversations), 0, 20);
+        return zm::msg::messagePageRequest("QXMessage", conversation(d, i % kConversations), offset, 20);
     });
 }
 
@@ -231,16 +233,16 @@ void BM_StoreInsert(benchmark::State& state) {
 
 // --- plain sqlite3 ---
 
+// The statement as written by hand: ordered by the index alone, which holds one row per index value.
 void BM_RawPage(benchmark::State& state) {
     Data& d = data(state.range(0));
     int i = 0;
     for (auto _ : state) {
         auto* s = d.raw->statement(std::string("SELECT ") + kMessageColumns +
-                                   " FROM \"QXMessage\" WHERE \"session\" = ? ORDER BY \"index\" DESC, \"_pk\" ASC "
-                                   "LIMIT ? OFFSET ?");
+                                   " FROM \"QXMessage\" WHERE \"session\" = ? ORDER BY \"index\" DESC LIMIT ? OFFSET ?");
         sqlite3_bind_int(s, 1, i++ % kConversations + 1);
         sqlite3_bind_int(s, 2, 20);
-        sqlite3_bind_int(s, 3, 0);
+        sqlite3_bind_int64(s, 3, state.range(1));
         benchmark::DoNotOptimize(Raw::readAll(s));
     }
 }
@@ -262,7 +264,7 @@ void BM_RawHighestIndex(benchmark::State& state) {
     Data& d = data(state.range(0));
     for (auto _ : state) {
         auto* s = d.raw->statement(std::string("SELECT ") + kMessageColumns +
-                                   " FROM \"QXMessage\" ORDER BY \"index\" DESC, \"_pk\" ASC LIMIT 1");
+                                   " FROM \"QXMessage\" ORDER BY \"index\" DESC LIMIT 1");
         benchmark::DoNotOptimize(Raw::readAll(s));
     }
 }
@@ -313,8 +315,10 @@ void BM_RawInsert(benchmark::State& state) {
 constexpr std::int64_t kSizes[] = {10000, 100000};
 
 #define ZM_SIZES(bench) BENCHMARK(bench)->Arg(kSizes[0])->Arg(kSizes[1])->Unit(benchmark::kMicrosecond)
-ZM_SIZES(BM_StorePage);
-ZM_SIZES(BM_RawPage);
+#define ZM_PAGES(bench) \
+    BENCHMARK(bench)->ArgsProduct({{kSizes[0], kSizes[1]}, {0, 100}})->Unit(benchmark::kMicrosecond)
+ZM_PAGES(BM_StorePage);
+ZM_PAGES(BM_RawPage);
 ZM_SIZES(BM_StoreIdLookup);
 ZM_SIZES(BM_RawIdLookup);
 ZM_SIZES(BM_StoreHighestIndex);
@@ -332,7 +336,15 @@ int main(int argc, char** argv) {
     zmbench::AnchorReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     using zmbench::joined;
-    for (const char* op : {"Page", "IdLookup", "HighestIndex", "UnreadCount", "Insert"}) {
+    for (std::int64_t size : kSizes) {
+        for (const char* offset : {"0", "100"}) {
+            const std::string n = std::to_string(size);
+            reporter.printPair(joined({"Page at offset ", offset, ", ", n, " messages"}),
+                               joined({"BM_StorePage/", n, "/", offset}), joined({"BM_RawPage/", n, "/", offset}));
+        }
+    }
+    reporter.printGrowth("Page, 10k -> 100k", "BM_StorePage/10000/100", "BM_StorePage/100000/100");
+    for (const char* op : {"IdLookup", "HighestIndex", "UnreadCount", "Insert"}) {
         for (std::int64_t size : kSizes) {
             const std::string n = std::to_string(size);
             reporter.printPair(joined({op, " at ", n, " messages"}), joined({"BM_Store", op, "/", n}),

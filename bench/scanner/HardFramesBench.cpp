@@ -5,6 +5,12 @@
 // with the engine's formats and no TryHarder. Each benchmark is one pass of one reader over one group; the
 // tables after it give per group the share read, the CPU time a frame and the ratios, then the share read
 // per module width.
+//
+// Beside them, the same kinds of frame over a cluttered surface (grey blocks, nested boxes, discs, rows of
+// text-like strokes, thin lines) drawn by this program: QR versions 1 to 10, EAN-13 at noise sigma 14 and
+// frames without a code. A busy background is what real frames show and what costs a finder search: its
+// strokes and boxes cross rows with finder-like proportions. These groups are read by the engine and by
+// ReadBarcode with the engine's formats only (their names say "clutter").
 
 #include "scanner/engine/FrameScanner.h"
 
@@ -21,6 +27,7 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -52,14 +59,17 @@ struct HardFrame {
 };
 
 constexpr const char* kNoCode = "no code";
+constexpr const char* kNoCodeOnClutter = "no code, clutter";
 
 struct Group {
     std::string symbol; // "QR v1" ... "EAN-13", "no code"
     Condition condition = Condition::kPlain;
     std::vector<HardFrame> frames;
 
-    bool hasCode() const { return symbol != kNoCode; }
-    std::string name() const { return hasCode() ? symbol + ", " + nameOf(condition) : symbol; }
+    bool cluttered = false;
+
+    bool hasCode() const { return symbol != kNoCode && symbol != kNoCodeOnClutter; }
+    std::string name() const { return hasCode() || cluttered ? symbol + ", " + nameOf(condition) : symbol; }
 };
 
 // The camera's softness and sensor noise over a rendered picture, by condition.
@@ -112,6 +122,158 @@ std::string ean13(int serial)
         sum += (digits[i] - '0') * (i % 2 == 0 ? 1 : 3);
     digits.push_back(static_cast<char>('0' + (10 - sum % 10) % 10));
     return digits;
+}
+
+// A busy surface in the grey range of the ink: blocks, boxes with a block inside (finder-like in both
+// directions), discs, rows of text-like strokes and thin lines over the background grey.
+GreyImage clutteredSurface(const Ink& ink, uint32_t seed)
+{
+    std::mt19937 random(seed);
+    auto uniform = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+    auto grey = [&](int low, int high) { return static_cast<uint8_t>(uniform(low, high)); };
+    GreyImage image = uniformImage(kWidth, kHeight, ink.background);
+    auto fill = [&](int left, int top, int width, int height, uint8_t value) {
+        for (int y = std::max(0, top); y < std::min(kHeight, top + height); ++y)
+            for (int x = std::max(0, left); x < std::min(kWidth, left + width); ++x)
+                image.at(x, y) = value;
+    };
+    for (int i = 0; i < 45; ++i)
+        fill(uniform(-60, kWidth), uniform(-60, kHeight), uniform(10, 140), uniform(10, 140), grey(ink.dark, ink.light));
+    for (int i = 0; i < 25; ++i) {
+        // A dark frame, a light gap and a dark middle: box outlines and icons.
+        const int x = uniform(0, kWidth - 20), y = uniform(0, kHeight - 20), unit = uniform(1, 6);
+        fill(x, y, 7 * unit, 7 * unit, ink.dark);
+        fill(x + unit, y + unit, 5 * unit, 5 * unit, ink.light);
+        fill(x + 2 * unit + uniform(-1, 1), y + 2 * unit, uniform(2, 4) * unit, uniform(2, 4) * unit, ink.dark);
+    }
+    for (int i = 0; i < 25; ++i) {
+        const int cx = uniform(0, kWidth), cy = uniform(0, kHeight), r = uniform(3, 45);
+        const uint8_t value = grey(ink.dark, ink.light);
+        for (int y = std::max(0, cy - r); y < std::min(kHeight, cy + r + 1); ++y)
+            for (int x = std::max(0, cx - r); x < std::min(kWidth, cx + r + 1); ++x)
+                if ((x - cx) * (x - cx) + (y - cy) * (y - cy) <= r * r)
+                    image.at(x, y) = value;
+    }
+    for (int line = 0; line < 30; ++line) {
+        // A line of words: letters of one to three strokes, some with bars across.
+        const int height = uniform(6, 18);
+        const int top = uniform(0, kHeight - height);
+        const int end = std::min(kWidth, uniform(0, kWidth / 2) + uniform(80, 420));
+        const uint8_t strokeGrey = grey(ink.dark, (ink.dark + ink.background) / 2);
+        const int stroke = std::max(1, height / 7);
+        for (int x = uniform(0, kWidth / 2); x < end;) {
+            const int letterWidth = uniform(height / 2, height);
+            for (int s = 0, strokes = uniform(1, 3); s < strokes; ++s)
+                fill(x + s * (letterWidth - stroke) / std::max(1, strokes - 1), top, stroke, height, strokeGrey);
+            if (uniform(0, 2) == 0) {
+                fill(x, top, letterWidth, stroke, strokeGrey);
+                fill(x, top + height - stroke, letterWidth, stroke, strokeGrey);
+            }
+            if (uniform(0, 3) == 0)
+                fill(x, top + height / 2 - stroke / 2, letterWidth, stroke, strokeGrey);
+            x += letterWidth + uniform(1, 3) * stroke + (uniform(0, 4) == 0 ? height : 0);
+        }
+    }
+    for (int i = 0; i < 20; ++i) {
+        const double x0 = uniform(0, kWidth), y0 = uniform(0, kHeight), x1 = uniform(0, kWidth), y1 = uniform(0, kHeight);
+        const uint8_t value = grey(ink.dark, ink.light);
+        const int steps = static_cast<int>(std::hypot(x1 - x0, y1 - y0));
+        for (int k = 0; k <= steps; ++k)
+            fill(static_cast<int>(x0 + (x1 - x0) * k / std::max(1, steps)),
+                 static_cast<int>(y0 + (y1 - y0) * k / std::max(1, steps)), 2, 2, value);
+    }
+    return image;
+}
+
+// The symbol on its label over a cluttered surface: rendered over black and over white, the two renders
+// give each pixel's cover, which mixes the label's grey with the surface's.
+GreyImage renderOnClutter(const ModuleGrid& grid, const Placement& placement, const Ink& ink, uint32_t seed)
+{
+    Ink onBlack = ink;
+    onBlack.background = 0;
+    Ink onWhite = ink;
+    onWhite.background = 255;
+    GreyImage image = renderSymbol(kWidth, kHeight, grid, placement, onBlack);
+    const GreyImage white = renderSymbol(kWidth, kHeight, grid, placement, onWhite);
+    const GreyImage surface = clutteredSurface(ink, seed);
+    for (std::size_t i = 0; i < image.pixels.size(); ++i)
+        image.pixels[i] = static_cast<uint8_t>(image.pixels[i] + (white.pixels[i] - image.pixels[i]) * surface.pixels[i] / 255);
+    return image;
+}
+
+// The shortest payload of each QR version from 1 to 10, and the one halfway to the next version's.
+std::vector<std::string> qrPayloadsByVersion()
+{
+    std::vector<int> shortest(12, 0);
+    for (int length = 1; shortest[11] == 0; ++length) {
+        const int version = qrVersion(encodeQR(qrPayload(length)));
+        if (version < static_cast<int>(shortest.size()) && shortest[version] == 0)
+            shortest[version] = length;
+    }
+    std::vector<std::string> payloads;
+    for (int version = 1; version <= 10; ++version)
+        payloads.push_back(qrPayload((shortest[version] + shortest[version + 1] - 1) / 2));
+    return payloads;
+}
+
+void addClutteredGroups(std::vector<Group>& groups, uint32_t& seed)
+{
+    constexpr double kTilt = 0.0006;
+    for (const std::string& payload : qrPayloadsByVersion()) {
+        const ModuleGrid grid = encodeQR(payload);
+        for (const Condition condition : kConditions) {
+            Group group{"QR v" + std::to_string(qrVersion(grid)) + ", clutter", condition, {}, true};
+            int turn = 0;
+            for (const int moduleSize : {3, 4, 5, 6, 8, 10, 12}) {
+                for (const double angle : {0.0, 15.0, 25.0, 40.0}) {
+                    Placement placement;
+                    placement.moduleSize = moduleSize;
+                    placement.angleDegrees = angle;
+                    placement.tiltX = turn % 2 == 1 ? kTilt : 0;
+                    placement.tiltY = turn % 4 == 3 ? -kTilt : 0;
+                    ++turn;
+                    if (!fits(grid, placement))
+                        continue;
+                    GreyImage image = renderOnClutter(grid, placement, inkOf(condition), seed);
+                    degrade(image, condition, seed++);
+                    group.frames.push_back({moduleSize, payload, toFrame(image)});
+                }
+            }
+            groups.push_back(std::move(group));
+        }
+    }
+
+    Group ean{"EAN-13, clutter", Condition::kNoise, {}, true};
+    int serial = 500;
+    for (int round = 0; round < 2; ++round) {
+        for (const int moduleSize : {2, 3, 4, 5}) {
+            for (const double angle : {0.0, 12.0, 24.0, 35.0}) {
+                const std::string digits = ean13(serial++);
+                const ModuleGrid grid = encodeLinear(Linear::EAN13, digits);
+                Placement placement;
+                placement.moduleSize = moduleSize;
+                placement.angleDegrees = round == 0 ? angle : -angle;
+                placement.barHeightModules = 70;
+                placement.tiltX = serial % 2 == 1 ? kTilt : 0;
+                if (!fits(grid, placement))
+                    continue;
+                GreyImage image = renderOnClutter(grid, placement, inkOf(Condition::kNoise), seed);
+                degrade(image, Condition::kNoise, seed++);
+                ean.frames.push_back({moduleSize, digits, toFrame(image)});
+            }
+        }
+    }
+    groups.push_back(std::move(ean));
+
+    for (const Condition condition : kConditions) {
+        Group none{kNoCodeOnClutter, condition, {}, true};
+        for (int i = 0; i < 8; ++i) {
+            GreyImage image = clutteredSurface(inkOf(condition), seed);
+            degrade(image, condition, seed++);
+            none.frames.push_back({0, "", toFrame(image)});
+        }
+        groups.push_back(std::move(none));
+    }
 }
 
 std::vector<Group> makeGroups()
@@ -189,6 +351,7 @@ std::vector<Group> makeGroups()
         }
     }
     groups.push_back(std::move(none));
+    addClutteredGroups(groups, seed);
     return groups;
 }
 
@@ -280,12 +443,15 @@ void printGroupRow(const std::string& label, const Tally& t)
 void printTables()
 {
     std::printf("\nread: engine / ReadBarcode defaults / ReadBarcode same formats, no TryHarder; CPU ms a frame in the "
-                "same order; ratios: defaults / engine, same formats / engine\n");
+                "same order; ratios: defaults / engine, same formats / engine (clutter groups: no defaults run)\n");
     std::printf("%-26s %4s  %6s %6s %6s  %7s %7s %7s  %6s %6s\n", "group", "n", "engine", "deflt", "formts", "engine",
                 "deflt", "formts", "deflt", "formts");
     std::map<std::string, Tally> bySymbol;
     for (const Group& group : groups()) {
         const Tally& t = g_groups[group.name()];
+        if (t.frames == 0) {
+            continue; // not run (--benchmark_filter)
+        }
         printGroupRow(group.name(), t);
         Tally& sum = bySymbol[group.symbol];
         for (int r = 0; r < kReaderCount; ++r) {
@@ -296,12 +462,18 @@ void printTables()
     }
     std::printf("\n");
     for (auto& [symbol, t] : bySymbol) {
+        if (t.frames == 0) {
+            continue;
+        }
         for (double& seconds : t.secondsPerFrame)
             seconds = t.frames > 0 ? seconds / t.frames : 0;
         printGroupRow(symbol == kNoCode ? symbol : symbol + ", all", t);
     }
     std::printf("\nshare read by module width (engine / defaults / same formats)\n");
     for (const Group& group : groups()) {
+        if (!g_right.count(group.name())) {
+            continue;
+        }
         const auto& right = g_right[group.name()];
         std::map<int, Tally> byModule;
         for (std::size_t i = 0; i < group.frames.size(); ++i) {
@@ -327,6 +499,8 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     for (const Group& group : groups()) {
         for (int r = 0; r < kReaderCount; ++r) {
+            if (group.cluttered && r == kDefaults)
+                continue;
             benchmark::RegisterBenchmark((group.name() + "/" + kReaderNames[r]).c_str(),
                                          [&group, r](benchmark::State& state) { runGroup(state, group, static_cast<Reader>(r)); })
                 ->Unit(benchmark::kMillisecond);

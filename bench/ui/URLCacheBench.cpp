@@ -1,14 +1,20 @@
 // The toolkit's URL cache in memory at 1,000 and 40,000 answers: a hit, the replacement of an answer and a
 // store that evicts the oldest, beside a plain hash map with an O(1) least-recently-stored order holding the
-// same answers. The figures after the table are CPU microseconds per operation. Last, a store to disk as
-// its caller sees it.
+// same answers. Each runs with its URLs in the order they were stored (second argument 0) and in a random
+// order (1): in order, the entries' memory is walked in the order it was allocated and stays in the
+// processor's caches, which real use does not do. Before a random evicting store the answers are replaced in
+// a random order, so the oldest ones lie scattered in memory. The figures after the table are CPU
+// microseconds per operation. Last, a store to disk as its caller sees it.
 
 #include "bench/support/AnchorReport.h"
 #include "platform/ui/URLCache.h"
 
 #include <cstdint>
+#include <algorithm>
 #include <filesystem>
 #include <list>
+#include <numeric>
+#include <random>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -75,9 +81,19 @@ std::vector<std::string> urls(std::int64_t from, std::int64_t count) {
     return out;
 }
 
+// The stored URLs in the order of the benchmark's second argument: as stored, or shuffled (fixed seed).
+std::vector<std::string> storedURLs(const benchmark::State& state) {
+    auto keys = urls(0, state.range(0));
+    if (state.range(1)) {
+        std::mt19937_64 random(20261219);
+        std::shuffle(keys.begin(), keys.end(), random);
+    }
+    return keys;
+}
+
 void BM_CacheHit(benchmark::State& state) {
     auto cache = filledCache(state.range(0));
-    const auto keys = urls(0, state.range(0));
+    const auto keys = storedURLs(state);
     std::size_t i = 0;
     for (auto _ : state)
         benchmark::DoNotOptimize(cache->dataForURL(keys[i++ % keys.size()], ui::kCacheExpirationAgeNever, true, false));
@@ -85,7 +101,7 @@ void BM_CacheHit(benchmark::State& state) {
 
 void BM_PlainHit(benchmark::State& state) {
     auto cache = filledPlain(state.range(0));
-    const auto keys = urls(0, state.range(0));
+    const auto keys = storedURLs(state);
     std::size_t i = 0;
     for (auto _ : state)
         benchmark::DoNotOptimize(cache.get(keys[i++ % keys.size()]));
@@ -93,27 +109,30 @@ void BM_PlainHit(benchmark::State& state) {
 
 void BM_CacheReplace(benchmark::State& state) {
     auto cache = filledCache(state.range(0));
-    const auto keys = urls(0, state.range(0));
+    const auto keys = storedURLs(state);
     const Bytes bytes(kAnswerBytes, 8);
     std::size_t i = 0;
     for (auto _ : state)
-        cache->storeData(bytes, keys[(i++ * 7919) % keys.size()], true, false);
+        cache->storeData(bytes, keys[i++ % keys.size()], true, false);
 }
 
 void BM_PlainReplace(benchmark::State& state) {
     auto cache = filledPlain(state.range(0));
-    const auto keys = urls(0, state.range(0));
+    const auto keys = storedURLs(state);
     const Bytes bytes(kAnswerBytes, 8);
     std::size_t i = 0;
     for (auto _ : state)
-        cache.put(keys[(i++ * 7919) % keys.size()], bytes);
+        cache.put(keys[i++ % keys.size()], bytes);
 }
 
 // Each store is of a new URL into a full cache, so the oldest answer goes.
 void BM_CacheEvictingStore(benchmark::State& state) {
     auto cache = filledCache(state.range(0));
-    const auto keys = urls(state.range(0), 1 << 20);
     const Bytes bytes(kAnswerBytes, 9);
+    if (state.range(1))
+        for (const auto& url : storedURLs(state))
+            cache->storeData(bytes, url, true, false);
+    const auto keys = urls(state.range(0), 1 << 20);
     std::size_t i = 0;
     for (auto _ : state)
         cache->storeData(bytes, keys[i++ % keys.size()], true, false);
@@ -121,8 +140,11 @@ void BM_CacheEvictingStore(benchmark::State& state) {
 
 void BM_PlainEvictingStore(benchmark::State& state) {
     auto cache = filledPlain(state.range(0));
-    const auto keys = urls(state.range(0), 1 << 20);
     const Bytes bytes(kAnswerBytes, 9);
+    if (state.range(1))
+        for (const auto& url : storedURLs(state))
+            cache.put(url, bytes);
+    const auto keys = urls(state.range(0), 1 << 20);
     std::size_t i = 0;
     for (auto _ : state)
         cache.put(keys[i++ % keys.size()], bytes);
@@ -145,7 +167,7 @@ void BM_CacheStoreToDisk(benchmark::State& state) {
     std::filesystem::remove_all(folder, ignored);
 }
 
-#define ZM_SIZES(bench) BENCHMARK(bench)->Arg(kSizes[0])->Arg(kSizes[1])
+#define ZM_SIZES(bench) BENCHMARK(bench)->ArgsProduct({{kSizes[0], kSizes[1]}, {0, 1}})
 ZM_SIZES(BM_CacheHit);
 ZM_SIZES(BM_PlainHit);
 ZM_SIZES(BM_CacheReplace);
@@ -162,11 +184,13 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     using zmbench::joined;
     for (const char* op : {"Hit", "Replace", "EvictingStore"})
-        for (std::int64_t size : kSizes) {
-            const std::string n = std::to_string(size);
-            reporter.printPair(joined({op, " at ", n, " entries"}), joined({"BM_Cache", op, "/", n}),
-                               joined({"BM_Plain", op, "/", n}));
-        }
+        for (std::int64_t size : kSizes)
+            for (const char* order : {"0", "1"}) {
+                const std::string n = std::to_string(size) + "/" + order;
+                reporter.printPair(joined({op, " at ", std::to_string(size), " entries, ",
+                                           *order == '1' ? "random keys" : "keys in order"}),
+                                   joined({"BM_Cache", op, "/", n}), joined({"BM_Plain", op, "/", n}));
+            }
     benchmark::Shutdown();
     return 0;
 }

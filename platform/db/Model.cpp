@@ -64,7 +64,7 @@ EntityDescription& EntityDescription::toMany(std::string name, std::string desti
     return *this;
 }
 
-EntityDescription& EntityDescription::index(std::vector<std::string> keys) {
+EntityDescription& EntityDescription::index(std::vector<IndexKey> keys) {
     m_indexes.push_back(std::move(keys));
     return *this;
 }
@@ -142,9 +142,10 @@ fnd::Status Model::finish() {
             if (keys.empty())
                 return modelError(e->name() + ": an index needs at least one key");
             for (const auto& key : keys) {
-                const RelationshipDescription* r = e->relationshipNamed(key);
-                if (!e->attributeNamed(key) && (!r || r->toMany))
-                    return modelError(e->name() + ": the index key \"" + key + "\" is not an attribute or to-one key");
+                const RelationshipDescription* r = e->relationshipNamed(key.name);
+                if (!e->attributeNamed(key.name) && (!r || r->toMany))
+                    return modelError(e->name() + ": the index key \"" + key.name +
+                                      "\" is not an attribute or to-one key");
             }
         }
     }

@@ -51,6 +51,18 @@ struct RelationshipDescription {
     bool ownsLinkTable() const;
 };
 
+// A key of a declared index. SQLite ends every index entry with the row key, ascending; a descending key
+// lets a query ordered by it, newest first, read its rows from the index with the store's ascending row-key
+// tie-break, without a sort.
+struct IndexKey {
+    IndexKey(const char* name) : name(name) {}  // NOLINT(google-explicit-constructor): plain names read as keys
+    IndexKey(std::string name, bool descending) : name(std::move(name)), descending(descending) {}
+    std::string name;
+    bool descending = false;
+};
+
+inline IndexKey descending(std::string name) { return IndexKey(std::move(name), true); }
+
 class EntityDescription {
 public:
     explicit EntityDescription(std::string name) : m_name(std::move(name)) {}
@@ -63,11 +75,11 @@ public:
     EntityDescription& toMany(std::string name, std::string destination, std::string inverse = {},
                               DeleteRule rule = DeleteRule::Nullify);
     // An index over attributes and to-one keys, in this order.
-    EntityDescription& index(std::vector<std::string> keys);
+    EntityDescription& index(std::vector<IndexKey> keys);
 
     const std::vector<AttributeDescription>& attributes() const { return m_attributes; }
     const std::vector<RelationshipDescription>& relationships() const { return m_relationships; }
-    const std::vector<std::vector<std::string>>& indexes() const { return m_indexes; }
+    const std::vector<std::vector<IndexKey>>& indexes() const { return m_indexes; }
     const AttributeDescription* attributeNamed(std::string_view name) const;
     const RelationshipDescription* relationshipNamed(std::string_view name) const;
     // Position of an attribute or relationship in its list; npos when absent.
@@ -83,7 +95,7 @@ private:
     std::string m_rowColumns;
     std::vector<AttributeDescription> m_attributes;
     std::vector<RelationshipDescription> m_relationships;
-    std::vector<std::vector<std::string>> m_indexes;
+    std::vector<std::vector<IndexKey>> m_indexes;
 };
 
 class Model {

@@ -64,6 +64,8 @@ public:
         std::string body = " FROM " + quoted(m_root.name()) + " t0" + m_joins;
         if (!where.empty())
             body += " WHERE " + where;
+        // Equal sort keys come in the order the rows were stored, whichever way the sort runs; an order read
+        // newest first needs a descending index key to be served without a sort (see `db::descending`).
         if (kind != SelectKind::Count)
             body += " ORDER BY " + order + "t0.\"_pk\" ASC";
         if (request.fetchLimit || request.fetchOffset) {

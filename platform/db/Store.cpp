@@ -65,6 +65,27 @@ fnd::Result<std::set<std::string>> columnsOf(Connection& connection, const std::
     }
 }
 
+// The indexes made by CREATE INDEX on a table that are not among `declared`.
+fnd::Result<std::vector<std::string>> staleIndexes(Connection& connection, const std::string& table,
+                                                   const std::set<std::string>& declared) {
+    auto statement = connection.prepare("SELECT name FROM pragma_index_list(?) WHERE origin = 'c'");
+    if (!statement)
+        return statement.error();
+    if (auto bound = statement->bind(1, table); !bound)
+        return bound.error();
+    std::vector<std::string> stale;
+    for (;;) {
+        auto row = statement->step();
+        if (!row)
+            return row.error();
+        if (!*row)
+            return stale;
+        std::string name = statement->columnValue(0, AttributeType::String).string();
+        if (!declared.count(name))
+            stale.push_back(std::move(name));
+    }
+}
+
 // Adds what the model has and the file lacks, declared indexes included, so that a file written before an
 // index was declared gains it when next opened. Runs inside the caller's transaction.
 fnd::Status addMissingSchema(Connection& connection, const Model& model) {
@@ -92,24 +113,28 @@ fnd::Status addMissingSchema(Connection& connection, const Model& model) {
                         !s)
                         return s;
         }
+        std::set<std::string> declared;  // the names of the indexes the model gives this table
         for (const auto& keys : entity->indexes()) {
             std::string name = entity->name(), columns;
             for (const auto& key : keys) {
-                name += "_" + key;
-                columns += (columns.empty() ? "" : ", ") + quoted(key);
+                name += "_" + key.name + (key.descending ? "_desc" : "");
+                columns += (columns.empty() ? "" : ", ") + quoted(key.name) + (key.descending ? " DESC" : "");
             }
-            if (auto s = connection.exec("CREATE INDEX IF NOT EXISTS " + quoted(name + "_index") + " ON " + table +
-                                         " (" + columns + ")");
+            name += "_index";
+            if (auto s = connection.exec("CREATE INDEX IF NOT EXISTS " + quoted(name) + " ON " + table + " (" +
+                                         columns + ")");
                 !s)
                 return s;
+            declared.insert(std::move(name));
         }
         for (const auto& r : entity->relationships()) {
             if (!r.toMany) {
-                const std::string index = quoted(entity->name() + "_" + r.name + "_index");
-                if (auto s = connection.exec("CREATE INDEX IF NOT EXISTS " + index + " ON " + table + " (" +
+                const std::string index = entity->name() + "_" + r.name + "_index";
+                if (auto s = connection.exec("CREATE INDEX IF NOT EXISTS " + quoted(index) + " ON " + table + " (" +
                                              quoted(r.name) + ")");
                     !s)
                     return s;
+                declared.insert(index);
             } else if (r.storage() == RelationshipStorage::LinkTable && r.ownsLinkTable()) {
                 const std::string link = quoted(r.linkTableName());
                 const std::string index = quoted(r.linkTableName() + "_b_index");
@@ -121,6 +146,13 @@ fnd::Status addMissingSchema(Connection& connection, const Model& model) {
                     return s;
             }
         }
+        // An index the model no longer declares (one replaced by another order) would only slow every write.
+        auto stale = staleIndexes(connection, entity->name(), declared);
+        if (!stale)
+            return stale.error();
+        for (const auto& name : *stale)
+            if (auto s = connection.exec("DROP INDEX " + quoted(name)); !s)
+                return s;
     }
     return fnd::Status::success();
 }
@@ -134,9 +166,10 @@ fnd::Status bringUpToDate(Connection& connection, const Model& model) {
     auto row = check->step();
     if (!row)
         return row.error();
-    if (!*row || check->columnValue(0, AttributeType::String).string() != "ok")
-        return fnd::makeError(kStoreDomain, kStoreIntegrityFailed,
-                              "the store file fails its integrity check");
+    const bool sound = *row && check->columnValue(0, AttributeType::String).string() == "ok";
+    check->reset();  // a statement left running would keep the upgrade below from dropping an index
+    if (!sound)
+        return fnd::makeError(kStoreDomain, kStoreIntegrityFailed, "the store file fails its integrity check");
     auto version = connection.queryInt("PRAGMA user_version");
     if (!version)
         return version.error();

@@ -43,36 +43,51 @@ T* URLCache::Ordered<T>::find(const std::string& url) {
 }
 
 template <class T>
-std::optional<T> URLCache::Ordered<T>::put(const std::string& url, T value) {
-    std::optional<T> replaced = remove(url);
-    order.push_back(url);
-    entries.emplace(url, Entry{std::move(value), std::prev(order.end())});
-    return replaced;
+T& URLCache::Ordered<T>::placeNewest(const std::string& url) {
+    auto [found, added] = entries.try_emplace(url);
+    Entry& entry = found->second;
+    if (added)
+        entry.url = &found->first;
+    else if (&entry == newest)
+        return entry.value;
+    else
+        unlink(entry);
+    entry.older = newest;
+    (newest ? newest->newer : oldest) = &entry;
+    newest = &entry;
+    return entry.value;
 }
 
 template <class T>
 std::optional<T> URLCache::Ordered<T>::remove(const std::string& url) {
     auto found = entries.find(url);
-    if (found == entries.end())
-        return std::nullopt;
-    T value = std::move(found->second.value);
-    order.erase(found->second.place);
+    return found == entries.end() ? std::nullopt : take(found);
+}
+
+template <class T>
+std::optional<T> URLCache::Ordered<T>::removeOldest() {
+    return oldest ? take(entries.find(*oldest->url)) : std::nullopt;
+}
+
+template <class T>
+std::optional<T> URLCache::Ordered<T>::take(typename std::unordered_map<std::string, Entry>::iterator found) {
+    unlink(found->second);
+    std::optional<T> value(std::move(found->second.value));
     entries.erase(found);
     return value;
 }
 
 template <class T>
-std::optional<T> URLCache::Ordered<T>::removeOldest() {
-    if (order.empty())
-        return std::nullopt;
-    const std::string oldest = order.front();
-    return remove(oldest);
+void URLCache::Ordered<T>::unlink(Entry& entry) {
+    (entry.older ? entry.older->newer : oldest) = entry.newer;
+    (entry.newer ? entry.newer->older : newest) = entry.older;
+    entry.older = entry.newer = nullptr;
 }
 
 template <class T>
 void URLCache::Ordered<T>::clear() {
     entries.clear();
-    order.clear();
+    oldest = newest = nullptr;
 }
 
 std::shared_ptr<URLCache> URLCache::shared() {
@@ -176,11 +191,10 @@ std::optional<URLCache::Bytes> URLCache::dataForURL(const std::string& url, doub
     auto entry = readDisk(url);
     if (!entry || !fresh(entry->stored, expirationAge))
         return std::nullopt;
-    Bytes bytes = entry->bytes;
     if (fromMemory)
-        keepData(url, std::move(*entry));
+        keepData(url, entry->bytes, entry->stored);
     trim();
-    return bytes;
+    return std::move(entry->bytes);
 }
 
 bool URLCache::hasDataForURL(const std::string& url, double expirationAge) {
@@ -202,7 +216,7 @@ void URLCache::storeData(const Bytes& data, const std::string& url, bool toMemor
     const fnd::TimeInterval stored = fnd::now();
     std::lock_guard lock(m_mutex);
     if (toMemory) {
-        keepData(url, MemoryData{data, stored});
+        keepData(url, data, stored);
         trim();
     } else if (auto removed = m_data.remove(url)) {
         m_dataBytes -= removed->bytes.size();
@@ -273,7 +287,7 @@ void URLCache::setMaxMemoryBytes(std::size_t bytes) {
 
 std::size_t URLCache::memoryImageCount() const {
     std::lock_guard lock(m_mutex);
-    return m_images.entries.size();
+    return m_images.size();
 }
 
 std::string URLCache::diskPath(const std::string& url) const {
@@ -402,22 +416,23 @@ void URLCache::writeEntry(const std::string& path, const DiskEntry& stored) cons
 }
 
 void URLCache::keepImage(const std::string& url, gfx::ImageRef image) {
-    m_pixelCount += pixelsOf(image);
-    if (auto replaced = m_images.put(url, std::move(image)))
-        m_pixelCount -= pixelsOf(*replaced);
+    gfx::ImageRef& kept = m_images.placeNewest(url);
+    m_pixelCount = m_pixelCount - pixelsOf(kept) + pixelsOf(image);
+    kept = std::move(image);
 }
 
-void URLCache::keepData(const std::string& url, MemoryData data) {
-    m_dataBytes += data.bytes.size();
-    if (auto replaced = m_data.put(url, std::move(data)))
-        m_dataBytes -= replaced->bytes.size();
+void URLCache::keepData(const std::string& url, const Bytes& bytes, fnd::TimeInterval stored) {
+    MemoryData& kept = m_data.placeNewest(url);
+    m_dataBytes = m_dataBytes - kept.bytes.size() + bytes.size();
+    kept.bytes = bytes;  // a replacement reuses the buffer it had
+    kept.stored = stored;
 }
 
 void URLCache::trim() {
     // The newest entry stays even when it alone passes the limit.
-    while (m_pixelCount > m_maxPixelCount && m_images.order.size() > 1)
+    while (m_pixelCount > m_maxPixelCount && m_images.size() > 1)
         m_pixelCount -= pixelsOf(*m_images.removeOldest());
-    while (m_dataBytes > m_maxMemoryBytes && m_data.order.size() > 1)
+    while (m_dataBytes > m_maxMemoryBytes && m_data.size() > 1)
         m_dataBytes -= m_data.removeOldest()->bytes.size();
 }
 

@@ -12,8 +12,9 @@
 // disk. Until a change has reached the disk, reads answer what it holds; flush() waits for every queued
 // change (the destructor too). A failed write is logged and leaves the file as it was.
 //
-// In memory every entry keeps its place in the store order (oldest first) beside its value, so a hit, a
-// replacement and an eviction cost the same however many entries there are.
+// In memory the entries are linked in the store order (oldest first) through themselves, so a hit, a
+// replacement and an eviction cost the same however many entries there are, and each touches only its own
+// entry and its neighbours: a replacement keeps its entry (and its bytes' buffer), moving it to the end.
 
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Thread.h"
@@ -23,7 +24,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
-#include <list>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -103,22 +103,31 @@ private:
         Bytes bytes;
         fnd::TimeInterval stored = 0;
     };
-    // Values by URL, each with its place in the order of storing (oldest first).
+    // Values by URL, linked from the oldest stored to the newest.
     template <class T>
     struct Ordered {
         struct Entry {
-            T value;
-            std::list<std::string>::iterator place;
+            T value{};
+            const std::string* url = nullptr;  // the map's own key
+            Entry* older = nullptr;
+            Entry* newer = nullptr;
         };
+        // Entries stay where they are when the map grows, so the links hold.
         std::unordered_map<std::string, Entry> entries;
-        std::list<std::string> order;
+        Entry* oldest = nullptr;
+        Entry* newest = nullptr;
 
         T* find(const std::string& url);
-        // Stores the value as the newest, answering the one it replaced.
-        std::optional<T> put(const std::string& url, T value);
+        // The value of the URL, made the newest; a new URL's value is empty.
+        T& placeNewest(const std::string& url);
         std::optional<T> remove(const std::string& url);
         std::optional<T> removeOldest();
         void clear();
+        std::size_t size() const { return entries.size(); }
+
+    private:
+        std::optional<T> take(typename std::unordered_map<std::string, Entry>::iterator found);
+        void unlink(Entry& entry);
     };
     // What a disk change leaves in an entry's file: the URL, its bytes and store time; none removes it.
     struct DiskEntry {
@@ -151,7 +160,7 @@ private:
     void applyDiskChange(const DiskChange& change) const;
     void writeEntry(const std::string& path, const DiskEntry& stored) const;
     void keepImage(const std::string& url, gfx::ImageRef image);
-    void keepData(const std::string& url, MemoryData data);
+    void keepData(const std::string& url, const Bytes& bytes, fnd::TimeInterval stored);
     void trim();
     static bool fresh(fnd::TimeInterval stored, double expirationAge);
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 namespace zm {
 
@@ -38,9 +39,7 @@ std::span<const FinderPattern> FinderSearch::find()
     m_count = 0;
     const int width = m_image.width;
     const int height = m_image.height;
-    const bool everyRow = m_rowStep == RowStep::kEveryRow;
-    int rowStep = everyRow ? 1 : std::max(kRowStepMinimum, (3 * height) / (4 * kModuleLimit));
-    for (int row = rowStep - 1; row < height; row += rowStep) {
+    for (int row = firstRow(); row < height; row = nextRow(row)) {
         const uint8_t* line = m_image.data + static_cast<std::size_t>(row) * width;
         Counts counts{};
         int state = 0;
@@ -64,7 +63,6 @@ std::span<const FinderPattern> FinderSearch::find()
                 // The first light pixel is not counted; the next one starts state 1.
                 counts = {};
                 state = 0;
-                rowStep = everyRow ? 1 : 2;
                 if (rest > 0) {
                     state = 1;
                     counts[1] = rest;
@@ -75,11 +73,52 @@ std::span<const FinderPattern> FinderSearch::find()
             }
             x = end;
         }
-        if (checkRatios(counts) && handleCandidate(counts, row, width) && !everyRow) {
-            rowStep = counts[0];
+        if (checkRatios(counts)) {
+            handleCandidate(counts, row, width);
         }
     }
     return candidates();
+}
+
+int FinderSearch::firstRow()
+{
+    m_denseUntil = -1;
+    m_newPatternTop = m_image.height;
+    m_frontier = -1;
+    m_beforeFrontier = -1;
+    m_stepBelowFirst = spacedStep();
+    return m_rowStep == RowStep::kEveryRow ? 0 : spacedStep() - 1;
+}
+
+int FinderSearch::spacedStep() const
+{
+    return std::max(kRowStepMinimum, (3 * m_image.height) / (4 * kModuleLimit));
+}
+
+int FinderSearch::nextRow(int row)
+{
+    if (m_rowStep == RowStep::kEveryRow) {
+        return row + 1;
+    }
+    if (m_rowStep == RowStep::kDenseBelowFirst) {
+        return row + m_stepBelowFirst;
+    }
+    const int newPatternTop = std::exchange(m_newPatternTop, m_image.height);
+    if (row < m_frontier) {
+        // Going back over rows the spaced step skipped: on to the row last reached, then past it.
+        return row + 2 < m_frontier ? row + 2 : m_frontier + 2;
+    }
+    m_beforeFrontier = m_frontier;
+    m_frontier = row;
+    // A pattern first seen here may have been crossed by skipped rows above: they are read too, so that
+    // it is seen as often as the rows through its centre allow.
+    const int back = std::max(newPatternTop, m_beforeFrontier + 1);
+    if (back < row) {
+        return back;
+    }
+    // Rows stay dense only while they may still cross a pattern's centre: clutter found early in a frame no
+    // longer makes the search read every second row of the rest.
+    return row + (row + 2 <= m_denseUntil ? 2 : spacedStep());
 }
 
 bool FinderSearch::checkRatios(const Counts& counts)
@@ -94,10 +133,11 @@ bool FinderSearch::checkRatios(const Counts& counts)
     if (total < 7) {
         return false;
     }
-    const float module = total / 7.0f;
-    const float deviation = std::abs(module - counts[0]) + std::abs(module - counts[1])
-        + std::abs(3 * module - counts[2]) + std::abs(module - counts[3]) + std::abs(module - counts[4]);
-    return deviation < 2 * module;
+    // The runs' deviation from 1:1:3:1:1 modules of total / 7 pixels, under two modules: in sevenths of a
+    // pixel, so in integers (this runs once for every run of a row).
+    const int deviation = std::abs(total - 7 * counts[0]) + std::abs(total - 7 * counts[1])
+        + std::abs(3 * total - 7 * counts[2]) + std::abs(total - 7 * counts[3]) + std::abs(total - 7 * counts[4]);
+    return deviation < 2 * total;
 }
 
 bool FinderSearch::handleCandidate(const Counts& counts, int row, int end)
@@ -113,6 +153,9 @@ bool FinderSearch::handleCandidate(const Counts& counts, int row, int end)
         return false;
     }
     const float size = total / 7.0f;
+    // Rows through the centre's three modules cross the pattern with its proportions.
+    m_denseUntil = std::max(m_denseUntil, static_cast<int>(*centreY + 2 * size));
+    m_stepBelowFirst = end == m_image.width ? counts[0] : 2;
     for (int i = 0; i < m_count; ++i) {
         FinderPattern& known = m_candidates[i];
         const float sizeDifference = std::abs(size - known.moduleSize);
@@ -128,6 +171,7 @@ bool FinderSearch::handleCandidate(const Counts& counts, int row, int end)
     }
     if (m_count < kMaxCandidates) {
         m_candidates[m_count++] = FinderPattern{{*centreX2, *centreY}, size, 1};
+        m_newPatternTop = std::min(m_newPatternTop, static_cast<int>(*centreY - 1.5f * size));
     }
     return true;
 }

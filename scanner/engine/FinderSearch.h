@@ -18,8 +18,12 @@ public:
 
     using Counts = std::array<int, 5>;
 
-    // kSpaced: rows a few pixels apart, every second row once a pattern was found; kEveryRow: all rows.
-    enum class RowStep { kSpaced, kEveryRow };
+    // kSpaced: rows a few pixels apart, every second row where a pattern found may still be crossed (the
+    // skipped rows above a new pattern included); kDenseBelowFirst: rows a few pixels apart until a first
+    // pattern, every second row below it (a pattern at a row's end: its first run's length apart); kEveryRow:
+    // all rows. On a busy frame kDenseBelowFirst reads about every second row; it sees more of a small code's
+    // patterns, which is worth it when a read failed.
+    enum class RowStep { kSpaced, kDenseBelowFirst, kEveryRow };
 
     explicit FinderSearch(PlaneView image, RowStep rowStep = RowStep::kSpaced) : m_image(image), m_rowStep(rowStep) {}
 
@@ -35,6 +39,11 @@ public:
 
     std::span<const FinderPattern> candidates() const { return {m_candidates.data(), static_cast<std::size_t>(m_count)}; }
 
+    // The rows find() reads, in order: the first, then each next one after a row was read (its candidates
+    // handled), the height or beyond at the end.
+    int firstRow();
+    int nextRow(int row);
+
 private:
     // The five runs through (x, y) along the direction (dx, dy); the centre's offset along it from the
     // start, or nothing. A total off by `tolerance`/5 of the expected total or more is refused.
@@ -44,6 +53,15 @@ private:
     RowStep m_rowStep;
     std::array<FinderPattern, kMaxCandidates> m_candidates{};
     int m_count = 0;
+    // Row planning: dense rows to here; the top of the centre of the patterns first seen on the row being
+    // read; the furthest row reached and the one reached before it.
+    int m_denseUntil = -1;
+    int m_newPatternTop = 0;
+    int m_frontier = -1;
+    int m_beforeFrontier = -1;
+    int m_stepBelowFirst = 0;
+
+    int spacedStep() const;
 };
 
 } // namespace zm

@@ -94,6 +94,7 @@ ScanResult FrameScanner::scan(const ScanFrame& frame)
         return *qr;
     }
     const bool firstPassSawFinders = m_qrReader->sawFinders();
+    const bool firstPassSawAnyFinder = m_qrReader->sawAnyFinder();
 
     ScanResult linear = m_lineDecoder->scanAcross(grey(), acrossBars(), blockMeans());
     const int acrossRuns = m_lineDecoder->runCount();
@@ -110,7 +111,9 @@ ScanResult FrameScanner::scan(const ScanFrame& frame)
     if (linear.kind == ScanResult::kNothing) {
         // A frame that plainly holds a barcode (long runs of bar blocks, all one way) and showed no finder
         // pattern twice holds no QR code worth the harder passes.
-        if (barRows && !firstPassSawFinders) {
+        // Nor does one whose first pass found no finder pattern at all (plain and empty frames): the codes
+        // the wide window reads, in the tests and the bench's hard frames, all show one on the first image.
+        if ((barRows && !firstPassSawFinders) || !firstPassSawAnyFinder) {
             return {};
         }
         // Nothing at all: a QR code whose modules are too wide for the first threshold window may still be

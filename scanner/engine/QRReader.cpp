@@ -38,13 +38,21 @@ std::optional<QRReading> QRReader::read(PlaneView binary, Effort effort)
 {
     m_image = binary;
     std::fill(m_modules.begin(), m_modules.end(), 0);
-    auto detection = detect();
+    auto detection = detect(effort);
     if (detection) {
         if (auto reading = readDetection(*detection)) {
             return reading;
         }
     }
-    if (effort == Effort::kStandard || !sawFinders()) {
+    if (effort == Effort::kStandard) {
+        return std::nullopt;
+    }
+    return readThorough(detection ? std::optional<int>(detection->dimension) : std::nullopt);
+}
+
+std::optional<QRReading> QRReader::readThorough(std::optional<int> detectedDimension)
+{
+    if (!sawFinders()) {
         return std::nullopt;
     }
     if (!m_centres) {
@@ -54,7 +62,8 @@ std::optional<QRReading> QRReader::read(PlaneView binary, Effort effort)
         if (!m_centres) {
             return std::nullopt;
         }
-        detection = detectAt(*m_centres);
+        const auto detection = detectAt(*m_centres);
+        detectedDimension = detection ? std::optional<int>(detection->dimension) : std::nullopt;
         if (detection) {
             if (auto reading = readDetection(*detection)) {
                 return reading;
@@ -76,13 +85,13 @@ std::optional<QRReading> QRReader::read(PlaneView binary, Effort effort)
             dimensions[count++] = dimension;
         }
     };
-    if (detection) {
-        consider(detection->dimension);
+    if (detectedDimension) {
+        consider(*detectedDimension);
     }
     if (moduleSize) {
         for (const int dimension : qr::nearestDimensions(centres, *moduleSize)) {
             consider(dimension);
-            if (detection && detection->dimension == dimension) {
+            if (detectedDimension == dimension) {
                 continue;
             }
             if (const auto other = sample(centres, *moduleSize, dimension)) {
@@ -94,7 +103,7 @@ std::optional<QRReading> QRReader::read(PlaneView binary, Effort effort)
     }
     consider(qr::estimateDimension(centres, hint).value_or(0));
     // Then each as seen at a slant, the smallest code's slanted mappings unless the detection tried them.
-    const bool triedSlanted = detection && detection->dimension == qr::kMinDimension;
+    const bool triedSlanted = detectedDimension == qr::kMinDimension;
     for (int i = 0; i < count; ++i) {
         if (dimensions[i] == qr::kMinDimension && triedSlanted) {
             continue;
@@ -172,10 +181,14 @@ std::optional<QRReading> QRReader::decode(const QRDetection& detection)
     return std::nullopt;
 }
 
-std::optional<QRDetection> QRReader::detect()
+std::optional<QRDetection> QRReader::detect(Effort effort)
 {
-    FinderSearch search(m_image);
+    // The standard search reads dense rows only around the patterns it finds; the thorough one also below
+    // the first, to see more of a small code's patterns.
+    FinderSearch search(m_image, effort == Effort::kStandard ? FinderSearch::RowStep::kSpaced
+                                                             : FinderSearch::RowStep::kDenseBelowFirst);
     const auto candidates = search.find();
+    m_candidateCount = static_cast<int>(candidates.size());
     m_seenTwice = static_cast<int>(std::count_if(candidates.begin(), candidates.end(),
                                                  [](const FinderPattern& p) { return p.sightings >= 2; }));
     m_centres = qr::chooseFinderCentres(candidates);

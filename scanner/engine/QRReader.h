@@ -51,11 +51,13 @@ public:
     QRReader& operator=(const QRReader&) = delete;
 
     std::optional<QRReading> read(PlaneView binary, Effort effort = Effort::kStandard);
-    // Detection and sampling on the image set by read() (or setImage()).
-    std::optional<QRDetection> detect();
+    // Detection and sampling on the image set by read() (or setImage()), with the effort's finder search.
+    std::optional<QRDetection> detect(Effort effort = Effort::kStandard);
     // True when the last detection saw at least two finder patterns twice (whether or not anything was read):
     // then a thorough read may still find the code.
     bool sawFinders() const { return m_seenTwice >= 2; }
+    // True when the last detection's search found any finder pattern at all, even one seen once.
+    bool sawAnyFinder() const { return m_candidateCount > 0; }
 
     void setImage(PlaneView binary) { m_image = binary; }
     // Sampled grid `index` of the last detection (1 light, 0 dark).
@@ -84,10 +86,13 @@ private:
     // module away; larger ones map through the alignment pattern searched where the corner puts it, else
     // through the corner.
     std::optional<QRReading> readSlanted(const qr::FinderCentres& centres, float moduleSize, int dimension);
+    // What a thorough read adds once the detection (of `dimension`, none when it found no code) read nothing.
+    std::optional<QRReading> readThorough(std::optional<int> dimension);
 
     PlaneView m_image;
     std::optional<qr::FinderCentres> m_centres;
     int m_seenTwice = 0;
+    int m_candidateCount = 0;
     std::array<PerspectiveMap, kSmallestVariants> m_maps{};
     std::vector<uint8_t> m_modules;
     std::unique_ptr<QRGridDecoder> m_decoder;

@@ -17,6 +17,13 @@ ui::Ref<ZMCRMProductsViewController> ZMCRMProductsViewController::create() {
     auto screen = ui::makeRef<ZMCRMProductsViewController>();
     // The toolbar takes the tab bar's place, so the pages get the height they are laid out for.
     screen->setHidesBottomBarWhenPushed(true);
+    screen->m_pager.setAskPage([weak = ui::Weak<ZMCRMProductsViewController>(screen)](int) {
+        auto found = weak.lock();
+        if (!found || !found->m_crmProductsModel)
+            return;
+        found->m_crmProductsModel->setCurrentPage(found->nextPageNumber());
+        found->m_crmProductsModel->load(ui::ModelCachePolicyDefault, true);
+    });
     return screen;
 }
 
@@ -42,6 +49,8 @@ void ZMCRMProductsViewController::initWithCRMURL(const std::string& url) {
     if (m_crmProductsModel)
         m_crmProductsModel->removeDelegate(this);
     m_crmURL = url;
+    m_pager.restart();
+    m_productsPaged = 0;
     m_crmProductsModel = ZMCRMProductsModel::initWithCRMURL(url);
     m_crmProductsModel->addDelegate(selfAs<ui::ModelDelegate>(this));
 }
@@ -128,12 +137,12 @@ std::size_t ZMCRMProductsViewController::productPageCount() const {
 
 std::size_t ZMCRMProductsViewController::numberOfPagesInScrollView(ui::PagingScrollView&) {
     const std::size_t held = m_crmProductsModel ? m_crmProductsModel->products().size() : 0;
-    const bool more = m_crmProductsModel && held < m_crmProductsModel->totalCount();
+    const bool more = m_crmProductsModel && held < m_crmProductsModel->totalCount() && m_pager.hasRow();
     return productPageCount() + (more ? 1 : 0);
 }
 
 bool ZMCRMProductsViewController::isAtLoadingMorePage(std::size_t index) const {
-    return m_crmProductsModel && index == productPageCount() &&
+    return m_crmProductsModel && index == productPageCount() && m_pager.hasRow() &&
            m_crmProductsModel->products().size() < m_crmProductsModel->totalCount();
 }
 
@@ -160,10 +169,9 @@ std::optional<gfx::Size> ZMCRMProductsViewController::scrollViewSizeOfPageAtInde
 
 void ZMCRMProductsViewController::scrollViewDidMoveToPageAtIndex(ui::PagingScrollView&, std::size_t index) {
     refreshToolbar();
-    if (isAtLoadingMorePage(index) && !m_crmProductsModel->isLoading()) {
-        m_crmProductsModel->setCurrentPage(nextPageNumber());
-        m_crmProductsModel->load(ui::ModelCachePolicyDefault, true);
-    }
+    // Reaching the loading page is the user's act: it asks for the next products, after a failure again.
+    if (isAtLoadingMorePage(index) && !m_crmProductsModel->isLoading() && !m_pager.retry())
+        (void)m_pager.askNow();
 }
 
 void ZMCRMProductsViewController::refreshToolbar() {
@@ -209,6 +217,10 @@ void ZMCRMProductsViewController::modelDidStartLoad(ui::Model&) {
 }
 
 void ZMCRMProductsViewController::modelDidFinishLoad(ui::Model&) {
+    // A load adding no product ends the paging, whatever total it claims.
+    const std::size_t held = m_crmProductsModel->products().size();
+    m_pager.pageLoaded(held >= m_productsPaged ? held - m_productsPaged : held, held < m_crmProductsModel->totalCount());
+    m_productsPaged = held;
     if (m_loadingActivityView)
         m_loadingActivityView->removeFromSuperview();
     if (m_scrollView)
@@ -218,6 +230,7 @@ void ZMCRMProductsViewController::modelDidFinishLoad(ui::Model&) {
 
 void ZMCRMProductsViewController::modelDidFailLoadWithError(ui::Model&, const ui::ModelError& error) {
     m_loadError = error;
+    m_pager.pageFailed();
     if (m_loadingActivityView && m_crmProductsModel->products().empty())
         m_loadingActivityView->removeFromSuperview();
     auto alert = ui::AlertView::create("数据加载失败", "请检查您的设备是否已联网", selfAs<ui::AlertViewDelegate>(this), "确定");

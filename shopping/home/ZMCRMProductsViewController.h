@@ -1,12 +1,14 @@
 #pragma once
 // A seller's products four to a page, loading further pages of 12 when the user reaches the loading page
-// after the last products held. The router's "strollaroundcrm" URLs open it ("initWithCRMURL:"). A toolbar
+// after the last products held (paged by the toolkit's page loader: one load per arrival on the loading
+// page, and a load adding no product ends the pages, whatever total it claims). The router's "strollaroundcrm" URLs open it ("initWithCRMURL:"). A toolbar
 // over the tab bar moves a page back or forward; a tap on a product opens its item screen. A failed load
 // offers to leave when nothing is held. Main thread only.
 
 #include "shopping/home/ZMCRMProductsModel.h"
 
 #include "platform/ui/AlertView.h"
+#include "platform/ui/PageLoader.h"
 #include "platform/ui/PagingScrollView.h"
 #include "platform/ui/ViewController.h"
 
@@ -87,6 +89,8 @@ private:
     std::string m_crmURL;
     rt::Ref<ZMCRMProductsModel> m_crmProductsModel;
     std::optional<ui::ModelError> m_loadError;
+    ui::PageLoader m_pager;
+    std::size_t m_productsPaged = 0;  // the products held when the last load ended
     ui::Ref<HUDActivityView> m_loadingActivityView;
     ui::Ref<ui::PagingScrollView> m_scrollView;
     ui::Ref<PageTurnToolbar> m_toolbar;

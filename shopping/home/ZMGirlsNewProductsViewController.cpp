@@ -25,8 +25,6 @@ namespace {
 
 constexpr const char* kNewProductsErrorDomain = "home.newProducts";
 constexpr int kInvalidTemplateError = 1;
-constexpr const char* kFailedTitle = "数据加载失败";
-constexpr const char* kFailedSubtitle = "请检查您的手机是否已联网, 点击重新加载";
 const gfx::Color kNewProductsBackground = gfx::Color::white(249 / 255.0);
 
 // The length of an integer directive at text[at] ("%d", "%ld", "%llu", ...); 0 when it is none.
@@ -193,7 +191,13 @@ void ZMGirlsNewProductsCell::onClickProductButton(std::size_t slot) {
 // --- browser ---
 
 ui::Ref<ZMGirlsNewProductsViewController> ZMGirlsNewProductsViewController::create() {
-    return ui::makeRef<ZMGirlsNewProductsViewController>();
+    auto screen = ui::makeRef<ZMGirlsNewProductsViewController>();
+    screen->m_pager.setAskPage([weak = ui::Weak<ZMGirlsNewProductsViewController>(screen)](int) {
+        if (auto found = weak.lock())
+            found->loadNextPage();
+    });
+    screen->m_pager.setTexts(ui::LoadingPromptTableViewCell::kLoadingText, kFailedTitle, kFailedSubtitle);
+    return screen;
 }
 
 ZMGirlsNewProductsViewController::~ZMGirlsNewProductsViewController() { cancelRequests(); }
@@ -360,9 +364,10 @@ void ZMGirlsNewProductsViewController::reload() {
 }
 
 void ZMGirlsNewProductsViewController::loadNextPage() {
-    // One request per page: the loading row handed out again while the page loads asks nothing.
-    if (isLoading() || m_currentCategoryPage >= m_totalCategoryPage)
+    if (isLoading() || m_currentCategoryPage >= m_totalCategoryPage) {
+        m_pager.pageCancelled();
         return;
+    }
     ++m_currentCategoryPage;
     sendDataRequest();
 }
@@ -428,6 +433,7 @@ void ZMGirlsNewProductsViewController::onClickCategoryButton(const ui::Ref<ui::B
     m_currentCategoryPage = 1;
     m_totalCategoryPage = 0;
     m_categoryProducts.reset();
+    m_pager.restart();
     invalidate();
 }
 
@@ -478,18 +484,16 @@ std::size_t ZMGirlsNewProductsViewController::tableViewNumberOfRowsInSection(ui:
     const std::size_t products = m_categoryProducts ? m_categoryProducts->size() : 0;
     if (products == 0)
         return !m_categories.empty() && isLoading() ? 1 : 0;
-    return (products + 2) / 3 + (m_currentCategoryPage < m_totalCategoryPage ? 1 : 0);
+    const bool more = m_currentCategoryPage < m_totalCategoryPage && m_pager.hasRow();
+    return (products + 2) / 3 + (more ? 1 : 0);
 }
 
 ui::Ref<ui::TableViewCell> ZMGirlsNewProductsViewController::tableViewCellForRowAtIndexPath(ui::TableView& table,
                                                                                           const ui::IndexPath& path) {
     const std::size_t products = m_categoryProducts ? m_categoryProducts->size() : 0;
     const std::size_t first = path.row * 3;
-    if (first >= products) {
-        auto loading = dequeueReusableLoadingPromptCell(table);
-        loadNextPage();
-        return loading;
-    }
+    if (first >= products)
+        return m_pager.rowForTable(table);
     auto cell = std::dynamic_pointer_cast<ZMGirlsNewProductsCell>(
         table.dequeueReusableCellWithIdentifier(ZMGirlsNewProductsCell::kReuseIdentifier));
     if (!cell)
@@ -510,9 +514,24 @@ void ZMGirlsNewProductsViewController::modelDidStartLoad(ui::Model&) {
     invalidate();
 }
 
+void ZMGirlsNewProductsViewController::tableViewDidSelectRowAtIndexPath(ui::TableView& table, const ui::IndexPath& path) {
+    const std::size_t products = m_categoryProducts ? m_categoryProducts->size() : 0;
+    if (path.row * 3 >= products && m_pager.retry())
+        table.reloadData();
+}
+
 void ZMGirlsNewProductsViewController::modelDidFailLoadWithError(ui::Model& model, const ui::ModelError& error) {
+    const bool furtherPage = m_categoryProducts && !m_categoryProducts->empty() && m_categoriesRequest.get() != &model;
     if (!forget(model))
         return;
+    if (furtherPage) {
+        // A further page: its failure waits on the loading row, the products stay.
+        --m_currentCategoryPage;
+        m_pager.pageFailed();
+        if (m_tableView)
+            m_tableView->reloadData();
+        return;
+    }
     m_loadError = error.error;
     invalidate();
 }
@@ -535,12 +554,17 @@ void ZMGirlsNewProductsViewController::modelDidFinishLoad(ui::Model& model) {
             categoriesReplaced = true;
         }
     }
+    std::size_t added = 0;
     if (answer.isDictionary() && !answer["list"].arrayValue().empty()) {
         if (!m_categoryProducts)
             m_categoryProducts.emplace();
         for (const fnd::Value& product : answer["list"].arrayValue())
             m_categoryProducts->push_back(product);
+        added = answer["list"].arrayValue().size();
     }
+    // A page without products ends the paging, whatever total it claims.
+    if (!answersCategories)
+        m_pager.pageLoaded(added, m_currentCategoryPage < m_totalCategoryPage);
     if (categoriesReplaced && m_categoryTabBar) {
         buildCategoryBar();
         onClickCategoryButton(m_categoryButtons.front());

@@ -1,8 +1,10 @@
 #pragma once
 // "海量上新", the new-products browser: a bar of category buttons over a table listing the products of the
 // chosen category three to a row, page by page. Its first load (categoryURL) answers the categories; the
-// bar's "全部" then lists every category. Each page is asked once; the answers of a category left or of a
-// discarded screen are dropped. Both URLs are set by key (a "controller" route URL's "_data_params_").
+// bar's "全部" then lists every category. Later pages come through the toolkit's page loader: the loading
+// row's sight asks for the next one, a page without products ends the list whatever total it claims, a
+// failed one waits on the row for a tap (a failed first page shows the failure view). The answers of a
+// category left or of a discarded screen are dropped. Both URLs are set by key (a "controller" route URL's "_data_params_").
 // Main thread only.
 
 #include "shell/router/ZMURLRecognizeHelper.h"
@@ -10,6 +12,7 @@
 #include "platform/foundation/Value.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/PageLoader.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/StyledViews.h"
 #include "platform/ui/TableView.h"
@@ -121,6 +124,8 @@ public:
     static constexpr double kBarHeight = 40;
     static constexpr double kProductRowHeight = 120;
     static constexpr double kLoadingRowHeight = 60;
+    static constexpr const char* kFailedTitle = "数据加载失败";
+    static constexpr const char* kFailedSubtitle = "请检查您的手机是否已联网, 点击重新加载";
 
     static ui::Ref<ZMGirlsNewProductsViewController> create();
     static void describeClass(rt::ClassDescription<ZMGirlsNewProductsViewController>& d);
@@ -158,6 +163,7 @@ public:
     void showView();
     void invalidate();
     void onClickCategoryButton(const ui::Ref<ui::Button>& button);
+    // The page after the current one, unless one is under way or the last is held.
     void loadNextPage();
     void reload();
 
@@ -169,6 +175,7 @@ public:
     std::size_t tableViewNumberOfRowsInSection(ui::TableView& table, std::size_t section) override;
     ui::Ref<ui::TableViewCell> tableViewCellForRowAtIndexPath(ui::TableView& table, const ui::IndexPath& path) override;
     std::optional<double> tableViewHeightForRowAtIndexPath(ui::TableView& table, const ui::IndexPath& path) override;
+    void tableViewDidSelectRowAtIndexPath(ui::TableView& table, const ui::IndexPath& path) override;
 
     void modelDidStartLoad(ui::Model& model) override;
     void modelDidFinishLoad(ui::Model& model) override;
@@ -191,6 +198,7 @@ private:
     bool m_isCategoryProductsLoaded = false;
     std::uint32_t m_currentCategoryPage = 1;
     std::uint32_t m_totalCategoryPage = 0;
+    ui::PageLoader m_pager;  // the pages after the first
     std::optional<std::vector<fnd::Value>> m_categoryProducts;
     std::vector<rt::Ref<ZMGirlsNewProductsRequest>> m_categoryProductRequests;
     rt::Ref<ZMGirlsNewProductsRequest> m_categoriesRequest;

@@ -34,11 +34,13 @@ EntityDescription& addMessageEntity(db::Model& model, const char* name, const ch
                         .toOne("session", sessionEntity, "messages");
     strings(message, {"senderId", "receiverId", "content", "sectionName", "imagePreviewURL", "mimeType"});
     // The lookups of a stored, acknowledged or read message by id; the next index; a conversation's pages.
+    // The last two are read newest first: descending, their entries come in the order of the queries' row-key
+    // tie-break, so neither the highest index nor a page deep in a conversation is sorted.
     return booleans(message, {"unread", "isOutgoing"})
         .index({"messageId", "senderId"})
         .index({"messageId", "receiverId"})
-        .index({"index"})
-        .index({"session", "index"});
+        .index({db::descending("index")})
+        .index({"session", db::descending("index")});
 }
 
 }  // namespace

@@ -232,9 +232,10 @@ TEST_F(ContextTest, APageOfAConversationIsReadFromItsIndex) {
     auto plan = context->queryPlanForFetchRequest(page);
     ASSERT_TRUE(plan.ok()) << plan.error().describe();
     ASSERT_FALSE(plan->empty());
-    EXPECT_EQ(plan->front(), "SEARCH t0 USING INDEX Message_session_index_index (session=?)");
+    EXPECT_EQ(plan->front(), "SEARCH t0 USING INDEX Message_session_index_desc_index (session=?)");
+    // Not even the row-key tie-break is sorted: a deep page would pass every row before it through a sorter.
     for (const auto& step : *plan)
-        EXPECT_NE(step, "USE TEMP B-TREE FOR ORDER BY") << "the whole conversation is sorted";
+        EXPECT_EQ(step.find("USE TEMP B-TREE"), std::string::npos) << step;
 
     // Without the declared index the same fetch sorts every row of the conversation.
     auto plainStore = Store::open(temporaryFolder() + "/plain.db", chatModel());
@@ -243,6 +244,49 @@ TEST_F(ContextTest, APageOfAConversationIsReadFromItsIndex) {
     auto unindexed = plain->queryPlanForFetchRequest(page);
     ASSERT_TRUE(unindexed.ok());
     EXPECT_EQ(unindexed->back(), "USE TEMP B-TREE FOR ORDER BY");
+}
+
+// Rows with equal sort keys come in the order they were stored, whichever way the sort runs and whether or
+// not an index gives the order.
+TEST_F(ContextTest, EqualSortKeysKeepTheOrderTheRowsWereStoredIn) {
+    for (const bool indexed : {false, true}) {
+        SCOPED_TRACE(indexed ? "indexed" : "plain");
+        auto store = Store::open(temporaryFolder() + (indexed ? "/indexed.db" : "/plain.db"), chatModel(1, indexed));
+        ASSERT_TRUE(store.ok());
+        auto context = newContext(*store);
+        auto session = insert(*context, "Session");
+        session->setValue("sessionId", "s1");
+        // Stored in this order (messageId 1..8), several to one index.
+        const int storedIndexes[] = {2, 1, 3, 2, 1, 2, 3, 1};
+        for (int i = 0; i < 8; ++i) {
+            auto message = insert(*context, "Message");
+            message->setValue("messageId", i + 1);
+            message->setValue("index", storedIndexes[i]);
+            message->setObject("session", session);
+            ASSERT_TRUE(context->save().ok());  // one save each, so row keys follow messageId
+        }
+        struct Case {
+            bool ascending;
+            std::uint32_t offset, limit;
+            std::vector<std::int64_t> messageIds;
+        };
+        const Case cases[] = {
+            {false, 0, 0, {3, 7, 1, 4, 6, 2, 5, 8}},
+            {true, 0, 0, {2, 5, 8, 1, 4, 6, 3, 7}},
+            {false, 3, 2, {4, 6}},  // a page that starts and ends inside a run of equal keys
+            {true, 4, 3, {4, 6, 3}},
+        };
+        for (const Case& c : cases) {
+            FetchRequest page = request("Message", "session == %@", {fnd::Value(session)});
+            page.sortDescriptors = {{"index", c.ascending}};
+            page.fetchOffset = c.offset;
+            page.fetchLimit = c.limit;
+            std::vector<std::int64_t> ids;
+            for (const auto& m : fetch(*context, page))
+                ids.push_back(m->value("messageId").intValue());
+            EXPECT_EQ(ids, c.messageIds) << (c.ascending ? "ascending" : "descending") << " from " << c.offset;
+        }
+    }
 }
 
 TEST_F(ContextTest, FetchesSeeUnsavedChangesWithoutWritingThem) {

@@ -64,11 +64,11 @@ TEST_F(StoreFileTest, AFileOfTheSameVersionGainsDeclaredIndexesAndKeepsItsRows) 
         }
         ASSERT_TRUE(context->save().ok());
     }
-    EXPECT_FALSE(indexesOf(storePath(), "Message").count("Message_session_index_index"));
+    EXPECT_FALSE(indexesOf(storePath(), "Message").count("Message_session_index_desc_index"));
     auto store = openStore(1, true);
     EXPECT_FALSE(store->replacedBecause());
     const auto indexes = indexesOf(storePath(), "Message");
-    EXPECT_TRUE(indexes.count("Message_session_index_index"));
+    EXPECT_TRUE(indexes.count("Message_session_index_desc_index"));
     EXPECT_TRUE(indexes.count("Message_messageId_index"));
     EXPECT_TRUE(indexes.count("Message_session_index")) << "the to-one key keeps its own index";
     auto context = newContext(store);
@@ -78,6 +78,14 @@ TEST_F(StoreFileTest, AFileOfTheSameVersionGainsDeclaredIndexesAndKeepsItsRows) 
     // Opening again finds everything in place.
     EXPECT_FALSE(openStore(1, true)->replacedBecause());
     EXPECT_EQ(indexesOf(storePath(), "Message"), indexes);
+    store = nullptr;
+    context = nullptr;
+
+    // A model that no longer declares them drops them; the to-one key's own index and the rows stay.
+    auto plain = openStore();
+    EXPECT_FALSE(plain->replacedBecause());
+    EXPECT_EQ(indexesOf(storePath(), "Message"), std::set<std::string>({"Message_session_index", "Message_location_index"}));
+    EXPECT_EQ(*newContext(plain)->countForFetchRequest(request("Message")), 3u);
 }
 
 TEST_F(StoreFileTest, FilesThatCannotBeUsedAreReplacedByEmptyOnes) {

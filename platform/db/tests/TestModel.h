@@ -35,7 +35,7 @@ inline std::shared_ptr<Model> chatModel(int version = 1, bool indexed = false) {
     if (version >= 2)
         message.attribute("edited", AttributeType::Boolean);
     if (indexed)
-        message.index({"session", "index"}).index({"messageId"});
+        message.index({"session", descending("index")}).index({"messageId"});
     model->addEntity("Location")
         .attribute("name", AttributeType::String)
         .attribute("latitude", AttributeType::Double)

@@ -297,6 +297,54 @@ TEST_F(URLCacheTest, AReplacedAnswerBecomesTheNewestAndTheOldestGoesFirst) {
     EXPECT_FALSE(inMemory("e"));
 }
 
+// The store order after changes at its ends and in its middle, read back by storing new answers one by one
+// into the full cache and noting which answer each one pushes out.
+TEST_F(URLCacheTest, TheStoreOrderHoldsThroughChangesAtEitherEndAndInTheMiddle) {
+    struct Case {
+        const char* what;
+        std::function<void(ui::URLCache&)> change;
+        std::vector<std::string> oldestFirst;
+    };
+    const auto store = [](const char* url) {
+        return [url](ui::URLCache& cache) { cache.storeData(bytesOf("2"), url, true, false); };
+    };
+    const auto remove = [](const char* url) { return [url](ui::URLCache& cache) { cache.removeURL(url, false); }; };
+    const Case cases[] = {
+        {"nothing", [](ui::URLCache&) {}, {"a", "b", "c", "d"}},
+        {"the newest replaced", store("d"), {"a", "b", "c", "d"}},
+        {"the oldest replaced", store("a"), {"b", "c", "d", "a"}},
+        {"one in the middle replaced", store("c"), {"a", "b", "d", "c"}},
+        {"the newest removed", remove("d"), {"a", "b", "c"}},
+        {"the oldest removed", remove("a"), {"b", "c", "d"}},
+        {"all removed, then two stored",
+         [&](ui::URLCache& cache) {
+             cache.removeAll(false);
+             store("y")(cache);
+             store("x")(cache);
+         },
+         {"y", "x"}},
+    };
+    for (const Case& c : cases) {
+        ui::URLCache cache(folder());
+        for (const char* url : {"a", "b", "c", "d"})
+            cache.storeData(bytesOf("1"), url, true, false);
+        c.change(cache);
+        cache.setMaxMemoryBytes(c.oldestFirst.size());
+        std::vector<std::string> kept = c.oldestFirst, pushedOut;
+        for (std::size_t n = 0; n < c.oldestFirst.size(); ++n) {
+            cache.storeData(bytesOf("1"), "new" + std::to_string(n), true, false);
+            for (auto url = kept.begin(); url != kept.end();)
+                if (!cache.dataForURL(*url, ui::kCacheExpirationAgeNever, true, false)) {
+                    pushedOut.push_back(*url);
+                    url = kept.erase(url);
+                } else {
+                    ++url;
+                }
+        }
+        EXPECT_EQ(pushedOut, c.oldestFirst) << c.what;
+    }
+}
+
 // A model whose answers the cache may serve.
 class TextModel : public ui::URLRequestModel {
 public:

@@ -11,10 +11,8 @@
 #include "models/ZMItemPromotion.h"
 #include "models/ZMMrfItem.h"
 #include "models/ZMMrfJoinResult.h"
-#include "platform/foundation/Clock.h"
 #include "platform/foundation/Device.h"
 #include "platform/foundation/Log.h"
-#include "platform/foundation/MainLoop.h"
 #include "platform/foundation/StringFormat.h"
 #include "platform/foundation/StringUtils.h"
 #include "platform/foundation/UserDefaults.h"
@@ -28,7 +26,6 @@
 #include "platform/ui/URLCache.h"
 #include "shell/common/ImageCategories.h"
 #include "shell/common/ActivityHUD.h"
-#include "shell/common/MultipleValueSelector.h"
 #include "shell/common/SmallLabelsAndButtons.h"
 #include "shell/navigation/ZMNavigationBar.h"
 #include "shell/navigation/ZMNavigationController.h"
@@ -67,14 +64,23 @@ ui::Ref<ZMMrfItemDetailViewController> ZMMrfItemDetailViewController::create(rt:
     screen->m_model->loadCityItemsFailed = "loadCityItemsFailed:";
     screen->m_model->loadMrfCatSuccess = "loadMrfCatSuccess";
     screen->m_model->loadMrfCatFailed = "loadMrfCatFailed";
+    screen->m_listPager.setAskPage([weak = ui::Weak<ZMMrfItemDetailViewController>(screen)](int) {
+        if (auto found = weak.lock())
+            found->m_model->loadMoreItemsForCat(found->m_model->currentCat());
+    });
+    screen->m_listPager.setTexts(ui::LoadingPromptTableViewCell::kLoadingText, kFailedTitle, kFailedDetail);
     return screen;
+}
+
+void ZMMrfItemDetailViewController::restartListPaging() {
+    m_listPager.restart();
+    m_listPaged = m_model->currentItemDetailArray().size();
 }
 
 ZMMrfItemDetailViewController::~ZMMrfItemDetailViewController() {
     stopCountDowns();
     if (m_model)
         m_model->setDelegate(nullptr);
-    fnd::MainLoop::main().cancelDelayed(this);
 }
 
 void ZMMrfItemDetailViewController::describeClass(rt::ClassDescription<ZMMrfItemDetailViewController>& d) {
@@ -264,6 +270,7 @@ void ZMMrfItemDetailViewController::listTypeChanged(int selectedSegment) {
     if (selectedSegment == 1) {
         m_titleLabel->setText("团购列表");
         m_currentType = 1;
+        restartListPaging();
         buildListContainer();
         if (!m_model->mrfCats().empty() && m_catButtons.empty())
             createMrfCatButtons();
@@ -439,6 +446,7 @@ void ZMMrfItemDetailViewController::showItemDetailArray(ui::Control& button) {
     const std::string category = fnd::stringWithFormat("%d", button.tag());
     setBtnOfCatSelected(category);
     m_model->showItemsOfCat(category);
+    restartListPaging();
     refreshDisplay();
     m_tableView->setContentOffset({0, 0}, true);
 }
@@ -449,6 +457,7 @@ void ZMMrfItemDetailViewController::showItemOfType(const std::string& category) 
     if (m_tableView)
         m_tableView->setContentOffset({0, 0}, true);
     m_model->showItemsOfCat(category);
+    restartListPaging();
     m_currentItemNo = 0;
     if (m_currentType == 0)
         showLoadingView(m_model->isCurrentCatItemsLoading());
@@ -491,7 +500,10 @@ void ZMMrfItemDetailViewController::showLoadingView(bool shown) {
 
 void ZMMrfItemDetailViewController::loadItemsSuccess() {
     auto protector = self();
-    m_lastListFailure.reset();
+    // A page adding no item ends the list's paging, whatever the model still expects.
+    const std::size_t held = m_model->currentItemDetailArray().size();
+    m_listPager.pageLoaded(held > m_listPaged ? held - m_listPaged : 0, !m_model->isCurrentCatItemsLoadFinished());
+    m_listPaged = held;
     showLoadingView(false);
     if (m_scroller) {
         const int n = m_scroller->currentItemNo();
@@ -506,7 +518,7 @@ void ZMMrfItemDetailViewController::loadItemsFailed(fnd::Value) {
     auto protector = self();
     showLoadingView(false);
     if (m_currentType == 1) {
-        m_lastListFailure = fnd::now();
+        m_listPager.pageFailed();
         if (m_tableView)
             m_tableView->reloadData();
         return;
@@ -524,8 +536,10 @@ void ZMMrfItemDetailViewController::showLoadFaileAlert() {
 void ZMMrfItemDetailViewController::loadCityItemsFailed(fnd::Value) {
     auto protector = self();
     showLoadingView(false);
-    if (m_currentType == 1)
+    if (m_currentType == 1) {
+        m_listPager.pageFailed();
         refreshDisplay();
+    }
 }
 
 void ZMMrfItemDetailViewController::loadMrfCatSuccess() { createMrfCatButtons(); }
@@ -546,7 +560,8 @@ std::vector<std::shared_ptr<rt::Object>> ZMMrfItemDetailViewController::currentD
 // --- the list ---
 
 std::size_t ZMMrfItemDetailViewController::tableViewNumberOfRowsInSection(ui::TableView&, std::size_t) {
-    return m_model->currentItemDetailArray().size() + (m_model->isCurrentCatItemsLoadFinished() ? 0 : 1);
+    const bool more = !m_model->isCurrentCatItemsLoadFinished() && m_listPager.hasRow();
+    return m_model->currentItemDetailArray().size() + (more ? 1 : 0);
 }
 
 ui::Ref<ui::TableViewCell> ZMMrfItemDetailViewController::tableViewCellForRowAtIndexPath(ui::TableView& table,
@@ -560,23 +575,9 @@ ui::Ref<ui::TableViewCell> ZMMrfItemDetailViewController::tableViewCellForRowAtI
         cell->setMrfItem(details[path.row]);
         return cell;
     }
-    auto loading = dequeueReusableLoadingPromptCell(table);
     if (m_model->currentCat().empty())
         m_model->setCurrentCat(ZMMrfModel::kAllCategory);
-    // After a failed load the row asks again only once the pause has passed.
-    const double waited = m_lastListFailure ? fnd::now() - *m_lastListFailure : kListRetryPause;
-    if (waited >= kListRetryPause) {
-        m_model->loadMoreItemsForCat(m_model->currentCat());
-        return loading;
-    }
-    fnd::MainLoop::main().cancelDelayed(this, "listRetry");
-    auto weak = std::weak_ptr<ZMMrfItemDetailViewController>(std::static_pointer_cast<ZMMrfItemDetailViewController>(self()));
-    fnd::MainLoop::main().postAfter(kListRetryPause - waited, [weak] {
-        auto screen = weak.lock();
-        if (screen && screen->m_currentType == 1 && screen->m_tableView)
-            screen->m_tableView->reloadData();
-    }, this, "listRetry");
-    return loading;
+    return m_listPager.rowForTable(table);
 }
 
 std::optional<double> ZMMrfItemDetailViewController::tableViewHeightForRowAtIndexPath(ui::TableView&, const ui::IndexPath&) {
@@ -592,6 +593,8 @@ void ZMMrfItemDetailViewController::tableViewDidSelectRowAtIndexPath(ui::TableVi
             m_scroller->setCurrentItemNo(m_currentItemNo);
         const auto item = details[path.row];
         pushItemPage(*item);
+    } else if (m_listPager.retry()) {
+        table.reloadData();
     }
     table.deselectRowAtIndexPath(path, false);
 }

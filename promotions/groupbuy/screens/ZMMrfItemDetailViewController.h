@@ -14,6 +14,7 @@
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationBar.h"
+#include "platform/ui/PageLoader.h"
 #include "platform/ui/TableView.h"
 
 #include <array>
@@ -51,8 +52,9 @@ public:
     static constexpr int kLoadFailedAlertTag = 300;
     static constexpr int kLocatedCityAlertTag = 400;
     static constexpr double kFlipDuration = 0.7;
-    // A failed load keeps the list's loading row from asking again this long.
-    static constexpr double kListRetryPause = 5.0;
+    // The list's loading row after a failed load: it asks again when tapped.
+    static constexpr const char* kFailedTitle = "数据加载失败";
+    static constexpr const char* kFailedDetail = "请检查您的设备是否已联网, 点击重新加载";
     static constexpr const char* kCellIdentifier = "ZMMirafeoCell";
 
     // The model is made (and its first page asked) at once; a request object may stand in (tests).
@@ -142,6 +144,8 @@ protected:
     ZMMrfItemDetailViewController() = default;
 
 private:
+    // The list's paging from the items held (another category or the list mode shows).
+    void restartListPaging();
     ui::Ref<ui::View> content() const { return m_content; }
     void buildPictureContainer();
     void buildListContainer();
@@ -158,7 +162,9 @@ private:
     int m_currentType = 0;
     int m_currentItemNo = 0;
     bool m_isViewShowing = false;
-    std::optional<double> m_lastListFailure;
+    // The list mode's paging: its loading row's sight asks the model for the current category's next items.
+    ui::PageLoader m_listPager;
+    std::size_t m_listPaged = 0;  // the items held when the last answer came
 
     ui::Ref<ui::NavigationBar> m_ownBar;
     ui::Ref<ui::View> m_content;

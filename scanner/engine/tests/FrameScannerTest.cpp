@@ -295,10 +295,10 @@ TEST(FrameScannerTest, SmallModulesWithAMiscountedDimensionAreReadByTheThoroughP
     }
 }
 
-// Codes of 3-pixel modules turned by 40 degrees on a textured surface: neither standard read chooses three
-// finder centres, since some pattern is crossed with the right proportions by one scanned row only; the
-// thorough pass scans every row and reads them.
-TEST(FrameScannerTest, CodesTurnedFarFromTheRowsAreReadByTheThoroughPass)
+// Codes of 3-pixel modules turned by 40 degrees on a textured surface: some pattern is crossed with the
+// right proportions by few rows. The standard search reads every second row from the top of a pattern's
+// centre once it sees it, the thorough one every row when it saw only two (FinderSearchTest below).
+TEST(FrameScannerTest, CodesTurnedFarFromTheRowsAreRead)
 {
     for (const std::size_t length : {std::size_t{26}, std::size_t{150}}) {
         const std::string payload(length, 'r');
@@ -308,7 +308,11 @@ TEST(FrameScannerTest, CodesTurnedFarFromTheRowsAreReadByTheThoroughPass)
         GreyImage image = renderOnTexture(640, 480, encodeQR(payload), placement);
         boxBlur(image);
         addNoise(image, 6, 3);
-        expectReadOnlyByTheThoroughPass(image, payload, static_cast<double>(length));
+        const FrameBuffer frame = toFrame(image);
+        FrameScanner scanner(640, 480);
+        const ScanResult result = scanner.scan(frame.frame);
+        EXPECT_EQ(result.kind, ScanResult::kQRCode) << length;
+        EXPECT_EQ(result.textView(), payload) << length;
     }
 }
 

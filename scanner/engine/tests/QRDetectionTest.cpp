@@ -76,12 +76,13 @@ TEST(FinderSearchTest, CheckRatios)
 
 // The finder search reads rows a run at a time; the plain definition counts pixel by pixel. Both must find
 // the same candidates, in the same order, on real codes in noisy binary images and on random runs.
-std::vector<FinderPattern> findPixelByPixel(PlaneView image, FinderSearch::RowStep step)
+std::vector<FinderPattern> findPixelByPixel(PlaneView image, FinderSearch::RowStep step, int* rowsRead = nullptr)
 {
     FinderSearch search(image, step);
-    const bool everyRow = step == FinderSearch::RowStep::kEveryRow;
-    int rowStep = everyRow ? 1 : std::max(FinderSearch::kRowStepMinimum, (3 * image.height) / (4 * FinderSearch::kModuleLimit));
-    for (int row = rowStep - 1; row < image.height; row += rowStep) {
+    for (int row = search.firstRow(); row < image.height; row = search.nextRow(row)) {
+        if (rowsRead) {
+            ++*rowsRead;
+        }
         FinderSearch::Counts counts{};
         int state = 0;
         for (int x = 0; x < image.width; ++x) {
@@ -97,14 +98,13 @@ std::vector<FinderPattern> findPixelByPixel(PlaneView image, FinderSearch::RowSt
             } else if (FinderSearch::checkRatios(counts) && search.handleCandidate(counts, row, x)) {
                 counts = {};
                 state = 0;
-                rowStep = everyRow ? 1 : 2;
             } else {
                 counts = {counts[2], counts[3], counts[4], 1, 0};
                 state = 3;
             }
         }
-        if (FinderSearch::checkRatios(counts) && search.handleCandidate(counts, row, image.width) && !everyRow) {
-            rowStep = counts[0];
+        if (FinderSearch::checkRatios(counts)) {
+            search.handleCandidate(counts, row, image.width);
         }
     }
     const auto found = search.candidates();
@@ -145,7 +145,8 @@ TEST(FinderSearchTest, RunByRunMatchesThePixelByPixelDefinition)
     }
     for (std::size_t i = 0; i < images.size(); ++i) {
         const PlaneView image{images[i].data(), 200, 150};
-        for (const auto step : {FinderSearch::RowStep::kSpaced, FinderSearch::RowStep::kEveryRow}) {
+        for (const auto step : {FinderSearch::RowStep::kSpaced, FinderSearch::RowStep::kDenseBelowFirst,
+                                FinderSearch::RowStep::kEveryRow}) {
             const std::vector<FinderPattern> expected = findPixelByPixel(image, step);
             if (i >= 6) {
                 EXPECT_GE(expected.size(), 3u) << i; // the code's three patterns at least
@@ -185,6 +186,28 @@ TEST(FinderSearchTest, FindsTheThreeFinderCentres)
     }
 }
 
+// A code in the top part of a tall frame: the standard search reads dense rows only where a pattern may
+// still be crossed, yet sees each of the three patterns as often as the search that reads every second row
+// below the first pattern, and the rows above a pattern's first sighting too.
+TEST(FinderSearchTest, DenseRowsOnlyWhereAPatternMayStillBeCrossed)
+{
+    const ModuleGrid code = encodeQR("rows");
+    for (const int top : {20, 23, 26}) { // the first sighting at each place of the spaced rows' phase
+        const BinaryImage image = drawBinary(code, 4, 100, top, 400, 900);
+        int spacedRows = 0;
+        int denseRows = 0;
+        const auto spaced = findPixelByPixel(image.view(), FinderSearch::RowStep::kSpaced, &spacedRows);
+        const auto dense = findPixelByPixel(image.view(), FinderSearch::RowStep::kDenseBelowFirst, &denseRows);
+        ASSERT_EQ(spaced.size(), 3u) << top;
+        ASSERT_EQ(dense.size(), 3u) << top;
+        for (std::size_t i = 0; i < 3; ++i) {
+            EXPECT_GE(spaced[i].sightings, dense[i].sightings) << top << " " << i;
+            EXPECT_GE(spaced[i].sightings, 2) << top << " " << i;
+        }
+        EXPECT_LT(spacedRows, denseRows / 2) << top;
+    }
+}
+
 TEST(FinderSearchTest, CrossChecksAndMergedSightings)
 {
     const ModuleGrid code = encodeQR("cross checks");
@@ -213,9 +236,9 @@ TEST(FinderSearchTest, CrossChecksAndMergedSightings)
     EXPECT_EQ(search.candidates().size(), 1u);
 }
 
-// A code turned by 40 degrees on a textured surface, blurred: few spaced rows cross a finder pattern with the
-// right proportions, so a pattern is seen once and no three centres are chosen; scanning every row sees all
-// three often enough.
+// A code turned by 40 degrees on a textured surface, blurred: few rows cross a finder pattern with the right
+// proportions, so reading rows a few pixels apart (every second one below the first pattern) sees one pattern
+// once and chooses no three centres; scanning every row sees all three often enough.
 TEST(FinderSearchTest, EveryRowFindsPatternsTurnedFarFromTheRows)
 {
     const ModuleGrid code = encodeQR(std::string(150, 'r'));
@@ -230,7 +253,8 @@ TEST(FinderSearchTest, EveryRowFindsPatternsTurnedFarFromTheRows)
     scanner.prepare(frame.frame);
     scanner.binarize();
 
-    EXPECT_FALSE(qr::chooseFinderCentres(FinderSearch(scanner.binary()).find()));
+    EXPECT_FALSE(
+        qr::chooseFinderCentres(FinderSearch(scanner.binary(), FinderSearch::RowStep::kDenseBelowFirst).find()));
     const auto centres
         = qr::chooseFinderCentres(FinderSearch(scanner.binary(), FinderSearch::RowStep::kEveryRow).find());
     ASSERT_TRUE(centres);

@@ -84,7 +84,6 @@ void ZMFavoriteItemListModel::resetDataForType(const std::string& type) {
 void ZMFavoriteItemListModel::loadDataofType(const std::string& type) {
     if (isLoadingType(type))
         return;
-    m_failed.erase(type);
     m_loading.insert(type);
     auto request = KGWRequest::requestWithMethod(kApi);
     request->addTopParamForKey("1.0", "v");
@@ -105,12 +104,8 @@ void ZMFavoriteItemListModel::loadDataofType(const std::string& type) {
     request->sendRequest();
 }
 
-void ZMFavoriteItemListModel::loadMoreData() {
-    // The loading row asks while it shows; after a failure only a reload asks again, or the row would
-    // send the failing page over and over.
-    if (!m_failed.contains(m_currentFavType))
-        loadDataofType(m_currentFavType);
-}
+// The screen's page loader asks once per sight of the loading row and not after a failure.
+void ZMFavoriteItemListModel::loadMoreData() { loadDataofType(m_currentFavType); }
 
 void ZMFavoriteItemListModel::reloadData() {
     const std::string type = m_currentFavType;
@@ -184,7 +179,6 @@ void ZMFavoriteItemListModel::pageFailed(KGWRequest& request) {
     m_requests.erase(type);
     m_loading.erase(type);
     m_reloading.erase(type);
-    m_failed.insert(type);
     syncCurrentFlags();
     if (type == m_currentFavType)
         ZMItemListModel::loadDataFailed(keep);

@@ -43,7 +43,7 @@ public:
     void resetDataForType(const std::string& type);
     // The kind's next page, unless one is on the way.
     void loadDataofType(const std::string& type);
-    // The current kind's next page, unless its last ask failed (then only a reload asks again).
+    // The current kind's next page, unless one is on the way.
     void loadMoreData() override;
     // The current kind from page 1; its entries are replaced when that page arrives.
     void reloadData() override;
@@ -75,7 +75,6 @@ private:
     std::map<std::string, int> m_pageMap{{kShopType, 0}, {kItemType, 0}};
     std::set<std::string> m_loading;
     std::set<std::string> m_reloading;
-    std::set<std::string> m_failed;  // the last page asked failed; the loading row waits for a reload
     std::map<std::string, rt::Ref<KGWRequest>> m_requests;
     std::string m_currentFavType = kItemType;
     std::string m_clearDataFinishedSelector;

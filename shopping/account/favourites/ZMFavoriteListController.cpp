@@ -112,6 +112,8 @@ void ZMFavoriteListController::favTypeChanged(std::size_t index) {
     setTitle(kSegments[index].title);
     const bool shops = index == 1;
     m_favoriteListModel->setCurrentFavType(shops ? ZMFavoriteItemListModel::kShopType : ZMFavoriteItemListModel::kItemType);
+    // One loader pages whichever kind shows: the other kind's failure or end is not this one's.
+    restartPaging();
     track(shops ? "Page_Favorite_Button-ShopFavorite" : "Page_Favorite_Button-ItemFavorite");
     if (auto table = tableView()) {
         table->setContentOffset({0, -table->contentInset().top});
@@ -155,6 +157,7 @@ void ZMFavoriteListController::loadDataSuccess() {
 }
 
 void ZMFavoriteListController::loadDataFailed(const rt::Ref<rt::Object>& error) {
+    pager().pageFailed();
     hidePullRefreshView();
     if (isViewLoaded()) {
         auto response = std::dynamic_pointer_cast<ZMErrorResponse>(error);
@@ -244,10 +247,8 @@ ui::Ref<ui::TableViewCell> ZMFavoriteListController::tableViewCellForRowAtIndexP
     if (!showsShops())
         return ZMItemListViewController::tableViewCellForRowAtIndexPath(table, path);
     const auto& entries = m_favoriteListModel->favorites();
-    if (path.row >= entries.size()) {
-        m_favoriteListModel->loadMoreData();
-        return dequeueReusableLoadingPromptCell(table);
-    }
+    if (path.row >= entries.size())
+        return loadingRowForTable(table);
     auto cell = std::dynamic_pointer_cast<ZMShopItemTableViewCell>(table.dequeueReusableCellWithIdentifier(kShopCellId));
     if (!cell) {
         cell = ZMShopItemTableViewCell::create(kShopCellId);
@@ -291,7 +292,11 @@ void ZMFavoriteListController::tableViewDidSelectRowAtIndexPath(ui::TableView& t
     table.deselectRowAtIndexPath(path, false);
     const auto& entries = m_favoriteListModel->favorites();
     auto* navigation = navigationController();
-    if (path.row >= entries.size() || !navigation)
+    if (path.row >= entries.size()) {
+        loadingRowTapped(table);
+        return;
+    }
+    if (!navigation)
         return;
     auto entry = std::dynamic_pointer_cast<ZMFavoriteItem>(entries[path.row]);
     if (!entry)

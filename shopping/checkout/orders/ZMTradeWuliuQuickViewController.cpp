@@ -16,7 +16,6 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TableViewCell.h"
-#include "shell/common/MultipleValueSelector.h"
 
 #include <algorithm>
 
@@ -42,6 +41,12 @@ void ZMTradeWuliuQuickViewController::init() {
     setTitle(kTitle);
     m_observer = std::make_shared<int>(0);
     ui::Weak<ZMTradeWuliuQuickViewController> weak = std::static_pointer_cast<ZMTradeWuliuQuickViewController>(self());
+    m_pager.setAskPage([weak](int page) {
+        if (auto screen = weak.lock())
+            screen->askPage(page);
+    });
+    m_pager.setTexts(ui::LoadingPromptTableViewCell::kLoadingText, TradeListController::kFailedTitle,
+                     TradeListController::kFailedDetail);
     fnd::NotificationCenter::defaultCenter().addObserver(m_observer, kUserLoggedOutNotification, nullptr,
                                                          [weak](const fnd::Notification&) {
                                                              auto screen = weak.lock();
@@ -72,9 +77,15 @@ std::optional<std::string> ZMTradeWuliuQuickViewController::traceText(const ZMTr
     return found == m_traces.end() ? std::nullopt : found->second;
 }
 
-void ZMTradeWuliuQuickViewController::loadData() {
-    if (isLoading() || m_failed)
-        return;
+bool ZMTradeWuliuQuickViewController::hasFailed() const { return m_pager.state() == ui::PageLoader::State::Failed; }
+
+bool ZMTradeWuliuQuickViewController::showsNoTrade() const {
+    return m_tradesCount == 0 || (m_trades.empty() && m_pager.state() == ui::PageLoader::State::Ended);
+}
+
+void ZMTradeWuliuQuickViewController::loadData() { (void)m_pager.askNow(); }
+
+void ZMTradeWuliuQuickViewController::askPage(int page) {
     if (!m_tradeRequest) {
         m_tradeRequest = RYXRequest::requestWithMethod(TradeListController::kMethod);
         ui::Weak<ZMTradeWuliuQuickViewController> weak = std::static_pointer_cast<ZMTradeWuliuQuickViewController>(self());
@@ -87,7 +98,7 @@ void ZMTradeWuliuQuickViewController::loadData() {
                 screen->pageFailed();
         });
     }
-    ++m_page;
+    m_page = page;
     m_tradeRequest->addParamForKey(kFields, "fields");
     m_tradeRequest->addParamForKey(std::to_string(kPageSize), "page_size");
     m_tradeRequest->addParamForKey("WAIT_BUYER_CONFIRM_GOODS", "status");
@@ -98,18 +109,21 @@ void ZMTradeWuliuQuickViewController::loadData() {
 void ZMTradeWuliuQuickViewController::pageAnswered(RYXRequest& request) {
     // A page that does not continue the trades held (never asked twice, but kept safe) is not appended.
     const auto page = static_cast<std::size_t>(std::stoll("0" + request.params()["page_no"].stringValue()));
-    if (m_trades.size() == (page - 1) * kPageSize) {
+    const std::size_t before = m_trades.size();
+    if (before == (page - 1) * kPageSize) {
         for (auto& trade : ZMModel::modelArrayWithJSON<ZMTrade>(request.responseJSON()["trades"]["trade"]))
             m_trades.push_back(std::move(trade));
         m_tradesCount = static_cast<int>(request.responseJSON()["total_results"].intValue());
     }
+    // A page without trades ends the list, whatever total it claims.
+    m_pager.pageLoaded(m_trades.size() - before, m_trades.size() < static_cast<std::size_t>(std::max(m_tradesCount, 0)));
     if (m_tableView)
         m_tableView->reloadData();
 }
 
 void ZMTradeWuliuQuickViewController::pageFailed() {
     --m_page;
-    m_failed = true;
+    m_pager.pageFailed();
     if (m_tableView)
         m_tableView->reloadData();
 }
@@ -163,9 +177,9 @@ void ZMTradeWuliuQuickViewController::viewDidLoad() {
 }
 
 std::optional<std::size_t> ZMTradeWuliuQuickViewController::numberOfSectionsInTableView(ui::TableView&) {
-    if (m_tradesCount < 1)
-        return 1;
-    return m_trades.size() + (m_trades.size() < static_cast<std::size_t>(m_tradesCount) ? 1 : 0);
+    if (m_trades.empty())
+        return 1;  // the loading row, its failure or the notice of no trade
+    return m_trades.size() + (m_pager.hasRow() ? 1 : 0);
 }
 
 std::size_t ZMTradeWuliuQuickViewController::tableViewNumberOfRowsInSection(ui::TableView&, std::size_t section) {
@@ -175,7 +189,7 @@ std::size_t ZMTradeWuliuQuickViewController::tableViewNumberOfRowsInSection(ui::
 std::optional<double> ZMTradeWuliuQuickViewController::tableViewHeightForRowAtIndexPath(ui::TableView&,
                                                                                        const ui::IndexPath& path) {
     if (!isTradeSection(path.section))
-        return m_tradesCount == 0 ? 44 : 90;
+        return showsNoTrade() ? 44 : 90;
     return path.row == 1 ? 90 : 44;
 }
 
@@ -198,18 +212,15 @@ ui::Ref<ui::View> ZMTradeWuliuQuickViewController::tableViewViewForHeaderInSecti
 ui::Ref<ui::TableViewCell> ZMTradeWuliuQuickViewController::tableViewCellForRowAtIndexPath(ui::TableView& table,
                                                                                           const ui::IndexPath& path) {
     if (!isTradeSection(path.section)) {
-        if (m_tradesCount == 0 || m_failed) {
+        if (showsNoTrade()) {
             auto cell = table.dequeueReusableCellWithIdentifier(kNoticeId);
             if (!cell)
-                cell = ui::TableViewCell::create(ui::TableViewCellStyle::Subtitle, kNoticeId);
+                cell = ui::TableViewCell::create(ui::TableViewCellStyle::Default, kNoticeId);
             cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
-            cell->textLabel()->setText(m_failed ? TradeListController::kFailedTitle : kNoTradeText);
-            cell->detailTextLabel()->setText(m_failed ? TradeListController::kFailedDetail : "");
+            cell->textLabel()->setText(kNoTradeText);
             return cell;
         }
-        auto loading = dequeueReusableLoadingPromptCell(table);
-        loadData();
-        return loading;
+        return m_pager.rowForTable(table);
     }
     const rt::Ref<ZMTrade>& trade = m_trades[path.section];
     ui::Ref<ui::TableViewCell> cell;
@@ -255,10 +266,8 @@ ui::Ref<ui::TableViewCell> ZMTradeWuliuQuickViewController::tableViewCellForRowA
 
 void ZMTradeWuliuQuickViewController::tableViewDidSelectRowAtIndexPath(ui::TableView& table, const ui::IndexPath& path) {
     if (!isTradeSection(path.section)) {
-        if (m_failed) {
-            m_failed = false;
+        if (m_pager.retry())
             table.reloadData();
-        }
         return;
     }
     auto detail = TradeDetailController::create();

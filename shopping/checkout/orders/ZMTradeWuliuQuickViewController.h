@@ -1,9 +1,11 @@
 #pragma once
 // The quick logistics view ("物流速查"): the buyer's shipped trades that wait for receipt, five a page, each
-// with the latest step of its trace, asked for once per trade when its row first shows. One page request
-// at a time; a failed page steps the page back and waits for a tap on the retry row. A logout returns its
+// with the latest step of its trace, asked for once per trade when its row first shows. Paged by the
+// toolkit's page loader: the loading row's sight asks for the next page, a page without trades ends the
+// list (whatever total it claims), a failed page waits on the row for a tap. A logout returns its
 // navigation stack to the root. Nothing opens it but a link (the router's "controller" scheme).
 
+#include "platform/ui/PageLoader.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/ViewController.h"
 
@@ -45,14 +47,16 @@ public:
     static ui::Ref<ZMTradeWuliuQuickViewController> create();
     ~ZMTradeWuliuQuickViewController() override;
 
+    // The next page, unless one is under way or the last one failed (that waits for the row's tap).
     void loadData();
     void loadWuliuInfoForTrade(const rt::Ref<ZMTrade>& trade);
     void refreshWuliuStatusForTrade(const rt::Ref<ZMTrade>& trade, const rt::Ref<ZMLogisticsTraceSearchResult>& result);
 
     const std::vector<rt::Ref<ZMTrade>>& trades() const { return m_trades; }
     int tradesCount() const { return m_tradesCount; }
+    // The last page that arrived (the page under way while one loads).
     int page() const { return m_page; }
-    bool hasFailed() const { return m_failed; }
+    bool hasFailed() const;
     bool isLoading() const;
     // The trace text of a trade; none while it is asked for or before.
     std::optional<std::string> traceText(const ZMTrade& trade) const;
@@ -78,6 +82,9 @@ protected:
 
 private:
     bool isTradeSection(std::size_t section) const { return m_tradesCount >= 1 && section < m_trades.size(); }
+    void askPage(int page);
+    // The list ended without a trade: its notice row.
+    bool showsNoTrade() const;
     void pageAnswered(RYXRequest& request);
     void pageFailed();
     static std::string key(const ZMTrade& trade);
@@ -85,7 +92,7 @@ private:
     std::vector<rt::Ref<ZMTrade>> m_trades;
     int m_tradesCount = -1;
     int m_page = 0;
-    bool m_failed = false;
+    ui::PageLoader m_pager;
     rt::Ref<RYXRequest> m_tradeRequest;
     // A trade's trace text; present but none while its lookup runs.
     std::map<std::string, std::optional<std::string>> m_traces;

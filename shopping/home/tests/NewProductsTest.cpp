@@ -1,5 +1,6 @@
 // The new-products channel: the daily strip on a page and the browser against the sandbox's new-products
-// service (categories and pages in GB 18030), its product URL template, bar, rows and category choices.
+// service (categories and pages in GB 18030), its product URL template, bar, rows and category choices, and
+// each fault of the product service costing one request.
 
 #include "shopping/home/tests/PageScreenTestSupport.h"
 
@@ -11,11 +12,17 @@
 #include "shell/common/MultipleValueSelector.h"
 #include "platform/graphics/TextMetrics.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/net/HttpQueue.h"
+#include "platform/ui/RequestQueue.h"
+#include "platform/ui/URLCache.h"
 #include "platform/ui/testing/UiDriver.h"
+#include "sandbox/testing/PageFaults.h"
 
 #include <set>
 
 namespace {
+
+constexpr const char* kListPath = "/go/newproducts/list.htm";
 
 using zm::NewProductsURLTemplate;
 using zm::ZMGirlsEverydayNewView;
@@ -186,16 +193,70 @@ TEST_F(NewProductsTest, TheBarListsTheCategoriesAfterAllAndTheFirstPageOfAll) {
     EXPECT_EQ(screen->tableViewHeightForRowAtIndexPath(table, {0, 0}), 120);
     EXPECT_EQ(screen->tableViewHeightForRowAtIndexPath(table, {0, 6}), 60);
 
-    // Handing out the loading row asks for page 3 once, without "&cid=".
+    // Handing out the loading row (twice) asks for page 3 once, on the loop's next turn.
+    const std::size_t asked = sandbox->faults().hits(kListPath);
     auto loading = screen->tableViewCellForRowAtIndexPath(table, {0, 6});
     EXPECT_EQ(loading->reuseIdentifier(), zm::kLoadingPromptCellIdentifier);
-    ASSERT_EQ(screen->categoryProductRequests().size(), 1u);
-    EXPECT_EQ(screen->categoryProductRequests()[0]->url(), sandboxBase() + "/go/newproducts/list.htm?v=1&page=3");
+    EXPECT_TRUE(screen->categoryProductRequests().empty()) << "not from inside the table's layout";
     (void)screen->tableViewCellForRowAtIndexPath(table, {0, 6});
-    EXPECT_EQ(screen->categoryProductRequests().size(), 1u) << "each page is asked once";
+    runUntilIdle();
     settle(*screen);
+    EXPECT_EQ(sandbox->faults().hits(kListPath), asked + 1) << "each page is asked once";
     EXPECT_EQ(distinctURLs(*screen), 27u);
     EXPECT_EQ(screen->currentCategoryPage(), 3u);
+    EXPECT_EQ(screen->dataRequest()->url(), sandboxBase() + "/go/newproducts/list.htm?v=1&page=3") << "without \"&cid=\"";
+}
+
+// Against a failing or lying product service a further page costs one request until the user acts (a tap
+// on the failure row, a category chosen again), and the list is whole again once the service answers.
+TEST_F(NewProductsTest, EachFaultOfTheProductServiceCostsOneRequestUntilTheUserActs) {
+    using zm::sandboxtest::PageFaultShows;
+    const auto queue = ui::requestQueue();
+    queue->setDefaultTimeout(0.5);  // gives up on a held request soon
+    for (const auto& c : zm::sandboxtest::eachPageFault()) {
+        SCOPED_TRACE(zm::sandbox::faultModeName(c.fault.mode));
+        ui::URLCache::shared()->removeAll();  // the pages come from the service, not from the last round
+        auto screen = open();
+        ASSERT_EQ(screen->categoryProducts()->size(), 18u);
+        sandbox->faults().clear();
+        sandbox->faults().set(kListPath, c.fault);
+        auto& table = *screen->tableView();
+        // The loading row's first sight asks for page 3, which meets the fault; its later sights (the failure
+        // row, or the end) ask nothing.
+        for (int sight = 0; sight < (c.shows == PageFaultShows::Entries ? 1 : 3); ++sight) {
+            if (rows(*screen) > 6)
+                (void)screen->tableViewCellForRowAtIndexPath(table, {0, 6});
+            runUntilIdle();
+            settle(*screen);
+        }
+        EXPECT_EQ(sandbox->faults().hits(kListPath), 1u) << "one request until the user acts";
+        EXPECT_FALSE(screen->loadError()) << "the products shown stay";
+        switch (c.shows) {
+            case PageFaultShows::FailureRow:
+                ASSERT_EQ(rows(*screen), 7u);
+                EXPECT_TRUE(zm::sandboxtest::showsFailureRow(table, {0, 6}, ZMGirlsNewProductsViewController::kFailedTitle,
+                                                             ZMGirlsNewProductsViewController::kFailedSubtitle));
+                table.userSelectRowAtIndexPath({0, 6});
+                settle(*screen);
+                EXPECT_EQ(screen->categoryProducts()->size(), 27u) << "whole again";
+                break;
+            case PageFaultShows::End:
+                EXPECT_EQ(rows(*screen), 6u) << "a page without products ends the list, whatever its total";
+                screen->onClickCategoryButton(categoryButton(*screen, "充电器"));
+                settle(*screen);
+                screen->onClickCategoryButton(screen->categoryButtons()[0]);
+                settle(*screen);
+                EXPECT_EQ(screen->categoryProducts()->size(), 18u) << "whole again: pages 1 and 2, as when opened";
+                EXPECT_EQ(rows(*screen), 7u) << "six rows and the loading row";
+                break;
+            case PageFaultShows::Entries:
+                EXPECT_EQ(screen->categoryProducts()->size(), 27u);
+                break;
+        }
+        navigation->popViewControllerAnimated(false);
+        runUntilIdle();
+    }
+    queue->setDefaultTimeout(ui::kRequestQueueTimeout);
 }
 
 TEST_F(NewProductsTest, ChoosingACategoryListsItsProductsAndTheChosenOneDoesNothing) {

@@ -1,5 +1,6 @@
 // A seller's products: the model's request URL and answers, and the product browser against the sandbox's
-// seller lists (30, 14 and no products, and a failing list), paging to its loading page.
+// seller lists (30, 14 and no products, and a failing list), paging to its loading page, and each fault of
+// the list service costing one request per arrival on the loading page.
 
 #include "shopping/home/tests/PageScreenTestSupport.h"
 
@@ -11,7 +12,10 @@
 #include "shell/router/QueryString.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/RequestQueue.h"
+#include "platform/ui/URLCache.h"
 #include "platform/ui/testing/UiDriver.h"
+#include "sandbox/testing/PageFaults.h"
 
 namespace {
 
@@ -139,6 +143,57 @@ TEST_F(SellerProductsTest, ThirtyProductsPageToTheLoadingPageWhichLoadsTheNextTw
     // A tap on a product opens nothing without an item screen registered; one with id 0 is ignored.
     screen->touchedOnItem(nullptr);
     EXPECT_EQ(navigation->topViewController(), screen);
+}
+
+// Against a failing or lying seller list each arrival on the loading page costs one request (after a
+// failure, reaching it again asks again), and the products are whole again once the service answers.
+TEST_F(SellerProductsTest, EachFaultOfTheSellerListCostsOneRequestPerArrivalOnTheLoadingPage) {
+    using zm::sandboxtest::PageFaultShows;
+    constexpr const char* kListPath = "/go/crm/seller_items.htm";
+    const auto queue = ui::requestQueue();
+    queue->setDefaultTimeout(0.5);  // gives up on a held request soon
+    for (const auto& c : zm::sandboxtest::eachPageFault()) {
+        SCOPED_TRACE(zm::sandbox::faultModeName(c.fault.mode));
+        ui::URLCache::shared()->removeAll();  // the lists come from the service, not from the last round
+        auto screen = open("thirty");
+        ASSERT_EQ(screen->crmProductsModel()->products().size(), 12u);
+        sandbox->faults().clear();
+        sandbox->faults().set(kListPath, c.fault);
+        const auto& scroll = screen->scrollView();
+        scroll->moveToPageAtIndex(3, false);
+        settle(*screen);
+        advance(1);
+        runUntilIdle();
+        EXPECT_EQ(sandbox->faults().hits(kListPath), 1u) << "one request for the arrival";
+        switch (c.shows) {
+            case PageFaultShows::FailureRow:
+                ASSERT_TRUE(ui::testing::currentAlert());
+                EXPECT_EQ(ui::testing::currentAlert()->title(), "数据加载失败");
+                EXPECT_TRUE(ui::testing::tapAlertButton("确定"));
+                advance(1);
+                EXPECT_EQ(scroll->currentPageIndex(), 2u) << "off the loading page";
+                EXPECT_EQ(sandbox->faults().hits(kListPath), 1u) << "nothing until the user acts";
+                scroll->moveToPageAtIndex(3, false);
+                settle(*screen);
+                EXPECT_EQ(screen->crmProductsModel()->products().size(), 24u) << "whole again";
+                break;
+            case PageFaultShows::End:
+                EXPECT_EQ(screen->crmProductsModel()->products().size(), 12u);
+                EXPECT_EQ(scroll->numberOfPages(), 3u) << "a load without products ends the pages, whatever its total";
+                navigation->popViewControllerAnimated(false);
+                runUntilIdle();
+                screen = open("thirty");
+                EXPECT_EQ(screen->crmProductsModel()->products().size(), 12u) << "whole again";
+                EXPECT_EQ(screen->scrollView()->numberOfPages(), 4u);
+                break;
+            case PageFaultShows::Entries:
+                EXPECT_EQ(screen->crmProductsModel()->products().size(), 24u);
+                break;
+        }
+        navigation->popViewControllerAnimated(false);
+        runUntilIdle();
+    }
+    queue->setDefaultTimeout(ui::kRequestQueueTimeout);
 }
 
 TEST_F(SellerProductsTest, FourteenProductsEndWithoutALoadingPage) {

@@ -348,6 +348,28 @@ void ZMItemListViewController::loadDataFailed(const rt::Ref<rt::Object>&) {
 
 // --- rows ---
 
+ui::Ref<ui::TableViewCell> ZMItemListViewController::loadingRowForTable(ui::TableView& table) {
+    // Behind the failure view only its retry asks again: the table lays out while it is covered.
+    if (m_noResultView && m_noResultView->superview())
+        return dequeueReusableLoadingPromptCell(table);
+    // A list that ended, then started over (a new search), pages again.
+    if (pager().state() == ui::PageLoader::State::Ended) {
+        pager().restart();
+        m_itemsPaged = 0;
+    }
+    return pager().rowForTable(table);
+}
+
+void ZMItemListViewController::loadingRowTapped(ui::TableView& table) {
+    if (pager().retry())
+        table.reloadData();
+}
+
+void ZMItemListViewController::restartPaging() {
+    pager().restart();
+    m_itemsPaged = m_itemListModel ? m_itemListModel->currentItemList().size() : 0;
+}
+
 std::size_t ZMItemListViewController::itemRowCount() const {
     if (!m_itemListModel || m_currentNumberOfItemsPerLine < 1)
         return 0;
@@ -378,18 +400,8 @@ void ZMItemListViewController::updateQueueSuspension() {
 ui::Ref<ui::TableViewCell> ZMItemListViewController::tableViewCellForRowAtIndexPath(ui::TableView& table,
                                                                                    const ui::IndexPath& path) {
     updateQueueSuspension();
-    const std::size_t rows = itemRowCount();
-    if (path.row >= rows) {
-        // Behind the failure view only its retry asks again: the table lays out while it is covered.
-        if (m_noResultView && m_noResultView->superview())
-            return dequeueReusableLoadingPromptCell(table);
-        // A list that ended, then started over (a new search), pages again.
-        if (pager().state() == ui::PageLoader::State::Ended) {
-            pager().restart();
-            m_itemsPaged = 0;
-        }
-        return pager().rowForTable(table);
-    }
+    if (path.row >= itemRowCount())
+        return loadingRowForTable(table);
     ui::Ref<ui::TableViewCell> cell;
     switch (m_currentListType) {
         case ListTypeSmallPicture: cell = tableViewSmallCellForRowAtIndexPath(table, path); break;
@@ -480,8 +492,7 @@ void ZMItemListViewController::tableViewCommitEditingStyleForRowAtIndexPath(ui::
 void ZMItemListViewController::tableViewDidSelectRowAtIndexPath(ui::TableView& table, const ui::IndexPath& path) {
     table.deselectRowAtIndexPath(path, false);
     if (path.row >= itemRowCount()) {
-        if (pager().retry())
-            table.reloadData();
+        loadingRowTapped(table);
         return;
     }
     if (m_currentListType == ListTypeSmallPicture)

@@ -132,10 +132,17 @@ protected:
     // The model's item at an index; none past the list.
     rt::Ref<rt::Object> itemAtIndex(std::size_t index) const;
     void becomeModelDelegate();
+    // The paging of the loading row, its ask (the model's next page) bound to this screen on first use.
+    ui::PageLoader& pager();
+    // The loading row ending the list (for subclasses with rows of their own): its sight asks for the
+    // model's next page unless the failure view covers the list.
+    ui::Ref<ui::TableViewCell> loadingRowForTable(ui::TableView& table);
+    // A tap on the loading row: after a failure, the page again.
+    void loadingRowTapped(ui::TableView& table);
+    // The paging from the model's current list on (another kind of entries shows).
+    void restartPaging();
 
 private:
-    // The paging of the loading row, its ask bound to this screen on first use.
-    ui::PageLoader& pager();
     void setSeparatorForListType(int type);
     void animateTopInset(double top, double duration);
     void updateQueueSuspension();

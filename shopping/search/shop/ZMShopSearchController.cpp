@@ -15,7 +15,6 @@
 #include "shopping/search/screens/AuctionSearchSuggestController.h"
 #include "shopping/search/screens/GrayedSegmentedControl.h"
 
-#include "platform/foundation/MainLoop.h"
 #include "platform/runtime/ClassDescription.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/ImageView.h"
@@ -29,10 +28,17 @@ constexpr const char* kShopCellId = "Cell";
 constexpr double kFadeInDuration = 0.5;
 }  // namespace
 
-ui::Ref<ZMShopSearchController> ZMShopSearchController::create() { return ui::makeRef<ZMShopSearchController>(); }
+ui::Ref<ZMShopSearchController> ZMShopSearchController::create() {
+    auto screen = ui::makeRef<ZMShopSearchController>();
+    screen->m_pager.setAskPage([weak = ui::Weak<ZMShopSearchController>(screen)](int page) {
+        if (auto found = weak.lock())
+            found->askPage(page);
+    });
+    screen->m_pager.setTexts(ui::LoadingPromptTableViewCell::kLoadingText, kFailedTitle, kFailedDetail);
+    return screen;
+}
 
 ZMShopSearchController::~ZMShopSearchController() {
-    fnd::MainLoop::main().cancelDelayed(this);
     if (m_searchRequest)
         m_searchRequest->cancel();
 }
@@ -44,9 +50,9 @@ void ZMShopSearchController::describeClass(rt::ClassDescription<ZMShopSearchCont
 
 void ZMShopSearchController::setup() {
     m_shops.clear();
-    m_isLoading = false;
     m_searchType = kSearchTypes[0];
     m_totalCount = -1;
+    m_pager.restart();
 }
 
 void ZMShopSearchController::loadView() {
@@ -108,12 +114,12 @@ void ZMShopSearchController::viewWillDisappear(bool animated) {
 }
 
 void ZMShopSearchController::viewDidUnload() {
-    fnd::MainLoop::main().cancelDelayed(this);
     if (m_searchRequest) {
         m_searchRequest->setDelegate(nullptr);
         m_searchRequest->cancel();
     }
     m_searchRequest.reset();
+    m_pager.restart();
     m_shops.clear();
     m_resultOrderSegment.reset();
     m_searchTitleLabel.reset();
@@ -172,7 +178,6 @@ void ZMShopSearchController::searchKeywordDidSetting(const std::string& keyword)
     m_searchType = kSearchTypes[0];
     if (m_resultOrderSegment)
         m_resultOrderSegment->setSelectedSegmentIndex(0);
-    m_isLoading = false;
     resetData();
     loadNextPage();
     refreshTitle();
@@ -192,7 +197,7 @@ void ZMShopSearchController::quickResultOrderClicked(ui::Control&) {
 void ZMShopSearchController::resetData() {
     m_totalCount = -1;
     m_currentPage = 0;
-    m_isLoading = false;
+    m_pager.restart();
     m_shops.clear();
     if (const auto& table = tableView()) {
         table->setContentOffset({0, 0}, false);
@@ -201,10 +206,12 @@ void ZMShopSearchController::resetData() {
 }
 
 void ZMShopSearchController::loadNextPage() {
-    if (m_currentPage != 0 && m_isLoading)
-        return;
-    m_isLoading = true;
-    ++m_currentPage;
+    if (!m_pager.retry())
+        (void)m_pager.askNow();
+}
+
+void ZMShopSearchController::askPage(int page) {
+    m_currentPage = page;
     if (!m_searchRequest) {
         m_searchRequest = KGWShopSearchRequest::create();
         m_searchRequest->setPageSize(std::to_string(kPageSize));
@@ -235,11 +242,12 @@ void ZMShopSearchController::requestSucceeded() {
         m_totalCount = static_cast<int>(std::clamp<std::int64_t>(answer["num"].intValue(), 0, INT32_MAX));
         refreshTitle();
     }
+    const std::size_t before = m_shops.size();
     for (const fnd::Value& entry : answer["list"].arrayValue()) {
         if (entry.isDictionary())
             m_shops.push_back(ZMModel::modelWithJSON<ZMWapShop>(entry));
     }
-    m_isLoading = false;
+    m_pager.pageLoaded(m_shops.size() - before, static_cast<int>(m_shops.size()) < m_totalCount);
     hideLoadingHUD();
     if (const auto& table = tableView())
         table->reloadData();
@@ -247,7 +255,7 @@ void ZMShopSearchController::requestSucceeded() {
 
 void ZMShopSearchController::requestFailed() {
     auto protector = self();
-    m_isLoading = false;
+    m_pager.pageFailed();
     if (m_currentPage == 1) {
         if (!m_noResultView && isViewLoaded()) {
             ui::Weak<ZMShopSearchController> weak = std::static_pointer_cast<ZMShopSearchController>(self());
@@ -262,9 +270,9 @@ void ZMShopSearchController::requestFailed() {
             tableView()->setScrollEnabled(false);
         }
     } else if (const auto& table = tableView()) {
-        table->reloadData();
+        table->reloadData();  // the loading row turns into the failure row
     }
-    // The same page is asked again by the retry or the load-more row.
+    // The same page is asked again by the failure view's or the failure row's tap.
     --m_currentPage;
     hideLoadingHUD();
 }
@@ -307,7 +315,7 @@ void ZMShopSearchController::hideLoadingHUD() {
 std::optional<std::size_t> ZMShopSearchController::numberOfSectionsInTableView(ui::TableView&) {
     if (m_totalCount < 0)
         return 0;
-    return static_cast<int>(m_shops.size()) < m_totalCount ? 2 : 1;
+    return m_pager.hasRow() ? 2 : 1;
 }
 
 std::size_t ZMShopSearchController::tableViewNumberOfRowsInSection(ui::TableView&, std::size_t section) {
@@ -323,19 +331,13 @@ ui::Ref<ui::TableViewCell> ZMShopSearchController::tableViewCellForRowAtIndexPat
         cell->setShop(m_shops[path.row]);
         return cell;
     }
-    auto loading = dequeueReusableLoadingPromptCell(table);
+    auto loading = m_pager.rowForTable(table);
     if (!loading->backgroundView()) {
         auto background = ui::ImageView::create(loading->bounds());
         background->setImage(imageWithName("auction_cell_bg"));
+        // Made at the cell's first size: it follows the row's height, as the failure's two lines need.
+        background->setAutoresizingMask(ui::AutoresizingFlexibleWidth | ui::AutoresizingFlexibleHeight);
         loading->setBackgroundView(background);
-    }
-    if (!m_isLoading) {
-        ui::Weak<ZMShopSearchController> weak = std::static_pointer_cast<ZMShopSearchController>(self());
-        fnd::MainLoop::main().cancelDelayed(this, "loadMore");
-        fnd::MainLoop::main().postAfter(kLoadMoreDelay, [weak] {
-            if (auto screen = weak.lock(); screen && !screen->m_isLoading)
-                screen->loadNextPage();
-        }, this, "loadMore");
     }
     return loading;
 }
@@ -346,7 +348,11 @@ std::optional<double> ZMShopSearchController::tableViewHeightForRowAtIndexPath(u
 
 void ZMShopSearchController::tableViewDidSelectRowAtIndexPath(ui::TableView& table, const ui::IndexPath& path) {
     table.deselectRowAtIndexPath(path, true);
-    if (path.section != 0 || path.row >= m_shops.size())
+    if (path.section == 1) {
+        (void)m_pager.retry();
+        return;
+    }
+    if (path.row >= m_shops.size())
         return;
     const auto& shop = m_shops[path.row];
     auto page = makeNamedController("NewShopController", "initWithSellerNick:sellerId:",

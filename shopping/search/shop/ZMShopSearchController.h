@@ -1,8 +1,10 @@
 #pragma once
 // The shop search ("ZMShopSearchController"): shops found by keyword through the gateway, ten a page, with
 // a switch of what the keyword is matched against (all, the shop's name, its main items) as the table's
-// header and a two-line title (the keyword and "共%d个店铺"). The load-more row asks for the next page; a
-// failed first page shows the failure view, whose tap asks again. One request object serves every page: a
+// header and a two-line title (the keyword and "共%d个店铺"). Paged by the toolkit's page loader: the
+// load-more row's sight asks for the next page, a page without shops ends the list whatever "num" says;
+// a failed first page shows the failure view, a failed later page the failure row, each asking again
+// when tapped. One request object serves every page: a
 // new search or a switch of the type cancels the page under way. A tap on a shop opens its shop page. Made
 // by the search tab (type "店铺"), the home page's search box and the router's shop-search host, each
 // giving the keyword with "setSearchKeyword:".
@@ -11,6 +13,7 @@
 
 #include "core/ZMUserTrack.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/PageLoader.h"
 
 #include <string>
 #include <vector>
@@ -30,7 +33,8 @@ public:
     static constexpr const char* kClassName = "ZMShopSearchController";
     static constexpr int kPageSize = 10;
     static constexpr double kRowHeight = 92;
-    static constexpr double kLoadMoreDelay = 0.1;
+    static constexpr const char* kFailedTitle = "数据加载失败";
+    static constexpr const char* kFailedDetail = "请检查您的设备是否已联网, 点击重新加载";
     // The types of the switch's segments: all, the shop's name, its main items.
     static constexpr const char* kSearchTypes[] = {"all", "name", "tag"};
 
@@ -44,8 +48,9 @@ public:
     const std::string& searchType() const { return m_searchType; }
     // -1 while unknown.
     int totalCount() const { return m_totalCount; }
+    // The last page that arrived (the page under way while one loads).
     int currentPage() const { return m_currentPage; }
-    bool isLoading() const { return m_isLoading; }
+    bool isLoading() const { return m_pager.isLoading(); }
     const std::vector<rt::Ref<ZMWapShop>>& shops() const { return m_shops; }
     const rt::Ref<KGWShopSearchRequest>& searchRequest() const { return m_searchRequest; }
     const ui::Ref<GrayedSegmentedControl>& resultOrderSegment() const { return m_resultOrderSegment; }
@@ -65,7 +70,8 @@ public:
     void searchKeywordDidSetting(const std::string& keyword);
     // The switch's event: the same keyword again from page 1 for the selected type.
     void quickResultOrderClicked(ui::Control& segment);
-    // The next page; a later page waits while one is under way, a first page cancels it.
+    // The next page (the failed one again after a failure), unless one is under way; a new search's first
+    // page cancels the page under way.
     void loadNextPage();
     void resetData();
     void refreshTitle();
@@ -87,12 +93,13 @@ protected:
 private:
     void setup();
     void setupSearchButton();
+    void askPage(int page);
     void requestSucceeded();
     void requestFailed();
     void removeNoResultView();
     void hideLoadingHUD();
 
-    bool m_isLoading = false;
+    ui::PageLoader m_pager;
     int m_totalCount = -1;
     int m_currentPage = 0;
     std::vector<rt::Ref<ZMWapShop>> m_shops;

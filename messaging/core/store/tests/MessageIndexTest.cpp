@@ -74,12 +74,12 @@ TEST_F(MessageIndexTest, LookupsPagesAndTheHighestIndexSearchAnIndexNeverTheMess
              messageByIdRequest(family.message, std::int64_t{13393728000001}, "receiverId", "cnzumarotester"),
              "SEARCH t0 USING INDEX " + entity + "_messageId_receiverId_index (messageId=? AND receiverId=?)"},
             {"a page", messagePageRequest(family.message, conversation, 40, 20),
-             "SEARCH t0 USING INDEX " + entity + "_session_index_index (session=?)"},
+             "SEARCH t0 USING INDEX " + entity + "_session_index_desc_index (session=?)"},
             {"the first page", messagePageRequest(family.message, conversation, 0, 1),
-             "SEARCH t0 USING INDEX " + entity + "_session_index_index (session=?)"},
+             "SEARCH t0 USING INDEX " + entity + "_session_index_desc_index (session=?)"},
             // Read from the top of the index and stopped by the limit of one.
             {"the highest index", highestIndexRequest(family.message),
-             "SCAN t0 USING INDEX " + entity + "_index_index"},
+             "SCAN t0 USING INDEX " + entity + "_index_desc_index"},
         };
         for (const Case& c : cases) {
             const auto steps = plan(c.request);
@@ -87,7 +87,8 @@ TEST_F(MessageIndexTest, LookupsPagesAndTheHighestIndexSearchAnIndexNeverTheMess
             EXPECT_EQ(steps.front(), c.firstStep) << c.what;
             for (const auto& step : steps) {
                 EXPECT_NE(step, "SCAN t0") << c.what;
-                EXPECT_NE(step, "USE TEMP B-TREE FOR ORDER BY") << c.what << ": every matching row is sorted";
+                // Not even the right part (the row-key tie-break) is sorted.
+                EXPECT_EQ(step.find("USE TEMP B-TREE"), std::string::npos) << c.what << ": " << step;
             }
         }
     }
@@ -127,12 +128,12 @@ TEST_F(MessageIndexTest, AStoreFileFromBeforeTheIndexesGainsThemAndKeepsEveryMes
     manager->resetManagedObjectContexts();
     runUntilIdle();
     const char* declared[] = {"ZMMessage_messageId_senderId_index", "ZMMessage_messageId_receiverId_index",
-                              "ZMMessage_index_index",
-                              "ZMMessage_session_index_index",
+                              "ZMMessage_index_desc_index",
+                              "ZMMessage_session_index_desc_index",
                               "QXMessage_messageId_senderId_index",
                               "QXMessage_messageId_receiverId_index",
-                              "QXMessage_index_index",
-                              "QXMessage_session_index_index",
+                              "QXMessage_index_desc_index",
+                              "QXMessage_session_index_desc_index",
                               "Session_sessionId_index",
                               "QXSession_sessionId_index"};
     auto indexCount = [&] {
@@ -147,11 +148,13 @@ TEST_F(MessageIndexTest, AStoreFileFromBeforeTheIndexesGainsThemAndKeepsEveryMes
     };
     ASSERT_EQ(indexCount(), static_cast<std::int64_t>(std::size(declared)));
     {
-        // What the build before the declared indexes left: the same tables and version, to-one indexes only.
+        // What the build before the declared indexes left: the same tables and version, to-one indexes only;
+        // and what the build before the descending ones left: ascending page indexes.
         auto raw = db::Connection::open(storePath(), 1000);
         ASSERT_TRUE(raw.ok());
         for (const char* name : declared)
             ASSERT_TRUE((*raw)->exec(std::string("DROP INDEX \"") + name + "\"").ok());
+        ASSERT_TRUE((*raw)->exec("CREATE INDEX \"QXMessage_session_index_index\" ON \"QXMessage\" (\"session\", \"index\")").ok());
     }
     ASSERT_EQ(indexCount(), 0);
 
@@ -159,6 +162,14 @@ TEST_F(MessageIndexTest, AStoreFileFromBeforeTheIndexesGainsThemAndKeepsEveryMes
     ASSERT_TRUE(context);
     EXPECT_FALSE(manager->persistentStoreCoordinator()->replacedBecause());
     EXPECT_EQ(indexCount(), static_cast<std::int64_t>(std::size(declared)));
+    {
+        auto raw = db::Connection::open(storePath(), 1000);
+        ASSERT_TRUE(raw.ok());
+        EXPECT_EQ((*raw)->queryInt("SELECT COUNT(*) FROM sqlite_master WHERE name = 'QXMessage_session_index_index'")
+                      .toOptional(),
+                  0)
+            << "an index no longer declared stays behind";
+    }
     for (const Family& family : kFamilies) {
         EXPECT_EQ(getCountWithEntityName(context.get(), family.message), 100u) << family.message;
         auto conversation = session(family, "cnzumaropeer0");

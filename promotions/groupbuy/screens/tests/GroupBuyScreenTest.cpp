@@ -1,6 +1,6 @@
 // The group-buy screen against the sandbox: the overlay until the first item, the cards, the flips between
 // picture and list mode, the category buttons and empty-category tips, the city, the item page, sharing
-// after a login, and the list's pause before asking again after a failed load.
+// after a login, and the list's failure row that waits for a tap, against each fault of the item service.
 
 #include "promotions/groupbuy/screens/tests/GroupBuyScreensTestSupport.h"
 
@@ -15,6 +15,7 @@
 #include "platform/ui/Animation.h"
 #include "platform/ui/SegmentedControl.h"
 #include "platform/ui/TabBarController.h"
+#include "sandbox/testing/PageFaults.h"
 #include "shell/common/ActivityHUD.h"
 #include "shell/common/SmallLabelsAndButtons.h"
 #include "shell/tabs/SystemTabBarDelegate.h"
@@ -327,7 +328,7 @@ TEST_F(GroupBuyScreenTest, SharingWhileLoggedOutAsksForALoginThenShares) {
                                      std::to_string(sandbox->port()) + "/web/item.htm?id=2001 (分享自 @祖玛罗Apple客户端)");
 }
 
-TEST_F(GroupBuyScreenTest, AFailedListLoadAsksAgainOnlyAfterAPause) {
+TEST_F(GroupBuyScreenTest, AFailedListLoadWaitsOnItsRowForATap) {
     auto fake = std::make_shared<RecordingMrfUtility>();
     screen = ZMMrfItemDetailViewController::create(fake);
     navigation->pushViewController(screen, false);
@@ -336,11 +337,74 @@ TEST_F(GroupBuyScreenTest, AFailedListLoadAsksAgainOnlyAfterAPause) {
     switchTo(1);
     screen->model()->loadItemIdsFailed(fnd::Value());
     runUntilIdle();
-    EXPECT_EQ(fake->asked, Strings{"all 0/24"}) << "the loading row waits";
-    advance(4.9);
-    EXPECT_EQ(fake->asked.size(), 1u);
-    advance(0.2);
+    auto& table = *screen->tableView();
+    EXPECT_TRUE(zm::sandboxtest::showsFailureRow(table, {0, 0}, ZMMrfItemDetailViewController::kFailedTitle,
+                                                 ZMMrfItemDetailViewController::kFailedDetail));
+    advance(60);
+    table.reloadData();
+    table.layoutSubviews();
+    runUntilIdle();
+    EXPECT_EQ(fake->asked, Strings{"all 0/24"}) << "the failure row waits, however long";
+    table.userSelectRowAtIndexPath({0, 0});
+    runUntilIdle();
     EXPECT_EQ(fake->asked, (Strings{"all 0/24", "all 0/24"}));
+}
+
+// Against a failing or lying item service the list costs one request until the user acts (a tap on the
+// failure row, the list mode chosen again), and is whole again once the service answers.
+TEST_F(GroupBuyScreenTest, EachFaultOfTheItemServiceCostsTheListOneRequestUntilTheUserActs) {
+    using zm::sandboxtest::PageFaultShows;
+    constexpr const char* kItems = "zumaro.mrf.items.get";
+    zm::RYXRequest::queue()->setDefaultTimeout(0.5);  // gives up on a held request soon
+    for (const auto& c : zm::sandboxtest::eachPageFault()) {
+        SCOPED_TRACE(zm::sandbox::faultModeName(c.fault.mode));
+        open();
+        switchTo(1);
+        waitUntilLoaded();
+        auto& table = *screen->tableView();
+        const std::size_t held = screen->model()->currentItemDetailArray().size();
+        const std::size_t ids = screen->model()->idsOfCat(ZMMrfModel::kAllCategory).size();
+        ASSERT_LT(held, ids) << "more items wait behind the loading row";
+        sandbox->faults().clear();
+        sandbox->faults().set(kItems, c.fault);
+        // The loading row in sight asks for the next items, which meet the fault; its later sights (the
+        // failure row, or the end) ask nothing.
+        for (int sight = 0; sight < (c.shows == PageFaultShows::Entries ? 1 : 3); ++sight) {
+            const std::size_t last = table.numberOfRowsInSection(0) - 1;
+            table.scrollToRowAtIndexPath({0, last}, ui::TableViewScrollPosition::Bottom, false);
+            table.layoutSubviews();
+            runUntilIdle();
+            waitUntilLoaded();
+        }
+        EXPECT_EQ(sandbox->faults().hits(kItems), 1u) << "one request until the user acts";
+        switch (c.shows) {
+            case PageFaultShows::FailureRow:
+                ASSERT_EQ(table.numberOfRowsInSection(0), held + 1);
+                EXPECT_TRUE(zm::sandboxtest::showsFailureRow(table, {0, held}, ZMMrfItemDetailViewController::kFailedTitle,
+                                                             ZMMrfItemDetailViewController::kFailedDetail));
+                table.userSelectRowAtIndexPath({0, held});
+                runUntilIdle();
+                waitUntilLoaded();
+                break;
+            case PageFaultShows::End:
+                EXPECT_EQ(table.numberOfRowsInSection(0), held) << "a page without items ends the list";
+                switchTo(0);
+                switchTo(1);
+                table.scrollToRowAtIndexPath({0, held}, ui::TableViewScrollPosition::Bottom, false);
+                table.layoutSubviews();
+                runUntilIdle();
+                waitUntilLoaded();
+                break;
+            case PageFaultShows::Entries:
+                break;
+        }
+        EXPECT_EQ(screen->model()->currentItemDetailArray().size(),
+                  std::min(held + ZMMrfModel::kDetailBatch, ids)) << "whole again";
+        EXPECT_EQ(sandbox->faults().hits(kItems), c.shows == PageFaultShows::Entries ? 1u : 2u);
+        navigation->popToRootViewControllerAnimated(false);
+        screen.reset();
+        runUntilIdle();
+    }
 }
 
 TEST_F(GroupBuyScreenTest, AFailedLoadInPictureModeSaysSo) {

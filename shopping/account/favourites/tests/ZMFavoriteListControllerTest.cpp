@@ -1,5 +1,6 @@
 // The favourites list against the sandbox: paging per kind (only an empty page ends a kind), switching
-// kinds without requests, a reload replacing its kind, the empty and failure views, editing only where rows
+// kinds without requests, a reload replacing its kind, the empty and failure views, each fault of the
+// service costing the shops one request, editing only where rows
 // can be deleted, a delete through the favourites helper, a reload notification of the other kind, and the
 // logout that empties the list and pops its stack.
 
@@ -13,6 +14,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/NavigationController.h"
 #include "shell/common/ErrorAndScrollViews.h"
+#include "sandbox/testing/PageFaults.h"
 #include "shopping/search/ZMFavoriteHelper.h"
 
 namespace {
@@ -156,6 +158,48 @@ TEST_F(ZMFavoriteListControllerTest, FailuresShowTheSessionOrTheNetworkSubtitleA
     ASSERT_TRUE(runUntil([] { return zm::RYXRequest::requestsInFlight() == 0; }));
     runUntilIdle();
     EXPECT_EQ(screen->emptyOrErrorView()->subtitleLabel()->text(), "请检查您的手机是否已联网, 点击重新加载");
+}
+
+// Against a failing or lying favourites service the shops cost one request until the user acts (the
+// failure view's tap, the favourites opened again), and are whole again once the service answers.
+TEST_F(ZMFavoriteListControllerTest, EachFaultOfTheServiceCostsTheShopsOneRequestUntilTheUserActs) {
+    using zm::sandboxtest::PageFaultShows;
+    const char* api = ZMFavoriteItemListModel::kApi;
+    zm::RYXRequest::queue()->setDefaultTimeout(0.5);  // gives up on a held request soon
+    for (const auto& c : zm::sandboxtest::eachPageFault()) {
+        SCOPED_TRACE(zm::sandbox::faultModeName(c.fault.mode));
+        sandbox->faults().clear();
+        sandbox->faults().set(api, c.fault);
+        show(kTraveller, 0);
+        scrollToEnd();  // the loading row (or the end) in sight
+        scrollToEnd();
+        switch (c.shows) {
+            case PageFaultShows::FailureRow:
+                EXPECT_EQ(sandbox->faults().hits(api), 1u) << "one request until the user acts";
+                ASSERT_TRUE(screen->emptyOrErrorView());
+                EXPECT_EQ(screen->emptyOrErrorView()->titleLabel()->text(), "数据加载失败");
+                EXPECT_EQ(screen->emptyOrErrorView()->subtitleLabel()->text(), "请检查您的手机是否已联网, 点击重新加载");
+                ASSERT_TRUE(screen->emptyOrErrorView()->actionButton());
+                screen->emptyOrErrorView()->actionButton()->sendActionsForControlEvents(ui::ControlEventTouchUpInside);
+                settle();
+                scrollToEnd();
+                break;
+            case PageFaultShows::End:
+                EXPECT_EQ(sandbox->faults().hits(api), 1u) << "a page without shops ends them, whatever its total";
+                EXPECT_TRUE(emptyViewShows("没有店铺"));
+                navigation->popToRootViewControllerAnimated(false);
+                show(kTraveller, 0);
+                break;
+            case PageFaultShows::Entries:
+                EXPECT_EQ(sandbox->faults().hits(api), 2u) << "the late page, then the empty one that ends the shops";
+                break;
+        }
+        EXPECT_EQ(model().favoritesOfType("0").size(), 3u) << "whole again";
+        EXPECT_EQ(rows(), 3u);
+        EXPECT_FALSE(model().hasMoreOfType("0"));
+        navigation->popToRootViewControllerAnimated(false);
+        settle();
+    }
 }
 
 TEST_F(ZMFavoriteListControllerTest, EditsOnlyInListModeOrForShopsAndDeletesThroughTheHelper) {

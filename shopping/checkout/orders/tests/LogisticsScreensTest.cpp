@@ -1,6 +1,7 @@
 // The logistics page and the quick logistics view against the sandbox: steps with the orange last step,
 // carrier and waybill only together, the failure texts, copying; the quick view's pages of five, one trace
-// lookup per trade, the empty text and the pop on logout.
+// lookup per trade, the empty text, each fault of the trade service costing one request, and the pop on
+// logout.
 
 #include "shopping/checkout/orders/tests/OrderScreenTest.h"
 
@@ -9,6 +10,8 @@
 #include "shopping/checkout/orders/TradeListController.h"
 #include "shopping/checkout/orders/TradeWuliuDetailController.h"
 #include "shopping/checkout/orders/ZMTradeWuliuQuickViewController.h"
+
+#include "sandbox/testing/PageFaults.h"
 
 #include "core/PlugInManager.h"
 #include "models/ZMLogisticsTraceSearchResult.h"
@@ -217,11 +220,65 @@ TEST_F(LogisticsScreensTest, NoShippedTradeAndAFailedPageWaitForTheUser) {
     EXPECT_EQ(failing->page(), 0);
     failing->tableView()->reloadData();
     failing->tableView()->layoutSubviews();
+    runUntilIdle();
     EXPECT_EQ(zm::RYXRequest::requestsInFlight(), 0u) << "no retry loop";
-    EXPECT_EQ(rowText(*failing->tableView(), {0, 0}), zm::TradeListController::kFailedTitle);
+    EXPECT_TRUE(zm::sandboxtest::showsFailureRow(*failing->tableView(), {0, 0}, zm::TradeListController::kFailedTitle,
+                                                 zm::TradeListController::kFailedDetail));
     failing->tableView()->userSelectRowAtIndexPath({0, 0});
     failing->tableView()->layoutSubviews();
     EXPECT_EQ(zm::RYXRequest::requestsInFlight(), 1u);
+}
+
+// Against a failing or lying trade service the quick view costs one request until the user taps its
+// failure row (or opens it again), and is whole again once the service answers.
+TEST_F(LogisticsScreensTest, EachFaultOfTheTradeServiceCostsTheQuickViewOneRequestUntilTheUserActs) {
+    using zm::sandboxtest::PageFaultShows;
+    const char* api = zm::TradeListController::kMethod;
+    zm::RYXRequest::queue()->setDefaultTimeout(0.5);  // gives up on a held request soon
+    logInAs(orderstest::kNewcomer);
+    const auto open = [&] {
+        auto quick = ZMTradeWuliuQuickViewController::create();
+        push(quick);
+        quick->tableView()->reloadData();
+        quick->tableView()->layoutSubviews();
+        answer();
+        return quick;
+    };
+    // The short page claims a total_results of 12 without trades.
+    for (const auto& c : zm::sandboxtest::eachPageFault(12)) {
+        SCOPED_TRACE(zm::sandbox::faultModeName(c.fault.mode));
+        sandbox->faults().clear();
+        sandbox->faults().set(api, c.fault);
+        auto quick = open();
+        auto& table = *quick->tableView();
+        for (int sight = 0; sight < 2 && c.shows != PageFaultShows::Entries; ++sight) {
+            table.reloadData();  // the row (or the end) in sight again asks nothing
+            table.layoutSubviews();
+            answer();
+        }
+        EXPECT_EQ(sandbox->faults().hits(api), 1u) << "one request until the user acts";
+        switch (c.shows) {
+            case PageFaultShows::FailureRow:
+                EXPECT_TRUE(zm::sandboxtest::showsFailureRow(table, {0, 0}, zm::TradeListController::kFailedTitle,
+                                                             zm::TradeListController::kFailedDetail));
+                table.userSelectRowAtIndexPath({0, 0});
+                answer();
+                break;
+            case PageFaultShows::End:
+                ASSERT_EQ(table.numberOfSections(), 1u) << "a page without trades ends the list, whatever its total";
+                EXPECT_EQ(rowText(table, {0, 0}), ZMTradeWuliuQuickViewController::kNoTradeText);
+                navigation->popToRootViewControllerAnimated(false);
+                quick = open();
+                break;
+            case PageFaultShows::Entries:
+                break;
+        }
+        EXPECT_EQ(quick->trades().size(), 5u) << "whole again";
+        EXPECT_EQ(quick->tradesCount(), 7);
+        EXPECT_EQ(quick->tableView()->numberOfSections(), 6u) << "five trades and the loading row";
+        navigation->popToRootViewControllerAnimated(false);
+        advance(1);
+    }
 }
 
 }  // namespace

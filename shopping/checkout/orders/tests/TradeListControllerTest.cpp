@@ -18,6 +18,7 @@
 #include "platform/ui/AlertView.h"
 #include "platform/ui/ActivityIndicatorView.h"
 #include "sandbox/FaultModes.h"
+#include "sandbox/testing/PageFaults.h"
 #include "shell/common/ActivityHUD.h"
 #include "shell/common/PictureViews.h"
 
@@ -346,26 +347,17 @@ TEST(TradeSectionHeaderViewTest, DrawsTheTradeNumberAndGoodsCountOrWaits) {
 class TradeListFaultTest : public TradeListControllerTest {};
 
 TEST_F(TradeListFaultTest, EachFaultCostsOneRequestUntilTheUserActs) {
-    using zm::sandbox::Fault;
-    using zm::sandbox::FaultMode;
-    enum class Shows { FailureRow, NoTrades, Trades };
+    using Shows = zm::sandboxtest::PageFaultShows;
     // The client gives up on a held request after half a second (the sandbox would hold it a minute).
     zm::RYXRequest::queue()->setDefaultTimeout(0.5);
-    const struct Case {
-        Fault fault;
-        Shows shows;
-    } cases[] = {
-        {{FaultMode::Error, 1}, Shows::FailureRow},     {{FaultMode::Timeout, 1}, Shows::FailureRow},
-        {{FaultMode::Close, 1}, Shows::FailureRow},     {{FaultMode::ShortPage, 1, 0, 12}, Shows::NoTrades},
-        {{FaultMode::EmptyPage, 1}, Shows::NoTrades},  {{FaultMode::Slow, 1, 0.2}, Shows::Trades},
-    };
-    for (const Case& c : cases) {
+    // The short page claims a total_results of 12 without trades.
+    for (const auto& c : zm::sandboxtest::eachPageFault(12)) {
         SCOPED_TRACE(zm::sandbox::faultModeName(c.fault.mode));
         sandbox->faults().clear();
         sandbox->faults().set(TradeListController::kMethod, c.fault);
         auto list = showList("WAIT_BUYER_CONFIRM_GOODS");
         auto& table = *list->tableView();
-        if (c.shows != Shows::Trades) {
+        if (c.shows != Shows::Entries) {
             // The failure row (or the end) in sight asks nothing.
             scrollToEnd(*list);
             answer();
@@ -373,12 +365,10 @@ TEST_F(TradeListFaultTest, EachFaultCostsOneRequestUntilTheUserActs) {
         EXPECT_EQ(pageRequests(), 1u) << "one request until the user acts";
         if (c.shows == Shows::FailureRow) {
             ASSERT_EQ(table.numberOfSections(), 1u);
-            auto row = std::dynamic_pointer_cast<ui::LoadingPromptTableViewCell>(table.cellForRowAtIndexPath({0, 0}));
-            ASSERT_TRUE(row);
-            EXPECT_EQ(row->promptLabel()->text(), TradeListController::kFailedTitle);
-            EXPECT_EQ(row->detailLabel()->text(), TradeListController::kFailedDetail);
+            EXPECT_TRUE(zm::sandboxtest::showsFailureRow(table, {0, 0}, TradeListController::kFailedTitle,
+                                                         TradeListController::kFailedDetail));
             table.userSelectRowAtIndexPath({0, 0});
-        } else if (c.shows == Shows::NoTrades) {
+        } else if (c.shows == Shows::End) {
             EXPECT_EQ(table.numberOfSections(), 0u) << "a page without trades ends the list, whatever its total";
             ui::testing::pullDown(table, 70);
         }

@@ -15,6 +15,7 @@
 #include "platform/ui/PageLoader.h"
 #include "platform/ui/WebView.h"
 #include "sandbox/FaultModes.h"
+#include "sandbox/testing/PageFaults.h"
 #include "core/RYXRequest.h"
 #include "shell/tabs/NamedScreens.h"
 
@@ -106,35 +107,24 @@ TEST_F(ItemReadingPagesTest, NoReviewsSaysSoAndAnswersForAnEarlierItemAreDropped
 // Against a failing or lying review service the list sends one request until the user acts (a tap on the
 // failure row, the item's reviews opened again), and is whole again once the service answers.
 TEST_F(ItemReadingPagesTest, EachFaultOfTheReviewServiceCostsOneRequestUntilTheUserActs) {
-    using zm::sandbox::Fault;
-    using zm::sandbox::FaultMode;
-    enum class Shows { FailureRow, NoReviews, Reviews };
+    using Shows = zm::sandboxtest::PageFaultShows;
     zm::RYXRequest::queue()->setDefaultTimeout(0.5);  // gives up on a held request soon
-    const struct Case {
-        Fault fault;
-        Shows shows;
-    } cases[] = {
-        {{FaultMode::Error, 1}, Shows::FailureRow},     {{FaultMode::Timeout, 1}, Shows::FailureRow},
-        {{FaultMode::Close, 1}, Shows::FailureRow},     {{FaultMode::ShortPage, 1, 0, 45}, Shows::NoReviews},
-        {{FaultMode::EmptyPage, 1}, Shows::NoReviews},  {{FaultMode::Slow, 1, 0.2}, Shows::Reviews},
-    };
-    for (const Case& c : cases) {
+    // The short page claims a count of 45 without reviews.
+    for (const auto& c : zm::sandboxtest::eachPageFault(45)) {
         SCOPED_TRACE(zm::sandbox::faultModeName(c.fault.mode));
         sandbox->faults().clear();
         sandbox->faults().set(kRatePath, c.fault);
         auto list = showReviews(2010);
-        if (c.shows != Shows::Reviews)
+        if (c.shows != Shows::Entries)
             askForLastRow(*list);  // the failure row (or the end) in sight asks nothing
         EXPECT_EQ(sandbox->faults().hits(kRatePath), 1u) << "one request until the user acts";
         auto& table = *list->tableView();
         if (c.shows == Shows::FailureRow) {
             ASSERT_EQ(rows(*list), 1u);
-            auto row = std::dynamic_pointer_cast<ui::LoadingPromptTableViewCell>(table.cellForRowAtIndexPath({0, 0}));
-            ASSERT_TRUE(row);
-            EXPECT_EQ(row->promptLabel()->text(), ItemRateListController::kFailedTitle);
-            EXPECT_EQ(row->detailLabel()->text(), ItemRateListController::kFailedDetail);
+            EXPECT_TRUE(zm::sandboxtest::showsFailureRow(table, {0, 0}, ItemRateListController::kFailedTitle,
+                                                         ItemRateListController::kFailedDetail));
             table.userSelectRowAtIndexPath({0, 0});
-        } else if (c.shows == Shows::NoReviews) {
+        } else if (c.shows == Shows::End) {
             ASSERT_EQ(rows(*list), 1u) << "a page without reviews ends the list, whatever its count";
             EXPECT_EQ(table.cellForRowAtIndexPath({0, 0})->textLabel()->text(), ItemRateListController::kNoRateText);
             list->reloadDataForItemIdUser(2010, 3101);

@@ -1,6 +1,6 @@
 // The shop search against the sandbox's shop search: the request's parameters, paging by the load-more
-// row, the type switch, failed pages asked again, a new search replacing the page under way, the rows and
-// the shop page a row opens.
+// row, the type switch, failed pages asked again when tapped, each fault of the service costing one
+// request, a new search replacing the page under way, the rows and the shop page a row opens.
 
 #include "shopping/search/shop/tests/ShopTestSupport.h"
 
@@ -18,6 +18,7 @@
 #include "shopping/search/shop/ZMShopSearchController.h"
 
 #include "platform/ui/testing/UiDriver.h"
+#include "sandbox/testing/PageFaults.h"
 
 namespace {
 
@@ -40,7 +41,7 @@ protected:
         ASSERT_EQ(sections(screen), 2u);
         (void)screen.tableViewCellForRowAtIndexPath(*screen.tableView(), {1, 0});
         const int asked = screen.currentPage() + 1;
-        ui::testing::advance(ZMShopSearchController::kLoadMoreDelay);
+        runUntilIdle();
         settle();
         EXPECT_EQ(screen.searchRequest()->currentPage(), std::to_string(asked)) << "the next page was asked for";
     }
@@ -126,7 +127,7 @@ TEST_F(ShopSearchTest, NoKeywordAsksWithAnEmptyQAndShowsAnEmptyTitleLine) {
     EXPECT_TRUE(screen->dataForUserTrack().dictionaryValue().empty());
 }
 
-TEST_F(ShopSearchTest, AFailedPageIsAskedAgainFirstByTheFailureViewLaterByTheLoadMoreRow) {
+TEST_F(ShopSearchTest, AFailedPageIsAskedAgainFirstByTheFailureViewLaterByATapOnItsRow) {
     useGateway(closedGateway());
     auto screen = open("Stall");
     ASSERT_TRUE(screen->noResultView());
@@ -148,11 +149,68 @@ TEST_F(ShopSearchTest, AFailedPageIsAskedAgainFirstByTheFailureViewLaterByTheLoa
     showLoadMoreRow(*screen);
     EXPECT_EQ(screen->currentPage(), 1);
     EXPECT_EQ(screen->shops().size(), 10u);
-    EXPECT_FALSE(screen->noResultView()) << "a later page fails quietly";
+    EXPECT_FALSE(screen->noResultView()) << "a later page fails on its row";
+    auto& table = *screen->tableView();
+    EXPECT_TRUE(zm::sandboxtest::showsFailureRow(table, {1, 0}, ZMShopSearchController::kFailedTitle,
+                                                 ZMShopSearchController::kFailedDetail));
     useGateway(sandboxSettings["gateway"]["endpoint"]);
-    showLoadMoreRow(*screen);
+    (void)screen->tableViewCellForRowAtIndexPath(table, {1, 0});
+    runUntilIdle();
+    EXPECT_FALSE(screen->isLoading()) << "the failure row in sight asks nothing";
+    table.userSelectRowAtIndexPath({1, 0});
+    settle();
     EXPECT_EQ(screen->searchRequest()->currentPage(), "2");
     EXPECT_EQ(screen->shops().size(), 20u);
+}
+
+// Against a failing or lying shop search a later page costs one request until the user taps the failure
+// row (or searches again), and the list is whole again once the service answers.
+TEST_F(ShopSearchTest, EachFaultOfTheShopSearchCostsOneRequestUntilTheUserActs) {
+    using zm::sandboxtest::PageFaultShows;
+    const char* api = zm::KGWShopSearchRequest::kApi;
+    zm::RYXRequest::queue()->setDefaultTimeout(0.5);  // gives up on a held request soon
+    for (const auto& c : zm::sandboxtest::eachPageFault()) {
+        SCOPED_TRACE(zm::sandbox::faultModeName(c.fault.mode));
+        auto screen = open("Stall");
+        ASSERT_EQ(screen->shops().size(), 10u);
+        sandbox->faults().clear();
+        sandbox->faults().set(api, c.fault);
+        auto& table = *screen->tableView();
+        // The row's first sight asks for page 2, which meets the fault; later sights of the failure row
+        // (or of the end) ask nothing.
+        for (int sight = 0; sight < (c.shows == PageFaultShows::Entries ? 1 : 3); ++sight) {
+            if (sections(*screen) > 1)
+                (void)screen->tableViewCellForRowAtIndexPath(table, {1, 0});
+            runUntilIdle();
+            settle();
+        }
+        EXPECT_EQ(sandbox->faults().hits(api), 1u) << "one request until the user acts";
+        switch (c.shows) {
+            case PageFaultShows::FailureRow:
+                ASSERT_EQ(sections(*screen), 2u);
+                EXPECT_TRUE(zm::sandboxtest::showsFailureRow(table, {1, 0}, ZMShopSearchController::kFailedTitle,
+                                                             ZMShopSearchController::kFailedDetail));
+                table.userSelectRowAtIndexPath({1, 0});
+                settle();
+                EXPECT_EQ(screen->shops().size(), 20u) << "whole again";
+                EXPECT_EQ(sandbox->faults().hits(api), 2u);
+                break;
+            case PageFaultShows::End:
+                EXPECT_EQ(sections(*screen), 1u) << "a page without shops ends the list, whatever its count";
+                EXPECT_EQ(screen->shops().size(), 10u);
+                screen->searchKeywordDidSetting("Stall");
+                settle();
+                EXPECT_EQ(screen->shops().size(), 10u) << "whole again";
+                EXPECT_EQ(sections(*screen), 2u);
+                EXPECT_EQ(sandbox->faults().hits(api), 2u);
+                break;
+            case PageFaultShows::Entries:
+                EXPECT_EQ(screen->shops().size(), 20u);
+                break;
+        }
+        stack->popToRootViewControllerAnimated(false);
+        settle();
+    }
 }
 
 TEST_F(ShopSearchTest, ANewSearchCancelsThePageUnderWay) {
