@@ -222,6 +222,10 @@ TEST_F(ScannerCardsDriverTest, PicturesGivenAfterTheScannerOpenedAreRead) {
     expectShows(steps, "no-pictures", {"controller fennixViewController"});
     EXPECT_FALSE(StepScript::shows(steps.dump("no-pictures"), "文本内容"));
     expectShows(steps, "later-card", {"controller rlStyleViewController10", "\"Tea & cakes\""});
+    // The camera's grey picture behind the card, where the scanner was dark without pictures.
+    const gfx::Rect top{0, 0, 320, 60};
+    EXPECT_EQ(pixelsNear(readScreenshot(steps.shot("no-pictures")), top, 160, 160, 160), 0u);
+    EXPECT_GT(pixelsNear(readScreenshot(steps.shot("later-card")), top, 160, 160, 160), 10000u) << "the camera picture";
 }
 
 }  // namespace
