@@ -12,15 +12,17 @@
 
 namespace zm {
 
+class ZMWapItem;
+
 class QuilloChatHandOff {
 public:
     virtual ~QuilloChatHandOff() = default;
     // Opens the chat with the shopping nick over the parent, after the login window and the messaging
-    // login where they are needed. With `ready`, `ready` runs in place of opening the chat once both
-    // logins stand; a cancelled or failed login runs nothing. The answer is the pending chat: it lives
-    // as long as the caller keeps it.
-    virtual rt::Ref<rt::Object> startChat(const std::string& nick, const ui::Ref<ui::ViewController>& parent,
-                                          std::function<void()> ready) = 0;
+    // login where they are needed; a chat about an item shows the item's card, which sends its link.
+    // With `ready`, `ready` runs in place of opening the chat once both logins stand; a cancelled or
+    // failed login runs nothing. The answer is the pending chat: it lives as long as the caller keeps it.
+    virtual rt::Ref<rt::Object> startChat(const std::string& nick, const rt::Ref<ZMWapItem>& item,
+                                          const ui::Ref<ui::ViewController>& parent, std::function<void()> ready) = 0;
     // The messaging user's own "new message" sound, written into its settings and saved.
     virtual void storeMessageSound(bool enabled) = 0;
 };

@@ -162,6 +162,8 @@ bool hasRealName(const fnd::Value& user) {
 
 fnd::Value answerCreateOrder(const ServiceConfig& config, State& state, const Call& call, bool united) {
     const LotteryFaults faults = takeFaults();
+    if (faults.slowOrderSeconds > 0)
+        std::this_thread::sleep_for(std::chrono::duration<double>(faults.slowOrderSeconds));
     if (faults.orderUnauthorizedOnce)
         return refused("unauthorized_user");
     if (faults.orderWithoutText)

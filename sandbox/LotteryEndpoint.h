@@ -59,6 +59,8 @@ struct LotteryFaults {
     std::string brokenPath{};
     // The pay type of created orders ("ostrino_client": through the payment app) instead of the web cashier's.
     std::string orderPayType{};
+    // create_order and united_create_order are answered that many seconds late (an order still on its way).
+    double slowOrderSeconds = 0;
 };
 void setLotteryFaults(const LotteryFaults& faults);
 void resetLotteryFaults();

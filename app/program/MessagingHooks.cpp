@@ -119,11 +119,12 @@ void MessageSoundEffects::create() { (void)msg::ZMSoundEffect::create(); }
 
 void MessageSoundEffects::destroy() { msg::ZMSoundEffect::destory(); }
 
-rt::Ref<rt::Object> QuilloChatHelperHandOff::startChat(const std::string& nick,
+rt::Ref<rt::Object> QuilloChatHelperHandOff::startChat(const std::string& nick, const rt::Ref<ZMWapItem>& item,
                                                        const ui::Ref<ui::ViewController>& parent,
                                                        std::function<void()> ready) {
     auto pending = std::make_shared<PendingQuilloChat>();
-    pending->helper = msg::ZMQuilloChatHelper::chatHelperWithTargetZumaroUserNickNameParentViewController(nick, parent);
+    pending->helper =
+        msg::ZMQuilloChatHelper::chatHelperWithTargetZumaroUserNickNameTargetItemParentViewController(nick, item, parent);
     if (ready) {
         pending->ready = std::move(ready);
         pending->helper->setDelegate(std::static_pointer_cast<msg::ZMQuilloChatHelperDelegate>(pending));

@@ -68,8 +68,8 @@ class QuilloChatHelperHandOff : public QuilloChatHandOff {
 public:
     explicit QuilloChatHelperHandOff(std::shared_ptr<msg::DataEnvironment> environment = nullptr)
         : m_environment(std::move(environment)) {}
-    rt::Ref<rt::Object> startChat(const std::string& nick, const ui::Ref<ui::ViewController>& parent,
-                                  std::function<void()> ready) override;
+    rt::Ref<rt::Object> startChat(const std::string& nick, const rt::Ref<ZMWapItem>& item,
+                                  const ui::Ref<ui::ViewController>& parent, std::function<void()> ready) override;
     void storeMessageSound(bool enabled) override;
 
 private:

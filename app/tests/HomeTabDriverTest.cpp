@@ -55,6 +55,9 @@ TEST_F(HomeTabDriverTest, StripSearchReTapAndTablePagesByRoute) {
     steps.step("tap 160 300\nwait 1", "hometab-hint-gone");
     steps.step("swipe 300 300 20 300\nwait 2", "hometab-swiped");
     steps.step("swipe 20 300 300 300\nwait 2", "hometab-back-to-first");
+    steps.step("swipe 300 300 20 300\nwait 2\nswipe 300 300 20 300\nwait 3\nidle", "hometab-new-products");
+    steps.step("tap 茶壶\nwait 2\nidle", "hometab-new-products-teapots");
+    steps.then("swipe 20 300 300 300\nwait 2\nswipe 20 300 300 300\nwait 2");
     steps.step("swipe 160 150 160 400\nwait 3", "hometab-pulled");
     steps.step("tap 请输入宝贝关键字\ntype Tea\nwait 2", "hometab-suggestions");
     steps.step("tap Teapot 青花\nwait 2", "hometab-search-tab");
@@ -77,13 +80,13 @@ TEST_F(HomeTabDriverTest, StripSearchReTapAndTablePagesByRoute) {
     const auto shot = [&](const std::string& name) { return steps.shot(name); };
 
     // The sandbox's strip 3 s after the bundle's: its home page (its services below the fold, under the
-    // daily new-products strip), the mall floor, the category
+    // daily new-products strip), the mall floor, the new-products channel, the category
     // browser, a page for a newer version, the group-buy channel and the top-up page; the notice over it and the
     // hint over the home page.
     const std::string start = state("hometab-start");
     for (const char* text : {"controller HomeTabRootController", "controller ZMHomeViewController",
                              "controller ZMPageTableViewController", "controller ZMPageNotSupoortedViewController",
-                             "PageControl (102,387 116x14)", "ZMGirlsEverydayNewView",
+                             "PageControl (94,387 132x14)", "ZMGirlsEverydayNewView",
                              "\"沙盒公告：本周末系统维护，部分服务暂停。\"\n"})
         EXPECT_TRUE(shows(start, text)) << text << "\n" << start;
     EXPECT_TRUE(shows(state("hometab-notice-gone"), "部分服务暂停。\" hidden")) << "a tap anywhere dismisses the notice";
@@ -93,11 +96,19 @@ TEST_F(HomeTabDriverTest, StripSearchReTapAndTablePagesByRoute) {
     EXPECT_NE(hinted->pixelAt(40, 700), clear->pixelAt(40, 700)) << "the hint darkens the page until tapped";
 
     // Swiping turns the strip's page and back; the mall floor loads when it shows, with its launcher buttons.
-    EXPECT_EQ(shownDot("hometab-hint-gone", 6), 0);
-    EXPECT_EQ(shownDot("hometab-swiped", 6), 1);
+    EXPECT_EQ(shownDot("hometab-hint-gone", 7), 0);
+    EXPECT_EQ(shownDot("hometab-swiped", 7), 1);
     for (const char* text : {"\"1F\"", "\"茶具馆\"", "ZMLauncherButton", "\"游戏\""})
         EXPECT_TRUE(shows(state("hometab-swiped"), text)) << text << "\n" << state("hometab-swiped");
-    EXPECT_EQ(shownDot("hometab-back-to-first", 6), 0);
+    EXPECT_EQ(shownDot("hometab-back-to-first", 7), 0);
+    // The third page: the new-products channel with its categories and the newest items, three to a row; a
+    // category's button loads that category's page.
+    EXPECT_EQ(shownDot("hometab-new-products", 7), 2);
+    expectShows(steps, "hometab-new-products", {"controller ZMNewProductsChannelController", "\"全部\"", "\"茶壶\"",
+                                                "ZMGirlsNewProductsCell"});
+    EXPECT_GT(picturePixels(readScreenshot(shot("hometab-new-products")), {0, 110, 320, 120}), 3000u)
+        << "the first row's pictures";
+    expectShows(steps, "hometab-new-products-teapots", {"controller ZMNewProductsChannelController", "ZMGirlsNewProductsCell"});
     EXPECT_TRUE(shows(state("hometab-pulled"), "ZMGirlsEverydayNewView")) << "the page again after pulling it to refresh";
 
     // The search box: typing shows the suggestions of the first letter; one of them opens the search tab.
@@ -108,8 +119,8 @@ TEST_F(HomeTabDriverTest, StripSearchReTapAndTablePagesByRoute) {
     EXPECT_TRUE(shows(state("hometab-search-tab"), "\"搜索\""));
     EXPECT_FALSE(shows(state("hometab-search-tab"), "controller HomeTabRootController"));
     EXPECT_TRUE(shows(state("hometab-home-again"), "controller HomeTabRootController"));
-    EXPECT_EQ(shownDot("hometab-second-page", 6), 1);
-    EXPECT_EQ(shownDot("hometab-retapped", 6), 0) << "tapping the shown home tab steps one page back";
+    EXPECT_EQ(shownDot("hometab-second-page", 7), 1);
+    EXPECT_EQ(shownDot("hometab-retapped", 7), 0) << "tapping the shown home tab steps one page back";
 
     // Table pages by route: loaded, still loading, failing and asking for a newer version.
     EXPECT_TRUE(shows(state("hometab-plain"), "\"机票\"") && shows(state("hometab-plain"), "\"专题\"")) << state("hometab-plain");
@@ -122,7 +133,8 @@ TEST_F(HomeTabDriverTest, StripSearchReTapAndTablePagesByRoute) {
 
 // After the sandbox's strip replaced the bundle's, swipes alone reach the home page's services below the
 // fold: the first two go to the notice and the new-version hint over the page (a finger lifted on either is a
-// touch on it, as on the phone), the next scroll the page; a tap on each service opens its screen.
+// touch on it, as on the phone), the next scroll the page; a tap on each service opens its screen, the tools'
+// book-cover row the cover search's camera.
 TEST_F(HomeTabDriverTest, SwipesReachTheServicesOfTheSandboxsHomePageAndEachOpens) {
     const std::string up = "swipe 160 400 160 100\nwait 1";
     steps.step("wait 5", "services-start");
@@ -134,6 +146,11 @@ TEST_F(HomeTabDriverTest, SwipesReachTheServicesOfTheSandboxsHomePageAndEachOpen
     steps.step("tap 机票\nwait 2", "services-trip");
     steps.then("back\nwait 1");
     steps.step("tap 游戏\nwait 2", "services-game");
+    steps.then("back\nwait 1");
+    steps.step(up + "\n" + up, "services-tools");
+    // A camera to show: any picture stands in for what it sees.
+    steps.step("frames " + sourceDir() + "/sandbox/fixtures/pictures/50011.png\ntap 拍封面找书\nwait 2",
+               "services-book-cover");
     steps.then("quit");
     const bool ran = runSteps(steps);
     keepScreenshots();
@@ -152,4 +169,7 @@ TEST_F(HomeTabDriverTest, SwipesReachTheServicesOfTheSandboxsHomePageAndEachOpen
     expectShows(steps, "services-lottery", {"controller LotteryHallController"});
     expectShows(steps, "services-trip", {"controller ZMFlightSearchViewController"});
     expectShows(steps, "services-game", {"controller ZMFluvaneViewController"});
+    // The book-cover row opens the cover picture search's camera, as its own URL does anywhere on a page.
+    expectShows(steps, "services-tools", {"\"拍封面找书\""});
+    expectShows(steps, "services-book-cover", {"controller ZMCameraSeachImagePickerController"});
 }

@@ -7,6 +7,7 @@
 #include "messaging/chat/ChatClasses.h"
 #include "messaging/chat/ZMQuillozEzevoHelper.h"
 #include "messaging/chat/tests/ChatTestSupport.h"
+#include "models/ZMWapItem.h"
 #include "shopping/account/more/ZMSettingsController.h"
 #include "platform/ui/Switch.h"
 #include "platform/ui/TableViewCell.h"
@@ -22,6 +23,7 @@ public:
     friend struct ui::Access;
     static ui::Ref<MessagingHooksChatScreen> create() { return ui::makeRef<MessagingHooksChatScreen>(); }
     rt::Ref<db::ManagedObject> session;
+    rt::Ref<ZMWapItem> item;
 };
 
 class MessagingHooksTest : public msg::chattest::ChatTest {
@@ -145,9 +147,10 @@ protected:
         msg::registerChatClasses();
         navigation::registerClasses();
         account->installScreensHelper();
-        msg::ChatScreens::setChatMaker([](const rt::Ref<db::ManagedObject>& session, const rt::Ref<ZMWapItem>&, bool) {
+        msg::ChatScreens::setChatMaker([](const rt::Ref<db::ManagedObject>& session, const rt::Ref<ZMWapItem>& item, bool) {
             auto chat = MessagingHooksChatScreen::create();
             chat->session = session;
+            chat->item = item;
             return chat;
         });
         window = makeWindow();
@@ -200,7 +203,7 @@ TEST_F(MessagingHooksChatTest, AChatWhileLoggedInOpensAtOnceWithoutASecondLogin)
 TEST_F(MessagingHooksChatTest, AScreensReadyStepTakesThePlaceOfTheChatOnceBothLoginsStand) {
     QuilloChatHelperHandOff handOff(environment);
     int ready = 0;
-    auto pending = handOff.startChat("sandbox_buyer", parent, [&] { ++ready; });
+    auto pending = handOff.startChat("sandbox_buyer", nullptr, parent, [&] { ++ready; });
     EXPECT_EQ(ready, 0) << "the messaging login comes first";
     storeClientLogin();
     FakeMessenger::post(msg::MessengerAccess::kMessengerLoginSuccess);
@@ -208,9 +211,11 @@ TEST_F(MessagingHooksChatTest, AScreensReadyStepTakesThePlaceOfTheChatOnceBothLo
     EXPECT_EQ(ready, 1);
     EXPECT_FALSE(parent->presentedViewController()) << "no chat opens";
 
-    // Without a ready step the chat opens.
-    auto chat = handOff.startChat("shop_seller", parent, {});
-    EXPECT_TRUE(presentedChat());
+    // Without a ready step the chat opens, about the item it was given.
+    auto item = ZMModel::model<ZMWapItem>();
+    auto chat = handOff.startChat("shop_seller", item, parent, {});
+    ASSERT_TRUE(presentedChat());
+    EXPECT_EQ(presentedChat()->item, item);
 }
 
 TEST_F(MessagingHooksChatTest, TheMessageSoundIsWrittenIntoTheMessagingSettingsAndSaved) {

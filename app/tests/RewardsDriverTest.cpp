@@ -40,7 +40,7 @@ TEST_F(RewardsDriverTest, TopUpConfirmPullTheMachineAndExchangeMedals) {
                "type zumaro密码1\ntap 登录\nwait 4\nidle",
                "rewards-logged-in");
     // The group-buy page swipes its own cards: its strip's dots turn to the last page.
-    steps.step("tap 首页\nwait 1\n" + nextPage + nextPage + nextPage + nextPage + "tap 212 414\nwait 2\nidle",
+    steps.step("tap 首页\nwait 1\n" + nextPage + nextPage + nextPage + nextPage + nextPage + "tap 212 414\nwait 2\nidle",
                "rewards-phone-tab");
     steps.step("tap QQ充值\nwait 1", "rewards-qq-tab");
     steps.step("tap 网游充值\nwait 2\nidle", "rewards-game-tab");

@@ -152,14 +152,6 @@ ui::Ref<ui::ViewController> itemFromWapPath(const std::string& url, std::string_
     return ZMURLRecognizeHelper::auctionControllerForItemId(*itemId, queryOf(lowered));
 }
 
-void applyDataParams(const std::string& url, ui::ViewController& controller) {
-    const fnd::Dictionary query = queryOf(url);
-    const fnd::Value* text = query.find(ZMURLRecognizeHelper::kDataParamsKey);
-    if (!text || text->stringValue().empty())
-        return;
-    ZMURLRecognizeHelper::applyConfigurationValues(fnd::Json::read(text->stringValue()), controller);
-}
-
 // A whole decimal number written as text ("7", "-2.5"), as links carry numbers.
 bool isNumberText(const std::string& text) {
     if (text.empty() || text.size() > 32)
@@ -190,6 +182,14 @@ void showAlert(const std::string& title, const std::string& message) {
 }
 
 }  // namespace
+
+void ZMURLRecognizeHelper::applyDataParams(const std::string& url, ui::ViewController& controller) {
+    const fnd::Dictionary query = queryOf(url);
+    const fnd::Value* text = query.find(kDataParamsKey);
+    if (!text || text->stringValue().empty())
+        return;
+    applyConfigurationValues(fnd::Json::read(text->stringValue()), controller);
+}
 
 void ZMURLRecognizeHelper::applyConfigurationValues(const fnd::Value& values, ui::ViewController& controller) {
     auto* configurable = dynamic_cast<URLConfigurable*>(&controller);

@@ -103,6 +103,8 @@ public:
     // Sets each top-level entry of a dictionary that the controller declares through URLConfigurable and
     // whose value is of the property's kind; key paths, other names and values of another kind are skipped.
     static void applyConfigurationValues(const fnd::Value& values, ui::ViewController& controller);
+    // The same for the JSON object in the URL's "_data_params_" query value; nothing without one.
+    static void applyDataParams(const std::string& url, ui::ViewController& controller);
 
     // The URL text with every "<its scheme>://" replaced by "http://".
     static std::string httpURL(const std::string& url);

@@ -98,11 +98,14 @@ void registerClasses() {
     PageClassRoles::registerClass("ZMGirlsEverydayNewView", "ZMGirlsEverydayNewView", PageClassRole::View);
     rt::registerClass<ZMGirlsNewProductsRequest, ui::URLRequestModel>("ZMGirlsNewProductsRequest");
     rt::registerClass<ZMGirlsNewProductsViewController, ui::ViewController>(ZMGirlsNewProductsViewController::kClassName);
+    rt::registerClass<ZMNewProductsChannelController, ZMGirlsNewProductsViewController>(
+        ZMNewProductsChannelController::kClassName);
     rt::registerClass<ZMLoveViewController, ui::ViewController>(ZMLoveViewController::kClassName);
     // By name: "controller" route URLs and the favourites list's empty view.
     PlugInManager::registerPluginForScheme(ZMGirlsNewProductsViewController::kClassName, ZMGirlsNewProductsViewController::kRouteScheme);
     PlugInManager::registerPluginForScheme(ZMLoveViewController::kClassName, ZMLoveViewController::kRouteScheme);
-    for (const char* screen : {"ZMPageViewController", "ZMPageTableViewController", "ZMHomeViewController"})
+    for (const char* screen : {"ZMPageViewController", "ZMPageTableViewController", "ZMHomeViewController",
+                               ZMNewProductsChannelController::kClassName})
         ZMScrollContainerController::registerScreenClass(screen);
     rt::registerClass<ZMHomePageConfigItem, ZMModel>("ZMHomePageConfigItem");
     rt::registerClass<ZMHomeContainerModel, ui::URLRequestModel>("ZMHomeContainerModel");

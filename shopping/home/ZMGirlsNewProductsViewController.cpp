@@ -574,4 +574,18 @@ void ZMGirlsNewProductsViewController::modelDidFinishLoad(ui::Model& model) {
     invalidate();
 }
 
+// --- the home strip's channel ---
+
+ui::Ref<ZMNewProductsChannelController> ZMNewProductsChannelController::create() {
+    return ui::makeRef<ZMNewProductsChannelController>();
+}
+
+void ZMNewProductsChannelController::describeClass(rt::ClassDescription<ZMNewProductsChannelController>& d) {
+    d.method("setDetailUrl:", &ZMNewProductsChannelController::setDetailUrl);
+}
+
+void ZMNewProductsChannelController::setDetailUrl(const fnd::Value& url) {
+    ZMURLRecognizeHelper::applyDataParams(url.asString().value_or(""), *this);
+}
+
 }  // namespace zm

@@ -211,4 +211,18 @@ private:
     ui::Ref<ui::View> m_overlayView;
 };
 
+// The browser as the home strip's new-products channel: the container makes it by name and hands it the
+// page's detail URL, whose "_data_params_" carry the two URLs as a "controller" route URL's do.
+class ZMNewProductsChannelController : public ZMGirlsNewProductsViewController {
+public:
+    friend struct ui::Access;
+    static constexpr const char* kClassName = "ZMNewProductsChannelController";
+    static ui::Ref<ZMNewProductsChannelController> create();
+    static void describeClass(rt::ClassDescription<ZMNewProductsChannelController>& d);
+    void setDetailUrl(const fnd::Value& url);
+
+protected:
+    ZMNewProductsChannelController() = default;
+};
+
 }  // namespace zm

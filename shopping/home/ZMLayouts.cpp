@@ -98,6 +98,11 @@ bool sendPageSchemeURL(ZMPageActions& actions, const std::string& url) {
     return false;
 }
 
+void openPageURL(ZMPageActions& actions, const std::string& url) {
+    if (!sendPageSchemeURL(actions, url))
+        actions.openURL(SystemHelper::tmsURL(url));
+}
+
 // --- ZMPageElement ---
 
 void ZMPageElement::describeClass(rt::ClassDescription<ZMPageElement>& d) {
@@ -276,8 +281,7 @@ void ZMViewItem::handleURL() {
     const auto actions = sharedPageActions();
     if (!actions)
         return;
-    if (!sendPageSchemeURL(*actions, url()))
-        actions->openURL(SystemHelper::tmsURL(url()));
+    openPageURL(*actions, url());
 }
 
 bool ZMViewItem::isQuilloTalkAction() const { return url().starts_with(kTalkToScheme); }

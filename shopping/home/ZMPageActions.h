@@ -33,5 +33,8 @@ rt::Ref<ZMPageActions> sharedPageActions();
 // The pages' own schemes, as a tap sends them: "talkTo://<nick>" opens the chat (nothing while the
 // messaging account logs in), "bookCoverScan://" the camera search. False for any other URL.
 bool sendPageSchemeURL(ZMPageActions& actions, const std::string& url);
+// A tap's URL, from a view item or a row: the pages' own schemes as above, any other through the router
+// (after SystemHelper::tmsURL).
+void openPageURL(ZMPageActions& actions, const std::string& url);
 
 }  // namespace zm

@@ -3,7 +3,6 @@
 #include "shopping/home/ZMLayouts.h"
 #include "shopping/home/ZMPageActions.h"
 
-#include "core/SystemHelper.h"
 #include "core/ZMUserTrack.h"
 #include "shell/common/ImageCategories.h"
 #include "platform/runtime/ClassDescription.h"
@@ -266,9 +265,9 @@ void ZMPageTableViewController::tableViewDidSelectRowAtIndexPath(ui::TableView& 
     if (row && !row->url().empty()) {
         if (!row->pageTrackCode().empty() && !row->trackCode().empty())
             ZMUserTrack::trackPageControlClicked(ZMTrackPage(row->pageTrackCode()), row->trackCode());
-        // Rows open every URL through the router, the pages' own schemes included.
+        // A row opens what it names as a view item does: the router knows no chat or camera scheme.
         if (const auto actions = sharedPageActions())
-            actions->openURL(SystemHelper::tmsURL(row->url()));
+            openPageURL(*actions, row->url());
     }
     table.deselectRowAtIndexPath(path, true);
 }

@@ -203,7 +203,7 @@ void ZMFeedbackViewController::quilloButtonClicked() {
         fnd::logText(fnd::LogLevel::Warning, "account.feedback", "no messaging in this program: no chat opens");
         return;
     }
-    m_chatHelper = handOff->startChat(kOperationsNick, std::static_pointer_cast<ui::ViewController>(navigation->self()),
+    m_chatHelper = handOff->startChat(kOperationsNick, nullptr, std::static_pointer_cast<ui::ViewController>(navigation->self()),
                                       {});
 }
 

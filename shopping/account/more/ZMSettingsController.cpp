@@ -195,7 +195,7 @@ void ZMSettingsController::enableQuilloNewMessageSoundChanged(ui::Switch& sender
     }
     m_quilloSoundOpenSwitch = std::static_pointer_cast<ui::Switch>(sender.shared_from_this());
     ui::Weak<ZMSettingsController> weak = std::static_pointer_cast<ZMSettingsController>(self());
-    m_quilloChatHelper = handOff->startChat(RYX::userNick(), self(), [weak] {
+    m_quilloChatHelper = handOff->startChat(RYX::userNick(), nullptr, self(), [weak] {
         if (auto screen = weak.lock())
             screen->openChatViewWithTargetUserId();
     });

@@ -328,7 +328,7 @@ void TradeDetailController::chatWithSeller() {
     ui::Ref<ui::ViewController> parent = navigationController()
                                              ? std::static_pointer_cast<ui::ViewController>(navigationController()->shared_from_this())
                                              : std::static_pointer_cast<ui::ViewController>(self());
-    m_chatHelper = chat->startChat(m_trade->seller_nick(), parent, {});
+    m_chatHelper = chat->startChat(m_trade->seller_nick(), nullptr, parent, {});
 }
 
 void TradeDetailController::actionSheetClickedButtonAtIndex(ui::ActionSheet& sheet, int index) {

@@ -1,5 +1,6 @@
 #include "shopping/home/tests/PageScreenTestSupport.h"
 
+#include "shopping/home/ZMGirlsNewProductsViewController.h"
 #include "shopping/home/ZMPageNotSupoortedViewController.h"
 #include "shopping/home/ZMPageTableViewController.h"
 #include "shopping/home/ZMScrollContainerController.h"
@@ -16,28 +17,11 @@ namespace {
 using hometest::BrowserStandIn;
 using zm::ZMScrollContainerController;
 
-// Stand-ins for screens other modules register: they remember the URL they were given.
-class ChannelStandIn : public ui::ViewController {
-public:
-    friend struct ui::Access;
-    static ui::Ref<ChannelStandIn> create() { return ui::makeRef<ChannelStandIn>(); }
-    static void describeClass(rt::ClassDescription<ChannelStandIn>& d) {
-        d.method("setDetailUrl:", &ChannelStandIn::setDetailUrl);
-    }
-    void setDetailUrl(const fnd::Value& value) { url = value.asString().value_or(""); }
-    std::string url;
-
-protected:
-    ChannelStandIn() = default;
-};
-
 class HomeTabContainerTest : public hometest::PageSandboxTest {
 protected:
     void SetUp() override {
         PageSandboxTest::SetUp();
-        rt::registerClass<ChannelStandIn, ui::ViewController>("ZMNewProductsChannelController");
         rt::registerClass<BrowserStandIn, ui::ViewController>("ZMCategoryBrowseController");
-        ZMScrollContainerController::registerScreenClass("ZMNewProductsChannelController");
         setAppVersion("2.4.0");
     }
     std::string configURL(const std::string& variant = {}) {
@@ -109,7 +93,11 @@ TEST_F(HomeTabContainerTest, EveryKindOfPageGetsItsScreenAndUnknownClassesAreLef
     const auto& screens = container->viewControllers();
     EXPECT_EQ(std::dynamic_pointer_cast<zm::ZMPageViewController>(screens[0])->pageURL(), pageURL("plain"));
     EXPECT_EQ(std::dynamic_pointer_cast<zm::ZMPageViewController>(screens[1])->pageURL(), pageURL("bound"));
-    EXPECT_EQ(std::dynamic_pointer_cast<ChannelStandIn>(screens[2])->url, sandboxBase() + "/go/rgn/zumaro4zezevo/new_products.php");
+    // The new-products channel takes its two URLs from its page's detail URL.
+    const auto channel = std::dynamic_pointer_cast<zm::ZMNewProductsChannelController>(screens[2]);
+    ASSERT_TRUE(channel);
+    EXPECT_EQ(channel->categoryURL(), sandboxBase() + "/go/newproducts/cats.htm");
+    EXPECT_EQ(channel->categoryProductURL(), sandboxBase() + "/go/newproducts/list.htm?v=1&cid=%@&page=%d");
     EXPECT_EQ(std::dynamic_pointer_cast<BrowserStandIn>(screens[3])->url, sandboxBase() + "/go/rgn/zumaro4zezevo/source.php");
     EXPECT_EQ(screens[1]->view()->layer().cornerRadius, 6);
     EXPECT_TRUE(screens[1]->view()->clipsToBounds());

@@ -132,9 +132,11 @@ TEST_F(PageScreenTest, APageWithoutDataIsDrawnAsATableOfItsLayouts) {
     EXPECT_TRUE(ui::testing::findViewByText(*table, "机票"));
     EXPECT_FALSE(screen->needRemoveTableBgView()) << "cleared by the first cell";
 
-    screen->tableViewDidSelectRowAtIndexPath(*table, {0, 0});
-    screen->tableViewDidSelectRowAtIndexPath(*table, {0, 2});
-    EXPECT_EQ(actions->calls, std::vector<std::string>{"open tripSearch://home"}) << "a row without URL opens nothing";
+    // A row opens what it names: a route through the router, the pages' own schemes as a view item does.
+    for (std::size_t row : {0, 2, 3, 4})
+        screen->tableViewDidSelectRowAtIndexPath(*table, {0, row});
+    EXPECT_EQ(actions->calls, (std::vector<std::string>{"open tripSearch://home", "camera", "chat tea_house_seller"}))
+        << "a row without URL opens nothing";
 }
 
 TEST_F(PageScreenTest, APageWithDataIsBoundAfterTheDataArrives) {

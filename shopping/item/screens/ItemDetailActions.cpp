@@ -429,7 +429,7 @@ void ItemDetailViewController::chatWithPeople() {
         fnd::logText(fnd::LogLevel::Info, kItemActionsLog, "no chat is installed; the chat stays closed");
         return;
     }
-    m_chatHelper = handOff->startChat(seller->nick(), self(), {});
+    m_chatHelper = handOff->startChat(seller->nick(), m_itemDetailModel->zmWapItem(), self(), {});
 }
 
 void ItemDetailViewController::getInTheShop() {

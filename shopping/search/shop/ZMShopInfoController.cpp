@@ -431,7 +431,7 @@ void ZMShopInfoController::contactSellerButtonClicked() {
     }
     // The chat opens over the shop page, on its stack.
     auto page = m_shopController.lock();
-    m_chatHelper = handOff->startChat(m_userNick, page ? page : self(), {});
+    m_chatHelper = handOff->startChat(m_userNick, nullptr, page ? page : self(), {});
 }
 
 }  // namespace zm

@@ -29,8 +29,8 @@ public:
     std::vector<Chat> chats;
     std::vector<bool> storedSounds;
 
-    rt::Ref<rt::Object> startChat(const std::string& nick, const ui::Ref<ui::ViewController>& parent,
-                                  std::function<void()> ready) override {
+    rt::Ref<rt::Object> startChat(const std::string& nick, const rt::Ref<zm::ZMWapItem>&,
+                                  const ui::Ref<ui::ViewController>& parent, std::function<void()> ready) override {
         auto pending = std::make_shared<rt::Object>();
         chats.push_back({nick, parent, std::move(ready), pending});
         return pending;
