@@ -65,7 +65,9 @@ protected:
     // SDL left to its own choice of driver, the script on its standard input.
     int runProgramWithoutDisplay(const std::string& script, std::string& output);
     // Answers the sandbox holds back (its hold switches) while a step shows the client waiting: let go once
-    // that step's screenshot is on disk, or when the program ended without it.
+    // that step's screenshot is on disk, or when the program ended without it. The test acts on the real
+    // clock: a script that gives it time with a wait (nothing of the program's own under way) needs
+    // programOnRealClock.
     struct HeldAnswers {
         std::string step;
         std::function<void()> release;
