@@ -161,13 +161,15 @@ bool offerToRecognizers(ui::View& view, gfx::Point inWindow) {
 }
 
 // Lets that much time pass on the main loop's clock: a manual clock (tests) is moved on, the real one is
-// waited for while the loop runs.
+// waited for while the loop runs (a test clock's jumps get there sooner).
 void passTime(double seconds) {
     fnd::MainLoop& loop = fnd::MainLoop::main();
-    if (loop.clock().isManual())
+    if (loop.clock().isManual()) {
         loop.advance(seconds);
-    else
-        loop.runUntil([] { return false; }, seconds);
+        return;
+    }
+    const double end = loop.clock().now() + seconds;
+    loop.runUntil([&] { return loop.clock().now() >= end; }, seconds);
 }
 
 // A target, then optionally seconds up to a minute after the last space ("删除 2", "160 458 2.5").
@@ -408,8 +410,10 @@ bool HeadlessDriver::execute(const std::string& rawLine) {
         const double seconds = std::strtod(rest.c_str(), &end);
         if (rest.empty() || *end != '\0' || !(seconds >= 0) || seconds > 600)
             status = fnd::makeError("app.driver", 1, "wait needs seconds between 0 and 600");
-        else
+        else if (fnd::MainLoop::main().clock().isManual())  // a test in the process moves its clock itself
             fnd::MainLoop::main().runUntil([] { return false; }, seconds);
+        else
+            passTime(seconds);
     } else if (command == "idle") {
         char* end = nullptr;
         const double seconds = rest.empty() ? 30 : std::strtod(rest.c_str(), &end);
@@ -1026,7 +1030,7 @@ void HeadlessDriver::runMonkey(long count, unsigned long seed) {
             ++done["backs"];
         } else {
             what = "wait";
-            fnd::MainLoop::main().runUntil([] { return false; }, 0.3);
+            passTime(0.3);
             ++done["waits"];
         }
         // A person's pace: what the step moved comes to rest (within a second) before the next one.

@@ -250,11 +250,10 @@ bool MainLoop::runUntil(const std::function<bool()>& done, double timeout,
         if (m_jumpCondition)
             jumping = std::dynamic_pointer_cast<TestClock>(m_clock);
     }
-    // On a test clock the run lasts its timeout in the clock's time, which jumps make pass sooner.
+    // The run lasts its timeout of wall time, as on any clock; on a test clock the jumps move the clock by the
+    // timeout at most.
     const TimeInterval end = jumping ? jumping->now() + timeout : 0;
-    const auto ended = [&] {
-        return jumping ? jumping->now() >= end : std::chrono::steady_clock::now() >= deadline;
-    };
+    const auto ended = [&] { return std::chrono::steady_clock::now() >= deadline; };
     for (;;) {
         runUntilIdle();
         if (done())
@@ -264,9 +263,7 @@ bool MainLoop::runUntil(const std::function<bool()>& done, double timeout,
         std::unique_lock lock(m_mutex);
         if (m_tasks.empty()) {
             // Wake now and then even without a post, so that timers due on a real clock fire.
-            auto wakeAt = std::chrono::steady_clock::now() + std::chrono::milliseconds(5);
-            if (!jumping)
-                wakeAt = std::min(wakeAt, deadline);
+            const auto wakeAt = std::min(std::chrono::steady_clock::now() + std::chrono::milliseconds(5), deadline);
             m_wake.wait_until(lock, wakeAt, [this] { return !m_tasks.empty(); });
         }
         if (ended() && m_tasks.empty()) {

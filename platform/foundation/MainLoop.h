@@ -97,8 +97,9 @@ public:
     void runUntilIdle();
     // Runs tasks as they arrive (from any thread) until done() holds or timeout seconds of wall time
     // pass; answers done(). Timers fire only when due on the loop's clock. On a test clock with a jump
-    // condition the timeout is the clock's time: whenever nothing is left to run and the condition holds,
-    // the clock jumps to the next timer, no further than the run's end and jumpLimit() when given.
+    // condition, whenever nothing is left to run and the condition holds, the clock jumps to the next timer,
+    // moving timeout seconds at most (and no further than jumpLimit() when given): a run until the clock
+    // reaches a time ends as soon as the jumps get there.
     bool runUntil(const std::function<bool()>& done, double timeout = 10.0);
     bool runUntil(const std::function<bool()>& done, double timeout, const std::function<TimeInterval()>& jumpLimit);
     // When a TestClock may jump (called on the main thread with nothing left to run: the program says no

@@ -145,19 +145,20 @@ TEST_F(MainLoopTest, LoopOnOwnThreadServesABlockedCaller) {
 }
 
 // A test clock: the loop jumps it over the gaps where it only waits for a timer, while the program says
-// nothing else is under way, and never past the run's end or the limit it is given.
+// nothing else is under way, by the run's timeout at most and never past the limit it is given; the run
+// itself lasts its timeout of wall time unless done.
 TEST_F(MainLoopTest, ATestClockJumpsToTheNextTimerOnlyWhileNothingElseIsUnderWay) {
     struct Case {
         const char* name;
         bool quiet;         // the jump condition
-        double timeout;     // the run's, in the clock's time
+        double timeout;     // the run's: how far the jumps may move the clock
         double jumpLimit;   // from the start; 0: none
         bool fires;         // the timer due in 30 s
         double jumpedAtMost;
     } const cases[] = {
         {"quiet", true, 60, 0, true, 31},
         {"busy", false, 0.2, 0, false, 0},
-        {"past the run's end", true, 5, 0, false, 5.01},
+        {"past the run's end", true, 0.3, 0, false, 0.31},
         {"past the limit", true, 0.3, 0.1, false, 0.11},
     };
     for (const Case& c : cases) {
