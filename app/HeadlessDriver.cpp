@@ -700,7 +700,6 @@ fnd::Status HeadlessDriver::swipe(gfx::Point from, gfx::Point to) {
         return fingerOn(slider);
     // The innermost taker wins, as on the phone: a strip of pictures inside a table row scrolls before the
     // table's swipe-to-delete sees the finger.
-    const bool sideways = std::abs(dx) >= std::abs(dy);
     ui::ScrollView* fallback = nullptr;
     ui::Ref<ui::Control> control;  // the one under the finger, inside the innermost scroll view
     for (ui::View* v = hit.get(); v; v = v->superview().get()) {
@@ -709,11 +708,9 @@ fnd::Status HeadlessDriver::swipe(gfx::Point from, gfx::Point to) {
         for (const auto& recognizer : v->gestureRecognizers())
             if (recognizer->handleSwipe(direction, start, end))
                 return {};
-        // Sideways, a scroll view that cannot scroll sideways (a list inside a paged strip) leaves it to the
-        // ones around it; up or down, a strip that only scrolls sideways (cards inside a taller page) does.
+        // The toolkit's rule for which scroll view takes a movement, as the desktop window's drag and wheel.
         if (auto* scroll = dynamic_cast<ui::ScrollView*>(v); scroll && scroll->isScrollEnabled()) {
-            const bool sidewaysStrip = scroll->bouncesHorizontally() && !scroll->bouncesVertically();
-            if (sideways ? scroll->bouncesHorizontally() : !sidewaysStrip) {
+            if (scroll->takesMovement({dx, dy})) {
                 scroll->swipeWithTranslation({dx, dy});
                 ui::View::flushPendingUpdates();
                 return {};

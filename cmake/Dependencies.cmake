@@ -28,6 +28,7 @@ zm_pkg(httplib cpp-httplib)
 zm_pkg(cairo cairo cairo-ft)
 zm_pkg(freetype freetype2)
 zm_pkg(fontconfig fontconfig)
+zm_pkg(harfbuzz harfbuzz)
 zm_pkg(sdl2 sdl2)
 # SDL's flags define _REENTRANT, a switch glibc no longer needs (g++ defines _GNU_SOURCE, which covers it); left
 # out so that the targets using SDL can use the shared precompiled headers, which GCC refuses under another macro.
@@ -38,8 +39,8 @@ set_target_properties(PkgConfig::ZM_PKG_sdl2 PROPERTIES INTERFACE_COMPILE_OPTION
 # first use (platform/foundation/LazyLibrary.h) instead of linking it, so a program that never uses it maps none
 # of it. The desktop window loads SDL (with it come the sound and Wayland libraries), the HTTP transfer libcurl
 # (Kerberos, LDAP, SSH and more), voice messages the AMR codec, canvases cairo (pixman and the X11 client
-# libraries), FreeType and fontconfig, cookies the public suffix list (libidn2, libunistring), HTML text gumbo,
-# GL contexts EGL and OpenGL ES, pictures their codecs, property lists libplist, XML documents libxml2 (liblzma),
+# libraries), the first text measured FreeType and fontconfig, the first colour emoji HarfBuzz, cookies the
+# public suffix list (libidn2, libunistring), HTML text gumbo, GL contexts EGL and OpenGL ES, pictures their codecs, property lists libplist, XML documents libxml2 (liblzma),
 # digests, ciphers and random bytes the crypto library, stores and the city database SQLite, dates, collation,
 # encodings and regular expressions ICU (its C functions; the tests and tools that use its C++ API still link it).
 function(zm_pkg_headers name)
@@ -53,6 +54,7 @@ zm_pkg_headers(amrnb)
 zm_pkg_headers(cairo)
 zm_pkg_headers(freetype)
 zm_pkg_headers(fontconfig)
+zm_pkg_headers(harfbuzz)
 zm_pkg_headers(egl)
 zm_pkg_headers(glesv1)
 zm_pkg_headers(png)

@@ -25,7 +25,7 @@ protected:
 TEST_F(CartDriverTest, ChooseEditDeleteMoveAndSettle) {
     const std::vector<std::string> steps = {"list", "group",  "editor", "raised",   "next",   "back",
                                             "swiped", "edit", "moved",  "settled", "tooMany"};
-    auto shot = [&](const std::string& step) { return temporaryFolder() + "/" + step + ".png"; };
+    auto shot = [&](const std::string& step) { return screenshotFolder() + "/cart-" + step + ".png"; };
     std::string script = "tap 购物车\nwait 1\ntype cart@sandbox.test\ntap 密码\ntype zumaro密码4\ntap 登录\nwait 3\nidle\n";
     const std::vector<std::string> actions = {
         "",                                            // the list

@@ -3,7 +3,7 @@
 // emoticon is typed and sent, the talk button is held to record and send, a press lifted on the cancel mark
 // sends nothing, too short a press is refused,
 // the voice message plays, older messages page in, a message is deleted from the long-press menu, and the
-// chat closes.
+// chat closes. An emoji with a skin tone is sent and shows in colour.
 
 #include "DriverTestSupport.h"
 
@@ -122,6 +122,24 @@ TEST_F(ChatDriverTest, TheSellersConversationFromLoginToClosing) {
     };
     EXPECT_EQ(rowTop("sandbox_seller"), 44.0) << recent;
     EXPECT_GT(rowTop("tea_house"), 44.0) << recent;
+}
+
+// "👍🏽" goes out as typed and its bubble shows one picture in the skin tone, not boxes in the text's colour.
+TEST_F(ChatDriverTest, AnEmojiWithASkinToneIsSentAndDrawnInColour) {
+    const char* kept = std::getenv("ZM_UI_SCREENSHOT_DIR");
+    const std::string shot = (kept ? kept : temporaryFolder()) + "/chat-emoji.png";
+    const std::string script = "tap 我的\nwait 1\ntype chatter@sandbox.test\ntap 密码\ntype zumaro密码7\ntap 登录\nwait 3\n"
+                               "idle\nopen talkTo://sandbox_seller\nwaitfor 2012-06-10 05:26\nwait 1\n"
+                               "tap 160 458\nwait 1\ntype 好的\U0001F44D\U0001F3FD\nreturn\nwait 2\ndump\nscreenshot " +
+                               shot + "\nquit\n";
+    std::string output;
+    ASSERT_EQ(runProgram(script, output), 0) << output << readFile(temporaryFolder() + "/err.txt");
+    const auto trees = dumpsOf(output);
+    ASSERT_EQ(trees.size(), 1u) << output;
+    EXPECT_TRUE(has(trees[0], "\"好的\U0001F44D\U0001F3FD\"")) << trees[0];
+    expectScreenshot(shot);
+    // The medium skin tone over the chat above the keyboard (the own bubble is green, the text black).
+    EXPECT_GT(pixelsNear(readScreenshot(shot), {0, 64, 320, 180}, 185, 135, 100), 300u) << "the toned picture";
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "sandbox/SandboxServer.h"
 
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -58,6 +59,11 @@ protected:
     virtual bool programOnRealClock() const { return false; }
 
     std::string readFile(const std::string& path);
+    // Where screenshots go: ZM_UI_SCREENSHOT_DIR when set (kept for a person to look at), else the test's folder.
+    std::string screenshotFolder() const {
+        const char* kept = std::getenv("ZM_UI_SCREENSHOT_DIR");
+        return kept ? kept : temporaryFolder();
+    }
     // Runs the program on the script (on the test clock unless programOnRealClock); answers its exit status,
     // its output in `output`.
     int runProgram(const std::string& script, std::string& output);

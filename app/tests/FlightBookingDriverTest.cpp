@@ -28,12 +28,12 @@ protected:
 };
 
 TEST_F(FlightBookingDriverTest, ASellerOfAFlightOpensItsDetail) {
-    const std::string folder = temporaryFolder();
-    const std::string detail = folder + "/detail.png";
+    const std::string folder = screenshotFolder();
+    const std::string detail = folder + "/booking-detail.png";
     const std::string script = "open tripSearch://home\nwait 2\ntap 查询\nwait 2\ntap 160 143\nwait 2\n"
                                "tap 在线支付\nwait 2\ndump\nscreenshot " + detail + "\nquit\n";
     std::string output;
-    ASSERT_EQ(runProgram(script, output), 0) << output << readFile(folder + "/err.txt");
+    ASSERT_EQ(runProgram(script, output), 0) << output << readFile(temporaryFolder() + "/err.txt");
     const auto trees = dumps(output);
     ASSERT_EQ(trees.size(), 1u) << output;
     EXPECT_TRUE(has(trees[0], "\"机票详情\"")) << trees[0];
@@ -56,7 +56,7 @@ TEST_F(FlightBookingDriverTest, ASellerOfAFlightOpensItsDetail) {
 }
 
 TEST_F(FlightBookingDriverTest, ALoggedInUserBooksAFlightAndCancelsTheOrder) {
-    const std::string folder = temporaryFolder();
+    const std::string folder = screenshotFolder();
     // ZM_KEEP_SHOTS names a folder where the screenshots stay for a person to look at.
     const char* keep = std::getenv("ZM_KEEP_SHOTS");
     const std::string shots = keep ? keep : folder;
@@ -81,7 +81,7 @@ TEST_F(FlightBookingDriverTest, ALoggedInUserBooksAFlightAndCancelsTheOrder) {
                                "tap 我知道了\nwait 1\n" + shot("special") +
                                "tap 杭州-北京 ¥600起\nwait 3\n" + shot("pageSearch") + "quit\n";
     std::string output;
-    ASSERT_EQ(runProgram(script, output), 0) << output << readFile(folder + "/err.txt");
+    ASSERT_EQ(runProgram(script, output), 0) << output << readFile(temporaryFolder() + "/err.txt");
     EXPECT_EQ(output.find("\nerror "), std::string::npos) << output;
     const auto trees = dumps(output);
     ASSERT_EQ(trees.size(), 11u) << output;
@@ -97,7 +97,7 @@ TEST_F(FlightBookingDriverTest, ALoggedInUserBooksAFlightAndCancelsTheOrder) {
     EXPECT_TRUE(has(newPassenger, "\"1990-03-07\"") && has(newPassenger, "\"成人\"")) << "the birthday of the number";
     EXPECT_TRUE(has(filled, "\"李四\"") && has(filled, "\"E123\"")) << filled;
     EXPECT_TRUE(has(filled, "\"王五\"") && has(filled, "\"110101199003070038\""));
-    EXPECT_TRUE(has(filled, "TextField (119,10 181x24) \"张三\"") && has(filled, "\"13900000000\""));
+    EXPECT_TRUE(has(filled, "TextField (110,10 190x24) \"张三\"") && has(filled, "\"13900000000\""));
     EXPECT_TRUE(has(confirm, "controller ZMFlightOrderConfirmViewController")) << confirm;
     EXPECT_TRUE(has(confirm, "\"¥5120\"") && has(confirm, "\"(含机票¥2400+机建¥50+燃油¥110)x2\""));
     EXPECT_TRUE(has(confirm, "\"李四(E123)\"") && has(confirm, "\"王五(110101199003070038)\""));

@@ -42,10 +42,10 @@ protected:
 TEST_F(FlightSearchDriverTest, ANewUserSearchesSortsFiltersOpensAFlightAndGoesBackHome) {
     const double lastDay = lastDayOfFirstMonth();
     ASSERT_GT(lastDay, 100);
-    const std::string folder = temporaryFolder();
-    const std::string home = folder + "/home.png", special = folder + "/special.png", closed = folder + "/list.png",
-                      empty = folder + "/empty.png", loading = folder + "/loading.png", open = folder + "/open.png",
-                      trend = folder + "/trend.png";
+    const std::string folder = screenshotFolder();
+    const std::string home = folder + "/flight-home.png", special = folder + "/flight-special.png", closed = folder + "/flight-list.png",
+                      empty = folder + "/flight-empty.png", loading = folder + "/flight-loading.png", open = folder + "/flight-open.png",
+                      trend = folder + "/flight-trend.png";
     const std::string script =
         "open tripSearch://home\nwait 2\ndump\nscreenshot " + home +                       // 0 home
         "\ntap 特价机票\nwait 2\ndump\nscreenshot " + special +                             // 1 special prices
@@ -61,7 +61,7 @@ TEST_F(FlightSearchDriverTest, ANewUserSearchesSortsFiltersOpensAFlightAndGoesBa
         "\ntap 确定\ntap 返回\nwait 1\ndump\nquit\n";                                      // 9 home (the alert answered first)
     std::string output;
     const int status = runProgram(script, output);
-    ASSERT_EQ(status, 0) << output << readFile(folder + "/err.txt");
+    ASSERT_EQ(status, 0) << output << readFile(temporaryFolder() + "/err.txt");
     const auto trees = dumps(output);
     ASSERT_EQ(trees.size(), 10u) << output;
 
@@ -110,14 +110,14 @@ TEST_F(FlightSearchDriverTest, ANewUserSearchesSortsFiltersOpensAFlightAndGoesBa
 
 TEST_F(FlightSearchDriverTest, ThePromotionPageAndATrendWithoutFares) {
     zm::sandbox::setFlightTipVariant("detail");
-    const std::string folder = temporaryFolder();
-    const std::string promotion = folder + "/promotion.png", noTrend = folder + "/notrend.png";
+    const std::string folder = screenshotFolder();
+    const std::string promotion = folder + "/flight-promotion.png", noTrend = folder + "/flight-notrend.png";
     const std::string script =
         "open tripSearch://home\nwait 2\ntap 机票立减活动进行中\nwait 1\ndump\nscreenshot " + promotion +
         "\ntap 301 78\nwait 1\ntap 到达城市\nwait 1\ntap 160 86\ntype shenzhen\nwait 1\ntap 160 186\nwait 1\ntap 查询\nwait 2\n"
         "tap 价格趋势\nwait 2\ndump\nscreenshot " + noTrend + "\nquit\n";
     std::string output;
-    ASSERT_EQ(runProgram(script, output), 0) << output << readFile(folder + "/err.txt");
+    ASSERT_EQ(runProgram(script, output), 0) << output << readFile(temporaryFolder() + "/err.txt");
     const auto trees = dumps(output);
     ASSERT_EQ(trees.size(), 2u) << output;
     EXPECT_TRUE(has(trees[0], "活动期间预订国内机票，每单立减20元。")) << trees[0];

@@ -1,11 +1,18 @@
 // The program started a second time on the same data folder, as a person starts it again: the chatting
 // account logged in on the first start, left the home page and quit; the second start logs in to messaging
 // by itself with the stored login, shows the messaging tab's unread badge and the home page that the first
-// start fetched (its banner loaded), and opens a seller's chat.
+// start fetched (its banner loaded), and opens a seller's chat. A start after more than 300 s away logs in to
+// messaging only when the person asks for it: a chat entry logs in and connects.
 
 #include "DriverTestSupport.h"
 
+#include "messaging/core/ImCommandIds.h"
+#include "platform/foundation/UserDefaults.h"
+#include "sandbox/MessagingServer.h"
+
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <cstdlib>
 #include <filesystem>
@@ -13,7 +20,16 @@
 
 namespace {
 
-class SecondStartDriverTest : public zmtest::DriverTest {};
+class SecondStartDriverTest : public zmtest::DriverTest {
+protected:
+    // The messaging logins the sandbox has received since it was last cleared.
+    std::size_t messagingLogins() const {
+        const auto received = m_sandbox->messaging().received();
+        return static_cast<std::size_t>(std::count_if(received.begin(), received.end(), [](const auto& message) {
+            return message.cmdid == zm::msg::kCmdLoginPw;
+        }));
+    }
+};
 
 TEST_F(SecondStartDriverTest, TheSecondStartLogsInToMessagingAndShowsWhatTheFirstShowed) {
     const char* kept = std::getenv("ZM_UI_SCREENSHOT_DIR");
@@ -41,6 +57,56 @@ TEST_F(SecondStartDriverTest, TheSecondStartLogsInToMessagingAndShowsWhatTheFirs
     // The seller's chat connects with the stored login.
     expectShows(steps, "chat", {"controller ZMChatViewController", "\"sandbox_seller\""});
     EXPECT_EQ(output.find("登录失败"), std::string::npos) << output;
+}
+
+}  // namespace
+
+namespace {
+
+// When the last run left messaging (a quit resigns), as the program keeps it in its preferences.
+constexpr const char* kHibernatedAtKey = "messagingHibernatedAt";
+
+TEST_F(SecondStartDriverTest, AStartAfterMoreThanFiveMinutesAwayLogsInOnlyFromAChatEntry) {
+    const char* kept = std::getenv("ZM_UI_SCREENSHOT_DIR");
+    const std::string folder = kept ? kept : temporaryFolder();
+    std::string output;
+    ASSERT_EQ(runProgram("tap 消息\nwait 1\ntype chatter@sandbox.test\ntap 密码\ntype zumaro密码7\ntap 登录\nidle\n"
+                         "tap 首页\nidle\nquit\n",
+                         output),
+              0)
+        << output << readFile(temporaryFolder() + "/err.txt");
+    ASSERT_GE(messagingLogins(), 1u) << "the first start logged in to messaging";
+
+    // The quit's time, read from the program's preferences on the same data folder, moved 301 s back: as if
+    // the person came back five minutes and a second later.
+    fnd::UserDefaults::resetStandardUserDefaults();
+    {
+        auto& defaults = fnd::UserDefaults::standardUserDefaults();
+        const auto quitAt = defaults.dateForKey(kHibernatedAtKey);
+        ASSERT_TRUE(quitAt) << "the quit kept when it left messaging";
+        ASSERT_TRUE(defaults.setObjectForKey(fnd::Date(*quitAt - 301), kHibernatedAtKey));
+        ASSERT_TRUE(defaults.synchronize());
+    }
+    fnd::UserDefaults::resetStandardUserDefaults();
+    fnd::UserDefaults::waitForPendingWrites();
+    m_sandbox->messaging().clearReceived();
+
+    zmtest::StepScript steps(folder + "/third");
+    std::filesystem::create_directories(folder + "/third");
+    // Settled after the start (where the second start had logged in by itself); the logins are counted once
+    // its screenshot is on disk, while the program waits a moment before the chat entry.
+    steps.step("idle\nwait 1\nidle", "started");
+    steps.then("wait 1");
+    steps.step("open talkTo://sandbox_seller\nwaitfor 2012-06-10 05:26", "chat");
+    std::size_t loginsAtStart = 0;
+    const HeldAnswers counted{"started", [&] { loginsAtStart = messagingLogins(); }};
+    ASSERT_TRUE(runSteps(steps, &output, &counted));
+    EXPECT_EQ(loginsAtStart, 0u) << "no messaging login without the person";
+    expectShows(steps, "started", {"ZMTabBar", "controller HomeTabRootController"});
+    // The chat entry logs in with the stored login and connects.
+    expectShows(steps, "chat", {"controller ZMChatViewController", "\"sandbox_seller\""});
+    EXPECT_EQ(output.find("登录失败"), std::string::npos) << output;
+    EXPECT_GE(messagingLogins(), 1u) << "the chat entry logged in";
 }
 
 }  // namespace

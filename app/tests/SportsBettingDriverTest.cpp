@@ -78,8 +78,9 @@ TEST_F(SportsBettingDriverTest, FootballOptionsFilterStakeListAndBasketballPlayM
     auto winlose = readScreenshot(steps.shot("basketball-winlose"));
     ASSERT_TRUE(football && chosen && winlose);
     const auto reddish = [](std::uint32_t rgb) { return (rgb >> 16) > 0xB0 && ((rgb >> 8) & 0xFF) < 0x80 && (rgb & 0xFF) < 0x60; };
-    EXPECT_FALSE(reddish(rgbAt(football, 100, 140))) << std::hex << rgbAt(football, 100, 140);
-    EXPECT_TRUE(reddish(rgbAt(chosen, 100, 140))) << std::hex << rgbAt(chosen, 100, 140);
+    // Below the option's two lines of text, on its face.
+    EXPECT_FALSE(reddish(rgbAt(football, 100, 181))) << std::hex << rgbAt(football, 100, 181);
+    EXPECT_TRUE(reddish(rgbAt(chosen, 100, 181))) << std::hex << rgbAt(chosen, 100, 181);
     EXPECT_TRUE(reddish(rgbAt(chosen, 180, 263))) << std::hex << rgbAt(chosen, 180, 263);
     EXPECT_NE(rgbAt(football, 200, 200), rgbAt(football, 200, 160)) << "the information row stands out";
     EXPECT_GT(pixelsNear(football, {0, 64, 320, 30}, 0xE0, 0x60, 0x20), 100u) << "the orange title bar";

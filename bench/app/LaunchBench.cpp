@@ -10,13 +10,17 @@
 // (headless, the driver's "draw") and to its exit, with the time from the driver's "quit" to the exit (the
 // shutdown: the last screens, the messaging threads, the stores), and a bare start that only prints its usage and exits.
 // Each reports the median wall time, the median processor time of the whole process and its peak RSS.
+// Last, a walk of every tab and route three times in one run of the program, with its resident memory after
+// each round (the game's GL stack and what else a visit keeps for the rest of the session).
 // ZM_LAUNCH_PROGRAM names another build of the program to start instead (before and after a change, run
 // alternately under the same load).
 
 #include "app/AppDelegate.h"
+#include "app/MainTabs.h"
 #include "app/program/LaunchWarmUp.h"
 #include "app/program/ProgramHooks.h"
 #include "app/program/Registrations.h"
+#include "core/PlugInManager.h"
 #include "platform/foundation/MainLoop.h"
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/StringUtils.h"
@@ -35,6 +39,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <sys/resource.h>
@@ -154,12 +159,16 @@ struct ProcessFigures {
     double peakMegabytes = 0;
     double minorFaults = 0;  // pages first touched: steadier than the times on a shared machine
     bool ok = false;  // exited with status 0, the marker seen when one was asked for
+    bool exited = false;  // ended by itself (whatever its status)
 };
+
+// Hears the program's output so far each time more of it arrives, with the program's process id.
+using OutputWatcher = std::function<void(const std::string& output, pid_t program)>;
 
 // Starts the program with `arguments` and `input` on its standard input, and times the first output line
 // equal to `marker` (unless empty), the quit's answer and the exit.
 ProcessFigures runProgram(const std::vector<std::string>& arguments, const std::string& input,
-                          const std::string& marker) {
+                          const std::string& marker, const OutputWatcher& watch = {}) {
     ProcessFigures figures;
     int in[2], out[2];
     if (pipe(in) != 0)
@@ -200,6 +209,8 @@ ProcessFigures runProgram(const std::vector<std::string>& arguments, const std::
     char buffer[4096];
     for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;) {
         output.append(buffer, static_cast<std::size_t>(n));
+        if (watch)
+            watch(output, child);
         if (!marked && output.find(marker + "\n") != std::string::npos) {
             marked = true;
             figures.firstFrameSeconds = sinceStart();
@@ -220,7 +231,8 @@ ProcessFigures runProgram(const std::vector<std::string>& arguments, const std::
     figures.cpuSeconds = secondsOf(usage.ru_utime) + secondsOf(usage.ru_stime);
     figures.peakMegabytes = static_cast<double>(usage.ru_maxrss) / 1024.0;
     figures.minorFaults = static_cast<double>(usage.ru_minflt);
-    figures.ok = marked && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    figures.exited = WIFEXITED(status);
+    figures.ok = marked && figures.exited && WEXITSTATUS(status) == 0;
     return figures;
 }
 
@@ -264,6 +276,60 @@ void BM_ProgramBareStart(benchmark::State& state) {
     runProcessBenchmark(state, {"--help"}, "", "");
 }
 BENCHMARK(BM_ProgramBareStart)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// The resident memory of a running process (VmRSS), in MiB; 0 when it cannot be read.
+double residentMegabytes(pid_t process) {
+    std::ifstream status("/proc/" + std::to_string(process) + "/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::strtod(line.c_str() + 6, nullptr) / 1024.0;
+    return 0;
+}
+
+// A person's walk through the whole program, three times in one run: logged in, every tab, then every
+// registered route opened from the home tab, drawn and left again (the game's screen among them). The
+// resident memory after each round shows what a visit leaves behind: the second and third rounds should
+// cost about nothing over the first. A route that needs more than its scheme may refuse to open; the walk
+// goes on.
+void BM_WalkOfEveryRouteThreeTimes(benchmark::State& state) {
+    zm::app::registerModules();
+    std::string round;
+    for (const auto& tab : zm::app::mainTabs())
+        round += "tap " + std::string(tab.title) + "\nwait 0.3\ndraw\n";
+    round += "tap 首页\nwait 0.3\n";
+    std::size_t routes = 0;
+    for (const auto& entry : zm::PlugInManager::scheme2ControllerMap()) {
+        round += "open " + entry.first + "://walk\nwait 0.5\ndraw\nback\nwait 0.5\nidle 5\n";
+        ++routes;
+    }
+    // Each round ends on a short command whose answer marks it, then a pause in which its memory is read.
+    round += "tap 首页\nidle 5\npasteboard\nwait 1\n";
+    const std::string script = "tap 我的\nwait 1\ntype buyer@sandbox.test\ntap 密码\ntype zumaro密码1\ntap 登录\nidle\n" +
+                               round + round + round + "quit\n";
+    constexpr const char* kRoundEnd = "ok pasteboard\n";
+    for (auto _ : state) {
+        setenv("ZUMARO_DATA", (g_workFolder + "/walk").c_str(), 1);
+        std::vector<double> afterRound;
+        std::size_t seen = 0;
+        const ProcessFigures figures = runProgram({"--headless"}, script, "", [&](const std::string& output, pid_t program) {
+            std::size_t ends = 0;
+            for (std::size_t at = output.find(kRoundEnd); at != std::string::npos; at = output.find(kRoundEnd, at + 1))
+                ++ends;
+            for (; seen < ends; ++seen)
+                afterRound.push_back(residentMegabytes(program));
+        });
+        if (!figures.exited || afterRound.size() != 3) {
+            state.SkipWithError("the walk did not run to its end");
+            return;
+        }
+        state.SetIterationTime(figures.exitSeconds);
+        state.counters["routes"] = static_cast<double>(routes);
+        for (std::size_t i = 0; i < afterRound.size(); ++i)
+            state.counters["rss_after_round" + std::to_string(i + 1) + "_MiB"] = afterRound[i];
+        state.counters["peak_rss_MiB"] = figures.peakMegabytes;
+    }
+}
+BENCHMARK(BM_WalkOfEveryRouteThreeTimes)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
 
 std::string readText(const std::string& path) {
     std::ifstream in(path, std::ios::binary);

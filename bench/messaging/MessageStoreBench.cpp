@@ -172,6 +172,16 @@ void BM_StorePage(benchmark::State& state) {
     });
 }
 
+// A chat screen's list: a conversation's messages oldest first from its offset on, `shown` of them (20 when it
+// opens, 120 after five pages back).
+void BM_StoreChatList(benchmark::State& state) {
+    Data& d = data(state.range(0));
+    const auto offset = static_cast<std::uint32_t>(d.messages / kConversations - state.range(1));
+    fetchInStore(state, d, [&](int i) {
+        return zm::msg::conversationRequest("QXMessage", conversation(d, i % kConversations), offset);
+    });
+}
+
 void BM_StoreIdLookup(benchmark::State& state) {
     Data& d = data(state.range(0));
     fetchInStore(state, d, [&](int i) {
@@ -243,6 +253,18 @@ void BM_RawPage(benchmark::State& state) {
         sqlite3_bind_int(s, 1, i++ % kConversations + 1);
         sqlite3_bind_int(s, 2, 20);
         sqlite3_bind_int64(s, 3, state.range(1));
+        benchmark::DoNotOptimize(Raw::readAll(s));
+    }
+}
+
+void BM_RawChatList(benchmark::State& state) {
+    Data& d = data(state.range(0));
+    int i = 0;
+    for (auto _ : state) {
+        auto* s = d.raw->statement(std::string("SELECT ") + kMessageColumns +
+                                   " FROM \"QXMessage\" WHERE \"session\" = ? ORDER BY \"index\" LIMIT -1 OFFSET ?");
+        sqlite3_bind_int(s, 1, i++ % kConversations + 1);
+        sqlite3_bind_int64(s, 2, d.messages / kConversations - state.range(1));
         benchmark::DoNotOptimize(Raw::readAll(s));
     }
 }
@@ -319,6 +341,10 @@ constexpr std::int64_t kSizes[] = {10000, 100000};
     BENCHMARK(bench)->ArgsProduct({{kSizes[0], kSizes[1]}, {0, 100}})->Unit(benchmark::kMicrosecond)
 ZM_PAGES(BM_StorePage);
 ZM_PAGES(BM_RawPage);
+#define ZM_LISTS(bench) \
+    BENCHMARK(bench)->ArgsProduct({{kSizes[0], kSizes[1]}, {20, 120}})->Unit(benchmark::kMicrosecond)
+ZM_LISTS(BM_StoreChatList);
+ZM_LISTS(BM_RawChatList);
 ZM_SIZES(BM_StoreIdLookup);
 ZM_SIZES(BM_RawIdLookup);
 ZM_SIZES(BM_StoreHighestIndex);
@@ -341,6 +367,13 @@ int main(int argc, char** argv) {
             const std::string n = std::to_string(size);
             reporter.printPair(joined({"Page at offset ", offset, ", ", n, " messages"}),
                                joined({"BM_StorePage/", n, "/", offset}), joined({"BM_RawPage/", n, "/", offset}));
+        }
+    }
+    for (std::int64_t size : kSizes) {
+        for (const char* shown : {"20", "120"}) {
+            const std::string n = std::to_string(size);
+            reporter.printPair(joined({"Chat list of ", shown, ", ", n, " messages"}),
+                               joined({"BM_StoreChatList/", n, "/", shown}), joined({"BM_RawChatList/", n, "/", shown}));
         }
     }
     reporter.printGrowth("Page, 10k -> 100k", "BM_StorePage/10000/100", "BM_StorePage/100000/100");

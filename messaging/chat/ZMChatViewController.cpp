@@ -4,6 +4,7 @@
 #include "messaging/chat/MessengerAccess.h"
 #include "messaging/chat/ZMQuilloHelper.h"
 #include "messaging/chat/ZMQuilloUser.h"
+#include "messaging/core/store/MessengerStore.h"
 #include "messaging/services/AudioRecordManager.h"
 #include "messaging/services/BuddyBizHelper.h"
 #include "messaging/services/GlobalSoundPlayer.h"
@@ -25,13 +26,6 @@ namespace {
 
 constexpr const char* kCellIdentifier = "MessageCell";
 constexpr double kInputToolbarHeight = ZMMessageInputView::kToolbarHeight;
-
-db::FetchRequest messagesRequest(const std::string& sessionId) {
-    db::FetchRequest request;
-    request.entityName = "QXMessage";
-    request.predicate = db::Predicate::withFormat("session.sessionId == %@", {fnd::Value(sessionId)});
-    return request;
-}
 
 std::int64_t messageIdOf(const db::ManagedObject& message) { return message.value("messageId").intValue(); }
 
@@ -89,7 +83,7 @@ std::size_t ZMChatViewController::messageCount() const {
     auto context = messenger ? messenger->managedObjectContext() : nullptr;
     if (!context || !m_session)
         return 0;
-    auto count = context->countForFetchRequest(messagesRequest(m_session->value("sessionId").stringValue()));
+    auto count = context->countForFetchRequest(conversationRequest("QXMessage", m_session));
     return count.ok() ? count.value() : 0;
 }
 
@@ -105,9 +99,8 @@ const rt::Ref<db::FetchedResultsController>& ZMChatViewController::fetchedResult
     auto context = messenger ? messenger->managedObjectContext() : nullptr;
     if (!context || !m_session)
         return m_fetchedResultsController;
-    db::FetchRequest request = messagesRequest(m_session->value("sessionId").stringValue());
-    request.fetchOffset = static_cast<std::uint32_t>(m_recordOffset);
-    request.sortDescriptors = {{"index", true}};
+    const db::FetchRequest request =
+        conversationRequest("QXMessage", m_session, static_cast<std::uint32_t>(m_recordOffset));
     m_fetchedResultsController = db::FetchedResultsController::create(request, context, {}, "QXChatMsgCache");
     m_fetchedResultsController->setDelegate(selfAs<db::FetchedResultsControllerDelegate>(this));
     // A failed fetch shows an empty list and leaves the card's place for the next build.

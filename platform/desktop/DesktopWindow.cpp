@@ -12,6 +12,7 @@
 #include "platform/ui/Renderer.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/ScrollView.h"
+#include "platform/ui/Slider.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/TextView.h"
 
@@ -31,7 +32,7 @@ namespace {
     X(SDL_InitSubSystem) X(SDL_QuitSubSystem) X(SDL_WasInit) X(SDL_Quit) X(SDL_SetHint) \
     X(SDL_GetError) X(SDL_CreateWindow) X(SDL_DestroyWindow) X(SDL_GetWindowSize) X(SDL_CreateRenderer) \
     X(SDL_DestroyRenderer) X(SDL_CreateTexture) X(SDL_DestroyTexture) X(SDL_UpdateTexture) X(SDL_RenderClear) \
-    X(SDL_RenderCopy) X(SDL_RenderPresent) X(SDL_PollEvent) X(SDL_WaitEventTimeout) X(SDL_GetMouseState) \
+    X(SDL_RenderCopy) X(SDL_RenderPresent) X(SDL_PollEvent) X(SDL_WaitEventTimeout) \
     X(SDL_GetTicks) X(SDL_IsTextInputActive) X(SDL_StartTextInput) X(SDL_StopTextInput) X(SDL_SetTextInputRect)
 
 ZM_LAZY_LIBRARY(Sdl, "libSDL2-2.0.so.0", ZM_SDL_FUNCTIONS)
@@ -72,6 +73,13 @@ bool insideControl(const ui::View* view) {
     return false;
 }
 
+bool insideSlider(const ui::View* view) {
+    for (const ui::View* v = view; v; v = v->superview().get())
+        if (dynamic_cast<const ui::Slider*>(v))
+            return true;
+    return false;
+}
+
 bool animating() {
     const auto& records = ui::Animation::recorded();
     return std::any_of(records.begin(), records.end(), [](const ui::AnimationRecord& r) { return !r.finished; });
@@ -108,6 +116,8 @@ struct DesktopWindow::Impl {
     gfx::Point pressedAt;
     gfx::Point touchOrigin;
     bool moved = false;
+    // The scroll view that took the touch over once it moved along it, as a finger's drag.
+    ui::Ref<ui::ScrollView> dragged;
 
     ~Impl() {
         if (texture)
@@ -126,6 +136,8 @@ struct DesktopWindow::Impl {
     }
 
     void press(gfx::Point screen) {
+        if (auto scroll = std::move(dragged))
+            scroll->endDragging();  // its release never came
         ui::View::flushPendingUpdates();
         ui::Event event;
         // The frontmost window there takes the touch: an alert's, the keyboard's, else the application's.
@@ -147,16 +159,38 @@ struct DesktopWindow::Impl {
 
     void drag(gfx::Point screen) {
         const gfx::Point p = inTouchWindow(screen);
+        const gfx::Point translation{p.x - pressedAt.x, p.y - pressedAt.y};
+        if (dragged) {
+            dragged->dragWithTranslation(translation);
+            return;
+        }
         if (!touched)
             return;
-        moved = moved || std::hypot(p.x - pressedAt.x, p.y - pressedAt.y) > kTapSlop;
+        moved = moved || std::hypot(translation.x, translation.y) > kTapSlop;
         ui::Event event;
         event.touches = {ui::Touch{p, touched, 1}};
+        // Past the slop, the scroll view that takes a movement along it takes the touch from the view under
+        // it (a button in a list scrolls the list), as the phone does; a slider's thumb keeps following.
+        if (moved && !insideSlider(touched.get())) {
+            if (auto* scroll = ui::ScrollView::takingMovement(*touched, translation); scroll && scroll->beginDragging()) {
+                dragged = std::static_pointer_cast<ui::ScrollView>(scroll->shared_from_this());
+                touched->touchesCancelled(event.touches, event);
+                touched.reset();
+                dragged->dragWithTranslation(translation);
+                ui::View::flushPendingUpdates();
+                return;
+            }
+        }
         touched->touchesMoved(event.touches, event);
     }
 
     void release(gfx::Point screen) {
         const gfx::Point p = inTouchWindow(screen);
+        if (auto scroll = std::move(dragged)) {
+            scroll->endDragging();
+            ui::View::flushPendingUpdates();
+            return;
+        }
         auto hit = std::move(touched);
         if (!hit)
             return;
@@ -185,20 +219,17 @@ struct DesktopWindow::Impl {
         if (!target)
             target = window;
         const gfx::Point inTarget{at.x - target->frame().x(), at.y - target->frame().y()};
-        for (auto v = target->hitTest(inTarget, &event); v; v = v->superview()) {
-            auto scroll = std::dynamic_pointer_cast<ui::ScrollView>(v);
-            if (!scroll || !scroll->isScrollEnabled())
-                continue;
-            const gfx::Size content = scroll->contentSize();
-            const gfx::EdgeInsets inset = scroll->contentInset();
-            const gfx::Rect b = scroll->bounds();
-            const double maxX = std::max(-inset.left, content.width + inset.right - b.width());
-            const double maxY = std::max(-inset.top, content.height + inset.bottom - b.height());
-            const gfx::Point offset = scroll->contentOffset();
-            scroll->setContentOffset({std::clamp(offset.x - dx * kWheelStep, -inset.left, maxX),
-                                      std::clamp(offset.y - dy * kWheelStep, -inset.top, maxY)});
+        // The wheel moves what a finger's drag the same way would (a strip that only scrolls sideways leaves
+        // an up or down turn to the page around it), within the content's limits.
+        const gfx::Point translation{dx * kWheelStep, dy * kWheelStep};
+        const auto hit = target->hitTest(inTarget, &event);
+        ui::ScrollView* scroll = hit ? ui::ScrollView::takingMovement(*hit, translation) : nullptr;
+        if (!scroll)
             return;
-        }
+        const gfx::Point offset = scroll->contentOffset();
+        const gfx::Point min = scroll->minimumContentOffset(), max = scroll->maximumContentOffset();
+        scroll->setContentOffset({std::clamp(offset.x - translation.x, min.x, max.x),
+                                  std::clamp(offset.y - translation.y, min.y, max.y)});
     }
 
     ui::Ref<ui::View> firstResponder() const {
@@ -343,12 +374,10 @@ bool DesktopWindow::processEvents() {
             if (e.button.button == SDL_BUTTON_LEFT)
                 d.release(d.toPoints(e.button.x, e.button.y));
             break;
-        case SDL_MOUSEWHEEL: {
-            int x = 0, y = 0;
-            sdl().SDL_GetMouseState(&x, &y);
-            d.wheel(d.toPoints(x, y), e.wheel.preciseX, e.wheel.preciseY);
+        case SDL_MOUSEWHEEL:
+            // The event carries where the pointer was when the wheel turned.
+            d.wheel(d.toPoints(e.wheel.mouseX, e.wheel.mouseY), e.wheel.preciseX, e.wheel.preciseY);
             break;
-        }
         case SDL_TEXTINPUT: d.typeText(e.text.text); break;
         case SDL_KEYDOWN: d.key(e.key.keysym.sym); break;
         default: break;

@@ -19,6 +19,7 @@ struct Item {
     std::size_t attributes = 0; // index into the list of distinct attribute records
     double advance = 0;
     bool isTruncationMark = false;
+    bool continuesGlyph = false;  // drawn into one glyph with the item before (continuesCluster)
 };
 
 struct Span {
@@ -54,7 +55,7 @@ std::size_t withoutTrailingSpaces(const std::vector<Item>& items, std::size_t be
 }
 
 // The text-metrics model's word wrap over items: a unit is a full-width character, or a word with the
-// spaces after it; spaces at the end of a line neither count nor show.
+// spaces after it; spaces where a line breaks neither count nor show.
 void wrapByWord(const std::vector<Item>& items, Span paragraph, double width, std::vector<Span>& out) {
     std::size_t start = paragraph.begin;
     double lineWidth = 0;
@@ -63,8 +64,11 @@ void wrapByWord(const std::vector<Item>& items, Span paragraph, double width, st
         std::size_t wordEnd = i;
         if (isFullWidthCharacter(items[i].c)) {
             wordEnd = i + 1;
+            while (wordEnd < paragraph.end && items[wordEnd].continuesGlyph)
+                ++wordEnd;
         } else {
-            while (wordEnd < paragraph.end && !isLineBreakSpace(items[wordEnd].c) && !isFullWidthCharacter(items[wordEnd].c))
+            while (wordEnd < paragraph.end && !isLineBreakSpace(items[wordEnd].c) &&
+                   (!isFullWidthCharacter(items[wordEnd].c) || items[wordEnd].continuesGlyph))
                 ++wordEnd;
         }
         std::size_t unitEnd = wordEnd;
@@ -87,7 +91,7 @@ void wrapByWord(const std::vector<Item>& items, Span paragraph, double width, st
         }
         i = unitEnd;
     }
-    out.push_back({start, withoutTrailingSpaces(items, start, paragraph.end)});
+    out.push_back({start, paragraph.end});  // blanks before the paragraph's end stay, as in layoutText
 }
 
 } // namespace
@@ -100,14 +104,17 @@ AttributedTextLayout::AttributedTextLayout(const AttributedString& text, TextLay
         records.push_back(run.attributes);
         const Font font = run.attributes.font.value_or(options.defaultFont);
         std::size_t index = run.range.location;
-        for (char32_t c : fnd::toUtf32(run.text)) {
+        const std::u32string runText = fnd::toUtf32(run.text);
+        for (std::size_t at = 0; at < runText.size(); ++at) {
+            const char32_t c = runText[at];
             Item item{c, index, c > 0xFFFF ? 2u : 1u, records.size() - 1, 0, false};
             if (c == kAttachmentCharacter && run.attributes.attachment)
                 item.advance = run.attributes.attachment->size.width;
             else if (run.attributes.runDelegate)
                 item.advance = run.attributes.runDelegate->width;
             else
-                item.advance = advanceOf(c, font);
+                item.advance = advanceInText(runText, at, font);
+            item.continuesGlyph = continuesCluster(runText, at);
             items.push_back(item);
             index += item.units;
         }

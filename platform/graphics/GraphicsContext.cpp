@@ -312,10 +312,12 @@ double GraphicsContext::drawText(std::string_view utf8, Point topLeft, const Fon
     std::vector<PlacedGlyph> glyphs;
     double x = topLeft.x;
     const double baseline = topLeft.y + font.ascender();
-    for (char32_t c : fnd::toUtf32(utf8)) {
-        const double advance = advanceOf(c, font);
-        if (advance > 0)
-            glyphs.push_back({c, {x, baseline}, advance});
+    const std::u32string text = fnd::toUtf32(utf8);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const double advance = advanceInText(text, i, font);
+        // What continues a glyph goes along with no advance: the raster joins it to the glyph before.
+        if (advance > 0 || (continuesCluster(text, i) && !glyphs.empty()))
+            glyphs.push_back({text[i], {x, baseline}, advance});
         x += advance;
     }
     if (!glyphs.empty() && drawable() && font.pointSize() > 0)

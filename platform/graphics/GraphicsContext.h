@@ -77,8 +77,9 @@ struct GraphicsState {
     double alpha = 1;
 };
 
-// One glyph placed by the text-metrics model: its character, the left end of its baseline (user
-// space) and its advance.
+// One character placed by the text metrics: the character, the left end of its baseline (user space) and its
+// advance. A character that continues the glyph before it (a skin tone, a joined emoji, a flag's second
+// letter, a variation selector) follows that glyph with no advance.
 struct PlacedGlyph {
     char32_t character = 0;
     Point origin;

@@ -1,14 +1,11 @@
 #include "platform/graphics/RasterContext.h"
 
 #include "platform/foundation/LazyLibrary.h"
+#include "platform/graphics/internal/FontFaces.h"
 #include "platform/graphics/ImageCodecs.h"
 
 #include <cairo-ft.h>
 #include <cairo.h>
-#include <fontconfig/fontconfig.h>
-#include <ft2build.h>
-#include FT_FREETYPE_H
-#include FT_ADVANCES_H
 
 #include <algorithm>
 #include <array>
@@ -32,13 +29,13 @@ namespace gfx {
 
 namespace {
 
-// cairo, FreeType and fontconfig (and what cairo brings: pixman, the X11 client libraries) are loaded with the
-// first canvas or font lookup, so a process that draws nothing maps none of them.
+// cairo (and what it brings: pixman, the X11 client libraries) is loaded with the first canvas, so a process that
+// draws nothing maps none of it; FreeType and fontconfig come with the first text measured (FontFaces.h).
 #define ZM_CAIRO_FUNCTIONS(X)                                                                                    \
     X(cairo_clip) X(cairo_close_path) X(cairo_create) X(cairo_curve_to) X(cairo_destroy) X(cairo_fill)           \
     X(cairo_font_options_create) X(cairo_font_options_destroy) X(cairo_font_options_set_antialias)               \
     X(cairo_font_options_set_hint_metrics) X(cairo_font_options_set_hint_style) X(cairo_format_stride_for_width) \
-    X(cairo_ft_font_face_create_for_ft_face) X(cairo_identity_matrix) X(cairo_image_surface_create)              \
+    X(cairo_ft_font_face_create_for_ft_face) X(cairo_ft_font_face_set_synthesize) X(cairo_identity_matrix) X(cairo_image_surface_create)              \
     X(cairo_image_surface_create_for_data) X(cairo_image_surface_get_data) X(cairo_image_surface_get_height)     \
     X(cairo_image_surface_get_stride) X(cairo_image_surface_get_width) X(cairo_line_to) X(cairo_mask)            \
     X(cairo_matrix_init) X(cairo_matrix_init_scale) X(cairo_matrix_init_translate) X(cairo_matrix_scale)         \
@@ -54,16 +51,7 @@ namespace {
     X(cairo_surface_destroy) X(cairo_surface_finish) X(cairo_surface_flush) X(cairo_surface_get_type)            \
     X(cairo_surface_mark_dirty) X(cairo_surface_reference) X(cairo_surface_status)
 
-#define ZM_FREETYPE_FUNCTIONS(X)                                             \
-    X(FT_Get_Advance) X(FT_Get_Char_Index) X(FT_Init_FreeType) X(FT_Open_Face)
-
-#define ZM_FONTCONFIG_FUNCTIONS(X)                                                                           \
-    X(FcConfigSubstitute) X(FcDefaultSubstitute) X(FcFontMatch) X(FcInit) X(FcNameParse) X(FcPatternDestroy) \
-    X(FcPatternGetInteger) X(FcPatternGetString)
-
 ZM_LAZY_LIBRARY(Cairo, "libcairo.so.2", ZM_CAIRO_FUNCTIONS)
-ZM_LAZY_LIBRARY(FreeType, "libfreetype.so.6", ZM_FREETYPE_FUNCTIONS)
-ZM_LAZY_LIBRARY(FontConfig, "libfontconfig.so.1", ZM_FONTCONFIG_FUNCTIONS)
 
 // The pixel library's first use of its per-thread data in the process settles where that data lives under
 // the dynamic loader's lock, and so waits for any library load under way on another thread. Compositing once
@@ -107,247 +95,6 @@ fnd::Status loadRasterLibraries() {
 
 // The loaded functions: only called once a canvas or a font exists, which loading made possible.
 const Cairo& cairoApi() { return **loadCairo(); }
-const FreeType& freetypeApi() { return **loadFreeType(); }
-const FontConfig& fontconfigApi() { return **loadFontConfig(); }
-
-// --- fonts: one FreeType face per font file, shared by every context of the process ---
-
-// A font file that FreeType reads with positioned reads instead of mapping it: it keeps in memory only the
-// tables it reads whole and each glyph's outline as the glyph loads. A mapped file brings in the 64 KB
-// around every page read (a few CJK glyphs scattered over a 5 MB collection made megabytes resident).
-// FreeType reads a glyph a few bytes at a time (its metrics, its offset, its outline) and loads a glyph more
-// than once (its advance, then what cairo asks of it at each size): the blocks read last are kept, so that
-// those reads are not a system call each. Reads of a block or more (whole tables) go past them. Used under
-// the font library's lock.
-struct FontStream {
-    static constexpr unsigned long kBlockBytes = 4096;
-    static constexpr std::size_t kBlocks = 16;
-
-    struct Block {
-        unsigned long index = ~0ul;
-        std::uint64_t lastUse = 0;
-        std::vector<unsigned char> bytes;  // short at the end of the file
-    };
-
-    FT_StreamRec record{};
-    int fd = -1;
-    std::array<Block, kBlocks> blocks;
-    std::uint64_t uses = 0;
-
-    unsigned long readFile(unsigned long offset, unsigned char* buffer, unsigned long count) const {
-        unsigned long done = 0;
-        while (done < count) {
-            const ssize_t n = ::pread(fd, buffer + done, count - done, static_cast<off_t>(offset + done));
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                break;
-            done += static_cast<unsigned long>(n);
-        }
-        return done;
-    }
-
-    // The block of the file at index, read now unless kept; the least recently used one makes room. A block
-    // that could not be read whole is not kept.
-    const Block& block(unsigned long index) {
-        Block* slot = &blocks[0];
-        for (Block& b : blocks) {
-            if (b.index == index) {
-                b.lastUse = ++uses;
-                return b;
-            }
-            if (b.lastUse < slot->lastUse)
-                slot = &b;
-        }
-        slot->bytes.resize(kBlockBytes);
-        const unsigned long start = index * kBlockBytes;
-        const unsigned long expected = start < record.size ? std::min(kBlockBytes, record.size - start) : 0;
-        slot->bytes.resize(readFile(start, slot->bytes.data(), expected));
-        slot->index = slot->bytes.size() == expected ? index : ~0ul;
-        slot->lastUse = ++uses;
-        return *slot;
-    }
-
-    static unsigned long read(FT_Stream stream, unsigned long offset, unsigned char* buffer, unsigned long count) {
-        auto* self = static_cast<FontStream*>(stream->descriptor.pointer);
-        if (count == 0)
-            return offset > stream->size ? 1 : 0;  // a seek: 0 when the position is in the file
-        if (count >= kBlockBytes)
-            return self->readFile(offset, buffer, count);
-        unsigned long done = 0;
-        while (done < count) {
-            const Block& b = self->block((offset + done) / kBlockBytes);
-            const unsigned long at = (offset + done) % kBlockBytes;
-            if (at >= b.bytes.size())
-                break;  // past the end of the file
-            const unsigned long n = std::min<unsigned long>(count - done, b.bytes.size() - at);
-            std::memcpy(buffer + done, b.bytes.data() + at, n);
-            done += n;
-        }
-        return done;
-    }
-
-    static void close(FT_Stream stream) {
-        auto* self = static_cast<FontStream*>(stream->descriptor.pointer);
-        ::close(self->fd);
-        self->fd = -1;
-    }
-
-    // The file open for reading, or null.
-    static std::unique_ptr<FontStream> open(const std::string& path) {
-        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0)
-            return nullptr;
-        struct stat info {};
-        if (::fstat(fd, &info) != 0 || info.st_size <= 0) {
-            ::close(fd);
-            return nullptr;
-        }
-        auto stream = std::make_unique<FontStream>();
-        stream->fd = fd;
-        stream->record.size = static_cast<unsigned long>(info.st_size);
-        stream->record.descriptor.pointer = stream.get();
-        stream->record.read = &FontStream::read;
-        stream->record.close = &FontStream::close;
-        return stream;
-    }
-};
-
-struct Face {
-    std::string file;
-    std::unique_ptr<FontStream> stream;  // FreeType reads the file through it while the face lives
-    FT_Face ft = nullptr;
-    cairo_font_face_t* cairo = nullptr;
-    struct Glyph {
-        unsigned index = 0;
-        double advanceEm = 0;
-    };
-    std::unordered_map<char32_t, Glyph> glyphs;
-
-    Glyph glyph(char32_t c) {
-        auto it = glyphs.find(c);
-        if (it != glyphs.end())
-            return it->second;
-        Glyph g;
-        g.index = freetypeApi().FT_Get_Char_Index(ft, c);
-        FT_Fixed advance = 0;  // font units: read off the metrics, the outline left alone
-        if (g.index && freetypeApi().FT_Get_Advance(ft, g.index, FT_LOAD_NO_SCALE, &advance) == 0 &&
-            ft->units_per_EM > 0)
-            g.advanceEm = static_cast<double>(advance) / ft->units_per_EM;
-        glyphs.emplace(c, g);
-        return g;
-    }
-};
-
-class FontLibrary {
-public:
-    static FontLibrary& shared() {
-        static FontLibrary instance;  // lives as long as the process: cairo faces point into it
-        return instance;
-    }
-
-    std::mutex mutex;
-
-    Face* faceFor(const Font& font) {
-        const std::string family = familyOf(font);
-        const std::string key = family + (font.isBold() ? ":bold" : "");
-        auto it = m_byFont.find(key);
-        if (it != m_byFont.end())
-            return it->second;
-        Face* face = open(match(family + (font.isBold() ? ":weight=bold" : "")));
-        if (!face)
-            face = open(match(std::string("sans-serif") + (font.isBold() ? ":weight=bold" : "")));
-        m_byFont[key] = face;
-        return face;
-    }
-
-    Face* cjkFace() {
-        if (!m_cjkLooked) {
-            m_cjkLooked = true;
-            m_cjk = open(match("WenQuanYi Micro Hei", "WenQuanYi Micro Hei"));
-            if (!m_cjk)
-                m_cjk = open(match("sans-serif:lang=zh-cn"));
-        }
-        return m_cjk;
-    }
-
-private:
-    FontLibrary() {
-        if (!loadRasterLibraries())
-            return;  // no face: text takes no room and draws nothing
-        fontconfigApi().FcInit();
-        m_ftReady = freetypeApi().FT_Init_FreeType(&m_ft) == 0;
-    }
-
-    // The family part of a font name: "Helvetica-Bold" asks for Helvetica.
-    static std::string familyOf(const Font& font) {
-        std::string name = font.fontName();
-        const auto dash = name.find('-');
-        if (dash != std::string::npos)
-            name.resize(dash);
-        return name.empty() ? "sans-serif" : name;
-    }
-
-    // The file fontconfig picks for a pattern; with requiredFamily, only a font of that family.
-    std::pair<std::string, int> match(const std::string& pattern, const std::string& requiredFamily = {}) const {
-        std::pair<std::string, int> found{"", 0};
-        if (!m_ftReady)
-            return found;
-        FcPattern* pat = fontconfigApi().FcNameParse(reinterpret_cast<const FcChar8*>(pattern.c_str()));
-        if (!pat)
-            return found;
-        fontconfigApi().FcConfigSubstitute(nullptr, pat, FcMatchPattern);
-        fontconfigApi().FcDefaultSubstitute(pat);
-        FcResult result = FcResultNoMatch;
-        FcPattern* best = fontconfigApi().FcFontMatch(nullptr, pat, &result);
-        if (best) {
-            FcChar8* file = nullptr;
-            FcChar8* family = nullptr;
-            int index = 0;
-            const bool familyOk = requiredFamily.empty() ||
-                                  (fontconfigApi().FcPatternGetString(best, FC_FAMILY, 0, &family) == FcResultMatch &&
-                                   requiredFamily == reinterpret_cast<const char*>(family));
-            if (familyOk && fontconfigApi().FcPatternGetString(best, FC_FILE, 0, &file) == FcResultMatch) {
-                fontconfigApi().FcPatternGetInteger(best, FC_INDEX, 0, &index);
-                found = {reinterpret_cast<const char*>(file), index};
-            }
-            fontconfigApi().FcPatternDestroy(best);
-        }
-        fontconfigApi().FcPatternDestroy(pat);
-        return found;
-    }
-
-    Face* open(const std::pair<std::string, int>& file) {
-        if (file.first.empty() || !m_ftReady)
-            return nullptr;
-        const std::string key = file.first + "#" + std::to_string(file.second);
-        auto it = m_byFile.find(key);
-        if (it != m_byFile.end())
-            return &it->second;
-        auto stream = FontStream::open(file.first);
-        if (!stream)
-            return nullptr;
-        FT_Open_Args args{};
-        args.flags = FT_OPEN_STREAM;
-        args.stream = &stream->record;
-        FT_Face ft = nullptr;
-        if (freetypeApi().FT_Open_Face(m_ft, &args, file.second, &ft) != 0)
-            return nullptr;  // FreeType closed the stream
-        Face& face = m_byFile[key];
-        face.file = file.first;
-        face.stream = std::move(stream);
-        face.ft = ft;
-        face.cairo = cairoApi().cairo_ft_font_face_create_for_ft_face(ft, 0);
-        return &face;
-    }
-
-    FT_Library m_ft = nullptr;
-    bool m_ftReady = false;
-    std::map<std::string, Face> m_byFile;
-    std::map<std::string, Face*> m_byFont;
-    Face* m_cjk = nullptr;
-    bool m_cjkLooked = false;
-};
 
 // --- images: cairo copies of gfx images, kept while a picture painted again lives (a few dozen at most) ---
 
@@ -494,6 +241,72 @@ void blurAlpha(cairo_surface_t* surface, int radius) {
     cairoApi().cairo_surface_mark_dirty(surface);
 }
 
+// --- fonts: the faces of the text metrics (FontFaces.h), drawn through cairo ---
+
+// A colour picture of the emoji face as a cairo surface with its place in pixels of the face's size, and the
+// same scaled to the pixel widths it was drawn at: filtering the large picture down at every draw costs some
+// 150 us, a scaled copy is painted as it is. The last few drawn are kept (under the faces' lock): each
+// picture is some 70 KB.
+struct Picture {
+    cairo_surface_t* surface = nullptr;
+    int left = 0, top = 0, advance = 0;
+    std::map<int, cairo_surface_t*> scaled;  // by pixel width
+};
+
+// The picture scaled to a pixel width (its height in proportion), made once.
+cairo_surface_t* scaledPicture(Picture& picture, int width) {
+    if (auto it = picture.scaled.find(width); it != picture.scaled.end())
+        return it->second;
+    const double k = static_cast<double>(width) / cairoApi().cairo_image_surface_get_width(picture.surface);
+    const int height = std::max(1, static_cast<int>(std::lround(cairoApi().cairo_image_surface_get_height(picture.surface) * k)));
+    cairo_surface_t* surface = cairoApi().cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    cairo_t* cr = cairoApi().cairo_create(surface);
+    cairo_pattern_t* pattern = cairoApi().cairo_pattern_create_for_surface(picture.surface);
+    cairo_matrix_t m;
+    cairoApi().cairo_matrix_init_scale(&m, 1 / k, 1 / k);
+    cairoApi().cairo_pattern_set_matrix(pattern, &m);
+    cairoApi().cairo_pattern_set_filter(pattern, CAIRO_FILTER_GOOD);
+    cairoApi().cairo_set_source(cr, pattern);
+    cairoApi().cairo_paint(cr);
+    cairoApi().cairo_pattern_destroy(pattern);
+    cairoApi().cairo_destroy(cr);
+    picture.scaled.emplace(width, surface);
+    return surface;
+}
+
+Picture* pictureOf(const Face& face, unsigned index) {
+    static auto* const kept = new std::map<unsigned, Picture>;  // never destroyed, as the faces
+    if (auto it = kept->find(index); it != kept->end())
+        return &it->second;
+    if (freetypeApi().FT_Load_Glyph(face.ft, index, FT_LOAD_COLOR) != 0)
+        return nullptr;
+    const FT_GlyphSlot slot = face.ft->glyph;
+    const FT_Bitmap& bitmap = slot->bitmap;
+    if (bitmap.pixel_mode != FT_PIXEL_MODE_BGRA || bitmap.width == 0 || bitmap.rows == 0 || slot->advance.x <= 0)
+        return nullptr;
+    constexpr std::size_t kKept = 32;
+    if (kept->size() >= kKept) {
+        for (auto& [glyph, picture] : *kept) {
+            cairoApi().cairo_surface_destroy(picture.surface);
+            for (auto& [width, scaled] : picture.scaled)
+                cairoApi().cairo_surface_destroy(scaled);
+        }
+        kept->clear();
+    }
+    // FreeType's colour bitmaps are premultiplied BGRA, cairo's ARGB32 words in little-endian order.
+    cairo_surface_t* surface = cairoApi().cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(bitmap.width),
+                                                                     static_cast<int>(bitmap.rows));
+    cairoApi().cairo_surface_flush(surface);
+    unsigned char* data = cairoApi().cairo_image_surface_get_data(surface);
+    const int stride = cairoApi().cairo_image_surface_get_stride(surface);
+    for (unsigned row = 0; row < bitmap.rows; ++row)
+        std::memcpy(data + static_cast<std::ptrdiff_t>(row) * stride,
+                    bitmap.buffer + static_cast<std::ptrdiff_t>(row) * bitmap.pitch, std::size_t{bitmap.width} * 4);
+    cairoApi().cairo_surface_mark_dirty(surface);
+    const Picture picture{surface, slot->bitmap_left, slot->bitmap_top, static_cast<int>(slot->advance.x >> 6), {}};
+    return &kept->emplace(index, picture).first->second;
+}
+
 }  // namespace
 
 struct RasterContext::Impl {
@@ -509,6 +322,50 @@ struct RasterContext::Impl {
             cairoApi().cairo_destroy(cr);
         if (surface)
             cairoApi().cairo_surface_destroy(surface);
+    }
+
+    // The cairo face of a face, made on first use and kept with it; a regular face that stands in for a bold
+    // one is emboldened.
+    static cairo_font_face_t* cairoFace(Face& face) {
+        if (!face.drawing) {
+            cairo_font_face_t* made = cairoApi().cairo_ft_font_face_create_for_ft_face(face.ft, 0);
+            if (face.synthesizeBold)
+                cairoApi().cairo_ft_font_face_set_synthesize(made, CAIRO_FT_SYNTHESIZE_BOLD);
+            face.drawing = made;
+        }
+        return static_cast<cairo_font_face_t*>(face.drawing);
+    }
+
+    // A colour picture scaled so that its advance is the glyph's advance at the font's size, on the baseline
+    // at origin, moved down as far as needed to start within the line's top.
+    // The copy painted is scaled to the device pixels the picture covers (ctm: user space to the device).
+    void paintPicture(const Face& face, const ShapedGlyph& glyph, Point origin, const Font& font,
+                      const AffineTransform& ctm) const {
+        Picture* picture = pictureOf(face, glyph.index);
+        if (!picture)
+            return;
+        const double s = glyph.advanceEm * font.pointSize() / picture->advance;  // points per pixel of the face
+        const double x = origin.x + picture->left * s;
+        const double y = std::max(origin.y - picture->top * s, origin.y - font.ascender());
+        const double w = cairoApi().cairo_image_surface_get_width(picture->surface) * s;
+        const double h = cairoApi().cairo_image_surface_get_height(picture->surface) * s;
+        const double device = std::hypot(ctm.a, ctm.b);  // device pixels per point along the text
+        const int pixels = static_cast<int>(std::lround(w * device));
+        if (pixels <= 0 || pixels > 4096)
+            return;
+        cairo_surface_t* scaled = scaledPicture(*picture, pixels);
+        const double k = pixels / w;  // pixels of the copy per point
+        cairo_pattern_t* pattern = cairoApi().cairo_pattern_create_for_surface(scaled);
+        cairo_matrix_t m;
+        cairoApi().cairo_matrix_init_scale(&m, k, k);
+        cairoApi().cairo_matrix_translate(&m, -x, -y);
+        cairoApi().cairo_pattern_set_matrix(pattern, &m);
+        cairoApi().cairo_pattern_set_filter(pattern, CAIRO_FILTER_BILINEAR);
+        cairoApi().cairo_set_source(cr, pattern);
+        cairoApi().cairo_new_path(cr);
+        cairoApi().cairo_rectangle(cr, x, y, w, h);
+        cairoApi().cairo_fill(cr);
+        cairoApi().cairo_pattern_destroy(pattern);
     }
 
     void deviceMatrix() const {
@@ -712,19 +569,20 @@ ImageRef RasterContext::takeImage() {
     return Image::create(w, h, std::move(pixels), scale());
 }
 
-std::string RasterContext::fontFileFor(const Font& font) {
-    auto& library = FontLibrary::shared();
-    std::lock_guard lock(library.mutex);
-    Face* face = library.faceFor(font);
+namespace {
+
+std::string fileOfFace(FaceRole role, bool bold) {
+    auto& faces = FontFaces::shared();
+    std::lock_guard lock(faces.mutex);
+    const Face* face = faces.face(role, bold);
     return face ? face->file : std::string();
 }
 
-std::string RasterContext::cjkFontFile() {
-    auto& library = FontLibrary::shared();
-    std::lock_guard lock(library.mutex);
-    Face* face = library.cjkFace();
-    return face ? face->file : std::string();
-}
+}  // namespace
+
+std::string RasterContext::fontFileFor(const Font& font) { return fileOfFace(FaceRole::System, font.isBold()); }
+std::string RasterContext::cjkFontFile() { return fileOfFace(FaceRole::Cjk, false); }
+std::string RasterContext::emojiFontFile() { return fileOfFace(FaceRole::Emoji, false); }
 
 void RasterContext::didSave() { cairoApi().cairo_save(m_impl->cr); }
 void RasterContext::didRestore() { cairoApi().cairo_restore(m_impl->cr); }
@@ -841,12 +699,13 @@ void RasterContext::paintImage(const ImageRef& image, const Rect& rect, const Im
 
 void RasterContext::paintGlyphs(const std::vector<PlacedGlyph>& glyphs, const Font& font) {
     const GraphicsState& st = state();
-    auto& library = FontLibrary::shared();
-    std::lock_guard lock(library.mutex);
-    Face* latin = library.faceFor(font);
+    auto& faces = FontFaces::shared();
+    std::lock_guard lock(faces.mutex);
     cairo_t* cr = m_impl->cr;
     const double size = font.pointSize();
-    // Every glyph's ink lies well within two ems of its place (a squeezed glyph is centred on it).
+    const bool bold = font.isBold();
+    Face* emoji = faces.face(FaceRole::Emoji, bold);
+    // Every glyph's ink lies well within two ems of its place.
     Rect reach;
     for (const PlacedGlyph& g : glyphs)
         reach = reach.unionWith(Rect(g.origin.x - 2 * size, g.origin.y - 2 * size, g.advance + 4 * size, 3 * size));
@@ -859,33 +718,40 @@ void RasterContext::paintGlyphs(const std::vector<PlacedGlyph>& glyphs, const Fo
         cairoApi().cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
         cairoApi().cairo_set_font_options(cr, options);
         cairoApi().cairo_font_options_destroy(options);
+        cairo_matrix_t fm;
+        cairoApi().cairo_matrix_init_scale(&fm, size, size);
         Face* current = nullptr;
-        for (const PlacedGlyph& g : glyphs) {
+        for (std::size_t i = 0; i < glyphs.size();) {
+            // A glyph and the characters that continue it (they come with no advance).
+            const PlacedGlyph& g = glyphs[i];
+            std::u32string sequence(1, g.character);
+            for (++i; i < glyphs.size() && glyphs[i].advance == 0; ++i)
+                sequence.push_back(glyphs[i].character);
             if (g.character == U' ' || g.character == U'\t' || g.character == 0xA0 || g.character == 0x3000)
                 continue;
-            Face* face = latin;
-            Face::Glyph glyph = face ? face->glyph(g.character) : Face::Glyph{};
-            if (!glyph.index) {
-                if (Face* cjk = library.cjkFace()) {
-                    const Face::Glyph other = cjk->glyph(g.character);
-                    if (other.index || !face) {
-                        face = cjk;
-                        glyph = other;
-                    }
+            const FaceGlyph glyph = faces.glyphFor(g.character, bold);
+            const bool textStyle = sequence.size() > 1 && sequence[1] == 0xFE0E;
+            const bool colour = emoji && !textStyle &&
+                                (glyph.face == emoji || (sequence.size() > 1 && emoji->glyphIndex(g.character)));
+            if (colour) {
+                double pen = g.origin.x;
+                for (const ShapedGlyph& shaped : faces.shapeEmoji(sequence)) {
+                    m_impl->paintPicture(*emoji, shaped, {pen, g.origin.y}, font, st.ctm);
+                    pen += shaped.advanceEm * size;
                 }
-            }
-            if (!face)
+                m_impl->userMatrix(st.ctm);
+                m_impl->setSource(st.fillColor, st.ctm);
+                current = nullptr;
                 continue;
-            if (face != current) {
-                cairoApi().cairo_set_font_face(cr, face->cairo);
-                current = face;
             }
-            const double natural = glyph.advanceEm * size;
-            const double squeeze = natural > g.advance && natural > 0 ? std::max(0.6, g.advance / natural) : 1.0;
-            cairo_matrix_t fm;
-            cairoApi().cairo_matrix_init_scale(&fm, size * squeeze, size);
-            cairoApi().cairo_set_font_matrix(cr, &fm);
-            cairo_glyph_t cg{glyph.index, g.origin.x + (g.advance - natural * squeeze) / 2, g.origin.y};
+            if (!glyph.face)
+                continue;
+            if (glyph.face != current) {
+                cairoApi().cairo_set_font_face(cr, m_impl->cairoFace(*glyph.face));
+                cairoApi().cairo_set_font_matrix(cr, &fm);
+                current = glyph.face;
+            }
+            cairo_glyph_t cg{glyph.index, g.origin.x, g.origin.y};
             cairoApi().cairo_show_glyphs(cr, &cg, 1);
         }
     }, st.ctm.apply(reach));

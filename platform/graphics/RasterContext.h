@@ -1,9 +1,9 @@
 #pragma once
 // A drawing context that makes pixels (on cairo, with FreeType glyphs found through fontconfig). It is
-// also the image context: draw, then take the result as a gfx::Image. Glyphs sit exactly where the
-// text-metrics model places them; a glyph whose outline is wider than its model advance is narrowed to
-// fit, so ink never leaves the box the layout measured. Characters the Latin face lacks (Chinese, say)
-// come from the CJK face.
+// also the image context: draw, then take the result as a gfx::Image. Glyphs come from the faces the text
+// metrics measured them with, at the places the metrics give: the system face, then the CJK face for what it
+// lacks (Chinese, say), then the colour emoji face, whose sequences (skin tones, joined emoji, flags) HarfBuzz
+// joins into one picture each.
 
 #include "platform/foundation/Result.h"
 #include "platform/graphics/GraphicsContext.h"
@@ -32,9 +32,11 @@ public:
     const std::uint8_t* pixelData() const;
     int stride() const;
 
-    // The font files glyphs come from (for diagnostics): the Latin face of a font and the CJK face.
+    // The font files glyphs come from (for diagnostics; empty when missing): the system face of a font's
+    // weight, the CJK face and the colour emoji face.
     static std::string fontFileFor(const Font& font);
     static std::string cjkFontFile();
+    static std::string emojiFontFile();
 
 private:
     struct Impl;

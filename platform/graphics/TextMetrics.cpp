@@ -1,6 +1,7 @@
 #include "platform/graphics/TextMetrics.h"
 
 #include "platform/foundation/StringUtils.h"
+#include "platform/graphics/internal/FontFaces.h"
 
 #include <algorithm>
 #include <climits>
@@ -13,39 +14,27 @@ namespace {
 constexpr char32_t kTextMetricsEllipsis = 0x2026;
 constexpr double kTextMetricsEpsilon = 1e-9;
 
-// Advance in ems of the regular face.
-double emAdvance(char32_t c) {
-    if (c == U'\n' || c == U'\r' || (c < 0x20 && c != U'\t'))
-        return 0;
-    if (c == U'\t')
-        return 1.0;
-    // The phone's system font's blank (Helvetica, and its metric clones Nimbus Sans and Liberation Sans:
-    // 278 of 1000 units): screens pad labels with blanks to set their texts apart.
-    if (c == U' ' || c == 0xA0)
-        return 0.278;
-    if (c == kTextMetricsEllipsis || isFullWidthCharacter(c))
-        return 1.0;
-    if (c >= 0x80)
-        return 0.6;
-    if (c >= U'0' && c <= U'9')
-        return 0.55;
-    static const std::u32string_view narrow = U"iljI.,:;'!|`";
-    static const std::u32string_view wide = U"mwMW@";
-    if (narrow.find(c) != std::u32string_view::npos)
-        return 0.25;
-    if (wide.find(c) != std::u32string_view::npos)
-        return 0.85;
-    if (c >= U'A' && c <= U'Z')
-        return 0.65;
-    if (c >= U'a' && c <= U'z')
-        return 0.5;
-    return 0.4;
+bool isRegionalIndicator(char32_t c) { return c >= 0x1F1E6 && c <= 0x1F1FF; }
+bool isSkinTone(char32_t c) { return c >= 0x1F3FB && c <= 0x1F3FF; }
+bool isZeroWidthJoiner(char32_t c) { return c == 0x200D; }
+
+// Marks that take no room of their own: variation selectors, joiners, zero-width spaces, tags, the keycap.
+bool takesNoRoom(char32_t c) {
+    return (c >= 0x200B && c <= 0x200F) || (c >= 0x2060 && c <= 0x2064) || c == 0xFEFF ||
+           (c >= 0xFE00 && c <= 0xFE0F) || (c >= 0xE0100 && c <= 0xE01EF) || (c >= 0xE0000 && c <= 0xE007F) ||
+           c == 0x20E3;
+}
+
+// A character after which the one before it is drawn as a colour picture: the emoji presentation selector,
+// the keycap, a skin tone, a joiner.
+bool asksForColour(char32_t c) {
+    return c == 0xFE0F || c == 0x20E3 || isSkinTone(c) || isZeroWidthJoiner(c);
 }
 
 double width32(std::u32string_view s, const Font& font) {
     double w = 0;
-    for (char32_t c : s)
-        w += advanceOf(c, font);
+    for (std::size_t i = 0; i < s.size(); ++i)
+        w += advanceInText(s, i, font);
     return w;
 }
 
@@ -73,7 +62,7 @@ void wrapByCharacter(const std::u32string& text, std::size_t begin, std::size_t 
     Line line{begin, {}};
     double w = 0;
     for (std::size_t i = begin; i < end; ++i) {
-        const double a = advanceOf(text[i], font);
+        const double a = advanceInText(text, i, font);
         if (!line.text.empty() && w + a > width + kTextMetricsEpsilon) {
             out.push_back(std::move(line));
             line = Line{i, {}};
@@ -97,22 +86,24 @@ bool closesPhrase(char32_t c) {
 }
 
 // Word wrap of text[begin, end): breaks after spaces and before and after full-width characters (never
-// before closing punctuation); a word wider than the line is broken by character. Spaces at the end of a
-// line do not count.
+// before closing punctuation); a word wider than the line is broken by character. Spaces where a line
+// breaks do not count.
 void wrapByWord(const std::u32string& text, std::size_t begin, std::size_t end, const Font& font, double width,
                 std::vector<Line>& out) {
     Line line{begin, {}};
     double lineWidth = 0;  // spaces at the end included
     std::size_t i = begin;
     while (i < end) {
-        // One unit: a full-width character, or a word with the spaces that follow it.
+        // One unit: a full-width character, or a word with the spaces that follow it (a sequence drawn as one
+        // glyph stays whole).
         std::size_t wordEnd = i;
         if (isFullWidthCharacter(text[i])) {
             wordEnd = i + 1;
-            while (wordEnd < end && closesPhrase(text[wordEnd]))
+            while (wordEnd < end && (closesPhrase(text[wordEnd]) || continuesCluster(text, wordEnd)))
                 ++wordEnd;
         } else {
-            while (wordEnd < end && !isLineBreakSpace(text[wordEnd]) && !isFullWidthCharacter(text[wordEnd]))
+            while (wordEnd < end && !isLineBreakSpace(text[wordEnd]) &&
+                   (!isFullWidthCharacter(text[wordEnd]) || continuesCluster(text, wordEnd)))
                 ++wordEnd;
         }
         std::size_t unitEnd = wordEnd;
@@ -141,7 +132,7 @@ void wrapByWord(const std::u32string& text, std::size_t begin, std::size_t end, 
         }
         i = unitEnd;
     }
-    line.text = std::u32string(trimTrailingSpaces(line.text));
+    // Blanks before the end of a paragraph stay: screens pad labels with them to make room beside the text.
     out.push_back(std::move(line));
 }
 
@@ -152,11 +143,11 @@ std::u32string truncate(std::u32string_view text, const Font& font, double width
     if (mode == LineBreakMode::Clip || mode == LineBreakMode::WordWrap || mode == LineBreakMode::CharacterWrap) {
         std::u32string out;
         double w = 0;
-        for (char32_t c : text) {
-            const double a = advanceOf(c, font);
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            const double a = advanceInText(text, i, font);
             if (w + a > width + kTextMetricsEpsilon)
                 break;
-            out.push_back(c);
+            out.push_back(text[i]);
             w += a;
         }
         return out;
@@ -164,8 +155,8 @@ std::u32string truncate(std::u32string_view text, const Font& font, double width
     const double available = width - advanceOf(kTextMetricsEllipsis, font);
     std::size_t front = 0, back = 0;  // characters kept at each end
     double used = 0;
-    auto take = [&](char32_t c) {
-        const double a = advanceOf(c, font);
+    auto take = [&](std::size_t at) {
+        const double a = advanceInText(text, at, font);
         if (used + a > available + kTextMetricsEpsilon)
             return false;
         used += a;
@@ -173,20 +164,20 @@ std::u32string truncate(std::u32string_view text, const Font& font, double width
     };
     const std::size_t n = text.size();
     if (mode == LineBreakMode::TailTruncation) {
-        while (front < n && take(text[front]))
+        while (front < n && take(front))
             ++front;
     } else if (mode == LineBreakMode::HeadTruncation) {
-        while (back < n && take(text[n - 1 - back]))
+        while (back < n && take(n - 1 - back))
             ++back;
     } else {
         bool frontOpen = true, backOpen = true;
         while ((frontOpen || backOpen) && front + back < n) {
             if (frontOpen) {
-                frontOpen = take(text[front]);
+                frontOpen = take(front);
                 front += frontOpen ? 1 : 0;
             }
             if (backOpen && front + back < n) {
-                backOpen = take(text[n - 1 - back]);
+                backOpen = take(n - 1 - back);
                 back += backOpen ? 1 : 0;
             }
         }
@@ -212,7 +203,44 @@ bool isFullWidthCharacter(char32_t c) {
 bool isLineBreakSpace(char32_t c) { return c == U' ' || c == U'\t' || c == 0xA0; }
 
 double advanceOf(char32_t c, const Font& font) {
-    return emAdvance(c) * font.pointSize() * (font.isBold() ? 1.1 : 1.0);
+    if (c == U'\n' || c == U'\r' || c < 0x20 || (c >= 0x7F && c < 0xA0) || takesNoRoom(c))
+        return 0;
+    if (c == U'\t')
+        return font.pointSize();
+    double em = FontFaces::shared().advanceEm(c, font.isBold());
+    if (em < 0)  // no font file could be read (logged): an estimate
+        em = isFullWidthCharacter(c) ? 1.0 : 0.5;
+    return em * font.pointSize();
+}
+
+bool continuesCluster(std::u32string_view text, std::size_t i) {
+    if (i == 0 || i >= text.size())
+        return false;
+    const char32_t c = text[i], before = text[i - 1];
+    if (takesNoRoom(c))
+        return true;
+    if (isZeroWidthJoiner(before))
+        return c != U'\n' && !isLineBreakSpace(c);
+    if (isSkinTone(c))
+        return before >= 0x2600;  // after a picture character, not after a letter or a blank
+    if (isRegionalIndicator(c)) {
+        std::size_t letters = 0;  // a flag is a pair of letters: the second of each pair goes with the first
+        for (std::size_t j = i; j > 0 && isRegionalIndicator(text[j - 1]); --j)
+            ++letters;
+        return letters % 2 == 1;
+    }
+    return false;
+}
+
+double advanceInText(std::u32string_view text, std::size_t i, const Font& font) {
+    if (continuesCluster(text, i))
+        return 0;
+    if (i + 1 < text.size() && asksForColour(text[i + 1])) {
+        const double em = FontFaces::shared().emojiAdvanceEm(text[i], font.isBold());
+        if (em >= 0)
+            return em * font.pointSize();
+    }
+    return advanceOf(text[i], font);
 }
 
 double widthOfText(std::string_view utf8, const Font& font) {

@@ -1,6 +1,8 @@
 #pragma once
-// The one deterministic text-metrics model (documented in docs/architecture.md). Every layout figure
-// of the toolkit and its tests comes from these functions.
+// Text metrics: every layout figure of the toolkit and its tests comes from these functions. Advances are the
+// advances of the faces the raster draws with (platform/graphics/internal/FontFaces.h: a metric clone of the phone's
+// system font, a CJK face, a colour emoji face), so text takes exactly the room it was measured to take;
+// vertical metrics are the font's fixed proportions (Font.h).
 
 #include "platform/graphics/Font.h"
 #include "platform/graphics/Geometry.h"
@@ -18,8 +20,14 @@ bool isFullWidthCharacter(char32_t c);
 // The spaces after which word wrap may break (space, tab, no-break space).
 bool isLineBreakSpace(char32_t c);
 
-// Advance of one code point in points.
+// Advance of one code point on its own in points (line breaks, controls and marks without a glyph: 0).
 double advanceOf(char32_t c, const Font& font);
+// Whether text[i] is drawn into one glyph with the characters before it: a skin tone after its emoji, what a
+// joiner joins, the second letter of a flag, a variation selector, a keycap.
+bool continuesCluster(std::u32string_view text, std::size_t i);
+// Advance of text[i] within its text: 0 for what continues a glyph; a character asked to be a colour picture
+// (an emoji presentation selector, a keycap or a skin tone after it) the picture's advance.
+double advanceInText(std::u32string_view text, std::size_t i, const Font& font);
 // Unrounded width of a text on one line (line breaks measure 0).
 double widthOfText(std::string_view utf8, const Font& font);
 

@@ -142,6 +142,10 @@ void PageLoader::rowCameIntoSight() {
 
 bool PageLoader::retry() { return m_shared->state == State::Failed && askAtOnce(); }
 
+bool PageLoader::pulledUp() {
+    return (m_shared->state == State::Ready || m_shared->state == State::Failed) && askAtOnce();
+}
+
 bool PageLoader::askNow() { return m_shared->state == State::Ready && askAtOnce(); }
 
 bool PageLoader::askAtOnce() {

@@ -57,6 +57,9 @@ Ref<LoadingPromptTableViewCell> dequeueReusableLoadingPromptCell(TableView& tabl
 
 class PageLoader {
 public:
+    // What a pull-up footer says once the paging ended while the answers claimed more, for a list without
+    // words of its own.
+    static constexpr const char* kEndedText = "没有更多了";
     enum class State {
         Ready,    // more may come: the row's coming into sight asks
         Loading,  // a page is asked for (or about to be)
@@ -81,8 +84,12 @@ public:
     Ref<LoadingPromptTableViewCell> rowForTable(TableView& table);
     // The row (or a pull-up footer) came into sight: in Ready, asks for the next page on the next loop turn.
     void rowCameIntoSight();
-    // A tap on the row (or a pull up): after a failure, asks again at once; answers whether it asked.
+    // A tap on the row: after a failure, asks again at once; answers whether it asked.
     bool retry();
+    // A pull up on a list that pages by a pull-up footer instead of a row: the pull is the user's act, so it
+    // asks for the next page at once while more may come or again after a failure; nothing once the list
+    // ended or while a page is asked for. Answers whether it asked.
+    bool pulledUp();
     // The list's own first load: in Ready, asks at once (not after a failure: that waits for retry).
     bool askNow();
 

@@ -112,19 +112,40 @@ void ScrollView::pinchWithScale(double scale) {
 }
 
 void ScrollView::swipeWithTranslation(gfx::Point translation, gfx::Point velocity) {
+    if (!beginDragging())
+        return;
+    auto protector = shared_from_this();
+    dragWithTranslation(translation);
+    endDragging(velocity);
+}
+
+bool ScrollView::beginDragging() {
     if (!m_scrollEnabled || !isUserInteractionEnabled())
+        return false;
+    auto protector = shared_from_this();
+    m_dragging = true;
+    m_dragStart = contentOffset();
+    if (auto d = delegate())
+        d->scrollViewWillBeginDragging(*this);
+    return true;
+}
+
+void ScrollView::dragWithTranslation(gfx::Point translation) {
+    if (!m_dragging)
+        return;
+    auto protector = shared_from_this();
+    // Under the finger the content goes past its ends when the view bounces (pull-to-refresh reads
+    // that); it settles back inside them when the finger lifts.
+    const gfx::Point dragged{m_dragStart.x - translation.x, m_dragStart.y - translation.y};
+    const gfx::Point inside = clamp(dragged);
+    applyOffset({bouncesHorizontally() ? dragged.x : inside.x, bouncesVertically() ? dragged.y : inside.y});
+}
+
+void ScrollView::endDragging(gfx::Point velocity) {
+    if (!m_dragging)
         return;
     auto protector = shared_from_this();
     auto d = delegate();
-    m_dragging = true;
-    if (d)
-        d->scrollViewWillBeginDragging(*this);
-    const gfx::Point start = contentOffset();
-    // Under the finger the content goes past its ends when the view bounces (pull-to-refresh reads
-    // that); it settles back inside them below.
-    const gfx::Point dragged{start.x - translation.x, start.y - translation.y};
-    const gfx::Point inside = clamp(dragged);
-    applyOffset({bouncesHorizontally() ? dragged.x : inside.x, bouncesVertically() ? dragged.y : inside.y});
     // Where the content settles: moved on by the velocity (0.3 s worth), then on a page when paging. The
     // delegate may change it before the finger lifts; the limits are those in force after end dragging,
     // so an inset the delegate sets there (a pull-down header held while loading) counts.
@@ -159,6 +180,23 @@ void ScrollView::swipeWithTranslation(gfx::Point translation, gfx::Point velocit
     m_decelerating = false;
     if (d)
         d->scrollViewDidEndDecelerating(*this);
+}
+
+bool ScrollView::takesMovement(gfx::Point translation) const {
+    if (!m_scrollEnabled || !isUserInteractionEnabled())
+        return false;
+    // Sideways, only one that scrolls sideways (a list inside a paged strip leaves it to the strip); up or
+    // down, any but a strip that only scrolls sideways (cards inside a taller page leave it to the page).
+    if (std::abs(translation.x) >= std::abs(translation.y))
+        return bouncesHorizontally();
+    return !(bouncesHorizontally() && !bouncesVertically());
+}
+
+ScrollView* ScrollView::takingMovement(View& from, gfx::Point translation) {
+    for (View* v = &from; v; v = v->superview().get())
+        if (auto* scroll = dynamic_cast<ScrollView*>(v); scroll && scroll->takesMovement(translation))
+            return scroll;
+    return nullptr;
 }
 
 bool ScrollView::bouncesVertically() const {

@@ -98,6 +98,15 @@ public:
     // after end dragging, so a content inset the delegate sets there holds the content (a pull-down
     // header stays in view while it loads).
     void swipeWithTranslation(gfx::Point translation, gfx::Point velocity = {});
+    // The same drag as the finger moves (a mouse held down): begin (false when the view takes no drag),
+    // the translation from where it began, as often as the finger moves, and the lift.
+    bool beginDragging();
+    void dragWithTranslation(gfx::Point translation);
+    void endDragging(gfx::Point velocity = {});
+    // Whether a finger's movement by translation scrolls this view (along the movement's main axis).
+    bool takesMovement(gfx::Point translation) const;
+    // The innermost scroll view around `from` (itself included) that takes the movement; none when none does.
+    static ScrollView* takingMovement(View& from, gfx::Point translation);
     // A pinch to scale times the current zoom (limits apply).
     void pinchWithScale(double scale);
     // The status bar tap.
@@ -126,6 +135,7 @@ private:
     bool m_directionalLock = false;
     bool m_dragging = false;
     bool m_decelerating = false;
+    gfx::Point m_dragStart;  // the content offset when the drag began
     bool m_zooming = false;
     double m_zoomScale = 1;
     double m_minimumZoomScale = 1;

@@ -208,6 +208,11 @@ void TableViewCell::prepareForReuse() {
 
 void TableViewCell::layoutSubviews() {
     const gfx::Rect b = bounds();
+    // The backdrops cover the whole cell whatever size it had when they were set (a row's height comes later).
+    if (m_backgroundView)
+        m_backgroundView->setFrame(b);
+    if (m_selectedBackgroundView)
+        m_selectedBackgroundView->setFrame(b);
     const bool hasAccessory = m_accessoryView || m_accessoryType != TableViewCellAccessoryType::None;
     double accessoryWidth = 0;
     if (m_accessoryView) {

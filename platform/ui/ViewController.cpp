@@ -201,9 +201,9 @@ void ViewController::presentViewController(const Ref<ViewController>& controller
     };
     if (animated) {
         modalView->setFrame(frame.offset(0, frame.height()));
-        // A rising sheet already takes its buttons: a quick person answers it before it stands.
-        Animation::animateWithDuration(kModalTransitionDuration, 0, AnimationOptionAllowUserInteraction,
-                                       [&] { modalView->setFrame(frame); }, finish);
+        // As on the phone, the rising sheet holds touches off until it stands; what code asks of it
+        // meanwhile (a dismissal) is still honoured.
+        Animation::animateWithDuration(kModalTransitionDuration, [&] { modalView->setFrame(frame); }, finish);
     } else {
         modalView->setFrame(frame);
         finish(true);

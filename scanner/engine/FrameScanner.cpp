@@ -371,22 +371,28 @@ ZM_PIXEL_LOOPS void FrameScanner::binarizeWide()
         auto t = [&](int i, int j) { return table[static_cast<std::size_t>(i) * across + j]; };
         return t(i1 + 1, j1 + 1) - t(i0, j1 + 1) - t(i1 + 1, j0) + t(i0, j0);
     };
+    // Dark below the window's mean: grey * count < sum, that is grey < ceil(sum / count) (a mean, so it fits
+    // a byte; no window blocks, no dark). One threshold per block spread over its columns, then whole pixel
+    // rows, as in binarize(), so that the pixel loop vectorises.
+    const int width = m_width;
+    const int blocksAcross = m_blocksAcross;
+    uint8_t* __restrict thresholds = m_columnThresholds.data();
     for (int bi = 1; bi < m_blocksDown - 1; ++bi) {
         const int i0 = std::max(0, bi - radius);
         const int i1 = std::min(m_blocksDown - 1, bi + radius);
-        for (int bj = 1; bj < m_blocksAcross - 1; ++bj) {
+        for (int bj = 1; bj < blocksAcross - 1; ++bj) {
             const int j0 = std::max(0, bj - radius);
-            const int j1 = std::min(m_blocksAcross - 1, bj + radius);
+            const int j1 = std::min(blocksAcross - 1, bj + radius);
             const int sum = windowSum(m_meanTable, i0, j0, i1, j1);
             const int count = windowSum(m_countTable, i0, j0, i1, j1);
-            // Dark below the window's mean: grey * count < sum.
-            for (int y = kBlockSize * bi; y < kBlockSize * (bi + 1); ++y) {
-                const std::size_t start = static_cast<std::size_t>(y) * m_width + kBlockSize * bj;
-                const uint8_t* g = m_grey.data() + start;
-                uint8_t* out = m_wideBinary.data() + start;
-                for (int x = 0; x < kBlockSize; ++x) {
-                    out[x] = g[x] * count < sum;
-                }
+            const int threshold = count > 0 ? (sum + count - 1) / count : 0;
+            std::fill(thresholds + kBlockSize * bj, thresholds + kBlockSize * (bj + 1), static_cast<uint8_t>(threshold));
+        }
+        for (int y = kBlockSize * bi; y < kBlockSize * (bi + 1); ++y) {
+            const uint8_t* __restrict g = m_grey.data() + static_cast<std::size_t>(y) * width;
+            uint8_t* __restrict out = m_wideBinary.data() + static_cast<std::size_t>(y) * width;
+            for (int x = kBlockSize; x < kBlockSize * (blocksAcross - 1); ++x) {
+                out[x] = g[x] < thresholds[x];
             }
         }
     }

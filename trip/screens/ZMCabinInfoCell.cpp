@@ -68,12 +68,16 @@ void ZMCabinInfoCell::layoutSubviews() {
     ui::TableViewCell::layoutSubviews();
     const double w = triplook::priceWidth(m_price->text());
     // Each text as wide as it needs: a four-digit fare, "[旗舰]" and a payment title like "在线支付".
-    m_price->setFrame({180, 8, w, 20});
-    m_discount->setFrame({180 + w, 8, 55, 20});
-    m_shipFlag->setFrame({10, 10, gfx::widthOfText(m_shipFlag->text(), m_shipFlag->font()), 16});
     const double buyWidth =
         std::max(45.0, gfx::widthOfText(m_buyButton->currentTitle(), m_buyButton->titleLabel()->font()) + 10);
     m_buyButton->setFrame({315 - buyWidth, 12, buyWidth, 25});
+    // The fare and its discount start at 180 unless they would run under the buy button: "¥2400(10.0折)"
+    // beside "在线支付" moves left so the discount ends 4 points before the button.
+    const double discountWidth = gfx::widthOfText(m_discount->text(), m_discount->font());
+    const double priceX = m_buyButton->isHidden() ? 180.0 : std::min(180.0, 315 - buyWidth - 4 - w - discountWidth);
+    m_price->setFrame({priceX, 8, w, 20});
+    m_discount->setFrame({priceX + w, 8, 55, 20});
+    m_shipFlag->setFrame({10, 10, gfx::widthOfText(m_shipFlag->text(), m_shipFlag->font()), 16});
     m_cabinType->setFrame({m_lessTickets->isHidden() ? 180.0 : 215.0, 29, 45, 15});
     m_agentName->setFrame(m_shipFlag->isHidden() ? gfx::Rect{10, 8, 145, 16} : gfx::Rect{50, 10, 105, 16});
 }

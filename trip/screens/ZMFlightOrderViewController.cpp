@@ -100,6 +100,15 @@ void ZMFlightOrderViewController::setFlightOrderArrayIsNext(const fnd::Value& or
     m_isNext = next;
 }
 
+ZMFlightOrderViewController::ZMFlightOrderViewController()
+    : m_pager([this](int page) {
+          m_page = page;
+          m_isLoading = true;
+          requestPage(page);
+      }) {
+    setHidesBottomBarWhenPushed(true);
+}
+
 void ZMFlightOrderViewController::viewDidLoad() {
     ZMTripBaseViewController::viewDidLoad();
     (void)ZMUserTrack::trackPageEnter(ZMTrackPage("Page_Flightorder"));
@@ -112,7 +121,8 @@ void ZMFlightOrderViewController::viewDidLoad() {
     m_table->setDelegate(selfAs<ui::TableViewDelegate>(this));
     addProgressingView(*this);
     m_orders.clear();
-    requestPage(1);
+    m_pager.restart();
+    (void)m_pager.askNow();
 }
 
 void ZMFlightOrderViewController::requestPage(int page) {
@@ -121,18 +131,13 @@ void ZMFlightOrderViewController::requestPage(int page) {
 
 void ZMFlightOrderViewController::refreshItem() {
     m_orders.clear();
-    m_page = 1;
-    m_isLoading = true;
-    requestPage(1);
+    m_pager.restart();
+    (void)m_pager.askNow();
 }
 
 void ZMFlightOrderViewController::loginSuccess() { requestPage(m_page); }
 
-void ZMFlightOrderViewController::loadMoreItem() {
-    m_isLoading = true;
-    ++m_page;
-    requestPage(m_page);
-}
+void ZMFlightOrderViewController::loadMoreItem() { (void)m_pager.pulledUp(); }
 
 void ZMFlightOrderViewController::loadRefreshPromotView() {
     m_refreshPromotView = TripPulrRefreshTableHeaderView::create({0, 0, 320, 50});
@@ -159,13 +164,16 @@ void ZMFlightOrderViewController::setFooter() {
 
 bool ZMFlightOrderViewController::handleFlightOrders(const fnd::Value& answer) {
     removeProgressingView(*this);
-    m_isNext = answer["results"]["next_page"].intValue() != 0;
-    setFooter();
-    if (m_refreshPromotView)
-        m_refreshPromotView->pulrRefreshScrollViewDataSourceDidFinishedLoading(*m_table);
+    const std::size_t before = m_orders.size();
     for (const auto& entry : answer["zmOrderArray"].arrayValue())
         if (auto order = std::dynamic_pointer_cast<ZMFlightOrder>(entry.objectValue()))
             m_orders.push_back(order);
+    // A page without orders ends the list whatever "next_page" says (the end text shows).
+    m_pager.pageLoaded(m_orders.size() - before, answer["results"]["next_page"].intValue() != 0);
+    m_isNext = m_pager.state() == ui::PageLoader::State::Ready;
+    setFooter();
+    if (m_refreshPromotView)
+        m_refreshPromotView->pulrRefreshScrollViewDataSourceDidFinishedLoading(*m_table);
     m_table->reloadData();
     setFooter();
     m_isLoading = false;
@@ -176,6 +184,7 @@ void ZMFlightOrderViewController::pageFailed() {
     if (m_isLoading && m_page > 1 && !m_orders.empty())
         --m_page;
     m_isLoading = false;
+    m_pager.pageFailed();
     if (m_refreshPromotView)
         m_refreshPromotView->pulrRefreshScrollViewDataSourceDidFinishedLoading(*m_table);
 }

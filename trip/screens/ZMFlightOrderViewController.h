@@ -3,6 +3,7 @@
 // opens its detail, which can pay or cancel it.
 
 #include "platform/ui/AlertView.h"
+#include "platform/ui/PageLoader.h"
 #include "platform/ui/TableView.h"
 #include "trip/screens/ZMFlightListWidgets.h"
 #include "trip/screens/ZMTripBaseViewController.h"
@@ -75,7 +76,7 @@ class ZMFlightOrderViewController : public ZMTripBaseViewController,
 
   protected:
     // Pushed without the tab bar.
-    ZMFlightOrderViewController() { setHidesBottomBarWhenPushed(true); }
+    ZMFlightOrderViewController();
 
   private:
     void requestPage(int page);
@@ -85,7 +86,9 @@ class ZMFlightOrderViewController : public ZMTripBaseViewController,
 
     TripList<ZMFlightOrder> m_orders;
     bool m_isNext = false, m_isLoading = false, m_isFromTrip = false;
-    int m_page = 1;
+    int m_page = 1;  // the page asked last; back to the last loaded one when it failed
+    // Asks a page at once for a pull up (or after a failed one); a page without orders ends the list.
+    ui::PageLoader m_pager;
     ui::Ref<ui::TableView> m_table;
     ui::Ref<TripPulrRefreshTableHeaderView> m_refreshPromotView;
 };

@@ -45,6 +45,8 @@ std::uint32_t countOf(const fnd::Value& value) {
 
 ui::Ref<FVActivityViewController> FVActivityViewController::create() { return ui::makeRef<FVActivityViewController>(); }
 
+FVActivityViewController::FVActivityViewController() : m_pager([this](int) { requestPage(); }) {}
+
 FVActivityViewController::~FVActivityViewController() {
     if (m_replyObserver)
         fnd::NotificationCenter::defaultCenter().removeObserver(*m_replyObserver);
@@ -106,7 +108,9 @@ void FVActivityViewController::viewDidAppear(bool) {
         return;
     }
     m_bezel->showsInView(view());
-    requestPage();
+    // No list yet: from the first page (again, after a failed one).
+    m_pager.restart();
+    (void)m_pager.askNow();
 }
 
 void FVActivityViewController::viewWillDisappear(bool) {
@@ -176,6 +180,7 @@ void FVActivityViewController::pre_renderTableView(const fnd::Notification& noti
     stopObservingIcons();
 
     if (!fvReplySucceeded(notification)) {
+        m_pager.pageFailed();
         if (m_tableView)
             settleAfterPull(true);
         else
@@ -204,15 +209,12 @@ void FVActivityViewController::pre_renderTableView(const fnd::Notification& noti
             m_exceptionView = nullptr;
         }
     }
-    if (parsed == 0) {
-        // Nothing listed: the placeholder before the first page, the end of the paging after it.
-        if (!m_tableView)
-            showPlaceholder();
-        else
-            m_sourceTotal = m_startIdx;
-    }
+    m_startIdx += static_cast<std::uint32_t>(parsed);
+    // A page without activities ends the paging, whatever total it claims (before the first, the placeholder).
+    m_pager.pageLoaded(parsed, m_startIdx < m_sourceTotal);
+    if (parsed == 0 && !m_tableView)
+        showPlaceholder();
     if (parsed > 0) {
-        m_startIdx += static_cast<std::uint32_t>(parsed);
         auto& downloads = *m_fluvaneHelper->requestHelper();
         if (downloads.getCurrentQueueCount() > 0)
             downloads.launchCurrentRequestQueue();
@@ -232,7 +234,7 @@ void FVActivityViewController::pre_renderTableView(const fnd::Notification& noti
     }
     if (m_tableView) {
         const double width = m_tableView->bounds().width();
-        if (m_startIdx < m_sourceTotal) {
+        if (m_pager.state() == ui::PageLoader::State::Ready) {
             if (m_pullFreshView) {
                 m_pullFreshView->setStatus(kFVPullIdle);
                 const gfx::Rect f = m_pullFreshView->frame();
@@ -364,7 +366,7 @@ void FVActivityViewController::scrollViewDidEndDraggingWillDecelerate(ui::Scroll
     });
     m_pullAdded = true;
     m_pullFreshView->setStatus(kFVPullLoading);
-    requestPage();
+    (void)m_pager.pulledUp();
     m_tableView->setScrollEnabled(false);
 }
 

@@ -17,6 +17,7 @@
 
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/AlertView.h"
+#include "platform/ui/PageLoader.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/ViewController.h"
 
@@ -104,7 +105,7 @@ public:
     const ui::Ref<ui::GradientLayer>& bottomShadow() const { return m_bottomShadow; }
 
 protected:
-    FVActivityViewController() = default;
+    FVActivityViewController();
 
 private:
     void requestPage();
@@ -122,6 +123,9 @@ private:
     ui::Ref<FVExceptionView> m_exceptionView;
     std::uint32_t m_sourceTotal = 0;
     std::uint32_t m_startIdx = 0;
+    // Asks by the rows held (m_startIdx), so its page numbers go unused: a pull up asks once, a failure
+    // waits for the next pull, a page without activities ends the list.
+    ui::PageLoader m_pager;
     std::uint32_t m_count = kPageSize;
     std::vector<std::shared_ptr<FVActivityEntity>> m_dataSource;
     std::map<std::string, std::string> m_urlIndex;

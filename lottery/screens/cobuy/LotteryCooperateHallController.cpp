@@ -77,7 +77,7 @@ rt::Ref<LotteryCooperateHallController> LotteryCooperateHallController::create()
     terms.dbType = [] { return CoBuyJoin::plan().dbType; };
     terms.reloadWhenFull = [w = rt::Weak<LotteryCooperateHallController>(hall)] {
         if (auto h = w.lock())
-            h->getCooperateItemsWithPageIndex(1, true);
+            h->reloadList(true);
     };
     hall->m_join = CoBuyJoin::create(hall, std::move(terms));
     return hall;
@@ -94,7 +94,10 @@ void LotteryCooperateHallController::describeClass(rt::ClassDescription<LotteryC
     d.method("UserInfoEditedCancel", &LotteryCooperateHallController::UserInfoEditedCancel);
 }
 
-LotteryCooperateHallController::LotteryCooperateHallController() { setHidesBottomBarWhenPushed(true); }
+LotteryCooperateHallController::LotteryCooperateHallController()
+    : m_pager([this](int page) { getCooperateItemsWithPageIndex(page); }) {
+    setHidesBottomBarWhenPushed(true);
+}
 
 LotteryCooperateHallController::~LotteryCooperateHallController() {
     if (m_listOperation)
@@ -214,7 +217,7 @@ void LotteryCooperateHallController::startWithSupportedType() {
     const auto types = manager().getSupportCooperateLotterys();
     setLotteryType(manager().isSupportCooperate(m_lotteryType) ? m_lotteryType : types.front());
     setColumnSelectedState(kFocusDescending, m_currentSelectColumnIndex);
-    getCooperateItemsWithPageIndex(1, true);
+    reloadList(true);
     setSubheading(*this, BettingCreater::GetTitleNameByLotteryType(m_lotteryType));
 }
 
@@ -281,6 +284,7 @@ void LotteryCooperateHallController::goBack() {
     if (m_listOperation)
         m_listOperation->cancel();
     m_listOperation.reset();
+    m_pager.pageCancelled();
     m_join->cancel();
     hideLoadingView();
     goBackAction(*this);
@@ -328,7 +332,7 @@ void LotteryCooperateHallController::btnGroupSelect(ButtonGroupView& group) {
     setLotteryType(types[index]);
     setSubheading(*this, BettingCreater::GetTitleNameByLotteryType(m_lotteryType));
     (void)CPItemSelectedInHemaiHallWithLotteryType(m_lotteryType);
-    getCooperateItemsWithPageIndex(1, true);
+    reloadList(true);
 }
 
 // --- sorting ---
@@ -370,16 +374,21 @@ void LotteryCooperateHallController::sortColumnTapped(ui::Control& button) {
             break;
     }
     m_sortMethod = kColumns[column].sortMethod;
-    getCooperateItemsWithPageIndex(1, true);
+    reloadList(true);
 }
 
 // --- loading ---
 
-void LotteryCooperateHallController::getCooperateItemsWithPageIndex(int page, bool withOverlay) {
-    auto req = buyToghterListRegustAgu::createReqWith(m_sortMethod, m_isASC);
-    req->page = std::to_string(page);
+void LotteryCooperateHallController::reloadList(bool withOverlay) {
     if (withOverlay)
         showLoadingViewWithText(*this, kLoading);
+    m_pager.restart();
+    (void)m_pager.askNow();
+}
+
+void LotteryCooperateHallController::getCooperateItemsWithPageIndex(int page) {
+    auto req = buyToghterListRegustAgu::createReqWith(m_sortMethod, m_isASC);
+    req->page = std::to_string(page);
     // A newer list replaces the one under way: an overtaken answer must not show another order or type.
     if (m_listOperation)
         m_listOperation->cancel();
@@ -406,14 +415,18 @@ void LotteryCooperateHallController::listArrived(const buyTogetherListInfo& answ
     }
     m_page = answer.page;
     m_totalPage = answer.totalPage;
-    for (const auto& plan : answer.getAlldata())
+    const auto& plans = answer.getAlldata();
+    for (const auto& plan : plans)
         m_rows.push_back({plan, false});
+    // A page without plans ends the list, whatever its page count; a pull down starts it again.
+    m_pager.pageLoaded(plans.size(), m_page < m_totalPage);
     m_listOperation.reset();
     hideLoadingView();
     doneLoadingTableViewData();
 }
 
 void LotteryCooperateHallController::listFailed(const LotteryError& error) {
+    m_pager.pageFailed();
     m_rows.clear();
     doneLoadingTableViewData();
     error.showAlertWithDefMsg(std::string(kListFailed));
@@ -468,17 +481,20 @@ void LotteryCooperateHallController::adjustRefreshFooterViewFrame() {
     }
     m_refreshFooterView->setHidden(false);
     m_refreshFooterView->setFrame({0, m_tableView->contentSize().height, m_tableView->bounds().width(), kFooterHeight});
+    // Ended while the page count claims more: the footer says so, and a pull up no longer loads.
+    if (m_pager.state() == ui::PageLoader::State::Ended)
+        m_refreshFooterView->setEndText(ui::PageLoader::kEndedText);
 }
 
 // --- pull-down and pull-up ---
 
 void LotteryCooperateHallController::pulrRefreshTableHeaderDidTriggerRefresh(CPPulrRefreshTableHeaderView&) {
     m_dicHadRead.clear();
-    getCooperateItemsWithPageIndex(1, false);
+    reloadList(false);
 }
 
 void LotteryCooperateHallController::pulrRefreshTableFooterDidTriggerRefresh(CPPulrRefreshTableHeaderView&) {
-    getCooperateItemsWithPageIndex(m_page + 1, false);
+    (void)m_pager.pulledUp();
 }
 
 bool LotteryCooperateHallController::pulrRefreshTableHeaderDataSourceIsLoading(CPPulrRefreshTableHeaderView&) { return m_isLoading; }

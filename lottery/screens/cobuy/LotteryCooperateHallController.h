@@ -12,6 +12,7 @@
 #include "lottery/service/BuyTogether.h"
 
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/PageLoader.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/ViewController.h"
 
@@ -80,7 +81,10 @@ public:
     void btnGroupSelect(ButtonGroupView& group);
     void setColumnSelectedState(int state, int column);
     void sortColumnTapped(ui::Control& button);
-    void getCooperateItemsWithPageIndex(int page, bool withOverlay);
+    // The list from its first page again (a new type or order, a pull down), with the overlay when asked.
+    void reloadList(bool withOverlay);
+    // The pager's ask for one page; a newer ask replaces the one under way.
+    void getCooperateItemsWithPageIndex(int page);
     void doneLoadingTableViewData();
     void adjustRefreshFooterViewFrame();
     void setCellExpand(bool expand, const ui::IndexPath& path);
@@ -148,6 +152,7 @@ private:
     int m_moneyPerCaseOrder = 0;
     rt::Ref<CoBuyJoin> m_join;
     rt::Ref<LotteryOperation> m_listOperation;
+    ui::PageLoader m_pager;
     std::vector<CoBuyHallRow> m_rows;
     int m_page = 0;
     int m_totalPage = 0;

@@ -110,10 +110,22 @@ void CPPulrRefreshTableHeaderView::setState(int state) {
             m_activityView->startAnimating();
             m_arrowImage->setHidden(true);
             break;
+        case kStateEnded:
+            m_statusLabel->setText(m_endText);
+            m_lastUpdatedLabel->setText({});
+            m_activityView->stopAnimating();
+            m_arrowImage->setHidden(true);
+            m_arrowImage->setTransform(gfx::AffineTransform::identity());
+            break;
         default:
             break;
     }
     m_state = state;
+}
+
+void CPPulrRefreshTableHeaderView::setEndText(const std::string& text) {
+    m_endText = text;
+    setState(kStateEnded);
 }
 
 void CPPulrRefreshTableHeaderView::refreshLastUpdatedDate() {
@@ -185,7 +197,7 @@ void CPPulrRefreshTableHeaderView::pulrRefreshScrollViewDidEndDragging(ui::Scrol
     }
     const double d = scrollView.contentSize().height - y;
     const double t = scrollView.bounds().height() - kPullDistance;
-    if (m_style == kStyleFooter && d <= t && m_showBelow) {
+    if (m_style == kStyleFooter && d <= t && m_showBelow && m_state != kStateEnded) {
         if (keep)
             keep->pulrRefreshTableFooterDidTriggerRefresh(*this);
         setState(kStateLoading);

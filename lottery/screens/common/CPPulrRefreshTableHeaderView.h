@@ -36,6 +36,8 @@ public:
     static constexpr int kStatePulling = 0;
     static constexpr int kStateNormal = 1;
     static constexpr int kStateLoading = 2;
+    // A footer whose list has ended: its text only, and a pull no longer loads (setEndText).
+    static constexpr int kStateEnded = 3;
     static constexpr int kStyleHeader = 1001;
     static constexpr int kStyleFooter = 1002;
     static constexpr double kPullDistance = 65;
@@ -59,6 +61,8 @@ public:
     // The footer may load only while shown.
     void setHidden(bool hidden);
     void refreshLastUpdatedDate();
+    // The footer's ended look, with the list's words for it.
+    void setEndText(const std::string& text);
 
     void pulrRefreshScrollViewDidScroll(ui::ScrollView& scrollView);
     void pulrRefreshScrollViewDidEndDragging(ui::ScrollView& scrollView);
@@ -87,6 +91,7 @@ private:
     rt::Ref<ui::ActivityIndicatorView> m_activityView;
     int m_style = kStyleHeader;
     bool m_showBelow = true;
+    std::string m_endText;
 };
 
 }  // namespace zm::lottery

@@ -93,7 +93,10 @@ rt::Ref<LotteryResultDetailController> LotteryResultDetailController::create() {
     return ui::makeRef<LotteryResultDetailController>();
 }
 
-LotteryResultDetailController::LotteryResultDetailController() { setHidesBottomBarWhenPushed(true); }
+LotteryResultDetailController::LotteryResultDetailController()
+    : m_pager([this](int pageIndex) { askPage(pageIndex); }, 0) {
+    setHidesBottomBarWhenPushed(true);
+}
 
 LotteryResultDetailController::~LotteryResultDetailController() {
     if (m_currencyOperation)
@@ -157,7 +160,8 @@ void LotteryResultDetailController::reloadTableViewDataSourceHasLoading(bool ove
     m_currentPage = 0;
     if (overlay)
         showLoadingViewWithText(*this, kLoadingText);
-    getMultiAward(m_awardInfo ? m_awardInfo->lotteryType : 0, 0);
+    m_pager.restart();
+    (void)m_pager.askNow();
 }
 
 void LotteryResultDetailController::getMultiAward(int lotteryType, int pageIndex) {
@@ -181,16 +185,21 @@ void LotteryResultDetailController::getMultiAward(int lotteryType, int pageIndex
 }
 
 // The page counter moves on only when the next page has arrived, so that a failed page is asked again.
-void LotteryResultDetailController::getNextPage() {
+void LotteryResultDetailController::askPage(int pageIndex) {
     m_reloading = true;
-    m_status = kStatusNextPage;
-    getMultiAward(m_awardInfo ? m_awardInfo->lotteryType : 0, m_currentPage + 1);
+    if (pageIndex > 0)
+        m_status = kStatusNextPage;
+    getMultiAward(m_awardInfo ? m_awardInfo->lotteryType : 0, pageIndex);
 }
 
 void LotteryResultDetailController::answered(const Ref<MultiAwardInfo>& answer, int pageIndex) {
     m_connectTime = connectTimeNow();
+    // A page without draws ends the list, whatever total it claims; a pull down starts it again.
+    const std::size_t added = answer ? answer->awards.size() : 0;
+    const auto claimsMore = [&] { return m_multiAwardInfo && loadedDraws() < static_cast<std::size_t>(std::max(0, m_multiAwardInfo->totalRows)); };
     if (m_status == kStatusReload) {
         m_multiAwardInfo = MultiAwardInfo::initWithObject(answer);
+        m_pager.pageLoaded(added, claimsMore());
         doneLoadingTableViewData();
         if (auto delegate = noticeDelegate(); delegate && !m_multiAwardInfo->awards.empty())
             delegate->updateWithNewAward(m_multiAwardInfo->awards.front());
@@ -203,12 +212,15 @@ void LotteryResultDetailController::answered(const Ref<MultiAwardInfo>& answer, 
             m_multiAwardInfo->totalRows = answer->totalRows;
             m_totalPageNum = (answer->totalRows + kRowsPerPage - 1) / kRowsPerPage;
         }
+        m_pager.pageLoaded(added, claimsMore());
         doLoadNextPageData();
     }
     m_currencyOperation.reset();
 }
 
 void LotteryResultDetailController::failed(const LotteryError& error) {
+    // It waits for the user's next pull (up or down).
+    m_pager.pageFailed();
     doneLoadingTableViewData();
     error.showAlertWithDefMsg(std::string(kFailureText));
     m_currencyOperation.reset();
@@ -257,11 +269,10 @@ void LotteryResultDetailController::doLoadNextPageData() {
         return;
     m_tableView->reloadData();
     m_tableView->layoutIfNeeded();
-    if (m_currentPage + 1 >= m_totalPageNum)
-        return;
     placeFooter();
     m_refreshFooterView->setNeedsLayout();
     m_refreshFooterView->pulrRefreshScrollViewDataSourceDidFinishedLoading(*m_tableView);
+    restLabelNoInfo();
 }
 
 void LotteryResultDetailController::restLabelNoInfo() {
@@ -270,6 +281,13 @@ void LotteryResultDetailController::restLabelNoInfo() {
     const std::size_t loaded = loadedDraws();
     const bool allLoaded = m_multiAwardInfo && loaded >= static_cast<std::size_t>(std::max(0, m_multiAwardInfo->totalRows));
     m_refreshFooterView->setHidden(loaded == 0 || allLoaded);
+    // Ended while the total claims more: the footer says so, and a pull up no longer loads (until a reload).
+    const bool ended = m_pager.state() == ui::PageLoader::State::Ended;
+    const bool showsEnd = m_refreshFooterView->state() == CPPulrRefreshTableHeaderView::kStateEnded;
+    if (ended && !showsEnd && !m_refreshFooterView->isHidden())
+        m_refreshFooterView->setEndText(ui::PageLoader::kEndedText);
+    else if (!ended && showsEnd)
+        m_refreshFooterView->setState(CPPulrRefreshTableHeaderView::kStateNormal);
 }
 
 void LotteryResultDetailController::showNoDataPage() {
@@ -286,6 +304,7 @@ void LotteryResultDetailController::stopNetRequset() {
     m_currencyOperation.reset();
     hideLoadingView();
     m_reloading = false;
+    m_pager.pageCancelled();
     if (auto* pull = pullViewOf(m_status); pull && m_tableView)
         pull->pulrRefreshScrollViewDataSourceDidFinishedLoading(*m_tableView);
 }
@@ -297,7 +316,7 @@ void LotteryResultDetailController::pulrRefreshTableHeaderDidTriggerRefresh(CPPu
 void LotteryResultDetailController::pulrRefreshTableFooterDidTriggerRefresh(CPPulrRefreshTableHeaderView&) {
     if (!m_refreshFooterView)
         placeFooter();
-    getNextPage();
+    (void)m_pager.pulledUp();
 }
 
 bool LotteryResultDetailController::pulrRefreshTableHeaderDataSourceIsLoading(CPPulrRefreshTableHeaderView&) {

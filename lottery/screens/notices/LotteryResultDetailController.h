@@ -11,6 +11,7 @@
 #include "lottery/service/LotteryTypes.h"
 
 #include "platform/ui/ImageView.h"
+#include "platform/ui/PageLoader.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
@@ -86,7 +87,9 @@ public:
 
     void reloadTableViewDataSourceHasLoading(bool overlay);
     void getMultiAward(int lotteryType, int pageIndex);
-    void getNextPage();
+    // The pager's ask for the page of that index (from 0): the first as the reload set it up, a later one
+    // by a pull up.
+    void askPage(int pageIndex);
     void doneLoadingTableViewData();
     void doLoadNextPageData();
     void restLabelNoInfo();
@@ -138,6 +141,7 @@ private:
     Ref<MultiAwardInfo> m_multiAwardInfo;
     int m_currentPage = 0;
     int m_totalPageNum = 0;
+    ui::PageLoader m_pager;
     int m_status = kStatusReload;
     rt::Ref<ui::View> m_noDataView;
     rt::Ref<ui::TableView> m_tableView;

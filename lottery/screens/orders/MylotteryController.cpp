@@ -73,7 +73,9 @@ void MylotteryController::describeClass(rt::ClassDescription<MylotteryController
     d.method("CPOstrinoTradeFinished:", &MylotteryController::CPOstrinoTradeFinished);
 }
 
-MylotteryController::MylotteryController() = default;
+MylotteryController::MylotteryController() {
+    m_pager.setAskPage([this](int page) { askPage(page); });
+}
 
 MylotteryController::~MylotteryController() {
     if (m_retryTimer)
@@ -190,12 +192,19 @@ void MylotteryController::updateOrders(bool win, bool withLoading) {
     m_pageNumOrder = 0;
     m_statusOrder = kStatusRefresh;
     m_isAllreadyQuerryOrder = false;
-    getLotteryOrders(1, win, withLoading);
+    m_isWin = win;
+    m_isShowLoading = withLoading;
+    m_pager.restart();
+    (void)m_pager.askNow();
 }
 
-void MylotteryController::getNextPage(bool win) {
+void MylotteryController::askPage(int page) {
+    if (page == 1) {
+        getLotteryOrders(1, m_isWin, m_isShowLoading);
+        return;
+    }
     m_statusOrder = kStatusNextPage;
-    getLotteryOrders(m_pageNumOrder + 1, win, false);
+    getLotteryOrders(page, false, false);
 }
 
 void MylotteryController::getLotteryOrders(int page, bool win, bool withLoading) {
@@ -246,6 +255,8 @@ void MylotteryController::listAnswered(const Ref<Orders>& page) {
     m_totalNumOrder = m_orders ? m_orders->orderSum : 0;
     if (hasOrders)
         ++m_pageNumOrder;
+    // A page without orders ends the list, whatever total it claims; a pull down starts it again.
+    m_pager.pageLoaded(hasOrders ? page->orderList->size() : 0, heldOrders() < static_cast<std::size_t>(m_totalNumOrder));
     if (m_statusOrder == kStatusNextPage)
         doLoadNextPageData();
     else
@@ -255,6 +266,11 @@ void MylotteryController::listAnswered(const Ref<Orders>& page) {
 void MylotteryController::listFailed(const LotteryError& error) {
     m_currencyOperationOrder.reset();
     hideLoadingView();
+    // No results is an answer: the list ends there. Any other failure waits for the next pull.
+    if (error.code == kZeroResults)
+        m_pager.pageLoaded(0, false);
+    else
+        m_pager.pageFailed();
     switch (error.code) {
         case kNeedLotteryUserDetail:
             showRealNameForm();
@@ -292,6 +308,7 @@ void MylotteryController::doneLoadingTableViewData(bool success) {
     m_tableViewOrder->reloadData();
     m_refreshHeaderViewOrder->pulrRefreshScrollViewDataSourceDidFinishedLoading(*m_tableViewOrder);
     if (m_refreshFooterViewOrder) {
+        m_refreshFooterViewOrder->pulrRefreshScrollViewDataSourceDidFinishedLoading(*m_tableViewOrder);
         placeFooter();
     } else if (success && held < static_cast<std::size_t>(m_totalNumOrder)) {
         constructRefreshFooter();
@@ -302,7 +319,11 @@ void MylotteryController::doneLoadingTableViewData(bool success) {
 void MylotteryController::placeFooter() {
     m_refreshFooterViewOrder->setFrame(
         {0, m_tableViewOrder->contentSize().height, m_tableViewOrder->bounds().width(), kFooterHeight});
-    m_refreshFooterViewOrder->setHidden(heldOrders() >= static_cast<std::size_t>(m_totalNumOrder));
+    // The footer stays while the total claims more; once a page came without orders it says the list ended.
+    const bool claimsMore = heldOrders() < static_cast<std::size_t>(m_totalNumOrder);
+    m_refreshFooterViewOrder->setHidden(!claimsMore);
+    if (claimsMore && m_pager.state() == ui::PageLoader::State::Ended)
+        m_refreshFooterViewOrder->setEndText(ui::PageLoader::kEndedText);
 }
 
 void MylotteryController::doLoadNextPageData() {
@@ -311,11 +332,9 @@ void MylotteryController::doLoadNextPageData() {
     m_tableViewOrder->reloadData();
     if (!m_refreshFooterViewOrder)
         return;
-    m_refreshFooterViewOrder->setFrame(
-        {0, m_tableViewOrder->contentSize().height, m_tableViewOrder->bounds().width(), kFooterHeight});
     m_refreshFooterViewOrder->setNeedsLayout();
     m_refreshFooterViewOrder->pulrRefreshScrollViewDataSourceDidFinishedLoading(*m_tableViewOrder);
-    m_refreshFooterViewOrder->setHidden(heldOrders() >= static_cast<std::size_t>(m_totalNumOrder));
+    placeFooter();
 }
 
 void MylotteryController::setEmptyLabelHidden(bool hidden) {
@@ -516,6 +535,7 @@ void MylotteryController::addBottomBar() {
 
 void MylotteryController::stopNetRequset() {
     cancelRequest();
+    m_pager.pageCancelled();
     // A new updater: the old one stops its download as it goes.
     if (m_templateUpdater)
         makeTemplateUpdater();
@@ -548,8 +568,7 @@ void MylotteryController::pulrRefreshTableHeaderDidTriggerRefresh(CPPulrRefreshT
 }
 
 void MylotteryController::pulrRefreshTableFooterDidTriggerRefresh(CPPulrRefreshTableHeaderView&) {
-    if (heldOrders() < static_cast<std::size_t>(m_totalNumOrder))
-        getNextPage(false);
+    (void)m_pager.pulledUp();
 }
 
 Ref<ui::TableViewCell> LotteryOrderRowMaker::makeOrderCell(const std::string& reuseIdentifier) {

@@ -16,6 +16,7 @@
 #include "core/PluginCategory.h"
 
 #include "platform/foundation/MainLoop.h"
+#include "platform/ui/PageLoader.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/ViewController.h"
 
@@ -93,7 +94,8 @@ public:
     // List.
     void reloadTableViewDataSource();
     void updateOrders(bool win, bool withLoading);
-    void getNextPage(bool win);
+    // The pager's ask: the first page as the refresh asked for it, a later one (a pull up) without the overlay.
+    void askPage(int page);
     void getLotteryOrders(int page, bool win, bool withLoading);
     void doneLoadingTableViewData(bool success);
     void doLoadNextPageData();
@@ -155,6 +157,7 @@ public:
     bool bShowLoadingView() const { return m_bShowLoadingView; }
     bool isLoading() const { return m_currencyOperationOrder != nullptr; }
     int pageNumOrder() const { return m_pageNumOrder; }
+    const ui::PageLoader& pager() const { return m_pager; }
     int totalNumOrder() const { return m_totalNumOrder; }
     int getOrderType() const { return m_getOrderType; }
 
@@ -185,7 +188,8 @@ private:
     std::string m_connectTimeOrder;
     Ref<Orders> m_orders;
     int m_statusOrder = kStatusRefresh;
-    int m_pageNumOrder = 0;
+    int m_pageNumOrder = 0;  // pages held
+    ui::PageLoader m_pager;
     int m_totalNumOrder = 0;
     bool m_isAllreadyQuerryOrder = false;
     rt::Ref<ButtonGroupView> m_btnGroup;

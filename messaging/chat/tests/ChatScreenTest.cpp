@@ -207,6 +207,53 @@ TEST_F(ChatScreenTest, AnArrivingMessageScrollsToTheBottomAndAReceiptReloadsItsR
     EXPECT_TRUE(cellAt(shownContents().size() - 2)->sendingIndicatorView());
 }
 
+// The list is read through the session's row key; it must stay what the conversation's id names: its
+// messages by index, equal indexes in the order they were stored, from the screen's offset on, as it opens,
+// pages back and follows new messages.
+TEST_F(ChatScreenTest, TheListIsTheConversationByIndexFromItsOffsetWhateverOrderItWasStoredIn) {
+    auto other = messenger->addConversation("cnzumarosandbox_other", 0);
+    auto context = manager->managedObjectContext();
+    // Out of index order, between another conversation's messages; the run of sevens straddles the offset.
+    const int indexes[] = {5, 3, 9, 3, 1, 7, 7, 12, 9, 2, 11, 4, 6, 7, 10, 13};
+    int stored = 0;
+    for (int index : indexes) {
+        ++stored;
+        // The other's first: `addMessage` makes each the seller's latest.
+        addMessage(index, "other " + std::to_string(stored), 0, 60.0 * stored, false)->setObject("session", other);
+        addMessage(index, "message " + std::to_string(stored), 0, 60.0 * stored, stored % 2 == 0);
+    }
+    ASSERT_TRUE(context->save().ok());
+    auto named = [&] {
+        db::FetchRequest request;
+        request.entityName = "QXMessage";
+        request.predicate = db::Predicate::withFormat("session.sessionId == %@", {fnd::Value("cnzumarosandbox_seller")});
+        request.sortDescriptors = {{"index", true}};
+        request.fetchOffset = static_cast<std::uint32_t>(chat->recordOffset());
+        const auto messages = context->executeFetchRequest(request);
+        std::vector<std::string> contents;
+        for (const auto& message : messages.value())
+            contents.push_back(message->value("content").stringValue());
+        return contents;
+    };
+
+    open();
+    EXPECT_EQ(chat->recordOffset(), 8);
+    EXPECT_EQ(shownContents(), named());
+    EXPECT_EQ(shownContents().front(), "message 7");  // the second seven stored
+    table().setContentOffset({0, 0});
+    table().layoutIfNeeded();
+    advance(0.25);
+    EXPECT_EQ(chat->recordOffset(), 0);
+    EXPECT_EQ(shownContents(), named());
+    addMessage(7, "other later", 0, 2000, false)->setObject("session", other);
+    addMessage(7, "sent late with an index taken", 0, 2000, true);
+    ASSERT_TRUE(context->save().ok());
+    runUntilIdle();
+    ASSERT_EQ(shownContents().size(), 17u);
+    EXPECT_EQ(shownContents(), named());
+    EXPECT_EQ(shownContents()[10], "sent late with an index taken");  // after the three sevens before it
+}
+
 // The table keeps the heights of rows a change leaves alone: after each change every row must still be as high
 // as its message, its time tip (more than five minutes after the row above) and the first row's history tip make it.
 TEST_F(ChatScreenTest, RowsKeepTheRightHeightsThroughSendsReceivesEditsAndDeletes) {

@@ -39,6 +39,16 @@ db::FetchRequest messagePageRequest(const char* entity, const rt::Ref<db::Manage
     return request;
 }
 
+db::FetchRequest conversationRequest(const char* entity, const rt::Ref<db::ManagedObject>& session,
+                                     std::uint32_t offset) {
+    // By the session's row key, like a page: through a join on its id SQLite sorts the whole conversation;
+    // this way the (session, index) index gives the order and the rows before the offset are skipped unread.
+    db::FetchRequest request = requestFor(entity, "session == %@", {fnd::Value(session)});
+    request.sortDescriptors = {{"index", true}};
+    request.fetchOffset = offset;
+    return request;
+}
+
 MessengerStore::MessengerStore(QNManagedObjectContextManager& manager) : m_manager(manager) {}
 
 rt::Ref<db::ManagedObject> MessengerStore::firstMatch(const db::FetchRequest& request) {

@@ -27,6 +27,10 @@ db::FetchRequest highestIndexRequest(const char* entity);
 // A page of a conversation's messages, newest (highest index) first: `limit` of them after `offset`.
 db::FetchRequest messagePageRequest(const char* entity, const rt::Ref<db::ManagedObject>& session,
                                     std::uint32_t offset, std::uint32_t limit);
+// A conversation's messages oldest first from `offset` on, as a chat screen lists them (and, without an
+// offset, counts them).
+db::FetchRequest conversationRequest(const char* entity, const rt::Ref<db::ManagedObject>& session,
+                                     std::uint32_t offset = 0);
 
 class MessengerStore {
 public:

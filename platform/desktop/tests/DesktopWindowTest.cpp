@@ -3,6 +3,7 @@
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/testing/UiDriver.h"
 
@@ -11,8 +12,10 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -41,6 +44,41 @@ protected:
         SDL_PushEvent(&e);
         e.type = SDL_MOUSEBUTTONUP;
         e.button.state = SDL_RELEASED;
+        SDL_PushEvent(&e);
+    }
+
+    // A mouse press at `from`, moved in four steps to `to` with the button held, and released there.
+    static void drag(gfx::Point from, gfx::Point to, double scale) {
+        SDL_Event e{};
+        e.type = SDL_MOUSEBUTTONDOWN;
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.state = SDL_PRESSED;
+        e.button.x = static_cast<int>(from.x * scale);
+        e.button.y = static_cast<int>(from.y * scale);
+        SDL_PushEvent(&e);
+        for (int step = 1; step <= 4; ++step) {
+            SDL_Event m{};
+            m.type = SDL_MOUSEMOTION;
+            m.motion.state = SDL_BUTTON_LMASK;
+            m.motion.x = static_cast<int>((from.x + (to.x - from.x) * step / 4) * scale);
+            m.motion.y = static_cast<int>((from.y + (to.y - from.y) * step / 4) * scale);
+            SDL_PushEvent(&m);
+        }
+        e.type = SDL_MOUSEBUTTONUP;
+        e.button.state = SDL_RELEASED;
+        e.button.x = static_cast<int>(to.x * scale);
+        e.button.y = static_cast<int>(to.y * scale);
+        SDL_PushEvent(&e);
+    }
+
+    // One notch of the wheel (up and right are positive) with the pointer at a point (points).
+    static void turnWheel(gfx::Point at, float dx, float dy, double scale) {
+        SDL_Event e{};
+        e.type = SDL_MOUSEWHEEL;
+        e.wheel.preciseX = dx;
+        e.wheel.preciseY = dy;
+        e.wheel.mouseX = static_cast<int>(at.x * scale);
+        e.wheel.mouseY = static_cast<int>(at.y * scale);
         SDL_PushEvent(&e);
     }
 
@@ -181,6 +219,60 @@ TEST_F(DesktopWindowTest, ClicksAndTypingReachTheViewsAndTheNextFrameShowsThem) 
     quit.type = SDL_QUIT;
     SDL_PushEvent(&quit);
     EXPECT_FALSE(desk.processEvents()) << "closing the window ends the run";
+}
+
+// A page that scrolls up and down holds a strip that only scrolls sideways, with a button on the strip: a
+// drag or a wheel moves the innermost scroll view that scrolls along it, and a drag that starts on the button
+// scrolls instead of pressing it.
+TEST_F(DesktopWindowTest, DragsAndTheWheelScrollWhatScrollsAlongThem) {
+    auto window = makeWindow();
+    auto page = ui::ScrollView::create({0, 0, 320, 480});
+    page->setContentSize({320, 2000});
+    auto strip = ui::ScrollView::create({0, 100, 320, 100});
+    strip->setContentSize({1280, 100});
+    auto button = ui::Button::buttonWithType(ui::ButtonType::RoundedRect);
+    button->setFrame({20, 20, 120, 60});
+    int taps = 0;
+    button->addAction([&](ui::Control&) { ++taps; }, ui::ControlEventTouchUpInside);
+    strip->addSubview(button);
+    page->addSubview(strip);
+    window->addSubview(page);
+
+    LeakCheckPause pause;
+    auto opened = desktop::DesktopWindow::open(window, {"test", true});
+    ASSERT_TRUE(opened) << opened.error().message;
+    auto& desk = **opened;
+    const auto offsets = [&] { return std::pair{page->contentOffset(), strip->contentOffset()}; };
+    const auto at = [](double x, double y) { return gfx::Point{x, y}; };
+
+    const struct {
+        const char* what;
+        std::function<void()> input;
+        gfx::Point page, strip;  // the offsets after it
+    } cases[] = {
+        // Up on the button: the page follows the drag; the button is not pressed.
+        {"drag up from the button", [&] { drag(at(80, 150), at(80, 50), 2); }, at(0, 100), at(0, 0)},
+        {"drag left on the strip", [&] { drag(at(300, 50), at(100, 60), 2); }, at(0, 100), at(200, 0)},
+        {"drag down on the strip", [&] { drag(at(200, 60), at(200, 100), 2); }, at(0, 60), at(200, 0)},
+        {"wheel down over the strip", [&] { turnWheel(at(200, 50), 0, -1, 2); }, at(0, 100), at(200, 0)},
+        {"wheel sideways over the strip", [&] { turnWheel(at(200, 50), -1, 0, 2); }, at(0, 100), at(240, 0)},
+        // Past the end of the content a wheel stops at the limit; a drag back lets go at it too.
+        {"wheel far up", [&] { for (int i = 0; i < 5; ++i) turnWheel(at(200, 300), 0, 1, 2); }, at(0, 0), at(240, 0)},
+        {"drag down past the top", [&] { drag(at(200, 300), at(200, 400), 2); }, at(0, 0), at(240, 0)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.input();
+        EXPECT_TRUE(desk.processEvents());
+        EXPECT_EQ(offsets(), std::pair(c.page, c.strip));
+        EXPECT_FALSE(page->isDragging() || strip->isDragging());
+    }
+    EXPECT_EQ(taps, 0);
+    // A click still presses the button.
+    strip->setContentOffset({0, 0});
+    click(button->convertPointToView(button->bounds().center(), nullptr), 2);
+    EXPECT_TRUE(desk.processEvents());
+    EXPECT_EQ(taps, 1);
 }
 
 TEST_F(DesktopWindowTest, OpeningWithoutADisplayFailsCleanly) {

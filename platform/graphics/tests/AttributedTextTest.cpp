@@ -45,8 +45,8 @@ TEST(AttributedString, RangesCountUtf16AndEditsSplitAndMergeRuns) {
     EXPECT_EQ(text.attributedSubstring({8, 50}).runs().size(), 2u);
 }
 
-// "Hi 你好" + a 20 x 20 emoticon (4 below the baseline) + " ok" at 17 pt: H 11.05, i 4.25, space 4.25,
-// each CJK character 17, the emoticon 20, o and k 8.5.
+// "Hi 你好" + a 20 x 20 emoticon (4 below the baseline) + " ok" at 17 pt: H 12.274, i 3.774, space 4.726,
+// each CJK character 17, the emoticon 20, o 9.452 and k 8.5.
 AttributedString mixedText() {
     AttributedString text("Hi 你好");
     text.appendAttachment({nullptr, {20, 20}, 4});
@@ -61,7 +61,7 @@ TEST(AttributedTextLayout, MixedScriptsAndEmoticonsWrapByTheMetricsModel) {
     ASSERT_EQ(layout.lines().size(), 3u);
     const auto& lines = layout.lines();
     EXPECT_EQ(lines[0].runs[0].text, "Hi 你");
-    EXPECT_NEAR(lines[0].frame.width(), 11.05 + 4.25 + 0.278 * 17 + 17, 1e-9);
+    EXPECT_NEAR(lines[0].frame.width(), 12.274 + 3.774 + 4.726 + 17, 1e-9);
     EXPECT_NEAR(lines[0].frame.height(), 20.4, 1e-9);
     EXPECT_NEAR(lines[0].baseline, 13.6, 1e-9);
 
@@ -91,8 +91,8 @@ TEST(AttributedTextLayout, RunsKeepTheirOwnFontsOnOneLine) {
     ASSERT_EQ(layout.lines().size(), 1u);
     const auto& line = layout.lines()[0];
     ASSERT_EQ(line.runs.size(), 2u);
-    EXPECT_NEAR(line.runs[1].frame.minX(), 10, 1e-9);
-    EXPECT_NEAR(line.runs[1].frame.width(), 2 * 0.65 * 20 * 1.1, 1e-9);
+    EXPECT_NEAR(line.runs[1].frame.minX(), 2 * 5.56, 1e-9);
+    EXPECT_NEAR(line.runs[1].frame.width(), 2 * 0.722 * 20, 1e-9);  // C and D of the bold face
     EXPECT_NEAR(line.frame.height(), 24, 1e-9);
     EXPECT_NEAR(line.baseline, 16, 1e-9);
 }
@@ -108,9 +108,9 @@ TEST(AttributedTextLayout, RunDelegatesGiveTheirCharactersFixedBoxes) {
     ASSERT_EQ(layout.lines().size(), 1u);
     const auto& line = layout.lines()[0];
     ASSERT_EQ(line.runs.size(), 3u);
-    EXPECT_NEAR(line.runs[1].frame.minX(), 8.5, 1e-9);
+    EXPECT_NEAR(line.runs[1].frame.minX(), 9.452, 1e-9);
     EXPECT_NEAR(line.runs[1].frame.width(), 32, 1e-9);
-    EXPECT_NEAR(line.runs[2].frame.minX(), 40.5, 1e-9);
+    EXPECT_NEAR(line.runs[2].frame.minX(), 9.452 + 32, 1e-9);
     EXPECT_NEAR(line.baseline, 25, 1e-9);
     EXPECT_NEAR(line.frame.height(), 32, 1e-9);
 }
@@ -122,12 +122,12 @@ TEST(AttributedTextLayout, CutsTheLastShownLineByTheBreakMode) {
         double height;
         std::vector<std::string> lines;
     };
-    // "aaaa bbbb cccc" at 17 pt: each word 34 wide, a space 4.25.
+    // "aaaa bbbb cccc" at 17 pt: a and b 9.452 wide, c 8.5, a space 4.726.
     const Case cases[] = {
         {gfx::LineBreakMode::TailTruncation, 1, 0, {"aaaa b…"}},
         {gfx::LineBreakMode::HeadTruncation, 1, 0, {"…b cccc"}},
-        {gfx::LineBreakMode::MiddleTruncation, 1, 0, {"aaa…ccc"}},
-        {gfx::LineBreakMode::Clip, 1, 0, {"aaaa bbb"}},
+        {gfx::LineBreakMode::MiddleTruncation, 1, 0, {"aaa…cc"}},
+        {gfx::LineBreakMode::Clip, 1, 0, {"aaaa bb"}},
         {gfx::LineBreakMode::TailTruncation, 2, 0, {"aaaa", "bbbb c…"}},
         {gfx::LineBreakMode::WordWrap, 0, 41, {"aaaa", "bbbb ccc"}},
         {gfx::LineBreakMode::WordWrap, 0, 0, {"aaaa", "bbbb", "cccc"}},
@@ -198,7 +198,9 @@ TEST(AttributedTextLayout, DrawsTextInRunColoursAndPicturesInTheirBoxes) {
         if (op.kind == gfx::RecordedOperation::Kind::Image) {
             sawImage = true;
             // Baseline 5 + 16; the box's bottom 4 below it.
-            EXPECT_EQ(op.rect, gfx::Rect(10 + 8.5, 5 + 16 + 4 - 20, 20, 20));
+            EXPECT_NEAR(op.rect.minX(), 10 + 9.452, 1e-9);
+            EXPECT_EQ(op.rect.origin.y, 5 + 16 + 4 - 20);
+            EXPECT_EQ(op.rect.size, (gfx::Size{20, 20}));
         }
     }
     EXPECT_TRUE(sawText);

@@ -203,15 +203,15 @@ TEST(RecordingContextTest, SaveAndRestoreNestAndAnExtraRestoreIsHarmless) {
 TEST(RecordingContextTest, TextIsPlacedByTheMetricsModel) {
     gfx::RecordingContext ctx;
     const gfx::Font font = gfx::Font::systemFont(10);
-    // "ab cd" at 10 pt: a, b 5 pt each, the space 2.78 pt.
-    ctx.drawText("ab cd ef", {0, 0, 24, 100}, font, gfx::LineBreakMode::WordWrap, gfx::TextAlignment::Right);
+    // "ab cd" at 10 pt: a, b and d 5.56 pt each, c 5, the space 2.78: 24.46.
+    ctx.drawText("ab cd ef", {0, 0, 25, 100}, font, gfx::LineBreakMode::WordWrap, gfx::TextAlignment::Right);
     EXPECT_EQ(ctx.texts(), (std::vector<std::string>{"ab cd", "ef"}));
     const auto texts = ctx.operationsOfKind(Kind::Text);
     ASSERT_EQ(texts.size(), 2u);
-    EXPECT_DOUBLE_EQ(texts[0].glyphs.front().origin.x, 24 - 22.78);
+    EXPECT_NEAR(texts[0].glyphs.front().origin.x, 25 - 24.46, 1e-9);
     EXPECT_DOUBLE_EQ(texts[0].glyphs.front().origin.y, 8) << "the baseline lies one ascender below the top";
     EXPECT_DOUBLE_EQ(texts[1].glyphs.front().origin.y, 20);
-    EXPECT_DOUBLE_EQ(texts[1].glyphs[1].origin.x, 24 - 5);
+    EXPECT_NEAR(texts[1].glyphs[1].origin.x, 25 - 2.78, 1e-9);  // f is 2.78 wide
 }
 
 TEST(RecordingContextTest, ImagesFitTheirContentModeAndAreClippedWhenTheyOverflow) {
@@ -492,6 +492,73 @@ TEST(RasterContextTest, ChineseTextRendersWithTheCjkFace) {
     for (int i = 0; i < 3; ++i)
         EXPECT_TRUE(hasInk(*image, Rect(i * 16, 0, 16, 20))) << "character " << i;
     EXPECT_FALSE(hasInk(*image, Rect(50, 0, 50, 30)));
+}
+
+// Bold Chinese comes from the regular CJK face emboldened: more ink in the same 1 em boxes.
+TEST(RasterContextTest, BoldChineseIsEmboldenedInItsBoxes) {
+    const auto inkOf = [](const gfx::Font& font) {
+        const auto image = render({80, 30}, 1, [&](gfx::GraphicsContext& ctx) { ctx.drawText("中文字", Point{0, 0}, font); });
+        int ink = 0;
+        for (int y = 0; image && y < image->pixelHeight(); ++y)
+            for (int x = 0; x < image->pixelWidth(); ++x)
+                ink += static_cast<int>(image->pixelAt(x, y) & 0xFF);
+        return ink;
+    };
+    EXPECT_GT(inkOf(gfx::Font::boldSystemFont(16)), inkOf(gfx::Font::systemFont(16)) * 1.15);
+    EXPECT_EQ(gfx::sizeWithFont("中文字", gfx::Font::boldSystemFont(16)).width, 48);
+}
+
+// Emoji are colour pictures, a sequence one picture within its measured advance: not empty boxes in the
+// text's colour, not a picture per code point.
+TEST(RasterContextTest, EmojiSequencesDrawAsOneColourPicture) {
+    ASSERT_FALSE(gfx::RasterContext::emojiFontFile().empty()) << "the emoji font (fonts-noto-color-emoji) is missing";
+    const gfx::Font font = gfx::Font::systemFont(20);
+    const auto draw = [&](const char* text) {
+        return render({80, 40}, 2, [&](gfx::GraphicsContext& ctx) {
+            ctx.setFillColor(Color::black());
+            ctx.drawText(text, Point{10, 5}, font);
+        });
+    };
+    // Coloured: some pixels far from any grey (a box or a glyph in black would have none).
+    const auto coloured = [](const gfx::Image& image) {
+        int count = 0;
+        for (int y = 0; y < image.pixelHeight(); ++y)
+            for (int x = 0; x < image.pixelWidth(); ++x) {
+                const Rgba p = rgbaAt(image, x, y);
+                if (p.a > 200 && std::max({p.r, p.g, p.b}) - std::min({p.r, p.g, p.b}) > 80)
+                    ++count;
+            }
+        return count;
+    };
+    struct Case {
+        const char* name;
+        const char* text;
+    } cases[] = {
+        {"thumbs up", "\U0001F44D"},
+        {"with a skin tone", "\U0001F44D\U0001F3FD"},
+        {"joined", "\U0001F3F3\uFE0F\u200D\U0001F308"},  // white flag + rainbow: the rainbow flag
+        {"flag", "\U0001F1E8\U0001F1F3"},
+    };
+    for (const Case& c : cases) {
+        const double advance = gfx::widthOfText(c.text, font);
+        const auto image = draw(c.text);
+        ASSERT_TRUE(image) << c.name;
+        EXPECT_GT(coloured(*image), 200) << c.name;
+        const Rect box = inkBox(*image);
+        // One picture: its ink within the one advance (pixels at scale 2), and the line's height.
+        EXPECT_TRUE(Rect(20 - 1, 10 - 1, advance * 2 + 2, font.lineHeight() * 2 + 2).contains(box))
+            << c.name << " " << gfx::toString(box);
+        EXPECT_GT(box.width(), advance * 2 * 0.7) << c.name;
+    }
+    // The skin tone changes the picture's colours.
+    const auto plain = draw("\U0001F44D");
+    const auto toned = draw("\U0001F44D\U0001F3FD");
+    ASSERT_TRUE(plain && toned);
+    int differing = 0;
+    for (int y = 0; y < plain->pixelHeight(); ++y)
+        for (int x = 0; x < plain->pixelWidth(); ++x)
+            differing += plain->pixelAt(x, y) != toned->pixelAt(x, y) ? 1 : 0;
+    EXPECT_GT(differing, 200);
 }
 
 // Glyph outlines come from all over the 5 MB CJK collection, a few bytes at a time through the blocks of the

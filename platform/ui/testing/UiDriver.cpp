@@ -4,6 +4,7 @@
 
 #include "platform/foundation/MainLoop.h"
 #include "platform/foundation/StringUtils.h"
+#include "platform/graphics/TextMetrics.h"
 #include "platform/net/HttpActivity.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Application.h"
@@ -286,6 +287,11 @@ static void letExchangesReport() {
 void UiTest::SetUp() {
     zmtest::LoopTest::SetUp();
     resetToolkit();
+    // The text faces open before the test, as the program's launch warm-up opens them before its first screen:
+    // opened by a test's first layout, their loading would let answers in during a step that expects a
+    // request still open.
+    for (const gfx::Font& font : {gfx::Font::systemFont(17), gfx::Font::boldSystemFont(17)})
+        (void)gfx::widthOfText("中a", font);
 }
 
 // Leaves a picture of the key window of a failing test where ZM_UI_SCREENSHOT_DIR says.

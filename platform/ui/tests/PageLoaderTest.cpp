@@ -83,6 +83,28 @@ TEST_F(PageLoaderTest, AFailureShowsItsTextAndWaitsForATap) {
     EXPECT_FALSE(row->indicator()->isHidden());
 }
 
+// A pull-up list: each pull asks at once (the pull is the user's act), while more may come or after a
+// failure; a pull while a page is on its way, or after the end, asks nothing.
+TEST_F(PageLoaderTest, APullUpAsksAtOnceOnlyWhileMoreMayComeOrAfterAFailure) {
+    EXPECT_TRUE(pager.askNow());
+    EXPECT_FALSE(pager.pulledUp()) << "the first page is on its way";
+    pager.pageLoaded(20, true);
+    EXPECT_TRUE(pager.pulledUp());
+    EXPECT_EQ(asked, (std::vector<int>{1, 2})) << "at once, not on the next turn";
+    pager.pageFailed();
+    turn();
+    EXPECT_EQ(asked.size(), 2u) << "a failure waits";
+    EXPECT_TRUE(pager.pulledUp());
+    EXPECT_EQ(asked, (std::vector<int>{1, 2, 2})) << "the same page again";
+    pager.pageLoaded(0, true);
+    EXPECT_FALSE(pager.pulledUp()) << "a page without entries ended it, whatever the total";
+    turn();
+    EXPECT_EQ(asked.size(), 3u);
+    pager.restart();
+    EXPECT_TRUE(pager.askNow()) << "a pull down starts it again";
+    EXPECT_EQ(asked.back(), 1);
+}
+
 TEST_F(PageLoaderTest, ARestartOrAGoneLoaderDropsAnAskNotSentYet) {
     pager.rowCameIntoSight();
     pager.restart();

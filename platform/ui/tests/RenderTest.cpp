@@ -545,6 +545,28 @@ TEST_F(RenderTest, AccessoryMarkIsDrawnOverTheRowBackground) {
     EXPECT_TRUE(snapshot(*cell).boxOf(markArea, grey).isEmpty());
 }
 
+// A cell's backdrops are set while it has its first size; the table gives it the row's height afterwards, and
+// the backdrop (or the selected one) covers the whole row at each size.
+TEST_F(RenderTest, TheRowBackdropsFollowTheCellsSize) {
+    const Rgba cream{250, 240, 200, 255};
+    const Rgba blue{40, 90, 200, 255};
+    const auto same = [](Rgba a, Rgba b) { return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) < 12; };
+    for (const double height : {92.0, 30.0}) {
+        auto cell = ui::TableViewCell::create(ui::TableViewCellStyle::Default, "row");
+        cell->setFrame({0, 0, 320, 44});
+        cell->setBackgroundView(ui::ImageView::createWithImage(solidImage(320, 44, cream)));
+        cell->setSelectedBackgroundView(ui::ImageView::createWithImage(solidImage(320, 44, blue)));
+        cell->setFrame({0, 0, 320, height});
+        cell->layoutIfNeeded();
+        EXPECT_EQ(cell->backgroundView()->frame(), Rect(0, 0, 320, height));
+        EXPECT_TRUE(same(snapshot(*cell).at(160, height - 2), cream)) << "the row's foot, height " << height;
+        cell->setSelected(true);
+        cell->layoutIfNeeded();
+        EXPECT_EQ(cell->selectedBackgroundView()->frame(), Rect(0, 0, 320, height));
+        EXPECT_TRUE(same(snapshot(*cell).at(160, height - 2), blue)) << "selected, height " << height;
+    }
+}
+
 // --- layers and their animations ---
 
 TEST_F(RenderTest, LayerAnimationEndsAtOnceInTheModelAndIsDrawnInBetween) {

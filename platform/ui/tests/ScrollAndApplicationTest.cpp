@@ -95,6 +95,76 @@ TEST_F(ScrollTest, ADelegateThatMovesTheContentStopsTheDeceleration) {
     EXPECT_EQ(scroll->contentOffset(), (gfx::Point{500, 0}));
 }
 
+// A drag reported as the finger moves (a mouse held down) is the swipe's drag in steps: the content follows
+// each translation from where the drag began and settles on a page when the finger lifts.
+TEST_F(ScrollTest, ADragInStepsFollowsTheFingerAndSettlesWhenItLifts) {
+    scroll->setPagingEnabled(true);
+    ASSERT_TRUE(scroll->beginDragging());
+    EXPECT_TRUE(scroll->isDragging());
+    scroll->dragWithTranslation({-100, 0});
+    scroll->dragWithTranslation({-250, 0});
+    scroll->endDragging();
+    EXPECT_FALSE(scroll->isDragging());
+    EXPECT_EQ(scroll->contentOffset(), (gfx::Point{320, 0}));
+    EXPECT_EQ(log->events, (std::vector<std::string>{"begin drag", "scroll {100, 0}", "scroll {250, 0}",
+                                                     "will end drag, target {320, 0}", "end drag, decelerate",
+                                                     "begin decelerating", "scroll {320, 0}", "end decelerating"}));
+    // Moves without a drag begun, and a drag of a view that does not scroll, do nothing.
+    log->events.clear();
+    scroll->dragWithTranslation({-100, 0});
+    scroll->endDragging();
+    scroll->setScrollEnabled(false);
+    EXPECT_FALSE(scroll->beginDragging());
+    EXPECT_TRUE(log->events.empty());
+    EXPECT_EQ(scroll->contentOffset(), (gfx::Point{320, 0}));
+}
+
+// Which scroll view takes a finger's movement (the driver's swipes, the desktop window's drags and wheel): the
+// innermost that scrolls along it. A page that scrolls up and down holds a strip that scrolls only sideways,
+// and the strip holds a list that scrolls up and down.
+TEST_F(ScrollTest, TheInnermostScrollViewThatScrollsAlongAMovementTakesIt) {
+    auto page = ui::ScrollView::create({0, 0, 320, 480});
+    page->setContentSize({320, 2000});
+    auto strip = ui::ScrollView::create({0, 100, 320, 200});
+    strip->setContentSize({960, 200});
+    auto list = ui::ScrollView::create({0, 0, 320, 200});
+    list->setContentSize({320, 800});
+    auto inList = ui::View::create({0, 0, 50, 50});
+    auto onStrip = ui::View::create({400, 0, 50, 50});
+    auto onPage = ui::View::create({0, 400, 50, 50});
+    list->addSubview(inList);
+    strip->addSubview(list);
+    strip->addSubview(onStrip);
+    page->addSubview(strip);
+    page->addSubview(onPage);
+
+    const struct {
+        const char* what;
+        ui::View* from;
+        gfx::Point translation;
+        ui::ScrollView* taker;
+    } cases[] = {
+        {"up in the list", inList.get(), {0, -80}, list.get()},
+        {"sideways in the list: the strip", inList.get(), {-80, 10}, strip.get()},
+        {"up on the strip: the page", onStrip.get(), {5, -80}, page.get()},
+        {"sideways on the strip", onStrip.get(), {80, 0}, strip.get()},
+        {"up on the page", onPage.get(), {0, 80}, page.get()},
+        {"sideways on the page: nothing scrolls sideways", onPage.get(), {80, 0}, nullptr},
+        {"from a scroll view itself", strip.get(), {-80, 0}, strip.get()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(ui::ScrollView::takingMovement(*c.from, c.translation), c.taker);
+    }
+    // A list too short to scroll still takes an up or down movement (it bounces back), unless scrolling is off.
+    list->setContentSize({320, 200});
+    EXPECT_EQ(ui::ScrollView::takingMovement(*inList, {0, -80}), list.get());
+    list->setScrollEnabled(false);
+    EXPECT_EQ(ui::ScrollView::takingMovement(*inList, {0, -80}), page.get());
+    strip->setScrollEnabled(false);
+    EXPECT_EQ(ui::ScrollView::takingMovement(*inList, {-80, 0}), nullptr);
+}
+
 TEST_F(ScrollTest, AnimatedScrollsAndZoomAndScrollToTop) {
     scroll->setContentOffset({100, 0}, true);
     EXPECT_EQ(scroll->contentOffset(), (gfx::Point{100, 0}));

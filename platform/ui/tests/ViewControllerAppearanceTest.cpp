@@ -1,3 +1,4 @@
+#include "platform/foundation/MainLoop.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/NavigationController.h"
@@ -187,38 +188,48 @@ TEST_F(AppearanceTest, ModalPresentAndDismissInBothModes) {
     EXPECT_EQ(take(), (ViewControllerAppearanceLog{"A didAppear", "M didDisappear"}));
 }
 
-// Dismissed at any moment of its rise (a cancel tapped at once), the sheet leaves the screen it covered up
-// and working: the host's view back in the window, the sheet's gone, both transitions ended, and a new
-// sheet presents as usual.
+// The rising sheet holds touches off, but a dismissal that code asks for at any moment of its rise (a login
+// answer, a timer; at once or from the main loop) is never lost: the host's view is back in the window, the
+// sheet's gone, both transitions ended, and a new sheet presents as usual.
 TEST_F(AppearanceTest, ASheetDismissedWhileRisingLeavesItsHostOnScreen) {
-    for (const double after : {0.0, 0.05, 0.1, 0.2, 0.3}) {
-        SCOPED_TRACE(after);
-        auto a = make("A");
-        auto nav = ui::NavigationController::createWithRootViewController(a);
-        window->setRootViewController(nav);
-        auto m = make("M");
-        bool presented = false;
-        a->presentViewController(m, true, [&] { presented = true; });
-        advance(after);
-        m->dismissViewControllerAnimated(true);
-        advance(2 * ui::kModalTransitionDuration);
-        EXPECT_TRUE(presented) << "the presentation is finished, not lost";
-        EXPECT_EQ(nav->view()->window(), window.get());
-        EXPECT_EQ(m->view()->window(), nullptr);
-        EXPECT_EQ(nav->presentedViewController(), nullptr);
-        EXPECT_EQ(m->presentingViewController(), nullptr);
-        EXPECT_TRUE(a->isVisible());
-        EXPECT_FALSE(m->isVisible());
-        take();
+    for (const bool fromTheLoop : {false, true}) {
+        for (const double after : {0.0, 0.05, 0.1, 0.2, 0.3}) {
+            SCOPED_TRACE(testing::Message() << after << (fromTheLoop ? " s, from a timer" : " s, at once"));
+            auto a = make("A");
+            auto nav = ui::NavigationController::createWithRootViewController(a);
+            window->setRootViewController(nav);
+            auto m = make("M");
+            bool presented = false;
+            a->presentViewController(m, true, [&] { presented = true; });
+            const ui::AnimationRecord rise = ui::Animation::recorded().back();
+            EXPECT_FALSE(rise.allowsUserInteraction);
+            ASSERT_FALSE(rise.views.empty());
+            EXPECT_EQ(rise.views.front().lock(), m->view());
+            if (fromTheLoop) {
+                fnd::MainLoop::main().postAfter(after, [m] { m->dismissViewControllerAnimated(true); });
+            } else {
+                advance(after);
+                m->dismissViewControllerAnimated(true);
+            }
+            advance(2 * ui::kModalTransitionDuration + after);
+            EXPECT_TRUE(presented) << "the presentation is finished, not lost";
+            EXPECT_EQ(nav->view()->window(), window.get());
+            EXPECT_EQ(m->view()->window(), nullptr);
+            EXPECT_EQ(nav->presentedViewController(), nullptr);
+            EXPECT_EQ(m->presentingViewController(), nullptr);
+            EXPECT_TRUE(a->isVisible());
+            EXPECT_FALSE(m->isVisible());
+            take();
 
-        auto again = make("N");
-        a->presentViewController(again, true);
-        advance(ui::kModalTransitionDuration);
-        EXPECT_EQ(take(), (ViewControllerAppearanceLog{"N didLoad", "A willDisappear", "N willAppear", "N didAppear",
-                                                       "A didDisappear"}));
-        EXPECT_EQ(nav->view()->window(), nullptr);
-        again->dismissViewControllerAnimated(false);
-        EXPECT_EQ(nav->view()->window(), window.get());
+            auto again = make("N");
+            a->presentViewController(again, true);
+            advance(ui::kModalTransitionDuration);
+            EXPECT_EQ(take(), (ViewControllerAppearanceLog{"N didLoad", "A willDisappear", "N willAppear", "N didAppear",
+                                                           "A didDisappear"}));
+            EXPECT_EQ(nav->view()->window(), nullptr);
+            again->dismissViewControllerAnimated(false);
+            EXPECT_EQ(nav->view()->window(), window.get());
+        }
     }
 }
 

@@ -239,11 +239,11 @@ TEST_F(ViewTest, LabelsShowTheMetricsModelsLines) {
     EXPECT_EQ(label->displayedLines(), (std::vector<std::string>{"Hello", "world"}));
     label->setNumberOfLines(1);
     label->sizeToFit();
-    EXPECT_EQ(label->frame().size, (gfx::Size{51, 12}));
+    EXPECT_EQ(label->frame().size, (gfx::Size{50, 12}));  // 49.45
     label->setFrame({0, 0, 40, 20});
     label->setAdjustsFontSizeToFitWidth(true);
     label->setMinimumFontSize(6);
-    EXPECT_EQ(label->effectiveFont().pointSize(), 7);  // 50.3 at 10 pt, 40.2 at 8 pt, 35.2 at 7 pt
+    EXPECT_EQ(label->effectiveFont().pointSize(), 8);  // 49.45 at 10 pt, 44.5 at 9 pt, 39.56 at 8 pt
 }
 
 TEST_F(ViewTest, DriverFindsViewsAndDumpsTheTree) {

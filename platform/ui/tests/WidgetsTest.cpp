@@ -409,9 +409,9 @@ TEST_F(WidgetsTest, ToolbarSharesFlexibleSpaceAndItemsSendActions) {
     fixed->setWidth(20);
     auto right = ui::BarButtonItem::createWithSystemItem(ui::BarButtonSystemItem::Done);
     toolbar->setItems({left, flexible, fixed, right});
-    // "编辑": 2 x 12 x 1.1 = 26.4 -> 27 + 20 = 47; fixed 20; done 30; gaps 5 x 10.
-    EXPECT_EQ(toolbar->frameForItemAtIndex(0), gfx::Rect(10, 7, 47, 30));
-    EXPECT_EQ(toolbar->frameForItemAtIndex(1).width(), 320 - 47 - 20 - 30 - 50);
+    // "编辑" in bold 12: 2 x 12 = 24, + 20 = 44; fixed 20; done 30; gaps 5 x 10.
+    EXPECT_EQ(toolbar->frameForItemAtIndex(0), gfx::Rect(10, 7, 44, 30));
+    EXPECT_EQ(toolbar->frameForItemAtIndex(1).width(), 320 - 44 - 20 - 30 - 50);
     EXPECT_EQ(toolbar->frameForItemAtIndex(3).maxX(), 310);
     int taps = 0;
     right->setAction([&](ui::BarButtonItem&) { ++taps; });

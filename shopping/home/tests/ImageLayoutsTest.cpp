@@ -121,8 +121,8 @@ TEST_F(ImageLayoutsTest, ACutTitleEndsInAnEllipsisOnItsLastLine) {
         std::vector<std::string> shown;
     };
     const Case cases[] = {
-        {"Phones and tablets", 2, {"Phones", "and tabl\u2026"}},
-        {"Phones and tablets for the whole family", 3, {"Phones", "and", "tablets\u2026"}},
+        {"Phones and tablets", 2, {"Phones", "and tablets"}},
+        {"Phones and tablets for the whole family", 3, {"Phones", "and tablets", "for the w\u2026"}},
         {"Books", 2, {"Books"}},
     };
     for (const Case& c : cases) {

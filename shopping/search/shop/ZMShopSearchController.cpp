@@ -335,8 +335,6 @@ ui::Ref<ui::TableViewCell> ZMShopSearchController::tableViewCellForRowAtIndexPat
     if (!loading->backgroundView()) {
         auto background = ui::ImageView::create(loading->bounds());
         background->setImage(imageWithName("auction_cell_bg"));
-        // Made at the cell's first size: it follows the row's height, as the failure's two lines need.
-        background->setAutoresizingMask(ui::AutoresizingFlexibleWidth | ui::AutoresizingFlexibleHeight);
         loading->setBackgroundView(background);
     }
     return loading;

@@ -33,10 +33,10 @@ TEST_F(FlightListCellsTest, FlightHeaderPacksItsBadgesAndLowersThePriceWithoutTh
         cell->isStopBtn()->setHidden(!c.stop);
         cell->shareBtn()->setHidden(!c.share);
         cell->layoutIfNeeded();
-        // "¥" 0.6 em and three digits 0.55 em of the bold 18-point face (1.1 wide): 44.55, measured as 45.
-        ASSERT_EQ(gfx::sizeWithFont("¥880", gfx::Font::boldSystemFont(18)).width, 45);
+        // "¥" and three digits of the bold 18-point face, 0.556 em each: 40.03, measured as 41.
+        ASSERT_EQ(gfx::sizeWithFont("¥880", gfx::Font::boldSystemFont(18)).width, 41);
         EXPECT_EQ(cell->pricelbl()->frame(), (gfx::Rect{180, c.priceTop, 60, 20}));
-        EXPECT_EQ(cell->discountlbl()->frame(), (gfx::Rect{225, c.priceTop + 2, 64, 15}));
+        EXPECT_EQ(cell->discountlbl()->frame(), (gfx::Rect{180 + 41, c.priceTop + 2, 64, 15}));  // after the fare
         std::vector<double> xs;
         for (const auto& badge : {cell->lessBtn(), cell->isStopBtn(), cell->shareBtn()}) {
             if (badge->isHidden())
@@ -79,9 +79,23 @@ TEST_F(FlightListCellsTest, OfferRowMovesItsClassBadgeAndSellerName) {
         cell->lessTickets()->setHidden(!c.less);
         cell->shipFlag()->setHidden(!c.flagship);
         cell->layoutIfNeeded();
-        EXPECT_EQ(cell->discount()->frame(), (gfx::Rect{225, 8, 55, 20}));
+        EXPECT_EQ(cell->discount()->frame(), (gfx::Rect{180 + 41, 8, 55, 20}));  // right after the fare
         EXPECT_EQ(cell->cabinType()->frame(), (gfx::Rect{c.cabinX, 29, 45, 15}));
         EXPECT_EQ(cell->agentName()->frame(), c.agent);
+    }
+    // A four-digit fare with a full-price discount beside a payment title: the two move left, so the
+    // discount's text ends before the button.
+    {
+        auto wide = zm::ZMCabinInfoCell::create(ui::TableViewCellStyle::Default, "Cabin");
+        wide->price()->setText("¥2400");
+        wide->discount()->setText("(10.0折)");
+        wide->buyButton()->setTitle("在线支付", ui::ControlStateNormal);
+        wide->layoutIfNeeded();
+        const double discountEnd =
+            wide->discount()->frame().x() + gfx::widthOfText("(10.0折)", wide->discount()->font());
+        EXPECT_LE(discountEnd, wide->buyButton()->frame().x() - 4 + 1e-9);
+        EXPECT_LT(wide->price()->frame().x(), 180);
+        EXPECT_EQ(wide->discount()->frame().x(), wide->price()->frame().maxX());
     }
     auto cell = zm::ZMCabinInfoCell::create(ui::TableViewCellStyle::Default, "Cabin");
     EXPECT_EQ(cell->shipFlag()->text(), "[旗舰]");

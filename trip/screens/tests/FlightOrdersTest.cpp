@@ -7,6 +7,7 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/testing/UiDriver.h"
+#include "sandbox/testing/PageFaults.h"
 #include "trip/screens/ZMFlightFillOrderViewController.h"
 #include "trip/screens/ZMFlightOrderConfirmViewController.h"
 #include "trip/screens/ZMFlightOrderViewController.h"
@@ -377,6 +378,61 @@ TEST_F(FlightOrderListTest, AFailedFurtherPageCanBePulledAgain) {
     ASSERT_TRUE(runUntil([&] { return !list->isLoading(); }));
     EXPECT_EQ(list->flightOrderArray().size(), 14u);
     EXPECT_EQ(list->page(), 2);
+}
+
+// Against a failing or lying order service a pull up costs one request: a failure keeps the pull-up view
+// for the next pull, a page without orders ends the list with its end text, and the list is whole again once
+// the service answers.
+TEST_F(FlightOrderListTest, EachFaultOfTheOrderServiceCostsOnePullUpOneRequest) {
+    using zm::sandboxtest::PageFaultShows;
+    const std::string path = "/api/ticket/orders";
+    startSandbox();
+    signIn();
+    auto list = openList();
+    for (auto c : zm::sandboxtest::eachPageFault()) {
+        SCOPED_TRACE(zm::sandbox::faultModeName(c.fault.mode));
+        list->refreshItem();
+        ASSERT_TRUE(runUntil([&] { return !list->isLoading(); }));
+        runUntilIdle();
+        ASSERT_EQ(list->flightOrderArray().size(), 10u);
+        if (c.fault.mode == zm::sandbox::FaultMode::Timeout)
+            c.fault.seconds = 0.3;  // held, then cut off: the client sees the exchange fail soon
+        sandbox->faults().clear();
+        sandbox->faults().set(path, c.fault);
+        list->pulrRefreshTableHeaderDidTriggerRefresh(*list->refreshPromotView());
+        ASSERT_TRUE(runUntil([&] { return !list->isLoading(); }));
+        runUntilIdle();
+        EXPECT_EQ(sandbox->faults().hits(path), 1u);
+        auto& table = *list->flightOrderTableView();
+        switch (c.shows) {
+            case PageFaultShows::FailureRow: {
+                auto alert = ui::testing::currentAlert();
+                ASSERT_TRUE(alert) << "the failure is told";
+                ui::testing::tapAlertButton(alert->buttonTitleAtIndex(0));
+                runUntilIdle();
+                EXPECT_EQ(list->flightOrderArray().size(), 10u);
+                ASSERT_TRUE(list->refreshPromotView()) << "waits for the next pull";
+                EXPECT_EQ(sandbox->faults().hits(path), 1u);
+                list->pulrRefreshTableHeaderDidTriggerRefresh(*list->refreshPromotView());
+                ASSERT_TRUE(runUntil([&] { return !list->isLoading(); }));
+                EXPECT_EQ(list->flightOrderArray().size(), 14u) << "whole again";
+                EXPECT_EQ(sandbox->faults().hits(path), 2u);
+                break;
+            }
+            case PageFaultShows::End: {
+                EXPECT_EQ(list->flightOrderArray().size(), 10u);
+                EXPECT_FALSE(list->refreshPromotView()) << "no pull-up view: nothing more is asked";
+                auto end = std::dynamic_pointer_cast<ui::Label>(table.tableFooterView());
+                ASSERT_TRUE(end);
+                EXPECT_EQ(end->text(), ZMFlightOrderViewController::kNoMoreText);
+                break;
+            }
+            case PageFaultShows::Entries:
+                EXPECT_EQ(list->flightOrderArray().size(), 14u);
+                break;
+        }
+        EXPECT_FALSE(ui::testing::currentAlert());
+    }
 }
 
 TEST_F(FlightOrderListTest, BackGoesToTheSearchHomeAfterBooking) {

@@ -237,9 +237,9 @@ TEST_F(TripBaseScreenTest, TitleViewTakesTheLargestSizeThatFitsOneLine) {
     auto shortTitle = std::dynamic_pointer_cast<ui::Label>(m_screen->view()->subviews().back());
     ASSERT_TRUE(shortTitle);
     // Measured heights are whole points: one 22-point line (26.4) measures 27, more than a line, while one
-    // 20-point line measures its 24. Five ideographs of the bold 20-point face are 110 wide.
+    // 20-point line measures its 24. Five ideographs of the bold 20-point face are 100 wide.
     EXPECT_EQ(shortTitle->font(), gfx::Font::boldSystemFont(20));
-    EXPECT_EQ(shortTitle->frame(), (gfx::Rect{54, 14, 110, 24}));
+    EXPECT_EQ(shortTitle->frame(), (gfx::Rect{54, 14, 100, 24}));
 
     m_screen->addTitleView("乌鲁木齐到哈尔滨的直飞航班");
     auto longTitle = std::dynamic_pointer_cast<ui::Label>(m_screen->view()->subviews().back());

@@ -23,6 +23,7 @@
 #include "platform/ui/Window.h"
 #include "platform/ui/testing/UiDriver.h"
 #include "sandbox/SandboxServer.h"
+#include "sandbox/testing/PageFaults.h"
 
 #include <gtest/gtest.h>
 
@@ -339,6 +340,50 @@ TEST_F(ActivityScreensTest, OddRepliesEndThePagingOrShowThePlaceholder) {
         EXPECT_EQ(m_list->bottomShadow()->frame().y(), 920);
         runUntil([] { return false; }, 0.5);
         EXPECT_EQ(m_list->tableView()->contentSize().height, height) << "the pulled margin given back";
+    }
+}
+
+// Against a failing or lying activity service a pull up costs one request: a failure keeps the footer for the
+// next pull, a page without activities ends the list, and the list is whole again once the service answers.
+TEST_F(ActivityScreensTest, EachFaultOfTheActivityServiceCostsOnePullUpOneRequest) {
+    using zm::sandboxtest::PageFaultShows;
+    const std::string api = kFVApiActivityInfo;
+    standAt(kActivitySquare);
+    for (auto c : zm::sandboxtest::eachPageFault()) {
+        SCOPED_TRACE(sandbox::faultModeName(c.fault.mode));
+        if (m_list)
+            m_navigation->popViewControllerAnimated(false);
+        openList();
+        ASSERT_TRUE(pageArrived());
+        ASSERT_EQ(rows(), 10u);
+        if (c.fault.mode == sandbox::FaultMode::Timeout)
+            c.fault.seconds = 0.3;  // held, then cut off: the client sees the exchange fail soon
+        m_sandbox->faults().clear();
+        m_sandbox->faults().set(api, c.fault);
+        pullUp(90);
+        ASSERT_TRUE(pageArrived());
+        runUntilIdle();
+        EXPECT_EQ(m_sandbox->faults().hits(api), 1u);
+        EXPECT_TRUE(m_list->tableView()->isScrollEnabled());
+        switch (c.shows) {
+            case PageFaultShows::FailureRow:
+                EXPECT_EQ(rows(), 10u);
+                ASSERT_TRUE(m_list->pullFreshView()) << "waits for the next pull";
+                EXPECT_EQ(m_list->pullFreshView()->getStatus(), kFVPullIdle);
+                EXPECT_EQ(m_sandbox->faults().hits(api), 1u);
+                pullUp(90);
+                ASSERT_TRUE(pageArrived());
+                EXPECT_EQ(rows(), 20u) << "whole again";
+                EXPECT_EQ(m_sandbox->faults().hits(api), 2u);
+                break;
+            case PageFaultShows::End:
+                EXPECT_EQ(rows(), 10u);
+                EXPECT_FALSE(m_list->pullFreshView()) << "no footer: nothing more is asked";
+                break;
+            case PageFaultShows::Entries:
+                EXPECT_EQ(rows(), 20u);
+                break;
+        }
     }
 }
 

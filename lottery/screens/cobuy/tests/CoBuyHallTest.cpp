@@ -4,6 +4,8 @@
 #include "lottery/screens/cobuy/tests/CoBuyTestSupport.h"
 
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/PageLoader.h"
+#include "sandbox/testing/PageFaults.h"
 
 namespace cobuytest {
 namespace {
@@ -362,6 +364,66 @@ TEST_F(CoBuyTest, AFailedListEmptiesTheHallWithTheCodesText) {
     auto alert = ui::testing::currentAlert();
     ASSERT_TRUE(alert);
     EXPECT_FALSE(alert->message().empty());
+}
+
+// Against a failing or lying co-buy service a pull up costs one request: a failure empties the hall with its
+// text and waits for a pull down, a page without plans ends the list (the footer says so), and the hall is
+// whole again once the service answers.
+TEST_F(CoBuyTest, EachFaultOfTheCoBuyServiceCostsOnePullUpOneRequest) {
+    using zm::sandboxtest::PageFaultShows;
+    const std::string path = "/api/lottery/united_list";
+    auto hall = openCoBuyHall();
+    ASSERT_TRUE(hall);
+    for (auto c : zm::sandboxtest::eachPageFault()) {
+        SCOPED_TRACE(zm::sandbox::faultModeName(c.fault.mode));
+        hall->pulrRefreshTableHeaderDidTriggerRefresh(*hall->refreshHeaderView());
+        waitForList(*hall);
+        ASSERT_EQ(hall->planCount(), 20);
+        if (c.fault.mode == zm::sandbox::FaultMode::Timeout)
+            c.fault.seconds = 0.3;  // held, then cut off: the client sees the exchange fail soon
+        sandbox->faults().clear();
+        sandbox->faults().set(path, c.fault);
+        auto& footer = *hall->refreshFooterView();
+        hall->pulrRefreshTableFooterDidTriggerRefresh(footer);
+        waitForList(*hall);
+        runUntilIdle();
+        EXPECT_EQ(sandbox->faults().hits(path), 1u);
+        switch (c.shows) {
+            case PageFaultShows::FailureRow: {
+                auto alert = ui::testing::currentAlert();
+                ASSERT_TRUE(alert) << "the failure is told";
+                EXPECT_FALSE(alert->message().empty());
+                ui::testing::tapAlertButton(alert->buttonTitleAtIndex(0));
+                settle();
+                EXPECT_TRUE(hall->noResultView()->superview());
+                EXPECT_TRUE(footer.isHidden()) << "no pull up on an emptied hall";
+                runUntilIdle();
+                EXPECT_EQ(sandbox->faults().hits(path), 1u) << "nothing asked until the user pulls down";
+                hall->pulrRefreshTableHeaderDidTriggerRefresh(*hall->refreshHeaderView());
+                waitForList(*hall);
+                loadAllPages(*hall);
+                EXPECT_EQ(hall->planCount(), 25) << "whole again";
+                EXPECT_EQ(sandbox->faults().hits(path), 3u);
+                break;
+            }
+            case PageFaultShows::End:
+                EXPECT_EQ(hall->planCount(), 20);
+                // A short page still claims more pages: the footer says the list ended. An empty one claims none.
+                EXPECT_EQ(footer.isHidden(), c.fault.mode == zm::sandbox::FaultMode::EmptyPage);
+                if (!footer.isHidden()) {
+                    EXPECT_EQ(footer.statusLabel()->text(), ui::PageLoader::kEndedText);
+                }
+                hall->pulrRefreshTableFooterDidTriggerRefresh(footer);
+                settle();
+                EXPECT_EQ(sandbox->faults().hits(path), 1u) << "the end asks nothing";
+                break;
+            case PageFaultShows::Entries:
+                EXPECT_EQ(hall->planCount(), 25);
+                EXPECT_TRUE(footer.isHidden());
+                break;
+        }
+        EXPECT_FALSE(ui::testing::currentAlert());
+    }
 }
 
 }  // namespace

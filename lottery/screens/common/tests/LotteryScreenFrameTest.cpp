@@ -101,7 +101,7 @@ TEST_F(LotteryScreenFrameTest, TitleSubheadingAndArrow) {
     setNavTitle(*m_screen, std::string("双色球"));
     auto title = std::dynamic_pointer_cast<ui::Label>(m_screen->navigationItem()->titleView());
     ASSERT_TRUE(title);
-    EXPECT_EQ(title->frame().width(), 70) << "bold 21 pt: 69.3 rounded up";
+    EXPECT_EQ(title->frame().width(), 63) << "bold 21 pt: three ideographs of 1 em";
     setNavTitle(*m_screen, std::nullopt);
     EXPECT_EQ(title->text(), "双色球") << "no title changes nothing";
 
@@ -109,10 +109,10 @@ TEST_F(LotteryScreenFrameTest, TitleSubheadingAndArrow) {
     addExtensionWithAction(*m_screen, [&] { ++opened; });
     auto arrow = title->viewWithTag(kTitleArrowTag);
     ASSERT_TRUE(arrow);
-    EXPECT_EQ(title->frame().width(), 87);
-    EXPECT_EQ(arrow->frame(), (gfx::Rect{72, (title->frame().height() - 15) / 2, 15, 15}));
+    EXPECT_EQ(title->frame().width(), 80);
+    EXPECT_EQ(arrow->frame(), (gfx::Rect{65, (title->frame().height() - 15) / 2, 15, 15}));
     setNavTitle(*m_screen, std::string("大乐透玩法"));
-    const double fitted = std::ceil(5 * 21 * 1.1);
+    const double fitted = 5 * 21;
     EXPECT_EQ(arrow->frame().x(), fitted + 2) << "the arrow stays 2 points behind the new text";
     EXPECT_EQ(title->frame().width(), fitted + 15);
 

@@ -156,6 +156,26 @@ TEST_F(PullRefreshAndLoadingTest, FooterLoadsTheNextPageWhileShown) {
     EXPECT_TRUE(lastClick().ends_with(Header::kPullUpClick));
 }
 
+// An ended footer shows its list's words, no arrow and no date; a pull past the threshold starts nothing until
+// the footer is told to wait for pulls again.
+TEST_F(PullRefreshAndLoadingTest, AnEndedFooterSaysSoAndStartsNothing) {
+    m_header->setStyle(Header::kStyleFooter);
+    m_scroll->setContentSize({320, 1000});
+    m_header->setEndText("没有更多了");
+    EXPECT_EQ(m_header->statusLabel()->text(), "没有更多了");
+    EXPECT_TRUE(m_header->lastUpdatedLabel()->text().empty());
+    EXPECT_TRUE(m_header->arrowImage()->isHidden());
+    m_scroll->setContentOffset({0, 600});
+    dragTo(670);
+    EXPECT_EQ(m_owner->nextPages, 0);
+    EXPECT_EQ(m_header->statusLabel()->text(), "没有更多了") << "no pulling look either";
+
+    m_header->setState(Header::kStateNormal);
+    m_scroll->setContentOffset({0, 600});
+    dragTo(670);
+    EXPECT_EQ(m_owner->nextPages, 1);
+}
+
 TEST_F(PullRefreshAndLoadingTest, LoadingPanelPlacesItselfAndRunsOneAnimation) {
     auto window = makeWindow();
     auto parent = ui::View::create({0, 0, 320, 480});

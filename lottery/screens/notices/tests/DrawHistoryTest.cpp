@@ -5,6 +5,11 @@
 #include "lottery/screens/notices/LotteryResultDetailController.h"
 #include "lottery/screens/notices/tests/NoticesTestSupport.h"
 
+#include "platform/ui/PageLoader.h"
+#include "sandbox/testing/PageFaults.h"
+
+#include <cstdlib>
+
 namespace {
 
 using namespace noticetest;
@@ -33,6 +38,12 @@ protected:
     std::size_t rows(LotteryResultDetailController& screen) { return screen.tableView()->numberOfRowsInSection(0); }
     bool footerShown(LotteryResultDetailController& screen) {
         return screen.refreshFooterView() && !screen.refreshFooterView()->isHidden();
+    }
+    // Leaves a picture of the window for people to look at when a folder is named for them.
+    static void keepForPeople(const std::string& name) {
+        if (const char* folder = std::getenv(ui::testing::kFailureScreenshotFolderVariable); folder && *folder) {
+            EXPECT_TRUE(ui::testing::screenshot(std::string(folder) + "/" + name + ".png").ok());
+        }
     }
     std::string lastPageAsked() {
         const auto requests = requestsOf(kHistoryPath);
@@ -93,6 +104,69 @@ TEST_F(DrawHistoryTest, AFailedNextPageIsAskedForAgainByTheNextPullUp) {
     EXPECT_EQ(lastPageAsked(), "2");
     EXPECT_EQ(rows(*screen), 40u);
     EXPECT_EQ(screen->currentPage(), 1);
+}
+
+// Against a failing or lying draw service a pull up costs one request: a failure tells the list's text and
+// waits for the next pull, a page without draws ends the list (the footer says so), and the list is whole
+// again once the service answers.
+TEST_F(DrawHistoryTest, EachFaultOfTheDrawServiceCostsOnePullUpOneRequest) {
+    using zm::sandboxtest::PageFaultShows;
+    zm::sandbox::setLotteryHistoryLength(1, 45);
+    auto screen = openHistory(1);
+    for (auto c : zm::sandboxtest::eachPageFault()) {
+        SCOPED_TRACE(zm::sandbox::faultModeName(c.fault.mode));
+        ui::testing::pullDown(*screen->tableView(), 80);
+        EXPECT_TRUE(runUntil([&] { return !screen->isRequestRunning() && !screen->reloading(); }));
+        settle();
+        ASSERT_EQ(rows(*screen), 20u);
+        if (c.fault.mode == zm::sandbox::FaultMode::Timeout)
+            c.fault.seconds = 0.3;  // held, then cut off: the client sees the exchange fail soon
+        sandbox->faults().clear();
+        sandbox->faults().set(kHistoryPath, c.fault);
+        pullUp(*screen);
+        EXPECT_EQ(sandbox->faults().hits(kHistoryPath), 1u);
+        switch (c.shows) {
+            case PageFaultShows::FailureRow: {
+                auto alert = ui::testing::currentAlert();
+                ASSERT_TRUE(alert) << "the failure is told";
+                EXPECT_FALSE(alert->message().empty());
+                if (c.fault.mode == zm::sandbox::FaultMode::Error)
+                    keepForPeople("draws-failed");
+                ui::testing::tapAlertButton(alert->buttonTitleAtIndex(0));
+                settle();
+                EXPECT_EQ(rows(*screen), 20u) << "the draws held stay";
+                EXPECT_TRUE(footerShown(*screen));
+                runUntilIdle();
+                EXPECT_EQ(sandbox->faults().hits(kHistoryPath), 1u) << "nothing asked until the user pulls";
+                pullUp(*screen);
+                EXPECT_EQ(rows(*screen), 40u) << "whole again";
+                EXPECT_EQ(sandbox->faults().hits(kHistoryPath), 2u);
+                if (c.fault.mode == zm::sandbox::FaultMode::Error)
+                    keepForPeople("draws-retried");
+                break;
+            }
+            case PageFaultShows::End:
+                EXPECT_EQ(rows(*screen), 20u);
+                EXPECT_TRUE(footerShown(*screen));
+                EXPECT_EQ(screen->refreshFooterView()->statusLabel()->text(), ui::PageLoader::kEndedText);
+                if (c.fault.mode == zm::sandbox::FaultMode::ShortPage) {
+                    // The list's end with the footer under it, as a finger holds it up.
+                    auto& table = *screen->tableView();
+                    ui::testing::advance(2);  // the swipe's bounce has ended
+                    table.setContentOffset({0, table.contentSize().height + LotteryResultDetailController::kFooterHeight -
+                                                   table.bounds().height()});
+                    settle();
+                    keepForPeople("draws-ended");
+                }
+                pullUp(*screen);
+                EXPECT_EQ(sandbox->faults().hits(kHistoryPath), 1u) << "the end asks nothing";
+                break;
+            case PageFaultShows::Entries:
+                EXPECT_EQ(rows(*screen), 40u);
+                break;
+        }
+        EXPECT_FALSE(ui::testing::currentAlert());
+    }
 }
 
 TEST_F(DrawHistoryTest, DateTextsDropTheYearForLotteriesDrawnSeveralTimesADay) {

@@ -5,6 +5,8 @@
 #include "lottery/screens/common/LotteryScreenFrame.h"
 
 #include "platform/ui/NavigationItem.h"
+#include "platform/ui/PageLoader.h"
+#include "sandbox/testing/PageFaults.h"
 
 namespace {
 
@@ -164,7 +166,9 @@ TEST_F(OrderListTest, ThirtyFiveWonOrdersComeInTwoPagesAndThePullDownShowsNoOver
     EXPECT_FALSE(list->connectTimeOrder().empty());
 }
 
-TEST_F(OrderListTest, APageWithoutOrdersIsAskedAgain) {
+// A page without orders ends the list whatever total the answers claim: the footer says so and a pull up asks
+// nothing more, until a pull down starts the list again.
+TEST_F(OrderListTest, APageWithoutOrdersEndsTheListUntilAPullDown) {
     logIn();
     auto list = openList();
     chooseKind(*list, "中奖订单");
@@ -173,14 +177,82 @@ TEST_F(OrderListTest, APageWithoutOrdersIsAskedAgain) {
     faults.ordersLaterPagesEmpty = true;
     zm::sandbox::setLotteryFaults(faults);
     zm::sandbox::clearLotteryRequests();
-    list->pulrRefreshTableFooterDidTriggerRefresh(*list->refreshFooterViewOrder());
+    auto& footer = *list->refreshFooterViewOrder();
+    list->pulrRefreshTableFooterDidTriggerRefresh(footer);
     waitForList(*list);
     EXPECT_EQ(rows(*list), 20u);
     EXPECT_EQ(list->pageNumOrder(), 1) << "the empty page does not count";
-    list->pulrRefreshTableFooterDidTriggerRefresh(*list->refreshFooterViewOrder());
+    EXPECT_FALSE(footer.isHidden()) << "the total still claims more";
+    EXPECT_EQ(footer.statusLabel()->text(), ui::PageLoader::kEndedText);
+    list->pulrRefreshTableFooterDidTriggerRefresh(footer);
     waitForList(*list);
-    EXPECT_EQ(listRequests(),
-              (std::vector<std::pair<std::string, std::string>>{{"WinOrderList", "2"}, {"WinOrderList", "2"}}));
+    EXPECT_EQ(listRequests(), (std::vector<std::pair<std::string, std::string>>{{"WinOrderList", "2"}}));
+
+    zm::sandbox::resetLotteryFaults();
+    list->pulrRefreshTableHeaderDidTriggerRefresh(*list->refreshHeaderViewOrder());
+    waitForList(*list);
+    EXPECT_EQ(footer.statusLabel()->text(), "向上拉动获取更多");
+    list->pulrRefreshTableFooterDidTriggerRefresh(footer);
+    waitForList(*list);
+    EXPECT_EQ(rows(*list), 35u);
+    EXPECT_EQ(listRequests(), (std::vector<std::pair<std::string, std::string>>{
+                                  {"WinOrderList", "2"}, {"WinOrderList", "1"}, {"WinOrderList", "2"}}));
+}
+
+// Against a failing or lying order service a pull up costs one request: a failure tells the list's text and
+// waits for the next pull, a page without orders ends the list, and the list is whole once the service answers.
+TEST_F(OrderListTest, EachFaultOfTheOrderServiceCostsOnePullUpOneRequest) {
+    using zm::sandboxtest::PageFaultShows;
+    const std::string path = "/api/lottery/orders";
+    logIn();
+    auto list = openList();
+    chooseKind(*list, "中奖订单");
+    waitForList(*list);
+    for (auto c : zm::sandboxtest::eachPageFault()) {
+        SCOPED_TRACE(zm::sandbox::faultModeName(c.fault.mode));
+        list->pulrRefreshTableHeaderDidTriggerRefresh(*list->refreshHeaderViewOrder());
+        waitForList(*list);
+        ASSERT_EQ(rows(*list), 20u);
+        if (c.fault.mode == zm::sandbox::FaultMode::Timeout)
+            c.fault.seconds = 0.3;  // held, then cut off: the client sees the exchange fail soon
+        sandbox->faults().clear();
+        sandbox->faults().set(path, c.fault);
+        auto& footer = *list->refreshFooterViewOrder();
+        list->pulrRefreshTableFooterDidTriggerRefresh(footer);
+        waitForList(*list);
+        EXPECT_EQ(sandbox->faults().hits(path), 1u);
+        switch (c.shows) {
+            case PageFaultShows::FailureRow: {
+                auto alert = ui::testing::currentAlert();
+                ASSERT_TRUE(alert) << "the failure is told";
+                EXPECT_FALSE(alert->message().empty());
+                ui::testing::tapAlertButton(alert->buttonTitleAtIndex(0));
+                settle();
+                EXPECT_EQ(rows(*list), 20u) << "the orders held stay";
+                EXPECT_FALSE(footer.isHidden());
+                EXPECT_EQ(footer.statusLabel()->text(), "向上拉动获取更多") << "it waits for the next pull";
+                runUntilIdle();
+                EXPECT_EQ(sandbox->faults().hits(path), 1u) << "nothing asked until the user pulls";
+                list->pulrRefreshTableFooterDidTriggerRefresh(footer);
+                waitForList(*list);
+                EXPECT_EQ(rows(*list), 35u) << "whole again";
+                EXPECT_EQ(sandbox->faults().hits(path), 2u);
+                break;
+            }
+            case PageFaultShows::End:
+                EXPECT_EQ(rows(*list), 20u);
+                EXPECT_EQ(footer.statusLabel()->text(), ui::PageLoader::kEndedText);
+                list->pulrRefreshTableFooterDidTriggerRefresh(footer);
+                waitForList(*list);
+                EXPECT_EQ(sandbox->faults().hits(path), 1u) << "the end asks nothing";
+                break;
+            case PageFaultShows::Entries:
+                EXPECT_EQ(rows(*list), 35u);
+                EXPECT_TRUE(footer.isHidden());
+                break;
+        }
+        EXPECT_FALSE(ui::testing::currentAlert());
+    }
 }
 
 TEST_F(OrderListTest, TheKindsPanelAndEachKindsEmptyText) {

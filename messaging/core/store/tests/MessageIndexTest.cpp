@@ -77,6 +77,9 @@ TEST_F(MessageIndexTest, LookupsPagesAndTheHighestIndexSearchAnIndexNeverTheMess
              "SEARCH t0 USING INDEX " + entity + "_session_index_desc_index (session=?)"},
             {"the first page", messagePageRequest(family.message, conversation, 0, 1),
              "SEARCH t0 USING INDEX " + entity + "_session_index_desc_index (session=?)"},
+            // Oldest first from an offset: the rows before it are skipped in the index.
+            {"a chat screen's list", conversationRequest(family.message, conversation, 2),
+             "SEARCH t0 USING INDEX " + entity + "_session_index_index (session=?)"},
             // Read from the top of the index and stopped by the limit of one.
             {"the highest index", highestIndexRequest(family.message),
              "SCAN t0 USING INDEX " + entity + "_index_desc_index"},
@@ -111,6 +114,10 @@ TEST_F(MessageIndexTest, PagesLookupsAndTheHighestIndexAnswerTheRightMessages) {
     EXPECT_EQ(indexes(executeFetchRequestEx(context.get(), &page)), (std::vector<std::int64_t>{56, 54, 52}));
     page = messagePageRequest("QXMessage", qx, 28, 20);
     EXPECT_EQ(indexes(executeFetchRequestEx(context.get(), &page)), (std::vector<std::int64_t>{64, 62}));
+    auto list = conversationRequest("ZMMessage", zm, 27);
+    EXPECT_EQ(indexes(executeFetchRequestEx(context.get(), &list)), (std::vector<std::int64_t>{56, 58, 60}));
+    list = conversationRequest("QXMessage", qx);
+    EXPECT_EQ(countForFetchRequestEx(context.get(), &list), 30u);
 
     auto found = store.getMessageByIdAndSenderId(std::int64_t{13393728000003}, "cnzumaropeer1");
     ASSERT_TRUE(found);
@@ -130,10 +137,12 @@ TEST_F(MessageIndexTest, AStoreFileFromBeforeTheIndexesGainsThemAndKeepsEveryMes
     const char* declared[] = {"ZMMessage_messageId_senderId_index", "ZMMessage_messageId_receiverId_index",
                               "ZMMessage_index_desc_index",
                               "ZMMessage_session_index_desc_index",
+                              "ZMMessage_session_index_index",
                               "QXMessage_messageId_senderId_index",
                               "QXMessage_messageId_receiverId_index",
                               "QXMessage_index_desc_index",
                               "QXMessage_session_index_desc_index",
+                              "QXMessage_session_index_index",
                               "Session_sessionId_index",
                               "QXSession_sessionId_index"};
     auto indexCount = [&] {
@@ -149,12 +158,12 @@ TEST_F(MessageIndexTest, AStoreFileFromBeforeTheIndexesGainsThemAndKeepsEveryMes
     ASSERT_EQ(indexCount(), static_cast<std::int64_t>(std::size(declared)));
     {
         // What the build before the declared indexes left: the same tables and version, to-one indexes only;
-        // and what the build before the descending ones left: ascending page indexes.
+        // and an index an older build declared and this one does not.
         auto raw = db::Connection::open(storePath(), 1000);
         ASSERT_TRUE(raw.ok());
         for (const char* name : declared)
             ASSERT_TRUE((*raw)->exec(std::string("DROP INDEX \"") + name + "\"").ok());
-        ASSERT_TRUE((*raw)->exec("CREATE INDEX \"QXMessage_session_index_index\" ON \"QXMessage\" (\"session\", \"index\")").ok());
+        ASSERT_TRUE((*raw)->exec("CREATE INDEX \"QXMessage_session_time_index\" ON \"QXMessage\" (\"session\", \"time\")").ok());
     }
     ASSERT_EQ(indexCount(), 0);
 
@@ -165,7 +174,7 @@ TEST_F(MessageIndexTest, AStoreFileFromBeforeTheIndexesGainsThemAndKeepsEveryMes
     {
         auto raw = db::Connection::open(storePath(), 1000);
         ASSERT_TRUE(raw.ok());
-        EXPECT_EQ((*raw)->queryInt("SELECT COUNT(*) FROM sqlite_master WHERE name = 'QXMessage_session_index_index'")
+        EXPECT_EQ((*raw)->queryInt("SELECT COUNT(*) FROM sqlite_master WHERE name = 'QXMessage_session_time_index'")
                       .toOptional(),
                   0)
             << "an index no longer declared stays behind";

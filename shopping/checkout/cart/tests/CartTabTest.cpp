@@ -205,7 +205,7 @@ TEST_F(CartTabTest, PromotionRowOpensItsPageOnlyWhenWide) {
     ASSERT_TRUE(page);
     settle();
     EXPECT_EQ(page->title(), "茶具节 满3件8折");
-    EXPECT_EQ(page->activetyLabel()->text(), "茶具节期间满3件享8折优惠,满5件再赠送精美茶盘一只");
+    EXPECT_EQ(page->activetyLabel()->text(), "茶具节期间满3件享8折优惠,满5件再赠送精美茶盘一只、茶巾两条");
 
     // An invalid line opens the item page by its number.
     cartStack->popToRootViewControllerAnimated(false);

@@ -59,6 +59,8 @@ protected:
 };
 
 TEST_F(LogisticsScreensTest, StepsEndInOrangeAndTheCarrierComesWithItsWaybill) {
+    // The trace answers late, so that the page is seen loading whatever the machine's speed.
+    sandbox->faults().set(zm::kTraceMethod, {zm::sandbox::FaultMode::Slow, 1, 1.0});
     auto page = openTrace("6200000000001", false);
     EXPECT_EQ(page->title(), TradeWuliuDetailController::kTitle);
     EXPECT_EQ(content(*page), (std::vector<std::vector<std::string>>{{"正在加载...="}}));

@@ -4,6 +4,8 @@
 
 #include "shopping/checkout/orders/tests/OrderScreenTest.h"
 
+#include "sandbox/FaultModes.h"
+
 #include "shopping/checkout/orders/TradeDetailController.h"
 #include "shopping/checkout/orders/TradeDetailViews.h"
 #include "shopping/checkout/payment/ZMSorvanUtility.h"
@@ -66,6 +68,8 @@ protected:
 };
 
 TEST_F(TradeDetailControllerTest, OpenedByNumberItLoadsTheWholeTrade) {
+    // The trade answers late, so that the page is seen loading whatever the machine's speed.
+    sandbox->faults().set(TradeDetailController::kMethod, {zm::sandbox::FaultMode::Slow, 1, 1.0});
     auto detail = openByNumber("6200000000001");
     EXPECT_EQ(detail->title(), TradeDetailController::kLoadingTitle);
     ASSERT_TRUE(detail->loadingView());
