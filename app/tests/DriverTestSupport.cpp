@@ -84,7 +84,7 @@ int DriverTest::run(const std::string& environment, const std::string& arguments
 int DriverTest::runProgram(const std::string& script, std::string& output) {
     const std::string folder = temporaryFolder();
     std::ofstream(folder + "/script.txt") << script;
-    return run("", "--script '" + folder + "/script.txt'", output);
+    return run("", "--script '" + folder + "/script.txt'" + (programOnRealClock() ? "" : " --test-clock"), output);
 }
 
 int DriverTest::runProgramWithoutDisplay(const std::string& script, std::string& output) {

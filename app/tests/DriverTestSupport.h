@@ -55,6 +55,9 @@ protected:
 
     // The sandbox tells the test's manual clock unless a test wants the time of day the program lives in.
     virtual bool sandboxOnRealClock() const { return false; }
+    // The program runs its script on the test clock (zumaro --test-clock): waits jump over the times it only
+    // waits on its own timers and animations. A few walks keep the real clock, so that path stays tested.
+    virtual bool programOnRealClock() const { return false; }
 
     std::string readFile(const std::string& path);
     // Where screenshots go: ZM_UI_SCREENSHOT_DIR when set (kept for a person to look at), else the test's folder.
@@ -62,13 +65,16 @@ protected:
         const char* kept = std::getenv("ZM_UI_SCREENSHOT_DIR");
         return kept ? kept : temporaryFolder();
     }
-    // Runs the program on the script; answers its exit status, its output in `output`.
+    // Runs the program on the script (on the test clock unless programOnRealClock); answers its exit status,
+    // its output in `output`.
     int runProgram(const std::string& script, std::string& output);
     // Runs the program as a person would on a machine without a display: no options, no display variables,
     // SDL left to its own choice of driver, the script on its standard input.
     int runProgramWithoutDisplay(const std::string& script, std::string& output);
     // Answers the sandbox holds back (its hold switches) while a step shows the client waiting: let go once
-    // that step's screenshot is on disk, or when the program ended without it.
+    // that step's screenshot is on disk, or when the program ended without it. The test acts on the real
+    // clock: a script that gives it time with a wait (nothing of the program's own under way) needs
+    // programOnRealClock.
     struct HeldAnswers {
         std::string step;
         std::function<void()> release;
