@@ -1,7 +1,9 @@
 #include "app/HeadlessDriver.h"
 
+#include "app/AppHooks.h"
 #include "app/CameraPictures.h"
 #include "app/ShakeMonitor.h"
+#include "platform/foundation/BackgroundWorker.h"
 #include "platform/foundation/MainLoop.h"
 #include "platform/geo/LocationProvider.h"
 #include "platform/motion/Accelerometer.h"
@@ -159,13 +161,15 @@ bool offerToRecognizers(ui::View& view, gfx::Point inWindow) {
 }
 
 // Lets that much time pass on the main loop's clock: a manual clock (tests) is moved on, the real one is
-// waited for while the loop runs.
+// waited for while the loop runs (a test clock's jumps get there sooner).
 void passTime(double seconds) {
     fnd::MainLoop& loop = fnd::MainLoop::main();
-    if (loop.clock().isManual())
+    if (loop.clock().isManual()) {
         loop.advance(seconds);
-    else
-        loop.runUntil([] { return false; }, seconds);
+        return;
+    }
+    const double end = loop.clock().now() + seconds;
+    loop.runUntil([&] { return loop.clock().now() >= end; }, seconds);
 }
 
 // A target, then optionally seconds up to a minute after the last space ("删除 2", "160 458 2.5").
@@ -238,6 +242,17 @@ HeadlessDriver::PageSchemeHook& pageSchemeHook() {
 
 void HeadlessDriver::setPageSchemeHook(PageSchemeHook hook) { pageSchemeHook() = std::move(hook); }
 
+void HeadlessDriver::useTestClock() {
+    fnd::MainLoop& loop = fnd::MainLoop::main();
+    loop.reset(std::make_shared<fnd::TestClock>());
+    // The messaging login runs on the messaging client's threads under a time-out of the main loop's: no jump
+    // while it is under way either.
+    loop.setJumpCondition([] {
+        const auto& chat = appHooks().chat;
+        return net::exchangesInProgress() == 0 && fnd::backgroundWorkUnderWay() == 0 && !(chat && chat->isLoggingIn());
+    });
+}
+
 bool HeadlessDriver::isPageSchemeURL(const std::string& url) {
     return url.starts_with("talkTo://") || url.starts_with("bookCoverScan://");
 }
@@ -299,9 +314,13 @@ bool HeadlessDriver::waitUntilQuiet(double seconds) {
     // idle for the horizon at most.
     double horizon = loop.clock().now() + kTimerHorizonSeconds;
     double timersUntil = 0;
+    bool busy = false;
+    // On a test clock idle jumps only to what it waits for: an animation's end, a timer within the horizon.
+    const auto jumpLimit = [&] { return busy ? horizon : timersUntil; };
     return loop.runUntil([&] {
         const double now = loop.clock().now();
-        if (net::exchangesInProgress() != 0 || animating()) {
+        busy = net::exchangesInProgress() != 0 || animating();
+        if (busy) {
             horizon = now + kTimerHorizonSeconds;
             quietSince.reset();
             return false;
@@ -316,7 +335,7 @@ bool HeadlessDriver::waitUntilQuiet(double seconds) {
         if (!quietSince)
             quietSince = since;
         return since - *quietSince >= std::chrono::duration<double>(kQuietSeconds);
-    }, seconds);
+    }, seconds, jumpLimit);
 }
 
 bool HeadlessDriver::execute(const std::string& rawLine) {
@@ -391,8 +410,10 @@ bool HeadlessDriver::execute(const std::string& rawLine) {
         const double seconds = std::strtod(rest.c_str(), &end);
         if (rest.empty() || *end != '\0' || !(seconds >= 0) || seconds > 600)
             status = fnd::makeError("app.driver", 1, "wait needs seconds between 0 and 600");
-        else
+        else if (fnd::MainLoop::main().clock().isManual())  // a test in the process moves its clock itself
             fnd::MainLoop::main().runUntil([] { return false; }, seconds);
+        else
+            passTime(seconds);
     } else if (command == "idle") {
         char* end = nullptr;
         const double seconds = rest.empty() ? 30 : std::strtod(rest.c_str(), &end);
@@ -1006,7 +1027,7 @@ void HeadlessDriver::runMonkey(long count, unsigned long seed) {
             ++done["backs"];
         } else {
             what = "wait";
-            fnd::MainLoop::main().runUntil([] { return false; }, 0.3);
+            passTime(0.3);
             ++done["waits"];
         }
         // A person's pace: what the step moved comes to rest (within a second) before the next one.

@@ -125,6 +125,12 @@ public:
     // How long a monkey step waits at most for what it moved to come to rest.
     static constexpr double kMonkeyRestSeconds = 1;
 
+    // Puts the main loop on a test clock (fnd::TestClock): waits jump over the gaps where the program only
+    // waits on its own timers and animations, while no HTTP exchange, queued background task, owed sound
+    // buffer or messaging login is under way (answers and workers stay on the real clock). Before the launch:
+    // it drops the loop's pending work.
+    static void useTestClock();
+
     // Takes the pages' own schemes for `open` (the program sets it over the page actions); answers
     // whether something took the URL. Without one, such URLs are errors.
     using PageSchemeHook = std::function<bool(const std::string& url)>;

@@ -101,13 +101,6 @@ void cutOff(httplib::Response& response) {
     response.body.clear();
 }
 
-std::string apiOf(const httplib::Request& request) {
-    for (const char* name : {"method", "api"})
-        if (request.has_param(name))
-            return request.get_param_value(name);
-    return {};
-}
-
 fnd::Value faultValue(const Fault& fault) {
     return fnd::Value::dictionary({{"mode", faultModeName(fault.mode)},
                                    {"times", fault.times},
@@ -165,13 +158,24 @@ void FaultModes::set(const std::string& endpoint, Fault fault) {
 void FaultModes::clear() {
     std::lock_guard lock(m_mutex);
     m_faults.clear();
-    m_hits.clear();
+    m_asked.clear();
 }
 
 std::size_t FaultModes::hits(const std::string& endpoint) const {
     std::lock_guard lock(m_mutex);
-    const auto found = m_hits.find(endpoint);
-    return found == m_hits.end() ? 0 : found->second;
+    std::size_t hits = 0;
+    for (const auto& [asked, count] : m_asked)
+        if (asked.path == endpoint || (!asked.api.empty() && asked.api == endpoint))
+            hits += count;
+    return hits;
+}
+
+std::map<std::string, std::size_t> FaultModes::requestCounts() const {
+    std::lock_guard lock(m_mutex);
+    std::map<std::string, std::size_t> counts;
+    for (const auto& [asked, count] : m_asked)
+        counts[asked.api.empty() ? asked.path : asked.path + "?" + asked.parameter + "=" + asked.api] += count;
+    return counts;
 }
 
 fnd::Value FaultModes::describe() const {
@@ -179,9 +183,15 @@ fnd::Value FaultModes::describe() const {
     fnd::Dictionary faults;
     for (const auto& [endpoint, fault] : m_faults)
         faults.set(endpoint, faultValue(fault));
+    std::map<std::string, std::int64_t> counts;
+    for (const auto& [asked, count] : m_asked) {
+        counts[asked.path] += static_cast<std::int64_t>(count);
+        if (!asked.api.empty())
+            counts[asked.api] += static_cast<std::int64_t>(count);
+    }
     fnd::Dictionary hits;
-    for (const auto& [endpoint, count] : m_hits)
-        hits.set(endpoint, fnd::Value(static_cast<std::int64_t>(count)));
+    for (const auto& [endpoint, count] : counts)
+        hits.set(endpoint, fnd::Value(count));
     return fnd::Value::dictionary({{"faults", fnd::Value(std::move(faults))}, {"hits", fnd::Value(std::move(hits))}});
 }
 
@@ -200,12 +210,17 @@ fnd::Status FaultModes::setFromValue(const fnd::Value& faults) {
     return fnd::Status::success();
 }
 
-Fault FaultModes::meet(const std::string& path, const std::string& api) {
+FaultModes::Asked FaultModes::askedBy(const httplib::Request& request) {
+    for (const char* name : {"method", "api"})
+        if (request.has_param(name))
+            return {request.path, name, request.get_param_value(name)};
+    return {request.path, {}, {}};
+}
+
+Fault FaultModes::meet(const Asked& asked) {
     std::lock_guard lock(m_mutex);
-    ++m_hits[path];
-    if (!api.empty())
-        ++m_hits[api];
-    for (const std::string* endpoint : {&path, &api}) {
+    ++m_asked[asked];
+    for (const std::string* endpoint : {&asked.path, &asked.api}) {
         const auto found = m_faults.find(*endpoint);
         if (found == m_faults.end())
             continue;
@@ -274,7 +289,7 @@ void FaultModes::install(httplib::Server& server, std::function<void()> requestS
     server.set_post_routing_handler([this](const httplib::Request& request, httplib::Response& response) {
         if (request.path == kFaultsPath)
             return;
-        const Fault fault = meet(request.path, apiOf(request));
+        const Fault fault = meet(askedBy(request));
         switch (fault.mode) {
         case FaultMode::None:
             return;

@@ -12,8 +12,9 @@
 //   empty    an empty page: the entries dropped and the totals 0
 //   slow     the answer, `seconds` late (3 unless told)
 //
-// A fault holds for its next `times` requests (0: until cleared). Every request is counted under its path
-// and the API it names (hits), so a test can tell how often a client asked.
+// A fault holds for its next `times` requests (0: until cleared). Every request is counted here, once, by its
+// path and the API it names (the sandbox's one count: hits, and the server's requestCounts read it), so a test
+// can tell how often a client asked.
 //
 // They are switched in three ways: the settings key "sandbox.faults" at start ({"<endpoint>": "<mode>"} or
 // {"<endpoint>": {"mode": ..., "times": ..., "seconds": ..., "total": ...}}), the control route
@@ -32,6 +33,7 @@
 
 namespace httplib {
 class Server;
+struct Request;
 }
 
 namespace zm::sandbox {
@@ -65,6 +67,9 @@ public:
     void clear();
     // Requests that named the endpoint (its path or its API) since the last clear.
     std::size_t hits(const std::string& endpoint) const;
+    // The requests since the last clear by kind: the path, with the API it names as "?method=" or "?api="
+    // ("/gw?api=mtop.wdetail.getItemDetail").
+    std::map<std::string, std::size_t> requestCounts() const;
     // The faults and the counts, as the control route shows them.
     fnd::Value describe() const;
     // Sets the faults of a "sandbox.faults" value; an error names the endpoint it cannot read.
@@ -77,8 +82,15 @@ public:
     void releaseHeld();
 
 private:
+    // A kind of request: its path and the API it names in parameter ("method" or "api"; none: empty).
+    struct Asked {
+        std::string path, parameter, api;
+        auto operator<=>(const Asked&) const = default;
+    };
+    // The request's path and the API it names in its query or posted form.
+    static Asked askedBy(const httplib::Request& request);
     // Counts a request and takes the fault it meets (counting down a fault of some times).
-    Fault meet(const std::string& path, const std::string& api);
+    Fault meet(const Asked& asked);
     bool hasFaults() const;
     // Waits that long, or less when released; false when released.
     bool hold(double seconds);
@@ -87,7 +99,7 @@ private:
     std::condition_variable m_released;
     bool m_releasing = false;
     std::map<std::string, Fault> m_faults;
-    std::map<std::string, std::size_t> m_hits;
+    std::map<Asked, std::size_t> m_asked;
 };
 
 }  // namespace zm::sandbox

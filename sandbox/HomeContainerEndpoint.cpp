@@ -5,7 +5,6 @@
 
 #include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/Json.h"
-#include "platform/foundation/PercentEscaping.h"
 
 #include <httplib.h>
 
@@ -63,30 +62,42 @@ std::string htmlEscaped(const std::string& text) {
     return escaped;
 }
 
-// Every top category with its leaves; a leaf shows its first item's picture and opens the list its name
-// finds.
-std::string categorySourcePage(const ServiceConfig& config, const Catalogue& catalogue) {
-    std::string page = "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><meta name=\"viewport\" "
-                       "content=\"width=device-width\"><title>分类</title></head><body><h2>商品分类</h2>";
+// The category browser's layout of the whole catalogue: one section listing the top categories, each opening
+// the next level of its leaves; a leaf shows its first item's picture and the number of its items and opens
+// the category's search. A leaf without items is left out, as a shop's page would not offer an empty shelf.
+std::string categorySourceLayout(const ServiceConfig& config, const Catalogue& catalogue) {
+    fnd::Array tops;
     for (const CatalogueCategory& top : catalogue.categories()) {
         if (top.parentId != 0)
             continue;
-        page += "<h3>" + htmlEscaped(top.name) + "</h3><ul>";
+        fnd::Array leaves;
+        std::string names;
         for (const CatalogueCategory& leaf : catalogue.categories()) {
             if (leaf.parentId != top.id)
                 continue;
-            const std::string word = leaf.name.substr(0, leaf.name.find(' '));
             ItemQuery query;
             query.cid = leaf.id;
             const auto items = catalogue.find(query);
-            page += "<li><a href=\"" + std::string(kCategoryListAddress) + "?q=" + fnd::percentEscapeQuery(word) + "\">";
-            if (!items.empty())
-                page += "<img src=\"" + config.pictureBase + "/" + items.front()->pic + "_80x80.jpg\" width=\"40\" height=\"40\">";
-            page += htmlEscaped(leaf.name) + " (" + std::to_string(items.size()) + ")</a></li>";
+            if (items.empty())
+                continue;
+            fnd::Dictionary entry{{"title", fnd::Value(leaf.name)},
+                                  {"subtitle", fnd::Value(std::to_string(items.size()) + "件宝贝")},
+                                  {"catid", fnd::Value(std::to_string(leaf.id))},
+                                  {"no_child", fnd::Value(true)}};
+            // A row of its own height: a row with a picture and none would be a full-width banner.
+            entry.set("pic_url", fnd::Value(config.pictureBase + "/" + items.front()->pic + "_120x120.jpg"));
+            entry.set("height", fnd::Value(60));
+            leaves.push_back(fnd::Value(std::move(entry)));
+            names += (names.empty() ? "" : " ") + leaf.name.substr(0, leaf.name.find(' '));
         }
-        page += "</ul>";
+        tops.push_back(fnd::Value::dictionary({{"title", fnd::Value(top.name)},
+                                               {"subtitle", fnd::Value(names)},
+                                               {"catid", fnd::Value(std::to_string(top.id))},
+                                               {"children", fnd::Value(std::move(leaves))}}));
     }
-    return page + "</body></html>";
+    const fnd::Value layout = fnd::Value::array(
+        {fnd::Value::dictionary({{"type", fnd::Value("section")}, {"title", fnd::Value("商品分类")}, {"children", fnd::Value(std::move(tops))}})});
+    return fnd::Json::write(layout);
 }
 
 // The twenty items listed last, each with its picture, price and a link to its page.
@@ -126,8 +137,8 @@ void addHomeContainerEndpoint(httplib::Server& server, const ServiceConfig& conf
             response.status = 500;
             return;
         }
-        response.set_content(categorySourcePage(config.reachedAt(request.get_header_value("Host")), **catalogue),
-                             "text/html; charset=utf-8");
+        response.set_content(categorySourceLayout(config.reachedAt(request.get_header_value("Host")), **catalogue),
+                             "application/json; charset=utf-8");
     });
     server.Get(kNewestItemsPagePattern, [config](const httplib::Request& request, httplib::Response& response) {
         auto catalogue = Catalogue::shared(config.fixturesFolder);

@@ -24,9 +24,8 @@ inline constexpr const char* kBrokenDocumentName = "broken";
 // The application centre, the page screen's sample: the fixture home/pages/app_center.json.
 inline constexpr const char* kAppCenterPath = "/go/rgn/zumaro4zezevo/app_center.php";
 inline constexpr const char* kAppCenterDocumentName = "app_center";
-// The home's category page, a web page of the catalogue's categories: each leaf opens its item list.
+// The home's category page: the category browser's layout of the catalogue's categories.
 inline constexpr const char* kCategorySourcePath = "/go/rgn/zumaro4zezevo/source.php";
-inline constexpr const char* kCategoryListAddress = "http://list.m.sandbox.test/list.htm";
 // The web pages of the home's web and channel entries: the catalogue's newest items.
 inline constexpr const char* kNewestItemsPagePattern = R"(/go/rgn/zumaro4zezevo/(web|new_products)\.php)";
 inline constexpr const char* kItemPageAddress = "http://item.sandbox.test/item.htm";

@@ -3,6 +3,7 @@
 #include "sandbox/ServiceConfig.h"
 
 #include "platform/foundation/Files.h"
+#include "platform/foundation/StringUtils.h"
 #include "platform/foundation/TextEncoding.h"
 #include "platform/security/Digest.h"
 
@@ -138,6 +139,19 @@ std::optional<fnd::Value> checkCodeDemand(const ServiceConfig& config, CheckCode
                          std::move(demand));
 }
 
+// A refused login whose notice (the sub message the login screen shows) runs to that many characters:
+// numbered lines of a safety notice, cut at the length.
+fnd::Value longNoticeFailure(std::size_t characters) {
+    std::u32string notice;
+    for (int line = 1; notice.size() < characters; ++line) {
+        const std::string text = "第" + std::to_string(line) + "条：为保障您的账户安全，本次登录已暂停，请核对账户信息后再试。\n";
+        notice += fnd::toUtf32(text);
+    }
+    notice.resize(characters);
+    const std::string subRet = "ERROR_LOGIN_NOTICE::" + fnd::fromUtf32(notice);
+    return answerWithSub("ERROR_LOGIN_NOTICE::登录失败", subRet.c_str());
+}
+
 fnd::Value login(const ServiceConfig& config, CheckCodeLedger& checkCodes, const fnd::Value& fixture,
                  const LoginRequest& request, bool automatic) {
     const fnd::Value& data = request.data;
@@ -153,6 +167,8 @@ fnd::Value login(const ServiceConfig& config, CheckCodeLedger& checkCodes, const
     }
     if (!sec::equalsInConstantTime(data["token"].stringValue(), appToken(config, userName)))
         return answerWith("ERROR_TOKEN_INVALID::token invalid");
+    if (userName == fixture["longNoticeUserName"].stringValue())
+        return longNoticeFailure(static_cast<std::size_t>(fixture["longNoticeLength"].intValue()));
     if (account) {
         if (std::optional<fnd::Value> demand = checkCodeDemand(config, checkCodes, *account, request))
             return *demand;

@@ -7,6 +7,7 @@
 #include "platform/foundation/StringFormat.h"
 #include "platform/foundation/StringUtils.h"
 #include "platform/foundation/TimeZone.h"
+#include "sandbox/SandboxDays.h"
 
 #include <algorithm>
 #include <cmath>
@@ -367,15 +368,33 @@ fnd::Value matchAwardsAnswer(const fnd::Value& fixture, const std::string& day, 
     return fnd::Value::dictionary({{"matchInfoList", days}});
 }
 
-fnd::Value issueAwardsAnswer(const fnd::Value& fixture, const std::string& issueId) {
+fnd::Value issueAwardsAnswer(const fnd::Value& fixture, const std::string& issueId, double now) {
+    const auto written = dayOfText(fixture["day"].stringValue());
+    const std::chrono::days by = written ? chinaDay(now) - *written : std::chrono::days(0);
+    // A sale day is written either way ("2013-05-17" or "20130517") and keeps its way.
+    const auto moved = [by](const fnd::Value& text) {
+        const std::string written = text.stringValue();
+        if (const auto compact = written.size() == 8 ? dayOfText(written, true) : std::nullopt)
+            return fnd::Value(dayText(*compact + by, true));
+        return fnd::Value(movedDateText(written, by));
+    };
     fnd::Array issues;
     fnd::Value matches = fnd::Value(fnd::Array());
     for (const fnd::Value& issue : fixture["issues"].arrayValue()) {
         fnd::Value listed = issue;
         listed.remove("matchInfoList");
+        for (const char* key : {"startTime", "endTime"})
+            if (listed[key].isString())
+                listed.set(key, moved(listed[key]));
         if ((issueId.empty() && issues.empty()) || listed["issue_id"].stringValue() == issueId ||
-            std::to_string(listed["issue_id"].intValue()) == issueId)
-            matches = issue["matchInfoList"];
+            std::to_string(listed["issue_id"].intValue()) == issueId) {
+            fnd::Array days;
+            for (fnd::Value day : issue["matchInfoList"].arrayValue()) {
+                day.set("matchsTimes", moved(day["matchsTimes"]));
+                days.push_back(std::move(day));
+            }
+            matches = fnd::Value(std::move(days));
+        }
         issues.push_back(std::move(listed));
     }
     return fnd::Value::dictionary({{"dc_award_issues", issues}, {"matchInfoList", matches}});

@@ -39,8 +39,9 @@ double lotteryRequestDelay(const std::string& path);
 // numbers (yyyyMMdd, weekday 1-7, three digits).
 fnd::Value matchAwardsAnswer(const fnd::Value& fixture, const std::string& day, double now);
 // The issue results of a single-match or win-lose pass fixture ("issues", each with its "matchInfoList"):
-// every issue, and the matches of the asked issue id, or of the first issue when none is asked.
-fnd::Value issueAwardsAnswer(const fnd::Value& fixture, const std::string& issueId);
+// every issue, and the matches of the asked issue id, or of the first issue when none is asked. The fixture is
+// written around its "day": the issues' sale days and match days move by the days from it to today in China.
+fnd::Value issueAwardsAnswer(const fnd::Value& fixture, const std::string& issueId, double now);
 // Forgets every scenario and switch above.
 void resetLotteryIssueScenarios();
 

@@ -386,7 +386,7 @@ std::map<std::string, Route> routes(const ServiceConfig& config, const std::shar
     for (const char* results : {"query_matchaward_dc", "query_matchaward_aysf"})
         table[std::string("/api/lottery/") + results] = {false, [config, results](const Call& c) {
             const auto file = config.fixture("lottery", results);
-            return file ? ok(issueAwardsAnswer(*file, lotteryEndpointParam(c.params, "issue_id"))) : refused("zero_results");
+            return file ? ok(issueAwardsAnswer(*file, lotteryEndpointParam(c.params, "issue_id"), config.now())) : refused("zero_results");
         }};
     table["/api/lottery/orders"] = {true, [config](const Call& c) { return answerOrders(config, c); }};
     table["/api/lottery/order_detail"] = {

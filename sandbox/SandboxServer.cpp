@@ -93,8 +93,6 @@ struct SandboxServer::Impl {
     // Their handlers hold them too.
     std::shared_ptr<MessagingOfflineService> messagingOfflineService;
     std::shared_ptr<MessagingRooms> messagingRooms;
-    mutable std::mutex countsMutex;
-    std::map<std::string, std::size_t> requestCounts;
 };
 
 fnd::Result<std::unique_ptr<SandboxServer>> SandboxServer::start(const SandboxConfig& config) {
@@ -124,21 +122,12 @@ fnd::Result<std::unique_ptr<SandboxServer>> SandboxServer::start(const SandboxCo
     if (config.requestLog)
         requestStarts = [] { tRequestStart = std::chrono::steady_clock::now(); };
     impl->faults.install(impl->server, std::move(requestStarts));
-    // One logger, on the thread that answered: every request counted by endpoint, and written to the
-    // request log when one is asked for.
-    impl->server.set_logger([counted = impl.get(), log = config.requestLog](const httplib::Request& req,
-                                                                           const httplib::Response& res) {
-        std::string endpoint = req.path;
-        for (const char* name : {"api", "method"})
-            if (req.has_param(name))
-                endpoint += std::string("?") + name + "=" + req.get_param_value(name);
-        std::lock_guard lock(counted->countsMutex);
-        ++counted->requestCounts[endpoint];
-        if (log) {
+    // The request log, written on the thread that answered; the requests are counted in the faults' layer.
+    if (config.requestLog)
+        impl->server.set_logger([log = config.requestLog](const httplib::Request& req, const httplib::Response& res) {
             const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - tRequestStart;
             log(requestLogLine(req.method, req.path, res.status, took.count()));
-        }
-    });
+        });
     auto messaging = MessagingServer::start(config.services, config.messagingPort);
     if (!messaging)
         return messaging.error();
@@ -227,8 +216,7 @@ MessagingOfflineBox& SandboxServer::messagingOfflineBox() {
 }
 
 std::map<std::string, std::size_t> SandboxServer::requestCounts() const {
-    std::lock_guard lock(m_impl->countsMutex);
-    return m_impl->requestCounts;
+    return m_impl->faults.requestCounts();
 }
 
 FaultModes& SandboxServer::faults() {

@@ -79,7 +79,8 @@ class SandboxServer {
     MessagingOfflineBox& messagingOfflineBox();
 
     // How many requests each endpoint has had: its path, and the gateway's "api" or the open platform's
-    // "method" when the request names one ("/gw?api=mtop.wdetail.getItemDetail").
+    // "method" when the request names one ("/gw?api=mtop.wdetail.getItemDetail"). The faults' layer counts them
+    // before the answer goes out (FaultModes::requestCounts); clearing the faults clears them.
     std::map<std::string, std::size_t> requestCounts() const;
     // The faults played on its endpoints (FaultModes.h).
     FaultModes& faults();

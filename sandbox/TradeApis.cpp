@@ -66,7 +66,17 @@ fnd::Value buildOrder(const ServiceConfig& config, const fnd::Value& fixture, co
     if (!item)
         return tradeApisFailure("ERR_ITEM_NOT_FOUND", "宝贝不存在");
     const CatalogueSku* sku = item->sku(data["skuId"].stringValue());
+    // An item with units is bought in one of them, as the buy page asks ("请选择 颜色,容量"), and never more
+    // than its stock: the build fails with the text the confirmation's failure alert shows.
+    if (!item->skus.empty() && !sku) {
+        std::string names;
+        for (const CatalogueSkuProperty& property : item->skuProperties)
+            names += (names.empty() ? "" : ",") + property.name;
+        return tradeApisFailure("ERR_SKU_NOT_SELECTED", "请选择 " + names);
+    }
     const std::int64_t quantity = std::max<std::int64_t>(1, data["quantity"].intValue());
+    if (quantity > (sku ? sku->quantity : item->quantity))
+        return tradeApisFailure("ERR_ITEM_QUANTITY_LACK", "购买数量超过宝贝库存");
     const auto unit = std::llround(fnd::Value(sku ? sku->price : item->price).realValue() * 100);
     const OrderLine line{item, sku ? sku->skuId : std::string(), quantity, unit, unit * quantity, true, {}};
     return tradeApisSuccess(orderFormOfLines(config, **catalogue, {line}, fixture["data"]));

@@ -39,6 +39,9 @@ struct AccountState {
 struct TripState {
     std::mutex mutex;
     std::map<std::string, AccountState> accounts;  // by gateway session id
+    // Each flight as a search last answered it on its day ("<date>|<flight id>"), with the searched cities'
+    // codes: an order names the flight only, and its line shows the route that was searched.
+    std::map<std::string, fnd::Value> searchedFlights;
 };
 
 struct TripServiceEndpointCall {
@@ -266,7 +269,14 @@ class TripService {
             return tripServiceEndpointAnswer("zero_results");
         if (date == days["failing"].stringValue())
             return unknownError("isp.remote-service-error:SEARCH_FAILED");
-        return fromCity(fixtureFor("search", to, date), from, to);
+        fnd::Value answer = fromCity(fixtureFor("search", to, date), from, to);
+        std::lock_guard lock(m_state.mutex);
+        for (fnd::Value flight : answer["results"]["flights"].arrayValue()) {
+            flight.set("depart_city_code", from);
+            flight.set("arrive_city_code", to);
+            m_state.searchedFlights[date + "|" + flight["flight_id"].asString().value_or("")] = std::move(flight);
+        }
+        return answer;
     }
 
     // The route fixtures fly from one city (and the common one to one city): a search between other cities of
@@ -376,15 +386,24 @@ class TripService {
         return answer;
     }
 
-    // The order's flight line: the template's, with the searched flight of that id on the booked day and the
-    // seller of the booked cabin when the catalogue has them.
+    // The order's flight line: the template's, with the flight of that id as the search on the booked day
+    // answered it (the route fixture's when none did) and the seller of the booked cabin when the catalogue
+    // has them. Called with the state locked.
     fnd::Value bookedFlight(const TripServiceEndpointCall& call, const fnd::Value& order) const {
         fnd::Value line = order["orderTemplate"]["flight"].at(0);
         const std::string id = text(call.parameters, "depart_flight_id");
-        const fnd::Value searched = fixture("search", text(call.parameters, "depart_date"));
-        for (const auto& flight : searched["results"]["flights"].arrayValue()) {
+        const std::string date = text(call.parameters, "depart_date");
+        fnd::Array candidates;
+        if (const auto searched = m_state.searchedFlights.find(date + "|" + id); searched != m_state.searchedFlights.end())
+            candidates.push_back(searched->second);
+        else
+            candidates = fixture("search", date)["results"]["flights"].arrayValue();
+        for (const auto& flight : candidates) {
             if (flight["flight_id"].asString() != id)
                 continue;
+            for (const char* key : {"depart_city_code", "arrive_city_code"})
+                if (flight.contains(key))
+                    line.set(key, flight[key]);
             line.set("flight_name", flight["flight_name"]);
             if (auto airline = order["airlineNames"][flight["airline_code"].stringValue()].asString())
                 line.set("airline_name", *airline);
@@ -407,7 +426,15 @@ class TripService {
     fnd::Value submittedOrder(const TripServiceEndpointCall& call, const fnd::Value& order, std::int64_t id) const {
         fnd::Value entry = order["orderTemplate"];
         fnd::Value flights = fnd::Array();
-        flights.append(bookedFlight(call, order));
+        fnd::Value line = bookedFlight(call, order);
+        // The cities of the searched route, as the city database names them.
+        const fnd::Value cities = fixture("airports")["cities"];
+        for (const auto& [code, name] : {std::pair{"depart_city_code", "depart_city_name"}, std::pair{"arrive_city_code", "arrive_city_name"}}) {
+            if (const fnd::Value& city = cities[line[code].stringValue()]; city.isString())
+                entry.set(name, city);
+            line.remove(code);
+        }
+        flights.append(std::move(line));
         entry.set("flight", std::move(flights));
         entry.set("id", id);
         entry.set("status", 1);

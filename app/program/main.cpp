@@ -1,10 +1,11 @@
 // zumaro: the phone client on a computer.
 //
-//   zumaro [--headless] [--script FILE] | --help
+//   zumaro [--headless] [--script FILE] [--test-clock] | --help
 //
 // With a display (X11 or Wayland, or a driver named by SDL_VIDEODRIVER) it opens the desktop window.
 // Without one it says so in one line and, as with --headless, runs without a window, reading driver
 // commands (app/HeadlessDriver.h) from FILE or standard input; the exit status is 1 when a command failed.
+// --test-clock (the driver tests) lets the driver's waits jump over the times the program only waits on itself.
 
 #include "app/AppDelegate.h"
 #include "app/HeadlessDriver.h"
@@ -42,7 +43,7 @@ namespace {
 constexpr double kExitGraceSeconds = 3.0;
 constexpr int kExitDropRounds = 8;  // what dropped work lets go of may post again
 
-constexpr const char* kUsage = "usage: zumaro [--headless] [--script FILE] | --help\n";
+constexpr const char* kUsage = "usage: zumaro [--headless] [--script FILE] [--test-clock] | --help\n";
 
 int usage() {
     std::fputs(kUsage, stderr);
@@ -87,6 +88,7 @@ int run(const ui::Ref<ui::Window>& window, bool headless, const std::string& scr
 
 int main(int argc, char** argv) {
     bool headless = false;
+    bool testClock = false;
     std::string script;
     for (int i = 1; i < argc; ++i) {
         const std::string option = argv[i];
@@ -98,11 +100,16 @@ int main(int argc, char** argv) {
             headless = true;
         else if (option == "--script" && i + 1 < argc)
             script = argv[++i];
+        else if (option == "--test-clock")
+            testClock = true;
         else
             return usage();
     }
     if (!script.empty())
         headless = true;
+    // A driver session of the tests: the main loop's waits jump over its idle gaps (HeadlessDriver.h).
+    if (testClock)
+        zm::app::HeadlessDriver::useTestClock();
     fnd::keepFreedHeapForReuse();
     // The HTTP library brings GnuTLS along (for its LDAP and RTMP support; transfers here speak only HTTP
     // and HTTPS, through OpenSSL), whose set-up at load would cost a few milliseconds and most of a

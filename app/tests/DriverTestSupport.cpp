@@ -30,6 +30,10 @@ void DriverTest::SetUp() {
         config->services.clock = [] {
             return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
         };
+    config->requestLog = [log = m_requestLog](const std::string& line) {
+        const std::lock_guard<std::mutex> lock(log->mutex);
+        log->lines.push_back(line);
+    };
     auto server = zm::sandbox::SandboxServer::start(*config);
     ASSERT_TRUE(server) << server.error().message;
     m_sandbox = std::move(*server);
@@ -43,6 +47,20 @@ void DriverTest::TearDown() {
     if (m_sandbox)
         m_sandbox->stop();
     AppTest::TearDown();
+}
+
+std::vector<std::string> DriverTest::requestsAnswered(int status) const {
+    // "<method> <path> <status> <ms>ms": the status is the word before the last.
+    const std::string mark = " " + std::to_string(status) + " ";
+    const std::lock_guard<std::mutex> lock(m_requestLog->mutex);
+    std::vector<std::string> found;
+    for (const std::string& line : m_requestLog->lines) {
+        const std::size_t timing = line.rfind(' ');
+        if (timing != std::string::npos && timing >= mark.size() - 1 &&
+            line.compare(timing - (mark.size() - 1), mark.size(), mark) == 0)
+            found.push_back(line);
+    }
+    return found;
 }
 
 std::string DriverTest::readFile(const std::string& path) {
@@ -66,7 +84,7 @@ int DriverTest::run(const std::string& environment, const std::string& arguments
 int DriverTest::runProgram(const std::string& script, std::string& output) {
     const std::string folder = temporaryFolder();
     std::ofstream(folder + "/script.txt") << script;
-    return run("", "--script '" + folder + "/script.txt'", output);
+    return run("", "--script '" + folder + "/script.txt'" + (programOnRealClock() ? "" : " --test-clock"), output);
 }
 
 int DriverTest::runProgramWithoutDisplay(const std::string& script, std::string& output) {

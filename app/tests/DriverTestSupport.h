@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,9 @@ protected:
 
     // The sandbox tells the test's manual clock unless a test wants the time of day the program lives in.
     virtual bool sandboxOnRealClock() const { return false; }
+    // The program runs its script on the test clock (zumaro --test-clock): waits jump over the times it only
+    // waits on its own timers and animations. A few walks keep the real clock, so that path stays tested.
+    virtual bool programOnRealClock() const { return false; }
 
     std::string readFile(const std::string& path);
     // Where screenshots go: ZM_UI_SCREENSHOT_DIR when set (kept for a person to look at), else the test's folder.
@@ -61,13 +65,16 @@ protected:
         const char* kept = std::getenv("ZM_UI_SCREENSHOT_DIR");
         return kept ? kept : temporaryFolder();
     }
-    // Runs the program on the script; answers its exit status, its output in `output`.
+    // Runs the program on the script (on the test clock unless programOnRealClock); answers its exit status,
+    // its output in `output`.
     int runProgram(const std::string& script, std::string& output);
     // Runs the program as a person would on a machine without a display: no options, no display variables,
     // SDL left to its own choice of driver, the script on its standard input.
     int runProgramWithoutDisplay(const std::string& script, std::string& output);
     // Answers the sandbox holds back (its hold switches) while a step shows the client waiting: let go once
-    // that step's screenshot is on disk, or when the program ended without it.
+    // that step's screenshot is on disk, or when the program ended without it. The test acts on the real
+    // clock: a script that gives it time with a wait (nothing of the program's own under way) needs
+    // programOnRealClock.
     struct HeldAnswers {
         std::string step;
         std::function<void()> release;
@@ -99,9 +106,19 @@ protected:
     static std::size_t pixelsWhere(const gfx::ImageRef& image, gfx::Rect points,
                                    const std::function<bool(int, int, int)>& passes);
 
+    // The requests the sandbox answered with that status so far, as its log writes them ("GET <path> ...").
+    std::vector<std::string> requestsAnswered(int status) const;
+
     std::unique_ptr<zm::sandbox::SandboxServer> m_sandbox;
 
 private:
+    // The sandbox's log of answered requests, written on its threads.
+    struct RequestLog {
+        std::mutex mutex;
+        std::vector<std::string> lines;
+    };
+    std::shared_ptr<RequestLog> m_requestLog = std::make_shared<RequestLog>();
+
     // Runs a shell command line of the program (its options and input) with the test's bundle, data and
     // settings, the output in out.txt and err.txt of the test's folder.
     int run(const std::string& environment, const std::string& arguments, std::string& output);

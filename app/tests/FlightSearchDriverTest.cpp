@@ -5,8 +5,11 @@
 #include "DriverTestSupport.h"
 
 #include "sandbox/AppServicesEndpoint.h"
+#include "sandbox/FaultModes.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 namespace {
 
@@ -125,6 +128,27 @@ TEST_F(FlightSearchDriverTest, ThePromotionPageAndATrendWithoutFares) {
     EXPECT_TRUE(has(trees[1], "\"无趋势数据\""));
     expectScreenshot(promotion);
     expectScreenshot(noTrend);
+}
+
+TEST_F(FlightSearchDriverTest, AFlightWhoseSellersFailClosesAndOpensOnTheNextTap) {
+    m_sandbox->faults().set("/api/ticket/search/agent", {zm::sandbox::FaultMode::Error, 1});
+    const char* kept = std::getenv("ZM_UI_SCREENSHOT_DIR");
+    zmtest::StepScript steps(kept ? kept : temporaryFolder());
+    steps.then("open tripSearch://home\nwait 2\ntap 查询\nwait 2");
+    steps.step("tap 160 143\nwait 2\nidle", "sellers-failed");
+    steps.step("tap 确定\nwait 1", "sellers-failed-closed");
+    steps.step("tap 160 143\nwait 2\nidle", "sellers-again");
+    steps.then("quit");
+    ASSERT_TRUE(runSteps(steps));
+
+    expectShows(steps, "sellers-failed", {"\"状态错误:500\""});
+    const std::string& closed = steps.dump("sellers-failed-closed");
+    EXPECT_FALSE(has(closed, "正在获取代理商信息")) << closed;
+    EXPECT_FALSE(has(closed, "ZMCabinInfoCell"));
+    auto shot = readScreenshot(steps.shot("sellers-failed-closed"));
+    ASSERT_TRUE(shot);
+    EXPECT_EQ(rgbAt(shot, 5, 200), 0xFFFFFFu) << "the next flight's white header, not a grey loading row";
+    expectShows(steps, "sellers-again", {"ZMCabinInfoCell", "\"沙盒票务\""});
 }
 
 }  // namespace

@@ -7,6 +7,11 @@
 
 #include "sandbox/ButterflyGame.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+
 namespace {
 
 using namespace zmtest;
@@ -97,6 +102,22 @@ TEST_F(FluvaneMuseumDriverTest, TutorialMuseumLabAndActivities) {
     auto located = readScreenshot(steps.shot("activity-map-located"));
     EXPECT_GT(pixelsNear(located, {0, 20, 320, 460}, 30, 120, 255), 20u) << "the player";
     EXPECT_GT(pixelsNear(located, {0, 20, 320, 460}, 184, 204, 225), 1000u) << "the place's circle";
+    // The circle is round: as tall (beside the pin at its middle) as it is wide through its middle.
+    const auto inCircle = [&](double x, double y) {
+        const std::uint32_t rgb = rgbAt(located, x, y);
+        const int r = static_cast<int>(rgb >> 16), g = static_cast<int>((rgb >> 8) & 0xFF), b = static_cast<int>(rgb & 0xFF);
+        return std::abs(r - 200) <= 8 && std::abs(g - 217) <= 8 && std::abs(b - 232) <= 8;
+    };
+    double top = 480, bottom = 0, left = 320, right = 0;
+    for (double y = 20; y < 480; y += 0.5)
+        if (inCircle(150, y))
+            top = std::min(top, y), bottom = std::max(bottom, y);
+    const double middle = std::floor((top + bottom) / 2) + 0.5;
+    for (double x = 0; x < 320; x += 0.5)
+        if (inCircle(x, middle))
+            left = std::min(left, x), right = std::max(right, x);
+    EXPECT_GT(top, 30.0) << "the whole circle on screen";
+    EXPECT_NEAR(bottom - top, right - left, 8.0) << "top " << top << " bottom " << bottom << " left " << left << " right " << right;
     expectShows(steps, "activity-page-failed", {"NavigationBar (0,0 320x44) \"活动说明\"", "FVExceptionView"});
     EXPECT_FALSE(StepScript::shows(steps.dump("activity-page-failed"), "WebView")) << steps.dump("activity-page-failed");
     EXPECT_FALSE(StepScript::shows(steps.dump("activity-page-failed"), "FVExceptionView (16,70 288x276) hidden"))

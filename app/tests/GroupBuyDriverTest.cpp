@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include <cstdlib>
 
 namespace {
@@ -63,7 +65,23 @@ TEST_F(GroupBuyDriverTest, CardsListCityItemShareAndAccountSettings) {
     expectShows(steps, "groupbuy-next-card", {"\"开团倒计时\"", "\"Teapot 青花 No.2\""});
     expectShows(steps, "groupbuy-list", {"\"团购列表\"", "\"所有\"", "\"城市生活\"", "\"旅游\"", "\"即将开始\""});
     expectShows(steps, "groupbuy-empty-category", {"\"今天没有此类目商品，明天再来看看吧！\""});
+    // The last category's button is highlighted where it stands: the strip, whose buttons all fit, does not
+    // scroll the others away.
+    auto emptyCategory = readScreenshot(steps.shot("groupbuy-empty-category"));
+    ASSERT_TRUE(emptyCategory);
+    const std::string& strip = steps.dump("groupbuy-empty-category");
+    const std::size_t title = strip.find("\"旅游\"");
+    const std::size_t button = strip.rfind("Button (", title);
+    ASSERT_TRUE(title != std::string::npos && button != std::string::npos) << strip;
+    const double left = std::stod(strip.substr(button + 8));
+    // Its left padding, 64 + 2 + 5 points down the screen, where the strip shows it unscrolled.
+    EXPECT_EQ(pixelsNear(emptyCategory, {left + 2, 71, 4, 6}, 100, 100, 100), 96u) << "旅游 highlighted in its place";
     expectShows(steps, "groupbuy-city-list", {"\"切换城市\"", "\"全国\"", "\"GPS定位：杭州\"", "\"Macau\"", "\"杭州\""});
+    // The checked 全国 row is grey to its right end, around its checkmark too.
+    auto cityList = readScreenshot(steps.shot("groupbuy-city-list"));
+    ASSERT_TRUE(cityList);
+    EXPECT_EQ(rgbAt(cityList, 314, 142), rgbAt(cityList, 200, 142));
+    EXPECT_NE(rgbAt(cityList, 314, 142), 0xFFFFFFu);
     expectShows(steps, "groupbuy-city-search", {"\"杭州\""});
     expectShows(steps, "groupbuy-city-life", {"\"杭州\"", "\"Teapot 紫砂 No.40\""});
     // Sharing while logged out asks for the login, then opens the composer; Sina signs in on the sandbox's
@@ -72,6 +90,9 @@ TEST_F(GroupBuyDriverTest, CardsListCityItemShareAndAccountSettings) {
     expectShows(steps, "groupbuy-composer", {"controller PXWShareItemController", "\"宝贝分享\"", "\"发布\""});
     expectShows(steps, "groupbuy-composer-sheet", {"\"分享到\"", "\"全部\"", "\"新浪微博\"", "\"豆瓣说\""});
     expectShows(steps, "groupbuy-sign-in", {"\"新浪微博\"", "WebView"});
+    // The activity panel comes up while the composer's keyboard is: centred in the window above the keys,
+    // so that its lower line is not hidden under them.
+    expectShows(steps, "groupbuy-activity-panel", {"KeyboardView", "PXWActivityIndicator (80,52 160x160)"});
     EXPECT_FALSE(shows(steps.dump("groupbuy-shared"), "controller PXWShareItemController")) << steps.dump("groupbuy-shared");
     // The share account settings list the bound account; editing takes the add row away.
     expectShows(steps, "groupbuy-settings", {"controller PXWShareController", "\"账号设置\"", "\"沙盒微博用户\"",

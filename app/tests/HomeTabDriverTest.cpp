@@ -51,8 +51,8 @@ protected:
 
 TEST_F(HomeTabDriverTest, StripSearchReTapAndTablePagesByRoute) {
     steps.step("wait 5", "hometab-start");
-    steps.step("tap 160 300\nwait 1", "hometab-notice-gone");
     steps.step("tap 160 300\nwait 1", "hometab-hint-gone");
+    steps.step("tap 160 300\nwait 1", "hometab-notice-gone");
     steps.step("swipe 300 300 20 300\nwait 2", "hometab-swiped");
     steps.step("swipe 20 300 300 300\nwait 2", "hometab-back-to-first");
     steps.step("swipe 300 300 20 300\nwait 2\nswipe 300 300 20 300\nwait 3\nidle", "hometab-new-products");
@@ -82,21 +82,34 @@ TEST_F(HomeTabDriverTest, StripSearchReTapAndTablePagesByRoute) {
     // The sandbox's strip 3 s after the bundle's: its home page (its services below the fold, under the
     // daily new-products strip), the mall floor, the new-products channel, the category
     // browser, a page for a newer version, the group-buy channel and the top-up page; the notice over it and the
-    // hint over the home page.
+    // hint over the window.
     const std::string start = state("hometab-start");
     for (const char* text : {"controller HomeTabRootController", "controller ZMHomeViewController",
                              "controller ZMPageTableViewController", "controller ZMPageNotSupoortedViewController",
                              "PageControl (94,387 132x14)", "ZMGirlsEverydayNewView",
                              "\"沙盒公告：本周末系统维护，部分服务暂停。\"\n"})
         EXPECT_TRUE(shows(start, text)) << text << "\n" << start;
+    // The hint is the window's front-most view, over the dots and the notice, from the status bar down to the
+    // tab bar; the first tap ends it, the second the notice.
+    const std::string hintLine = "\n  Button (0,20 320x411)\n";
+    EXPECT_TRUE(shows(start, hintLine)) << start;
+    EXPECT_LT(start.find("部分服务暂停。"), start.find(hintLine));
+    EXPECT_FALSE(shows(state("hometab-hint-gone"), hintLine)) << "one tap ends the hint";
+    EXPECT_FALSE(shows(state("hometab-hint-gone"), "部分服务暂停。\" hidden"));
     EXPECT_TRUE(shows(state("hometab-notice-gone"), "部分服务暂停。\" hidden")) << "a tap anywhere dismisses the notice";
-    auto hinted = readScreenshot(shot("hometab-notice-gone"));
-    auto clear = readScreenshot(shot("hometab-hint-gone"));
+    auto hinted = readScreenshot(shot("hometab-start"));
+    auto clear = readScreenshot(shot("hometab-notice-gone"));
     ASSERT_TRUE(hinted && clear);
     EXPECT_NE(hinted->pixelAt(40, 700), clear->pixelAt(40, 700)) << "the hint darkens the page until tapped";
+    EXPECT_NE(rgbAt(hinted, 112, 394), rgbAt(clear, 112, 394)) << "the hint darkens the dots too";
+    // The messaging tab's item is a grey speech bubble with dark dots, where an item without pictures has a
+    // plain square; the gap between the strip and the tab bar is the tab bar's dark grey.
+    EXPECT_EQ(pixelsNear(clear, {185.5, 448.5, 2, 2}, 77, 77, 77), 16u);
+    EXPECT_EQ(pixelsNear(clear, {184, 442, 4, 2}, 153, 153, 153), 32u);
+    EXPECT_EQ(pixelsNear(clear, {0, 20 + 406, 320, 5}, 55, 55, 55), 320u * 5 * 4);
 
     // Swiping turns the strip's page and back; the mall floor loads when it shows, with its launcher buttons.
-    EXPECT_EQ(shownDot("hometab-hint-gone", 7), 0);
+    EXPECT_EQ(shownDot("hometab-notice-gone", 7), 0);
     EXPECT_EQ(shownDot("hometab-swiped", 7), 1);
     for (const char* text : {"\"1F\"", "\"茶具馆\"", "ZMLauncherButton", "\"游戏\""})
         EXPECT_TRUE(shows(state("hometab-swiped"), text)) << text << "\n" << state("hometab-swiped");
@@ -132,14 +145,14 @@ TEST_F(HomeTabDriverTest, StripSearchReTapAndTablePagesByRoute) {
 }  // namespace
 
 // After the sandbox's strip replaced the bundle's, swipes alone reach the home page's services below the
-// fold: the first two go to the notice and the new-version hint over the page (a finger lifted on either is a
+// fold: the first two go to the new-version hint over the window and the notice (a finger lifted on either is a
 // touch on it, as on the phone), the next scroll the page; a tap on each service opens its screen, the tools'
 // book-cover row the cover search's camera.
 TEST_F(HomeTabDriverTest, SwipesReachTheServicesOfTheSandboxsHomePageAndEachOpens) {
     const std::string up = "swipe 160 400 160 100\nwait 1";
     steps.step("wait 5", "services-start");
-    steps.step(up, "services-notice-gone");
     steps.step(up, "services-hint-gone");
+    steps.step(up, "services-notice-gone");
     steps.step(up, "services-shown");
     steps.step("tap 彩票大厅\nwait 2", "services-lottery");
     steps.then("back\nwait 1");
@@ -172,4 +185,18 @@ TEST_F(HomeTabDriverTest, SwipesReachTheServicesOfTheSandboxsHomePageAndEachOpen
     // The book-cover row opens the cover picture search's camera, as its own URL does anywhere on a page.
     expectShows(steps, "services-tools", {"\"拍封面找书\""});
     expectShows(steps, "services-book-cover", {"controller ZMCameraSeachImagePickerController"});
+}
+
+// The new-version hint leaves the tab bar free: leaving the home tab while it shows ends it, also when the
+// sandbox's strip has replaced the page that first showed it.
+TEST_F(HomeTabDriverTest, LeavingTheHomeTabEndsTheHint) {
+    steps.step("wait 5", "leave-hinted");
+    steps.step("tap 搜索\nidle", "leave-search");
+    steps.step("tap 首页\nidle", "leave-home-again");
+    ASSERT_TRUE(runSteps(steps));
+    const std::string hintLine = "\n  Button (0,20 320x411)\n";
+    EXPECT_TRUE(zmtest::StepScript::shows(steps.dump("leave-hinted"), hintLine)) << steps.dump("leave-hinted");
+    for (const char* step : {"leave-search", "leave-home-again"})
+        EXPECT_FALSE(zmtest::StepScript::shows(steps.dump(step), hintLine)) << step << "\n" << steps.dump(step);
+    EXPECT_TRUE(zmtest::StepScript::shows(steps.dump("leave-search"), "controller SearchTabRootController"));
 }

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+
 namespace {
 
 class LoginDriverTest : public zmtest::DriverTest {
@@ -48,6 +51,33 @@ TEST_F(LoginDriverTest, TheCheckCodeAccountMeetsThePanel) {
     const std::string shown = dumpAfterWait(output, true);
     EXPECT_NE(shown.find("请输入图片中的验证码"), std::string::npos) << shown;
     expectScreenshot(panel);
+}
+
+// A refusal with a notice of 3,000 characters: the alert stays on the screen, its text scrolls inside the panel,
+// and its button takes the tap that closes it.
+TEST_F(LoginDriverTest, ALongRefusalFitsTheScreenAndItsButtonCloses) {
+    const char* kept = std::getenv("ZM_UI_SCREENSHOT_DIR");
+    zmtest::StepScript steps(kept ? kept : temporaryFolder());
+    steps.step("tap 我的\nwait 1\ntype long-notice@sandbox.test\ntap 密码\ntype any-password\ntap 登录\nwait 2\nidle", "alert");
+    steps.step("swipe 160 300 160 150\nwait 1", "scrolled");
+    steps.step("tap 确定\nwait 1", "closed");
+    steps.then("quit");
+    ASSERT_TRUE(runSteps(steps));
+
+    const std::string& alert = steps.dump("alert");
+    expectShows(steps, "alert", {"AlertView", "\"登录失败\"", "ScrollView", "第1条：为保障您的账户安全", "\"确定\""});
+    // The panel within the screen's 320 x 480 points, its button's frame included.
+    const auto at = alert.find("AlertView (");
+    ASSERT_NE(at, std::string::npos) << alert;
+    double x = 0, y = 0, width = 0, height = 0;
+    ASSERT_EQ(std::sscanf(alert.c_str() + at, "AlertView (%lf,%lf %lfx%lf)", &x, &y, &width, &height), 4) << alert;
+    EXPECT_GE(y, 0) << alert;
+    EXPECT_LE(y + height, 480) << alert;
+    EXPECT_GE(x, 0);
+    EXPECT_LE(x + width, 320);
+    EXPECT_NE(steps.dump("scrolled"), alert) << "the notice scrolled inside the panel";
+    EXPECT_FALSE(zmtest::StepScript::shows(steps.dump("closed"), "AlertView")) << steps.dump("closed");
+    expectShows(steps, "closed", {"免费注册"});
 }
 
 }  // namespace

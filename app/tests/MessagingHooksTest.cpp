@@ -8,6 +8,9 @@
 #include "messaging/chat/ZMQuillozEzevoHelper.h"
 #include "messaging/chat/tests/ChatTestSupport.h"
 #include "models/ZMWapItem.h"
+#include "shopping/account/more/ZMSettingsController.h"
+#include "platform/ui/Switch.h"
+#include "platform/ui/TableViewCell.h"
 #include "shell/navigation/NavigationClasses.h"
 
 namespace zm::app {
@@ -224,6 +227,32 @@ TEST_F(MessagingHooksChatTest, TheMessageSoundIsWrittenIntoTheMessagingSettingsA
         EXPECT_EQ(environment->needPlayMessageSound(), sound);
         EXPECT_FALSE(environment->managedObjectContext()->hasChanges()) << "saved";
     }
+}
+
+// A screen keeps the pending chat it started (the settings' sound waits for the messaging login): the chat
+// must not keep the screen, or both outlive the window once the user has gone back.
+TEST_F(MessagingHooksChatTest, AScreenKeepingItsPendingChatGoesOnceTheUserLeavesIt) {
+    setQuilloChatHandOff(std::make_shared<QuilloChatHelperHandOff>(environment));
+    auto stack = ui::NavigationController::createWithRootViewController(ui::ViewController::create());
+    window->setRootViewController(stack);
+    std::weak_ptr<ZMSettingsController> gone;
+    {
+        auto settings = ZMSettingsController::create();
+        gone = settings;
+        stack->pushViewController(settings, false);
+        runUntilIdle();
+        auto cell = settings->tableView()->cellForRowAtIndexPath({0, 0});
+        auto sound = cell ? std::dynamic_pointer_cast<ui::Switch>(cell->accessoryView()) : nullptr;
+        ASSERT_TRUE(sound);
+        sound->setOn(!sound->isOn());
+        sound->sendActionsForControlEvents(ui::ControlEventValueChanged);
+        ASSERT_TRUE(settings->quilloChatHelper()) << "the sound waits for the messaging login";
+        ASSERT_EQ(messenger->logins.size(), 1u);
+    }
+    stack->popViewControllerAnimated(false);
+    runUntilIdle();
+    EXPECT_TRUE(gone.expired()) << "the settings screen outlived its place on the stack";
+    setQuilloChatHandOff(nullptr);
 }
 
 }  // namespace

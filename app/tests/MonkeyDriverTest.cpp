@@ -7,7 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 
 namespace {
@@ -16,17 +15,8 @@ class MonkeyDriverTest : public zmtest::DriverTest {};
 
 TEST_F(MonkeyDriverTest, AWalkFromLaunchEndsWellAndAsksNothingInALoop) {
     constexpr long kSteps = 2000;
-    // The leak check at the end stays off for the walk: the settings screen's cells leak once a walk has
-    // been through it (not yet found). Every other report of the sanitizers ends the program and counts.
-    const char* options = std::getenv("ASAN_OPTIONS");
-    const std::string previous = options ? options : "";
-    ::setenv("ASAN_OPTIONS", (previous + (previous.empty() ? "" : ":") + "detect_leaks=0").c_str(), 1);
     std::string output;
     const int status = runProgram("wait 1\nidle\nmonkey " + std::to_string(kSteps) + " 104\nquit\n", output);
-    if (options)
-        ::setenv("ASAN_OPTIONS", previous.c_str(), 1);
-    else
-        ::unsetenv("ASAN_OPTIONS");
     const std::string errors = readFile(temporaryFolder() + "/err.txt");
     const auto tail = [&] { return output.substr(output.size() > 4000 ? output.size() - 4000 : 0); };
     EXPECT_EQ(status, 0) << tail() << errors;

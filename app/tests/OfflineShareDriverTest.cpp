@@ -23,6 +23,9 @@ constexpr const char* kShareButton = "tap 170 42";
 
 class OfflineShareDriverTest : public zmtest::DriverTest {
 protected:
+    // The token is withdrawn while the program waits a real second offline (HeldAnswers polls for the step's
+    // screenshot): on the test clock that wait would pass before the test has acted.
+    bool programOnRealClock() const override { return true; }
     void SetUp() override {
         DriverTest::SetUp();
         zm::sandbox::resetSharingServices();

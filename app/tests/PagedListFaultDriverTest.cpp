@@ -17,7 +17,11 @@ namespace {
 
 constexpr const char* kRatePath = "/detail_rate.htm";
 
-class PagedListFaultDriverTest : public zmtest::DriverTest {};
+class PagedListFaultDriverTest : public zmtest::DriverTest {
+protected:
+    // Faults are set between steps while the program waits a real second (HeldAnswers).
+    bool programOnRealClock() const override { return true; }
+};
 
 TEST_F(PagedListFaultDriverTest, TheReviewsShowTheirFailureRowAndATapLoadsThem) {
     m_sandbox->faults().set(kRatePath, {zm::sandbox::FaultMode::Error, 1});

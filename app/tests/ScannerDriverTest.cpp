@@ -208,4 +208,24 @@ TEST_F(ScannerCardsDriverTest, EachCardKind) {
     EXPECT_GT(pixelsNear(unknown, {40, 200, 240, 60}, 240, 120, 35), 100u) << "the advertisement picture";
 }
 
+// The scanner opened while the camera has no pictures at all, then pictures given: the camera plays them and
+// their code is read, without leaving the scanner.
+TEST_F(ScannerCardsDriverTest, PicturesGivenAfterTheScannerOpenedAreRead) {
+    const char* kept = std::getenv("ZM_UI_SCREENSHOT_DIR");
+    StepScript steps(kept ? kept : temporaryFolder());
+    steps.then("open fennix://scan\nwait 2");
+    steps.step("", "no-pictures");
+    steps.step("frames " + pictureFolder("later", zmtest::scan::qrPicture("Tea & cakes")) + "\nwaitfor 文本内容 20",
+               "later-card");
+    steps.then("quit");
+    ASSERT_TRUE(runSteps(steps));
+    expectShows(steps, "no-pictures", {"controller fennixViewController"});
+    EXPECT_FALSE(StepScript::shows(steps.dump("no-pictures"), "文本内容"));
+    expectShows(steps, "later-card", {"controller rlStyleViewController10", "\"Tea & cakes\""});
+    // The camera's grey picture behind the card, where the scanner was dark without pictures.
+    const gfx::Rect top{0, 0, 320, 60};
+    EXPECT_EQ(pixelsNear(readScreenshot(steps.shot("no-pictures")), top, 160, 160, 160), 0u);
+    EXPECT_GT(pixelsNear(readScreenshot(steps.shot("later-card")), top, 160, 160, 160), 10000u) << "the camera picture";
+}
+
 }  // namespace

@@ -53,6 +53,11 @@ TEST_F(SearchTabDriverTest, SuggestionsResultsSortingFiltersAndTheHistory) {
 
     EXPECT_TRUE(shows(state(trees, "tab"), "controller SearchTabRootController")) << state(trees, "tab");
     EXPECT_TRUE(shows(state(trees, "tab"), "\"搜索历史\""));
+    // The empty history's lines lie on the list's grey without boxes of their own.
+    auto empty = readScreenshot(shot("tab"));
+    ASSERT_TRUE(empty);
+    EXPECT_EQ(rgbAt(empty, 111, 282), rgbAt(empty, 60, 282)) << "没有搜索历史";
+    EXPECT_EQ(rgbAt(empty, 29, 322), rgbAt(empty, 10, 322)) << "您还没有搜索过宝贝";
     const std::string& suggestions = state(trees, "suggestions");
     for (const char* row : {"\"Mug 陶瓷马克杯 红\"", "\"Mug 陶瓷马克杯 白\"", "\"约7个宝贝\""})
         EXPECT_TRUE(shows(suggestions, row)) << row << "\n" << suggestions;

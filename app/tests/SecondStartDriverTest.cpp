@@ -22,6 +22,9 @@ namespace {
 
 class SecondStartDriverTest : public zmtest::DriverTest {
 protected:
+    // The logins are counted while the program waits a real second (HeldAnswers): on the test clock that wait
+    // would pass before the test has counted.
+    bool programOnRealClock() const override { return true; }
     // The messaging logins the sandbox has received since it was last cleared.
     std::size_t messagingLogins() const {
         const auto received = m_sandbox->messaging().received();

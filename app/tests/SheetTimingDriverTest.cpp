@@ -15,7 +15,11 @@
 
 namespace {
 
-class SheetTimingDriverTest : public zmtest::DriverTest {};
+class SheetTimingDriverTest : public zmtest::DriverTest {
+protected:
+    // Answered at set times of the real clock while the sheet rises: one of the walks that keep that path tested.
+    bool programOnRealClock() const override { return true; }
+};
 
 // The driver's answers to the taps of a step's output ("ok tap", "error tap: ..."), in order.
 std::vector<std::string> tapAnswers(const std::string& output) {

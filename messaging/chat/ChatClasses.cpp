@@ -9,7 +9,10 @@
 #include "messaging/chat/ZMQuilloChatHelper.h"
 #include "messaging/chat/ZMSingleImageViewController.h"
 
+#include "platform/foundation/Device.h"
 #include "platform/runtime/ClassDescription.h"
+#include "platform/ui/TabBarItem.h"
+#include "platform/ui/URLCache.h"
 #include "platform/ui/UiClasses.h"
 
 namespace zm::msg {
@@ -23,6 +26,14 @@ public:
     static ui::Ref<MessagingTabRootController> create() {
         auto screen = ui::makeRef<MessagingTabRootController>();
         screen->observeLogin();
+        // The tab's pictures go on the screen's own item, as the other tabs' roots do; the tab bar gives
+        // them to the stack's item.
+        auto& item = *screen->tabBarItem();
+        const auto unselected = ui::URLCache::shared()->imageForURL("bundle://NewMessageTab_unselected.png");
+        item.setImage(unselected);
+        if (fnd::Device::current().compareSystemVersion("5.0") >= 0)
+            item.setFinishedSelectedImageWithFinishedUnselectedImage(
+                ui::URLCache::shared()->imageForURL("bundle://NewMessageTab_selected.png"), unselected);
         return screen;
     }
 

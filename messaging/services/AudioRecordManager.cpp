@@ -2,6 +2,7 @@
 
 #include "messaging/services/GlobalSoundPlayer.h"
 #include "messaging/services/ZMAudioRecorder.h"
+#include "platform/foundation/BackgroundWorker.h"
 #include "platform/foundation/MainLoop.h"
 
 namespace zm::msg {
@@ -23,6 +24,7 @@ RecordOperationQueue::~RecordOperationQueue() {
     {
         std::lock_guard lock(m_mutex);
         m_ending = true;
+        fnd::backgroundWorkEnds(m_waiting.size());
         m_waiting.clear();
     }
     m_changed.notify_all();
@@ -33,6 +35,7 @@ void RecordOperationQueue::addOperation(std::shared_ptr<RecordOperation> operati
     {
         std::lock_guard lock(m_mutex);
         m_waiting.push_back(std::move(operation));
+        fnd::backgroundWorkBegins();
     }
     m_changed.notify_all();
 }
@@ -40,6 +43,7 @@ void RecordOperationQueue::addOperation(std::shared_ptr<RecordOperation> operati
 void RecordOperationQueue::cancelAllOperations() {
     {
         std::lock_guard lock(m_mutex);
+        fnd::backgroundWorkEnds(m_waiting.size());
         m_waiting.clear();
     }
     m_changed.notify_all();
@@ -67,6 +71,7 @@ void RecordOperationQueue::run() {
         {
             std::lock_guard lock(m_mutex);
             m_busy = false;
+            fnd::backgroundWorkEnds();
         }
         m_changed.notify_all();
     }

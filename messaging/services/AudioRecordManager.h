@@ -47,7 +47,8 @@ public:
 };
 
 // A serial queue of operations on one thread of its own, joined when the queue goes away (operations
-// still waiting are dropped then).
+// still waiting are dropped then). Its operations count as background work under way until they end or
+// are dropped (fnd::backgroundWorkUnderWay).
 class RecordOperationQueue {
 public:
     RecordOperationQueue();

@@ -13,6 +13,8 @@
 #include "models/ZMTrade.h"
 #include "models/ZMWuliuTraceRequest.h"
 
+#include <tuple>
+
 namespace {
 
 using modeltest::ShoppingRequestTest;
@@ -97,11 +99,38 @@ TEST_F(TradeSandboxTest, BuyNowOrdersWhatWasAsked) {
     EXPECT_EQ(line->tPrice(), "200.00");
     EXPECT_TRUE(realData["invalidGroup"].isNull()) << "nothing that cannot be bought";
 
-    auto unknown = KGWBuildOrderRequest::create();
-    unknown->setBuyNow("true");
-    unknown->setItemId("1");
-    EXPECT_FALSE(send(unknown));
-    EXPECT_EQ(code(unknown), "ERR_ITEM_NOT_FOUND");
+    // What cannot be bought fails the build with the text the confirmation's failure alert shows.
+    struct Refused {
+        const char* item;
+        const char* unit;
+        const char* quantity;
+        const char* code;
+        const char* message;
+    };
+    for (const Refused& c : {Refused{"1", "", "1", "ERR_ITEM_NOT_FOUND", "宝贝不存在"},
+                             Refused{"2010", "", "1", "ERR_SKU_NOT_SELECTED", "请选择 颜色,容量"},
+                             Refused{"2010", "209999", "1", "ERR_SKU_NOT_SELECTED", "请选择 颜色,容量"},
+                             Refused{"2010", "201004", "6", "ERR_ITEM_QUANTITY_LACK", "购买数量超过宝贝库存"},
+                             Refused{"2001", "", "7", "ERR_ITEM_QUANTITY_LACK", "购买数量超过宝贝库存"}}) {
+        auto refused = KGWBuildOrderRequest::create();
+        refused->setBuyNow("true");
+        refused->setItemId(c.item);
+        refused->setSkuId(c.unit);
+        refused->setQuantity(c.quantity);
+        EXPECT_FALSE(send(refused)) << c.item << " " << c.unit << " x" << c.quantity;
+        EXPECT_EQ(code(refused), c.code) << c.item << " " << c.unit << " x" << c.quantity;
+        ASSERT_TRUE(refused->responseError());
+        EXPECT_EQ(refused->responseError()->msg(), c.message);
+    }
+    // The whole stock of a unit, and of an item without units, can be bought.
+    for (const auto& [item, unit, quantity] : {std::tuple{"2010", "201004", "5"}, std::tuple{"2001", "", "6"}}) {
+        auto all = KGWBuildOrderRequest::create();
+        all->setBuyNow("true");
+        all->setItemId(item);
+        all->setSkuId(unit);
+        all->setQuantity(quantity);
+        EXPECT_TRUE(send(all)) << item << " " << code(all);
+    }
 }
 
 TEST_F(TradeSandboxTest, MarkedItemBuildsInTheOldFormat) {

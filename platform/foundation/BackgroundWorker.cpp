@@ -1,6 +1,20 @@
 #include "platform/foundation/BackgroundWorker.h"
 
+#include <atomic>
+
 namespace fnd {
+
+namespace {
+
+std::atomic<std::size_t> g_workUnderWay = 0;
+
+}  // namespace
+
+void backgroundWorkBegins(std::size_t count) { g_workUnderWay += count; }
+
+void backgroundWorkEnds(std::size_t count) { g_workUnderWay -= count; }
+
+std::size_t backgroundWorkUnderWay() { return g_workUnderWay.load(); }
 
 BackgroundWorker::BackgroundWorker() { (void)MainLoop::main(); }  // the loop outlives the worker at exit
 
@@ -8,6 +22,7 @@ BackgroundWorker::~BackgroundWorker() {
     {
         std::lock_guard lock(m_mutex);
         m_stopping = true;
+        backgroundWorkEnds(m_jobs.size());
     }
     m_wake.notify_all();
     if (m_thread.joinable())
@@ -17,6 +32,7 @@ BackgroundWorker::~BackgroundWorker() {
 void BackgroundWorker::run(std::function<void()> job) {
     std::lock_guard lock(m_mutex);
     m_jobs.push_back(std::move(job));
+    backgroundWorkBegins();
     if (!m_thread.joinable())
         m_thread = Thread([this] { work(); });
     m_wake.notify_one();
@@ -41,6 +57,8 @@ void BackgroundWorker::work() {
             m_jobs.pop_front();
         }
         job();
+        job = nullptr;
+        backgroundWorkEnds();
     }
 }
 

@@ -6,6 +6,7 @@
 #include "platform/foundation/Thread.h"
 
 #include <condition_variable>
+#include <cstddef>
 #include <deque>
 #include <functional>
 #include <mutex>
@@ -35,6 +36,13 @@ private:
     bool m_stopping = false;
     Thread m_thread;
 };
+
+// Work of the process's own threads that will report to the main loop (a job waiting or running, a sound buffer
+// owed), counted process-wide, for whoever waits for the process to be quiet: the driver's test clock jumps only
+// while none is under way. Workers count what they take on and what they finish or drop.
+void backgroundWorkBegins(std::size_t count = 1);
+void backgroundWorkEnds(std::size_t count = 1);
+std::size_t backgroundWorkUnderWay();
 
 // Runs work on the shared worker and hands its result to done on the main loop.
 template <class Work, class Done>

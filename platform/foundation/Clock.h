@@ -33,6 +33,21 @@ private:
     std::atomic<TimeInterval> m_now;
 };
 
+// Real time moved forward over the gaps where the program only waits on its own timers: the main loop jumps it
+// (MainLoop::setJumpCondition) when nothing is left to run, so a walk of the driver costs its work only. It
+// never goes back; between jumps it runs as the system clock does.
+class TestClock final : public Clock {
+public:
+    TimeInterval now() const override;
+    // Moves the time on to t; a t already past changes nothing. Main thread.
+    void jumpTo(TimeInterval t);
+    // How far the jumps have moved it so far.
+    TimeInterval jumped() const { return m_offset.load(); }
+
+private:
+    std::atomic<TimeInterval> m_offset{0};
+};
+
 // The current time on the main loop's clock.
 TimeInterval now();
 

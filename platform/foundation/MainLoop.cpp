@@ -12,6 +12,14 @@ TimeInterval SystemClock::now() const {
     return duration<double>(system_clock::now().time_since_epoch()).count();
 }
 
+TimeInterval TestClock::now() const { return SystemClock().now() + m_offset.load(); }
+
+void TestClock::jumpTo(TimeInterval t) {
+    const TimeInterval gap = t - now();
+    if (gap > 0)
+        m_offset.store(m_offset.load() + gap);
+}
+
 TimeInterval now() { return MainLoop::main().clock().now(); }
 
 void Timer::invalidate() {
@@ -227,26 +235,66 @@ void MainLoop::advance(TimeInterval seconds) {
     runUntilIdle();
 }
 
-bool MainLoop::runUntil(const std::function<bool()>& done, double realTimeout) {
+bool MainLoop::runUntil(const std::function<bool()>& done, double timeout) {
+    return runUntil(done, timeout, {});
+}
+
+bool MainLoop::runUntil(const std::function<bool()>& done, double timeout,
+                        const std::function<TimeInterval()>& jumpLimit) {
     assert(isMainThread());
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(realTimeout);
+    const auto deadline = std::chrono::steady_clock::now() +
+                          std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(timeout));
+    std::shared_ptr<TestClock> jumping;
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_jumpCondition)
+            jumping = std::dynamic_pointer_cast<TestClock>(m_clock);
+    }
+    // The run lasts its timeout of wall time, as on any clock; on a test clock the jumps move the clock by the
+    // timeout at most.
+    const TimeInterval end = jumping ? jumping->now() + timeout : 0;
+    const auto ended = [&] { return std::chrono::steady_clock::now() >= deadline; };
     for (;;) {
         runUntilIdle();
         if (done())
             return true;
+        if (jumping && jumpOver(*jumping, jumpLimit ? std::min(end, jumpLimit()) : end))
+            continue;
         std::unique_lock lock(m_mutex);
         if (m_tasks.empty()) {
             // Wake now and then even without a post, so that timers due on a real clock fire.
-            auto soon = std::chrono::steady_clock::now() + std::chrono::milliseconds(5);
-            auto wakeAt = deadline < soon ? deadline : soon;
+            const auto wakeAt = std::min(std::chrono::steady_clock::now() + std::chrono::milliseconds(5), deadline);
             m_wake.wait_until(lock, wakeAt, [this] { return !m_tasks.empty(); });
         }
-        if (std::chrono::steady_clock::now() >= deadline && m_tasks.empty()) {
+        if (ended() && m_tasks.empty()) {
             lock.unlock();
             runUntilIdle();
             return done();
         }
     }
+}
+
+void MainLoop::setJumpCondition(std::function<bool()> condition) {
+    std::lock_guard lock(m_mutex);
+    m_jumpCondition = std::move(condition);
+}
+
+bool MainLoop::jumpOver(TestClock& clock, TimeInterval limit) {
+    std::optional<TimeInterval> next;
+    std::function<bool()> condition;
+    {
+        std::lock_guard lock(m_mutex);
+        if (!m_tasks.empty())
+            return false;
+        if (!m_timers.empty())
+            next = m_timers.begin()->first.first;
+        condition = m_jumpCondition;
+    }
+    const TimeInterval to = std::min(next.value_or(limit), limit);
+    if (to <= clock.now() || !condition || !condition())
+        return false;
+    clock.jumpTo(to);
+    return true;
 }
 
 void MainLoop::run() {

@@ -95,9 +95,16 @@ public:
     // --- running on the main thread ---
     // Runs posted tasks and timers that are due now until nothing is left to do.
     void runUntilIdle();
-    // Runs tasks as they arrive (from any thread) until done() holds or realTimeout seconds of wall
-    // time pass; answers done(). Timers fire only when due on the loop's clock.
-    bool runUntil(const std::function<bool()>& done, double realTimeout = 10.0);
+    // Runs tasks as they arrive (from any thread) until done() holds or timeout seconds of wall time
+    // pass; answers done(). Timers fire only when due on the loop's clock. On a test clock with a jump
+    // condition, whenever nothing is left to run and the condition holds, the clock jumps to the next timer,
+    // moving timeout seconds at most (and no further than jumpLimit() when given): a run until the clock
+    // reaches a time ends as soon as the jumps get there.
+    bool runUntil(const std::function<bool()>& done, double timeout = 10.0);
+    bool runUntil(const std::function<bool()>& done, double timeout, const std::function<TimeInterval()>& jumpLimit);
+    // When a TestClock may jump (called on the main thread with nothing left to run: the program says no
+    // work of its other threads is under way); empty: never.
+    void setJumpCondition(std::function<bool()> condition);
     // Runs until stop(), sleeping until the next task or timer (the application's loop).
     void run();
     void stop();
@@ -124,6 +131,8 @@ private:
     bool dropPending();
     bool runOneTask();
     bool fireOneTimerDueBy(TimeInterval limit);
+    // Jumps the clock to the next timer or the limit, whichever comes first; false when it did not move.
+    bool jumpOver(TestClock& clock, TimeInterval limit);
 
     mutable std::mutex m_mutex;
     std::condition_variable m_wake;
@@ -134,6 +143,7 @@ private:
     std::thread::id m_mainThread;
     bool m_stopRequested = false;
     std::thread m_ownThread;
+    std::function<bool()> m_jumpCondition;
 };
 
 }  // namespace fnd

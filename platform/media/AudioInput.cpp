@@ -1,5 +1,6 @@
 #include "platform/media/AudioInput.h"
 
+#include "platform/foundation/BackgroundWorker.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/MainLoop.h"
 
@@ -162,6 +163,8 @@ struct AudioInputQueue::State {
     std::int64_t granted = 0;    // buffers the clock has allowed
     std::int64_t buffers = 0;    // buffers delivered
     std::int64_t samples = 0;    // samples delivered
+    std::int64_t settled = 0;    // granted buffers taken off the process's owed count
+    bool ended = false;          // the thread delivers no more
     bool metering = false;
     AudioLevel level;
     std::thread thread;
@@ -206,7 +209,8 @@ fnd::Status AudioInputQueue::start(std::size_t bufferBytes) {
         std::lock_guard lock(state->mutex);
         state->running = true;
         state->stopRequested = false;
-        state->granted = state->buffers = state->samples = 0;
+        state->granted = state->buffers = state->samples = state->settled = 0;
+        state->ended = false;
         state->level = {};
     }
     if (pacing == AudioPacing::MainLoopClock) {
@@ -216,7 +220,10 @@ fnd::Status AudioInputQueue::start(std::size_t bufferBytes) {
             [weak](fnd::Timer&) {
                 if (auto s = weak.lock()) {
                     std::lock_guard lock(s->mutex);
+                    if (s->ended || s->stopRequested)
+                        return;
                     ++s->granted;
+                    fnd::backgroundWorkBegins();
                     s->wake.notify_all();
                 }
             },
@@ -229,6 +236,15 @@ fnd::Status AudioInputQueue::start(std::size_t bufferBytes) {
 void AudioInputQueue::run(std::shared_ptr<State> state, std::shared_ptr<AudioInputSource> source,
                           std::size_t samplesPerBuffer, AudioPacing pacing) {
     std::vector<std::int16_t> buffer(samplesPerBuffer);
+    // However it ends, what was granted is owed no more.
+    struct Ending {
+        State& state;
+        ~Ending() {
+            std::lock_guard lock(state.mutex);
+            state.ended = true;
+            settleLocked(state, state.granted);
+        }
+    } const ending{*state};
     for (;;) {
         {
             std::unique_lock lock(state->mutex);
@@ -255,6 +271,15 @@ void AudioInputQueue::run(std::shared_ptr<State> state, std::shared_ptr<AudioInp
                 state->level = levelOf(filled.samples);
         }
         state->handler(filled);
+        std::lock_guard lock(state->mutex);
+        settleLocked(*state, std::min(state->buffers, state->granted));
+    }
+}
+
+void AudioInputQueue::settleLocked(State& state, std::int64_t upTo) {
+    if (upTo > state.settled) {
+        fnd::backgroundWorkEnds(static_cast<std::size_t>(upTo - state.settled));
+        state.settled = upTo;
     }
 }
 

@@ -104,6 +104,9 @@ public:
 private:
     struct State;
     explicit AudioInputQueue(BufferHandler handler);
+    // A buffer the clock has allowed is background work under way (fnd::backgroundWorkUnderWay) until its
+    // handler has run or the queue stopped: takes those granted up to upTo off it (the state's mutex held).
+    static void settleLocked(State& state, std::int64_t upTo);
     static void run(std::shared_ptr<State> state, std::shared_ptr<AudioInputSource> source, std::size_t samplesPerBuffer,
                     AudioPacing pacing);
 

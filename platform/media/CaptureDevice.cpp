@@ -139,6 +139,13 @@ std::vector<std::shared_ptr<CaptureDevice>> CaptureDevices::devicesWithMediaType
     return out;
 }
 
+void CaptureDevice::setFrameSource(std::shared_ptr<FrameSource> source) {
+    if (source == m_frameSource)
+        return;
+    m_frameSource = std::move(source);
+    fnd::NotificationCenter::defaultCenter().postNotificationName(kCaptureDeviceFrameSourceDidChangeNotification, this);
+}
+
 std::shared_ptr<CaptureDevice> CaptureDevices::defaultDeviceWithMediaType(CaptureMediaType type) const {
     auto matching = devicesWithMediaType(type);
     return matching.empty() ? nullptr : matching.front();

@@ -23,6 +23,8 @@ namespace media {
 // Posted with the device as the object, on the thread that connects or disconnects it.
 inline constexpr const char* kCaptureDeviceWasConnectedNotification = "media.captureDeviceWasConnected";
 inline constexpr const char* kCaptureDeviceWasDisconnectedNotification = "media.captureDeviceWasDisconnected";
+// Posted by a device (the object) whose frame source was replaced: a running session moves to the new one.
+inline constexpr const char* kCaptureDeviceFrameSourceDidChangeNotification = "media.captureDeviceFrameSourceDidChange";
 
 inline constexpr const char* kCaptureErrorDomain = "media.capture";
 enum CaptureErrorCode {
@@ -98,7 +100,8 @@ public:
     // --- presets and pictures ---
     void setSupportedPresets(std::set<std::string> presets) { m_presets = std::move(presets); }
     bool supportsPreset(const std::string& preset) const { return m_presets.count(preset) > 0; }
-    void setFrameSource(std::shared_ptr<FrameSource> source) { m_frameSource = std::move(source); }
+    // Main thread: the sessions that run on the device follow the change.
+    void setFrameSource(std::shared_ptr<FrameSource> source);
     const std::shared_ptr<FrameSource>& frameSource() const { return m_frameSource; }
     // Audio channels a microphone gives.
     int audioChannelCount() const { return m_mediaType == CaptureMediaType::Audio ? 1 : 0; }

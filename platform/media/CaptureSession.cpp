@@ -1,5 +1,6 @@
 #include "platform/media/CaptureSession.h"
 
+#include "platform/foundation/NotificationCenter.h"
 
 #include <algorithm>
 
@@ -160,12 +161,16 @@ void CaptureSession::startRunning() {
     for (auto& output : m_outputs)
         output->sessionDidStartRunning();
     attachFrameSource();
+    // The camera's pictures may be replaced while it runs (another file played): the frames come from the new ones.
+    fnd::NotificationCenter::defaultCenter().addObserver(weak_from_this(), kCaptureDeviceFrameSourceDidChangeNotification,
+                                                         nullptr, [this](const fnd::Notification&) { attachFrameSource(); });
 }
 
 void CaptureSession::stopRunning() {
     if (!m_running)
         return;
     m_running = false;
+    fnd::NotificationCenter::defaultCenter().removeObserver(this, kCaptureDeviceFrameSourceDidChangeNotification);
     detachFrameSource();
     for (auto& output : m_outputs)
         output->sessionDidStopRunning();

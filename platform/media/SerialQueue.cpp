@@ -1,5 +1,7 @@
 #include "platform/media/SerialQueue.h"
 
+#include "platform/foundation/BackgroundWorker.h"
+
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -35,6 +37,7 @@ SerialQueue::~SerialQueue() {
         std::lock_guard lock(m_state->mutex);
         m_state->quit = true;
         dropped.swap(m_state->tasks);
+        fnd::backgroundWorkEnds(dropped.size());
     }
     m_state->wake.notify_one();
     // `dropped` lets the tasks' captures go here, outside the lock.
@@ -44,6 +47,7 @@ void SerialQueue::async(Task task) {
     {
         std::lock_guard lock(m_state->mutex);
         m_state->tasks.push_back(std::move(task));
+        fnd::backgroundWorkBegins();
     }
     m_state->wake.notify_one();
 }
@@ -64,6 +68,7 @@ void SerialQueue::run(const std::shared_ptr<State>& state) {
         lock.unlock();
         task();
         task = nullptr;  // the task's captures go before the next wait
+        fnd::backgroundWorkEnds();
         lock.lock();
     }
 }

@@ -1,7 +1,8 @@
 #pragma once
 // A serial queue: tasks run one after another, in order, on one thread of the queue's own, named after
 // its label (the first 15 bytes). Letting the queue go never waits: a task that runs (perhaps waiting
-// for the main thread) ends on its own, and tasks that have not started are dropped.
+// for the main thread) ends on its own, and tasks that have not started are dropped. Its tasks count as
+// background work under way (fnd::backgroundWorkUnderWay) until they end or are dropped.
 
 #include <functional>
 #include <memory>

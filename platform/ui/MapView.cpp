@@ -59,15 +59,30 @@ MapView::MapView(gfx::Rect frame) : View(frame) {
 }
 
 void MapView::setRegion(const CoordinateRegion& region, bool) {
-    CoordinateRegion kept = region;
-    kept.span.latitudeDelta = std::clamp(std::abs(region.span.latitudeDelta), 1e-6, 180.0);
-    kept.span.longitudeDelta = std::clamp(std::abs(region.span.longitudeDelta), 1e-6, 360.0);
+    CoordinateRegion kept = fittedToBounds(region);
+    kept.span.latitudeDelta = std::clamp(std::abs(kept.span.latitudeDelta), 1e-6, 180.0);
+    kept.span.longitudeDelta = std::clamp(std::abs(kept.span.longitudeDelta), 1e-6, 360.0);
     if (!kept.center.isValid())
         kept.center = m_region.center;
     if (kept == m_region)
         return;
     m_region = kept;
     regionChanged();
+}
+
+CoordinateRegion MapView::fittedToBounds(CoordinateRegion region) const {
+    // As on the phone, the region shown has the view's proportions: the span that would squeeze the map
+    // widens, so that a point covers as many metres either way and circles stay round.
+    const gfx::Rect b = bounds();
+    const double latitudeSpan = std::abs(region.span.latitudeDelta);
+    const double longitudeSpan = std::abs(region.span.longitudeDelta);
+    if (b.width() <= 0 || b.height() <= 0 || !region.center.isValid())
+        return region;
+    const double across = metresPerDegreeLongitude(region.center.latitude);
+    const double perPoint =
+        std::max(latitudeSpan * kMetresPerDegreeLatitude / b.height(), longitudeSpan * across / b.width());
+    region.span = {perPoint * b.height() / kMetresPerDegreeLatitude, perPoint * b.width() / across};
+    return region;
 }
 
 void MapView::setCenterCoordinate(geo::Coordinate center, bool animated) { setRegion({center, m_region.span}, animated); }
@@ -197,16 +212,8 @@ void MapView::showAllAnnotations(bool animated) {
     }
     const geo::Coordinate centre{(south + north) / 2, (west + east) / 2};
     const CoordinateRegion single = regionMakeWithDistance(centre, kSinglePlaceMetres, kSinglePlaceMetres);
-    double latitudeSpan = std::max((north - south) * (1 + 2 * kFitMargin), single.span.latitudeDelta);
-    double longitudeSpan = std::max((east - west) * (1 + 2 * kFitMargin), single.span.longitudeDelta);
-    // The same metres per point both ways, so circles stay round: the tighter span widens.
-    const gfx::Rect b = bounds();
-    if (b.width() > 0 && b.height() > 0) {
-        const double perPoint = std::max(latitudeSpan * kMetresPerDegreeLatitude / b.height(),
-                                         longitudeSpan * metresPerDegreeLongitude(centre.latitude) / b.width());
-        latitudeSpan = perPoint * b.height() / kMetresPerDegreeLatitude;
-        longitudeSpan = perPoint * b.width() / metresPerDegreeLongitude(centre.latitude);
-    }
+    const double latitudeSpan = std::max((north - south) * (1 + 2 * kFitMargin), single.span.latitudeDelta);
+    const double longitudeSpan = std::max((east - west) * (1 + 2 * kFitMargin), single.span.longitudeDelta);
     setRegion({centre, {latitudeSpan, longitudeSpan}}, animated);
 }
 

@@ -87,7 +87,9 @@ public:
     std::string className() const override { return "MapView"; }
 
     const CoordinateRegion& region() const { return m_region; }
-    // Spans are kept positive and within the world (180 by 360 degrees).
+    // Spans are kept positive and within the world (180 by 360 degrees). As on the phone, the region kept
+    // has the view's proportions (the span that would squeeze the map widens): the one shown, which holds
+    // the one asked for.
     void setRegion(const CoordinateRegion& region, bool animated = false);
     geo::Coordinate centerCoordinate() const { return m_region.center; }
     void setCenterCoordinate(geo::Coordinate center, bool animated = false);
@@ -131,6 +133,7 @@ protected:
 
 private:
     void regionChanged();
+    CoordinateRegion fittedToBounds(CoordinateRegion region) const;
 
     CoordinateRegion m_region;
     std::vector<Ref<MapAnnotation>> m_annotations;

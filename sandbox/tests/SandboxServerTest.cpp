@@ -1,12 +1,11 @@
 #include "sandbox/SandboxServer.h"
+#include "sandbox/FaultModes.h"
 
 #include "platform/foundation/Settings.h"
 #include "platform/net/HttpQueue.h"
 #include "platform/testing/AppTest.h"
 
-#include <chrono>
 #include <map>
-#include <thread>
 
 namespace {
 
@@ -45,17 +44,22 @@ TEST_F(SandboxServerTest, AnswersTheHealthRouteOnLoopback) {
     ASSERT_TRUE(unknown.ok());
     EXPECT_EQ(unknown->statusCode, 404);
     (void)queue->sendSynchronous(net::HttpRequest((*server)->baseUrl() + "/nothing-here?api=some.api&x=1"));
+    net::HttpRequest posted((*server)->baseUrl() + "/nothing-here");
+    posted.setMethod("POST");
+    posted.setBody("method=other.api", "application/x-www-form-urlencoded");
+    (void)queue->sendSynchronous(posted);
 
-    // Each endpoint's requests are counted once answered, by path and the API they name.
-    const std::map<std::string, std::size_t> expected = {
-        {zm::sandbox::kHealthPath, 1}, {"/nothing-here", 1}, {"/nothing-here?api=some.api", 1}};
-    std::map<std::string, std::size_t> counts;
-    for (int tries = 0; tries < 200 && counts != expected; ++tries) {
-        counts = (*server)->requestCounts();
-        if (counts != expected)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    EXPECT_EQ(counts, expected);
+    // Each endpoint's requests are counted before the answer goes out, by path and the API they name, in the
+    // one count the faults' hits read too.
+    const std::map<std::string, std::size_t> expected = {{zm::sandbox::kHealthPath, 1},
+                                                         {"/nothing-here", 1},
+                                                         {"/nothing-here?api=some.api", 1},
+                                                         {"/nothing-here?method=other.api", 1}};
+    EXPECT_EQ((*server)->requestCounts(), expected);
+    EXPECT_EQ((*server)->faults().hits("/nothing-here"), 3u);
+    EXPECT_EQ((*server)->faults().hits("other.api"), 1u);
+    (*server)->faults().clear();
+    EXPECT_TRUE((*server)->requestCounts().empty());
 }
 
 TEST_F(SandboxServerTest, RefusesAHostOutsideLoopbackAndABusyPort) {

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <regex>
 #include <set>
 
@@ -103,18 +104,28 @@ TEST_F(SandboxWorldTest, TheHomesEntriesLeadToContent) {
         named.insert(found.begin(), found.end());
     }
 
-    // The category page lists every top category, each leaf with the number of its items.
+    // The category page's layout lists every top category, each with its leaves and the number of their items
+    // (an empty leaf left out).
     const auto source = get(base + zm::sandbox::kCategorySourcePath);
     ASSERT_EQ(source.statusCode, 200);
     const std::string page = source.text().value_or("");
+    const fnd::Value layout = fnd::Json::read(page);
+    ASSERT_TRUE(layout.isArray()) << page;
     auto catalogue = zm::sandbox::Catalogue::shared(zm::sandbox::defaultFixturesFolder());
     ASSERT_TRUE(catalogue.ok());
+    std::map<std::string, std::string> listed;  // category id: its parent's id, or its count of items for a leaf
+    for (const auto& top : layout.at(0)["children"].arrayValue()) {
+        listed[top["catid"].stringValue()] = "top";
+        for (const auto& leaf : top["children"].arrayValue())
+            listed[leaf["catid"].stringValue()] = leaf["subtitle"].stringValue();
+    }
     for (const auto& category : (*catalogue)->categories()) {
-        EXPECT_NE(page.find(fnd::stringByReplacingOccurrencesOfString(category.name, "&", "&amp;")), std::string::npos)
-            << category.name;
         zm::sandbox::ItemQuery query;
         query.cid = category.id;
-        EXPECT_EQ((*catalogue)->find(query).empty(), category.id == kEmptyCategory) << category.name;
+        const std::size_t items = (*catalogue)->find(query).size();
+        EXPECT_EQ(items == 0, category.id == kEmptyCategory) << category.name;
+        const std::string expected = category.parentId == 0 ? "top" : items == 0 ? "" : std::to_string(items) + "件宝贝";
+        EXPECT_EQ(listed[std::to_string(category.id)], expected) << category.name;
     }
     const auto pictured = addressesIn(page);
     named.insert(pictured.begin(), pictured.end());

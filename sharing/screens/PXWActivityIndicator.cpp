@@ -1,13 +1,16 @@
 #include "sharing/screens/PXWActivityIndicator.h"
 
 #include "platform/foundation/MainLoop.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/ActivityIndicatorView.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -37,8 +40,34 @@ ui::Ref<PXWActivityIndicator> PXWActivityIndicator::currentIndicator() {
                               kSide};
         current() = ui::makeRef<PXWActivityIndicator>(frame);
         current()->setProperRotation(false);
+        current()->followKeyboard();
     }
     return current();
+}
+
+void PXWActivityIndicator::followKeyboard() {
+    auto& centre = fnd::NotificationCenter::defaultCenter();
+    for (const char* name : {ui::kKeyboardWillShowNotification, ui::kKeyboardWillHideNotification})
+        centre.addObserver(weak_from_this(), name, nullptr, [weak = me()](const fnd::Notification& keyboard) {
+            if (auto panel = weak.lock())
+                panel->placeAboveKeyboard(keyboard.name == ui::kKeyboardWillShowNotification
+                                              ? std::optional(ui::rectFromValue(
+                                                    keyboard.userInfo[ui::kKeyboardFrameEndUserInfoKey]))
+                                              : std::nullopt);
+        });
+}
+
+void PXWActivityIndicator::placeAboveKeyboard(std::optional<gfx::Rect> keyboard) {
+    // Centred in what the keyboard leaves of the window: under the keys the panel's lower line (the sub
+    // message) would be hidden.
+    auto window = keyWindow();
+    if (!window || superview().get() != window.get())
+        return;
+    gfx::Rect area = window->bounds();
+    if (keyboard)
+        area = {area.x(), area.y(), area.width(),
+                std::max(kSide, window->convertRectFromView(*keyboard, nullptr).minY() - area.y())};
+    setCenter({std::round(area.midX()), std::round(area.midY())});
 }
 
 ui::Ref<PXWActivityIndicator> PXWActivityIndicator::existingIndicator() {
@@ -136,6 +165,7 @@ void PXWActivityIndicator::show() {
         if (auto window = keyWindow())
             window->addSubview(shared_from_this());
     }
+    placeAboveKeyboard(ui::Keyboard::isVisible() ? std::optional(ui::Keyboard::frame()) : std::nullopt);
     fnd::MainLoop::main().cancelDelayed(this, kDelayedHide);
     ui::Animation::animateWithDuration(kShowDuration, [this] { setAlpha(1); });
 }

@@ -1,11 +1,12 @@
 #pragma once
 // The kit's activity panel over the whole key window: a spinner or the "✓" in the middle and a line of
 // text at the bottom. One panel at a time; it passes every touch through and is forgotten once it has
-// faded out completely.
+// faded out completely. While the keyboard is up it is centred in the part of the window above the keys.
 
 #include "platform/ui/View.h"
 #include "sharing/PXWShareUi.h"
 
+#include <optional>
 #include <string>
 
 namespace ui {
@@ -58,6 +59,9 @@ class PXWActivityIndicator : public ui::View {
     ui::Weak<PXWActivityIndicator> me() { return std::static_pointer_cast<PXWActivityIndicator>(shared_from_this()); }
     ui::Ref<ui::Label> makeLabel(gfx::Rect frame, double fontSize);
     void persistOrShow();
+    // The panel moves with the keyboard, so that it stays centred in the part of the window above the keys.
+    void followKeyboard();
+    void placeAboveKeyboard(std::optional<gfx::Rect> keyboard);
     void removeCenterMessage();
     void removeSpinner();
 

@@ -18,6 +18,9 @@ ui::Ref<ui::Label> errorViewLabel(const gfx::Font& font) {
     label->setShadowOffset({1, 1});
     label->setTextAlignment(ui::TextAlignment::Center);
     label->setNumberOfLines(1);
+    // The block lies over whatever its screen shows there (white or a light grey): a label's own white
+    // would stand out as a box around its line.
+    label->setBackgroundColor(gfx::Color::clear());
     return label;
 }
 }  // namespace

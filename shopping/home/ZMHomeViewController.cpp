@@ -20,6 +20,9 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/RequestQueue.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/TabBarController.h"
+#include "platform/ui/Window.h"
 #include "platform/ui/URLCache.h"
 
 #include <cstdlib>
@@ -121,9 +124,6 @@ void ZMHomeViewController::didShowModel() {
     if (!pageModel() || !pageModel()->page())
         return;
     m_fallbacks = 0;
-    // A new title strip must not cover the hint.
-    if (auto hint = view()->viewWithTag(kHintTag))
-        view()->bringSubviewToFront(hint);
     rebuildSearchDisplayController();
     m_lastForceReloadTime = fnd::Date::now();
     if (ZMPrefsHelper::currentAppVersion() < kHintVersion) {
@@ -435,21 +435,40 @@ void ZMHomeViewController::gotoSearchResult(const std::string&) {
 
 // --- new-version hint ---
 
-void ZMHomeViewController::showNewVersionHintView() {
-    if (view()->viewWithTag(kHintTag))
-        return;
-    auto button = ui::Button::create(view()->bounds());
-    button->setTag(kHintTag);
-    button->setImage(ZMPageUtil::bundlePicture("bundle://zm_v2_hint.png"));
-    button->addTarget(selfAs<ZMHomeViewController>(this), &ZMHomeViewController::onClickNewVersionHintButton,
-                      ui::ControlEventTouchUpInside);
-    view()->addSubview(button);
+ui::Ref<ui::View> ZMHomeViewController::newVersionHint() {
+    auto hint = m_newVersionHint.lock();
+    return hint && hint->superview() ? hint : nullptr;
 }
 
-void ZMHomeViewController::onClickNewVersionHintButton(ui::Control&) {
-    if (isViewLoaded())
-        if (auto hint = view()->viewWithTag(kHintTag))
-            hint->removeFromSuperview();
+void ZMHomeViewController::showNewVersionHintView() {
+    // The hint is the front-most view of the page's window while it shows: the strip's page dots and the
+    // container's notice lie under it, and one tap on it ends it. It covers the screen from the status bar
+    // down to the tab bar, which stays usable (leaving the tab ends the hint too).
+    auto* window = view()->window();
+    if (!window)
+        return;
+    // A page that replaced the one that showed it (a newer home configuration) takes the shown hint over.
+    if (auto shown = window->viewWithTag(kHintTag)) {
+        m_newVersionHint = shown;
+        return;
+    }
+    gfx::Rect area = window->convertRectFromView(ui::Screen::applicationFrame(), nullptr);
+    if (auto* tabs = tabBarController()) {
+        const auto& bar = tabs->tabBar();
+        const double barTop = window->convertRectFromView(bar->bounds(), bar.get()).minY();
+        area = {area.x(), area.y(), area.width(), barTop - area.y()};
+    }
+    auto button = ui::Button::create(area);
+    button->setTag(kHintTag);
+    button->setImage(ZMPageUtil::bundlePicture("bundle://zm_v2_hint.png"));
+    // The hint does not hang on the page: a newer home configuration may replace the page while it shows.
+    button->addAction(&ZMHomeViewController::onClickNewVersionHintButton, ui::ControlEventTouchUpInside);
+    window->addSubview(button);
+    m_newVersionHint = button;
+}
+
+void ZMHomeViewController::onClickNewVersionHintButton(ui::Control& hint) {
+    hint.removeFromSuperview();
     ZMPrefsHelper::setCurrentAppVersion(std::strtof(RYX::getAppVersion().c_str(), nullptr));
 }
 
@@ -462,9 +481,8 @@ void ZMHomeViewController::viewWillDisappear(bool animated) {
 }
 
 void ZMHomeViewController::viewDidDisappear(bool animated) {
-    if (isViewLoaded())
-        if (auto hint = std::dynamic_pointer_cast<ui::Control>(view()->viewWithTag(kHintTag)))
-            onClickNewVersionHintButton(*hint);
+    if (auto hint = std::dynamic_pointer_cast<ui::Control>(newVersionHint()))
+        onClickNewVersionHintButton(*hint);
     ZMPageTableViewController::viewDidDisappear(animated);
 }
 

@@ -4,7 +4,7 @@
 // the cached copy is older than the page's age, or on a return to the foreground 300 s after the last
 // display; a failed load never shows the error block but falls back to the cached or the bundled page.
 // The search box searches items (with live suggestions) or shops and hands the search to the search tab.
-// Until the stored version reaches 2.0 a full-screen hint covers the page after each display.
+// Until the stored version reaches 2.0 a hint covers the window above the tab bar after each display.
 
 #include "shopping/home/ZMHomeSearchBar.h"
 #include "shopping/home/ZMPageTableViewController.h"
@@ -77,7 +77,9 @@ public:
     void requestFailed();
     void gotoSearchResult(const std::string& keyword);
     void showNewVersionHintView();
-    void onClickNewVersionHintButton(ui::Control&);
+    // The hint this page showed, while it shows.
+    ui::Ref<ui::View> newVersionHint();
+    static void onClickNewVersionHintButton(ui::Control& hint);
 
     void viewWillAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
@@ -128,6 +130,8 @@ private:
     ui::Ref<ui::View> m_searchMenu;
     ui::Ref<ui::Button> m_shopSearchBackgroundView;
     ui::Ref<ui::Button> m_searchTypeButton;
+    // The hint lies in the window, outside the page's view; the window holds it.
+    ui::Weak<ui::View> m_newVersionHint;
     // Failures since the last display: the first falls back to the cached page, the next to the bundle's.
     int m_fallbacks = 0;
 };

@@ -1,4 +1,4 @@
-// The chat screens' pictures: stretchable bubbles with their tails, the voice marks and their animation
+// The messaging tab's item, and the chat screens' pictures: stretchable bubbles with their tails, the voice marks and their animation
 // frames, the toolbar and its buttons, the press-to-talk button, the recording boxes' marks and level
 // bars, the time tip, the avatar frame, the item card, the emoticon preview bubble and the background; the
 // recent contacts' default avatar, the apology overlay's buttons, and the face keyboard's and list picker's
@@ -224,6 +224,24 @@ PictureDraw tickBox(bool ticked) {
 
 
 void drawChatPictures(const std::string& resources, const PictureWriter& picture) {
+    // The messaging tab's item, beside the other tabs' pictures: a speech bubble with three dots, orange
+    // when selected, grey otherwise, as the home and More items are drawn.
+    for (const bool selected : {true, false})
+        picture(resources + (selected ? "/NewMessageTab_selected.png" : "/NewMessageTab_unselected.png"), 30, 30,
+                [selected](gfx::GraphicsContext& ctx, double w, double) {
+                    const Color ink = selected ? Color::rgb255(245, 138, 0) : Color::white(0.6);
+                    rounded(ctx, {3, 5, w - 6, 16}, 7, ink);
+                    ctx.setFillColor(ink);
+                    ctx.beginPath();
+                    ctx.moveTo({8, 19});
+                    ctx.lineTo({7, 27});
+                    ctx.lineTo({15, 19});
+                    ctx.closePath();
+                    ctx.fillPath();
+                    ctx.setFillColor(selected ? Color::rgb255(255, 225, 180) : Color::white(0.3));
+                    for (int dot = 0; dot < 3; ++dot)
+                        ctx.fillEllipse({w / 2 - 8 + dot * 6.5, 11.5, 3.5, 3.5});
+                });
     const std::string root = resources + "/Quillo.bundle";
     picture(root + "/zmmessage_bubble_left.png", 40, 36, bubble(false));
     picture(root + "/zmmessage_bubble_right.png", 40, 36, bubble(true));

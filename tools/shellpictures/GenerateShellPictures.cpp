@@ -697,8 +697,10 @@ int main(int argc, char** argv) {
     picture(root + "/orange_tableview_bg.png", 1, 480, [](gfx::GraphicsContext& ctx, double w, double h) {
         verticalGradient(ctx, {0, 0, w, h}, Color::rgb255(255, 248, 238), Color::rgb255(248, 236, 220));
     });
+    // Behind the home strip: it shows in the gap between the strip and the tab bar, so it is the tab bar's
+    // dark grey there.
     picture(root + "/home_backgroundview.png", 1, 480, [](gfx::GraphicsContext& ctx, double w, double h) {
-        verticalGradient(ctx, {0, 0, w, h}, Color::rgb255(255, 244, 228), Color::rgb255(255, 214, 170));
+        verticalGradient(ctx, {0, 0, w, h}, Color::white(0.3), Color::white(0.2));
     });
     for (int page = 0; page < 5; ++page)
         picture(root + "/FirstInAlertImg_" + std::to_string(page) + ".jpg", 320, 480,

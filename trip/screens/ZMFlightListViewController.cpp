@@ -393,7 +393,8 @@ void ZMFlightListViewController::toggleItemStateByIndex(std::int64_t section) {
     const double limit = table.contentSize().height - table.bounds().height();
     if (y > limit)
         y = limit + kRowHeight;
-    ui::Animation::animateWithDuration(0.3, [this, y] { m_flightListTableView->setContentOffset({0, y}); });
+    ui::Animation::animateWithDuration(ui::ScrollView::kScrollAnimationDuration,
+                                       [this, y] { m_flightListTableView->setContentOffset({0, y}); });
     const ZMFlight& flight = *m_flightListArray[static_cast<std::size_t>(section)];
     fnd::Dictionary parameters;
     parameters.set("depart_dates", m_shownDay);
@@ -408,8 +409,7 @@ bool ZMFlightListViewController::handleMoreTicketsArray(const std::optional<Trip
     if (m_currentOpenIndex < 0 || static_cast<std::size_t>(m_currentOpenIndex) >= m_flightListArray.size())
         return true;
     if (!offers || offers->empty()) {
-        m_currentOpenIndex = -1;
-        m_openArray.reset();
+        closeOpenFlight();
         m_flightListTableView->reloadData();
         return true;
     }
@@ -422,7 +422,8 @@ bool ZMFlightListViewController::handleMoreTicketsArray(const std::optional<Trip
     m_openArray = *offers;
     const auto open = static_cast<std::size_t>(m_currentOpenIndex);
     m_flightListTableView->reloadData();
-    ui::Animation::animateWithDuration(0.5, [this, open] {
+    // As long as the scroll the tap began, which it takes over: the sellers settle with it.
+    ui::Animation::animateWithDuration(ui::ScrollView::kScrollAnimationDuration, [this, open] {
         m_flightListTableView->scrollToRowAtIndexPath({open, 0}, ui::TableViewScrollPosition::Top, false);
     });
     return true;
@@ -707,6 +708,16 @@ bool ZMFlightListViewController::handleFlightSearch(const TripList<ZMFlight>& fl
     return true;
 }
 
+void ZMFlightListViewController::endFailedRequest() {
+    endFailedSearch();
+    // A flight open without its sellers is waiting for them: a failed call closes it as an answer without
+    // sellers does, instead of leaving its loading row turning for good.
+    if (m_currentOpenIndex >= 0 && !m_openArray) {
+        closeOpenFlight();
+        m_flightListTableView->reloadData();
+    }
+}
+
 void ZMFlightListViewController::endFailedSearch() {
     // The list, the form and the day line stay on the day on show; a failed pull ends the pull.
     m_askedDay = m_shownDay;
@@ -719,12 +730,12 @@ void ZMFlightListViewController::endFailedSearch() {
 }
 
 bool ZMFlightListViewController::requestErrorDic(const fnd::Dictionary& error) {
-    endFailedSearch();
+    endFailedRequest();
     return ZMTripBaseViewController::requestErrorDic(error);
 }
 
 bool ZMFlightListViewController::requestError(const std::string& text) {
-    endFailedSearch();
+    endFailedRequest();
     return ZMTripBaseViewController::requestError(text);
 }
 

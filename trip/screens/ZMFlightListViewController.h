@@ -128,6 +128,8 @@ class ZMFlightListViewController : public ZMTripBaseViewController,
     // A search of that day (the form keeps the shown day until the answer comes).
     void searchDay(const std::string& day, int kind);
     void endFailedSearch();
+    // What any failed call ends: the search (endFailedSearch) and a flight waiting for its sellers.
+    void endFailedRequest();
 
     ui::Ref<ui::TableView> m_flightListTableView;
     int m_bNextSearch = -1;

@@ -217,11 +217,11 @@ void LotteryCooperateHallCell::build() {
     content->addSubview(m_sepLine);
 }
 
-void LotteryCooperateHallCell::setExpand(bool expand) {
+void LotteryCooperateHallCell::setExpand(bool expand, bool animated) {
     m_isExpand = expand;
-    if (expand) {
-        m_downImageView->setHidden(false);
-        m_backView->setHidden(true);
+    if (expand || !animated) {
+        m_downImageView->setHidden(!expand);
+        m_backView->setHidden(expand);
         return;
     }
     fnd::MainLoop::main().postAfter(kCloseDelay, [w = rt::Weak<LotteryCooperateHallCell>(

@@ -90,8 +90,9 @@ public:
     std::string className() const override { return "LotteryCooperateHallCell"; }
 
     void setData(const buyTogetherGeneral& plan, int orderType) { m_mainView->setData(plan, orderType); }
-    // The paper edge joins the row to its open join row; closing brings the strip back a moment later.
-    void setExpand(bool expand);
+    // The paper edge joins the row to its open join row; closing brings the strip back a moment later when
+    // animated (the join row leaving), at once when the cell is only being set up.
+    void setExpand(bool expand, bool animated = true);
     bool isExpand() const { return m_isExpand; }
 
     const rt::Ref<LotteryCooperateHallCellContentView>& mainView() const { return m_mainView; }

@@ -260,9 +260,11 @@ void LotteryCooperateHallController::viewDidAppear(bool) {
         m_tableView->reloadData();
     // A list that arrived while the hall was still sliding in gets its first join row now, not after the
     // next load: how fast the answer came must not decide it.
+    // Opened as the hall appears, the row is simply there: an animation after the push's would keep the
+    // screen moving.
     if (m_firstLaunchPage && !m_isLoading && planCount() > 0) {
         m_firstLaunchPage = false;
-        setCellExpand(true, ui::IndexPath{0, 0});
+        setCellExpand(true, ui::IndexPath{0, 0}, false);
     }
 }
 
@@ -547,7 +549,7 @@ rt::Ref<ui::TableViewCell> LotteryCooperateHallController::tableViewCellForRowAt
     }
     cell->goBtn()->setTag(static_cast<int>(path.row));
     cell->setData(*row.plan, m_sortMethod);
-    cell->setExpand(row.plan->isExpand);
+    cell->setExpand(row.plan->isExpand, false);
     cell->sepLine()->setHidden(path.row == 0);
     cell->mainView()->resetTextGray(m_dicHadRead.count(row.plan->unitedId) > 0);
     return cell;
@@ -560,27 +562,30 @@ void LotteryCooperateHallController::tableViewDidSelectRowAtIndexPath(ui::TableV
     setCellExpand(!m_rows[path.row].plan->isExpand, path);
 }
 
-void LotteryCooperateHallController::setCellExpand(bool expand, const ui::IndexPath& path) {
+void LotteryCooperateHallController::setCellExpand(bool expand, const ui::IndexPath& path, bool animated) {
     (void)CPCtrlClicked(expand ? "Button-LotteryHeMaiCellExpand" : "Button-LotteryHeMaiCellUnExpand");
     if (path.row >= m_rows.size() || m_rows[path.row].joinRow || !m_tableView)
         return;
+    const auto animation = animated ? ui::TableViewRowAnimation::Top : ui::TableViewRowAnimation::None;
     auto plan = m_rows[path.row].plan;
+    m_tableView->beginUpdates();
     if (plan->isExpand != expand) {
         plan->isExpand = expand;
         const ui::IndexPath joinPath{path.section, path.row + 1};
         if (expand) {
             m_rows.insert(m_rows.begin() + static_cast<long>(path.row) + 1, CoBuyHallRow{plan, true});
-            m_tableView->insertRowsAtIndexPaths({joinPath}, ui::TableViewRowAnimation::Top);
+            m_tableView->insertRowsAtIndexPaths({joinPath}, animation);
         } else {
             if (joinPath.row < m_rows.size() && m_rows[joinPath.row].joinRow)
                 m_rows.erase(m_rows.begin() + static_cast<long>(joinPath.row));
-            m_tableView->deleteRowsAtIndexPaths({joinPath}, ui::TableViewRowAnimation::Top);
+            m_tableView->deleteRowsAtIndexPaths({joinPath}, animation);
             plan->willBuyStackCount = -1;
         }
     }
     if (auto cell = std::dynamic_pointer_cast<LotteryCooperateHallCell>(m_tableView->cellForRowAtIndexPath(path)))
-        cell->setExpand(expand);
-    fnd::MainLoop::main().postAfter(kFooterDelay, [w = rt::Weak<LotteryCooperateHallController>(selfRef())] {
+        cell->setExpand(expand, animated);
+    // The footer follows the rows once they have moved.
+    (void)m_tableView->endUpdates([w = rt::Weak<LotteryCooperateHallController>(selfRef())](bool) {
         if (auto hall = w.lock())
             hall->adjustRefreshFooterViewFrame();
     });

@@ -56,7 +56,6 @@ public:
     static constexpr double kSortBarHeight = 35;
     static constexpr double kFooterHeight = 60;
     static constexpr int kFooterMinimumPlans = 5;
-    static constexpr double kFooterDelay = 0.5;
     // Column states: unfocused, focused descending, double arrow descending, double arrow ascending.
     static constexpr int kUnfocus = 0, kFocusDescending = 1, kDoubleDescending = 2, kDoubleAscending = 3;
 
@@ -87,7 +86,7 @@ public:
     void getCooperateItemsWithPageIndex(int page);
     void doneLoadingTableViewData();
     void adjustRefreshFooterViewFrame();
-    void setCellExpand(bool expand, const ui::IndexPath& path);
+    void setCellExpand(bool expand, const ui::IndexPath& path, bool animated = true);
     void openDetail(ui::Control& button);
     void goBettingNotified();
 

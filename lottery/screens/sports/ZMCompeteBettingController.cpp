@@ -357,7 +357,7 @@ void ZMCompeteBettingController::refreshDataFinished() {
         m_tableView->layoutIfNeeded();
     }
     showNoDataPage();
-    offerFirstUseHint();
+    offerFirstUseHint(true);
 }
 
 void ZMCompeteBettingController::carrySelectionOver() {
@@ -527,7 +527,7 @@ void ZMCompeteBettingController::sectionTitleClicked(ui::Button& header) {
     (void)CPCtrlClicked("Button-LotteryCompeteChoosePageSection");
 }
 
-void ZMCompeteBettingController::setCellExpand(bool open, const ui::IndexPath& path) {
+void ZMCompeteBettingController::setCellExpand(bool open, const ui::IndexPath& path, bool animated) {
     if (!m_tableView || path.section >= m_itemData.size())
         return;
     auto& list = m_itemData[path.section]->matchList;
@@ -538,19 +538,19 @@ void ZMCompeteBettingController::setCellExpand(bool open, const ui::IndexPath& p
     if (!cell || match->isExpand == open)
         return;
     match->isExpand = open;
-    cell->setIsExpandWithAnimation(open, true);
+    cell->setIsExpandWithAnimation(open, animated);
     const std::size_t r = path.row;
     const std::size_t n = list.size();
     const ui::IndexPath below{path.section, r + 1};
     if (open) {
         if (r + 1 < n) {
             if (auto next = std::dynamic_pointer_cast<ZMFootBallViewCell>(m_tableView->cellForRowAtIndexPath(below)))
-                next->setHasHLineWithAnimation(false, true);
+                next->setHasHLineWithAnimation(false, animated);
         } else {
             m_tableView->setTableFooterView(nullptr);
         }
         list.insert(list.begin() + static_cast<long>(r + 1), nullptr);
-        m_tableView->insertRowsAtIndexPaths({below}, ui::TableViewRowAnimation::Bottom);
+        m_tableView->insertRowsAtIndexPaths({below}, animated ? ui::TableViewRowAnimation::Bottom : ui::TableViewRowAnimation::None);
         return;
     }
     if (r + 1 >= n || !isMarker(list[r + 1]))
@@ -728,10 +728,12 @@ void ZMCompeteBettingController::viewWillAppear(bool) {
 void ZMCompeteBettingController::viewDidAppear(bool) {
     (void)CPTrackPageEnterOfChooseBallWithLotteryType(BettingInfo::sharedBettingInfo().lotteryType());
     m_isVisible = true;
-    offerFirstUseHint();
+    // A list that came while the screen slid in opens its hint row at once: an animation after the push's
+    // would keep the screen moving.
+    offerFirstUseHint(false);
 }
 
-void ZMCompeteBettingController::offerFirstUseHint() {
+void ZMCompeteBettingController::offerFirstUseHint(bool animated) {
     if (!isFootball() || !m_isVisible || !m_tableView)
         return;
     auto& defaults = fnd::UserDefaults::standardUserDefaults();
@@ -741,7 +743,7 @@ void ZMCompeteBettingController::offerFirstUseHint() {
     // The list usually arrives after the screen appeared: the hint waits for its first row.
     if (!m_tableView->cellForRowAtIndexPath({0, 0}))
         return;
-    setCellExpand(true, {0, 0});
+    setCellExpand(true, {0, 0}, animated);
     defaults.setBoolForKey(false, key);
 }
 

@@ -80,7 +80,7 @@ public:
 
     // --- rows ---
     void sectionTitleClicked(ui::Button& header);
-    void setCellExpand(bool open, const ui::IndexPath& path);
+    void setCellExpand(bool open, const ui::IndexPath& path, bool animated = true);
     double cellHeightWithIndex(const ui::IndexPath& path) const;
     // The match a row stands for (an information row: the match before it); none for a bad path.
     Ref<CPFootballMatch> matchAt(const ui::IndexPath& path) const;
@@ -159,7 +159,7 @@ private:
     void closeInfoRows();
     void showFilteredList();
     // Opens the first match's information row once per football type, when it is on screen.
-    void offerFirstUseHint();
+    void offerFirstUseHint(bool animated);
     int matchCountOfDay(const CPDayMatchList& day) const;
 
     int m_lottryType = 0;

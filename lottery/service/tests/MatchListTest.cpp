@@ -100,10 +100,10 @@ TEST_F(MatchServiceTest, SingleMatchResultsWithTheirIssues) {
     ASSERT_EQ(results.value->awardIssues->size(), 2u);
     const AwardInfo& issue = *(*results.value->awardIssues)[0];
     EXPECT_EQ(issue.issueId, "16051");
-    EXPECT_EQ(issue.awardTime, "2013-05-17");
-    EXPECT_EQ(issue.totalAward, "2013-05-20");
+    EXPECT_EQ(issue.awardTime, "2012-06-07");
+    EXPECT_EQ(issue.totalAward, "2012-06-10");
     // The first match of a Saturday.
-    EXPECT_EQ(results.value->days[0]->matchList[0]->matchOrder, "201305186001");
+    EXPECT_EQ(results.value->days[0]->matchList[0]->matchOrder, "201206085001");
     const auto sent = lastParameters("lottery/query_matchaward_dc");
     EXPECT_EQ(sent.at("play_type"), "200");
     EXPECT_EQ(sent.count("issue_id"), 0u);

@@ -144,4 +144,51 @@ TEST_F(MainLoopTest, LoopOnOwnThreadServesABlockedCaller) {
     EXPECT_TRUE(loop().isMainThread());
 }
 
+// A test clock: the loop jumps it over the gaps where it only waits for a timer, while the program says
+// nothing else is under way, by the run's timeout at most and never past the limit it is given; the run
+// itself lasts its timeout of wall time unless done.
+TEST_F(MainLoopTest, ATestClockJumpsToTheNextTimerOnlyWhileNothingElseIsUnderWay) {
+    struct Case {
+        const char* name;
+        bool quiet;         // the jump condition
+        double timeout;     // the run's: how far the jumps may move the clock
+        double jumpLimit;   // from the start; 0: none
+        bool fires;         // the timer due in 30 s
+        double jumpedAtMost;
+    } const cases[] = {
+        {"quiet", true, 60, 0, true, 31},
+        {"busy", false, 0.2, 0, false, 0},
+        {"past the run's end", true, 0.3, 0, false, 0.31},
+        {"past the limit", true, 0.3, 0.1, false, 0.11},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto clock = std::make_shared<fnd::TestClock>();
+        loop().reset(clock);
+        loop().setJumpCondition([&] { return c.quiet; });
+        const double start = clock->now();
+        bool fired = false;
+        loop().postAfter(30, [&] {
+            fired = true;
+            EXPECT_GE(fnd::now(), start + 30);
+        });
+        const auto realStart = std::chrono::steady_clock::now();
+        const bool done = c.jumpLimit > 0
+                              ? loop().runUntil([&] { return fired; }, c.timeout, [&] { return start + c.jumpLimit; })
+                              : loop().runUntil([&] { return fired; }, c.timeout);
+        EXPECT_EQ(done, c.fires);
+        EXPECT_EQ(fired, c.fires);
+        EXPECT_LE(clock->jumped(), c.jumpedAtMost);
+        if (c.fires) {
+            EXPECT_GE(clock->jumped(), 29.0);
+        }
+        EXPECT_LT(std::chrono::steady_clock::now() - realStart, std::chrono::seconds(5)) << "waited on the real clock";
+    }
+    loop().setJumpCondition({});
+    auto clock = std::make_shared<fnd::TestClock>();
+    const double before = clock->now();
+    clock->jumpTo(before - 100);
+    EXPECT_GE(clock->now(), before) << "never back";
+}
+
 }  // namespace

@@ -5,9 +5,11 @@
 #include "platform/media/SoundPlayer.h"
 #include "platform/media/SystemSound.h"
 
+#include "platform/foundation/BackgroundWorker.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Paths.h"
 #include "platform/testing/AppTest.h"
+#include "platform/testing/ThreadSignal.h"
 
 #include <gtest/gtest.h>
 
@@ -161,6 +163,29 @@ TEST_F(AudioTest, ClockPacedQueueDeliversOneBufferPerBufferLength) {
     EXPECT_EQ(received.sizes, (std::vector<std::size_t>{1600, 1600}));
     // The tone continues across buffers: sample 1601 is where a 1 kHz sine is at 45 degrees.
     EXPECT_NEAR(received.samples[1601], 8000 * std::sin(2 * 3.14159265358979 * 1000 * 1601 / 8000), 1);
+}
+
+// A buffer the clock has allowed is owed until its handler has run, or its queue stopped.
+TEST_F(AudioTest, GrantedBuffersAreOwedUntilHandledOrTheQueueStops) {
+    AudioInputDevice::shared().setSource(AudioInputSource::tone(1000, 8000));
+    const std::size_t before = fnd::backgroundWorkUnderWay();
+    zmtest::ThreadSignal handling, release;
+    auto queue = AudioInputQueue::create([&](const AudioInputBuffer&) {
+        handling.set();
+        release.wait();
+    });
+    ASSERT_TRUE(queue.ok());
+    ASSERT_TRUE(queue.value()->start(3200).ok());
+    advance(0.2);
+    handling.wait();
+    EXPECT_EQ(fnd::backgroundWorkUnderWay(), before + 1) << "in its handler";
+    advance(0.4);
+    EXPECT_EQ(fnd::backgroundWorkUnderWay(), before + 3);
+    release.set();
+    queue.value()->stop();
+    EXPECT_EQ(fnd::backgroundWorkUnderWay(), before) << "the rest dropped with the stop";
+    advance(0.4);
+    EXPECT_EQ(fnd::backgroundWorkUnderWay(), before) << "a stopped queue is granted nothing";
 }
 
 TEST_F(AudioTest, FastQueueEmptiesAFileSourceWithAPartialLastBuffer) {

@@ -5,13 +5,16 @@
 #include "platform/media/ManualFrameSource.h"
 #include "platform/media/SerialQueue.h"
 
+#include "platform/foundation/BackgroundWorker.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/testing/LoopTest.h"
 #include "platform/testing/ThreadSignal.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <mutex>
+#include <thread>
 
 
 namespace media {
@@ -205,6 +208,26 @@ TEST_F(CaptureTest, SerialQueueRunsTasksInOrderOnItsNamedThread) {
     EXPECT_EQ(current, std::vector<bool>(4, true));
 }
 
+// The tasks under way count the waiting and the running ones, until each has ended or its queue went.
+TEST_F(CaptureTest, SerialQueueTasksAreUnderWayUntilTheyEndOrTheQueueGoes) {
+    const std::size_t before = fnd::backgroundWorkUnderWay();
+    auto queue = SerialQueue::create("under-way");
+    zmtest::ThreadSignal started, release;
+    queue->async([&] {
+        started.set();
+        release.wait();
+    });
+    queue->async([] {});
+    started.wait();
+    EXPECT_EQ(fnd::backgroundWorkUnderWay(), before + 2) << "one running, one waiting";
+    queue.reset();
+    EXPECT_EQ(fnd::backgroundWorkUnderWay(), before + 1) << "the waiting one dropped with its queue";
+    release.set();
+    for (int tries = 0; tries < 500 && fnd::backgroundWorkUnderWay() != before; ++tries)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    EXPECT_EQ(fnd::backgroundWorkUnderWay(), before);
+}
+
 TEST_F(CaptureTest, PixelBuffersConvertBetweenFormats) {
     const std::vector<uint8_t> bgra = {50, 100, 200, 255, 0, 255, 0, 128};
     const FrameView frame{bgra.data(), 2, 1, 8, PixelFormat::BGRA32};
@@ -354,6 +377,33 @@ TEST_F(CaptureTest, SwappingTheCameraWhileRunningMovesFramesToTheNewSource) {
     frontSource->push(CaptureTestFrame(9).view());
     output->waitUntilIdle();
     EXPECT_EQ(sightings.seenIds(), (std::vector<int>{9}));
+}
+
+TEST_F(CaptureTest, ARunningSessionFollowsTheCamerasNewSourceAndAStoppedOneDoesNot) {
+    camera->setFrameSource(nullptr);
+    auto session = runningSession([this](const SampleBuffer& sample) { sightings.add(sample); });
+    EXPECT_FALSE(source->isRunning());
+
+    // Pictures given to the camera after the session started are the ones it shows.
+    camera->setFrameSource(source);
+    EXPECT_TRUE(source->isRunning());
+    source->push(CaptureTestFrame(3).view());
+    output->waitUntilIdle();
+    EXPECT_EQ(sightings.seenIds(), (std::vector<int>{3}));
+
+    auto next = std::make_shared<ManualFrameSource>(FrameSize{2, 2});
+    camera->setFrameSource(next);
+    EXPECT_FALSE(source->isRunning());
+    EXPECT_TRUE(next->isRunning());
+    next->push(CaptureTestFrame(4).view());
+    output->waitUntilIdle();
+    EXPECT_EQ(sightings.seenIds(), (std::vector<int>{3, 4}));
+
+    session->stopRunning();
+    camera->setFrameSource(source);
+    EXPECT_FALSE(source->isRunning()) << "a stopped session starts nothing";
+    session->startRunning();
+    EXPECT_TRUE(source->isRunning());
 }
 
 TEST_F(CaptureTest, StillPicturesAreTheLatestFrameOfTheRunningCamera) {

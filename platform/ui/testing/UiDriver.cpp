@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #include <cstdio>
@@ -255,6 +257,16 @@ void shake(Window& window) { window.sendShake(); }
 void advance(double seconds) {
     fnd::MainLoop::main().advance(seconds);
     fnd::MainLoop::main().runUntilIdle();
+}
+
+bool isSettled(double horizonSeconds) {
+    const auto& records = Animation::recorded();
+    if (std::any_of(records.begin(), records.end(),
+                    [](const AnimationRecord& r) { return !r.finished && std::isfinite(r.delay + r.duration); }))
+        return false;
+    const auto& loop = fnd::MainLoop::main();
+    const auto due = loop.nextOneShotDue();
+    return !due || *due > loop.clock().now() + horizonSeconds;
 }
 
 std::string dumpViewTree(const View& root) {

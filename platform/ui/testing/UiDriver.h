@@ -76,6 +76,9 @@ inline constexpr const char* kFailureScreenshotFolderVariable = "ZM_UI_SCREENSHO
 void shake(Window& window);
 // Moves the manual clock on, running what falls due, then what is left to do now.
 void advance(double seconds);
+// Nothing on screen is still to move: no animation under way (endless ones, a spinner's turns, aside) and no
+// one-shot timer due within the horizon, as a settled screen is judged after a tap.
+bool isSettled(double horizonSeconds = 2.0);
 // The tree as indented text: class, frame, text and "hidden", one view a line.
 std::string dumpViewTree(const View& root);
 

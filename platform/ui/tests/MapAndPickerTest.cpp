@@ -100,6 +100,34 @@ TEST_F(MapViewTest, AnnotationsAreFittedAndPinsShowCalloutsOverCirclesAndTheUser
     EXPECT_EQ(map->annotations().size(), 1u);
 }
 
+// A region asked for in other proportions than the view's is shown whole, one span widened, so that a
+// circle stays round: squeezed north-south, squeezed east-west, and already fitting.
+TEST_F(MapViewTest, ASetRegionKeepsTheViewsProportions) {
+    struct Case {
+        double latitudeSpan, longitudeSpan;
+        bool latitudeWidens, longitudeWidens;
+    };
+    const geo::Coordinate centre{30.25, 120.15};
+    const double across = ui::regionMakeWithDistance(centre, 1000, 1000).span.longitudeDelta /
+                          ui::regionMakeWithDistance(centre, 1000, 1000).span.latitudeDelta;
+    for (const Case& c : {Case{0.02, 0.04, true, false}, Case{0.05, 0.01, false, true},
+                          Case{0.04, 0.04 * across * 320 / 400, false, false}}) {
+        auto map = ui::MapView::create({0, 0, 320, 400});
+        map->setRegion({centre, {c.latitudeSpan, c.longitudeSpan}});
+        const auto& shown = map->region().span;
+        const std::string name = std::to_string(c.latitudeSpan) + " by " + std::to_string(c.longitudeSpan);
+        EXPECT_EQ(shown.latitudeDelta > c.latitudeSpan + 1e-9, c.latitudeWidens) << name;
+        EXPECT_EQ(shown.longitudeDelta > c.longitudeSpan + 1e-9, c.longitudeWidens) << name;
+        EXPECT_GE(shown.latitudeDelta, c.latitudeSpan - 1e-9) << name;
+        EXPECT_GE(shown.longitudeDelta, c.longitudeSpan - 1e-9) << name;
+        const auto kilometre = ui::regionMakeWithDistance(centre, 1000, 1000).span;
+        const gfx::Point middle = map->convertCoordinateToPoint(centre);
+        const gfx::Point north = map->convertCoordinateToPoint({centre.latitude + kilometre.latitudeDelta, centre.longitude});
+        const gfx::Point east = map->convertCoordinateToPoint({centre.latitude, centre.longitude + kilometre.longitudeDelta});
+        EXPECT_NEAR(middle.y - north.y, east.x - middle.x, 1e-6) << name;
+    }
+}
+
 // --- the image picker ---
 
 class PickerRecorder : public ui::ImagePickerControllerDelegate {

@@ -190,7 +190,10 @@ ui::Ref<ui::TableViewCell> ZMMrfCityListViewController::tableViewCellForRowAtInd
     cell->textLabel()->setFont(gfx::Font::boldSystemFont(top ? 14 : 16));
     cell->textLabel()->setTextColor(top ? gfx::Color::white(0.4) : gfx::Color::black());
     cell->textLabel()->setBackgroundColor(gfx::Color::clear());
-    cell->contentView()->setBackgroundColor(top ? gfx::Color::white(0.886) : gfx::Color::whiteColor());
+    // The whole row takes the colour, the checkmark's part too: a coloured content view alone would leave a
+    // white box around the checkmark.
+    cell->setBackgroundColor(top ? gfx::Color::white(0.886) : gfx::Color::whiteColor());
+    cell->contentView()->setBackgroundColor(gfx::Color::clear());
     bool checked = false;
     if (!isResultsTable(table) && m_currentCity) {
         // The located city's row compares the bare name, not its "GPS定位：" text.

@@ -436,7 +436,10 @@ void ZMMrfItemDetailViewController::setBtnOfCatSelected(const std::string& categ
     button->setTitleColor(gfx::Color::whiteColor());
     button->setBackgroundColor(gfx::Color::white(0.392));
     m_preSelectedCatBtn = button;
-    m_catStrip->setContentOffset({button->frame().x() - 10, 0}, true);
+    // The button goes to the strip's left edge as far as the strip scrolls: further, the strip would show
+    // the highlighted button alone with the others scrolled away, or nothing at all.
+    const double furthest = std::max(0.0, m_catStrip->contentSize().width - m_catStrip->bounds().width());
+    m_catStrip->setContentOffset({std::clamp(button->frame().x() - 10, 0.0, furthest), 0}, true);
 }
 
 void ZMMrfItemDetailViewController::showItemDetailArray(ui::Control& button) {

@@ -264,23 +264,41 @@ TEST_F(HomePageTest, SearchingHandsTheKeywordToTheSearchTab) {
     EXPECT_FALSE(page->theSearchDisplayController()->isActive());
 }
 
-TEST_F(HomePageTest, TheNewVersionHintCoversThePageOnceUntilDismissed) {
+TEST_F(HomePageTest, TheNewVersionHintCoversTheWindowOnceUntilDismissed) {
     auto page = open(pageURL("plain"));
     advance(ZMHomeViewController::kHintDelay);
-    auto hint = std::dynamic_pointer_cast<ui::Control>(page->view()->viewWithTag(ZMHomeViewController::kHintTag));
+    const auto hints = [&] {
+        return ui::testing::findViews(*window, [](const ui::View& v) { return v.tag() == ZMHomeViewController::kHintTag; });
+    };
+    auto hint = std::dynamic_pointer_cast<ui::Control>(window->viewWithTag(ZMHomeViewController::kHintTag));
     ASSERT_TRUE(hint);
-    EXPECT_EQ(hint->frame(), page->view()->bounds());
+    // In front of everything else of the window, from the status bar down to the tab bar.
+    EXPECT_EQ(hint->superview(), window);
+    EXPECT_EQ(window->subviews().back(), hint);
+    EXPECT_EQ(hint->frame(), (gfx::Rect{0, 20, 320, 411}));
     page->showNewVersionHintView();
-    EXPECT_EQ(ui::testing::findViews(*page->view(), [](const ui::View& v) { return v.tag() == ZMHomeViewController::kHintTag; }).size(),
-              1u);
+    EXPECT_EQ(hints().size(), 1u);
     hint->sendActionsForControlEvents(ui::ControlEventTouchUpInside);
-    EXPECT_FALSE(page->view()->viewWithTag(ZMHomeViewController::kHintTag));
+    EXPECT_TRUE(hints().empty());
     EXPECT_FLOAT_EQ(zm::ZMPrefsHelper::currentAppVersion(), 2.4f);
 
     page->forceReload();
     settle(*page);
     advance(ZMHomeViewController::kHintDelay);
-    EXPECT_FALSE(page->view()->viewWithTag(ZMHomeViewController::kHintTag)) << "the stored version keeps it away";
+    EXPECT_TRUE(hints().empty()) << "the stored version keeps it away";
+}
+
+TEST_F(HomePageTest, TheHintStillGoesWithATapWhenItsPageIsGone) {
+    auto page = open(pageURL("plain"));
+    advance(ZMHomeViewController::kHintDelay);
+    auto hint = std::dynamic_pointer_cast<ui::Control>(window->viewWithTag(ZMHomeViewController::kHintTag));
+    ASSERT_TRUE(hint);
+    // A newer home configuration builds the strip anew: the page that showed the hint leaves the window.
+    window->setRootViewController(ui::ViewController::create());
+    page.reset();
+    hint->sendActionsForControlEvents(ui::ControlEventTouchUpInside);
+    EXPECT_FALSE(window->viewWithTag(ZMHomeViewController::kHintTag));
+    EXPECT_FLOAT_EQ(zm::ZMPrefsHelper::currentAppVersion(), 2.4f);
 }
 
 }  // namespace

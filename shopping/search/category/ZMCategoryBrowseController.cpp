@@ -160,8 +160,11 @@ void ZMCategoryBrowseController::viewDidLoad() {
     }
     if (!m_categories && !m_cachDataPath.empty())
         readCacheFile();
-    if (m_categories)
+    // The table asked its rows while the view was made, when it still showed the loading prompt.
+    if (m_categories && m_categoriesIsEmpty) {
         m_categoriesIsEmpty = false;
+        reloadTable();
+    }
 }
 
 void ZMCategoryBrowseController::setTitle(std::string title) {

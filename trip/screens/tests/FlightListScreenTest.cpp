@@ -5,8 +5,10 @@
 
 #include "core/ZMUserTrack.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/net/HttpActivity.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Animation.h"
+#include "sandbox/FaultModes.h"
 #include "shell/screens/ScreenHelpers.h"
 #include "trip/screens/ZMCabinInfoCell.h"
 #include "trip/screens/ZMDatePickerViewController.h"
@@ -212,6 +214,38 @@ TEST_F(FlightListScreenTest, OpeningFlightsLoadsTheirSellersAndDropsALateAnswerO
     EXPECT_EQ(table.numberOfRowsInSection(0), 0u);
     list->toggleItemStateByIndex(1);
     EXPECT_EQ(list->currentOpenIndex(), -1) << "a second tap closes";
+
+    // The sellers' answer takes over the scroll the tap began: the list settles with it.
+    list->toggleItemStateByIndex(0);
+    ASSERT_TRUE(runUntil([&] { return list->openArray().has_value() && net::exchangesInProgress() == 0; }));
+    ui::testing::advance(ui::ScrollView::kScrollAnimationDuration + 0.1);
+    EXPECT_TRUE(ui::testing::isSettled()) << "settled within 0.1 s of the tap's scroll";
+}
+
+TEST_F(FlightListScreenTest, AFailedSellersCallClosesTheFlightInsteadOfLoadingForGood) {
+    startSandbox();
+    const struct {
+        zm::sandbox::FaultMode mode;
+        const char* alert;
+    } cases[] = {{zm::sandbox::FaultMode::Error, "状态错误:500"},
+                 {zm::sandbox::FaultMode::Close, "亲！网络请求出现链接错误，请稍候再试。"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(zm::sandbox::faultModeName(c.mode));
+        sandbox->faults().set("/api/ticket/search/agent", {c.mode, 1});
+        auto list = open({flight("CA1701", "07:45", 880), flight("MU5131", "13:30", 650)}, "2012-06-12");
+        list->toggleItemStateByIndex(0);
+        ASSERT_TRUE(runUntil([&] { return !alerts().empty(); }));
+        runUntilIdle();
+        EXPECT_EQ(lastAlert(), c.alert);
+        EXPECT_EQ(list->currentOpenIndex(), -1);
+        EXPECT_FALSE(list->openArray());
+        EXPECT_EQ(list->flightListTableView()->numberOfRowsInSection(0), 0u) << "no loading row left behind";
+        dismissAlerts();
+        // The next tap asks again, and the sellers come.
+        list->toggleItemStateByIndex(0);
+        ASSERT_TRUE(runUntil([&] { return list->openArray().has_value(); }));
+        EXPECT_EQ(list->currentOpenIndex(), 0);
+    }
 }
 
 TEST_F(FlightListScreenTest, OffersShowClassLabelsAndADisabledOfferBooksNothing) {

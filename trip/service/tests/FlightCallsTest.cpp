@@ -258,6 +258,51 @@ TEST_F(FlightCallsTest, SubmittingOrdersSoldOutAndDuplicates) {
     EXPECT_EQ(results(*cancelled), std::vector<std::string>{"handleFlightOrderCancel"});
 }
 
+// The order names the route its flight was searched on, whichever cities those were; a flight booked without
+// a search has the fixture's route.
+TEST_F(FlightCallsTest, AnOrderNamesTheRouteItsFlightWasSearchedOn) {
+    signIn();
+    struct Case {
+        const char* departCity;  // none: no search
+        const char* arriveCity;
+        const char* departAirport;
+    };
+    for (const Case& c : {Case{"上海", "成都", "SHA"}, Case{"广州", "北京", "CAN"}, Case{"", "北京", "HGH"}}) {
+        const std::string from = *c.departCity ? c.departCity : "杭州";
+        if (*c.departCity) {
+            auto searchForm = ZMFLTicketSearchForm::shareZMFLTicketSearchForm();
+            searchForm->setDepartDates("2012-06-13");
+            searchForm->setDepartCityName(c.departCity);
+            searchForm->setArriveCityName(c.arriveCity);
+            auto searched = call([](auto s) { ZMFlightManager::searchTicket(nullptr, s); });
+            ASSERT_TRUE(searched->flights && !searched->flights->empty()) << c.departCity;
+        }
+        auto form = ZMFlightOrderForm::shareZMFlightOrderForm();
+        form->flight = std::make_shared<ZMFlight>();
+        form->flight->flightId = 5001;
+        form->departDate = "2012-06-13";
+        auto passenger = std::make_shared<ZMPassenger>();
+        passenger->passengerId = 12;
+        passenger->passengerType = 0;
+        passenger->passengerName = "乘客" + from;
+        passenger->certificateType = 1;
+        passenger->certificateId = "E777";
+        form->departPassengers = {passenger};
+        if (!*c.departCity)
+            form->departDate = "2012-06-14";  // a day no search answered
+        auto placed = call([&](auto s) { ZMFlightManager::confirmOrder(*form, s); });
+        ASSERT_EQ(results(*placed), std::vector<std::string>{"handleTicketOrderConfirm"}) << from;
+
+        auto listed = call([](auto s) { ZMFlightManager::getFlightOrder("1", "10", s); });
+        auto order = std::dynamic_pointer_cast<ZMFlightOrder>(listed->lastAnswer["zmOrderArray"].at(0).objectValue());
+        ASSERT_TRUE(order && order->flights.size() == 1u) << from;
+        EXPECT_EQ(order->departCityName, from);
+        EXPECT_EQ(order->arriveCityName, c.arriveCity) << from;
+        EXPECT_EQ(order->flights[0]->departAirportCode, c.departAirport) << from;
+        EXPECT_EQ(order->passengers.at(0)->passengerName, "乘客" + from);
+    }
+}
+
 TEST_F(FlightCallsTest, FrequentPassengersAreKeptPerAccount) {
     signIn();
     auto listed = call([](auto s) { ZMFlightManager::getPassenerListwithDelegate(s); });

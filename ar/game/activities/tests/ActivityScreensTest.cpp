@@ -545,11 +545,19 @@ TEST_F(ActivityDetailTest, TheMapShowsPinsCirclesAndFitsToThePlayer) {
     EXPECT_EQ(shown->map()->overlays()[0].center, (geo::Coordinate{30.31, 120.10}));
     // One position and the wait ends.
     ASSERT_TRUE(runUntil([&] { return !shown->isWaitingForLocation(); }, 5));
-    // Fitted on the player: 0.01 north and 0.02 east on a 480-point screen.
+    // Fitted on the player: 0.01 north and 0.02 east on a 480-point screen asks for 0.022 by 0.044 degrees;
+    // the map shows it at its own proportions, so the span north widens.
     ui::testing::advance(0.5);
     EXPECT_EQ(shown->map()->region().center, kActivitySquare);
-    EXPECT_NEAR(shown->map()->region().span.latitudeDelta, 0.022, 1e-6);
     EXPECT_NEAR(shown->map()->region().span.longitudeDelta, 0.044, 1e-6);
+    EXPECT_GT(shown->map()->region().span.latitudeDelta, 0.022);
+    const auto mile = ui::regionMakeWithDistance(kActivitySquare, 1609, 1609);
+    const gfx::Point middle = shown->map()->convertCoordinateToPoint(kActivitySquare);
+    const gfx::Point north = shown->map()->convertCoordinateToPoint(
+        {kActivitySquare.latitude + mile.span.latitudeDelta, kActivitySquare.longitude});
+    const gfx::Point east = shown->map()->convertCoordinateToPoint(
+        {kActivitySquare.latitude, kActivitySquare.longitude + mile.span.longitudeDelta});
+    EXPECT_NEAR(middle.y - north.y, east.x - middle.x, 1e-6) << "a circle stays round";
 
     ui::testing::tap(*shown->btnMapClose());
     ui::testing::advance(0.4);

@@ -321,7 +321,9 @@ TEST_F(CoBuyTest, FirstVisitOpensTheFirstRowOnce) {
         if (listBeforeAppearing) {
             EXPECT_TRUE(fnd::UserDefaults::standardUserDefaults().objectForKey(Hall::kFirstLaunchKey).isNull())
                 << "still sliding in";
-            ui::testing::advance(1);  // the push ends
+            // The first row is open as the push ends, and nothing moves on after it.
+            ui::testing::advance(ui::kNavigationTransitionDuration + 0.1);
+            EXPECT_TRUE(ui::testing::isSettled()) << "settled within 0.1 s of the push";
         }
         waitForList(*hall);
         ASSERT_GE(hall->rows().size(), 2u);

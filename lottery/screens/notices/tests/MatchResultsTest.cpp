@@ -127,7 +127,7 @@ TEST_F(MatchResultsTest, TheSingleMatchIssuePickerNamesItsIssuesAndAsksForThePic
     ASSERT_TRUE(screen->dcIssuePicker());
     auto& wheel = *screen->dcIssuePicker()->pickerView();
     ASSERT_EQ(screen->pickerViewNumberOfRowsInComponent(wheel, 0), 2u);
-    EXPECT_EQ(screen->pickerViewTitleForRowForComponent(wheel, 0, 0), "051期：5月17日-5月20日");
+    EXPECT_EQ(screen->pickerViewTitleForRowForComponent(wheel, 0, 0), "051期：6月7日-6月10日");
     EXPECT_EQ(screen->pickerViewTitleForRowForComponent(wheel, 1, 0), "050期");
 
     // Done without turning the wheel asks for the current issue again.

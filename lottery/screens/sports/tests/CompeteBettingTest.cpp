@@ -9,6 +9,7 @@
 #include "lottery/screens/sports/MatchStakeListCells.h"
 #include "lottery/service/HttpEngine.h"
 
+#include "platform/net/HttpActivity.h"
 #include "platform/ui/NavigationItem.h"
 
 namespace sportsscreens {
@@ -130,6 +131,21 @@ TEST_F(CompeteBettingTest, TheFirstUseHintOpensTheFirstMatchOncePerType) {
     settle();
     auto again = openMatches(21);
     EXPECT_FALSE(again->isInfoRow({0, 1}));
+    m_navigation->popViewControllerAnimated(false);
+    settle();
+
+    // A list that came while the screen slid in: the hint row is open as the push ends, and nothing moves
+    // on after it.
+    fnd::UserDefaults::standardUserDefaults().removeObjectForKey("isFirstLauchLottery21");
+    auto sliding = std::dynamic_pointer_cast<zm::lottery::ZMCompeteBettingController>(
+        zm::makeNamedController("ZMCompeteBettingController", "initWithLotteryType:", {fnd::Value(21)}));
+    ASSERT_TRUE(sliding);
+    m_navigation->pushViewController(sliding, true);
+    ASSERT_TRUE(runUntil([&] { return !sliding->reLoading() && net::exchangesInProgress() == 0; }));
+    EXPECT_FALSE(sliding->isInfoRow({0, 1})) << "still sliding in";
+    ui::testing::advance(ui::kNavigationTransitionDuration + 0.1);
+    EXPECT_TRUE(sliding->isInfoRow({0, 1}));
+    EXPECT_TRUE(ui::testing::isSettled()) << "settled within 0.1 s of the push";
 }
 
 TEST_F(CompeteBettingTest, PullingDownReloadsAndTellsTheConnectTime) {

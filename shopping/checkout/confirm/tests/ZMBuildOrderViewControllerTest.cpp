@@ -430,7 +430,7 @@ TEST_F(ZMBuildOrderViewControllerTest, ConfirmingEndsTheEditingChecksAndAsksFirs
 // A form from a broken server: a required field named with 3,000 characters. The check's alert carries the
 // name cut short and is dismissed like any other; an answer priced past any real order fails the build.
 TEST_F(ZMBuildOrderViewControllerTest, AnOverlongFieldNamesAlertIsDismissedAndAbsurdAmountsFailTheBuild) {
-    auto screen = open(buyNow("2002"));
+    auto screen = open(buyNow("2001"));
     ASSERT_TRUE(screen);
     const auto answer = [&](const std::string& realData) {
         auto request = zm::KGWBuildOrderRequest::create();

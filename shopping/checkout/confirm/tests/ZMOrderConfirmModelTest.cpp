@@ -363,7 +363,7 @@ TEST_F(ZMOrderConfirmModelTest, TheSubmissionOverridesInItsOrder) {
 
 TEST_F(ZMOrderConfirmModelTest, ASubmissionStillBeingMadeIsObtainedWithItsKey) {
     auto info = ZMCreateTradeInfo::initWithAuctionIdAndQuantityAndSelectedSkuIdAndServiceIdAndActivityIdAndtgKeyAndExtraProperty(
-        "2002", 1, "", "", "", "", {{"slowOrder", "true"}});
+        "2002", 1, "200201", "", "", "", {{"slowOrder", "true"}});
     auto confirm = ZMOrderConfirmModel::create(info);
     auto delegate = std::make_shared<CountingModelDelegate>();
     confirm->addDelegate(delegate);

@@ -105,6 +105,7 @@ TEST_F(TradeDetailControllerTest, OpenedWithATradeItAsksForThePaymentNumberAndTh
                              "orders": [{"title": "Teapot 2002", "payment": "15.00", "num": 1}]})");
     auto detail = TradeDetailController::create();
     detail->setTrade(shipped);
+    sandbox->faults().set(TradeDetailController::kMethod, {zm::sandbox::FaultMode::Slow, 1, 1.0});
     push(detail);
     EXPECT_EQ(detail->title(), *ZMTrade::titleForStatus("WAIT_BUYER_CONFIRM_GOODS"));
     EXPECT_EQ(rows(detail->tradeDataSource())[2][1], "欧思锐订单=正在获取");

@@ -213,6 +213,12 @@ TEST_F(CategoryBrowserTest, EachKindOfItemOpensItsScreen) {
     ASSERT_TRUE(next && next->categories());
     EXPECT_EQ(next->categories()->front()->title(), "子项");
     EXPECT_EQ(next->title(), "下一层");
+    // Shown, it lists its rows at their own heights, not the loading row it measured while its view was made.
+    stack->pushViewController(next, false);
+    runUntilIdle();
+    EXPECT_FALSE(next->categoriesIsEmpty());
+    EXPECT_EQ(rows(*next), (std::vector<std::string>{"子项"}));
+    EXPECT_LT(next->tableView()->rectForRowAtIndexPath({0, 0}).size.height, next->view()->bounds().size.height);
 
     auto routed = std::dynamic_pointer_cast<zm::NewAuctionSearchController>(screenFor("搜索地址"));
     ASSERT_TRUE(routed);
