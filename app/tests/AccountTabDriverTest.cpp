@@ -25,8 +25,7 @@ protected:
 };
 
 TEST_F(AccountTabDriverTest, LoginRefreshFavouritesAddressesAndLogout) {
-    const char* kept = std::getenv("ZM_UI_SCREENSHOT_DIR");
-    StepScript steps(kept ? kept : temporaryFolder());
+    StepScript steps(screenshotFolder());
     const auto shows = StepScript::shows;
     steps.step("tap 我的\nwait 1", "account-login");
     steps.step(std::string(zmtest::kBuyerLogIn) + "\nwait 4\nidle", "account-page");

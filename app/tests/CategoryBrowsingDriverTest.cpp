@@ -24,8 +24,7 @@ protected:
 };
 
 TEST_F(CategoryBrowsingDriverTest, BrowseTilesDrillToALeafThenStrollAroundAndOpenAnItem) {
-    const char* kept = std::getenv("ZM_UI_SCREENSHOT_DIR");
-    StepScript steps(kept ? kept : temporaryFolder());
+    StepScript steps(screenshotFolder());
     const auto shows = StepScript::shows;
     steps.step("open categorybrowser://" + contentHost() + "/root.json\nwait 2", "category-browser");
     steps.step("wait 4", "category-tile-turned");

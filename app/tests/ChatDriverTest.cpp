@@ -18,8 +18,7 @@ namespace {
 class ChatDriverTest : public zmtest::DriverTest {};
 
 TEST_F(ChatDriverTest, TheSellersConversationFromLoginToClosing) {
-    const char* kept = std::getenv("ZM_UI_SCREENSHOT_DIR");
-    const std::string folder = kept ? kept : temporaryFolder();
+    const std::string folder = screenshotFolder();
     std::string script = "tap 我的\nwait 1\ntype chatter@sandbox.test\ntap 密码\ntype zumaro密码7\ntap 登录\nwait 3\nidle\n";
     std::vector<std::string> shots;
     const auto step = [&](const std::string& commands, const std::string& name) {
@@ -126,8 +125,7 @@ TEST_F(ChatDriverTest, TheSellersConversationFromLoginToClosing) {
 
 // "👍🏽" goes out as typed and its bubble shows one picture in the skin tone, not boxes in the text's colour.
 TEST_F(ChatDriverTest, AnEmojiWithASkinToneIsSentAndDrawnInColour) {
-    const char* kept = std::getenv("ZM_UI_SCREENSHOT_DIR");
-    const std::string shot = (kept ? kept : temporaryFolder()) + "/chat-emoji.png";
+    const std::string shot = screenshotFolder() + "/chat-emoji.png";
     const std::string script = "tap 我的\nwait 1\ntype chatter@sandbox.test\ntap 密码\ntype zumaro密码7\ntap 登录\nwait 3\n"
                                "idle\nopen talkTo://sandbox_seller\nwaitfor 2012-06-10 05:26\nwait 1\n"
                                "tap 160 458\nwait 1\ntype 好的\U0001F44D\U0001F3FD\nreturn\nwait 2\ndump\nscreenshot " +

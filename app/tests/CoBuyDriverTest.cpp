@@ -25,8 +25,7 @@ protected:
         zm::sandbox::clearLotteryRequests();
     }
     std::string folder() {
-        const char* kept = std::getenv("ZM_UI_SCREENSHOT_DIR");
-        return kept && *kept ? kept : temporaryFolder();
+        return screenshotFolder();
     }
     static std::string param(const zm::sandbox::LotteryRequest& request, const std::string& name) {
         for (const auto& [key, value] : request.parameters)

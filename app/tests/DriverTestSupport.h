@@ -63,7 +63,7 @@ protected:
     // Where screenshots go: ZM_UI_SCREENSHOT_DIR when set (kept for a person to look at), else the test's folder.
     std::string screenshotFolder() const {
         const char* kept = std::getenv("ZM_UI_SCREENSHOT_DIR");
-        return kept ? kept : temporaryFolder();
+        return kept && *kept ? kept : temporaryFolder();
     }
     // Runs the program on the script (on the test clock unless programOnRealClock); answers its exit status,
     // its output in `output`.

@@ -132,8 +132,7 @@ TEST_F(FlightSearchDriverTest, ThePromotionPageAndATrendWithoutFares) {
 
 TEST_F(FlightSearchDriverTest, AFlightWhoseSellersFailClosesAndOpensOnTheNextTap) {
     m_sandbox->faults().set("/api/ticket/search/agent", {zm::sandbox::FaultMode::Error, 1});
-    const char* kept = std::getenv("ZM_UI_SCREENSHOT_DIR");
-    zmtest::StepScript steps(kept ? kept : temporaryFolder());
+    zmtest::StepScript steps(screenshotFolder());
     steps.then("open tripSearch://home\nwait 2\ntap 查询\nwait 2");
     steps.step("tap 160 143\nwait 2\nidle", "sellers-failed");
     steps.step("tap 确定\nwait 1", "sellers-failed-closed");

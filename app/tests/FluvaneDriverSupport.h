@@ -61,11 +61,6 @@ protected:
     static std::string generated(const std::string& name) {
         return sourceDir() + "/sandbox/fixtures/butterfly/generated/" + name;
     }
-    // The folder of screenshots: ZM_UI_SCREENSHOT_DIR when set (to keep them), else the test's own.
-    std::string screenshotFolder() {
-        const char* kept = std::getenv("ZM_UI_SCREENSHOT_DIR");
-        return kept ? kept : temporaryFolder();
-    }
 };
 
 }  // namespace zmtest

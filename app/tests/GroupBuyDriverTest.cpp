@@ -22,8 +22,7 @@ protected:
 };
 
 TEST_F(GroupBuyDriverTest, CardsListCityItemShareAndAccountSettings) {
-    const char* kept = std::getenv("ZM_UI_SCREENSHOT_DIR");
-    StepScript steps(kept ? kept : temporaryFolder());
+    StepScript steps(screenshotFolder());
     const std::string nextPage = "swipe 300 300 20 300\nwait 2\n";
     // The phone stands in Hangzhou: the city list offers the located city.
     steps.step("location 30.2592 120.1303\nwait 5\ntap 160 300\nwait 1\ntap 160 300\nwait 1\n" + nextPage + nextPage + nextPage +

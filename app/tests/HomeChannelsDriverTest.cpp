@@ -29,8 +29,7 @@ protected:
 };
 
 TEST_F(HomeChannelsDriverTest, BannerTurnsAndSwitchesPagesShowcaseAndSellerProductsOpenItems) {
-    const char* kept = std::getenv("ZM_UI_SCREENSHOT_DIR");
-    StepScript steps(kept ? kept : temporaryFolder());
+    StepScript steps(screenshotFolder());
     const auto shows = StepScript::shows;
     // The notice and the new-version hint go with a tap each.
     steps.step("wait 5\ntap 160 300\nwait 1\ntap 160 300\nwait 1", "banner");
@@ -83,8 +82,7 @@ TEST_F(HomeChannelsDriverTest, BannerTurnsAndSwitchesPagesShowcaseAndSellerProdu
 }
 
 TEST_F(HomeChannelsDriverTest, NewProductsStripAndBrowserAndTheTagChannel) {
-    const char* kept = std::getenv("ZM_UI_SCREENSHOT_DIR");
-    StepScript steps(kept ? kept : temporaryFolder());
+    StepScript steps(screenshotFolder());
     steps.step("wait 5\ntap 160 300\nwait 1\ntap 160 300\nwait 2\nidle", "strip");
     steps.step("tap 170 400\nwait 3\nidle", "strip-item");
     steps.then("back\nwait 1");

@@ -18,8 +18,7 @@ constexpr const char* kLink = "/item.htm?id=2001";
 class ItemChatDriverTest : public zmtest::DriverTest {};
 
 TEST_F(ItemChatDriverTest, TheItemCardGoesToTheSellerOfTheItem) {
-    const char* kept = std::getenv("ZM_UI_SCREENSHOT_DIR");
-    const std::string folder = kept ? kept : temporaryFolder();
+    const std::string folder = screenshotFolder();
     zmtest::StepScript buyer(folder + "/item-chat");
     std::filesystem::create_directories(folder + "/item-chat");
     buyer.then("tap 我的\nwait 1\ntype chatter@sandbox.test\ntap 密码\ntype zumaro密码7\ntap 登录\nwait 3\nidle");

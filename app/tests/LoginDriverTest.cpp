@@ -56,8 +56,7 @@ TEST_F(LoginDriverTest, TheCheckCodeAccountMeetsThePanel) {
 // A refusal with a notice of 3,000 characters: the alert stays on the screen, its text scrolls inside the panel,
 // and its button takes the tap that closes it.
 TEST_F(LoginDriverTest, ALongRefusalFitsTheScreenAndItsButtonCloses) {
-    const char* kept = std::getenv("ZM_UI_SCREENSHOT_DIR");
-    zmtest::StepScript steps(kept ? kept : temporaryFolder());
+    zmtest::StepScript steps(screenshotFolder());
     steps.step("tap 我的\nwait 1\ntype long-notice@sandbox.test\ntap 密码\ntype any-password\ntap 登录\nwait 2\nidle", "alert");
     steps.step("swipe 160 300 160 150\nwait 1", "scrolled");
     steps.step("tap 确定\nwait 1", "closed");

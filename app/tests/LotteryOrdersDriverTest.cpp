@@ -28,8 +28,7 @@ protected:
     }
     // The folder of a run's screenshots, made.
     std::string folder(const std::string& run) const {
-        const char* kept = std::getenv("ZM_UI_SCREENSHOT_DIR");
-        const std::string made = (kept && *kept ? std::string(kept) : temporaryFolder()) + "/" + run;
+        const std::string made = screenshotFolder() + "/" + run;
         EXPECT_TRUE(fnd::createDirectory(made).ok()) << made;
         return made;
     }

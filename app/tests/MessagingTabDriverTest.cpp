@@ -18,8 +18,7 @@ protected:
     // Runs the steps, each followed by a dump and a screenshot under the name; answers the dumps.
     std::vector<std::string> walk(const std::string& start, const std::vector<std::pair<std::string, std::string>>& steps,
                                   std::vector<std::string>& shots) {
-        const char* kept = std::getenv("ZM_UI_SCREENSHOT_DIR");
-        const std::string folder = kept ? kept : temporaryFolder();
+        const std::string folder = screenshotFolder();
         std::string script = start;
         for (const auto& [commands, name] : steps) {
             script += commands + "dump\nscreenshot " + folder + "/messaging-" + name + ".png\n";

@@ -17,8 +17,7 @@ protected:
     // The lottery's issues run on the time of day the program lives in.
     bool sandboxOnRealClock() const override { return true; }
     std::string folder() {
-        const char* kept = std::getenv("ZM_UI_SCREENSHOT_DIR");
-        return kept && *kept ? std::string(kept) : temporaryFolder();
+        return screenshotFolder();
     }
 };
 

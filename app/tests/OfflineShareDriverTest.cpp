@@ -53,8 +53,7 @@ protected:
 };
 
 TEST_F(OfflineShareDriverTest, AQueuedShareWhoseTokenIsRefusedAsksToBindAgain) {
-    const char* kept = std::getenv("ZM_UI_SCREENSHOT_DIR");
-    const std::string folder = (kept ? std::string(kept) : temporaryFolder()) + "/share-refused";
+    const std::string folder = screenshotFolder() + "/share-refused";
     std::filesystem::create_directories(folder);
     StepScript steps(folder);
     sharedOffline(steps, "queued");
@@ -79,8 +78,7 @@ TEST_F(OfflineShareDriverTest, OnAFullDiskAnOfflineShareIsRefusedWithItsMessage)
     if (::mount("tmpfs", queueFolder().c_str(), "tmpfs", 0, "size=4k") != 0)
         GTEST_SKIP() << "no tmpfs mount here: the sharing kit's tests simulate the failed write";
     m_mounted = queueFolder();
-    const char* kept = std::getenv("ZM_UI_SCREENSHOT_DIR");
-    const std::string folder = (kept ? std::string(kept) : temporaryFolder()) + "/share-full";
+    const std::string folder = screenshotFolder() + "/share-full";
     std::filesystem::create_directories(folder);
     StepScript steps(folder);
     sharedOffline(steps, "refused");

@@ -41,8 +41,7 @@ protected:
 };
 
 TEST_F(OrderConfirmationDriverTest, SettleChangeTheAddressPickDeliveryAndDatesConfirmAndPay) {
-    const char* kept = std::getenv("ZM_UI_SCREENSHOT_DIR");
-    zmtest::StepScript script(kept ? kept : temporaryFolder());
+    zmtest::StepScript script(screenshotFolder());
     script.then("tap 购物车\nwait 1\ntype buyer@sandbox.test\ntap 密码\ntype zumaro密码1\ntap 登录\nwait 3\nidle");
     // The shop's two lines only.
     script.step("tap 全不选\ntap 卖家:Sandbox Tea House 紫砂茶坊\ntap 结算\nwait 2\nidle", "form");

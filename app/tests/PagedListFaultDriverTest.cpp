@@ -25,8 +25,7 @@ protected:
 
 TEST_F(PagedListFaultDriverTest, TheReviewsShowTheirFailureRowAndATapLoadsThem) {
     m_sandbox->faults().set(kRatePath, {zm::sandbox::FaultMode::Error, 1});
-    const char* kept = std::getenv("ZM_UI_SCREENSHOT_DIR");
-    zmtest::StepScript steps(kept ? kept : temporaryFolder());
+    zmtest::StepScript steps(screenshotFolder());
     steps.then("open itemDetail://XXX?itemId=2010\nwait 2\nidle\nswipe 160 400 160 100\nwait 1\nswipe 160 400 160 100\nwait 1");
     steps.step("tap 评价详情\nwait 2\nidle\nwait 1", "reviews-failed");
     steps.step("tap 数据加载失败\nwait 1\nidle", "reviews-retried");
@@ -59,8 +58,7 @@ TEST_F(PagedListFaultDriverTest, TheShippedOrdersShowTheirFailureRowAndATapLoads
         before = m_sandbox->faults().hits(kTrades);
         m_sandbox->faults().set(kTrades, {zm::sandbox::FaultMode::Error, 1});
     }};
-    const char* kept = std::getenv("ZM_UI_SCREENSHOT_DIR");
-    zmtest::StepScript steps(kept ? kept : temporaryFolder());
+    zmtest::StepScript steps(screenshotFolder());
     steps.then("tap 我的\nwait 1\ntype newcomer@sandbox.test\ntap 密码\ntype zumaro密码2\ntap 登录\nwait 3\nidle\n"
                "type 7352\ntap 登录\nwait 3\nidle");
     steps.step("", "orders-counts");
@@ -97,8 +95,7 @@ TEST_F(PagedListFaultDriverTest, TheShopSearchsSecondPageShowsItsFailureRowAndAT
         before = m_sandbox->faults().hits(kShops);
         m_sandbox->faults().set(kShops, {zm::sandbox::FaultMode::Error, 1});
     }};
-    const char* kept = std::getenv("ZM_UI_SCREENSHOT_DIR");
-    zmtest::StepScript steps(kept ? kept : temporaryFolder());
+    zmtest::StepScript steps(screenshotFolder());
     steps.step("open http://shopsearch.m.sandbox.test/?q=Stall\nwait 3\nidle", "stalls-first");
     // A second on the real clock for the fault to be set, then down to the loading row.
     steps.step("wait 1\nswipe 160 400 160 100\nwait 1\nswipe 160 400 160 100\nwait 1\nswipe 160 400 160 100\nwait 1\n"

@@ -31,8 +31,7 @@ protected:
 };
 
 TEST_F(PaymentAppDriverTest, TheAppConfirmsAndTheProgramShowsTheResult) {
-    const char* kept = std::getenv("ZM_UI_SCREENSHOT_DIR");
-    zmtest::StepScript script(kept ? kept : temporaryFolder());
+    zmtest::StepScript script(screenshotFolder());
     script.step(formPaidThroughTheApp(), "app");
     script.step("tap 付款\nwait 1\nidle", "paid");
     script.step("tap 确定\nwait 1", "back");
@@ -80,8 +79,7 @@ TEST_F(LotteryPaymentAppDriverTest, ABetPaidThroughTheAppKeepsItsStakeList) {
     zm::sandbox::LotteryFaults faults;
     faults.orderPayType = "ostrino_client";
     zm::sandbox::setLotteryFaults(faults);
-    const char* kept = std::getenv("ZM_UI_SCREENSHOT_DIR");
-    zmtest::StepScript script(kept ? kept : temporaryFolder());
+    zmtest::StepScript script(screenshotFolder());
     std::string balls;
     for (int red = 0; red < 6; ++red)
         balls += "tap " + zmtest::ballPoint(0, red) + "\n";

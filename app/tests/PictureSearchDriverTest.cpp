@@ -46,8 +46,7 @@ protected:
 };
 
 TEST_F(PictureSearchDriverTest, CoverPhotoResultsBookPageHistoryAndAlbum) {
-    const char* kept = std::getenv("ZM_UI_SCREENSHOT_DIR");
-    StepScript steps(kept ? kept : temporaryFolder());
+    StepScript steps(screenshotFolder());
     const auto shows = StepScript::shows;
     const std::string photo = temporaryFolder() + "/frames/cover.jpg";
     write(photo, *gfx::codecs::encodeJpeg(3264, 2448, cover(3264, 2448), 90));

@@ -33,8 +33,7 @@ protected:
 };
 
 TEST_F(RewardsDriverTest, TopUpConfirmPullTheMachineAndExchangeMedals) {
-    const char* kept = std::getenv("ZM_UI_SCREENSHOT_DIR");
-    StepScript steps(kept ? kept : temporaryFolder());
+    StepScript steps(screenshotFolder());
     const std::string nextPage = "swipe 300 300 20 300\nwait 2\n";
     steps.step("wait 5\ntap 160 300\nwait 1\ntap 160 300\nwait 1\ntap 我的\nwait 1\ntype buyer@sandbox.test\ntap 密码\n"
                "type zumaro密码1\ntap 登录\nwait 4\nidle",
@@ -122,8 +121,7 @@ TEST_F(RewardsDriverTest, TopUpConfirmPullTheMachineAndExchangeMedals) {
 
 // The phone tab takes a mobile number only: letters and a face typed into it are refused with the reason.
 TEST_F(RewardsDriverTest, ThePhoneTabRefusesWhatIsNoMobileNumber) {
-    const char* kept = std::getenv("ZM_UI_SCREENSHOT_DIR");
-    StepScript steps(kept ? kept : temporaryFolder());
+    StepScript steps(screenshotFolder());
     steps.then("wait 5\ntap 160 300\nwait 1\ntap 160 300\nwait 1\npush ZMRechargeController\nwait 2\nidle");
     steps.step("tap 170 97\ntype abc😀12\nwait 1", "topup-typed");
     steps.step("tap 下一步\nwait 2\nidle", "topup-refused");

@@ -35,8 +35,7 @@ protected:
 };
 
 TEST_F(SandboxWorldDriverTest, EveryHomeEntryCategoryAndHotWordLeadsToContent) {
-    const char* kept = std::getenv("ZM_UI_SCREENSHOT_DIR");
-    StepScript steps(kept ? kept : temporaryFolder());
+    StepScript steps(screenshotFolder());
     steps.step("wait 5\ntap 160 300\nwait 1\ntap 160 300\nwait 1", "home");
     // Back to the first banner whatever the timer turned meanwhile, then n to the left, tapped at once.
     const auto banner = [](int turns) {

@@ -36,8 +36,7 @@ protected:
 };
 
 TEST_F(ScannerDriverTest, ScanCardsSupermarketsUntrustedLinkAndHistory) {
-    const char* kept = std::getenv("ZM_UI_SCREENSHOT_DIR");
-    StepScript steps(kept ? kept : temporaryFolder());
+    StepScript steps(screenshotFolder());
     const auto shows = StepScript::shows;
     const std::string blank = pictureFolder("blank", std::vector<std::uint8_t>(zmtest::scan::kCodePictureWidth * zmtest::scan::kCodePictureHeight * 4, 200));
     const std::string bothPrices = pictureFolder("both", zmtest::scan::eanPicture("6901234567892"));
@@ -126,8 +125,7 @@ TEST_F(ScannerDriverTest, ScanCardsSupermarketsUntrustedLinkAndHistory) {
 class ScannerLongCodeDriverTest : public ScannerDriverTest {};
 
 TEST_F(ScannerLongCodeDriverTest, ALongCodeGivesItsTextCard) {
-    const char* kept = std::getenv("ZM_UI_SCREENSHOT_DIR");
-    StepScript steps(kept ? kept : temporaryFolder());
+    StepScript steps(screenshotFolder());
     std::string text;
     while (text.size() < 1500)
         text += "Tea-" + std::to_string(text.size()) + " ";
@@ -174,8 +172,7 @@ TEST_F(ScannerLongCodeDriverTest, ALongCodeGivesItsTextCard) {
 class ScannerCardsDriverTest : public ScannerDriverTest {};
 
 TEST_F(ScannerCardsDriverTest, EachCardKind) {
-    const char* kept = std::getenv("ZM_UI_SCREENSHOT_DIR");
-    StepScript steps(kept ? kept : temporaryFolder());
+    StepScript steps(screenshotFolder());
     const std::string sandbox = "http://127.0.0.1:" + std::to_string(m_sandbox->port());
     struct Kind {
         const char* name;
@@ -211,8 +208,7 @@ TEST_F(ScannerCardsDriverTest, EachCardKind) {
 // The scanner opened while the camera has no pictures at all, then pictures given: the camera plays them and
 // their code is read, without leaving the scanner.
 TEST_F(ScannerCardsDriverTest, PicturesGivenAfterTheScannerOpenedAreRead) {
-    const char* kept = std::getenv("ZM_UI_SCREENSHOT_DIR");
-    StepScript steps(kept ? kept : temporaryFolder());
+    StepScript steps(screenshotFolder());
     steps.then("open fennix://scan\nwait 2");
     steps.step("", "no-pictures");
     steps.step("frames " + pictureFolder("later", zmtest::scan::qrPicture("Tea & cakes")) + "\nwaitfor 文本内容 20",

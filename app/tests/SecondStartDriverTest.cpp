@@ -35,8 +35,7 @@ protected:
 };
 
 TEST_F(SecondStartDriverTest, TheSecondStartLogsInToMessagingAndShowsWhatTheFirstShowed) {
-    const char* kept = std::getenv("ZM_UI_SCREENSHOT_DIR");
-    const std::string folder = kept ? kept : temporaryFolder();
+    const std::string folder = screenshotFolder();
     std::string output;
     // The first start shows the server's home page (its shop window priced) before leaving it.
     ASSERT_EQ(runProgram("waitfor ￥57\ntap 消息\nwait 1\ntype chatter@sandbox.test\ntap 密码\ntype zumaro密码7\ntap 登录\nidle\n"
@@ -70,8 +69,7 @@ namespace {
 constexpr const char* kHibernatedAtKey = "messagingHibernatedAt";
 
 TEST_F(SecondStartDriverTest, AStartAfterMoreThanFiveMinutesAwayLogsInOnlyFromAChatEntry) {
-    const char* kept = std::getenv("ZM_UI_SCREENSHOT_DIR");
-    const std::string folder = kept ? kept : temporaryFolder();
+    const std::string folder = screenshotFolder();
     std::string output;
     ASSERT_EQ(runProgram("tap 消息\nwait 1\ntype chatter@sandbox.test\ntap 密码\ntype zumaro密码7\ntap 登录\nidle\n"
                          "tap 首页\nidle\nquit\n",

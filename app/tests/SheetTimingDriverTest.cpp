@@ -32,8 +32,7 @@ std::vector<std::string> tapAnswers(const std::string& output) {
 }
 
 TEST_F(SheetTimingDriverTest, ASheetAnsweredWhileRisingLeavesAWorkingWindow) {
-    const char* kept = std::getenv("ZM_UI_SCREENSHOT_DIR");
-    zmtest::StepScript steps(kept ? kept : temporaryFolder());
+    zmtest::StepScript steps(screenshotFolder());
     // Each answered step taps its tab, then its answer twice: at the moment given, and once the sheet stands.
     std::vector<std::string> answered;
     for (const char* tab : {"消息", "我的", "购物车"})

@@ -15,8 +15,7 @@ using zmtest::StepScript;
 class ShopDriverTest : public zmtest::DriverTest {};
 
 TEST_F(ShopDriverTest, SearchAShopSortBrowseCategoriesSearchInsideReadItsInformationAndLeave) {
-    const char* kept = std::getenv("ZM_UI_SCREENSHOT_DIR");
-    StepScript steps(kept ? kept : temporaryFolder());
+    StepScript steps(screenshotFolder());
     const auto shows = StepScript::shows;
     steps.step("open http://shopsearch.m.sandbox.test/?q=Sandbox\nwait 3", "shop-search");
     steps.step("tap Sandbox Tea House 紫砂茶坊\nwait 4", "shop-home");

@@ -22,8 +22,7 @@ protected:
 };
 
 TEST_F(StakeListDriverTest, BallsToTheStakeListPayingTheRealNameFormAndTheCashier) {
-    const char* kept = std::getenv("ZM_UI_SCREENSHOT_DIR");
-    const std::string folder = kept ? kept : temporaryFolder();
+    const std::string folder = screenshotFolder();
     std::string script = "tap 我的\nwait 1\ntype newcomer@sandbox.test\ntap 密码\ntype zumaro密码2\ntap 登录\nwait 3\nidle\n"
                          "type 7352\ntap 登录\nwait 3\nidle\n";
     std::vector<std::string> shots;
