@@ -2,6 +2,7 @@
 // recognizer of its direction or a scroll view along it), a short one is a tap.
 
 #include "platform/ui/Button.h"
+#include "platform/ui/DatePicker.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/Slider.h"
@@ -137,6 +138,20 @@ TEST_F(TouchTrackerTest, TheInnermostTakerOfTheMovementGetsIt) {
         EXPECT_EQ(swipes, c.swipes);
         EXPECT_EQ(scroll->contentOffset(), c.scrolled);
     }
+}
+
+// A date picker's wheels take an up or down drag as their swipe: a day a row of 44 points, up for later.
+TEST_F(TouchTrackerTest, ADragTurnsADatePickersWheels) {
+    auto picker = ui::DatePicker::create({0, 100, 320, 216});
+    picker->setDatePickerMode(ui::DatePickerMode::Date);
+    page->addSubview(picker);
+    ui::View::flushPendingUpdates();
+    const double start = picker->date();
+    drag({160, 250}, {160, 162});
+    EXPECT_DOUBLE_EQ(picker->date() - start, 2 * 24 * 3600.0);
+    drag({160, 200}, {100, 200});
+    EXPECT_DOUBLE_EQ(picker->date() - start, 2 * 24 * 3600.0) << "sideways is not the wheels' way";
+    EXPECT_EQ(swipes, 1) << "the page's left swipe had it";
 }
 
 }  // namespace
