@@ -10,6 +10,7 @@
 // (headless, the driver's "draw") and to its exit, with the time from the driver's "quit" to the exit (the
 // shutdown: the last screens, the messaging threads, the stores), and a bare start that only prints its usage and exits.
 // Each reports the median wall time, the median processor time of the whole process and its peak RSS.
+// Then the main thread's time from a route's URL to the first frame of its push (BM_OpenRouteToFirstFrame).
 // Last, a walk of every tab and route three times in one run of the program, with its resident memory after
 // each round (the game's GL stack and what else a visit keeps for the rest of the session).
 // ZM_LAUNCH_PROGRAM names another build of the program to start instead (before and after a change, run
