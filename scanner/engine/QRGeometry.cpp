@@ -537,4 +537,22 @@ bool sampleGrid(PlaneView image, const PerspectiveMap& map, int dimension, std::
     return true;
 }
 
+bool timingPatternHolds(std::span<const uint8_t> grid, int dimension)
+{
+    if (dimension < kMinDimension || grid.size() < static_cast<std::size_t>(dimension) * dimension) {
+        return false;
+    }
+    constexpr std::size_t kTimingLine = 6;
+    const auto size = static_cast<std::size_t>(dimension);
+    int wrong = 0;
+    int count = 0;
+    for (std::size_t i = 8; i + 8 < size; ++i) {
+        const bool dark = i % 2 == 0;
+        wrong += (grid[kTimingLine * size + i] == 0) != dark ? 1 : 0;
+        wrong += (grid[i * size + kTimingLine] == 0) != dark ? 1 : 0;
+        count += 2;
+    }
+    return 4 * wrong <= count;
+}
+
 } // namespace zm::qr

@@ -172,7 +172,13 @@ std::optional<QRReading> QRReader::decodeMapped(const qr::FinderCentres& centres
 std::optional<QRReading> QRReader::decode(const QRDetection& detection)
 {
     for (int index = 0; index < detection.gridCount; ++index) {
-        if (auto text = m_decoder->decode(grid(index, detection.dimension), detection.dimension)) {
+        // Most grids of a thorough read are sampled at a dimension or through a mapping that is off; their
+        // timing shows it, and they are not worth the decoder's time.
+        const auto modules = grid(index, detection.dimension);
+        if (!qr::timingPatternHolds(modules, detection.dimension)) {
+            continue;
+        }
+        if (auto text = m_decoder->decode(modules, detection.dimension)) {
             const qr::FinderCentres& c = detection.centres;
             return QRReading{std::move(*text), (static_cast<int>(c.bottomLeft.x) + static_cast<int>(c.topRight.x)) / 2,
                              (static_cast<int>(c.bottomLeft.y) + static_cast<int>(c.topRight.y)) / 2};

@@ -669,6 +669,78 @@ TEST(SampleGridTest, SamplesACleanCodeExactly)
     EXPECT_EQ(wrong, 0);
 }
 
+// The sampled form of a code's modules (1 light, 0 dark).
+std::vector<uint8_t> sampledForm(const ModuleGrid& code)
+{
+    std::vector<uint8_t> grid(code.dark.size());
+    for (std::size_t i = 0; i < grid.size(); ++i) {
+        grid[i] = code.dark[i] ? 0 : 1;
+    }
+    return grid;
+}
+
+TEST(QRGeometryTest, TimingPatternTellsAGridSampledOffItsCode)
+{
+    // Whole codes hold; with a quarter of their timing modules wrong they still hold, with one more not.
+    for (const auto& [version, length] : {std::pair{1, 10}, {2, 25}, {7, 150}, {10, 260}}) {
+        const ModuleGrid code = encodeQR(std::string(length, 't'), 1);
+        ASSERT_EQ(qrVersion(code), version);
+        const int d = code.width;
+        std::vector<uint8_t> grid = sampledForm(code);
+        EXPECT_TRUE(qr::timingPatternHolds(grid, d)) << version;
+        // Timing module k: row 6 for even k, column 6 for odd k, from module 8 on.
+        auto flip = [&](int k) {
+            const int i = 8 + k / 2;
+            uint8_t& module = k % 2 == 0 ? grid[6 * d + i] : grid[i * d + 6];
+            module = module != 0 ? 0 : 1;
+        };
+        const int timingModules = 2 * (d - 16);
+        for (int k = 0; k < timingModules / 4; ++k) {
+            flip(k);
+        }
+        EXPECT_TRUE(qr::timingPatternHolds(grid, d)) << version;
+        flip(timingModules / 4);
+        EXPECT_FALSE(qr::timingPatternHolds(grid, d)) << version;
+    }
+
+    // A version-7 code sampled through its finder centres at its own dimension and at the ones a version
+    // up and down, as a misjudged dimension samples it.
+    const ModuleGrid code = encodeQR(std::string(150, 't'), 1);
+    ASSERT_EQ(code.width, 45);
+    const BinaryImage image = drawBinary(code, 4, 40, 30, 480, 360);
+    FinderSearch search(image.view());
+    const auto centres = qr::chooseFinderCentres(search.find());
+    ASSERT_TRUE(centres);
+    for (const auto& [dimension, holds] : {std::pair{41, false}, {45, true}, {49, false}}) {
+        std::vector<uint8_t> sampled(static_cast<std::size_t>(dimension) * dimension);
+        const float corner = dimension - 3.5f;
+        const auto map = qr::gridMap(*centres, dimension, qr::estimatedBottomRight(*centres), corner, corner);
+        ASSERT_TRUE(map);
+        ASSERT_TRUE(qr::sampleGrid(image.view(), *map, dimension, sampled)) << dimension;
+        EXPECT_EQ(qr::timingPatternHolds(sampled, dimension), holds) << dimension;
+    }
+    EXPECT_FALSE(qr::timingPatternHolds({}, 21));
+}
+
+// The decoder is given only grids whose timing holds: the same code with its timing row and column
+// inverted (every other module whole, which the decoder alone would read) is not read.
+TEST(QRReaderTest, AGridWhoseTimingIsOffIsNotDecoded)
+{
+    ModuleGrid code = encodeQR(std::string(25, 'r'), 1);
+    ASSERT_EQ(qrVersion(code), 2);
+    QRReader reader;
+    const BinaryImage whole = drawBinary(code, 4, 40, 30, 320, 240);
+    ASSERT_TRUE(reader.read(whole.view()));
+    const int d = code.width;
+    for (int i = 8; i < d - 8; ++i) {
+        code.dark[static_cast<std::size_t>(6 * d + i)] ^= 1;
+        code.dark[static_cast<std::size_t>(i * d + 6)] ^= 1;
+    }
+    const BinaryImage inverted = drawBinary(code, 4, 40, 30, 320, 240);
+    EXPECT_FALSE(reader.read(inverted.view(), QRReader::Effort::kThorough));
+    EXPECT_TRUE(reader.sawFinders());
+}
+
 TEST(QRReaderTest, VersionOneUsesFourMaps)
 {
     const ModuleGrid code = encodeQR("v1");
