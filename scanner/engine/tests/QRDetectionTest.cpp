@@ -113,12 +113,18 @@ std::vector<FinderPattern> findPixelByPixel(PlaneView image, FinderSearch::RowSt
 
 TEST(FinderSearchTest, RunByRunMatchesThePixelByPixelDefinition)
 {
-    std::vector<std::vector<uint8_t>> images;
+    struct Image {
+        int width;
+        int height;
+        std::vector<uint8_t> bytes;
+    };
+    std::vector<Image> images;
     uint32_t state = 7;
     auto next = [&state] { return state = state * 1664525u + 1013904223u; };
-    for (int i = 0; i < 6; ++i) {
+    // Rows are read 64 pixels a word: widths of whole words, of a part word and of less than eight pixels.
+    for (const int width : {200, 200, 200, 200, 200, 200, 203, 128, 5}) {
         // Random runs of 1-12 pixels; dark pixels are any non-zero byte.
-        std::vector<uint8_t> bytes(200 * 150);
+        std::vector<uint8_t> bytes(static_cast<std::size_t>(width) * 150);
         uint8_t value = 0;
         for (std::size_t at = 0; at < bytes.size();) {
             const std::size_t length = 1 + (next() >> 16) % 12;
@@ -127,8 +133,9 @@ TEST(FinderSearchTest, RunByRunMatchesThePixelByPixelDefinition)
                 bytes[at++] = value;
             }
         }
-        images.push_back(std::move(bytes));
+        images.push_back({width, 150, std::move(bytes)});
     }
+    const std::size_t randomImages = images.size();
     for (const int moduleSize : {3, 5}) {
         Placement placement;
         placement.moduleSize = moduleSize;
@@ -137,18 +144,20 @@ TEST(FinderSearchTest, RunByRunMatchesThePixelByPixelDefinition)
         placement.centreY = 75;
         GreyImage grey = renderSymbol(200, 150, encodeQR("runs"), placement);
         addNoise(grey, 60, static_cast<uint32_t>(moduleSize));
+        // Dark as 1, and as bytes whose low seven bits are all set or all clear.
+        constexpr std::array<uint8_t, 3> kDarkBytes = {1, 128, 255};
         std::vector<uint8_t> bytes(grey.pixels.size());
         for (std::size_t k = 0; k < bytes.size(); ++k) {
-            bytes[k] = grey.pixels[k] < 128 ? 1 : 0;
+            bytes[k] = grey.pixels[k] < 128 ? (moduleSize == 3 ? 1 : kDarkBytes[k % 3]) : 0;
         }
-        images.push_back(std::move(bytes));
+        images.push_back({200, 150, std::move(bytes)});
     }
     for (std::size_t i = 0; i < images.size(); ++i) {
-        const PlaneView image{images[i].data(), 200, 150};
+        const PlaneView image{images[i].bytes.data(), images[i].width, images[i].height};
         for (const auto step : {FinderSearch::RowStep::kSpaced, FinderSearch::RowStep::kDenseBelowFirst,
                                 FinderSearch::RowStep::kEveryRow}) {
             const std::vector<FinderPattern> expected = findPixelByPixel(image, step);
-            if (i >= 6) {
+            if (i >= randomImages) {
                 EXPECT_GE(expected.size(), 3u) << i; // the code's three patterns at least
             }
             FinderSearch search(image, step);
