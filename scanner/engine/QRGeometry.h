@@ -110,6 +110,9 @@ bool sampleGrid(PlaneView image, const PerspectiveMap& map, int dimension, std::
 // sampled at the wrong dimension or through the wrong mapping: its data modules are off by as much, far
 // beyond what error correction repairs.
 bool timingPatternHolds(std::span<const uint8_t> grid, int dimension);
+// The same for the grid that sampleGrid() would sample through `map`, sampling only the timing modules (one
+// that cannot be sampled counts as off; sampleGrid() would fail on it).
+bool timingPatternHolds(PlaneView image, const PerspectiveMap& map, int dimension);
 
 } // namespace qr
 

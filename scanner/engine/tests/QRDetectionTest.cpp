@@ -727,8 +727,21 @@ TEST(QRGeometryTest, TimingPatternTellsAGridSampledOffItsCode)
         ASSERT_TRUE(map);
         ASSERT_TRUE(qr::sampleGrid(image.view(), *map, dimension, sampled)) << dimension;
         EXPECT_EQ(qr::timingPatternHolds(sampled, dimension), holds) << dimension;
+        // Sampling only the timing modules through the mapping tells the same.
+        EXPECT_EQ(qr::timingPatternHolds(image.view(), *map, dimension), holds) << dimension;
     }
     EXPECT_FALSE(qr::timingPatternHolds({}, 21));
+    // Timing modules that leave the image count as off: the image cut 110 pixels wide, a third of the
+    // way along the row of timing modules.
+    BinaryImage cut{110, image.height, {}};
+    for (int y = 0; y < image.height; ++y) {
+        const auto row = image.bytes.begin() + static_cast<std::ptrdiff_t>(y) * image.width;
+        cut.bytes.insert(cut.bytes.end(), row, row + cut.width);
+    }
+    const auto map = qr::gridMap(*centres, 45, qr::estimatedBottomRight(*centres), 41.5f, 41.5f);
+    ASSERT_TRUE(map);
+    EXPECT_TRUE(qr::timingPatternHolds(image.view(), *map, 45));
+    EXPECT_FALSE(qr::timingPatternHolds(cut.view(), *map, 45));
 }
 
 // The decoder is given only grids whose timing holds: the same code with its timing row and column
