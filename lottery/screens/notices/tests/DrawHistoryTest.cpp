@@ -136,6 +136,7 @@ TEST_F(DrawHistoryTest, EachFaultOfTheDrawServiceCostsOnePullUpOneRequest) {
                 settle();
                 EXPECT_EQ(rows(*screen), 20u) << "the draws held stay";
                 EXPECT_TRUE(footerShown(*screen));
+                EXPECT_EQ(screen->refreshFooterView()->statusLabel()->text(), ui::PageLoader::kPullUpFailedText);
                 runUntilIdle();
                 EXPECT_EQ(sandbox->faults().hits(kHistoryPath), 1u) << "nothing asked until the user pulls";
                 pullUp(*screen);
