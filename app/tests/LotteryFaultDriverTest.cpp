@@ -1,0 +1,115 @@
+// The lottery screens in the program against a failing service: for each way the sandbox can fail (500, a
+// held request cut off, a connection cut before the body, a short page, an empty page, a late answer) and a
+// cut network, a screen's first load meets it once. The screen must then show a clear state (never a loading
+// row or overlay for good), ask nothing more on its own, and come back whole on the user's next act.
+
+#include "DriverTestSupport.h"
+
+#include "sandbox/FaultModes.h"
+#include "sandbox/LotteryDraws.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+using zm::sandbox::Fault;
+using zm::sandbox::FaultMode;
+using zmtest::StepScript;
+
+// A way the first load meets a failure: a fault of the sandbox for one request, or (mode None) the network
+// cut by the driver until the user's next act.
+struct FaultCase {
+    const char* name;
+    Fault fault;
+    // Whether the load failed (rather than answered late, short or empty).
+    bool fails;
+};
+
+std::vector<FaultCase> eachFault() {
+    return {
+        {"error", {FaultMode::Error, 1}, true},
+        {"held", {FaultMode::Timeout, 1, 0.3}, true},
+        {"cut", {FaultMode::Close, 1}, true},
+        {"short", {FaultMode::ShortPage, 1}, false},
+        {"empty", {FaultMode::EmptyPage, 1}, false},
+        {"slow", {FaultMode::Slow, 1, 0.3}, false},
+        {"offline", {}, true},
+    };
+}
+
+class LotteryFaultDriverTest : public zmtest::DriverTest {
+protected:
+    // The lottery's issues and days run on the time of day the program lives in.
+    bool sandboxOnRealClock() const override { return true; }
+    void SetUp() override {
+        zm::sandbox::resetLotteryIssueScenarios();
+        DriverTest::SetUp();
+    }
+    void TearDown() override {
+        DriverTest::TearDown();
+        zm::sandbox::resetLotteryIssueScenarios();
+    }
+
+    // One run of the program per case, from a fresh data folder: `reach` brings up what comes before, `load`
+    // makes the screen's load meet the case (the fault set on the endpoint for one request, or the network cut
+    // just before), the step "<group>-<case>-failed" shows it; then the network is back, recover(case) is the
+    // user's next act and the step "<group>-<case>-back" shows its outcome. check(case, steps, failed, back)
+    // judges each run, while the sandbox still holds its counts.
+    template <class Recover, class Check>
+    void walkEachFault(const std::string& group, const std::string& endpoint, const std::string& reach,
+                       const std::string& load, Recover recover, Check check) {
+        for (const FaultCase& c : eachFault()) {
+            SCOPED_TRACE(c.name);
+            std::filesystem::remove_all(temporaryFolder() + "/data");
+            m_sandbox->faults().clear();
+            const bool offline = c.fault.mode == FaultMode::None;
+            if (!offline)
+                m_sandbox->faults().set(endpoint, c.fault);
+            StepScript steps(screenshotFolder());
+            const std::string failed = group + "-" + c.name + "-failed", back = group + "-" + c.name + "-back";
+            if (!reach.empty())
+                steps.then(reach);
+            // Time for a screen that would ask again on its own to do so.
+            steps.step((offline ? "network off\n" : "") + load + "\nwait 2\nidle\nwait 3\nidle", failed);
+            steps.step("network on\n" + recover(c) + "\nwait 2\nidle", back);
+            steps.then("quit");
+            std::string output;
+            ASSERT_TRUE(runSteps(steps, &output)) << output;
+            EXPECT_FALSE(has(output, "\nerror")) << output;
+            check(c, steps, failed, back);
+        }
+    }
+    static bool offline(const FaultCase& c) { return c.fault.mode == FaultMode::None; }
+};
+
+// The hall: a failed issue list says so in the alert and on every lottery's line ("网络连接失败" without a
+// network); a list without issues says there is none on sale; a pull brings the issues.
+TEST_F(LotteryFaultDriverTest, TheHallSaysItsIssuesFailedAndAPullBringsThem) {
+    const std::string issues = "/api/lottery/issues";
+    walkEachFault(
+        "hall", issues, "", "open lotteryHall://",
+        [](const FaultCase& c) { return std::string(c.fails ? "tap 确定\n" : "") + "swipe 160 120 160 260\nwait 3"; },
+        [&](const FaultCase& c, const StepScript& steps, const std::string& failed, const std::string& back) {
+            const std::string& shown = steps.dump(failed);
+            EXPECT_FALSE(has(shown, "正在获取")) << shown;
+            if (c.fails)
+                expectShows(steps, failed, {"AlertView", "\"网络连接不可用，请检查网络设置\""});
+            if (offline(c))
+                expectShows(steps, failed, {"\"网络连接失败\""});
+            else if (c.fault.mode != FaultMode::Slow)
+                expectShows(steps, failed, {"\"暂无在售彩期，请尝试下拉刷新\""});
+            else
+                expectShows(steps, failed, {"\"每天开奖\""});
+            // The failed ask and the pull's: nothing of the hall's own in between.
+            EXPECT_EQ(m_sandbox->faults().hits(issues), offline(c) ? 1u : 2u);
+            expectShows(steps, back, {"\"每天开奖\"", "\"上次更新时间: 20"});
+            EXPECT_FALSE(has(steps.dump(back), "AlertView")) << steps.dump(back);
+            EXPECT_FALSE(has(steps.dump(back), "暂无在售彩期") || has(steps.dump(back), "网络连接失败")) << steps.dump(back);
+        });
+}
+
+}  // namespace
