@@ -10,7 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -111,5 +114,66 @@ TEST_F(LotteryFaultDriverTest, TheHallSaysItsIssuesFailedAndAPullBringsThem) {
             EXPECT_FALSE(has(steps.dump(back), "暂无在售彩期") || has(steps.dump(back), "网络连接失败")) << steps.dump(back);
         });
 }
+
+constexpr const char* kToNotices = "open lotteryHall://\nwait 2\nswipe 160 400 160 100\nswipe 160 400 160 100\nwait 1";
+
+// The draw notices and a day of football results: a failed load tells the failure in the alert over the empty
+// page ("亲，暂无赛事信息！"), an answer without draws or matches shows the empty page, and a pull down brings them.
+TEST_F(LotteryFaultDriverTest, TheNoticesAndResultsShowTheEmptyPageAndAPullBringsThem) {
+    struct Screen {
+        const char* group;
+        const char* endpoint;
+        std::string reach, load;
+        std::vector<const char*> rows;  // what the screen shows once loaded
+    };
+    const Screen screens[] = {
+        {"notices", "/api/lottery/awards", kToNotices, "tap 开奖公告", {"NoticeTableViewCell", "\"第20261219期\""}},
+        {"results", "/api/lottery/query_matchaward", std::string(kToNotices) + "\ntap 开奖公告\nwait 2", "tap 竞彩足球",
+         {"MatchNoticeCell", "场比赛\""}},
+    };
+    for (const Screen& screen : screens) {
+        SCOPED_TRACE(screen.group);
+        walkEachFault(
+            screen.group, screen.endpoint, screen.reach, screen.load,
+            [](const FaultCase& c) { return std::string(c.fails ? "tap 确定\n" : "") + "swipe 160 120 160 260\nwait 3"; },
+            [&](const FaultCase& c, const StepScript& steps, const std::string& failed, const std::string& back) {
+                const std::string& shown = steps.dump(failed);
+                EXPECT_FALSE(has(shown, "正在加载")) << shown;
+                EXPECT_EQ(has(shown, "AlertView"), c.fails) << shown;
+                if (c.fault.mode == FaultMode::Slow)
+                    expectShows(steps, failed, screen.rows);
+                else
+                    expectShows(steps, failed, {"\"亲，暂无赛事信息！\""});
+                // The failed ask and the pull's.
+                EXPECT_EQ(m_sandbox->faults().hits(screen.endpoint), offline(c) ? 1u : 2u);
+                expectShows(steps, back, screen.rows);
+                EXPECT_FALSE(has(steps.dump(back), "AlertView") || has(steps.dump(back), "暂无赛事信息")) << steps.dump(back);
+            });
+    }
+}
+
+// EXPLORE-BEGIN
+std::string briefOf(const std::string& d) {
+    std::string out;
+    std::istringstream in(d);
+    for (std::string line; std::getline(in, line);)
+        if (line.find('"') != std::string::npos && line.find("TabBarButton") == std::string::npos)
+            out += line.substr(line.find_first_not_of(' ')) + "\n";
+    return out;
+}
+TEST_F(LotteryFaultDriverTest, Explore) {
+    const char* e = std::getenv("X_ENDPOINT");
+    const char* r = std::getenv("X_REACH");
+    const char* l = std::getenv("X_LOAD");
+    const char* v = std::getenv("X_RECOVER");
+    if (!e) GTEST_SKIP();
+    std::string endpoint = e;
+    walkEachFault("explore", endpoint, r ? r : "", l, [&](const FaultCase& c) { return std::string(c.fails ? "tap 确定\n" : "") + v; },
+        [&](const FaultCase& c, const StepScript& steps, const std::string& failed, const std::string& back) {
+            std::printf("=== %s %s hits %zu\n%s=== back\n%s", endpoint.c_str(), c.name, m_sandbox->faults().hits(endpoint),
+                        briefOf(steps.dump(failed)).c_str(), briefOf(steps.dump(back)).c_str());
+        });
+}
+// EXPLORE-END
 
 }  // namespace
