@@ -87,6 +87,34 @@ protected:
         }
     }
     static bool offline(const FaultCase& c) { return c.fault.mode == FaultMode::None; }
+
+    // A screen whose load fails with an alert, walked through every case. Each step's texts: after a failed
+    // load (under the alert), after a short or empty answer, once loaded (after a late answer, and after the
+    // user's next act in every case).
+    struct Screen {
+        std::string group, endpoint, reach, load, recover;
+        std::vector<const char*> failed, empty, loaded;
+    };
+    void walkScreen(const Screen& screen) {
+        walkEachFault(
+            screen.group, screen.endpoint, screen.reach, screen.load,
+            [&](const FaultCase& c) { return std::string(c.fails ? "tap 确定\n" : "") + screen.recover; },
+            [&](const FaultCase& c, const StepScript& steps, const std::string& failed, const std::string& back) {
+                const std::string& shown = steps.dump(failed);
+                EXPECT_FALSE(has(shown, "正在加载")) << shown;
+                EXPECT_EQ(has(shown, "AlertView"), c.fails) << shown;
+                if (c.fails)
+                    expectShows(steps, failed, screen.failed);
+                else if (c.fault.mode == FaultMode::Slow)
+                    expectShows(steps, failed, screen.loaded);
+                else
+                    expectShows(steps, failed, screen.empty);
+                // The failed ask and the one of the user's act: nothing of the screen's own in between.
+                EXPECT_EQ(m_sandbox->faults().hits(screen.endpoint), offline(c) ? 1u : 2u);
+                expectShows(steps, back, screen.loaded);
+                EXPECT_FALSE(has(steps.dump(back), "AlertView")) << steps.dump(back);
+            });
+    }
 };
 
 // The hall: a failed issue list says so in the alert and on every lottery's line ("网络连接失败" without a
@@ -115,41 +143,35 @@ TEST_F(LotteryFaultDriverTest, TheHallSaysItsIssuesFailedAndAPullBringsThem) {
         });
 }
 
-constexpr const char* kToNotices = "open lotteryHall://\nwait 2\nswipe 160 400 160 100\nswipe 160 400 160 100\nwait 1";
+// The hall scrolled to its end, where the notices, co-buy and orders entries are.
+constexpr const char* kToHallsEnd = "open lotteryHall://\nwait 2\nswipe 160 400 160 100\nswipe 160 400 160 100\nwait 1";
+
+constexpr const char* kAlertOffline = "\"网络连接不可用，请检查网络设置\"";
 
 // The draw notices and a day of football results: a failed load tells the failure in the alert over the empty
 // page ("亲，暂无赛事信息！"), an answer without draws or matches shows the empty page, and a pull down brings them.
 TEST_F(LotteryFaultDriverTest, TheNoticesAndResultsShowTheEmptyPageAndAPullBringsThem) {
-    struct Screen {
-        const char* group;
-        const char* endpoint;
-        std::string reach, load;
-        std::vector<const char*> rows;  // what the screen shows once loaded
-    };
-    const Screen screens[] = {
-        {"notices", "/api/lottery/awards", kToNotices, "tap 开奖公告", {"NoticeTableViewCell", "\"第20261219期\""}},
-        {"results", "/api/lottery/query_matchaward", std::string(kToNotices) + "\ntap 开奖公告\nwait 2", "tap 竞彩足球",
-         {"MatchNoticeCell", "场比赛\""}},
-    };
-    for (const Screen& screen : screens) {
-        SCOPED_TRACE(screen.group);
-        walkEachFault(
-            screen.group, screen.endpoint, screen.reach, screen.load,
-            [](const FaultCase& c) { return std::string(c.fails ? "tap 确定\n" : "") + "swipe 160 120 160 260\nwait 3"; },
-            [&](const FaultCase& c, const StepScript& steps, const std::string& failed, const std::string& back) {
-                const std::string& shown = steps.dump(failed);
-                EXPECT_FALSE(has(shown, "正在加载")) << shown;
-                EXPECT_EQ(has(shown, "AlertView"), c.fails) << shown;
-                if (c.fault.mode == FaultMode::Slow)
-                    expectShows(steps, failed, screen.rows);
-                else
-                    expectShows(steps, failed, {"\"亲，暂无赛事信息！\""});
-                // The failed ask and the pull's.
-                EXPECT_EQ(m_sandbox->faults().hits(screen.endpoint), offline(c) ? 1u : 2u);
-                expectShows(steps, back, screen.rows);
-                EXPECT_FALSE(has(steps.dump(back), "AlertView") || has(steps.dump(back), "暂无赛事信息")) << steps.dump(back);
-            });
-    }
+    const std::string pull = "swipe 160 120 160 260\nwait 3";
+    const char* empty = "\"亲，暂无赛事信息！\"";
+    walkScreen({"notices", "/api/lottery/awards", kToHallsEnd, "tap 开奖公告", pull, {kAlertOffline, empty}, {empty},
+                {"NoticeTableViewCell", "\"第20261219期\""}});
+    walkScreen({"results", "/api/lottery/query_matchaward", std::string(kToHallsEnd) + "\ntap 开奖公告\nwait 2",
+                "tap 竞彩足球", pull, {kAlertOffline, empty}, {empty}, {"MatchNoticeCell", "场比赛\""}});
+}
+
+// The co-buy hall and a plan's detail: a failed list tells it over the empty page ("亲，暂无合买信息，请尝试其他彩种哦！"),
+// as does a list without plans, and a pull down brings the plans; a failed detail tells it over the unfilled
+// page (its pay button off), and the plan opened again shows it.
+TEST_F(LotteryFaultDriverTest, TheCoBuyHallAndDetailSayTheyFailedAndComeBack) {
+    const std::string hall = std::string(kToHallsEnd) + "\ntap 合买大厅\nwait 2\nidle 5";
+    const char* empty = "\"亲，暂无合买信息，请尝试其他彩种哦！\"";
+    walkScreen({"cobuy-hall", "/api/lottery/united_list", kToHallsEnd, "tap 合买大厅", "swipe 160 150 160 350\nwait 3",
+                {kAlertOffline, empty}, {empty}, {"LotteryCooperateHallCell", "\"发起人:fan_01\""}});
+    // The plan under the opened join row of the first visit.
+    const std::string plan = "tap 307 134";
+    walkScreen({"cobuy-detail", "/api/lottery/united_detail", "tap 我的\nwait 1\n" + std::string(zmtest::kBuyerLogIn) + "\nwait 3\nidle\n" + hall,
+                plan, "back\nwait 1\n" + plan + "\nwait 3", {kAlertOffline, "\"付款\" disabled"},
+                {"\"十倍大奖合买\""}, {"\"十倍大奖合买\"", "\"付款\""}});
 }
 
 // EXPLORE-BEGIN
