@@ -94,11 +94,17 @@ protected:
     struct Screen {
         std::string group, endpoint, reach, load, recover;
         std::vector<const char*> failed, empty, loaded;
+        // The user's act after a short or empty answer, where it differs.
+        std::string recoverEmpty = {};
     };
     void walkScreen(const Screen& screen) {
         walkEachFault(
             screen.group, screen.endpoint, screen.reach, screen.load,
-            [&](const FaultCase& c) { return std::string(c.fails ? "tap 确定\n" : "") + screen.recover; },
+            [&](const FaultCase& c) {
+                if (c.fails)
+                    return "tap 确定\n" + screen.recover;
+                return c.fault.mode == FaultMode::Slow || screen.recoverEmpty.empty() ? screen.recover : screen.recoverEmpty;
+            },
             [&](const FaultCase& c, const StepScript& steps, const std::string& failed, const std::string& back) {
                 const std::string& shown = steps.dump(failed);
                 EXPECT_FALSE(has(shown, "正在加载")) << shown;
@@ -172,6 +178,16 @@ TEST_F(LotteryFaultDriverTest, TheCoBuyHallAndDetailSayTheyFailedAndComeBack) {
     walkScreen({"cobuy-detail", "/api/lottery/united_detail", "tap 我的\nwait 1\n" + std::string(zmtest::kBuyerLogIn) + "\nwait 3\nidle\n" + hall,
                 plan, "back\nwait 1\n" + plan + "\nwait 3", {kAlertOffline, "\"付款\" disabled"},
                 {"\"十倍大奖合买\""}, {"\"十倍大奖合买\"", "\"付款\""}});
+}
+
+// The lottery orders: a failed list tells it over the empty list, and a pull down brings the orders; an answer
+// without orders shows the list's empty text ("亲，您暂时没有购买过彩票，请到购彩大厅购买。"), and choosing the kind
+// again asks again.
+TEST_F(LotteryFaultDriverTest, TheLotteryOrdersSayTheyFailedAndComeBack) {
+    walkScreen({"orders", "/api/lottery/orders", "tap 我的\nwait 1\n" + std::string(zmtest::kBuyerLogIn) + "\nwait 3\nidle",
+                "open lotteryOrder://", "swipe 160 150 160 350\nwait 3", {kAlertOffline, "\"向下拉动更新\""},
+                {"\"亲，您暂时没有购买过彩票，请到购彩大厅购买。\""}, {"LotteryOrderTableViewCell", "\"第2012155期\""},
+                "tap 订单\nwait 1\ntap 全部订单\nwait 3"});
 }
 
 // EXPLORE-BEGIN
