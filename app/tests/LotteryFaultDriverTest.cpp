@@ -4,6 +4,7 @@
 // row or overlay for good), ask nothing more on its own, and come back whole on the user's next act.
 
 #include "DriverTestSupport.h"
+#include "LotteryDriverSupport.h"
 
 #include "sandbox/FaultModes.h"
 #include "sandbox/LotteryDraws.h"
@@ -83,10 +84,13 @@ protected:
             std::string output;
             ASSERT_TRUE(runSteps(steps, &output)) << output;
             EXPECT_FALSE(has(output, "\nerror")) << output;
+            m_output = std::move(output);
             check(c, steps, failed, back);
         }
     }
     static bool offline(const FaultCase& c) { return c.fault.mode == FaultMode::None; }
+    // The program's output of the run being judged.
+    std::string m_output;
 
     // A screen whose load fails with an alert, walked through every case. Each step's texts: after a failed
     // load (under the alert), after a short or empty answer, once loaded (after a late answer, and after the
@@ -188,6 +192,47 @@ TEST_F(LotteryFaultDriverTest, TheLotteryOrdersSayTheyFailedAndComeBack) {
                 "open lotteryOrder://", "swipe 160 150 160 350\nwait 3", {kAlertOffline, "\"向下拉动更新\""},
                 {"\"亲，您暂时没有购买过彩票，请到购彩大厅购买。\""}, {"LotteryOrderTableViewCell", "\"第2012155期\""},
                 "tap 订单\nwait 1\ntap 全部订单\nwait 3"});
+}
+
+// The football betting screen: a failed match list tells it over the empty page ("亲，暂无赛事信息！"), as does a
+// list without matches, and a pull down brings the matches. (The number lotteries' screens ask nothing of their
+// own: they show the hall's issues, walked above.)
+TEST_F(LotteryFaultDriverTest, TheFootballBettingShowsItsEmptyPageAndAPullBringsTheMatches) {
+    const char* empty = "\"亲，暂无赛事信息！\"";
+    walkScreen({"football", "/api/lottery/query_matchinfo", "open lotteryHall://\nwait 2", "tap 竞彩足球",
+                "swipe 160 150 160 350\nwait 3", {kAlertOffline, empty}, {empty}, {"\"拜仁慕尼\"", "\"德甲\""}});
+}
+
+// The stake list's payment: a failed order tells it and keeps the stake list with its line, and paying again
+// hands the order to the cashier; an order answered (late or lying about its totals) is handed over at once.
+// Either way the order goes to the cashier once.
+TEST_F(LotteryFaultDriverTest, TheStakeListKeepsItsLinesOnAFailedOrderAndPaysAgain) {
+    const std::string createOrder = "/api/lottery/create_order";
+    std::string balls;
+    for (int red = 0; red < 6; ++red)
+        balls += "tap " + zmtest::ballPoint(0, red) + "\n";
+    balls += "tap " + zmtest::ballPoint(212, 0) + "\n";
+    const std::string reach = "tap 我的\nwait 1\n" + std::string(zmtest::kBuyerLogIn) +
+                              "\nwait 3\nidle\nopen lotteryHall://\nwait 2\ntap 双色球\nwait 1\n" + balls + "tap 确定\nwait 1";
+    walkEachFault(
+        "stakelist", createOrder, reach, "tap 付款",
+        [](const FaultCase& c) { return std::string(c.fails ? "tap 确定\ntap 付款\nwait 3" : "wait 1"); },
+        [&](const FaultCase& c, const StepScript& steps, const std::string& failed, const std::string& back) {
+            const std::string& shown = steps.dump(failed);
+            EXPECT_FALSE(has(shown, "正在")) << shown;
+            if (c.fails)
+                expectShows(steps, failed, {"AlertView", kAlertOffline, "controller CPStakeListController",
+                                            "\"01 02 03 04 05 06 01 \"", "\"付款\""});
+            else
+                expectShows(steps, failed, {"controller LotteryHallController"});
+            EXPECT_EQ(m_sandbox->faults().hits(createOrder), c.fails && !offline(c) ? 2u : 1u);
+            expectShows(steps, back, {"controller LotteryHallController"});
+            EXPECT_FALSE(has(steps.dump(back), "AlertView") || has(steps.dump(back), "CPStakeListController"));
+            std::size_t handedOver = 0;
+            for (auto at = m_output.find("opened "); at != std::string::npos; at = m_output.find("opened ", at + 1))
+                handedOver += m_output.compare(at, 7 + 4, "opened http") == 0 && m_output.find("trade_pay", at) < m_output.find('\n', at);
+            EXPECT_EQ(handedOver, 1u) << m_output;
+        });
 }
 
 // EXPLORE-BEGIN
