@@ -6,15 +6,14 @@
 #include "DriverTestSupport.h"
 #include "LotteryDriverSupport.h"
 
+#include "platform/foundation/StringUtils.h"
 #include "sandbox/FaultModes.h"
 #include "sandbox/LotteryDraws.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
-#include <sstream>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -61,11 +60,11 @@ protected:
     // One run of the program per case, from a fresh data folder: `reach` brings up what comes before, `load`
     // makes the screen's load meet the case (the fault set on the endpoint for one request, or the network cut
     // just before), the step "<group>-<case>-failed" shows it; then the network is back, recover(case) is the
-    // user's next act and the step "<group>-<case>-back" shows its outcome. check(case, steps, failed, back)
-    // judges each run, while the sandbox still holds its counts.
+    // user's next act and the step "<group>-<case>-back" shows its outcome; `leave` ends the walk. check(case,
+    // steps, failed, back) judges each run, while the sandbox still holds its counts.
     template <class Recover, class Check>
     void walkEachFault(const std::string& group, const std::string& endpoint, const std::string& reach,
-                       const std::string& load, Recover recover, Check check) {
+                       const std::string& load, Recover recover, Check check, const std::string& leave = {}) {
         for (const FaultCase& c : eachFault()) {
             SCOPED_TRACE(c.name);
             std::filesystem::remove_all(temporaryFolder() + "/data");
@@ -80,7 +79,7 @@ protected:
             // Time for a screen that would ask again on its own to do so.
             steps.step((offline ? "network off\n" : "") + load + "\nwait 2\nidle\nwait 3\nidle", failed);
             steps.step("network on\n" + recover(c) + "\nwait 2\nidle", back);
-            steps.then("quit");
+            steps.then(leave + "\nquit");
             std::string output;
             ASSERT_TRUE(runSteps(steps, &output)) << output;
             EXPECT_FALSE(has(output, "\nerror")) << output;
@@ -235,28 +234,37 @@ TEST_F(LotteryFaultDriverTest, TheStakeListKeepsItsLinesOnAFailedOrderAndPaysAga
         });
 }
 
-// EXPLORE-BEGIN
-std::string briefOf(const std::string& d) {
-    std::string out;
-    std::istringstream in(d);
-    for (std::string line; std::getline(in, line);)
-        if (line.find('"') != std::string::npos && line.find("TabBarButton") == std::string::npos)
-            out += line.substr(line.find_first_not_of(' ')) + "\n";
-    return out;
-}
-TEST_F(LotteryFaultDriverTest, Explore) {
-    const char* e = std::getenv("X_ENDPOINT");
-    const char* r = std::getenv("X_REACH");
-    const char* l = std::getenv("X_LOAD");
-    const char* v = std::getenv("X_RECOVER");
-    if (!e) GTEST_SKIP();
-    std::string endpoint = e;
-    walkEachFault("explore", endpoint, r ? r : "", l, [&](const FaultCase& c) { return std::string(c.fails ? "tap 确定\n" : "") + v; },
+// The prize draw on the top-up confirmation: a draw without an answer stops the reels on "没有中奖、请继续努力",
+// the handle comes back, and the next pull draws again; a late or lying answer still stops them with its outcome.
+TEST_F(LotteryFaultDriverTest, ThePrizeDrawStopsOnAFailedDrawAndAPullDrawsAgain) {
+    // The confirmation's number comes from the sandbox's address book.
+    const std::string path = temporaryFolder() + "/sandbox-settings.json";
+    const std::string settings = readFile(path);
+    std::ofstream(path) << fnd::stringByReplacingOccurrencesOfString(
+        settings, "\"bookFile\": \"\"", "\"bookFile\": \"../sandbox/fixtures/contacts/book.json\"");
+    const std::string draw = "com.zumaro.client.api.msp.award.doDraw";
+    const std::string nextPage = "swipe 300 300 20 300\nwait 2\n";
+    // Past the first-run guide, logged in, the home tab's strip turned to the top-up page, a number and an
+    // amount, on to the confirmation that carries the machine.
+    const std::string reach = "wait 5\ntap 160 300\nwait 1\ntap 160 300\nwait 1\ntap 我的\nwait 1\n" +
+                              std::string(zmtest::kBuyerLogIn) + "\nwait 4\nidle\ntap 首页\nwait 1\n" + nextPage +
+                              nextPage + nextPage + nextPage + nextPage +
+                              "tap 212 414\nwait 2\nidle\ntap 276 52\nwait 2\ntap 王小明\nwait 2\ntap 100元\ntap 50元\n"
+                              "wait 1\ntap 下一步\nwait 2\nidle";
+    const std::string pull = "swipe 160 100 160 300\nwait 0.3";
+    walkEachFault(
+        "prizedraw", draw, reach, pull, [&](const FaultCase&) { return "tap 确定\nwait 1\n" + pull + "\nwait 6\nidle"; },
         [&](const FaultCase& c, const StepScript& steps, const std::string& failed, const std::string& back) {
-            std::printf("=== %s %s hits %zu\n%s=== back\n%s", endpoint.c_str(), c.name, m_sandbox->faults().hits(endpoint),
-                        briefOf(steps.dump(failed)).c_str(), briefOf(steps.dump(back)).c_str());
-        });
+            expectShows(steps, failed, {"controller ZMRechargeOrderController", "AlertView"});
+            if (c.fails)
+                expectShows(steps, failed, {"\"没有中奖、请继续努力\""});
+            // The failed draw and the pull's.
+            EXPECT_EQ(m_sandbox->faults().hits(draw), offline(c) ? 1u : 2u);
+            expectShows(steps, back, {"controller ZMRechargeOrderController", "AlertView"});
+            EXPECT_TRUE(has(steps.dump(back), "\"恭喜") || has(steps.dump(back), "\"没有中奖")) << steps.dump(back);
+        },
+        // The machine keeps itself until its outcome is answered.
+        "tap 确定\nwait 2");
 }
-// EXPLORE-END
 
 }  // namespace
