@@ -268,3 +268,43 @@ TEST_F(LotteryFaultDriverTest, ThePrizeDrawStopsOnAFailedDrawAndAPullDrawsAgain)
 }
 
 }  // namespace
+
+namespace {
+
+// A pull-up list whose next page fails, in the program: the fault is set once the first page is shown, so the
+// program keeps the real clock for the second it is given.
+class PullUpFaultDriverTest : public LotteryFaultDriverTest {
+protected:
+    bool programOnRealClock() const override { return true; }
+};
+
+// The draw history: the second page fails; the alert tells it, the footer under the first page says
+// "加载失败，上拉重试" over its arrow, and the next pull up brings the page.
+TEST_F(PullUpFaultDriverTest, TheDrawHistorysFooterSaysAPageFailedAndAPullUpBringsIt) {
+    const std::string history = "/api/lottery/multi_awards";
+    zm::sandbox::setLotteryHistoryLength(1, 45);
+    const HeldAnswers failNext{"pullup-first", [this, &history] {
+        m_sandbox->faults().set(history, {FaultMode::Error, 1});
+    }};
+    const std::string pullUp = "swipe 160 440 160 40\nwait 1\nswipe 160 440 160 40\nwait 1\nswipe 160 440 160 40\nwait 2";
+    StepScript steps(screenshotFolder());
+    steps.step(std::string(kToHallsEnd) + "\ntap 开奖公告\nwait 2\ntap 双色球\nwait 2\nidle", "pullup-first");
+    // A second on the real clock for the fault to be set.
+    steps.step("wait 1\n" + pullUp + "\nidle", "pullup-failed");
+    steps.step("tap 确定\nwait 1", "pullup-footer");
+    steps.step(pullUp + "\nidle", "pullup-retried");
+    steps.then("quit");
+    ASSERT_TRUE(runSteps(steps, nullptr, &failNext));
+
+    expectShows(steps, "pullup-first", {"LotteryResultDetailCell", "\"向上拉动获取更多\""});
+    expectShows(steps, "pullup-failed", {"AlertView"});
+    const std::string& footer = steps.dump("pullup-footer");
+    EXPECT_FALSE(has(footer, "AlertView")) << footer;
+    expectShows(steps, "pullup-footer", {"CPPulrRefreshTableHeaderView (0,1200 320x60)", "\"加载失败，上拉重试\""});
+    expectShows(steps, "pullup-retried", {"CPPulrRefreshTableHeaderView (0,2400 320x60)", "\"向上拉动获取更多\""});
+    EXPECT_FALSE(has(steps.dump("pullup-retried"), "加载失败")) << steps.dump("pullup-retried");
+    // The first page, the failed one and the pull's.
+    EXPECT_EQ(m_sandbox->faults().hits(history), 3u);
+}
+
+}  // namespace
