@@ -44,7 +44,8 @@ std::vector<FaultCase> eachFault() {
     };
 }
 
-class LotteryFaultDriverTest : public zmtest::DriverTest {
+// The walks of every screen group; each group is a suite of its own, so that they run side by side.
+class LotteryFaultWalk : public zmtest::DriverTest {
 protected:
     // The lottery's issues and days run on the time of day the program lives in.
     bool sandboxOnRealClock() const override { return true; }
@@ -76,8 +77,8 @@ protected:
             const std::string failed = group + "-" + c.name + "-failed", back = group + "-" + c.name + "-back";
             if (!reach.empty())
                 steps.then(reach);
-            // Time for a screen that would ask again on its own to do so.
-            steps.step((offline ? "network off\n" : "") + load + "\nwait 2\nidle\nwait 3\nidle", failed);
+            // Time (on the test clock) for a screen that would ask again on its own to do so.
+            steps.step((offline ? "network off\n" : "") + load + "\nwait 2\nidle\nwait 10\nidle", failed);
             steps.step("network on\n" + recover(c) + "\nwait 2\nidle", back);
             steps.then(leave + "\nquit");
             std::string output;
@@ -126,9 +127,17 @@ protected:
     }
 };
 
+class LotteryHallFaultDriverTest : public LotteryFaultWalk {};
+class DrawNoticesFaultDriverTest : public LotteryFaultWalk {};
+class CoBuyFaultDriverTest : public LotteryFaultWalk {};
+class LotteryOrdersFaultDriverTest : public LotteryFaultWalk {};
+class SportsBettingFaultDriverTest : public LotteryFaultWalk {};
+class StakeListFaultDriverTest : public LotteryFaultWalk {};
+class PrizeDrawFaultDriverTest : public LotteryFaultWalk {};
+
 // The hall: a failed issue list says so in the alert and on every lottery's line ("网络连接失败" without a
 // network); a list without issues says there is none on sale; a pull brings the issues.
-TEST_F(LotteryFaultDriverTest, TheHallSaysItsIssuesFailedAndAPullBringsThem) {
+TEST_F(LotteryHallFaultDriverTest, TheHallSaysItsIssuesFailedAndAPullBringsThem) {
     const std::string issues = "/api/lottery/issues";
     walkEachFault(
         "hall", issues, "", "open lotteryHall://",
@@ -159,7 +168,7 @@ constexpr const char* kAlertOffline = "\"网络连接不可用，请检查网络
 
 // The draw notices and a day of football results: a failed load tells the failure in the alert over the empty
 // page ("亲，暂无赛事信息！"), an answer without draws or matches shows the empty page, and a pull down brings them.
-TEST_F(LotteryFaultDriverTest, TheNoticesAndResultsShowTheEmptyPageAndAPullBringsThem) {
+TEST_F(DrawNoticesFaultDriverTest, TheNoticesAndResultsShowTheEmptyPageAndAPullBringsThem) {
     const std::string pull = "swipe 160 120 160 260\nwait 3";
     const char* empty = "\"亲，暂无赛事信息！\"";
     walkScreen({"notices", "/api/lottery/awards", kToHallsEnd, "tap 开奖公告", pull, {kAlertOffline, empty}, {empty},
@@ -171,7 +180,7 @@ TEST_F(LotteryFaultDriverTest, TheNoticesAndResultsShowTheEmptyPageAndAPullBring
 // The co-buy hall and a plan's detail: a failed list tells it over the empty page ("亲，暂无合买信息，请尝试其他彩种哦！"),
 // as does a list without plans, and a pull down brings the plans; a failed detail tells it over the unfilled
 // page (its pay button off), and the plan opened again shows it.
-TEST_F(LotteryFaultDriverTest, TheCoBuyHallAndDetailSayTheyFailedAndComeBack) {
+TEST_F(CoBuyFaultDriverTest, TheCoBuyHallAndDetailSayTheyFailedAndComeBack) {
     const std::string hall = std::string(kToHallsEnd) + "\ntap 合买大厅\nwait 2\nidle 5";
     const char* empty = "\"亲，暂无合买信息，请尝试其他彩种哦！\"";
     walkScreen({"cobuy-hall", "/api/lottery/united_list", kToHallsEnd, "tap 合买大厅", "swipe 160 150 160 350\nwait 3",
@@ -186,7 +195,7 @@ TEST_F(LotteryFaultDriverTest, TheCoBuyHallAndDetailSayTheyFailedAndComeBack) {
 // The lottery orders: a failed list tells it over the empty list, and a pull down brings the orders; an answer
 // without orders shows the list's empty text ("亲，您暂时没有购买过彩票，请到购彩大厅购买。"), and choosing the kind
 // again asks again.
-TEST_F(LotteryFaultDriverTest, TheLotteryOrdersSayTheyFailedAndComeBack) {
+TEST_F(LotteryOrdersFaultDriverTest, TheLotteryOrdersSayTheyFailedAndComeBack) {
     walkScreen({"orders", "/api/lottery/orders", "tap 我的\nwait 1\n" + std::string(zmtest::kBuyerLogIn) + "\nwait 3\nidle",
                 "open lotteryOrder://", "swipe 160 150 160 350\nwait 3", {kAlertOffline, "\"向下拉动更新\""},
                 {"\"亲，您暂时没有购买过彩票，请到购彩大厅购买。\""}, {"LotteryOrderTableViewCell", "\"第2012155期\""},
@@ -196,7 +205,7 @@ TEST_F(LotteryFaultDriverTest, TheLotteryOrdersSayTheyFailedAndComeBack) {
 // The football betting screen: a failed match list tells it over the empty page ("亲，暂无赛事信息！"), as does a
 // list without matches, and a pull down brings the matches. (The number lotteries' screens ask nothing of their
 // own: they show the hall's issues, walked above.)
-TEST_F(LotteryFaultDriverTest, TheFootballBettingShowsItsEmptyPageAndAPullBringsTheMatches) {
+TEST_F(SportsBettingFaultDriverTest, TheFootballBettingShowsItsEmptyPageAndAPullBringsTheMatches) {
     const char* empty = "\"亲，暂无赛事信息！\"";
     walkScreen({"football", "/api/lottery/query_matchinfo", "open lotteryHall://\nwait 2", "tap 竞彩足球",
                 "swipe 160 150 160 350\nwait 3", {kAlertOffline, empty}, {empty}, {"\"拜仁慕尼\"", "\"德甲\""}});
@@ -205,7 +214,7 @@ TEST_F(LotteryFaultDriverTest, TheFootballBettingShowsItsEmptyPageAndAPullBrings
 // The stake list's payment: a failed order tells it and keeps the stake list with its line, and paying again
 // hands the order to the cashier; an order answered (late or lying about its totals) is handed over at once.
 // Either way the order goes to the cashier once.
-TEST_F(LotteryFaultDriverTest, TheStakeListKeepsItsLinesOnAFailedOrderAndPaysAgain) {
+TEST_F(StakeListFaultDriverTest, TheStakeListKeepsItsLinesOnAFailedOrderAndPaysAgain) {
     const std::string createOrder = "/api/lottery/create_order";
     std::string balls;
     for (int red = 0; red < 6; ++red)
@@ -236,7 +245,7 @@ TEST_F(LotteryFaultDriverTest, TheStakeListKeepsItsLinesOnAFailedOrderAndPaysAga
 
 // The prize draw on the top-up confirmation: a draw without an answer stops the reels on "没有中奖、请继续努力",
 // the handle comes back, and the next pull draws again; a late or lying answer still stops them with its outcome.
-TEST_F(LotteryFaultDriverTest, ThePrizeDrawStopsOnAFailedDrawAndAPullDrawsAgain) {
+TEST_F(PrizeDrawFaultDriverTest, ThePrizeDrawStopsOnAFailedDrawAndAPullDrawsAgain) {
     // The confirmation's number comes from the sandbox's address book.
     const std::string path = temporaryFolder() + "/sandbox-settings.json";
     const std::string settings = readFile(path);
@@ -273,7 +282,7 @@ namespace {
 
 // A pull-up list whose next page fails, in the program: the fault is set once the first page is shown, so the
 // program keeps the real clock for the second it is given.
-class PullUpFaultDriverTest : public LotteryFaultDriverTest {
+class PullUpFaultDriverTest : public LotteryFaultWalk {
 protected:
     bool programOnRealClock() const override { return true; }
 };
