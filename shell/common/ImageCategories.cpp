@@ -61,12 +61,16 @@ std::string resourceImageName(const std::string& name, double systemVersion) {
     return png ? name : name + ".png";
 }
 
-gfx::ImageRef imageWithName(const std::string& name) {
+std::string imageURLWithName(const std::string& name) {
     static const double systemVersion = std::atof(fnd::Device::current().systemVersion().c_str());
     std::string file = resourceImageName(name, systemVersion);
     if (!hasExtension(file))
         file += ".png";
-    return ui::URLCache::shared()->imageForURL(std::string(ui::kBundleURLScheme) + file);
+    return std::string(ui::kBundleURLScheme) + file;
+}
+
+gfx::ImageRef imageWithName(const std::string& name) {
+    return ui::URLCache::shared()->imageForURL(imageURLWithName(name));
 }
 
 gfx::ImageRef zmResizableImageWithCapInsets(const gfx::ImageRef& image, gfx::EdgeInsets capInsets) {

@@ -27,6 +27,8 @@ std::string resourceImageName(const std::string& name, double systemVersion);
 // The named image of the resources (a name without an extension means ".png"), kept in memory by the
 // toolkit's URL cache; none when missing.
 gfx::ImageRef imageWithName(const std::string& name);
+// The URL cache's address of that named image ("bundle://..."), for loads that may come a frame late.
+std::string imageURLWithName(const std::string& name);
 
 // A resizable copy: the caps keep their size.
 gfx::ImageRef zmResizableImageWithCapInsets(const gfx::ImageRef& image, gfx::EdgeInsets capInsets);

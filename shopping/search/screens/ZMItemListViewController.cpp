@@ -19,6 +19,7 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/URLImageView.h"
 
 #include <cmath>
 
@@ -110,9 +111,7 @@ ui::Button* ZMItemListViewController::modeButton(int type) const {
 void ZMItemListViewController::loadView() {
     const gfx::Rect application = ui::Screen::applicationFrame();
     const gfx::Rect frame{0, 0, application.size.width, application.size.height - 44};
-    const gfx::ImageRef backdrop = imageWithName("refreshBackground");
     auto root = ui::ImageView::create(frame);
-    root->setImage(backdrop);
     root->setUserInteractionEnabled(true);
     root->setAutoresizingMask(ui::AutoresizingFlexibleWidth | ui::AutoresizingFlexibleHeight);
 
@@ -128,13 +127,22 @@ void ZMItemListViewController::loadView() {
 
     // What shows above the list while it is pulled down.
     auto pulled = ui::ImageView::create({0, -kBackdropHeight, frame.size.width, kBackdropHeight});
-    pulled->setImage(backdrop);
     pulled->setAutoresizingMask(ui::AutoresizingFlexibleWidth);
     auto line = ui::View::create({0, kBackdropHeight - 1, frame.size.width, 1});
     line->setBackgroundColor(gfx::Color::rgb255(90, 92, 100));
     line->setAutoresizingMask(ui::AutoresizingFlexibleWidth);
     pulled->addSubview(line);
     m_tableView->addSubview(pulled);
+    // The backdrop (a full-screen picture) shows behind the opaque rows and above them only while the list is
+    // pulled down, never on the push's first frame: it is decoded on the toolkit's worker, not in the push.
+    ui::loadPictureInBackground(imageURLWithName("refreshBackground"),
+                                [root = ui::Weak<ui::ImageView>(root), pulled = ui::Weak<ui::ImageView>(pulled)](
+                                    const gfx::ImageRef& picture, const fnd::Error*) {
+                                    for (const ui::Weak<ui::ImageView>& weak : {root, pulled}) {
+                                        if (auto view = weak.lock())
+                                            view->setImage(picture);
+                                    }
+                                });
 
     m_refreshView = createRefreshView();
     m_listSwitchView = createListTypeSwitchView();

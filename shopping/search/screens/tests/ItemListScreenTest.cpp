@@ -7,6 +7,7 @@
 #include "models/KGWSearchRequest.h"
 #include "sandbox/testing/SandboxFixture.h"
 #include "shell/common/ErrorAndScrollViews.h"
+#include "shell/common/ImageCategories.h"
 #include "shopping/search/DroppableNetworkQueue.h"
 #include "shopping/search/ZMKgwSearchItemListModel.h"
 #include "shopping/search/ZMShopItemListModel.h"
@@ -21,7 +22,9 @@
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/StringUtils.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/URLCache.h"
 
 namespace {
 
@@ -182,6 +185,31 @@ TEST_F(ItemListScreenTest, TheLoadingRowAsksForTheFirstSearchPage) {
     EXPECT_EQ(first->connectedObject().objectValue(), (*model->itemList())[0]);
     EXPECT_EQ(first->accessoryType(), ui::TableViewCellAccessoryType::DisclosureIndicator);
     EXPECT_EQ(screen->tableView()->numberOfRowsInSection(0), 22u);
+}
+
+// The full-screen backdrop never shows on the push's first frame: it is decoded on the worker, then set on the
+// root (behind the rows) and on the view above the rows that a pull-down uncovers.
+TEST_F(ItemListScreenTest, TheBackdropIsDecodedOffTheMainThreadThenShowsBehindAndAboveTheRows) {
+    useRepositoryBundle();
+    ui::URLCache::resetShared();  // a first visit: nothing decoded yet
+    auto screen = ZMItemListViewController::createWithItemListModel(zm::ZMKgwSearchItemListModel::create());
+    auto root = std::dynamic_pointer_cast<ui::ImageView>(screen->view());
+    ASSERT_TRUE(root);
+    ui::Ref<ui::ImageView> pulled;
+    for (const auto& subview : screen->tableView()->subviews()) {
+        auto picture = std::dynamic_pointer_cast<ui::ImageView>(subview);
+        if (picture && picture->frame().y() == -480)
+            pulled = picture;
+    }
+    ASSERT_TRUE(pulled);
+    EXPECT_FALSE(root->image()) << "not decoded while the screen is made";
+    EXPECT_FALSE(pulled->image());
+    ASSERT_TRUE(runUntil([&] { return root->image() && pulled->image(); }));
+    const gfx::ImageRef backdrop = ui::URLCache::shared()->imageInMemory(zm::imageURLWithName("refreshBackground"));
+    ASSERT_TRUE(backdrop);
+    EXPECT_EQ(backdrop->size(), (gfx::Size{320, 480}));
+    EXPECT_EQ(root->image(), backdrop);
+    EXPECT_EQ(pulled->image(), backdrop);
 }
 
 TEST_F(ItemListScreenTest, OnlyAFailedFirstPageShowsTheFailureView) {
