@@ -100,7 +100,6 @@ const Display& display() {
 
 // Framebuffer-object entry points: an extension in OpenGL ES 1.1, found through EGL.
 struct OesFramebuffers {
-    PFNGLGENFRAMEBUFFERSOESPROC genFramebuffers = nullptr;
     PFNGLBINDFRAMEBUFFEROESPROC bindFramebuffer = nullptr;
     PFNGLFRAMEBUFFERRENDERBUFFEROESPROC framebufferRenderbuffer = nullptr;
     PFNGLCHECKFRAMEBUFFERSTATUSOESPROC checkFramebufferStatus = nullptr;
@@ -108,8 +107,8 @@ struct OesFramebuffers {
     PFNGLGETRENDERBUFFERPARAMETERIVOESPROC getRenderbufferParameteriv = nullptr;
 
     bool complete() const {
-        return genFramebuffers && bindFramebuffer && framebufferRenderbuffer && checkFramebufferStatus &&
-               renderbufferStorage && getRenderbufferParameteriv;
+        return bindFramebuffer && framebufferRenderbuffer && checkFramebufferStatus && renderbufferStorage &&
+               getRenderbufferParameteriv;
     }
 };
 
@@ -121,7 +120,6 @@ void load(F& function, const char* name) {
 const OesFramebuffers& oes() {
     static const OesFramebuffers functions = [] {
         OesFramebuffers f;
-        load(f.genFramebuffers, "glGenFramebuffersOES");
         load(f.bindFramebuffer, "glBindFramebufferOES");
         load(f.framebufferRenderbuffer, "glFramebufferRenderbufferOES");
         load(f.checkFramebufferStatus, "glCheckFramebufferStatusOES");
