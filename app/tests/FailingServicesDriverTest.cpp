@@ -1,0 +1,130 @@
+// Screens walked in the program while the sandbox fails the service they ask: every fault mode of the sandbox
+// (500, a held request, a cut connection, a short page, an empty page, a slow answer) and the network cut off.
+// Each screen must end in a clear state (never a spinner for good), ask no more than the person asks, keep what
+// was typed, and come back on the next try once the service answers again.
+
+#include "DriverTestSupport.h"
+
+#include "platform/foundation/Files.h"
+#include "platform/graphics/ImageCodecs.h"
+#include "sandbox/FaultModes.h"
+
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+using zm::sandbox::Fault;
+using zm::sandbox::FaultMode;
+using zmtest::StepScript;
+
+// What a person meets when the service fails in that way.
+enum class Outcome {
+    Fails,  // the screen's failure state
+    Empty,  // an answer without entries: the screen's empty state
+    Late,   // the answer, late
+};
+
+struct FaultCase {
+    const char* name;
+    FaultMode mode;  // None: the network is cut off instead
+    double seconds;
+    Outcome outcome;
+};
+
+// Held and slow answers are kept short: a held request is let go (its connection closed) after 2 s, well
+// before the client's own time limit, so that the walk sees the wait and then the failure.
+constexpr FaultCase kFaultCases[] = {
+    {"error", FaultMode::Error, 0, Outcome::Fails},     {"held", FaultMode::Timeout, 2, Outcome::Fails},
+    {"cut", FaultMode::Close, 0, Outcome::Fails},       {"short", FaultMode::ShortPage, 0, Outcome::Empty},
+    {"empty", FaultMode::EmptyPage, 0, Outcome::Empty}, {"slow", FaultMode::Slow, 2, Outcome::Late},
+    {"offline", FaultMode::None, 0, Outcome::Fails},
+};
+
+class FailingServicesDriverTest : public zmtest::DriverTest {
+protected:
+    // The fault for the case's next request to the endpoint only, so that the next try is answered.
+    void failOnce(const std::string& endpoint, const FaultCase& c) {
+        m_sandbox->faults().clear();
+        if (c.mode != FaultMode::None)
+            m_sandbox->faults().set(endpoint, {c.mode, 1, c.seconds});
+    }
+    // Commands that cut the network for an offline case, and bring it back.
+    static std::string cut(const FaultCase& c) { return c.mode == FaultMode::None ? "network off\n" : ""; }
+    static std::string mend(const FaultCase& c) { return c.mode == FaultMode::None ? "network on\nwait 1\n" : ""; }
+    // A folder of screenshots per case.
+    std::string caseFolder(const std::string& group, const FaultCase& c) {
+        const std::string folder = screenshotFolder() + "/" + group + "-" + c.name;
+        std::filesystem::create_directories(folder);
+        return folder;
+    }
+    void write(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+        ASSERT_TRUE(fnd::writeFileAtomically(path, std::string(bytes.begin(), bytes.end())).ok());
+    }
+};
+
+// --- picture search: the upload of a photographed cover and its results ---
+
+// A photographed cover: a dark blue board with a light band.
+std::vector<std::uint8_t> coverPicture(int width, int height) {
+    std::vector<std::uint8_t> rgba(static_cast<std::size_t>(width) * height * 4);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            std::uint8_t* p = &rgba[(static_cast<std::size_t>(y) * width + x) * 4];
+            const bool band = y > height / 4 && y < height * 2 / 5;
+            p[0] = band ? 235 : 30;
+            p[1] = band ? 225 : 50;
+            p[2] = band ? 200 : 110;
+            p[3] = 255;
+        }
+    return rgba;
+}
+
+TEST_F(FailingServicesDriverTest, PictureSearch) {
+    constexpr const char* kUpload = "/picture";
+    const std::string photo = temporaryFolder() + "/frames/cover.jpg";
+    write(photo, *gfx::codecs::encodeJpeg(1600, 1200, coverPicture(1600, 1200), 90));
+    for (const FaultCase& c : kFaultCases) {
+        SCOPED_TRACE(c.name);
+        failOnce(kUpload, c);
+        StepScript steps(caseFolder("picture", c));
+        steps.then("frames " + photo + "\nopen bookCoverScan://\nwait 2\n" + cut(c) + "camera\nwait 1");
+        steps.step("idle 20\nwait 1", "answered");
+        // The failure box's own way to try again; an empty answer's way is another photo.
+        steps.step(mend(c) + (c.outcome == Outcome::Fails ? "tap 重新上传\nwaitfor 沙盒里的图书馆 20\nwait 1" : ""),
+                   "again");
+        steps.then("quit");
+        ASSERT_TRUE(runSteps(steps));
+
+        const std::string& answered = steps.dump("answered");
+        EXPECT_FALSE(StepScript::shows(answered, "\"正在搜索\"")) << answered;
+        EXPECT_TRUE(StepScript::shows(answered, "controller ZMCameraSearchShowPictureToSearchViewController")) << answered;
+        switch (c.outcome) {
+        case Outcome::Fails:
+            expectShows(steps, "answered", {"\"加载失败，重新上传\"", "\"重拍\""});
+            expectShows(steps, "again", {"\"沙盒里的图书馆\""});
+            EXPECT_FALSE(StepScript::shows(steps.dump("again"), "加载失败")) << steps.dump("again");
+            break;
+        case Outcome::Empty: expectShows(steps, "answered", {"\"抱歉，没有找到匹配的书籍。\"", "\"重拍\""}); break;
+        case Outcome::Late: expectShows(steps, "answered", {"\"沙盒里的图书馆\""}); break;
+        }
+        // One upload for the photo and one for the try again: nothing by itself.
+        if (c.mode != FaultMode::None) {
+            EXPECT_EQ(m_sandbox->faults().hits(kUpload), c.outcome == Outcome::Fails ? 2u : 1u);
+        }
+        // The black box in the middle of the dark screen, with its white text.
+        if (c.outcome != Outcome::Late) {
+            auto shot = readScreenshot(steps.shot("answered"));
+            ASSERT_TRUE(shot);
+            EXPECT_GT(pixelsNear(shot, {42, 222, 236, 66}, 0, 0, 0), 1000u) << "the black box";
+            EXPECT_GT(pixelsNear(shot, {50, 235, 220, 40}, 255, 255, 255), 20u) << "its white text";
+        }
+    }
+}
+
+}  // namespace
