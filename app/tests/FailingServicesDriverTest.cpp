@@ -8,11 +8,14 @@
 #include "platform/foundation/Files.h"
 #include "platform/graphics/ImageCodecs.h"
 #include "sandbox/FaultModes.h"
+#include "scanner/screens/tests/CodePictures.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -124,6 +127,69 @@ TEST_F(FailingServicesDriverTest, PictureSearch) {
             EXPECT_GT(pixelsNear(shot, {42, 222, 236, 66}, 0, 0, 0), 1000u) << "the black box";
             EXPECT_GT(pixelsNear(shot, {50, 235, 220, 40}, 255, 255, 255), 20u) << "its white text";
         }
+    }
+}
+
+// --- the scanner: a scanned product's lookup and its card ---
+
+class FailingScannerDriverTest : public FailingServicesDriverTest {
+protected:
+    // The fault is cleared while the program waits on the real clock (HeldAnswers).
+    bool programOnRealClock() const override { return true; }
+};
+
+TEST_F(FailingScannerDriverTest, AScannedProductsLookup) {
+    constexpr const char* kLookup = "kgw.velko.rilo.barcode4zm.search";
+    const std::string frames = temporaryFolder() + "/frames-price";
+    std::filesystem::create_directories(frames);
+    const auto png = gfx::codecs::encodePng(zmtest::scan::kCodePictureWidth, zmtest::scan::kCodePictureHeight,
+                                            zmtest::scan::eanPicture("6901234567892"));
+    ASSERT_TRUE(png);
+    std::ofstream(frames + "/frame.png", std::ios::binary)
+        .write(reinterpret_cast<const char*>(png->data()), static_cast<std::streamsize>(png->size()));
+    for (const FaultCase& c : kFaultCases) {
+        SCOPED_TRACE(c.name);
+        // The lookup's only data is the product: a page without entries is the product's whole answer.
+        const bool fails = c.outcome == Outcome::Fails;
+        m_sandbox->faults().clear();
+        if (c.mode != FaultMode::None)
+            m_sandbox->faults().set(kLookup, {c.mode, 0, c.seconds});
+        StepScript steps(caseFolder("scanner", c));
+        steps.then(cut(c) + "frames " + frames + "\nopen fennix://scan");
+        if (fails) {
+            // The message shows for a second while the scan line runs on: its picture is taken at once.
+            steps.then(std::string("waitfor ") + (c.mode == FaultMode::None ? "无网络链接" : "网络超时") +
+                       " 20\nwait 0.4\nsnapshot " + steps.shot("message"));
+            steps.step("", "failed");
+            // The code stays in view while the service still fails.
+            steps.step("wait 1", "paused");
+        }
+        steps.step(mend(c) + "waitfor 超市价 20\nwait 1", "card");
+        steps.then("quit");
+        std::size_t askedWhileFailing = 0;
+        const HeldAnswers serviceBack{"paused", [&] {
+            askedWhileFailing = m_sandbox->faults().hits(kLookup);
+            m_sandbox->faults().clear();
+        }};
+        ASSERT_TRUE(runSteps(steps, nullptr, fails ? &serviceBack : nullptr));
+
+        if (fails) {
+            const std::string& failed = steps.dump("failed");
+            EXPECT_TRUE(StepScript::shows(failed, "controller fennixViewController")) << failed;
+            EXPECT_FALSE(StepScript::shows(failed, "QPPopupBackgroundView")) << "no card\n" << failed;
+            EXPECT_FALSE(StepScript::shows(failed, "rlStateView (0,0 320x480)")) << "no waiting view\n" << failed;
+            // Offline nothing is asked; a failing service once while the code stays in view.
+            EXPECT_EQ(askedWhileFailing, c.mode == FaultMode::None ? 0u : 1u);
+            // The message's dark box over the camera's grey picture, below the code.
+            auto shot = readScreenshot(steps.shot("message"));
+            ASSERT_TRUE(shot);
+            // Its left end lies over the code: the white bars turn dark under it as the black ones.
+            const auto dark = [](int r, int g, int b) { return std::max({r, g, b}) < 110; };
+            // Between the box's left edge and its text (the offline message is a character longer).
+            const double left = c.mode == FaultMode::None ? 112 : 120;
+            EXPECT_GT(pixelsWhere(shot, {left, 240, 4, 20}, dark), 300u) << "the message's box";
+        }
+        expectShows(steps, "card", {"controller rlBarcodeViewController", "\"Teapot 玻璃 No.1\"", "\"超市价\""});
     }
 }
 
