@@ -8,6 +8,7 @@
 #include "platform/foundation/Files.h"
 #include "platform/graphics/ImageCodecs.h"
 #include "sandbox/FaultModes.h"
+#include "sandbox/SharingServices.h"
 #include "scanner/screens/tests/CodePictures.h"
 
 #include <gtest/gtest.h>
@@ -190,6 +191,114 @@ TEST_F(FailingScannerDriverTest, AScannedProductsLookup) {
             EXPECT_GT(pixelsWhere(shot, {left, 240, 4, 20}, dark), 300u) << "the message's box";
         }
         expectShows(steps, "card", {"controller rlBarcodeViewController", "\"Teapot 玻璃 No.1\"", "\"超市价\""});
+    }
+}
+
+
+// PROBE
+std::string probeTexts(const std::string& d) {
+    std::string texts;
+    for (std::size_t at = d.find('"'); at != std::string::npos; at = d.find('"', d.find('"', at + 1) + 1))
+        texts += d.substr(at, d.find('"', at + 1) - at + 1) + " ";
+    for (std::size_t at = d.find("controller "); at != std::string::npos; at = d.find("controller ", at + 1))
+        texts += "[" + d.substr(at, d.find('\n', at) - at) + "] ";
+    return texts;
+}
+
+TEST_F(FailingServicesDriverTest, ChatProbe) {
+    constexpr const char* kAllocation = "/imlogingw/tcp60login";
+    for (const FaultCase& c : kFaultCases) {
+        m_sandbox->faults().clear();
+        if (c.mode != FaultMode::None)
+            m_sandbox->faults().set(kAllocation, {c.mode, 0, c.seconds});
+        std::filesystem::remove_all(temporaryFolder() + "/data");
+        StepScript steps(caseFolder("chatlogin", c));
+        steps.then(cut(c) + "tap 消息\nwait 1\ntype chatter@sandbox.test\ntap 密码\ntype zumaro密码7\ntap 登录");
+        steps.step("wait 1", "s1");
+        steps.step("idle 20\nwait 1", "s2");
+        steps.step("wait 3", "s5");
+        steps.step("tap 登录\nwait 3", "s8");
+        steps.then("quit");
+        std::string out;
+        runSteps(steps, &out);
+        for (const char* n : {"s1", "s2", "s5", "s8"})
+            std::printf("%s %s: %s\n", c.name, n, probeTexts(steps.dump(n)).c_str());
+        std::printf("%s hits %zu\n", c.name, m_sandbox->faults().hits(kAllocation));
+
+    }
+}
+
+// --- sharing: an item shared to a bound account from the composer ---
+
+TEST_F(FailingServicesDriverTest, SharingAnItem) {
+    constexpr const char* kUpload = "/sina/statuses/upload.json";
+    // The item page's share button: the first of the navigation bar's picture buttons.
+    constexpr const char* kShare = "open itemDetail://XXX?itemId=2001\nwait 2\nidle\ntap 170 42\nwait 2\nidle";
+    zm::sandbox::resetSharingServices();
+    {
+        // Logged in, Sina bound by a first share.
+        StepScript steps(screenshotFolder());
+        steps.then("tap 我的\nwait 1\n" + std::string(zmtest::kBuyerLogIn) + "\nwait 3\nidle");
+        steps.then(std::string(kShare) + "\ntap 发布\nwait 1\ntap 新浪微博\nwait 3\nidle\ntap 授权\nwait 3\nidle");
+        steps.step("", "share-bound");
+        steps.then("quit");
+        ASSERT_TRUE(runSteps(steps));
+        ASSERT_EQ(zm::sandbox::sharingPosts().size(), 1u) << steps.dump("share-bound");
+    }
+    for (const FaultCase& c : kFaultCases) {
+        SCOPED_TRACE(c.name);
+        failOnce(kUpload, c);
+        const std::size_t posted = zm::sandbox::sharingPosts().size();
+        // Words of the case's own after the composer's text (the service refuses a text it has had).
+        const std::string words = std::string("好茶") + c.name;
+        StepScript steps(caseFolder("share", c));
+        steps.step(std::string(kShare) + "\ntap 160 150\ntype " + words + "\n" + cut(c) + "tap 发布\nwait 1\ntap 新浪微博\nwait 0.3",
+                   "publishing");
+        steps.step("idle 20\nwait 1", "answered");
+        // A failed share is sent again (the service has seen its text: a word more); a queued one goes out
+        // once the network is back.
+        const bool refused = c.outcome == Outcome::Fails && c.mode != FaultMode::None;
+        if (refused)
+            steps.step(mend(c) + "tap 关闭\nwait 1\ntap 160 150\ntype 再\ntap 发布\nwait 1\ntap 新浪微博\nidle 20\nwait 1",
+                       "again");
+        else
+            steps.step(mend(c) + "idle 20\nwait 1", "again");
+        steps.then("quit");
+        ASSERT_TRUE(runSteps(steps));
+
+        const std::string& answered = steps.dump("answered");
+        const auto posts = zm::sandbox::sharingPosts();
+        if (c.mode == FaultMode::None) {
+            // Queued: said so, and the composer closed as after a sent share.
+            expectShows(steps, "publishing", {"\"已存入离线队列\""});
+            EXPECT_FALSE(StepScript::shows(steps.dump("publishing"), "AlertView")) << steps.dump("publishing");
+            EXPECT_FALSE(StepScript::shows(answered, "controller PXWShareItemController")) << answered;
+            ASSERT_EQ(posts.size(), posted + 1) << "the queued share went out once online";
+            EXPECT_NE(posts.back().text.find(words), std::string::npos) << posts.back().text;
+        } else if (refused) {
+            // The alert in the program's words; the typed text still in the composer, sent on the next try.
+            const char* why = c.mode == FaultMode::Error ? "服务暂时不可用，请稍后再试" : "网络连接失败，请稍后再试";
+            EXPECT_TRUE(StepScript::shows(answered, std::string("\"分享到新浪微博发生错误:") + why + "\"")) << answered;
+            EXPECT_TRUE(StepScript::shows(answered, words + "\"")) << answered;
+            EXPECT_TRUE(StepScript::shows(answered, "controller PXWShareItemController")) << answered;
+            EXPECT_FALSE(StepScript::shows(steps.dump("again"), "controller PXWShareItemController")) << steps.dump("again");
+            ASSERT_FALSE(posts.empty());
+            EXPECT_NE(posts.back().text.find(words + "再"), std::string::npos) << posts.back().text;
+            // The alert's panel over the composer: its dark blue face in the middle of the screen.
+            auto shot = readScreenshot(steps.shot("answered"));
+            ASSERT_TRUE(shot);
+            EXPECT_GT(pixelsWhere(shot, {40, 200, 240, 60}, [](int r, int, int b) { return b > r + 40 && b > 60; }), 2000u)
+                << "the alert's panel";
+        } else {
+            // A page without entries is still the service's yes; a slow one comes late: shared, closed.
+            EXPECT_FALSE(StepScript::shows(answered, "AlertView")) << answered;
+            EXPECT_FALSE(StepScript::shows(answered, "controller PXWShareItemController")) << answered;
+            ASSERT_EQ(posts.size(), posted + 1);
+            EXPECT_NE(posts.back().text.find(words), std::string::npos) << posts.back().text;
+        }
+        // The held and slow shares: the activity panel while they wait.
+        if (c.mode == FaultMode::Timeout || c.mode == FaultMode::Slow)
+            expectShows(steps, "publishing", {"\"保存到新浪微博\""});
     }
 }
 
