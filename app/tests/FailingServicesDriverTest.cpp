@@ -8,6 +8,7 @@
 #include "platform/foundation/Files.h"
 #include "platform/graphics/ImageCodecs.h"
 #include "sandbox/FaultModes.h"
+#include "sandbox/MessagingServer.h"
 #include "sandbox/SharingServices.h"
 #include "scanner/screens/tests/CodePictures.h"
 
@@ -195,37 +196,81 @@ TEST_F(FailingScannerDriverTest, AScannedProductsLookup) {
 }
 
 
-// PROBE
-std::string probeTexts(const std::string& d) {
-    std::string texts;
-    for (std::size_t at = d.find('"'); at != std::string::npos; at = d.find('"', d.find('"', at + 1) + 1))
-        texts += d.substr(at, d.find('"', at + 1) - at + 1) + " ";
-    for (std::size_t at = d.find("controller "); at != std::string::npos; at = d.find("controller ", at + 1))
-        texts += "[" + d.substr(at, d.find('\n', at) - at) + "] ";
-    return texts;
-}
+// --- chat: the messaging login, and a message sent while the network is down ---
 
-TEST_F(FailingServicesDriverTest, ChatProbe) {
+// The chatting account's login typed on the messaging tab.
+constexpr const char* kChatterLogIn = "tap 消息\nwait 1\ntype chatter@sandbox.test\ntap 密码\ntype zumaro密码7\ntap 登录";
+
+TEST_F(FailingServicesDriverTest, ChatLoginWhileItsServiceFails) {
     constexpr const char* kAllocation = "/imlogingw/tcp60login";
     for (const FaultCase& c : kFaultCases) {
+        // The allocation's answer has no entries to drop and a slow one is in time; held and cut ones fail as
+        // a refused one does, each waiting out the login's 30 s.
+        if (c.mode != FaultMode::Error && c.mode != FaultMode::None)
+            continue;
+        SCOPED_TRACE(c.name);
         m_sandbox->faults().clear();
         if (c.mode != FaultMode::None)
             m_sandbox->faults().set(kAllocation, {c.mode, 0, c.seconds});
+        // A first login each time.
         std::filesystem::remove_all(temporaryFolder() + "/data");
-        StepScript steps(caseFolder("chatlogin", c));
-        steps.then(cut(c) + "tap 消息\nwait 1\ntype chatter@sandbox.test\ntap 密码\ntype zumaro密码7\ntap 登录");
-        steps.step("wait 1", "s1");
-        steps.step("idle 20\nwait 1", "s2");
-        steps.step("wait 3", "s5");
-        steps.step("tap 登录\nwait 3", "s8");
+        StepScript steps(caseFolder("chat-login", c));
+        // The login's own limit is 30 s.
+        steps.step(cut(c) + kChatterLogIn + "\nwait 31", "given-up");
+        steps.step("tap 确定\nwait 1", "dismissed");
         steps.then("quit");
-        std::string out;
-        runSteps(steps, &out);
-        for (const char* n : {"s1", "s2", "s5", "s8"})
-            std::printf("%s %s: %s\n", c.name, n, probeTexts(steps.dump(n)).c_str());
-        std::printf("%s hits %zu\n", c.name, m_sandbox->faults().hits(kAllocation));
+        ASSERT_TRUE(runSteps(steps));
 
+        if (c.mode == FaultMode::None) {
+            // Offline the account's login fails at once; the typed name stays in the form.
+            expectShows(steps, "given-up", {"controller LoginWindowController", "\"登录失败\"", "\"chatter@sandbox.test\""});
+            expectShows(steps, "dismissed", {"controller LoginWindowController", "\"chatter@sandbox.test\""});
+            continue;
+        }
+        // The messaging login gives up with its alert, and the tab says so.
+        expectShows(steps, "given-up", {"controller MessagingTabRootController", "\"登录超时\"", "\"请检查网络后再试试!\""});
+        expectShows(steps, "dismissed", {"\"登录失败!\""});
+        EXPECT_FALSE(StepScript::shows(steps.dump("dismissed"), "登录超时")) << steps.dump("dismissed");
+        // It tried again meanwhile, further apart each time: a few requests, not a loop.
+        EXPECT_GE(m_sandbox->faults().hits(kAllocation), 2u);
+        EXPECT_LE(m_sandbox->faults().hits(kAllocation), 16u);
+        auto shot = readScreenshot(steps.shot("given-up"));
+        ASSERT_TRUE(shot);
+        EXPECT_GT(pixelsWhere(shot, {40, 200, 240, 60}, [](int r, int, int b) { return b > r + 40 && b > 60; }), 2000u)
+            << "the alert's panel";
     }
+}
+
+TEST_F(FailingServicesDriverTest, AMessageTypedOfflineGoesOutOnceOnline) {
+    StepScript steps(screenshotFolder());
+    steps.then(std::string(kChatterLogIn) + "\nwait 3\nidle");
+    steps.then("open talkTo://sandbox_seller\nwaitfor 2012-06-10 05:26\nwait 1\ntap 160 458\nwait 1\ntype 断网时写的话\nnetwork off\nwait 1");
+    steps.step("return\nwait 2", "chat-offline-sent");
+    // The failed send is tried again on a timer that grows while the link is down.
+    steps.step("network on\nwait 30", "chat-online-again");
+    steps.then("quit");
+    m_sandbox->messaging().clearReceived();
+    ASSERT_TRUE(runSteps(steps));
+
+    // The message stays in the conversation, its bubble shown while the client logs in again.
+    expectShows(steps, "chat-offline-sent", {"controller ZMChatViewController", "\"断网时写的话\"", "\"正在登录...\""});
+    expectShows(steps, "chat-online-again", {"\"断网时写的话\""});
+    EXPECT_FALSE(StepScript::shows(steps.dump("chat-online-again"), "正在登录...")) << steps.dump("chat-online-again");
+    // Back online the server has it: the resend may repeat it, always as the same message (its id with it).
+    std::vector<std::string> arrived;
+    for (const auto& message : m_sandbox->messaging().received())
+        if (message.body.find("断网时写的话") != std::string::npos)
+            arrived.push_back(message.body);
+    ASSERT_FALSE(arrived.empty()) << steps.dump("chat-online-again");
+    for (const auto& body : arrived)
+        EXPECT_EQ(body, arrived.front());
+    // Sent: its spinner gone.
+    EXPECT_TRUE(StepScript::shows(steps.dump("chat-offline-sent"), "ActivityIndicatorView (131,62 20x20)"));
+    EXPECT_FALSE(StepScript::shows(steps.dump("chat-online-again"), "ActivityIndicatorView (131,62 20x20)"))
+        << steps.dump("chat-online-again");
+    // The own green bubble.
+    EXPECT_GT(pixelsNear(readScreenshot(steps.shot("chat-offline-sent")), {150, 100, 150, 300}, 186, 226, 150), 300u)
+        << "the own green bubble";
 }
 
 // --- sharing: an item shared to a bound account from the composer ---
