@@ -241,7 +241,14 @@ TEST_F(FailingServicesDriverTest, ChatLoginWhileItsServiceFails) {
     }
 }
 
-TEST_F(FailingServicesDriverTest, AMessageTypedOfflineGoesOutOnceOnline) {
+class FailingChatSendDriverTest : public FailingServicesDriverTest {
+protected:
+    // The resend's timer and the messaging link's answers race on the test clock's jumps: the walk gives the
+    // link real time to log in again and the message to be accepted.
+    bool programOnRealClock() const override { return true; }
+};
+
+TEST_F(FailingChatSendDriverTest, AMessageTypedOfflineGoesOutOnceOnline) {
     StepScript steps(screenshotFolder());
     steps.then(std::string(kChatterLogIn) + "\nwait 3\nidle");
     steps.then("open talkTo://sandbox_seller\nwaitfor 2012-06-10 05:26\nwait 1\ntap 160 458\nwait 1\ntype 断网时写的话\nnetwork off\nwait 1");
