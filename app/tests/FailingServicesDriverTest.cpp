@@ -354,4 +354,45 @@ TEST_F(FailingServicesDriverTest, SharingAnItem) {
     }
 }
 
+// --- sharing: binding the account on the first share ---
+
+TEST_F(FailingServicesDriverTest, BindingTheAccountOnTheFirstShare) {
+    constexpr const char* kRequestToken = "/sina/oauth/request_token";
+    for (const FaultCase& c : kFaultCases) {
+        SCOPED_TRACE(c.name);
+        failOnce(kRequestToken, c);
+        zm::sandbox::resetSharingServices();
+        std::filesystem::remove_all(temporaryFolder() + "/data");
+        StepScript steps(caseFolder("bind", c));
+        steps.then("tap 我的\nwait 1\n" + std::string(zmtest::kBuyerLogIn) + "\nwait 3\nidle");
+        steps.then("open itemDetail://XXX?itemId=2001\nwait 2\nidle\ntap 170 42\nwait 2\nidle");
+        steps.step(cut(c) + "tap 发布\nwait 1\ntap 新浪微博\nidle 20\nwait 1", "asked");
+        const bool refused = c.outcome == Outcome::Fails;
+        if (refused)
+            steps.step("tap 关闭\nwait 1\n" + mend(c) + "tap 发布\nwait 1\ntap 新浪微博\nidle 20\nwait 1", "again");
+        steps.then("quit");
+        ASSERT_TRUE(runSteps(steps));
+
+        const std::string& asked = steps.dump("asked");
+        if (!refused) {
+            // A page without entries is still the token's answer; a slow one comes late: the sign-in page.
+            expectShows(steps, "asked", {"WebView", "\"新浪微博\""});
+            continue;
+        }
+        // Said in the program's words over the composer, which keeps its text; the next try opens the sign-in.
+        // (Offline too the sign-in asks for its token, and fails as on a cut connection.)
+        const char* why = c.mode == FaultMode::Error ? "\"在新浪微博请求授权发生错误\"" : "\"网络连接失败，请稍后再试\"";
+        EXPECT_TRUE(StepScript::shows(asked, "\"请求错误\"")) << asked;
+        EXPECT_TRUE(StepScript::shows(asked, why)) << asked;
+        EXPECT_TRUE(StepScript::shows(asked, "controller PXWShareItemController")) << asked;
+        EXPECT_TRUE(StepScript::shows(asked, "这个宝贝")) << asked;
+        EXPECT_FALSE(StepScript::shows(asked, "WebView")) << asked;
+        EXPECT_GT(pixelsWhere(readScreenshot(steps.shot("asked")), {40, 200, 240, 60},
+                              [](int r, int, int b) { return b > r + 40 && b > 60; }),
+                  2000u)
+            << "the alert's panel";
+        expectShows(steps, "again", {"WebView", "\"新浪微博\""});
+    }
+}
+
 }  // namespace
