@@ -28,41 +28,41 @@ using zm::sandbox::FaultMode;
 using zmtest::StepScript;
 
 // What a person meets when the service fails in that way.
-enum class Outcome {
+enum class FaultOutcome {
     Fails,  // the screen's failure state
     Empty,  // an answer without entries: the screen's empty state
     Late,   // the answer, late
 };
 
-struct FaultCase {
+struct ServiceFault {
     const char* name;
     FaultMode mode;  // None: the network is cut off instead
     double seconds;
-    Outcome outcome;
+    FaultOutcome outcome;
 };
 
 // Held and slow answers are kept short: a held request is let go (its connection closed) after 2 s, well
 // before the client's own time limit, so that the walk sees the wait and then the failure.
-constexpr FaultCase kFaultCases[] = {
-    {"error", FaultMode::Error, 0, Outcome::Fails},     {"held", FaultMode::Timeout, 2, Outcome::Fails},
-    {"cut", FaultMode::Close, 0, Outcome::Fails},       {"short", FaultMode::ShortPage, 0, Outcome::Empty},
-    {"empty", FaultMode::EmptyPage, 0, Outcome::Empty}, {"slow", FaultMode::Slow, 2, Outcome::Late},
-    {"offline", FaultMode::None, 0, Outcome::Fails},
+constexpr ServiceFault kServiceFaults[] = {
+    {"error", FaultMode::Error, 0, FaultOutcome::Fails},     {"held", FaultMode::Timeout, 2, FaultOutcome::Fails},
+    {"cut", FaultMode::Close, 0, FaultOutcome::Fails},       {"short", FaultMode::ShortPage, 0, FaultOutcome::Empty},
+    {"empty", FaultMode::EmptyPage, 0, FaultOutcome::Empty}, {"slow", FaultMode::Slow, 2, FaultOutcome::Late},
+    {"offline", FaultMode::None, 0, FaultOutcome::Fails},
 };
 
 class FailingServicesDriverTest : public zmtest::DriverTest {
 protected:
     // The fault for the case's next request to the endpoint only, so that the next try is answered.
-    void failOnce(const std::string& endpoint, const FaultCase& c) {
+    void failOnce(const std::string& endpoint, const ServiceFault& c) {
         m_sandbox->faults().clear();
         if (c.mode != FaultMode::None)
             m_sandbox->faults().set(endpoint, {c.mode, 1, c.seconds});
     }
     // Commands that cut the network for an offline case, and bring it back.
-    static std::string cut(const FaultCase& c) { return c.mode == FaultMode::None ? "network off\n" : ""; }
-    static std::string mend(const FaultCase& c) { return c.mode == FaultMode::None ? "network on\nwait 1\n" : ""; }
+    static std::string cut(const ServiceFault& c) { return c.mode == FaultMode::None ? "network off\n" : ""; }
+    static std::string mend(const ServiceFault& c) { return c.mode == FaultMode::None ? "network on\nwait 1\n" : ""; }
     // A folder of screenshots per case.
-    std::string caseFolder(const std::string& group, const FaultCase& c) {
+    std::string caseFolder(const std::string& group, const ServiceFault& c) {
         const std::string folder = screenshotFolder() + "/" + group + "-" + c.name;
         std::filesystem::create_directories(folder);
         return folder;
@@ -94,14 +94,14 @@ TEST_F(FailingServicesDriverTest, PictureSearch) {
     constexpr const char* kUpload = "/picture";
     const std::string photo = temporaryFolder() + "/frames/cover.jpg";
     write(photo, *gfx::codecs::encodeJpeg(1600, 1200, coverPicture(1600, 1200), 90));
-    for (const FaultCase& c : kFaultCases) {
+    for (const ServiceFault& c : kServiceFaults) {
         SCOPED_TRACE(c.name);
         failOnce(kUpload, c);
         StepScript steps(caseFolder("picture", c));
         steps.then("frames " + photo + "\nopen bookCoverScan://\nwait 2\n" + cut(c) + "camera\nwait 1");
         steps.step("idle 20\nwait 1", "answered");
         // The failure box's own way to try again; an empty answer's way is another photo.
-        steps.step(mend(c) + (c.outcome == Outcome::Fails ? "tap 重新上传\nwaitfor 沙盒里的图书馆 20\nwait 1" : ""),
+        steps.step(mend(c) + (c.outcome == FaultOutcome::Fails ? "tap 重新上传\nwaitfor 沙盒里的图书馆 20\nwait 1" : ""),
                    "again");
         steps.then("quit");
         ASSERT_TRUE(runSteps(steps));
@@ -110,20 +110,20 @@ TEST_F(FailingServicesDriverTest, PictureSearch) {
         EXPECT_FALSE(StepScript::shows(answered, "\"正在搜索\"")) << answered;
         EXPECT_TRUE(StepScript::shows(answered, "controller ZMCameraSearchShowPictureToSearchViewController")) << answered;
         switch (c.outcome) {
-        case Outcome::Fails:
+        case FaultOutcome::Fails:
             expectShows(steps, "answered", {"\"加载失败，重新上传\"", "\"重拍\""});
             expectShows(steps, "again", {"\"沙盒里的图书馆\""});
             EXPECT_FALSE(StepScript::shows(steps.dump("again"), "加载失败")) << steps.dump("again");
             break;
-        case Outcome::Empty: expectShows(steps, "answered", {"\"抱歉，没有找到匹配的书籍。\"", "\"重拍\""}); break;
-        case Outcome::Late: expectShows(steps, "answered", {"\"沙盒里的图书馆\""}); break;
+        case FaultOutcome::Empty: expectShows(steps, "answered", {"\"抱歉，没有找到匹配的书籍。\"", "\"重拍\""}); break;
+        case FaultOutcome::Late: expectShows(steps, "answered", {"\"沙盒里的图书馆\""}); break;
         }
         // One upload for the photo and one for the try again: nothing by itself.
         if (c.mode != FaultMode::None) {
-            EXPECT_EQ(m_sandbox->faults().hits(kUpload), c.outcome == Outcome::Fails ? 2u : 1u);
+            EXPECT_EQ(m_sandbox->faults().hits(kUpload), c.outcome == FaultOutcome::Fails ? 2u : 1u);
         }
         // The black box in the middle of the dark screen, with its white text.
-        if (c.outcome != Outcome::Late) {
+        if (c.outcome != FaultOutcome::Late) {
             auto shot = readScreenshot(steps.shot("answered"));
             ASSERT_TRUE(shot);
             EXPECT_GT(pixelsNear(shot, {42, 222, 236, 66}, 0, 0, 0), 1000u) << "the black box";
@@ -149,10 +149,10 @@ TEST_F(FailingScannerDriverTest, AScannedProductsLookup) {
     ASSERT_TRUE(png);
     std::ofstream(frames + "/frame.png", std::ios::binary)
         .write(reinterpret_cast<const char*>(png->data()), static_cast<std::streamsize>(png->size()));
-    for (const FaultCase& c : kFaultCases) {
+    for (const ServiceFault& c : kServiceFaults) {
         SCOPED_TRACE(c.name);
         // The lookup's only data is the product: a page without entries is the product's whole answer.
-        const bool fails = c.outcome == Outcome::Fails;
+        const bool fails = c.outcome == FaultOutcome::Fails;
         m_sandbox->faults().clear();
         if (c.mode != FaultMode::None)
             m_sandbox->faults().set(kLookup, {c.mode, 0, c.seconds});
@@ -203,7 +203,7 @@ constexpr const char* kChatterLogIn = "tap 消息\nwait 1\ntype chatter@sandbox.
 
 TEST_F(FailingServicesDriverTest, ChatLoginWhileItsServiceFails) {
     constexpr const char* kAllocation = "/imlogingw/tcp60login";
-    for (const FaultCase& c : kFaultCases) {
+    for (const ServiceFault& c : kServiceFaults) {
         // The allocation's answer has no entries to drop and a slow one is in time; held and cut ones fail as
         // a refused one does, each waiting out the login's 30 s.
         if (c.mode != FaultMode::Error && c.mode != FaultMode::None)
@@ -297,7 +297,7 @@ TEST_F(FailingServicesDriverTest, SharingAnItem) {
         ASSERT_TRUE(runSteps(steps));
         ASSERT_EQ(zm::sandbox::sharingPosts().size(), 1u) << steps.dump("share-bound");
     }
-    for (const FaultCase& c : kFaultCases) {
+    for (const ServiceFault& c : kServiceFaults) {
         SCOPED_TRACE(c.name);
         failOnce(kUpload, c);
         const std::size_t posted = zm::sandbox::sharingPosts().size();
@@ -309,7 +309,7 @@ TEST_F(FailingServicesDriverTest, SharingAnItem) {
         steps.step("idle 20\nwait 1", "answered");
         // A failed share is sent again (the service has seen its text: a word more); a queued one goes out
         // once the network is back.
-        const bool refused = c.outcome == Outcome::Fails && c.mode != FaultMode::None;
+        const bool refused = c.outcome == FaultOutcome::Fails && c.mode != FaultMode::None;
         if (refused)
             steps.step(mend(c) + "tap 关闭\nwait 1\ntap 160 150\ntype 再\ntap 发布\nwait 1\ntap 新浪微博\nidle 20\nwait 1",
                        "again");
@@ -358,7 +358,7 @@ TEST_F(FailingServicesDriverTest, SharingAnItem) {
 
 TEST_F(FailingServicesDriverTest, BindingTheAccountOnTheFirstShare) {
     constexpr const char* kRequestToken = "/sina/oauth/request_token";
-    for (const FaultCase& c : kFaultCases) {
+    for (const ServiceFault& c : kServiceFaults) {
         SCOPED_TRACE(c.name);
         failOnce(kRequestToken, c);
         zm::sandbox::resetSharingServices();
@@ -367,7 +367,7 @@ TEST_F(FailingServicesDriverTest, BindingTheAccountOnTheFirstShare) {
         steps.then("tap 我的\nwait 1\n" + std::string(zmtest::kBuyerLogIn) + "\nwait 3\nidle");
         steps.then("open itemDetail://XXX?itemId=2001\nwait 2\nidle\ntap 170 42\nwait 2\nidle");
         steps.step(cut(c) + "tap 发布\nwait 1\ntap 新浪微博\nidle 20\nwait 1", "asked");
-        const bool refused = c.outcome == Outcome::Fails;
+        const bool refused = c.outcome == FaultOutcome::Fails;
         if (refused)
             steps.step("tap 关闭\nwait 1\n" + mend(c) + "tap 发布\nwait 1\ntap 新浪微博\nidle 20\nwait 1", "again");
         steps.then("quit");
