@@ -4,6 +4,7 @@
 // notification centre, the request queues): none of those may be gone by then.
 
 #include "DriverTestSupport.h"
+#include "LotteryDriverSupport.h"
 
 #include "app/MainTabs.h"
 #include "app/program/Registrations.h"
@@ -91,6 +92,10 @@ TEST_F(QuitWithAPanelUpDriverTest, AnAlertOrSheetIsUpAtQuit) {
         std::string reach;
         const char* shown;  // a text of the alert or sheet
     };
+    std::string balls;
+    for (int red = 0; red < 6; ++red)
+        balls += "tap " + zmtest::ballPoint(0, red) + "\n";
+    balls += "tap " + zmtest::ballPoint(212, 0) + "\n";
     const std::vector<Case> cases = {
         // Past the first-run guide, the home strip's top-up page, a number and an amount, the confirmation's
         // machine pulled: its result alert.
@@ -106,6 +111,14 @@ TEST_F(QuitWithAPanelUpDriverTest, AnAlertOrSheetIsUpAtQuit) {
         // The item's sharing: the composer's 发布 asks where to, in a sheet.
         {"share-sheet", logIn + "open itemDetail://XXX?itemId=2001\nwait 2\nidle\ntap 170 42\nwait 2\nidle\ntap 发布\nwait 1",
          "新浪微博"},
+        // The cart's chosen lines to delete, asked first.
+        {"cart-delete",
+         "tap 购物车\nwait 1\ntype cart@sandbox.test\ntap 密码\ntype zumaro密码4\ntap 登录\nwait 3\nidle\ntap 编辑\nwait 1\n"
+         "tap 活动:茶具节 满3件8折\ntap 删除\nwait 1",
+         "确认删除宝贝？"},
+        // A number bet on the stake list, and back to the hall, which would clear it: asked first.
+        {"stakelist-leave", "open lotteryHall://\nwait 2\ntap 双色球\nwait 1\n" + balls + "tap 确定\nwait 1\ntap 购彩大厅\nwait 1",
+         "返回购彩大厅将清空所有的已选号码"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

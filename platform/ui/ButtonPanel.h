@@ -120,6 +120,8 @@ public:
             return;
         auto protector = std::static_pointer_cast<Self>(shared_from_this());
         auto d = delegate();
+        // Let go at the end of the dismissal, not again if the delegate shows this panel anew meanwhile.
+        const Ref<Delegate> held = std::move(m_heldDelegate);
         if (d)
             std::invoke(m_calls.willDismiss, *d, self(), index);
         m_visible = false;
@@ -127,7 +129,6 @@ public:
         PanelWindow::remove(*this);
         if (d)
             std::invoke(m_calls.didDismiss, *d, self(), index);
-        m_heldDelegate.reset();
     }
 
     // The panels of this kind on screen go without an answer (their delegates hear nothing), and what they
