@@ -10,6 +10,7 @@
 // (headless, the driver's "draw") and to its exit, with the time from the driver's "quit" to the exit (the
 // shutdown: the last screens, the messaging threads, the stores), and a bare start that only prints its usage and exits.
 // Each reports the median wall time, the median processor time of the whole process and its peak RSS.
+// Then the main thread's time from a route's URL to the first frame of its push (BM_OpenRouteToFirstFrame).
 // Last, a walk of every tab and route three times in one run of the program, with its resident memory after
 // each round (the game's GL stack and what else a visit keeps for the rest of the session).
 // ZM_LAUNCH_PROGRAM names another build of the program to start instead (before and after a change, run
@@ -29,7 +30,9 @@
 #include "platform/security/CryptoSetUp.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Renderer.h"
+#include "platform/ui/Window.h"
 #include "sandbox/SandboxServer.h"
+#include "shell/router/ZMURLRecognizeHelper.h"
 
 #include <benchmark/benchmark.h>
 
@@ -43,6 +46,8 @@
 #include <sstream>
 #include <string>
 #include <sys/resource.h>
+#include <thread>
+#include <time.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -59,28 +64,47 @@ struct LaunchFigures {
 
 std::string g_workFolder;
 
-// In the child: one launch, up to the first drawn frame.
-LaunchFigures launchOnce() {
-    const auto start = std::chrono::steady_clock::now();
+// In the child: the program's launch and first activation as the program makes them, then what is due now.
+// The set-up threads are joined when the answer goes.
+struct Launched {
+    std::jthread cryptoSetUp;
+    std::jthread warmUp;
+    rt::Ref<zm::app::zumaro4zezevoAppDelegate> delegate;
+};
+
+Launched launchApplication() {
+    Launched launched;
     fnd::Thread::prepareStarts();  // as the program does
-    const std::jthread cryptoSetUp = sec::startCryptoSetUp();
-    const std::jthread warmUp = zm::app::startLaunchWarmUp();
+    launched.cryptoSetUp = sec::startCryptoSetUp();
+    launched.warmUp = zm::app::startLaunchWarmUp();
     fnd::MainLoop::main().bindToCurrentThread();
     zm::app::registerModules();
     zm::app::installProgramHooks();
-    auto delegate = zm::app::zumaro4zezevoAppDelegate::create();
+    launched.delegate = zm::app::zumaro4zezevoAppDelegate::create();
     auto& application = ui::Application::sharedApplication();
-    application.setDelegate(delegate);
+    application.setDelegate(launched.delegate);
     application.finishLaunching();
     application.becomeActive();
     fnd::MainLoop::main().runUntilIdle();
-    // One display pass, as the program's first frame.
-    auto canvas = gfx::RasterContext::create(delegate->window()->bounds().size, 2);
-    if (canvas)
-        ui::renderFrame(*delegate->window(), **canvas);
+    return launched;
+}
+
+// One display pass of the window at 640 x 960, as the program draws a frame; false when nothing was drawn.
+bool drawFrame(ui::Window& window) {
+    auto canvas = gfx::RasterContext::create(window.bounds().size, 2);
+    if (!canvas)
+        return false;
+    ui::renderFrame(window, **canvas);
+    return (*canvas)->pixelWidth() == 640;
+}
+
+// In the child: one launch, up to the first drawn frame.
+LaunchFigures launchOnce() {
+    const auto start = std::chrono::steady_clock::now();
+    const Launched launched = launchApplication();
     LaunchFigures figures;
+    figures.drawn = drawFrame(*launched.delegate->window());
     figures.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    figures.drawn = canvas && (*canvas)->pixelWidth() == 640;
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     figures.peakKilobytes = usage.ru_maxrss;
@@ -150,6 +174,87 @@ double median(std::vector<double> values) {
 double secondsOf(const timeval& t) {
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
 }
+
+// Opening a route to its first frame, as the driver's "open" and "draw" do: a fresh process per run (forked,
+// a first run), launched, its launch's answers and timers left to run out for two seconds of the real clock
+// and its home drawn; then the main thread's processor time from the route's URL through the work due now
+// to the first drawn frame of the push. Service calls the screen makes are on their way, not answered.
+// Goal: as cheap as the other pushes, about 10 ms.
+struct PushFigures {
+    double mainCpuSeconds = 0;
+    double seconds = 0;
+    bool opened = false;
+    bool drawn = false;
+};
+
+double mainThreadCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
+PushFigures openRouteOnce(const std::string& url) {
+    const Launched launched = launchApplication();
+    ui::Window& window = *launched.delegate->window();
+    (void)fnd::MainLoop::main().runUntil([] { return false; }, 2.0);
+    PushFigures figures;
+    if (!drawFrame(window))
+        return figures;
+    const auto start = std::chrono::steady_clock::now();
+    const double cpu = mainThreadCpuSeconds();
+    figures.opened = zm::ZMURLRecognizeHelper::handleOpenURL(url);
+    fnd::MainLoop::main().runUntilIdle();
+    figures.drawn = drawFrame(window);
+    figures.mainCpuSeconds = mainThreadCpuSeconds() - cpu;
+    figures.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return figures;
+}
+
+void BM_OpenRouteToFirstFrame(benchmark::State& state, const std::string& url) {
+    std::vector<double> cpu, wall;
+    int run = 0;
+    for (auto _ : state) {
+        setenv("ZUMARO_DATA", (g_workFolder + "/push" + std::to_string(run++)).c_str(), 1);
+        int fds[2];
+        if (pipe(fds) != 0) {
+            state.SkipWithError("no pipe");
+            return;
+        }
+        const pid_t child = fork();
+        if (child == 0) {
+            close(fds[0]);
+            const PushFigures figures = openRouteOnce(url);
+            (void)!write(fds[1], &figures, sizeof figures);
+            _exit(0);
+        }
+        close(fds[1]);
+        PushFigures figures;
+        const bool complete = read(fds[0], &figures, sizeof figures) == static_cast<ssize_t>(sizeof figures);
+        close(fds[0]);
+        int status = 0;
+        waitpid(child, &status, 0);
+        if (!complete || !figures.opened || !figures.drawn) {
+            state.SkipWithError(("the route did not open and draw: " + url).c_str());
+            return;
+        }
+        state.SetIterationTime(figures.mainCpuSeconds);
+        cpu.push_back(figures.mainCpuSeconds * 1000.0);
+        wall.push_back(figures.seconds * 1000.0);
+    }
+    state.counters["main_cpu_median_ms"] = median(cpu);
+    state.counters["wall_median_ms"] = median(wall);
+}
+// The two that cost most before, beside others of the home's kind.
+BENCHMARK_CAPTURE(BM_OpenRouteToFirstFrame, lotteryHall, std::string("lotteryHall://bench"))
+    ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(9);
+BENCHMARK_CAPTURE(BM_OpenRouteToFirstFrame, tripSearch, std::string("tripSearch://home"))
+    ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(9);
+BENCHMARK_CAPTURE(BM_OpenRouteToFirstFrame, tripOrder, std::string("tripOrder://bench"))
+    ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(9);
+BENCHMARK_CAPTURE(BM_OpenRouteToFirstFrame, itemDetail, std::string("itemDetail://XXX?itemId=2002"))
+    ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(9);
+BENCHMARK_CAPTURE(BM_OpenRouteToFirstFrame, itemSearch, std::string("itemSearch://bench"))
+    ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(9);
 
 struct ProcessFigures {
     double firstFrameSeconds = 0;  // to the marker line on its output
