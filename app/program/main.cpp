@@ -26,6 +26,7 @@
 #include "platform/graphics/GLContext.h"
 #include "platform/security/CryptoSetUp.h"
 #include "platform/security/Keychain.h"
+#include "platform/ui/ButtonPanel.h"
 #include "platform/ui/TimeChange.h"
 #include "platform/ui/URLCache.h"
 
@@ -155,6 +156,8 @@ int main(int argc, char** argv) {
     // the notification centre, the request queues they cancel) still exists; the process-wide services go
     // after main. The shared tab bar delegate lives to the end of the process: it lets go of them now.
     const std::weak_ptr<ui::Window> window = delegate->window();
+    // Alerts and sheets still up go unanswered, first: what waits only on their answer goes with them.
+    ui::dropShownPanels();
     zm::SystemTabBarDelegate::sharedDelegate()->setTabBarController(nullptr);
     application.setDelegate({});
     delegate.reset();
