@@ -4,6 +4,7 @@
 // notification centre, the request queues): none of those may be gone by then.
 
 #include "DriverTestSupport.h"
+#include "LotteryDriverSupport.h"
 
 #include "app/MainTabs.h"
 #include "app/program/Registrations.h"
@@ -11,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -20,7 +23,8 @@ class QuitDriverTest : public zmtest::DriverTest {
 protected:
     // Runs the script (which ends in quit): every command answers ok, and the program ends by itself without
     // a sanitizer's or the C library's report of a damaged heap, and without screens left to the exit handlers.
-    void expectCleanQuit(const std::string& script, std::size_t draws) {
+    // Answers the program's output.
+    std::string expectCleanQuit(const std::string& script, std::size_t draws) {
         std::string output;
         const int status = runProgram(script, output);
         const std::string errors = readFile(temporaryFolder() + "/err.txt");
@@ -33,6 +37,7 @@ protected:
             ++drawn;
         EXPECT_EQ(drawn, draws) << output;
         EXPECT_NE(output.find("ok quit\n"), std::string::npos) << output;
+        return output;
     }
 };
 
@@ -60,6 +65,73 @@ TEST_F(QuitDriverTest, AChatOpenedFromAPageLinkIsUpAtQuit) {
     expectCleanQuit(std::string("tap 我的\nwait 1\ntype chatter@sandbox.test\ntap 密码\ntype zumaro密码7\ntap 登录\nidle\n") +
                         "open talkTo://sandbox_seller\nwaitfor 2012-06-10 05:26\ndraw\nquit\n",
                     1);
+}
+
+// Alerts and sheets up at quit, as the screens put them up. The top-up confirmation (its machine's draw) needs
+// the sandbox's address book and the home configuration's period, which ends a week after the sandbox's clock.
+class QuitWithAPanelUpDriverTest : public QuitDriverTest {
+protected:
+    void SetUp() override {
+        QuitDriverTest::SetUp();
+        const std::string path = temporaryFolder() + "/sandbox-settings.json";
+        std::string settings = readFile(path);
+        const std::string noBook = "\"bookFile\": \"\"";
+        settings.replace(settings.find(noBook), noBook.size(), "\"bookFile\": \"../sandbox/fixtures/contacts/book.json\"");
+        std::ofstream(path) << settings;
+    }
+    bool sandboxOnRealClock() const override { return true; }
+};
+
+// An alert or action sheet still up at quit, left unanswered: it goes at the program's end, and with it what
+// waits only on its answer (the prize draw's machine, which the screen need not hold any more).
+TEST_F(QuitWithAPanelUpDriverTest, AnAlertOrSheetIsUpAtQuit) {
+    const std::string logIn = std::string("tap 我的\nwait 1\n") + zmtest::kBuyerLogIn + "\nwait 3\nidle\n";
+    const std::string nextPage = "swipe 300 300 20 300\nwait 2\n";
+    struct Case {
+        const char* name;
+        std::string reach;
+        const char* shown;  // a text of the alert or sheet
+    };
+    std::string balls;
+    for (int red = 0; red < 6; ++red)
+        balls += "tap " + zmtest::ballPoint(0, red) + "\n";
+    balls += "tap " + zmtest::ballPoint(212, 0) + "\n";
+    const std::vector<Case> cases = {
+        // Past the first-run guide, the home strip's top-up page, a number and an amount, the confirmation's
+        // machine pulled: its result alert.
+        {"prizedraw",
+         "wait 5\ntap 160 300\nwait 1\ntap 160 300\nwait 1\n" + logIn + "tap 首页\nwait 1\n" + nextPage + nextPage +
+             nextPage + nextPage + nextPage +
+             "tap 212 414\nwait 2\nidle\ntap 276 52\nwait 2\ntap 王小明\nwait 2\ntap 100元\ntap 50元\nwait 1\n"
+             "tap 下一步\nwait 2\nidle\nswipe 160 100 160 300\nwait 8\nidle",
+         "恭喜"},
+        {"login-refused", "tap 我的\nwait 1\ntype buyer@sandbox.test\ntap 密码\ntype zumaro密码0\ntap 登录\nwait 3\nidle",
+         "您输入的密码和账户名不匹配，请重新输入"},
+        {"item-data-error", "open itemDetail://quit-test\nwait 2\nidle", "数据错误!"},
+        // The item's sharing: the composer's 发布 asks where to, in a sheet.
+        {"share-sheet", logIn + "open itemDetail://XXX?itemId=2001\nwait 2\nidle\ntap 170 42\nwait 2\nidle\ntap 发布\nwait 1",
+         "新浪微博"},
+        // The cart's chosen lines to delete, asked first.
+        {"cart-delete",
+         "tap 购物车\nwait 1\ntype cart@sandbox.test\ntap 密码\ntype zumaro密码4\ntap 登录\nwait 3\nidle\ntap 编辑\nwait 1\n"
+         "tap 活动:茶具节 满3件8折\ntap 删除\nwait 1",
+         "确认删除宝贝？"},
+        // A number bet on the stake list, and back to the hall, which would clear it: asked first.
+        {"stakelist-leave", "open lotteryHall://\nwait 2\ntap 双色球\nwait 1\n" + balls + "tap 确定\nwait 1\ntap 购彩大厅\nwait 1",
+         "返回购彩大厅将清空所有的已选号码"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(temporaryFolder() + "/data");
+        const std::string shot = screenshotFolder() + "/quit-" + c.name + ".png";
+        const std::string output = expectCleanQuit(c.reach + "\ndump\nscreenshot " + shot + "\nquit\n", 0);
+        const auto trees = dumpsOf(output);
+        ASSERT_EQ(trees.size(), 1u) << output;
+        EXPECT_TRUE(trees[0].find("AlertView") != std::string::npos || trees[0].find("ActionSheet") != std::string::npos)
+            << trees[0];
+        EXPECT_NE(trees[0].find(c.shown), std::string::npos) << trees[0];
+        expectScreenshot(shot);
+    }
 }
 
 }  // namespace

@@ -42,9 +42,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <functional>
+#include <set>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <sys/resource.h>
 #include <thread>
 #include <time.h>
@@ -267,77 +268,147 @@ struct ProcessFigures {
     bool exited = false;  // ended by itself (whatever its status)
 };
 
-// Hears the program's output so far each time more of it arrives, with the program's process id.
-using OutputWatcher = std::function<void(const std::string& output, pid_t program)>;
+// The program started with `arguments` (ZM_LAUNCH_PROGRAM names another build to start instead, to compare
+// before and after a change under the same load), its standard input and output on pipes.
+class Program {
+public:
+    explicit Program(const std::vector<std::string>& arguments) : m_start(std::chrono::steady_clock::now()) {
+        int in[2], out[2];
+        if (pipe(in) != 0)
+            return;
+        if (pipe(out) != 0) {
+            close(in[0]);
+            close(in[1]);
+            return;
+        }
+        const char* other = std::getenv("ZM_LAUNCH_PROGRAM");
+        const char* program = other ? other : ZM_BENCH_PROGRAM;
+        std::vector<char*> argv{const_cast<char*>(program)};
+        for (const std::string& argument : arguments)
+            argv.push_back(const_cast<char*>(argument.c_str()));
+        argv.push_back(nullptr);
+        m_pid = fork();
+        if (m_pid == 0) {
+            dup2(in[0], STDIN_FILENO);
+            dup2(out[1], STDOUT_FILENO);
+            close(in[0]);
+            close(in[1]);
+            close(out[0]);
+            close(out[1]);
+            execv(program, argv.data());
+            _exit(127);
+        }
+        close(in[0]);
+        close(out[1]);
+        m_input = in[1];
+        m_output = out[0];
+    }
+    ~Program() {
+        closeInput();
+        if (m_output >= 0)
+            close(m_output);
+        if (m_pid > 0 && !m_waited)
+            waitpid(m_pid, nullptr, 0);
+    }
+    Program(const Program&) = delete;
+    Program& operator=(const Program&) = delete;
+
+    pid_t pid() const { return m_pid; }
+    const std::string& output() const { return m_text; }
+    double secondsSinceStart() const {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - m_start).count();
+    }
+
+    void send(const std::string& text) {
+        if (m_input >= 0)
+            (void)!write(m_input, text.data(), text.size());
+    }
+    void closeInput() {
+        if (m_input >= 0)
+            close(m_input);
+        m_input = -1;
+    }
+    // Appends what the program wrote next to the output; false at its end.
+    bool readMore() {
+        char buffer[4096];
+        const ssize_t n = m_output >= 0 ? read(m_output, buffer, sizeof buffer) : 0;
+        if (n <= 0)
+            return false;
+        m_text.append(buffer, static_cast<std::size_t>(n));
+        return true;
+    }
+    // Sends one driver command and answers what the program wrote up to and including the command's
+    // answer ("ok ..." or "error ..."; a dump's tree comes before it). Empty when the program ended first.
+    std::string ask(const std::string& command) {
+        const std::size_t from = m_text.size();
+        send(command + "\n");
+        for (std::size_t line = from;;) {
+            const std::size_t end = m_text.find('\n', line);
+            if (end == std::string::npos) {
+                if (!readMore())
+                    return {};
+                continue;
+            }
+            const std::string_view text(m_text.data() + line, end - line);
+            if (text == "ok" || text.starts_with("ok ") || text.starts_with("error "))
+                return m_text.substr(from, end + 1 - from);
+            line = end + 1;
+        }
+    }
+
+    // Waits for the exit (after the input is closed) and fills in what the process cost.
+    ProcessFigures wait() {
+        ProcessFigures figures;
+        closeInput();
+        while (readMore()) {
+        }
+        int status = 0;
+        rusage usage{};
+        if (m_pid <= 0 || wait4(m_pid, &status, 0, &usage) != m_pid)
+            return figures;
+        m_waited = true;
+        figures.exitSeconds = secondsSinceStart();
+        figures.quitSeconds = figures.exitSeconds;
+        figures.cpuSeconds = secondsOf(usage.ru_utime) + secondsOf(usage.ru_stime);
+        figures.peakMegabytes = static_cast<double>(usage.ru_maxrss) / 1024.0;
+        figures.minorFaults = static_cast<double>(usage.ru_minflt);
+        figures.exited = WIFEXITED(status);
+        figures.ok = figures.exited && WEXITSTATUS(status) == 0;
+        return figures;
+    }
+
+private:
+    std::chrono::steady_clock::time_point m_start;
+    pid_t m_pid = -1;
+    int m_input = -1;
+    int m_output = -1;
+    bool m_waited = false;
+    std::string m_text;
+};
 
 // Starts the program with `arguments` and `input` on its standard input, and times the first output line
 // equal to `marker` (unless empty), the quit's answer and the exit.
 ProcessFigures runProgram(const std::vector<std::string>& arguments, const std::string& input,
-                          const std::string& marker, const OutputWatcher& watch = {}) {
-    ProcessFigures figures;
-    int in[2], out[2];
-    if (pipe(in) != 0)
-        return figures;
-    if (pipe(out) != 0) {
-        close(in[0]);
-        close(in[1]);
-        return figures;
-    }
-    // Another build of the program to compare with this one's, when ZM_LAUNCH_PROGRAM names it.
-    const char* program = std::getenv("ZM_LAUNCH_PROGRAM") ? std::getenv("ZM_LAUNCH_PROGRAM") : ZM_BENCH_PROGRAM;
-    std::vector<char*> argv{const_cast<char*>(program)};
-    for (const std::string& argument : arguments)
-        argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-    const auto start = std::chrono::steady_clock::now();
-    const pid_t child = fork();
-    if (child == 0) {
-        dup2(in[0], STDIN_FILENO);
-        dup2(out[1], STDOUT_FILENO);
-        close(in[0]);
-        close(in[1]);
-        close(out[0]);
-        close(out[1]);
-        execv(program, argv.data());
-        _exit(127);
-    }
-    close(in[0]);
-    close(out[1]);
-    (void)!write(in[1], input.data(), input.size());
-    close(in[1]);
-    std::string output;
+                          const std::string& marker) {
+    Program program(arguments);
+    program.send(input);
+    program.closeInput();
     bool marked = marker.empty();
-    bool quit = false;
-    const auto sinceStart = [&start] {
-        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    };
-    char buffer[4096];
-    for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;) {
-        output.append(buffer, static_cast<std::size_t>(n));
-        if (watch)
-            watch(output, child);
-        if (!marked && output.find(marker + "\n") != std::string::npos) {
+    double markedSeconds = 0;
+    double quitSeconds = -1;
+    while (program.readMore()) {
+        if (!marked && program.output().find(marker + "\n") != std::string::npos) {
             marked = true;
-            figures.firstFrameSeconds = sinceStart();
+            markedSeconds = program.secondsSinceStart();
         }
-        if (!quit && output.find("ok quit\n") != std::string::npos) {
-            quit = true;
-            figures.quitSeconds = sinceStart();
-        }
+        if (quitSeconds < 0 && program.output().find("ok quit\n") != std::string::npos)
+            quitSeconds = program.secondsSinceStart();
     }
-    close(out[0]);
-    int status = 0;
-    rusage usage{};
-    if (child < 0 || wait4(child, &status, 0, &usage) != child)
-        return figures;
-    figures.exitSeconds = sinceStart();
-    if (!quit)
-        figures.quitSeconds = figures.exitSeconds;
-    figures.cpuSeconds = secondsOf(usage.ru_utime) + secondsOf(usage.ru_stime);
-    figures.peakMegabytes = static_cast<double>(usage.ru_maxrss) / 1024.0;
-    figures.minorFaults = static_cast<double>(usage.ru_minflt);
-    figures.exited = WIFEXITED(status);
-    figures.ok = marked && figures.exited && WEXITSTATUS(status) == 0;
+    ProcessFigures figures = program.wait();
+    figures.firstFrameSeconds = markedSeconds;
+    if (quitSeconds >= 0)
+        figures.quitSeconds = quitSeconds;
+    figures.ok = figures.ok && marked;
     return figures;
 }
 
@@ -391,44 +462,93 @@ double residentMegabytes(pid_t process) {
     return 0;
 }
 
+// The text of the first button of the frontmost alert in a dump of the windows; empty when none is up.
+std::string frontAlertButton(const std::string& dump) {
+    const std::size_t alert = dump.rfind(" AlertView (");
+    if (alert == std::string::npos)
+        return {};
+    std::istringstream lines(dump.substr(dump.find('\n', alert) + 1));
+    for (std::string line; std::getline(lines, line);) {
+        const std::size_t name = line.find_first_not_of(' ');
+        const std::size_t open = line.find(" (");
+        const std::size_t first = line.find('"');
+        if (name == std::string::npos || open == std::string::npos || first == std::string::npos)
+            continue;
+        if (open >= 6 && line.compare(open - 6, 6, "Button") == 0 && line.back() == '"')
+            return line.substr(first + 1, line.size() - first - 2);
+    }
+    return {};
+}
+
+// Answers the frontmost alert as a finger would (its first button), as long as one is up (a few at most);
+// answers how many were answered.
+int answerAlerts(Program& program) {
+    int answered = 0;
+    for (; answered < 4; ++answered) {
+        const std::string button = frontAlertButton(program.ask("dump"));
+        if (button.empty())
+            break;
+        program.ask("tap " + button);
+        program.ask("wait 0.3");
+    }
+    return answered;
+}
+
 // A person's walk through the whole program, three times in one run: logged in, every tab, then every
-// registered route opened from the home tab, drawn and left again (the game's screen among them). The
-// resident memory after each round shows what a visit leaves behind: the second and third rounds should
-// cost about nothing over the first. A route that needs more than its scheme may refuse to open; the walk
-// goes on.
+// registered route opened from the home tab, drawn and left again (the game's screen among them); an alert a
+// screen puts up is answered before leaving it, as a finger would. The resident memory after each round shows
+// what a visit leaves behind: the second and third rounds should cost about nothing over the first. A route
+// that needs more than its scheme may refuse to open; the walk goes on.
 void BM_WalkOfEveryRouteThreeTimes(benchmark::State& state) {
     zm::app::registerModules();
-    std::string round;
-    for (const auto& tab : zm::app::mainTabs())
-        round += "tap " + std::string(tab.title) + "\nwait 0.3\ndraw\n";
-    round += "tap 首页\nwait 0.3\n";
-    std::size_t routes = 0;
-    for (const auto& entry : zm::PlugInManager::scheme2ControllerMap()) {
-        round += "open " + entry.first + "://walk\nwait 0.5\ndraw\nback\nwait 0.5\nidle 5\n";
-        ++routes;
-    }
-    // Each round ends on a short command whose answer marks it, then a pause in which its memory is read.
-    round += "tap 首页\nidle 5\npasteboard\nwait 1\n";
-    const std::string script = "tap 我的\nwait 1\ntype buyer@sandbox.test\ntap 密码\ntype zumaro密码1\ntap 登录\nidle\n" +
-                               round + round + round + "quit\n";
-    constexpr const char* kRoundEnd = "ok pasteboard\n";
+    const auto walk = [](Program& program, std::vector<double>& afterRound, int& alerts,
+                         std::set<std::string>& stuck) {
+        const auto steps = [&program](std::initializer_list<std::string> commands) {
+            for (const std::string& command : commands)
+                program.ask(command);
+        };
+        steps({"tap 我的", "wait 1", "type buyer@sandbox.test", "tap 密码", "type zumaro密码1", "tap 登录", "idle"});
+        for (int round = 0; round < 3; ++round) {
+            for (const auto& tab : zm::app::mainTabs())
+                steps({"tap " + std::string(tab.title), "wait 0.3", "draw"});
+            steps({"tap 首页", "wait 0.3"});
+            for (const auto& entry : zm::PlugInManager::scheme2ControllerMap()) {
+                steps({"open " + entry.first + "://walk", "wait 0.5", "draw"});
+                alerts += answerAlerts(program);
+                // At the root already: the screen left by itself (answering its alert), or it did not open.
+                const std::string back = program.ask("back");
+                const bool refused = back.find("error back") != std::string::npos;
+                if (refused && back.find("already at the root") == std::string::npos)
+                    stuck.insert(entry.first);
+                steps({"wait 0.5", "idle 5"});
+                alerts += answerAlerts(program);
+            }
+            steps({"tap 首页", "idle 5"});
+            afterRound.push_back(residentMegabytes(program.pid()));
+        }
+        program.ask("quit");
+    };
     for (auto _ : state) {
         setenv("ZUMARO_DATA", (g_workFolder + "/walk").c_str(), 1);
         std::vector<double> afterRound;
-        std::size_t seen = 0;
-        const ProcessFigures figures = runProgram({"--headless"}, script, "", [&](const std::string& output, pid_t program) {
-            std::size_t ends = 0;
-            for (std::size_t at = output.find(kRoundEnd); at != std::string::npos; at = output.find(kRoundEnd, at + 1))
-                ++ends;
-            for (; seen < ends; ++seen)
-                afterRound.push_back(residentMegabytes(program));
-        });
+        int alerts = 0;
+        std::set<std::string> stuck;
+        Program program({"--headless"});
+        walk(program, afterRound, alerts, stuck);
+        const ProcessFigures figures = program.wait();
         if (!figures.exited || afterRound.size() != 3) {
             state.SkipWithError("the walk did not run to its end");
             return;
         }
         state.SetIterationTime(figures.exitSeconds);
-        state.counters["routes"] = static_cast<double>(routes);
+        state.counters["routes"] = static_cast<double>(zm::PlugInManager::scheme2ControllerMap().size());
+        // Alerts answered on the way, and the routes whose back was refused (a screen that could not be left,
+        // or one that did not open).
+        state.counters["alerts_answered"] = alerts;
+        std::string refused;
+        for (const std::string& scheme : stuck)
+            refused += (refused.empty() ? "back refused: " : " ") + scheme;
+        state.SetLabel(refused);
         for (std::size_t i = 0; i < afterRound.size(); ++i)
             state.counters["rss_after_round" + std::to_string(i + 1) + "_MiB"] = afterRound[i];
         state.counters["peak_rss_MiB"] = figures.peakMegabytes;

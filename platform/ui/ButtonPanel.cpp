@@ -1,5 +1,7 @@
 #include "platform/ui/ButtonPanel.h"
 
+#include "platform/ui/ActionSheet.h"
+#include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Screen.h"
@@ -57,6 +59,11 @@ void PanelWindow::resetForTesting() {
             view->removeFromSuperview();
         window.reset();
     }
+}
+
+void dropShownPanels() {
+    AlertView::dropShown();
+    ActionSheet::dropShown();
 }
 
 PanelButton::PanelButton(std::string title, PanelButtonKind kind, gfx::Rect frame)

@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace ui {
@@ -43,6 +44,9 @@ public:
     static void remove(View& panel);
     static void resetForTesting();
 };
+
+// Drops every alert and action sheet on screen unanswered (ButtonPanel::dropShown), at the program's end.
+void dropShownPanels();
 
 // What a panel's button looks like.
 enum class PanelButtonKind { Alert, AlertCancel, Sheet, SheetCancel, SheetDestructive };
@@ -83,6 +87,9 @@ class ButtonPanel : public View {
 public:
     void setDelegate(Weak<Delegate> delegate) { m_delegate = std::move(delegate); }
     Ref<Delegate> delegate() const { return m_delegate.lock(); }
+    // For a delegate that lives only for the panel's answer (nothing else holds it): the panel holds it until
+    // it is dismissed or dropped, so that the panel going away lets it go, and it holds nothing of its own.
+    void holdDelegateUntilDismissed() { m_heldDelegate = m_delegate.lock(); }
 
     int addButtonWithTitle(std::string title) {
         m_buttons.push_back(std::move(title));
@@ -113,6 +120,8 @@ public:
             return;
         auto protector = std::static_pointer_cast<Self>(shared_from_this());
         auto d = delegate();
+        // Let go at the end of the dismissal, not again if the delegate shows this panel anew meanwhile.
+        const Ref<Delegate> held = std::move(m_heldDelegate);
         if (d)
             std::invoke(m_calls.willDismiss, *d, self(), index);
         m_visible = false;
@@ -120,6 +129,16 @@ public:
         PanelWindow::remove(*this);
         if (d)
             std::invoke(m_calls.didDismiss, *d, self(), index);
+    }
+
+    // The panels of this kind on screen go without an answer (their delegates hear nothing), and what they
+    // hold with them: the program's end drops them while the services their delegates reach still exist.
+    static void dropShown() {
+        for (const auto& panel : std::exchange(visible(), {})) {
+            panel->m_visible = false;
+            PanelWindow::remove(*panel);
+            panel->m_heldDelegate.reset();
+        }
     }
 
     static void resetForTesting() {
@@ -192,6 +211,7 @@ private:
 
     const DelegateCalls& m_calls;
     Weak<Delegate> m_delegate;
+    Ref<Delegate> m_heldDelegate;
     std::vector<std::string> m_buttons;
     int m_cancelButtonIndex = -1;
     bool m_visible = false;

@@ -268,9 +268,13 @@ std::string ZMSlotMachineView::prizeText(const fnd::Value& prize) {
 }
 
 void ZMSlotMachineView::showPrizeResult() {
-    (void)showAlertWithTitle(prizeText(m_prize), std::static_pointer_cast<ui::AlertViewDelegate>(
+    const auto alert = showAlertWithTitle(prizeText(m_prize), std::static_pointer_cast<ui::AlertViewDelegate>(
                                                      std::static_pointer_cast<ZMSlotMachineView>(shared_from_this())),
-                             "", std::nullopt, std::string(kAlertOkText), 0);
+                                          "", std::nullopt, std::string(kAlertOkText), 0);
+    // From here the alert holds the machine for its answer, so that the alert dropped unanswered (the
+    // program's end) takes the machine with it.
+    alert->holdDelegateUntilDismissed();
+    m_keepAlive.reset();
 }
 
 void ZMSlotMachineView::alertViewDidDismissWithButtonIndex(ui::AlertView&, int) {
@@ -303,7 +307,6 @@ void ZMSlotMachineView::hideRollingViewAndShowHandle() {
             machine->m_isRolling = false;
             machine->m_isGotResult = false;
             machine->setScrollEnabled(true);
-            machine->m_keepAlive.reset();
         });
 }
 
@@ -315,10 +318,8 @@ void ZMSlotMachineView::hideMachine() {
         setFrame(frame);
     });
     fnd::MainLoop::main().postAfter(kHideRemovalSeconds, [weak] {
-        if (auto machine = weak.lock()) {
+        if (auto machine = weak.lock())
             machine->removeFromSuperview();
-            machine->m_keepAlive.reset();
-        }
     }, this, "removeMachine");
 }
 

@@ -131,6 +131,7 @@ private:
     std::shared_ptr<fnd::Timer> m_timeoutTimer;
     rt::Ref<ZMSlotMachinePageConfig> m_pageConfig;
     rt::Ref<KGWRequest> m_drawRequest;
+    // The draw holds the machine until its alert is up (the screen may drop it meanwhile); then the alert does.
     std::shared_ptr<ZMSlotMachineView> m_keepAlive;
     std::uint64_t m_drawNumber = 0;
 };

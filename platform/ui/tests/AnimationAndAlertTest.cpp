@@ -234,4 +234,47 @@ TEST_F(AlertTest, AlertsAndSheetsTellTheirDelegateAroundShowingTappingAndDismiss
     EXPECT_EQ(ui::testing::currentAlert(), alert);
 }
 
+// A panel that holds its delegate keeps it while up and lets it go when answered; the panels dropped at the
+// program's end go unanswered (their delegates hear nothing) and let go of what they hold.
+TEST_F(AlertTest, AHeldDelegateLivesWhileItsPanelIsUpAndGoesWhenAnsweredOrDropped) {
+    struct Case {
+        const char* name;
+        bool sheet;
+        bool answered;
+    };
+    for (const Case& c : {Case{"alert answered", false, true}, Case{"alert dropped", false, false},
+                          Case{"sheet answered", true, true}, Case{"sheet dropped", true, false}}) {
+        SCOPED_TRACE(c.name);
+        auto log = std::make_shared<AlertLog>();
+        const std::weak_ptr<AlertLog> weak = log;
+        if (c.sheet) {
+            auto sheet = ui::ActionSheet::create("t", log, std::string("取消"), std::nullopt, {"A"});
+            sheet->showInView(ui::View::create({0, 0, 320, 480}));
+            sheet->holdDelegateUntilDismissed();
+        } else {
+            auto alert = ui::AlertView::create("t", "m", log, std::string("取消"), {"A"});
+            alert->show();
+            alert->holdDelegateUntilDismissed();
+        }
+        log.reset();
+        ASSERT_FALSE(weak.expired()) << "the panel holds it";
+        std::vector<std::string> heard;
+        if (c.answered) {
+            // The delegate hears the answer, then goes with the dismissal.
+            const auto alive = weak.lock();
+            EXPECT_TRUE(c.sheet ? ui::testing::tapActionSheetButton("A") : ui::testing::tapAlertButton("A"));
+            heard = alive->events;
+        } else {
+            ui::dropShownPanels();
+        }
+        EXPECT_TRUE(weak.expired());
+        EXPECT_EQ(heard, c.answered ? (c.sheet ? std::vector<std::string>{"sheet 0"}
+                                               : std::vector<std::string>{"clicked 1 tag 0", "dismissed 1"})
+                                    : std::vector<std::string>{});
+        EXPECT_EQ(ui::testing::currentAlert(), nullptr);
+        EXPECT_EQ(ui::testing::currentActionSheet(), nullptr);
+        EXPECT_FALSE(ui::PanelWindow::shownWindow());
+    }
+}
+
 }  // namespace

@@ -22,6 +22,10 @@ protected:
         push(screen);
         page = zm::ZMModel::modelWithJSON<zm::ZMSlotMachinePageConfig>(
             fnd::Value::dictionary({{"name", "充值"}, {"controller", "ZMRechargeOrderController"}, {"count", 5}}));
+        addMachine();
+    }
+    // A fresh machine on the screen, for the page.
+    void addMachine() {
         machine = ZMSlotMachineView::create({0, 0, 320, 58});
         machine->setEventId("draw-2012");
         machine->setPageConfig(page);
@@ -179,6 +183,37 @@ TEST_F(SlotMachineViewTest, APageOfTwoDrawsKeepsTheMachineAfterTheFirstAlertAndL
     answerAlert("确定");
     ui::testing::advance(1);
     EXPECT_FALSE(machine->superview()) << "the page is used up";
+}
+
+// The screen lets the machine go during a draw: the draw still ends in its alert, which then alone holds the
+// machine; answered, or dropped unanswered as at the program's end, the alert takes the machine with it.
+TEST_F(SlotMachineViewTest, TheAlertAloneHoldsAMachineTheScreenLetGo) {
+    struct Case {
+        const char* name;
+        bool answered;
+        const char* text;  // the sandbox's draws in turn
+    };
+    for (const Case& c : {Case{"answered", true, "恭喜获得“智慧勋章”勋章"},
+                          Case{"dropped", false, "恭喜你中了“5”元欧思锐现金红包"}}) {
+        SCOPED_TRACE(c.name);
+        ui::testing::pullDown(*machine, 90);
+        runUntilIdle();
+        const ui::Weak<ZMSlotMachineView> weak = machine;
+        machine->removeFromSuperview();
+        machine.reset();
+        EXPECT_FALSE(weak.expired()) << "the draw holds it";
+        EXPECT_EQ(untilAlert(), c.text);
+        EXPECT_FALSE(weak.expired()) << "the alert holds it";
+        if (c.answered)
+            answerAlert("确定");
+        else
+            ui::dropShownPanels();
+        settle();
+        ui::testing::advance(1);
+        EXPECT_TRUE(weak.expired());
+        EXPECT_FALSE(ui::testing::currentAlert());
+        addMachine();
+    }
 }
 
 }  // namespace

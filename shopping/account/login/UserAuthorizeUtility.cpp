@@ -133,7 +133,8 @@ void UserAuthorizeUtility::showSafeCode() {
 }
 
 void UserAuthorizeUtility::authWithUserPassword() {
-    m_selfHold = me();
+    // The password alerts hold this utility while they are up (not the utility itself), so that an alert
+    // dropped unanswered at the program's end lets it go.
     m_passwordAlert = ui::AlertView::create("请输入您的密码\n", fnd::stringWithFormat("%@\n\n", RYX::userNick()), me(),
                                             std::string("取消"), {"确定"});
     m_passwordAlert->setTag(kPasswordAlertTag);
@@ -153,6 +154,7 @@ void UserAuthorizeUtility::authWithUserPassword() {
         m_textField->setText("");
     }
     m_passwordAlert->show();
+    m_passwordAlert->holdDelegateUntilDismissed();
     rt::Weak<UserAuthorizeUtility> weak = me();
     fnd::MainLoop::main().postAfter(kPasswordFocusDelay, [weak] {
         if (auto self = weak.lock(); self && self->m_textField && self->m_passwordAlert &&
@@ -191,6 +193,7 @@ void UserAuthorizeUtility::alertViewDidDismissWithButtonIndex(ui::AlertView& ale
         auto wrong = ui::AlertView::create(title, "", me(), std::nullopt, {"确定"});
         wrong->setTag(kPasswordWrongAlertTag);
         wrong->show();
+        wrong->holdDelegateUntilDismissed();
         return;
     }
     if (alert.tag() == kPasswordWrongAlertTag) {

@@ -4,8 +4,9 @@
 // caller hears its success or failure selector with the utility as object (to read userInfo). One
 // process-wide flag remembers an authorisation in this run, so that the session variants ask once.
 //
-// A utility holds itself from the moment it asks until its callback; on the login path the login window
-// owns it instead, so a cancelled login ends it without a callback. Main thread only.
+// A utility is held from the moment it asks until its callback: by its password alerts while they are up,
+// by itself while the safe code is asked; on the login path the login window owns it instead, so a
+// cancelled login ends it without a callback. Main thread only.
 
 #include "platform/foundation/Value.h"
 #include "platform/runtime/Object.h"

@@ -143,6 +143,44 @@ TEST_F(ReauthorisationTest, CancellingThePasswordPromptFails) {
     EXPECT_EQ(opener->selectors(), std::vector<std::string>{"authFailed:"});
 }
 
+// Nothing but the password alert on screen holds the utility: answered, it calls back and goes; dropped
+// unanswered (the program's end), prompt or wrong-password alert, it goes without a call.
+TEST_F(ReauthorisationTest, ThePasswordAlertsAloneHoldTheUtility) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> answers;  // typed into the prompt in turn, each wrong one's alert then left up
+        std::vector<std::string> selectors;
+    };
+    const std::vector<Case> cases = {
+        {"answered", {kPassword}, {"authSucceeded:"}},
+        {"prompt dropped", {}, {}},
+        {"wrong-password alert dropped", {"wrong"}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        loggedInWithPassword();
+        auto utility = UserAuthorizeUtility::authUtilityWithDelegate(opener, "authSucceeded:", "authFailed:");
+        const rt::Weak<UserAuthorizeUtility> weak = utility;
+        utility->show();
+        utility.reset();
+        EXPECT_FALSE(weak.expired());
+        for (const std::string& answer : c.answers)
+            answerPassword(answer);
+        if (!c.selectors.empty()) {
+            EXPECT_EQ(currentAlert(), nullptr);
+        } else {
+            EXPECT_FALSE(weak.expired()) << "the alert holds it";
+            ui::dropShownPanels();
+        }
+        runUntilIdle();
+        EXPECT_EQ(opener->selectors(), c.selectors);
+        // The callback's argument is the utility.
+        opener->calls.clear();
+        EXPECT_TRUE(weak.expired());
+        UserAuthorizeUtility::setSessionUserAuthorized(false);
+    }
+}
+
 TEST_F(ReauthorisationTest, TheRightSafeCodeSucceedsAndAuthorisesTheRun) {
     loggedInWithPassword();
     withSafeCode();
