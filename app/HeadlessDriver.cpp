@@ -46,6 +46,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <optional>
 #include <random>
@@ -405,6 +406,8 @@ bool HeadlessDriver::execute(const std::string& rawLine) {
             runMonkey(count, seed);
     } else if (command == "waitfor") {
         status = waitFor(rest);
+    } else if (command == "waitfile") {
+        status = waitForFile(rest);
     } else if (command == "wait") {
         char* end = nullptr;
         const double seconds = std::strtod(rest.c_str(), &end);
@@ -604,6 +607,21 @@ fnd::Status HeadlessDriver::waitFor(const std::string& arguments) {
     if (fnd::MainLoop::main().runUntil(isShown, seconds))
         return {};
     return fnd::makeError("app.driver", 2, "no visible view showed \"" + text + "\" in time");
+}
+
+fnd::Status HeadlessDriver::waitForFile(const std::string& arguments) {
+    const auto [path, seconds] = splitSeconds(arguments, kWaitForSeconds);
+    if (path.empty())
+        return fnd::makeError("app.driver", 1, "waitfile needs a path");
+    fnd::MainLoop& loop = fnd::MainLoop::main();
+    const auto exists = [&] {
+        std::error_code error;
+        return std::filesystem::exists(path, error);
+    };
+    // The other side acts on the real clock: a jump would let the program's time run ahead of it.
+    if (loop.runUntil(exists, seconds, [&] { return loop.clock().now(); }))
+        return {};
+    return fnd::makeError("app.driver", 2, "no file " + path + " in time");
 }
 
 ui::Ref<ui::View> HeadlessDriver::animatingAround(const ui::View& view) {

@@ -58,6 +58,10 @@
 //                       slow the machine); an error when still busy after that long (30 s unless told)
 //   waitfor <text> [s]  runs the main loop until a shown view shows that text within its words (a line of
 //                       a label of two) or as its accessibility label (at most 20 s of real time unless told)
+//   waitfile <path> [s] runs the main loop until the file exists: a test's sign that it has acted on what the
+//                       last command showed (the sandbox's answers changed, counts read). A test clock does not
+//                       jump meanwhile: what the program does in that time takes real time, as the other side
+//                       does. At most 20 s unless told
 //   monkey <count> <seed>
 //                       a random walk of that many steps, its choices drawn from a generator of that seed
 //                       (the same walk from the same screens): taps on what a finger reaches that looks
@@ -169,6 +173,7 @@ private:
     fnd::Status tapText(const std::string& text);
     fnd::Status tapPoint(gfx::Point point);
     fnd::Status waitFor(const std::string& text);
+    fnd::Status waitForFile(const std::string& arguments);
     fnd::Status typeText(const std::string& text);
     fnd::Status pressReturn();
     fnd::Status swipe(gfx::Point from, gfx::Point to);
