@@ -698,8 +698,7 @@ fnd::Status HeadlessDriver::swipe(gfx::Point from, gfx::Point to) {
     const double dx = to.x - from.x, dy = to.y - from.y;
     if (dx == 0 && dy == 0)
         return fnd::makeError("app.driver", 1, "a swipe needs two different points");
-    const unsigned direction = std::abs(dx) >= std::abs(dy) ? (dx > 0 ? ui::SwipeDirectionRight : ui::SwipeDirectionLeft)
-                                                            : (dy > 0 ? ui::SwipeDirectionDown : ui::SwipeDirectionUp);
+    const unsigned direction = ui::swipeDirectionOf({dx, dy});
     const gfx::Point start{from.x - origin.x, from.y - origin.y};
     const gfx::Point end{to.x - origin.x, to.y - origin.y};
     // The finger down on a control, moved and lifted, as the control sees it without a scroll view around it.

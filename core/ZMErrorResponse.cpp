@@ -39,6 +39,8 @@ bool ZMErrorResponse::isSessinInvalid() const { return m_code == "ERR_SID_INVALI
 
 bool ZMErrorResponse::isNetworkError() const { return m_msg == kNetworkErrorMessage; }
 
+std::string ZMErrorResponse::userMessage() const { return isNetworkError() ? kNetworkErrorText : m_msg; }
+
 void ZMErrorResponse::describeClass(rt::ClassDescription<ZMErrorResponse>& d) {
     d.add("code", &ZMErrorResponse::m_code)
         .add("msg", &ZMErrorResponse::m_msg)

@@ -18,6 +18,8 @@ namespace zm {
 class ZMErrorResponse : public rt::Object {
 public:
     static constexpr const char* kNetworkErrorMessage = "HTTPRequest failed";
+    // What a person reads for a transport failure: the message above is the request base's own, in English.
+    static constexpr const char* kNetworkErrorText = "网络连接失败，请稍后再试";
 
     // raw = the dictionary's "raw" entry when it has one, else the dictionary itself; the other fields
     // from "code", "msg", "sub_msg", "sub_code" and "args".
@@ -45,6 +47,8 @@ public:
     bool isNeedReloginByUser() const;  // "ERRCODE_AUTH_REJECT" or "26"
     bool isSessinInvalid() const;      // "ERR_SID_INVALID" or "27"
     bool isNetworkError() const;       // msg is "HTTPRequest failed"
+    // The text screens show for this error: the client's own words for a transport failure, else msg.
+    std::string userMessage() const;
 
     static void describeClass(rt::ClassDescription<ZMErrorResponse>& d);
 

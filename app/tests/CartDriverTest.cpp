@@ -100,6 +100,23 @@ TEST_F(CartDriverTest, ChooseEditDeleteMoveAndSettle) {
     EXPECT_LT(channel(list, 145, 442, 8), 0x60u);
     EXPECT_LT(channel(edit, 145, 442, 24), 0x60u);
     EXPECT_GT(channel(alert, 160, 200, 8), channel(alert, 160, 200, 24) + 40);
+
+    // The promotion row (30 high, the table's second row at 158) and the group's sum row (35 high, at 388) have
+    // their lines at their bottoms, clear of their orange texts: a new cell is 44 high until the table sizes it.
+    EXPECT_TRUE(has(trees[0], "View (0,29 320x1)")) << trees[0];
+    EXPECT_TRUE(has(trees[0], "View (0,34 320x1)"));
+    EXPECT_FALSE(has(trees[0], "View (0,15 320x1)"));
+    EXPECT_FALSE(has(trees[0], "View (0,25 320x1)"));
+    struct Row {
+        const char* name;
+        double top, height;
+        std::uint32_t line;
+    };
+    for (const Row& row : {Row{"promotion", 158, 30, 0xeeeeee}, Row{"sum", 388, 35, 0xdddddd}}) {
+        EXPECT_EQ(rgbAt(list, 5, row.top + row.height - 1), row.line) << row.name << ": its line";
+        for (double y = row.top + 2; y < row.top + row.height - 2; y += 1)
+            EXPECT_NE(rgbAt(list, 5, y), row.line) << row.name << ": a line across its text at " << y;
+    }
 }
 
 }  // namespace

@@ -43,7 +43,9 @@ TEST_F(OfflineDriverTest, ItemHallFlightsAndChatOfflineThenBack) {
     std::string output;
     ASSERT_TRUE(runSteps(steps, &output)) << output;
 
-    expectShows(steps, "offline-item-offline", {"AlertView", "\"HTTPRequest failed\""});
+    // The alert says so in the client's words, not the request base's English.
+    expectShows(steps, "offline-item-offline", {"AlertView", "\"网络连接失败，请稍后再试\""});
+    EXPECT_FALSE(has(steps.dump("offline-item-offline"), "HTTPRequest failed")) << steps.dump("offline-item-offline");
     EXPECT_FALSE(has(steps.dump("offline-item-offline"), "Teapot 青花 No.2"));
     expectShows(steps, "offline-item-back", {"\"Teapot 青花 No.2\"", "\"运费(至上海): 快递: 15.00\""});
     EXPECT_FALSE(has(steps.dump("offline-item-back"), "AlertView"));

@@ -58,6 +58,12 @@ TEST_F(SearchTabDriverTest, SuggestionsResultsSortingFiltersAndTheHistory) {
     ASSERT_TRUE(empty);
     EXPECT_EQ(rgbAt(empty, 111, 282), rgbAt(empty, 60, 282)) << "没有搜索历史";
     EXPECT_EQ(rgbAt(empty, 29, 322), rgbAt(empty, 10, 322)) << "您还没有搜索过宝贝";
+    // The search type button stands inside its field's border, centred on it: its arrow, drawn a little left of
+    // the button, stays on the field's white, and the bar's colour beside the field is untouched.
+    EXPECT_TRUE(shows(state(trees, "tab"), "Button (8,1 41x26) \"宝贝:\"")) << state(trees, "tab");
+    EXPECT_EQ(rgbAt(empty, 7, 21), rgbAt(empty, 3, 21)) << "nothing pokes out of the field";
+    EXPECT_GT(pixelsWhere(empty, {14, 17, 9, 8}, [](int r, int g, int b) { return r < 200 && r == g && g == b; }), 0u)
+        << "the arrow inside the field";
     const std::string& suggestions = state(trees, "suggestions");
     for (const char* row : {"\"Mug 陶瓷马克杯 红\"", "\"Mug 陶瓷马克杯 白\"", "\"约7个宝贝\""})
         EXPECT_TRUE(shows(suggestions, row)) << row << "\n" << suggestions;

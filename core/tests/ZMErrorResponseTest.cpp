@@ -49,11 +49,29 @@ TEST(ZMErrorResponseTest, TestsCompareExactTexts) {
         EXPECT_EQ(error.isNeedReloginByUser(), c.needReloginByUser) << c.code;
         EXPECT_EQ(error.isSessinInvalid(), c.sessionInvalid) << c.code;
     }
-    ZMErrorResponse network;
-    network.setMsg("HTTPRequest failed");
-    EXPECT_TRUE(network.isNetworkError());
-    network.setMsg("HTTPRequest failed.");
-    EXPECT_FALSE(network.isNetworkError());
+}
+
+// Only the request base's own transport failure reads as the network text; a server's message, even one that
+// nearly matches, is shown as it came.
+TEST(ZMErrorResponseTest, ATransportFailureReadsAsTheClientsNetworkText) {
+    struct Case {
+        const char* msg;
+        bool network;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"HTTPRequest failed", true, "网络连接失败，请稍后再试"},
+        {"HTTPRequest failed.", false, "HTTPRequest failed."},
+        {"httprequest failed", false, "httprequest failed"},
+        {"库存不足", false, "库存不足"},
+        {"", false, ""},
+    };
+    for (const Case& c : cases) {
+        ZMErrorResponse error;
+        error.setMsg(c.msg);
+        EXPECT_EQ(error.isNetworkError(), c.network) << c.msg;
+        EXPECT_EQ(error.userMessage(), c.shown) << c.msg;
+    }
 }
 
 }  // namespace

@@ -7,14 +7,12 @@
 #include "platform/motion/Accelerometer.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Application.h"
-#include "platform/ui/Control.h"
-#include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/Renderer.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/ScrollView.h"
-#include "platform/ui/Slider.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/TextView.h"
+#include "platform/ui/TouchTracker.h"
 
 #include <SDL.h>
 
@@ -42,7 +40,6 @@ const Sdl& sdl() {
     return **loadSdl();
 }
 
-constexpr double kTapSlop = 10;         // points a press may move and still be a tap
 constexpr double kWheelStep = 40;       // points scrolled by one wheel notch
 constexpr Uint32 kFrameMillis = 16;     // about 60 frames a second while animating
 constexpr SDL_Keycode kShakeKey = SDLK_F2;
@@ -64,20 +61,6 @@ void chooseVideoDriver() {
         return;
     const bool wayland = variableSet("WAYLAND_DISPLAY"), x11 = variableSet("DISPLAY");
     sdl().SDL_SetHint(SDL_HINT_VIDEODRIVER, wayland && x11 ? "wayland,x11" : wayland ? "wayland" : "x11");
-}
-
-bool insideControl(const ui::View* view) {
-    for (const ui::View* v = view; v; v = v->superview().get())
-        if (dynamic_cast<const ui::Control*>(v))
-            return true;
-    return false;
-}
-
-bool insideSlider(const ui::View* view) {
-    for (const ui::View* v = view; v; v = v->superview().get())
-        if (dynamic_cast<const ui::Slider*>(v))
-            return true;
-    return false;
 }
 
 bool animating() {
@@ -110,14 +93,8 @@ struct DesktopWindow::Impl {
     int frames = 0;
     bool inputSeen = false;  // since the last frame
 
-    // The touch in progress, and where the window it started in lies (the keyboard's window sits over
-    // the bottom of the screen).
-    ui::Ref<ui::View> touched;
-    gfx::Point pressedAt;
-    gfx::Point touchOrigin;
-    bool moved = false;
-    // The scroll view that took the touch over once it moved along it, as a finger's drag.
-    ui::Ref<ui::ScrollView> dragged;
+    // The mouse's press, drag and release, as a finger's touch.
+    std::unique_ptr<ui::TouchTracker> touch;
 
     ~Impl() {
         if (texture)
@@ -133,84 +110,6 @@ struct DesktopWindow::Impl {
         sdl().SDL_GetWindowSize(sdlWindow, &w, &h);
         const gfx::Rect b = window->bounds();
         return {w > 0 ? x * b.width() / w : 0, h > 0 ? y * b.height() / h : 0};
-    }
-
-    void press(gfx::Point screen) {
-        if (auto scroll = std::move(dragged))
-            scroll->endDragging();  // its release never came
-        ui::View::flushPendingUpdates();
-        ui::Event event;
-        // The frontmost window there takes the touch: an alert's, the keyboard's, else the application's.
-        ui::Ref<ui::Window> target = ui::Application::sharedApplication().windowAtPoint(screen);
-        if (!target)
-            target = window;
-        touchOrigin = target == window ? gfx::Point{} : target->frame().origin;
-        const gfx::Point p = inTouchWindow(screen);
-        touched = target->hitTest(p, &event);
-        pressedAt = p;
-        moved = false;
-        if (!touched)
-            return;
-        event.touches = {ui::Touch{p, touched, 1}};
-        touched->touchesBegan(event.touches, event);
-    }
-
-    gfx::Point inTouchWindow(gfx::Point screen) const { return {screen.x - touchOrigin.x, screen.y - touchOrigin.y}; }
-
-    void drag(gfx::Point screen) {
-        const gfx::Point p = inTouchWindow(screen);
-        const gfx::Point translation{p.x - pressedAt.x, p.y - pressedAt.y};
-        if (dragged) {
-            dragged->dragWithTranslation(translation);
-            return;
-        }
-        if (!touched)
-            return;
-        moved = moved || std::hypot(translation.x, translation.y) > kTapSlop;
-        ui::Event event;
-        event.touches = {ui::Touch{p, touched, 1}};
-        // Past the slop, the scroll view that takes a movement along it takes the touch from the view under
-        // it (a button in a list scrolls the list), as the phone does; a slider's thumb keeps following.
-        if (moved && !insideSlider(touched.get())) {
-            if (auto* scroll = ui::ScrollView::takingMovement(*touched, translation); scroll && scroll->beginDragging()) {
-                dragged = std::static_pointer_cast<ui::ScrollView>(scroll->shared_from_this());
-                touched->touchesCancelled(event.touches, event);
-                touched.reset();
-                dragged->dragWithTranslation(translation);
-                ui::View::flushPendingUpdates();
-                return;
-            }
-        }
-        touched->touchesMoved(event.touches, event);
-    }
-
-    void release(gfx::Point screen) {
-        const gfx::Point p = inTouchWindow(screen);
-        if (auto scroll = std::move(dragged)) {
-            scroll->endDragging();
-            ui::View::flushPendingUpdates();
-            return;
-        }
-        auto hit = std::move(touched);
-        if (!hit)
-            return;
-        ui::Event event;
-        event.touches = {ui::Touch{p, hit, 1}};
-        // A tap outside controls goes to the tap recognizers of the views around it first.
-        bool recognized = false;
-        if (!moved && !insideControl(hit.get())) {
-            for (ui::View* v = hit.get(); v && !recognized; v = v->superview().get())
-                for (const auto& g : v->gestureRecognizers())
-                    if (g->handleTap(1, 1, p) && g->cancelsTouchesInView()) {
-                        recognized = true;
-                        break;
-                    }
-        }
-        if (recognized)
-            hit->touchesCancelled(event.touches, event);
-        else
-            hit->touchesEnded(event.touches, event);
-        ui::View::flushPendingUpdates();
     }
 
     void wheel(gfx::Point at, double dx, double dy) {
@@ -319,6 +218,7 @@ fnd::Result<std::unique_ptr<DesktopWindow>> DesktopWindow::open(const ui::Ref<ui
     sdl().SDL_SetHint(SDL_HINT_IME_SHOW_UI, "1");
     auto impl = std::make_unique<Impl>();
     impl->window = window;
+    impl->touch = std::make_unique<ui::TouchTracker>(window);
     impl->video = std::make_unique<Video>();
     if (!impl->video->ok)
         return fnd::makeError("desktop", 2, std::string("no display: ") + sdl().SDL_GetError());
@@ -364,15 +264,15 @@ bool DesktopWindow::processEvents() {
             break;
         case SDL_MOUSEBUTTONDOWN:
             if (e.button.button == SDL_BUTTON_LEFT)
-                d.press(d.toPoints(e.button.x, e.button.y));
+                d.touch->press(d.toPoints(e.button.x, e.button.y));
             break;
         case SDL_MOUSEMOTION:
             if (e.motion.state & SDL_BUTTON_LMASK)
-                d.drag(d.toPoints(e.motion.x, e.motion.y));
+                d.touch->move(d.toPoints(e.motion.x, e.motion.y));
             break;
         case SDL_MOUSEBUTTONUP:
             if (e.button.button == SDL_BUTTON_LEFT)
-                d.release(d.toPoints(e.button.x, e.button.y));
+                d.touch->release(d.toPoints(e.button.x, e.button.y));
             break;
         case SDL_MOUSEWHEEL:
             // The event carries where the pointer was when the wheel turned.

@@ -1,8 +1,8 @@
 #pragma once
 // A desktop window showing a toolkit window, for people to use the client on a computer: a phone-sized
 // window (the screen's points at its scale) redrawn after each display pass and while animations
-// run. Mouse press, drag and release become touches, the wheel scrolls the scroll view under the
-// pointer, typed text (input methods included, so Chinese can be entered) goes to the first responder,
+// run. Mouse press, drag and release become a finger's touch (`ui::TouchTracker`: taps, swipes, scroll
+// drags), the wheel scrolls the scroll view under the pointer, typed text (input methods included, so Chinese can be entered) goes to the first responder,
 // Backspace deletes, Return ends a text field's editing, and F2 shakes the device along x and y. Outside
 // text editing the arrow keys turn the device and the space bar shakes it along z (through the screen).
 //

@@ -28,6 +28,9 @@ public:
         }
         return true;
     }
+    bool takesSwipe(unsigned direction) const override {
+        return isEnabled() && (direction & (SwipeDirectionUp | SwipeDirectionDown));
+    }
 
 private:
     static constexpr double kWheelRowHeight = 44;

@@ -14,6 +14,7 @@ bool GestureRecognizer::handleTap(int, int, gfx::Point) { return false; }
 bool GestureRecognizer::handleLongPress(double, gfx::Point) { return false; }
 bool GestureRecognizer::handleLongPressPath(double, const std::vector<gfx::Point>&) { return false; }
 bool GestureRecognizer::handleSwipe(unsigned, gfx::Point, gfx::Point) { return false; }
+bool GestureRecognizer::takesSwipe(unsigned) const { return false; }
 bool GestureRecognizer::handlePan(gfx::Point, gfx::Point, double) { return false; }
 bool GestureRecognizer::handlePinch(double, gfx::Point) { return false; }
 
@@ -69,6 +70,14 @@ bool LongPressGestureRecognizer::handleLongPressPath(double duration, const std:
     moveTo(GestureRecognizerState::Ended);
     return true;
 }
+
+unsigned swipeDirectionOf(gfx::Point translation) {
+    if (std::abs(translation.x) >= std::abs(translation.y))
+        return translation.x > 0 ? SwipeDirectionRight : SwipeDirectionLeft;
+    return translation.y > 0 ? SwipeDirectionDown : SwipeDirectionUp;
+}
+
+bool SwipeGestureRecognizer::takesSwipe(unsigned direction) const { return isEnabled() && (direction & m_direction); }
 
 bool SwipeGestureRecognizer::handleSwipe(unsigned direction, gfx::Point from, gfx::Point) {
     if (!(direction & m_direction) || !mayBegin(from))

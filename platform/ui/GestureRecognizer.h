@@ -62,6 +62,9 @@ public:
     // A press held at the path's first point, then moved through the rest, lifted at the last.
     virtual bool handleLongPressPath(double duration, const std::vector<gfx::Point>& path);
     virtual bool handleSwipe(unsigned direction, gfx::Point from, gfx::Point to);
+    // Whether a swipe that way would be its gesture (a pointer's drag is given to it then, and offered as a
+    // swipe when it ends); the delegate is asked only when the swipe comes.
+    virtual bool takesSwipe(unsigned direction) const;
     virtual bool handlePan(gfx::Point from, gfx::Point to, double duration);
     virtual bool handlePinch(double scale, gfx::Point location);
 
@@ -127,6 +130,9 @@ enum SwipeDirection : unsigned {
     SwipeDirectionDown = 1 << 3,
 };
 
+// The direction of a movement: along its main axis (sideways when both are as long).
+unsigned swipeDirectionOf(gfx::Point translation);
+
 class SwipeGestureRecognizer : public GestureRecognizer {
 public:
     friend struct ui::Access;
@@ -135,6 +141,7 @@ public:
     unsigned direction() const { return m_direction; }
     void setDirection(unsigned direction) { m_direction = direction; }
     bool handleSwipe(unsigned direction, gfx::Point from, gfx::Point to) override;
+    bool takesSwipe(unsigned direction) const override;
 
 protected:
     SwipeGestureRecognizer() = default;

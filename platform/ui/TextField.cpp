@@ -4,16 +4,42 @@
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Window.h"
 
+#include <algorithm>
+
 namespace ui {
 
 namespace {
 
-// The left or right view: the old one leaves, the new one becomes a subview.
+// Inside a border, text and side views stand this far from its edges; without one they touch the edges.
+constexpr double kBorderInset = 8;
+// Between a side view and the text.
+constexpr double kSideViewGap = 2;
+
+// The left or right view: the old one leaves; the field's layout adds the new one while its mode shows it.
 void replaceSideView(View& field, Ref<View>& slot, const Ref<View>& view) {
-    if (slot)
+    if (slot && slot->superview().get() == &field)
         slot->removeFromSuperview();
     slot = view;
-    if (view)
+    field.setNeedsLayout();
+}
+
+// A side view of that size, centred on the bounds' height, at x.
+gfx::Rect sideViewRect(const gfx::Rect& bounds, double x, const View& view) {
+    const gfx::Size size = view.frame().size;
+    return {x, bounds.minY() + (bounds.height() - size.height) / 2, size.width, size.height};
+}
+
+// Puts the side view in the field at its place while it shows, out of it otherwise.
+void placeSideView(View& field, const Ref<View>& view, bool visible, const gfx::Rect& place) {
+    if (!view)
+        return;
+    if (!visible) {
+        if (view->superview().get() == &field)
+            view->removeFromSuperview();
+        return;
+    }
+    view->setFrame(place);
+    if (view->superview().get() != &field)
         field.addSubview(view);
 }
 
@@ -46,16 +72,67 @@ void TextField::setLeftView(const Ref<View>& view) { replaceSideView(*this, m_le
 
 void TextField::setRightView(const Ref<View>& view) { replaceSideView(*this, m_rightView, view); }
 
-bool TextField::isClearButtonVisible() const {
-    if (m_text.empty())
-        return false;
-    switch (m_clearButtonMode) {
+void TextField::setLeftViewMode(TextFieldViewMode mode) {
+    m_leftViewMode = mode;
+    setNeedsLayout();
+}
+
+void TextField::setRightViewMode(TextFieldViewMode mode) {
+    m_rightViewMode = mode;
+    setNeedsLayout();
+}
+
+void TextField::setBorderStyle(TextBorderStyle style) {
+    m_borderStyle = style;
+    setNeedsLayout();
+    setNeedsDisplay();
+}
+
+bool TextField::shows(TextFieldViewMode mode) const {
+    switch (mode) {
     case TextFieldViewMode::Always: return true;
     case TextFieldViewMode::WhileEditing: return m_editing;
     case TextFieldViewMode::UnlessEditing: return !m_editing;
     case TextFieldViewMode::Never: return false;
     }
     return false;
+}
+
+bool TextField::isClearButtonVisible() const { return !m_text.empty() && shows(m_clearButtonMode); }
+
+double TextField::borderInset() const { return m_borderStyle == TextBorderStyle::None ? 0 : kBorderInset; }
+
+gfx::Rect TextField::leftViewRectForBounds(const gfx::Rect& bounds) const {
+    return m_leftView ? sideViewRect(bounds, bounds.minX() + borderInset(), *m_leftView) : gfx::Rect{};
+}
+
+gfx::Rect TextField::rightViewRectForBounds(const gfx::Rect& bounds) const {
+    if (!m_rightView)
+        return {};
+    return sideViewRect(bounds, bounds.maxX() - borderInset() - m_rightView->frame().size.width, *m_rightView);
+}
+
+gfx::Rect TextField::textRectForBounds(const gfx::Rect& bounds) const {
+    double left = bounds.minX() + borderInset();
+    double right = bounds.maxX() - borderInset();
+    if (isLeftViewVisible())
+        left = std::max(left, leftViewRectForBounds(bounds).maxX() + kSideViewGap);
+    if (isRightViewVisible())
+        right = std::min(right, rightViewRectForBounds(bounds).minX() - kSideViewGap);
+    return {left, bounds.minY(), std::max(0.0, right - left), bounds.height()};
+}
+
+void TextField::layoutSubviews() {
+    const gfx::Rect b = bounds();
+    placeSideView(*this, m_leftView, isLeftViewVisible(), leftViewRectForBounds(b));
+    placeSideView(*this, m_rightView, isRightViewVisible(), rightViewRectForBounds(b));
+}
+
+void TextField::setEditing(bool editing) {
+    m_editing = editing;
+    // Side views shown only while editing (or only while not) come and go.
+    setNeedsLayout();
+    setNeedsDisplay();
 }
 
 bool TextField::isFirstResponder() const {
@@ -75,7 +152,7 @@ bool TextField::becomeFirstResponder() {
         return false;
     if (!w->handFirstResponderTo(protector))
         return false;
-    m_editing = true;
+    setEditing(true);
     if (m_clearsOnBeginEditing)
         m_text.clear();
     Keyboard::show(*w, *this);
@@ -93,7 +170,7 @@ bool TextField::resignFirstResponder() {
     if (d && d->textFieldShouldEndEditing(*this).value_or(true) == false)
         return false;
     window()->setFirstResponderView(nullptr);
-    m_editing = false;
+    setEditing(false);
     Keyboard::hide();
     sendActionsForControlEvents(ControlEventEditingDidEnd);
     if (d)

@@ -2,7 +2,9 @@
 // A one-line text input: text, placeholder, font, border style, secure entry, keyboard and return key
 // types, clear button, left and right views, and a delegate asked before editing begins, before each
 // change (a range in UTF-16 units and the replacement) and on return. Becoming first responder shows
-// the keyboard (with its notifications); resigning hides it.
+// the keyboard (with its notifications); resigning hides it. The left and right views keep their own
+// size; the field places them inside its border, vertically centred, and is their superview only while
+// their mode shows them; the text goes between them.
 
 #include "platform/foundation/StringUtils.h"
 #include "platform/graphics/Font.h"
@@ -71,7 +73,7 @@ public:
     TextAlignment textAlignment() const { return m_alignment; }
     void setTextAlignment(TextAlignment alignment) { m_alignment = alignment; }
     TextBorderStyle borderStyle() const { return m_borderStyle; }
-    void setBorderStyle(TextBorderStyle style) { m_borderStyle = style; }
+    void setBorderStyle(TextBorderStyle style);
     bool isSecureTextEntry() const { return m_secure; }
     void setSecureTextEntry(bool secure) { m_secure = secure; }
     KeyboardType keyboardType() const { return m_keyboardType; }
@@ -89,16 +91,24 @@ public:
     const Ref<View>& leftView() const { return m_leftView; }
     void setLeftView(const Ref<View>& view);
     TextFieldViewMode leftViewMode() const { return m_leftViewMode; }
-    void setLeftViewMode(TextFieldViewMode mode) { m_leftViewMode = mode; }
+    void setLeftViewMode(TextFieldViewMode mode);
     const Ref<View>& rightView() const { return m_rightView; }
     void setRightView(const Ref<View>& view);
     TextFieldViewMode rightViewMode() const { return m_rightViewMode; }
-    void setRightViewMode(TextFieldViewMode mode) { m_rightViewMode = mode; }
+    void setRightViewMode(TextFieldViewMode mode);
     const gfx::ImageRef& background() const { return m_background; }
     void setBackground(gfx::ImageRef image) { m_background = std::move(image); }
     bool isEditing() const { return m_editing; }
-    // Whether the clear button shows now.
+    // Whether the clear button, the left view and the right view show now (by their modes and editing).
     bool isClearButtonVisible() const;
+    bool isLeftViewVisible() const { return m_leftView && shows(m_leftViewMode); }
+    bool isRightViewVisible() const { return m_rightView && shows(m_rightViewMode); }
+    // Where the side views and the text go in these bounds: a side view at the edge (inside the border when
+    // there is one), vertically centred; the text between the border's insets and the side views shown.
+    gfx::Rect leftViewRectForBounds(const gfx::Rect& bounds) const;
+    gfx::Rect rightViewRectForBounds(const gfx::Rect& bounds) const;
+    gfx::Rect textRectForBounds(const gfx::Rect& bounds) const;
+    void layoutSubviews() override;
     void setDelegate(Weak<TextFieldDelegate> delegate) { m_delegate = std::move(delegate); }
     Ref<TextFieldDelegate> delegate() const { return m_delegate.lock(); }
 
@@ -129,6 +139,10 @@ protected:
 private:
     Ref<View> m_inputView;
     Ref<View> m_inputAccessoryView;
+    bool shows(TextFieldViewMode mode) const;
+    // The border's inset on either side: the text's, and where the side views stand.
+    double borderInset() const;
+    void setEditing(bool editing);
     bool replace(TextRange range, const std::string& replacement, std::string newText);
 
     std::string m_text;

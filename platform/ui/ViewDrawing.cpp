@@ -163,13 +163,7 @@ void TextField::drawRect(gfx::GraphicsContext& ctx, const gfx::Rect& rect) {
             break;
         }
     }
-    double left = rect.minX() + (m_borderStyle == TextBorderStyle::None ? 0 : 8);
-    double right = rect.maxX() - (m_borderStyle == TextBorderStyle::None ? 0 : 8);
-    if (m_leftView && !m_leftView->isHidden() && m_leftView->superview().get() == this)
-        left = std::max(left, m_leftView->frame().maxX() + 2);
-    if (m_rightView && !m_rightView->isHidden() && m_rightView->superview().get() == this)
-        right = std::min(right, m_rightView->frame().minX() - 2);
-    const gfx::Rect textBox(left, rect.minY(), std::max(0.0, right - left), rect.height());
+    const gfx::Rect textBox = textRectForBounds(rect);
     const bool empty = m_text.empty();
     const std::string shown = empty ? m_placeholder : m_secure ? bullets(m_text) : m_text;
     lineText(ctx, shown, textBox, m_font, empty ? palette::placeholder() : m_textColor, m_alignment);

@@ -2,6 +2,7 @@
 #include "platform/motion/Accelerometer.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TextField.h"
@@ -223,7 +224,8 @@ TEST_F(DesktopWindowTest, ClicksAndTypingReachTheViewsAndTheNextFrameShowsThem) 
 
 // A page that scrolls up and down holds a strip that only scrolls sideways, with a button on the strip: a
 // drag or a wheel moves the innermost scroll view that scrolls along it, and a drag that starts on the button
-// scrolls instead of pressing it.
+// scrolls instead of pressing it. The page swipes to the left as a table does for its rows' deletion: a drag
+// to the left beside the strip is that swipe.
 TEST_F(DesktopWindowTest, DragsAndTheWheelScrollWhatScrollsAlongThem) {
     auto window = makeWindow();
     auto page = ui::ScrollView::create({0, 0, 320, 480});
@@ -237,6 +239,11 @@ TEST_F(DesktopWindowTest, DragsAndTheWheelScrollWhatScrollsAlongThem) {
     strip->addSubview(button);
     page->addSubview(strip);
     window->addSubview(page);
+    auto swipe = ui::SwipeGestureRecognizer::create();
+    swipe->setDirection(ui::SwipeDirectionLeft);
+    int swipes = 0;
+    swipe->addAction([&](ui::GestureRecognizer&) { ++swipes; });
+    page->addGestureRecognizer(swipe);
 
     LeakCheckPause pause;
     auto opened = desktop::DesktopWindow::open(window, {"test", true});
@@ -254,6 +261,8 @@ TEST_F(DesktopWindowTest, DragsAndTheWheelScrollWhatScrollsAlongThem) {
         {"drag up from the button", [&] { drag(at(80, 150), at(80, 50), 2); }, at(0, 100), at(0, 0)},
         {"drag left on the strip", [&] { drag(at(300, 50), at(100, 60), 2); }, at(0, 100), at(200, 0)},
         {"drag down on the strip", [&] { drag(at(200, 60), at(200, 100), 2); }, at(0, 60), at(200, 0)},
+        {"drag left beside the strip: the page's swipe", [&] { drag(at(250, 300), at(120, 300), 2); }, at(0, 60),
+         at(200, 0)},
         {"wheel down over the strip", [&] { turnWheel(at(200, 50), 0, -1, 2); }, at(0, 100), at(200, 0)},
         {"wheel sideways over the strip", [&] { turnWheel(at(200, 50), -1, 0, 2); }, at(0, 100), at(240, 0)},
         // Past the end of the content a wheel stops at the limit; a drag back lets go at it too.
@@ -268,6 +277,7 @@ TEST_F(DesktopWindowTest, DragsAndTheWheelScrollWhatScrollsAlongThem) {
         EXPECT_FALSE(page->isDragging() || strip->isDragging());
     }
     EXPECT_EQ(taps, 0);
+    EXPECT_EQ(swipes, 1) << "the one beside the strip";
     // A click still presses the button.
     strip->setContentOffset({0, 0});
     click(button->convertPointToView(button->bounds().center(), nullptr), 2);

@@ -267,4 +267,107 @@ TEST_F(TextInputTest, TypingAsksTheDelegateWithUtf16Ranges) {
     EXPECT_FALSE(loose->becomeFirstResponder());
 }
 
+// The side views keep their size and stand at the field's edges, inside the border when it has one, centred on
+// its height; the text goes between them (and the border's insets).
+TEST_F(TextInputTest, SideViewsStandInsideTheBorderCentredAndTheTextBetweenThem) {
+    struct Case {
+        const char* name;
+        ui::TextBorderStyle border;
+        gfx::Rect field;
+        gfx::Size left, right;  // a zero size: no such view
+        gfx::Rect leftFrame, rightFrame, text;
+    };
+    const Case cases[] = {
+        {"a search type button", ui::TextBorderStyle::RoundedRect, {8, 8, 244, 28}, {41, 26}, {},
+         {8, 1, 41, 26}, {}, {51, 0, 185, 28}},
+        {"a unit after a price", ui::TextBorderStyle::RoundedRect, {150, 0, 150, 31}, {}, {20, 18},
+         {}, {122, 6.5, 20, 18}, {8, 0, 112, 31}},
+        {"both, on a line border", ui::TextBorderStyle::Line, {0, 0, 200, 40}, {30, 40}, {10, 10},
+         {8, 0, 30, 40}, {182, 15, 10, 10}, {40, 0, 140, 40}},
+        {"no border: at the edges", ui::TextBorderStyle::None, {0, 0, 100, 30}, {20, 20}, {16, 16},
+         {0, 5, 20, 20}, {84, 7, 16, 16}, {22, 0, 60, 30}},
+        {"a view taller than the field", ui::TextBorderStyle::Bezel, {0, 0, 100, 20}, {24, 30}, {},
+         {8, -5, 24, 30}, {}, {34, 0, 58, 20}},
+    };
+    auto window = makeWindow();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto field = ui::TextField::create(c.field);
+        field->setBorderStyle(c.border);
+        window->addSubview(field);
+        // Where a screen put them does not matter; their size does.
+        if (c.left.width > 0) {
+            field->setLeftView(ui::View::create({3, 4, c.left.width, c.left.height}));
+            field->setLeftViewMode(ui::TextFieldViewMode::Always);
+        }
+        if (c.right.width > 0) {
+            field->setRightView(ui::View::create({0, 0, c.right.width, c.right.height}));
+            field->setRightViewMode(ui::TextFieldViewMode::Always);
+        }
+        ui::View::flushPendingUpdates();
+        if (c.left.width > 0) {
+            EXPECT_EQ(field->leftView()->frame(), c.leftFrame);
+            EXPECT_EQ(field->leftView()->superview(), field);
+        }
+        if (c.right.width > 0) {
+            EXPECT_EQ(field->rightView()->frame(), c.rightFrame);
+            EXPECT_EQ(field->rightView()->superview(), field);
+        }
+        EXPECT_EQ(field->textRectForBounds(field->bounds()), c.text);
+        field->removeFromSuperview();
+    }
+}
+
+// A side view is in the field only while its mode shows it, and the text takes its room back meanwhile; a
+// replaced view leaves the field.
+TEST_F(TextInputTest, SideViewsComeAndGoWithTheirModeAndEditing) {
+    struct Case {
+        ui::TextFieldViewMode mode;
+        bool idle, editing;  // shown while not editing, while editing
+    };
+    const Case cases[] = {
+        {ui::TextFieldViewMode::Never, false, false},
+        {ui::TextFieldViewMode::Always, true, true},
+        {ui::TextFieldViewMode::WhileEditing, false, true},
+        {ui::TextFieldViewMode::UnlessEditing, true, false},
+    };
+    auto window = makeWindow();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.mode));
+        auto field = ui::TextField::create({0, 0, 200, 30});
+        field->setBorderStyle(ui::TextBorderStyle::RoundedRect);
+        window->addSubview(field);
+        auto left = ui::View::create({0, 0, 20, 20});
+        auto right = ui::View::create({0, 0, 30, 20});
+        field->setLeftView(left);
+        field->setRightView(right);
+        field->setLeftViewMode(c.mode);
+        field->setRightViewMode(c.mode);
+        for (const bool editing : {false, true}) {
+            if (editing) {
+                ASSERT_TRUE(field->becomeFirstResponder());
+            }
+            ui::View::flushPendingUpdates();
+            const bool shown = editing ? c.editing : c.idle;
+            EXPECT_EQ(left->superview() == field, shown) << "editing " << editing;
+            EXPECT_EQ(right->superview() == field, shown) << "editing " << editing;
+            EXPECT_EQ(field->isLeftViewVisible(), shown);
+            EXPECT_EQ(field->textRectForBounds(field->bounds()),
+                      shown ? gfx::Rect(30, 0, 130, 30) : gfx::Rect(8, 0, 184, 30));
+        }
+        field->resignFirstResponder();
+        field->removeFromSuperview();
+    }
+    auto field = ui::TextField::create({0, 0, 200, 30});
+    window->addSubview(field);
+    auto first = ui::View::create({0, 0, 20, 20});
+    field->setLeftView(first);
+    field->setLeftViewMode(ui::TextFieldViewMode::Always);
+    ui::View::flushPendingUpdates();
+    field->setLeftView(ui::View::create({0, 0, 10, 10}));
+    ui::View::flushPendingUpdates();
+    EXPECT_FALSE(first->superview());
+    EXPECT_EQ(field->leftView()->superview(), field);
+}
+
 }  // namespace

@@ -402,8 +402,8 @@ void ZMDeliveryAddressEditorController::saveAnswered(KGWRequest& request, bool s
         tellDelegate(m_saveSuccessSelector);
         return;
     }
-    const std::string message = deliver::errorMessage(request);
-    ui::AlertView::create(kSaveFailedTitle, message == "HTTPRequest failed" ? kOfflineMessage : message, {}, std::nullopt,
+    const bool offline = request.responseError() && request.responseError()->isNetworkError();
+    ui::AlertView::create(kSaveFailedTitle, offline ? kOfflineMessage : deliver::errorMessage(request), {}, std::nullopt,
                           {"确定"})
         ->show();
 }

@@ -18,8 +18,9 @@ ui::Ref<ui::Label> label(const gfx::Rect& frame, const gfx::Font& font, const gf
     return label;
 }
 
-ui::Ref<ui::View> bottomLine(double rowHeight, const gfx::Color& color) {
-    auto line = ui::View::create({0, rowHeight - 1, 320, 1});
+ui::Ref<ui::View> bottomLine(const ui::View& row, const gfx::Color& color) {
+    const gfx::Rect b = row.bounds();
+    auto line = ui::View::create({0, b.height() - 1, b.width(), 1});
     line->setBackgroundColor(color);
     line->setAutoresizingMask(ui::AutoresizingFlexibleWidth | ui::AutoresizingFlexibleTopMargin);
     return line;

@@ -27,8 +27,9 @@ inline gfx::Color summaryOrange() { return gfx::Color::rgb255(255, 80, 0); }
 // A one-line label on a clear background.
 ui::Ref<ui::Label> label(const gfx::Rect& frame, const gfx::Font& font, const gfx::Color& color,
                          ui::TextAlignment alignment = ui::TextAlignment::Left);
-// A 1-point line along the bottom of a row of that height, kept there when the row grows.
-ui::Ref<ui::View> bottomLine(double rowHeight, const gfx::Color& color);
+// A 1-point line along the bottom of the row as it is now, kept there when the table gives the row its height
+// (a new cell is 44 high, whatever height its row gets).
+ui::Ref<ui::View> bottomLine(const ui::View& row, const gfx::Color& color);
 
 // The bold 12-point font of promotion texts, and whether a promotion text is wider than the 300 points
 // its row shows (then the row leads to the whole text).

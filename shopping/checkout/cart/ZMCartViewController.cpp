@@ -642,7 +642,7 @@ ui::Ref<ui::TableViewCell> ZMCartViewController::tableViewCellForRowAtIndexPath(
             cell = ui::TableViewCell::create(ui::TableViewCellStyle::Default, kActivityCell);
             cell->textLabel()->setFont(cartlook::promotionFont());
             cell->textLabel()->setTextColor(cartlook::promotionOrange());
-            cell->addSubview(cartlook::bottomLine(30, cartlook::line238()));
+            cell->addSubview(cartlook::bottomLine(*cell, cartlook::line238()));
         }
         const std::string text = joinedDescription(*row.group);
         cell->textLabel()->setText(text);
@@ -655,7 +655,7 @@ ui::Ref<ui::TableViewCell> ZMCartViewController::tableViewCellForRowAtIndexPath(
         if (!cell) {
             cell = ZMCartSelectTableViewCell::create(ui::TableViewCellStyle::Default, kLineCell);
             cell->setAccessoryType(ui::TableViewCellAccessoryType::None);
-            cell->addSubview(cartlook::bottomLine(cell->bounds().height(), cartlook::line238()));
+            cell->addSubview(cartlook::bottomLine(*cell, cartlook::line238()));
         }
         cell->setCartItemValid(true);
         cell->selectButton()->setSelected(row.line->isSelected());
@@ -672,7 +672,7 @@ ui::Ref<ui::TableViewCell> ZMCartViewController::tableViewCellForRowAtIndexPath(
             veil->setBackgroundColor(gfx::Color::white(249 / 255.0, 0.5));
             veil->setAutoresizingMask(ui::AutoresizingFlexibleWidth | ui::AutoresizingFlexibleHeight);
             cell->contentView()->addSubview(veil);
-            cell->addSubview(cartlook::bottomLine(cell->bounds().height(), cartlook::line238()));
+            cell->addSubview(cartlook::bottomLine(*cell, cartlook::line238()));
         }
         cell->setIsCartItemValid(false);
         cell->setCartItem(row.line);
@@ -686,7 +686,7 @@ ui::Ref<ui::TableViewCell> ZMCartViewController::tableViewCellForRowAtIndexPath(
             cell->textLabel()->setTextAlignment(ui::TextAlignment::Right);
             cell->textLabel()->setFont(gfx::Font::boldSystemFont(12));
             cell->textLabel()->setTextColor(cartlook::summaryOrange());
-            cell->addSubview(cartlook::bottomLine(35, cartlook::line221()));
+            cell->addSubview(cartlook::bottomLine(*cell, cartlook::line221()));
         }
         cell->textLabel()->setText(
             fnd::stringWithFormat("共%d件, ¥%.2f", row.group->totalQuantity(), row.group->totalPrice()));
@@ -698,7 +698,7 @@ ui::Ref<ui::TableViewCell> ZMCartViewController::tableViewCellForRowAtIndexPath(
     auto cell = table.dequeueReusableCellWithIdentifier(kEmptyCell);
     if (!cell) {
         cell = ui::TableViewCell::create(ui::TableViewCellStyle::Default, kEmptyCell);
-        cell->addSubview(cartlook::bottomLine(cell->bounds().height(), cartlook::line238()));
+        cell->addSubview(cartlook::bottomLine(*cell, cartlook::line238()));
     }
     return cell;
 }

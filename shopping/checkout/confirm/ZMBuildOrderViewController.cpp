@@ -430,9 +430,7 @@ void ZMBuildOrderViewController::showAlert(const std::string& title, const std::
 
 std::string ZMBuildOrderViewController::failureMessage(const ui::ModelError& error) {
     auto response = std::dynamic_pointer_cast<ZMErrorResponse>(error.object);
-    if (!response || response->isNetworkError())
-        return kNetworkFailureText;
-    return response->msg();
+    return response ? response->userMessage() : ZMErrorResponse::kNetworkErrorText;
 }
 
 // --- confirming ---

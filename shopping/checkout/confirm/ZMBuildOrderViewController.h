@@ -87,7 +87,6 @@ public:
     static constexpr const char* kQuantityKey = "件数:";
     static constexpr const char* kTotalKey = "总价:";
     static constexpr const char* kCartBadgeNotification = "ZMNOTIFICATION_NEEDQUERY_CARTBAG_NUM";
-    static constexpr const char* kNetworkFailureText = "网络连接失败，请稍后再试";
     static constexpr const char* kOrderBeingMadeCode = "CREATE_ORDER_ING";
     static constexpr const char* kNoAddressCode = "NO_ADDRESS";
     static constexpr const char* kObtainFailedTitle = "订单正在创建中，请至我的祖玛罗查看该订单。";
@@ -187,7 +186,7 @@ private:
     void pop();
     void handOff(const rt::Ref<ZMOrderResultModel>& answered);
     void showAlert(const std::string& title, const std::string& message, std::vector<std::string> buttons, int tag);
-    // "网络连接失败，请稍后再试" for a network failure, else the error's message.
+    // The error's text for a person (`ZMErrorResponse::userMessage`); an answer without one failed on the way.
     static std::string failureMessage(const ui::ModelError& error);
 
     rt::Ref<ZMCreateTradeInfo> m_buildOrderInfo;

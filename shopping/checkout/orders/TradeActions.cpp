@@ -34,7 +34,7 @@ std::string reminderFailureText(const ZMErrorResponse* error) {
     // The request base hands an expired session out as "27"; the gateway's own code is accepted too.
     if (error->isSessinInvalid())
         return kSessionExpiredText;
-    return error->msg();
+    return error->userMessage();
 }
 
 rt::Ref<KGWRequest> sendDeliveryReminder(const ZMTrade& trade, std::function<void()> succeeded,

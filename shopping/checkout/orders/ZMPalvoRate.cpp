@@ -337,7 +337,7 @@ void ZMPalvoRateController::rateFinished() {
 
 void ZMPalvoRateController::rateFailed(const ZMErrorResponse* error) {
     showLoadingView(false);
-    std::string message = error ? error->msg() : std::string();
+    std::string message = error ? error->userMessage() : std::string();
     if (error && (error->code() == "FAIL" || error->code() == "ERRCODE_NEED_RATE_DSR"))
         message = "至少需要对店铺进行一项评分！";
     ui::AlertView::create("评价失败", message, {}, std::string("确定"))->show();

@@ -321,7 +321,7 @@ void ItemDetailViewController::itemDetailLoadFailedRequest(ZMKgwItemDetailModel_
     if (m_loadFailed)
         m_loadFailed(model.item());
     const auto& error = request.responseError();
-    showLoadFailedAlertWithMsg(error && !error->msg().empty() ? error->msg() : std::string(kLoadFailed));
+    showLoadFailedAlertWithMsg(error && !error->msg().empty() ? error->userMessage() : std::string(kLoadFailed));
 }
 
 void ItemDetailViewController::showLoadFailedAlertWithMsg(const std::string& text) {

@@ -409,7 +409,7 @@ void ZMShopInfoController::finishRemoveFavorite(const rt::Ref<KGWRequest>&) {
 
 void ZMShopInfoController::failedAddFavorite(const rt::Ref<KGWRequest>& request) {
     const auto& error = request ? request->responseError() : nullptr;
-    showFavouriteOverlay(error ? error->msg() : std::string());
+    showFavouriteOverlay(error ? error->userMessage() : std::string());
     // The shop already is a favourite: the button offers the removal.
     const bool kept = error && error->code() == kAlreadyKeptCode;
     if (kept)

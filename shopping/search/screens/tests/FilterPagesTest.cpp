@@ -245,6 +245,14 @@ TEST_F(FilterPagesTest, TheStandAlonePriceRefusesIncompleteOrReversedBounds) {
     auto page = AuctionPriceFilterController::initWithStyle(ui::TableViewStyle::Grouped);
     page->setSearchRequest(KGWSearchRequest::create());
     showInStack(page);
+    // The unit stands inside the field's right end, centred, clear of the price typed before it.
+    auto low = page->startPriceField();
+    low->setText("50");
+    ui::View::flushPendingUpdates();
+    const double width = low->bounds().width();
+    EXPECT_EQ(low->rightView()->frame(), (gfx::Rect{width - 28, 6.5, 20, 18}));
+    EXPECT_EQ(low->textRectForBounds(low->bounds()), (gfx::Rect{8, 0, width - 38, 31}));
+    shoot("price-page.png");
     struct Case {
         const char* low;
         const char* high;
