@@ -51,6 +51,7 @@
 #include <optional>
 #include <random>
 #include <sstream>
+#include <utility>
 #include <vector>
 
 namespace zm::app {
@@ -348,6 +349,9 @@ bool HeadlessDriver::execute(const std::string& rawLine) {
         return true;
     std::string rest;
     std::getline(words >> std::ws, rest);
+    // A screenshot or dump straight after another one shows the moment that one settled at: an animation
+    // that does not end (the reels while the draw is held) costs its bound once.
+    const bool settled = std::exchange(m_settled, command == "screenshot" || command == "dump");
 
     fnd::Status status;
     if (command == "quit") {
@@ -425,7 +429,8 @@ bool HeadlessDriver::execute(const std::string& rawLine) {
         else if (!waitUntilQuiet(seconds))
             status = fnd::makeError("app.driver", 2, "still busy after " + rest + (rest.empty() ? "30" : "") + " s");
     } else if (command == "screenshot") {
-        settle();
+        if (!settled)
+            settle();
         status = rest.empty() ? fnd::Status(fnd::makeError("app.driver", 1, "screenshot needs a path"))
                               : ui::writeSnapshotPng(*m_window, rest);
     } else if (command == "draw") {
@@ -434,7 +439,8 @@ bool HeadlessDriver::execute(const std::string& rawLine) {
             ui::renderFrame(*m_window, **canvas);
         status = canvas ? fnd::Status() : fnd::Status(canvas.error());
     } else if (command == "dump") {
-        settle();
+        if (!settled)
+            settle();
         // Every shown window, back to front: the application's, then what lies over it.
         const auto windows = shownWindows();
         for (auto it = windows.rbegin(); it != windows.rend(); ++it)

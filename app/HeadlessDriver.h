@@ -79,7 +79,7 @@
 //   quit                ends the session
 //
 // screenshot and dump first let animations end and the work they leave run (a push is shown where it
-// ends). "{sandbox}" anywhere in a line stands for the sandbox's address from the settings (scheme, host
+// ends); one straight after the other shows the same moment. "{sandbox}" anywhere in a line stands for the sandbox's address from the settings (scheme, host
 // and port, as scripts/run chose them).
 //
 // After a command's answer, each URL the program handed to another program meanwhile (a browser page, the
@@ -197,6 +197,7 @@ private:
     ui::Ref<ui::Window> m_window;
     std::ostream& m_out;
     int m_failures = 0;
+    bool m_settled = false;  // the last command was a screenshot or dump, which settled
     std::size_t m_openedReported = 0;  // openedURLs already written
     // The finger that press put down, until release.
     struct Press {
