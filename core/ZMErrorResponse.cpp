@@ -41,6 +41,8 @@ bool ZMErrorResponse::isNetworkError() const { return m_msg == kNetworkErrorMess
 
 std::string ZMErrorResponse::userMessage() const { return isNetworkError() ? kNetworkErrorText : m_msg; }
 
+std::string ZMErrorResponse::userSubMessage() const { return isNetworkError() ? kNetworkErrorText : m_sub_msg; }
+
 void ZMErrorResponse::describeClass(rt::ClassDescription<ZMErrorResponse>& d) {
     d.add("code", &ZMErrorResponse::m_code)
         .add("msg", &ZMErrorResponse::m_msg)

@@ -49,6 +49,9 @@ public:
     bool isNetworkError() const;       // msg is "HTTPRequest failed"
     // The text screens show for this error: the client's own words for a transport failure, else msg.
     std::string userMessage() const;
+    // The same for screens that show the detail: the client's own words for a transport failure (its sub_msg
+    // is the exchange's status text, empty when nothing answered), else sub_msg as it is.
+    std::string userSubMessage() const;
 
     static void describeClass(rt::ClassDescription<ZMErrorResponse>& d);
 

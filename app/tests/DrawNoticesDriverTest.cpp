@@ -108,11 +108,26 @@ TEST_F(DrawNoticesDriverTest, NoticesHistoryPagesFootballDaysAndAnEmptyBasketbal
             EXPECT_NE(dumps[dump].find(text), std::string::npos) << text << "\n" << dumps[dump];
     };
     expectTexts(0, {"开奖公告", "购彩大厅", "NoticeTableViewCell", "双色球", "大乐透", "竞彩篮球", "足球单场", "竞彩足球"});
+    // Every issue text ends 8 points before its row's arrow (at 301), a long one ("第2026121978期" after
+    // "十一运夺金") in a smaller font.
+    std::size_t issues = 0;
+    for (std::size_t at = dumps[0].find(" \"第"); at != std::string::npos; at = dumps[0].find(" \"第", at + 1), ++issues) {
+        const std::size_t start = dumps[0].rfind('\n', at) + 1;
+        const std::string line = dumps[0].substr(start, dumps[0].find('\n', at) - start);
+        const auto issue = frameOf(line, "Label");
+        ASSERT_TRUE(issue) << line;
+        EXPECT_LE(issue->maxX(), 293) << line;
+    }
+    EXPECT_GE(issues, 3u) << dumps[0];
     // The first page of 20 draws of 60 points with the footer under it; the pull-ups load the later pages.
     expectTexts(1, {"LotteryResultDetailCell", "星期", "向上拉动获取更多", "CPPulrRefreshTableHeaderView (0,1200 320x60)"});
     EXPECT_TRUE(dumps[2].find("CPPulrRefreshTableHeaderView (0,2400 320x60)") != std::string::npos ||
                 dumps[2].find("CPPulrRefreshTableHeaderView (0,2700 320x60) hidden") != std::string::npos)
         << dumps[2];
+    // The column titles sit in their cells as laid out, so "赛事/编号" (64.2 points at 15) keeps 2.9 points
+    // each side of it.
+    EXPECT_EQ(frameOf(dumps[3], "\"赛事/编号\""), (gfx::Rect{0, 0, 70, 30})) << dumps[3];
+    EXPECT_EQ(frameOf(dumps[3], "\"主队/让球\""), (gfx::Rect{70, 0, 95, 30})) << dumps[3];
     expectTexts(3, {"竞彩足球", "赛事/编号", "主队/让球", "12场比赛", "取消", "平", "(1:0)", "-:-", "(-1)", "周"});
     expectTexts(4, {"ZMLuckyDatePickerView", "取消", "完成", "DatePicker"});
     expectTexts(5, {"3场比赛", "费耶诺德", "吉马良斯"});
@@ -131,6 +146,10 @@ TEST_F(DrawNoticesDriverTest, NoticesHistoryPagesFootballDaysAndAnEmptyBasketbal
     const std::uint32_t bar = rgbAt(notices, 300, 40);
     EXPECT_GT(bar >> 16, 0xD0u) << std::hex << bar;
     EXPECT_LT(bar & 0xFF, 0x60u) << std::hex << bar;
+    const auto white = [](int r, int g, int b) { return r > 0xE0 && g > 0xE0 && b > 0xE0; };
+    EXPECT_EQ(pixelsWhere(football, {0, 64, 2.5, 30}, white), 0u) << "the title's first character keeps off the edge";
+    EXPECT_GT(pixelsWhere(football, {2.5, 64, 65, 30}, white), 100u) << "赛事/编号 is drawn";
+    EXPECT_EQ(pixelsWhere(football, {67.5, 64, 3.5, 30}, white), 0u) << "and ends before the first line";
     EXPECT_EQ(rgbAt(football, 178, 128), 0xDADADAu) << std::hex << rgbAt(football, 178, 128);
     EXPECT_EQ(rgbAt(football, 178, 173), 0xECECECu) << std::hex << rgbAt(football, 178, 173);
     EXPECT_EQ(rgbAt(football, 178, 263), 0xFFEEE9u) << std::hex << rgbAt(football, 178, 263);

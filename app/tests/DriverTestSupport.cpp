@@ -9,6 +9,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -139,6 +140,20 @@ std::vector<std::string> DriverTest::dumpsOf(const std::string& output) {
         from = at + 7;
     }
     return trees;
+}
+
+std::optional<gfx::Rect> DriverTest::frameOf(const std::string& tree, const std::string& text) {
+    const std::size_t at = tree.find(text);
+    if (at == std::string::npos)
+        return std::nullopt;
+    const std::size_t line = tree.rfind('\n', at);
+    const std::size_t open = tree.find('(', line == std::string::npos ? 0 : line);
+    gfx::Rect frame;
+    if (open == std::string::npos || open > tree.find('\n', at) ||
+        std::sscanf(tree.c_str() + open, "(%lf,%lf %lfx%lf)", &frame.origin.x, &frame.origin.y, &frame.size.width,
+                    &frame.size.height) != 4)
+        return std::nullopt;
+    return frame;
 }
 
 namespace {

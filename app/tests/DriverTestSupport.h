@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -94,6 +95,8 @@ protected:
     static bool has(const std::string& tree, const std::string& text) { return tree.find(text) != std::string::npos; }
     // The view trees a script dumped, in order (each from the command before up to its "ok dump").
     static std::vector<std::string> dumpsOf(const std::string& output);
+    // The frame (in its parent) of the first view whose dump line holds the text; none without one.
+    static std::optional<gfx::Rect> frameOf(const std::string& tree, const std::string& text);
     // The colour at a point of the screen (points; the pictures are 2x), as 0xRRGGBB.
     static std::uint32_t rgbAt(const gfx::Image& image, double x, double y) {
         return image.pixelAt(static_cast<int>(x * 2), static_cast<int>(y * 2)) >> 8;

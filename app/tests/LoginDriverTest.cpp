@@ -79,4 +79,28 @@ TEST_F(LoginDriverTest, ALongRefusalFitsTheScreenAndItsButtonCloses) {
     expectShows(steps, "closed", {"免费注册"});
 }
 
+// The account field's clear button: drawn at the field's right end while it is edited with some text; a tap on it
+// empties the field, which keeps the keyboard for what is typed next.
+TEST_F(LoginDriverTest, TheAccountFieldsClearButtonEmptiesIt) {
+    zmtest::StepScript steps(screenshotFolder());
+    steps.step("tap 我的\nwait 1\ntype buyer@sandbox.test", "typed");
+    // The field ends at x 290 of the window, its row's middle at y 96: the button's middle is near (280, 96).
+    steps.step("tap 280 96\nwait 1", "cleared");
+    steps.step("type seller@sandbox.test", "retyped");
+    steps.then("quit");
+    ASSERT_TRUE(runSteps(steps));
+
+    expectShows(steps, "typed", {"\"buyer@sandbox.test\""});
+    EXPECT_FALSE(zmtest::StepScript::shows(steps.dump("cleared"), "buyer@sandbox.test")) << steps.dump("cleared");
+    expectShows(steps, "cleared", {"手机号/会员名/邮箱"});
+    expectShows(steps, "retyped", {"\"seller@sandbox.test\""});
+    // The grey disc (white 0.7) around the button's middle while there is text, none once it is empty.
+    const gfx::Rect button{271, 87, 19, 19};
+    const auto typed = readScreenshot(steps.shot("typed"));
+    const auto cleared = readScreenshot(steps.shot("cleared"));
+    ASSERT_TRUE(typed && cleared);
+    EXPECT_GT(pixelsNear(typed, button, 178, 178, 178), 600u);
+    EXPECT_LT(pixelsNear(cleared, button, 178, 178, 178), 20u);
+}
+
 }  // namespace

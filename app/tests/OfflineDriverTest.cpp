@@ -9,6 +9,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -61,6 +62,43 @@ TEST_F(OfflineDriverTest, ItemHallFlightsAndChatOfflineThenBack) {
     expectShows(steps, "offline-chat-offline", {"正在登录"});
     expectShows(steps, "offline-chat-back", {"\"再问一次\""});
     EXPECT_FALSE(has(steps.dump("offline-chat-back"), "正在登录"));
+}
+
+// A call that fails for want of a network reads, on every screen that shows the error's text, in the client's
+// words: the login's and the trade rating's alerts (whose own detail text is empty then), the address chooser's
+// notice and the top-up's alert; the request base's English never shows.
+TEST_F(OfflineDriverTest, FailedCallsReadInTheClientsWords) {
+    struct Case {
+        const char* name;
+        const char* commands;  // from the screen before, cut off at the call
+        std::vector<const char*> shows;
+        const char* after;  // back online, on to the next screen
+    };
+    const Case cases[] = {
+        {"offline-login", "network off\ntap 登录\nwait 3\nidle", {"\"登录失败\"", "\"网络连接失败，请稍后再试\""},
+         "tap 确定\nnetwork on\ntap 登录\nwait 3\nidle\ntype 7352\ntap 登录\nwait 3\nidle"},
+        {"offline-rating",
+         "tap 三个月内成功订单\nwait 2\nidle\ntap 260 234\nwait 1\nidle\ntap 好评\nnetwork off\ntap 确认评价\nwait 2\nidle",
+         {"controller TradeRateController", "AlertView", "\"网络连接失败，请稍后再试\""},
+         "tap 确定\nwait 1\nidle\nnetwork on\nback\nwait 1\nidle"},
+        {"offline-addresses", "network off\nopen addressSelect://XXX\nwait 2\nidle",
+         {"controller ZMAddressSelectViewController", "\"网络连接失败，请稍后再试\""}, "network on\nback\nwait 1\nidle"},
+        {"offline-topup", "push ZMRechargeController\nwait 2\nidle\ntap 170 97\ntype 13812345678\nnetwork off\ntap 下一步\nwait 2\nidle",
+         {"controller ZMRechargeController", "\"数据加载失败，请检查您的设备是否已联网。\""}, "tap 确定\nnetwork on\nback\nwait 1"},
+    };
+    zmtest::StepScript steps(folder());
+    steps.then("tap 我的\nwait 1\ntype newcomer@sandbox.test\ntap 密码\ntype zumaro密码2");
+    for (const Case& c : cases) {
+        steps.step(c.commands, c.name);
+        steps.then(c.after);
+    }
+    steps.then("quit");
+    ASSERT_TRUE(runSteps(steps));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        expectShows(steps, c.name, c.shows);
+        EXPECT_FALSE(has(steps.dump(c.name), "HTTPRequest failed")) << steps.dump(c.name);
+    }
 }
 
 }  // namespace

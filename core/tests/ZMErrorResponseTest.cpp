@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace {
 
 using zm::ZMErrorResponse;
@@ -56,21 +58,30 @@ TEST(ZMErrorResponseTest, TestsCompareExactTexts) {
 TEST(ZMErrorResponseTest, ATransportFailureReadsAsTheClientsNetworkText) {
     struct Case {
         const char* msg;
+        const char* subMsg;
         bool network;
-        const char* shown;
+        const char* shown;   // userMessage
+        const char* detail;  // userSubMessage
     };
     const Case cases[] = {
-        {"HTTPRequest failed", true, "网络连接失败，请稍后再试"},
-        {"HTTPRequest failed.", false, "HTTPRequest failed."},
-        {"httprequest failed", false, "httprequest failed"},
-        {"库存不足", false, "库存不足"},
-        {"", false, ""},
+        {"HTTPRequest failed", "", true, "网络连接失败，请稍后再试", "网络连接失败，请稍后再试"},
+        // A status text of the exchange is the request base's English too.
+        {"HTTPRequest failed", "Service Unavailable", true, "网络连接失败，请稍后再试", "网络连接失败，请稍后再试"},
+        {"HTTPRequest failed.", "", false, "HTTPRequest failed.", ""},
+        {"httprequest failed", "", false, "httprequest failed", ""},
+        {"库存不足", "", false, "库存不足", ""},
+        {"Remote service error", "该订单已评价", false, "Remote service error", "该订单已评价"},
+        {"", "用户名或密码错误", false, "", "用户名或密码错误"},
+        {"", "", false, "", ""},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.msg) + " / " + c.subMsg);
         ZMErrorResponse error;
         error.setMsg(c.msg);
-        EXPECT_EQ(error.isNetworkError(), c.network) << c.msg;
-        EXPECT_EQ(error.userMessage(), c.shown) << c.msg;
+        error.setSub_msg(c.subMsg);
+        EXPECT_EQ(error.isNetworkError(), c.network);
+        EXPECT_EQ(error.userMessage(), c.shown);
+        EXPECT_EQ(error.userSubMessage(), c.detail);
     }
 }
 

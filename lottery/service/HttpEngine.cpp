@@ -94,6 +94,9 @@ void HttpEngine::watchReachability() {
                 engine->reachabilityChanged();
         });
     m_reachability->startNotifier();
+    // The watcher reports changes only: the status at start is taken now, or a steady network would read as
+    // none (the hall's rows would say "网络连接失败" over an answer without issues).
+    reachabilityChanged();
 }
 
 void HttpEngine::reachabilityChanged() {

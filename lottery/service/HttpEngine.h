@@ -77,8 +77,8 @@ public:
     static constexpr int kMobileWidth = 2;
     static constexpr double kTimeout = 30;
 
-    // The shared engine (main thread): made on first use, with isExistNetwork off until the first
-    // reachability change of the service's host.
+    // The shared engine (main thread): made on first use, isExistNetwork and the queue's width following
+    // the reachability of the service's host from then on.
     static Ref<HttpEngine> httpEnging();
     // An engine of its own; an empty base address means the setting.
     static Ref<HttpEngine> create(std::string serviceBase = {});

@@ -60,6 +60,8 @@ public:
     // What a pull-up footer says once the paging ended while the answers claimed more, for a list without
     // words of its own.
     static constexpr const char* kEndedText = "没有更多了";
+    // What a pull-up footer says after a failed page (the failure look): a pull asks again.
+    static constexpr const char* kPullUpFailedText = "加载失败，上拉重试";
     enum class State {
         Ready,    // more may come: the row's coming into sight asks
         Loading,  // a page is asked for (or about to be)

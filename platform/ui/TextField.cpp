@@ -14,6 +14,9 @@ namespace {
 constexpr double kBorderInset = 8;
 // Between a side view and the text.
 constexpr double kSideViewGap = 2;
+// The clear button's square, and how far around it a finger still hits it (a 19 pt target is small).
+constexpr double kClearButtonSize = 19;
+constexpr double kClearButtonTouchSlop = 6;
 
 // The left or right view: the old one leaves; the field's layout adds the new one while its mode shows it.
 void replaceSideView(View& field, Ref<View>& slot, const Ref<View>& view) {
@@ -112,6 +115,13 @@ gfx::Rect TextField::rightViewRectForBounds(const gfx::Rect& bounds) const {
     return sideViewRect(bounds, bounds.maxX() - borderInset() - m_rightView->frame().size.width, *m_rightView);
 }
 
+gfx::Rect TextField::clearButtonRectForBounds(const gfx::Rect& bounds) const {
+    const double right =
+        isRightViewVisible() ? rightViewRectForBounds(bounds).minX() - kSideViewGap : bounds.maxX() - borderInset();
+    return {right - kClearButtonSize, bounds.minY() + (bounds.height() - kClearButtonSize) / 2, kClearButtonSize,
+            kClearButtonSize};
+}
+
 gfx::Rect TextField::textRectForBounds(const gfx::Rect& bounds) const {
     double left = bounds.minX() + borderInset();
     double right = bounds.maxX() - borderInset();
@@ -119,6 +129,8 @@ gfx::Rect TextField::textRectForBounds(const gfx::Rect& bounds) const {
         left = std::max(left, leftViewRectForBounds(bounds).maxX() + kSideViewGap);
     if (isRightViewVisible())
         right = std::min(right, rightViewRectForBounds(bounds).minX() - kSideViewGap);
+    if (isClearButtonVisible())
+        right = std::min(right, clearButtonRectForBounds(bounds).minX() - kSideViewGap);
     return {left, bounds.minY(), std::max(0.0, right - left), bounds.height()};
 }
 
@@ -222,7 +234,16 @@ bool TextField::returnKey() {
 }
 
 void TextField::touchesEnded(const std::vector<Touch>& touches, const Event& event) {
+    auto protector = shared_from_this();
+    // Whether the lifted finger is on the clear button is decided before the touch's actions run.
+    const bool onClearButton =
+        isClearButtonVisible() && !touches.empty() &&
+        clearButtonRectForBounds(bounds())
+            .inset(-kClearButtonTouchSlop, -kClearButtonTouchSlop)
+            .contains(touches.front().locationInView(this));
     Control::touchesEnded(touches, event);
+    if (onClearButton)
+        clear();
     becomeFirstResponder();
 }
 

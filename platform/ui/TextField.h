@@ -4,7 +4,8 @@
 // change (a range in UTF-16 units and the replacement) and on return. Becoming first responder shows
 // the keyboard (with its notifications); resigning hides it. The left and right views keep their own
 // size; the field places them inside its border, vertically centred, and is their superview only while
-// their mode shows them; the text goes between them.
+// their mode shows them; the text goes between them. The clear button is drawn by the field itself, at its
+// right end (before a right view shown), while its mode shows it and there is text; a tap on it clears.
 
 #include "platform/foundation/StringUtils.h"
 #include "platform/graphics/Font.h"
@@ -107,6 +108,8 @@ public:
     // there is one), vertically centred; the text between the border's insets and the side views shown.
     gfx::Rect leftViewRectForBounds(const gfx::Rect& bounds) const;
     gfx::Rect rightViewRectForBounds(const gfx::Rect& bounds) const;
+    // The clear button's place whether it shows or not: a 19 pt square, vertically centred.
+    gfx::Rect clearButtonRectForBounds(const gfx::Rect& bounds) const;
     gfx::Rect textRectForBounds(const gfx::Rect& bounds) const;
     void layoutSubviews() override;
     void setDelegate(Weak<TextFieldDelegate> delegate) { m_delegate = std::move(delegate); }
@@ -126,7 +129,7 @@ public:
     // Inserts at the end after asking the delegate; answers whether the text changed.
     bool insertText(const std::string& text);
     bool deleteBackward();
-    // The clear button.
+    // The clear button: asks the delegate, then empties the text (as typing does: the change is sent).
     bool clear();
     // The return key: asks the delegate and sends "did end on exit"; answers the delegate's say (yes).
     bool returnKey();

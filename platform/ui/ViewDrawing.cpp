@@ -54,6 +54,24 @@ void caret(gfx::GraphicsContext& ctx, double x, double top, double height) {
     ctx.fillRect({x + 1, top, 2, height});
 }
 
+// A text field's clear button: a grey disc with a white cross.
+void clearButton(gfx::GraphicsContext& ctx, const gfx::Rect& r) {
+    ctx.setFillColor(gfx::Color::white(0.7));
+    ctx.fillEllipse(r);
+    const gfx::Rect cross = r.inset(r.width() * 0.3, r.height() * 0.3);
+    ctx.saveGState();
+    ctx.setStrokeColor(gfx::Color::whiteColor());
+    ctx.setLineWidth(2);
+    ctx.setLineCap(gfx::LineCap::Round);
+    ctx.beginPath();
+    ctx.moveTo({cross.minX(), cross.minY()});
+    ctx.lineTo({cross.maxX(), cross.maxY()});
+    ctx.moveTo({cross.maxX(), cross.minY()});
+    ctx.lineTo({cross.minX(), cross.maxY()});
+    ctx.strokePath();
+    ctx.restoreGState();
+}
+
 // The look of a classic panel of buttons (alerts and action sheets): a button face with its title.
 void panelButton(gfx::GraphicsContext& ctx, const gfx::Rect& r, const std::string& title, const gfx::Color& fill) {
     buttonFace(ctx, r, fill, darker(fill, 0.5), 6);
@@ -174,6 +192,8 @@ void TextField::drawRect(gfx::GraphicsContext& ctx, const gfx::Rect& rect) {
                                                                     : textBox.minX();
         caret(ctx, start + width, rect.midY() - m_font.lineHeight() / 2, m_font.lineHeight());
     }
+    if (isClearButtonVisible())
+        clearButton(ctx, clearButtonRectForBounds(rect));
 }
 
 void TextView::drawRect(gfx::GraphicsContext& ctx, const gfx::Rect& rect) {

@@ -26,8 +26,6 @@ RechargeOptionList faceValueList(const std::vector<std::string>& faceValues);
 inline constexpr const char* kDefaultPhoneAmount = "50";
 inline constexpr const char* kPleaseChooseText = "请选择";
 inline constexpr const char* kAlertOkText = "确定";
-// The message of a failed exchange with the service (no answer at all).
-inline constexpr const char* kTransportFailureMessage = "HTTPRequest failed";
 
 const RechargeOptionList& phoneAmounts();
 const RechargeOptionList& phoneOperators();

@@ -641,8 +641,7 @@ void ZMRechargeController::startChargeClicked() {
     });
     m_ecardRequest->setFailBlock([weak](RYXRequest& request) {
         if (auto screen = weak.lock()) {
-            const auto& error = request.responseError();
-            screen->requestFailed(error ? error->code() : "", error ? error->msg() : kTransportFailureMessage);
+            screen->requestFailed(request.responseError().get());
         }
     });
     m_ecardRequest->sendRequest();
@@ -709,9 +708,10 @@ void ZMRechargeController::openOrderScreen(const fnd::Value& answer) {
         home->presentViewController(wrapper, true);
 }
 
-void ZMRechargeController::requestFailed(const std::string& code, const std::string& message) {
+void ZMRechargeController::requestFailed(const ZMErrorResponse* error) {
     hideLoading();
-    std::string text = message;
+    const std::string code = error ? error->code() : std::string();
+    std::string text = error ? error->msg() : std::string();
     if (code == kAccountParseError && phoneTab()) {
         const bool shown = m_showsPhoneBrandSelect;
         m_showsPhoneBrandSelect = true;
@@ -721,7 +721,7 @@ void ZMRechargeController::requestFailed(const std::string& code, const std::str
         text = kChooseOperatorAndAreaText;
     } else if (code == kAccountParseError && m_chargeType == ChargeType::Game) {
         text = kSoldOutText;
-    } else if (message == kTransportFailureMessage) {
+    } else if (!error || error->isNetworkError()) {
         text = kNetworkFailureText;
     }
     showTitleAlert(text);
@@ -745,8 +745,7 @@ void ZMRechargeController::requestGameTypes() {
     m_gameTypesRequest->setFailBlock([weak](RYXRequest& request) {
         if (auto screen = weak.lock()) {
             screen->m_gameTypesRequest.reset();
-            const auto& error = request.responseError();
-            screen->requestFailed(error ? error->code() : "", error ? error->msg() : kTransportFailureMessage);
+            screen->requestFailed(request.responseError().get());
         }
     });
     m_gameTypesRequest->sendRequest();

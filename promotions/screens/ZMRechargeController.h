@@ -34,6 +34,7 @@ namespace zm {
 
 class KGWRequest;
 class ZMContactPhonePicker;
+class ZMErrorResponse;
 
 enum class ChargeType { Phone = 1, Game = 2, QQ = 3 };
 
@@ -177,7 +178,8 @@ private:
     void requestGameTypes();
     void gameTypesRequestFinished(const fnd::Value& answer);
     void ecardInfoFinished(const fnd::Value& answer);
-    void requestFailed(const std::string& code, const std::string& message);
+    // A missing error counts as a transport failure.
+    void requestFailed(const ZMErrorResponse* error);
     void openOrderScreen(const fnd::Value& answer);
 
     void requestPromotion();

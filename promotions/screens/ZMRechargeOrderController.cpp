@@ -332,7 +332,7 @@ void ZMRechargeOrderController::createOrder() {
     });
     m_orderRequest->setFailBlock([weak](RYXRequest& request) {
         if (auto screen = weak.lock())
-            screen->orderFailed(request.responseError() ? request.responseError()->msg() : kTransportFailureMessage);
+            screen->orderFailed(request.responseError().get());
     });
     m_orderRequest->sendRequest();
 }
@@ -351,10 +351,10 @@ void ZMRechargeOrderController::orderCreated(const fnd::Value& answer) {
                              std::string(kAlertOkText), kPaidAlertTag);
 }
 
-void ZMRechargeOrderController::orderFailed(const std::string& message) {
+void ZMRechargeOrderController::orderFailed(const ZMErrorResponse* error) {
     m_orderRequest.reset();
     hideLoading();
-    const std::string text = message == kTransportFailureMessage ? "请检查您的设备是否已联网" : message;
+    const std::string text = !error || error->isNetworkError() ? "请检查您的设备是否已联网" : error->msg();
     (void)showAlertWithTitle("购买失败", selfAs<ui::AlertViewDelegate>(this), text, std::nullopt,
                              std::string(kAlertOkText), kFailedAlertTag);
 }

@@ -104,7 +104,8 @@ private:
     void requestServers(const std::string& zoneId);
     void createOrder();
     void orderCreated(const fnd::Value& answer);
-    void orderFailed(const std::string& message);
+    // A missing error counts as a transport failure.
+    void orderFailed(const ZMErrorResponse* error);
     void handOff();
     void showLoading();
     void hideLoading();

@@ -1,6 +1,7 @@
 #include "scanner/engine/FinderSearch.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -10,44 +11,87 @@ namespace zm {
 
 namespace {
 
-// The end of the run of pixels starting at `x` that are all dark (or all light), eight at a time while
-// whole words of the run lie before `width`.
-int runEnd(const uint8_t* line, int x, int width, bool dark)
+// Bit k set for each of the eight bytes k that is non-zero (any non-zero byte is a dark pixel).
+uint64_t nonZeroBitsOfEight(const uint8_t* bytes)
 {
-    constexpr uint64_t kOnes = 0x0101010101010101ull;
+    constexpr uint64_t kLows = 0x7f7f7f7f7f7f7f7full;
     constexpr uint64_t kHighs = 0x8080808080808080ull;
-    while (x + 8 <= width) {
-        uint64_t word = 0;
-        std::memcpy(&word, line + x, sizeof word);
-        // Dark: no zero byte in the word; light: every byte zero.
-        const bool whole = dark ? ((word - kOnes) & ~word & kHighs) == 0 : word == 0;
-        if (!whole) {
-            break;
-        }
-        x += 8;
-    }
-    while (x < width && (line[x] != 0) == dark) {
-        ++x;
-    }
-    return x;
+    uint64_t word = 0;
+    std::memcpy(&word, bytes, sizeof word);
+    // A byte's high bit, set when any of its bits is: the low seven carry into it when not all zero.
+    const uint64_t flags = ((((word & kLows) + kLows) | word) & kHighs) >> 7;
+    // Bytes of 0 or 1 gathered into the top byte, byte k to bit k.
+    return (flags * 0x0102040810204080ull) >> 56;
 }
 
 } // namespace
+
+FinderSearch::FinderSearch(PlaneView image, RowStep rowStep)
+    : m_image(image)
+    , m_rowStep(rowStep)
+    , m_darkBits(static_cast<std::size_t>(std::max(image.width, 0) + 63) / 64)
+    , m_edgeBits(m_darkBits.size())
+{
+}
+
+void FinderSearch::readRowBits(const uint8_t* line)
+{
+    const int width = m_image.width;
+    uint64_t carry = line[0] != 0 ? 1 : 0; // no edge at the first pixel
+    for (std::size_t word = 0; word < m_darkBits.size(); ++word) {
+        const int first = static_cast<int>(64 * word);
+        const int count = std::min(64, width - first);
+        uint64_t dark = 0;
+        int k = 0;
+        for (; k + 8 <= count; k += 8) {
+            dark |= nonZeroBitsOfEight(line + first + k) << k;
+        }
+        for (; k < count; ++k) {
+            dark |= uint64_t{line[first + k] != 0} << k;
+        }
+        m_darkBits[word] = dark;
+        m_edgeBits[word] = dark ^ ((dark << 1) | carry);
+        carry = dark >> 63;
+    }
+}
+
+int FinderSearch::runEnd(int from) const
+{
+    const int width = m_image.width;
+    if (from >= width) {
+        return width;
+    }
+    std::size_t word = static_cast<std::size_t>(from) >> 6;
+    uint64_t edges = m_edgeBits[word] & (~uint64_t{0} << (from & 63));
+    while (edges == 0) {
+        if (++word == m_edgeBits.size()) {
+            return width;
+        }
+        edges = m_edgeBits[word];
+    }
+    // Past the last pixel the bits tell nothing (a dark last pixel makes an edge after it).
+    return std::min(width, static_cast<int>(64 * word) + std::countr_zero(edges));
+}
 
 std::span<const FinderPattern> FinderSearch::find()
 {
     m_count = 0;
     const int width = m_image.width;
     const int height = m_image.height;
+    if (width <= 0 || m_image.data == nullptr) {
+        return candidates();
+    }
     for (int row = firstRow(); row < height; row = nextRow(row)) {
-        const uint8_t* line = m_image.data + static_cast<std::size_t>(row) * width;
+        // Runs are read from the row's bits: on busy frames most runs are short, and a pixel-by-pixel run
+        // loop mispredicted its end at nearly every one.
+        readRowBits(m_image.data + static_cast<std::size_t>(row) * width);
         Counts counts{};
         int state = 0;
         // The five-state counter, a run of one colour at a time: past a run's first pixel the state
         // stays, so the rest of the run only adds to its count.
         for (int x = 0; x < width;) {
-            const bool dark = line[x] != 0;
-            const int end = runEnd(line, x + 1, width, dark);
+            const bool dark = darkAt(x);
+            const int end = runEnd(x + 1);
             int rest = end - x - 1; // the run's pixels after its first
             if (dark) {
                 if (state == 1 || state == 3) {

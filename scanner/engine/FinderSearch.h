@@ -4,8 +4,10 @@
 #include "scanner/engine/QRPatterns.h"
 
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <span>
+#include <vector>
 
 namespace zm {
 
@@ -25,7 +27,7 @@ public:
     // patterns, which is worth it when a read failed.
     enum class RowStep { kSpaced, kDenseBelowFirst, kEveryRow };
 
-    explicit FinderSearch(PlaneView image, RowStep rowStep = RowStep::kSpaced) : m_image(image), m_rowStep(rowStep) {}
+    explicit FinderSearch(PlaneView image, RowStep rowStep = RowStep::kSpaced);
 
     // Scans the rows and returns every candidate found, in the order first seen.
     std::span<const FinderPattern> find();
@@ -62,6 +64,15 @@ private:
     int m_stepBelowFirst = 0;
 
     int spacedStep() const;
+    // The row being read as bits, 64 pixels a word: which pixels are dark, and where a run ends (a pixel
+    // unlike the one before it).
+    void readRowBits(const uint8_t* line);
+    bool darkAt(int x) const { return (m_darkBits[static_cast<std::size_t>(x) >> 6] >> (x & 63)) & 1; }
+    // The end of the run that holds pixel `from - 1`: the first edge at or after `from`, else the width.
+    int runEnd(int from) const;
+
+    std::vector<uint64_t> m_darkBits;
+    std::vector<uint64_t> m_edgeBits;
 };
 
 } // namespace zm

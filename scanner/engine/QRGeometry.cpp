@@ -495,6 +495,64 @@ std::optional<PerspectiveMap> gridMap(const FinderCentres& centres, int dimensio
     return PerspectiveMap::quadrilateralToQuadrilateral(source, destination);
 }
 
+namespace {
+
+// The module (k, r) through the mapping, 1 light and 0 dark; nothing when its centre could not be mapped or
+// left the image.
+std::optional<uint8_t> sampleModule(PlaneView image, const PerspectiveMap& map, int k, int r)
+{
+    const auto mapped = map.map(k + 0.5f, r + 0.5f);
+    if (!mapped) {
+        return std::nullopt;
+    }
+    const float width = static_cast<float>(image.width);
+    const float height = static_cast<float>(image.height);
+    float x = mapped->x;
+    float y = mapped->y;
+    // A point just outside an edge is moved onto it.
+    if (std::trunc(x) == -1.0f) {
+        x = 0;
+    } else if (std::trunc(x) == width) {
+        x = width - 1;
+    }
+    if (std::trunc(y) == -1.0f) {
+        y = 0;
+    } else if (std::trunc(y) == height) {
+        y = height - 1;
+    }
+    if (y < 0 || y >= height || x < 0 || x >= width) {
+        return std::nullopt;
+    }
+    const int px = static_cast<int>(x);
+    const int py = static_cast<int>(y);
+    if (!image.contains(px, py)) {
+        return std::nullopt;
+    }
+    return image.dark(px, py) ? 0 : 1;
+}
+
+// Whether the timing row and column, module (i, 6) and (6, i) from `module(k, r)` (1 light, 0 dark, or
+// nothing), are at most a quarter off; a module that is nothing counts as off.
+template <typename Module>
+bool timingHolds(int dimension, Module module)
+{
+    if (dimension < kMinDimension) {
+        return false;
+    }
+    constexpr int kTimingLine = 6;
+    int wrong = 0;
+    int count = 0;
+    for (int i = 8; i + 8 < dimension; ++i) {
+        const uint8_t expected = i % 2 == 0 ? 0 : 1;
+        wrong += module(i, kTimingLine) != std::optional<uint8_t>(expected) ? 1 : 0;
+        wrong += module(kTimingLine, i) != std::optional<uint8_t>(expected) ? 1 : 0;
+        count += 2;
+    }
+    return 4 * wrong <= count;
+}
+
+} // namespace
+
 bool sampleGrid(PlaneView image, const PerspectiveMap& map, int dimension, std::span<uint8_t> grid)
 {
     const std::size_t cells = static_cast<std::size_t>(dimension) * dimension;
@@ -502,39 +560,31 @@ bool sampleGrid(PlaneView image, const PerspectiveMap& map, int dimension, std::
         return false;
     }
     std::fill(grid.begin(), grid.begin() + static_cast<std::ptrdiff_t>(cells), 0);
-    const float width = static_cast<float>(image.width);
-    const float height = static_cast<float>(image.height);
     for (int r = 0; r < dimension; ++r) {
         for (int k = 0; k < dimension; ++k) {
-            const auto mapped = map.map(k + 0.5f, r + 0.5f);
-            if (!mapped) {
+            const auto module = sampleModule(image, map, k, r);
+            if (!module) {
                 return false;
             }
-            float x = mapped->x;
-            float y = mapped->y;
-            // A point just outside an edge is moved onto it.
-            if (std::trunc(x) == -1.0f) {
-                x = 0;
-            } else if (std::trunc(x) == width) {
-                x = width - 1;
-            }
-            if (std::trunc(y) == -1.0f) {
-                y = 0;
-            } else if (std::trunc(y) == height) {
-                y = height - 1;
-            }
-            if (y < 0 || y >= height || x < 0 || x >= width) {
-                return false;
-            }
-            const int px = static_cast<int>(x);
-            const int py = static_cast<int>(y);
-            if (!image.contains(px, py)) {
-                return false;
-            }
-            grid[static_cast<std::size_t>(r) * dimension + k] = image.dark(px, py) ? 0 : 1;
+            grid[static_cast<std::size_t>(r) * dimension + k] = *module;
         }
     }
     return true;
+}
+
+bool timingPatternHolds(std::span<const uint8_t> grid, int dimension)
+{
+    if (grid.size() < static_cast<std::size_t>(std::max(dimension, 0)) * std::max(dimension, 0)) {
+        return false;
+    }
+    return timingHolds(dimension, [&](int k, int r) {
+        return std::optional<uint8_t>(grid[static_cast<std::size_t>(r) * dimension + k] != 0 ? 1 : 0);
+    });
+}
+
+bool timingPatternHolds(PlaneView image, const PerspectiveMap& map, int dimension)
+{
+    return timingHolds(dimension, [&](int k, int r) { return sampleModule(image, map, k, r); });
 }
 
 } // namespace zm::qr

@@ -105,6 +105,15 @@ std::optional<PerspectiveMap> gridMap(const FinderCentres& centres, int dimensio
 // a failure keep their values, the rest stay dark. False when a point could not be mapped or left the image.
 bool sampleGrid(PlaneView image, const PerspectiveMap& map, int dimension, std::span<uint8_t> grid);
 
+// True when the sampled grid's timing row and column (row and column 6 between the finder patterns'
+// separators, dark on even modules) are at most a quarter off. A grid whose timing is further off was
+// sampled at the wrong dimension or through the wrong mapping: its data modules are off by as much, far
+// beyond what error correction repairs.
+bool timingPatternHolds(std::span<const uint8_t> grid, int dimension);
+// The same for the grid that sampleGrid() would sample through `map`, sampling only the timing modules (one
+// that cannot be sampled counts as off; sampleGrid() would fail on it).
+bool timingPatternHolds(PlaneView image, const PerspectiveMap& map, int dimension);
+
 } // namespace qr
 
 } // namespace zm

@@ -94,7 +94,7 @@ std::optional<QRReading> QRReader::readThorough(std::optional<int> detectedDimen
             if (detectedDimension == dimension) {
                 continue;
             }
-            if (const auto other = sample(centres, *moduleSize, dimension)) {
+            if (const auto other = sample(centres, *moduleSize, dimension, GridUse::kDecode)) {
                 if (auto reading = decode(*other)) {
                     return reading;
                 }
@@ -152,7 +152,7 @@ std::optional<QRReading> QRReader::readSlanted(const qr::FinderCentres& centres,
     for (const auto& [dx, dy] : {std::pair{0.f, 0.f}, {moduleSize, 0.f}, {-moduleSize, 0.f}, {0.f, moduleSize},
                                  {0.f, -moduleSize}}) {
         const auto slanted
-            = sample(centres, moduleSize, qr::kMinDimension, ResultPoint{corner.x + dx, corner.y + dy});
+            = sample(centres, moduleSize, qr::kMinDimension, GridUse::kDecode, ResultPoint{corner.x + dx, corner.y + dy});
         if (slanted) {
             if (auto reading = decode(*slanted)) {
                 return reading;
@@ -165,14 +165,20 @@ std::optional<QRReading> QRReader::readSlanted(const qr::FinderCentres& centres,
 std::optional<QRReading> QRReader::decodeMapped(const qr::FinderCentres& centres, float moduleSize, int dimension,
                                                 ResultPoint fourth, float fourthS)
 {
-    const auto detection = sampleMapped(centres, moduleSize, dimension, fourth, fourthS);
+    const auto detection = sampleMapped(centres, moduleSize, dimension, fourth, fourthS, GridUse::kDecode);
     return detection ? decode(*detection) : std::nullopt;
 }
 
 std::optional<QRReading> QRReader::decode(const QRDetection& detection)
 {
     for (int index = 0; index < detection.gridCount; ++index) {
-        if (auto text = m_decoder->decode(grid(index, detection.dimension), detection.dimension)) {
+        // Most grids of a thorough read are sampled at a dimension or through a mapping that is off; their
+        // timing shows it, and they are not worth the decoder's time.
+        const auto modules = grid(index, detection.dimension);
+        if (!qr::timingPatternHolds(modules, detection.dimension)) {
+            continue;
+        }
+        if (auto text = m_decoder->decode(modules, detection.dimension)) {
             const qr::FinderCentres& c = detection.centres;
             return QRReading{std::move(*text), (static_cast<int>(c.bottomLeft.x) + static_cast<int>(c.topRight.x)) / 2,
                              (static_cast<int>(c.bottomLeft.y) + static_cast<int>(c.topRight.y)) / 2};
@@ -202,11 +208,11 @@ std::optional<QRDetection> QRReader::detectAt(const qr::FinderCentres& centres)
     if (!dimension) {
         return std::nullopt;
     }
-    return sample(centres, *moduleSize, *dimension);
+    return sample(centres, *moduleSize, *dimension, GridUse::kDetection);
 }
 
 std::optional<QRDetection> QRReader::sample(const qr::FinderCentres& centres, float moduleSize, int dimension,
-                                           std::optional<ResultPoint> smallestCorner)
+                                           GridUse use, std::optional<ResultPoint> smallestCorner)
 {
     if (dimension == qr::kMinDimension) {
         // The smallest code has no alignment pattern: four slightly different mappings are sampled instead.
@@ -228,7 +234,7 @@ std::optional<QRDetection> QRReader::sample(const qr::FinderCentres& centres, fl
 
     const auto alignment = qr::findAlignmentPattern(m_image, centres, moduleSize, dimension);
     const qr::FourthPoint fourth = qr::fourthPoint(centres, dimension, alignment);
-    auto sampled = sampleMapped(centres, moduleSize, dimension, fourth.point, fourth.s);
+    auto sampled = sampleMapped(centres, moduleSize, dimension, fourth.point, fourth.s, use);
     if (sampled) {
         sampled->alignment = alignment;
     }
@@ -236,10 +242,15 @@ std::optional<QRDetection> QRReader::sample(const qr::FinderCentres& centres, fl
 }
 
 std::optional<QRDetection> QRReader::sampleMapped(const qr::FinderCentres& centres, float moduleSize, int dimension,
-                                                 ResultPoint fourth, float fourthS)
+                                                 ResultPoint fourth, float fourthS, GridUse use)
 {
     const auto map = qr::gridMap(centres, dimension, fourth, fourthS, fourthS);
-    if (!map || !qr::sampleGrid(m_image, *map, dimension, gridStorage(0, dimension))) {
+    if (!map) {
+        return std::nullopt;
+    }
+    // A grid only to be decoded is not sampled whole when its timing modules are off: it would not be decoded.
+    if ((use == GridUse::kDecode && !qr::timingPatternHolds(m_image, *map, dimension))
+        || !qr::sampleGrid(m_image, *map, dimension, gridStorage(0, dimension))) {
         return std::nullopt;
     }
     QRDetection detection;

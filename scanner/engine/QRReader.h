@@ -65,10 +65,15 @@ public:
     const std::array<PerspectiveMap, kSmallestVariants>& maps() const { return m_maps; }
 
 private:
+    // What a grid above the smallest is sampled for: a detection stands whatever its grid (its dimension and
+    // alignment guide a thorough read), while a grid only to be decoded is not sampled when its timing
+    // modules are off (it would not be decoded).
+    enum class GridUse { kDetection, kDecode };
+
     std::span<uint8_t> gridStorage(int index, int dimension);
     // The alignment search (or the four maps of the smallest code) and sampling for a given dimension. The
     // smallest code's bottom-right corner is the parallelogram's unless given.
-    std::optional<QRDetection> sample(const qr::FinderCentres& centres, float moduleSize, int dimension,
+    std::optional<QRDetection> sample(const qr::FinderCentres& centres, float moduleSize, int dimension, GridUse use,
                                       std::optional<ResultPoint> smallestCorner = std::nullopt);
     // Module size, dimension and sampling for chosen centres.
     std::optional<QRDetection> detectAt(const qr::FinderCentres& centres);
@@ -78,7 +83,7 @@ private:
     // One grid of a dimension above 21, mapped through the finder centres and a given fourth point at
     // module position (fourthS, fourthS).
     std::optional<QRDetection> sampleMapped(const qr::FinderCentres& centres, float moduleSize, int dimension,
-                                            ResultPoint fourth, float fourthS);
+                                            ResultPoint fourth, float fourthS, GridUse use);
     std::optional<QRReading> decodeMapped(const qr::FinderCentres& centres, float moduleSize, int dimension,
                                           ResultPoint fourth, float fourthS);
     // A code under perspective, whose bottom-right corner lies away from the parallelogram of the finder

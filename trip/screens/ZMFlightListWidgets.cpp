@@ -239,9 +239,24 @@ void TripPulrRefreshTableHeaderView::setState(State state) {
         m_activityView->startAnimating();
         m_arrow->setHidden(true);
         break;
+    case Failed:
+        if (m_state == Pulling)
+            ui::Animation::animateWithDuration(kArrowTurnDuration,
+                                               [this] { m_arrow->setTransform(gfx::AffineTransform()); });
+        m_statusLabel->setText(ui::PageLoader::kPullUpFailedText);
+        m_activityView->stopAnimating();
+        m_arrow->setHidden(false);
+        m_arrow->setTransform(gfx::AffineTransform());
+        break;
     }
     m_state = state;
     setNeedsLayout();
+}
+
+void TripPulrRefreshTableHeaderView::showPaging(const ui::PageLoader& pager) {
+    m_failed = m_pullType == kPullUp && pager.state() == ui::PageLoader::State::Failed;
+    if (m_state == Normal || m_state == Failed)
+        setState(m_failed ? Failed : Normal);
 }
 
 void TripPulrRefreshTableHeaderView::refreshLastUpdatedDate() {
@@ -270,8 +285,8 @@ void TripPulrRefreshTableHeaderView::pulrRefreshScrollViewDidScroll(ui::ScrollVi
             return;
         const double bottom = offset + height;
         if (m_state == Pulling && bottom > content && bottom < content + kPullUpMargin)
-            setState(Normal);
-        else if (m_state == Normal && bottom >= content + kPullUpMargin)
+            setState(m_failed ? Failed : Normal);
+        else if ((m_state == Normal || m_state == Failed) && bottom >= content + kPullUpMargin)
             setState(Pulling);
         return;
     }

@@ -7,6 +7,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/PageLoader.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TableView.h"
 #include "trip/service/ZMFlightModels.h"
@@ -114,7 +115,8 @@ class PulrRefreshTableHeaderDelegate {
 class TripPulrRefreshTableHeaderView : public ui::View {
   public:
     friend struct ui::Access;
-    enum State { Pulling = 0, Normal = 1, Loading = 2 };
+    // Failed: a pull-up strip after a failed page, the paging's failure text over the arrow; a pull asks again.
+    enum State { Pulling = 0, Normal = 1, Loading = 2, Failed = 3 };
     static constexpr int kPullUp = 1;
     static constexpr double kTriggerDistance = 65;
     static constexpr double kLoadingInset = 60;
@@ -140,6 +142,8 @@ class TripPulrRefreshTableHeaderView : public ui::View {
     void pulrRefreshScrollViewDidScroll(ui::ScrollView& scrollView);
     void pulrRefreshScrollViewDidEndDragging(ui::ScrollView& scrollView);
     void pulrRefreshScrollViewDataSourceDidFinishedLoading(ui::ScrollView& scrollView);
+    // A pull-up strip's look for the paging's state once a page was answered: Failed after a failure, else Normal.
+    void showPaging(const ui::PageLoader& pager);
     void layoutSubviews() override;
 
   protected:
@@ -152,6 +156,7 @@ class TripPulrRefreshTableHeaderView : public ui::View {
 
     ui::Weak<PulrRefreshTableHeaderDelegate> m_delegate;
     State m_state = Normal;
+    bool m_failed = false;  // the last page failed: the resting look is Failed
     int m_pullType = 0;
     ui::Ref<ui::Label> m_statusLabel;
     ui::Ref<ui::ImageView> m_arrow;

@@ -185,8 +185,10 @@ void ZMFlightOrderViewController::pageFailed() {
         --m_page;
     m_isLoading = false;
     m_pager.pageFailed();
-    if (m_refreshPromotView)
+    if (m_refreshPromotView) {
         m_refreshPromotView->pulrRefreshScrollViewDataSourceDidFinishedLoading(*m_table);
+        m_refreshPromotView->showPaging(m_pager);
+    }
 }
 
 bool ZMFlightOrderViewController::requestError(const std::string& text) {

@@ -181,9 +181,11 @@ void FVActivityViewController::pre_renderTableView(const fnd::Notification& noti
 
     if (!fvReplySucceeded(notification)) {
         m_pager.pageFailed();
-        if (m_tableView)
+        if (m_tableView) {
             settleAfterPull(true);
-        else
+            if (m_pullFreshView)
+                m_pullFreshView->setStatus(kFVPullFailed);
+        } else
             m_bezel->dismiss();
         if (fvReplyWantsLogin(notification)) {
             auto alert = ui::AlertView::create(kFVSessionAlertText, "",
@@ -345,7 +347,8 @@ void FVActivityViewController::scrollViewDidScroll(ui::ScrollView& scrollView) {
     const double content = scrollView.contentSize().height;
     if (content > bottom)
         return;
-    m_pullFreshView->setStatus(bottom > content + m_pullFreshView->getReleaseMargin() ? kFVPullRelease : kFVPullIdle);
+    const std::int32_t resting = m_pager.state() == ui::PageLoader::State::Failed ? kFVPullFailed : kFVPullIdle;
+    m_pullFreshView->setStatus(bottom > content + m_pullFreshView->getReleaseMargin() ? kFVPullRelease : resting);
 }
 
 void FVActivityViewController::scrollViewDidEndDraggingWillDecelerate(ui::ScrollView&, bool) {

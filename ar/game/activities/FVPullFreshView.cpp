@@ -1,6 +1,7 @@
 #include "ar/game/activities/FVPullFreshView.h"
 
 #include "ar/game/views/FVGameViews.h"
+#include "platform/ui/PageLoader.h"
 
 namespace zm::ar {
 namespace {
@@ -61,6 +62,7 @@ void FVPullFreshView::setStatus(std::int32_t status) {
     m_status = status;
     switch (status) {
     case kFVPullIdle:
+    case kFVPullFailed:
         // Also after loading then letting go without pulling back first: the spinner never keeps running.
         if (old == kFVPullLoading || m_indicator->isAnimating()) {
             m_indicator->stopAnimating();
@@ -70,7 +72,7 @@ void FVPullFreshView::setStatus(std::int32_t status) {
         ui::LayerTransaction::begin();
         m_arrowLayer->transform = gfx::Transform3D::identity();
         ui::LayerTransaction::commit();
-        m_lbl->setText(kFVPullText);
+        m_lbl->setText(status == kFVPullFailed ? ui::PageLoader::kPullUpFailedText : kFVPullText);
         break;
     case kFVPullRelease:
         ui::LayerTransaction::begin();

@@ -1,6 +1,6 @@
 #pragma once
 // The footer below the activity list's last row while more activities remain: a turning arrow, one line and a
-// spinner for pulling up (0), letting go (1) and loading (2). The list sets the state from the drag and reads
+// spinner for pulling up (0), letting go (1), loading (2) and pulling up after a failed page (3). The list sets the state from the drag and reads
 // the release margin, how far past the content's end a drag must go before letting go loads the next page.
 // Touches pass through it. Main thread only.
 
@@ -17,7 +17,8 @@ inline constexpr const char* kFVPullText = "上拉可以加载";
 inline constexpr const char* kFVReleaseText = "松开即可加载";
 inline constexpr const char* kFVLoadingActivitiesText = "正在加载活动";
 
-enum FVPullStatus : std::int32_t { kFVPullIdle = 0, kFVPullRelease = 1, kFVPullLoading = 2 };
+// Failed: idle after a failed page, saying so with the paging's failure text; a pull asks again.
+enum FVPullStatus : std::int32_t { kFVPullIdle = 0, kFVPullRelease = 1, kFVPullLoading = 2, kFVPullFailed = 3 };
 
 class FVPullFreshView : public ui::View {
 public:

@@ -428,8 +428,8 @@ void LotteryCooperateHallController::listArrived(const buyTogetherListInfo& answ
 }
 
 void LotteryCooperateHallController::listFailed(const LotteryError& error) {
+    // The plans shown stay: the alert and the footer say the load failed, and a pull asks again.
     m_pager.pageFailed();
-    m_rows.clear();
     doneLoadingTableViewData();
     error.showAlertWithDefMsg(std::string(kListFailed));
     m_listOperation.reset();
@@ -483,9 +483,9 @@ void LotteryCooperateHallController::adjustRefreshFooterViewFrame() {
     }
     m_refreshFooterView->setHidden(false);
     m_refreshFooterView->setFrame({0, m_tableView->contentSize().height, m_tableView->bounds().width(), kFooterHeight});
-    // Ended while the page count claims more: the footer says so, and a pull up no longer loads.
-    if (m_pager.state() == ui::PageLoader::State::Ended)
-        m_refreshFooterView->setEndText(ui::PageLoader::kEndedText);
+    // Ended while the page count claims more: the footer says so, and a pull up no longer loads; after a
+    // failed page it says so, and a pull up asks again.
+    m_refreshFooterView->showPaging(m_pager, ui::PageLoader::kEndedText);
 }
 
 // --- pull-down and pull-up ---

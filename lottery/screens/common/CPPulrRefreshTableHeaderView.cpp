@@ -110,6 +110,15 @@ void CPPulrRefreshTableHeaderView::setState(int state) {
             m_activityView->startAnimating();
             m_arrowImage->setHidden(true);
             break;
+        case kStateFailed:
+            if (m_state == kStatePulling)
+                turnArrow(false);
+            m_statusLabel->setText(m_failedText);
+            m_lastUpdatedLabel->setText({});
+            m_activityView->stopAnimating();
+            m_arrowImage->setHidden(false);
+            m_arrowImage->setTransform(gfx::AffineTransform::identity());
+            break;
         case kStateEnded:
             m_statusLabel->setText(m_endText);
             m_lastUpdatedLabel->setText({});
@@ -126,6 +135,24 @@ void CPPulrRefreshTableHeaderView::setState(int state) {
 void CPPulrRefreshTableHeaderView::setEndText(const std::string& text) {
     m_endText = text;
     setState(kStateEnded);
+}
+
+void CPPulrRefreshTableHeaderView::showPaging(const ui::PageLoader& pager, const std::string& endText) {
+    switch (pager.state()) {
+        case ui::PageLoader::State::Failed:
+            m_failedText = ui::PageLoader::kPullUpFailedText;
+            setState(kStateFailed);
+            break;
+        case ui::PageLoader::State::Ended:
+            m_failedText.clear();
+            setEndText(endText);
+            break;
+        default:
+            m_failedText.clear();
+            if (m_state == kStateFailed || m_state == kStateEnded)
+                setState(kStateNormal);
+            break;
+    }
 }
 
 void CPPulrRefreshTableHeaderView::refreshLastUpdatedDate() {
@@ -171,8 +198,8 @@ void CPPulrRefreshTableHeaderView::pulrRefreshScrollViewDidScroll(ui::ScrollView
             }
         } else if (m_style == kStyleFooter) {
             if (m_state == kStatePulling && d > t) {
-                setState(kStateNormal);
-            } else if (m_state == kStateNormal && d <= t) {
+                setState(m_failedText.empty() ? kStateNormal : kStateFailed);
+            } else if ((m_state == kStateNormal || m_state == kStateFailed) && d <= t) {
                 (void)CPCtrlClicked(kPullUpClick);
                 setState(kStatePulling);
             }

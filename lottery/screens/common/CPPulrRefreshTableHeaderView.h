@@ -9,6 +9,7 @@
 #include "platform/ui/ActivityIndicatorView.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/PageLoader.h"
 #include "platform/ui/ScrollView.h"
 
 #include <optional>
@@ -38,6 +39,8 @@ public:
     static constexpr int kStateLoading = 2;
     // A footer whose list has ended: its text only, and a pull no longer loads (setEndText).
     static constexpr int kStateEnded = 3;
+    // A footer whose last page failed: the paging's failure text over the upright arrow; a pull asks again.
+    static constexpr int kStateFailed = 4;
     static constexpr int kStyleHeader = 1001;
     static constexpr int kStyleFooter = 1002;
     static constexpr double kPullDistance = 65;
@@ -63,6 +66,9 @@ public:
     void refreshLastUpdatedDate();
     // The footer's ended look, with the list's words for it.
     void setEndText(const std::string& text);
+    // The footer's look for the paging's state: the failure look after a failed page, the ended look (with
+    // endText) once the paging ended, else the pull look. The owner calls it whenever a page was answered.
+    void showPaging(const ui::PageLoader& pager, const std::string& endText);
 
     void pulrRefreshScrollViewDidScroll(ui::ScrollView& scrollView);
     void pulrRefreshScrollViewDidEndDragging(ui::ScrollView& scrollView);
@@ -92,6 +98,7 @@ private:
     int m_style = kStyleHeader;
     bool m_showBelow = true;
     std::string m_endText;
+    std::string m_failedText;
 };
 
 }  // namespace zm::lottery

@@ -281,13 +281,10 @@ void LotteryResultDetailController::restLabelNoInfo() {
     const std::size_t loaded = loadedDraws();
     const bool allLoaded = m_multiAwardInfo && loaded >= static_cast<std::size_t>(std::max(0, m_multiAwardInfo->totalRows));
     m_refreshFooterView->setHidden(loaded == 0 || allLoaded);
-    // Ended while the total claims more: the footer says so, and a pull up no longer loads (until a reload).
-    const bool ended = m_pager.state() == ui::PageLoader::State::Ended;
-    const bool showsEnd = m_refreshFooterView->state() == CPPulrRefreshTableHeaderView::kStateEnded;
-    if (ended && !showsEnd && !m_refreshFooterView->isHidden())
-        m_refreshFooterView->setEndText(ui::PageLoader::kEndedText);
-    else if (!ended && showsEnd)
-        m_refreshFooterView->setState(CPPulrRefreshTableHeaderView::kStateNormal);
+    // Ended while the total claims more: the footer says so, and a pull up no longer loads (until a reload);
+    // after a failed page it says so, and a pull up asks again.
+    if (!m_refreshFooterView->isHidden())
+        m_refreshFooterView->showPaging(m_pager, ui::PageLoader::kEndedText);
 }
 
 void LotteryResultDetailController::showNoDataPage() {

@@ -27,6 +27,8 @@ namespace {
 constexpr fnd::Logger kLog("lottery.notices");
 // The lotteries whose latest draws the notices ask for, in the order the service expects.
 constexpr int kNoticeDrawTypes[] = {1, 8, 16, 15, 14, 2, 13};
+constexpr double kIssueArrowGap = 8;
+constexpr double kIssueMinimumFontSize = 12;
 
 gfx::Color issueGrey() { return colorFromRGB(0x8D8D8D); }
 
@@ -96,6 +98,8 @@ void NoticeTableViewCell::build() {
     m_logo = ui::ImageView::create();
     m_lotteryNameLabel = rowLabel(gfx::Font::boldSystemFont(17), gfx::Color::black());
     m_issueNameLabel = rowLabel(gfx::Font::systemFont(17), issueGrey());
+    m_issueNameLabel->setAdjustsFontSizeToFitWidth(true);
+    m_issueNameLabel->setMinimumFontSize(kIssueMinimumFontSize);
     m_contentLabel = winningNumbersLabel();
     m_triangle = ui::ImageView::createWithImage(lotteryImage("lottery_arrow_right_lotteryhall"));
     m_seqLine = noticeSeparatorLine();
@@ -181,8 +185,12 @@ void NoticeTableViewCell::layoutSubviews() {
         m_contentLabel->setFrame({});
     } else {
         m_lotteryNameLabel->setFrame({74, 15, name.width, name.height});
+        // A long issue ("第2026121978期" after "十一运夺金") would reach the arrow: the label stops 8 points
+        // before it and its font shrinks to fit.
         const gfx::Size issue = gfx::sizeWithFont(m_issueNameLabel->text(), m_issueNameLabel->font());
-        m_issueNameLabel->setFrame({74 + name.width + 10, 15, issue.width, issue.height});
+        const double issueX = 74 + name.width + 10;
+        const double room = w - 19 - kIssueArrowGap - issueX;
+        m_issueNameLabel->setFrame({issueX, 15, std::max(0.0, std::min(issue.width, room)), issue.height});
         m_contentLabel->setFrame({74, 15 + name.height + 5, 320, name.height});
     }
     m_triangle->setFrame({w - 19, 29.5, 9, 14});

@@ -319,11 +319,12 @@ void MylotteryController::doneLoadingTableViewData(bool success) {
 void MylotteryController::placeFooter() {
     m_refreshFooterViewOrder->setFrame(
         {0, m_tableViewOrder->contentSize().height, m_tableViewOrder->bounds().width(), kFooterHeight});
-    // The footer stays while the total claims more; once a page came without orders it says the list ended.
+    // The footer stays while the total claims more; once a page came without orders it says the list ended,
+    // after a failed page that it failed.
     const bool claimsMore = heldOrders() < static_cast<std::size_t>(m_totalNumOrder);
     m_refreshFooterViewOrder->setHidden(!claimsMore);
-    if (claimsMore && m_pager.state() == ui::PageLoader::State::Ended)
-        m_refreshFooterViewOrder->setEndText(ui::PageLoader::kEndedText);
+    if (claimsMore)
+        m_refreshFooterViewOrder->showPaging(m_pager, ui::PageLoader::kEndedText);
 }
 
 void MylotteryController::doLoadNextPageData() {

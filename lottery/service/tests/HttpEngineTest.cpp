@@ -143,7 +143,11 @@ TEST_F(HttpEngineTest, ACancelledRequestRunsNeitherBlock) {
 
 TEST_F(HttpEngineTest, QueueWidthAndNetworkFlagFollowReachability) {
     auto queue = net::HttpQueue::named(HttpEngine::kQueueName);
-    EXPECT_FALSE(engine->isExistNetwork());
+    // The status at start counts, before any change: a network that stays up reads as one.
+    for (const auto status : {net::NetworkStatus::ReachableViaWiFi, net::NetworkStatus::NotReachable}) {
+        net::Reachability::setStatusForTesting(status);
+        EXPECT_EQ(HttpEngine::create("http://127.0.0.1:1")->isExistNetwork(), status != net::NetworkStatus::NotReachable);
+    }
     net::Reachability::setStatusForTesting(net::NetworkStatus::ReachableViaWWAN);
     runUntilIdle();
     EXPECT_TRUE(engine->isExistNetwork());

@@ -297,6 +297,33 @@ TEST_F(RenderTest, TextFieldShowsACaretWhileEditing) {
     EXPECT_DOUBLE_EQ(caret.x(), 8 + gfx::widthOfText("ab", field->font()) + 1) << "right after the text";
 }
 
+// The clear button: a grey disc with a white cross at the field's right end, inside the border; gone when the
+// field stops editing (its mode here is while editing).
+TEST_F(RenderTest, TextFieldDrawsItsClearButtonInsideTheBorder) {
+    auto window = makeWindow();
+    auto field = ui::TextField::create({10, 40, 200, 31});
+    field->setBorderStyle(ui::TextBorderStyle::RoundedRect);
+    field->setClearButtonMode(ui::TextFieldViewMode::WhileEditing);
+    window->addSubview(field);
+    ui::testing::typeText(*field, "abc");
+    const auto grey = [](Rgba c) { return c.a > 128 && std::abs(c.r - 178) < 12 && c.r == c.g && c.g == c.b; };
+    const Picture editing = snapshot(*field);
+    keepForPeople(*field, "text-field-clear-button");
+    // Right of the text and inside the border, whose smoothed edges hold greys too.
+    const Rect rightEnd(140, 3, 54, 25);
+    const Rect disc = editing.boxOf(rightEnd, grey);
+    // (173, 6 19x19) in the field's bounds, give or take the disc's smoothed edge.
+    EXPECT_NEAR(disc.minX(), 173, 1) << disc;
+    EXPECT_NEAR(disc.maxX(), 192, 1) << disc;
+    EXPECT_NEAR(disc.minY(), 6, 1) << disc;
+    EXPECT_NEAR(disc.maxY(), 25, 1) << disc;
+    const Rgba centre = editing.at(182.5, 15.5);
+    EXPECT_GT(centre.luminance(), 240) << "the cross is white";
+    EXPECT_GT(editing.at(196, 15.5).luminance(), 240) << "the field's own white beyond it";
+    field->resignFirstResponder();
+    EXPECT_EQ(snapshot(*field).boxOf(rightEnd, grey), Rect::zero());
+}
+
 TEST_F(RenderTest, AlertsAreDrawnOverTheWindow) {
     auto window = makeWindow();
     window->setBackgroundColor(Color::whiteColor());

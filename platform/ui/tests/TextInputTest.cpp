@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
+#include <string>
 
 namespace {
 
@@ -368,6 +370,107 @@ TEST_F(TextInputTest, SideViewsComeAndGoWithTheirModeAndEditing) {
     ui::View::flushPendingUpdates();
     EXPECT_FALSE(first->superview());
     EXPECT_EQ(field->leftView()->superview(), field);
+}
+
+// The clear button shows only over some text, and then by its mode; the text leaves it room.
+TEST_F(TextInputTest, TheClearButtonShowsByItsModeOverSomeText) {
+    struct Case {
+        ui::TextFieldViewMode mode;
+        bool idle, editing;  // shown with text while not editing, while editing
+    };
+    const Case cases[] = {
+        {ui::TextFieldViewMode::Never, false, false},
+        {ui::TextFieldViewMode::Always, true, true},
+        {ui::TextFieldViewMode::WhileEditing, false, true},
+        {ui::TextFieldViewMode::UnlessEditing, true, false},
+    };
+    auto window = makeWindow();
+    for (const Case& c : cases) {
+        for (const bool editing : {false, true}) {
+            for (const char* text : {"", "abc"}) {
+                SCOPED_TRACE(std::to_string(static_cast<int>(c.mode)) + (editing ? " editing" : " idle") + " \"" +
+                             text + "\"");
+                auto field = ui::TextField::create({0, 0, 200, 30});
+                field->setBorderStyle(ui::TextBorderStyle::RoundedRect);
+                field->setClearButtonMode(c.mode);
+                window->addSubview(field);
+                field->setText(text);
+                if (editing) {
+                    ASSERT_TRUE(field->becomeFirstResponder());
+                }
+                const bool shown = *text && (editing ? c.editing : c.idle);
+                EXPECT_EQ(field->isClearButtonVisible(), shown);
+                EXPECT_EQ(field->clearButtonRectForBounds(field->bounds()), gfx::Rect(173, 5.5, 19, 19));
+                EXPECT_EQ(field->textRectForBounds(field->bounds()),
+                          shown ? gfx::Rect(8, 0, 163, 30) : gfx::Rect(8, 0, 184, 30));
+                field->resignFirstResponder();
+                field->removeFromSuperview();
+            }
+        }
+    }
+    // A right view shown keeps the edge; the button stands before it.
+    auto field = ui::TextField::create({0, 0, 200, 30});
+    field->setBorderStyle(ui::TextBorderStyle::RoundedRect);
+    field->setClearButtonMode(ui::TextFieldViewMode::Always);
+    field->setRightView(ui::View::create({0, 0, 20, 20}));
+    field->setRightViewMode(ui::TextFieldViewMode::Always);
+    field->setText("abc");
+    EXPECT_EQ(field->clearButtonRectForBounds(field->bounds()), gfx::Rect(151, 5.5, 19, 19));
+    EXPECT_EQ(field->textRectForBounds(field->bounds()), gfx::Rect(8, 0, 141, 30));
+}
+
+// A tap on the clear button (or just around it) asks the delegate, then empties the field as typing would; a tap
+// on the text only edits.
+TEST_F(TextInputTest, ATapOnTheClearButtonEmptiesTheFieldUnlessTheDelegateRefuses) {
+    struct Asked : ui::TextFieldDelegate {
+        std::optional<bool> answer;
+        int asked = 0;
+        std::optional<bool> textFieldShouldClear(ui::TextField&) override {
+            ++asked;
+            return answer;
+        }
+    };
+    struct Case {
+        const char* name;
+        gfx::Point tap;  // in the field
+        std::optional<bool> answer;
+        bool editing;  // editing before the tap
+        const char* text;
+        int asked, changes;
+    };
+    // The button: (173, 5.5 19x19) in a 200 x 30 field.
+    const Case cases[] = {
+        {"on the button", {182, 15}, std::nullopt, true, "", 1, 1},
+        {"beside it, within the finger's slop", {170, 15}, std::nullopt, true, "", 1, 1},
+        {"the delegate agrees", {182, 15}, true, true, "", 1, 1},
+        {"the delegate refuses", {182, 15}, false, true, "abc", 1, 0},
+        {"on the text", {40, 15}, std::nullopt, true, "abc", 0, 0},
+        {"not editing: no button to tap", {182, 15}, std::nullopt, false, "abc", 0, 0},
+    };
+    auto window = makeWindow();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto field = ui::TextField::create({0, 100, 200, 30});
+        field->setBorderStyle(ui::TextBorderStyle::RoundedRect);
+        field->setClearButtonMode(ui::TextFieldViewMode::WhileEditing);
+        window->addSubview(field);
+        auto delegate = std::make_shared<Asked>();
+        delegate->answer = c.answer;
+        field->setDelegate(delegate);
+        if (c.editing) {
+            ASSERT_TRUE(field->becomeFirstResponder());
+        }
+        field->setText("abc");
+        int changes = 0;
+        field->addAction([&](ui::Control&) { ++changes; }, ui::ControlEventEditingChanged);
+        ui::testing::tapAtPoint(*window, {c.tap.x, 100 + c.tap.y});
+        EXPECT_EQ(field->text(), c.text);
+        EXPECT_EQ(delegate->asked, c.asked);
+        EXPECT_EQ(changes, c.changes);
+        EXPECT_TRUE(field->isFirstResponder()) << "a tap on the field edits it";
+        field->resignFirstResponder();
+        field->removeFromSuperview();
+    }
 }
 
 }  // namespace

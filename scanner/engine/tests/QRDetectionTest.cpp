@@ -113,12 +113,18 @@ std::vector<FinderPattern> findPixelByPixel(PlaneView image, FinderSearch::RowSt
 
 TEST(FinderSearchTest, RunByRunMatchesThePixelByPixelDefinition)
 {
-    std::vector<std::vector<uint8_t>> images;
+    struct Image {
+        int width;
+        int height;
+        std::vector<uint8_t> bytes;
+    };
+    std::vector<Image> images;
     uint32_t state = 7;
     auto next = [&state] { return state = state * 1664525u + 1013904223u; };
-    for (int i = 0; i < 6; ++i) {
+    // Rows are read 64 pixels a word: widths of whole words, of a part word and of less than eight pixels.
+    for (const int width : {200, 200, 200, 200, 200, 200, 203, 128, 5}) {
         // Random runs of 1-12 pixels; dark pixels are any non-zero byte.
-        std::vector<uint8_t> bytes(200 * 150);
+        std::vector<uint8_t> bytes(static_cast<std::size_t>(width) * 150);
         uint8_t value = 0;
         for (std::size_t at = 0; at < bytes.size();) {
             const std::size_t length = 1 + (next() >> 16) % 12;
@@ -127,8 +133,9 @@ TEST(FinderSearchTest, RunByRunMatchesThePixelByPixelDefinition)
                 bytes[at++] = value;
             }
         }
-        images.push_back(std::move(bytes));
+        images.push_back({width, 150, std::move(bytes)});
     }
+    const std::size_t randomImages = images.size();
     for (const int moduleSize : {3, 5}) {
         Placement placement;
         placement.moduleSize = moduleSize;
@@ -137,18 +144,20 @@ TEST(FinderSearchTest, RunByRunMatchesThePixelByPixelDefinition)
         placement.centreY = 75;
         GreyImage grey = renderSymbol(200, 150, encodeQR("runs"), placement);
         addNoise(grey, 60, static_cast<uint32_t>(moduleSize));
+        // Dark as 1, and as bytes whose low seven bits are all set or all clear.
+        constexpr std::array<uint8_t, 3> kDarkBytes = {1, 128, 255};
         std::vector<uint8_t> bytes(grey.pixels.size());
         for (std::size_t k = 0; k < bytes.size(); ++k) {
-            bytes[k] = grey.pixels[k] < 128 ? 1 : 0;
+            bytes[k] = grey.pixels[k] < 128 ? (moduleSize == 3 ? 1 : kDarkBytes[k % 3]) : 0;
         }
-        images.push_back(std::move(bytes));
+        images.push_back({200, 150, std::move(bytes)});
     }
     for (std::size_t i = 0; i < images.size(); ++i) {
-        const PlaneView image{images[i].data(), 200, 150};
+        const PlaneView image{images[i].bytes.data(), images[i].width, images[i].height};
         for (const auto step : {FinderSearch::RowStep::kSpaced, FinderSearch::RowStep::kDenseBelowFirst,
                                 FinderSearch::RowStep::kEveryRow}) {
             const std::vector<FinderPattern> expected = findPixelByPixel(image, step);
-            if (i >= 6) {
+            if (i >= randomImages) {
                 EXPECT_GE(expected.size(), 3u) << i; // the code's three patterns at least
             }
             FinderSearch search(image, step);
@@ -667,6 +676,91 @@ TEST(SampleGridTest, SamplesACleanCodeExactly)
         }
     }
     EXPECT_EQ(wrong, 0);
+}
+
+// The sampled form of a code's modules (1 light, 0 dark).
+std::vector<uint8_t> sampledForm(const ModuleGrid& code)
+{
+    std::vector<uint8_t> grid(code.dark.size());
+    for (std::size_t i = 0; i < grid.size(); ++i) {
+        grid[i] = code.dark[i] ? 0 : 1;
+    }
+    return grid;
+}
+
+TEST(QRGeometryTest, TimingPatternTellsAGridSampledOffItsCode)
+{
+    // Whole codes hold; with a quarter of their timing modules wrong they still hold, with one more not.
+    for (const auto& [version, length] : {std::pair{1, 10}, {2, 25}, {7, 150}, {10, 260}}) {
+        const ModuleGrid code = encodeQR(std::string(length, 't'), 1);
+        ASSERT_EQ(qrVersion(code), version);
+        const int d = code.width;
+        std::vector<uint8_t> grid = sampledForm(code);
+        EXPECT_TRUE(qr::timingPatternHolds(grid, d)) << version;
+        // Timing module k: row 6 for even k, column 6 for odd k, from module 8 on.
+        auto flip = [&](int k) {
+            const int i = 8 + k / 2;
+            uint8_t& module = k % 2 == 0 ? grid[6 * d + i] : grid[i * d + 6];
+            module = module != 0 ? 0 : 1;
+        };
+        const int timingModules = 2 * (d - 16);
+        for (int k = 0; k < timingModules / 4; ++k) {
+            flip(k);
+        }
+        EXPECT_TRUE(qr::timingPatternHolds(grid, d)) << version;
+        flip(timingModules / 4);
+        EXPECT_FALSE(qr::timingPatternHolds(grid, d)) << version;
+    }
+
+    // A version-7 code sampled through its finder centres at its own dimension and at the ones a version
+    // up and down, as a misjudged dimension samples it.
+    const ModuleGrid code = encodeQR(std::string(150, 't'), 1);
+    ASSERT_EQ(code.width, 45);
+    const BinaryImage image = drawBinary(code, 4, 40, 30, 480, 360);
+    FinderSearch search(image.view());
+    const auto centres = qr::chooseFinderCentres(search.find());
+    ASSERT_TRUE(centres);
+    for (const auto& [dimension, holds] : {std::pair{41, false}, {45, true}, {49, false}}) {
+        std::vector<uint8_t> sampled(static_cast<std::size_t>(dimension) * dimension);
+        const float corner = dimension - 3.5f;
+        const auto map = qr::gridMap(*centres, dimension, qr::estimatedBottomRight(*centres), corner, corner);
+        ASSERT_TRUE(map);
+        ASSERT_TRUE(qr::sampleGrid(image.view(), *map, dimension, sampled)) << dimension;
+        EXPECT_EQ(qr::timingPatternHolds(sampled, dimension), holds) << dimension;
+        // Sampling only the timing modules through the mapping tells the same.
+        EXPECT_EQ(qr::timingPatternHolds(image.view(), *map, dimension), holds) << dimension;
+    }
+    EXPECT_FALSE(qr::timingPatternHolds({}, 21));
+    // Timing modules that leave the image count as off: the image cut 110 pixels wide, a third of the
+    // way along the row of timing modules.
+    BinaryImage cut{110, image.height, {}};
+    for (int y = 0; y < image.height; ++y) {
+        const auto row = image.bytes.begin() + static_cast<std::ptrdiff_t>(y) * image.width;
+        cut.bytes.insert(cut.bytes.end(), row, row + cut.width);
+    }
+    const auto map = qr::gridMap(*centres, 45, qr::estimatedBottomRight(*centres), 41.5f, 41.5f);
+    ASSERT_TRUE(map);
+    EXPECT_TRUE(qr::timingPatternHolds(image.view(), *map, 45));
+    EXPECT_FALSE(qr::timingPatternHolds(cut.view(), *map, 45));
+}
+
+// The decoder is given only grids whose timing holds: the same code with its timing row and column
+// inverted (every other module whole, which the decoder alone would read) is not read.
+TEST(QRReaderTest, AGridWhoseTimingIsOffIsNotDecoded)
+{
+    ModuleGrid code = encodeQR(std::string(25, 'r'), 1);
+    ASSERT_EQ(qrVersion(code), 2);
+    QRReader reader;
+    const BinaryImage whole = drawBinary(code, 4, 40, 30, 320, 240);
+    ASSERT_TRUE(reader.read(whole.view()));
+    const int d = code.width;
+    for (int i = 8; i < d - 8; ++i) {
+        code.dark[static_cast<std::size_t>(6 * d + i)] ^= 1;
+        code.dark[static_cast<std::size_t>(i * d + 6)] ^= 1;
+    }
+    const BinaryImage inverted = drawBinary(code, 4, 40, 30, 320, 240);
+    EXPECT_FALSE(reader.read(inverted.view(), QRReader::Effort::kThorough));
+    EXPECT_TRUE(reader.sawFinders());
 }
 
 TEST(QRReaderTest, VersionOneUsesFourMaps)

@@ -25,7 +25,7 @@ std::string errorCode(const RYXRequest& request) {
 }
 
 std::string errorMessage(const RYXRequest& request) {
-    return request.responseError() ? request.responseError()->msg() : std::string();
+    return request.responseError() ? request.responseError()->userMessage() : std::string();
 }
 
 std::string typeOf(const RYXRequest& request) { return request.userInfo()["type"].stringValue(); }

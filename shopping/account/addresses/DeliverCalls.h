@@ -25,7 +25,8 @@ using Params = std::vector<std::pair<std::string, std::string>>;
 
 rt::Ref<KGWRequest> send(const std::string& api, const Params& data, const std::string& type, Handler onSuccess,
                          Handler onFailure);
-// The request's error code ("ADDRESS_EMPTY", ...) and message; empty when it has none.
+// The request's error code ("ADDRESS_EMPTY", ...) and message (the client's network text for a transport
+// failure); empty when it has none.
 std::string errorCode(const RYXRequest& request);
 std::string errorMessage(const RYXRequest& request);
 // The type tag the request was sent with.

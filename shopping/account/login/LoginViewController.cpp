@@ -328,7 +328,8 @@ void LoginViewController::loginFailed(KGWLoginRequest& request) {
     showForm();
     const auto& error = request.responseError();
     const std::string subCode = error ? error->sub_code() : std::string();
-    const std::string subMessage = error ? error->sub_msg() : std::string();
+    // A transport failure has no sub message of its own: the person reads the client's network text.
+    const std::string subMessage = error ? error->userSubMessage() : std::string();
     m_checkCodeId.clear();
     if (m_checkCodeField)
         m_checkCodeField->setText("");

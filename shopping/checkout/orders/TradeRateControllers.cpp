@@ -224,7 +224,7 @@ void TradeRateController::sendRateRequest() {
     });
     m_rateRequest->setFailBlock([weak](RYXRequest& request) {
         if (auto screen = weak.lock())
-            screen->answered(request.responseError() ? request.responseError()->sub_msg() : std::string());
+            screen->answered(request.responseError() ? request.responseError()->userSubMessage() : std::string());
     });
     if (!m_hudLoadingView)
         m_hudLoadingView = HUDActivityView::create(view()->bounds());

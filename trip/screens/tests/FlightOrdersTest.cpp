@@ -369,7 +369,7 @@ TEST_F(FlightOrderListTest, AFailedFurtherPageCanBePulledAgain) {
     runUntilIdle();
     EXPECT_EQ(list->page(), 1) << "the last loaded page";
     ASSERT_TRUE(list->refreshPromotView());
-    EXPECT_EQ(list->refreshPromotView()->state(), zm::TripPulrRefreshTableHeaderView::Normal);
+    EXPECT_EQ(list->refreshPromotView()->state(), zm::TripPulrRefreshTableHeaderView::Failed) << "says so, awaiting a pull";
     if (m_navigation->presentedViewController())
         m_navigation->dismissViewControllerAnimated(false);
     runUntilIdle();
@@ -412,6 +412,8 @@ TEST_F(FlightOrderListTest, EachFaultOfTheOrderServiceCostsOnePullUpOneRequest) 
                 runUntilIdle();
                 EXPECT_EQ(list->flightOrderArray().size(), 10u);
                 ASSERT_TRUE(list->refreshPromotView()) << "waits for the next pull";
+                EXPECT_EQ(list->refreshPromotView()->state(), zm::TripPulrRefreshTableHeaderView::Failed);
+                EXPECT_EQ(list->refreshPromotView()->statusLabel()->text(), ui::PageLoader::kPullUpFailedText);
                 EXPECT_EQ(sandbox->faults().hits(path), 1u);
                 list->pulrRefreshTableHeaderDidTriggerRefresh(*list->refreshPromotView());
                 ASSERT_TRUE(runUntil([&] { return !list->isLoading(); }));

@@ -369,12 +369,15 @@ TEST_F(ActivityScreensTest, EachFaultOfTheActivityServiceCostsOnePullUpOneReques
             case PageFaultShows::FailureRow:
                 EXPECT_EQ(rows(), 10u);
                 ASSERT_TRUE(m_list->pullFreshView()) << "waits for the next pull";
-                EXPECT_EQ(m_list->pullFreshView()->getStatus(), kFVPullIdle);
+                EXPECT_EQ(m_list->pullFreshView()->getStatus(), kFVPullFailed);
+                EXPECT_EQ(m_list->pullFreshView()->lbl()->text(), ui::PageLoader::kPullUpFailedText);
+                EXPECT_FALSE(m_list->pullFreshView()->indicator()->isAnimating());
                 EXPECT_EQ(m_sandbox->faults().hits(api), 1u);
                 pullUp(90);
                 ASSERT_TRUE(pageArrived());
                 EXPECT_EQ(rows(), 20u) << "whole again";
                 EXPECT_EQ(m_sandbox->faults().hits(api), 2u);
+                EXPECT_EQ(m_list->pullFreshView()->lbl()->text(), kFVPullText);
                 break;
             case PageFaultShows::End:
                 EXPECT_EQ(rows(), 10u);
@@ -452,7 +455,7 @@ TEST_F(ActivityScreensTest, NetworkAndSessionAlerts) {
     ASSERT_TRUE(shownAlert());
     EXPECT_EQ(shownAlert()->tag(), kFVActivityAlertLogin);
     EXPECT_EQ(shownAlert()->title(), "您的账号已经过期了, 请重新登录");
-    EXPECT_EQ(m_list->pullFreshView()->getStatus(), kFVPullIdle);
+    EXPECT_EQ(m_list->pullFreshView()->getStatus(), kFVPullFailed) << "the footer says the page failed";
     EXPECT_TRUE(m_list->tableView()->isScrollEnabled());
     ASSERT_TRUE(ui::testing::tapAlertButton("取消"));
     runUntilIdle();

@@ -355,22 +355,32 @@ TEST_F(CoBuyTest, AnOvertakenListAnswerIsDropped) {
     EXPECT_EQ(hall->planCount(), 20);
 }
 
-TEST_F(CoBuyTest, AFailedListEmptiesTheHallWithTheCodesText) {
+// A failed reload or further page keeps the plans shown and tells the code's text; with nothing shown yet the
+// empty page stays under the alert.
+TEST_F(CoBuyTest, AFailedListKeepsThePlansShownAndTellsTheCodesText) {
     auto hall = openCoBuyHall();
     ASSERT_TRUE(hall);
     zm::sandbox::setLotteryRequestRefused("/api/lottery/united_list", true);
-    hall->pulrRefreshTableFooterDidTriggerRefresh(*hall->refreshFooterView());
-    waitForList(*hall);
-    EXPECT_EQ(hall->planCount(), 0) << "also when a further page failed";
-    EXPECT_TRUE(hall->noResultView()->superview());
-    auto alert = ui::testing::currentAlert();
-    ASSERT_TRUE(alert);
-    EXPECT_FALSE(alert->message().empty());
+    for (const char* pull : {"up", "down"}) {
+        SCOPED_TRACE(pull);
+        if (pull[0] == 'u')
+            hall->pulrRefreshTableFooterDidTriggerRefresh(*hall->refreshFooterView());
+        else
+            hall->pulrRefreshTableHeaderDidTriggerRefresh(*hall->refreshHeaderView());
+        waitForList(*hall);
+        EXPECT_EQ(hall->planCount(), 20);
+        EXPECT_FALSE(hall->noResultView()->superview());
+        auto alert = ui::testing::currentAlert();
+        ASSERT_TRUE(alert);
+        EXPECT_FALSE(alert->message().empty());
+        ui::testing::tapAlertButton(alert->buttonTitleAtIndex(0));
+        settle();
+    }
 }
 
-// Against a failing or lying co-buy service a pull up costs one request: a failure empties the hall with its
-// text and waits for a pull down, a page without plans ends the list (the footer says so), and the hall is
-// whole again once the service answers.
+// Against a failing or lying co-buy service a pull up costs one request: a failure keeps the plans, says so in
+// the alert and the footer and waits for the next pull, a page without plans ends the list (the footer says
+// so), and the hall is whole again once the service answers.
 TEST_F(CoBuyTest, EachFaultOfTheCoBuyServiceCostsOnePullUpOneRequest) {
     using zm::sandboxtest::PageFaultShows;
     const std::string path = "/api/lottery/united_list";
@@ -397,15 +407,16 @@ TEST_F(CoBuyTest, EachFaultOfTheCoBuyServiceCostsOnePullUpOneRequest) {
                 EXPECT_FALSE(alert->message().empty());
                 ui::testing::tapAlertButton(alert->buttonTitleAtIndex(0));
                 settle();
-                EXPECT_TRUE(hall->noResultView()->superview());
-                EXPECT_TRUE(footer.isHidden()) << "no pull up on an emptied hall";
+                EXPECT_EQ(hall->planCount(), 20) << "the plans shown stay";
+                EXPECT_FALSE(hall->noResultView()->superview());
+                EXPECT_FALSE(footer.isHidden());
+                EXPECT_EQ(footer.statusLabel()->text(), ui::PageLoader::kPullUpFailedText);
                 runUntilIdle();
-                EXPECT_EQ(sandbox->faults().hits(path), 1u) << "nothing asked until the user pulls down";
-                hall->pulrRefreshTableHeaderDidTriggerRefresh(*hall->refreshHeaderView());
+                EXPECT_EQ(sandbox->faults().hits(path), 1u) << "nothing asked until the user pulls";
+                hall->pulrRefreshTableFooterDidTriggerRefresh(footer);
                 waitForList(*hall);
-                loadAllPages(*hall);
                 EXPECT_EQ(hall->planCount(), 25) << "whole again";
-                EXPECT_EQ(sandbox->faults().hits(path), 3u);
+                EXPECT_EQ(sandbox->faults().hits(path), 2u);
                 break;
             }
             case PageFaultShows::End:

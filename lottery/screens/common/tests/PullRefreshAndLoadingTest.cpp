@@ -176,6 +176,55 @@ TEST_F(PullRefreshAndLoadingTest, AnEndedFooterSaysSoAndStartsNothing) {
     EXPECT_EQ(m_owner->nextPages, 1);
 }
 
+// The footer shows the paging's state: after a failed page the failure text over the upright arrow, and a
+// pull asks again (a pull taken back shows the failure again); once ended the end text, and a pull asks
+// nothing; with more to come the pull look.
+TEST_F(PullRefreshAndLoadingTest, TheFooterShowsThePagingsFailureEndAndPull) {
+    struct Case {
+        const char* name;
+        void (*bring)(ui::PageLoader&);
+        const char* text;
+        bool arrow;
+        int pullsAsking;
+    };
+    const Case cases[] = {
+        {"failed", [](ui::PageLoader& p) { (void)p.askNow(); p.pageFailed(); }, ui::PageLoader::kPullUpFailedText, true, 1},
+        {"ended", [](ui::PageLoader& p) { (void)p.askNow(); p.pageLoaded(0, true); }, ui::PageLoader::kEndedText, false, 0},
+        {"more", [](ui::PageLoader& p) { (void)p.askNow(); p.pageLoaded(20, true); }, "向上拉动获取更多", true, 1},
+        {"failed, then answered",
+         [](ui::PageLoader& p) {
+             (void)p.askNow();
+             p.pageFailed();
+             (void)p.pulledUp();
+             p.pageLoaded(20, true);
+         },
+         "向上拉动获取更多", true, 1},
+    };
+    m_header->setStyle(Header::kStyleFooter);
+    m_scroll->setContentSize({320, 1000});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ui::PageLoader pager;
+        c.bring(pager);
+        m_owner->nextPages = 0;
+        m_header->showPaging(pager, ui::PageLoader::kEndedText);
+        EXPECT_EQ(m_header->statusLabel()->text(), c.text);
+        EXPECT_EQ(m_header->arrowImage()->isHidden(), !c.arrow);
+        EXPECT_FALSE(m_header->activityView()->isAnimating());
+        // A pull past the threshold taken back, short of it, before the finger lifts.
+        m_scroll->setContentOffset({0, 600});
+        m_owner->path = {640};
+        dragTo(670);
+        EXPECT_EQ(m_owner->nextPages, 0);
+        EXPECT_EQ(m_header->statusLabel()->text(), c.text);
+        m_scroll->setContentOffset({0, 600});
+        dragTo(670);
+        EXPECT_EQ(m_owner->nextPages, c.pullsAsking);
+        m_header->pulrRefreshScrollViewDataSourceDidFinishedLoading(*m_scroll);
+        m_scroll->setContentSize({320, 1000});
+    }
+}
+
 TEST_F(PullRefreshAndLoadingTest, LoadingPanelPlacesItselfAndRunsOneAnimation) {
     auto window = makeWindow();
     auto parent = ui::View::create({0, 0, 320, 480});

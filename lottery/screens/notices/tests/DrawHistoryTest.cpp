@@ -136,6 +136,16 @@ TEST_F(DrawHistoryTest, EachFaultOfTheDrawServiceCostsOnePullUpOneRequest) {
                 settle();
                 EXPECT_EQ(rows(*screen), 20u) << "the draws held stay";
                 EXPECT_TRUE(footerShown(*screen));
+                EXPECT_EQ(screen->refreshFooterView()->statusLabel()->text(), ui::PageLoader::kPullUpFailedText);
+                if (c.fault.mode == zm::sandbox::FaultMode::Error) {
+                    // The failure look under the last draw, as a finger holds the list up.
+                    auto& table = *screen->tableView();
+                    ui::testing::advance(2);  // the swipe's bounce has ended
+                    table.setContentOffset({0, table.contentSize().height + LotteryResultDetailController::kFooterHeight -
+                                                   table.bounds().height()});
+                    settle();
+                    keepForPeople("draws-failed-footer");
+                }
                 runUntilIdle();
                 EXPECT_EQ(sandbox->faults().hits(kHistoryPath), 1u) << "nothing asked until the user pulls";
                 pullUp(*screen);

@@ -230,13 +230,16 @@ TEST_F(OrderListTest, EachFaultOfTheOrderServiceCostsOnePullUpOneRequest) {
                 settle();
                 EXPECT_EQ(rows(*list), 20u) << "the orders held stay";
                 EXPECT_FALSE(footer.isHidden());
-                EXPECT_EQ(footer.statusLabel()->text(), "向上拉动获取更多") << "it waits for the next pull";
+                EXPECT_EQ(footer.state(), zm::lottery::CPPulrRefreshTableHeaderView::kStateFailed);
+                EXPECT_EQ(footer.statusLabel()->text(), ui::PageLoader::kPullUpFailedText) << "it waits for the next pull";
+                EXPECT_FALSE(footer.arrowImage()->isHidden());
                 runUntilIdle();
                 EXPECT_EQ(sandbox->faults().hits(path), 1u) << "nothing asked until the user pulls";
                 list->pulrRefreshTableFooterDidTriggerRefresh(footer);
                 waitForList(*list);
                 EXPECT_EQ(rows(*list), 35u) << "whole again";
                 EXPECT_EQ(sandbox->faults().hits(path), 2u);
+                EXPECT_NE(footer.state(), zm::lottery::CPPulrRefreshTableHeaderView::kStateFailed);
                 break;
             }
             case PageFaultShows::End:
