@@ -433,6 +433,10 @@ bool HeadlessDriver::execute(const std::string& rawLine) {
             settle();
         status = rest.empty() ? fnd::Status(fnd::makeError("app.driver", 1, "screenshot needs a path"))
                               : ui::writeSnapshotPng(*m_window, rest);
+    } else if (command == "snapshot") {
+        ui::View::flushPendingUpdates();
+        status = rest.empty() ? fnd::Status(fnd::makeError("app.driver", 1, "snapshot needs a path"))
+                              : ui::writeSnapshotPng(*m_window, rest);
     } else if (command == "draw") {
         auto canvas = gfx::RasterContext::create(m_window->bounds().size, ui::Screen::scale());
         if (canvas)

@@ -70,6 +70,8 @@
 //                       one line a step ("monkey 12 tap Button \"登录\" ...", refused ones say why), then
 //                       "monkey done" with the count of each kind
 //   screenshot <path>   writes a PNG of the window
+//   snapshot <path>     writes a PNG of the window as it is now, without letting animations end first (a
+//                       message that shows for a second while a screen's own animation runs on)
 //   draw                draws the window once, as a display pass does (a launch's first frame)
 //   dump                writes the view tree of every shown window (back to front), one view a line,
 //                       line breaks in texts escaped, an accessibility label other than the text as

@@ -1,6 +1,7 @@
 #include "sharing/PXWOAuthSharer.h"
 
 #include "platform/foundation/Device.h"
+#include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/StringFormat.h"
@@ -14,7 +15,10 @@ namespace zm::sharing {
 
 namespace {
 
+constexpr fnd::Logger kOAuthLog("sharing");
 constexpr const char* kStoredAuthKeys[] = {"account", "accessKey", "accessSecret", "sessionHandle"};
+// What a person reads when the request did not get through (the transport's own words go to the log).
+constexpr const char* kTransportFailureText = "网络连接失败，请稍后再试";
 
 bool isPad() {
     return fnd::Device::current().userInterfaceIdiom() == fnd::Device::Idiom::Pad;
@@ -37,7 +41,8 @@ void PXWOAuthSharer::configure(const std::string& settingsGroup) {
 PXWError PXWOAuthSharer::errorFromTransport(const std::optional<fnd::Error>& error) {
     if (!error)
         return PXW::error("分享时发生错误");
-    return PXWError{error->domain, error->code, error->message, {}};
+    kOAuthLog.warning("a request of the service failed: %@", error->message);
+    return PXWError{error->domain, error->code, kTransportFailureText, {}};
 }
 
 void PXWOAuthSharer::showPanel(const std::string& text) {

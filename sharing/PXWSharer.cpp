@@ -17,6 +17,8 @@ namespace {
 
 constexpr fnd::Logger kSharerLog("sharing");
 constexpr double kFirstCompressionStep = 0.1;
+// The panel's line fits seven characters of its 17-point font.
+constexpr const char* kQueuedNotice = "已存入离线队列";
 
 std::string flagKey(const std::string& sharerId, const char* suffix) {
     return sharerId + suffix;
@@ -240,8 +242,10 @@ bool PXWSharer::tryToSend() {
     if (!shareRequiresInternetConnection() || PXW::connected())
         return send();
     if (canShareOffline()) {
-        if (PXW::addToOfflineQueueForSharer(*m_item, sharerId()))
+        if (PXW::addToOfflineQueueForSharer(*m_item, sharerId())) {
+            sendDidQueue();
             return true;
+        }
         if (!m_quiet)
             showAlert("离线", fnd::stringWithFormat("存储空间不足，分享到%@未能存入离线队列", sharerTitle()));
         return false;
@@ -283,6 +287,15 @@ void PXWSharer::sendDidFailWithError(const PXWError& error, bool shouldRelogin) 
 
 void PXWSharer::sendDidFailShouldRelogin() {
     sendDidFailWithError(PXW::error("不能授权,请重新登陆."), true);
+}
+
+// The user hears that the share waits for the network (the queue replays it later), and whoever waits for the
+// share's end (the composer) is told it ended.
+void PXWSharer::sendDidQueue() {
+    auto keep = protector();
+    if (!m_quiet && !m_isOnlyAuthorize)
+        PXW::activityPanel().displayCompleted(kQueuedNotice);
+    postFromSharer(kPXWSendDidQueue, *this);
 }
 
 void PXWSharer::sendDidCancel() {

@@ -27,6 +27,8 @@ inline constexpr const char* kPXWSendDidFinish = "PXWSendDidFinish";
 inline constexpr const char* kPXWSendDidFailed = "PXWSendDidFailed";
 inline constexpr const char* kPXWSendDidFailWithError = "PXWSendDidFailWithError";
 inline constexpr const char* kPXWSendDidCancel = "PXWSendDidCancel";
+// A share made offline went into the offline queue: for the composer it ends like a sent one.
+inline constexpr const char* kPXWSendDidQueue = "PXWSendDidQueue";
 // The first share with a bound account (the item page reports the binding).
 inline constexpr const char* kSharedNotification = zm::kSharedNotification;
 
@@ -99,6 +101,7 @@ class PXWSharer : public ui::NavigationController, public PXWSharerDelegate, pub
     void sendDidFinish();
     void sendDidFailWithError(const PXWError& error, bool shouldRelogin = false);
     void sendDidFailShouldRelogin();
+    void sendDidQueue();
     void sendDidCancel();
     virtual void tryPendingAction();
     void updateServiceSharing();

@@ -46,11 +46,12 @@ bool PXWSina::send() {
     return true;
 }
 
+// An answer without the service's own text (a failing server's page) gets the kit's.
 PXWError PXWSina::serviceError(const std::vector<std::uint8_t>& answer) {
     const fnd::Value json = fnd::Json::read(std::string(answer.begin(), answer.end()));
     const std::string text = json["error"].stringValue();
     return PXWError{kPXWServiceErrorDomain, static_cast<int>(json["error_code"].intValue()),
-                    text.empty() ? "the service refused the request" : text, json};
+                    text.empty() ? "服务暂时不可用，请稍后再试" : text, json};
 }
 
 OAMutableURLRequest PXWSina::statusRequest(const char* path) const {

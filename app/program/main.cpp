@@ -23,12 +23,14 @@
 #include "platform/foundation/MainLoop.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/Settings.h"
+#include "platform/graphics/GLContext.h"
 #include "platform/security/CryptoSetUp.h"
 #include "platform/security/Keychain.h"
 #include "platform/ui/TimeChange.h"
 #include "platform/ui/URLCache.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -107,6 +109,11 @@ int main(int argc, char** argv) {
     if (testClock)
         zm::app::HeadlessDriver::useTestClock();
     fnd::keepFreedHeapForReuse();
+    // The game's GL contexts are drawn in the helper beside the program: the GL stack it loads (some 60 MiB
+    // resident, never unloaded) then goes when the user leaves the game instead of staying for the session.
+    std::error_code noPath;
+    const auto folder = std::filesystem::read_symlink("/proc/self/exe", noPath).parent_path();
+    gfx::GLContext::drawInHelperProcess((folder / "zumaro-gl-helper").string());
     // The HTTP library brings GnuTLS along (for its LDAP and RTMP support; transfers here speak only HTTP
     // and HTTPS, through OpenSSL), whose set-up at load would cost a few milliseconds and most of a
     // megabyte. Set before any thread starts: nothing reads the environment yet.

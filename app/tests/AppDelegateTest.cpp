@@ -513,7 +513,8 @@ TEST_F(AppDelegateTest, IntroPagesCoverTheWindowOncePerVersion) {
 }
 
 // A route's screen opened in the launched program against the sandbox and left again is freed with its
-// views: nothing the program set up at launch keeps a visit.
+// views: nothing the program set up at launch keeps a visit. A screen that puts an alert up (the item screen
+// without an item, the activity page's location) is left once the alert is answered, as a finger does.
 using RouteVisitTest = zm::sandboxtest::SandboxFixture<AppDelegateTest>;
 
 TEST_F(RouteVisitTest, ARouteLeftAgainIsFreed) {
@@ -522,7 +523,8 @@ TEST_F(RouteVisitTest, ARouteLeftAgainIsFreed) {
     launch();
     std::ostringstream out;
     HeadlessDriver driver(delegate->window(), out);
-    for (const std::string scheme : {"loveTags", "itemSearch", "shop", "tablePage", "lotteryHall", "lotteryOrder", "fluvane"}) {
+    for (const std::string scheme : {"loveTags", "itemSearch", "itemDetail", "shop", "tablePage", "lotteryHall",
+                                     "lotteryOrder", "tripactivity", "fluvane"}) {
         SCOPED_TRACE(scheme);
         auto home = std::dynamic_pointer_cast<ui::NavigationController>(
             SystemTabBarDelegate::sharedDelegate()->controllerForTabWithTag(kTabHome));
@@ -537,7 +539,7 @@ TEST_F(RouteVisitTest, ARouteLeftAgainIsFreed) {
         // Logged out, a screen may put the login over itself (a back takes it away) or an alert (answered).
         for (int backs = 0; backs < 3 && home->viewControllers().size() > depth; ++backs) {
             if (!ui::AlertView::visibleAlertViews().empty()) {
-                for (const char* answer : {"退出", "取消", "确定"})
+                for (const char* answer : {"退出", "取消", "确定", "我知道了"})
                     if (ui::testing::tapAlertButton(answer))
                         break;
                 advance(1);

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <regex>
 
 namespace {
 
@@ -109,6 +110,18 @@ TEST_F(FlightSearchDriverTest, ANewUserSearchesSortsFiltersOpensAFlightAndGoesBa
         }
     EXPECT_TRUE(cursor) << "the cursor";
     EXPECT_TRUE(curve) << "the curve";
+    // The date strip under the chart (64 + 235): every "MM-dd" label whole on screen, the last one too.
+    const std::regex dateLabel(R"(Label \(([-0-9.]+),0 30x18\) "\d\d-\d\d")");
+    std::vector<double> xs;
+    for (std::sregex_iterator at(trees[7].begin(), trees[7].end(), dateLabel), end; at != end; ++at)
+        xs.push_back(std::stod((*at)[1].str()));
+    ASSERT_GE(xs.size(), 4u) << trees[7];
+    for (const double x : xs) {
+        EXPECT_GE(x, 0);
+        EXPECT_LE(x + 30, 320);
+    }
+    EXPECT_EQ(pixelsNear(trendShot, {0, 64 + 235, 1.5, 18}, 153, 153, 153), 0u) << "nothing cut at the left edge";
+    EXPECT_EQ(pixelsNear(trendShot, {318.5, 64 + 235, 1.5, 18}, 153, 153, 153), 0u) << "nothing cut at the right edge";
 }
 
 TEST_F(FlightSearchDriverTest, ThePromotionPageAndATrendWithoutFares) {

@@ -1,6 +1,5 @@
 #include "ar/render/RenderingEngine.h"
 
-#include "platform/foundation/LazyLibrary.h"
 #include "platform/graphics/GLContext.h"
 
 #include <GLES/gl.h>
@@ -9,51 +8,8 @@
 namespace zm::ar {
 namespace {
 
-// OpenGL ES is loaded with the first context (gfx::GLContext); the engine draws only in one.
-#define ZM_GLES_FUNCTIONS(X)                                                                                  \
-    X(glAlphaFunc) X(glBindBuffer) X(glBindTexture) X(glBlendFunc) X(glBufferData) X(glClear) X(glClearColor) \
-    X(glCompressedTexImage2D) X(glDrawArrays) X(glEnable) X(glEnableClientState) X(glGenBuffers)              \
-    X(glGenTextures) X(glLoadIdentity) X(glLoadMatrixf) X(glMatrixMode) X(glNormalPointer) X(glPopMatrix)     \
-    X(glPushMatrix) X(glTexCoordPointer) X(glTexImage2D) X(glTexParameteri) X(glVertexPointer) X(glViewport)
-ZM_LAZY_LIBRARY(Gles, "libGLESv1_CM.so.1", ZM_GLES_FUNCTIONS)
-
-const Gles& gl() { return **loadGles(); }
-
-// Framebuffer-object entry points: an extension of OpenGL ES 1.1, looked up once.
-struct Oes {
-    PFNGLGENRENDERBUFFERSOESPROC genRenderbuffers = nullptr;
-    PFNGLBINDRENDERBUFFEROESPROC bindRenderbuffer = nullptr;
-    PFNGLRENDERBUFFERSTORAGEOESPROC renderbufferStorage = nullptr;
-    PFNGLGETRENDERBUFFERPARAMETERIVOESPROC getRenderbufferParameteriv = nullptr;
-    PFNGLGENFRAMEBUFFERSOESPROC genFramebuffers = nullptr;
-    PFNGLBINDFRAMEBUFFEROESPROC bindFramebuffer = nullptr;
-    PFNGLFRAMEBUFFERRENDERBUFFEROESPROC framebufferRenderbuffer = nullptr;
-
-    bool complete() const {
-        return genRenderbuffers && bindRenderbuffer && renderbufferStorage && getRenderbufferParameteriv &&
-               genFramebuffers && bindFramebuffer && framebufferRenderbuffer;
-    }
-};
-
-template <class F>
-void load(F& function, const char* name) {
-    function = reinterpret_cast<F>(gfx::GLContext::procAddress(name));
-}
-
-const Oes& oes() {
-    static const Oes functions = [] {
-        Oes f;
-        load(f.genRenderbuffers, "glGenRenderbuffersOES");
-        load(f.bindRenderbuffer, "glBindRenderbufferOES");
-        load(f.renderbufferStorage, "glRenderbufferStorageOES");
-        load(f.getRenderbufferParameteriv, "glGetRenderbufferParameterivOES");
-        load(f.genFramebuffers, "glGenFramebuffersOES");
-        load(f.bindFramebuffer, "glBindFramebufferOES");
-        load(f.framebufferRenderbuffer, "glFramebufferRenderbufferOES");
-        return f;
-    }();
-    return functions;
-}
+// The current context's entry points (gfx::GLContext): the engine draws only in one.
+const gfx::GLFunctions& gl() { return gfx::GLContext::functions(); }
 
 struct FormatInfo {
     GLenum format;
@@ -98,13 +54,12 @@ std::unique_ptr<IRenderingEngine> createRenderingEngine(IResourceManager& resour
 }
 
 RenderingEngine::RenderingEngine(IResourceManager& resourceManager) : m_resourceManager(resourceManager) {
-    const Oes& f = oes();
-    if (!f.complete())
+    if (!gl().complete())
         return;
     GLuint name = 0;
-    f.genRenderbuffers(1, &name);
+    gl().glGenRenderbuffersOES(1, &name);
     m_colorRenderbuffer = name;
-    f.bindRenderbuffer(GL_RENDERBUFFER_OES, m_colorRenderbuffer);
+    gl().glBindRenderbufferOES(GL_RENDERBUFFER_OES, m_colorRenderbuffer);
 }
 
 Matrix4 RenderingEngine::projectionFor(int width, int height) {
@@ -136,29 +91,30 @@ void RenderingEngine::initialize(std::vector<std::unique_ptr<GLButterfly>> objec
         gl().glBufferData(GL_ARRAY_BUFFER, byteCount(vertices), vertices.data(), GL_STATIC_DRAW);
     }
 
-    const Oes& f = oes();
-    if (!f.complete())
+    if (!gl().complete())
         return;
-    f.bindRenderbuffer(GL_RENDERBUFFER_OES, m_colorRenderbuffer);
+    gl().glBindRenderbufferOES(GL_RENDERBUFFER_OES, m_colorRenderbuffer);
     GLint width = 0;
     GLint height = 0;
-    f.getRenderbufferParameteriv(GL_RENDERBUFFER_OES, GL_RENDERBUFFER_WIDTH_OES, &width);
-    f.getRenderbufferParameteriv(GL_RENDERBUFFER_OES, GL_RENDERBUFFER_HEIGHT_OES, &height);
+    gl().glGetRenderbufferParameterivOES(GL_RENDERBUFFER_OES, GL_RENDERBUFFER_WIDTH_OES, &width);
+    gl().glGetRenderbufferParameterivOES(GL_RENDERBUFFER_OES, GL_RENDERBUFFER_HEIGHT_OES, &height);
 
     GLuint depth = 0;
-    f.genRenderbuffers(1, &depth);
+    gl().glGenRenderbuffersOES(1, &depth);
     m_depthRenderbuffer = depth;
-    f.bindRenderbuffer(GL_RENDERBUFFER_OES, m_depthRenderbuffer);
-    f.renderbufferStorage(GL_RENDERBUFFER_OES, GL_DEPTH_COMPONENT16_OES, width, height);
+    gl().glBindRenderbufferOES(GL_RENDERBUFFER_OES, m_depthRenderbuffer);
+    gl().glRenderbufferStorageOES(GL_RENDERBUFFER_OES, GL_DEPTH_COMPONENT16_OES, width, height);
     m_width = width;
     m_height = height;
 
     GLuint framebuffer = 0;  // goes with the context
-    f.genFramebuffers(1, &framebuffer);
-    f.bindFramebuffer(GL_FRAMEBUFFER_OES, framebuffer);
-    f.framebufferRenderbuffer(GL_FRAMEBUFFER_OES, GL_COLOR_ATTACHMENT0_OES, GL_RENDERBUFFER_OES, m_colorRenderbuffer);
-    f.framebufferRenderbuffer(GL_FRAMEBUFFER_OES, GL_DEPTH_ATTACHMENT_OES, GL_RENDERBUFFER_OES, m_depthRenderbuffer);
-    f.bindRenderbuffer(GL_RENDERBUFFER_OES, m_colorRenderbuffer);
+    gl().glGenFramebuffersOES(1, &framebuffer);
+    gl().glBindFramebufferOES(GL_FRAMEBUFFER_OES, framebuffer);
+    gl().glFramebufferRenderbufferOES(GL_FRAMEBUFFER_OES, GL_COLOR_ATTACHMENT0_OES, GL_RENDERBUFFER_OES,
+                                      m_colorRenderbuffer);
+    gl().glFramebufferRenderbufferOES(GL_FRAMEBUFFER_OES, GL_DEPTH_ATTACHMENT_OES, GL_RENDERBUFFER_OES,
+                                      m_depthRenderbuffer);
+    gl().glBindRenderbufferOES(GL_RENDERBUFFER_OES, m_colorRenderbuffer);
 
     gl().glEnableClientState(GL_VERTEX_ARRAY);
     gl().glEnableClientState(GL_TEXTURE_COORD_ARRAY);

@@ -10,6 +10,7 @@
 // (headless, the driver's "draw") and to its exit, with the time from the driver's "quit" to the exit (the
 // shutdown: the last screens, the messaging threads, the stores), and a bare start that only prints its usage and exits.
 // Each reports the median wall time, the median processor time of the whole process and its peak RSS.
+// Then the main thread's time from a route's URL to the first frame of its push (BM_OpenRouteToFirstFrame).
 // Last, a walk of every tab and route three times in one run of the program, with its resident memory after
 // each round (the game's GL stack and what else a visit keeps for the rest of the session).
 // ZM_LAUNCH_PROGRAM names another build of the program to start instead (before and after a change, run
@@ -29,7 +30,9 @@
 #include "platform/security/CryptoSetUp.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Renderer.h"
+#include "platform/ui/Window.h"
 #include "sandbox/SandboxServer.h"
+#include "shell/router/ZMURLRecognizeHelper.h"
 
 #include <benchmark/benchmark.h>
 
@@ -39,10 +42,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <functional>
+#include <set>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <sys/resource.h>
+#include <thread>
+#include <time.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -59,28 +65,47 @@ struct LaunchFigures {
 
 std::string g_workFolder;
 
-// In the child: one launch, up to the first drawn frame.
-LaunchFigures launchOnce() {
-    const auto start = std::chrono::steady_clock::now();
+// In the child: the program's launch and first activation as the program makes them, then what is due now.
+// The set-up threads are joined when the answer goes.
+struct Launched {
+    std::jthread cryptoSetUp;
+    std::jthread warmUp;
+    rt::Ref<zm::app::zumaro4zezevoAppDelegate> delegate;
+};
+
+Launched launchApplication() {
+    Launched launched;
     fnd::Thread::prepareStarts();  // as the program does
-    const std::jthread cryptoSetUp = sec::startCryptoSetUp();
-    const std::jthread warmUp = zm::app::startLaunchWarmUp();
+    launched.cryptoSetUp = sec::startCryptoSetUp();
+    launched.warmUp = zm::app::startLaunchWarmUp();
     fnd::MainLoop::main().bindToCurrentThread();
     zm::app::registerModules();
     zm::app::installProgramHooks();
-    auto delegate = zm::app::zumaro4zezevoAppDelegate::create();
+    launched.delegate = zm::app::zumaro4zezevoAppDelegate::create();
     auto& application = ui::Application::sharedApplication();
-    application.setDelegate(delegate);
+    application.setDelegate(launched.delegate);
     application.finishLaunching();
     application.becomeActive();
     fnd::MainLoop::main().runUntilIdle();
-    // One display pass, as the program's first frame.
-    auto canvas = gfx::RasterContext::create(delegate->window()->bounds().size, 2);
-    if (canvas)
-        ui::renderFrame(*delegate->window(), **canvas);
+    return launched;
+}
+
+// One display pass of the window at 640 x 960, as the program draws a frame; false when nothing was drawn.
+bool drawFrame(ui::Window& window) {
+    auto canvas = gfx::RasterContext::create(window.bounds().size, 2);
+    if (!canvas)
+        return false;
+    ui::renderFrame(window, **canvas);
+    return (*canvas)->pixelWidth() == 640;
+}
+
+// In the child: one launch, up to the first drawn frame.
+LaunchFigures launchOnce() {
+    const auto start = std::chrono::steady_clock::now();
+    const Launched launched = launchApplication();
     LaunchFigures figures;
+    figures.drawn = drawFrame(*launched.delegate->window());
     figures.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    figures.drawn = canvas && (*canvas)->pixelWidth() == 640;
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     figures.peakKilobytes = usage.ru_maxrss;
@@ -151,6 +176,87 @@ double secondsOf(const timeval& t) {
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
 }
 
+// Opening a route to its first frame, as the driver's "open" and "draw" do: a fresh process per run (forked,
+// a first run), launched, its launch's answers and timers left to run out for two seconds of the real clock
+// and its home drawn; then the main thread's processor time from the route's URL through the work due now
+// to the first drawn frame of the push. Service calls the screen makes are on their way, not answered.
+// Goal: as cheap as the other pushes, about 10 ms.
+struct PushFigures {
+    double mainCpuSeconds = 0;
+    double seconds = 0;
+    bool opened = false;
+    bool drawn = false;
+};
+
+double mainThreadCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
+PushFigures openRouteOnce(const std::string& url) {
+    const Launched launched = launchApplication();
+    ui::Window& window = *launched.delegate->window();
+    (void)fnd::MainLoop::main().runUntil([] { return false; }, 2.0);
+    PushFigures figures;
+    if (!drawFrame(window))
+        return figures;
+    const auto start = std::chrono::steady_clock::now();
+    const double cpu = mainThreadCpuSeconds();
+    figures.opened = zm::ZMURLRecognizeHelper::handleOpenURL(url);
+    fnd::MainLoop::main().runUntilIdle();
+    figures.drawn = drawFrame(window);
+    figures.mainCpuSeconds = mainThreadCpuSeconds() - cpu;
+    figures.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return figures;
+}
+
+void BM_OpenRouteToFirstFrame(benchmark::State& state, const std::string& url) {
+    std::vector<double> cpu, wall;
+    int run = 0;
+    for (auto _ : state) {
+        setenv("ZUMARO_DATA", (g_workFolder + "/push" + std::to_string(run++)).c_str(), 1);
+        int fds[2];
+        if (pipe(fds) != 0) {
+            state.SkipWithError("no pipe");
+            return;
+        }
+        const pid_t child = fork();
+        if (child == 0) {
+            close(fds[0]);
+            const PushFigures figures = openRouteOnce(url);
+            (void)!write(fds[1], &figures, sizeof figures);
+            _exit(0);
+        }
+        close(fds[1]);
+        PushFigures figures;
+        const bool complete = read(fds[0], &figures, sizeof figures) == static_cast<ssize_t>(sizeof figures);
+        close(fds[0]);
+        int status = 0;
+        waitpid(child, &status, 0);
+        if (!complete || !figures.opened || !figures.drawn) {
+            state.SkipWithError(("the route did not open and draw: " + url).c_str());
+            return;
+        }
+        state.SetIterationTime(figures.mainCpuSeconds);
+        cpu.push_back(figures.mainCpuSeconds * 1000.0);
+        wall.push_back(figures.seconds * 1000.0);
+    }
+    state.counters["main_cpu_median_ms"] = median(cpu);
+    state.counters["wall_median_ms"] = median(wall);
+}
+// The two that cost most before, beside others of the home's kind.
+BENCHMARK_CAPTURE(BM_OpenRouteToFirstFrame, lotteryHall, std::string("lotteryHall://bench"))
+    ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(9);
+BENCHMARK_CAPTURE(BM_OpenRouteToFirstFrame, tripSearch, std::string("tripSearch://home"))
+    ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(9);
+BENCHMARK_CAPTURE(BM_OpenRouteToFirstFrame, tripOrder, std::string("tripOrder://bench"))
+    ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(9);
+BENCHMARK_CAPTURE(BM_OpenRouteToFirstFrame, itemDetail, std::string("itemDetail://XXX?itemId=2002"))
+    ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(9);
+BENCHMARK_CAPTURE(BM_OpenRouteToFirstFrame, itemSearch, std::string("itemSearch://bench"))
+    ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(9);
+
 struct ProcessFigures {
     double firstFrameSeconds = 0;  // to the marker line on its output
     double quitSeconds = 0;  // to the quit's answer on its output
@@ -162,77 +268,147 @@ struct ProcessFigures {
     bool exited = false;  // ended by itself (whatever its status)
 };
 
-// Hears the program's output so far each time more of it arrives, with the program's process id.
-using OutputWatcher = std::function<void(const std::string& output, pid_t program)>;
+// The program started with `arguments` (ZM_LAUNCH_PROGRAM names another build to start instead, to compare
+// before and after a change under the same load), its standard input and output on pipes.
+class Program {
+public:
+    explicit Program(const std::vector<std::string>& arguments) : m_start(std::chrono::steady_clock::now()) {
+        int in[2], out[2];
+        if (pipe(in) != 0)
+            return;
+        if (pipe(out) != 0) {
+            close(in[0]);
+            close(in[1]);
+            return;
+        }
+        const char* other = std::getenv("ZM_LAUNCH_PROGRAM");
+        const char* program = other ? other : ZM_BENCH_PROGRAM;
+        std::vector<char*> argv{const_cast<char*>(program)};
+        for (const std::string& argument : arguments)
+            argv.push_back(const_cast<char*>(argument.c_str()));
+        argv.push_back(nullptr);
+        m_pid = fork();
+        if (m_pid == 0) {
+            dup2(in[0], STDIN_FILENO);
+            dup2(out[1], STDOUT_FILENO);
+            close(in[0]);
+            close(in[1]);
+            close(out[0]);
+            close(out[1]);
+            execv(program, argv.data());
+            _exit(127);
+        }
+        close(in[0]);
+        close(out[1]);
+        m_input = in[1];
+        m_output = out[0];
+    }
+    ~Program() {
+        closeInput();
+        if (m_output >= 0)
+            close(m_output);
+        if (m_pid > 0 && !m_waited)
+            waitpid(m_pid, nullptr, 0);
+    }
+    Program(const Program&) = delete;
+    Program& operator=(const Program&) = delete;
+
+    pid_t pid() const { return m_pid; }
+    const std::string& output() const { return m_text; }
+    double secondsSinceStart() const {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - m_start).count();
+    }
+
+    void send(const std::string& text) {
+        if (m_input >= 0)
+            (void)!write(m_input, text.data(), text.size());
+    }
+    void closeInput() {
+        if (m_input >= 0)
+            close(m_input);
+        m_input = -1;
+    }
+    // Appends what the program wrote next to the output; false at its end.
+    bool readMore() {
+        char buffer[4096];
+        const ssize_t n = m_output >= 0 ? read(m_output, buffer, sizeof buffer) : 0;
+        if (n <= 0)
+            return false;
+        m_text.append(buffer, static_cast<std::size_t>(n));
+        return true;
+    }
+    // Sends one driver command and answers what the program wrote up to and including the command's
+    // answer ("ok ..." or "error ..."; a dump's tree comes before it). Empty when the program ended first.
+    std::string ask(const std::string& command) {
+        const std::size_t from = m_text.size();
+        send(command + "\n");
+        for (std::size_t line = from;;) {
+            const std::size_t end = m_text.find('\n', line);
+            if (end == std::string::npos) {
+                if (!readMore())
+                    return {};
+                continue;
+            }
+            const std::string_view text(m_text.data() + line, end - line);
+            if (text == "ok" || text.starts_with("ok ") || text.starts_with("error "))
+                return m_text.substr(from, end + 1 - from);
+            line = end + 1;
+        }
+    }
+
+    // Waits for the exit (after the input is closed) and fills in what the process cost.
+    ProcessFigures wait() {
+        ProcessFigures figures;
+        closeInput();
+        while (readMore()) {
+        }
+        int status = 0;
+        rusage usage{};
+        if (m_pid <= 0 || wait4(m_pid, &status, 0, &usage) != m_pid)
+            return figures;
+        m_waited = true;
+        figures.exitSeconds = secondsSinceStart();
+        figures.quitSeconds = figures.exitSeconds;
+        figures.cpuSeconds = secondsOf(usage.ru_utime) + secondsOf(usage.ru_stime);
+        figures.peakMegabytes = static_cast<double>(usage.ru_maxrss) / 1024.0;
+        figures.minorFaults = static_cast<double>(usage.ru_minflt);
+        figures.exited = WIFEXITED(status);
+        figures.ok = figures.exited && WEXITSTATUS(status) == 0;
+        return figures;
+    }
+
+private:
+    std::chrono::steady_clock::time_point m_start;
+    pid_t m_pid = -1;
+    int m_input = -1;
+    int m_output = -1;
+    bool m_waited = false;
+    std::string m_text;
+};
 
 // Starts the program with `arguments` and `input` on its standard input, and times the first output line
 // equal to `marker` (unless empty), the quit's answer and the exit.
 ProcessFigures runProgram(const std::vector<std::string>& arguments, const std::string& input,
-                          const std::string& marker, const OutputWatcher& watch = {}) {
-    ProcessFigures figures;
-    int in[2], out[2];
-    if (pipe(in) != 0)
-        return figures;
-    if (pipe(out) != 0) {
-        close(in[0]);
-        close(in[1]);
-        return figures;
-    }
-    // Another build of the program to compare with this one's, when ZM_LAUNCH_PROGRAM names it.
-    const char* program = std::getenv("ZM_LAUNCH_PROGRAM") ? std::getenv("ZM_LAUNCH_PROGRAM") : ZM_BENCH_PROGRAM;
-    std::vector<char*> argv{const_cast<char*>(program)};
-    for (const std::string& argument : arguments)
-        argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-    const auto start = std::chrono::steady_clock::now();
-    const pid_t child = fork();
-    if (child == 0) {
-        dup2(in[0], STDIN_FILENO);
-        dup2(out[1], STDOUT_FILENO);
-        close(in[0]);
-        close(in[1]);
-        close(out[0]);
-        close(out[1]);
-        execv(program, argv.data());
-        _exit(127);
-    }
-    close(in[0]);
-    close(out[1]);
-    (void)!write(in[1], input.data(), input.size());
-    close(in[1]);
-    std::string output;
+                          const std::string& marker) {
+    Program program(arguments);
+    program.send(input);
+    program.closeInput();
     bool marked = marker.empty();
-    bool quit = false;
-    const auto sinceStart = [&start] {
-        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    };
-    char buffer[4096];
-    for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;) {
-        output.append(buffer, static_cast<std::size_t>(n));
-        if (watch)
-            watch(output, child);
-        if (!marked && output.find(marker + "\n") != std::string::npos) {
+    double markedSeconds = 0;
+    double quitSeconds = -1;
+    while (program.readMore()) {
+        if (!marked && program.output().find(marker + "\n") != std::string::npos) {
             marked = true;
-            figures.firstFrameSeconds = sinceStart();
+            markedSeconds = program.secondsSinceStart();
         }
-        if (!quit && output.find("ok quit\n") != std::string::npos) {
-            quit = true;
-            figures.quitSeconds = sinceStart();
-        }
+        if (quitSeconds < 0 && program.output().find("ok quit\n") != std::string::npos)
+            quitSeconds = program.secondsSinceStart();
     }
-    close(out[0]);
-    int status = 0;
-    rusage usage{};
-    if (child < 0 || wait4(child, &status, 0, &usage) != child)
-        return figures;
-    figures.exitSeconds = sinceStart();
-    if (!quit)
-        figures.quitSeconds = figures.exitSeconds;
-    figures.cpuSeconds = secondsOf(usage.ru_utime) + secondsOf(usage.ru_stime);
-    figures.peakMegabytes = static_cast<double>(usage.ru_maxrss) / 1024.0;
-    figures.minorFaults = static_cast<double>(usage.ru_minflt);
-    figures.exited = WIFEXITED(status);
-    figures.ok = marked && figures.exited && WEXITSTATUS(status) == 0;
+    ProcessFigures figures = program.wait();
+    figures.firstFrameSeconds = markedSeconds;
+    if (quitSeconds >= 0)
+        figures.quitSeconds = quitSeconds;
+    figures.ok = figures.ok && marked;
     return figures;
 }
 
@@ -286,44 +462,93 @@ double residentMegabytes(pid_t process) {
     return 0;
 }
 
+// The text of the first button of the frontmost alert in a dump of the windows; empty when none is up.
+std::string frontAlertButton(const std::string& dump) {
+    const std::size_t alert = dump.rfind(" AlertView (");
+    if (alert == std::string::npos)
+        return {};
+    std::istringstream lines(dump.substr(dump.find('\n', alert) + 1));
+    for (std::string line; std::getline(lines, line);) {
+        const std::size_t name = line.find_first_not_of(' ');
+        const std::size_t open = line.find(" (");
+        const std::size_t first = line.find('"');
+        if (name == std::string::npos || open == std::string::npos || first == std::string::npos)
+            continue;
+        if (open >= 6 && line.compare(open - 6, 6, "Button") == 0 && line.back() == '"')
+            return line.substr(first + 1, line.size() - first - 2);
+    }
+    return {};
+}
+
+// Answers the frontmost alert as a finger would (its first button), as long as one is up (a few at most);
+// answers how many were answered.
+int answerAlerts(Program& program) {
+    int answered = 0;
+    for (; answered < 4; ++answered) {
+        const std::string button = frontAlertButton(program.ask("dump"));
+        if (button.empty())
+            break;
+        program.ask("tap " + button);
+        program.ask("wait 0.3");
+    }
+    return answered;
+}
+
 // A person's walk through the whole program, three times in one run: logged in, every tab, then every
-// registered route opened from the home tab, drawn and left again (the game's screen among them). The
-// resident memory after each round shows what a visit leaves behind: the second and third rounds should
-// cost about nothing over the first. A route that needs more than its scheme may refuse to open; the walk
-// goes on.
+// registered route opened from the home tab, drawn and left again (the game's screen among them); an alert a
+// screen puts up is answered before leaving it, as a finger would. The resident memory after each round shows
+// what a visit leaves behind: the second and third rounds should cost about nothing over the first. A route
+// that needs more than its scheme may refuse to open; the walk goes on.
 void BM_WalkOfEveryRouteThreeTimes(benchmark::State& state) {
     zm::app::registerModules();
-    std::string round;
-    for (const auto& tab : zm::app::mainTabs())
-        round += "tap " + std::string(tab.title) + "\nwait 0.3\ndraw\n";
-    round += "tap 首页\nwait 0.3\n";
-    std::size_t routes = 0;
-    for (const auto& entry : zm::PlugInManager::scheme2ControllerMap()) {
-        round += "open " + entry.first + "://walk\nwait 0.5\ndraw\nback\nwait 0.5\nidle 5\n";
-        ++routes;
-    }
-    // Each round ends on a short command whose answer marks it, then a pause in which its memory is read.
-    round += "tap 首页\nidle 5\npasteboard\nwait 1\n";
-    const std::string script = "tap 我的\nwait 1\ntype buyer@sandbox.test\ntap 密码\ntype zumaro密码1\ntap 登录\nidle\n" +
-                               round + round + round + "quit\n";
-    constexpr const char* kRoundEnd = "ok pasteboard\n";
+    const auto walk = [](Program& program, std::vector<double>& afterRound, int& alerts,
+                         std::set<std::string>& stuck) {
+        const auto steps = [&program](std::initializer_list<std::string> commands) {
+            for (const std::string& command : commands)
+                program.ask(command);
+        };
+        steps({"tap 我的", "wait 1", "type buyer@sandbox.test", "tap 密码", "type zumaro密码1", "tap 登录", "idle"});
+        for (int round = 0; round < 3; ++round) {
+            for (const auto& tab : zm::app::mainTabs())
+                steps({"tap " + std::string(tab.title), "wait 0.3", "draw"});
+            steps({"tap 首页", "wait 0.3"});
+            for (const auto& entry : zm::PlugInManager::scheme2ControllerMap()) {
+                steps({"open " + entry.first + "://walk", "wait 0.5", "draw"});
+                alerts += answerAlerts(program);
+                // At the root already: the screen left by itself (answering its alert), or it did not open.
+                const std::string back = program.ask("back");
+                const bool refused = back.find("error back") != std::string::npos;
+                if (refused && back.find("already at the root") == std::string::npos)
+                    stuck.insert(entry.first);
+                steps({"wait 0.5", "idle 5"});
+                alerts += answerAlerts(program);
+            }
+            steps({"tap 首页", "idle 5"});
+            afterRound.push_back(residentMegabytes(program.pid()));
+        }
+        program.ask("quit");
+    };
     for (auto _ : state) {
         setenv("ZUMARO_DATA", (g_workFolder + "/walk").c_str(), 1);
         std::vector<double> afterRound;
-        std::size_t seen = 0;
-        const ProcessFigures figures = runProgram({"--headless"}, script, "", [&](const std::string& output, pid_t program) {
-            std::size_t ends = 0;
-            for (std::size_t at = output.find(kRoundEnd); at != std::string::npos; at = output.find(kRoundEnd, at + 1))
-                ++ends;
-            for (; seen < ends; ++seen)
-                afterRound.push_back(residentMegabytes(program));
-        });
+        int alerts = 0;
+        std::set<std::string> stuck;
+        Program program({"--headless"});
+        walk(program, afterRound, alerts, stuck);
+        const ProcessFigures figures = program.wait();
         if (!figures.exited || afterRound.size() != 3) {
             state.SkipWithError("the walk did not run to its end");
             return;
         }
         state.SetIterationTime(figures.exitSeconds);
-        state.counters["routes"] = static_cast<double>(routes);
+        state.counters["routes"] = static_cast<double>(zm::PlugInManager::scheme2ControllerMap().size());
+        // Alerts answered on the way, and the routes whose back was refused (a screen that could not be left,
+        // or one that did not open).
+        state.counters["alerts_answered"] = alerts;
+        std::string refused;
+        for (const std::string& scheme : stuck)
+            refused += (refused.empty() ? "back refused: " : " ") + scheme;
+        state.SetLabel(refused);
         for (std::size_t i = 0; i < afterRound.size(); ++i)
             state.counters["rss_after_round" + std::to_string(i + 1) + "_MiB"] = afterRound[i];
         state.counters["peak_rss_MiB"] = figures.peakMegabytes;

@@ -1,7 +1,9 @@
 // Frames per second of the butterfly view on the software renderer: 10 butterflies at 640 × 480, each
-// frame moving, drawing and reading the picture back, driven by the display link on a manual clock.
+// frame moving, drawing and reading the picture back, driven by the display link on a manual clock; the
+// context drawn in this process and in the GL helper process the program draws in.
 #include "ar/render/QVGLView.h"
 #include "platform/foundation/MainLoop.h"
+#include "platform/graphics/GLContext.h"
 #include "platform/graphics/ImageCodecs.h"
 
 #include <benchmark/benchmark.h>
@@ -48,7 +50,9 @@ std::string texturePath() {
 }
 
 // range(0): 1 = all butterflies start in front of the camera, 0 = paths drawn as in the game.
+// range(1): 1 = drawn in the helper process, 0 = in this one.
 void BM_TenButterfliesAt640x480(benchmark::State& state) {
+    gfx::GLContext::drawInHelperProcess(state.range(1) == 1 ? ZM_BENCH_GL_HELPER : "");
     auto& loop = fnd::MainLoop::main();
     loop.reset(std::make_shared<fnd::ManualClock>(1339372800.0));
     auto delegate = std::make_shared<QuietDelegate>();
@@ -88,7 +92,10 @@ void BM_TenButterfliesAt640x480(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(view->glLayer()->presentCount() - before), benchmark::Counter::kIsRate);
     view->stopRendering();
 }
-BENCHMARK(BM_TenButterfliesAt640x480)->Arg(1)->Arg(0)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TenButterfliesAt640x480)
+    ->ArgsProduct({{1, 0}, {0, 1}})
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -142,12 +142,15 @@ std::optional<std::string> URLCache::pathForBundleURL(const std::string& url) {
     return fnd::Bundle::main().pathForResource(name, "");
 }
 
+gfx::ImageRef URLCache::imageInMemory(const std::string& url) {
+    std::lock_guard lock(m_mutex);
+    auto* found = m_images.find(url);
+    return found ? *found : nullptr;
+}
+
 gfx::ImageRef URLCache::imageForURL(const std::string& url, bool fromDisk) {
-    {
-        std::lock_guard lock(m_mutex);
-        if (auto* found = m_images.find(url))
-            return *found;
-    }
+    if (auto found = imageInMemory(url))
+        return found;
     std::optional<Bytes> bytes;
     if (isBundleURL(url) || fromDisk)
         bytes = dataForURL(url);

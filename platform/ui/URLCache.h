@@ -66,6 +66,8 @@ public:
     // The picture in memory; a "bundle://" picture is read from the bundle (and kept) on first use;
     // with fromDisk, stored bytes are decoded (and kept) on a memory miss.
     gfx::ImageRef imageForURL(const std::string& url, bool fromDisk = false);
+    // The picture only if it is decoded in memory now (a "bundle://" one is not read).
+    gfx::ImageRef imageInMemory(const std::string& url);
     // Keeps a picture in memory (not on disk: its bytes go through storeData).
     void storeImage(gfx::ImageRef image, const std::string& url);
 

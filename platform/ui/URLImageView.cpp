@@ -210,6 +210,14 @@ void loadPicture(const std::string& url, PictureDone done) {
     (void)PictureLoader::shared().load(url, std::move(done));
 }
 
+void loadPictureInBackground(const std::string& url, PictureDone done) {
+    if (auto cached = URLCache::shared()->imageInMemory(url)) {
+        done(cached, nullptr);
+        return;
+    }
+    (void)PictureLoader::shared().load(url, std::move(done));
+}
+
 void decodePicture(std::vector<std::uint8_t> bytes, PictureDone done) {
     PictureLoader::shared().decodeBytes(std::move(bytes), std::move(done));
 }

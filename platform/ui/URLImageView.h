@@ -29,6 +29,9 @@ using PictureDone = std::function<void(const gfx::ImageRef& picture, const fnd::
 // disk or the network, decoded off the main thread; done runs on the main loop with the picture or the
 // error. Loads of one URL in flight at the same time are one load. Main thread.
 void loadPicture(const std::string& url, PictureDone done);
+// As loadPicture, but a "bundle://" picture not in memory yet is read and decoded on the worker too (done runs
+// on the main loop): for pictures that may come a frame late, such as those of a screen still sliding in.
+void loadPictureInBackground(const std::string& url, PictureDone done);
 // Decodes bytes that arrived some other way (at scale 1) on the same worker; done runs on the main loop,
 // unless the toolkit is reset first. Main thread.
 void decodePicture(std::vector<std::uint8_t> bytes, PictureDone done);

@@ -338,6 +338,9 @@ void fennixViewController::viewWillShow() {
 void fennixViewController::viewWillHide() {
     m_timer1.reset();
     m_timer2.reset();
+    if (m_resumeTimer)
+        m_resumeTimer->invalidate();
+    m_resumeTimer = nullptr;
     if (m_checkIdleTimer)
         m_checkIdleTimer->invalidate();
     m_checkIdleTimer = nullptr;
@@ -504,12 +507,20 @@ void fennixViewController::networkChanged(const fnd::Notification& notification)
 }
 
 void fennixViewController::resetCaptureStateWhenNetworkFailedFromHistory(const ui::Ref<ui::View>& view, bool fromHistory) {
-    if (!view)
+    // The answer may come after the screen let its scanning go.
+    if (!view || !m_condition)
         return;
     if (!fromHistory) {
         m_condition->withLock([](FennixScanFlags& flags, std::string&) { flags.bShowPopup = false; });
         showScanFrame(true);
-        resetCapture();
+        // Resumed at once, the code still in view would be looked up again and again while the service
+        // fails: scanning resumes once the message has been read.
+        if (m_resumeTimer)
+            m_resumeTimer->invalidate();
+        m_resumeTimer = fnd::MainLoop::main().postAfter(kLookupFailedPause, [weak = ui::Weak<fennixViewController>(selfScanner())] {
+            if (auto screen = weak.lock(); screen && screen->m_condition)
+                screen->resetCapture();
+        });
     }
     rlGlobalFunction::showHUDMessageParentDuration(kScanNetworkTimeoutMessage, view, 1.0);
 }

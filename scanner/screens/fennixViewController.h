@@ -42,6 +42,8 @@ class fennixViewController;
 
 inline constexpr const char* kFennixRouteScheme = "fennix";
 inline constexpr const char* kNoNetworkMessage = "无网络链接";
+// Seconds the scanner reads no code after a lookup failed (its message shows for one of them).
+inline constexpr double kLookupFailedPause = 3.0;
 inline constexpr int kUntrustedLinkSheetTag = 101;
 inline constexpr double kIdleStopSeconds = 60.0;
 inline constexpr double kIdleCheckInterval = 5.0;
@@ -281,6 +283,8 @@ private:
     std::weak_ptr<fnd::Timer> m_timer1;
     std::weak_ptr<fnd::Timer> m_timer2;
     std::shared_ptr<fnd::Timer> m_checkIdleTimer;
+    // Scanning again after a failed lookup.
+    std::shared_ptr<fnd::Timer> m_resumeTimer;
     ui::Weak<ui::NavigationController> m_navController;
     fnd::ObserverHandle m_becomeActiveObserver;
     fnd::ObserverHandle m_terminateObserver;

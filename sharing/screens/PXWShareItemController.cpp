@@ -181,6 +181,11 @@ void PXWShareItemController::viewDidLoad() {
             if (auto me = weak.lock())
                 me->shareItemFinished();
         });
+        // A share queued offline goes out later by itself: the composer moves on as after a sent one.
+        observe(kPXWSendDidQueue, [weak](const fnd::Notification&) {
+            if (auto me = weak.lock())
+                me->shareItemFinished();
+        });
         observe(kPXWSendDidFailed, [weak](const fnd::Notification&) {
             if (auto me = weak.lock())
                 me->shareItemFailed();

@@ -353,7 +353,10 @@ TEST_F(PXWKitTest, OfflineSharesAreQueuedWithTheirPictures) {
     image->item()->text = "离线图片";
     EXPECT_TRUE(image->tryToSend());
     EXPECT_TRUE(PXWScriptedSharer::sent.empty());
-    EXPECT_TRUE(log.counts.empty());
+    // Each queued share tells the user so and ends for whoever waits on it; nothing reports it sent.
+    EXPECT_EQ(log.count(kPXWSendDidQueue), 2);
+    EXPECT_EQ(log.counts.size(), 1u);
+    EXPECT_EQ(panel->events, (std::vector<std::string>{"completed:已存入离线队列", "completed:已存入离线队列"}));
 
     const auto list = PXW::getOfflineQueueList();
     ASSERT_TRUE(list);

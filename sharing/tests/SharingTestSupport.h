@@ -60,7 +60,8 @@ class NotificationLog {
   public:
     NotificationLog() {
         for (const char* name : {kPXWSendDidStartNotification, kPXWSendDidFinish, kPXWSendDidFailed,
-                                 kPXWSendDidFailWithError, kSharedNotification, "SERVICE_AUTHORIZED"}) {
+                                 kPXWSendDidFailWithError, kPXWSendDidQueue, kSharedNotification,
+                                 "SERVICE_AUTHORIZED"}) {
             fnd::NotificationCenter::defaultCenter().addObserver(m_owner, name, nullptr,
                                                                  [this](const fnd::Notification& n) {
                                                                      ++counts[n.name];

@@ -1,11 +1,8 @@
 #include "shell/common/ImageCategories.h"
 
 #include "platform/foundation/Device.h"
-#include "platform/foundation/Files.h"
-#include "platform/foundation/Paths.h"
 #include "platform/runtime/KeyedArchiver.h"
 #include "platform/runtime/KeyedUnarchiver.h"
-#include "platform/ui/Screen.h"
 #include "platform/ui/URLCache.h"
 
 #include <cmath>
@@ -15,13 +12,10 @@ namespace zm {
 
 namespace {
 
-// Resource pictures are drawn at the screen's scale.
+// Resource pictures are drawn at the screen's scale, and decoded once: the URL cache keeps a bundle picture,
+// so every view showing a placeholder shares one (a list of picture cells decoded one each, 1-2 MB a cell).
 gfx::ImageRef readResourceImage(const std::string& relativePath) {
-    auto bytes = fnd::readFile(fnd::Paths::join(fnd::Paths::bundleFolder(), relativePath));
-    if (!bytes)
-        return nullptr;
-    auto image = gfx::Image::decode(std::vector<std::uint8_t>(bytes->begin(), bytes->end()), ui::Screen::scale());
-    return image ? *image : nullptr;
+    return ui::URLCache::shared()->imageForURL(std::string(ui::kBundleURLScheme) + relativePath);
 }
 
 gfx::ImageRef sizedResourceImage(const char* stem, gfx::Size size, const char* fallback) {

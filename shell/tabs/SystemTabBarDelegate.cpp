@@ -125,7 +125,9 @@ void SystemTabBarDelegate::showLoginForzEzevoWithUserInfo(const fnd::Value& user
 bool SystemTabBarDelegate::presentLoginScreen(const fnd::Value& userInfo, const rt::Ref<rt::Object>& target) {
     if (!m_tabBarController)
         return false;
-    const fnd::Value request = fnd::Value::dictionary({{"loginSuccessSelector", kLoginSuccessSelector}, {"userInfo", userInfo}});
+    const fnd::Value request = fnd::Value::dictionary({{"loginSuccessSelector", kLoginSuccessSelector},
+                                                       {"loginCancelSelector", kLoginCancelSelector},
+                                                       {"userInfo", userInfo}});
     const auto url = fnd::Url::urlWithString(std::string(kLoginScheme) + "://tabbar?" +
                                              fnd::Url::queryString({{"_obj_property_", fnd::Json::write(request)}}));
     auto login = PlugInManager::getPluginFromURLTarget(url, target);
@@ -147,8 +149,14 @@ void LoginContinuation::loginSuccess(fnd::Value) {
         run();
 }
 
+// A cancelled login opens nothing: the step goes now, not when the holder takes the next one.
+void LoginContinuation::loginCancel(fnd::Value) {
+    m_onSuccess = {};
+}
+
 void LoginContinuation::describeClass(rt::ClassDescription<LoginContinuation>& d) {
-    d.method(SystemTabBarDelegate::kLoginSuccessSelector, &LoginContinuation::loginSuccess);
+    d.method(SystemTabBarDelegate::kLoginSuccessSelector, &LoginContinuation::loginSuccess)
+        .method(SystemTabBarDelegate::kLoginCancelSelector, &LoginContinuation::loginCancel);
 }
 
 rt::Ref<LoginContinuation> SystemTabBarDelegate::runWhenSessionAuthorized(const ui::Ref<ui::ViewController>& presenter,

@@ -39,13 +39,15 @@ public:
                                  std::function<void(const fnd::Value& userInfo)> onSuccess) = 0;
 };
 
-// The login screen's target for one step that needs a login: "loginSuccess:" runs the step once.
+// The login screen's target for one step that needs a login: "loginSuccess:" runs the step once;
+// "loginCancel:" drops it. Either way the step (and what it holds, the screen it would open) is let go.
 class LoginContinuation : public rt::Object {
 public:
     static constexpr const char* kClassName = "ZMLoginContinuation";
     static rt::Ref<LoginContinuation> create(std::function<void()> onSuccess);
     explicit LoginContinuation(std::function<void()> onSuccess) : m_onSuccess(std::move(onSuccess)) {}
     void loginSuccess(fnd::Value userInfo);
+    void loginCancel(fnd::Value userInfo);
     static void describeClass(rt::ClassDescription<LoginContinuation>& d);
 
 private:
@@ -59,6 +61,7 @@ public:
     static constexpr const char* kLoginQuilloKey = "LoginQuillo";
     static constexpr const char* kLoginScheme = "login";
     static constexpr const char* kLoginSuccessSelector = "loginSuccess:";
+    static constexpr const char* kLoginCancelSelector = "loginCancel:";
     // Tabs whose navigation bar still awaits its one-time styling: 1, 2, 4 and 5.
     static constexpr std::uint32_t kInitialBarStyleMask = 54;
 
@@ -88,7 +91,8 @@ public:
     // Presents the login route modally from the tab bar controller (cover vertical, animated).
     void showLoginForzEzevoWithUserInfo(const fnd::Value& userInfo);
     // The same for any caller: after a successful login the login screen performs "loginSuccess:" on the
-    // target with the user info. False (nothing shown) without a tab bar controller or a login route.
+    // target with the user info, after a cancel "loginCancel:" (when the target answers it). False (nothing
+    // shown) without a tab bar controller or a login route.
     bool presentLoginScreen(const fnd::Value& userInfo, const rt::Ref<rt::Object>& target);
     // Runs `step` once someone is logged in and authorised in this run: at once, after the re-authorisation
     // shown from the presenter, or after the login screen. The answer is the pending login continuation

@@ -48,8 +48,9 @@ protected:
     // Serves the main loop until no request is in flight; answers may ask for more (a table laid out asks for
     // its next page on the following turn).
     void settle() {
-        const auto queue = zm::RYXRequest::queue();
-        const auto busy = [&] { return queue->runningCount() + queue->waitingCount() != 0; };
+        // A request counts until its answer has been handled: the queue's own counts drop while the answer
+        // is still on its way to the main loop.
+        const auto busy = [] { return zm::RYXRequest::requestsInFlight() != 0; };
         for (int round = 0; round < 8; ++round) {
             runUntilIdle();
             ui::View::flushPendingUpdates();

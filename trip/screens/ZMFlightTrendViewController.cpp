@@ -11,6 +11,7 @@
 #include "trip/service/ZMFlightForms.h"
 #include "trip/service/ZMFlightManager.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -23,6 +24,7 @@ constexpr double kTopMargin = 50;
 constexpr double kPlotMargin = 70;
 constexpr double kSideMargin = 6;
 constexpr double kNoMinimum = 999999;
+constexpr double kTimeLabelWidth = 30;
 
 gfx::Color curveColour() { return colorWithRed(56, 142, 199, 1); }
 gfx::Color cursorColour() { return colorWithRed(255, 102, 0, 1); }
@@ -319,8 +321,11 @@ void ZMFlightTrendViewController::addTimeLabels() {
             start = i;
     }
     for (std::size_t i = start.value_or(n); n >= 2 && i < n; i += 7) {
-        const double x = std::max(0.0, chart.width() / static_cast<double>(n - 1) * static_cast<double>(i) - 15);
-        auto label = triplook::label({x, 0, 30, 18}, gfx::Font::systemFont(10), triplook::grey(153));
+        // Centred on its day, but kept whole inside the strip at both ends: the last Monday can fall on the
+        // last day, whose centre is the strip's right edge.
+        const double x = std::clamp(chart.width() / static_cast<double>(n - 1) * static_cast<double>(i) - 15, 0.0,
+                                    std::max(0.0, chart.width() - kTimeLabelWidth));
+        auto label = triplook::label({x, 0, kTimeLabelWidth, 18}, gfx::Font::systemFont(10), triplook::grey(153));
         label->setTextAlignment(ui::TextAlignment::Center);
         const std::string date = m_priceArray[i]->departDate.value_or("");
         label->setText(date.size() > 5 ? date.substr(5) : date);

@@ -25,9 +25,9 @@ double fitScale(const gfx::Image& image, gfx::Size box) {
 
 }  // namespace
 
-gfx::ImageRef lotteryImage(const std::string& name) {
-    return ui::URLCache::shared()->imageForURL(std::string(ui::kBundleURLScheme) + name + ".png");
-}
+std::string lotteryImageURL(const std::string& name) { return std::string(ui::kBundleURLScheme) + name + ".png"; }
+
+gfx::ImageRef lotteryImage(const std::string& name) { return ui::URLCache::shared()->imageForURL(lotteryImageURL(name)); }
 
 gfx::ImageRef lotteryStretchableImage(const std::string& name, int leftCap, int topCap) {
     auto image = lotteryImage(name);

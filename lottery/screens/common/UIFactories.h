@@ -19,6 +19,8 @@ inline constexpr const char* kPlainAlertTitle = "提示";
 // The bundle picture of that name (".png" added) at the screen's scale, read as the URL cache reads
 // bundle pictures; none when the bundle has none.
 gfx::ImageRef lotteryImage(const std::string& name);
+// Its address in the URL cache ("bundle://<name>.png").
+std::string lotteryImageURL(const std::string& name);
 // The same picture stretchable with those caps; none when the bundle has none.
 gfx::ImageRef lotteryStretchableImage(const std::string& name, int leftCap, int topCap);
 

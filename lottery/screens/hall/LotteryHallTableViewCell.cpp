@@ -9,6 +9,7 @@
 #include "platform/foundation/Date.h"
 #include "platform/foundation/DateFormatter.h"
 #include "platform/graphics/TextMetrics.h"
+#include "platform/ui/URLImageView.h"
 
 #include <cmath>
 
@@ -76,6 +77,7 @@ void LotteryHallTableViewCell::build() {
 }
 
 void LotteryHallTableViewCell::cleanUI() {
+    m_logoURL.clear();
     m_iconImageView->setImage(nullptr);
     m_lotteryNameLabel->setText({});
     m_issueNameLabel->setText({});
@@ -165,9 +167,23 @@ std::string LotteryHallTableViewCell::GetImageNameByLotteryType(int lotteryType)
 }
 
 void LotteryHallTableViewCell::deployUIWithIssuePicker(issuePickerBase& picker) {
-    m_iconImageView->setImage(lotteryImage(GetImageNameByLotteryType(picker.lotteryType())));
+    showLogo(lotteryImageURL(GetImageNameByLotteryType(picker.lotteryType())));
     m_lotteryNameLabel->setText(BettingCreater::GetTitleNameByLotteryType(picker.lotteryType()));
     layoutSubviewsWithIssuePicker(picker);
+}
+
+// On the hall's first visit the logos are decoded on the toolkit's worker, not on the main thread: the hall's
+// first frame is drawn while it is still off screen to the right, and they land during its slide. A logo in
+// memory shows at once, so a reused row never shows another lottery's.
+void LotteryHallTableViewCell::showLogo(const std::string& url) {
+    m_logoURL = url;
+    m_iconImageView->setImage(nullptr);
+    auto weak = rt::Weak<LotteryHallTableViewCell>(std::static_pointer_cast<LotteryHallTableViewCell>(shared_from_this()));
+    ui::loadPictureInBackground(url, [weak, url](const gfx::ImageRef& picture, const fnd::Error*) {
+        auto cell = weak.lock();
+        if (cell && cell->m_logoURL == url)
+            cell->m_iconImageView->setImage(picture);
+    });
 }
 
 void LotteryHallTableViewCell::layoutSubviewsWithIssuePicker(issuePickerBase& picker) {

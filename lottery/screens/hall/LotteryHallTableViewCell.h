@@ -65,8 +65,10 @@ private:
     void applySelectionLook(bool on);
     // The labels and the badge for the row's type, in the row's present width.
     void placeContent();
+    void showLogo(const std::string& url);
 
     rt::Ref<ui::ImageView> m_iconImageView;
+    std::string m_logoURL;  // the logo the row shows or waits for
     rt::Ref<ui::ImageView> m_todayDrawImageView;
     rt::Ref<ui::Label> m_lotteryNameLabel;
     rt::Ref<ui::Label> m_issueNameLabel;

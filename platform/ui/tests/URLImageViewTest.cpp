@@ -193,6 +193,41 @@ TEST_F(URLImageViewTest, PicturesComeFromDiskAfterARestartAndFromTheBundle) {
     EXPECT_EQ(redOf(bundled->image()), 77);  // at once, from the bundle
 }
 
+TEST_F(URLImageViewTest, InTheBackgroundABundlePictureIsDecodedOnTheWorkerOnceThenAnsweredAtOnce) {
+    writeBundleFile("badge.png", urlImageViewPngOf(66));
+    struct Answer {
+        bool returned = false;  // the call has returned
+        bool inCall = false;    // answered before it returned
+        int red = -1;
+        bool error = false;
+    };
+    const auto ask = [](const std::string& url, Answer& answer) {
+        ui::loadPictureInBackground(url, [&answer](const gfx::ImageRef& picture, const fnd::Error* error) {
+            answer.inCall = !answer.returned;
+            answer.red = redOf(picture);
+            answer.error = error != nullptr;
+        });
+        answer.returned = true;
+    };
+    Answer first, again, missing;
+    ask("bundle://badge.png", first);
+    EXPECT_EQ(first.red, -1) << "not read on the caller's thread";
+    ASSERT_TRUE(runUntil([&] { return first.red != -1; }));
+    EXPECT_FALSE(first.inCall);
+    EXPECT_EQ(first.red, 66);
+    EXPECT_EQ(redOf(ui::URLCache::shared()->imageInMemory("bundle://badge.png")), 66) << "kept in memory";
+
+    ask("bundle://badge.png", again);
+    EXPECT_TRUE(again.inCall) << "from memory at once";
+    EXPECT_EQ(again.red, 66);
+
+    ask("bundle://none.png", missing);
+    ASSERT_TRUE(runUntil([&] { return missing.error; }));
+    EXPECT_FALSE(missing.inCall);
+    EXPECT_EQ(missing.red, 0);
+    EXPECT_FALSE(ui::URLCache::shared()->imageInMemory("bundle://none.png"));
+}
+
 }  // namespace
 
 namespace {

@@ -229,6 +229,27 @@ TEST_F(ShareComposerTest, AFailureStopsTheSequenceAndKeepsTheComposer) {
     EXPECT_EQ(postsTo("douban").size(), 1u) << "the rest of the sequence is not shared to";
 }
 
+TEST_F(ShareComposerTest, OfflineEveryServiceIsQueuedAndTheComposerCloses) {
+    signIn("PXWSina");
+    signIn("PXWDouban");
+    auto composer = openComposer({picture("0")}, "");
+    ASSERT_TRUE(thumbnailsLoaded(*composer));
+    net::Reachability::setStatusForTesting(net::NetworkStatus::NotReachable);
+    runUntilIdle();
+    const std::size_t posted = zm::sandbox::sharingPosts().size();
+    const int finished = events.count(kPXWSendDidFinish);
+    publish(*composer, "没网也分享", "全部");
+    ASSERT_TRUE(settle([&] { return composerClosed(); }));
+    EXPECT_EQ(events.count(kPXWSendDidQueue), 2) << "Sina, then Douban";
+    EXPECT_EQ(events.count(kPXWSendDidFinish), finished) << "nothing was sent";
+    EXPECT_FALSE(ui::testing::currentAlert()) << alertText();
+    EXPECT_EQ(zm::sandbox::sharingPosts().size(), posted);
+    const auto queued = PXW::getOfflineQueueList();
+    ASSERT_TRUE(queued);
+    ASSERT_EQ(queued->size(), 2u);
+    EXPECT_EQ((*queued)[0]["item"]["text"], fnd::Value("没网也分享"));
+}
+
 TEST_F(ShareComposerTest, ASignInOverTheComposerDelaysTheCloseToTheNextTick) {
     auto composer = openComposer({picture("0")}, "");
     ASSERT_TRUE(thumbnailsLoaded(*composer));

@@ -64,6 +64,10 @@ TEST_F(PictureViewsTest, SizedImagesComeInTwentyPointStepsWithFallbacks) {
     EXPECT_EQ(zm::emptyImageForSize({60, 60})->size(), (Size{60, 60}));
     EXPECT_EQ(zm::placeHolderForSize({0, 0})->size(), (Size{360, 360})) << "no 0x0 file: the fallback";
     EXPECT_EQ(zm::emptyImageForSize({500, 10})->size(), (Size{310, 310}));
+    // Every view of a size shares one decoded placeholder (a list of picture cells is many views).
+    EXPECT_EQ(zm::placeHolderForSize({75, 60}), zm::placeHolderForSize({80, 71}));
+    EXPECT_EQ(zm::placeHolderForSize({0, 0}), zm::placeHolderForSize({0, 0}));
+    EXPECT_NE(zm::placeHolderForSize({75, 60}), zm::placeHolderForSize({0, 0}));
     EXPECT_EQ(zm::resourceImageName("a.png", 3.1), "a.png");
     EXPECT_EQ(zm::resourceImageName(".png", 3.1), ".png.png");
     EXPECT_EQ(zm::resourceImageName("a", 3.1), "a.png");

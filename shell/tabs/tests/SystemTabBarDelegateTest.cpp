@@ -123,6 +123,33 @@ TEST_F(SystemTabBarDelegateTest, AGatedTabLoggedOutOpensTheLoginRouteAndStillRec
     EXPECT_EQ(taps.size(), 1u);
 }
 
+// A step waiting for the login lets go of what it holds (the screen it would open) once the login ends,
+// whichever way: a success runs it once, a cancel drops it unrun.
+TEST_F(SystemTabBarDelegateTest, AStepWaitingForTheLoginIsLetGoWhenTheLoginEnds) {
+    struct Case {
+        const char* name;
+        const char* selector;
+        int runs;
+    };
+    for (const Case& c : {Case{"success", SystemTabBarDelegate::kLoginSuccessSelector, 1},
+                          Case{"cancel", SystemTabBarDelegate::kLoginCancelSelector, 0}}) {
+        SCOPED_TRACE(c.name);
+        int runs = 0;
+        auto held = std::make_shared<int>(0);
+        std::weak_ptr<int> weak = held;
+        auto pending = delegate->runWhenSessionAuthorized(tabBar, [&runs, held = std::move(held)] { ++runs; });
+        ASSERT_TRUE(pending);
+        EXPECT_EQ(LoginScreen::lastTarget, pending);
+        EXPECT_EQ(loginRequest()["loginCancelSelector"].stringValue(), SystemTabBarDelegate::kLoginCancelSelector);
+        EXPECT_FALSE(weak.expired());
+        tabBar->dismissModalViewControllerAnimated(false);
+        (void)pending->performSelector(c.selector, fnd::Value::dictionary({}));
+        EXPECT_TRUE(weak.expired()) << "the step is still held by the continuation its holder keeps";
+        (void)pending->performSelector(SystemTabBarDelegate::kLoginSuccessSelector, fnd::Value::dictionary({}));
+        EXPECT_EQ(runs, c.runs);
+    }
+}
+
 TEST_F(SystemTabBarDelegateTest, OnlyTheMessagingTabAsksForTheMessagingLogin) {
     tabBar->selectTabByUser(3);
     EXPECT_TRUE(loginRequest()["userInfo"]["LoginQuillo"].boolValue());

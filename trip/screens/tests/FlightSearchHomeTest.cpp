@@ -146,6 +146,9 @@ TEST_F(FlightSearchHomeTest, ASearchOpensTheListCheapestFirstAndNoFlightsAlert) 
     home->searchFlight();
     EXPECT_TRUE(overlay());
     ASSERT_TRUE(runUntil([&] { return m_navigation->viewControllers().size() == 2; }));
+    // The list slides in and nothing of either screen moves on after it (the home's strip stays still).
+    ui::testing::advance(ui::kNavigationTransitionDuration + 0.1);
+    EXPECT_TRUE(ui::testing::isSettled()) << "settled within 0.1 s of the push";
     auto list = std::dynamic_pointer_cast<zm::ZMFlightListViewController>(m_navigation->topViewController());
     ASSERT_TRUE(list);
     std::vector<double> prices;

@@ -3,6 +3,7 @@
 #include "TripScreenTestSupport.h"
 
 #include "platform/foundation/DateFormatter.h"
+#include "platform/graphics/TextMetrics.h"
 #include "platform/ui/AlertView.h"
 #include "trip/screens/ZMFlightListViewController.h"
 #include "trip/screens/ZMFlightTrendViewController.h"
@@ -148,6 +149,34 @@ TEST_F(FlightTrendTest, ScreenShowsTheCheapestDayLabelsMondaysAndSearchesTheChos
     ASSERT_TRUE(list);
     ASSERT_EQ(list->fullFlightListArray().size(), 3u);
     EXPECT_EQ(list->fullFlightListArray().front()->priceDiscount, fnd::Value(650)) << "cheapest first";
+}
+
+TEST_F(FlightTrendTest, DateLabelsStayWholeInsideTheStripAtBothEnds) {
+    // Days start on a Tuesday: the first label is the seventh day, the others every seventh after it.
+    const struct {
+        std::size_t days;
+        double firstX, lastX;
+        const char* why;
+    } cases[] = {
+        {30, 320.0 / 29 * 6 - 15, 320.0 / 29 * 27 - 15, "both inside as they are"},
+        {28, 320.0 / 27 * 6 - 15, 320 - 30, "a Monday on the last day, whose centre is the right edge"},
+        {130, 0, 320 - 30, "the first Monday's centre under 15 points from the left edge"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        auto trend = zm::ZMFlightTrendViewController::create();
+        trend->setPriceArray(days(std::vector<double>(c.days, 800)));
+        show(trend);
+        const auto& labels = trend->timeLabels();
+        ASSERT_GE(labels.size(), 2u);
+        EXPECT_DOUBLE_EQ(labels.front()->frame().x(), c.firstX);
+        EXPECT_DOUBLE_EQ(labels.back()->frame().x(), c.lastX);
+        for (const auto& label : labels) {
+            EXPECT_GE(label->frame().x(), 0) << label->text();
+            EXPECT_LE(label->frame().maxX(), 320) << label->text();
+            EXPECT_LE(gfx::widthOfText(label->text(), label->font()), label->frame().width()) << label->text();
+        }
+    }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "platform/foundation/Log.h"
 #include "platform/ui/testing/UiDriver.h"
+#include "sandbox/FaultModes.h"
 
 #include <filesystem>
 #include <fstream>
@@ -231,6 +232,58 @@ TEST_F(GiftFormTest, ExpiredLoginFailedSendAndNoNetwork) {
     (void)form->performSelector("loginFailed:", fnd::Value());
     runUntilIdle();
     EXPECT_EQ(m_navigation->topViewController(), m_root);
+}
+
+// The game's service failing in each way the sandbox plays (answered 500, held then cut, cut): the saved address
+// that does not come leaves the form empty and usable; a send that fails says so and keeps what was typed; the
+// next send goes out, also when its answer is slow.
+TEST_F(GiftFormTest, AFailingServiceLeavesTheFormUsableWithWhatWasTyped) {
+    auto gift = wonGift();
+    const struct {
+        const char* name;
+        sandbox::FaultMode mode;
+        double seconds;
+    } faults[] = {{"error", sandbox::FaultMode::Error, 0}, {"held", sandbox::FaultMode::Timeout, 1}, {"cut", sandbox::FaultMode::Close, 0}};
+    const std::array<std::string, 4> typed = {"李小红", "13900000002", "200001", "南京路8号"};
+    for (const auto& fault : faults) {
+        SCOPED_TRACE(fault.name);
+        m_sandbox->faults().set(kFVApiAddressList, {fault.mode, 1, fault.seconds});
+        auto form = openForm(*gift);
+        ASSERT_TRUE(loaded(*form));
+        EXPECT_FALSE(shownAlert());
+        EXPECT_FALSE(form->bezel()->superview()) << "no waiting bezel left";
+        EXPECT_TRUE(form->btnSubmit()->isUserInteractionEnabled());
+        EXPECT_EQ(row(*form, 0).txt()->text(), "");
+
+        fill(*form, typed);
+        m_sandbox->faults().set(kFVApiCommitContact, {fault.mode, 1, fault.seconds});
+        submit(*form);
+        ASSERT_TRUE(runUntil([&] { return shownAlert() != nullptr; }, 20));
+        EXPECT_EQ(shownAlert()->title(), "信息未能成功发送, 请检查后再试。");
+        EXPECT_TRUE(ui::testing::tapAlertButton("确定"));
+        EXPECT_EQ(m_navigation->topViewController(), form);
+        EXPECT_FALSE(form->bezel()->superview());
+        EXPECT_TRUE(form->btnSubmit()->isUserInteractionEnabled());
+        for (std::size_t i = 0; i < typed.size(); ++i)
+            EXPECT_EQ(row(*form, i).txt()->text(), typed[i]) << i;
+        EXPECT_FALSE(m_helper->dalHelper()->selectOfflineState(1012));
+        // Each asked once: nothing asked again by itself.
+        EXPECT_EQ(m_sandbox->faults().hits(kFVApiAddressList), 1u);
+        EXPECT_EQ(m_sandbox->faults().hits(kFVApiCommitContact), 1u);
+        m_sandbox->faults().clear();
+        m_navigation->popToRootViewControllerAnimated(false);
+        runUntilIdle();
+    }
+    // Answered late: the bezel says it is sending until the answer, then the prize is claimed.
+    auto form = openForm(*gift);
+    ASSERT_TRUE(loaded(*form));
+    m_sandbox->faults().set(kFVApiCommitContact, {sandbox::FaultMode::Slow, 1, 1});
+    submit(*form);
+    EXPECT_EQ(form->bezel()->lbl()->text(), "正在发送");
+    EXPECT_TRUE(form->bezel()->superview());
+    ASSERT_TRUE(runUntil([&] { return shownAlert() != nullptr; }, 20));
+    EXPECT_EQ(shownAlert()->title(), "发送成功! 请等待祖玛罗小二与您联系, 或联系客服");
+    EXPECT_TRUE(m_helper->dalHelper()->selectOfflineState(1012));
 }
 
 }  // namespace

@@ -3,10 +3,12 @@
 #include "lottery/screens/hall/tests/HallTestSupport.h"
 
 #include "lottery/screens/hall/LotteryHallTableViewCell.h"
+#include "lottery/screens/common/UIFactories.h"
 #include "lottery/service/CPPayUtilities.h"
 
 #include "platform/ui/AlertView.h"
 #include "platform/ui/NavigationItem.h"
+#include "platform/ui/URLCache.h"
 
 namespace {
 
@@ -99,6 +101,26 @@ TEST_F(LotteryHallTest, TwelveRowsInOrderWithTheStateOfEachIssue) {
     EXPECT_TRUE(again->isUserInteractionEnabled());
     EXPECT_EQ(again->lotteryNameLabel()->textColor(), gfx::Color::black());
     EXPECT_FALSE(again->arrowImageView()->isHidden());
+}
+
+TEST_F(LotteryHallTest, RowLogosAreDecodedOffTheMainThreadOnceAndEachRowShowsItsOwn) {
+    useRepositoryBundle();  // the shipped logos
+    auto hall = openHall();
+    ui::URLCache::resetShared();  // a first visit: no logo decoded yet
+    std::vector<Ref<LotteryHallTableViewCell>> rows;
+    for (const int type : {1, 2, 8})
+        rows.push_back(row(*hall, type));
+    for (const auto& made : rows)
+        EXPECT_FALSE(made->iconImageView()->image()) << "not decoded while the row is made";
+    ASSERT_TRUE(runUntil([&] {
+        return std::all_of(rows.begin(), rows.end(), [](const auto& r) { return r->iconImageView()->image() != nullptr; });
+    }));
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const std::string url = zm::lottery::lotteryImageURL(LotteryHallTableViewCell::GetImageNameByLotteryType(rows[i]->lotteryType()));
+        EXPECT_EQ(rows[i]->iconImageView()->image(), ui::URLCache::shared()->imageInMemory(url)) << i;
+    }
+    // Decoded once: a row made again shows its logo at once.
+    EXPECT_TRUE(row(*hall, 1)->iconImageView()->image());
 }
 
 TEST_F(LotteryHallTest, FetchingOfflineAndOnlineTextsAndTheFailureAlert) {
