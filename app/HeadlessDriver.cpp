@@ -46,10 +46,12 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <optional>
 #include <random>
 #include <sstream>
+#include <utility>
 #include <vector>
 
 namespace zm::app {
@@ -347,6 +349,9 @@ bool HeadlessDriver::execute(const std::string& rawLine) {
         return true;
     std::string rest;
     std::getline(words >> std::ws, rest);
+    // A screenshot or dump straight after another one shows the moment that one settled at: an animation
+    // that does not end (the reels while the draw is held) costs its bound once.
+    const bool settled = std::exchange(m_settled, command == "screenshot" || command == "dump");
 
     fnd::Status status;
     if (command == "quit") {
@@ -405,6 +410,8 @@ bool HeadlessDriver::execute(const std::string& rawLine) {
             runMonkey(count, seed);
     } else if (command == "waitfor") {
         status = waitFor(rest);
+    } else if (command == "waitfile") {
+        status = waitForFile(rest);
     } else if (command == "wait") {
         char* end = nullptr;
         const double seconds = std::strtod(rest.c_str(), &end);
@@ -422,7 +429,8 @@ bool HeadlessDriver::execute(const std::string& rawLine) {
         else if (!waitUntilQuiet(seconds))
             status = fnd::makeError("app.driver", 2, "still busy after " + rest + (rest.empty() ? "30" : "") + " s");
     } else if (command == "screenshot") {
-        settle();
+        if (!settled)
+            settle();
         status = rest.empty() ? fnd::Status(fnd::makeError("app.driver", 1, "screenshot needs a path"))
                               : ui::writeSnapshotPng(*m_window, rest);
     } else if (command == "snapshot") {
@@ -435,7 +443,8 @@ bool HeadlessDriver::execute(const std::string& rawLine) {
             ui::renderFrame(*m_window, **canvas);
         status = canvas ? fnd::Status() : fnd::Status(canvas.error());
     } else if (command == "dump") {
-        settle();
+        if (!settled)
+            settle();
         // Every shown window, back to front: the application's, then what lies over it.
         const auto windows = shownWindows();
         for (auto it = windows.rbegin(); it != windows.rend(); ++it)
@@ -608,6 +617,21 @@ fnd::Status HeadlessDriver::waitFor(const std::string& arguments) {
     if (fnd::MainLoop::main().runUntil(isShown, seconds))
         return {};
     return fnd::makeError("app.driver", 2, "no visible view showed \"" + text + "\" in time");
+}
+
+fnd::Status HeadlessDriver::waitForFile(const std::string& arguments) {
+    const auto [path, seconds] = splitSeconds(arguments, kWaitForSeconds);
+    if (path.empty())
+        return fnd::makeError("app.driver", 1, "waitfile needs a path");
+    fnd::MainLoop& loop = fnd::MainLoop::main();
+    const auto exists = [&] {
+        std::error_code error;
+        return std::filesystem::exists(path, error);
+    };
+    // The other side acts on the real clock: a jump would let the program's time run ahead of it.
+    if (loop.runUntil(exists, seconds, [&] { return loop.clock().now(); }))
+        return {};
+    return fnd::makeError("app.driver", 2, "no file " + path + " in time");
 }
 
 ui::Ref<ui::View> HeadlessDriver::animatingAround(const ui::View& view) {

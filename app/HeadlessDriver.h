@@ -58,6 +58,10 @@
 //                       slow the machine); an error when still busy after that long (30 s unless told)
 //   waitfor <text> [s]  runs the main loop until a shown view shows that text within its words (a line of
 //                       a label of two) or as its accessibility label (at most 20 s of real time unless told)
+//   waitfile <path> [s] runs the main loop until the file exists: a test's sign that it has acted on what the
+//                       last command showed (the sandbox's answers changed, counts read). A test clock does not
+//                       jump meanwhile: what the program does in that time takes real time, as the other side
+//                       does. At most 20 s unless told
 //   monkey <count> <seed>
 //                       a random walk of that many steps, its choices drawn from a generator of that seed
 //                       (the same walk from the same screens): taps on what a finger reaches that looks
@@ -77,7 +81,7 @@
 //   quit                ends the session
 //
 // screenshot and dump first let animations end and the work they leave run (a push is shown where it
-// ends). "{sandbox}" anywhere in a line stands for the sandbox's address from the settings (scheme, host
+// ends); one straight after the other shows the same moment. "{sandbox}" anywhere in a line stands for the sandbox's address from the settings (scheme, host
 // and port, as scripts/run chose them).
 //
 // After a command's answer, each URL the program handed to another program meanwhile (a browser page, the
@@ -171,6 +175,7 @@ private:
     fnd::Status tapText(const std::string& text);
     fnd::Status tapPoint(gfx::Point point);
     fnd::Status waitFor(const std::string& text);
+    fnd::Status waitForFile(const std::string& arguments);
     fnd::Status typeText(const std::string& text);
     fnd::Status pressReturn();
     fnd::Status swipe(gfx::Point from, gfx::Point to);
@@ -194,6 +199,7 @@ private:
     ui::Ref<ui::Window> m_window;
     std::ostream& m_out;
     int m_failures = 0;
+    bool m_settled = false;  // the last command was a screenshot or dump, which settled
     std::size_t m_openedReported = 0;  // openedURLs already written
     // The finger that press put down, until release.
     struct Press {

@@ -2,7 +2,11 @@
 # `ctest -j` spreads the suites of one module over the cores. Run after every link of the executable:
 #
 #   cmake -DEXE=<executable> -DNAME=<test prefix> -DOUT=<script> -DWORKDIR=<dir> -DSOURCE_DIR=<root>
-#         -DTIMEOUT=<seconds> -P GTestSuites.cmake
+#         -DTIMEOUT=<seconds> [-DCOSTS=<file>] -P GTestSuites.cmake
+#
+# COSTS names the seconds a suite took in an earlier run ("<test> <seconds>" lines, # comments): each test
+# found there gets them as its COST, so that a build folder's first `ctest -j` starts the longest first and
+# the cores end together; later runs go by what ctest measured itself (Testing/Temporary/CTestCostData.txt).
 #
 # When the executable cannot list its tests, the whole executable is registered as one test, so that the
 # failure shows when the tests run instead of the tests quietly disappearing.
@@ -22,11 +26,23 @@ if(result EQUAL 0)
   list(REMOVE_DUPLICATES suites)
 endif()
 
+set(costs "")
+if(COSTS AND EXISTS "${COSTS}")
+  file(STRINGS "${COSTS}" costs REGEX "^${NAME}[. ]")
+endif()
+
 set(script "")
 macro(register name)
+  set(cost "")
+  foreach(line IN LISTS costs)
+    if(line MATCHES "^([^ ]+) +([0-9.]+)$" AND CMAKE_MATCH_1 STREQUAL "${name}")
+      set(cost " COST ${CMAKE_MATCH_2}")
+      break()
+    endif()
+  endforeach()
   string(APPEND script "add_test([=[${name}]=] [=[${EXE}]=] ${ARGN})\n"
          "set_tests_properties([=[${name}]=] PROPERTIES WORKING_DIRECTORY [=[${WORKDIR}]=] "
-         "ENVIRONMENT [=[ZM_SOURCE_DIR=${SOURCE_DIR}]=] TIMEOUT ${TIMEOUT})\n")
+         "ENVIRONMENT [=[ZM_SOURCE_DIR=${SOURCE_DIR}]=] TIMEOUT ${TIMEOUT}${cost})\n")
 endmacro()
 if(suites)
   foreach(suite IN LISTS suites)

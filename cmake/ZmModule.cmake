@@ -193,7 +193,7 @@ function(zm_module_tests module)
   add_custom_command(TARGET ${exe} POST_BUILD
     COMMAND ${CMAKE_COMMAND} -DEXE=$<TARGET_FILE:${exe}> -DNAME=${exe} -DOUT=${suites_script}
             -DWORKDIR=${CMAKE_CURRENT_SOURCE_DIR}/tests -DSOURCE_DIR=${PROJECT_SOURCE_DIR} -DTIMEOUT=600
-            -P ${PROJECT_SOURCE_DIR}/cmake/GTestSuites.cmake
+            -DCOSTS=${PROJECT_SOURCE_DIR}/cmake/test-costs.txt -P ${PROJECT_SOURCE_DIR}/cmake/GTestSuites.cmake
     VERBATIM)
   # Until the first link has listed the suites, the executable stands as one test.
   set(include_script ${CMAKE_CURRENT_BINARY_DIR}/${exe}_include.cmake)

@@ -37,10 +37,6 @@
 #include <memory>
 #include <string>
 
-// In sanitizer builds the leak checker skips what fontconfig loses while it reads its configuration once
-// per process.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
-
 namespace {
 
 constexpr double kExitGraceSeconds = 3.0;

@@ -103,6 +103,7 @@ bool DriverTest::runSteps(StepScript& steps, std::string* output, const HeldAnsw
         // A screenshot kept from an earlier run would let the answers go at once.
         const std::string shot = steps.shot(held->step);
         std::filesystem::remove(shot);
+        std::filesystem::remove(releasedMark());
         std::atomic<bool> ended = false;
         std::thread program([&] {
             status = runProgram(steps.script(), out);
@@ -112,6 +113,7 @@ bool DriverTest::runSteps(StepScript& steps, std::string* output, const HeldAnsw
         while (!ended && !std::filesystem::exists(shot))
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         held->release();
+        std::ofstream(releasedMark()) << "released\n";
         program.join();
     }
     EXPECT_EQ(status, 0) << out << readFile(temporaryFolder() + "/err.txt");

@@ -72,14 +72,16 @@ protected:
     // Runs the program as a person would on a machine without a display: no options, no display variables,
     // SDL left to its own choice of driver, the script on its standard input.
     int runProgramWithoutDisplay(const std::string& script, std::string& output);
-    // Answers the sandbox holds back (its hold switches) while a step shows the client waiting: let go once
-    // that step's screenshot is on disk, or when the program ended without it. The test acts on the real
-    // clock: a script that gives it time with a wait (nothing of the program's own under way) needs
-    // programOnRealClock.
+    // Answers the sandbox holds back (its hold switches) while a step shows the client waiting, or whatever
+    // the test does once a step is shown (faults set, counts read): let go once that step's screenshot is on
+    // disk, or when the program ended without it. A script that goes on only after the test has acted puts
+    // awaitRelease() after the step: the program waits there, on either clock, until release has run.
     struct HeldAnswers {
         std::string step;
         std::function<void()> release;
     };
+    // The driver command that waits until the held answers' release has run.
+    std::string awaitRelease() const { return "waitfile " + releasedMark(); }
     // Runs the program on the steps' script, reads back their dumps and checks every step's screenshot; false
     // when the dumps do not match the steps (the program's exit status is checked, not answered). The program's
     // output in `output` when asked for.
@@ -121,6 +123,8 @@ private:
         std::vector<std::string> lines;
     };
     std::shared_ptr<RequestLog> m_requestLog = std::make_shared<RequestLog>();
+    // The file runSteps writes once the held answers' release has run.
+    std::string releasedMark() const { return temporaryFolder() + "/released"; }
 
     // Runs a shell command line of the program (its options and input) with the test's bundle, data and
     // settings, the output in out.txt and err.txt of the test's folder.

@@ -263,14 +263,11 @@ TEST_F(FailingChatSendDriverTest, AMessageTypedOfflineGoesOutOnceOnline) {
     expectShows(steps, "chat-offline-sent", {"controller ZMChatViewController", "\"断网时写的话\"", "\"正在登录...\""});
     expectShows(steps, "chat-online-again", {"\"断网时写的话\""});
     EXPECT_FALSE(StepScript::shows(steps.dump("chat-online-again"), "正在登录...")) << steps.dump("chat-online-again");
-    // Back online the server has it: the resend may repeat it, always as the same message (its id with it).
-    std::vector<std::string> arrived;
+    // Back online the server has it once: the replayed attempt and the resend timer do not both send it.
+    std::size_t arrived = 0;
     for (const auto& message : m_sandbox->messaging().received())
-        if (message.body.find("断网时写的话") != std::string::npos)
-            arrived.push_back(message.body);
-    ASSERT_FALSE(arrived.empty()) << steps.dump("chat-online-again");
-    for (const auto& body : arrived)
-        EXPECT_EQ(body, arrived.front());
+        arrived += message.body.find("断网时写的话") != std::string::npos ? 1 : 0;
+    EXPECT_EQ(arrived, 1u) << steps.dump("chat-online-again");
     // Sent: its spinner gone.
     EXPECT_TRUE(StepScript::shows(steps.dump("chat-offline-sent"), "ActivityIndicatorView (131,62 20x20)"));
     EXPECT_FALSE(StepScript::shows(steps.dump("chat-online-again"), "ActivityIndicatorView (131,62 20x20)"))

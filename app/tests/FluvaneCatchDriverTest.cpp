@@ -8,13 +8,7 @@ namespace {
 
 using namespace zmtest;
 
-
-class FluvaneCatchDriverTest : public FluvaneDriverTestBase {
-protected:
-    // A catch waits for the game's engine to find the butterfly in the camera pictures, at the pace they come on
-    // the real clock.
-    bool programOnRealClock() const override { return true; }
-};
+using FluvaneCatchDriverTest = FluvaneDriverTestBase;
 
 TEST_F(FluvaneCatchDriverTest, CatchAGiftSendItsAddressThenEveryOtherReward) {
     tutorialSeen();

@@ -20,9 +20,6 @@ constexpr int kKingGold[] = {236, 178, 40};
 
 class FluvaneDriverTest : public FluvaneDriverTestBase {
 protected:
-    // The hunt's flights, the game's renderer and its camera pictures on the real clock: one of the walks that
-    // keep that path tested.
-    bool programOnRealClock() const override { return true; }
     // The generated camera scene's pictures play in turn: its blue floor or its grey wall across a band of
     // the picture area.
     static std::size_t cameraScenePixels(const gfx::ImageRef& shot) {
@@ -51,7 +48,14 @@ protected:
     }
 };
 
-TEST_F(FluvaneDriverTest, HuntOverTheCameraPictureAndLeave) {
+// The hunt's flights, the game's renderer and its camera pictures on the real clock: one of the walks that keep
+// that path tested.
+class FluvaneHuntDriverTest : public FluvaneDriverTest {
+protected:
+    bool programOnRealClock() const override { return true; }
+};
+
+TEST_F(FluvaneHuntDriverTest, HuntOverTheCameraPictureAndLeave) {
     StepScript steps(screenshotFolder());
     const auto shows = StepScript::shows;
 

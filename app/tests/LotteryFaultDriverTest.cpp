@@ -282,10 +282,7 @@ namespace {
 
 // A pull-up list whose next page fails, in the program: the fault is set once the first page is shown, so the
 // program keeps the real clock for the second it is given.
-class PullUpFaultDriverTest : public LotteryFaultWalk {
-protected:
-    bool programOnRealClock() const override { return true; }
-};
+using PullUpFaultDriverTest = LotteryFaultWalk;
 
 // The draw history: the second page fails; the alert tells it, the footer under the first page says
 // "加载失败，上拉重试" over its arrow, and the next pull up brings the page.
@@ -298,8 +295,8 @@ TEST_F(PullUpFaultDriverTest, TheDrawHistorysFooterSaysAPageFailedAndAPullUpBrin
     const std::string pullUp = "swipe 160 440 160 40\nwait 1\nswipe 160 440 160 40\nwait 1\nswipe 160 440 160 40\nwait 2";
     StepScript steps(screenshotFolder());
     steps.step(std::string(kToHallsEnd) + "\ntap 开奖公告\nwait 2\ntap 双色球\nwait 2\nidle", "pullup-first");
-    // A second on the real clock for the fault to be set.
-    steps.step("wait 1\n" + pullUp + "\nidle", "pullup-failed");
+    // The fault set before the pull.
+    steps.step(awaitRelease() + "\n" + pullUp + "\nidle", "pullup-failed");
     steps.step("tap 确定\nwait 1", "pullup-footer");
     steps.step(pullUp + "\nidle", "pullup-retried");
     steps.then("quit");

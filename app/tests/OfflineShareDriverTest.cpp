@@ -23,9 +23,6 @@ constexpr const char* kShareButton = "tap 170 42";
 
 class OfflineShareDriverTest : public zmtest::DriverTest {
 protected:
-    // The token is withdrawn while the program waits a real second offline (HeldAnswers polls for the step's
-    // screenshot): on the test clock that wait would pass before the test has acted.
-    bool programOnRealClock() const override { return true; }
     void SetUp() override {
         DriverTest::SetUp();
         zm::sandbox::resetSharingServices();
@@ -58,7 +55,7 @@ TEST_F(OfflineShareDriverTest, AQueuedShareWhoseTokenIsRefusedAsksToBindAgain) {
     StepScript steps(folder);
     sharedOffline(steps, "queued");
     // While offline Sina withdraws the token (when the step above is on disk); back online the queue goes out.
-    steps.step("wait 1\nnetwork on\nwait 3\nidle", "bind-again");
+    steps.step(awaitRelease() + "\nnetwork on\nwait 3\nidle", "bind-again");
     steps.then("quit");
     const HeldAnswers revoke{"queued", [] { zm::sandbox::revokeSharingAccess("sina"); }};
     std::string output;

@@ -17,11 +17,7 @@ namespace {
 
 constexpr const char* kRatePath = "/detail_rate.htm";
 
-class PagedListFaultDriverTest : public zmtest::DriverTest {
-protected:
-    // Faults are set between steps while the program waits a real second (HeldAnswers).
-    bool programOnRealClock() const override { return true; }
-};
+using PagedListFaultDriverTest = zmtest::DriverTest;
 
 TEST_F(PagedListFaultDriverTest, TheReviewsShowTheirFailureRowAndATapLoadsThem) {
     m_sandbox->faults().set(kRatePath, {zm::sandbox::FaultMode::Error, 1});
@@ -62,8 +58,8 @@ TEST_F(PagedListFaultDriverTest, TheShippedOrdersShowTheirFailureRowAndATapLoads
     steps.then("tap 我的\nwait 1\ntype newcomer@sandbox.test\ntap 密码\ntype zumaro密码2\ntap 登录\nwait 3\nidle\n"
                "type 7352\ntap 登录\nwait 3\nidle");
     steps.step("", "orders-counts");
-    // A second on the real clock for the fault to be set.
-    steps.step("wait 1\ntap 待买家确认收货订单\nwait 2\nidle\nwait 1", "orders-failed");
+    // The fault set before the tap.
+    steps.step(awaitRelease() + "\ntap 待买家确认收货订单\nwait 2\nidle\nwait 1", "orders-failed");
     steps.step("tap 数据加载失败\nwait 1\nidle", "orders-retried");
     steps.then("quit");
     ASSERT_TRUE(runSteps(steps, nullptr, &failNext));
@@ -97,8 +93,8 @@ TEST_F(PagedListFaultDriverTest, TheShopSearchsSecondPageShowsItsFailureRowAndAT
     }};
     zmtest::StepScript steps(screenshotFolder());
     steps.step("open http://shopsearch.m.sandbox.test/?q=Stall\nwait 3\nidle", "stalls-first");
-    // A second on the real clock for the fault to be set, then down to the loading row.
-    steps.step("wait 1\nswipe 160 400 160 100\nwait 1\nswipe 160 400 160 100\nwait 1\nswipe 160 400 160 100\nwait 1\n"
+    // The fault set, then down to the loading row.
+    steps.step(awaitRelease() + "\nswipe 160 400 160 100\nwait 1\nswipe 160 400 160 100\nwait 1\nswipe 160 400 160 100\nwait 1\n"
                "idle\nwait 1",
                "stalls-failed");
     steps.step("tap 数据加载失败\nwait 1\nidle", "stalls-retried");

@@ -29,9 +29,10 @@ protected:
             .write(reinterpret_cast<const char*>(png->data()), static_cast<std::streamsize>(png->size()));
         return folder;
     }
-    // Scanning resumes with new pictures only when the camera starts again: through the history and back.
-    static std::string rescan(const std::string& folder) {
-        return "tap 历史\nwait 1\nframes " + folder + "\nback\nwait 5";
+    // Scanning resumes with new pictures only when the camera starts again: through the history and back,
+    // until the card shows that text (the scan's pace is the machine's, whatever the clock).
+    static std::string rescan(const std::string& folder, const std::string& shown) {
+        return "tap 历史\nidle\nframes " + folder + "\nback\nwaitfor " + shown + " 20\nidle";
     }
 };
 
@@ -50,9 +51,9 @@ TEST_F(ScannerDriverTest, ScanCardsSupermarketsUntrustedLinkAndHistory) {
     steps.step("", "scanner");
     steps.step("tap 历史\nwait 1", "history-empty");
     steps.step("frames " + held + "\nback\nwait 5", "waiting");
-    steps.step("waitfor 超市价 30\n" + rescan(bothPrices), "price-card");
+    steps.step("waitfor 超市价 30\n" + rescan(bothPrices, "¥52.50"), "price-card");
     steps.step("tap 超市价\nwait 3", "supermarket");
-    steps.step("back\nwait 1\n" + rescan(untrusted), "link-card");
+    steps.step("back\nwait 1\n" + rescan(untrusted, "网页"), "link-card");
     steps.step("tap 网页\nwait 1", "sheet");
     steps.step("tap 确定\nwait 2", "browser");
     steps.step("back\nwait 1\ntap 历史\nwait 1", "history-full");
@@ -178,23 +179,25 @@ TEST_F(ScannerCardsDriverTest, EachCardKind) {
         const char* name;
         std::vector<std::uint8_t> picture;
         std::vector<const char*> texts;
+        const char* shown;  // once the card shows it, the step is taken
     };
     const Kind kinds[] = {
-        {"card-text", zmtest::scan::qrPicture("Tea & cakes"), {"controller rlStyleViewController10", "\"文本内容\"", "\"Tea & cakes\""}},
+        {"card-text", zmtest::scan::qrPicture("Tea & cakes"), {"controller rlStyleViewController10", "\"文本内容\"", "\"Tea & cakes\""},
+         "Tea & cakes"},
         {"card-item", zmtest::scan::qrPicture(sandbox + "/item/2001"),
-         {"controller rlStyleViewController13", "\"Teapot 玻璃 No.1\"", "\"参考价    ¥57.0 \""}},
+         {"controller rlStyleViewController13", "\"Teapot 玻璃 No.1\"", "\"参考价    ¥57.0 \""}, "参考价"},
         {"card-shop", zmtest::scan::qrPicture(sandbox + "/shop/3101"),
-         {"controller rlStyleViewController14", "\"Sandbox Tea House 紫砂茶坊\""}},
+         {"controller rlStyleViewController14", "\"Sandbox Tea House 紫砂茶坊\""}, "Sandbox Tea House"},
         {"card-error", zmtest::scan::eanPicture("6901234567007"),
-         {"controller rlBarcodeErrorViewController", "\"尚未找到精确结果\""}},
+         {"controller rlBarcodeErrorViewController", "\"尚未找到精确结果\""}, "尚未找到精确结果"},
         {"card-unknown", zmtest::scan::eanPicture("9787020002207"),
-         {"controller rlBarcodeViewController", "\"发现未知条码：9787020002207\"", "\"前往下载\""}},
+         {"controller rlBarcodeViewController", "\"发现未知条码：9787020002207\"", "\"前往下载\""}, "发现未知条码"},
     };
     steps.then("frames " + pictureFolder("blank", std::vector<std::uint8_t>(zmtest::scan::kCodePictureWidth *
                                                                               zmtest::scan::kCodePictureHeight * 4, 200)) +
                "\nopen fennix://scan\nwait 2");
     for (const Kind& kind : kinds)
-        steps.step(rescan(pictureFolder(kind.name, kind.picture)), kind.name);
+        steps.step(rescan(pictureFolder(kind.name, kind.picture), kind.shown), kind.name);
     steps.then("quit");
 
     ASSERT_TRUE(runSteps(steps));

@@ -7,6 +7,7 @@
 #include "DriverTestSupport.h"
 
 #include "messaging/core/ImCommandIds.h"
+#include "platform/foundation/Clock.h"
 #include "platform/foundation/UserDefaults.h"
 #include "sandbox/MessagingServer.h"
 
@@ -22,9 +23,6 @@ namespace {
 
 class SecondStartDriverTest : public zmtest::DriverTest {
 protected:
-    // The logins are counted while the program waits a real second (HeldAnswers): on the test clock that wait
-    // would pass before the test has counted.
-    bool programOnRealClock() const override { return true; }
     // The messaging logins the sandbox has received since it was last cleared.
     std::size_t messagingLogins() const {
         const auto received = m_sandbox->messaging().received();
@@ -79,13 +77,15 @@ TEST_F(SecondStartDriverTest, AStartAfterMoreThanFiveMinutesAwayLogsInOnlyFromAC
     ASSERT_GE(messagingLogins(), 1u) << "the first start logged in to messaging";
 
     // The quit's time, read from the program's preferences on the same data folder, moved 301 s back: as if
-    // the person came back five minutes and a second later.
+    // the person came back five minutes and a second later. The test clock's jumps put the program's time
+    // ahead of the real time, where the next start's clock begins again: the earlier of the two counts.
     fnd::UserDefaults::resetStandardUserDefaults();
     {
         auto& defaults = fnd::UserDefaults::standardUserDefaults();
         const auto quitAt = defaults.dateForKey(kHibernatedAtKey);
         ASSERT_TRUE(quitAt) << "the quit kept when it left messaging";
-        ASSERT_TRUE(defaults.setObjectForKey(fnd::Date(*quitAt - 301), kHibernatedAtKey));
+        const double leftAt = std::min(*quitAt, fnd::SystemClock().now());
+        ASSERT_TRUE(defaults.setObjectForKey(fnd::Date(leftAt - 301), kHibernatedAtKey));
         ASSERT_TRUE(defaults.synchronize());
     }
     fnd::UserDefaults::resetStandardUserDefaults();
@@ -95,9 +95,9 @@ TEST_F(SecondStartDriverTest, AStartAfterMoreThanFiveMinutesAwayLogsInOnlyFromAC
     zmtest::StepScript steps(folder + "/third");
     std::filesystem::create_directories(folder + "/third");
     // Settled after the start (where the second start had logged in by itself); the logins are counted once
-    // its screenshot is on disk, while the program waits a moment before the chat entry.
+    // its screenshot is on disk, while the program waits for them before the chat entry.
     steps.step("idle\nwait 1\nidle", "started");
-    steps.then("wait 1");
+    steps.then(awaitRelease());
     steps.step("open talkTo://sandbox_seller\nwaitfor 2012-06-10 05:26", "chat");
     std::size_t loginsAtStart = 0;
     const HeldAnswers counted{"started", [&] { loginsAtStart = messagingLogins(); }};

@@ -11,6 +11,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace gfx {
 
 ZM_LAZY_LIBRARY_DEFINE(FreeType, "libfreetype.so.6", ZM_FREETYPE_FUNCTIONS)
@@ -178,7 +182,15 @@ FontFaces::FontFaces() {
                          (freetype ? fontconfig.error().message : freetype.error().message) + ")");
         return;
     }
-    fontconfigApi().FcInit();
+    {
+#if defined(__SANITIZE_ADDRESS__)
+        // fontconfig loses two blocks while it parses its configuration, once per process. The leak checker
+        // skips them here rather than by a suppression, which would have it read the program's (compressed)
+        // debug sections at every exit to match the leak's stack: most of a small test's time.
+        const __lsan::ScopedDisabler knownLeak;
+#endif
+        fontconfigApi().FcInit();
+    }
     m_ready = freetypeApi().FT_Init_FreeType(&m_ft) == 0;
 }
 

@@ -116,13 +116,13 @@ fnd::Result<std::vector<std::uint8_t>> encodePng(int width, int height, std::spa
     image.width = static_cast<png_uint_32>(width);
     image.height = static_cast<png_uint_32>(height);
     image.format = PNG_FORMAT_RGBA;
-    png_alloc_size_t size = 0;
-    if (!pngApi().png_image_write_to_memory(&image, nullptr, &size, 0, rgba.data(), 0, nullptr))
-        return codecError(3, std::string("PNG: ") + image.message);
+    // One pass into room for the largest outcome: asking for the size first would compress the picture twice.
+    png_alloc_size_t size = PNG_IMAGE_PNG_SIZE_MAX(image);
     std::vector<std::uint8_t> out(size);
     if (!pngApi().png_image_write_to_memory(&image, out.data(), &size, 0, rgba.data(), 0, nullptr))
         return codecError(3, std::string("PNG: ") + image.message);
     out.resize(size);
+    out.shrink_to_fit();
     return out;
 }
 

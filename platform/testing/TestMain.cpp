@@ -1,9 +1,5 @@
 #include <gtest/gtest.h>
 
-// The leak checker skips what fontconfig loses while it parses its own configuration once per process
-// (a known leak of the library, not of ours).
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
-
 // The thread checker cannot see the synchronisation inside the software GL driver (its own worker threads,
 // uninstrumented), so it reports every texture the game uploads: reports inside the driver are skipped.
 extern "C" const char* __tsan_default_suppressions() {

@@ -383,6 +383,7 @@ void Messenger::manualLogout() {
     invalidateRetryTimers();
     shareUploadDataParamList().clear();
     shareResendMsgInfoList().clear();
+    m_attemptsInFlight.clear();
     shareQuilloOnlineList().clear();
     (void)m_env.data->saveCoreData();
     m_env.data->manualLogout();

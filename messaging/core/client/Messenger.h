@@ -324,6 +324,7 @@ public:
     void addIntoResentMsgListIfNeed(const rt::Ref<db::ManagedObject>& message);
     void removeResentMsgWithId(std::int64_t messageId);
     void reSendMsgLater();
+    // Sends the first listed message that has no attempt waiting for its answer.
     void timerResendMsg();
     void reRequestUploadDataLater();
     void timerReRequestUploadData();
@@ -467,6 +468,10 @@ private:
                                      const fnd::Bytes& file, const std::string& mime);
     void startUpload(fnd::Dictionary parameters, const rt::Ref<db::ManagedObject>& message);
     void sendImRequest(const db::ManagedObject& message, const SMsgItem& item);
+    // The attempts of chat messages (MessengerResend.cpp): marked as they go out, cleared by their outcome.
+    void markAttemptSent(const db::ManagedObject& message);
+    void attemptSettled(std::int64_t messageId);
+    bool hasAttemptInFlight(std::int64_t messageId) const;
     // A Quillo file-information item: completes the pictures waiting for its md5 and records it.
     void applyFileInformation(const SMsgItem& item, const std::string& peerId);
     // A picture announced by md5: completed from recorded file information, else left waiting.
@@ -500,6 +505,8 @@ private:
     float m_resendDelay = 0;
     float m_uploadDelay = 0;
     std::shared_ptr<fnd::Timer> m_resendTimer;
+    // Message id -> when its latest attempt went out (main loop clock), until the transport gives its outcome.
+    std::map<std::int64_t, fnd::TimeInterval> m_attemptsInFlight;
     std::shared_ptr<fnd::Timer> m_uploadTimer;
 
     // The work thread.

@@ -154,12 +154,16 @@ void Messenger::settleSentMessage(const rt::Ref<db::ManagedObject>& message, boo
 }
 
 void Messenger::doResponseImReqSendImMessage(bool success, const std::string& request) {
+    CImReqSendimmessage sent;
+    const bool unpacked = sent.UnpackData(request) == kPackOk;
+    // Receipts share the command; only chat messages (type 0) have attempts.
+    if (unpacked && sent.msgType == 0)
+        attemptSettled(sent.msgId);
     if (!success) {
         reSendMsgLater();
         return;
     }
-    CImReqSendimmessage sent;
-    if (sent.UnpackData(request) != kPackOk)
+    if (!unpacked)
         return;
     if (isQuilloUserId(sent.receiverId))
         settleSentMessage(m_store.getQuilloMessageByIdAndReceiverId(sent.msgId, sent.receiverId), true);
@@ -168,12 +172,15 @@ void Messenger::doResponseImReqSendImMessage(bool success, const std::string& re
 }
 
 void Messenger::doResponseMPCSReqSendMessage(bool success, const std::string& request) {
+    CMpcsReqSendMsg sent;
+    const bool unpacked = sent.UnpackData(request) == kPackOk;
+    if (unpacked)
+        attemptSettled(sent.msgId);
     if (!success) {
         reSendMsgLater();
         return;
     }
-    CMpcsReqSendMsg sent;
-    if (sent.UnpackData(request) == kPackOk)
+    if (unpacked)
         settleSentMessage(m_store.getMessageByIdAndSenderId(sent.msgId, m_env.data->getUserId()), false);
 }
 

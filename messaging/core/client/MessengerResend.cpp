@@ -10,6 +10,7 @@
 #include "messaging/services/DataEnvironment.h"
 #include "messaging/services/Utils.h"
 
+#include "platform/foundation/Clock.h"
 #include "platform/foundation/MainLoop.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/URLCache.h"
@@ -23,6 +24,9 @@ namespace {
 
 constexpr float kRetryStepSeconds = 5;
 constexpr float kMaxRetrySeconds = 60;
+// Every attempt gets an outcome from the transport: the call's time-out (waiting offline included, and the
+// rest of it after the replay). Older marks are of attempts whose outcome got lost with a replaced link.
+constexpr fnd::TimeInterval kAttemptOutcomeLimit = 3.0 * kSendMessageTimeout;
 
 // Every ":80/" (any case) replaced by "/": the service's URLs name the default port.
 std::string withoutDefaultPort(const std::string& url) {
@@ -81,6 +85,17 @@ void Messenger::removeResentMsgWithId(std::int64_t messageId) {
         list.erase(it);
 }
 
+void Messenger::markAttemptSent(const db::ManagedObject& message) {
+    m_attemptsInFlight[message.value("messageId").intValue()] = fnd::now();
+}
+
+void Messenger::attemptSettled(std::int64_t messageId) { m_attemptsInFlight.erase(messageId); }
+
+bool Messenger::hasAttemptInFlight(std::int64_t messageId) const {
+    const auto it = m_attemptsInFlight.find(messageId);
+    return it != m_attemptsInFlight.end() && fnd::now() - it->second < kAttemptOutcomeLimit;
+}
+
 void Messenger::scheduleRetry(float& delay, std::shared_ptr<fnd::Timer>& timer, void (Messenger::*action)()) {
     checkMainThread();
     delay = std::min(kMaxRetrySeconds, delay + kRetryStepSeconds);
@@ -121,9 +136,13 @@ void Messenger::invalidateRetryTimers() {
 void Messenger::timerResendMsg() {
     m_resendTimer.reset();
     auto& list = shareResendMsgInfoList();
-    if (list.empty())
-        return;
-    const ResendEntry entry = list.front();
+    // A message whose attempt still waits (queued offline and replayed on the next login, or sent and not
+    // answered) is left to that attempt: sending it again would put it on the wire twice.
+    const auto next = std::find_if(list.begin(), list.end(),
+                                   [this](const ResendEntry& entry) { return !hasAttemptInFlight(entry.messageId); });
+    if (next == list.end())
+        return;  // each outcome schedules the next round
+    const ResendEntry entry = *next;
     const std::string own = m_env.data->getUserId();
     if (entry.kind == kResendQuillo) {
         if (auto message = m_store.getQuilloMessageByIdAndSenderId(entry.messageId, own))

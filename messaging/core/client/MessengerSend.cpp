@@ -195,6 +195,7 @@ void Messenger::sendImRequest(const db::ManagedObject& message, const SMsgItem& 
     request.data = packedBodyOf(item);
     std::string body;
     request.PackData(body);
+    markAttemptSent(message);
     m_env.net->asyncCall(kCmdSendImMessage, body, m_link, kSendMessageTimeout);
 }
 
@@ -237,6 +238,7 @@ void Messenger::sendMpcsMessage(const rt::Ref<db::ManagedObject>& message) {
     request.msgId = message->value("messageId").intValue();
     std::string body;
     request.PackData(body);
+    markAttemptSent(*message);
     m_env.net->asyncCall(kCmdMpcsSendMsg, body, m_link, kSendMessageTimeout);
 }
 

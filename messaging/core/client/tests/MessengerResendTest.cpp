@@ -5,6 +5,8 @@
 
 #include "messaging/core/store/MessengerModel.h"
 
+#include <algorithm>
+
 namespace zm::msg::testing {
 namespace {
 
@@ -86,6 +88,67 @@ TEST_F(ResendTest, AnEmptyUploadListUploadsNothing) {
     advance(5);
     EXPECT_FALSE(messenger->isUploadTimerPending());
     EXPECT_TRUE(Messenger::shareUploadDataParamList().empty());
+}
+
+}  // namespace
+}  // namespace zm::msg::testing
+
+namespace zm::msg::testing {
+namespace {
+
+// The resend timer against the sandbox: a message goes out once per attempt.
+class ResendAttemptTest : public MessengerTest {
+protected:
+    void SetUp() override {
+        MessengerTest::SetUp();
+        ASSERT_TRUE(loginTestAccount());
+        session = messenger->insertQuilloSession(0, kPeerUserId, "", true);
+    }
+    std::int64_t sendText(const std::string& text) {
+        messenger->sendQuilloText(text, session);
+        return messenger->getLastQuilloMessage(session)->value("messageId").intValue();
+    }
+    // The chat requests of that message the server received.
+    std::size_t sendsOf(std::int64_t id) {
+        const auto all = sentImRequests();
+        return static_cast<std::size_t>(std::count_if(all.begin(), all.end(), [id](const CImReqSendimmessage& r) {
+            return r.msgType == 0 && r.msgId == id;
+        }));
+    }
+    // A call the server does not answer fails on the transport clock (the main loop's stands still).
+    bool failedOnTheTransportClock() {
+        return pumpUntil([this] { return messenger->isResendTimerPending(); });
+    }
+
+    rt::Ref<db::ManagedObject> session;
+};
+
+TEST_F(ResendAttemptTest, AFiringWhileTheAttemptWaitsSendsNothingAndAFailedAttemptIsSentAgain) {
+    server().setHoldingAnswers(true, kCmdSendImMessage);
+    // A receipt that fails (no answer) starts the resend timer; a text typed then is under way when it fires.
+    messenger->sendConfirmMessageRaw(77, kPeerUserId, 4);
+    ASSERT_TRUE(waitForImRequests(1));
+    ASSERT_TRUE(failedOnTheTransportClock());
+    const std::int64_t typed = sendText("typed");
+    ASSERT_TRUE(waitForImRequests(2));
+    advance(messenger->resendDelay());
+    EXPECT_FALSE(messenger->isResendTimerPending());
+    server().setHoldingAnswers(false);
+    server().releaseHeldAnswers();
+    ASSERT_TRUE(waitUntil([] { return Messenger::shareResendMsgInfoList().empty(); }));
+    EXPECT_EQ(sendsOf(typed), 1u) << "the firing left the waiting attempt alone";
+
+    // An attempt that failed is sent again at the next firing, as the same message.
+    server().setHoldingAnswers(true, kCmdSendImMessage);
+    const std::size_t before = sentImRequests().size();
+    const std::int64_t lost = sendText("lost");
+    ASSERT_TRUE(waitForImRequests(before + 1));
+    ASSERT_TRUE(failedOnTheTransportClock());
+    server().setHoldingAnswers(false);
+    server().releaseHeldAnswers();
+    advance(messenger->resendDelay());
+    ASSERT_TRUE(waitUntil([] { return Messenger::shareResendMsgInfoList().empty(); }));
+    EXPECT_EQ(sendsOf(lost), 2u);
 }
 
 }  // namespace

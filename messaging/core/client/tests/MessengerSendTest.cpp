@@ -101,11 +101,11 @@ TEST_F(SendTest, ATextGoesOutAsAChatMessageAndWaitsInTheResendList) {
     EXPECT_EQ(requests[0].msgId, id);
     EXPECT_EQ(itemsOf(requests[0]), (std::vector<SMsgItem>{{0, "hello", "", 0, 0}}));
 
-    // A resend puts the same message on the wire again; the entry stays until the answer.
-    messenger->timerResendMsg();
-    ASSERT_TRUE(waitForImRequests(2));
-    EXPECT_EQ(chatRequests().back().msgId, id);
+    // The entry stays until the answer; a firing meanwhile leaves the waiting attempt alone.
     EXPECT_EQ(Messenger::shareResendMsgInfoList().size(), 1u);
+    messenger->timerResendMsg();
+    ASSERT_TRUE(waitUntil([] { return Messenger::shareResendMsgInfoList().empty(); }));
+    EXPECT_EQ(chatRequests().size(), 1u);
 }
 
 TEST_F(SendTest, AReceiverBeyond64BytesGoesOutEmpty) {
