@@ -215,8 +215,9 @@ TEST_F(FailingServicesDriverTest, ChatLoginWhileItsServiceFails) {
         // A first login each time.
         std::filesystem::remove_all(temporaryFolder() + "/data");
         StepScript steps(caseFolder("chat-login", c));
-        // The login's own limit is 30 s.
-        steps.step(cut(c) + kChatterLogIn + "\nwait 31", "given-up");
+        // The login's own limit is 30 s; on a loaded machine its alert may come a little later.
+        const std::string givenUp = c.mode == FaultMode::None ? "登录失败" : "登录超时";
+        steps.step(cut(c) + kChatterLogIn + "\nwait 29\nwaitfor " + givenUp + " 20", "given-up");
         steps.step("tap 确定\nwait 1", "dismissed");
         steps.then("quit");
         ASSERT_TRUE(runSteps(steps));

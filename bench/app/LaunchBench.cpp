@@ -42,6 +42,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -115,6 +116,33 @@ LaunchFigures launchOnce() {
     return figures;
 }
 
+// Runs measure() in a forked child, so every run starts from a fresh process, and hands its figures back
+// through a pipe; nothing when the child could not be made or did not answer.
+template <class Figures, class Measure>
+std::optional<Figures> inFreshProcess(Measure measure) {
+    int fds[2];
+    if (pipe(fds) != 0)
+        return std::nullopt;
+    const pid_t child = fork();
+    if (child == 0) {
+        close(fds[0]);
+        const Figures figures = measure();
+        (void)!write(fds[1], &figures, sizeof figures);
+        _exit(0);
+    }
+    close(fds[1]);
+    Figures figures;
+    const bool complete = child > 0 && read(fds[0], &figures, sizeof figures) == static_cast<ssize_t>(sizeof figures);
+    close(fds[0]);
+    if (child > 0) {
+        int status = 0;
+        waitpid(child, &status, 0);
+    }
+    if (!complete)
+        return std::nullopt;
+    return figures;
+}
+
 void BM_LaunchToFirstDrawnTabBar(benchmark::State& state) {
     long peak = 0;
     std::vector<double> wall;
@@ -124,28 +152,12 @@ void BM_LaunchToFirstDrawnTabBar(benchmark::State& state) {
     for (auto _ : state) {
         const std::string data = g_workFolder + "/data" + std::to_string(run++);
         setenv("ZUMARO_DATA", data.c_str(), 1);
-        int fds[2];
-        if (pipe(fds) != 0) {
-            state.SkipWithError("no pipe");
-            return;
-        }
-        const pid_t child = fork();
-        if (child == 0) {
-            close(fds[0]);
-            const LaunchFigures figures = launchOnce();
-            (void)!write(fds[1], &figures, sizeof figures);
-            _exit(0);
-        }
-        close(fds[1]);
-        LaunchFigures figures;
-        const bool complete = read(fds[0], &figures, sizeof figures) == static_cast<ssize_t>(sizeof figures);
-        close(fds[0]);
-        int status = 0;
-        waitpid(child, &status, 0);
-        if (!complete || !figures.drawn) {
+        const auto measured = inFreshProcess<LaunchFigures>(launchOnce);
+        if (!measured || !measured->drawn) {
             state.SkipWithError("the launch did not draw its tab bar");
             return;
         }
+        const LaunchFigures& figures = *measured;
         state.SetIterationTime(figures.seconds);
         wall.push_back(figures.seconds);
         peak = std::max(peak, figures.peakKilobytes);
@@ -216,28 +228,12 @@ void BM_OpenRouteToFirstFrame(benchmark::State& state, const std::string& url) {
     int run = 0;
     for (auto _ : state) {
         setenv("ZUMARO_DATA", (g_workFolder + "/push" + std::to_string(run++)).c_str(), 1);
-        int fds[2];
-        if (pipe(fds) != 0) {
-            state.SkipWithError("no pipe");
-            return;
-        }
-        const pid_t child = fork();
-        if (child == 0) {
-            close(fds[0]);
-            const PushFigures figures = openRouteOnce(url);
-            (void)!write(fds[1], &figures, sizeof figures);
-            _exit(0);
-        }
-        close(fds[1]);
-        PushFigures figures;
-        const bool complete = read(fds[0], &figures, sizeof figures) == static_cast<ssize_t>(sizeof figures);
-        close(fds[0]);
-        int status = 0;
-        waitpid(child, &status, 0);
-        if (!complete || !figures.opened || !figures.drawn) {
+        const auto measured = inFreshProcess<PushFigures>([&] { return openRouteOnce(url); });
+        if (!measured || !measured->opened || !measured->drawn) {
             state.SkipWithError(("the route did not open and draw: " + url).c_str());
             return;
         }
+        const PushFigures& figures = *measured;
         state.SetIterationTime(figures.mainCpuSeconds);
         cpu.push_back(figures.mainCpuSeconds * 1000.0);
         wall.push_back(figures.seconds * 1000.0);
