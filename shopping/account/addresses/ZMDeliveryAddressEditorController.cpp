@@ -3,6 +3,7 @@
 #include "shopping/account/addresses/DeliverCalls.h"
 #include "shopping/account/addresses/ZMDeliveryViewController.h"
 
+#include "core/ZMErrorResponse.h"
 #include "models/ZMShippingAddress.h"
 #include "platform/graphics/Font.h"
 #include "platform/runtime/ClassDescription.h"
