@@ -232,6 +232,7 @@ TEST_F(LoginTest, AFailureWithoutARecordedLoginOnlyReportsIt) {
 
 TEST_F(LoginTest, ReloginSuccessPostsWithoutPayloadAndKeepsTheBaseAndOffset) {
     ASSERT_TRUE(loginTestAccount());
+    const std::int64_t base = messenger->messageIdBase();
     const std::int64_t offset =
         fnd::UserDefaults::standardUserDefaults().integerForKey(kUserDefaultKeyServerTimeInterval);
     messenger->setNeedAutoLogin(false);
@@ -244,7 +245,7 @@ TEST_F(LoginTest, ReloginSuccessPostsWithoutPayloadAndKeepsTheBaseAndOffset) {
     ASSERT_EQ(names(), std::vector<std::string>{kMessengerLoginSuccess});
     EXPECT_TRUE(posted.front().payload.isNull());
     EXPECT_TRUE(messenger->isNeedAutoLogin());
-    EXPECT_EQ(messenger->messageIdBase(), kTestBaseNumber * 10000);
+    EXPECT_EQ(messenger->messageIdBase(), base);
     EXPECT_EQ(fnd::UserDefaults::standardUserDefaults().integerForKey(kUserDefaultKeyServerTimeInterval), offset);
     EXPECT_EQ(environment->getUserId(), kTestUserId);
 }

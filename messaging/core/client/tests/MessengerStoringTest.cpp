@@ -138,6 +138,9 @@ TEST_F(StoringTest, TheSenderRuleFollowsTheConversationType) {
 }
 
 TEST_F(StoringTest, InsertsNumberMessagesAndFileThemByCalendarDay) {
+    // The base is the sandbox's clock at the login, which a slow login moves past the test's start.
+    const std::int64_t base = messenger->messageIdBase();
+    EXPECT_GE(base, kTestBaseNumber * 10000);
     auto session = messenger->insertSession(kSessionTypeSingle, kOtherSitePeer, "Peer", true);
     ASSERT_TRUE(session);
     EXPECT_EQ(session->value("sessionName").stringValue(), "Peer");
@@ -152,7 +155,7 @@ TEST_F(StoringTest, InsertsNumberMessagesAndFileThemByCalendarDay) {
                                            true, nullptr);
     ASSERT_TRUE(first && second);
     EXPECT_EQ(second->value("index").intValue(), first->value("index").intValue() + 1);
-    EXPECT_EQ(first->value("messageId").intValue(), kTestBaseNumber * 10000 + 1);
+    EXPECT_EQ(first->value("messageId").intValue(), base + 1);
     EXPECT_EQ(second->value("messageId").intValue(), 77);
     EXPECT_EQ(first->value("sectionName").stringValue(), "2013/12/30");
     EXPECT_FALSE(first->value("unread").boolValue());
