@@ -47,6 +47,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <optional>
 #include <random>
@@ -342,6 +343,12 @@ bool HeadlessDriver::waitUntilQuiet(double seconds) {
 
 bool HeadlessDriver::execute(const std::string& rawLine) {
     const std::string line = expandPlaceholders(rawLine);
+    // ZM_DRIVER_TIMES=<file>: each command's real time appended to the file, to see where a walk's seconds go.
+    static std::ofstream times = [] {
+        const char* path = std::getenv("ZM_DRIVER_TIMES");
+        return path && *path ? std::ofstream(path, std::ios::app) : std::ofstream();
+    }();
+    const auto started = std::chrono::steady_clock::now();
     std::istringstream words(line);
     std::string command;
     words >> command;
@@ -466,6 +473,9 @@ bool HeadlessDriver::execute(const std::string& rawLine) {
     fnd::MainLoop::main().runUntilIdle();
     report(command, status);
     reportOpenedURLs();
+    if (times.is_open())
+        times << std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count() << " s: " << line
+              << std::endl;
     return true;
 }
 
