@@ -5,19 +5,50 @@
 #include "platform/foundation/Paths.h"
 
 #include <cstdlib>
+#include <deque>
+#include <utility>
 
 namespace fnd {
 namespace {
 
 constexpr std::uint64_t kMaxSettingsFile = 4 * 1024 * 1024;
 
+// The dictionaries of the last few settings files read, each with the text it was read from, newest first.
+// Tests reload around every case and after each file they write, and parsing the same deployment file again each
+// time was a good part of their cost. The cache is keyed by the whole text, not a path, size or time stamp: a
+// file rewritten within the same second at the same length never reads stale, and a text seen under another path
+// (each test's own bundle folder) is still found. Values are copied on write, so no holder sees another's changes.
+class RecentFiles {
+public:
+    std::optional<Value> find(const std::string& text) {
+        std::lock_guard lock(m_mutex);
+        for (const auto& [seen, values] : m_entries)
+            if (seen == text) return values;
+        return std::nullopt;
+    }
+    void add(std::string text, Value values) {
+        std::lock_guard lock(m_mutex);
+        if (m_entries.size() == kKept) m_entries.pop_back();
+        m_entries.emplace_front(std::move(text), std::move(values));
+    }
+
+private:
+    // The bundle file and the override, each as shipped and as a test rewrote it.
+    static constexpr std::size_t kKept = 4;
+    std::mutex m_mutex;
+    std::deque<std::pair<std::string, Value>> m_entries;
+};
+
 // The dictionary in a settings file; an error for an unreadable file or one that holds no dictionary.
 Result<Value> readSettingsFile(const std::string& path) {
+    static RecentFiles recent;
     auto bytes = readFile(path, kMaxSettingsFile);
     if (!bytes) return bytes.error();
+    if (auto known = recent.find(*bytes)) return std::move(*known);
     auto parsed = Json::parse(*bytes);
     if (!parsed) return makeError("fnd.settings", 1, "settings file is not JSON: " + path);
     if (!parsed->isDictionary()) return makeError("fnd.settings", 2, "settings file holds no object: " + path);
+    recent.add(std::move(bytes).value(), *parsed);
     return std::move(parsed).value();
 }
 

@@ -5,6 +5,9 @@
 #include "platform/testing/AppTest.h"
 
 #include <cstdlib>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -77,6 +80,26 @@ TEST_F(BundleSettingsTest, OverrideFileReplacesKeyByKey) {
     EXPECT_EQ(settings.value("api.list"), Value::array({3}));  // arrays replace, never merge
     EXPECT_EQ(settings.boolean("keep"), true);
     EXPECT_EQ(settings.integer("extra.x"), 1);
+}
+
+// Reloads reuse what was read from a text seen before: a rewrite of the same length must still read anew, a text
+// seen again must give its own values, and a changed copy of the values must not reach the next reader.
+TEST_F(BundleSettingsTest, EveryReloadReadsTheFileAsItNowIs) {
+    Settings& settings = Settings::shared();
+    const std::vector<std::pair<std::string, std::int64_t>> cases = {
+        {R"({"sandbox":{"port":11111}})", 11111},
+        {R"({"sandbox":{"port":22222}})", 22222},  // same length, written at once
+        {R"({"sandbox":{"port":11111}})", 11111},  // a text read before
+    };
+    for (const auto& [text, port] : cases) {
+        writeBundleFile("settings.json", text);
+        ASSERT_TRUE(settings.loadStatus().ok()) << text;
+        EXPECT_EQ(settings.integer("sandbox.port"), port) << text;
+        Value copy = settings.all();
+        copy.set("sandbox", Value(Dictionary()));
+        ASSERT_TRUE(settings.reload().ok());
+        EXPECT_EQ(settings.integer("sandbox.port"), port) << text;
+    }
 }
 
 TEST_F(BundleSettingsTest, UnreadableOverrideIsReportedAndBundleValuesRemain) {
