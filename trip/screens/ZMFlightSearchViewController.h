@@ -54,6 +54,8 @@ class ZMFlightSearchViewController : public ZMTripBaseViewController,
     const ui::Ref<ui::Label>& arriveCityLabel() const { return m_arriveCityLabel; }
     std::int64_t currentSelectCityIndex() const { return m_currentSelectCityIndex; }
     const fnd::Value& tipContent() const { return m_tipContent; }
+    // Whether the promotion's request is out, its answer not yet handled.
+    bool isLoadingTip() const { return m_tipContentRequest != 0; }
     const ui::Ref<ui::View>& tipView() const { return m_tipView; }
     const ui::Ref<ui::View>& bannerView() const { return m_bannerView; }
     const std::optional<std::string>& detailUrlStr() const { return m_detailUrlStr; }

@@ -231,7 +231,9 @@ TEST_F(FlightSearchHomeTest, PromotionBannerFollowsTheAnswer) {
         auto home = ZMFlightSearchViewController::create();
         m_navigation->setViewControllers({home}, false);
         runUntilIdle();
-        runUntil([&] { return home->bannerView() != nullptr; }, 2);
+        // Waits for the answer itself: a page without a banner shows nothing to wait for.
+        ASSERT_TRUE(runUntil([&] { return !home->isLoadingTip(); }));
+        EXPECT_EQ(home->tipContent().isDictionary(), std::string_view(c.variant) != "notJson");
         EXPECT_EQ(home->bannerView() != nullptr, c.banner);
         if (c.banner) {
             EXPECT_EQ(home->bannerView()->frame(), gfx::Rect(0, home->view()->bounds().height() - 40 - 108, 320, 40));
