@@ -4,7 +4,9 @@
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Paths.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <iterator>
 #include <deque>
 #include <utility>
 
@@ -13,7 +15,7 @@ namespace {
 
 constexpr std::uint64_t kMaxSettingsFile = 4 * 1024 * 1024;
 
-// The dictionaries of the last few settings files read, each with the text it was read from, newest first.
+// The dictionaries of the last few settings texts read, each with the text it was read from, the last used first.
 // Tests reload around every case and after each file they write, and parsing the same deployment file again each
 // time was a good part of their cost. The cache is keyed by the whole text, not a path, size or time stamp: a
 // file rewritten within the same second at the same length never reads stale, and a text seen under another path
@@ -22,9 +24,11 @@ class RecentFiles {
 public:
     std::optional<Value> find(const std::string& text) {
         std::lock_guard lock(m_mutex);
-        for (const auto& [seen, values] : m_entries)
-            if (seen == text) return values;
-        return std::nullopt;
+        const auto it = std::find_if(m_entries.begin(), m_entries.end(), [&](const auto& e) { return e.first == text; });
+        if (it == m_entries.end()) return std::nullopt;
+        // Used again: to the front, so that the texts every test starts from outlive the ones each test writes once.
+        std::rotate(m_entries.begin(), it, std::next(it));
+        return m_entries.front().second;
     }
     void add(std::string text, Value values) {
         std::lock_guard lock(m_mutex);
@@ -33,8 +37,8 @@ public:
     }
 
 private:
-    // The bundle file and the override, each as shipped and as a test rewrote it.
-    static constexpr std::size_t kKept = 4;
+    // The bundle file as shipped, the override, and what the latest tests wrote over the bundle file.
+    static constexpr std::size_t kKept = 8;
     std::mutex m_mutex;
     std::deque<std::pair<std::string, Value>> m_entries;
 };
