@@ -38,7 +38,7 @@ set(ZM_OPTIMISED_MODULES zm_platform_graphics zm_platform_media zm_scanner_engin
 set(ZM_OPTIMISED_OPTIONS $<$<CONFIG:Debug>:-O1>)
 
 # zm_optimised_sources(<files>...): single files of an unoptimised target that tests spend their time in (a
-# pixel-by-pixel frame maker, digit-by-digit arithmetic) get the optimised modules' flags, each as a unit of its
+# pixel-by-pixel frame maker, a character-by-character markup pass) get the optimised modules' flags, each as a unit of its
 # own and without the shared unoptimised precompiled header. Call it before the target is declared: declaring it
 # merges the other files into one unit.
 function(zm_optimised_sources)
