@@ -38,9 +38,9 @@ set(ZM_OPTIMISED_MODULES zm_platform_graphics zm_platform_media zm_scanner_engin
 set(ZM_OPTIMISED_OPTIONS $<$<CONFIG:Debug>:-O1>)
 
 # zm_optimised_sources(<files>...): single files of an unoptimised target that tests spend their time in (a
-# pixel-by-pixel frame maker, a character-by-character markup pass) get the optimised modules' flags, each as a unit of its
-# own and without the shared unoptimised precompiled header. Call it before the target is declared: declaring it
-# merges the other files into one unit.
+# pixel-by-pixel frame maker, a character-by-character markup pass) get the optimised modules' flags, each as a
+# unit of its own and without the shared unoptimised precompiled header. Call it before the target is declared:
+# declaring it merges the other files into one unit.
 function(zm_optimised_sources)
   set_source_files_properties(${ARGN} PROPERTIES
     COMPILE_OPTIONS "${ZM_OPTIMISED_OPTIONS}" SKIP_UNITY_BUILD_INCLUSION ON SKIP_PRECOMPILE_HEADERS ON)
