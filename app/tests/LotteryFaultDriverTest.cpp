@@ -77,8 +77,9 @@ protected:
             const std::string failed = group + "-" + c.name + "-failed", back = group + "-" + c.name + "-back";
             if (!reach.empty())
                 steps.then(reach);
-            // Time (on the test clock) for a screen that would ask again on its own to do so.
-            steps.step((offline ? "network off\n" : "") + load + "\nwait 2\nidle\nwait 10\nidle", failed);
+            // Time (on the test clock) for a screen that would ask again on its own to do so. The wait holds
+            // its jumps while an exchange is under way, so one idle at its end sees the screen settled.
+            steps.step((offline ? "network off\n" : "") + load + "\nwait 12\nidle", failed);
             steps.step("network on\n" + recover(c) + "\nwait 2\nidle", back);
             steps.then(leave + "\nquit");
             std::string output;
@@ -262,7 +263,7 @@ TEST_F(PrizeDrawFaultDriverTest, ThePrizeDrawStopsOnAFailedDrawAndAPullDrawsAgai
                               "wait 1\ntap 下一步\nwait 2\nidle";
     const std::string pull = "swipe 160 100 160 300\nwait 0.3";
     walkEachFault(
-        "prizedraw", draw, reach, pull, [&](const FaultCase&) { return "tap 确定\nwait 1\n" + pull + "\nwait 6\nidle"; },
+        "prizedraw", draw, reach, pull, [&](const FaultCase&) { return "tap 确定\nwait 1\n" + pull + "\nwait 6"; },
         [&](const FaultCase& c, const StepScript& steps, const std::string& failed, const std::string& back) {
             expectShows(steps, failed, {"controller ZMRechargeOrderController", "AlertView"});
             if (c.fails)
