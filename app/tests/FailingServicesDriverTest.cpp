@@ -137,8 +137,11 @@ TEST_F(FailingServicesDriverTest, PictureSearch) {
 
 // --- the scanner: a scanned product's lookup and its card ---
 
-// Its own suite, so that it runs beside the others.
-class FailingScannerDriverTest : public FailingServicesDriverTest {};
+class FailingScannerDriverTest : public FailingServicesDriverTest {
+protected:
+    // The message's picture is taken while the scan line and the camera's frames run on, as a person sees it.
+    bool programOnRealClock() const override { return true; }
+};
 
 TEST_F(FailingScannerDriverTest, AScannedProductsLookup) {
     constexpr const char* kLookup = "kgw.velko.rilo.barcode4zm.search";

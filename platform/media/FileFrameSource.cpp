@@ -84,9 +84,15 @@ std::optional<FrameView> FileFrameSource::nextFrame() {
             m_next = 0;
         }
         const std::string& path = m_paths[m_next++];
+        // The picture of the frame before again (a list of one): its converted rows serve as they are.
+        if (m_pixelsPath && *m_pixelsPath == path)
+            return m_pixels.view();
         auto image = readPicture(path);
-        if (image)
-            return convertPicture(**image, m_format, m_pixels);
+        if (image) {
+            const FrameView frame = convertPicture(**image, m_format, m_pixels);
+            m_pixelsPath = path;
+            return frame;
+        }
         reportError(fnd::makeError(kDomain, 1,
                                    "skipped picture " + std::filesystem::path(path).filename().string() +
                                        ": " + image.error().message));

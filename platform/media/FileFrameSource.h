@@ -1,13 +1,15 @@
 #pragma once
 // Frames from picture files (PNG or JPEG), one picture per frame in list order, converted to the
 // requested pixel format and paced by the main loop. A picture that cannot be read is skipped and
-// reported through the error handler; pictures keep their own sizes.
+// reported through the error handler; pictures keep their own sizes. A picture that follows itself (a list
+// of one) is read once: a file changed on disk later is not seen.
 
 #include "platform/foundation/Result.h"
 #include "platform/media/SampleBuffer.h"
 #include "platform/media/TimedFrameSource.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -41,6 +43,8 @@ private:
     bool m_loops = false;
     size_t m_next = 0;
     PixelBuffer m_pixels;  // the current frame
+    // The picture m_pixels holds: a list of one picture is read and converted once, not at every frame.
+    std::optional<std::string> m_pixelsPath;
     mutable std::optional<std::optional<FrameSize>> m_dimensions;
 };
 

@@ -103,6 +103,32 @@ TEST_F(FrameSourceTest, LoopingStartsAgainWithTheFirstPicture) {
     EXPECT_TRUE(source.isRunning());
 }
 
+TEST_F(FrameSourceTest, ALoopingSinglePictureIsReadOnce) {
+    const std::string path = writePicture("one.png", 3, 7);
+    FileFrameSource source({path});
+    watch(source);
+    source.setLoops(true);
+    source.setFrameRate(10);
+    source.start();
+    advance(0.15);
+    ASSERT_EQ(seen.size(), 1u);
+    writePicture("one.png", 5, 90);  // changed on disk while the camera runs
+    advance(0.2);
+    ASSERT_EQ(widths(), (std::vector<int32_t>{3, 3, 3}));
+    EXPECT_EQ(seen[2].bytes, seen[0].bytes);
+    EXPECT_TRUE(errors.empty());
+    source.stop();
+    // A list of two is read picture by picture, as it comes round.
+    FileFrameSource pair({path, writePicture("other.png", 2)});
+    seen.clear();
+    watch(pair);
+    pair.setLoops(true);
+    pair.setFrameRate(10);
+    pair.start();
+    advance(0.35);
+    EXPECT_EQ(widths(), (std::vector<int32_t>{5, 2, 5}));
+}
+
 TEST_F(FrameSourceTest, PicturesAreConvertedToTheRequestedFormat) {
     const std::string path =
         writeImage("two.png", 2, 2, {200, 100, 50, 255, 0, 255, 0, 128, 0, 0, 255, 255, 255, 255, 255, 0});
