@@ -1,15 +1,13 @@
 #pragma once
 // Frames from picture files (PNG or JPEG), one picture per frame in list order, converted to the
 // requested pixel format and paced by the main loop. A picture that cannot be read is skipped and
-// reported through the error handler; pictures keep their own sizes. A picture that follows itself (a list
-// of one) is read once: a file changed on disk later is not seen.
+// reported through the error handler; pictures keep their own sizes.
 
 #include "platform/foundation/Result.h"
 #include "platform/media/SampleBuffer.h"
 #include "platform/media/TimedFrameSource.h"
 
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -38,13 +36,29 @@ protected:
     void rewind() override { m_next = 0; }
 
 private:
+    // A file as last seen: another file put in its place, or the same one written again, differs.
+    struct FileStamp {
+        std::uint64_t device = 0, inode = 0, size = 0;
+        std::int64_t writtenSeconds = 0, writtenNanoseconds = 0;
+        bool operator==(const FileStamp&) const = default;
+    };
+    // A picture read and converted once, kept while its file is unchanged: a looping source plays the same
+    // few pictures thirty times a second, and decoding each anew was most of a camera screen's work.
+    struct Converted {
+        FileStamp stamp;
+        PixelBuffer pixels;
+    };
+    // Pictures kept, at most this many bytes in all; past it the further ones are read anew each frame.
+    static constexpr size_t kKeptBytes = size_t{64} << 20;
+    static std::optional<FileStamp> stampOf(const std::string& path);
+
     std::vector<std::string> m_paths;
     PixelFormat m_format;
     bool m_loops = false;
     size_t m_next = 0;
-    PixelBuffer m_pixels;  // the current frame
-    // The picture m_pixels holds: a list of one picture is read and converted once, not at every frame.
-    std::optional<std::string> m_pixelsPath;
+    std::vector<std::optional<Converted>> m_kept;  // by path index
+    size_t m_keptBytes = 0;
+    PixelBuffer m_pixels;  // the current frame when it is not kept
     mutable std::optional<std::optional<FrameSize>> m_dimensions;
 };
 

@@ -103,30 +103,28 @@ TEST_F(FrameSourceTest, LoopingStartsAgainWithTheFirstPicture) {
     EXPECT_TRUE(source.isRunning());
 }
 
-TEST_F(FrameSourceTest, ALoopingSinglePictureIsReadOnce) {
-    const std::string path = writePicture("one.png", 3, 7);
-    FileFrameSource source({path});
+TEST_F(FrameSourceTest, APictureWrittenAgainWhileLoopingIsShownAnew) {
+    // The loop keeps what it read; a new file in a picture's place, or the picture broken, must not be hidden.
+    const std::string a = writePicture("a.png", 2, 0);
+    FileFrameSource source({a, writePicture("b.png", 3)});
     watch(source);
     source.setLoops(true);
     source.setFrameRate(10);
     source.start();
-    advance(0.15);
-    ASSERT_EQ(seen.size(), 1u);
-    writePicture("one.png", 5, 90);  // changed on disk while the camera runs
-    advance(0.2);
-    ASSERT_EQ(widths(), (std::vector<int32_t>{3, 3, 3}));
+    advance(0.45);
+    ASSERT_EQ(widths(), (std::vector<int32_t>{2, 3, 2, 3}));
     EXPECT_EQ(seen[2].bytes, seen[0].bytes);
-    EXPECT_TRUE(errors.empty());
-    source.stop();
-    // A list of two is read picture by picture, as it comes round.
-    FileFrameSource pair({path, writePicture("other.png", 2)});
-    seen.clear();
-    watch(pair);
-    pair.setLoops(true);
-    pair.setFrameRate(10);
-    pair.start();
-    advance(0.35);
-    EXPECT_EQ(widths(), (std::vector<int32_t>{5, 2, 5}));
+
+    writePicture("a.png", 2, 100);  // same size, other pixels
+    advance(0.1);
+    ASSERT_EQ(seen.size(), 5u);
+    EXPECT_EQ(seen[4].bytes[2], 100) << "the red of the new picture's first pixel";
+
+    writeFile("a.png", "garbage");
+    advance(0.2);
+    EXPECT_EQ(widths(), (std::vector<int32_t>{2, 3, 2, 3, 2, 3, 3}));
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].message.find("a.png"), std::string::npos) << errors[0].message;
 }
 
 TEST_F(FrameSourceTest, PicturesAreConvertedToTheRequestedFormat) {
