@@ -12,6 +12,7 @@
 #include "platform/graphics/ImageCodecs.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/View.h"
 #include "platform/ui/TableViewCell.h"
 
 #include <cstdlib>
@@ -47,10 +48,13 @@ protected:
         AccountScreenTest::TearDown();
     }
 
-    // The count texts of the four rows, as drawn.
-    std::vector<std::string> counts() {
+    // The count texts of the four rows, as drawn; served, after what is due has run (answers already back).
+    std::vector<std::string> counts(bool served = true) {
         table->reloadData();
-        runUntilIdle();
+        if (served)
+            runUntilIdle();
+        else
+            ui::View::flushPendingUpdates();
         std::vector<std::string> texts;
         for (std::size_t row = 0; row < 4; ++row) {
             auto cell = table->cellForRowAtIndexPath({0, row});
@@ -88,10 +92,13 @@ TEST_F(TradeManageFrontControllerTest, CountsOfTheAccountAndARefusedCount) {
     EXPECT_EQ(countOf(TradeManageFrontController::kFinishedNotification), 4u);
 
     // The traveller has no trades, and the shipping count of that account is refused.
-    posted.clear();
+    // The login starts a reload of its own, which may have been answered in part by now: the refresh is tapped
+    // once it has ended.
     logInAs(2);
+    settle();
+    posted.clear();
     overview->refreshButtonClicked();
-    EXPECT_EQ(counts(), (std::vector<std::string>{"...", "...", "...", "..."}));
+    EXPECT_EQ(counts(false), (std::vector<std::string>{"...", "...", "...", "..."}));
     settle();
     EXPECT_EQ(counts(), (std::vector<std::string>{"0", "...", "0", "0"}));
     EXPECT_EQ(countOf(TradeManageFrontController::kFinishedNotification), 3u);
