@@ -6,44 +6,38 @@ namespace media {
 
 namespace {
 
-struct PixelRgba {
-    uint8_t r, g, b, a;
-};
-
-PixelRgba readRgbaPixel(const uint8_t* in, PixelFormat format) {
-    switch (format) {
-    case PixelFormat::Gray8:
-        return {in[0], in[0], in[0], 255};
-    case PixelFormat::BGRA32:
-        return {in[2], in[1], in[0], in[3]};
-    case PixelFormat::RGBA32:
-        break;
-    }
-    return {in[0], in[1], in[2], in[3]};
-}
-
-void writeRgbaPixel(const PixelRgba& p, uint8_t* out, PixelFormat format) {
-    switch (format) {
-    case PixelFormat::Gray8:
-        // BT.601 luma in 16-bit fixed point, as the camera's grey plane.
-        out[0] = static_cast<uint8_t>((19595u * p.r + 38469u * p.g + 7472u * p.b) >> 16);
-        return;
-    case PixelFormat::BGRA32:
-        out[0] = p.b;
-        out[1] = p.g;
-        out[2] = p.r;
-        out[3] = p.a;
-        return;
-    case PixelFormat::RGBA32:
-        out[0] = p.r;
-        out[1] = p.g;
-        out[2] = p.b;
-        out[3] = p.a;
-        return;
-    }
-}
+// BT.601 luma in 16-bit fixed point, as the camera's grey plane.
+uint8_t luma(uint32_t r, uint32_t g, uint32_t b) { return static_cast<uint8_t>((19595u * r + 38469u * g + 7472u * b) >> 16); }
 
 }  // namespace
+
+// One loop per pair of layouts with the format's choice made once: previews convert every camera frame,
+// and a choice per pixel cost more than the copy itself.
+void convertPixels(const uint8_t* in, PixelFormat from, uint8_t* out, PixelFormat to, size_t count) {
+    if (from == to) {
+        std::copy(in, in + count * static_cast<size_t>(bytesPerPixel(from)), out);
+        return;
+    }
+    if (from == PixelFormat::Gray8) {  // grey spreads to the colour bytes with an opaque alpha
+        for (size_t i = 0; i < count; ++i, out += 4) {
+            out[0] = out[1] = out[2] = in[i];
+            out[3] = 255;
+        }
+        return;
+    }
+    const int red = from == PixelFormat::BGRA32 ? 2 : 0, blue = 2 - red;
+    if (to == PixelFormat::Gray8) {
+        for (size_t i = 0; i < count; ++i, in += 4)
+            out[i] = luma(in[red], in[1], in[blue]);
+        return;
+    }
+    for (size_t i = 0; i < count; ++i, in += 4, out += 4) {  // BGRA and RGBA: red and blue trade places
+        out[0] = in[2];
+        out[1] = in[1];
+        out[2] = in[0];
+        out[3] = in[3];
+    }
+}
 
 PixelBuffer::PixelBuffer(int32_t width, int32_t height, PixelFormat format) : m_format(format) {
     if (width <= 0 || height <= 0)
@@ -57,18 +51,9 @@ PixelBuffer PixelBuffer::copyOf(const FrameView& frame, PixelFormat format) {
     if (!frame.isValid())
         return PixelBuffer({}, {}, format);
     PixelBuffer out(frame.width, frame.height, format);
-    const int32_t inBpp = bytesPerPixel(frame.format);
-    const int32_t outBpp = bytesPerPixel(format);
-    for (int32_t y = 0; y < frame.height; ++y) {
-        const uint8_t* in = frame.data + static_cast<size_t>(y) * static_cast<size_t>(frame.rowStride);
-        uint8_t* row = out.row(y);
-        if (frame.format == format) {
-            std::copy(in, in + out.bytesPerRow(), row);
-            continue;
-        }
-        for (int32_t x = 0; x < frame.width; ++x)
-            writeRgbaPixel(readRgbaPixel(in + x * inBpp, frame.format), row + x * outBpp, format);
-    }
+    for (int32_t y = 0; y < frame.height; ++y)
+        convertPixels(frame.data + static_cast<size_t>(y) * static_cast<size_t>(frame.rowStride), frame.format,
+                      out.row(y), format, static_cast<size_t>(frame.width));
     return out;
 }
 

@@ -12,6 +12,9 @@
 
 namespace media {
 
+// Converts count pixels from one layout to another, as PixelBuffer::copyOf does.
+void convertPixels(const uint8_t* in, PixelFormat from, uint8_t* out, PixelFormat to, size_t count);
+
 class PixelBuffer {
 public:
     // A zeroed buffer of packed rows; none (an empty buffer) for a size that is not positive.

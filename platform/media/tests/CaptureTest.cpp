@@ -2,6 +2,7 @@
 #include "platform/media/CaptureOutputs.h"
 #include "platform/media/CaptureSession.h"
 #include "platform/media/CaptureVideoDataOutput.h"
+#include "platform/media/FrameImage.h"
 #include "platform/media/ManualFrameSource.h"
 #include "platform/media/SerialQueue.h"
 
@@ -253,6 +254,33 @@ TEST_F(CaptureTest, PixelBuffersConvertBetweenFormats) {
     EXPECT_TRUE(PixelBuffer::copyOf(FrameView{}, PixelFormat::BGRA32).isEmpty());
     EXPECT_TRUE(SampleBuffer().isEmpty());
     EXPECT_FALSE(SampleBuffer().frame().isValid());
+}
+
+// Every layout becomes straight RGBA rows, padding dropped.
+TEST_F(CaptureTest, FramesBecomeRgbaPictures) {
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        FrameView frame;
+    };
+    Case cases[] = {
+        {"bgra", {50, 100, 200, 255, 0xEE, 0xEE, 1, 2, 3, 128, 0xEE, 0xEE}, {nullptr, 1, 2, 6, PixelFormat::BGRA32}},
+        {"rgba", {200, 100, 50, 255, 0xEE, 0xEE, 3, 2, 1, 128, 0xEE, 0xEE}, {nullptr, 1, 2, 6, PixelFormat::RGBA32}},
+        {"grey", {7, 0xEE, 9, 0xEE}, {nullptr, 1, 2, 2, PixelFormat::Gray8}},
+    };
+    const std::vector<uint8_t> colours = {200, 100, 50, 255, 3, 2, 1, 128};
+    const std::vector<uint8_t> greys = {7, 7, 7, 255, 9, 9, 9, 255};
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.frame.data = c.bytes.data();
+        const gfx::ImageRef image = imageFromFrame(c.frame);
+        ASSERT_TRUE(image);
+        EXPECT_EQ(image->pixelWidth(), 1);
+        EXPECT_EQ(image->pixelHeight(), 2);
+        EXPECT_EQ(std::vector<uint8_t>(image->rgba().begin(), image->rgba().end()),
+                  c.frame.format == PixelFormat::Gray8 ? greys : colours);
+    }
+    EXPECT_FALSE(imageFromFrame(FrameView{}));
 }
 
 TEST_F(CaptureTest, DevicesChangeModesOnlyWhileLocked) {
