@@ -1,5 +1,6 @@
 #include "platform/media/FileFrameSource.h"
 
+#include "platform/foundation/Files.h"
 #include "platform/graphics/Image.h"
 
 #include <algorithm>
@@ -11,6 +12,8 @@ namespace media {
 namespace {
 
 constexpr const char* kDomain = "media.frames";
+// Lists of up to this many pictures keep them converted (a picture of the camera's size is some 300 KB).
+constexpr std::size_t kKeptPictures = 8;
 
 bool isPictureName(const std::filesystem::path& path) {
     std::string ext = path.extension().string();
@@ -84,9 +87,20 @@ std::optional<FrameView> FileFrameSource::nextFrame() {
             m_next = 0;
         }
         const std::string& path = m_paths[m_next++];
+        std::optional<std::string> bytes;
+        if (m_paths.size() <= kKeptPictures)
+            if (auto read = fnd::readFile(path))
+                bytes = std::move(*read);
+        if (auto kept = m_kept.find(path); bytes && kept != m_kept.end() && kept->second.bytes == *bytes)
+            return kept->second.pixels.view();
         auto image = readPicture(path);
-        if (image)
+        if (image && !bytes)
             return convertPicture(**image, m_format, m_pixels);
+        if (image) {
+            Kept& kept = m_kept[path];
+            kept.bytes = std::move(*bytes);
+            return convertPicture(**image, m_format, kept.pixels);
+        }
         reportError(fnd::makeError(kDomain, 1,
                                    "skipped picture " + std::filesystem::path(path).filename().string() +
                                        ": " + image.error().message));

@@ -8,6 +8,7 @@
 #include "platform/media/TimedFrameSource.h"
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -40,7 +41,14 @@ private:
     PixelFormat m_format;
     bool m_loops = false;
     size_t m_next = 0;
-    PixelBuffer m_pixels;  // the current frame
+    PixelBuffer m_pixels;  // the current frame, when its picture is not kept
+    // The pictures of a short list, converted, with the file bytes they came from: a picture shown again
+    // (30 times a second when it loops alone) is decoded again only when its file changed.
+    struct Kept {
+        std::string bytes;
+        PixelBuffer pixels;
+    };
+    std::map<std::string, Kept> m_kept;
     mutable std::optional<std::optional<FrameSize>> m_dimensions;
 };
 

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 namespace media {
 namespace {
@@ -101,6 +102,51 @@ TEST_F(FrameSourceTest, LoopingStartsAgainWithTheFirstPicture) {
     advance(0.55);
     EXPECT_EQ(widths(), (std::vector<int32_t>{2, 3, 2, 3, 2}));
     EXPECT_TRUE(source.isRunning());
+}
+
+// Pictures shown again are kept converted, but a file that changes between frames shows its new pixels,
+// whether it is rewritten in place or replaced; a long list (nothing kept) shows the same.
+TEST_F(FrameSourceTest, ALoopingPictureFollowsItsFile) {
+    const std::string path = writePicture("a.png", 3, 0);
+    FileFrameSource source({path});
+    watch(source);
+    source.setLoops(true);
+    source.setFrameRate(10);
+    source.start();
+    advance(0.25);
+    writePicture("a.png", 3, 100);  // replaced
+    advance(0.1);
+    {
+        auto bytes = gfx::Image::create(3, 1, std::vector<uint8_t>{7, 1, 1, 255, 8, 1, 1, 255, 9, 1, 1, 255})
+                         ->pngRepresentation();
+        ASSERT_TRUE(bytes);
+        std::ofstream(path, std::ios::binary | std::ios::trunc)
+            .write(reinterpret_cast<const char*>(bytes->data()), static_cast<std::streamsize>(bytes->size()));
+    }
+    advance(0.1);
+    std::vector<uint8_t> firstReds;  // BGRA: the red channel is the third byte
+    for (const Seen& s : seen)
+        firstReds.push_back(s.bytes[2]);
+    EXPECT_EQ(firstReds, (std::vector<uint8_t>{0, 0, 100, 7}));
+    source.stop();
+
+    std::vector<std::string> many;
+    for (int i = 0; i < 10; ++i)
+        many.push_back(writePicture("many" + std::to_string(i) + ".png", 1, static_cast<uint8_t>(i * 10)));
+    seen.clear();
+    FileFrameSource longList(many);
+    watch(longList);
+    longList.setLoops(true);
+    longList.setFrameRate(10);
+    longList.start();
+    advance(1.15);
+    writePicture("many1.png", 1, 250);
+    advance(0.2);
+    std::vector<uint8_t> reds;
+    for (const Seen& s : seen)
+        reds.push_back(s.bytes[2]);
+    EXPECT_EQ(reds, (std::vector<uint8_t>{0, 10, 20, 30, 40, 50, 60, 70, 80, 90, 0, 250, 20}));
+    EXPECT_TRUE(errors.empty());
 }
 
 TEST_F(FrameSourceTest, PicturesAreConvertedToTheRequestedFormat) {
