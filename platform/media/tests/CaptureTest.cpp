@@ -211,12 +211,19 @@ TEST_F(CaptureTest, SerialQueueRunsTasksInOrderOnItsNamedThread) {
 
 // The tasks under way count the waiting and the running ones, until each has ended or its queue went.
 TEST_F(CaptureTest, SerialQueueTasksAreUnderWayUntilTheyEndOrTheQueueGoes) {
+    // An earlier case's handler may still be ending on its thread: counted from after it has.
+    const auto settle = [](std::size_t count) {
+        for (int tries = 0; tries < 500 && fnd::backgroundWorkUnderWay() > count; ++tries)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    };
+    settle(0);
     const std::size_t before = fnd::backgroundWorkUnderWay();
     auto queue = SerialQueue::create("under-way");
-    zmtest::ThreadSignal started, release;
+    zmtest::ThreadSignal started, release, ended;
     queue->async([&] {
         started.set();
         release.wait();
+        ended.set();
     });
     queue->async([] {});
     started.wait();
@@ -224,8 +231,8 @@ TEST_F(CaptureTest, SerialQueueTasksAreUnderWayUntilTheyEndOrTheQueueGoes) {
     queue.reset();
     EXPECT_EQ(fnd::backgroundWorkUnderWay(), before + 1) << "the waiting one dropped with its queue";
     release.set();
-    for (int tries = 0; tries < 500 && fnd::backgroundWorkUnderWay() != before; ++tries)
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    ended.wait();
+    settle(before);
     EXPECT_EQ(fnd::backgroundWorkUnderWay(), before);
 }
 
