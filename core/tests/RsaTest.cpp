@@ -123,6 +123,64 @@ TEST(BigIntTest, LongDivisionReassembles) {
     EXPECT_EQ(division->quotient * big("7") + division->remainder, x);
 }
 
+// Long operands: exact quotients and remainders, including an estimate from the divisor's 17 leading digits
+// that is one too large and has to give the divisor back.
+TEST(BigIntTest, LongDivisionIsExact) {
+    struct Case {
+        std::string_view dividend, divisor, quotient, remainder;
+    };
+    const std::string nines120(120, '9'), nines60(60, '9');
+    const std::string oneOn60 = "1" + std::string(59, '0') + "1";
+    const std::string repeated = [] {
+        std::string text;
+        for (int i = 0; i < 15; ++i)
+            text += "98765432109876543210";
+        return text;
+    }();
+    const std::string longDivisor = "1" + std::string(16, '0') + "999999" + std::string(40, '3');
+    const Case cases[] = {
+        {"20000000000000000000000", "10000000000000000999999", "1", "9999999999999999000001"},
+        {nines120, nines60, oneOn60, "0"},
+        {"123", nines60, "0", "123"},
+        {repeated, longDivisor,
+         "9876543210987653333445102769558609042256273705311498447074223129895531083420657502237992701745051171876112"
+         "363812092738157509002477738256154934025718425116083722651000565264774548385188446779476261625996213466663762"
+         "747977116238844485767818",
+         "84575047204643649304771875281033208908570424470845058038465816"},
+    };
+    for (const Case& c : cases) {
+        fnd::Result<BigInt::Division> division = BigInt::divide(big(c.dividend), big(c.divisor));
+        ASSERT_TRUE(division.ok());
+        EXPECT_EQ(division->quotient.toString(), c.quotient) << c.dividend << " / " << c.divisor;
+        EXPECT_EQ(division->remainder.toString(), c.remainder) << c.dividend << " % " << c.divisor;
+    }
+    // Random long operands of every length relation reassemble.
+    std::mt19937_64 random(11);
+    auto digits = [&](std::size_t count) {
+        std::string text(1, static_cast<char>('1' + random() % 9));
+        while (text.size() < count)
+            text += static_cast<char>('0' + random() % 10);
+        return big(text);
+    };
+    for (int i = 0; i < 40; ++i) {
+        const BigInt x = digits(1 + random() % 400), d = digits(1 + random() % 200);
+        fnd::Result<BigInt::Division> division = BigInt::divide(x, d);
+        ASSERT_TRUE(division.ok());
+        EXPECT_EQ(division->quotient * d + division->remainder, x) << x.toString() << " / " << d.toString();
+        EXPECT_LT(division->remainder, d);
+    }
+}
+
+TEST(BigIntTest, PowerModuloOfALoginSizedKey) {
+    // "secret-password" as one number, to the power 65537 modulo a 310-digit modulus.
+    BigInt number = big("599170541093504168291039632887345764");
+    ASSERT_TRUE(number.powMod(big("65537"), big("1" + std::string(308, '0') + "7")).ok());
+    EXPECT_EQ(number.toString(),
+              "1244164525557930680376342670182810193981746035895088819369607122626611956312662897594773445289866358360764"
+              "0346967793443822945213169799106523615735247032427243602527829943776507823922119099897564259345567309739950"
+              "1343005600792174650770478259804582367074607182977290989426624368584872643913416015328907559248224");
+}
+
 TEST(BigIntTest, PowerModuloEdgesAndErrors) {
     BigInt number = big("5");
     ASSERT_TRUE(number.powMod(BigInt(), big("1")).ok());

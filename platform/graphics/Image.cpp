@@ -175,8 +175,8 @@ ImageRef Image::resizableImage(EdgeInsets capInsets) const {
     return copy;
 }
 
-fnd::Result<std::vector<std::uint8_t>> Image::pngRepresentation() const {
-    return codecs::encodePng(m_width, m_height, rgba());
+fnd::Result<std::vector<std::uint8_t>> Image::pngRepresentation(codecs::PngCompression compression) const {
+    return codecs::encodePng(m_width, m_height, rgba(), compression);
 }
 
 fnd::Result<std::vector<std::uint8_t>> Image::jpegRepresentation(double quality) const {

@@ -4,6 +4,7 @@
 
 #include "platform/foundation/Result.h"
 #include "platform/graphics/Geometry.h"
+#include "platform/graphics/ImageCodecs.h"
 #include "platform/graphics/PixelBytes.h"
 
 #include <concepts>
@@ -64,7 +65,8 @@ public:
     int topCapHeight() const { return static_cast<int>(m_capInsets.top); }
     const EdgeInsets& capInsets() const { return m_capInsets; }
 
-    fnd::Result<std::vector<std::uint8_t>> pngRepresentation() const;
+    fnd::Result<std::vector<std::uint8_t>> pngRepresentation(
+        codecs::PngCompression compression = codecs::PngCompression::Small) const;
     // quality from 0 (smallest) to 1 (best).
     fnd::Result<std::vector<std::uint8_t>> jpegRepresentation(double quality) const;
 

@@ -107,7 +107,8 @@ fnd::Result<Decoded> decodePng(const std::vector<std::uint8_t>& bytes) {
     return out;
 }
 
-fnd::Result<std::vector<std::uint8_t>> encodePng(int width, int height, std::span<const std::uint8_t> rgba) {
+fnd::Result<std::vector<std::uint8_t>> encodePng(int width, int height, std::span<const std::uint8_t> rgba,
+                                                 PngCompression compression) {
     if (auto loaded = codecLoaded(loadPng()); !loaded)
         return loaded.error();
     png_image image;
@@ -116,6 +117,8 @@ fnd::Result<std::vector<std::uint8_t>> encodePng(int width, int height, std::spa
     image.width = static_cast<png_uint_32>(width);
     image.height = static_cast<png_uint_32>(height);
     image.format = PNG_FORMAT_RGBA;
+    if (compression == PngCompression::Fast)
+        image.flags |= PNG_IMAGE_FLAG_FAST;
     // One pass into room for the largest outcome: asking for the size first would compress the picture twice.
     png_alloc_size_t size = PNG_IMAGE_PNG_SIZE_MAX(image);
     std::vector<std::uint8_t> out(size);

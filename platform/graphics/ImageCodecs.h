@@ -33,7 +33,14 @@ fnd::Result<Decoded> decodePng(const std::vector<std::uint8_t>& bytes);
 fnd::Result<Decoded> decodeJpeg(const std::vector<std::uint8_t>& bytes);
 // budget: bytes that all decoded frames together may take.
 fnd::Result<Decoded> decodeGif(const std::vector<std::uint8_t>& bytes, std::size_t budget = kMaxDecodedBytes);
-fnd::Result<std::vector<std::uint8_t>> encodePng(int width, int height, std::span<const std::uint8_t> rgba);
+// How a PNG is compressed. Fast (no row filters, light deflate) is for pictures read back soon on the same
+// machine, such as screen snapshots: some four times quicker to write and three times quicker to read, and for
+// screens of flat colour about as small; photographs grow by a quarter, so pictures that leave the program
+// stay Small.
+enum class PngCompression { Small, Fast };
+
+fnd::Result<std::vector<std::uint8_t>> encodePng(int width, int height, std::span<const std::uint8_t> rgba,
+                                                 PngCompression compression = PngCompression::Small);
 fnd::Result<std::vector<std::uint8_t>> encodeJpeg(int width, int height, std::span<const std::uint8_t> rgba,
                                                   int quality);
 

@@ -289,7 +289,8 @@ fnd::Result<std::vector<std::uint8_t>> snapshotPng(View& view, double scale) {
     auto image = snapshotImage(view, scale);
     if (!image)
         return image.error();
-    return (*image)->pngRepresentation();
+    // Snapshots are read back by tests and tools: quick to write and read matters more than size.
+    return (*image)->pngRepresentation(gfx::codecs::PngCompression::Fast);
 }
 
 fnd::Status writeSnapshotPng(View& view, const std::string& path, double scale) {

@@ -70,13 +70,16 @@ std::vector<std::uint8_t> twoFrameGif() {
 TEST(Image, PngRoundTripKeepsEveryPixel) {
     auto image = Image::create(8, 4, gradient(8, 4));
     ASSERT_TRUE(image);
-    auto png = image->pngRepresentation();
-    ASSERT_TRUE(png) << png.error().describe();
-    auto back = Image::decode(*png, 2);
-    ASSERT_TRUE(back) << back.error().describe();
-    EXPECT_EQ((*back)->rgba(), image->rgba());
-    EXPECT_EQ((*back)->size(), (gfx::Size{4, 2}));
-    EXPECT_EQ((*back)->pixelAt(1, 2), (16u << 24) | (32u << 16) | (128u << 8) | 254u);
+    for (const auto compression : {gfx::codecs::PngCompression::Small, gfx::codecs::PngCompression::Fast}) {
+        SCOPED_TRACE(static_cast<int>(compression));
+        auto png = image->pngRepresentation(compression);
+        ASSERT_TRUE(png) << png.error().describe();
+        auto back = Image::decode(*png, 2);
+        ASSERT_TRUE(back) << back.error().describe();
+        EXPECT_EQ((*back)->rgba(), image->rgba());
+        EXPECT_EQ((*back)->size(), (gfx::Size{4, 2}));
+        EXPECT_EQ((*back)->pixelAt(1, 2), (16u << 24) | (32u << 16) | (128u << 8) | 254u);
+    }
 }
 
 TEST(Image, JpegRoundTripIsCloseAndQualityChangesSize) {
