@@ -337,7 +337,11 @@ bool HeadlessDriver::waitUntilQuiet(double seconds) {
         const auto since = Clock::now();
         if (!quietSince)
             quietSince = since;
-        return since - *quietSince >= std::chrono::duration<double>(kQuietSeconds);
+        const auto& messaging = appHooks().messaging;
+        const auto& chat = appHooks().chat;
+        const bool threadsAbout = fnd::backgroundWorkUnderWay() != 0 || (messaging && messaging->isLogined()) ||
+                                  (chat && chat->isLoggingIn());
+        return since - *quietSince >= std::chrono::duration<double>(threadsAbout ? kThreadsQuietSeconds : kQuietSeconds);
     }, seconds, jumpLimit);
 }
 

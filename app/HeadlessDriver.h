@@ -122,8 +122,11 @@ public:
 
     // How long screenshot and dump wait at most for animations to end.
     static constexpr double kSettleSeconds = 5;
-    // How long the program must stay quiet for idle to end.
-    static constexpr double kQuietSeconds = 0.3;
+    // How long the program must stay quiet for idle to end: the HTTP queues and the workers count their work from
+    // the moment it is queued, so a short look suffices; while work runs on other threads, or the messaging link
+    // is up (its packets come uncounted), the longer one.
+    static constexpr double kQuietSeconds = 0.05;
+    static constexpr double kThreadsQuietSeconds = 0.3;
     // How far ahead idle looks for one-shot timers that are work still to come.
     static constexpr double kTimerHorizonSeconds = 2;
     static constexpr double kWaitForSeconds = 20;

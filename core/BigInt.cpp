@@ -1,5 +1,7 @@
 #include "core/BigInt.h"
 
+#include "platform/security/ModularPower.h"
+
 #include <algorithm>
 #include <array>
 
@@ -231,31 +233,19 @@ fnd::Status BigInt::powMod(const BigInt& exponent, const BigInt& modulus) {
         return bigIntError(kNegativeExponent, "Error BIGINT14: Negative exponent not supported.");
     if (modulus.isZero())
         return bigIntError(kDivisionByZero, "Error BIGINT15: Division by zero.");
-    // The exponent's bits, least significant first, by repeated halving.
-    std::vector<bool> bits;
-    BigInt rest = exponent;
-    const BigInt two(2);
-    while (!rest.isZero()) {
-        fnd::Result<Division> halves = divide(rest, two);
-        if (!halves)
-            return halves.error();
-        bits.push_back(!halves->remainder.isZero());
-        rest = std::move(halves->quotient);
+    // The number is not reduced first: 1 even under a modulus of 1.
+    if (exponent.isZero()) {
+        *this = BigInt(1);
+        return fnd::Status::success();
     }
-    BigInt result(1);
-    for (auto bit = bits.rbegin(); bit != bits.rend(); ++bit) {
-        fnd::Result<Division> squared = divide(result * result, modulus);
-        if (!squared)
-            return squared.error();
-        result = std::move(squared->remainder);
-        if (*bit) {
-            fnd::Result<Division> multiplied = divide(result * *this, modulus);
-            if (!multiplied)
-                return multiplied.error();
-            result = std::move(multiplied->remainder);
-        }
-    }
-    *this = std::move(result);
+    // The crypto library's binary arithmetic: squaring decimal digits one by one cost a login seconds.
+    fnd::Result<std::string> power = sec::modularPower(abs().toString(), exponent.toString(), modulus.abs().toString());
+    if (!power)
+        return power.error();
+    fnd::Result<BigInt> value = fromString(*power);
+    if (!value)
+        return value.error();
+    *this = std::move(*value);
     return fnd::Status::success();
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // A signed decimal integer of any length in sign-and-magnitude form: one decimal digit per byte, least
 // significant first. It carries the textbook RSA of the login password (RsaCipher), whose wire form is
-// built from decimal digits, so the arithmetic stays decimal.
+// built from decimal digits, so the arithmetic stays decimal; powMod hands its numbers to the crypto library
+// (sec::modularPower).
 //
 // Operations that can fail answer an error whose message is the fixed text of its case ("Error BIGINT03:
 // Input string empty.", ...); nothing throws except an allocation failure.

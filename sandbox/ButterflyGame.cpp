@@ -77,7 +77,7 @@ std::string movedByDays(const std::string& text, int days) {
 // The game's fixtures, their dates written for the day "today" names moved by whole days to the day (in China)
 // the sandbox's clock tells: a client living on another day sees the same rewards still running or ended.
 fnd::Value game(const ServiceConfig& config) {
-    fnd::Value fixtures = fnd::Json::read(fixtureFile(config, "game.json").value_or(""));
+    fnd::Value fixtures = config.document(fnd::Paths::join(kButterflyFolder, "game.json"), kMaxFixtureBytes).value_or(fnd::Value());
     const auto fixtureDay = fixtures.isDictionary() ? dayOf(fixtures["today"].stringValue()) : std::nullopt;
     if (!fixtureDay)
         return fixtures;

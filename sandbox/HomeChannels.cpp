@@ -200,15 +200,13 @@ void addHomeChannels(httplib::Server& server, const ServiceConfig& config) {
             response.status = 404;
             return;
         }
-        auto text = fnd::readFile(fnd::Paths::join(fnd::Paths::join(config.fixturesFolder, "home"),
-                                                   (variant.empty() ? "home_banner" : "home_banner_" + variant) + ".json"),
-                                  kMaxChannelPictureBytes);
-        if (!text) {
+        const auto fixture = config.document(
+            fnd::Paths::join("home", (variant.empty() ? "home_banner" : "home_banner_" + variant) + ".json"), kMaxChannelPictureBytes);
+        if (!fixture) {
             response.status = 404;
             return;
         }
-        const Value fixture = fnd::Json::read(*text);
-        const Value answer = fixture.isArray() ? withStartTimes(config, fixture) : fixture;
+        const Value answer = fixture->isArray() ? withStartTimes(config, *fixture) : *fixture;
         response.set_content(withHost(fnd::Json::write(answer), request.get_header_value("Host")), "application/json; charset=utf-8");
     });
 

@@ -51,11 +51,8 @@ std::string expectedPictureSignature(const std::string& timestamp, const std::st
 }
 
 std::optional<Value> pictureSearchFixture(const ServiceConfig& config, const char* name) {
-    auto text = fnd::readFile(config.fixturesFolder + "/picturesearch/" + name);
-    if (!text)
-        return std::nullopt;
-    Value value = fnd::Json::read(*text);
-    if (!value.isDictionary())
+    auto value = config.document(std::string("picturesearch/") + name, fnd::kDefaultMaxFileRead);
+    if (!value || !value->isDictionary())
         return std::nullopt;
     return value;
 }

@@ -48,14 +48,29 @@ double ServiceConfig::now() const { return clock ? clock() : fnd::now(); }
 std::optional<fnd::Value> ServiceConfig::fixture(std::string_view kind, std::string_view name) const {
     if (!isFixtureName(name))
         return std::nullopt;
-    const std::string path = fnd::Paths::join(fnd::Paths::join(fixturesFolder, std::string(kind)), std::string(name) + ".json");
-    auto bytes = fnd::readFile(path, kServiceConfigMaxFixtureBytes);
-    if (!bytes)
-        return std::nullopt;
-    fnd::Value value = fnd::Json::read(*bytes);
-    if (!value.isDictionary())
+    auto value = document(fnd::Paths::join(std::string(kind), std::string(name) + ".json"), kServiceConfigMaxFixtureBytes);
+    if (!value || !value->isDictionary())
         return std::nullopt;
     return value;
+}
+
+std::optional<fnd::Value> ServiceConfig::document(const std::string& relativePath, std::uint64_t maxBytes) const {
+    return documents->read(fnd::Paths::join(fixturesFolder, relativePath), maxBytes);
+}
+
+std::optional<fnd::Value> FixtureDocuments::read(const std::string& path, std::uint64_t maxBytes) {
+    {
+        std::lock_guard lock(m_mutex);
+        if (auto found = m_documents.find(path); found != m_documents.end())
+            return found->second;
+    }
+    // Parsed outside the lock: the first requests of a walk come on several threads for different files.
+    auto bytes = fnd::readFile(path, maxBytes);
+    if (!bytes)
+        return std::nullopt;
+    fnd::Value parsed = fnd::Json::read(*bytes);
+    std::lock_guard lock(m_mutex);
+    return m_documents.try_emplace(path, std::move(parsed)).first->second;
 }
 
 ServiceConfig serviceConfigFromSettings(const fnd::Settings& settings) {

@@ -43,6 +43,19 @@ private:
     std::map<std::string, int> m_counts;
 };
 
+// Fixture files parsed at their first use and kept while the configuration's servers run: the sandbox's answers
+// are computed from them on every request, and parsing them again each time was most of its work. A read value
+// shares its parts with the kept one until the caller changes it. Thread-safe.
+class FixtureDocuments {
+public:
+    // The file's JSON document (null when it is not JSON); none when it cannot be read, which is not kept.
+    std::optional<fnd::Value> read(const std::string& path, std::uint64_t maxBytes);
+
+private:
+    std::mutex m_mutex;
+    std::map<std::string, fnd::Value, std::less<>> m_documents;
+};
+
 struct ServiceConfig {
     std::string appKey;
     std::vector<std::uint8_t> appSecret;
@@ -58,6 +71,8 @@ struct ServiceConfig {
     std::shared_ptr<CallCounts> callCounts;
     // "promotions.badgeExchangeToken": the mark a medal exchange message must end with.
     std::string badgeExchangeToken;
+    // Shared by every copy of the configuration, so that each server reads a fixture file once.
+    std::shared_ptr<FixtureDocuments> documents = std::make_shared<FixtureDocuments>();
 
     const SandboxAccount* accountWithSession(std::string_view session) const;
     const SandboxAccount* accountWithSid(std::string_view sid) const;
@@ -65,6 +80,8 @@ struct ServiceConfig {
     // The scripted answer of a method or API of that kind ("router", "gateway"); none when there is no
     // fixture, or the name could leave the folder.
     std::optional<fnd::Value> fixture(std::string_view kind, std::string_view name) const;
+    // The JSON document of a file below the fixtures folder ("home/home_banner.json"), as FixtureDocuments::read.
+    std::optional<fnd::Value> document(const std::string& relativePath, std::uint64_t maxBytes) const;
     // This configuration with the picture base moved to the address a caller reached the sandbox by (its
     // "Host" header; its port may not be the settings' one), so the pictures an answer names load from here.
     ServiceConfig reachedAt(const std::string& host) const;

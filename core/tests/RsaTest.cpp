@@ -135,6 +135,25 @@ TEST(BigIntTest, PowerModuloEdgesAndErrors) {
     EXPECT_EQ(number.toString(), "5");
     EXPECT_FALSE(number.powMod(big("3"), BigInt()).ok());
     EXPECT_FALSE(BigInt::divide(number, BigInt()).ok());
+
+    // The remainder of the magnitudes: signs of the number and the modulus do not count.
+    const struct {
+        const char* base;
+        const char* modulus;
+    } signs[] = {{"-5", "7"}, {"5", "-7"}, {"-5", "-7"}};
+    for (const auto& c : signs) {
+        number = big(c.base);
+        ASSERT_TRUE(number.powMod(big("3"), big(c.modulus)).ok());
+        EXPECT_EQ(number.toString(), "6") << c.base << "^3 mod " << c.modulus;  // 125 = 17 * 7 + 6
+    }
+    // Numbers past machine width: a^(p-1) mod p is 1 for the prime p = 2^127 - 1, and a^p is a again.
+    const BigInt prime = big("170141183460469231731687303715884105727");
+    number = big("123456789012345678901234567890");
+    ASSERT_TRUE(number.powMod(prime - BigInt(1), prime).ok());
+    EXPECT_EQ(number.toString(), "1");
+    number = big("123456789012345678901234567890");
+    ASSERT_TRUE(number.powMod(prime, prime).ok());
+    EXPECT_EQ(number.toString(), "123456789012345678901234567890");
 }
 
 TEST(BigIntTest, HexTexts) {

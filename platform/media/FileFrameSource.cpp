@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include <sys/stat.h>
+
 namespace media {
 namespace {
 
@@ -38,8 +40,17 @@ fnd::Result<gfx::ImageRef> readPicture(const std::string& path) {
 
 }  // namespace
 
+std::optional<FileFrameSource::FileStamp> FileFrameSource::stampOf(const std::string& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0)
+        return std::nullopt;
+    return FileStamp{static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino),
+                     static_cast<std::uint64_t>(info.st_size), static_cast<std::int64_t>(info.st_mtim.tv_sec),
+                     static_cast<std::int64_t>(info.st_mtim.tv_nsec)};
+}
+
 FileFrameSource::FileFrameSource(std::vector<std::string> paths, PixelFormat format)
-    : m_paths(std::move(paths)), m_format(format) {}
+    : m_paths(std::move(paths)), m_format(format), m_kept(m_paths.size()) {}
 
 fnd::Result<std::vector<std::string>> FileFrameSource::picturePathsInFolder(const std::string& folder) {
     std::error_code ec;
@@ -83,13 +94,30 @@ std::optional<FrameView> FileFrameSource::nextFrame() {
                 return std::nullopt;
             m_next = 0;
         }
-        const std::string& path = m_paths[m_next++];
+        const size_t index = m_next++;
+        const std::string& path = m_paths[index];
+        // A picture rewritten since it was kept is read again.
+        const std::optional<FileStamp> stamp = stampOf(path);
+        std::optional<Converted>& kept = m_kept[index];
+        if (kept && stamp == kept->stamp)
+            return kept->pixels.view();
+        if (kept) {
+            m_keptBytes -= kept->pixels.bytes().size();
+            kept.reset();
+        }
         auto image = readPicture(path);
-        if (image)
-            return convertPicture(**image, m_format, m_pixels);
-        reportError(fnd::makeError(kDomain, 1,
-                                   "skipped picture " + std::filesystem::path(path).filename().string() +
-                                       ": " + image.error().message));
+        if (!image) {
+            reportError(fnd::makeError(kDomain, 1,
+                                       "skipped picture " + std::filesystem::path(path).filename().string() +
+                                           ": " + image.error().message));
+            continue;
+        }
+        const FrameView frame = convertPicture(**image, m_format, m_pixels);
+        if (!stamp || m_keptBytes + m_pixels.bytes().size() > kKeptBytes)
+            return frame;
+        m_keptBytes += m_pixels.bytes().size();
+        kept = Converted{*stamp, std::move(m_pixels)};
+        return kept->pixels.view();
     }
     return std::nullopt;
 }

@@ -36,11 +36,29 @@ protected:
     void rewind() override { m_next = 0; }
 
 private:
+    // A file as last seen: another file put in its place, or the same one written again, differs.
+    struct FileStamp {
+        std::uint64_t device = 0, inode = 0, size = 0;
+        std::int64_t writtenSeconds = 0, writtenNanoseconds = 0;
+        bool operator==(const FileStamp&) const = default;
+    };
+    // A picture read and converted once, kept while its file is unchanged: a looping source plays the same
+    // few pictures thirty times a second, and decoding each anew was most of a camera screen's work.
+    struct Converted {
+        FileStamp stamp;
+        PixelBuffer pixels;
+    };
+    // Pictures kept, at most this many bytes in all; past it the further ones are read anew each frame.
+    static constexpr size_t kKeptBytes = size_t{64} << 20;
+    static std::optional<FileStamp> stampOf(const std::string& path);
+
     std::vector<std::string> m_paths;
     PixelFormat m_format;
     bool m_loops = false;
     size_t m_next = 0;
-    PixelBuffer m_pixels;  // the current frame
+    std::vector<std::optional<Converted>> m_kept;  // by path index
+    size_t m_keptBytes = 0;
+    PixelBuffer m_pixels;  // the current frame when it is not kept
     mutable std::optional<std::optional<FrameSize>> m_dimensions;
 };
 

@@ -126,7 +126,7 @@ fennixFrameLoop::fennixFrameLoop(std::shared_ptr<FennixScanCondition> condition,
 fennixFrameLoop::~fennixFrameLoop() = default;
 
 void fennixFrameLoop::processPreview(const media::SampleBuffer& sample) {
-    if (m_condition->waitIfBusy())
+    if (m_condition->dropsFrames())
         return;
     const media::FrameView frame = sample.frame();
     int found = 0;

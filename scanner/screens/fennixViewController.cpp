@@ -22,7 +22,6 @@
 #include "platform/ui/ProgressHUD.h"
 #include "platform/ui/Screen.h"
 
-#include <chrono>
 #include <cmath>
 
 namespace zm {
@@ -32,7 +31,6 @@ constexpr const char* kScannerPage = "Page_BarCode";
 constexpr double kScanLineTravel = 242;
 constexpr double kRestThreshold = 0.03;
 constexpr double kMotionThreshold = 0.05;
-constexpr std::chrono::milliseconds kBusyWaitLimit{250};
 
 ui::Weak<fennixViewController>& sharedScanner() {
     static ui::Weak<fennixViewController> shared;
@@ -53,23 +51,14 @@ ui::Ref<ui::Button> scannerButton(gfx::Rect frame, const char* title) {
 
 // --- the scan condition and the motion filter ---
 
-bool FennixScanCondition::waitIfBusy() {
-    std::unique_lock lock(m_mutex);
-    if (m_closed)
-        return true;
-    if (!m_flags.any())
-        return false;
-    // Bounded, so that the camera queue never outlives its screen waiting: a frame that wakes without a
-    // signal is dropped all the same.
-    const std::uint64_t seen = m_generation;
-    m_changed.wait_for(lock, kBusyWaitLimit, [&] { return m_generation != seen || m_closed; });
-    return true;
+bool FennixScanCondition::dropsFrames() {
+    std::lock_guard lock(m_mutex);
+    return m_closed || m_flags.any();
 }
 
 void FennixScanCondition::close() {
     std::lock_guard lock(m_mutex);
     m_closed = true;
-    m_changed.notify_all();
 }
 
 FennixHighpassFilter::FennixHighpassFilter(double sampleRate, double cutoffFrequency) {
@@ -292,7 +281,7 @@ void fennixViewController::navigationControllerWillShowViewControllerAnimated(ui
         if (m_captureManager)
             m_captureManager->setDelegate({});
         if (m_condition)
-            m_condition->withLockAndSignal([](FennixScanFlags& flags, std::string&) { flags = {}; });
+            m_condition->withLock([](FennixScanFlags& flags, std::string&) { flags = {}; });
         navigation.setNavigationBarHidden(m_navBarStateBrother, true);
         return;
     }
@@ -375,12 +364,12 @@ void fennixViewController::forceFocus() {
     if (m_captureManager)
         m_captureManager->forceFocus();
     m_isPause = false;
-    m_condition->withLockAndSignal([](FennixScanFlags& flags, std::string&) { flags.bCapturing = false; });
+    m_condition->withLock([](FennixScanFlags& flags, std::string&) { flags.bCapturing = false; });
 }
 
 void fennixViewController::resetCapture() {
     bool cardShown = false;
-    m_condition->withLockAndSignal([&](FennixScanFlags& flags, std::string&) {
+    m_condition->withLock([&](FennixScanFlags& flags, std::string&) {
         cardShown = flags.bShowPopup;
         if (cardShown)
             return;

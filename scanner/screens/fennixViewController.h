@@ -25,7 +25,6 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/StyleSheet.h"
 
-#include <condition_variable>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -68,26 +67,17 @@ public:
         std::lock_guard lock(m_mutex);
         return f(m_flags, m_productStr);
     }
-    // The same, then wakes a waiting frame.
-    template <class F>
-    void withLockAndSignal(F&& f) {
-        std::lock_guard lock(m_mutex);
-        f(m_flags, m_productStr);
-        ++m_generation;
-        m_changed.notify_all();
-    }
-    // Camera queue: while any flag is set, waits for one signal (or the close, at most a quarter of a
-    // second) and answers true, so the frame is dropped.
-    bool waitIfBusy();
-    // Wakes a waiting frame for good; later frames are dropped at once.
+    // Camera queue: true while any flag is set or the screen has closed, and the frame is dropped at once.
+    // Frames come again a thirtieth of a second later; a queue held waiting would only hold its camera's
+    // work (and a test clock) up.
+    bool dropsFrames();
+    // Later frames are dropped for good.
     void close();
 
 private:
     std::mutex m_mutex;
-    std::condition_variable m_changed;
     FennixScanFlags m_flags;
     std::string m_productStr;
-    std::uint64_t m_generation = 0;
     bool m_closed = false;
 };
 

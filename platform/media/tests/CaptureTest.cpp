@@ -2,6 +2,7 @@
 #include "platform/media/CaptureOutputs.h"
 #include "platform/media/CaptureSession.h"
 #include "platform/media/CaptureVideoDataOutput.h"
+#include "platform/media/FrameImage.h"
 #include "platform/media/ManualFrameSource.h"
 #include "platform/media/SerialQueue.h"
 
@@ -260,6 +261,35 @@ TEST_F(CaptureTest, PixelBuffersConvertBetweenFormats) {
     EXPECT_TRUE(PixelBuffer::copyOf(FrameView{}, PixelFormat::BGRA32).isEmpty());
     EXPECT_TRUE(SampleBuffer().isEmpty());
     EXPECT_FALSE(SampleBuffer().frame().isValid());
+}
+
+TEST_F(CaptureTest, FramesBecomeRgbaImagesInEveryFormat) {
+    // Two rows of two pixels, each row padded by two bytes that must not reach the picture.
+    const std::vector<uint8_t> bgra = {50, 100, 200, 255, 0, 255, 0, 128, 0xEE, 0xEE,
+                                       1, 2, 3, 4, 5, 6, 7, 8, 0xEE, 0xEE};
+    const std::vector<uint8_t> rgba = {200, 100, 50, 255, 0, 255, 0, 128, 0xEE, 0xEE,
+                                       3, 2, 1, 4, 7, 6, 5, 8, 0xEE, 0xEE};
+    const std::vector<uint8_t> grey = {7, 9, 0xEE, 0xEE, 11, 13, 0xEE, 0xEE};
+    struct Case {
+        FrameView frame;
+        std::vector<uint32_t> pixels;  // 0xRRGGBBAA, row by row
+    };
+    const Case cases[] = {
+        {{bgra.data(), 2, 2, 10, PixelFormat::BGRA32}, {0xC86432FF, 0x00FF0080, 0x03020104, 0x07060508}},
+        {{rgba.data(), 2, 2, 10, PixelFormat::RGBA32}, {0xC86432FF, 0x00FF0080, 0x03020104, 0x07060508}},
+        {{grey.data(), 2, 2, 4, PixelFormat::Gray8}, {0x070707FF, 0x090909FF, 0x0B0B0BFF, 0x0D0D0DFF}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.frame.format));
+        const gfx::ImageRef image = imageFromFrame(c.frame);
+        ASSERT_TRUE(image);
+        ASSERT_EQ(image->pixelWidth(), 2);
+        ASSERT_EQ(image->pixelHeight(), 2);
+        EXPECT_EQ((std::vector<uint32_t>{image->pixelAt(0, 0), image->pixelAt(1, 0), image->pixelAt(0, 1),
+                                         image->pixelAt(1, 1)}),
+                  c.pixels);
+    }
+    EXPECT_FALSE(imageFromFrame(FrameView{}));
 }
 
 TEST_F(CaptureTest, DevicesChangeModesOnlyWhileLocked) {

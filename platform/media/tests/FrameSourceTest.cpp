@@ -103,6 +103,30 @@ TEST_F(FrameSourceTest, LoopingStartsAgainWithTheFirstPicture) {
     EXPECT_TRUE(source.isRunning());
 }
 
+TEST_F(FrameSourceTest, APictureWrittenAgainWhileLoopingIsShownAnew) {
+    // The loop keeps what it read; a new file in a picture's place, or the picture broken, must not be hidden.
+    const std::string a = writePicture("a.png", 2, 0);
+    FileFrameSource source({a, writePicture("b.png", 3)});
+    watch(source);
+    source.setLoops(true);
+    source.setFrameRate(10);
+    source.start();
+    advance(0.45);
+    ASSERT_EQ(widths(), (std::vector<int32_t>{2, 3, 2, 3}));
+    EXPECT_EQ(seen[2].bytes, seen[0].bytes);
+
+    writePicture("a.png", 2, 100);  // same size, other pixels
+    advance(0.1);
+    ASSERT_EQ(seen.size(), 5u);
+    EXPECT_EQ(seen[4].bytes[2], 100) << "the red of the new picture's first pixel";
+
+    writeFile("a.png", "garbage");
+    advance(0.2);
+    EXPECT_EQ(widths(), (std::vector<int32_t>{2, 3, 2, 3, 2, 3, 3}));
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].message.find("a.png"), std::string::npos) << errors[0].message;
+}
+
 TEST_F(FrameSourceTest, PicturesAreConvertedToTheRequestedFormat) {
     const std::string path =
         writeImage("two.png", 2, 2, {200, 100, 50, 255, 0, 255, 0, 128, 0, 0, 255, 255, 255, 255, 255, 0});

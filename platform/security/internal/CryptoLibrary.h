@@ -7,6 +7,7 @@
 
 #include "platform/foundation/LazyLibrary.h"
 
+#include <openssl/bn.h>
 #include <openssl/crypto.h>
 #include <openssl/err.h>
 #include <openssl/evp.h>
@@ -15,6 +16,7 @@
 #include <openssl/rand.h>
 
 #define ZM_CRYPTO_FUNCTIONS(X)                                                                                 \
+    X(BN_CTX_free) X(BN_CTX_new) X(BN_bn2dec) X(BN_dec2bn) X(BN_free) X(BN_mod_exp) X(BN_new) X(CRYPTO_free)    \
     X(CRYPTO_memcmp) X(ERR_clear_error) X(EVP_CIPHER_CTX_ctrl) X(EVP_CIPHER_CTX_free) X(EVP_CIPHER_CTX_new)    \
     X(EVP_CIPHER_CTX_set_padding) X(EVP_CIPHER_fetch) X(EVP_CIPHER_free) X(EVP_CIPHER_get_block_size)          \
     X(EVP_CipherFinal_ex) X(EVP_CipherInit_ex) X(EVP_CipherUpdate) X(EVP_DecryptFinal_ex) X(EVP_DecryptInit_ex) \

@@ -4,6 +4,7 @@
 #include "platform/security/Digest.h"
 #include "platform/security/Encoding.h"
 #include "platform/security/Errors.h"
+#include "platform/security/ModularPower.h"
 #include "platform/security/Random.h"
 
 #include <gtest/gtest.h>
@@ -273,6 +274,40 @@ TEST(ChecksumTest, Crc16Arc) {
     EXPECT_EQ(sec::crc16Arc(""), 0);
     // Continuing from an earlier value gives the checksum of the whole.
     EXPECT_EQ(sec::crc16Arc("6789", sec::crc16Arc("12345")), 0xBB3D);
+}
+
+TEST(ModularPowerTest, DecimalNumbersInAndOut) {
+    const struct {
+        const char* base;
+        const char* exponent;
+        const char* modulus;
+        const char* power;
+    } cases[] = {
+        {"4", "13", "497", "445"},
+        {"0004", "013", "0497", "445"},  // leading zeros are read as digits
+        {"2", "100", "1000000007", "976371285"},
+        {"9", "0", "5", "1"},
+        {"9", "0", "1", "0"},
+        {"0", "5", "3", "0"},
+        {"123456789012345678901234567890", "170141183460469231731687303715884105727",
+         "170141183460469231731687303715884105727", "123456789012345678901234567890"},
+    };
+    for (const auto& c : cases) {
+        const auto power = sec::modularPower(c.base, c.exponent, c.modulus);
+        ASSERT_TRUE(power.ok()) << c.base << "^" << c.exponent << " mod " << c.modulus;
+        EXPECT_EQ(*power, c.power) << c.base << "^" << c.exponent << " mod " << c.modulus;
+    }
+    const struct {
+        const char* base;
+        const char* exponent;
+        const char* modulus;
+    } refused[] = {{"", "1", "7"}, {"-3", "1", "7"}, {"3", "1e2", "7"}, {"3", "2", "+7"}, {"3", "2", "0"}, {"3", "2", "000"}};
+    for (const auto& c : refused) {
+        const auto power = sec::modularPower(c.base, c.exponent, c.modulus);
+        ASSERT_FALSE(power.ok()) << c.base << "^" << c.exponent << " mod " << c.modulus;
+        EXPECT_EQ(power.error().domain, sec::kCryptoErrorDomain);
+        EXPECT_EQ(power.error().code, sec::kErrorInvalidArgument);
+    }
 }
 
 }  // namespace
