@@ -130,12 +130,13 @@ fnd::Value planWithId(const ServiceConfig& config, std::int64_t id) {
     return {};
 }
 
-// A plan with the shares this sandbox has sold since it started; a join also finds the shares others
-// bought since the list was read ("takenByOthers").
-fnd::Value planNow(const ServiceConfig& config, State& state, std::int64_t id, bool joining = false) {
-    fnd::Value plan = planWithId(config, id);
+// The fixture's plan with the shares this sandbox has sold since it started; a join also finds the shares
+// others bought since the list was read ("takenByOthers"). It takes the plan already read, so that a list
+// reads its fixture once rather than once for each of its plans.
+fnd::Value planNow(fnd::Value plan, State& state, bool joining = false) {
     if (plan.isNull())
         return plan;
+    const std::int64_t id = plan["unitedId"].intValue();
     std::lock_guard lock(state.mutex);
     const std::int64_t others = joining ? plan["takenByOthers"].intValue() : 0;
     const std::int64_t remain = std::max<std::int64_t>(0, plan["remainShare"].intValue() - state.soldShares[id] - others);
@@ -181,7 +182,7 @@ fnd::Value answerCreateOrder(const ServiceConfig& config, State& state, const Ca
     if (united) {
         const std::int64_t id = intParam(call.params, "lottery_united_id");
         const std::int64_t shares = intParam(call.params, "total_stake");
-        const fnd::Value plan = planNow(config, state, id, true);
+        const fnd::Value plan = planNow(planWithId(config, id), state, true);
         if (plan.isNull() || shares <= 0 || lotteryEndpointParam(call.params, "db_type").empty())
             return refused("illegal_arguments");
         const std::int64_t remain = plan["remainShare"].intValue();
@@ -279,7 +280,7 @@ fnd::Value answerUnitedList(const ServiceConfig& config, State& state, const Cal
     for (const fnd::Value& plan : list ? (*list)["plans"].arrayValue() : fnd::Array()) {
         const std::string type = lotteryEndpointParam(call.params, "lottery_type");
         if (type.empty() || plan["lotteryTypeId"].stringValue() == type)
-            plans.push_back(planNow(config, state, plan["unitedId"].intValue()));
+            plans.push_back(planNow(plan, state));
     }
     const std::string sortKey = lotteryEndpointParam(call.params, "sort_obj");
     if (!sortKey.empty()) {
@@ -304,7 +305,7 @@ fnd::Value answerUnitedList(const ServiceConfig& config, State& state, const Cal
 }
 
 fnd::Value answerUnitedDetail(const ServiceConfig& config, State& state, const Call& call) {
-    const fnd::Value plan = planNow(config, state, intParam(call.params, "order_id"));
+    const fnd::Value plan = planNow(planWithId(config, intParam(call.params, "order_id")), state);
     const auto detail = config.fixture("lottery", "united_detail");
     if (plan.isNull() || !detail)
         return refused("zero_results");

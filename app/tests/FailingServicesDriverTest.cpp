@@ -6,6 +6,7 @@
 #include "DriverTestSupport.h"
 
 #include "platform/foundation/Files.h"
+#include "platform/foundation/StringUtils.h"
 #include "platform/graphics/ImageCodecs.h"
 #include "sandbox/FaultModes.h"
 #include "sandbox/MessagingServer.h"
@@ -15,10 +16,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstddef>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -136,7 +139,7 @@ TEST_F(FailingServicesDriverTest, PictureSearch) {
 
 class FailingScannerDriverTest : public FailingServicesDriverTest {
 protected:
-    // The fault is cleared while the program waits on the real clock (HeldAnswers).
+    // The message's picture is taken while the scan line and the camera's frames run on, as a person sees it.
     bool programOnRealClock() const override { return true; }
 };
 
@@ -163,8 +166,10 @@ TEST_F(FailingScannerDriverTest, AScannedProductsLookup) {
             steps.then(std::string("waitfor ") + (c.mode == FaultMode::None ? "无网络链接" : "网络超时") +
                        " 20\nwait 0.4\nsnapshot " + steps.shot("message"));
             steps.step("", "failed");
-            // The code stays in view while the service still fails.
+            // The code stays in view while the service still fails; the program goes on once the test has
+            // read the count and let the service answer again (before the scan resumes).
             steps.step("wait 1", "paused");
+            steps.then(awaitRelease());
         }
         steps.step(mend(c) + "waitfor 超市价 20\nwait 1", "card");
         steps.then("quit");
@@ -203,9 +208,20 @@ constexpr const char* kChatterLogIn = "tap 消息\nwait 1\ntype chatter@sandbox.
 
 TEST_F(FailingServicesDriverTest, ChatLoginWhileItsServiceFails) {
     constexpr const char* kAllocation = "/imlogingw/tcp60login";
+    // The login's limit, short here (30 s as shipped): it is waited out on the real clock, as the messaging
+    // client's own threads wait between their tries. Long enough for a second try (3 s after the first).
+    constexpr int kLoginLimit = 8;
+    {
+        const std::string path = temporaryFolder() + "/sandbox-settings.json";
+        const std::string shipped = readFile(path);
+        const std::string limited = fnd::stringByReplacingOccurrencesOfString(
+            shipped, "\"loginTimeoutSeconds\": 30", "\"loginTimeoutSeconds\": " + std::to_string(kLoginLimit));
+        ASSERT_NE(limited, shipped) << "the settings name the login's limit";
+        std::ofstream(path) << limited;
+    }
     for (const ServiceFault& c : kServiceFaults) {
         // The allocation's answer has no entries to drop and a slow one is in time; held and cut ones fail as
-        // a refused one does, each waiting out the login's 30 s.
+        // a refused one does, each waiting out the login's limit.
         if (c.mode != FaultMode::Error && c.mode != FaultMode::None)
             continue;
         SCOPED_TRACE(c.name);
@@ -215,9 +231,10 @@ TEST_F(FailingServicesDriverTest, ChatLoginWhileItsServiceFails) {
         // A first login each time.
         std::filesystem::remove_all(temporaryFolder() + "/data");
         StepScript steps(caseFolder("chat-login", c));
-        // The login's own limit is 30 s; on a loaded machine its alert may come a little later.
+        // Offline the login fails at once; else the alert comes at the limit (a little later on a loaded
+        // machine).
         const std::string givenUp = c.mode == FaultMode::None ? "登录失败" : "登录超时";
-        steps.step(cut(c) + kChatterLogIn + "\nwait 29\nwaitfor " + givenUp + " 20", "given-up");
+        steps.step(cut(c) + kChatterLogIn + "\nwaitfor " + givenUp + " " + std::to_string(kLoginLimit + 20), "given-up");
         steps.step("tap 确定\nwait 1", "dismissed");
         steps.then("quit");
         ASSERT_TRUE(runSteps(steps));
@@ -254,21 +271,31 @@ TEST_F(FailingChatSendDriverTest, AMessageTypedOfflineGoesOutOnceOnline) {
     steps.then(std::string(kChatterLogIn) + "\nwait 3\nidle");
     steps.then("open talkTo://sandbox_seller\nwaitfor 2012-06-10 05:26\nwait 1\ntap 160 458\nwait 1\ntype 断网时写的话\nnetwork off\nwait 1");
     steps.step("return\nwait 2", "chat-offline-sent");
-    // The failed send is tried again on a timer that grows while the link is down.
-    steps.step("network on\nwait 30", "chat-online-again");
+    // The failed send is tried again on a timer that grows while the link is down, and the link logs in again
+    // after its own pause: the program goes on once the server has the message, then leaves the resend timer
+    // armed by the failed tries (5 s more each) the time to fire.
+    steps.step("network on\n" + awaitRelease() + " 50\nwait 10", "chat-online-again");
     steps.then("quit");
     m_sandbox->messaging().clearReceived();
-    ASSERT_TRUE(runSteps(steps));
+    const auto arrived = [&] {
+        std::size_t count = 0;
+        for (const auto& message : m_sandbox->messaging().received())
+            count += message.body.find("断网时写的话") != std::string::npos ? 1 : 0;
+        return count;
+    };
+    const HeldAnswers serverHasIt{"chat-offline-sent", [&] {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(40);
+        while (arrived() == 0 && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }};
+    ASSERT_TRUE(runSteps(steps, nullptr, &serverHasIt));
 
     // The message stays in the conversation, its bubble shown while the client logs in again.
     expectShows(steps, "chat-offline-sent", {"controller ZMChatViewController", "\"断网时写的话\"", "\"正在登录...\""});
     expectShows(steps, "chat-online-again", {"\"断网时写的话\""});
     EXPECT_FALSE(StepScript::shows(steps.dump("chat-online-again"), "正在登录...")) << steps.dump("chat-online-again");
     // Back online the server has it once: the replayed attempt and the resend timer do not both send it.
-    std::size_t arrived = 0;
-    for (const auto& message : m_sandbox->messaging().received())
-        arrived += message.body.find("断网时写的话") != std::string::npos ? 1 : 0;
-    EXPECT_EQ(arrived, 1u) << steps.dump("chat-online-again");
+    EXPECT_EQ(arrived(), 1u) << steps.dump("chat-online-again");
     // Sent: its spinner gone.
     EXPECT_TRUE(StepScript::shows(steps.dump("chat-offline-sent"), "ActivityIndicatorView (131,62 20x20)"));
     EXPECT_FALSE(StepScript::shows(steps.dump("chat-online-again"), "ActivityIndicatorView (131,62 20x20)"))

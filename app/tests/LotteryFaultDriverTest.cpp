@@ -69,6 +69,8 @@ protected:
         for (const FaultCase& c : eachFault()) {
             SCOPED_TRACE(c.name);
             std::filesystem::remove_all(temporaryFolder() + "/data");
+            if (std::filesystem::exists(startingFolder()))
+                std::filesystem::copy(startingFolder(), temporaryFolder() + "/data", std::filesystem::copy_options::recursive);
             m_sandbox->faults().clear();
             const bool offline = c.fault.mode == FaultMode::None;
             if (!offline)
@@ -77,8 +79,9 @@ protected:
             const std::string failed = group + "-" + c.name + "-failed", back = group + "-" + c.name + "-back";
             if (!reach.empty())
                 steps.then(reach);
-            // Time (on the test clock) for a screen that would ask again on its own to do so.
-            steps.step((offline ? "network off\n" : "") + load + "\nwait 2\nidle\nwait 10\nidle", failed);
+            // Time (on the test clock) for a screen that would ask again on its own to do so. The wait holds
+            // its jumps while an exchange is under way, so one idle at its end sees the screen settled.
+            steps.step((offline ? "network off\n" : "") + load + "\nwait 12\nidle", failed);
             steps.step("network on\n" + recover(c) + "\nwait 2\nidle", back);
             steps.then(leave + "\nquit");
             std::string output;
@@ -88,6 +91,19 @@ protected:
             check(c, steps, failed, back);
         }
     }
+    // One run from a fresh data folder logs the buyer in on the 我的 tab and quits: each case of the walks after
+    // it starts from a copy of the data folder it left, logged in, rather than logging in again. (Not the prize
+    // draw's: a second start's home strip has other pages, and its walk turns the first start's.)
+    void startEachCaseLoggedIn() {
+        std::filesystem::remove_all(temporaryFolder() + "/data");
+        std::string output;
+        ASSERT_EQ(runProgram(std::string("tap 我的\nwait 1\n") + zmtest::kBuyerLogIn + "\nwait 3\nidle\nquit\n", output), 0)
+            << output << readFile(temporaryFolder() + "/err.txt");
+        EXPECT_FALSE(has(output, "\nerror")) << output;
+        std::filesystem::remove_all(startingFolder());
+        std::filesystem::rename(temporaryFolder() + "/data", startingFolder());
+    }
+    std::string startingFolder() const { return temporaryFolder() + "/data-start"; }
     static bool offline(const FaultCase& c) { return c.fault.mode == FaultMode::None; }
     // The program's output of the run being judged.
     std::string m_output;
@@ -187,7 +203,8 @@ TEST_F(CoBuyFaultDriverTest, TheCoBuyHallAndDetailSayTheyFailedAndComeBack) {
                 {kAlertOffline, empty}, {empty}, {"LotteryCooperateHallCell", "\"发起人:fan_01\""}});
     // The plan under the opened join row of the first visit.
     const std::string plan = "tap 307 134";
-    walkScreen({"cobuy-detail", "/api/lottery/united_detail", "tap 我的\nwait 1\n" + std::string(zmtest::kBuyerLogIn) + "\nwait 3\nidle\n" + hall,
+    startEachCaseLoggedIn();
+    walkScreen({"cobuy-detail", "/api/lottery/united_detail", "tap 我的\nwait 1\n" + hall,
                 plan, "back\nwait 1\n" + plan + "\nwait 3", {kAlertOffline, "\"付款\" disabled"},
                 {"\"十倍大奖合买\""}, {"\"十倍大奖合买\"", "\"付款\""}});
 }
@@ -196,7 +213,8 @@ TEST_F(CoBuyFaultDriverTest, TheCoBuyHallAndDetailSayTheyFailedAndComeBack) {
 // without orders shows the list's empty text ("亲，您暂时没有购买过彩票，请到购彩大厅购买。"), and choosing the kind
 // again asks again.
 TEST_F(LotteryOrdersFaultDriverTest, TheLotteryOrdersSayTheyFailedAndComeBack) {
-    walkScreen({"orders", "/api/lottery/orders", "tap 我的\nwait 1\n" + std::string(zmtest::kBuyerLogIn) + "\nwait 3\nidle",
+    startEachCaseLoggedIn();
+    walkScreen({"orders", "/api/lottery/orders", "tap 我的\nwait 1",
                 "open lotteryOrder://", "swipe 160 150 160 350\nwait 3", {kAlertOffline, "\"向下拉动更新\""},
                 {"\"亲，您暂时没有购买过彩票，请到购彩大厅购买。\""}, {"LotteryOrderTableViewCell", "\"第2012155期\""},
                 "tap 订单\nwait 1\ntap 全部订单\nwait 3"});
@@ -220,8 +238,8 @@ TEST_F(StakeListFaultDriverTest, TheStakeListKeepsItsLinesOnAFailedOrderAndPaysA
     for (int red = 0; red < 6; ++red)
         balls += "tap " + zmtest::ballPoint(0, red) + "\n";
     balls += "tap " + zmtest::ballPoint(212, 0) + "\n";
-    const std::string reach = "tap 我的\nwait 1\n" + std::string(zmtest::kBuyerLogIn) +
-                              "\nwait 3\nidle\nopen lotteryHall://\nwait 2\ntap 双色球\nwait 1\n" + balls + "tap 确定\nwait 1";
+    const std::string reach = "tap 我的\nwait 1\nopen lotteryHall://\nwait 2\ntap 双色球\nwait 1\n" + balls + "tap 确定\nwait 1";
+    startEachCaseLoggedIn();
     walkEachFault(
         "stakelist", createOrder, reach, "tap 付款",
         [](const FaultCase& c) { return std::string(c.fails ? "tap 确定\ntap 付款\nwait 3" : "wait 1"); },
@@ -262,7 +280,7 @@ TEST_F(PrizeDrawFaultDriverTest, ThePrizeDrawStopsOnAFailedDrawAndAPullDrawsAgai
                               "wait 1\ntap 下一步\nwait 2\nidle";
     const std::string pull = "swipe 160 100 160 300\nwait 0.3";
     walkEachFault(
-        "prizedraw", draw, reach, pull, [&](const FaultCase&) { return "tap 确定\nwait 1\n" + pull + "\nwait 6\nidle"; },
+        "prizedraw", draw, reach, pull, [&](const FaultCase&) { return "tap 确定\nwait 1\n" + pull + "\nwait 6"; },
         [&](const FaultCase& c, const StepScript& steps, const std::string& failed, const std::string& back) {
             expectShows(steps, failed, {"controller ZMRechargeOrderController", "AlertView"});
             if (c.fails)

@@ -5,9 +5,11 @@
 
 #include "platform/foundation/Log.h"
 #include "platform/foundation/MainLoop.h"
+#include "platform/foundation/Settings.h"
 #include "platform/net/Reachability.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace zm::msg {
 
@@ -238,6 +240,12 @@ void ZMQuilloUser::sendAudioMessageWithContactIdAudioDataDurationMimeTypeAudioWa
 
 // --- the login's course ---
 
+double ZMQuilloUser::loginTimeout() {
+    const fnd::Value setting = fnd::Settings::shared().value("messaging.loginTimeoutSeconds");
+    const double seconds = setting.isNumber() ? setting.asReal().value_or(0) : 0;
+    return seconds > 0 && std::isfinite(seconds) ? seconds : kLoginTimeout;
+}
+
 void ZMQuilloUser::observeUntilReset(const char* name, void (ZMQuilloUser::*handler)(const fnd::Notification&)) {
     std::weak_ptr<ZMQuilloUser> weak = weak_from_this();
     m_loginObservers.push_back(fnd::NotificationCenter::defaultCenter().addObserver(
@@ -252,7 +260,7 @@ void ZMQuilloUser::receiveBeginLoginNotification(const fnd::Notification&) {
     m_isLogining = true;
     postQuilloNotification(kQuilloDidStartLoginNotification);
     std::weak_ptr<ZMQuilloUser> weak = weak_from_this();
-    m_timeoutTimer = fnd::MainLoop::main().scheduleTimer(kLoginTimeout, false, [weak](fnd::Timer&) {
+    m_timeoutTimer = fnd::MainLoop::main().scheduleTimer(loginTimeout(), false, [weak](fnd::Timer&) {
         if (auto self = weak.lock())
             self->didTimeoutLogin();
     });

@@ -1,7 +1,7 @@
 #pragma once
 // The shopping client's one view of the user's messaging account. It starts logins through the messaging
 // client, follows each to its end, turns the client's login notifications into the shopping client's own
-// "NOTIFICATION_QUILLO_" ones, gives a login 30 s on the main loop's clock, shows the login alerts, answers
+// "NOTIFICATION_QUILLO_" ones, gives a login 30 s (a setting) on the main loop's clock, shows the login alerts, answers
 // a forced disconnection and reachability changes, and counts unread messages in the message store.
 //
 // It never decides by itself when to log in: the shell, the account page, the chat opener and the check-code
@@ -72,7 +72,10 @@ class ZMQuilloUser : public std::enable_shared_from_this<ZMQuilloUser>,
                      public ui::AlertViewDelegate,
                      public db::FetchedResultsControllerDelegate {
 public:
+    // A login's limit unless the setting "messaging.loginTimeoutSeconds" (a deployment value) gives another.
     static constexpr double kLoginTimeout = 30.0;
+    // The limit a login gets: the setting when it is a positive number (seconds), else kLoginTimeout.
+    static double loginTimeout();
     // The longest absence after which activation logs in again by itself.
     static constexpr double kAutoLoginMaxAbsence = 300.0;
     static constexpr const char* kUnreadCacheName = "QXUnreadMessageCache";

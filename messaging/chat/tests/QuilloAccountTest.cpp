@@ -171,6 +171,25 @@ TEST_F(QuilloAccountTest, ALoginWithoutOutcomeTimesOutAfterThirtySeconds) {
     EXPECT_EQ(messenger->logins.size(), 2u);
 }
 
+TEST_F(QuilloAccountTest, TheLoginsLimitComesFromTheSettings) {
+    writeBundleFile("settings.json", R"({"messaging": {"loginTimeoutSeconds": 8}})");
+    user->login();
+    advance(7.5);
+    EXPECT_TRUE(user->isLogining());
+    EXPECT_FALSE(currentAlert());
+    advance(0.5);
+    EXPECT_EQ(alertText(), "登录超时 / 请检查网络后再试试!");
+    EXPECT_FALSE(user->isLogining());
+    ASSERT_TRUE(tapAlertButton("确定"));
+    // Anything but a positive number of seconds leaves the login its 30 s.
+    for (const char* value : {"0", "-3", "\"8\"", "true", "null", "[]"}) {
+        writeBundleFile("settings.json", std::string(R"({"messaging": {"loginTimeoutSeconds": )") + value + "}}");
+        EXPECT_EQ(ZMQuilloUser::loginTimeout(), ZMQuilloUser::kLoginTimeout) << value;
+    }
+    writeBundleFile("settings.json", "{}");
+    EXPECT_EQ(ZMQuilloUser::loginTimeout(), ZMQuilloUser::kLoginTimeout);
+}
+
 TEST_F(QuilloAccountTest, ACheckCodeRequestFailsAndTheEnteredCodeLogsInAgain) {
     const std::string url = "http://127.0.0.1:18080/authcode/guarded.png";
     NotificationLog log(kAccountNotifications);
