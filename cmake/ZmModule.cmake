@@ -31,9 +31,9 @@ function(zm_test_code target)
   set_target_properties(${target} PROPERTIES ZM_TEST_CODE ON)
 endfunction()
 
-# The test build (scripts/test) compiles everything at -O0; the modules below keep -O1 there because their tests
-# spend their time in them (image decoding, frame scanning, feature detection, rendering). Optimising the other
-# libraries cost more compile time than their tests gain.
+# The test build (scripts/test) compiles the libraries at -Og; the modules below keep -O1 there because their tests
+# spend their time in them (image decoding, frame scanning, feature detection, rendering). -O1 for the other
+# libraries cost more compile time (about 1.7x -O0 a unit, against 1.16x for -Og) than their tests gain.
 set(ZM_OPTIMISED_MODULES zm_platform_graphics zm_platform_media zm_scanner_engine zm_ar_engine zm_ar_render)
 set(ZM_OPTIMISED_OPTIONS $<$<CONFIG:Debug>:-O1>)
 
