@@ -14,6 +14,7 @@
 #include "models/ZMTrade.h"
 #include "platform/graphics/RecordingContext.h"
 #include "platform/foundation/Json.h"
+#include "sandbox/FaultModes.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/ActivityIndicatorView.h"
@@ -260,6 +261,8 @@ TEST_F(TradeListControllerTest, AFailedPageWaitsForATapAndStaleAnswersAreDropped
     list->setTradeStatus("WAIT_BUYER_CONFIRM_GOODS");
     list->loadData();
     answer();
+    // The next page's answer comes a second late, so that the refresh finds it under way.
+    sandbox->faults().set(TradeListController::kMethod, {zm::sandbox::FaultMode::Slow, 1, 1.0});
     scrollToEnd(*list);
     runUntilIdle();  // the loading row's ask goes out
     ASSERT_TRUE(list->isLoadingStatus("WAIT_BUYER_CONFIRM_GOODS"));

@@ -112,6 +112,9 @@ TEST_F(TradeManageFrontControllerTest, OnlyPositiveCountsAreOrangeAndOpenTheList
         std::string text;
         bool opens;
     } const cases[] = {{3, "3", true}, {0, "0", false}, {-1, "...", false}, {12, "12", true}};
+    // The counts the set-up asked for have come back: while they are under way a tap opens nothing.
+    settle();
+    ASSERT_FALSE(overview->isReloading());
     for (std::size_t row = 0; row < 4; ++row)
         overview->setTradeCount(cases[row].count, TradeManageFrontController::kStatuses[row]);
     EXPECT_EQ(counts(), (std::vector<std::string>{"3", "0", "...", "12"}));
