@@ -273,8 +273,13 @@ void ZMHomeBannerView::showBanners() {
     dots->setNumberOfPages(static_cast<int>(pages));
     dots->setCurrentPage(std::min(dots->currentPage(), static_cast<int>(pages) - 1));
     addSubview(dots);
+    startAutoScroll();
+}
+
+void ZMHomeBannerView::startAutoScroll() {
     stopAutoScroll();
     // The timer holds the banner weakly: a banner that goes away stops it in its destructor.
+    const auto weak = ui::Weak<ZMHomeBannerView>(strongSelf());
     m_autoScrollTimer = fnd::MainLoop::main().scheduleTimer(kAutoScrollInterval, true, [weak](fnd::Timer&) {
         if (auto banner = weak.lock())
             banner->autoScroll();
@@ -303,6 +308,9 @@ void ZMHomeBannerView::scrollViewDidEndDecelerating(ui::ScrollView& scrollView) 
     if (width <= 0 || !m_pageControl)
         return;
     m_pageControl->setCurrentPage(static_cast<int>(std::floor(std::ceil(scrollView.contentOffset().x / width))));
+    // A page the person turned to stays a whole interval before the strip turns on by itself.
+    if (m_autoScrollTimer)
+        startAutoScroll();
 }
 
 // --- taps ---

@@ -80,6 +80,7 @@ protected:
 private:
     ui::Ref<ZMHomeBannerView> strongSelf();
     void clearForOverlay();
+    void startAutoScroll();
     void stopAutoScroll();
     void dropModel();
     void openBannerItem(const rt::Ref<ZMCategoryItem>& item);

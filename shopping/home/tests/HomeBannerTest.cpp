@@ -142,10 +142,15 @@ TEST_F(HomeBannerTest, TheBannerPagesEveryEightSecondsAndWrapsToTheFirstPage) {
     advance(ZMHomeBannerView::kAutoScrollInterval + 1);
     EXPECT_EQ(banner->scrollView()->contentOffset().x, 320.0) << "the paging view follows the dots";
 
-    // A drag coming to rest sets the dots.
+    // A drag coming to rest sets the dots, and the page it chose stays a whole interval before the next turn.
+    advance(ZMHomeBannerView::kAutoScrollInterval - 2);
     banner->scrollView()->setContentOffset({640, 0});
     banner->scrollViewDidEndDecelerating(*banner->scrollView());
     EXPECT_EQ(dots->currentPage(), 2);
+    advance(ZMHomeBannerView::kAutoScrollInterval - 1);
+    EXPECT_EQ(dots->currentPage(), 2) << "the turn due 2 s after the drag waits for the interval";
+    advance(1.5);
+    EXPECT_EQ(dots->currentPage(), 3);
 
     // The timer does not keep a discarded banner.
     ui::Weak<ZMHomeBannerView> weak = banner;

@@ -65,6 +65,13 @@ protected:
         }
         return texts;
     }
+    // Logged in, so that the lists the taps open are not refused (a refused session logs out, which blanks the
+    // counts), with the counts the login asked for back: while they are under way a tap opens nothing.
+    void logInSettled() {
+        logInAs(0);
+        settle();
+        ASSERT_FALSE(overview->isReloading());
+    }
     std::size_t countOf(const std::string& name) const { return std::count(posted.begin(), posted.end(), name); }
     std::shared_ptr<zm::TradeListController> list() const {
         return std::dynamic_pointer_cast<zm::TradeListController>(overview->listController());
@@ -112,9 +119,7 @@ TEST_F(TradeManageFrontControllerTest, OnlyPositiveCountsAreOrangeAndOpenTheList
         std::string text;
         bool opens;
     } const cases[] = {{3, "3", true}, {0, "0", false}, {-1, "...", false}, {12, "12", true}};
-    // The counts the set-up asked for have come back: while they are under way a tap opens nothing.
-    settle();
-    ASSERT_FALSE(overview->isReloading());
+    logInSettled();
     for (std::size_t row = 0; row < 4; ++row)
         overview->setTradeCount(cases[row].count, TradeManageFrontController::kStatuses[row]);
     EXPECT_EQ(counts(), (std::vector<std::string>{"3", "0", "...", "12"}));
@@ -134,6 +139,7 @@ TEST_F(TradeManageFrontControllerTest, OnlyPositiveCountsAreOrangeAndOpenTheList
 }
 
 TEST_F(TradeManageFrontControllerTest, OneListIsReusedScrolledUpAndRetitled) {
+    logInSettled();
     overview->setTradeCount(2, "WAIT_BUYER_PAY");
     overview->setTradeCount(5, "WAIT_SELLER_SEND_GOODS");
     (void)counts();
