@@ -6,6 +6,7 @@
 #include "lottery/screens/common/UIFactories.h"
 #include "lottery/service/CPPayUtilities.h"
 
+#include "platform/foundation/BackgroundWorker.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/URLCache.h"
@@ -106,6 +107,8 @@ TEST_F(LotteryHallTest, TwelveRowsInOrderWithTheStateOfEachIssue) {
 TEST_F(LotteryHallTest, RowLogosAreDecodedOffTheMainThreadOnceAndEachRowShowsItsOwn) {
     useRepositoryBundle();  // the shipped logos
     auto hall = openHall();
+    // The logos the opening asked for are decoded before the cache is emptied: a late one would join the rows below.
+    ASSERT_TRUE(runUntil([] { return fnd::backgroundWorkUnderWay() == 0; }));
     ui::URLCache::resetShared();  // a first visit: no logo decoded yet
     std::vector<Ref<LotteryHallTableViewCell>> rows;
     for (const int type : {1, 2, 8})
