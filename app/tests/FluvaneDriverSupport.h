@@ -28,8 +28,9 @@ inline constexpr const char* kFadedCorner = "location 30.3000 120.300";
 inline constexpr const char* kActivitySquare = "location 30.3000 120.100";
 
 // Shakes the device through the screen until a butterfly that comes into the aiming box is caught (the
-// shake catches whichever flies into the box meanwhile); a later motion command ends the shaking.
-inline constexpr const char* kShakeToCatch = "motion shake z 40\nwaitfor 蝴蝶挣扎中 40";
+// shake catches whichever flies into the box meanwhile); a later motion command ends the shaking. The flight
+// is random and its frames slow on a loaded machine: the wait allows the driver's longest.
+inline constexpr const char* kShakeToCatch = "motion shake z 40\nwaitfor 蝴蝶挣扎中 60";
 // A game screen's way back to the game: the picture button at the left of the navigation bar.
 inline constexpr const char* kBackToTheGame = "tap 30 42";
 // The device held still again, ending a shake.
