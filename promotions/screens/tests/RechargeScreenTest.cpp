@@ -27,6 +27,8 @@ std::vector<Pairs> collectorReports() {
 class RechargeScreenTest : public promotest::PromotionScreenTest {
 protected:
     void TearDown() override {
+        // A report still on its way would land in the next case's list.
+        settle();
         zm::sandbox::setRechargeTipVariant(zm::sandbox::kRechargeTipDefault);
         zm::sandbox::clearAppServiceRequests();
         screen.reset();
