@@ -24,6 +24,22 @@ std::uint64_t leadingOf(const std::vector<std::uint8_t>& digits, std::size_t cou
     return value;
 }
 
+std::vector<std::uint8_t> multiplyByDigit(const std::vector<std::uint8_t>& digits, std::uint64_t factor) {
+    std::vector<std::uint8_t> product;
+    product.reserve(digits.size() + 1);
+    std::uint64_t carry = 0;
+    for (std::uint8_t digit : digits) {
+        const std::uint64_t value = digit * factor + carry;
+        product.push_back(static_cast<std::uint8_t>(value % 10));
+        carry = value / 10;
+    }
+    if (carry)
+        product.push_back(static_cast<std::uint8_t>(carry));
+    while (product.size() > 1 && product.back() == 0)
+        product.pop_back();
+    return product;
+}
+
 }  // namespace
 
 BigInt::BigInt() : m_digits{0} {}
@@ -107,14 +123,11 @@ BigInt::Digits BigInt::subtractMagnitudes(const Digits& a, const Digits& b) {
 BigInt::Digits BigInt::multiplyMagnitudes(const Digits& a, const Digits& b) {
     // Column sums stay far below 2^64 for any length a program can hold.
     std::vector<std::uint64_t> columns(a.size() + b.size(), 0);
-    const std::uint8_t* bDigits = b.data();
     for (std::size_t i = 0; i < a.size(); ++i) {
-        const std::uint64_t factor = a[i];
-        if (factor == 0)
+        if (a[i] == 0)
             continue;
-        std::uint64_t* row = columns.data() + i;
         for (std::size_t j = 0; j < b.size(); ++j)
-            row[j] += factor * bDigits[j];
+            columns[i + j] += static_cast<std::uint64_t>(a[i]) * b[j];
     }
     Digits product;
     product.reserve(columns.size());
@@ -187,51 +200,29 @@ fnd::Result<BigInt::Division> BigInt::divide(const BigInt& dividend, const BigIn
     if (divisor.isZero())
         return bigIntError(kDivisionByZero, "Error BIGINT15: Division by zero.");
     const Digits& d = divisor.m_digits;
-    const std::size_t m = d.size();
-    if (compareMagnitudes(dividend.m_digits, d) < 0)
-        return Division{BigInt(), dividend.abs()};
-    // Long division in place: the remainder is the dividend's digits (with a zero on top), and each quotient
-    // digit takes its multiple of the divisor off the window of m + 1 digits it stands for. The digit is
-    // estimated from the window's leading digits (never too small, since the divisor's are truncated); an
-    // estimate that took too much gives the divisor back. The login's power modulo spends nearly all its
-    // time here: the loops run over raw digits, without a number made per quotient digit.
-    Digits remainder = dividend.m_digits;
-    remainder.push_back(0);
-    const std::size_t n = dividend.m_digits.size();
-    const std::size_t topDigits = std::min<std::size_t>(m, kEstimateDigits);
+    const Digits& x = dividend.m_digits;
+    // Long division, one quotient digit per dividend digit. The digit is estimated from the leading
+    // digits (never too small, since the divisor's are truncated) and corrected downwards.
+    const std::size_t topDigits = std::min<std::size_t>(d.size(), kEstimateDigits);
     const std::uint64_t divisorTop = leadingOf(d, topDigits);
-    const std::uint8_t* divisorDigits = d.data();
-    Digits quotient(n - m + 1, 0);
-    for (std::size_t position = n - m + 1; position-- > 0;) {
-        std::uint8_t* window = remainder.data() + position;  // m + 1 digits, least significant first
-        std::uint64_t windowTop = 0;
-        for (std::size_t i = 0; i <= topDigits; ++i)
-            windowTop = windowTop * 10 + window[m - i];
-        std::uint64_t digit = std::min<std::uint64_t>(9, windowTop / divisorTop);
-        if (digit == 0)
+    Digits quotient(x.size(), 0);
+    Digits remainder{0};
+    for (std::size_t position = x.size(); position-- > 0;) {
+        if (remainder.size() == 1 && remainder[0] == 0)
+            remainder[0] = x[position];
+        else
+            remainder.insert(remainder.begin(), x[position]);
+        if (compareMagnitudes(remainder, d) < 0)
             continue;
-        int borrow = 0;
-        for (std::size_t i = 0; i < m; ++i) {
-            int value = window[i] - static_cast<int>(digit) * divisorDigits[i] - borrow;
-            borrow = 0;
-            if (value < 0) {
-                borrow = (9 - value) / 10;
-                value += borrow * 10;
-            }
-            window[i] = static_cast<std::uint8_t>(value);
-        }
-        int top = window[m] - borrow;
-        while (top < 0) {
-            --digit;
-            int carry = 0;
-            for (std::size_t i = 0; i < m; ++i) {
-                int value = window[i] + divisorDigits[i] + carry;
-                carry = value >= 10 ? 1 : 0;
-                window[i] = static_cast<std::uint8_t>(value - carry * 10);
-            }
-            top += carry;
-        }
-        window[m] = static_cast<std::uint8_t>(top);
+        // remainder < 10 * divisor, so its top has at most one digit more than the divisor's.
+        std::uint64_t digit = std::min<std::uint64_t>(
+            9, leadingOf(remainder, topDigits + remainder.size() - d.size()) / divisorTop);
+        Digits product = multiplyByDigit(d, digit);
+        while (compareMagnitudes(product, remainder) > 0)
+            product = multiplyByDigit(d, --digit);
+        remainder = subtractMagnitudes(remainder, product);
+        while (remainder.size() > 1 && remainder.back() == 0)
+            remainder.pop_back();
         quotient[position] = static_cast<std::uint8_t>(digit);
     }
     return Division{BigInt(std::move(quotient), true), BigInt(std::move(remainder), true)};
