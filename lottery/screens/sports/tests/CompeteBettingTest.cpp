@@ -195,6 +195,8 @@ TEST_F(CompeteBettingTest, AnAnswerOverTakenByANewerRequestChangesNothing) {
     settle();
     const auto slow = screen->currencyOperation();
     ASSERT_TRUE(slow);
+    // The slow request has reached the sandbox before the newer one overtakes it (queued, it would just be dropped).
+    ASSERT_TRUE(runUntil([] { return requestsTo("query_matchinfo_basketball").size() == 1; }));
     choosePlayMethod(*screen, "胜负");
     EXPECT_TRUE(slow->isCancelled());
     EXPECT_TRUE(runUntil([&] { return !screen->reLoading(); }));
