@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -187,8 +188,11 @@ constexpr const char* kAlertOffline = "\"网络连接不可用，请检查网络
 TEST_F(DrawNoticesFaultDriverTest, TheNoticesAndResultsShowTheEmptyPageAndAPullBringsThem) {
     const std::string pull = "swipe 160 120 160 260\nwait 3";
     const char* empty = "\"亲，暂无赛事信息！\"";
+    // The newest draw of 双色球 on the sandbox's clock (the real one), as the list shows it.
+    const double now = std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+    const std::string newest = "\"第" + zm::sandbox::awardsAnswer("1", now)["lotteries"].at(0)["issue"].stringValue() + "期\"";
     walkScreen({"notices", "/api/lottery/awards", kToHallsEnd, "tap 开奖公告", pull, {kAlertOffline, empty}, {empty},
-                {"NoticeTableViewCell", "\"第20261219期\""}});
+                {"NoticeTableViewCell", "\"双色球\"", newest.c_str()}});
     walkScreen({"results", "/api/lottery/query_matchaward", std::string(kToHallsEnd) + "\ntap 开奖公告\nwait 2",
                 "tap 竞彩足球", pull, {kAlertOffline, empty}, {empty}, {"MatchNoticeCell", "场比赛\""}});
 }
