@@ -162,7 +162,7 @@ TEST_F(HomeTabDriverTest, SwipesReachTheServicesOfTheSandboxsHomePageAndEachOpen
     steps.then("back\nwait 1");
     steps.step(up + "\n" + up, "services-tools");
     // A camera to show: any picture stands in for what it sees.
-    steps.step("frames " + sourceDir() + "/sandbox/fixtures/pictures/50011.png\ntap 拍封面找书\nwait 2",
+    steps.step("frames " + zmtest::sourceDir() + "/sandbox/fixtures/pictures/50011.png\ntap 拍封面找书\nwait 2",
                "services-book-cover");
     steps.then("quit");
     const bool ran = runSteps(steps);

@@ -29,6 +29,7 @@
 #include "platform/geo/LocationManager.h"
 #include "platform/geo/LocationProvider.h"
 #include "platform/net/HttpQueue.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/ImagePickerController.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"

@@ -13,6 +13,7 @@
 namespace {
 
 using namespace zm;
+using namespace zm::lottery;
 using lotterytest::Outcome;
 
 std::vector<std::string> keysOf(const fnd::Dictionary& parameters) { return parameters.keys(); }

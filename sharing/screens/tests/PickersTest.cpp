@@ -7,6 +7,7 @@
 #include "sharing/screens/PXWShareMenu.h"
 
 #include "platform/foundation/PropertyList.h"
+#include "platform/foundation/UserDefaults.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/Switch.h"

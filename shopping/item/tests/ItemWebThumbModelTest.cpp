@@ -1,6 +1,7 @@
 #include "models/tests/RequestTestSupport.h"
 
 #include "core/RYXRequest.h"
+#include "platform/net/HttpQueue.h"
 #include "shopping/item/ItemClasses.h"
 #include "shopping/item/ZMKgwItemWebThumbModel.h"
 

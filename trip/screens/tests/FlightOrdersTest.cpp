@@ -8,6 +8,7 @@
 #include "platform/ui/AlertView.h"
 #include "platform/ui/testing/UiDriver.h"
 #include "sandbox/testing/PageFaults.h"
+#include "shell/tabs/NamedScreens.h"
 #include "trip/screens/ZMFlightFillOrderViewController.h"
 #include "trip/screens/ZMFlightOrderConfirmViewController.h"
 #include "trip/screens/ZMFlightOrderViewController.h"

@@ -7,6 +7,7 @@
 #include "shopping/checkout/cart/ZMCartBagHelper.h"
 #include "shopping/checkout/cart/ZMCartBagList.h"
 #include "shopping/checkout/cart/ZMCartSelectTableViewCell.h"
+#include "shopping/checkout/cart/ZMCartTableViewCell.h"
 
 #include "shell/common/ActivityHUD.h"
 #include "shell/common/Badges.h"
