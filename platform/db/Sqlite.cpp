@@ -19,7 +19,7 @@ constexpr std::size_t kKeptStatements = 64;
 // SQLite is loaded with the first connection: a start that opens no store maps none of it.
 #define ZM_SQLITE_FUNCTIONS(X)                                                                             \
     X(sqlite3_bind_blob64) X(sqlite3_bind_double) X(sqlite3_bind_int) X(sqlite3_bind_int64)                 \
-    X(sqlite3_bind_null) X(sqlite3_bind_text64) X(sqlite3_busy_timeout) X(sqlite3_clear_bindings)           \
+    X(sqlite3_bind_null) X(sqlite3_bind_text64) X(sqlite3_busy_timeout) X(sqlite3_changes64) X(sqlite3_clear_bindings)           \
     X(sqlite3_close_v2) X(sqlite3_column_blob) X(sqlite3_column_bytes) X(sqlite3_column_double)             \
     X(sqlite3_column_int64) X(sqlite3_column_text) X(sqlite3_column_type) X(sqlite3_create_function_v2)     \
     X(sqlite3_errmsg) X(sqlite3_errstr) X(sqlite3_exec) X(sqlite3_extended_result_codes)                    \
@@ -265,6 +265,8 @@ fnd::Result<std::vector<std::string>> Connection::queryPlan(std::string_view sql
 }
 
 std::int64_t Connection::lastInsertRowId() const { return api().sqlite3_last_insert_rowid(m_db); }
+
+std::int64_t Connection::changes() const { return api().sqlite3_changes64(m_db); }
 
 fnd::Result<std::int64_t> Connection::queryInt(std::string_view sql) {
     auto statement = prepare(sql);
