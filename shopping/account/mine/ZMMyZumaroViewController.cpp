@@ -501,10 +501,10 @@ void ZMMyZumaroViewController::refreshButtonClicked() {
         m_tradeManager->refreshButtonClicked();
     if (m_needsLoadUserInfo)
         loadUserInfo();
-    if (!m_isQuilloLogining && messaging() && messaging()->isLoggedInOnce()) {
-        messaging()->logout();
+    // Refreshing never logs messaging out (that would forget its stored login); it only logs in again when
+    // messaging is not logged in.
+    if (!m_isQuilloLogining && messaging() && !messaging()->isLoggedIn() && RYX::isLoggedIn())
         messaging()->login();
-    }
 }
 
 void ZMMyZumaroViewController::endRefresh() {
