@@ -2,7 +2,7 @@
 // account's conversations arrive with their badges, the help page, the search, a conversation with its
 // links opened in the in-chat browser (loaded and failed), a row swiped and deleted, still gone after a
 // restart; the check-code account meets the check-code screen and logs in with the code to an empty list, or
-// meets the wrong-code alert.
+// meets the wrong-code alert and enters the code again.
 
 #include "DriverTestSupport.h"
 
@@ -91,11 +91,20 @@ TEST_F(MessagingTabDriverTest, TheCheckCodeAccountTypesTheCodeAndFindsNoConversa
     EXPECT_TRUE(has(trees[1], "无最近联系人"));
 }
 
-TEST_F(MessagingTabDriverTest, AWrongCodeMeetsTheServersRefusal) {
-    std::vector<std::string> wrong;
-    const auto refused = walk("tap 消息\nwait 1\ntype guarded@sandbox.test\ntap 密码\ntype guarded-pass-1\ntap 登录\nwaitfor 安全验证\nwait 2\n",
-                              {{"type 0000\ntap 完成\nwaitfor 验证失败\n", "wrongCode"}}, wrong);
-    EXPECT_TRUE(has(refused[0], "\"验证失败\"") && has(refused[0], "\"请重新登录!\"")) << refused[0];
+// A wrong code meets the server's refusal, and the check-code screen comes back for another try: the right code
+// then logs in.
+TEST_F(MessagingTabDriverTest, AWrongCodeMeetsTheServersRefusalAndCanBeEnteredAgain) {
+    std::vector<std::string> shots;
+    const auto trees = walk("tap 消息\nwait 1\ntype guarded@sandbox.test\ntap 密码\ntype guarded-pass-1\ntap 登录\nwaitfor 安全验证\nwait 2\n",
+                            {{"type 0000\ntap 完成\nwaitfor 验证失败\n", "wrongCode"},
+                             {"tap 确定\nwaitfor 安全验证\nwait 2\n", "checkCodeAgain"},
+                             {"type 4821\ntap 完成\nidle\nwaitfor Guarded\nwait 1\n", "loggedIn"}},
+                            shots);
+    EXPECT_TRUE(has(trees[0], "\"验证失败\"") && has(trees[0], "\"请重新登录!\"")) << trees[0];
+    EXPECT_TRUE(has(trees[1], "controller ZMQuillixCheckCodeViewController") && !has(trees[1], "AlertView")) << trees[1];
+    EXPECT_GT(pixelsNear(readScreenshot(shots[1]), {110, 140, 100, 36}, 138, 60, 18), 100u) << "the picture again";
+    EXPECT_FALSE(has(trees[2], "ZMQuillixCheckCodeViewController")) << trees[2];
+    EXPECT_TRUE(has(trees[2], "\"Guarded\"")) << "logged in with the code entered again";
 }
 
 }  // namespace

@@ -276,7 +276,7 @@ void ZMQuilloUser::receiveLoginNotification(const fnd::Notification& notificatio
     if (name == MessengerAccess::kMessengerLoginNeedCheckCode) {
         didNeedLoginCheckCode(notification);
     } else if (name == MessengerAccess::kMessengerLoginWrongCheckCode) {
-        didFailLoginCheckCode();
+        didFailLoginCheckCode(notification);
     } else if (name == MessengerAccess::kMessengerLoginFailed) {
         const fnd::Value& error = notificationObject(notification);
         alertLoginFailError(error);
@@ -330,10 +330,14 @@ void ZMQuilloUser::didNeedLoginCheckCode(const fnd::Notification& notification) 
     didFailLoginWithError(quilloError(kQuilloErrorNeedCheckCode));
 }
 
-void ZMQuilloUser::didFailLoginCheckCode() {
+void ZMQuilloUser::didFailLoginCheckCode(const fnd::Notification& notification) {
     showAlert(kWrongCheckCodeTitle, kWrongCheckCodeMessage, kAlertConfirmTitle);
     if (auto messenger = MessengerAccess::shared())
         messenger->abortLogin();
+    // The code can be entered again: the check-code screen comes back with the picture the server asks about.
+    const fnd::Value& retry = notificationObject(notification);
+    if (!retry[MessengerAccess::kQueryKeyAuthCodeUrl].stringValue().empty())
+        postQuilloNotification(kQuilloDidReceiveLoginNeedAuthCodeNotification, retry);
     didFailLoginWithError(quilloError(kQuilloErrorWrongCheckCode));
 }
 

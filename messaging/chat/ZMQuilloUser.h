@@ -149,7 +149,8 @@ public:
     void receiveFinishLoginCheckCodeNotification(const fnd::Notification& notification);
     void receiveForceDisconnectNotification(const fnd::Notification& notification);
     void didNeedLoginCheckCode(const fnd::Notification& notification);
-    void didFailLoginCheckCode();
+    // The wrong-code alert; the check-code screen again when the notification names a picture.
+    void didFailLoginCheckCode(const fnd::Notification& notification);
     void didGiveupLoginCheckCode();
     void alertLoginFailError(const fnd::Value& error);
     void didFailLoginWithError(const fnd::Value& error);
