@@ -79,6 +79,36 @@ TEST_F(MessagingTabDriverTest, TheConversationsTheSearchTheBrowserAndDeleting) {
     EXPECT_FALSE(has(restarted[0], "手机祖玛罗客户端运营"));
 }
 
+// The list fills the room between the navigation bar and the tab bar, so the last conversation scrolls into
+// sight and a finger reaches it. The service team's conversation holds one message of a kind this client has no
+// bubble for: its chat shows nothing for it but its tips (no avatar spilling out of its row).
+TEST_F(MessagingTabDriverTest, TheLastConversationIsReachableAndAMessageOfAnUnknownKindShowsNothing) {
+    std::vector<std::string> shots;
+    const auto trees = walk("tap 消息\nwait 1\ntype chatter@sandbox.test\ntap 密码\ntype zumaro密码7\ntap 登录\nidle\nwaitfor 客户端新版本已发布\nwait 1\n",
+                            {{"swipe 160 400 160 100\nwait 1\n", "listEnd"},
+                             {"tap 再见 /:)\nwait 2\n", "lastChat"},
+                             {"back\nwait 1\ntap 手机祖玛罗客户端运营\nwait 2\n", "unknownKind"}},
+                            shots);
+    const auto area = frameOf(trees[0], "controller MessagingTabRootController");
+    const auto table = frameOf(trees[0], "TableView (");
+    ASSERT_TRUE(area && table) << trees[0];
+    EXPECT_EQ(area->height(), 367) << "the room between the bars";
+    EXPECT_EQ(table->height(), area->height()) << trees[0];
+    EXPECT_TRUE(has(trees[1], "controller ZMChatViewController") && has(trees[1], "\"sandbox_seller\"")) << trees[1];
+    const std::string& chat = trees[2];
+    EXPECT_TRUE(has(chat, "controller ZMChatViewController") && has(chat, "\"无更多历史消息记录\"")) << chat;
+    const std::size_t cell = chat.find("ZMMessageViewCell (");
+    ASSERT_NE(cell, std::string::npos) << chat;
+    EXPECT_EQ(chat.find("ZMMessageViewCell (", cell + 1), std::string::npos) << "one message";
+    const auto row = frameOf(chat, "ZMMessageViewCell (");
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->height(), 6 + 35 + 35) << "its tips alone";
+    const std::size_t avatar = chat.find("ZMMessageAvatarView", cell);
+    ASSERT_NE(avatar, std::string::npos);
+    EXPECT_NE(chat.substr(avatar, chat.find('\n', avatar) - avatar).find("hidden"), std::string::npos) << chat;
+    EXPECT_FALSE(has(chat, "Bubble")) << chat;
+}
+
 TEST_F(MessagingTabDriverTest, TheCheckCodeAccountTypesTheCodeAndFindsNoConversations) {
     std::vector<std::string> shots;
     const auto trees = walk("tap 消息\nwait 1\ntype guarded@sandbox.test\ntap 密码\ntype guarded-pass-1\ntap 登录\nidle\nwaitfor 安全验证\nwait 2\n",
