@@ -6,9 +6,12 @@
 
 #include "DriverTestSupport.h"
 
+#include "sandbox/MessagingOfflineService.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <vector>
 
 namespace {
@@ -57,7 +60,11 @@ TEST_F(MessagingTabDriverTest, TheConversationsTheSearchTheBrowserAndDeleting) {
     EXPECT_FALSE(has(list, "quiet_cafe"));
     EXPECT_FALSE(has(list, "无最近联系人"));
     EXPECT_GT(pixelsNear(readScreenshot(shots[0]), {280, 115, 32, 24}, 221, 76, 13), 100u) << "the first row's badge";
+    // The help page: the page document the sandbox serves, never the load failure.
     EXPECT_TRUE(has(trees[1], "controller ZMPageTableViewController")) << trees[1];
+    for (const char* text : {"\"消息帮助\"", "\"与卖家聊天\"", "\"离线消息\""})
+        EXPECT_TRUE(has(trees[1], text)) << text << "\n" << trees[1];
+    EXPECT_FALSE(has(trees[1], "数据加载失败")) << trees[1];
     // The search: nicks alone, case and accents ignored.
     EXPECT_TRUE(has(trees[2], "\"Café Noël\"") && has(trees[2], "\"CAFE corner\""));
     EXPECT_FALSE(has(trees[2], "quiet_cafe")) << "a conversation without messages is never found";
@@ -107,6 +114,42 @@ TEST_F(MessagingTabDriverTest, TheLastConversationIsReachableAndAMessageOfAnUnkn
     ASSERT_NE(avatar, std::string::npos);
     EXPECT_NE(chat.substr(avatar, chat.find('\n', avatar) - avatar).find("hidden"), std::string::npos) << chat;
     EXPECT_FALSE(has(chat, "Bubble")) << chat;
+}
+
+// The chatter's login, up to the messaging tab.
+constexpr const char* kChatterLogIn = "tap 消息\nwait 1\ntype chatter@sandbox.test\ntap 密码\ntype zumaro密码7\ntap 登录\n";
+
+// The offline-message service slow: while the messages are on their way the list shows it is loading, never
+// that there are none.
+TEST_F(MessagingTabDriverTest, ASlowOfflineServiceShowsLoading) {
+    auto& offline = m_sandbox->messagingOfflineService();
+    zmtest::StepScript steps(screenshotFolder() + "/offline-slow");
+    std::filesystem::create_directories(screenshotFolder() + "/offline-slow");
+    offline.setDownloadsHeld(true);
+    steps.step(std::string(kChatterLogIn) + "waitfor 正在加载...\nwait 1", "slow");
+    steps.step("waitfor 客户端新版本已发布\nwait 1", "arrived");
+    const HeldAnswers answered{"slow", [&] { offline.setDownloadsHeld(false); }};
+    ASSERT_TRUE(runSteps(steps, nullptr, &answered));
+    expectShows(steps, "slow", {"controller MessagingTabRootController", "\"正在加载...\"", "\"Sandbox Chatter\""});
+    EXPECT_FALSE(zmtest::StepScript::shows(steps.dump("slow"), "无最近联系人")) << steps.dump("slow");
+    expectShows(steps, "arrived", {"\"tea_house\"", "\"客户端新版本已发布\""});
+}
+
+// The offline-message service failing: the list says so, and its reload brings the messages once the service
+// answers again.
+TEST_F(MessagingTabDriverTest, AFailingOfflineServiceSaysSoAndItsReloadBringsTheMessages) {
+    auto& offline = m_sandbox->messagingOfflineService();
+    zmtest::StepScript steps(screenshotFolder() + "/offline-failing");
+    std::filesystem::create_directories(screenshotFolder() + "/offline-failing");
+    offline.setAnswer(zm::sandbox::OfflineAnswer::Failure);
+    steps.step(std::string(kChatterLogIn) + "waitfor 消息加载失败\nwait 1", "failed");
+    steps.then(awaitRelease());
+    steps.step("tap 重新加载\nwaitfor 客户端新版本已发布\nwait 1", "reloaded");
+    const HeldAnswers serviceBack{"failed", [&] { offline.setAnswer(zm::sandbox::OfflineAnswer::Messages); }};
+    ASSERT_TRUE(runSteps(steps, nullptr, &serviceBack));
+    expectShows(steps, "failed", {"\"消息加载失败\"", "\"请检查您的手机是否已联网, 点击重新加载\"", "\"重新加载\""});
+    EXPECT_FALSE(zmtest::StepScript::shows(steps.dump("failed"), "无最近联系人"));
+    expectShows(steps, "reloaded", {"\"tea_house\"", "\"客户端新版本已发布\""});
 }
 
 TEST_F(MessagingTabDriverTest, TheCheckCodeAccountTypesTheCodeAndFindsNoConversations) {

@@ -258,6 +258,7 @@ void ZMQuilloUser::observeUntilReset(const char* name, void (ZMQuilloUser::*hand
 void ZMQuilloUser::receiveBeginLoginNotification(const fnd::Notification&) {
     reset();
     m_isLogining = true;
+    m_lastLoginFailure.reset();
     postQuilloNotification(kQuilloDidStartLoginNotification);
     std::weak_ptr<ZMQuilloUser> weak = weak_from_this();
     m_timeoutTimer = fnd::MainLoop::main().scheduleTimer(loginTimeout(), false, [weak](fnd::Timer&) {
@@ -298,6 +299,7 @@ void ZMQuilloUser::didSuccessLogin() {
     m_isLogining = false;
     m_isLogined = true;
     m_isLoginedOnce = true;
+    m_lastLoginFailure.reset();
     m_hibernatedDatetime = std::nullopt;
     observeUntilReset(MessengerAccess::kMessengerForceDisconnected, &ZMQuilloUser::receiveForceDisconnectNotification);
     postQuilloNotification(kQuilloDidLoginSuccessfullyNotification);
@@ -308,6 +310,7 @@ void ZMQuilloUser::didFailLoginWithError(const fnd::Value& error) {
     stopTimeout();
     m_isLogining = false;
     m_isLogined = false;
+    m_lastLoginFailure = error;
     postQuilloNotification(kQuilloDidLoginFailedNotification, error);
 }
 

@@ -120,6 +120,8 @@ public:
     bool isLogining() const { return m_isLogining; }
     bool isLogined() const { return m_isLogined; }
     bool isLoginedOnce() const { return m_isLoginedOnce; }
+    // The last login failed (its error); none once a login starts or works.
+    const std::optional<fnd::Value>& lastLoginFailure() const { return m_lastLoginFailure; }
     // The login time-out while a login runs; none otherwise.
     const std::shared_ptr<fnd::Timer>& timeoutTimer() const { return m_timeoutTimer; }
     std::optional<std::string> nickName() const;
@@ -184,6 +186,7 @@ private:
     bool m_isLogining = false;
     bool m_isLogined = false;
     bool m_isLoginedOnce = false;
+    std::optional<fnd::Value> m_lastLoginFailure;
     std::shared_ptr<fnd::Timer> m_timeoutTimer;
     std::optional<fnd::Date> m_hibernatedDatetime;
     rt::Ref<db::FetchedResultsController> m_unreadMessageResultsController;

@@ -400,6 +400,8 @@ public:
     std::optional<fnd::Error> dealOfflineMessagesInBackground(const std::string& answer);
     // An offline-message download or the storing of its answer is under way.
     bool isLoadingOfflineMessages() const { return m_offlineFetch != OfflineFetch::Idle; }
+    // Why the last offline-message download or its storing failed; none once one worked or while one runs.
+    const std::optional<fnd::Error>& offlineMessagesFailure() const { return m_offlineFailure; }
     // The user's store could not be opened: the disk is full or will not be written.
     bool storageIsFull() { return storeManager().storageIsFull(); }
     // The time in milliseconds (sent in seconds) and the number of items.
@@ -518,6 +520,7 @@ private:
     enum class OfflineFetch { Idle, Downloading, Storing };
     OfflineFetch m_offlineFetch = OfflineFetch::Idle;  // main thread
     std::uint32_t m_offlineCountAfterAnswer = 0;       // a tip that came while an answer was stored
+    std::optional<fnd::Error> m_offlineFailure;       // main thread
     bool m_workStorePassOpen = false;  // work thread
     std::shared_ptr<fnd::Timer> m_ncTimer;
     float m_resendDelay = 0;

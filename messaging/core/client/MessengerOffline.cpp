@@ -88,6 +88,7 @@ void Messenger::downloadOfflineMessage(std::uint32_t count, std::uint32_t) {
     if (startOfflineDownload(m_env.data->getUserId(), m_env.data->getToken().value_or(std::string()),
                              static_cast<std::int32_t>(count), false)) {
         m_offlineFetch = OfflineFetch::Downloading;
+        m_offlineFailure.reset();
         post(kMessengerOfflineMessagesWillLoad);
     }
 }
@@ -95,6 +96,7 @@ void Messenger::downloadOfflineMessage(std::uint32_t count, std::uint32_t) {
 void Messenger::offlineFetchEnded(const std::optional<fnd::Error>& error) {
     checkMainThread();
     m_offlineFetch = OfflineFetch::Idle;
+    m_offlineFailure = error;
     post(kMessengerOfflineMessagesDidLoad,
          error ? fnd::Value::dictionary({{"domain", error->domain}, {"code", error->code}}) : fnd::Value());
     if (const std::uint32_t again = std::exchange(m_offlineCountAfterAnswer, 0); again > 0 && !error)
