@@ -127,7 +127,8 @@ TEST_F(MessagingTabDriverTest, ASlowOfflineServiceShowsLoading) {
     std::filesystem::create_directories(screenshotFolder() + "/offline-slow");
     offline.setDownloadsHeld(true);
     steps.step(std::string(kChatterLogIn) + "waitfor 正在加载...\nwait 1", "slow");
-    steps.step("waitfor 客户端新版本已发布\nwait 1", "arrived");
+    steps.then(awaitRelease());
+    steps.step("idle\nwaitfor tea_house\nwaitfor 客户端新版本已发布\nwait 1", "arrived");
     const HeldAnswers answered{"slow", [&] { offline.setDownloadsHeld(false); }};
     ASSERT_TRUE(runSteps(steps, nullptr, &answered));
     expectShows(steps, "slow", {"controller MessagingTabRootController", "\"正在加载...\"", "\"Sandbox Chatter\""});
@@ -144,7 +145,7 @@ TEST_F(MessagingTabDriverTest, AFailingOfflineServiceSaysSoAndItsReloadBringsThe
     offline.setAnswer(zm::sandbox::OfflineAnswer::Failure);
     steps.step(std::string(kChatterLogIn) + "waitfor 消息加载失败\nwait 1", "failed");
     steps.then(awaitRelease());
-    steps.step("tap 重新加载\nwaitfor 客户端新版本已发布\nwait 1", "reloaded");
+    steps.step("tap 重新加载\nidle\nwaitfor tea_house\nwaitfor 客户端新版本已发布\nwait 1", "reloaded");
     const HeldAnswers serviceBack{"failed", [&] { offline.setAnswer(zm::sandbox::OfflineAnswer::Messages); }};
     ASSERT_TRUE(runSteps(steps, nullptr, &serviceBack));
     expectShows(steps, "failed", {"\"消息加载失败\"", "\"请检查您的手机是否已联网, 点击重新加载\"", "\"重新加载\""});

@@ -501,9 +501,9 @@ void ZMMyZumaroViewController::refreshButtonClicked() {
         m_tradeManager->refreshButtonClicked();
     if (m_needsLoadUserInfo)
         loadUserInfo();
-    // Refreshing never logs messaging out (that would forget its stored login); it only logs in again when
-    // messaging is not logged in.
-    if (!m_isQuilloLogining && messaging() && !messaging()->isLoggedIn() && RYX::isLoggedIn())
+    // Refreshing never logs messaging out (that would forget its stored login); it logs in again when messaging
+    // was logged in in this run and is not now.
+    if (!m_isQuilloLogining && messaging() && messaging()->isLoggedInOnce() && !messaging()->isLoggedIn())
         messaging()->login();
 }
 

@@ -316,8 +316,8 @@ TEST_F(ZMMyZumaroViewControllerTest, MessagingButtonGoesOfflineConnectingOnlineW
 }
 
 // A refresh never logs messaging out (that would forget its stored login): logged in it leaves messaging as it
-// is, logged out it logs in again while the shopping account is logged in.
-TEST_F(ZMMyZumaroViewControllerTest, RefreshNeverLogsMessagingOutAndLogsInWhenItIsOut) {
+// is, logged out after a login of this run it logs in again, and before any it leaves messaging alone.
+TEST_F(ZMMyZumaroViewControllerTest, RefreshNeverLogsMessagingOutAndLogsInAgainWhenItIsOut) {
     auto messaging = std::make_shared<MessagingStandIn>();
     zm::setMessagingAccountHandOff(messaging);
     showPage();
@@ -326,17 +326,19 @@ TEST_F(ZMMyZumaroViewControllerTest, RefreshNeverLogsMessagingOutAndLogsInWhenIt
     struct Case {
         const char* what;
         bool messagingLoggedIn;
+        bool loggedInOnce;
         std::vector<std::string> calls;
     };
     const Case cases[] = {
-        {"logged in to both", true, {}},
-        {"messaging out", false, {"login"}},
+        {"never logged in to messaging", false, false, {}},
+        {"logged in to both", true, true, {}},
+        {"messaging out", false, true, {"login"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         messaging->calls.clear();
         messaging->loggedIn = c.messagingLoggedIn;
-        messaging->loggedInOnce = true;
+        messaging->loggedInOnce = c.loggedInOnce;
         page->refreshButtonClicked();
         settle();
         EXPECT_EQ(messaging->calls, c.calls);
