@@ -112,15 +112,10 @@ private:
             sql += std::string(values.empty() ? "" : " AND ") + quoted(key) + " = ?";
             values.push_back(object.m_values[entity.attributeIndex(key)]);
         }
-        auto statement = boundStatement(*m_context.m_connection, sql, values);
-        if (!statement)
-            return statement.error();
-        auto row = statement->step();
-        if (!row)
-            return row.error();
-        if (!*row)
-            return fnd::makeError(kDomain, kContextNoEntity, "a row of " + entity.name() + " was neither written nor found");
-        m_keys[&object] = statement->columnInt64(0);
+        auto key = m_context.m_connection->queryInt(sql, values);
+        if (!key)
+            return key.error();
+        m_keys[&object] = *key;
         m_ignored.insert(&object);
         return fnd::Status::success();
     }

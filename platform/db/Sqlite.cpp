@@ -268,10 +268,13 @@ std::int64_t Connection::lastInsertRowId() const { return api().sqlite3_last_ins
 
 std::int64_t Connection::changes() const { return api().sqlite3_changes64(m_db); }
 
-fnd::Result<std::int64_t> Connection::queryInt(std::string_view sql) {
+fnd::Result<std::int64_t> Connection::queryInt(std::string_view sql, const std::vector<fnd::Value>& parameters) {
     auto statement = prepare(sql);
     if (!statement)
         return statement.error();
+    for (std::size_t i = 0; i < parameters.size(); ++i)
+        if (auto bound = statement->bind(static_cast<int>(i + 1), parameters[i]); !bound)
+            return bound.error();
     auto row = statement->step();
     if (!row)
         return row.error();

@@ -79,8 +79,9 @@ public:
     std::int64_t lastInsertRowId() const;
     // Rows the last statement inserted, changed or deleted.
     std::int64_t changes() const;
-    // The first column of the first row as an integer (PRAGMA user_version, COUNT(*)).
-    fnd::Result<std::int64_t> queryInt(std::string_view sql);
+    // The first column of the first row as an integer (PRAGMA user_version, COUNT(*)), the values bound to the
+    // text's parameters 1..n; an error without a row.
+    fnd::Result<std::int64_t> queryInt(std::string_view sql, const std::vector<fnd::Value>& parameters = {});
 
     // The plan SQLite chooses for a statement with its parameters bound: the detail text of each step of
     // EXPLAIN QUERY PLAN, in order.

@@ -95,23 +95,17 @@ std::string uniqueIndexName(const EntityDescription& entity) {
 fnd::Status addUniqueIndex(Connection& connection, const Model& model, const EntityDescription& entity) {
     const std::string table = quoted(entity.name());
     const std::string index = quoted(uniqueIndexName(entity));
-    auto lookup = connection.prepare("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND name = ?");
-    if (!lookup)
-        return lookup.error();
-    if (auto bound = lookup->bind(1, uniqueIndexName(entity)); !bound)
-        return bound;
-    auto found = lookup->step();
-    if (!found)
-        return found.error();
-    const bool made = *found && lookup->columnInt64(0) > 0;
-    lookup->reset();
+    auto made = connection.queryInt("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND name = ?",
+                                    {fnd::Value(uniqueIndexName(entity))});
+    if (!made)
+        return made.error();
     std::string keys, matched, present;
     for (const auto& key : entity.uniqueKeys()) {
         keys += (keys.empty() ? "" : ", ") + quoted(key);
         matched += std::string(matched.empty() ? "" : " AND ") + "t." + quoted(key) + " = g." + quoted(key);
         present += std::string(present.empty() ? "" : " AND ") + quoted(key) + " IS NOT NULL";
     }
-    if (!made) {
+    if (*made == 0) {
         const char* duplicates = "temp.\"zm_duplicates\"";
         if (auto s = connection.exec(std::string("CREATE TEMP TABLE ") + duplicates +
                                      " AS SELECT t.\"_pk\" AS gone, g.kept AS kept FROM " + table + " t JOIN (SELECT " +
