@@ -117,7 +117,7 @@ TEST_F(MessagingTabDriverTest, TheLastConversationIsReachableAndAMessageOfAnUnkn
 }
 
 // The chatter's login, up to the messaging tab.
-constexpr const char* kChatterLogIn = "tap 消息\nwait 1\ntype chatter@sandbox.test\ntap 密码\ntype zumaro密码7\ntap 登录\n";
+constexpr const char* kChatterLogsInOnTheTab = "tap 消息\nwait 1\ntype chatter@sandbox.test\ntap 密码\ntype zumaro密码7\ntap 登录\n";
 
 // The offline-message service slow: while the messages are on their way the list shows it is loading, never
 // that there are none.
@@ -126,7 +126,7 @@ TEST_F(MessagingTabDriverTest, ASlowOfflineServiceShowsLoading) {
     zmtest::StepScript steps(screenshotFolder() + "/offline-slow");
     std::filesystem::create_directories(screenshotFolder() + "/offline-slow");
     offline.setDownloadsHeld(true);
-    steps.step(std::string(kChatterLogIn) + "waitfor 正在加载...\nwait 1", "slow");
+    steps.step(std::string(kChatterLogsInOnTheTab) + "waitfor 正在加载...\nwait 1", "slow");
     steps.then(awaitRelease());
     steps.step("idle\nwaitfor tea_house\nwaitfor 客户端新版本已发布\nwait 1", "arrived");
     const HeldAnswers answered{"slow", [&] { offline.setDownloadsHeld(false); }};
@@ -143,7 +143,7 @@ TEST_F(MessagingTabDriverTest, AFailingOfflineServiceSaysSoAndItsReloadBringsThe
     zmtest::StepScript steps(screenshotFolder() + "/offline-failing");
     std::filesystem::create_directories(screenshotFolder() + "/offline-failing");
     offline.setAnswer(zm::sandbox::OfflineAnswer::Failure);
-    steps.step(std::string(kChatterLogIn) + "waitfor 消息加载失败\nwait 1", "failed");
+    steps.step(std::string(kChatterLogsInOnTheTab) + "waitfor 消息加载失败\nwait 1", "failed");
     steps.then(awaitRelease());
     steps.step("tap 重新加载\nidle\nwaitfor tea_house\nwaitfor 客户端新版本已发布\nwait 1", "reloaded");
     const HeldAnswers serviceBack{"failed", [&] { offline.setAnswer(zm::sandbox::OfflineAnswer::Messages); }};

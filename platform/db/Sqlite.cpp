@@ -13,7 +13,6 @@ namespace db {
 
 namespace {
 
-constexpr const char* kSqliteDomain = "db.sqlite";
 constexpr std::size_t kKeptStatements = 64;
 
 // SQLite is loaded with the first connection: a start that opens no store maps none of it.
@@ -66,7 +65,7 @@ fnd::Error sqliteError(sqlite3* db, int code, std::string_view what) {
     std::string message(what);
     message += ": ";
     message += db ? api().sqlite3_errmsg(db) : api().sqlite3_errstr(code);
-    return fnd::makeError(kSqliteDomain, code & 0xff, std::move(message));
+    return fnd::makeError(kSqliteErrorDomain, code & 0xff, std::move(message));
 }
 
 void Statement::Finalize::operator()(sqlite3_stmt* statement) const {
@@ -226,7 +225,7 @@ fnd::Status Connection::exec(std::string_view sql) {
 
 fnd::Result<Statement> Connection::prepare(std::string_view sql) {
     if (sql.size() > INT_MAX)
-        return fnd::makeError(kSqliteDomain, SQLITE_TOOBIG, "statement too long");
+        return fnd::makeError(kSqliteErrorDomain, SQLITE_TOOBIG, "statement too long");
     Statement statement;
     statement.m_db = m_db;
     statement.m_statement = std::unique_ptr<sqlite3_stmt, Statement::Finalize>(nullptr, Statement::Finalize{this});
@@ -279,7 +278,7 @@ fnd::Result<std::int64_t> Connection::queryInt(std::string_view sql, const std::
     if (!row)
         return row.error();
     if (!*row)
-        return fnd::makeError(kSqliteDomain, SQLITE_EMPTY, "no row");
+        return fnd::makeError(kSqliteErrorDomain, SQLITE_EMPTY, "no row");
     return statement->columnInt64(0);
 }
 

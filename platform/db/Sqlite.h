@@ -22,6 +22,8 @@ namespace db {
 enum class AttributeType : std::uint8_t;
 class Connection;
 
+// The domain of SQLite's errors.
+inline constexpr const char* kSqliteErrorDomain = "db.sqlite";
 // SQLite's primary result codes that callers tell apart.
 inline constexpr int kSqliteError = 1;
 inline constexpr int kSqliteBusy = 5;

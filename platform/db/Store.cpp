@@ -17,7 +17,6 @@ namespace db {
 namespace {
 
 constexpr const char* kStoreDomain = "db.store";
-constexpr const char* kSqliteDomain = "db.sqlite";
 
 std::atomic<std::uint64_t> g_nextIdentity{1};
 
@@ -246,7 +245,7 @@ fnd::Status bringUpToDate(Connection& connection, const Model& model) {
         return s;
     fnd::Status changed = addMissingSchema(connection, model);
     // SQL the file refuses (a table of the model's name that is something else) is a model it cannot take.
-    if (!changed && changed.error().domain == kSqliteDomain &&
+    if (!changed && changed.error().domain == kSqliteErrorDomain &&
         (changed.error().code == kSqliteError || changed.error().code == kSqliteConstraint ||
          changed.error().code == kSqliteMismatch))
         changed = fnd::makeError(kStoreDomain, kStoreCannotMigrate,
@@ -266,7 +265,7 @@ bool isUnusable(const fnd::Error& error) {
     if (error.domain == kStoreDomain)
         return error.code == kStoreIntegrityFailed || error.code == kStoreNewerVersion ||
                error.code == kStoreCannotMigrate;
-    return error.domain == kSqliteDomain && (error.code == kSqliteCorrupt || error.code == kSqliteNotADatabase);
+    return error.domain == kSqliteErrorDomain && (error.code == kSqliteCorrupt || error.code == kSqliteNotADatabase);
 }
 
 // Moves the file and its -wal and -shm files to the first free "<path>.corrupt-<n>": a log left beside a
@@ -335,7 +334,7 @@ fnd::Result<std::shared_ptr<Store>> Store::open(const std::string& path, std::sh
 bool Store::meansStorageFull(const fnd::Error& error) {
     if (error.domain == kStoreDomain)
         return error.code == kStoreFileFailed;
-    return error.domain == kSqliteDomain && (error.code == kSqliteFull || error.code == kSqliteIoError);
+    return error.domain == kSqliteErrorDomain && (error.code == kSqliteFull || error.code == kSqliteIoError);
 }
 
 fnd::Result<std::unique_ptr<Connection>> Store::openConnection() const {
