@@ -230,6 +230,9 @@ bool TextField::returnKey() {
     auto protector = shared_from_this();
     const bool answer = delegate() ? delegate()->textFieldShouldReturn(*this).value_or(true) : true;
     sendActionsForControlEvents(ControlEventEditingDidEndOnExit);
+    // Return puts the keyboard away unless the delegate refused it or already moved the focus on.
+    if (answer && isFirstResponder())
+        resignFirstResponder();
     return answer;
 }
 

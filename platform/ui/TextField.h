@@ -131,7 +131,8 @@ public:
     bool deleteBackward();
     // The clear button: asks the delegate, then empties the text (as typing does: the change is sent).
     bool clear();
-    // The return key: asks the delegate and sends "did end on exit"; answers the delegate's say (yes).
+    // The return key: asks the delegate, sends "did end on exit" and, unless the delegate said no or moved
+    // the focus elsewhere, ends the editing; answers the delegate's say (yes).
     bool returnKey();
 
     void touchesEnded(const std::vector<Touch>& touches, const Event& event) override;

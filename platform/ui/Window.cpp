@@ -2,8 +2,11 @@
 
 #include "platform/ui/Animation.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Control.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/TextView.h"
 #include "platform/ui/ViewController.h"
 
 namespace ui {
@@ -160,6 +163,26 @@ void Window::viewWillLeave(View* view) {
     Ref<View> first = m_firstResponder.lock();
     if (first && first->isDescendantOfView(view))
         first->resignFirstResponder();
+}
+
+void Window::touchWillBeginOn(View& touched) {
+    auto input = firstResponderView();
+    const bool typing = dynamic_cast<TextField*>(input.get()) || dynamic_cast<TextView*>(input.get());
+    if (!typing || touched.isDescendantOfView(input.get()))
+        return;
+    for (View* v = &touched; v; v = v->superview().get()) {
+        if (auto* control = dynamic_cast<Control*>(v); control && control->isEnabled())
+            return;
+        if (dynamic_cast<TextView*>(v) && v->canBecomeFirstResponder())
+            return;
+    }
+    auto protector = shared_from_this();
+    input->resignFirstResponder();
+}
+
+void touchWillBegin(View& touched) {
+    if (Window* window = touched.window())
+        window->touchWillBeginOn(touched);
 }
 
 }  // namespace ui

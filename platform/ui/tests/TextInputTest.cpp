@@ -1,16 +1,21 @@
 #include "platform/foundation/NotificationCenter.h"
-#include "platform/ui/Keyboard.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Keyboard.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/TextView.h"
+#include "platform/ui/Window.h"
 #include "platform/ui/testing/UiDriver.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -474,3 +479,86 @@ TEST_F(TextInputTest, ATapOnTheClearButtonEmptiesTheFieldUnlessTheDelegateRefuse
 }
 
 }  // namespace
+
+namespace {
+
+// What a person does while a field edits, and whether the field is still edited afterwards.
+struct EndingCase {
+    const char* what;
+    std::function<void(ui::Window&, ui::TextField& edited)> act;
+    bool stillEditing;
+    const char* focusedAfter;  // the name of the view that edits then, if any
+};
+
+struct Refuses : ui::TextFieldDelegate {
+    std::optional<bool> textFieldShouldReturn(ui::TextField&) override { return false; }
+};
+
+}  // namespace
+
+// Every keyboard goes away by return and by a touch beside the input, and the input's end of editing then
+// runs; a control keeps it (a Done key or a send button decides for itself), another input takes it over.
+TEST_F(TextInputTest, ReturnAndATouchBesideTheInputEndTheEditing) {
+    const EndingCase cases[] = {
+        {"return", [](ui::Window&, ui::TextField& f) { f.returnKey(); }, false, ""},
+        {"return refused by the delegate", [](ui::Window&, ui::TextField& f) {
+             static auto refuses = std::make_shared<Refuses>();
+             f.setDelegate(refuses);
+             f.returnKey();
+         }, true, "name"},
+        {"a tap on the page", [](ui::Window& w, ui::TextField&) { ui::testing::tapAtPoint(w, {160, 400}); }, false, ""},
+        {"a tap on a label", [](ui::Window& w, ui::TextField&) { ui::testing::tap(*ui::testing::findViewByText(w, "说明")); },
+         false, ""},
+        {"a drag of the list", [](ui::Window& w, ui::TextField&) {
+             ui::testing::drag(*ui::testing::findViewByText(w, "行"), {0, -40});
+         }, false, ""},
+        {"a tap on the field itself", [](ui::Window&, ui::TextField& f) { ui::testing::tap(f); }, true, "name"},
+        {"a tap on a button", [](ui::Window& w, ui::TextField&) { ui::testing::tap(*ui::testing::findViewByText(w, "发送")); },
+         true, "name"},
+        {"a tap on a key", [](ui::Window&, ui::TextField&) {
+             auto keys = ui::Keyboard::keyView();
+             ui::testing::tapAtPoint(*ui::Keyboard::window(), keys->frameOfKey("q").center());
+         }, true, "name"},
+        {"a tap on another field", [](ui::Window& w, ui::TextField&) {
+             ui::testing::tap(*ui::testing::findViewByText(w, "phone"));
+         }, true, "phone"},
+        {"a tap on a text area", [](ui::Window& w, ui::TextField&) { ui::testing::tap(*ui::testing::findViewByText(w, "memo")); },
+         true, "memo"},
+    };
+    for (const EndingCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto window = makeWindow();
+        auto name = ui::TextField::create({10, 10, 200, 30});
+        name->setPlaceholder("name");
+        auto phone = ui::TextField::create({10, 50, 200, 30});
+        phone->setPlaceholder("phone");
+        auto memo = ui::TextView::create({10, 90, 200, 40});
+        memo->setText("memo");
+        auto label = ui::Label::create({10, 140, 100, 20});
+        label->setText("说明");
+        auto send = ui::Button::buttonWithType(ui::ButtonType::Custom);
+        send->setFrame({220, 10, 80, 30});
+        send->setTitle("发送");
+        auto list = ui::ScrollView::create({0, 170, 320, 60});
+        list->setContentSize({320, 200});
+        auto row = ui::Label::create({0, 0, 320, 40});
+        row->setText("行");
+        list->addSubview(row);
+        for (const ui::Ref<ui::View>& v : std::vector<ui::Ref<ui::View>>{name, phone, memo, label, send, list})
+            window->addSubview(v);
+        int ended = 0;
+        name->addAction([&](ui::Control&) { ++ended; }, ui::ControlEventEditingDidEnd);
+        ASSERT_TRUE(name->becomeFirstResponder());
+        c.act(*window, *name);
+        const std::string after = c.focusedAfter;
+        const ui::Ref<ui::View> expected = after == "name" ? ui::Ref<ui::View>(name)
+                                           : after == "phone" ? ui::Ref<ui::View>(phone)
+                                           : after == "memo" ? ui::Ref<ui::View>(memo)
+                                                             : nullptr;
+        EXPECT_EQ(ui::Keyboard::isVisible(), c.stillEditing);
+        EXPECT_EQ(window->firstResponderView(), expected);
+        EXPECT_EQ(ended, after == "name" ? 0 : 1) << "the field's end of editing ran";
+        window->endEditing(true);
+        window->setHidden(true);
+    }
+}
