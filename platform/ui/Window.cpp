@@ -4,6 +4,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/Keyboard.h"
+#include "platform/ui/MenuController.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/TextView.h"
@@ -181,7 +182,12 @@ void Window::touchWillBeginOn(View& touched) {
 }
 
 void touchWillBegin(View& touched) {
-    if (Window* window = touched.window())
+    Window* window = touched.window();
+    // The edit menu goes at a touch anywhere else (its own buttons are in its window).
+    auto& menu = MenuController::sharedMenuController();
+    if (menu.isMenuVisible() && (!window || window != menu.window().get()))
+        menu.setMenuVisible(false);
+    if (window)
         window->touchWillBeginOn(touched);
 }
 

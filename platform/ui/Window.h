@@ -67,7 +67,8 @@ private:
 // Every touch that is delivered passes here before the view under the finger hears it (the desktop
 // window's pointer and the drivers): a touch outside the text input being edited ends its editing, as a
 // person expects a tap beside a field to put the keyboard away; one on a control leaves it to the control
-// (a Done key, a send button, the face key), one on another input moves the focus there.
+// (a Done key, a send button, the face key), one on another input moves the focus there. The edit menu goes at
+// any touch outside it.
 void touchWillBegin(View& touched);
 
 }  // namespace ui

@@ -196,7 +196,7 @@ TEST_F(TextInputTest, TheKeysFollowTheKeyboardTypeAndTheReturnKeyType) {
         {ui::KeyboardType::EmailAddress, ui::ReturnKeyType::Next, {"@", ".", "空格", "下一项"}, {".com"}, "a@b.c"},
         {ui::KeyboardType::URL, ui::ReturnKeyType::Go, {".", "/", ".com", "前往"}, {"空格"}, "w.com/"},
         {ui::KeyboardType::NumbersAndPunctuation, ui::ReturnKeyType::Done, {"1", "0", "-", "完成"}, {"q"}, "12-3"},
-        {ui::KeyboardType::NumberPad, ui::ReturnKeyType::Done, {"1", "0", "⌫"}, {"完成", "换行", "."}, "150"},
+        {ui::KeyboardType::NumberPad, ui::ReturnKeyType::Done, {"1", "0", "删除"}, {"完成", "换行", "."}, "150"},
         {ui::KeyboardType::PhonePad, ui::ReturnKeyType::Default, {"+", "9"}, {"换行"}, "+86"},
         {ui::KeyboardType::DecimalPad, ui::ReturnKeyType::Done, {"."}, {"完成"}, "2.5"},
     };
@@ -212,7 +212,7 @@ TEST_F(TextInputTest, TheKeysFollowTheKeyboardTypeAndTheReturnKeyType) {
         ASSERT_TRUE(keys);
         std::vector<std::string> titles;
         for (const auto& cap : keys->subviews()) {
-            titles.push_back(cap->displayedText());
+            titles.push_back(cap->accessibilityLabel());
             EXPECT_TRUE(keys->bounds().contains(cap->frame())) << cap->displayedText() << " " << cap->frame();
         }
         for (const auto& title : c.shown)
@@ -561,4 +561,39 @@ TEST_F(TextInputTest, ReturnAndATouchBesideTheInputEndTheEditing) {
         window->endEditing(true);
         window->setHidden(true);
     }
+}
+
+// A field that becomes first responder under the keyboard is scrolled into view by the scroll view around
+// it, which can then scroll as far as the keys cover it; when the keyboard goes, the content comes back.
+TEST_F(TextInputTest, TheScrollViewAroundAFieldShowsItAboveTheKeyboard) {
+    auto window = makeWindow();
+    auto form = ui::ScrollView::create({0, 20, 320, 460});
+    form->setContentSize({320, 460});  // as tall as the view: nothing to scroll before the keyboard comes
+    window->addSubview(form);
+    auto top = ui::TextField::create({10, 20, 300, 30});
+    auto next = ui::TextField::create({10, 400, 300, 30});
+    auto outside = ui::TextField::create({10, 0, 300, 20});
+    form->addSubview(top);
+    form->addSubview(next);
+    window->addSubview(outside);
+    const auto onScreen = [](const ui::View& v) { return v.convertRectToView(v.bounds(), nullptr); };
+    const double keysTop = 480 - ui::Keyboard::kHeight;
+
+    ASSERT_TRUE(top->becomeFirstResponder());
+    EXPECT_EQ(form->contentOffset().y, 0) << "a field in sight stays where it is";
+    EXPECT_EQ(form->keyboardOverlap(), ui::Keyboard::kHeight);
+    // Focus moves to the field the keys cover: it comes up above them.
+    ASSERT_TRUE(next->becomeFirstResponder());
+    EXPECT_LE(onScreen(*next).maxY(), keysTop);
+    EXPECT_GE(onScreen(*next).minY(), 20);
+    EXPECT_EQ(form->maximumContentOffset().y, ui::Keyboard::kHeight) << "the whole form can be scrolled above the keys";
+    // To an input outside the form: the form forgets the keys and its content comes back.
+    ASSERT_TRUE(outside->becomeFirstResponder());
+    EXPECT_EQ(form->keyboardOverlap(), 0);
+    EXPECT_EQ(form->contentOffset().y, 0);
+    ASSERT_TRUE(next->becomeFirstResponder());
+    EXPECT_LE(onScreen(*next).maxY(), keysTop);
+    next->resignFirstResponder();
+    EXPECT_EQ(form->keyboardOverlap(), 0);
+    EXPECT_EQ(form->contentOffset().y, 0);
 }
