@@ -104,14 +104,14 @@ void hostViews(Window& inputWindow, const Responder& input) {
     }
 }
 
-// The innermost scroll view around the input (a paged strip aside) makes room for the keys and shows the
-// input above them, after the screen heard the keyboard (it may have moved or shortened its views); the one it
-// had before forgets the keys.
+// The innermost scroll view around the input (a paged strip aside; one a finger cannot scroll still moves, as a
+// popover's list that fits its content) makes room for the keys and shows the input above them, after the screen
+// heard the keyboard (it may have moved or shortened its views); the one it had before forgets the keys.
 void revealInput(const View* input) {
     KeyboardState& s = keyboardState();
     ScrollView* around = nullptr;
     for (View* v = input ? input->superview().get() : nullptr; v && !around; v = v->superview().get())
-        if (auto* scroll = dynamic_cast<ScrollView*>(v); scroll && scroll->isScrollEnabled() && !scroll->isPagingEnabled())
+        if (auto* scroll = dynamic_cast<ScrollView*>(v); scroll && !scroll->isPagingEnabled())
             around = scroll;
     if (auto before = s.overlapped.lock(); before && before.get() != around)
         before->setKeyboardOverlap(0);
