@@ -105,11 +105,7 @@ TEST_F(StakeListDriverTest, BothOptionFieldsClosedWithTheDoneKeyThenPaid) {
     const std::string folder = (kept ? std::string(kept) : temporaryFolder()) + "/stakelist-options";
     std::filesystem::create_directories(folder);
     zmtest::StepScript steps(folder);
-    std::string balls;
-    for (int red = 0; red < 6; ++red)
-        balls += "tap " + zmtest::ballPoint(0, red) + "\n";
-    balls += "tap " + zmtest::ballPoint(212, 0);
-    steps.step("open lotteryHall://\nwait 2\ntap 双色球\nwait 1\n" + balls + "\ntap 确定\nwait 1", "list");
+    steps.step(zmtest::doubleColourLineToStakeList(), "list");
     // The pursue field (between 追 and 期), then the multiple field (between 投 and 倍), on the bar above 付款.
     steps.step("tap 80 412\nwait 1\ntap 删除\ntype 3", "pursue-pad");
     steps.step("tap 完成\nwait 1", "pursue-closed");
