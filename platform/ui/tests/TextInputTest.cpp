@@ -490,7 +490,7 @@ struct EndingCase {
     const char* focusedAfter;  // the name of the view that edits then, if any
 };
 
-struct Refuses : ui::TextFieldDelegate {
+struct RefusesReturn : ui::TextFieldDelegate {
     std::optional<bool> textFieldShouldReturn(ui::TextField&) override { return false; }
 };
 
@@ -502,7 +502,7 @@ TEST_F(TextInputTest, ReturnAndATouchBesideTheInputEndTheEditing) {
     const EndingCase cases[] = {
         {"return", [](ui::Window&, ui::TextField& f) { f.returnKey(); }, false, ""},
         {"return refused by the delegate", [](ui::Window&, ui::TextField& f) {
-             static auto refuses = std::make_shared<Refuses>();
+             static auto refuses = std::make_shared<RefusesReturn>();
              f.setDelegate(refuses);
              f.returnKey();
          }, true, "name"},
