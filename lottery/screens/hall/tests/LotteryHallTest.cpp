@@ -109,8 +109,6 @@ TEST_F(LotteryHallTest, RowLogosAreDecodedOffTheMainThreadOnceAndEachRowShowsIts
     auto hall = openHall();
     // The logos the opening asked for are decoded before the cache is emptied: a late one would join the rows below.
     ASSERT_TRUE(runUntil([] { return fnd::backgroundWorkUnderWay() == 0; }));
-    // Their pictures reach the rows through the main loop: a late one would land on a row made below.
-    runUntilIdle();
     ui::URLCache::resetShared();  // a first visit: no logo decoded yet
     std::vector<Ref<LotteryHallTableViewCell>> rows;
     for (const int type : {1, 2, 8})
