@@ -1,8 +1,10 @@
 #include "platform/foundation/MainLoop.h"
 
+#include <algorithm>
 #include <cassert>
 #include <chrono>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 namespace fnd {
@@ -21,6 +23,24 @@ void TestClock::jumpTo(TimeInterval t) {
 }
 
 TimeInterval now() { return MainLoop::main().clock().now(); }
+
+namespace {
+
+// The echo of the work the thread runs now (nextOneShotDue): 0 outside timer actions and the tasks they post.
+thread_local unsigned t_echo = 0;
+
+class EchoScope {
+public:
+    explicit EchoScope(unsigned echo) : m_outer(std::exchange(t_echo, echo)) {}
+    ~EchoScope() { t_echo = m_outer; }
+    EchoScope(const EchoScope&) = delete;
+    EchoScope& operator=(const EchoScope&) = delete;
+
+private:
+    unsigned m_outer;
+};
+
+}  // namespace
 
 void Timer::invalidate() {
     if (!m_valid.exchange(false))
@@ -80,6 +100,12 @@ bool MainLoop::dropPending() {
 }
 
 void MainLoop::post(Task task) {
+    // A task a timer's action posts carries the action's echo on.
+    if (t_echo != 0)
+        task = [echo = t_echo, task = std::move(task)] {
+            const EchoScope scope(echo);
+            task();
+        };
     {
         std::lock_guard lock(m_mutex);
         m_tasks.push_back(std::move(task));
@@ -102,6 +128,7 @@ std::shared_ptr<Timer> MainLoop::scheduleTimer(TimeInterval interval, bool repea
     timer->m_repeats = repeats;
     timer->m_target = target;
     timer->m_name = std::move(name);
+    timer->m_echo = t_echo;
     {
         std::lock_guard lock(m_mutex);
         timer->m_due = m_clock->now() + timer->m_interval;
@@ -200,6 +227,7 @@ bool MainLoop::fireOneTimerDueBy(TimeInterval limit) {
         return true;
     if (!timer->m_repeats)
         timer->m_valid = false;
+    const EchoScope scope(timer->m_repeats ? std::max(timer->m_echo + 1, 2u) : timer->m_echo + 1);
     timer->m_action(*timer);
     return true;
 }
@@ -359,10 +387,10 @@ std::size_t MainLoop::pendingTimerCount() const {
     return m_timers.size();
 }
 
-std::optional<TimeInterval> MainLoop::nextOneShotDue() const {
+std::optional<TimeInterval> MainLoop::nextOneShotDue(unsigned maxEcho) const {
     std::lock_guard lock(m_mutex);
     for (const auto& [key, timer] : m_timers)  // in due order
-        if (!timer->m_repeats && timer->isValid())
+        if (!timer->m_repeats && timer->isValid() && timer->m_echo <= maxEcho)
             return key.first;
     return std::nullopt;
 }

@@ -42,6 +42,7 @@ private:
     const void* m_target = nullptr;
     std::string m_name;
     TimeInterval m_due = 0;  // guarded by the loop's mutex
+    unsigned m_echo = 0;     // MainLoop::nextOneShotDue
 };
 
 class MainLoop {
@@ -117,8 +118,12 @@ public:
     std::size_t pendingTaskCount() const;
     std::size_t pendingTimerCount() const;
     // When the next one-shot timer or delayed call is due on the loop's clock (repeating timers aside);
-    // none when there is none.
-    std::optional<TimeInterval> nextOneShotDue() const;
+    // none when there is none. Of those whose echo is at most maxEcho, when given: a timer's echo is 0 when
+    // a task, an answer or a touch set it, and one more than that of the timer whose action set it (directly
+    // or through tasks the action posted); a repeating timer's action sets echoes of 2 at least. Work set off
+    // by what happened (a follow-up half a second after an answer) has a low echo; a screen's own rhythm (a
+    // strip that turns, a countdown), which re-arms from its timers, climbs.
+    std::optional<TimeInterval> nextOneShotDue(unsigned maxEcho = ~0u) const;
 
 private:
     friend class Timer;
