@@ -1,5 +1,7 @@
 #include "app/HeadlessDriver.h"
 
+#include "app/DriverMonkey.h"
+
 #include "app/AppHooks.h"
 #include "app/CameraPictures.h"
 #include "app/ShakeMonitor.h"
@@ -35,7 +37,6 @@
 #include "platform/ui/TabBar.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/TabBarItem.h"
-#include "platform/ui/TableViewCell.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/TextView.h"
 #include "platform/ui/ViewController.h"
@@ -51,9 +52,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <optional>
-#include <random>
 #include <sstream>
 #include <string_view>
 #include <utility>
@@ -1076,99 +1075,9 @@ fnd::Status HeadlessDriver::setLocation(const std::string& arguments) {
     return {};
 }
 
-namespace {
+void HeadlessDriver::runMonkey(long count, unsigned long seed) { DriverMonkey(*this, seed).walk(count); }
 
-// Views a finger would try on a screen: controls that are enabled, table rows, views with a recognizer.
-void collectTouchable(const ui::Ref<ui::View>& view, std::vector<ui::Ref<ui::View>>& found) {
-    if (!shown(*view) || !view->isUserInteractionEnabled())
-        return;
-    const auto* control = dynamic_cast<const ui::Control*>(view.get());
-    if ((control && control->isEnabled()) || dynamic_cast<const ui::TableViewCell*>(view.get()) ||
-        !view->gestureRecognizers().empty())
-        found.push_back(view);
-    for (const auto& sub : view->subviews())
-        collectTouchable(sub, found);
-}
-
-}  // namespace
-
-void HeadlessDriver::runMonkey(long count, unsigned long seed) {
-    // The same seed walks the same way from the same state: every choice comes from this generator.
-    std::mt19937 random(static_cast<std::mt19937::result_type>(seed));
-    const auto below = [&](std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(random); };
-    static const std::vector<std::string> kTexts = {"上海", "茶", "abc", "13800138000", "buyer@sandbox.test", " ", "1"};
-    const gfx::Size screen = m_window->bounds().size;
-    std::map<std::string, long> done;
-    for (long step = 1; step <= count; ++step) {
-        ui::View::flushPendingUpdates();
-        const std::size_t roll = below(100);
-        std::string what;
-        fnd::Status outcome;
-        const auto focused = ui::Application::sharedApplication().frontmostFirstResponder();
-        const bool typing = std::dynamic_pointer_cast<ui::TextField>(focused) || std::dynamic_pointer_cast<ui::TextView>(focused);
-        if (roll < 15 && typing) {
-            const std::string& text = kTexts[below(kTexts.size())];
-            what = "type " + text;
-            outcome = typeText(text);
-            if (outcome && below(3) == 0) {
-                what += " and return";
-                outcome = pressReturn();
-            }
-            ++done["texts"];
-        } else if (roll < 70) {
-            // A tap on something a finger reaches that looks tappable in the frontmost window, now and
-            // then anywhere.
-            const auto windows = shownWindows();
-            std::vector<ui::Ref<ui::View>> touchable;
-            collectTouchable(windows.front(), touchable);
-            std::vector<std::pair<ui::Ref<ui::View>, gfx::Point>> reachable;
-            for (const auto& view : touchable)
-                if (const Reach reached = reach(windows.front(), view); reached.screen)
-                    reachable.emplace_back(view, *reached.screen);
-            gfx::Point at;
-            if (!reachable.empty() && below(10) != 0) {
-                const auto& [view, point] = reachable[below(reachable.size())];
-                what = "tap " + describe(*view);
-                at = point;
-            } else {
-                at = gfx::Point{static_cast<double>(below(static_cast<std::size_t>(screen.width))),
-                                static_cast<double>(below(static_cast<std::size_t>(screen.height)))};
-                what = "tap " + std::to_string(static_cast<int>(at.x)) + " " + std::to_string(static_cast<int>(at.y));
-            }
-            outcome = tapPoint(at);
-            ++done["taps"];
-        } else if (roll < 88) {
-            const gfx::Point from{static_cast<double>(20 + below(static_cast<std::size_t>(screen.width) - 40)),
-                                  static_cast<double>(80 + below(static_cast<std::size_t>(screen.height) - 160))};
-            static const gfx::Point kMoves[] = {{0, -200}, {0, 200}, {-200, 0}, {200, 0}};
-            const gfx::Point move = kMoves[below(4)];
-            const gfx::Point to{std::clamp(from.x + move.x, 1.0, screen.width - 1), std::clamp(from.y + move.y, 1.0, screen.height - 1)};
-            what = "swipe " + std::to_string(static_cast<int>(from.x)) + " " + std::to_string(static_cast<int>(from.y)) +
-                   " " + std::to_string(static_cast<int>(to.x)) + " " + std::to_string(static_cast<int>(to.y));
-            outcome = swipe(from, to);
-            ++done["swipes"];
-        } else if (roll < 97) {
-            what = "back";
-            outcome = back();
-            ++done["backs"];
-        } else {
-            what = "wait";
-            passTime(0.3);
-            ++done["waits"];
-        }
-        // A person's pace: what the step moved comes to rest (within a second) before the next one.
-        fnd::MainLoop::main().runUntil([] { return !animating(); }, kMonkeyRestSeconds);
-        // What the step started that is due now runs, and answers that came meanwhile are delivered.
-        fnd::MainLoop::main().runUntilIdle();
-        if (!outcome)
-            ++done["refused"];
-        m_out << "monkey " << step << " " << what << (outcome ? "" : " (refused: " + outcome.error().message + ")") << "\n";
-    }
-    m_out << "monkey done " << count << " steps, seed " << seed << ":";
-    for (const auto& [kind, number] : done)
-        m_out << " " << kind << " " << number;
-    m_out << std::endl;
-}
+std::string HeadlessDriver::describeView(const ui::View& view) { return describe(view); }
 
 void HeadlessDriver::report(const std::string& command, const fnd::Status& status) {
     if (status) {

@@ -77,12 +77,19 @@
 //                       jump meanwhile: what the program does in that time takes real time, as the other side
 //                       does. At most 20 s unless told
 //   monkey <count> <seed>
-//                       a random walk of that many steps, its choices drawn from a generator of that seed
-//                       (the same walk from the same screens): taps on what a finger reaches that looks
-//                       tappable in the frontmost window (now and then anywhere), swipes, backs, texts
-//                       typed into a focused input, short waits, each let come to rest (a second at most);
-//                       one line a step ("monkey 12 tap Button \"登录\" ...", refused ones say why), then
-//                       "monkey done" with the count of each kind
+//                       a random walk of that many steps that aims at what it has not yet seen, its choices
+//                       drawn from a generator of that seed (the same walk from the same screens): taps on
+//                       what a finger reaches in the frontmost window, weighted by how rarely the screen they
+//                       led to was reached (now and then anywhere), swipes, backs, tabs, routes opened as
+//                       URLs from outside, texts typed into a focused input, pauses to read; back and the
+//                       tabs once it has stayed on a screen for a while. Each step comes to rest (a second at
+//                       most); a screen reached the first time is read for 10 s of the clock. One line a step
+//                       ("monkey 12 tap Button \"登录\" ... -> LoginViewController", refused ones say why), a
+//                       line "monkey loop <endpoint> asked <n> times in 10 s without a step ..." for an endpoint
+//                       asked in a loop, "monkey stuck on <screen> ..." when 50 steps in a row left the screen
+//                       as it was (the walk stops there), "monkey screens <n>: <classes>" (the view
+//                       controllers reached), then "monkey done <steps> steps, seed <seed>:" with the count of
+//                       each kind (app/DriverMonkey.h)
 //   screenshot <path>   writes a PNG of the window
 //   snapshot <path>     writes a PNG of the window as it is now, without letting animations end first (a
 //                       message that shows for a second while a screen's own animation runs on)
@@ -144,8 +151,8 @@ public:
     static constexpr unsigned kWorkEcho = 1;
     static constexpr double kWaitForSeconds = 20;
     static constexpr long kMonkeyMaxSteps = 1000000;
-    // How long a monkey step waits at most for what it moved to come to rest.
-    static constexpr double kMonkeyRestSeconds = 1;
+    // How long a monkey step waits at most for the screen to come to rest (of real time, as idle's bound).
+    static constexpr double kMonkeyRestSeconds = 3;
 
     // Puts the main loop on a test clock (fnd::TestClock): waits jump over the gaps where the program only
     // waits on its own timers and animations, while no HTTP exchange, queued background task, owed sound
@@ -214,10 +221,10 @@ private:
     fnd::Status useFrames(const std::string& path);
     fnd::Status setNetwork(const std::string& state);
     fnd::Status setLocation(const std::string& arguments);
-    // count random steps from the generator seeded so: taps on what a finger reaches that looks tappable
-    // (now and then anywhere), swipes, backs, texts typed into a focused input, short waits, each let come
-    // to rest; a line for each, then a summary.
+    // count steps of the walk of DriverMonkey.h from the generator seeded so.
     void runMonkey(long count, unsigned long seed);
+    friend class DriverMonkey;
+    static std::string describeView(const ui::View& view);
     void report(const std::string& command, const fnd::Status& status);
 
     ui::Ref<ui::Window> m_window;
