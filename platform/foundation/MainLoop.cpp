@@ -29,6 +29,9 @@ namespace {
 // The echo of the work the thread runs now (nextOneShotDue): 0 outside timer actions and the tasks they post.
 thread_local unsigned t_echo = 0;
 
+// Housekeeping timers stand past every bound but the default one.
+constexpr unsigned kHousekeepingEcho = ~0u - 1;
+
 class EchoScope {
 public:
     explicit EchoScope(unsigned echo) : m_outer(std::exchange(t_echo, echo)) {}
@@ -141,6 +144,11 @@ std::shared_ptr<Timer> MainLoop::scheduleTimer(TimeInterval interval, bool repea
 std::shared_ptr<Timer> MainLoop::postAfter(TimeInterval delay, Task task, const void* target, std::string name) {
     return scheduleTimer(
         delay, false, [task = std::move(task)](Timer&) { task(); }, target, std::move(name));
+}
+
+std::shared_ptr<Timer> MainLoop::postHousekeepingAfter(TimeInterval delay, Task task) {
+    const EchoScope scope(kHousekeepingEcho);
+    return postAfter(delay, std::move(task));
 }
 
 void MainLoop::removeTimer(Timer* timer) {

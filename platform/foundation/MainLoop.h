@@ -73,6 +73,9 @@ public:
     // A one-shot delayed call; cancelDelayed(target[, name]) removes it before it runs.
     std::shared_ptr<Timer> postAfter(TimeInterval delay, Task task, const void* target = nullptr,
                                      std::string name = {});
+    // A one-shot delayed call of bookkeeping that changes nothing on screen (a stamp written down a second
+    // later): nextOneShotDue with an echo bound leaves it aside, as no step's work.
+    std::shared_ptr<Timer> postHousekeepingAfter(TimeInterval delay, Task task);
     void cancelDelayed(const void* target);
     void cancelDelayed(const void* target, const std::string& name);
 
@@ -118,7 +121,7 @@ public:
     std::size_t pendingTaskCount() const;
     std::size_t pendingTimerCount() const;
     // When the next one-shot timer or delayed call is due on the loop's clock (repeating timers aside);
-    // none when there is none. Of those whose echo is at most maxEcho, when given: a timer's echo is 0 when
+    // none when there is none. Of those whose echo is at most maxEcho, when given (housekeeping aside): a timer's echo is 0 when
     // a task, an answer or a touch set it, and one more than that of the timer whose action set it (directly
     // or through tasks the action posted); a repeating timer's action sets echoes of 2 at least. Work set off
     // by what happened (a follow-up half a second after an answer) has a low echo; a screen's own rhythm (a

@@ -62,6 +62,14 @@ TEST_F(MainLoopTest, TheNextOneShotDueLeavesRepeatingTimersAside) {
     advance(3.0);
     EXPECT_FALSE(loop().nextOneShotDue());
     ticking->invalidate();
+    loop().cancelDelayed(nullptr);
+    // Housekeeping stands past every echo bound, and what it sets too; it still fires, and counts without a bound.
+    bool kept = false;
+    loop().postHousekeepingAfter(0.5, [&] { kept = true; });
+    EXPECT_FALSE(loop().nextOneShotDue(100));
+    EXPECT_TRUE(loop().nextOneShotDue());
+    advance(0.5);
+    EXPECT_TRUE(kept);
 }
 
 TEST_F(MainLoopTest, ATimerSetByATimerEchoesItAndARepeatingOnesActionSetsEchoesOfTwo) {
