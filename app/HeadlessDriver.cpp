@@ -405,12 +405,18 @@ bool HeadlessDriver::waitUntilQuiet(double seconds, std::string* busyWith) {
 
 bool HeadlessDriver::execute(const std::string& rawLine) {
     const std::string line = expandPlaceholders(rawLine);
-    // ZM_DRIVER_TIMES=<file>: each command's real time appended to the file, to see where a walk's seconds go.
+    // ZM_DRIVER_TIMES=<file>: each command's real time appended to the file, to see where a walk's seconds go, and
+    // how far a test clock jumped meanwhile (the time it waited on the program's own timers and animations).
     static std::ofstream times = [] {
         const char* path = std::getenv("ZM_DRIVER_TIMES");
         return path && *path ? std::ofstream(path, std::ios::app) : std::ofstream();
     }();
+    const auto jumped = [] {
+        const auto* test = dynamic_cast<const fnd::TestClock*>(&fnd::MainLoop::main().clock());
+        return test ? test->jumped() : 0.0;
+    };
     const auto started = std::chrono::steady_clock::now();
+    const double jumpedBefore = jumped();
     std::istringstream words(line);
     std::string command;
     words >> command;
@@ -539,8 +545,8 @@ bool HeadlessDriver::execute(const std::string& rawLine) {
     report(command, status);
     reportOpenedURLs();
     if (times.is_open())
-        times << std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count() << " s: " << line
-              << std::endl;
+        times << std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count() << " s, "
+              << jumped() - jumpedBefore << " s jumped: " << line << std::endl;
     return true;
 }
 
