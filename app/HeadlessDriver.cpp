@@ -743,7 +743,22 @@ fnd::Status HeadlessDriver::tapPoint(gfx::Point point) {
     return {};
 }
 
+fnd::Status HeadlessDriver::keysReachable() const {
+    const auto keyboard = ui::Keyboard::window();
+    if (!keyboard || !ui::Keyboard::isVisible())
+        return {};
+    const gfx::Point keys = ui::Keyboard::frame().center();
+    const auto front = windowAt(keys);
+    if (front == keyboard)
+        return {};
+    const auto hit = front->hitTest({keys.x - front->frame().x(), keys.y - front->frame().y()}, nullptr);
+    return fnd::makeError("app.driver", 2,
+                          "the keyboard is covered by a window in front of it" + (hit ? ": " + describe(*hit) : std::string()));
+}
+
 fnd::Status HeadlessDriver::typeText(const std::string& text) {
+    if (auto reachable = keysReachable(); !reachable)
+        return reachable;
     auto responder = ui::Application::sharedApplication().frontmostFirstResponder();
     if (!responder)
         responder = m_window->firstResponderView();
@@ -758,6 +773,8 @@ fnd::Status HeadlessDriver::typeText(const std::string& text) {
 }
 
 fnd::Status HeadlessDriver::pressReturn() {
+    if (auto reachable = keysReachable(); !reachable)
+        return reachable;
     auto responder = ui::Application::sharedApplication().frontmostFirstResponder();
     if (!responder)
         responder = m_window->firstResponderView();

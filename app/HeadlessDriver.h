@@ -18,8 +18,8 @@
 //   tap <x> <y>         taps a point of the screen (points): the frontmost window there takes it. A tap
 //                       that falls on a view in the middle of an animation is swallowed, as on the
 //                       phone, and is an error that says so
-//   type <text>         types into the first responder
-//   return              presses the keyboard's return key for the first responder
+//   type <text>         types into the first responder (refused while a window covers the keyboard)
+//   return              presses the keyboard's return key for the first responder (the same)
 //   swipe <x1> <y1> <x2> <y2>
 //                       a finger moved from one point of the window to the other: a swipe recognizer
 //                       under the first point takes it, else the scroll view there that scrolls; the innermost wins
@@ -208,6 +208,9 @@ private:
     fnd::Status waitForFile(const std::string& arguments);
     fnd::Status typeText(const std::string& text);
     fnd::Status pressReturn();
+    // Keys reach the input only while the keyboard that shows them is uncovered: an alert over the keyboard
+    // takes the finger (its error names what covers it).
+    fnd::Status keysReachable() const;
     fnd::Status swipe(gfx::Point from, gfx::Point to);
     fnd::Status openURL(const std::string& url);
     fnd::Status push(const std::string& className);

@@ -18,6 +18,8 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -175,6 +177,46 @@ TEST_F(DriverFingerTest, AFieldUnderTheKeyboardNamesTheKeyboard) {
     EXPECT_EQ(lastLine().rfind("error tap: \"最高价\" is covered by the keyboard: ", 0), 0u) << out.str();
     EXPECT_TRUE(top->isFirstResponder()) << "the tap reached nothing under the keyboard";
     EXPECT_FALSE(low->isFirstResponder());
+}
+
+// An alert over the keyboard takes the finger off the keys: typing and the return key are refused, naming
+// what covers the keyboard, and the field keeps its text until the alert is answered.
+TEST_F(DriverFingerTest, KeysUnderAnAlertTypeNothing) {
+    HeadlessDriver driver(window, out);
+    auto name = ui::TextField::create({20, 80, 280, 30});
+    screen->addSubview(name);
+    struct Returns : ui::TextFieldDelegate {
+        int count = 0;
+        std::optional<bool> textFieldShouldReturn(ui::TextField&) override {
+            ++count;
+            return false;
+        }
+    };
+    auto returns = std::make_shared<Returns>();
+    name->setDelegate(returns);
+    ASSERT_TRUE(name->becomeFirstResponder());
+    driver.execute("type 李");
+    EXPECT_EQ(name->text(), "李");
+    auto alert = ui::AlertView::create("登录失败", "密码错误", {}, "确定");
+    alert->show();
+    for (const char* command : {"type 华", "return"}) {
+        SCOPED_TRACE(command);
+        driver.execute(command);
+        EXPECT_EQ(lastLine().rfind("error " + std::string(command).substr(0, std::string(command).find(' ')) +
+                                       ": the keyboard is covered by a window in front of it",
+                                   0),
+                  0u)
+            << out.str();
+    }
+    EXPECT_EQ(name->text(), "李");
+    EXPECT_EQ(returns->count, 0);
+    driver.execute("tap 确定");
+    ui::testing::advance(1);
+    ASSERT_TRUE(name->isFirstResponder());
+    driver.execute("type 华");
+    driver.execute("return");
+    EXPECT_EQ(name->text(), "李华") << out.str();
+    EXPECT_EQ(returns->count, 1) << out.str();
 }
 
 TEST_F(DriverFingerTest, AViewScrolledAwayOrOutsideWhatHoldsItIsOutOfSight) {

@@ -108,14 +108,16 @@ TEST_F(MonkeyDriverTest, APageThatReloadsItselfEverySecondIsCaughtAsALoop) {
 
 // Long walks, outside CI: ZM_MONKEY_SEEDS="<first seed> <seeds> <steps each>" (25 seeds of 2000 steps unless
 // told), the even seeds from the buyer's login, the odd ones logged out; the report (screens reached over all
-// walks, stuck and loop lines, each walk's count) goes to ZM_MONKEY_REPORT (the test's folder unless told).
+// walks, stuck and loop lines, each walk's count) goes to ZM_MONKEY_REPORT (the test's folder unless told), and
+// the steps of each walk that was stuck, asked in a loop or ended early beside it.
 TEST_F(MonkeyDriverTest, DISABLED_LongWalksOverManySeeds) {
     unsigned long first = 1;
     long seeds = 25, steps = 2000;
     if (const char* told = std::getenv("ZM_MONKEY_SEEDS"))
         std::istringstream(told) >> first >> seeds >> steps;
     const char* reportPath = std::getenv("ZM_MONKEY_REPORT");
-    std::ofstream report(reportPath && *reportPath ? std::string(reportPath) : temporaryFolder() + "/monkey-report.txt");
+    const std::string reportFile = reportPath && *reportPath ? std::string(reportPath) : temporaryFolder() + "/monkey-report.txt";
+    std::ofstream report(reportFile);
     std::map<std::string, int> reached;
     long walked = 0;
     for (unsigned long seed = first; seed < first + static_cast<unsigned long>(seeds); ++seed) {
@@ -134,6 +136,9 @@ TEST_F(MonkeyDriverTest, DISABLED_LongWalksOverManySeeds) {
             report << "  " << walk.stuck << "\n";
         for (const auto& loop : walk.loops)
             report << "  " << loop << "\n";
+        // A walk that found something keeps its steps beside the report, to be followed.
+        if (!walk.stuck.empty() || !walk.loops.empty() || walk.steps != steps)
+            std::ofstream(reportFile + ".seed-" + std::to_string(seed) + ".txt") << output;
         for (const auto& screen : walk.screens)
             ++reached[screen];
         report.flush();
