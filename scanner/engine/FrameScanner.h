@@ -49,7 +49,7 @@ public:
     // Integral images, block statistics and the adaptive binary image.
     void binarize();
     // The second binary image, for a frame the first pass found nothing in: each block's threshold is the
-    // mean of the interior block means within wideWindowRadius() blocks, a window wide enough to hold a
+    // mean of the block means within wideWindowRadius() blocks, a window wide enough to hold a
     // finder pattern of a code held close to the camera, whose modules the 3 x 3-block window cannot span.
     // Needs binarize() first.
     void binarizeWide();
@@ -86,8 +86,7 @@ private:
     std::vector<uint8_t> m_wideBinary;
     std::vector<uint8_t> m_smoothGrey;
     std::vector<uint16_t> m_rowSums; // one row of three-row sums
-    std::vector<int32_t> m_meanTable; // running sums of interior block means and of their count, (bw+1) x (bh+1)
-    std::vector<int32_t> m_countTable;
+    std::vector<int32_t> m_meanTable; // running sums of block means, (bw+1) x (bh+1)
     std::vector<uint8_t> m_blockMeans;
     std::vector<uint8_t> m_contrastBlocks;
     std::vector<uint8_t> m_acrossBars;
