@@ -185,21 +185,9 @@ GreyImage clutteredSurface(const Ink& ink, uint32_t seed)
         }
     }
     for (int i = 0; i < kLookAlikeCorners; ++i) {
-        // A finder pattern's look-alike: a dark square of 7 units, a light one of 5 and a dark core of 3, turned.
         const double unit = uniform(4, 16) / 2.0;
-        const double cx = uniform(0, kWidth), cy = uniform(0, kHeight);
-        const double angle = uniform(0, 89) * 3.14159265358979 / 180;
-        const double c = std::cos(angle), s = std::sin(angle);
-        const int reach = static_cast<int>(std::ceil(5 * unit));
-        for (int y = std::max(0, static_cast<int>(cy) - reach); y < std::min(kHeight, static_cast<int>(cy) + reach); ++y) {
-            for (int x = std::max(0, static_cast<int>(cx) - reach); x < std::min(kWidth, static_cast<int>(cx) + reach); ++x) {
-                const double u = ((x + 0.5 - cx) * c + (y + 0.5 - cy) * s) / unit;
-                const double v = (-(x + 0.5 - cx) * s + (y + 0.5 - cy) * c) / unit;
-                const double ring = std::max(std::abs(u), std::abs(v));
-                if (ring < 3.5)
-                    image.at(x, y) = ring < 1.5 || ring >= 2.5 ? ink.dark : ink.light;
-            }
-        }
+        const double x = uniform(0, kWidth), y = uniform(0, kHeight);
+        drawFinderLookAlike(image, x, y, unit, uniform(0, 89), ink);
     }
     for (int i = 0; i < 20; ++i) {
         const double x0 = uniform(0, kWidth), y0 = uniform(0, kHeight), x1 = uniform(0, kWidth), y1 = uniform(0, kHeight);

@@ -469,6 +469,42 @@ TEST(FrameScannerTest, CodesWhoseQuietZoneTheFrameCutsAreRead)
     }
 }
 
+// Boxes printed like finder patterns beside a code, larger than its modules so that the rows see them more
+// often than the code's own patterns; three of them make a code's corners themselves. The reader passes over
+// the triples whose geometry or timing is not a code's and reads the code; without a code it reads nothing.
+TEST(FrameScannerTest, LookAlikeCornersBesideACodeArePassedOver)
+{
+    const std::array<std::array<double, 2>, 12> places = {{{90, 60}, {550, 60}, {90, 420}, {550, 420}, {90, 240},
+                                                           {550, 240}, {200, 45}, {320, 45}, {440, 45}, {200, 440},
+                                                           {320, 440}, {440, 440}}};
+    struct Case {
+        int lookAlikes;
+        double unit;
+        double turn;      // of every second box
+        double codeAngle; // of the code
+        bool code;
+    };
+    const Case cases[] = {{3, 6, 0, 0, true}, {3, 7, 20, 12, true}, {12, 6, 0, 0, true},
+                          {12, 5, 30, -8, true}, {12, 6, 15, 0, false}};
+    const std::string payload = letters(150);
+    const ModuleGrid grid = encodeQR(payload);
+    for (const Case& c : cases) {
+        Placement placement;
+        placement.moduleSize = 4;
+        placement.angleDegrees = c.codeAngle;
+        GreyImage image = c.code ? renderSymbol(640, 480, grid, placement) : uniformImage(640, 480, Ink{}.background);
+        for (int i = 0; i < c.lookAlikes; ++i) {
+            drawFinderLookAlike(image, places[i][0], places[i][1], c.unit, i % 2 == 1 ? c.turn : 0);
+        }
+        boxBlur(image);
+        addGaussianNoise(image, 3, 11);
+        const FrameBuffer frame = toFrame(image);
+        FrameScanner scanner(640, 480);
+        const ScanResult result = scanner.scan(frame.frame);
+        EXPECT_EQ(result.textView(), c.code ? payload : "") << c.lookAlikes << " look-alikes of " << c.unit << " px";
+    }
+}
+
 // Frames made once per text; "qr" is a QR code, "" a frame without a code.
 class AcceptanceTest : public ::testing::Test {
 protected:

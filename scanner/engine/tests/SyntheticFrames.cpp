@@ -163,6 +163,23 @@ GreyImage renderOnTexture(int width, int height, const ModuleGrid& grid, const P
     return image;
 }
 
+void drawFinderLookAlike(GreyImage& image, double centreX, double centreY, double unit, double angleDegrees, const Ink& ink)
+{
+    const double angle = angleDegrees * std::numbers::pi / 180.0;
+    const double c = std::cos(angle), s = std::sin(angle);
+    const int reach = static_cast<int>(std::ceil(5 * unit));
+    for (int y = std::max(0, static_cast<int>(centreY) - reach); y < std::min(image.height, static_cast<int>(centreY) + reach); ++y) {
+        for (int x = std::max(0, static_cast<int>(centreX) - reach); x < std::min(image.width, static_cast<int>(centreX) + reach); ++x) {
+            const double u = ((x + 0.5 - centreX) * c + (y + 0.5 - centreY) * s) / unit;
+            const double v = (-(x + 0.5 - centreX) * s + (y + 0.5 - centreY) * c) / unit;
+            const double ring = std::max(std::abs(u), std::abs(v));
+            if (ring < 3.5) {
+                image.at(x, y) = ring < 1.5 || ring >= 2.5 ? ink.dark : ink.light;
+            }
+        }
+    }
+}
+
 void lightRamp(GreyImage& image)
 {
     for (int y = 0; y < image.height; ++y) {

@@ -70,6 +70,10 @@ GreyImage renderSymbol(int width, int height, const ModuleGrid& grid, const Plac
 GreyImage uniformImage(int width, int height, uint8_t grey);
 // The symbol on its light label over a patterned surface (a mix of sines, grey 50-190).
 GreyImage renderOnTexture(int width, int height, const ModuleGrid& grid, const Placement& placement);
+// A box printed like a QR finder pattern, as forms and packaging show them: a dark square of 7 units, a light
+// one of 5 and a dark core of 3, centred at (centreX, centreY) and turned clockwise by `angleDegrees`.
+void drawFinderLookAlike(GreyImage& image, double centreX, double centreY, double unit, double angleDegrees,
+                         const Ink& ink = {});
 // Brightness rising from left to right by 100 grey levels, as from a lamp beside the code.
 void lightRamp(GreyImage& image);
 void boxBlur(GreyImage& image);
