@@ -3,6 +3,7 @@
 #include "platform/foundation/TextEncoding.h"
 
 #include <ZXing/BitMatrix.h>
+#include <ZXing/CharacterSet.h>
 #include <ZXing/MultiFormatWriter.h>
 
 #include <algorithm>
@@ -65,8 +66,9 @@ ModuleGrid encodeLinear(Linear format, const std::string& digits)
 
 ModuleGrid encodeQR(const std::string& bytes, int eccLevel)
 {
-    // Each byte as one Latin-1 character: byte mode with the bytes unchanged and no ECI segment, as codes
-    // holding GBK text are usually made.
+    // Each byte as one Latin-1 character in the writer's default character set: byte mode with the bytes
+    // unchanged and no ECI header, as codes holding GBK text are usually made (naming Latin-1 would write
+    // an ECI header that says so).
     std::wstring content;
     for (unsigned char byte : bytes) {
         content.push_back(static_cast<wchar_t>(byte));
@@ -74,8 +76,15 @@ ModuleGrid encodeQR(const std::string& bytes, int eccLevel)
     return gridOf(ZXing::MultiFormatWriter(ZXing::BarcodeFormat::QRCode)
                       .setMargin(0)
                       .setEccLevel(eccLevel)
-                      .setEncoding(ZXing::CharacterSet::ISO8859_1)
                       .encode(content, 0, 0));
+}
+
+ModuleGrid encodeQRInCharset(const std::string& text, const std::string& charset)
+{
+    return gridOf(ZXing::MultiFormatWriter(ZXing::BarcodeFormat::QRCode)
+                      .setMargin(0)
+                      .setEncoding(ZXing::CharacterSetFromString(charset))
+                      .encode(text, 0, 0));
 }
 
 Homography placementMatrix(const ModuleGrid& grid, const Placement& placement)

@@ -28,6 +28,10 @@ enum class Linear { EAN13, EAN8, UPCA, UPCE };
 ModuleGrid encodeLinear(Linear format, const std::string& digits);
 // A QR code holding exactly `bytes` in byte mode, no character-set designator, error correction 0-8.
 ModuleGrid encodeQR(const std::string& bytes, int eccLevel = 2);
+// A QR code holding UTF-8 `text` as the writer encodes it in the named character set ("Shift_JIS",
+// "ISO-8859-1", "UTF-8", ...): byte mode after an ECI header naming it, or Kanji mode for Shift_JIS text of
+// Kanji alone.
+ModuleGrid encodeQRInCharset(const std::string& text, const std::string& charset);
 // The QR version of a grid's dimension.
 inline int qrVersion(const ModuleGrid& grid) { return (grid.width - 17) / 4; }
 
