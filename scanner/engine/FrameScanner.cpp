@@ -23,6 +23,11 @@ constexpr int16_t kStrongDifference = 32; // 32 * 32 >= kStrongGradient
 constexpr int kBusyBlockCount = 8;
 constexpr int kMinBarCount = 8;
 constexpr int kMaxCrossCount = 1;
+// Loose bar blocks: a few strong edges, at least twice as many one way as the other.
+constexpr int kMinLooseBarCount = 4;
+constexpr int kLooseDominance = 2;
+constexpr int kLooseLineStep = 2;
+constexpr int kLooseLineBudget = 64;
 constexpr uint8_t kBarBlock = 255;
 constexpr int64_t kContrastVariance = 225;
 
@@ -34,13 +39,22 @@ int sumOfEight(const uint8_t* bytes)
     return static_cast<int>((word * 0x0101010101010101ull) >> 56);
 }
 
-bool reportedAtOnce(std::string_view text)
+// A fingerprint of a grey image: the same frame handed twice gives the same one, and two camera frames,
+// never alike to the last pixel, different ones.
+uint64_t fingerprint(const std::vector<uint8_t>& grey)
 {
-    if (text.size() < 3) {
-        return false;
+    uint64_t hash = 0x9E3779B97F4A7C15ull ^ grey.size();
+    std::size_t i = 0;
+    for (; i + 8 <= grey.size(); i += 8) {
+        uint64_t word = 0;
+        std::memcpy(&word, grey.data() + i, sizeof word);
+        hash = (hash ^ word) * 0x100000001B3ull;
+        hash ^= hash >> 29;
     }
-    const std::string_view prefix = text.substr(0, 3);
-    return prefix == "978" || (prefix >= "690" && prefix <= "695");
+    for (; i < grey.size(); ++i) {
+        hash = (hash ^ grey[i]) * 0x100000001B3ull;
+    }
+    return hash;
 }
 
 } // namespace
@@ -60,6 +74,8 @@ FrameScanner::FrameScanner(int width, int height)
     , m_contrastBlocks(m_blockMeans.size())
     , m_acrossBars(m_blockMeans.size())
     , m_downBars(m_blockMeans.size())
+    , m_looseAcrossBars(m_blockMeans.size())
+    , m_looseDownBars(m_blockMeans.size())
     , m_acrossFlags(static_cast<std::size_t>(m_blocksAcross + 1) * kBlockSize)
     , m_downFlags(m_acrossFlags.size())
     , m_acrossCounts(m_blockMeans.size())
@@ -95,16 +111,17 @@ ScanResult FrameScanner::scan(const ScanFrame& frame)
     const bool firstPassSawFinders = m_qrReader->sawFinders();
     const bool firstPassSawAnyFinder = m_qrReader->sawAnyFinder();
 
+    m_lineDecoder->beginFrame();
     ScanResult linear = m_lineDecoder->scanAcross(grey(), acrossBars(), blockMeans());
     const int acrossRuns = m_lineDecoder->runCount();
     int downRuns = 0;
-    if (linear.kind == ScanResult::kNothing) {
+    if (!m_lineDecoder->confirmed()) {
         linear = m_lineDecoder->scanDown(grey(), downBars(), blockMeans());
         downRuns = m_lineDecoder->runCount();
     }
     // Bars run one way: a QR code of wide modules has edges, and so runs of bar blocks, both ways.
     const bool barRows = (acrossRuns >= 2 && downRuns == 0) || (downRuns >= 2 && acrossRuns == 0);
-    if (linear.kind == ScanResult::kNothing && m_noisy) {
+    if (!m_lineDecoder->confirmed() && m_noisy) {
         linear = readLinearSmoothed();
     }
     if (linear.kind == ScanResult::kNothing) {
@@ -112,25 +129,44 @@ ScanResult FrameScanner::scan(const ScanFrame& frame)
         // pattern twice holds no QR code worth the harder passes.
         // Nor does one whose first pass found no finder pattern at all (plain and empty frames): the codes
         // the wide window reads, in the tests and the bench's hard frames, all show one on the first image.
-        if ((barRows && !firstPassSawFinders) || !firstPassSawAnyFinder) {
-            return {};
-        }
+        const bool qrWorthIt = !(barRows && !firstPassSawFinders) && firstPassSawAnyFinder;
         // Nothing at all: a QR code whose modules are too wide for the first threshold window may still be
         // read with the wide one, and one whose dimension the run lengths misjudged by a recount from the
         // finder patterns' edges, on either binary image. Frames the first pass reads never get here.
-        binarizeWide();
-        if (auto qr = readQR(wideBinary(), QRReader::Effort::kThorough)) {
-            return *qr;
-        }
-        if (firstPassSawFinders) {
-            if (auto qr = readQR(binary(), QRReader::Effort::kThorough)) {
+        if (qrWorthIt) {
+            binarizeWide();
+            if (auto qr = readQR(wideBinary(), QRReader::Effort::kThorough)) {
                 return *qr;
             }
+            if (firstPassSawFinders) {
+                if (auto qr = readQR(binary(), QRReader::Effort::kThorough)) {
+                    return *qr;
+                }
+            }
         }
+    }
+    if (!m_lineDecoder->confirmed()) {
+        linear = readLinearLoose();
+    }
+    if (linear.kind == ScanResult::kNothing || !acceptLinear(linear, m_lineDecoder->confirmed())) {
         return {};
     }
-    if (!acceptLinear(linear)) {
-        return {};
+    return linear;
+}
+
+ScanResult FrameScanner::readLinearLoose()
+{
+    // Bars that curve, tilt or blur leave edges the other way too, and their blocks fail the bar test;
+    // blocks whose edges mostly run one way give further lines (on the smoothed image for a noisy frame,
+    // whose bar maps were made from it).
+    // Print and texture make many such blocks: every second row (or column) of the longest runs, and a
+    // bounded number of lines in all.
+    const PlaneView lines = m_noisy ? smoothGrey() : grey();
+    int budget = kLooseLineBudget;
+    const LinePlan plan{kLooseLineStep, &budget};
+    ScanResult linear = m_lineDecoder->scanAcross(lines, looseAcrossBars(), blockMeans(), plan);
+    if (!m_lineDecoder->confirmed()) {
+        linear = m_lineDecoder->scanDown(lines, looseDownBars(), blockMeans(), plan);
     }
     return linear;
 }
@@ -144,7 +180,7 @@ ScanResult FrameScanner::readLinearSmoothed()
     markBars(m_smoothGrey.data());
     const PlaneView smoothed{m_smoothGrey.data(), m_width, m_height};
     ScanResult linear = m_lineDecoder->scanAcross(smoothed, acrossBars(), blockMeans());
-    if (linear.kind == ScanResult::kNothing) {
+    if (!m_lineDecoder->confirmed()) {
         linear = m_lineDecoder->scanDown(smoothed, downBars(), blockMeans());
     }
     return linear;
@@ -196,13 +232,21 @@ std::optional<ScanResult> FrameScanner::readQR(PlaneView binary, QRReader::Effor
     return result;
 }
 
-bool FrameScanner::acceptLinear(const ScanResult& reading)
+bool FrameScanner::acceptLinear(const ScanResult& reading, bool confirmedInFrame)
 {
+    // A second line of the frame that reads the same digits with quiet zones on both sides, or another
+    // frame that read them: a lone line across a texture or a cropped code may pass every check by chance,
+    // and the same frame handed twice is one reading.
+    if (confirmedInFrame) {
+        return true;
+    }
     const std::string_view text = reading.textView();
-    if (reportedAtOnce(text) || text == m_lastLinearText) {
+    const uint64_t frame = fingerprint(m_grey);
+    if (text == m_lastLinearText && frame != m_lastLinearFrame) {
         return true;
     }
     m_lastLinearText.assign(text.substr(0, kLinearTextCapacity));
+    m_lastLinearFrame = frame;
     return false;
 }
 
@@ -267,11 +311,14 @@ ZM_PIXEL_LOOPS void FrameScanner::markBars(const uint8_t* grey)
     }
 
     for (std::size_t block = 0; block < m_blockMeans.size(); ++block) {
-        const bool downBar = m_downCounts[block] >= kMinBarCount && m_acrossCounts[block] <= kMaxCrossCount;
-        const bool acrossBar
-            = !downBar && m_acrossCounts[block] >= kMinBarCount && m_downCounts[block] <= kMaxCrossCount;
+        const int across = m_acrossCounts[block];
+        const int down = m_downCounts[block];
+        const bool downBar = down >= kMinBarCount && across <= kMaxCrossCount;
+        const bool acrossBar = !downBar && across >= kMinBarCount && down <= kMaxCrossCount;
         m_downBars[block] = downBar ? kBarBlock : 0;
         m_acrossBars[block] = acrossBar ? kBarBlock : 0;
+        m_looseDownBars[block] = down >= kMinLooseBarCount && kLooseDominance * across <= down ? kBarBlock : 0;
+        m_looseAcrossBars[block] = across >= kMinLooseBarCount && kLooseDominance * down <= across ? kBarBlock : 0;
     }
 }
 

@@ -63,6 +63,9 @@ public:
     PlaneView contrastBlocks() const { return blockMap(m_contrastBlocks); }
     PlaneView acrossBars() const { return blockMap(m_acrossBars); }
     PlaneView downBars() const { return blockMap(m_downBars); }
+    // Blocks with a few strong edges, most of them one way: bars that curve, tilt or blur.
+    PlaneView looseAcrossBars() const { return blockMap(m_looseAcrossBars); }
+    PlaneView looseDownBars() const { return blockMap(m_looseDownBars); }
     std::string_view lastLinearText() const { return m_lastLinearText; }
     // The whole text of the last scan's QR code when it is longer than the record's field holds (the record's
     // text is then empty); empty otherwise.
@@ -72,9 +75,11 @@ public:
 
 private:
     PlaneView blockMap(const std::vector<uint8_t>& map) const { return {map.data(), m_blocksAcross, m_blocksDown}; }
-    bool acceptLinear(const ScanResult& reading);
+    bool acceptLinear(const ScanResult& reading, bool confirmedInFrame);
     // The linear reader on the smoothed grey image, with bar maps made from it.
     ScanResult readLinearSmoothed();
+    // The linear reader through runs of loose bar blocks.
+    ScanResult readLinearLoose();
     std::optional<ScanResult> readQR(PlaneView binary, QRReader::Effort effort);
 
     int m_width;
@@ -91,6 +96,8 @@ private:
     std::vector<uint8_t> m_contrastBlocks;
     std::vector<uint8_t> m_acrossBars;
     std::vector<uint8_t> m_downBars;
+    std::vector<uint8_t> m_looseAcrossBars;
+    std::vector<uint8_t> m_looseDownBars;
     std::vector<uint8_t> m_acrossFlags; // one row of the two gradient tests, 0 or 1 per pixel
     std::vector<uint8_t> m_downFlags;
     std::vector<uint8_t> m_acrossCounts; // strong-gradient pixels whose horizontal difference dominates
@@ -103,6 +110,7 @@ private:
     std::unique_ptr<LineDecoder> m_lineDecoder;
     std::unique_ptr<QRReader> m_qrReader;
     std::string m_lastLinearText;
+    uint64_t m_lastLinearFrame = 0; // the fingerprint of the frame that read it
     std::string m_longText;
     bool m_noisy = false;
 };

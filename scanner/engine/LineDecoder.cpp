@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
+#include <cstdlib>
 #include <numeric>
 
 namespace zm {
@@ -74,9 +76,10 @@ struct StartGuard {
     int end;
 };
 
-std::optional<StartGuard> findStartGuard(const Line& line)
+// The first start guard whose first bar begins at or after `from`.
+std::optional<StartGuard> findStartGuard(const Line& line, int from)
 {
-    int i = 0;
+    int i = std::max(0, from);
     while (i < line.length && !line.dark(i)) {
         ++i;
     }
@@ -120,13 +123,31 @@ bool hasLightZone(const Line& line, int endPatternStart, int codeEnd)
     return true;
 }
 
+// Whether the digit's edge-to-edge widths (a run and the next, between two edges of the same kind) round to
+// those of the pattern it was read as. Blur and ink spread widen bars and narrow spaces alike, which moves a
+// digit's runs towards another pattern but leaves these widths as they were.
+bool edgesAgree(const LineDecoder::Digit& digit)
+{
+    const auto& pattern = ean::kDigitPatterns[static_cast<std::size_t>(digit.index)];
+    const int total = sum(digit.runs);
+    for (int i = 0; i < 2; ++i) {
+        // |7 (r_i + r_i+1) / total - (p_i + p_i+1)| < 0.5, in integers.
+        const int measured = 14 * (digit.runs[i] + digit.runs[i + 1]);
+        const int expected = 2 * total * (pattern[i] + pattern[i + 1]);
+        if (std::abs(measured - expected) >= total) {
+            return false;
+        }
+    }
+    return true;
+}
+
 // Reads `count` digits from `offset` into `text`; returns the offset past them or -1. With the G set,
 // `parity` collects bit (count - 1 - i) for each G digit i.
 int readDigits(const Line& line, int offset, int count, LineDecoder::PatternSet set, std::string& text, int& parity)
 {
     for (int i = 0; i < count; ++i) {
         const auto digit = LineDecoder::decodeDigit(line, offset, set);
-        if (!digit) {
+        if (!digit || !edgesAgree(*digit)) {
             return -1;
         }
         text.push_back(static_cast<char>('0' + digit->index % 10));
@@ -138,17 +159,55 @@ int readDigits(const Line& line, int offset, int count, LineDecoder::PatternSet 
     return offset;
 }
 
+// Light pixels next to `from` going by `step`, within the line's stored pixels.
+int lightRun(const Line& line, int from, int step)
+{
+    const int end = std::min(line.stored, line.length);
+    int count = 0;
+    for (int i = from; i >= 0 && i < end && !line.dark(i); i += step) {
+        ++count;
+    }
+    return count;
+}
+
+int modulesOf(int subtype)
+{
+    switch (subtype) {
+    case ScanResult::kEAN8: return 67;
+    case ScanResult::kUPCE: return 51;
+    default: return 95;
+    }
+}
+
+// The start of the next dark run after the one at `start`.
+int nextBar(const Line& line, int start)
+{
+    int i = start;
+    while (i < line.length && line.dark(i)) {
+        ++i;
+    }
+    while (i < line.length && !line.dark(i)) {
+        ++i;
+    }
+    return i;
+}
+
 } // namespace
 
 LineDecoder::LineDecoder(int width, int height)
     : m_width(width)
     , m_height(height)
-    , m_lineImage(static_cast<std::size_t>(width) * height)
-    , m_lineBuffer(static_cast<std::size_t>(width) + kLinePadding)
-    , m_dirtyBegin(0)
-    , m_dirtyEnd(0)
+    , m_lineBuffer(static_cast<std::size_t>(kSubpixels) * std::max(width, height) + 2 * kLinePadding)
+    , m_mirrorBuffer(m_lineBuffer.size())
+    , m_thresholds(static_cast<std::size_t>(std::max(width, height)) / kBlock + 1)
+    , m_sharpened(static_cast<std::size_t>(std::max(width, height)) + 1)
+    , m_pixelThresholds(m_sharpened.size())
+    , m_rowsRead(static_cast<std::size_t>(std::max(height, 0)))
+    , m_columnsRead(static_cast<std::size_t>(std::max(width, 0)))
 {
     m_text.reserve(16);
+    m_readings.reserve(kMaxReadings);
+    m_runStarts.reserve(m_lineBuffer.size() + 2);
 }
 
 std::optional<LineDecoder::Digit> LineDecoder::decodeDigit(const Line& line, int offset, PatternSet set)
@@ -178,15 +237,135 @@ std::optional<LineDecoder::Digit> LineDecoder::decodeDigit(const Line& line, int
     return digit;
 }
 
+void LineDecoder::measureLine(const Line& line)
+{
+    m_runStarts.clear();
+    const int stored = std::min(line.stored, line.length);
+    bool colour = !line.dark(0);
+    for (int i = 0; i < stored; ++i) {
+        const bool dark = line.pixels[i] != 0;
+        if (dark != colour || i == 0) {
+            m_runStarts.push_back(i);
+            colour = dark;
+        }
+    }
+    // Light past the stored pixels, up to the line's end.
+    if (stored < line.length && (m_runStarts.empty() || colour)) {
+        m_runStarts.push_back(stored);
+    }
+    m_runStarts.push_back(line.length);
+}
+
+bool LineDecoder::mayStartCode(int k, bool reversed) const
+{
+    const int runs = static_cast<int>(m_runStarts.size()) - 1;
+    // Run i of the line read forwards, or of the line read from its end.
+    auto run = [&](int i) {
+        const std::size_t at = static_cast<std::size_t>(reversed ? runs - 1 - i : i);
+        return m_runStarts[at + 1] - m_runStarts[at];
+    };
+    // Each of `count` runs from `first` within the guards' individual limit of its share of their total,
+    // with a little slack for the rounding of patternVariance's integer units and of whole pixels.
+    auto guardFits = [&](int first, int count) {
+        if (first < 0 || first + count > runs) {
+            return false;
+        }
+        int64_t total = 0;
+        for (int i = first; i < first + count; ++i) {
+            total += run(i);
+        }
+        for (int i = first; i < first + count; ++i) {
+            if (256 * std::abs(int64_t{count} * run(i) - total) > int64_t{kRunLimit} * total + 256 * count) {
+                return false;
+            }
+        }
+        return true;
+    };
+    // `count` digits from run `first`, each of four runs, and the guard before them: every digit about as
+    // wide as the one before it (the first as 7/3 of the guard), as a code's are however it curves or
+    // slants away; print and texture that pass the guards rarely keep such a pace.
+    auto digitsFit = [&](int first, int count, int guardRuns) {
+        if (first + 4 * count > runs) {
+            return false;
+        }
+        int64_t previous = 0;
+        for (int i = first - guardRuns; i < first; ++i) {
+            previous += run(i);
+        }
+        previous = previous * 7 / guardRuns;
+        for (int d = 0; d < count; ++d) {
+            const int64_t width = run(first + 4 * d) + run(first + 4 * d + 1) + run(first + 4 * d + 2) + run(first + 4 * d + 3);
+            // Within a factor of two of the one before, with three pixels to spare for the pixels' rounding.
+            if (width > 2 * previous + 3 || 2 * width + 3 < previous) {
+                return false;
+            }
+            previous = width;
+        }
+        return true;
+    };
+    // EAN-13: middle guard after 3 + 24 runs, end guard after 3 + 24 + 5 + 24; EAN-8 after 3 + 16 and
+    // 3 + 16 + 5 + 16; UPC-E's end pattern after 3 + 24.
+    if (!guardFits(k, 3)) {
+        return false;
+    }
+    const bool ean13 = guardFits(k + 27, 5) && guardFits(k + 56, 3) && digitsFit(k + 3, 6, 3) && digitsFit(k + 32, 6, 5);
+    // EAN-8 and UPC-E codes end in a light zone as wide as their end pattern, unless the line's light end
+    // may hold it.
+    auto lightZoneFits = [&](int zone, int patternFirst, int patternRuns) {
+        if (zone >= runs - 1) {
+            return true;
+        }
+        int64_t pattern = 0;
+        for (int i = patternFirst; i < patternFirst + patternRuns; ++i) {
+            pattern += run(i);
+        }
+        return run(zone) + 2 >= pattern;
+    };
+    const bool ean8 = guardFits(k + 19, 5) && guardFits(k + 40, 3) && lightZoneFits(k + 43, k + 40, 3)
+        && digitsFit(k + 3, 4, 3) && digitsFit(k + 24, 4, 5);
+    const bool upcE = guardFits(k + 27, 6) && lightZoneFits(k + 33, k + 27, 6) && digitsFit(k + 3, 6, 3);
+    return ean13 || ean8 || upcE;
+}
+
+bool LineDecoder::anyCodeMayStart(bool firstDark) const
+{
+    const int runs = static_cast<int>(m_runStarts.size()) - 1;
+    for (int k = 0; k < runs; ++k) {
+        // Run k from the start is dark when it has the first run's colour every second run; from the end,
+        // likewise with the last run's.
+        const bool darkForwards = (k % 2 == 0) == firstDark;
+        const bool lastDark = ((runs - 1) % 2 == 0) == firstDark;
+        const bool darkBackwards = (k % 2 == 0) == lastDark;
+        if ((darkForwards && mayStartCode(k, false)) || (darkBackwards && mayStartCode(k, true))) {
+            return true;
+        }
+    }
+    return false;
+}
+
 bool LineDecoder::decodeLine(const Line& line)
 {
     m_result.kind = ScanResult::kNothing;
-    const auto guard = findStartGuard(line);
-    if (!guard) {
-        return false;
+    m_quietZonesHold = false;
+    measureLine(line);
+    std::size_t k = 0;
+    // A line through a whole frame crosses print and texture before the code: every start guard is tried,
+    // those whose runs cannot hold a code's guards where they would fall skipped.
+    for (auto guard = findStartGuard(line, 0); guard; guard = findStartGuard(line, nextBar(line, guard->start))) {
+        while (k + 1 < m_runStarts.size() && m_runStarts[k] < guard->start) {
+            ++k;
+        }
+        if (!mayStartCode(static_cast<int>(k), false)) {
+            continue;
+        }
+        if (decodeEan13(line, guard->end, guard->start) || decodeEan8(line, guard->end, guard->start)
+            || decodeUpcE(line, guard->end, guard->start)) {
+            const int quiet = kQuietModules * m_result.extent / modulesOf(m_result.subtype);
+            m_quietZonesHold = lightRun(line, m_codeStart - 1, -1) >= quiet && lightRun(line, m_codeEnd, 1) >= quiet;
+            return true;
+        }
     }
-    return decodeEan13(line, guard->end, guard->start) || decodeEan8(line, guard->end, guard->start)
-        || decodeUpcE(line, guard->end, guard->start);
+    return false;
 }
 
 bool LineDecoder::finish(std::string_view text, int subtype, int codeStart, int codeEnd)
@@ -200,6 +379,8 @@ bool LineDecoder::finish(std::string_view text, int subtype, int codeStart, int 
     result.extent = codeEnd - codeStart + 1;
     m_result = result;
     m_text.assign(text);
+    m_codeStart = codeStart;
+    m_codeEnd = codeEnd;
     return true;
 }
 
@@ -339,17 +520,6 @@ std::vector<LineDecoder::BarRun> LineDecoder::findDownRuns(PlaneView bars) const
     return runs;
 }
 
-bool LineDecoder::readMirrored(const uint8_t* from, int count, int step)
-{
-    std::fill(m_lineBuffer.begin(), m_lineBuffer.end(), 0);
-    const int room = static_cast<int>(m_lineBuffer.size()) - kLinePadding;
-    count = std::min(count, room);
-    for (int k = 0; k < count; ++k) {
-        m_lineBuffer[kLinePadding + k] = from[static_cast<std::ptrdiff_t>(k) * step];
-    }
-    return decodeLine(Line{m_lineBuffer.data() + kLinePadding, room, m_width});
-}
-
 std::vector<LineDecoder::BarRun> LineDecoder::longestFirst(std::vector<BarRun> runs)
 {
     // A code turned from the lines is crossed whole only near its middle, where the runs are longest; the
@@ -358,103 +528,192 @@ std::vector<LineDecoder::BarRun> LineDecoder::longestFirst(std::vector<BarRun> r
     return runs;
 }
 
-void LineDecoder::clearLineImage()
+void LineDecoder::prepareThresholds(PlaneView blockMeans, int lane, bool vertical)
 {
-    // Only the rows written since the last clearing can hold dark pixels.
-    if (m_dirtyEnd > m_dirtyBegin) {
-        std::fill(m_lineImage.begin() + static_cast<std::ptrdiff_t>(m_dirtyBegin) * m_width,
-                  m_lineImage.begin() + static_cast<std::ptrdiff_t>(m_dirtyEnd) * m_width, 0);
+    // A block's threshold: the mean of the block means within kThresholdReachBlocks blocks on either side
+    // in the lane of blocks (a row of blocks for rows, a column for columns).
+    const int blocksAlong = vertical ? blockMeans.height : blockMeans.width;
+    for (int b = 0; b < blocksAlong; ++b) {
+        int sum = 0;
+        int blocks = 0;
+        for (int k = std::max(0, b - kThresholdReachBlocks); k <= std::min(blocksAlong - 1, b + kThresholdReachBlocks); ++k) {
+            sum += vertical ? blockMeans.at(lane, k) : blockMeans.at(k, lane);
+            ++blocks;
+        }
+        m_thresholds[static_cast<std::size_t>(b)] = static_cast<uint8_t>(sum / blocks);
     }
-    m_dirtyBegin = m_height;
-    m_dirtyEnd = 0;
+    m_thresholdBlocks = blocksAlong;
 }
 
-void LineDecoder::markWritten(int rowBegin, int rowEnd)
+bool LineDecoder::readGreyLine(PlaneView grey, int x, int y, int dx, int dy, int count, int& at)
 {
-    m_dirtyBegin = std::min(m_dirtyBegin, rowBegin);
-    m_dirtyEnd = std::max(m_dirtyEnd, rowEnd);
+    const bool vertical = dy != 0;
+    count = std::min(count, (static_cast<int>(m_lineBuffer.size()) - 2 * kLinePadding) / kSubpixels);
+    if (count <= 0 || m_thresholdBlocks <= 0) {
+        return false;
+    }
+    // Sharpened along the line: v = (4 g - the two neighbours) / 2, dark below the block's threshold. The
+    // pixels' runs first show whether any code may start on the line, forwards or backwards.
+    uint8_t* line = m_lineBuffer.data() + kLinePadding;
+    for (int i = 0; i < count; ++i) {
+        const int px = x + i * dx;
+        const int py = y + i * dy;
+        const int v = (4 * grey.clamped(px, py) - grey.clamped(px - dx, py - dy) - grey.clamped(px + dx, py + dy)) / 2;
+        const int block = std::min((vertical ? py : px) / kBlock, m_thresholdBlocks - 1);
+        m_sharpened[static_cast<std::size_t>(i)] = static_cast<int16_t>(v);
+        m_pixelThresholds[static_cast<std::size_t>(i)] = m_thresholds[static_cast<std::size_t>(block)];
+        line[i] = v < m_thresholds[static_cast<std::size_t>(block)] ? 1 : 0;
+    }
+    measureLine(Line{line, count, count});
+    if (!anyCodeMayStart(line[0] != 0)) {
+        return false;
+    }
+    // Each pixel becomes kSubpixels samples of v interpolated towards the next pixel's, so that run
+    // lengths, and the edge-to-edge widths the digits are checked by, are measured to a fraction of a
+    // pixel. Samples cross the threshold where the pixels do, a little sooner or later.
+    for (int i = count - 1; i >= 0; --i) {
+        const int v = m_sharpened[static_cast<std::size_t>(i)];
+        const int next = m_sharpened[static_cast<std::size_t>(std::min(i + 1, count - 1))];
+        const int threshold = m_pixelThresholds[static_cast<std::size_t>(i)];
+        for (int k = 0; k < kSubpixels; ++k) {
+            // v + (next - v) * k / kSubpixels < threshold, in integers.
+            line[kSubpixels * i + k] = kSubpixels * v + (next - v) * k < kSubpixels * threshold ? 1 : 0;
+        }
+    }
+    const int samples = kSubpixels * count;
+    const Line forward{line, samples, std::max(samples, kSubpixels * m_width)};
+    if (decodeLine(forward)) {
+        at = (m_codeStart + m_codeEnd) / 2 / kSubpixels;
+        m_result.extent = (m_result.extent + kSubpixels / 2) / kSubpixels;
+        return true;
+    }
+    uint8_t* mirrored = m_mirrorBuffer.data() + kLinePadding;
+    std::reverse_copy(line, line + samples, mirrored);
+    if (decodeLine(Line{mirrored, samples, forward.length})) {
+        at = count - 1 - (m_codeStart + m_codeEnd) / 2 / kSubpixels;
+        m_result.extent = (m_result.extent + kSubpixels / 2) / kSubpixels;
+        return true;
+    }
+    return false;
 }
 
-ScanResult LineDecoder::scanAcross(PlaneView grey, PlaneView acrossBars, PlaneView blockMeans)
+void LineDecoder::beginFrame()
 {
-    m_result = ScanResult{};
-    clearLineImage();
-    const std::vector<BarRun> runs = longestFirst(findAcrossRuns(acrossBars));
+    m_readings.clear();
+    m_confirmed = false;
+    std::fill(m_rowsRead.begin(), m_rowsRead.end(), 0);
+    std::fill(m_columnsRead.begin(), m_columnsRead.end(), 0);
+}
+
+void LineDecoder::addReading(ScanResult reading, bool vertical, int lane)
+{
+    // A row or column read again (through another run, or smoothed) is the same line: it counts once.
+    std::vector<uint8_t>& read = vertical ? m_columnsRead : m_rowsRead;
+    if (lane < 0 || static_cast<std::size_t>(lane) >= read.size() || read[static_cast<std::size_t>(lane)]) {
+        return;
+    }
+    read[static_cast<std::size_t>(lane)] = 1;
+    const std::string_view text = reading.textView();
+    auto same = std::find_if(m_readings.begin(), m_readings.end(),
+                             [&](const Reading& r) { return r.first.textView() == text; });
+    if (same == m_readings.end()) {
+        if (m_readings.size() == kMaxReadings) {
+            // Lines of yet another text only weigh against the others.
+            ++m_readings.back().lines;
+            return;
+        }
+        m_readings.push_back({reading, 0, 0});
+        same = m_readings.end() - 1;
+    }
+    ++same->lines;
+    same->quietLines += m_quietZonesHold ? 1 : 0;
+    // Confirmed: a second line reads the same digits, one of them with its quiet zones, and no line of the
+    // frame read other digits. Texts that disagree are weighed once every line is read (bestReading()).
+    m_confirmed = m_readings.size() == 1 && same->lines >= 2 && same->quietLines >= 1;
+}
+
+std::optional<LineDecoder::Reading> LineDecoder::bestReading() const
+{
+    if (m_readings.empty()) {
+        return std::nullopt;
+    }
+    auto best = std::max_element(m_readings.begin(), m_readings.end(),
+                                 [](const Reading& a, const Reading& b) { return a.lines < b.lines; });
+    return *best;
+}
+
+bool LineDecoder::bestIsConfirmed() const
+{
+    const auto best = bestReading();
+    if (!best || best->lines < 2 || best->quietLines < 1) {
+        return false;
+    }
+    // Lines that read other digits: a code read one way on most lines and another on a few is the first,
+    // when the others are far fewer.
+    int others = 0;
+    for (const Reading& r : m_readings) {
+        others += r.first.textView() == best->first.textView() ? 0 : r.lines;
+    }
+    return best->lines >= kOutvoting * others;
+}
+
+ScanResult LineDecoder::scan(PlaneView grey, PlaneView blockMeans, const std::vector<BarRun>& runs, bool vertical,
+                             LinePlan plan)
+{
     m_runCount = static_cast<int>(runs.size());
-    if (runs.size() < 2) {
-        return ScanResult{};
+    if (runs.size() < 2 || m_confirmed) {
+        return currentResult();
     }
+    const int along = vertical ? m_height : m_width;
+    const int across = vertical ? m_width : m_height;
     for (const BarRun& run : runs) {
-        const int xs = kBlock * run.first;
-        const int xe = std::min(kBlock * (run.first + run.length), m_width - 1);
-        const int rowEnd = std::min(kBlock * run.lane + kBlock, m_height - 1);
-        int meanSum = 0;
-        for (int b = run.first - 1; b <= run.first + run.length; ++b) {
-            meanSum += blockMeans.at(b, run.lane);
-        }
-        const int threshold = meanSum / (run.length + 2);
-        markWritten(kBlock * run.lane, rowEnd);
-        for (int y = kBlock * run.lane; y < rowEnd; ++y) {
-            uint8_t* row = m_lineImage.data() + static_cast<std::size_t>(y) * m_width;
-            for (int x = xs; x < xe; ++x) {
-                const int v = (4 * grey.clamped(x, y) - grey.clamped(x - 1, y) - grey.clamped(x + 1, y)) / 2;
-                row[x] = v < threshold ? 1 : 0;
+        // The run's blocks and a margin on either side for the quiet zones, clipped by the frame.
+        const int begin = std::max(0, kBlock * (run.first - kLineMarginBlocks));
+        const int end = std::min(along, kBlock * (run.first + run.length + kLineMarginBlocks));
+        prepareThresholds(blockMeans, std::min(run.lane, (vertical ? blockMeans.width : blockMeans.height) - 1), vertical);
+        for (int t = kBlock * run.lane; t < std::min(kBlock * run.lane + kBlock, across); t += plan.step) {
+            if (plan.budget && (*plan.budget)-- <= 0) {
+                return currentResult();
             }
-            if (decodeLine(Line{row + xs, xe - xs, m_width}) || readMirrored(row + xe, xe - xs, -1)) {
-                m_result.x = (xe + xs) / 2;
-                m_result.y = y;
-                return m_result;
+            int at = 0;
+            const bool read = vertical ? readGreyLine(grey, t, begin, 0, 1, end - begin, at)
+                                       : readGreyLine(grey, begin, t, 1, 0, end - begin, at);
+            if (!read) {
+                continue;
+            }
+            ScanResult reading = m_result;
+            reading.x = vertical ? t : begin + at;
+            reading.y = vertical ? begin + at : t;
+            addReading(reading, vertical, t);
+            if (m_confirmed) {
+                return currentResult();
             }
         }
     }
-    return ScanResult{};
+    m_confirmed = bestIsConfirmed();
+    return currentResult();
 }
 
-ScanResult LineDecoder::scanDown(PlaneView grey, PlaneView downBars, PlaneView blockMeans)
+ScanResult LineDecoder::currentResult()
 {
-    m_result = ScanResult{};
-    clearLineImage();
-    const std::vector<BarRun> runs = longestFirst(findDownRuns(downBars));
-    m_runCount = static_cast<int>(runs.size());
-    if (runs.size() < 2) {
-        return ScanResult{};
+    const auto best = bestReading();
+    if (!best) {
+        m_result = ScanResult{};
+        return m_result;
     }
-    for (const BarRun& run : runs) {
-        const int xs = kBlock * run.lane;
-        const int xe = std::min(xs + kBlock, m_width - 1);
-        const int ys = kBlock * run.first;
-        const int ye = std::min(kBlock * (run.first + run.length), m_height - 1);
-        int meanSum = 0;
-        for (int b = run.first; b < run.first + run.length; ++b) {
-            meanSum += blockMeans.at(run.lane, b);
-        }
-        const int threshold = meanSum / run.length;
-        markWritten(ys, ye);
-        for (int y = ys; y < ye; ++y) {
-            uint8_t* row = m_lineImage.data() + static_cast<std::size_t>(y) * m_width;
-            for (int x = xs; x < xe; ++x) {
-                const int v = (4 * grey.clamped(x, y) - grey.clamped(x, y - 1) - grey.clamped(x, y + 1)) / 2;
-                row[x] = v < threshold ? 1 : 0;
-            }
-        }
-        for (int x = xs; x < xs + kBlock && x < m_width; ++x) {
-            const uint8_t* column = m_lineImage.data() + x;
-            // Forwards: 50 light pixels, then the column from ys down.
-            std::fill(m_lineBuffer.begin(), m_lineBuffer.end(), 0);
-            const int count = std::min(ye - ys, static_cast<int>(m_lineBuffer.size()) - kLinePadding);
-            for (int k = 0; k < count; ++k) {
-                m_lineBuffer[kLinePadding + k] = column[static_cast<std::size_t>(ys + k) * m_width];
-            }
-            const bool read = decodeLine(Line{m_lineBuffer.data(), static_cast<int>(m_lineBuffer.size()), m_width})
-                || readMirrored(column + static_cast<std::size_t>(ye) * m_width, ye - ys, -m_width);
-            if (read) {
-                m_result.x = x;
-                m_result.y = (ye + ys) / 2;
-                return m_result;
-            }
-        }
-    }
-    return ScanResult{};
+    m_result = best->first;
+    m_text.assign(m_result.textView());
+    return m_result;
+}
+
+ScanResult LineDecoder::scanAcross(PlaneView grey, PlaneView acrossBars, PlaneView blockMeans, LinePlan plan)
+{
+    return scan(grey, blockMeans, longestFirst(findAcrossRuns(acrossBars)), false, plan);
+}
+
+ScanResult LineDecoder::scanDown(PlaneView grey, PlaneView downBars, PlaneView blockMeans, LinePlan plan)
+{
+    return scan(grey, blockMeans, longestFirst(findDownRuns(downBars)), true, plan);
 }
 
 } // namespace zm

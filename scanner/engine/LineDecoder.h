@@ -22,11 +22,28 @@ struct Line {
     bool dark(int i) const { return i >= 0 && i < stored && i < length && pixels[i] != 0; }
 };
 
+// Which lines of a run of bar blocks a scan reads: every `step`-th row (or column) of its lane of blocks,
+// and at most as many as `budget` holds, if given (the count goes down as lines are read).
+struct LinePlan {
+    int step = 1;
+    int* budget = nullptr;
+};
+
 // The linear reader: EAN-13 (UPC-A as its special case), EAN-8 and UPC-E along lines through long runs of
-// bar blocks, horizontal lines first, each read forwards and, when that fails, mirrored.
+// bar blocks, horizontal lines first, each read forwards and, when that fails, mirrored. A scan goes on past
+// its first reading to find a second line that confirms it.
 class LineDecoder {
 public:
     static constexpr int kLinePadding = 50;
+    // Light modules a confirming line needs before the start guard and after the end of the code, within
+    // the line's own pixels. The symbology asks for 7 to 11; a photograph cropped close keeps a few.
+    static constexpr int kQuietModules = 3;
+    // Blocks a line reaches beyond its run of bar blocks on each side, for the quiet zones; and blocks on
+    // each side of a pixel's block whose means make its threshold.
+    static constexpr int kLineMarginBlocks = 3;
+    static constexpr int kThresholdReachBlocks = 5;
+    // Samples a pixel of a grey line is read as.
+    static constexpr int kSubpixels = 4;
 
     enum class PatternSet { L, LAndG };
     struct Digit {
@@ -36,12 +53,17 @@ public:
 
     LineDecoder(int width, int height);
 
+    // Starts the readings of a frame: the scans that follow add their lines' readings to it.
+    void beginFrame();
     // Lines through runs of `acrossBars` blocks (or, for scanDown, `downBars` blocks); the maps are the
-    // scanner's block maps and the grey image is the frame's.
-    ScanResult scanAcross(PlaneView grey, PlaneView acrossBars, PlaneView blockMeans);
-    ScanResult scanDown(PlaneView grey, PlaneView downBars, PlaneView blockMeans);
+    // scanner's block maps and the grey image is the frame's. A scan stops at the first confirmed reading
+    // and reads nothing once the frame's reading is confirmed. The result is the frame's reading so far:
+    // the first line of the digits most lines read.
+    ScanResult scanAcross(PlaneView grey, PlaneView acrossBars, PlaneView blockMeans, LinePlan plan = {});
+    ScanResult scanDown(PlaneView grey, PlaneView downBars, PlaneView blockMeans, LinePlan plan = {});
 
-    // Reads one line; on success result() holds kind 0, the subtype, the text and the extent.
+    // Reads one line, trying each start guard from the line's start; on success result() holds kind 0,
+    // the subtype, the text and the extent.
     bool decodeLine(const Line& line);
     static std::optional<Digit> decodeDigit(const Line& line, int offset, PatternSet set);
 
@@ -49,8 +71,30 @@ public:
     // Runs of bar blocks the last scan found (two are needed to read anything).
     int runCount() const { return m_runCount; }
     std::string_view text() const { return m_text; }
+    // Whether the last line read has kQuietModules light modules before and after its code, counting
+    // only the line's stored pixels (what lies past them is unknown, not light).
+    bool quietZonesHold() const { return m_quietZonesHold; }
+    // True when a second line of the frame read the same digits, one of the two with its quiet zones
+    // holding, and other digits read on the frame's lines, if any, are far fewer.
+    bool confirmed() const { return m_confirmed; }
 
 private:
+    // Lines of one text read in a frame: the first line's reading, how many lines read it, and how many of
+    // them with their quiet zones.
+    struct Reading {
+        ScanResult first;
+        int lines;
+        int quietLines;
+    };
+    static constexpr std::size_t kMaxReadings = 8;
+    // Lines of the frame's most read digits for each line that read others, for them to stand.
+    static constexpr int kOutvoting = 4;
+
+    void addReading(ScanResult reading, bool vertical, int lane);
+    std::optional<Reading> bestReading() const;
+    bool bestIsConfirmed() const;
+    ScanResult currentResult();
+
     struct BarRun {
         int first;  // first block along the run
         int lane;   // block row (horizontal runs) or column (vertical runs)
@@ -61,21 +105,46 @@ private:
     std::vector<BarRun> findDownRuns(PlaneView bars) const;
     // The runs in the order their lines are read: longest first, in found order among equals.
     static std::vector<BarRun> longestFirst(std::vector<BarRun> runs);
-    bool readMirrored(const uint8_t* from, int count, int step);
-    void clearLineImage();
-    void markWritten(int rowBegin, int rowEnd);
+    // The lines of each run, rows (or columns) from the top (or left): the first reading, and whether a
+    // later line confirmed it.
+    ScanResult scan(PlaneView grey, PlaneView blockMeans, const std::vector<BarRun>& runs, bool vertical, LinePlan plan);
+    // The thresholds of the blocks along a lane of blocks, for the lines through it.
+    void prepareThresholds(PlaneView blockMeans, int lane, bool vertical);
+    // Binarises `count` pixels of a line of the grey image from (x, y) along (dx, dy), in the lane whose
+    // thresholds are prepared, and reads them forwards, then mirrored; `at` becomes the code's middle
+    // along the line.
+    bool readGreyLine(PlaneView grey, int x, int y, int dx, int dy, int count, int& at);
     bool finish(std::string_view text, int subtype, int codeStart, int codeEnd);
+    // The runs of a line into m_runStarts.
+    void measureLine(const Line& line);
+    // Whether the runs from the dark run `k` on can be a start guard followed by some code: the guards
+    // that code has at fixed runs after it (digits are four runs each) pass the guards' own width test.
+    bool mayStartCode(int k, bool reversed) const;
+    // Whether any dark run of the measured line may start a code read forwards or backwards; the line's
+    // first run is dark when `firstDark`.
+    bool anyCodeMayStart(bool firstDark) const;
     bool decodeEan13(const Line& line, int offset, int codeStart);
     bool decodeEan8(const Line& line, int offset, int codeStart);
     bool decodeUpcE(const Line& line, int offset, int codeStart);
 
     int m_width;
     int m_height;
-    std::vector<uint8_t> m_lineImage;
     std::vector<uint8_t> m_lineBuffer;
-    int m_dirtyBegin; // rows of the line image written since it was last cleared
-    int m_dirtyEnd;
+    std::vector<uint8_t> m_mirrorBuffer;
+    std::vector<uint8_t> m_thresholds; // one a block along the lane being read
+    int m_thresholdBlocks = 0;
+    std::vector<int16_t> m_sharpened;      // the line's sharpened pixels
+    std::vector<uint8_t> m_pixelThresholds; // and their thresholds
     int m_runCount = 0;
+    std::vector<Reading> m_readings;
+    std::vector<uint8_t> m_rowsRead; // lines of the frame that gave a reading
+    std::vector<uint8_t> m_columnsRead;
+    bool m_quietZonesHold = false;
+    bool m_confirmed = false;
+    int m_codeStart = 0; // of the last reading, in its line
+    int m_codeEnd = 0;
+    // Where each run of the line being decoded starts, and the line's length after the last.
+    std::vector<int> m_runStarts;
     std::string m_text;
     ScanResult m_result;
 };

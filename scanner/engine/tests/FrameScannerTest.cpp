@@ -505,26 +505,35 @@ TEST(FrameScannerTest, LookAlikeCornersBesideACodeArePassedOver)
     }
 }
 
-// Frames made once per text; "qr" is a QR code, "" a frame without a code.
+// Frames made once per name: "qr" is a QR code, "" a frame without a code, digits an EAN-13 code in the
+// middle of the frame, and "digits/seed" the code at the frame's left edge (no quiet zone there, so no line
+// of the frame confirms another), noised with that seed: frames of one code that differ as camera frames do.
 class AcceptanceTest : public ::testing::Test {
 protected:
-    const FrameBuffer& frame(const std::string& text)
+    const FrameBuffer& frame(const std::string& name)
     {
-        auto found = m_frames.find(text);
+        auto found = m_frames.find(name);
         if (found != m_frames.end()) {
             return found->second;
         }
         GreyImage image = uniformImage(640, 480, 180);
         Placement placement;
-        if (text == "qr") {
+        if (name == "qr") {
             placement.moduleSize = 6;
             image = renderSymbol(640, 480, encodeQR("http://zumaro.example/q"), placement);
-        } else if (!text.empty()) {
+        } else if (!name.empty()) {
+            const auto slash = name.find('/');
             placement.moduleSize = 3;
             placement.barHeightModules = 30;
-            image = renderSymbol(640, 480, encodeLinear(Linear::EAN13, text), placement);
+            if (slash != std::string::npos) {
+                placement.centreX = 95 * 3 / 2.0 + 2;
+            }
+            image = renderSymbol(640, 480, encodeLinear(Linear::EAN13, name.substr(0, slash)), placement);
+            if (slash != std::string::npos) {
+                addGaussianNoise(image, 2, static_cast<uint32_t>(std::stoul(name.substr(slash + 1))));
+            }
         }
-        return m_frames.emplace(text, toFrame(image)).first->second;
+        return m_frames.emplace(name, toFrame(image)).first->second;
     }
 
     // What each frame of the sequence reports ("" for nothing).
@@ -532,8 +541,8 @@ protected:
     {
         FrameScanner scanner(640, 480);
         std::vector<std::string> out;
-        for (const std::string& text : sequence) {
-            const ScanResult result = scanner.scan(frame(text).frame);
+        for (const std::string& name : sequence) {
+            const ScanResult result = scanner.scan(frame(name).frame);
             out.push_back(result.kind == ScanResult::kQRCode ? "qr" : std::string(result.textView()));
         }
         return out;
@@ -542,12 +551,13 @@ protected:
     std::map<std::string, FrameBuffer> m_frames;
 };
 
+// A linear reading is reported when a second line of its frame confirms it (its check digit and quiet
+// zones holding), or when another frame read the same digits; a frame handed twice is one reading, and a
+// book number or a Chinese prefix waits like any other.
 TEST_F(AcceptanceTest, CrossFrameRule)
 {
     const std::string book = "9787111544937";
     const std::string china690 = "6901234567892";
-    const std::string china695 = "6950000000019";
-    const std::string china696 = "6961234567896";
     const std::string a = "4006381333931";
     const std::string b = "5012345678900";
     struct Case {
@@ -555,13 +565,16 @@ TEST_F(AcceptanceTest, CrossFrameRule)
         std::vector<std::string> expected;
     };
     const Case cases[] = {
-        {{book}, {book}},
-        {{china690, china695}, {china690, china695}},
-        {{china696, china696}, {"", china696}},
-        {{a, b, b, b}, {"", "", b, b}},
-        {{a, "qr", a}, {"", "qr", a}},
-        {{a, "", "", a}, {"", "", "", a}},
-        {{a, china690, a}, {"", china690, a}},
+        {{a}, {a}},
+        {{book, china690}, {book, china690}},
+        {{book + "/1"}, {""}},
+        {{book + "/1", book + "/2"}, {"", book}},
+        {{china690 + "/1", china690 + "/1"}, {"", ""}},
+        {{a + "/1", a + "/1", a + "/2"}, {"", "", a}},
+        {{a + "/1", b + "/1", b + "/2", b + "/3"}, {"", "", b, b}},
+        {{a + "/1", "qr", a + "/2"}, {"", "qr", a}},
+        {{a + "/1", "", "", a + "/2"}, {"", "", "", a}},
+        {{a + "/1", b, a + "/2"}, {"", b, a}},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(reports(c.frames), c.expected) << c.frames.front() << " ... " << c.frames.back();
@@ -571,7 +584,7 @@ TEST_F(AcceptanceTest, CrossFrameRule)
 TEST_F(AcceptanceTest, HeldBackTextIsKept)
 {
     FrameScanner scanner(640, 480);
-    EXPECT_EQ(scanner.scan(frame("4006381333931").frame).kind, ScanResult::kNothing);
+    EXPECT_EQ(scanner.scan(frame("4006381333931/1").frame).kind, ScanResult::kNothing);
     EXPECT_EQ(scanner.lastLinearText(), "4006381333931");
     EXPECT_EQ(scanner.scan(frame("qr").frame).kind, ScanResult::kQRCode);
     EXPECT_EQ(scanner.lastLinearText(), "4006381333931");
