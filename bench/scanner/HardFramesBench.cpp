@@ -64,6 +64,8 @@ struct HardFrame {
     int moduleSize = 0; // 0 for a frame without a code
     std::string payload;
     FrameBuffer frame;
+    double angle = 0;
+    bool tilted = false;
 };
 
 constexpr const char* kNoCode = "no code";
@@ -251,7 +253,7 @@ void addClutteredGroups(std::vector<Group>& groups, uint32_t& seed)
                         continue;
                     GreyImage image = renderOnClutter(grid, placement, inkOf(condition), seed);
                     degrade(image, condition, seed++);
-                    group.frames.push_back({moduleSize, payload, toFrame(image)});
+                    group.frames.push_back({moduleSize, payload, toFrame(image), angle, placement.tiltX != 0 || placement.tiltY != 0});
                 }
             }
             groups.push_back(std::move(group));
@@ -274,7 +276,7 @@ void addClutteredGroups(std::vector<Group>& groups, uint32_t& seed)
                     continue;
                 GreyImage image = renderOnClutter(grid, placement, inkOf(Condition::kNoise), seed);
                 degrade(image, Condition::kNoise, seed++);
-                ean.frames.push_back({moduleSize, digits, toFrame(image)});
+                ean.frames.push_back({moduleSize, digits, toFrame(image), placement.angleDegrees, placement.tiltX != 0});
             }
         }
     }
@@ -316,7 +318,7 @@ std::vector<Group> makeGroups()
                         continue;
                     GreyImage image = renderSymbol(kWidth, kHeight, grid, placement, inkOf(condition));
                     degrade(image, condition, seed++);
-                    group.frames.push_back({moduleSize, payload, toFrame(image)});
+                    group.frames.push_back({moduleSize, payload, toFrame(image), angle, placement.tiltX != 0 || placement.tiltY != 0});
                 }
             }
             groups.push_back(std::move(group));
@@ -340,7 +342,7 @@ std::vector<Group> makeGroups()
                     continue;
                 GreyImage image = renderSymbol(kWidth, kHeight, grid, placement, inkOf(condition));
                 degrade(image, condition, seed++);
-                group.frames.push_back({moduleSize, digits, toFrame(image)});
+                group.frames.push_back({moduleSize, digits, toFrame(image), angle, placement.tiltX != 0});
             }
         }
         groups.push_back(std::move(group));
@@ -533,8 +535,39 @@ void printTables()
 
 } // namespace
 
+// Frames the engine reads wrong (--misses), marked when ReadBarcode with the engine's formats reads them.
+void printMisses()
+{
+    std::printf("\nframes the engine reads wrong (r: ReadBarcode with the same formats reads them)\n");
+    for (const Group& group : groups()) {
+        const auto found = g_outcomes.find(group.name());
+        if (found == g_outcomes.end()) {
+            continue;
+        }
+        const auto& engine = found->second[kEngine].right;
+        const auto& reference = found->second[kSameFormats].right;
+        for (std::size_t i = 0; i < group.frames.size() && i < engine.size(); ++i) {
+            const bool referenceRead = i < reference.size() && reference[i];
+            if (!engine[i]) {
+                const HardFrame& f = group.frames[i];
+                std::printf("%s #%zu: %d px, %.0f degrees%s%s\n", group.name().c_str(), i, f.moduleSize, f.angle,
+                            f.tilted ? ", tilted" : "", referenceRead ? " r" : "");
+            }
+        }
+    }
+}
+
 int main(int argc, char** argv)
 {
+    bool misses = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::string(argv[i]) == "--misses") {
+            misses = true;
+            std::copy(argv + i + 1, argv + argc, argv + i);
+            --argc;
+            break;
+        }
+    }
     benchmark::Initialize(&argc, argv);
     for (const Group& group : groups()) {
         for (int r = 0; r < kReaderCount; ++r) {
@@ -547,6 +580,9 @@ int main(int argc, char** argv)
     }
     benchmark::RunSpecifiedBenchmarks();
     printTables();
+    if (misses) {
+        printMisses();
+    }
     benchmark::Shutdown();
     return 0;
 }

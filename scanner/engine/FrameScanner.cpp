@@ -103,7 +103,22 @@ ScanResult FrameScanner::scan(const ScanFrame& frame)
     }
     m_longText.clear();
     prepare(frame);
-    binarize();
+    measureBlocks();
+    m_lineDecoder->beginFrame();
+    // Bars run one way: a QR code of wide modules has edges, and so runs of bar blocks, both ways. A frame
+    // that plainly holds a barcode is read for it first: when its lines confirm a reading, the binary
+    // image and the QR reader cost nothing (at most one code is reported a frame).
+    const int acrossRuns = m_lineDecoder->runsIn(acrossBars(), false);
+    const int downRuns = m_lineDecoder->runsIn(downBars(), true);
+    const bool barRows = (acrossRuns >= 2 && downRuns == 0) || (downRuns >= 2 && acrossRuns == 0);
+    ScanResult linear;
+    if (barRows) {
+        linear = readLinearStrict();
+        if (m_lineDecoder->confirmed()) {
+            return linear;
+        }
+    }
+    binarizePixels();
 
     if (auto qr = readQR(binary(), QRReader::Effort::kStandard)) {
         return *qr;
@@ -111,28 +126,22 @@ ScanResult FrameScanner::scan(const ScanFrame& frame)
     const bool firstPassSawFinders = m_qrReader->sawFinders();
     const bool firstPassSawAnyFinder = m_qrReader->sawAnyFinder();
 
-    m_lineDecoder->beginFrame();
-    ScanResult linear = m_lineDecoder->scanAcross(grey(), acrossBars(), blockMeans());
-    const int acrossRuns = m_lineDecoder->runCount();
-    int downRuns = 0;
-    if (!m_lineDecoder->confirmed()) {
-        linear = m_lineDecoder->scanDown(grey(), downBars(), blockMeans());
-        downRuns = m_lineDecoder->runCount();
+    if (!barRows) {
+        linear = readLinearStrict();
     }
-    // Bars run one way: a QR code of wide modules has edges, and so runs of bar blocks, both ways.
-    const bool barRows = (acrossRuns >= 2 && downRuns == 0) || (downRuns >= 2 && acrossRuns == 0);
     if (!m_lineDecoder->confirmed() && m_noisy) {
         linear = readLinearSmoothed();
     }
-    if (linear.kind == ScanResult::kNothing) {
+    if (!m_lineDecoder->confirmed()) {
         // A frame that plainly holds a barcode (long runs of bar blocks, all one way) and showed no finder
         // pattern twice holds no QR code worth the harder passes.
         // Nor does one whose first pass found no finder pattern at all (plain and empty frames): the codes
         // the wide window reads, in the tests and the bench's hard frames, all show one on the first image.
         const bool qrWorthIt = !(barRows && !firstPassSawFinders) && firstPassSawAnyFinder;
-        // Nothing at all: a QR code whose modules are too wide for the first threshold window may still be
-        // read with the wide one, and one whose dimension the run lengths misjudged by a recount from the
-        // finder patterns' edges, on either binary image. Frames the first pass reads never get here.
+        // No confirmed barcode: a QR code whose modules are too wide for the first threshold window may still
+        // be read with the wide one, and one whose dimension the run lengths misjudged by a recount from the
+        // finder patterns' edges, on either binary image (a lone line may read digits across a QR code's
+        // modules). Frames the first pass reads never get here.
         if (qrWorthIt) {
             binarizeWide();
             if (auto qr = readQR(wideBinary(), QRReader::Effort::kThorough)) {
@@ -150,6 +159,15 @@ ScanResult FrameScanner::scan(const ScanFrame& frame)
     }
     if (linear.kind == ScanResult::kNothing || !acceptLinear(linear, m_lineDecoder->confirmed())) {
         return {};
+    }
+    return linear;
+}
+
+ScanResult FrameScanner::readLinearStrict()
+{
+    ScanResult linear = m_lineDecoder->scanAcross(grey(), acrossBars(), blockMeans());
+    if (!m_lineDecoder->confirmed()) {
+        linear = m_lineDecoder->scanDown(grey(), downBars(), blockMeans());
     }
     return linear;
 }
@@ -322,21 +340,23 @@ ZM_PIXEL_LOOPS void FrameScanner::markBars(const uint8_t* grey)
     }
 }
 
-ZM_PIXEL_LOOPS void FrameScanner::binarize()
+void FrameScanner::binarize()
+{
+    measureBlocks();
+    binarizePixels();
+}
+
+ZM_PIXEL_LOOPS void FrameScanner::measureBlocks()
 {
     // The statistics of block (bi, bj) cover the 8 x 8 pixels starting one pixel right of and below the
-    // block's corner, clipped by the frame for the last row and column of blocks. Every block gets a
-    // threshold from the blocks around it that lie in the frame: the frame's border is unknown, not light,
-    // so a code whose quiet zone the edge cuts keeps its outer modules. Pixels right of and below the last
-    // whole block take that block's threshold. Column sums over the block row's pixel rows first, so that
-    // the long loops vectorise; a block is then eight columns.
+    // block's corner, clipped by the frame for the last row and column of blocks. Column sums over the
+    // block row's pixel rows first, so that the long loops vectorise; a block is then eight columns.
     const int width = m_width;
     const int height = m_height;
     const int blocksAcross = m_blocksAcross;
     const int blocksDown = m_blocksDown;
     if (blocksAcross == 0 || blocksDown == 0) {
-        // Under a block a side: no code fits.
-        std::fill(m_binary.begin(), m_binary.end(), 0);
+        m_globalThreshold = 0;
         return;
     }
     uint32_t* __restrict columnSums = m_columnSums.data();
@@ -372,8 +392,24 @@ ZM_PIXEL_LOOPS void FrameScanner::binarize()
             m_contrastBlocks[block] = count * square - sum * sum > kContrastVariance * count * count;
         }
     }
-    const int global = static_cast<int>(total / (int64_t{blocksAcross} * blocksDown));
+    m_globalThreshold = static_cast<int>(total / (int64_t{blocksAcross} * blocksDown));
+}
 
+ZM_PIXEL_LOOPS void FrameScanner::binarizePixels()
+{
+    const int width = m_width;
+    const int height = m_height;
+    const int blocksAcross = m_blocksAcross;
+    const int blocksDown = m_blocksDown;
+    if (blocksAcross == 0 || blocksDown == 0) {
+        // Under a block a side: no code fits.
+        std::fill(m_binary.begin(), m_binary.end(), 0);
+        return;
+    }
+    const int global = m_globalThreshold;
+    // Every block gets a threshold from the blocks around it that lie in the frame: the frame's border is
+    // unknown, not light, so a code whose quiet zone the edge cuts keeps its outer modules. Pixels right of
+    // and below the last whole block take that block's threshold.
     // One threshold per block, spread over its columns: with contrast around, dark is count * grey < meanSum,
     // that is grey < ceil(meanSum / count); else grey below the global mean. Both fit a byte.
     uint8_t* __restrict thresholds = m_columnThresholds.data();

@@ -46,8 +46,10 @@ public:
     void markBars(const uint8_t* grey);
     // The grey image's 3 x 3 means (the outermost rows and columns as they are), for noisy frames.
     void smooth();
-    // Integral images, block statistics and the adaptive binary image.
+    // Block statistics, then the adaptive binary image.
     void binarize();
+    // The block statistics alone: means, contrast and the global mean.
+    void measureBlocks();
     // The second binary image, for a frame the first pass found nothing in: each block's threshold is the
     // mean of the block means within wideWindowRadius() blocks, a window wide enough to hold a
     // finder pattern of a code held close to the camera, whose modules the 3 x 3-block window cannot span.
@@ -76,6 +78,10 @@ public:
 private:
     PlaneView blockMap(const std::vector<uint8_t>& map) const { return {map.data(), m_blocksAcross, m_blocksDown}; }
     bool acceptLinear(const ScanResult& reading, bool confirmedInFrame);
+    // The binary image from the measured blocks.
+    void binarizePixels();
+    // The linear reader through runs of bar blocks, rows then columns.
+    ScanResult readLinearStrict();
     // The linear reader on the smoothed grey image, with bar maps made from it.
     ScanResult readLinearSmoothed();
     // The linear reader through runs of loose bar blocks.
@@ -113,6 +119,7 @@ private:
     uint64_t m_lastLinearFrame = 0; // the fingerprint of the frame that read it
     std::string m_longText;
     bool m_noisy = false;
+    int m_globalThreshold = 0;
 };
 
 } // namespace zm

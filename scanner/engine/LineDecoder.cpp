@@ -62,112 +62,73 @@ bool measureRuns(const Line& line, int offset, std::span<int> runs)
 
 int sum(std::span<const int> runs) { return std::accumulate(runs.begin(), runs.end(), 0); }
 
-// Measures a guard at `offset` and returns the offset just past it, or -1.
-int matchGuard(const Line& line, int offset, std::span<int> runs, std::span<const int> pattern)
+// The best pattern of the set for a digit's four runs: its index, or nothing when none is close enough or
+// two are equally close. patternVariance against each pattern, with the unit they share worked out once
+// (every digit pattern is seven modules wide): this runs for every digit of every line tried.
+std::optional<int> classifyDigit(std::span<const int, 4> runs, LineDecoder::PatternSet set)
 {
-    if (!measureRuns(line, offset, runs) || patternVariance(runs, pattern, kRunLimit) > kMaxGuardVariance) {
-        return -1;
+    constexpr uint64_t kModules = 7;
+    uint64_t total = 0;
+    for (const int run : runs) {
+        if (run < 0) {
+            return std::nullopt;
+        }
+        total += static_cast<uint64_t>(run);
     }
-    return offset + sum(runs);
-}
-
-struct StartGuard {
-    int start;
-    int end;
-};
-
-// The first start guard whose first bar begins at or after `from`.
-std::optional<StartGuard> findStartGuard(const Line& line, int from)
-{
-    int i = std::max(0, from);
-    while (i < line.length && !line.dark(i)) {
-        ++i;
+    if (total < kModules) {
+        return std::nullopt;
     }
-    std::array<int, 3> runs = {0, 0, 0};
-    int position = 0;
-    int patternStart = i;
-    bool colour = true;
-    for (; i < line.length; ++i) {
-        if (line.dark(i) == colour) {
-            ++runs[position];
+    const uint64_t unit = (total << 8) / kModules;
+    const uint64_t allowed = (uint64_t{kRunLimit} * unit) >> 8;
+    const int patterns = set == LineDecoder::PatternSet::L ? 10 : 20;
+    unsigned best = kVarianceTooLarge;
+    int bestIndex = -1;
+    bool tie = false;
+    for (int index = 0; index < patterns; ++index) {
+        const auto& pattern = ean::kDigitPatterns[static_cast<std::size_t>(index)];
+        uint64_t sum = 0;
+        bool fits = true;
+        for (std::size_t i = 0; i < 4 && fits; ++i) {
+            const uint64_t scaledRun = static_cast<uint64_t>(runs[i]) << 8;
+            const uint64_t expected = static_cast<uint64_t>(pattern[i]) * unit;
+            const uint64_t deviation = scaledRun > expected ? scaledRun - expected : expected - scaledRun;
+            fits = deviation <= allowed;
+            sum += deviation;
+        }
+        if (!fits) {
             continue;
         }
-        if (position == 2) {
-            if (patternVariance(runs, kGuard, kRunLimit) <= kMaxStartGuardVariance) {
-                return StartGuard{patternStart, i};
-            }
-            patternStart += runs[0] + runs[1];
-            runs = {runs[2], 0, 0};
-            position = 1;
-        } else {
-            ++position;
-        }
-        runs[position] = 1;
-        colour = !colour;
-    }
-    return std::nullopt;
-}
-
-// The light zone after an EAN-8 or UPC-E code: as wide as its end pattern, inside the line, all light.
-bool hasLightZone(const Line& line, int endPatternStart, int codeEnd)
-{
-    const int zoneEnd = codeEnd + (codeEnd - endPatternStart);
-    if (zoneEnd >= line.length) {
-        return false;
-    }
-    for (int i = codeEnd + 1; i < zoneEnd; ++i) {
-        if (line.dark(i)) {
-            return false;
+        const unsigned variance = static_cast<unsigned>(sum / total);
+        if (variance < best) {
+            best = variance;
+            bestIndex = index;
+            tie = false;
+        } else if (variance == best) {
+            tie = true;
         }
     }
-    return true;
+    if (bestIndex < 0 || tie || best >= kMaxDigitVariance) {
+        return std::nullopt;
+    }
+    return bestIndex;
 }
 
 // Whether the digit's edge-to-edge widths (a run and the next, between two edges of the same kind) round to
 // those of the pattern it was read as. Blur and ink spread widen bars and narrow spaces alike, which moves a
 // digit's runs towards another pattern but leaves these widths as they were.
-bool edgesAgree(const LineDecoder::Digit& digit)
+bool edgesAgree(std::span<const int, 4> runs, int index)
 {
-    const auto& pattern = ean::kDigitPatterns[static_cast<std::size_t>(digit.index)];
-    const int total = sum(digit.runs);
+    const auto& pattern = ean::kDigitPatterns[static_cast<std::size_t>(index)];
+    const int total = sum(runs);
     for (int i = 0; i < 2; ++i) {
         // |7 (r_i + r_i+1) / total - (p_i + p_i+1)| < 0.5, in integers.
-        const int measured = 14 * (digit.runs[i] + digit.runs[i + 1]);
+        const int measured = 14 * (runs[i] + runs[i + 1]);
         const int expected = 2 * total * (pattern[i] + pattern[i + 1]);
         if (std::abs(measured - expected) >= total) {
             return false;
         }
     }
     return true;
-}
-
-// Reads `count` digits from `offset` into `text`; returns the offset past them or -1. With the G set,
-// `parity` collects bit (count - 1 - i) for each G digit i.
-int readDigits(const Line& line, int offset, int count, LineDecoder::PatternSet set, std::string& text, int& parity)
-{
-    for (int i = 0; i < count; ++i) {
-        const auto digit = LineDecoder::decodeDigit(line, offset, set);
-        if (!digit || !edgesAgree(*digit)) {
-            return -1;
-        }
-        text.push_back(static_cast<char>('0' + digit->index % 10));
-        if (digit->index >= 10) {
-            parity |= 1 << (count - 1 - i);
-        }
-        offset += sum(digit->runs);
-    }
-    return offset;
-}
-
-// Light pixels next to `from` going by `step`, within the line's stored pixels.
-int lightRun(const Line& line, int from, int step)
-{
-    const int end = std::min(line.stored, line.length);
-    int count = 0;
-    for (int i = from; i >= 0 && i < end && !line.dark(i); i += step) {
-        ++count;
-    }
-    return count;
 }
 
 int modulesOf(int subtype)
@@ -179,35 +140,48 @@ int modulesOf(int subtype)
     }
 }
 
-// The start of the next dark run after the one at `start`.
-int nextBar(const Line& line, int start)
+} // namespace
+
+// The runs of a line read from its start or from its end: run i's length and where it starts, counted
+// the same way.
+int LineDecoder::RunView::run(int i) const
 {
-    int i = start;
-    while (i < line.length && line.dark(i)) {
-        ++i;
-    }
-    while (i < line.length && !line.dark(i)) {
-        ++i;
-    }
-    return i;
+    const int at = reversed ? count - 1 - i : i;
+    return starts[at + 1] - starts[at];
 }
 
-} // namespace
+int LineDecoder::RunView::start(int i) const
+{
+    return reversed ? length - starts[count - i] : starts[i];
+}
+
+bool LineDecoder::RunView::dark(int i) const
+{
+    const int at = reversed ? count - 1 - i : i;
+    return (at % 2 == 0) == firstDark;
+}
+
+int LineDecoder::RunView::knownLength(int i) const
+{
+    // The part of the run within the stored pixels, in the line's own order.
+    const int at = reversed ? count - 1 - i : i;
+    return std::max(0, std::min(starts[at + 1], stored) - std::min(starts[at], stored));
+}
 
 LineDecoder::LineDecoder(int width, int height)
     : m_width(width)
     , m_height(height)
-    , m_lineBuffer(static_cast<std::size_t>(kSubpixels) * std::max(width, height) + 2 * kLinePadding)
-    , m_mirrorBuffer(m_lineBuffer.size())
     , m_thresholds(static_cast<std::size_t>(std::max(width, height)) / kBlock + 1)
     , m_sharpened(static_cast<std::size_t>(std::max(width, height)) + 1)
     , m_pixelThresholds(m_sharpened.size())
     , m_rowsRead(static_cast<std::size_t>(std::max(height, 0)))
     , m_columnsRead(static_cast<std::size_t>(std::max(width, 0)))
+    , m_rowLanesTried(static_cast<std::size_t>(std::max(height, 0)) / kBlock + 1)
+    , m_columnLanesTried(static_cast<std::size_t>(std::max(width, 0)) / kBlock + 1)
 {
     m_text.reserve(16);
     m_readings.reserve(kMaxReadings);
-    m_runStarts.reserve(m_lineBuffer.size() + 2);
+    m_runStarts.reserve(static_cast<std::size_t>(kSubpixels) * (std::max(width, height) + 2));
 }
 
 std::optional<LineDecoder::Digit> LineDecoder::decodeDigit(const Line& line, int offset, PatternSet set)
@@ -216,24 +190,11 @@ std::optional<LineDecoder::Digit> LineDecoder::decodeDigit(const Line& line, int
     if (!measureRuns(line, offset, digit.runs)) {
         return std::nullopt;
     }
-    const int patterns = set == PatternSet::L ? 10 : 20;
-    unsigned best = kVarianceTooLarge;
-    int bestIndex = -1;
-    bool tie = false;
-    for (int index = 0; index < patterns; ++index) {
-        const unsigned variance = patternVariance(digit.runs, ean::kDigitPatterns[index], kRunLimit);
-        if (variance < best) {
-            best = variance;
-            bestIndex = index;
-            tie = false;
-        } else if (variance == best && variance != kVarianceTooLarge) {
-            tie = true;
-        }
-    }
-    if (bestIndex < 0 || tie || best >= kMaxDigitVariance) {
+    const auto index = classifyDigit(digit.runs, set);
+    if (!index) {
         return std::nullopt;
     }
-    digit.index = bestIndex;
+    digit.index = *index;
     return digit;
 }
 
@@ -241,7 +202,8 @@ void LineDecoder::measureLine(const Line& line)
 {
     m_runStarts.clear();
     const int stored = std::min(line.stored, line.length);
-    bool colour = !line.dark(0);
+    bool colour = line.dark(0);
+    m_firstDark = colour;
     for (int i = 0; i < stored; ++i) {
         const bool dark = line.pixels[i] != 0;
         if (dark != colour || i == 0) {
@@ -256,119 +218,106 @@ void LineDecoder::measureLine(const Line& line)
     m_runStarts.push_back(line.length);
 }
 
-bool LineDecoder::mayStartCode(int k, bool reversed) const
+LineDecoder::RunView LineDecoder::view(bool reversed, int length, int stored) const
 {
-    const int runs = static_cast<int>(m_runStarts.size()) - 1;
-    // Run i of the line read forwards, or of the line read from its end.
-    auto run = [&](int i) {
-        const std::size_t at = static_cast<std::size_t>(reversed ? runs - 1 - i : i);
-        return m_runStarts[at + 1] - m_runStarts[at];
-    };
+    return RunView{m_runStarts.data(), static_cast<int>(m_runStarts.size()) - 1, m_firstDark, length, stored, reversed};
+}
+
+bool LineDecoder::guardFits(const RunView& runs, int first, int count)
+{
     // Each of `count` runs from `first` within the guards' individual limit of its share of their total,
     // with a little slack for the rounding of patternVariance's integer units and of whole pixels.
-    auto guardFits = [&](int first, int count) {
-        if (first < 0 || first + count > runs) {
+    if (first < 0 || first + count > runs.count) {
+        return false;
+    }
+    int64_t total = 0;
+    for (int i = first; i < first + count; ++i) {
+        total += runs.run(i);
+    }
+    for (int i = first; i < first + count; ++i) {
+        if (256 * std::abs(int64_t{count} * runs.run(i) - total) > int64_t{kRunLimit} * total + 256 * count) {
             return false;
         }
-        int64_t total = 0;
-        for (int i = first; i < first + count; ++i) {
-            total += run(i);
-        }
-        for (int i = first; i < first + count; ++i) {
-            if (256 * std::abs(int64_t{count} * run(i) - total) > int64_t{kRunLimit} * total + 256 * count) {
-                return false;
-            }
-        }
-        return true;
-    };
+    }
+    return true;
+}
+
+bool LineDecoder::mayStartCode(const RunView& runs, int k)
+{
     // `count` digits from run `first`, each of four runs, and the guard before them: every digit about as
     // wide as the one before it (the first as 7/3 of the guard), as a code's are however it curves or
     // slants away; print and texture that pass the guards rarely keep such a pace.
     auto digitsFit = [&](int first, int count, int guardRuns) {
-        if (first + 4 * count > runs) {
+        if (first + 4 * count > runs.count) {
             return false;
         }
         int64_t previous = 0;
         for (int i = first - guardRuns; i < first; ++i) {
-            previous += run(i);
+            previous += runs.run(i);
         }
         previous = previous * 7 / guardRuns;
         for (int d = 0; d < count; ++d) {
-            const int64_t width = run(first + 4 * d) + run(first + 4 * d + 1) + run(first + 4 * d + 2) + run(first + 4 * d + 3);
-            // Within a factor of two of the one before, with three pixels to spare for the pixels' rounding.
-            if (width > 2 * previous + 3 || 2 * width + 3 < previous) {
+            const int64_t width = runs.start(first + 4 * d + 4) - runs.start(first + 4 * d);
+            // Within a factor of two of the one before, with some slack for the rounding of pixels.
+            if (width > 2 * previous + 3 * kSubpixels || 2 * width + 3 * kSubpixels < previous) {
                 return false;
             }
             previous = width;
         }
         return true;
     };
-    // EAN-13: middle guard after 3 + 24 runs, end guard after 3 + 24 + 5 + 24; EAN-8 after 3 + 16 and
-    // 3 + 16 + 5 + 16; UPC-E's end pattern after 3 + 24.
-    if (!guardFits(k, 3)) {
+    // EAN-8 and UPC-E codes end in a light zone as wide as their end pattern, unless the line ends there.
+    auto lightZoneFits = [&](int zone, int patternFirst, int patternRuns) {
+        if (zone >= runs.count - 1) {
+            return true;
+        }
+        return runs.run(zone) + 2 * kSubpixels >= runs.start(patternFirst + patternRuns) - runs.start(patternFirst);
+    };
+    if (!runs.dark(k) || !guardFits(runs, k, 3)) {
         return false;
     }
-    const bool ean13 = guardFits(k + 27, 5) && guardFits(k + 56, 3) && digitsFit(k + 3, 6, 3) && digitsFit(k + 32, 6, 5);
-    // EAN-8 and UPC-E codes end in a light zone as wide as their end pattern, unless the line's light end
-    // may hold it.
-    auto lightZoneFits = [&](int zone, int patternFirst, int patternRuns) {
-        if (zone >= runs - 1) {
-            return true;
-        }
-        int64_t pattern = 0;
-        for (int i = patternFirst; i < patternFirst + patternRuns; ++i) {
-            pattern += run(i);
-        }
-        return run(zone) + 2 >= pattern;
-    };
-    const bool ean8 = guardFits(k + 19, 5) && guardFits(k + 40, 3) && lightZoneFits(k + 43, k + 40, 3)
+    // EAN-13: middle guard after 3 + 24 runs, end guard after 3 + 24 + 5 + 24; EAN-8 after 3 + 16 and
+    // 3 + 16 + 5 + 16; UPC-E's end pattern after 3 + 24.
+    const bool ean13 = guardFits(runs, k + 27, 5) && guardFits(runs, k + 56, 3) && digitsFit(k + 3, 6, 3)
+        && digitsFit(k + 32, 6, 5);
+    const bool ean8 = guardFits(runs, k + 19, 5) && guardFits(runs, k + 40, 3) && lightZoneFits(k + 43, k + 40, 3)
         && digitsFit(k + 3, 4, 3) && digitsFit(k + 24, 4, 5);
-    const bool upcE = guardFits(k + 27, 6) && lightZoneFits(k + 33, k + 27, 6) && digitsFit(k + 3, 6, 3);
+    const bool upcE = guardFits(runs, k + 27, 6) && lightZoneFits(k + 33, k + 27, 6) && digitsFit(k + 3, 6, 3);
     return ean13 || ean8 || upcE;
-}
-
-bool LineDecoder::anyCodeMayStart(bool firstDark) const
-{
-    const int runs = static_cast<int>(m_runStarts.size()) - 1;
-    for (int k = 0; k < runs; ++k) {
-        // Run k from the start is dark when it has the first run's colour every second run; from the end,
-        // likewise with the last run's.
-        const bool darkForwards = (k % 2 == 0) == firstDark;
-        const bool lastDark = ((runs - 1) % 2 == 0) == firstDark;
-        const bool darkBackwards = (k % 2 == 0) == lastDark;
-        if ((darkForwards && mayStartCode(k, false)) || (darkBackwards && mayStartCode(k, true))) {
-            return true;
-        }
-    }
-    return false;
 }
 
 bool LineDecoder::decodeLine(const Line& line)
 {
+    measureLine(line);
+    return decodeRuns(view(false, line.length, std::min(line.stored, line.length)));
+}
+
+bool LineDecoder::decodeRuns(const RunView& runs)
+{
     m_result.kind = ScanResult::kNothing;
     m_quietZonesHold = false;
-    measureLine(line);
-    std::size_t k = 0;
-    // A line through a whole frame crosses print and texture before the code: every start guard is tried,
-    // those whose runs cannot hold a code's guards where they would fall skipped.
-    for (auto guard = findStartGuard(line, 0); guard; guard = findStartGuard(line, nextBar(line, guard->start))) {
-        while (k + 1 < m_runStarts.size() && m_runStarts[k] < guard->start) {
-            ++k;
-        }
-        if (!mayStartCode(static_cast<int>(k), false)) {
+    // Every start guard is tried (a line through a whole label crosses print before the code): each dark
+    // run whose next two runs make 1:1:1, when the line goes on after them. Those that cannot be followed
+    // by a code's guards where they would fall are not decoded.
+    for (int k = 0; k + 3 < runs.count; ++k) {
+        if (!runs.dark(k)) {
             continue;
         }
-        if (decodeEan13(line, guard->end, guard->start) || decodeEan8(line, guard->end, guard->start)
-            || decodeUpcE(line, guard->end, guard->start)) {
-            const int quiet = kQuietModules * m_result.extent / modulesOf(m_result.subtype);
-            m_quietZonesHold = lightRun(line, m_codeStart - 1, -1) >= quiet && lightRun(line, m_codeEnd, 1) >= quiet;
+        const std::array<int, 3> guard = {runs.run(k), runs.run(k + 1), runs.run(k + 2)};
+        if (patternVariance(guard, kGuard, kRunLimit) > kMaxStartGuardVariance || !mayStartCode(runs, k)) {
+            continue;
+        }
+        if (decodeEan13(runs, k) || decodeEan8(runs, k) || decodeUpcE(runs, k)) {
+            const int quiet = kQuietModules * (m_codeEnd - m_codeStart) / modulesOf(m_result.subtype);
+            m_quietZonesHold = k >= 1 && runs.knownLength(k - 1) >= quiet && m_codeEndRun < runs.count
+                && runs.knownLength(m_codeEndRun) >= quiet;
             return true;
         }
     }
     return false;
 }
 
-bool LineDecoder::finish(std::string_view text, int subtype, int codeStart, int codeEnd)
+bool LineDecoder::finish(const RunView& runs, std::string_view text, int subtype, int first, int end)
 {
     ScanResult result;
     if (!result.setText(text)) {
@@ -376,20 +325,62 @@ bool LineDecoder::finish(std::string_view text, int subtype, int codeStart, int 
     }
     result.kind = ScanResult::kLinear;
     result.subtype = subtype;
-    result.extent = codeEnd - codeStart + 1;
+    m_codeStart = runs.start(first);
+    m_codeEnd = runs.start(end);
+    m_codeEndRun = end;
+    result.extent = m_codeEnd - m_codeStart + 1;
     m_result = result;
     m_text.assign(text);
-    m_codeStart = codeStart;
-    m_codeEnd = codeEnd;
     return true;
 }
 
-bool LineDecoder::decodeEan13(const Line& line, int offset, int codeStart)
+bool LineDecoder::readDigits(const RunView& runs, int first, int count, PatternSet set, std::string& text, int& parity)
+{
+    // Digits of four runs each from run `first`; with the G set, `parity` collects bit (count - 1 - i) for
+    // each G digit i.
+    if (first + 4 * count > runs.count) {
+        return false;
+    }
+    for (int i = 0; i < count; ++i) {
+        const int at = first + 4 * i;
+        const std::array<int, 4> digit = {runs.run(at), runs.run(at + 1), runs.run(at + 2), runs.run(at + 3)};
+        const auto index = classifyDigit(digit, set);
+        if (!index || !edgesAgree(digit, *index)) {
+            return false;
+        }
+        text.push_back(static_cast<char>('0' + *index % 10));
+        if (*index >= 10) {
+            parity |= 1 << (count - 1 - i);
+        }
+    }
+    return true;
+}
+
+bool LineDecoder::guardMatches(const RunView& runs, int first, std::span<const int> pattern)
+{
+    const int count = static_cast<int>(pattern.size());
+    if (first + count > runs.count) {
+        return false;
+    }
+    std::array<int, 6> measured{};
+    for (int i = 0; i < count; ++i) {
+        measured[static_cast<std::size_t>(i)] = runs.run(first + i);
+    }
+    return patternVariance(std::span<const int>(measured.data(), pattern.size()), pattern, kRunLimit) <= kMaxGuardVariance;
+}
+
+bool LineDecoder::lightZoneFollows(const RunView& runs, int patternFirst, int zone)
+{
+    // As wide as the end pattern, and inside the line: pixels up to that width after the code are light.
+    const int width = runs.start(zone) - runs.start(patternFirst);
+    return zone < runs.count && runs.start(zone) + width < runs.length && runs.run(zone) >= width;
+}
+
+bool LineDecoder::decodeEan13(const RunView& runs, int k)
 {
     std::string digits;
     int parity = 0;
-    offset = readDigits(line, offset, 6, PatternSet::LAndG, digits, parity);
-    if (offset < 0) {
+    if (!readDigits(runs, k + 3, 6, PatternSet::LAndG, digits, parity)) {
         return false;
     }
     const auto first = ean::firstDigitForParity(parity);
@@ -397,45 +388,32 @@ bool LineDecoder::decodeEan13(const Line& line, int offset, int codeStart)
         return false;
     }
     digits.insert(digits.begin(), static_cast<char>('0' + *first));
-    std::array<int, 5> middle{};
-    offset = matchGuard(line, offset, middle, kMiddleGuard);
     int unusedParity = 0;
-    offset = offset < 0 ? -1 : readDigits(line, offset, 6, PatternSet::L, digits, unusedParity);
-    std::array<int, 3> end{};
-    offset = offset < 0 ? -1 : matchGuard(line, offset, end, kGuard);
-    if (offset < 0 || !ean::hasValidCheckDigit(digits)) {
+    if (!guardMatches(runs, k + 27, kMiddleGuard) || !readDigits(runs, k + 32, 6, PatternSet::L, digits, unusedParity)
+        || !guardMatches(runs, k + 56, kGuard) || !ean::hasValidCheckDigit(digits)) {
         return false;
     }
     const int subtype = digits.front() == '0' ? ScanResult::kUPCA : ScanResult::kEAN13;
-    return finish(digits, subtype, codeStart, offset);
+    return finish(runs, digits, subtype, k, k + 59);
 }
 
-bool LineDecoder::decodeEan8(const Line& line, int offset, int codeStart)
+bool LineDecoder::decodeEan8(const RunView& runs, int k)
 {
     std::string digits;
     int unusedParity = 0;
-    offset = readDigits(line, offset, 4, PatternSet::L, digits, unusedParity);
-    std::array<int, 5> middle{};
-    offset = offset < 0 ? -1 : matchGuard(line, offset, middle, kMiddleGuard);
-    offset = offset < 0 ? -1 : readDigits(line, offset, 4, PatternSet::L, digits, unusedParity);
-    if (offset < 0) {
+    if (!readDigits(runs, k + 3, 4, PatternSet::L, digits, unusedParity) || !guardMatches(runs, k + 19, kMiddleGuard)
+        || !readDigits(runs, k + 24, 4, PatternSet::L, digits, unusedParity) || !guardMatches(runs, k + 40, kGuard)
+        || !lightZoneFollows(runs, k + 40, k + 43) || !ean::hasValidCheckDigit(digits)) {
         return false;
     }
-    const int endPatternStart = offset;
-    std::array<int, 3> end{};
-    offset = matchGuard(line, offset, end, kGuard);
-    if (offset < 0 || !hasLightZone(line, endPatternStart, offset) || !ean::hasValidCheckDigit(digits)) {
-        return false;
-    }
-    return finish(digits, ScanResult::kEAN8, codeStart, offset);
+    return finish(runs, digits, ScanResult::kEAN8, k, k + 43);
 }
 
-bool LineDecoder::decodeUpcE(const Line& line, int offset, int codeStart)
+bool LineDecoder::decodeUpcE(const RunView& runs, int k)
 {
     std::string digits;
     int parity = 0;
-    offset = readDigits(line, offset, 6, PatternSet::LAndG, digits, parity);
-    if (offset < 0) {
+    if (!readDigits(runs, k + 3, 6, PatternSet::LAndG, digits, parity)) {
         return false;
     }
     const auto system = ean::upcEForParity(parity);
@@ -444,14 +422,11 @@ bool LineDecoder::decodeUpcE(const Line& line, int offset, int codeStart)
     }
     digits.insert(digits.begin(), static_cast<char>('0' + system->numberSystem));
     digits.push_back(static_cast<char>('0' + system->checkDigit));
-    const int endPatternStart = offset;
-    std::array<int, 6> end{};
-    offset = matchGuard(line, offset, end, kUpcEEnd);
-    if (offset < 0 || !hasLightZone(line, endPatternStart, offset)
+    if (!guardMatches(runs, k + 27, kUpcEEnd) || !lightZoneFollows(runs, k + 27, k + 33)
         || !ean::hasValidCheckDigit(ean::expandUpcE(digits))) {
         return false;
     }
-    return finish(digits, ScanResult::kUPCE, codeStart, offset);
+    return finish(runs, digits, ScanResult::kUPCE, k, k + 33);
 }
 
 std::vector<LineDecoder::BarRun> LineDecoder::findAcrossRuns(PlaneView bars) const
@@ -520,6 +495,11 @@ std::vector<LineDecoder::BarRun> LineDecoder::findDownRuns(PlaneView bars) const
     return runs;
 }
 
+int LineDecoder::runsIn(PlaneView bars, bool vertical) const
+{
+    return static_cast<int>((vertical ? findDownRuns(bars) : findAcrossRuns(bars)).size());
+}
+
 std::vector<LineDecoder::BarRun> LineDecoder::longestFirst(std::vector<BarRun> runs)
 {
     // A code turned from the lines is crossed whole only near its middle, where the runs are longest; the
@@ -548,13 +528,11 @@ void LineDecoder::prepareThresholds(PlaneView blockMeans, int lane, bool vertica
 bool LineDecoder::readGreyLine(PlaneView grey, int x, int y, int dx, int dy, int count, int& at)
 {
     const bool vertical = dy != 0;
-    count = std::min(count, (static_cast<int>(m_lineBuffer.size()) - 2 * kLinePadding) / kSubpixels);
+    count = std::min(count, static_cast<int>(m_sharpened.size()) - 1);
     if (count <= 0 || m_thresholdBlocks <= 0) {
         return false;
     }
-    // Sharpened along the line: v = (4 g - the two neighbours) / 2, dark below the block's threshold. The
-    // pixels' runs first show whether any code may start on the line, forwards or backwards.
-    uint8_t* line = m_lineBuffer.data() + kLinePadding;
+    // Sharpened along the line: v = (4 g - the two neighbours) / 2, dark below its block's threshold.
     for (int i = 0; i < count; ++i) {
         const int px = x + i * dx;
         const int py = y + i * dy;
@@ -562,37 +540,53 @@ bool LineDecoder::readGreyLine(PlaneView grey, int x, int y, int dx, int dy, int
         const int block = std::min((vertical ? py : px) / kBlock, m_thresholdBlocks - 1);
         m_sharpened[static_cast<std::size_t>(i)] = static_cast<int16_t>(v);
         m_pixelThresholds[static_cast<std::size_t>(i)] = m_thresholds[static_cast<std::size_t>(block)];
-        line[i] = v < m_thresholds[static_cast<std::size_t>(block)] ? 1 : 0;
     }
-    measureLine(Line{line, count, count});
-    if (!anyCodeMayStart(line[0] != 0)) {
-        return false;
-    }
-    // Each pixel becomes kSubpixels samples of v interpolated towards the next pixel's, so that run
-    // lengths, and the edge-to-edge widths the digits are checked by, are measured to a fraction of a
-    // pixel. Samples cross the threshold where the pixels do, a little sooner or later.
-    for (int i = count - 1; i >= 0; --i) {
+    // The runs at kSubpixels samples a pixel, v interpolated towards the next pixel's, so that run lengths,
+    // and the edge-to-edge widths the digits are checked by, are measured to a fraction of a pixel: a
+    // sample is dark when v + (next - v) * k / kSubpixels is below the pixel's threshold.
+    m_runStarts.clear();
+    m_firstDark = count > 0 && kSubpixels * m_sharpened[0] < kSubpixels * m_pixelThresholds[0];
+    bool colour = !m_firstDark;
+    for (int i = 0; i < count; ++i) {
         const int v = m_sharpened[static_cast<std::size_t>(i)];
         const int next = m_sharpened[static_cast<std::size_t>(std::min(i + 1, count - 1))];
-        const int threshold = m_pixelThresholds[static_cast<std::size_t>(i)];
-        for (int k = 0; k < kSubpixels; ++k) {
-            // v + (next - v) * k / kSubpixels < threshold, in integers.
-            line[kSubpixels * i + k] = kSubpixels * v + (next - v) * k < kSubpixels * threshold ? 1 : 0;
+        const int threshold = kSubpixels * m_pixelThresholds[static_cast<std::size_t>(i)];
+        const bool darkHere = kSubpixels * v < threshold;
+        if (darkHere != colour) {
+            m_runStarts.push_back(kSubpixels * i);
+            colour = darkHere;
+        }
+        // Only a pixel whose value crosses its threshold on the way to the next changes colour inside it,
+        // once (the samples go straight from one value to the other).
+        if ((kSubpixels * next < threshold) != darkHere) {
+            for (int k = 1; k < kSubpixels; ++k) {
+                if ((kSubpixels * v + (next - v) * k < threshold) != darkHere) {
+                    m_runStarts.push_back(kSubpixels * i + k);
+                    colour = !darkHere;
+                    break;
+                }
+            }
         }
     }
     const int samples = kSubpixels * count;
-    const Line forward{line, samples, std::max(samples, kSubpixels * m_width)};
-    if (decodeLine(forward)) {
-        at = (m_codeStart + m_codeEnd) / 2 / kSubpixels;
-        m_result.extent = (m_result.extent + kSubpixels / 2) / kSubpixels;
-        return true;
+    m_runStarts.push_back(samples);
+    // Lines that no code could start on, either way, are refused from their runs.
+    const RunView forward = view(false, samples, samples);
+    const RunView backward = view(true, samples, samples);
+    m_linePromising = false;
+    for (int k = 0; k < forward.count && !m_linePromising; ++k) {
+        m_linePromising = mayStartCode(forward, k) || mayStartCode(backward, k);
     }
-    uint8_t* mirrored = m_mirrorBuffer.data() + kLinePadding;
-    std::reverse_copy(line, line + samples, mirrored);
-    if (decodeLine(Line{mirrored, samples, forward.length})) {
-        at = count - 1 - (m_codeStart + m_codeEnd) / 2 / kSubpixels;
-        m_result.extent = (m_result.extent + kSubpixels / 2) / kSubpixels;
-        return true;
+    if (!m_linePromising) {
+        return false;
+    }
+    for (const RunView& runs : {forward, backward}) {
+        if (decodeRuns(runs)) {
+            const int middle = (m_codeStart + m_codeEnd) / 2 / kSubpixels;
+            at = runs.reversed ? count - 1 - middle : middle;
+            m_result.extent = (m_result.extent + kSubpixels / 2) / kSubpixels;
+            return true;
+        }
     }
     return false;
 }
@@ -603,6 +597,8 @@ void LineDecoder::beginFrame()
     m_confirmed = false;
     std::fill(m_rowsRead.begin(), m_rowsRead.end(), 0);
     std::fill(m_columnsRead.begin(), m_columnsRead.end(), 0);
+    m_lanesPlane = nullptr;
+    m_promisingLines = 0;
 }
 
 void LineDecoder::addReading(ScanResult reading, bool vertical, int lane)
@@ -664,21 +660,43 @@ ScanResult LineDecoder::scan(PlaneView grey, PlaneView blockMeans, const std::ve
     if (runs.size() < 2 || m_confirmed) {
         return currentResult();
     }
+    // The lanes of blocks the runs lie in, the longest run's first, each read once a plane: a line runs
+    // the frame's whole width (or height), since a run of bar blocks often covers only part of its code
+    // (the rest curved, blurred or lit from the side) and the quiet zones lie beyond it.
+    if (grey.data != m_lanesPlane) {
+        m_lanesPlane = grey.data;
+        std::fill(m_rowLanesTried.begin(), m_rowLanesTried.end(), 0);
+        std::fill(m_columnLanesTried.begin(), m_columnLanesTried.end(), 0);
+    }
+    std::vector<uint8_t>& tried = vertical ? m_columnLanesTried : m_rowLanesTried;
     const int along = vertical ? m_height : m_width;
     const int across = vertical ? m_width : m_height;
+    const int lanes = vertical ? blockMeans.width : blockMeans.height;
     for (const BarRun& run : runs) {
-        // The run's blocks and a margin on either side for the quiet zones, clipped by the frame.
-        const int begin = std::max(0, kBlock * (run.first - kLineMarginBlocks));
-        const int end = std::min(along, kBlock * (run.first + run.length + kLineMarginBlocks));
-        prepareThresholds(blockMeans, std::min(run.lane, (vertical ? blockMeans.width : blockMeans.height) - 1), vertical);
+        if (run.lane < 0 || run.lane >= lanes || tried[static_cast<std::size_t>(run.lane)]) {
+            continue;
+        }
+        tried[static_cast<std::size_t>(run.lane)] = 1;
+        const int reach = kBlock * std::max(kLineMarginBlocks, 2 * run.length);
+        const int begin = std::max(0, kBlock * run.first - reach);
+        const int end = std::min(along, kBlock * (run.first + run.length) + reach);
+        prepareThresholds(blockMeans, run.lane, vertical);
+        int failures = 0;
         for (int t = kBlock * run.lane; t < std::min(kBlock * run.lane + kBlock, across); t += plan.step) {
-            if (plan.budget && (*plan.budget)-- <= 0) {
+            if ((plan.budget && (*plan.budget)-- <= 0) || m_promisingLines >= kMaxPromisingLines) {
                 return currentResult();
             }
             int at = 0;
             const bool read = vertical ? readGreyLine(grey, t, begin, 0, 1, end - begin, at)
                                        : readGreyLine(grey, begin, t, 1, 0, end - begin, at);
+            m_promisingLines += m_linePromising ? 1 : 0;
             if (!read) {
+                // Lines of a lane look alike: when several that may hold a code read none, the others of
+                // the lane will not either.
+                failures += m_linePromising ? 1 : 0;
+                if (failures >= kLaneFailures) {
+                    break;
+                }
                 continue;
             }
             ScanResult reading = m_result;

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,12 +35,11 @@ struct LinePlan {
 // its first reading to find a second line that confirms it.
 class LineDecoder {
 public:
-    static constexpr int kLinePadding = 50;
     // Light modules a confirming line needs before the start guard and after the end of the code, within
     // the line's own pixels. The symbology asks for 7 to 11; a photograph cropped close keeps a few.
     static constexpr int kQuietModules = 3;
-    // Blocks a line reaches beyond its run of bar blocks on each side, for the quiet zones; and blocks on
-    // each side of a pixel's block whose means make its threshold.
+    // Blocks a line reaches beyond its run of bar blocks on each side at least, for the quiet zones; and
+    // blocks on each side of a pixel's block whose means make its threshold.
     static constexpr int kLineMarginBlocks = 3;
     static constexpr int kThresholdReachBlocks = 5;
     // Samples a pixel of a grey line is read as.
@@ -70,6 +70,8 @@ public:
     const ScanResult& result() const { return m_result; }
     // Runs of bar blocks the last scan found (two are needed to read anything).
     int runCount() const { return m_runCount; }
+    // Runs of bar blocks in a bar map, across (rows) or down (columns).
+    int runsIn(PlaneView bars, bool vertical) const;
     std::string_view text() const { return m_text; }
     // Whether the last line read has kQuietModules light modules before and after its code, counting
     // only the line's stored pixels (what lies past them is unknown, not light).
@@ -89,6 +91,10 @@ private:
     static constexpr std::size_t kMaxReadings = 8;
     // Lines of the frame's most read digits for each line that read others, for them to stand.
     static constexpr int kOutvoting = 4;
+    // Lines whose runs may hold a code but that read none: a lane of blocks is left after this many, and
+    // a frame's scans stop after that many in all (a code the lines cannot read costs a bounded amount).
+    static constexpr int kLaneFailures = 3;
+    static constexpr int kMaxPromisingLines = 48;
 
     void addReading(ScanResult reading, bool vertical, int lane);
     std::optional<Reading> bestReading() const;
@@ -114,23 +120,42 @@ private:
     // thresholds are prepared, and reads them forwards, then mirrored; `at` becomes the code's middle
     // along the line.
     bool readGreyLine(PlaneView grey, int x, int y, int dx, int dy, int count, int& at);
-    bool finish(std::string_view text, int subtype, int codeStart, int codeEnd);
-    // The runs of a line into m_runStarts.
+
+    // The runs of a line (m_runStarts), read from its start or from its end (mirrored): run i's length,
+    // where it starts and its colour in that order, and how much of it lies in the line's stored pixels.
+    struct RunView {
+        const int* starts;
+        int count;
+        bool firstDark;
+        int length;
+        int stored;
+        bool reversed;
+
+        int run(int i) const;
+        int start(int i) const; // start(count) is the line's length
+        bool dark(int i) const;
+        int knownLength(int i) const;
+    };
+    // The runs of a pixel line into m_runStarts.
     void measureLine(const Line& line);
-    // Whether the runs from the dark run `k` on can be a start guard followed by some code: the guards
-    // that code has at fixed runs after it (digits are four runs each) pass the guards' own width test.
-    bool mayStartCode(int k, bool reversed) const;
-    // Whether any dark run of the measured line may start a code read forwards or backwards; the line's
-    // first run is dark when `firstDark`.
-    bool anyCodeMayStart(bool firstDark) const;
-    bool decodeEan13(const Line& line, int offset, int codeStart);
-    bool decodeEan8(const Line& line, int offset, int codeStart);
-    bool decodeUpcE(const Line& line, int offset, int codeStart);
+    RunView view(bool reversed, int length, int stored) const;
+    // Reads the runs, trying each start guard from the start; the first code read is the result.
+    bool decodeRuns(const RunView& runs);
+    static bool guardFits(const RunView& runs, int first, int count);
+    // Whether the dark run `k` can start a code: a 1:1:1 start guard, and the guards that code has at fixed
+    // runs after it (digits are four runs each) within the guards' own width limits, digits of about one
+    // width in a row, and the light zone of the shorter codes.
+    static bool mayStartCode(const RunView& runs, int k);
+    static bool readDigits(const RunView& runs, int first, int count, PatternSet set, std::string& text, int& parity);
+    static bool guardMatches(const RunView& runs, int first, std::span<const int> pattern);
+    static bool lightZoneFollows(const RunView& runs, int patternFirst, int zone);
+    bool finish(const RunView& runs, std::string_view text, int subtype, int first, int end);
+    bool decodeEan13(const RunView& runs, int k);
+    bool decodeEan8(const RunView& runs, int k);
+    bool decodeUpcE(const RunView& runs, int k);
 
     int m_width;
     int m_height;
-    std::vector<uint8_t> m_lineBuffer;
-    std::vector<uint8_t> m_mirrorBuffer;
     std::vector<uint8_t> m_thresholds; // one a block along the lane being read
     int m_thresholdBlocks = 0;
     std::vector<int16_t> m_sharpened;      // the line's sharpened pixels
@@ -139,10 +164,18 @@ private:
     std::vector<Reading> m_readings;
     std::vector<uint8_t> m_rowsRead; // lines of the frame that gave a reading
     std::vector<uint8_t> m_columnsRead;
+    // Lanes of blocks whose lines were read on the plane last scanned, and that plane.
+    std::vector<uint8_t> m_rowLanesTried;
+    std::vector<uint8_t> m_columnLanesTried;
+    const uint8_t* m_lanesPlane = nullptr;
+    int m_promisingLines = 0;     // of the frame
+    bool m_linePromising = false; // the last line read
     bool m_quietZonesHold = false;
     bool m_confirmed = false;
-    int m_codeStart = 0; // of the last reading, in its line
+    int m_codeStart = 0; // of the last reading, in its line's order
     int m_codeEnd = 0;
+    int m_codeEndRun = 0; // the run after its code
+    bool m_firstDark = false;
     // Where each run of the line being decoded starts, and the line's length after the last.
     std::vector<int> m_runStarts;
     std::string m_text;
