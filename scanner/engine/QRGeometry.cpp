@@ -196,11 +196,12 @@ namespace {
 
 // Limits of a code's corners seen at a slant: module sizes and side lengths within a factor of two, the
 // sides' angle within about 53 degrees of a right angle, and at least a version-1 code's 14 modules apart
-// (less a little for the threshold) and at most the largest's.
+// as the rows see them (a pattern turned 45 degrees from the rows measures modules up to 1.41 times as
+// wide, a tilt and the threshold a little more) and at most the largest's.
 constexpr float kMaxSizeRatio = 2.0f;
 constexpr float kMaxSideRatio = 2.0f;
 constexpr float kMaxCosine = 0.6f;
-constexpr float kMinModulesApart = 11.0f;
+constexpr float kMinModulesApart = 8.5f;
 constexpr float kMaxModulesApart = 180.0f;
 // Triples of the most sighted candidates only: look-alikes cost a bounded amount.
 constexpr std::size_t kTripleCandidates = 20;

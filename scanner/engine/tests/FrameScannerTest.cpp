@@ -366,6 +366,15 @@ std::vector<HardFrame> hardFrames()
         frames.push_back({"slanted large-module QR", "abcdefghij", encodeQR("abcdefghij"), placement, Ink{}, 1, 2, 15});
     }
     {
+        // A version-1 code turned by 40 degrees and seen at a slant: the rows measure its finder patterns'
+        // modules about 1.3 times as wide, so its centres look fewer than its 14 modules apart.
+        Placement placement;
+        placement.moduleSize = 6;
+        placement.angleDegrees = 40;
+        placement.tiltX = 0.0006;
+        frames.push_back({"turned version 1", "abcdefghij", encodeQR("abcdefghij"), placement, Ink{}, 1, 2, 15});
+    }
+    {
         // A version-10 code of 3-pixel modules in low contrast (dark 110 on light 165).
         Placement placement;
         placement.moduleSize = 3;
