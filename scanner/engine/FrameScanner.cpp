@@ -165,9 +165,10 @@ ScanResult FrameScanner::scan(const ScanFrame& frame)
 
 ScanResult FrameScanner::readLinearStrict()
 {
-    ScanResult linear = m_lineDecoder->scanAcross(grey(), acrossBars(), blockMeans());
+    // Every second line of a lane: its lines see the same bars.
+    ScanResult linear = m_lineDecoder->scanAcross(grey(), acrossBars(), blockMeans(), LinePlan{2});
     if (!m_lineDecoder->confirmed()) {
-        linear = m_lineDecoder->scanDown(grey(), downBars(), blockMeans());
+        linear = m_lineDecoder->scanDown(grey(), downBars(), blockMeans(), LinePlan{2});
     }
     return linear;
 }
