@@ -454,6 +454,8 @@ bool HeadlessDriver::execute(const std::string& rawLine) {
             status = fnd::makeError("app.driver", 1, "swipe needs two points: x1 y1 x2 y2");
     } else if (command == "open") {
         status = openURL(rest);
+    } else if (command == "outside" || command == "notify") {
+        status = openFromOutside(command, rest);
     } else if (command == "push") {
         status = push(rest);
     } else if (command == "notify") {
@@ -872,6 +874,17 @@ fnd::Status HeadlessDriver::openURL(const std::string& url) {
     if (!PlugInManager::scheme2ControllerMap().contains(scheme))
         return fnd::makeError("app.driver", 2, "unknown scheme \"" + scheme + "\"");
     return fnd::makeError("app.driver", 2, "nothing opens " + url);
+}
+
+fnd::Status HeadlessDriver::openFromOutside(const std::string& command, const std::string& url) {
+    if (url.empty())
+        return fnd::makeError("app.driver", 1, command + " needs a URL");
+    auto& application = ui::Application::sharedApplication();
+    if (command == "notify") {
+        application.receiveRemoteNotification(fnd::Value::dictionary({{"url", fnd::Value(url)}}));
+        return {};
+    }
+    return application.handleOpenURL(url) ? fnd::Status{} : fnd::Status(fnd::makeError("app.driver", 2, "nothing opens " + url));
 }
 
 fnd::Status HeadlessDriver::push(const std::string& className) {
