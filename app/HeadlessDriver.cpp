@@ -900,7 +900,8 @@ fnd::Status HeadlessDriver::notify(const std::string& arguments) {
     static constexpr std::string_view kBackground = "background";
     const bool background = arguments.starts_with(kBackground) &&
                             (arguments.size() == kBackground.size() || std::isspace(static_cast<unsigned char>(arguments[kBackground.size()])));
-    const std::string_view body = background ? std::string_view(arguments).substr(kBackground.size()) : arguments;
+    std::string_view body = background ? std::string_view(arguments).substr(kBackground.size()) : arguments;
+    body.remove_prefix(std::min(body.size(), body.find_first_not_of(" \t")));
     // A bare URL is a push that carries only it.
     const bool bareURL = !body.empty() && body.find_first_of("{[") != 0 && body.find("://") != std::string_view::npos;
     const auto payload = bareURL ? fnd::Result<fnd::Value>(fnd::Value::dictionary({{"url", fnd::Value(std::string(body))}}))
