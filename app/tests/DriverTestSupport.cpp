@@ -1,7 +1,8 @@
 #include "DriverTestSupport.h"
 
 #include "platform/foundation/Settings.h"
-#include "sandbox/AppServicesEndpoint.h"
+#include "platform/foundation/TimeZone.h"
+#include "sandbox/ProcessSwitches.h"
 #include "sandbox/testing/SandboxFixture.h"
 
 #include <gtest/gtest.h>
@@ -22,6 +23,7 @@
 namespace zmtest {
 
 void DriverTest::SetUp() {
+    zm::sandbox::resetProcessSwitches();
     AppTest::SetUp();
     auto config = zm::sandbox::configFromSettings(fnd::Settings::shared());
     ASSERT_TRUE(config) << config.error().message;
@@ -38,13 +40,14 @@ void DriverTest::SetUp() {
     auto server = zm::sandbox::SandboxServer::start(*config);
     ASSERT_TRUE(server) << server.error().message;
     m_sandbox = std::move(*server);
-    zm::sandbox::clearAppServiceRequests();
     auto settings = zm::sandboxtest::shippedSettingsOnPort(m_sandbox->port());
     ASSERT_TRUE(settings) << settings.error().message;
     std::ofstream(temporaryFolder() + "/sandbox-settings.json") << *settings;
 }
 
 void DriverTest::TearDown() {
+    // Held answers let go first, so that stopping does not wait on them.
+    zm::sandbox::resetProcessSwitches();
     if (m_sandbox)
         m_sandbox->stop();
     AppTest::TearDown();
@@ -74,7 +77,9 @@ std::string DriverTest::readFile(const std::string& path) {
 int DriverTest::run(const std::string& environment, const std::string& arguments, std::string& output) {
     const std::string folder = temporaryFolder();
     const std::string bundle = sourceDir() + "/resources";
-    const std::string command = environment + " ZUMARO_BUNDLE='" + bundle + "' ZUMARO_DATA='" + folder +
+    // The program lives in the zone the sandbox of the test tells its times in.
+    const std::string zone = fnd::TimeZone::defaultTimeZone().name();
+    const std::string command = environment + " TZ='" + zone + "' ZUMARO_BUNDLE='" + bundle + "' ZUMARO_DATA='" + folder +
                                 "/data' ZUMARO_SETTINGS='" + folder + "/sandbox-settings.json' '" + kZumaroProgram +
                                 "' " + arguments + " > '" + folder + "/out.txt' 2> '" + folder + "/err.txt'";
     const int status = std::system(command.c_str());

@@ -50,15 +50,6 @@ class LotteryFaultWalk : public zmtest::DriverTest {
 protected:
     // The lottery's issues and days run on the time of day the program lives in.
     bool sandboxOnRealClock() const override { return true; }
-    void SetUp() override {
-        zm::sandbox::resetLotteryIssueScenarios();
-        DriverTest::SetUp();
-    }
-    void TearDown() override {
-        DriverTest::TearDown();
-        zm::sandbox::resetLotteryIssueScenarios();
-    }
-
     // One run of the program per case, from a fresh data folder: `reach` brings up what comes before, `load`
     // makes the screen's load meet the case (the fault set on the endpoint for one request, or the network cut
     // just before), the step "<group>-<case>-failed" shows it; then the network is back, recover(case) is the

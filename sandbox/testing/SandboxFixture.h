@@ -9,6 +9,7 @@
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/StringUtils.h"
 #include "platform/testing/AppTest.h"
+#include "sandbox/ProcessSwitches.h"
 #include "sandbox/SandboxServer.h"
 
 #include <gtest/gtest.h>
@@ -34,16 +35,20 @@ inline fnd::Result<std::string> shippedSettingsOnPort(int port) {
 enum class SandboxStart { BeforeEachTest, OnDemand };
 
 // A fixture over Base (a zmtest::AppTest): the sandbox started on free ports (before the test, or on demand),
-// with the settings moved onto it, and stopped after the test.
+// with the settings moved onto it, and stopped after the test; the switches every sandbox of the process shares
+// are back at their start before and after.
 template <class Base, SandboxStart start = SandboxStart::BeforeEachTest>
 class SandboxFixture : public Base {
 protected:
     void SetUp() override {
+        zm::sandbox::resetProcessSwitches();
         Base::SetUp();
         if constexpr (start == SandboxStart::BeforeEachTest)
             startSandbox();
     }
     void TearDown() override {
+        // Held answers let go first, so that stopping does not wait on them.
+        zm::sandbox::resetProcessSwitches();
         if (sandbox)
             sandbox->stop();
         sandbox.reset();
