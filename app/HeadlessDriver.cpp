@@ -48,6 +48,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <optional>
 #include <random>
@@ -77,15 +78,20 @@ void collectText(const ui::Ref<ui::View>& view, const std::string& text, std::ve
         collectText(sub, text, found);
 }
 
-// Whether some shown view below shows the text within its words.
-bool showsPart(const ui::Ref<ui::View>& view, const std::string& text) {
+// The first shown view below (itself included) showing the text within its words; the test decides whether
+// it counts, else the search goes on.
+ui::Ref<ui::View> findPart(const ui::Ref<ui::View>& view, const std::string& text,
+                           const std::function<bool(const ui::View&)>& counts) {
     if (!shown(*view))
-        return false;
-    if (view->displayedText().find(text) != std::string::npos || view->accessibilityLabel() == text)
-        return true;
-    const auto& subs = view->subviews();
-    return std::any_of(subs.begin(), subs.end(), [&](const auto& sub) { return showsPart(sub, text); });
+        return nullptr;
+    if ((view->displayedText().find(text) != std::string::npos || view->accessibilityLabel() == text) && counts(*view))
+        return view;
+    for (const auto& sub : view->subviews())
+        if (auto found = findPart(sub, text, counts))
+            return found;
+    return nullptr;
 }
+
 
 bool insideControl(const ui::View* view) {
     for (const ui::View* v = view; v; v = v->superview().get())
@@ -419,8 +425,8 @@ bool HeadlessDriver::execute(const std::string& rawLine) {
             status = fnd::makeError("app.driver", 1, "monkey needs a count (1 to " + std::to_string(kMonkeyMaxSteps) + ") and a seed");
         else
             runMonkey(count, seed);
-    } else if (command == "waitfor") {
-        status = waitFor(rest);
+    } else if (command == "waitfor" || command == "waitstill") {
+        status = waitFor(rest, command == "waitstill");
     } else if (command == "waitfile") {
         status = waitForFile(rest);
     } else if (command == "wait") {
@@ -619,18 +625,22 @@ fnd::Status HeadlessDriver::tapText(const std::string& text) {
     return fnd::makeError("app.driver", kNotShown, "no visible view shows \"" + text + "\"");
 }
 
-fnd::Status HeadlessDriver::waitFor(const std::string& arguments) {
+fnd::Status HeadlessDriver::waitFor(const std::string& arguments, bool still) {
     const auto [text, seconds] = splitSeconds(arguments, kWaitForSeconds);
+    const char* command = still ? "waitstill" : "waitfor";
     if (text.empty())
-        return fnd::makeError("app.driver", 1, "waitfor needs a text");
+        return fnd::makeError("app.driver", 1, std::string(command) + " needs a text");
+    const auto counts = [still](const ui::View& view) { return !still || !animatingAround(view); };
     const auto isShown = [&] {
         ui::View::flushPendingUpdates();
         const auto windows = shownWindows();
-        return std::any_of(windows.begin(), windows.end(), [&](const auto& window) { return showsPart(window, text); });
+        return std::any_of(windows.begin(), windows.end(),
+                           [&](const auto& window) { return findPart(window, text, counts) != nullptr; });
     };
     if (fnd::MainLoop::main().runUntil(isShown, seconds))
         return {};
-    return fnd::makeError("app.driver", 2, "no visible view showed \"" + text + "\" in time");
+    return fnd::makeError("app.driver", 2,
+                          "no visible view showed \"" + text + "\"" + (still ? " still" : "") + " in time");
 }
 
 fnd::Status HeadlessDriver::waitForFile(const std::string& arguments) {

@@ -162,9 +162,10 @@ TEST_F(FailingScannerDriverTest, AScannedProductsLookup) {
         StepScript steps(caseFolder("scanner", c));
         steps.then(cut(c) + "frames " + frames + "\nopen fennix://scan");
         if (fails) {
-            // The message shows for a second while the scan line runs on: its picture is taken at once.
-            steps.then(std::string("waitfor ") + (c.mode == FaultMode::None ? "无网络链接" : "网络超时") +
-                       " 20\nwait 0.4\nsnapshot " + steps.shot("message"));
+            // The message shows for a second while the scan line runs on: its picture is taken as soon as it
+            // has faded in.
+            steps.then(std::string("waitstill ") + (c.mode == FaultMode::None ? "无网络链接" : "网络超时") +
+                       " 20\nsnapshot " + steps.shot("message"));
             steps.step("", "failed");
             // The code stays in view while the service still fails; the program goes on once the test has
             // read the count and let the service answer again (before the scan resumes).
