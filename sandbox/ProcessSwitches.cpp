@@ -18,6 +18,7 @@ namespace zm::sandbox {
 void resetProcessSwitches() {
     holdDrawAnswers(false);
     holdLaterActivityPages(false);
+    holdFirstActivityPages(false);
     holdPictureSearches(false);
     holdScanLookups(false);
     setLotteryTipVariant(kLotteryTipDefault);
