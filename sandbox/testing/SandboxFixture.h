@@ -9,6 +9,7 @@
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/StringUtils.h"
 #include "platform/testing/AppTest.h"
+#include "sandbox/FaultModes.h"
 #include "sandbox/ProcessSwitches.h"
 #include "sandbox/SandboxServer.h"
 
@@ -68,6 +69,16 @@ protected:
         auto settings = shippedSettingsOnPort(sandbox->port());
         ASSERT_TRUE(settings.ok()) << settings.error().describe();
         useSandboxSettings(*settings);
+    }
+    // The endpoint's next answer waits (at most half a minute) until letHeldAnswerGo(), so that a test sees the
+    // client while it waits, however fast the answer would be.
+    void holdNextAnswer(const std::string& endpoint) {
+        sandbox->faults().set(endpoint, {zm::sandbox::FaultMode::Slow, 1, 30});
+    }
+    // Once the held answer's request has arrived, lets it go.
+    void letHeldAnswerGo() {
+        ASSERT_TRUE(this->runUntil([&] { return sandbox->faults().held() > 0; }));
+        sandbox->faults().letHeldGo();
     }
     // Where the settings go: the test's bundle, unless a fixture reads its settings from elsewhere.
     virtual void useSandboxSettings(const std::string& settings) { this->writeBundleFile("settings.json", settings); }
