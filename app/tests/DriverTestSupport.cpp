@@ -30,8 +30,8 @@ void DriverTest::SetUp() {
     config->port = 0;
     config->messagingPort = 0;
     if (sandboxOnRealClock())
-        config->services.clock = [] {
-            return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+        config->services.clock = [offset = sandboxClockOffset()] {
+            return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count() + offset;
         };
     config->requestLog = [log = m_requestLog](const std::string& line) {
         const std::lock_guard<std::mutex> lock(log->mutex);

@@ -56,6 +56,9 @@ protected:
 
     // The sandbox tells the test's manual clock unless a test wants the time of day the program lives in.
     virtual bool sandboxOnRealClock() const { return false; }
+    // On the real clock, the seconds the sandbox's clock runs ahead of it (behind when negative): a walk that
+    // wants a time of day of its own, which the program takes from the sandbox's answers.
+    virtual double sandboxClockOffset() const { return 0; }
     // The program runs its script on the test clock (zumaro --test-clock): waits jump over the times it only
     // waits on its own timers and animations. A few walks keep the real clock, so that path stays tested.
     virtual bool programOnRealClock() const { return false; }

@@ -9,6 +9,7 @@
 #include "platform/foundation/StringUtils.h"
 #include "sandbox/FaultModes.h"
 #include "sandbox/LotteryDraws.h"
+#include "sandbox/SandboxDays.h"
 
 #include <gtest/gtest.h>
 
@@ -135,7 +136,17 @@ protected:
     }
 };
 
-class LotteryHallFaultDriverTest : public LotteryFaultWalk {};
+class LotteryHallFaultDriverTest : public LotteryFaultWalk {
+protected:
+    // Five in the morning of today in China, hours before any issue of the hall ends: an issue ending during
+    // the walk would have its row ask for the next one, between the asks the walk counts.
+    double sandboxClockOffset() const override {
+        using namespace std::chrono;
+        const double now = duration<double>(system_clock::now().time_since_epoch()).count();
+        const sys_seconds fiveInChina = sys_days(zm::sandbox::chinaDay(now)) + hours(5) - hours(8);
+        return static_cast<double>(fiveInChina.time_since_epoch().count()) - now;
+    }
+};
 class DrawNoticesFaultDriverTest : public LotteryFaultWalk {};
 class CoBuyFaultDriverTest : public LotteryFaultWalk {};
 class LotteryOrdersFaultDriverTest : public LotteryFaultWalk {};
