@@ -100,14 +100,18 @@ int DriverTest::runProgramWithoutDisplay(const std::string& script, std::string&
 }
 
 bool DriverTest::runSteps(StepScript& steps, std::string* output, const HeldAnswers* held) {
+    return runSteps(steps, output, held ? std::vector<HeldAnswers>{*held} : std::vector<HeldAnswers>{});
+}
+
+bool DriverTest::runSteps(StepScript& steps, std::string* output, const std::vector<HeldAnswers>& holds) {
     std::string out;
     int status = -1;
-    if (!held) {
+    if (holds.empty()) {
         status = runProgram(steps.script(), out);
     } else {
         // A screenshot kept from an earlier run would let the answers go at once.
-        const std::string shot = steps.shot(held->step);
-        std::filesystem::remove(shot);
+        for (const HeldAnswers& held : holds)
+            std::filesystem::remove(steps.shot(held.step));
         std::filesystem::remove(releasedMark());
         std::atomic<bool> ended = false;
         std::thread program([&] {
@@ -115,9 +119,11 @@ bool DriverTest::runSteps(StepScript& steps, std::string* output, const HeldAnsw
             ended = true;
         });
         // The screenshot appears whole under its name, and the program handles no answer while it writes it.
-        while (!ended && !std::filesystem::exists(shot))
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        held->release();
+        for (const HeldAnswers& held : holds) {
+            while (!ended && !std::filesystem::exists(steps.shot(held.step)))
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            held.release();
+        }
         std::ofstream(releasedMark()) << "released\n";
         program.join();
     }

@@ -83,12 +83,14 @@ protected:
         std::string step;
         std::function<void()> release;
     };
-    // The driver command that waits until the held answers' release has run.
+    // The driver command that waits until the held answers' release has run (the last one's, of several).
     std::string awaitRelease() const { return "waitfile " + releasedMark(); }
     // Runs the program on the steps' script, reads back their dumps and checks every step's screenshot; false
     // when the dumps do not match the steps (the program's exit status is checked, not answered). The program's
-    // output in `output` when asked for.
+    // output in `output` when asked for. Several holds act in their order, each once its step is on disk (a
+    // snapshot's file counts too: "message" for steps.shot("message")).
     bool runSteps(StepScript& steps, std::string* output = nullptr, const HeldAnswers* held = nullptr);
+    bool runSteps(StepScript& steps, std::string* output, const std::vector<HeldAnswers>& holds);
     // Each text is in the named step's dump.
     static void expectShows(const StepScript& steps, const std::string& step, const std::vector<const char*>& texts);
     // A 640 x 960 picture with more than three colours on a coarse grid.
