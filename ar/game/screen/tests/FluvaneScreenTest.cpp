@@ -86,9 +86,11 @@ TEST_F(FluvaneScreenTest, HuntWithRecognitionAsksForThePackFirst) {
     open();
     ASSERT_TRUE(huntRuns());
     ASSERT_FALSE(m_screen->globalAlertView());
+    // The media pack is a batch of its own after the list's: both are heard once it is in use.
+    ASSERT_TRUE(arWatching());
     EXPECT_EQ(heard.names, (std::vector<std::string>{kFVLocationReadyNotification, kFVApiImageScanInfo,
                                                      kFVApiButterflyInfo, kFVApiCatchInfo,
-                                                     kFVRequestQueueCompletionFlag}));
+                                                     kFVRequestQueueCompletionFlag, kFVRequestQueueCompletionFlag}));
     ASSERT_TRUE(m_screen->arPack());
     ASSERT_TRUE(m_screen->arPack()->arButterfly());
     EXPECT_EQ(m_screen->arPack()->arButterfly()->butterflyId(), 1005u);
