@@ -20,10 +20,6 @@ class CoBuyDriverTest : public zmtest::DriverTest {
 protected:
     // The issues on sale follow the time of day the program lives in.
     bool sandboxOnRealClock() const override { return true; }
-    void SetUp() override {
-        DriverTest::SetUp();
-        zm::sandbox::clearLotteryRequests();
-    }
     std::string folder() {
         return screenshotFolder();
     }

@@ -69,10 +69,6 @@ class LotteryPaymentAppDriverTest : public zmtest::DriverTest {
 protected:
     // The issues on sale follow the time of day the program lives in.
     bool sandboxOnRealClock() const override { return true; }
-    void TearDown() override {
-        zm::sandbox::resetLotteryFaults();
-        zmtest::DriverTest::TearDown();
-    }
 };
 
 TEST_F(LotteryPaymentAppDriverTest, ABetPaidThroughTheAppKeepsItsStakeList) {

@@ -232,9 +232,8 @@ rt::Ref<ui::TableViewCell> LotteryHallController::tableViewCellForRowAtIndexPath
     const int type = hallLotteryTypes().at(path.row);
     cell->cleanUI();
     cell->setLotteryType(type);
+    // Fills the row from its type's issue picker, when there is one.
     manager().setHallCellObserver(rt::Ref<LotteryHallRow>(cell, cell.get()), type);
-    if (auto picker = manager().issuePickerForLotteryType(type))
-        cell->setUIWithIssuePicker(*picker);
     return cell;
 }
 
