@@ -169,6 +169,12 @@ void LotteryHallController::viewDidAppear(bool) {
     (void)CPTrackPageEnter(kPageName);
 }
 
+void LotteryHallController::viewWillDisappear(bool) {
+    // The overlay leaves with the hall (it is one of the hall's overlays); it fades as the hall goes.
+    if (m_tipView && m_tipView->superview())
+        tipContentAnimatingIn(false);
+}
+
 void LotteryHallController::viewDidDisappear(bool) {
     if (m_tableView)
         if (const auto selected = m_tableView->indexPathForSelectedRow())
@@ -343,8 +349,7 @@ void LotteryHallController::requestFinished(const net::HttpResponse& response) {
     if (!end)
         return;
     if (tip["enable"].intValue() != 0 && fnd::now() < end->timeIntervalSince1970()) {
-        const ui::View* host = tabBarController() ? tabBarController()->view().get() : view().get();
-        showTabBarTip({host->frame().width(), kTipBannerHeight});
+        showTabBarTip({overlayHost().frame().width(), kTipBannerHeight});
     }
 }
 
@@ -391,22 +396,12 @@ void LotteryHallController::showAVController() {
     pushNamed(page, "zmWebView");
 }
 
-ui::View* LotteryHallController::hostOfTipOverlay() {
-    if (auto* tabs = tabBarController())
-        return tabs->view().get();
-    if (auto* navigation = navigationController())
-        return navigation->view().get();
-    return view().get();
-}
-
 void LotteryHallController::showTipContent() {
     if (!m_tipView) {
-        gfx::Rect frame = hostOfTipOverlay()->frame();
+        gfx::Rect frame = overlayHost().frame();
         frame.origin.y += 20;
         frame.size.height -= 20;
-        auto self = std::static_pointer_cast<LotteryHallController>(ViewController::self());
-        m_tipView = makeTipOverlay(frame, m_tipContent, lotteryImage("home_backgroundview"), lotteryImage("rechargeTipBack"),
-                                   weakAction(self, &LotteryHallController::hideTipView));
+        m_tipView = makeTipOverlay(frame, m_tipContent, lotteryImage("home_backgroundview"), lotteryImage("rechargeTipBack"));
     }
     tipContentAnimatingIn(true);
 }
@@ -414,15 +409,10 @@ void LotteryHallController::showTipContent() {
 void LotteryHallController::tipContentAnimatingIn(bool in) {
     if (!m_tipView)
         return;
-    if (in) {
-        ui::View* host = hostOfTipOverlay();
-        if (m_tipView->superview().get() != host)
-            host->addSubview(m_tipView);
-        m_tipView->setAlpha(0);
-        ui::Animation::animateWithDuration(kTipFadeDuration, [tip = m_tipView] { tip->setAlpha(1); });
-    } else {
+    if (in)
+        showTipOverlay(*this, m_tipView);
+    else
         ui::Animation::animateWithDuration(kTipFadeDuration, [tip = m_tipView] { tip->setAlpha(0); });
-    }
 }
 
 void LotteryHallController::hideTipView() {

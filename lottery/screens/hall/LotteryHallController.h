@@ -42,7 +42,6 @@ public:
     static constexpr int kTipBannerTag = 1001;
     static constexpr double kTipBannerHeight = 40;
     static constexpr double kRowHeight = 74;
-    static constexpr double kTipFadeDuration = 0.5;
     // The screens the hall opens, by class name.
     static constexpr const char* kNumberBettingClass = "ZMBettingViewController";
     static constexpr const char* kSportsBettingClass = "ZMCompeteBettingController";
@@ -71,6 +70,7 @@ public:
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     void viewDidAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
     void viewDidDisappear(bool animated) override;
     void viewDidUnload() override;
 
@@ -125,7 +125,6 @@ protected:
 private:
     // The controller made by name, pushed animated; logged when its class is not in the program.
     void pushNamed(rt::Ref<ui::ViewController> controller, const char* className, bool animated = true);
-    ui::View* hostOfTipOverlay();
     void cancelTipRequest();
 
     rt::Ref<CPPulrRefreshTableHeaderView> m_refreshHeaderView;

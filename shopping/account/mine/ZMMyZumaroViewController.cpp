@@ -477,12 +477,13 @@ void ZMMyZumaroViewController::showSettingViewController() {
         m_settings = ZMMyZumaroSettingViewController::create();
         m_settings->setMyZumaroViewController(self());
     }
-    ui::Ref<ui::View> cover = view()->window() ? std::static_pointer_cast<ui::View>(view()->window()->shared_from_this()) : view();
+    ui::View* cover = view()->window() ? static_cast<ui::View*>(view()->window()) : view().get();
     if (auto* tabs = tabBarController())
-        cover = tabs->view();
+        cover = tabs->view().get();
     m_settings->view()->setFrame(cover->bounds());
-    cover->addSubview(m_settings->view());
-    m_settings->showSettingTableView(true);
+    // The panel is one of this screen's overlays: it goes with the screen.
+    if (showOverlay(m_settings->view(), *cover))
+        m_settings->showSettingTableView(true);
 }
 
 void ZMMyZumaroViewController::refreshButtonClicked() {
