@@ -27,6 +27,7 @@
 #include "platform/runtime/Class.h"
 #include "platform/runtime/ClassDescription.h"
 #include "platform/ui/Animation.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
@@ -37,6 +38,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 namespace zm::lottery {
 namespace {
@@ -66,6 +68,8 @@ LotteryHallController::~LotteryHallController() {
     cancelTipRequest();
     for (const auto& handle : m_observers)
         fnd::NotificationCenter::defaultCenter().removeObserver(handle);
+    if (m_returnObserver)
+        fnd::NotificationCenter::defaultCenter().removeObserver(*m_returnObserver);
 }
 
 const std::vector<int>& LotteryHallController::hallLotteryTypes() {
@@ -303,6 +307,21 @@ void LotteryHallController::loginSuccess() {
     if (orders)
         orders->setHidesBottomBarWhenPushed(true);
     pushNamed(orders, kOrdersClass);
+}
+
+void LotteryHallController::showOrdersOnReturn() {
+    if (m_returnObserver)
+        return;
+    auto self = std::static_pointer_cast<LotteryHallController>(ViewController::self());
+    m_returnObserver = fnd::NotificationCenter::defaultCenter().addObserver(
+        std::weak_ptr<void>(self), ui::kApplicationDidBecomeActiveNotification, nullptr,
+        [w = rt::Weak<LotteryHallController>(self)](const fnd::Notification&) {
+            auto hall = w.lock();
+            if (!hall || !hall->m_returnObserver)
+                return;
+            fnd::NotificationCenter::defaultCenter().removeObserver(*std::exchange(hall->m_returnObserver, std::nullopt));
+            hall->loginSuccess();
+        });
 }
 
 void LotteryHallController::cancelTipRequest() {

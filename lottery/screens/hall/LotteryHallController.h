@@ -111,6 +111,10 @@ public:
     // Types 1, 8, 14, 15 and 17: the number betting screen with the type's helper, without animation.
     void gotoBetView(int lotteryType);
 
+    // An order handed to a payment web page outside the program: once the person is back in the program, the
+    // user's orders show, where the order shows its state.
+    void showOrdersOnReturn();
+
     bool reloading() const { return m_reloading; }
     const rt::Ref<ui::TableView>& tableView() const { return m_tableView; }
     const rt::Ref<CPPulrRefreshTableHeaderView>& refreshHeaderView() const { return m_refreshHeaderView; }
@@ -136,6 +140,7 @@ private:
     rt::Ref<ui::View> m_tipView;
     net::HttpToken m_tipContentRequest = 0;
     std::vector<fnd::ObserverHandle> m_observers;
+    std::optional<fnd::ObserverHandle> m_returnObserver;
 };
 
 }  // namespace zm::lottery
