@@ -168,6 +168,8 @@ void ZMMyZumaroViewController::viewDidLoad() {
     observe(kBadgeSuccessNotification, &ZMMyZumaroViewController::didMyBadgeSuccessGet);
     observe(kBadgeFailedNotification, &ZMMyZumaroViewController::didMyBadgeFailGet);
     observe(kUserLoggedInNotification, &ZMMyZumaroViewController::zumaroUserLoggedIn);
+    // The medal switch comes with the home configuration, which may arrive after the page was built.
+    observe(ZMPrefsHelper::kUserBadgeEnabledChangedNotification, &ZMMyZumaroViewController::setupNavigationBarButton);
 }
 
 void ZMMyZumaroViewController::viewDidUnload() {
@@ -237,6 +239,8 @@ void ZMMyZumaroViewController::setupNavigationBarButton() {
         refreshQXMessageCount();
     }
     std::vector<rt::Ref<ui::BarButtonItem>> items{ui::BarButtonItem::createWithCustomView(m_quilloButton)};
+    m_badgeButton.reset();
+    m_myBadgeController.reset();
     if (ZMPrefsHelper::userBadgeEnabled()) {
         m_badgeButton = ZMBarButtonItem::buttonWithImageTargetAction(
             bundlePicture("myzumaro_badge_icon.png"),
