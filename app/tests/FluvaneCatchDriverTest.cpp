@@ -76,4 +76,40 @@ TEST_F(FluvaneCatchDriverTest, CatchAGiftSendItsAddressThenEveryOtherReward) {
         << steps.dump("game-left");
 }
 
+// The printed pattern before the camera releases the king where it was seen, in the hunting frame: a shake
+// there and then catches it, and its reward ticket follows, with the king's picture over it.
+TEST_F(FluvaneCatchDriverTest, TheKingReleasedByThePatternIsCaughtAndShowsItsTicket) {
+    tutorialSeen();
+    turnRecognitionOn();
+    StepScript steps(screenshotFolder());
+    steps.then("tap 我的\nwait 1\n" + std::string(kBuyerLogIn) + "\nwait 3\nidle\n" + kWestLake + "\nframes " +
+               generated("camera-scene") + "\nopen fluvane://game\nwaitfor 快去寻找您身边的蝴蝶 30\nwait 1");
+    steps.step("frames " + generated("camera-pattern") + "\nwaitfor 蝶王已经出现，请立即寻找 30\nwait 0.3", "king-shown");
+    steps.step(kShakeToCatch, "king-caught");
+    steps.step(std::string(kHoldStill) + "\nwaitfor 恭喜亲获得礼品一份 30\nidle", "king-ticket");
+    steps.then("quit");
+    ASSERT_TRUE(runSteps(steps));
+
+    // The king over the camera picture, in the hunting frame: the tracking box follows it, the catch prompt shows.
+    const std::string& shown = steps.dump("king-shown");
+    EXPECT_TRUE(StepScript::shows(shown, "\"蝶王已经出现，请立即寻找\"")) << shown;
+    const auto glView = shown.find("QVGLView (0,0 320x405)\n");
+    ASSERT_NE(glView, std::string::npos) << shown;
+    const std::string box = shown.substr(glView, shown.find('\n', shown.find('\n', glView) + 1) - glView);
+    EXPECT_NE(box.find(" 80x80)"), std::string::npos) << "the box around the aimed king\n" << box;
+    EXPECT_EQ(box.find("hidden"), std::string::npos) << box;
+    const auto king = readScreenshot(steps.shot("king-shown"));
+    ASSERT_TRUE(king);
+    const auto green = [](int r, int g, int b) { return g > 180 && r > 90 && r < 220 && b < 120; };
+    EXPECT_GT(pixelsWhere(king, {70, 150, 180, 170}, green), 500u) << "the king's green wings in the hunting frame";
+
+    expectShows(steps, "king-caught", {"\"蝴蝶挣扎中\""});
+    expectShows(steps, "king-ticket", {"controller FVButterflyDetailViewController", "\"光明女神蝶\"", "\"湖滨夏日\"",
+                                       "\"恭喜亲获得礼品一份\"", "\"填写联系方式\""});
+    // The king's picture in its specimen frame above the ticket.
+    const auto ticket = readScreenshot(steps.shot("king-ticket"));
+    ASSERT_TRUE(ticket);
+    EXPECT_GT(pixelsWhere(ticket, {96, 72, 128, 128}, green), 500u) << "the king's picture";
+}
+
 }  // namespace
