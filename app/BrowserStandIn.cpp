@@ -19,8 +19,6 @@ namespace {
 constexpr double kBarHeight = 44;
 constexpr const char* kWayBackTitle = "返回祖玛罗";
 
-bool isWebURL(const std::string& url) { return url.starts_with("http://") || url.starts_with("https://"); }
-
 // The browser while it is shown: its window, bar and page.
 class Browser final : public ui::WebViewDelegate, public std::enable_shared_from_this<Browser> {
   public:
@@ -47,7 +45,7 @@ class Browser final : public ui::WebViewDelegate, public std::enable_shared_from
             return std::nullopt;
         // The phone hands the link to the program of its scheme: the program comes back and opens it.
         back();
-        fnd::MainLoop::main().post([url = request.url()] { ui::Application::sharedApplication().handleOpenURL(url); });
+        openInTheProgramLater(request.url());
         return false;
     }
 

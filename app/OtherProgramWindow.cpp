@@ -1,5 +1,6 @@
 #include "app/OtherProgramWindow.h"
 
+#include "platform/foundation/MainLoop.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Screen.h"
 
@@ -12,6 +13,8 @@ constexpr double kOtherProgramWindowLevel = 5;
 
 }  // namespace
 
+bool isWebURL(const std::string& url) { return url.starts_with("http://") || url.starts_with("https://"); }
+
 ui::Ref<ui::Window> showOtherProgramWindow() {
     auto window = ui::Window::create(ui::Screen::applicationFrame());
     window->setWindowLevel(kOtherProgramWindowLevel);
@@ -19,6 +22,11 @@ ui::Ref<ui::Window> showOtherProgramWindow() {
     ui::Application::sharedApplication().addWindow(window);
     window->setHidden(false);
     return window;
+}
+
+void openInTheProgramLater(const std::string& url, const std::string& sourceApplication) {
+    fnd::MainLoop::main().post(
+        [url, sourceApplication] { ui::Application::sharedApplication().handleOpenURL(url, sourceApplication); });
 }
 
 }  // namespace zm::app

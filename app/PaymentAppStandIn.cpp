@@ -17,8 +17,6 @@ namespace zm::app {
 
 namespace {
 
-bool isWebURL(const std::string& url) { return url.starts_with("http://") || url.starts_with("https://"); }
-
 // The app while it is shown: its window and page. Leaving it (a link back to a program) closes it.
 class PaymentApp final : public ui::WebViewDelegate, public std::enable_shared_from_this<PaymentApp> {
   public:
@@ -43,10 +41,7 @@ class PaymentApp final : public ui::WebViewDelegate, public std::enable_shared_f
         if (isWebURL(request.url()))
             return std::nullopt;
         close();
-        // The program hears the answer once the app is gone, as after a switch of programs.
-        fnd::MainLoop::main().post([answer = request.url(), source = m_source] {
-            ui::Application::sharedApplication().handleOpenURL(answer, source);
-        });
+        openInTheProgramLater(request.url(), m_source);
         return false;
     }
 

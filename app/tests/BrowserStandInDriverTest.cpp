@@ -19,10 +19,7 @@ protected:
 
 TEST_F(BrowserStandInDriverTest, ALotteryBetPaidOnTheWebCashierComesBackToTheOrders) {
     zmtest::StepScript steps(screenshotFolder());
-    std::string balls;
-    for (int red = 0; red < 6; ++red)
-        balls += "tap " + zmtest::ballPoint(0, red) + "\n";
-    balls += "tap " + zmtest::ballPoint(212, 0) + "\n";
+    const std::string balls = zmtest::aDoubleColourBallBet();
     steps.then(std::string("tap 我的\nwait 1\n") + zmtest::kBuyerLogIn + "\nwait 3\nidle");
     steps.step("open lotteryHall://\nwait 2\ntap 双色球\nwait 1\n" + balls + "tap 确定\nwait 1\ntap 付款\nwait 3\nidle",
                "browser");

@@ -13,4 +13,12 @@ inline std::string ballPoint(double rowTop, int index) {
     return std::to_string(static_cast<int>(x)) + " " + std::to_string(static_cast<int>(y));
 }
 
+// Taps of a double-colour-ball bet on its screen: six red balls of the first line and the first blue one.
+inline std::string aDoubleColourBallBet() {
+    std::string taps;
+    for (int red = 0; red < 6; ++red)
+        taps += "tap " + ballPoint(0, red) + "\n";
+    return taps + "tap " + ballPoint(212, 0) + "\n";
+}
+
 }  // namespace zmtest
