@@ -19,9 +19,8 @@ protected:
 
 TEST_F(BrowserStandInDriverTest, ALotteryBetPaidOnTheWebCashierComesBackToTheOrders) {
     zmtest::StepScript steps(screenshotFolder());
-    const std::string balls = zmtest::aDoubleColourBallBet();
     steps.then(std::string("tap 我的\nwait 1\n") + zmtest::kBuyerLogIn + "\nwait 3\nidle");
-    steps.step("open lotteryHall://\nwait 2\ntap 双色球\nwait 1\n" + balls + "tap 确定\nwait 1\ntap 付款\nwait 3\nidle",
+    steps.step(zmtest::doubleColourLineToStakeList() + "\ntap 付款\nwait 3\nidle",
                "browser");
     steps.step("tap 确认付款\nwait 2\nidle", "browser-link");
     steps.step("tap 返回祖玛罗\nwait 2\nidle", "back");
