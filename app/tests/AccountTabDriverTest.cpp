@@ -121,13 +121,15 @@ TEST_F(AccountTabDriverTest, LoginRefreshFavouritesAddressesAndLogout) {
     EXPECT_TRUE(shows(steps.dump("account-refused"), "\"李华 上海市上海市黄浦区\"")) << "the refused one stays";
 }
 
-// 我的 opened before the home configuration arrived (held here for 6 s): the page shows without the medal button,
-// and gains it, with the account's medal count, once the configuration turns medals on.
+// 我的 opened before the home configuration arrived (held here for 12 s, within the client's 20 s time-out): the
+// page shows without the medal button, and gains it, with the account's medal count, once the configuration
+// turns medals on.
 TEST_F(AccountTabDriverTest, TheMedalButtonComesWithALateHomeConfiguration) {
-    m_sandbox->faults().set(zm::sandbox::kHomeContainerPath, {zm::sandbox::FaultMode::Slow, 1, 6});
+    // Held long enough for the login to end first on a busy machine; the page is waited for, not the answer.
+    m_sandbox->faults().set(zm::sandbox::kHomeContainerPath, {zm::sandbox::FaultMode::Slow, 1, 12});
     StepScript steps(screenshotFolder());
-    steps.step("tap 我的\nwait 1\n" + std::string(zmtest::kBuyerLogIn) + "\nwait 1", "medal-early");
-    steps.step("idle\nwait 1", "medal-later");
+    steps.step("tap 我的\nwait 1\n" + std::string(zmtest::kBuyerLogIn) + "\nwaitfor 我的祖玛罗 20", "medal-early");
+    steps.step("idle 40\nwait 1", "medal-later");
     steps.then("quit");
     std::string output;
     ASSERT_TRUE(runSteps(steps, &output));
