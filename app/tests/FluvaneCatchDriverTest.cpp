@@ -84,22 +84,24 @@ TEST_F(FluvaneCatchDriverTest, TheKingReleasedByThePatternIsCaughtAndShowsItsTic
     StepScript steps(screenshotFolder());
     steps.then("tap 我的\nwait 1\n" + std::string(kBuyerLogIn) + "\nwait 3\nidle\n" + kWestLake + "\nframes " +
                generated("camera-scene") + "\nopen fluvane://game\nwaitfor 快去寻找您身边的蝴蝶 30\nwait 1");
-    steps.step("frames " + generated("camera-pattern") + "\nwaitfor 蝶王已经出现，请立即寻找 30", "king-shown");
-    steps.step(kShakeToCatch, "king-caught");
+    // The king is out once the bar says so; the catch prompt shows once it is aimed at, in the hunting frame, and
+    // the shake comes then, as the king flies on in real time.
+    steps.step("frames " + generated("camera-pattern") + "\nwaitfor 蝶王已经出现，请立即寻找 30\nwaitfor 对准蝴蝶，摇动手机 30\n" +
+                   kShakeToCatch,
+               "king-caught");
     steps.step(std::string(kHoldStill) + "\nwaitfor 恭喜亲获得礼品一份 30\nidle", "king-ticket");
     steps.then("quit");
     ASSERT_TRUE(runSteps(steps));
 
-    // The king over the camera picture, in the hunting frame (the catch below shows that it was aimed at there).
-    const std::string& shown = steps.dump("king-shown");
-    EXPECT_TRUE(StepScript::shows(shown, "\"蝶王已经出现，请立即寻找\"")) << shown;
-    EXPECT_TRUE(StepScript::shows(shown, "QVGLView (0,0 320x405)\n")) << shown;
-    const auto king = readScreenshot(steps.shot("king-shown"));
-    ASSERT_TRUE(king);
+    // Aimed at (the catch prompt) and caught: the net comes up to the middle over the camera picture, where the
+    // king's picture struggles once it is decoded.
+    expectShows(steps, "king-caught", {"\"蝴蝶挣扎中\"", "QVGLView (0,0 320x405) hidden"});
+    const auto caught = readScreenshot(steps.shot("king-caught"));
+    ASSERT_TRUE(caught);
+    EXPECT_GT(pixelsNear(caught, {150, 290, 20, 60}, 150, 100, 50), 1000u) << "the net's handle under the middle";
+    EXPECT_GT(pixelsNear(caught, {110, 70, 100, 6}, 230, 200, 120), 300u) << "the top of the net's rim";
     const auto green = [](int r, int g, int b) { return g > 180 && r > 90 && r < 220 && b < 120; };
-    EXPECT_GT(pixelsWhere(king, {70, 150, 180, 170}, green), 500u) << "the king's green wings in the hunting frame";
 
-    expectShows(steps, "king-caught", {"\"蝴蝶挣扎中\""});
     expectShows(steps, "king-ticket", {"controller FVButterflyDetailViewController", "\"光明女神蝶\"", "\"湖滨夏日\"",
                                        "\"恭喜亲获得礼品一份\"", "\"填写联系方式\""});
     // The king's picture in its specimen frame above the ticket.

@@ -70,10 +70,6 @@ bool QVGLView::commonSetUp(gfx::Rect huntingFrame) {
         stopRendering();
     m_huntingFrame = huntingFrame;
     m_trackingBox->setCenter(huntingFrame.center());
-    // The flights of this set-up start now: a view set up again (the special butterfly after the pattern's
-    // animation, the next hunt) does not fly its new butterflies on by the time the earlier set-up and the pause
-    // took, so the special butterfly shows in the hunting frame where it starts.
-    m_frameTimestamp = gfx::DisplayLink::currentMediaTime();
 
     auto context = gfx::GLContext::create(gfx::GLContext::API::OpenGLES1);
     if (!context) {
@@ -191,6 +187,10 @@ void QVGLView::startRendering() {
     m_roll = 0;
     m_yaw = 0;
     m_pitch = 0;
+    // The flights start with the first linked frame: neither the time the earlier hunt and the pause took nor
+    // the set-up itself (a drawing helper slow to start) flies the new butterflies on, so the special butterfly
+    // shows in the hunting frame where it starts.
+    m_frameTimestamp = gfx::DisplayLink::currentMediaTime();
     m_currentDisplayLink->addToRunLoop();
 }
 

@@ -348,7 +348,7 @@ TEST_F(GameGLViewTest, AnARSetUpAfterA3DHuntAimsAtNothingInItsFirstFrame) {
 }
 
 // The special butterfly comes out in the hunting frame, however its path goes on and however long the hunt before
-// it and the pattern's animation took: a shake right away catches it.
+// it, the pattern's animation and its own set-up took: a shake right away catches it.
 TEST_F(GameGLViewTest, TheSpecialButterflyComesOutInTheHuntingFrameAfterAnyPause) {
     // Far to the left, out of sight: the first hunt aims at nothing.
     const auto farLeft = [] { return zmtest::gridDraws({{0, 3, 0}, {0, 3, 1}, {0, 2, 2}, {0, 1, 3}}); };
@@ -362,6 +362,7 @@ TEST_F(GameGLViewTest, TheSpecialButterflyComesOutInTheHuntingFrameAfterAnyPause
 
     m_view->setPathRandom(std::make_shared<zmtest::ScriptedPathRandom>(farLeft()));
     ASSERT_TRUE(m_view->initWithHuntingFrameARSpecialIdAndTexture(m_huntingFrame, 99, m_texture.string()));
+    frames(300);  // a drawing helper slow to start: 5 s before the rendering starts
     sensors(motion::SensorSet::AccelerometerOnly);
     m_view->startRendering();
     frames(2);
