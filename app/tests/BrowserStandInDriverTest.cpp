@@ -42,10 +42,16 @@ TEST_F(BrowserStandInDriverTest, ALotteryBetPaidOnTheWebCashierComesBackToTheOrd
     EXPECT_FALSE(zmtest::StepScript::shows(browser, "controller CPStakeListController")) << "the bet went back to the hall";
     // A link of the page opens in the browser.
     expectShows(steps, "browser-link", {"\"返回祖玛罗\"", "WebView (0,44 320x416) \"/w/trade_pay.do\\n交易号 20120611"});
-    // Back in the program: the orders, each with its state; the browser is gone.
+    // Back in the program: the orders, each with its state, the one just made first, still to pay (only the
+    // page's confirmation step was opened); the browser is gone.
     const std::string& back = steps.dump("back");
     EXPECT_FALSE(zmtest::StepScript::shows(back, "返回祖玛罗")) << back;
     expectShows(steps, "back", {"controller MylotteryController", "\"出票成功\"", "\"付款\""});
+    const auto top = back.find("LotteryOrderTableViewCell (0,0 320x79)\n");
+    ASSERT_NE(top, std::string::npos) << back;
+    const std::string first = back.substr(top, back.find("TableViewCell", top + 30) - top);
+    for (const char* shown : {"\"2元\"", "\"双色球 代购\"", "Button (190,43 55x25) \"付款\"\n"})
+        EXPECT_NE(first.find(shown), std::string::npos) << shown << ": the order just made comes first\n" << first;
     expectShows(steps, "hall-after", {"controller LotteryHallController", "\"双色球\""});
 
     // Pixels: the browser's dark bar over the white page; the orders' orange bar once back.
