@@ -6,6 +6,8 @@
 
 #include "ar/game/screen/tests/FluvaneTestSupport.h"
 
+#include "sandbox/FaultModes.h"
+
 namespace zm::ar {
 namespace {
 
@@ -39,6 +41,8 @@ TEST_F(FluvaneScreenTest, BuildsTheScreenOverTheCameraView) {
 
 TEST_F(FluvaneScreenTest, HuntWithoutRecognitionListsDownloadsAndFlies) {
     Heard heard({kFVApiImageScanInfo, kFVApiButterflyInfo, kFVApiCatchInfo, kFVRequestQueueCompletionFlag});
+    // The list's answer is held, so that it cannot land before the searching state is looked at.
+    m_sandbox->faults().set(kFVApiCatchInfo, {sandbox::FaultMode::Slow, 1, 2});
     open();
     // Searching: the prompt and the status line, the bar at 40 while the list is asked for.
     EXPECT_EQ(m_screen->hudView()->hud_lblProgressBarIndicator()->text(), kFVSearchingText);
