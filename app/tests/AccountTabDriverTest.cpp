@@ -129,7 +129,7 @@ TEST_F(AccountTabDriverTest, TheMedalButtonComesWithALateHomeConfiguration) {
     m_sandbox->faults().set(zm::sandbox::kHomeContainerPath, {zm::sandbox::FaultMode::Slow, 1, 12});
     StepScript steps(screenshotFolder());
     steps.step("tap 我的\nwait 1\n" + std::string(zmtest::kBuyerLogIn) + "\nwaitfor 我的祖玛罗 20", "medal-early");
-    steps.step("idle 40\nwait 1", "medal-later");
+    steps.step("waitfor 我的勋章 40\nidle\nwait 1", "medal-later");
     steps.then("quit");
     std::string output;
     ASSERT_TRUE(runSteps(steps, &output));
@@ -148,6 +148,19 @@ TEST_F(AccountTabDriverTest, TheMedalButtonComesWithALateHomeConfiguration) {
     const auto orange = [](int r, int g, int b) { return r > 200 && g > 90 && g < 190 && b < 80; };
     EXPECT_GT(pixelsWhere(shot, {64, 30, 40, 24}, orange), 300u);
     EXPECT_LT(pixelsWhere(before, {64, 30, 40, 24}, orange), 50u);
+}
+
+// The settings gear says what it is to a screen reader, and the safety code's row, its words pushed right with
+// blanks, is tapped by the words a person reads: "启用安全码" opens the code's entry.
+TEST_F(AccountTabDriverTest, TheGearAndTheSafetyCodeRowAreTappedByWhatTheySay) {
+    StepScript steps(screenshotFolder());
+    steps.then("tap 我的\nwait 1\ntype buyer@sandbox.test\ntap 密码\ntype zumaro密码1\ntap 登录\nwait 3\nidle");
+    steps.step("tap 设置\nwait 1\nidle\ntap 安全码设置\nwait 1\nidle", "safety-code");
+    steps.step("tap 启用安全码\nwait 1\nidle", "safety-code-on");
+    steps.then("quit");
+    ASSERT_TRUE(runSteps(steps));
+    expectShows(steps, "safety-code", {"controller ZMSecuritySettingsViewController", "\"                    启用安全码\""});
+    expectShows(steps, "safety-code-on", {"controller ZMPrivacySetViewController", "\"请输入安全密码\""});
 }
 
 }  // namespace

@@ -203,6 +203,8 @@ void ZMMyZumaroViewController::setupUserInfoView() {
     m_sellerCreditImage->setContentMode(gfx::ContentMode::TopLeft);
     auto settings = ui::Button::create({254, 22, 70, 34});
     settings->setImage(bundlePicture("myzumaro_setting.png"));
+    // A gear picture: what it stands for is said in words to a screen reader.
+    settings->setAccessibilityLabel("设置");
     ui::Weak<ZMMyZumaroViewController> weak = std::static_pointer_cast<ZMMyZumaroViewController>(self());
     settings->addAction(
         [weak](ui::Control&) {
@@ -248,6 +250,8 @@ void ZMMyZumaroViewController::setupNavigationBarButton() {
                                         &ZMMyZumaroViewController::viewMyBadgeAction));
         m_badgeButton->setTitleColor(gfx::Color::white(1));
         m_badgeButton->titleLabel()->setFont(gfx::Font::boldSystemFont(14));
+        // Its title is only the count: read out, it names the screen it opens.
+        m_badgeButton->setAccessibilityLabel("我的勋章");
         items.push_back(ui::BarButtonItem::createWithCustomView(m_badgeButton));
         m_myBadgeController = rt::createInstance(kBadgeStoreClass);
         if (m_myBadgeController)
