@@ -9,6 +9,8 @@
 
 #include "core/CameraStartPrompt.h"
 
+#include "sandbox/FaultModes.h"
+
 namespace zm::ar {
 namespace {
 
