@@ -135,12 +135,12 @@ void answerReceiptPage(const ServiceConfig& config, const httplib::Request& requ
     }
     const std::string shownNumber = number.empty() ? tid : number;
     std::int64_t sum = 0;
-    std::string body = "<h1>确认收货</h1><p>确认收货 " + shownNumber + "</p>";
+    std::string body = "<h1>收货确认</h1><p>确认收货 " + shownNumber + "</p>";
     if (request.method == "POST" && request.has_param("confirm")) {
         const auto confirmed = book->confirmReceipt(config, {number});
         body += tradeLines(confirmed, sum);
         body += confirmed.empty() ? "<p>这笔交易现在不能确认收货。</p>" : "<p>交易成功</p><p>您已确认收货，现在可以评价了。</p>";
-        answerPage(request, response, "确认收货", body);
+        answerPage(request, response, "收货确认", body);
         return;
     }
     const auto found = number.empty() ? std::vector<Found>{} : book->byPaymentNumbers(config, {number});
@@ -153,7 +153,7 @@ void answerReceiptPage(const ServiceConfig& config, const httplib::Request& requ
         body += "<p>交易成功</p>";
     else if (!found.empty())
         body += "<p>这笔交易现在不能确认收货。</p>";
-    answerPage(request, response, "确认收货", body);
+    answerPage(request, response, "收货确认", body);
 }
 
 // The value of a field of the app's order text ('name="value"' pairs joined by '&'), empty when missing.

@@ -28,9 +28,6 @@ std::vector<fnd::Value> valuesOf(const fnd::Value& array) {
     return {array.arrayValue().begin(), array.arrayValue().end()};
 }
 
-// "yyyyMMdd" of the China day of a clock reading.
-std::string chinaDayDigits(double now) { return chinaTimeText(now).substr(0, 10).erase(7, 1).erase(4, 1); }
-
 bool hasNumber(const fnd::Value& trade, const std::vector<std::string>& numbers) {
     for (const char* key : {"ostrino_no", "yfx_id"}) {
         const std::string number = trade[key].stringValue();
@@ -55,6 +52,8 @@ std::string chinaTimeText(double now) {
                   parts.tm_mday, parts.tm_hour, parts.tm_min, parts.tm_sec);
     return text;
 }
+
+std::string chinaDayDigits(double now) { return chinaTimeText(now).substr(0, 10).erase(7, 1).erase(4, 1); }
 
 void setTradeStatus(fnd::Value& trade, const std::string& status) {
     trade.set("status", status);

@@ -97,5 +97,7 @@ std::shared_ptr<TradeBook> tradeBookOf(const ServiceConfig& config);
 void setTradeStatus(fnd::Value& trade, const std::string& status);
 // "yyyy-MM-dd HH:mm:ss" in China time (UTC+8) of a clock reading.
 std::string chinaTimeText(double now);
+// "yyyyMMdd" of the day in China of a clock reading.
+std::string chinaDayDigits(double now);
 
 }  // namespace zm::sandbox
