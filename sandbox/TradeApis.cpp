@@ -24,8 +24,8 @@ constexpr const char* kOrderKeyPrefix = "sandbox-order-";
 // The hidden field naming what a computed form orders: "cart" or "buyNow".
 constexpr const char* kOrderOfField = "sandboxOrder";
 constexpr const char* kBoughtItemKey = "item";
-constexpr double kHour = 3600;
-constexpr double kDay = 24 * kHour;
+constexpr double kFormHour = 3600;
+constexpr double kFormDay = 24 * kFormHour;
 
 Value tradeApisAnswerWith(Value ret, Value data) { return Value::dictionary({{"ret", std::move(ret)}, {"data", std::move(data)}}); }
 
@@ -51,7 +51,7 @@ Value scriptedOrder(const std::string& orderKey, bool securityPay, const std::st
     return order;
 }
 
-Value arrayOf(std::vector<Value> values) {
+Value tradeApisArrayOf(std::vector<Value> values) {
     Value array = Value::array();
     for (Value& value : values)
         array.append(std::move(value));
@@ -198,11 +198,11 @@ Value withLiveTimes(const Value& fields, double now) {
         for (Value validator : field["validator"].arrayValue()) {
             if (validator["type"].stringValue() == "timeValid") {
                 const std::string format = validator["format"].stringValue();
-                const double early = format == "HH:mm" ? now - kHour : format == "yyyy-MM-dd" ? now - kDay : now;
-                const double late = format == "HH:mm" ? now + 8 * kHour : now + 30 * kDay;
+                const double early = format == "HH:mm" ? now - kFormHour : format == "yyyy-MM-dd" ? now - kFormDay : now;
+                const double late = format == "HH:mm" ? now + 8 * kFormHour : now + 30 * kFormDay;
                 validator.set("early", std::to_string(std::llround(early))).set("late", std::to_string(std::llround(late)));
                 if (field.contains("value") && format == "yyyy-MM-dd HH:mm")
-                    field.set("value", chinaTimeText(now + 3 * kDay).substr(0, 10) + " 09:30");
+                    field.set("value", chinaTimeText(now + 3 * kFormDay).substr(0, 10) + " 09:30");
             }
             validators.append(std::move(validator));
         }
@@ -505,7 +505,7 @@ Value orderFormOfLines(const ServiceConfig& config, const Catalogue& catalogue, 
     if (invalid.empty())
         realData.remove("invalidGroup");
     else
-        realData.set("invalidGroup", Value::array({Value::dictionary({{"shopName", "失效宝贝"}, {"invalidItem", arrayOf(std::move(invalid))}})}));
+        realData.set("invalidGroup", Value::array({Value::dictionary({{"shopName", "失效宝贝"}, {"invalidItem", tradeApisArrayOf(std::move(invalid))}})}));
     Value form = templateForm.isDictionary() ? templateForm : Value::dictionary({{"iType", "1"}});
     form.set("realData", realData);
     return form;
