@@ -47,7 +47,7 @@ std::string chinaTimeText(double now) {
     const std::time_t seconds = static_cast<std::time_t>(std::floor(now)) + 8 * 3600;
     std::tm parts{};
     gmtime_r(&seconds, &parts);
-    char text[32];
+    char text[80];  // room for any year the clock may tell
     std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", parts.tm_year + 1900, parts.tm_mon + 1,
                   parts.tm_mday, parts.tm_hour, parts.tm_min, parts.tm_sec);
     return text;
