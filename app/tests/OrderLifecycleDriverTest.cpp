@@ -53,9 +53,19 @@ protected:
         gmtime_r(&now, &parts);
         return fnd::stringWithFormat("%04d-%02d-%02d", parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday);
     }
-    // The seller ships the buyer's paid trades once the step is on screen.
-    HeldAnswers shippedAfter(const std::string& step) {
-        return {step, [this] { EXPECT_EQ(m_sandbox->shipPaidTrades("sandbox_buyer"), 2u) << "the new trade and the fixture's"; }};
+    // The rating and the cart after the walk's steps, then the run, the seller shipping the buyer's paid trades
+    // once the step "paid" is on screen.
+    bool ratedAndRun(StepScript& steps) {
+        steps.step(bothLinesRated(), "rated");
+        steps.step("tap 购物车\nwait 2\nidle", "cart");
+        steps.then("quit");
+        const HeldAnswers shipping{"paid", [this] {
+            EXPECT_EQ(m_sandbox->shipPaidTrades("sandbox_buyer"), 2u) << "the new trade and the fixture's";
+        }};
+        std::string output;
+        const bool ran = runSteps(steps, &output, &shipping);
+        EXPECT_TRUE(ran) << output;
+        return ran;
     }
     // What the order list, the buyer's world and the cart show after a walk, whichever way it was paid.
     void expectTheOrdersLife(const StepScript& steps) {
@@ -96,12 +106,7 @@ TEST_F(OrderLifecycleDriverTest, PaidOnTheWebCashierShippedReceivedAndRated) {
     steps.step(std::string(kFirstTradeAction) + "\nwait 3\nidle", "receipt-page");
     steps.step("tap 确认收货\nwait 2\nidle", "receipt-confirmed");
     steps.step("back\nwait 2\nidle\n" + refreshedCounts() + "\ntap 三个月内成功订单\nwait 2\nidle", "received");
-    steps.step(bothLinesRated(), "rated");
-    steps.step("tap 购物车\nwait 2\nidle", "cart");
-    steps.then("quit");
-    const HeldAnswers shipping = shippedAfter("paid");
-    std::string output;
-    ASSERT_TRUE(runSteps(steps, &output, &shipping)) << output;
+    ASSERT_TRUE(ratedAndRun(steps));
 
     // The cashier names the order's trade and its sum, then how it is paid, then that it is paid.
     expectShows(steps, "form-cashier", {"controller TradeOstrinoWapController", "Sandbox Tea House 紫砂茶坊 ¥ 481.00 等待付款"});
@@ -134,12 +139,7 @@ TEST_F(OrderLifecycleDriverTest, PaidAndReceivedInThePaymentApp) {
     steps.step("tap 确认收货\nwait 2\nidle", "app-received");
     steps.step("tap 确定\nwait 1\nidle\ntap 我的\nwait 1\n" + refreshedCounts() + "\ntap 三个月内成功订单\nwait 2\nidle",
                "received");
-    steps.step(bothLinesRated(), "rated");
-    steps.step("tap 购物车\nwait 2\nidle", "cart");
-    steps.then("quit");
-    const HeldAnswers shipping = shippedAfter("paid");
-    std::string output;
-    ASSERT_TRUE(runSteps(steps, &output, &shipping)) << output;
+    ASSERT_TRUE(ratedAndRun(steps));
 
     // The app's page in front of the program: the trade and its sum to pay, then to confirm received.
     expectShows(steps, "app-from-form", {"欧思锐\\n确认付款\\n交易号 ", "Sandbox Tea House 紫砂茶坊 ¥ 481.00 等待付款"});
