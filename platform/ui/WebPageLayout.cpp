@@ -75,7 +75,8 @@ gfx::AttributedString WebPageLayout::attributedBlock(const HtmlBlock& block, con
             text.appendAttachment({picture, size, 0}, attributes);
             continue;
         }
-        text.append(piece.text, attributes);
+        // A button's label keeps a no-break space each side inside its box, so that the box starts at the margin.
+        text.append(piece.button ? "\u00a0" + piece.text + "\u00a0" : piece.text, attributes);
     }
     return text;
 }
@@ -131,7 +132,12 @@ void WebPageLayout::draw(gfx::GraphicsContext& ctx, const gfx::Rect& visible) co
             for (const auto& run : line.runs) {
                 if (!buttonOfTarget(run.attributes.link) || run.frame.width() <= 0)
                     continue;
-                const gfx::Rect box = run.frame.offset(block.origin.x, block.origin.y).inset(-2 * kButtonPadding, -kButtonPadding / 2);
+                // Around the label's ink, not its line: a line's frame holds the spacing below the text, which
+                // left the label against the box's top.
+                const double size = run.font.pointSize();
+                const double inkTop = block.origin.y + run.baseline - 0.85 * size;
+                const gfx::Rect box(block.origin.x + run.frame.minX(), inkTop - kButtonPadding, run.frame.width(),
+                                    0.97 * size + 2 * kButtonPadding);
                 ctx.saveGState();
                 ctx.beginPath();
                 ctx.addRoundedRect(box, gfx::CornerRadii::all(5));
