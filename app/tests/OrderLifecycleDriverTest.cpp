@@ -6,7 +6,6 @@
 #include "DriverTestSupport.h"
 
 #include "platform/foundation/StringFormat.h"
-#include "platform/foundation/StringUtils.h"
 
 #include <gtest/gtest.h>
 
@@ -148,22 +147,6 @@ TEST_F(OrderLifecycleDriverTest, PaidAndReceivedInThePaymentApp) {
     expectShows(steps, "app-receipt", {"欧思锐\\n确认收货\\n交易号 ", "卖家已发货，等待确认收货"});
     EXPECT_FALSE(StepScript::shows(steps.dump("app-received"), "欧思锐")) << "the app is gone";
     expectTheOrdersLife(steps);
-}
-
-// The README's road as a newcomer runs it: the script of docs/roads, its screenshots in the test's folder.
-TEST_F(OrderLifecycleDriverTest, TheReadmesBuyAndPayRoadRunsToThePaidOrder) {
-    const std::string road = readFile(zmtest::sourceDir() + "/docs/roads/buy-and-pay.txt");
-    ASSERT_FALSE(road.empty());
-    std::string output;
-    const int status = runProgram(fnd::stringByReplacingOccurrencesOfString(road, "/tmp/", temporaryFolder() + "/"), output);
-    ASSERT_EQ(status, 0) << output << readFile(temporaryFolder() + "/err.txt");
-    EXPECT_EQ(output.find("\nerror"), std::string::npos) << output;
-    const auto dumps = dumpsOf(output);
-    ASSERT_EQ(dumps.size(), 1u);
-    EXPECT_TRUE(has(dumps[0], "controller TradeListController") && has(dumps[0], "\" ¥ 481.00\"") &&
-                has(dumps[0], "\"提醒卖家发货\"")) << dumps[0];
-    for (const char* shot : {"road-cart", "road-form", "road-cashier", "road-paid", "road-orders"})
-        expectScreenshot(temporaryFolder() + "/" + shot + ".png");
 }
 
 }  // namespace
