@@ -95,7 +95,9 @@ void answerPayPage(const ServiceConfig& config, const httplib::Request& request,
     const auto book = tradeBookOf(config);
     if (request.method == "POST" && request.has_param("pay")) {
         std::int64_t sum = 0;
-        const std::string lines = tradeLines(book->pay(config, numbersIn(numbers)), sum);
+        // A form sent twice (a second tap before the answer) pays nothing more and still names the trades.
+        book->pay(config, numbersIn(numbers));
+        const std::string lines = tradeLines(book->byPaymentNumbers(config, numbersIn(numbers)), sum);
         answerPage(request, response, "收银台",
                    "<h1>欧思锐收银台</h1><p>交易号 " + numbers + "</p><p>已付款</p>" + lines +
                        "<p>付款成功，卖家将尽快发货。</p><p><a href=\"" + kCashierBillPath + "?ostrino_trade_no=" + numbers +

@@ -149,4 +149,28 @@ TEST_F(OrderLifecycleDriverTest, PaidAndReceivedInThePaymentApp) {
     expectTheOrdersLife(steps);
 }
 
+// The cashier as people break it: a link followed with the network off, then again with it back; the pay button
+// tapped twice in a row; the program quit with the cashier on screen.
+TEST_F(OrderLifecycleDriverTest, TheCashierSurvivesNoNetworkAndADoubleTap) {
+    StepScript steps(screenshotFolder());
+    steps.then(settledAndFilled(false));
+    steps.step("tap 付款\nwait 1\ntap 确定\nwait 6\nidle", "form-cashier");
+    steps.step("network off\ntap 确认付款\nwait 3\nidle", "cashier-offline");
+    // The alert sends the person to the bar's refresh button, which loads the page again.
+    steps.step("tap 确定\nwait 1\nnetwork on\ntap 291 22\nwait 3\nidle", "cashier-refreshed");
+    steps.step("tap 确认付款\nwait 2\nidle", "cashier-confirm");
+    // Two taps on the button: the second reaches the page while the first's answer is on its way.
+    steps.step("tap 付款\ntap 30 266\nwait 3\nidle", "cashier-paid");
+    steps.then("quit");
+    std::string output;
+    ASSERT_TRUE(runSteps(steps, &output)) << output;
+
+    expectShows(steps, "cashier-confirm", {"付款方式", "付款"});
+    expectShows(steps, "cashier-paid", {"已付款", "Sandbox Tea House 紫砂茶坊 ¥ 481.00 已付款，等待卖家发货", "付款成功，卖家将尽快发货。"});
+    const auto trades = m_sandbox->tradesOf("sandbox_buyer");
+    ASSERT_FALSE(trades.empty());
+    EXPECT_EQ(trades[0]["status"].stringValue(), "WAIT_SELLER_SEND_GOODS");
+    EXPECT_EQ(trades[0]["payment"].stringValue(), "481.00");
+}
+
 }  // namespace

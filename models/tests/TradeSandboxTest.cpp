@@ -263,6 +263,10 @@ TEST_F(TradeSandboxTest, ACartOrderIsMadeListedPaidShippedAndReceived) {
     const std::string numbers = made->ostrinoOrderIdArray()->at(0) + "," + made->ostrinoOrderIdArray()->at(1);
     EXPECT_NE(post("/batch_payment.do", {{"trade_nos", numbers}, {"pay", "付款"}}).find("已付款"), std::string::npos);
     ASSERT_EQ(tradesOf("WAIT_SELLER_SEND_GOODS").size(), 2u) << "with the fixture's";
+    // The button's form sent again (a second tap before the answer): nothing more is paid, the trade still named.
+    const std::string twice = post("/batch_payment.do", {{"trade_nos", numbers}, {"pay", "付款"}});
+    EXPECT_NE(twice.find("已付款，等待卖家发货"), std::string::npos) << twice;
+    EXPECT_EQ(tradesOf("WAIT_SELLER_SEND_GOODS").size(), 2u);
     EXPECT_EQ(sandbox->shipPaidTrades("sandbox_buyer", std::to_string(*trade->tid())), 1u);
     EXPECT_EQ(sandbox->shipPaidTrades("sandbox_buyer", std::to_string(*trade->tid())), 0u) << "shipped once";
     ASSERT_EQ(tradesOf("WAIT_BUYER_CONFIRM_GOODS").size(), 2u);

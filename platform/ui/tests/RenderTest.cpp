@@ -512,6 +512,30 @@ TEST_F(RenderTest, ABarItemWithAPictureShowsItOnItsButton) {
     EXPECT_NE(p.at(box.minX() + 3, box.midY()).r, 220) << "the button's own face around it";
 }
 
+// The refresh item shows its arrow on a navigation bar as on a toolbar: a button without it is an empty box that
+// an alert pointing at "the refresh button" leaves a person looking for.
+TEST_F(RenderTest, ARefreshBarItemShowsItsArrowOnTheNavigationBar) {
+    auto screen = ui::ViewController::create();
+    screen->navigationItem()->setRightBarButtonItem(ui::BarButtonItem::createWithSystemItem(ui::BarButtonSystemItem::Refresh));
+    auto window = makeWindow();
+    window->setRootViewController(ui::NavigationController::createWithRootViewController(screen));
+    ui::View::flushPendingUpdates();
+    window->layoutIfNeeded();
+    const Picture p = snapshot(*window);
+    auto nav = std::dynamic_pointer_cast<ui::NavigationController>(window->rootViewController());
+    ui::View* button = nullptr;
+    for (const auto& sub : nav->navigationBar()->subviews())
+        if (sub->className() == "NavigationBarButton")
+            button = sub.get();
+    ASSERT_TRUE(button);
+    const Rect box = inWindow(*button);
+    int white = 0;
+    for (double y = box.minY() + 2; y < box.maxY() - 2; y += 0.5)
+        for (double x = box.minX() + 5; x < box.maxX() - 5; x += 0.5)
+            white += p.at(x, y).luminance() > 230;
+    EXPECT_GT(white, 40) << "the white arrow";
+}
+
 // A disabled bar button of the bar's own look dims its title, as one with pictures does.
 TEST_F(RenderTest, ADisabledBarButtonDimsItsTitle) {
     auto screen = ui::ViewController::create();
