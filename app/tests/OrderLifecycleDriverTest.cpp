@@ -165,6 +165,8 @@ TEST_F(OrderLifecycleDriverTest, TheCashierSurvivesNoNetworkAndADoubleTap) {
     std::string output;
     ASSERT_TRUE(runSteps(steps, &output)) << output;
 
+    expectShows(steps, "cashier-offline", {"加载失败，请点击右上角的刷新按钮重新加载"});
+    expectShows(steps, "cashier-refreshed", {"Sandbox Tea House 紫砂茶坊 ¥ 481.00 等待付款", "确认付款"});
     expectShows(steps, "cashier-confirm", {"付款方式", "付款"});
     expectShows(steps, "cashier-paid", {"已付款", "Sandbox Tea House 紫砂茶坊 ¥ 481.00 已付款，等待卖家发货", "付款成功，卖家将尽快发货。"});
     const auto trades = m_sandbox->tradesOf("sandbox_buyer");

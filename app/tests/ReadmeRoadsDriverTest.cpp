@@ -1,6 +1,6 @@
-// The README's roads as a newcomer runs them: the scripts of docs/roads (on the test clock), their
-// screenshots (written to /tmp in the scripts) in a folder of the test's, against one sandbox; a second person is a
-// second program on a data folder of its own, and the seller's shipping is the README's request to the sandbox.
+// The README's roads as a newcomer runs them: the scripts of docs/roads, their screenshots (written to /tmp in the
+// scripts) in a folder of the test's, against one sandbox; a second person is a second program on a data folder of
+// its own, and the seller's shipping is the README's request to the sandbox.
 
 #include "DriverTestSupport.h"
 
@@ -23,6 +23,9 @@ class ReadmeRoadsDriverTest : public zmtest::DriverTest {
 protected:
     // The sandbox dates by the day it is, and bounds the order form's times around now, as under scripts/run.
     bool sandboxOnRealClock() const override { return true; }
+    // A road that waits for what another program shows waits on the real clock, as that program lives.
+    bool programOnRealClock() const override { return m_withAnotherProgram; }
+    bool m_withAnotherProgram = false;
 
     // The road's script with its files in the folder instead of /tmp.
     std::string road(const std::string& name, const std::string& folder) {
@@ -77,6 +80,7 @@ TEST_F(ReadmeRoadsDriverTest, BuyAndPayRunsToThePaidOrder) {
 // Two clients on one sandbox: the buyer writes to the seller and waits; the seller, started while the buyer waits,
 // finds the message, opens it and answers; the buyer reads the answer.
 TEST_F(ReadmeRoadsDriverTest, TheBuyerAsksAndTheSellerOnASecondClientAnswers) {
+    m_withAnotherProgram = true;
     const std::string buyer = screenshotFolder() + "/road-buyer";
     const std::string seller = screenshotFolder() + "/road-seller";
     Run answered;
