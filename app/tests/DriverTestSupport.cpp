@@ -82,14 +82,16 @@ int DriverTest::run(const std::string& folder, const std::string& environment, c
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-int DriverTest::runProgram(const std::string& script, std::string& output) {
-    return runProgramIn(temporaryFolder(), script, output);
+int DriverTest::runProgram(const std::string& script, std::string& output, const std::string& environment) {
+    return runProgramIn(temporaryFolder(), script, output, environment);
 }
 
-int DriverTest::runProgramIn(const std::string& folder, const std::string& script, std::string& output) {
+int DriverTest::runProgramIn(const std::string& folder, const std::string& script, std::string& output,
+                             const std::string& environment) {
     std::filesystem::create_directories(folder);
     std::ofstream(folder + "/script.txt") << script;
-    return run(folder, "", "--script '" + folder + "/script.txt'" + (programOnRealClock() ? "" : " --test-clock"), output);
+    return run(folder, environment, "--script '" + folder + "/script.txt'" + (programOnRealClock() ? "" : " --test-clock"),
+               output);
 }
 
 int DriverTest::runProgramWithoutDisplay(const std::string& script, std::string& output) {

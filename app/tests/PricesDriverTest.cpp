@@ -18,10 +18,11 @@ TEST_F(PricesDriverTest, ItemBuyCartAndOrderScreensAgree) {
     steps.step("open itemDetail://XXX?itemId=2002\nwait 2\nidle", "item");
     steps.step("swipe 160 400 160 120\nwait 1\ntap 立即购买\nwait 2\nidle\ntap 白色\ntap 300ml\nwait 1", "buy");
     steps.step("tap 下一步\nwait 3\nidle", "buy-form");
-    steps.step("tap Teapot 青花 No.2\nwait 1\nidle", "buy-form-services");
+    // The line's row opens its services (the row's own button, over its texts, takes the finger).
+    steps.step("tap 160 255\nwait 1\nidle", "buy-form-services");
     steps.step("tap 购物车\nwait 2\nidle\ntap 全不选\ntap 卖家:Sandbox Tea House 紫砂茶坊\nwait 1", "cart");
     steps.step("tap 结算\nwait 2\nidle", "cart-form");
-    steps.step("tap Teapot 紫砂 No.4\nwait 1\nidle", "cart-form-services");
+    steps.step("tap 160 325\nwait 1\nidle", "cart-form-services");
     steps.then("quit");
     ASSERT_TRUE(runSteps(steps));
 
