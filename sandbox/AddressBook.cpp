@@ -1,6 +1,7 @@
 #include "sandbox/AddressBook.h"
 
 #include "platform/foundation/StringUtils.h"
+#include "sandbox/WorldState.h"
 
 #include <algorithm>
 
@@ -10,6 +11,7 @@ namespace {
 constexpr std::size_t kMaxReceiverNameLength = 25;
 constexpr std::size_t kMaxStreetLength = 120;
 constexpr std::size_t kMaxPhoneOrPostLength = 20;
+constexpr const char* kAddressesStore = "addresses";
 
 fnd::Value addressRet(const std::string& entry, fnd::Value data = fnd::Value::dictionary()) {
     return fnd::Value::dictionary({{"ret", fnd::Value::array({entry})}, {"data", std::move(data)}});
@@ -30,15 +32,24 @@ std::string parentDivisionCode(const std::string& code) {
 }  // namespace
 
 AddressBook::AddressBook(const ServiceConfig& config)
-    : m_fixture(config.fixture("deliver", "addresses").value_or(fnd::Value::dictionary())) {}
+    : m_fixture(config.fixture("deliver", "addresses").value_or(fnd::Value::dictionary())), m_world(config.world) {}
 
 fnd::Value& AddressBook::book(const std::string& nick) {
     auto found = m_books.find(nick);
     if (found == m_books.end()) {
+        const std::optional<fnd::Value> kept = m_world ? m_world->part(kAddressesStore, nick) : std::nullopt;
         const fnd::Value& seed = m_fixture["addresses"][nick];
-        found = m_books.emplace(nick, seed.isArray() ? seed : fnd::Value::array()).first;
+        found = m_books.emplace(nick, kept ? *kept : seed.isArray() ? seed : fnd::Value::array()).first;
+        // New addresses are numbered after every kept one.
+        for (const fnd::Value& entry : found->second.arrayValue())
+            m_lastId = std::max(m_lastId, entry["deliverId"].intValue());
     }
     return found->second;
+}
+
+void AddressBook::keep(const std::string& nick) {
+    if (m_world)
+        m_world->setPart(kAddressesStore, nick, book(nick));
 }
 
 const fnd::Value* AddressBook::division(const std::string& code) const {
@@ -126,6 +137,16 @@ std::optional<fnd::Value> AddressBook::answer(const std::string& api, const fnd:
 
     fnd::Value& addresses = book(account.nick);
     fnd::Array& list = addresses.mutableArray();
+    // Every change of the book is kept once it has succeeded.
+    struct KeptOnSuccess {
+        AddressBook& book;
+        const std::string& nick;
+        bool succeeded = false;
+        ~KeptOnSuccess() {
+            if (succeeded)
+                book.keep(nick);
+        }
+    } kept{*this, account.nick};
     const std::string deliverId = data["deliverId"].stringValue();
     const auto address = std::find_if(list.begin(), list.end(), [&](const fnd::Value& entry) {
         return !deliverId.empty() && entry["deliverId"].stringValue() == deliverId;
@@ -149,6 +170,7 @@ std::optional<fnd::Value> AddressBook::answer(const std::string& api, const fnd:
         form->set("deliverId", std::to_string(++m_lastId));
         form->set("status", "0");
         list.push_back(std::move(*form));
+        kept.succeeded = true;
         return addressSuccess();
     }
     if (call != "deleteAddress" && call != "editAddressStatus" && call != "editAddress")
@@ -160,11 +182,13 @@ std::optional<fnd::Value> AddressBook::answer(const std::string& api, const fnd:
             if (refused.stringValue() == deliverId)
                 return addressRet("ADDRESS_IN_USE::该地址正被未完成的订单使用");
         list.erase(address);
+        kept.succeeded = true;
         return addressSuccess();
     }
     if (call == "editAddressStatus") {
         for (fnd::Value& entry : list)
             entry.set("status", &entry == &*address ? "1" : "0");
+        kept.succeeded = true;
         return addressSuccess();
     }
     std::string message;
@@ -173,6 +197,7 @@ std::optional<fnd::Value> AddressBook::answer(const std::string& api, const fnd:
         return addressRet("ERR_PARAM_INVALID::" + message);
     for (const auto& [key, value] : form->dictionaryValue())
         address->set(key, value);
+    kept.succeeded = true;
     return addressSuccess();
 }
 

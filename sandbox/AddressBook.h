@@ -13,12 +13,14 @@
 // a form without name, street or known division, or with over-long fields, answers "ERR_PARAM_INVALID"
 // with a message for the user; a book holds at most 20 addresses ("ADDRESS_FULL").
 //
-// One book per sandbox server; requests arrive on the server's threads, so every call takes the lock.
+// One book per sandbox server; requests arrive on the server's threads, so every call takes the lock. Each
+// account's book is kept in the world (WorldState.h, "addresses") after every change.
 
 #include "platform/foundation/Value.h"
 #include "sandbox/ServiceConfig.h"
 
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -40,12 +42,14 @@ public:
 
 private:
     fnd::Value& book(const std::string& nick);
+    void keep(const std::string& nick);
     // The address as answered: the stored fields with the division's names.
     fnd::Value rendered(const fnd::Value& stored) const;
     std::optional<fnd::Value> checkedForm(const fnd::Value& data, std::string& message) const;
     const fnd::Value* division(const std::string& code) const;
 
     fnd::Value m_fixture;
+    std::shared_ptr<WorldState> m_world;
     std::mutex m_mutex;
     std::map<std::string, fnd::Value> m_books;
     std::int64_t m_lastId = 40000;

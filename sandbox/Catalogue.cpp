@@ -3,9 +3,13 @@
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Paths.h"
+#include "platform/foundation/StringFormat.h"
 #include "platform/foundation/StringUtils.h"
+#include "sandbox/SandboxDays.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <mutex>
 
 namespace zm::sandbox {
@@ -51,6 +55,8 @@ CatalogueItem itemFromJson(const fnd::Value& json) {
                              sku["quantity"].intValue()});
     }
     item.promotion = json["promotion"];
+    for (const fnd::Value& id : json["services"].arrayValue())
+        item.serviceIds.push_back(id.stringValue());
     return item;
 }
 
@@ -72,15 +78,6 @@ CatalogueReview reviewFromJson(const fnd::Value& json) {
             json["content"].stringValue(),  json["date"].stringValue(),  json["userNick"].stringValue(),
             json["userNumId"].intValue(),   json["userRank"].stringValue(), json["sku"].stringValue(),
             json["reply"].stringValue()};
-}
-
-std::string yuanText(std::int64_t cents) {
-    const std::string fraction = std::to_string(cents % 100);
-    return std::to_string(cents / 100) + "." + (fraction.size() < 2 ? "0" + fraction : fraction);
-}
-
-std::int64_t centsOf(const std::string& yuan) {
-    return static_cast<std::int64_t>(fnd::Value(yuan).realValue() * 100 + 0.5);
 }
 
 // 1 to 999 in Chinese numerals ("二十三"), so that a series' numbers are no digits a search could find.
@@ -115,7 +112,7 @@ void expandSeries(const fnd::Value& series, std::vector<CatalogueItem>& items, s
         item.cid = series["cid"].intValue();
         item.shopCatId = series["shopCatId"].intValue();
         const std::int64_t base = (priceFrom + (n * priceStep) % priceSpan) * 100;
-        item.price = yuanText(base);
+        item.price = yuanOf(base);
         item.postFee = postFees.empty() ? "0.00" : postFees[static_cast<std::size_t>(n) % postFees.size()].stringValue();
         item.pic = "catalogue/" + std::to_string(item.id) + ".png";
         if (!places.empty()) {
@@ -158,7 +155,7 @@ void expandSeries(const fnd::Value& series, std::vector<CatalogueItem>& items, s
             const std::int64_t quantity = static_cast<std::int64_t>((k * 7 + static_cast<std::size_t>(n) * 3) % 30);
             stock += quantity;
             item.skus.push_back({std::to_string(item.id * 100 + static_cast<std::int64_t>(k) + 1), ppath,
-                                 yuanText(base + static_cast<std::int64_t>(last) * unitStep), quantity});
+                                 yuanOf(base + static_cast<std::int64_t>(last) * unitStep), quantity});
         }
         item.quantity = combinations ? stock : 15 + (n * 29) % 120;
         for (std::size_t r = 0; r < reviewTexts.size() && r < static_cast<std::size_t>(n % 4); ++r) {
@@ -206,6 +203,20 @@ bool cataloguePlaceListed(const std::string& location, const CatalogueItem& item
 }
 
 }  // namespace
+
+std::int64_t centsOf(const std::string& yuan) { return std::llround(fnd::Value(yuan).realValue() * 100.0); }
+
+std::string yuanOf(std::int64_t cents) {
+    return fnd::stringWithFormat("%s%lld.%02lld", cents < 0 ? "-" : "", static_cast<long long>(std::llabs(cents) / 100),
+                                 static_cast<long long>(std::llabs(cents) % 100));
+}
+
+DeliveryFees deliveryFeesOf(const CatalogueItem& item) {
+    if (item.freeShipping())
+        return {};
+    const std::int64_t express = centsOf(item.postFee);
+    return {express, express + 1000, express};
+}
 
 double CatalogueItem::priceValue() const { return fnd::Value(price).realValue(); }
 
@@ -269,6 +280,10 @@ fnd::Result<Catalogue> Catalogue::fromJson(const fnd::Value& json) {
         if (!catalogue.shop(catalogue.m_items.back().shopId))
             return fnd::makeError(kErrorDomain, 2, "item " + std::to_string(catalogue.m_items.back().id) + " has no shop");
     }
+    for (const fnd::Value& service : json["services"].arrayValue())
+        catalogue.m_services.push_back(
+            {service["id"].stringValue(), service["name"].stringValue(), service["price"].stringValue()});
+    catalogue.m_reviewDay = json["reviewDay"].stringValue();
     for (const fnd::Value& review : json["reviews"].arrayValue())
         catalogue.m_reviews.push_back(reviewFromJson(review));
     for (const fnd::Value& series : json["series"].arrayValue()) {
@@ -281,6 +296,18 @@ fnd::Result<Catalogue> Catalogue::fromJson(const fnd::Value& json) {
     std::stable_sort(catalogue.m_reviews.begin(), catalogue.m_reviews.end(),
                      [](const CatalogueReview& a, const CatalogueReview& b) { return a.date > b.date; });
     return catalogue;
+}
+
+const CatalogueService* Catalogue::service(const std::string& id) const {
+    auto found = std::find_if(m_services.begin(), m_services.end(), [&](const auto& s) { return s.id == id; });
+    return found == m_services.end() ? nullptr : &*found;
+}
+
+std::string Catalogue::reviewDate(const CatalogueReview& review, double now) const {
+    const auto written = dayOfText(m_reviewDay);
+    if (!written)
+        return review.date;
+    return movedDateText(review.date, chinaDay(now) - std::chrono::days(1) - *written);
 }
 
 const CatalogueCategory* Catalogue::category(std::int64_t id) const {

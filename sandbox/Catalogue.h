@@ -51,6 +51,13 @@ struct CatalogueSku {
     std::int64_t quantity = 0;
 };
 
+// An after-sale service an item offers for each unit bought ("延保一年", "5.00").
+struct CatalogueService {
+    std::string id;
+    std::string name;
+    std::string price;  // yuan a unit
+};
+
 struct CatalogueItem {
     std::int64_t id = 0;
     std::string title;
@@ -72,6 +79,7 @@ struct CatalogueItem {
     std::vector<CatalogueSkuProperty> skuProperties;
     std::vector<CatalogueSku> skus;
     fnd::Value promotion;  // {"name", "description", "price"} or null
+    std::vector<std::string> serviceIds;  // the services it offers (Catalogue::service)
 
     double priceValue() const;
     bool freeShipping() const;
@@ -79,6 +87,19 @@ struct CatalogueItem {
     // "颜色：青花,容量：300ml" from the unit's property path; empty without the unit.
     std::string unitText(const std::string& skuId) const;
 };
+
+// What sending an item costs each way, in cents: express and surface mail at its post fee, EMS ten yuan more;
+// all nothing when the seller pays the postage. Every answer that names
+// postage (the item pages, the order form, the trades) takes it from here.
+struct DeliveryFees {
+    std::int64_t express = 0;
+    std::int64_t ems = 0;
+    std::int64_t post = 0;
+};
+DeliveryFees deliveryFeesOf(const CatalogueItem& item);
+// Cents of a yuan text ("15.00"), and back.
+std::int64_t centsOf(const std::string& yuan);
+std::string yuanOf(std::int64_t cents);
 
 struct CatalogueShop {
     std::int64_t id = 0;
@@ -141,6 +162,10 @@ public:
     const CatalogueShop* shopOfSeller(std::int64_t sellerId) const;
     const CatalogueShop* shopOfItem(const CatalogueItem& item) const { return shop(item.shopId); }
     const CatalogueItem* item(std::int64_t id) const;
+    const CatalogueService* service(const std::string& id) const;
+    // A review's date as answered on a day (seconds since 1970): the reviews are written around the
+    // catalogue's "reviewDay", the newest on it, and move with the clock so that the newest was yesterday.
+    std::string reviewDate(const CatalogueReview& review, double now) const;
 
     // Every item the query matches, in its order (ties by item id).
     std::vector<const CatalogueItem*> find(const ItemQuery& query) const;
@@ -156,6 +181,8 @@ private:
     std::vector<CatalogueCategory> m_categories;
     std::vector<CatalogueShop> m_shops;
     std::vector<CatalogueItem> m_items;
+    std::vector<CatalogueService> m_services;
+    std::string m_reviewDay;
     std::vector<CatalogueReview> m_reviews;
     std::map<std::int64_t, std::int64_t> m_reviewCounts;  // by item
 };

@@ -93,12 +93,6 @@ fnd::Value answer(const ServiceConfig& config, const httplib::Params& params,
         return *computed;
     if (std::optional<fnd::Value> computed = answerCategoryApi(config, api, data))
         return *computed;
-    if (account && api == kBuildOrderApi) {
-        std::optional<fnd::Value> built = shoppers.answer(api, data, param(params, "v"), *account);
-        if (!built)
-            built = answerTradeApi(config, api, data);
-        return addressedOrder(std::move(*built), addresses.deliveryAddress(data["deliveryId"].stringValue(), *account));
-    }
     if (account) {
         if (std::optional<fnd::Value> computed = answerFeedbackApi(api, data, *account, config.badgeExchangeToken))
             return *computed;
@@ -106,15 +100,14 @@ fnd::Value answer(const ServiceConfig& config, const httplib::Params& params,
             return *computed;
         if (std::optional<fnd::Value> computed = addresses.answer(api, data, *account))
             return *computed;
-        if (config.tradeRatings)
-            if (std::optional<fnd::Value> computed = config.tradeRatings->answerGateway(config, api, data, *account))
-                return *computed;
+        if (std::optional<fnd::Value> computed = answerMallRateApi(config, api, data, *account))
+            return *computed;
     }
     if (std::optional<fnd::Value> computed = answerCashierApi(config, api, data, baseUrl))
         return *computed;
     if (std::optional<fnd::Value> computed = answerButterflyApi(config, api, data, baseUrl))
         return *computed;
-    if (std::optional<fnd::Value> computed = answerTradeApi(config, api, data))
+    if (std::optional<fnd::Value> computed = answerTradeApi(config, OrderStores{shoppers, addresses}, account, api, data))
         return *computed;
     if (std::optional<fnd::Value> computed = answerScanLookupApi(config.reachedAt(host), api, data))
         return *computed;

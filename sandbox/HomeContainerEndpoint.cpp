@@ -48,19 +48,6 @@ std::optional<std::string> pageDocumentAnswer(const ServiceConfig& config, const
     return withHost(fnd::Json::write(*fixture), host);
 }
 
-std::string htmlEscaped(const std::string& text) {
-    std::string escaped;
-    for (const char c : text) {
-        switch (c) {
-            case '&': escaped += "&amp;"; break;
-            case '<': escaped += "&lt;"; break;
-            case '>': escaped += "&gt;"; break;
-            case '"': escaped += "&quot;"; break;
-            default: escaped += c;
-        }
-    }
-    return escaped;
-}
 
 // The category browser's layout of the whole catalogue: one section listing the top categories, each opening
 // the next level of its leaves; a leaf shows its first item's picture and the number of its items and opens

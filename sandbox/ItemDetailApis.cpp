@@ -80,9 +80,9 @@ Value fullItem(const ServiceConfig& config, const Catalogue& catalogue, const Ca
                               {"stuff_status", item.stuffStatus},
                               {"location", Value::dictionary({{"state", item.state}, {"city", item.city}})},
                               {"price", item.price},
-                              {"post_fee", item.postFee},
-                              {"express_fee", item.postFee},
-                              {"ems_fee", item.postFee},
+                              {"post_fee", yuanOf(deliveryFeesOf(item).post)},
+                              {"express_fee", yuanOf(deliveryFeesOf(item).express)},
+                              {"ems_fee", yuanOf(deliveryFeesOf(item).ems)},
                               {"freight_payer", item.freeShipping() ? "seller" : "buyer"},
                               {"approve_status", "onsale"},
                               {"desc", description(config, item)},
@@ -130,8 +130,9 @@ Value changeArea(const ServiceConfig& config, const Catalogue& catalogue, const 
         skus.append(std::move(sku));
     }
 
-    const std::string postFee = (*area)["postFee"].stringValue();
+    // The item's own postage, dearer to far areas; nothing where the seller pays it.
     const bool free = item->freeShipping();
+    const std::string postFee = yuanOf(free ? 0 : deliveryFeesOf(*item).express + centsOf((*area)["postFeeExtra"].stringValue()));
     Value delivery = Value::dictionary({{"deliveryFeeType", free ? "2" : "1"},
                                         {"title", free ? "卖家承担运费" : "快递: " + postFee},
                                         {"deliveryFees", Value::array({Value::dictionary({{"title", "快递: " + postFee}})})},

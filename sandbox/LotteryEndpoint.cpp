@@ -3,6 +3,7 @@
 #include "sandbox/LotteryDraws.h"
 #include "sandbox/LotteryMatchLists.h"
 #include "sandbox/LotteryPackages.h"
+#include "sandbox/SandboxDays.h"
 #include "sandbox/ServiceConfig.h"
 
 #include "core/ServiceDigest.h"
@@ -307,6 +308,34 @@ fnd::Value answerCreateUser(State& state, const Call& call) {
     return ok(fnd::Value::dictionary());
 }
 
+// The orders, plans and details as the fixtures write them around their "day" (orders.json), moved to the
+// sandbox's day: every text that starts with a date moves by the days between them.
+fnd::Value onTheSandboxDay(const ServiceConfig& config, const fnd::Value& written) {
+    const auto orders = config.fixture("lottery", "orders");
+    const auto day = orders ? dayOfText((*orders)["day"].stringValue()) : std::nullopt;
+    if (!day)
+        return written;
+    const std::chrono::days by = chinaDay(config.now()) - *day;
+    const std::function<fnd::Value(const fnd::Value&)> moved = [&](const fnd::Value& value) -> fnd::Value {
+        if (value.isString())
+            return fnd::Value(movedDateText(value.stringValue(), by));
+        if (value.isArray()) {
+            fnd::Value array = fnd::Value::array();
+            for (const fnd::Value& entry : value.arrayValue())
+                array.append(moved(entry));
+            return array;
+        }
+        if (value.isDictionary()) {
+            fnd::Value dictionary = fnd::Value::dictionary();
+            for (const auto& [key, entry] : value.dictionaryValue())
+                dictionary.set(key, moved(entry));
+            return dictionary;
+        }
+        return value;
+    };
+    return by.count() == 0 ? written : moved(written);
+}
+
 fnd::Value answerOrders(const ServiceConfig& config, State& state, const Call& call) {
     const LotteryFaults faults = takeOrderListFaults();
     if (faults.ordersUnauthorizedOnce)
@@ -328,7 +357,8 @@ fnd::Value answerOrders(const ServiceConfig& config, State& state, const Call& c
     for (std::size_t i = static_cast<std::size_t>((page - 1) * rows);
          !(page > 1 && faults.ordersLaterPagesEmpty) && i < all.size() && pageOrders.size() < static_cast<std::size_t>(rows); ++i)
         pageOrders.push_back(all[i]);
-    return ok(fnd::Value::dictionary({{"total_item", static_cast<std::int64_t>(all.size())}, {"orders", pageOrders}}));
+    return ok(fnd::Value::dictionary(
+        {{"total_item", static_cast<std::int64_t>(all.size())}, {"orders", onTheSandboxDay(config, fnd::Value(std::move(pageOrders)))}}));
 }
 
 fnd::Value answerUnitedList(const ServiceConfig& config, State& state, const Call& call) {
@@ -361,7 +391,7 @@ fnd::Value answerUnitedList(const ServiceConfig& config, State& state, const Cal
     return ok(fnd::Value::dictionary({{"totalItem", count},
                                       {"totalPage", (count + size - 1) / size},
                                       {"page", page},
-                                      {"unitedInfoList", pagePlans}}));
+                                      {"unitedInfoList", onTheSandboxDay(config, fnd::Value(std::move(pagePlans)))}}));
 }
 
 fnd::Value answerUnitedDetail(const ServiceConfig& config, State& state, const Call& call) {
@@ -381,7 +411,7 @@ fnd::Value answerUnitedDetail(const ServiceConfig& config, State& state, const C
     merged.set("process", plan["process"]).set("unitedRoi", plan["unitedRoi"]);
     merged.set("createTime", plan["createTime"]).set("serialId", plan["serialId"]);
     merged.set("dbType", plan["isMysql"].boolValue() ? 1 : 0);
-    return ok(fnd::Value::dictionary({{"unitedInfoDetail", merged}}));
+    return ok(fnd::Value::dictionary({{"unitedInfoDetail", onTheSandboxDay(config, merged)}}));
 }
 
 fnd::Value answerLotteryInit(const ServiceConfig& config, const Call& call) {
@@ -398,7 +428,7 @@ fnd::Value answerLotteryInit(const ServiceConfig& config, const Call& call) {
 fnd::Value fixtureEntry(const ServiceConfig& config, const char* name, const std::string& key) {
     const auto file = config.fixture("lottery", name);
     const fnd::Value& entry = file ? (*file)[key] : fnd::Value::null();
-    return entry.isDictionary() ? ok(entry) : refused("zero_results");
+    return entry.isDictionary() ? ok(onTheSandboxDay(config, entry)) : refused("zero_results");
 }
 
 fnd::Value fixtureAnswer(const ServiceConfig& config, const char* name) {
@@ -454,7 +484,10 @@ std::map<std::string, Route> routes(const ServiceConfig& config, const std::shar
         true, [config](const Call& c) {
             return fixtureEntry(config, "order_detail", lotteryEndpointParam(c.params, "order_type"));
         }};
-    table["/api/lottery/pursue_plan"] = {true, [config](const Call&) { return fixtureAnswer(config, "pursue_plan"); }};
+    table["/api/lottery/pursue_plan"] = {true, [config](const Call&) {
+                                              const auto plan = config.fixture("lottery", "pursue_plan");
+                                              return plan ? ok(onTheSandboxDay(config, *plan)) : refused("zero_results");
+                                          }};
     table["/api/lottery/query_user"] = {true, [config, state](const Call& c) {
         if (peekFaults().queryUserFails)
             return refused("system_config_error");

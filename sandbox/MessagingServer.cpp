@@ -38,6 +38,7 @@ constexpr std::uint32_t kWrongCheckCode = 39;
 
 struct Account {
     std::string loginId, password, token, userId, nickname, checkCode, authCodeUrl;
+    std::string shoppingPassword;  // the shopping account's password, which the client sends after a shopping login
 };
 
 struct Versions {
@@ -180,7 +181,9 @@ struct MessagingServer::Impl {
         msg::CImReqLogin req;
         msg::CImRspLogin rsp;
         const Account* a = account(m.ext);
-        if (req.UnpackData(m.body) != 0 || !a || (req.passwd != a->password && req.passwd != a->token)) {
+        if (req.UnpackData(m.body) != 0 || !a ||
+            (req.passwd != a->password && req.passwd != a->token &&
+             (a->shoppingPassword.empty() || req.passwd != a->shoppingPassword))) {
             rsp.retcode = kRefusedPassword;
         } else if (!a->checkCode.empty() && req.checkcode != a->checkCode) {
             rsp.retcode = req.checkcode.empty() ? kNeedCheckCode : kWrongCheckCode;
@@ -443,7 +446,7 @@ fnd::Result<std::unique_ptr<MessagingServer>> MessagingServer::start(const Servi
             impl->accounts.push_back({entry["loginId"].stringValue(), entry["password"].stringValue(),
                                       entry["token"].stringValue(), entry["userId"].stringValue(),
                                       entry["nickname"].stringValue(), entry["checkCode"].stringValue(),
-                                      entry["authCodeUrl"].stringValue()});
+                                      entry["authCodeUrl"].stringValue(), entry["shoppingPassword"].stringValue()});
         }
     }
     impl->listenFd = listenOn(port);

@@ -67,9 +67,8 @@ fnd::Value openApiEndpointAnswer(const ServiceConfig& config, const httplib::Par
         return *computed;
     if (std::optional<fnd::Value> computed = answerLogisticsTrace(config, method, params))
         return *computed;
-    if (config.tradeRatings)
-        if (std::optional<fnd::Value> computed = config.tradeRatings->answerOpenApi(config, method, params))
-            return *computed;
+    if (std::optional<fnd::Value> computed = answerTradeRateMethod(config, method, params))
+        return *computed;
     if (const fnd::Value* error = fixture->find("error_response"))
         return fnd::Value::dictionary({{"error_response", *error}});
     std::string key = fnd::stringByReplacingOccurrencesOfString(method, "zumaro.", "");

@@ -2,10 +2,14 @@
 
 #include "sandbox/AnswerHold.h"
 #include "sandbox/ServiceConfig.h"
+#include "sandbox/TradeBook.h"
 
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/StringFormat.h"
 #include "platform/foundation/StringUtils.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace zm::sandbox {
 namespace {
@@ -25,6 +29,29 @@ Value rewardRefusal(const std::string& ret) {
     return Value::dictionary({{"ret", Value::array({ret})}, {"data", Value::dictionary()}});
 }
 
+// A top-up item (and each of its units) priced for the face value asked: its "priceRate" of it, as the
+// shop sells it; without a face value the item as written.
+Value pricedFor(Value item, const std::string& faceValue) {
+    const double value = Value(faceValue).realValue();
+    if (value <= 0)
+        return item;
+    const auto priced = [value](Value& entry) {
+        if (entry.contains("priceRate"))
+            entry.set("price", fnd::stringWithFormat("%.2f", std::round(value * entry["priceRate"].realValue() * 100) / 100));
+        entry.remove("priceRate");
+    };
+    priced(item);
+    if (item["skuInfo"].isArray()) {
+        Value units = Value::array();
+        for (Value unit : item["skuInfo"].arrayValue()) {
+            priced(unit);
+            units.append(std::move(unit));
+        }
+        item.set("skuInfo", std::move(units));
+    }
+    return item;
+}
+
 bool listedIn(const Value& list, const std::string& text) {
     for (const Value& entry : list.arrayValue())
         if (entry.stringValue() == text)
@@ -35,7 +62,8 @@ bool listedIn(const Value& list, const std::string& text) {
 }  // namespace
 
 RewardDesk::RewardDesk(const ServiceConfig& config)
-    : m_fixture(config.fixture("rewards", "rewards").value_or(Value::dictionary())) {}
+    : m_fixture(config.fixture("rewards", "rewards").value_or(Value::dictionary())),
+      m_now([clock = config.clock] { return clock ? clock() : fnd::now(); }) {}
 
 Value& RewardDesk::prizesOf(const std::string& nick) {
     auto found = m_prizes.find(nick);
@@ -58,11 +86,12 @@ std::optional<Value> RewardDesk::answer(const std::string& api, const Value& dat
         if (listedIn(ecard["soldOutAccounts"], number))
             return rewardSuccess(Value::dictionary());
         Value answer = Value::dictionary();
+        const std::string faceValue = data["value"].stringValue();
         if (type == "2") {
-            answer.set("itemData", ecard["gameItem"]);
+            answer.set("itemData", pricedFor(ecard["gameItem"], faceValue));
             answer.set("sectionInfo", ecard["gameSections"]);
         } else {
-            answer.set("itemData", ecard[type == "3" ? "qqItem" : "phoneItem"]);
+            answer.set("itemData", pricedFor(ecard[type == "3" ? "qqItem" : "phoneItem"], faceValue));
         }
         return rewardSuccess(answer);
     }
@@ -79,7 +108,8 @@ std::optional<Value> RewardDesk::answer(const std::string& api, const Value& dat
         return rewardRefusal("ERR_SID_INVALID::session expired");
     if (api == "com.zumaro.twc.api.charge.createOrder") {
         std::lock_guard lock(m_mutex);
-        return rewardSuccess(Value::dictionary({{"tradeNo", "2012" + std::to_string(880000 + ++m_trades)}}));
+        // Numbered by the day it is made, as the payment service numbers trades.
+        return rewardSuccess(Value::dictionary({{"tradeNo", chinaDayDigits(m_now()) + std::to_string(880000 + ++m_trades)}}));
     }
     if (api == "com.zumaro.client.api.msp.award.doDraw") {
         drawHold().waitWhileHeld();

@@ -14,6 +14,7 @@
 
 #include "platform/foundation/Value.h"
 
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -36,6 +37,7 @@ private:
     fnd::Value& prizesOf(const std::string& nick);
 
     fnd::Value m_fixture;
+    std::function<double()> m_now;  // the configuration's clock
     std::mutex m_mutex;
     std::map<std::string, fnd::Value> m_prizes;
     std::map<std::string, std::size_t> m_draws;

@@ -27,7 +27,9 @@
 #include "sandbox/ScanLookupApis.h"
 #include "sandbox/SearchPages.h"
 #include "sandbox/SharingServices.h"
+#include "sandbox/TradeBook.h"
 #include "sandbox/TripServiceEndpoint.h"
+#include "sandbox/WorldState.h"
 
 #include <httplib.h>
 #include <sys/socket.h>
@@ -90,6 +92,7 @@ struct SandboxServer::Impl {
     std::thread thread;
     std::string host;
     int port = 0;
+    ServiceConfig services;  // as the endpoints got it: the world and the trade book they share
     // Their handlers hold them too.
     std::shared_ptr<MessagingOfflineService> messagingOfflineService;
     std::shared_ptr<MessagingRooms> messagingRooms;
@@ -105,6 +108,16 @@ fnd::Result<std::unique_ptr<SandboxServer>> SandboxServer::start(const SandboxCo
 
     auto impl = std::make_unique<Impl>();
     impl->host = "127.0.0.1";
+    // One world per server unless its configuration brings one.
+    impl->services = config.services;
+    if (!impl->services.world)
+        impl->services.world = std::make_shared<WorldState>();
+    if (!impl->services.trades)
+        impl->services.trades = std::make_shared<TradeBook>();
+    if (!config.dataFolder.empty()) {
+        if (auto kept = impl->services.world->keepIn(config.dataFolder); !kept)
+            return kept.error();
+    }
     if (auto faults = impl->faults.setFromValue(config.faults); !faults)
         return faults.error();
     // Without httplib's default SO_REUSEPORT: a second sandbox on a busy port must fail, not share it.
@@ -128,39 +141,39 @@ fnd::Result<std::unique_ptr<SandboxServer>> SandboxServer::start(const SandboxCo
             const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - tRequestStart;
             log(requestLogLine(req.method, req.path, res.status, took.count()));
         });
-    auto messaging = MessagingServer::start(config.services, config.messagingPort);
+    auto messaging = MessagingServer::start(impl->services, config.messagingPort);
     if (!messaging)
         return messaging.error();
     impl->messaging = std::move(*messaging);
     impl->messaging->addAllocationRoute(impl->server);
-    addMessagingContactCommands(*impl->messaging, config.services);
-    addMessagingGroupCommand(*impl->messaging, config.services);
+    addMessagingContactCommands(*impl->messaging, impl->services);
+    addMessagingGroupCommand(*impl->messaging, impl->services);
     impl->offlineBox = addMessagingOfflineBox(*impl->messaging);
-    addOpenApiEndpoint(impl->server, config.services);
-    addGatewayEndpoint(impl->server, config.services);
-    addAppServicesEndpoint(impl->server, config.services);
-    addHomeContainerEndpoint(impl->server, config.services);
-    addHomeChannels(impl->server, config.services);
-    addMessagingWebEndpoint(impl->server, config.services);
-    impl->messagingOfflineService = addMessagingOfflineService(*impl->messaging, impl->server, config.services);
-    impl->messagingRooms = addMessagingRooms(*impl->messaging, config.services);
+    addOpenApiEndpoint(impl->server, impl->services);
+    addGatewayEndpoint(impl->server, impl->services);
+    addAppServicesEndpoint(impl->server, impl->services);
+    addHomeContainerEndpoint(impl->server, impl->services);
+    addHomeChannels(impl->server, impl->services);
+    addMessagingWebEndpoint(impl->server, impl->services);
+    impl->messagingOfflineService = addMessagingOfflineService(*impl->messaging, impl->server, impl->services);
+    impl->messagingRooms = addMessagingRooms(*impl->messaging, impl->services);
     impl->messagingOfflineService->readFrom(impl->offlineBox);
-    addSafeDomainRoute(impl->server, config.services);
-    addMessagingPresence(impl->server, config.services);
+    addSafeDomainRoute(impl->server, impl->services);
+    addMessagingPresence(impl->server, impl->services);
     // The flight service's paths first: the lottery endpoint takes every other "/api/" path.
-    addTripServiceEndpoint(impl->server, config.services);
-    addLotteryEndpoint(impl->server, config.services);
-    addLogisticsPartnerEndpoint(impl->server, config.services);
-    addSearchPages(impl->server, config.services);
-    addItemLists(impl->server, config.services);
-    addCategoryContent(impl->server, config.services);
-    addButterflyMediaRoutes(impl->server, config.services);
-    addClientPages(impl->server, config.services);
-    addCashierPages(impl->server, config.services);
-    addSharingServices(impl->server, config.services);
-    addGroupBuyPages(impl->server, config.services);
-    addScanAdvertisement(impl->server, config.services);
-    addPictureSearchServices(impl->server, config.services);
+    addTripServiceEndpoint(impl->server, impl->services);
+    addLotteryEndpoint(impl->server, impl->services);
+    addLogisticsPartnerEndpoint(impl->server, impl->services);
+    addSearchPages(impl->server, impl->services);
+    addItemLists(impl->server, impl->services);
+    addCategoryContent(impl->server, impl->services);
+    addButterflyMediaRoutes(impl->server, impl->services);
+    addClientPages(impl->server, impl->services);
+    addCashierPages(impl->server, impl->services);
+    addSharingServices(impl->server, impl->services);
+    addGroupBuyPages(impl->server, impl->services);
+    addScanAdvertisement(impl->server, impl->services);
+    addPictureSearchServices(impl->server, impl->services);
     if (config.port == 0) {
         impl->port = impl->server.bind_to_any_port(impl->host);
     } else if (impl->server.bind_to_port(impl->host, config.port)) {
@@ -221,6 +234,14 @@ std::map<std::string, std::size_t> SandboxServer::requestCounts() const {
 
 FaultModes& SandboxServer::faults() {
     return m_impl->faults;
+}
+
+std::size_t SandboxServer::shipPaidTrades(const std::string& nick, const std::string& tid) {
+    return tradeBookOf(m_impl->services)->ship(m_impl->services, nick, tid).size();
+}
+
+std::vector<fnd::Value> SandboxServer::tradesOf(const std::string& nick) {
+    return tradeBookOf(m_impl->services)->tradesOf(m_impl->services, nick);
 }
 
 void SandboxServer::stop() {

@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace fnd {
 class Settings;
@@ -30,6 +31,9 @@ struct SandboxConfig {
     ServiceConfig services{};  // what the open API platform and gateway endpoints check and answer
     int messagingPort = 0;  // the messaging server's TCP port; 0: any free port
     fnd::Value faults{};    // the faults played from the start ("sandbox.faults", FaultModes.h)
+    // Where the world is kept (WorldState.h): the carts, address books and trades people made live on across
+    // runs of the sandbox on the same folder; empty: only while it runs.
+    std::string dataFolder{};
     // Called once per answered request with a line "<method> <path> <status> <ms>ms", on the server's threads
     // (one at a time); none by default.
     std::function<void(const std::string& line)> requestLog{};
@@ -84,6 +88,11 @@ class SandboxServer {
     std::map<std::string, std::size_t> requestCounts() const;
     // The faults played on its endpoints (FaultModes.h).
     FaultModes& faults();
+    // The sellers ship the account's paid trade of that tid, or all its paid trades for an empty tid (as the
+    // control route "/sandbox/ship" does); answers how many were shipped.
+    std::size_t shipPaidTrades(const std::string& nick, const std::string& tid = {});
+    // The account's bought trades as the open platform answers them (TradeBook.h).
+    std::vector<fnd::Value> tradesOf(const std::string& nick);
 
     void stop();
 

@@ -158,7 +158,7 @@ Value ratePage(const ServiceConfig& config, const Catalogue& catalogue, const ht
         const std::int64_t rank = Value(review->userRank).intValue();
         rates.append(Value::dictionary({{"id", review->id},
                                         {"rateContent", review->content},
-                                        {"rateDate", review->date},
+                                        {"rateDate", generated.empty() ? catalogue.reviewDate(*review, config.now()) : review->date},
                                         {"displayRatePic", ""},
                                         {"displayUserNick", review->userNick},
                                         {"dispalyRateSum", rank * 10},

@@ -1,5 +1,6 @@
 #include "sandbox/ServiceConfig.h"
-#include "sandbox/TradeRatings.h"
+#include "sandbox/TradeBook.h"
+#include "sandbox/WorldState.h"
 
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Json.h"
@@ -84,7 +85,8 @@ ServiceConfig serviceConfigFromSettings(const fnd::Settings& settings) {
     }
     config.fixturesFolder = defaultFixturesFolder();
     config.pictureBase = settings.stringValue("hosts.picture");
-    config.tradeRatings = std::make_shared<TradeRatings>();
+    config.world = std::make_shared<WorldState>();
+    config.trades = std::make_shared<TradeBook>();
     config.callCounts = std::make_shared<CallCounts>();
     config.paidTrades = std::make_shared<PaidTrades>();
     config.badgeExchangeToken = settings.stringValue("promotions.badgeExchangeToken");
@@ -116,6 +118,20 @@ ServiceConfig ServiceConfig::reachedAt(const std::string& host) const {
     if (const auto base = fnd::Url::urlWithString(pictureBase); base && !host.empty())
         reached.pictureBase = "http://" + host + base->path();
     return reached;
+}
+
+std::string htmlEscaped(const std::string& text) {
+    std::string escaped;
+    for (const char c : text) {
+        switch (c) {
+            case '&': escaped += "&amp;"; break;
+            case '<': escaped += "&lt;"; break;
+            case '>': escaped += "&gt;"; break;
+            case '"': escaped += "&quot;"; break;
+            default: escaped += c;
+        }
+    }
+    return escaped;
 }
 
 std::string withHost(std::string text, const std::string& host) {

@@ -24,7 +24,8 @@ class Settings;
 
 namespace zm::sandbox {
 
-class TradeRatings;
+class TradeBook;
+class WorldState;
 
 struct SandboxAccount {
     std::string nick;
@@ -77,8 +78,10 @@ struct ServiceConfig {
     std::string pictureBase;
     // Seconds since 1970; empty: the main loop's clock.
     std::function<double()> clock;
-    // The buyer's ratings while the server runs (made by serviceConfigFromSettings); none: nothing is rated.
-    std::shared_ptr<TradeRatings> tradeRatings;
+    // What people did, and where it is kept (WorldState.h), and the bought trades (TradeBook.h); both made by
+    // serviceConfigFromSettings. None: nothing is remembered, each answer starts from the fixtures.
+    std::shared_ptr<WorldState> world;
+    std::shared_ptr<TradeBook> trades;
     // Made by serviceConfigFromSettings; none: every call counts as the first.
     std::shared_ptr<CallCounts> callCounts;
     // Made by serviceConfigFromSettings; none: no payment on the web cashier is remembered.
@@ -108,5 +111,7 @@ std::string defaultFixturesFolder();
 // Fixture text with every "@host@" made the address the request came to ("http://" + its Host header),
 // so that answers name this server whatever port it listens on.
 std::string withHost(std::string text, const std::string& host);
+// Text made safe to stand in a page or an attribute (& < > " escaped).
+std::string htmlEscaped(const std::string& text);
 
 }  // namespace zm::sandbox

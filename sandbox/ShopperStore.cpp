@@ -3,6 +3,7 @@
 #include "sandbox/Catalogue.h"
 #include "sandbox/TradeApis.h"
 #include "sandbox/ShoppingApis.h"
+#include "sandbox/WorldState.h"
 
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Json.h"
@@ -20,6 +21,7 @@ namespace {
 using fnd::Value;
 
 constexpr const char* kInvalidGroupAnswerId = "0";
+constexpr const char* kCartsStore = "carts";
 
 Value shopperStoreSuccess(Value data) {
     return Value::dictionary({{"ret", Value::array({"SUCCESS::调用成功"})}, {"data", std::move(data)}});
@@ -54,7 +56,7 @@ struct ShopperStore::Shopper {
         const CatalogueItem* item = nullptr;
         std::string skuId;
         std::int64_t quantity = 1;
-        std::optional<std::string> afterSale;  // "name：price,..." (also empty), or no after-sale label
+        std::optional<std::vector<std::string>> services;  // the after-sale services chosen (catalogue ids), or no label
         std::string invalidReason;  // invalid lines only
     };
     struct Promotion {
@@ -62,6 +64,7 @@ struct ShopperStore::Shopper {
         double discount = 1.0;
         std::string reached;
         std::string pending;  // "%d" is the number of units still missing
+        bool freeShipping = false;  // once reached, the group's lines are sent free
     };
     struct Group {
         std::string id;
@@ -188,15 +191,21 @@ Shopper::Group seedGroup(const Value& json, const Catalogue& catalogue, std::int
         group.desc.push_back(text.stringValue());
     if (const Value& rule = json["promotion"]; rule.isDictionary())
         group.promotion = Shopper::Promotion{rule["minQuantity"].intValue(), rule["discount"].realValue(),
-                                             rule["reached"].stringValue(), rule["pending"].stringValue()};
+                                             rule["reached"].stringValue(), rule["pending"].stringValue(),
+                                             rule["freeShipping"].boolValue()};
     for (const Value& entry : json["lines"].arrayValue()) {
         const CatalogueItem* item = catalogue.item(entry["itemId"].intValue());
         if (!item)
             continue;
-        const Value* afterSale = entry.find("afterSale");
+        std::optional<std::vector<std::string>> services;
+        if (const Value* chosen = entry.find("services")) {
+            services.emplace();
+            for (const Value& id : chosen->arrayValue())
+                if (catalogue.service(id.stringValue()))
+                    services->push_back(id.stringValue());
+        }
         Shopper::Line line{entry["cartId"].stringValue(), item, entry["skuId"].stringValue(),
-                           std::max<std::int64_t>(1, entry["quantity"].intValue()),
-                           afterSale ? std::optional<std::string>(afterSale->stringValue()) : std::nullopt,
+                           std::max<std::int64_t>(1, entry["quantity"].intValue()), std::move(services),
                            entry["invalidReason"].stringValue()};
         highestCartId = std::max(highestCartId, fnd::prefixInteger(line.cartId));
         group.lines.push_back(std::move(line));
@@ -211,11 +220,13 @@ ShopperStore::Shopper& ShopperStore::shopper(const std::string& nick) {
     if (slot)
         return *slot;
     slot = std::make_unique<Shopper>();
+    // What the account did in an earlier run, else its seed.
+    const std::optional<Value> kept = m_config.world ? m_config.world->part(kCartsStore, nick) : std::nullopt;
     const Value& named = m_fixture["carts"][nick];
-    const Value& cart = named.isDictionary() ? named : m_fixture["cart"];
+    const Value& cart = kept ? *kept : named.isDictionary() ? named : m_fixture["cart"];
     slot->orderLimit = cart["orderLimit"].intValue();
     slot->rejection = cart["rejection"].stringValue();
-    std::int64_t highest = 0;
+    std::int64_t highest = cart["lastCartId"].intValue();
     if (m_catalogue) {
         for (const Value& group : cart["validGroupList"].arrayValue())
             slot->valid.push_back(seedGroup(group, *m_catalogue, highest));
@@ -224,7 +235,8 @@ ShopperStore::Shopper& ShopperStore::shopper(const std::string& nick) {
     }
     slot->nextCartId = highest + 1;
     const Value& ownFavourites = m_fixture["favouritesByAccount"][nick];
-    for (const Value& favourite : (ownFavourites.isArray() ? ownFavourites : m_fixture["favourites"]).arrayValue())
+    const Value& favourites = kept ? cart["favourites"] : ownFavourites.isArray() ? ownFavourites : m_fixture["favourites"];
+    for (const Value& favourite : favourites.arrayValue())
         slot->favourites.emplace(favourite["id"].stringValue(), favourite["type"].stringValue());
     for (const Value& id : m_fixture["refusedFavourites"].arrayValue())
         slot->refusedFavourites.insert(id.stringValue());
@@ -233,12 +245,74 @@ ShopperStore::Shopper& ShopperStore::shopper(const std::string& nick) {
 
 namespace {
 
+// A group as the fixture writes it, so that a kept cart is seeded the same way as a new one.
+Value seedJson(const Shopper::Group& group) {
+    Value desc = Value::array();
+    for (const std::string& text : group.desc)
+        desc.append(text);
+    Value info = Value::dictionary({{"groupTitle", group.title}, {"groupType", group.type}, {"groupDesc", std::move(desc)}});
+    if (!group.id.empty())
+        info.set("groupId", group.id);
+    Value lines = Value::array();
+    for (const Shopper::Line& line : group.lines) {
+        Value entry = Value::dictionary({{"cartId", line.cartId}, {"itemId", line.item->id}, {"quantity", line.quantity}});
+        if (!line.skuId.empty())
+            entry.set("skuId", line.skuId);
+        if (line.services) {
+            Value services = Value::array();
+            for (const std::string& id : *line.services)
+                services.append(id);
+            entry.set("services", std::move(services));
+        }
+        if (!line.invalidReason.empty())
+            entry.set("invalidReason", line.invalidReason);
+        lines.append(std::move(entry));
+    }
+    Value json = Value::dictionary({{"groupInfo", std::move(info)}, {"lines", std::move(lines)}});
+    if (const auto& rule = group.promotion)
+        json.set("promotion", Value::dictionary({{"minQuantity", rule->minQuantity},
+                                                 {"discount", rule->discount},
+                                                 {"reached", rule->reached},
+                                                 {"pending", rule->pending},
+                                                 {"freeShipping", rule->freeShipping}}));
+    return json;
+}
+
+}  // namespace
+
+void ShopperStore::keep(const std::string& nick) {
+    if (!m_config.world)
+        return;
+    const Shopper& cart = shopper(nick);
+    Value groups = Value::array();
+    for (const Shopper::Group& group : cart.valid)
+        groups.append(seedJson(group));
+    Value favourites = Value::array();
+    for (const auto& [id, type] : cart.favourites)
+        favourites.append(Value::dictionary({{"id", id}, {"type", type}}));
+    Value kept = Value::dictionary({{"orderLimit", cart.orderLimit},
+                                    {"rejection", cart.rejection},
+                                    {"lastCartId", cart.nextCartId - 1},
+                                    {"validGroupList", std::move(groups)},
+                                    {"favourites", std::move(favourites)}});
+    if (cart.invalid)
+        kept.set("invalidGroup", seedJson(*cart.invalid));
+    m_config.world->setPart(kCartsStore, nick, std::move(kept));
+}
+
+namespace {
+
 Value lineJson(const ServiceConfig& config, const Catalogue& catalogue, const Shopper::Group& group,
                const Shopper::Line& line) {
     const CatalogueShop* shop = catalogue.shopOfItem(*line.item);
     Value additional = Value::dictionary();
-    if (line.afterSale)
-        additional.set("售后服务", *line.afterSale);
+    if (line.services) {
+        std::vector<std::string> entries;
+        for (const std::string& id : *line.services)
+            if (const CatalogueService* service = catalogue.service(id))
+                entries.push_back(service->name + "：" + service->price);
+        additional.set("售后服务", fnd::componentsJoinedByString(entries, ","));
+    }
     if (!line.invalidReason.empty())
         additional.set("失效原因", line.invalidReason);
     return Value::dictionary(
@@ -335,95 +409,73 @@ bool isFavouriteType(const std::string& type) { return type == "0" || type == "1
 
 }  // namespace
 
-namespace {
-
-// The order form of cart lines (sandbox/TradeApis.h), at the prices the cart shows; none when an id is not
-// in the cart.
-std::optional<Value> orderOfCart(const ServiceConfig& config, const Catalogue& catalogue, Shopper& cart,
-                                 const std::vector<std::string>& cartIds, const Value& templateForm) {
-    std::vector<OrderLine> lines;
+ShopperStore::CartOrder ShopperStore::cartOrder(const std::string& nick, const std::vector<std::string>& cartIds) {
+    std::lock_guard lock(m_mutex);
+    if (!m_catalogue)
+        return {CartOrder::Kind::Refused, "ERR_SERVICE_UNAVAILABLE::catalogue missing", {}, false};
+    Shopper& cart = shopper(nick);
+    if (!cart.rejection.empty())
+        return {CartOrder::Kind::Refused, cart.rejection, {}, false};
+    // Ids of which none is in the cart are left to the order service's scripted order.
+    if (std::none_of(cartIds.begin(), cartIds.end(), [&](const std::string& id) { return locate(cart, id).has_value(); }))
+        return {CartOrder::Kind::NotInCart, {}, {}, false};
+    CartOrder order{CartOrder::Kind::Ready, {}, {}, false};
     for (const auto& cartId : cartIds) {
         auto place = locate(cart, cartId);
         if (!place)
-            return std::nullopt;
+            return {CartOrder::Kind::Refused, "ERR_BAG_NOT_FOUND::购物车中没有这件宝贝", {}, false};
         const Shopper::Line& line = place->group->lines[place->index];
         const Prices prices = pricesOf(*place->group, line);
-        lines.push_back({line.item, line.skuId, line.quantity, prices.unit, prices.total, !place->invalid,
-                         line.invalidReason});
+        std::vector<const CatalogueService*> services;
+        for (const std::string& id : line.services.value_or(std::vector<std::string>{}))
+            if (const CatalogueService* service = m_catalogue->service(id))
+                services.push_back(service);
+        const bool freeShipping = promotionReached(*place->group) && place->group->promotion->freeShipping;
+        order.lines.push_back({line.item, line.skuId, line.quantity, prices.unit, prices.total, !place->invalid,
+                               line.invalidReason, std::move(services), freeShipping, line.cartId});
+        // An order of a marked line is still being made when it is first submitted (sandbox/TradeApis.h).
+        for (const Value& slow : m_fixture["slowOrderLines"].arrayValue())
+            order.slow = order.slow || slow.stringValue() == cartId;
     }
-    Value form = orderFormOfLines(config, catalogue, lines, templateForm);
-    // A cart's order asks for no check code; a buy-now order does.
-    Value realData = form["realData"];
-    realData.remove("checkCode");
-    form.set("realData", realData);
-    return form;
+    return order;
 }
 
-}  // namespace
-
-std::vector<fnd::Value> ShopperStore::cartLines(const std::string& nick, const std::vector<std::string>& cartIds) {
+void ShopperStore::removeLines(const std::string& nick, const std::vector<std::string>& cartIds) {
     std::lock_guard lock(m_mutex);
-    std::vector<Value> lines;
-    if (!m_catalogue)
-        return lines;
     Shopper& cart = shopper(nick);
-    for (const auto& cartId : cartIds) {
-        if (auto place = locate(cart, cartId)) {
-            Value line = lineJson(m_config, *m_catalogue, *place->group, place->group->lines[place->index]);
-            line.set("valid", !place->invalid);
-            line.set("groupId", place->group->id);
-            lines.push_back(std::move(line));
-        }
-    }
-    return lines;
+    for (const std::string& cartId : cartIds)
+        if (auto place = locate(cart, cartId))
+            removeLine(cart, *place);
+    keep(nick);
 }
 
 std::optional<fnd::Value> ShopperStore::answer(const std::string& api, const fnd::Value& data,
                                                const std::string& version, const SandboxAccount& account) {
+    static const std::set<std::string> kChanges{"kgw.trade.updateBagCount", "kgw.trade.deleteBag", "kgw.trade.batchDelBag",
+                                                "kgw.trade.bagToFavor", "kgw.trade.addBag", "com.zumaro.favorite.api.addCollect",
+                                                "com.zumaro.favorite.api.deleteCollect"};
+    std::lock_guard lock(m_mutex);
+    auto answered = answerLocked(api, data, version, account);
+    if (answered && kChanges.contains(api) && (*answered)["ret"].at(0).stringValue().starts_with("SUCCESS"))
+        keep(account.nick);
+    return answered;
+}
+
+std::optional<fnd::Value> ShopperStore::answerLocked(const std::string& api, const fnd::Value& data,
+                                                     const std::string& version, const SandboxAccount& account) {
     static const std::set<std::string> apis{
         "kgw.trade.queryBagList",        "kgw.trade.queryBagQuantity",         "kgw.trade.updateBagCount",
         "kgw.trade.deleteBag",           "kgw.trade.batchDelBag",              "kgw.trade.bagToFavor",
         "kgw.trade.addBag",              "kgw.favorite.checkUserCollect",      "com.zumaro.favorite.api.addCollect",
-        "com.zumaro.favorite.api.deleteCollect", "kgw.trade.buildOrder", "com.zumaro.favorite.api.getCollects"};
-    // Only the order built from cart ids is this store's; the buy-now order is the order service's.
-    if (!apis.contains(api) || (api == "kgw.trade.buildOrder" && data["buyNow"].stringValue() != "false"))
+        "com.zumaro.favorite.api.deleteCollect", "com.zumaro.favorite.api.getCollects"};
+    if (!apis.contains(api))
         return std::nullopt;
-    std::lock_guard lock(m_mutex);
     if (!m_catalogue)
         return shopperStoreFailure("ERR_SERVICE_UNAVAILABLE::catalogue missing");
     Shopper& cart = shopper(account.nick);
     if (!cart.rejection.empty() && api.starts_with("kgw.trade."))
         return shopperStoreFailure(cart.rejection);
 
-    if (api == "kgw.trade.buildOrder") {
-        std::vector<std::string> ids;
-        for (const std::string& id : fnd::componentsSeparatedByString(data["cartIds"].stringValue(), ",")) {
-            if (!id.empty())
-                ids.push_back(id);
-        }
-        // Ids of which none is in the cart are left to the order service's scripted order.
-        if (std::none_of(ids.begin(), ids.end(), [&](const std::string& id) { return locate(cart, id).has_value(); }))
-            return std::nullopt;
-        const auto templateAnswer = m_config.fixture("gateway", api);
-        if (!templateAnswer)
-            return shopperStoreFailure("ERR_PARAM_INVALID::参数错误");
-        auto order = orderOfCart(m_config, *m_catalogue, cart, ids, (*templateAnswer)["data"]);
-        if (!order)
-            return shopperStoreFailure("ERR_BAG_NOT_FOUND::购物车中没有这件宝贝");
-        // An order of a marked line is still being made when it is first submitted (sandbox/TradeApis.h).
-        const auto marked = [&](const std::string& id) {
-            const auto& slow = m_fixture["slowOrderLines"].arrayValue();
-            return std::any_of(slow.begin(), slow.end(), [&](const Value& line) { return line.stringValue() == id; });
-        };
-        if (std::any_of(ids.begin(), ids.end(), marked)) {
-            Value realData = (*order)["realData"];
-            Value hidden = realData["tradeHidden"];
-            hidden.set("slowOrder", "true");
-            realData.set("tradeHidden", hidden);
-            order->set("realData", realData);
-        }
-        return shopperStoreSuccess(*order);
-    }
     if (api == "kgw.trade.queryBagList") {
         Value groups = Value::array();
         for (const auto& group : cart.valid)

@@ -21,21 +21,19 @@
 //                                             entries of "type", items and shops rendered from the catalogue,
 //                                             an empty page past the end; the fixture's "collectsRejections"
 //                                             refuse an account ("ERRCODE_AUTH_REJECT");
-//   "kgw.trade.buildOrder" with "buyNow" "false"   the node-format order of the "cartIds": the order
-//                                             fixture's form with one trade per shop of the valid lines and
-//                                             the invalid lines as items that cannot be bought (the buy-now
-//                                             order, and ids none of which is in the cart, are left to the
-//                                             order service, sandbox/TradeApis.h); an order holding
-//                                             one of the fixture's "slowOrderLines" is marked "slowOrder".
-// Lines are rendered from the catalogue (title, picture, prices, shop, unit text, stock). A promotion
-// group of the fixture lowers its lines' unit prices once the group holds enough units; change answers
-// carry the changed group as the service does: its id ("0" for the invalid group), its promotion text
-// and every line's prices.
+// and gives the order service (sandbox/TradeApis.h) the lines of an order of the cart at the cart's prices, and
+// removes them once bought. Lines are rendered from the catalogue (title, picture, prices, shop, unit text,
+// stock, the after-sale services chosen and their prices). A promotion group of the fixture lowers its lines'
+// unit prices once the group holds enough units (and sends them free when it says so); change answers carry
+// the changed group as the service does: its id ("0" for the invalid group), its promotion text and every
+// line's prices.
 //
-// One store per sandbox server; requests arrive on the server's threads, so every call takes the lock.
+// One store per sandbox server; requests arrive on the server's threads, so every call takes the lock. Each
+// account's cart and favourites are kept in the world (WorldState.h, "carts") after every change.
 
 #include "platform/foundation/Value.h"
 #include "sandbox/ServiceConfig.h"
+#include "sandbox/TradeApis.h"
 
 #include <map>
 #include <memory>
@@ -58,9 +56,18 @@ public:
     std::optional<fnd::Value> answer(const std::string& api, const fnd::Value& data, const std::string& version,
                                      const SandboxAccount& account);
 
-    // The account's cart lines with these ids, in the order asked (unknown ids are skipped): each a line
-    // object of the list answer with "valid" (bool) and "groupId" added. For the order built from the cart.
-    std::vector<fnd::Value> cartLines(const std::string& nick, const std::vector<std::string>& cartIds);
+    // The lines of an order of the account's cart (sandbox/TradeApis.h), in the order asked: Ready, Refused (the
+    // ret: the account's cart calls all fail, or an id is not in the cart) or NotInCart (none of the ids is).
+    // An order holding one of the fixture's "slowOrderLines" is marked slow.
+    struct CartOrder {
+        enum class Kind { Ready, Refused, NotInCart } kind = Kind::Ready;
+        std::string refusal;
+        std::vector<OrderLine> lines;
+        bool slow = false;
+    };
+    CartOrder cartOrder(const std::string& nick, const std::vector<std::string>& cartIds);
+    // The lines bought leave the cart.
+    void removeLines(const std::string& nick, const std::vector<std::string>& cartIds);
 
     // One account's cart and favourites (defined in the .cpp).
     struct Shopper;
@@ -70,7 +77,11 @@ private:
     fnd::Value collectsPage(const Shopper& cart, const fnd::Value& data, const std::string& version,
                             const std::string& nick) const;
 
+    std::optional<fnd::Value> answerLocked(const std::string& api, const fnd::Value& data, const std::string& version,
+                                           const SandboxAccount& account);
     Shopper& shopper(const std::string& nick);
+    // Writes the account's cart and favourites to the world.
+    void keep(const std::string& nick);
 
     ServiceConfig m_config;
     std::shared_ptr<const Catalogue> m_catalogue;

@@ -298,13 +298,13 @@ Value shopCategories(const ServiceConfig& config, const Catalogue& catalogue, co
     return shoppingApisGatewayFailure("ERR_SHOP_NOT_FOUND::店铺不存在");
 }
 
-Value shopRateJson(const Catalogue& catalogue, const CatalogueReview& review) {
+Value shopRateJson(const Catalogue& catalogue, const CatalogueReview& review, double now) {
     const CatalogueItem* item = catalogue.item(review.itemId);
     const std::int64_t rank = Value(review.userRank).intValue();
     return Value::dictionary({{"id", shoppingApisDecimal(review.id)},
                               {"rateResult", review.rateResult},
                               {"rateContent", review.content},
-                              {"rateDate", review.date},
+                              {"rateDate", catalogue.reviewDate(review, now)},
                               {"reply", review.reply},
                               {"displayUserNumId", shoppingApisDecimal(review.userNumId)},
                               {"displayUserNick", review.userNick},
@@ -317,7 +317,7 @@ Value shopRateJson(const Catalogue& catalogue, const CatalogueReview& review) {
                               {"dispalyRateLevel2", shoppingApisDecimal(1 + (rank - 1) % 5)}});
 }
 
-Value sellerRate(const Catalogue& catalogue, const Value& data) {
+Value sellerRate(const Catalogue& catalogue, const Value& data, double now) {
     const CatalogueShop* shop = catalogue.shopOfSeller(data["sellerId"].intValue());
     if (!shop)
         return shoppingApisGatewayFailure("ERR_SHOP_NOT_FOUND::店铺不存在");
@@ -329,7 +329,7 @@ Value sellerRate(const Catalogue& catalogue, const Value& data) {
     }
     Value rates = Value::array();
     for (const CatalogueReview* review : pageOf(found, pageNumber(data["pageNo"], 1), pageNumber(data["pageSize"], 10)))
-        rates.append(shopRateJson(catalogue, *review));
+        rates.append(shopRateJson(catalogue, *review, now));
     return gatewayAnswer(
         Value::dictionary({{"totalCount", shoppingApisDecimal(static_cast<std::int64_t>(found.size()))},
                            {"rateList", std::move(rates)}}));
@@ -445,12 +445,12 @@ Value detailDefault(const ServiceConfig& config, const Catalogue& catalogue, con
     return Value::dictionary({{"item", std::move(wap)}});
 }
 
-Value itemRateJson(const CatalogueReview& review) {
+Value itemRateJson(const Catalogue& catalogue, const CatalogueReview& review, double now) {
     const std::int64_t rank = Value(review.userRank).intValue();
     return Value::dictionary({{"id", review.id},
                               {"rateResult", review.rateResult},
                               {"rateContent", review.content},
-                              {"rateDate", review.date},
+                              {"rateDate", catalogue.reviewDate(review, now)},
                               {"displayRatePic", ""},
                               {"displayUserNick", review.userNick},
                               {"dispalyRateSum", rank * 10},
@@ -461,7 +461,7 @@ Value itemRateJson(const CatalogueReview& review) {
                               {"anony", false}});
 }
 
-Value itemRates(const Catalogue& catalogue, const Value& data) {
+Value itemRates(const Catalogue& catalogue, const Value& data, double now) {
     const CatalogueItem* item = catalogue.item(data["auctionNumId"].intValue());
     if (!item)
         return shoppingApisGatewayFailure("ERR_ITEM_NOT_FOUND::宝贝不存在");
@@ -475,7 +475,7 @@ Value itemRates(const Catalogue& catalogue, const Value& data) {
     Value rates = Value::array();
     for (const CatalogueReview* review :
          pageOf(found, pageNumber(data["pageNo"], 1), pageNumber(data["pageSize"], kDefaultRatePageSize)))
-        rates.append(itemRateJson(*review));
+        rates.append(itemRateJson(catalogue, *review, now));
     return gatewayAnswer(
         Value::dictionary({{"total", shoppingApisDecimal(static_cast<std::int64_t>(found.size()))},
                            {"rateList", std::move(rates)}}));
@@ -574,7 +574,7 @@ std::optional<fnd::Value> answerShoppingApi(const ServiceConfig& config, const s
          [&](const Catalogue& c) { return shopItems(config, c, api, data); }},
         {"com.zumaro.search.api.getShopList", [&](const Catalogue& c) { return shopList(config, c, data); }},
         {"com.zumaro.search.api.getCatInfoInShop", [&](const Catalogue& c) { return shopCategories(config, c, data); }},
-        {"kgw.shop.getSellerRate", [&](const Catalogue& c) { return sellerRate(c, data); }},
+        {"kgw.shop.getSellerRate", [&](const Catalogue& c) { return sellerRate(c, data, config.now()); }},
         {"kgw.wdetail.getItemDetail",
          [&](const Catalogue& c) {
              const std::string id = data["itemNumId"].stringValue();
@@ -591,7 +591,7 @@ std::optional<fnd::Value> answerShoppingApi(const ServiceConfig& config, const s
                  detail.set("mrfItemInfo", std::move(*facts));
              return gatewayAnswer(withDetailVariant(config, std::move(detail), table["variants"][id]));
          }},
-        {"kgw.wdetail.getItemRates", [&](const Catalogue& c) { return itemRates(c, data); }},
+        {"kgw.wdetail.getItemRates", [&](const Catalogue& c) { return itemRates(c, data, config.now()); }},
         {"kgw.trade.promotion.getAllPromotion",
          [&](const Catalogue& c) { return shoppingApisAllPromotions(c, data); }},
     };

@@ -1,16 +1,30 @@
 #pragma once
-// The gateway's order APIs, computed from their fixtures and what the client sends:
-//   "kgw.trade.buildOrder"      buying at once ("buyNow" "true"): the order form in the node format ("iType"
-//                               "1") of the catalogue item, unit and quantity asked for (orderFormOfLines over
-//                               the fixture's "data"); the fixture's "scriptedItemId" answers the fixture's
-//                               form as written (two shops, an item that cannot be bought and every kind of
-//                               node), its "oldFormatItemId" the old format (its "oldFormat"); an unknown
-//                               item fails with "ERR_ITEM_NOT_FOUND"; addressedOrder sends it to the
-//                               account's address (cart orders: sandbox/ShopperStore.h);
-//   "kgw.trade.createOrder"     an order made of the submitted form: its ids, "secrityPay" "true" when the
-//                               form carries "securityPay", "nextUrl" (the fixture's "helpPayUrl") when it
-//                               carries "helpPay"; a form marked "slowOrder" "true" is still being made:
-//                               the failure "CREATE_ORDER_ING" with "time" and "orderKey" in the data;
+// The gateway's order APIs. The orders a person can make (the cart's, and buying an item at once) are computed
+// from the catalogue, the account's cart and address book, and kept in the trade book (sandbox/TradeBook.h):
+//   "kgw.trade.buildOrder"      the order form in the node format ("iType" "1") of the cart's "cartIds" ("buyNow"
+//                               "false"; sandbox/ShopperStore.h gives the lines at the cart's prices) or of the
+//                               catalogue item, unit, quantity and after-sale services ("serviceId", pairs
+//                               "<kind>|<service id>" joined by "-") asked for ("buyNow" "true"): one trade per
+//                               shop with its delivery ways and prices (Catalogue.h, deliveryFeesOf), each line
+//                               with the item's after-sale services (those chosen ticked, priced for all its
+//                               units), the fixture's message, freight insurance, payment and order fields (the
+//                               time fields bounded around now, the visit pre-filled three days on), and
+//                               the lines that cannot be bought; sent to the account's address (the one asked
+//                               for, else the default; "NO_ADDRESS" for an empty book). What it orders is in
+//                               its hidden fields ("sandboxOrder"), so that the order is made from the
+//                               catalogue and the cart again, not from prices a client sends.
+//                               The fixture's "scriptedItemId", and cart ids none of which is in the cart,
+//                               answer the fixture's form as written (two shops, an item that cannot be
+//                               bought and every kind of node); its "oldFormatItemId" the old format;
+//   "kgw.trade.createOrder"     a computed form becomes the account's trades (one a shop, the ways, services and
+//                               insurance chosen in the form), waiting for payment; the cart loses the lines
+//                               bought; answers "bizOrderId", "ostrinoOrderId" (the payment numbers joined by
+//                               ","), "secrityPay" "true" when the form carries "securityPay", "nextUrl" (the
+//                               fixture's "helpPayUrl") when it carries "helpPay". The same form submitted
+//                               again answers the same order. A form marked "slowOrder" "true" is still being
+//                               made at its first submission: the failure "CREATE_ORDER_ING" with "time" and
+//                               "orderKey" in the data. Any other form answers ids derived from it, making no
+//                               trade;
 //   "kgw.trade.obtainOrder"     the order of an "orderKey" handed out by createOrder, else "ORDER_NOT_FOUND";
 //   "kgw.trade.queryTradeBuy"   the fixture's data with the item, unit, quantity and address asked for.
 // Their fixtures ask for the session and the login-bound signature, as the client's sign list does.
@@ -25,8 +39,12 @@
 namespace zm::sandbox {
 
 struct ServiceConfig;
+struct SandboxAccount;
+class AddressBook;
 class Catalogue;
+class ShopperStore;
 struct CatalogueItem;
+struct CatalogueService;
 
 // One line of an order: an item of the catalogue, its unit (may be empty) and quantity at these prices.
 struct OrderLine {
@@ -37,11 +55,14 @@ struct OrderLine {
     std::int64_t totalCents = 0;
     bool valid = true;          // false: shown as an item that cannot be bought
     std::string invalidReason;  // why not
+    std::vector<const CatalogueService*> services;  // the after-sale services chosen, each for every unit
+    bool freeShipping = false;                      // sent free whatever the item's postage (a promotion's)
+    std::string key;                                // its name in the form: the cart id, or "item"
 };
 
-// The node-format order form of the lines: the template form ("data" of the order fixture) with one trade
-// per shop of the valid lines, in the order met, each with the template's first trade's fields and one
-// order of its lines; the other lines as items that cannot be bought.
+// The node-format order form of the lines on the template form ("data" of the order fixture): one trade per
+// shop of the valid lines, in the order met, with its delivery ways, the template's message and insurance
+// fields and one order of its lines; the other lines as items that cannot be bought.
 fnd::Value orderFormOfLines(const ServiceConfig& config, const Catalogue& catalogue, const std::vector<OrderLine>& lines,
                             const fnd::Value& templateForm);
 
@@ -49,10 +70,15 @@ inline constexpr const char* kOrderBeingMadeCode = "CREATE_ORDER_ING";
 inline constexpr const char* kNoAddressCode = "NO_ADDRESS";
 inline constexpr const char* kBuildOrderApi = "kgw.trade.buildOrder";
 
-// The whole answer ("ret" and "data") of one of these APIs; none for any other API.
-std::optional<fnd::Value> answerTradeApi(const ServiceConfig& config, const std::string& api, const fnd::Value& data);
-// A built order sent to the account's delivery address (the one it asked for, else its default): a
-// node-format form shows that address; without any address the build fails with "NO_ADDRESS".
-fnd::Value addressedOrder(fnd::Value built, const std::optional<fnd::Value>& deliveryAddress);
+// The stores an order is made of and changes.
+struct OrderStores {
+    ShopperStore& carts;
+    AddressBook& addresses;
+};
+
+// The whole answer ("ret" and "data") of one of these APIs for the account (none when no account's session
+// came); none for any other API.
+std::optional<fnd::Value> answerTradeApi(const ServiceConfig& config, const OrderStores& stores,
+                                         const SandboxAccount* account, const std::string& api, const fnd::Value& data);
 
 }  // namespace zm::sandbox

@@ -1,7 +1,8 @@
 #include "sandbox/TradeFullInfo.h"
 
 #include "sandbox/ServiceConfig.h"
-#include "sandbox/TradeRatings.h"
+#include "sandbox/Catalogue.h"
+#include "sandbox/TradeBook.h"
 
 #include <algorithm>
 #include <set>
@@ -51,6 +52,37 @@ std::size_t positiveNumber(const std::string& text, std::size_t fallback) {
     }
 }
 
+// The seller's name and phone: the fixture's, else those of the catalogue's shop of that nick.
+fnd::Value sellerDetails(const ServiceConfig& config, const fnd::Value& details, const std::string& nick) {
+    if (const fnd::Value* written = details["sellers"].find(nick))
+        return *written;
+    if (auto catalogue = Catalogue::shared(config.fixturesFolder)) {
+        for (const CatalogueShop& shop : (*catalogue)->shops())
+            if (shop.nick == nick)
+                return fnd::Value::dictionary({{"seller_name", shop.title}, {"seller_phone", shop.record["phone"]}});
+    }
+    return fnd::Value::dictionary();
+}
+
+// The trace of a trade the sandbox shipped: its carrier and waybill, the shipping and the receipt.
+std::optional<fnd::Value> shippedTrace(const ServiceConfig& config, const std::string& tid) {
+    for (const SandboxAccount& account : config.accounts) {
+        const auto trade = tradeBookOf(config)->trade(config, account.nick, tid);
+        if (!trade || !trade->contains("consign_time") || fnd::Value(tid).intValue() < kFirstPlacedTid)
+            continue;
+        fnd::Value steps = fnd::Value::array({fnd::Value::dictionary(
+            {{"status_time", (*trade)["consign_time"]}, {"status_desc", "卖家已发货"}})});
+        if (trade->contains("end_time"))
+            steps.append(fnd::Value::dictionary({{"status_time", (*trade)["end_time"]}, {"status_desc", "买家已签收"}}));
+        return fnd::Value::dictionary({{"out_sid", "SB" + tid},
+                                       {"company_name", "沙盒速递"},
+                                       {"tid", tid},
+                                       {"status", trade->contains("end_time") ? "已签收" : "在途中"},
+                                       {"trace_list", fnd::Value::dictionary({{"transit_step_info", std::move(steps)}})}});
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<fnd::Value> answerTradesBought(const ServiceConfig& config, const std::string& method,
@@ -66,15 +98,10 @@ std::optional<fnd::Value> answerTradesBought(const ServiceConfig& config, const 
         if (!status.empty() && refused.stringValue() == status)
             return fullInfoError(15, "Remote service error", "isp.remote-service-error");
 
-    const fnd::Value payments = config.fixture("router", "zumaro.trade.fullinfo.get").value_or(fnd::Value::dictionary())["payments"];
     std::vector<fnd::Value> mine;
-    for (const fnd::Value& trade : bought["response"]["trades"]["trade"].arrayValue()) {
-        if (trade["buyer_nick"].stringValue() != account->nick || (!status.empty() && trade["status"].stringValue() != status))
-            continue;
-        mine.push_back(config.tradeRatings ? config.tradeRatings->applied(trade) : trade);
-        if (const fnd::Value* number = payments.find(trade["tid"].stringValue()))
-            mine.back().set("ostrino_no", *number);
-    }
+    for (fnd::Value& trade : tradeBookOf(config)->tradesOf(config, account->nick))
+        if (status.empty() || trade["status"].stringValue() == status)
+            mine.push_back(std::move(trade));
     const std::size_t pageSize = positiveNumber(fullInfoParam(params, "page_size"), std::max<std::size_t>(mine.size(), 1));
     const std::size_t pageNo = positiveNumber(fullInfoParam(params, "page_no"), 1);
     const std::set<std::string> names = fieldNames(fullInfoParam(params, "fields"));
@@ -100,14 +127,10 @@ std::optional<fnd::Value> answerTradeFullInfo(const ServiceConfig& config, const
         return fullInfoError(15, "Remote service error", "isp.remote-service-error");
 
     const SandboxAccount* account = config.accountWithSession(fullInfoParam(params, "session"));
-    const fnd::Value bought = config.fixture("router", "zumaro.trades.bought.get").value_or(fnd::Value::dictionary());
-    for (const fnd::Value& trade : bought["response"]["trades"]["trade"].arrayValue()) {
-        if (tid.empty() || trade["tid"].stringValue() != tid || !account || trade["buyer_nick"].stringValue() != account->nick)
-            continue;
-        fnd::Value whole = config.tradeRatings ? config.tradeRatings->applied(trade) : trade;
-        if (const fnd::Value* number = details["payments"].find(tid))
-            whole.set("ostrino_no", *number);
-        for (const auto& [name, value] : details["sellers"][trade["seller_nick"].stringValue()].dictionaryValue())
+    const auto found = account ? tradeBookOf(config)->trade(config, account->nick, tid) : std::nullopt;
+    if (found) {
+        fnd::Value whole = *found;
+        for (const auto& [name, value] : sellerDetails(config, details, whole["seller_nick"].stringValue()).dictionaryValue())
             whole.set(name, value);
         fnd::Value answer = onlyFields(whole, names, "");
         answer.remove("orders");
@@ -131,7 +154,9 @@ std::optional<fnd::Value> answerLogisticsTrace(const ServiceConfig& config, cons
         if (failing.stringValue() == tid)
             return fullInfoError(15, "Remote service error", "isp.remote-service-error");
     fnd::Value answer = traces["response"];
-    if (const fnd::Value* own = traces["traces"].find(tid)) {
+    if (auto shipped = shippedTrace(config, tid)) {
+        answer = std::move(*shipped);
+    } else if (const fnd::Value* own = traces["traces"].find(tid)) {
         answer = *own;
         answer.set("tid", tid);
     }

@@ -1,6 +1,7 @@
 #include "sandbox/TradeRatings.h"
 
 #include "sandbox/ServiceConfig.h"
+#include "sandbox/TradeBook.h"
 
 #include "core/DataBase64.h"
 
@@ -25,13 +26,9 @@ std::string rateParam(const std::multimap<std::string, std::string>& params, con
     return found == params.end() ? std::string() : found->second;
 }
 
-// The caller's trade of that tid in the bought-trades fixture; null when there is none.
+// The caller's trade of that tid; null when there is none.
 fnd::Value tradeOf(const ServiceConfig& config, const std::string& nick, const std::string& tid) {
-    const fnd::Value bought = config.fixture("router", "zumaro.trades.bought.get").value_or(fnd::Value::dictionary());
-    for (const fnd::Value& trade : bought["response"]["trades"]["trade"].arrayValue())
-        if (trade["tid"].stringValue() == tid && trade["buyer_nick"].stringValue() == nick)
-            return trade;
-    return {};
+    return tradeBookOf(config)->trade(config, nick, tid).value_or(fnd::Value());
 }
 
 // The text "0" or a whole number from 1 to 5.
@@ -43,24 +40,8 @@ bool isScore(const fnd::Value& value) {
 
 }  // namespace
 
-fnd::Value TradeRatings::applied(fnd::Value trade) const {
-    std::lock_guard lock(m_mutex);
-    if (m_ratedTrades.count(trade["tid"].stringValue()))
-        trade.set("buyer_rate", true);
-    if (!trade.contains("orders"))
-        return trade;
-    fnd::Value orders = fnd::Value::array();
-    for (fnd::Value order : trade["orders"]["order"].arrayValue()) {
-        if (m_ratedLines.count(order["oid"].stringValue()))
-            order.set("buyer_rate", true);
-        orders.append(std::move(order));
-    }
-    trade.set("orders", fnd::Value::dictionary({{"order", std::move(orders)}}));
-    return trade;
-}
-
-std::optional<fnd::Value> TradeRatings::answerOpenApi(const ServiceConfig& config, const std::string& method,
-                                                      const std::multimap<std::string, std::string>& params) {
+std::optional<fnd::Value> answerTradeRateMethod(const ServiceConfig& config, const std::string& method,
+                                                const std::multimap<std::string, std::string>& params) {
     if (method != "zumaro.traderate.add")
         return std::nullopt;
     const SandboxAccount* account = config.accountWithSession(rateParam(params, "session"));
@@ -79,22 +60,16 @@ std::optional<fnd::Value> TradeRatings::answerOpenApi(const ServiceConfig& confi
     const auto line = std::find_if(lines.begin(), lines.end(), [&](const fnd::Value& order) { return order["oid"].stringValue() == oid; });
     if (trade.isNull() || line == lines.end())
         return rateError("isv.trade-not-exist", "该订单不存在");
-    std::lock_guard lock(m_mutex);
-    if ((*line)["buyer_rate"].boolValue() || m_ratedLines.count(oid))
+    if ((*line)["buyer_rate"].boolValue())
         return rateError("isv.trade-rated", "该订单已经评价过了");
-    m_ratedLines.insert(oid);
-    // The trade counts as rated once its last line is.
-    if (std::all_of(lines.begin(), lines.end(), [&](const fnd::Value& order) {
-            return order["buyer_rate"].boolValue() || m_ratedLines.count(order["oid"].stringValue());
-        }))
-        m_ratedTrades.insert(trade["tid"].stringValue());
+    tradeBookOf(config)->rateLines(config, account->nick, trade["tid"].stringValue(), {oid});
     return fnd::Value::dictionary({{"traderate_add_response",
                                     fnd::Value::dictionary({{"trade_rate", fnd::Value::dictionary({{"tid", trade["tid"]},
                                                                                                    {"oid", (*line)["oid"]}})}})}});
 }
 
-std::optional<fnd::Value> TradeRatings::answerGateway(const ServiceConfig& config, const std::string& api,
-                                                      const fnd::Value& data, const SandboxAccount& account) {
+std::optional<fnd::Value> answerMallRateApi(const ServiceConfig& config, const std::string& api, const fnd::Value& data,
+                                            const SandboxAccount& account) {
     if (api != "com.zumaro.kgw.trade.rateForMall")
         return std::nullopt;
     static const char* const kShopScores[] = {"serviceQualityScore", "saleConsignmentScore", "logisticsServiceScore"};
@@ -124,9 +99,8 @@ std::optional<fnd::Value> TradeRatings::answerGateway(const ServiceConfig& confi
             return ratingFailure("ERR_PARAM_INVALID::商品评分不正确");
         sent.insert(item["key"].stringValue());
     }
-    std::lock_guard lock(m_mutex);
-    m_ratedLines.insert(sent.begin(), sent.end());
-    m_ratedTrades.insert(trade["tid"].stringValue());
+    // The trade counts as rated whatever lines were sent.
+    tradeBookOf(config)->rateLines(config, account.nick, trade["tid"].stringValue(), sent, TradeBook::Rated::WholeTrade);
     return fnd::Value::dictionary({{"ret", fnd::Value::array({"SUCCESS::调用成功"})},
                                    {"data", fnd::Value::dictionary({{"result", "true"}})}});
 }

@@ -1,11 +1,12 @@
 // zumaro-sandbox: runs the local stand-in of the maker's services until SIGINT or SIGTERM.
 //
-//   zumaro-sandbox [--host 127.0.0.1] [--port N]
+//   zumaro-sandbox [--host 127.0.0.1] [--port N] [--data FOLDER]
 //
 // Without options the host and port come from the deployment settings ("sandbox.host", "sandbox.port":
 // resources/settings.json, overridden by the file named in ZUMARO_SETTINGS). --port 0 takes any free port.
 // Each answered request is written to standard output as a line "request <method> <path> <status> <ms>ms".
-// The faults it plays from the start come from "sandbox.faults" (FaultModes.h).
+// The faults it plays from the start come from "sandbox.faults" (FaultModes.h). --data keeps what people did (the
+// carts, addresses and trades, WorldState.h) in that folder, so that the next start on it goes on from there.
 
 #include "sandbox/MessagingServer.h"
 #include "sandbox/SandboxServer.h"
@@ -20,7 +21,7 @@
 namespace {
 
 int usage() {
-    std::fprintf(stderr, "usage: zumaro-sandbox [--host 127.0.0.1] [--port N]\n");
+    std::fprintf(stderr, "usage: zumaro-sandbox [--host 127.0.0.1] [--port N] [--data FOLDER]\n");
     return 2;
 }
 
@@ -47,6 +48,8 @@ int main(int argc, char** argv) {
                 return usage();
             config.port = static_cast<int>(port);
             portGiven = true;
+        } else if (option == "--data") {
+            config.dataFolder = value;
         } else {
             return usage();
         }

@@ -35,13 +35,13 @@ TEST_F(BrowserStandInDriverTest, ALotteryBetPaidOnTheWebCashierComesBackToTheOrd
               std::string::npos)
         << output;
     const std::string& browser = steps.dump("browser");
-    const auto page = browser.find("WebView (0,44 320x416) \"/w/trade_pay.do\\n交易号 20120611");
+    const auto page = browser.find("WebView (0,44 320x416) \"欧思锐收银台\\n交易号 20120611");
     ASSERT_NE(page, std::string::npos) << browser;
     EXPECT_GT(page, browser.find("controller LotteryHallController")) << "the browser is in front";
     expectShows(steps, "browser", {"NavigationBar (0,0 320x44) \"收银台\"", "\"返回祖玛罗\""});
     EXPECT_FALSE(zmtest::StepScript::shows(browser, "controller CPStakeListController")) << "the bet went back to the hall";
     // A link of the page opens in the browser.
-    expectShows(steps, "browser-link", {"\"返回祖玛罗\"", "WebView (0,44 320x416) \"/w/trade_pay.do\\n交易号 20120611"});
+    expectShows(steps, "browser-link", {"\"返回祖玛罗\"", "WebView (0,44 320x416) \"欧思锐收银台\\n交易号 20120611"});
     // Back in the program: the orders, each with its state, the one just made first, still to pay (only the
     // page's confirmation step was opened); the browser is gone.
     const std::string& back = steps.dump("back");

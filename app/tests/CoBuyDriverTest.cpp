@@ -68,7 +68,7 @@ TEST_F(CoBuyDriverTest, HallJoinRowPaymentDetailChosenNumbersAndSharesGone) {
                             Expect{"cobuy-types", {"ButtonGroupView", "双色球", "大乐透"}},
                             Expect{"cobuy-sorted", {"发起人:big_plan", "10000元"}},
                             Expect{"cobuy-join-row", {"201.00元", "发起人:progress_799"}},
-                            Expect{"cobuy-paid", {"\"返回祖玛罗\"", "WebView (0,44 320x416) \"/w/trade_pay.do"}},
+                            Expect{"cobuy-paid", {"\"返回祖玛罗\"", "WebView (0,44 320x416) \"欧思锐收银台"}},
                             Expect{"cobuy-detail", {"合买详情", "DetailView", "查看方案", "方案标题", "十倍大奖合买", "中奖佣金",
                                                     "1注 x 1.50元 = 1.50元", "付款", "Slider"}},
                             Expect{"cobuy-slider", {"5注 x 1.50元 = 7.50元", "\"5\""}},

@@ -74,13 +74,13 @@ std::string DriverTest::readFile(const std::string& path) {
     return text.str();
 }
 
-int DriverTest::run(const std::string& environment, const std::string& arguments, std::string& output) {
-    const std::string folder = temporaryFolder();
+int DriverTest::run(const std::string& folder, const std::string& environment, const std::string& arguments,
+                    std::string& output) {
     const std::string bundle = sourceDir() + "/resources";
     // The program lives in the zone the sandbox of the test tells its times in.
     const std::string zone = fnd::TimeZone::defaultTimeZone().name();
     const std::string command = environment + " TZ='" + zone + "' ZUMARO_BUNDLE='" + bundle + "' ZUMARO_DATA='" + folder +
-                                "/data' ZUMARO_SETTINGS='" + folder + "/sandbox-settings.json' '" + kZumaroProgram +
+                                "/data' ZUMARO_SETTINGS='" + temporaryFolder() + "/sandbox-settings.json' '" + kZumaroProgram +
                                 "' " + arguments + " > '" + folder + "/out.txt' 2> '" + folder + "/err.txt'";
     const int status = std::system(command.c_str());
     output = readFile(folder + "/out.txt");
@@ -88,15 +88,21 @@ int DriverTest::run(const std::string& environment, const std::string& arguments
 }
 
 int DriverTest::runProgram(const std::string& script, std::string& output, const std::string& environment) {
-    const std::string folder = temporaryFolder();
+    return runProgramIn(temporaryFolder(), script, output, environment);
+}
+
+int DriverTest::runProgramIn(const std::string& folder, const std::string& script, std::string& output,
+                             const std::string& environment) {
+    std::filesystem::create_directories(folder);
     std::ofstream(folder + "/script.txt") << script;
-    return run(environment, "--script '" + folder + "/script.txt'" + (programOnRealClock() ? "" : " --test-clock"), output);
+    return run(folder, environment, "--script '" + folder + "/script.txt'" + (programOnRealClock() ? "" : " --test-clock"),
+               output);
 }
 
 int DriverTest::runProgramWithoutDisplay(const std::string& script, std::string& output) {
     const std::string folder = temporaryFolder();
     std::ofstream(folder + "/script.txt") << script;
-    return run("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER", "< '" + folder + "/script.txt'", output);
+    return run(folder, "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER", "< '" + folder + "/script.txt'", output);
 }
 
 bool DriverTest::runSteps(StepScript& steps, std::string* output, const HeldAnswers* held) {

@@ -72,6 +72,10 @@ protected:
     // Runs the program on the script (on the test clock unless programOnRealClock); answers its exit status,
     // its output in `output`. Environment: variable settings put before the program ("ZM_DRIVER_TIMES=...").
     int runProgram(const std::string& script, std::string& output, const std::string& environment = "");
+    // The same with the program's data, script and output (out.txt, err.txt) in a folder of its own, so that two
+    // programs can run at once against the test's sandbox (two people in one world).
+    int runProgramIn(const std::string& folder, const std::string& script, std::string& output,
+                     const std::string& environment = "");
     // Runs the program as a person would on a machine without a display: no options, no display variables,
     // SDL left to its own choice of driver, the script on its standard input.
     int runProgramWithoutDisplay(const std::string& script, std::string& output);
@@ -131,9 +135,10 @@ private:
     // The file runSteps writes once the held answers' release has run.
     std::string releasedMark() const { return temporaryFolder() + "/released"; }
 
-    // Runs a shell command line of the program (its options and input) with the test's bundle, data and
-    // settings, the output in out.txt and err.txt of the test's folder.
-    int run(const std::string& environment, const std::string& arguments, std::string& output);
+    // Runs a shell command line of the program (its options and input) with the test's bundle and settings, its
+    // data in the folder's data and its output in the folder's out.txt and err.txt.
+    int run(const std::string& folder, const std::string& environment, const std::string& arguments,
+            std::string& output);
 };
 
 }  // namespace zmtest

@@ -26,7 +26,7 @@ TEST_F(GroupBuyDriverTest, CardsListCityItemShareAndAccountSettings) {
     const std::string nextPage = "swipe 300 300 20 300\nwait 2\n";
     // The phone stands in Hangzhou: the city list offers the located city.
     steps.step("location 30.2592 120.1303\nwait 5\ntap 160 300\nwait 1\ntap 160 300\nwait 1\n" + nextPage + nextPage + nextPage +
-                   nextPage + nextPage + "idle",
+                   nextPage + "idle",
                "groupbuy-picture");
     // Above the tab bar the card scrolls up to its prices.
     steps.step("swipe 160 380 160 200\nwait 1", "groupbuy-card-bottom");

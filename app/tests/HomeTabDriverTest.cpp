@@ -80,15 +80,15 @@ TEST_F(HomeTabDriverTest, StripSearchReTapAndTablePagesByRoute) {
     const auto shot = [&](const std::string& name) { return steps.shot(name); };
 
     // The sandbox's strip 3 s after the bundle's: its home page (its services below the fold, under the
-    // daily new-products strip), the mall floor, the new-products channel, the category
-    // browser, a page for a newer version, the group-buy channel and the top-up page; the notice over it and the
+    // daily new-products strip), the mall floor, the new-products channel, the category browser, the group-buy
+    // channel and the top-up page (nothing in the sandbox asks for a newer program); the notice over it and the
     // hint over the window.
     const std::string start = state("hometab-start");
     for (const char* text : {"controller HomeTabRootController", "controller ZMHomeViewController",
-                             "controller ZMPageTableViewController", "controller ZMPageNotSupoortedViewController",
-                             "PageControl (94,387 132x14)", "ZMGirlsEverydayNewView",
-                             "\"沙盒公告：本周末系统维护，部分服务暂停。\"\n"})
+                             "controller ZMPageTableViewController", "PageControl (102,387 116x14)",
+                             "ZMGirlsEverydayNewView", "\"沙盒公告：本周末系统维护，部分服务暂停。\"\n"})
         EXPECT_TRUE(shows(start, text)) << text << "\n" << start;
+    EXPECT_FALSE(shows(start, "controller ZMPageNotSupoortedViewController")) << start;
     // The hint is the window's front-most view, over the dots and the notice, from the status bar down to the
     // tab bar; the first tap ends it, the second the notice.
     const std::string hintLine = "\n  Button (0,20 320x411) label \"点击任意处开始\"\n";
@@ -109,14 +109,14 @@ TEST_F(HomeTabDriverTest, StripSearchReTapAndTablePagesByRoute) {
     EXPECT_EQ(pixelsNear(clear, {0, 20 + 406, 320, 5}, 55, 55, 55), 320u * 5 * 4);
 
     // Swiping turns the strip's page and back; the mall floor loads when it shows, with its launcher buttons.
-    EXPECT_EQ(shownDot("hometab-notice-gone", 7), 0);
-    EXPECT_EQ(shownDot("hometab-swiped", 7), 1);
+    EXPECT_EQ(shownDot("hometab-notice-gone", 6), 0);
+    EXPECT_EQ(shownDot("hometab-swiped", 6), 1);
     for (const char* text : {"\"1F\"", "\"茶具馆\"", "ZMLauncherButton", "\"游戏\""})
         EXPECT_TRUE(shows(state("hometab-swiped"), text)) << text << "\n" << state("hometab-swiped");
-    EXPECT_EQ(shownDot("hometab-back-to-first", 7), 0);
+    EXPECT_EQ(shownDot("hometab-back-to-first", 6), 0);
     // The third page: the new-products channel with its categories and the newest items, three to a row; a
     // category's button loads that category's page.
-    EXPECT_EQ(shownDot("hometab-new-products", 7), 2);
+    EXPECT_EQ(shownDot("hometab-new-products", 6), 2);
     expectShows(steps, "hometab-new-products", {"controller ZMNewProductsChannelController", "\"全部\"", "\"茶壶\"",
                                                 "ZMGirlsNewProductsCell"});
     EXPECT_GT(picturePixels(readScreenshot(shot("hometab-new-products")), {0, 110, 320, 120}), 3000u)
@@ -132,8 +132,8 @@ TEST_F(HomeTabDriverTest, StripSearchReTapAndTablePagesByRoute) {
     EXPECT_TRUE(shows(state("hometab-search-tab"), "\"搜索\""));
     EXPECT_FALSE(shows(state("hometab-search-tab"), "controller HomeTabRootController"));
     EXPECT_TRUE(shows(state("hometab-home-again"), "controller HomeTabRootController"));
-    EXPECT_EQ(shownDot("hometab-second-page", 7), 1);
-    EXPECT_EQ(shownDot("hometab-retapped", 7), 0) << "tapping the shown home tab steps one page back";
+    EXPECT_EQ(shownDot("hometab-second-page", 6), 1);
+    EXPECT_EQ(shownDot("hometab-retapped", 6), 0) << "tapping the shown home tab steps one page back";
 
     // Table pages by route: loaded, still loading, failing and asking for a newer version.
     EXPECT_TRUE(shows(state("hometab-plain"), "\"机票\"") && shows(state("hometab-plain"), "\"专题\"")) << state("hometab-plain");

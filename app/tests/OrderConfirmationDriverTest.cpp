@@ -17,6 +17,8 @@ namespace {
 
 class OrderConfirmationDriverTest : public zmtest::DriverTest {
 protected:
+    // The form's time fields are bounded around the sandbox's clock; the pickers fill them from the program's.
+    bool sandboxOnRealClock() const override { return true; }
     static bool shows(const std::string& dump, const std::string& text) {
         return dump.find("\"" + text + "\"") != std::string::npos;
     }
@@ -48,7 +50,7 @@ TEST_F(OrderConfirmationDriverTest, SettleChangeTheAddressPickDeliveryAndDatesCo
     script.step("tap 王小明 浙江省杭州市西湖区\nwait 2\nidle", "addresses");
     script.step("tap 李华\nwait 3\nidle", "addressChanged");
     script.step("tap 配送方式\nwait 1", "deliveries");
-    script.step("tap EMS  ¥20.00\nwait 1", "delivery");
+    script.step("tap EMS  ¥25.00\nwait 1", "delivery");
     // The lower rows: the phone row's field takes the focus and the keys come up under it.
     script.step("swipe 160 400 160 100\ntap 手机号码\ntype 13800000009", "phone");
     // The next rows lie where the keys were: each keeps the focus its tap gave it.
@@ -80,8 +82,10 @@ TEST_F(OrderConfirmationDriverTest, SettleChangeTheAddressPickDeliveryAndDatesCo
     // on from the first load.
     EXPECT_TRUE(has(dump("form"), "controller ZMBuildOrderViewController")) << dump("form");
     EXPECT_TRUE(shows(dump("form"), "收货地址") && shows(dump("form"), "王小明 浙江省杭州市西湖区"));
-    EXPECT_TRUE(shows(dump("form"), "Sandbox Tea House 紫砂茶坊") && shows(dump("form"), "3件，¥460.00"));
-    EXPECT_TRUE(shows(dump("form"), "3件") && shows(dump("form"), "¥460.00"));
+    // The shop's lines at the cart's prices with their after-sale services (466.00), and express at the dearer
+    // post fee of the two items (15.00).
+    EXPECT_TRUE(shows(dump("form"), "Sandbox Tea House 紫砂茶坊") && shows(dump("form"), "3件，¥481.00"));
+    EXPECT_TRUE(shows(dump("form"), "3件") && shows(dump("form"), "¥481.00"));
     EXPECT_TRUE(has(dump("form"), "NavigationBarButton (267,7 48x30) \"付款\"\n")) << dump("form");
     // The chooser marks the form's address; another one builds the form again for it.
     EXPECT_TRUE(has(dump("addresses"), "controller ZMAddressSelectViewController")) << dump("addresses");
@@ -89,9 +93,9 @@ TEST_F(OrderConfirmationDriverTest, SettleChangeTheAddressPickDeliveryAndDatesCo
     EXPECT_TRUE(shows(dump("addressChanged"), "李华 上海市上海市黄浦区")) << dump("addressChanged");
     EXPECT_FALSE(shows(dump("addressChanged"), "王小明 浙江省杭州市西湖区"));
     // The deliveries with their prices; EMS costs ten more.
-    for (const char* row : {"快递  ¥10.00", "EMS  ¥20.00", "平邮"})
+    for (const char* row : {"快递  ¥15.00", "EMS  ¥25.00", "平邮"})
         EXPECT_TRUE(shows(dump("deliveries"), row)) << row << "\n" << dump("deliveries");
-    EXPECT_TRUE(shows(dump("delivery"), "EMS  ¥20.00") && shows(dump("delivery"), "¥470.00")) << dump("delivery");
+    EXPECT_TRUE(shows(dump("delivery"), "EMS  ¥25.00") && shows(dump("delivery"), "¥491.00")) << dump("delivery");
     // Typing with the keys up; then the three typed fields.
     EXPECT_TRUE(shows(dump("phone"), "13800000009")) << dump("phone");
     EXPECT_TRUE(has(dump("phone"), "Window (0,264 320x216)"));
@@ -110,7 +114,8 @@ TEST_F(OrderConfirmationDriverTest, SettleChangeTheAddressPickDeliveryAndDatesCo
     EXPECT_TRUE(shows(dump("confirm"), "确认订单") && shows(dump("confirm"), "使用以上收货地址及物流方式。"));
     EXPECT_TRUE(shows(dump("waiting"), "正在提交...")) << dump("waiting");
     EXPECT_TRUE(has(dump("cashier"), "controller TradeOstrinoWapController")) << dump("cashier");
-    EXPECT_TRUE(has(dump("cashier"), "WebView (0,0 320x367) \"/batch_payment.do\\n交易号 "));
+    EXPECT_TRUE(has(dump("cashier"), "WebView (0,0 320x367) \"欧思锐收银台\\n交易号 ")) << dump("cashier");
+    EXPECT_TRUE(has(dump("cashier"), "Sandbox Tea House 紫砂茶坊 ¥ 491.00 等待付款")) << "the order as made, EMS chosen";
     EXPECT_FALSE(shows(dump("cashier"), "正在提交..."));
 
     // Pixels: the pay button looks the same on the first load as after the form was built again; the keys

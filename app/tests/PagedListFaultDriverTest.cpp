@@ -1,7 +1,8 @@
 // Paged lists against a failing service, walked in the program: the reviews of an item while the review
 // service answers 500 once, the shipped orders while the trade service does, and the shop search's second
 // page while the shop search does. Each list asks once, shows its failure row and waits; a tap on the row
-// asks again and the entries come.
+// asks again and the entries come. A short page (a count without its entries) is said in words, never left
+// as a blank list under the count.
 
 #include "DriverTestSupport.h"
 
@@ -82,6 +83,27 @@ TEST_F(PagedListFaultDriverTest, TheShippedOrdersShowTheirFailureRowAndATapLoads
     ASSERT_TRUE(shot);
     EXPECT_GT(pixelsNear(shot, {60, 108, 200, 26}, 64, 64, 64), 20u) << "the title's dark text";
     EXPECT_GT(pixelsNear(shot, {40, 136, 240, 16}, 128, 128, 128), 20u) << "the detail's grey text";
+}
+
+TEST_F(PagedListFaultDriverTest, AShortPageOfOrdersOrItemsIsSaidInWords) {
+    constexpr const char* kTrades = "zumaro.trades.bought.get";
+    constexpr const char* kSearch = "/search.htm";
+    m_sandbox->faults().set(kTrades, {zm::sandbox::FaultMode::ShortPage, 0, 0, 45});
+    m_sandbox->faults().set(kSearch, {zm::sandbox::FaultMode::ShortPage, 0, 0, 45});
+    zmtest::StepScript steps(screenshotFolder());
+    steps.then(std::string("tap 我的\nwait 1\n") + zmtest::kBuyerLogIn + "\nwait 3\nidle");
+    steps.step("tap 待卖家发货订单\nwait 2\nidle", "short-orders");
+    steps.step("back\nwait 1\ntap 搜索\nwait 1\ntap 热门搜索\nwait 1\ntap 茶壶\nwait 2\nidle", "short-search");
+    steps.then("quit");
+    ASSERT_TRUE(runSteps(steps));
+
+    // The counts claim 45 orders that do not come: the list says none was found, and how to try again.
+    expectShows(steps, "short-orders", {"controller TradeListController", "\"没有找到订单\"", "\"下拉可以刷新\""});
+    EXPECT_GT(pixelsNear(readScreenshot(steps.shot("short-orders")), {60, 108, 200, 26}, 64, 64, 64), 20u) << "its dark title";
+    // The search claims 45 items that do not come.
+    expectShows(steps, "short-search", {"controller NewAuctionSearchController", "\"没有找到宝贝\"", "\"点击重新加载\""});
+    EXPECT_FALSE(has(steps.dump("short-search"), "ZMItemListTableViewCell")) << steps.dump("short-search");
+    EXPECT_GT(pixelsNear(readScreenshot(steps.shot("short-search")), {100, 230, 120, 30}, 160, 160, 160), 20u) << "its text";
 }
 
 TEST_F(PagedListFaultDriverTest, TheShopSearchsSecondPageShowsItsFailureRowAndATapLoadsIt) {

@@ -17,6 +17,8 @@ namespace {
 
 class PaymentAppDriverTest : public zmtest::DriverTest {
 protected:
+    // The form's time fields are bounded around the sandbox's clock; the pickers fill them from the program's.
+    bool sandboxOnRealClock() const override { return true; }
     // The buyer's order form of the whole cart, scrolled so that 安全支付 shows, turned on, then filled.
     static std::string formPaidThroughTheApp() {
         return std::string("tap 购物车\nwait 1\n") + zmtest::kBuyerLogIn +

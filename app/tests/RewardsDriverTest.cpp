@@ -119,6 +119,24 @@ TEST_F(RewardsDriverTest, TopUpConfirmPullTheMachineAndExchangeMedals) {
     EXPECT_LT(pixelsNear(spinning, {40, 200, 240, 80}, 20, 30, 90), 100u) << "no alert while spinning";
 }
 
+// Each amount has its price: the phone top-up's confirmation names the price of the amount chosen (99.6 % of
+// it), and so does the QQ tab's.
+TEST_F(RewardsDriverTest, EachAmountHasItsOwnPrice) {
+    StepScript steps(screenshotFolder());
+    steps.then("wait 5\ntap 160 300\nwait 1\ntap 160 300\nwait 1\npush ZMRechargeController\nwait 2\nidle\ntap 170 97\n"
+               "type 13812345678\nreturn\nwait 1");
+    steps.step("tap 100元\nwait 1\ntap 下一步\nwait 2\nidle", "topup-100");
+    steps.step("back\nwait 1\ntap 10元\nwait 1\ntap 下一步\nwait 2\nidle", "topup-10");
+    steps.step("back\nwait 1\ntap 200元\nwait 1\ntap 下一步\nwait 2\nidle", "topup-200");
+    steps.then("quit");
+    ASSERT_TRUE(runSteps(steps));
+    expectShows(steps, "topup-100", {"controller ZMRechargeOrderController", "\"祖玛罗价\"", "\"99.60元\""});
+    expectShows(steps, "topup-10", {"controller ZMRechargeOrderController", "\"9.96元\""});
+    expectShows(steps, "topup-200", {"controller ZMRechargeOrderController", "\"199.20元\""});
+    for (const char* step : {"topup-100", "topup-10", "topup-200"})
+        EXPECT_FALSE(StepScript::shows(steps.dump(step), "\"49.80元\"")) << step;
+}
+
 // The phone tab takes a mobile number only: letters and a face typed into it are refused with the reason.
 TEST_F(RewardsDriverTest, ThePhoneTabRefusesWhatIsNoMobileNumber) {
     StepScript steps(screenshotFolder());

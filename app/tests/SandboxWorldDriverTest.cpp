@@ -1,7 +1,7 @@
 // The sandbox as a person first meets it: from the home page every entry leads to content. The banner's
 // pictures, the mall page's floor, the strip's new-products channel and category page (every top category and
-// each of its leaves), its version and group-buy pages, and each hot search of the search tab; no address the
-// client asks is missing.
+// each of its leaves), its group-buy page, and each hot search of the search tab; no address the client asks is
+// missing, and no page asks for a newer version of the program.
 
 #include "DriverTestSupport.h"
 
@@ -63,7 +63,6 @@ TEST_F(SandboxWorldDriverTest, EveryHomeEntryCategoryAndHotWordLeadsToContent) {
         }
         steps.then("back\nidle");
     }
-    steps.step("swipe 300 300 20 300\nidle", "version-page");
     // The group buy's cards turn sideways inside their page from here on.
     steps.step("swipe 300 300 20 300\nidle", "group-buy-page");
     steps.step("tap 搜索\nwait 2\ntap 热门搜索\nidle", "hot-words");
@@ -98,12 +97,13 @@ TEST_F(SandboxWorldDriverTest, EveryHomeEntryCategoryAndHotWordLeadsToContent) {
         }
         EXPECT_GT(picturePixels(readScreenshot(steps.shot(top)), {0, 64, 60, 60}), 10000u) << top << ": a leaf's picture";
     }
-    // Every page of the strip is in each dump: the screenshots tell which one shows. The page that asks
-    // for a newer version, then the group buy's first card with its orange head.
-    expectShows(steps, "version-page", {"\"您的版本太低\""});
+    // Every page of the strip is in each dump: the screenshots tell which one shows. Next to the category page,
+    // the group buy's first card with its orange head; no page of the strip asks for a newer version.
     expectShows(steps, "group-buy-page", {"controller ZMMrfItemDetailViewController", "\"Teapot 玻璃 No.1\""});
-    EXPECT_LT(pixelsNear(readScreenshot(steps.shot("version-page")), {40, 85, 240, 50}, 230, 90, 30), 100u);
+    EXPECT_LT(pixelsNear(readScreenshot(steps.shot("category-page")), {40, 85, 240, 50}, 230, 90, 30), 100u);
     EXPECT_GT(pixelsNear(readScreenshot(steps.shot("group-buy-page")), {40, 85, 240, 50}, 230, 90, 30), 20000u);
+    for (const std::string& name : steps.names())
+        EXPECT_FALSE(StepScript::shows(steps.dump(name), "您的版本太低")) << name;
     expectShows(steps, "hot-words", {"controller SearchTabRootController", "\"茶壶\"", "\"保温杯\""});
     for (const char* word : kHotWords)
         expectItems(std::string("hot-") + word);

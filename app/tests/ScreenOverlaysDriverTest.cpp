@@ -19,14 +19,10 @@ class ScreenOverlaysDriverTest : public zmtest::DriverTest {
 protected:
     // The notices' end times are worked out on the day the program lives in.
     bool sandboxOnRealClock() const override { return true; }
+    // The fixture puts the sandbox's switches back after each test.
     void SetUp() override {
-        zm::sandbox::setLotteryTipVariant(zm::sandbox::kLotteryTipDefault);
-        zm::sandbox::setFlightTipVariant("detail");
         DriverTest::SetUp();
-    }
-    void TearDown() override {
-        DriverTest::TearDown();
-        zm::sandbox::setFlightTipVariant(zm::sandbox::kFlightTipDefault);
+        zm::sandbox::setFlightTipVariant("detail");
     }
 };
 

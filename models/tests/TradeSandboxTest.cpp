@@ -13,6 +13,8 @@
 #include "models/ZMTrade.h"
 #include "models/ZMWuliuTraceRequest.h"
 
+#include "platform/net/HttpQueue.h"
+
 #include <tuple>
 
 namespace {
@@ -190,6 +192,90 @@ TEST_F(TradeSandboxTest, AnOrderIsMadeAtOnceWithHelpPay) {
     EXPECT_TRUE(made->isSecrityPaySelected());
     EXPECT_NE(made->nextUrl().find("helpPay"), std::string::npos);
     EXPECT_TRUE(made->orderKey().empty());
+}
+
+// A cart order is made from the catalogue and the cart again, whatever prices a client would send: the way,
+// the services and the insurance chosen in the form price it; it is listed waiting for payment, leaves the cart,
+// and moves on when the cashier's button pays it, the seller ships and the receipt page confirms it.
+TEST_F(TradeSandboxTest, ACartOrderIsMadeListedPaidShippedAndReceived) {
+    auto built = KGWBuildOrderRequest::create();
+    built->setBuyNow("false");
+    built->setCartIds("81002");
+    const auto [format, realData] = build(built);
+    ASSERT_EQ(format, KGWBuildOrderRequest::kNodeFormat);
+    fnd::Dictionary form;
+    for (const auto& [key, value] : realData["tradeHidden"].dictionaryValue())
+        form.set(key, value);
+    // Teapot 紫砂 No.4, 500ml at 178.00 x2; EMS at its post fee (5.00) and ten more; one of its two services
+    // (延保一年, 5.00 a unit); the freight insurance (0.50). A price sent along is not believed.
+    form.set("deliveryMode_3101", fnd::Value("ems"));
+    form.set("services_81002", fnd::Value("2101"));
+    form.set("yfx_3101", fnd::Value("1"));
+    form.set("tPrice", fnd::Value("0.01"));
+    // The line is one of those whose order is still being made at first: it is obtained by its key.
+    auto first = createOrder(form);
+    ASSERT_FALSE(send(first));
+    const auto waitingOrder = ZMModel::modelWithJSON<ZMCreateOrderResult>(first->responseJSON());
+    auto submit = KGWRequest::requestWithMethod("kgw.trade.obtainOrder");
+    submit->addParamForKey(waitingOrder->orderKey(), "orderKey");
+    ASSERT_TRUE(send(submit)) << code(submit);
+    const auto made = ZMModel::modelWithJSON<ZMCreateOrderResult>(submit->responseJSON());
+    ASSERT_TRUE(made->ostrinoOrderIdArray());
+    ASSERT_EQ(made->ostrinoOrderIdArray()->size(), 2u) << "the trade's payment and its insurance";
+    auto again = createOrder(form);
+    ASSERT_TRUE(send(again)) << "made already";
+    EXPECT_EQ(again->responseJSON()["bizOrderId"], submit->responseJSON()["bizOrderId"]) << "the same form, the same order";
+
+    const auto tradesOf = [&](const char* status) {
+        auto bought = RYXRequest::requestWithMethod("zumaro.trades.bought.get");
+        bought->addParamForKey(status, "status");
+        EXPECT_TRUE(send(bought)) << code(bought);
+        return ZMModel::modelArrayWithJSON<ZMTrade>(bought->responseJSON()["trades"]["trade"]);
+    };
+    const auto waiting = tradesOf("WAIT_BUYER_PAY");
+    ASSERT_EQ(waiting.size(), 2u) << "the new order before the fixture's";
+    const auto& trade = waiting[0];
+    EXPECT_EQ(trade->tid() ? std::to_string(*trade->tid()) : "", submit->responseJSON()["bizOrderId"].stringValue());
+    EXPECT_EQ(trade->seller_nick(), "tea_house_seller");
+    EXPECT_EQ(trade->post_fee(), "15.00");
+    EXPECT_EQ(trade->payment(), "381.00");
+    EXPECT_TRUE(trade->has_yfx());
+    EXPECT_EQ(trade->yfx_fee(), "0.50");
+    ASSERT_EQ(trade->orders().size(), 1u);
+    EXPECT_EQ(trade->orders()[0]->payment(), "366.00");
+
+    auto cart = KGWRequest::requestWithMethod("kgw.trade.queryBagList");
+    ASSERT_TRUE(send(cart)) << code(cart);
+    EXPECT_EQ(fnd::Json::write(cart->responseJSON()).find("\"81002\""), std::string::npos) << "the bought line left the cart";
+    EXPECT_NE(fnd::Json::write(cart->responseJSON()).find("\"81001\""), std::string::npos);
+
+    // The cashier's button pays both numbers; the seller ships; the receipt page's button finishes it.
+    auto queue = net::HttpQueue::named("TradeSandboxTest", 1, 20.0);
+    const auto post = [&](const std::string& path, std::vector<std::pair<std::string, std::string>> fields) {
+        net::HttpRequest request(sandbox->baseUrl() + path);
+        request.setMethod("POST");
+        for (auto& [name, value] : fields)
+            request.addField(name, value);
+        auto answer = queue->sendSynchronous(request);
+        EXPECT_TRUE(answer.ok() && answer->statusCode == 200) << path;
+        return answer.ok() ? std::string(answer->body.begin(), answer->body.end()) : std::string();
+    };
+    const std::string numbers = made->ostrinoOrderIdArray()->at(0) + "," + made->ostrinoOrderIdArray()->at(1);
+    EXPECT_NE(post("/batch_payment.do", {{"trade_nos", numbers}, {"pay", "付款"}}).find("已付款"), std::string::npos);
+    ASSERT_EQ(tradesOf("WAIT_SELLER_SEND_GOODS").size(), 2u) << "with the fixture's";
+    // The button's form sent again (a second tap before the answer): nothing more is paid, the trade still named.
+    const std::string twice = post("/batch_payment.do", {{"trade_nos", numbers}, {"pay", "付款"}});
+    EXPECT_NE(twice.find("已付款，等待卖家发货"), std::string::npos) << twice;
+    EXPECT_EQ(tradesOf("WAIT_SELLER_SEND_GOODS").size(), 2u);
+    EXPECT_EQ(sandbox->shipPaidTrades("sandbox_buyer", std::to_string(*trade->tid())), 1u);
+    EXPECT_EQ(sandbox->shipPaidTrades("sandbox_buyer", std::to_string(*trade->tid())), 0u) << "shipped once";
+    ASSERT_EQ(tradesOf("WAIT_BUYER_CONFIRM_GOODS").size(), 2u);
+    EXPECT_NE(post("/w/confirmGoods.do", {{"pay_order_id", std::to_string(*trade->tid())}, {"confirm", "确认收货"}}).find("交易成功"),
+              std::string::npos);
+    const auto finished = tradesOf("TRADE_FINISHED");
+    ASSERT_FALSE(finished.empty());
+    EXPECT_EQ(finished[0]->tid(), trade->tid());
+    EXPECT_TRUE(finished[0]->can_rate());
 }
 
 TEST_F(TradeSandboxTest, QueryTradeBuy) {

@@ -98,7 +98,8 @@ std::vector<Person> AddressBook::peopleFromSettings() {
     const std::string file = fnd::Settings::shared().stringValue("contacts.bookFile");
     if (file.empty())
         return {};
-    auto text = fnd::readFile(fnd::Paths::join(fnd::Paths::bundleFolder(), file));
+    // A path of its own stands as it is; a relative one is inside the bundle folder.
+    auto text = fnd::readFile(file.front() == '/' ? file : fnd::Paths::join(fnd::Paths::bundleFolder(), file));
     if (!text) {
         kContactsLog.error("the address book file cannot be read: %s", text.error().describe());
         return {};

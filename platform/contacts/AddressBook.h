@@ -1,6 +1,6 @@
 #pragma once
 // The address book stand-in. The process has one book (shared()): its people come from the JSON book file
-// named by the setting "contacts.bookFile" (relative to the bundle folder; "" is an empty book, which is
+// named by the setting "contacts.bookFile" (absolute, or relative to the bundle folder; "" is an empty book, which is
 // the application's default). Tests and tools load their own people with replacePeople().
 //
 // Book file: {"people": [{"id": 1, "firstName": "小明", "lastName": "王", "organization": "...",

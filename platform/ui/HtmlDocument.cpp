@@ -414,6 +414,28 @@ std::vector<HtmlLink> HtmlDocument::links() const {
 }
 
 namespace {
+bool isSubmitButton(const HtmlNode& node) {
+    const std::string type = lowered(node.attribute("type").value_or(""));
+    if (node.tag() == "input")
+        return type == "submit" || type == "image";
+    return node.tag() == "button" && type != "reset" && type != "button";
+}
+} // namespace
+
+std::vector<HtmlButton> HtmlDocument::buttons() const {
+    std::vector<const HtmlNode*> found;
+    collect(*m_root, [](const HtmlNode& node) { return node.isElement() && isSubmitButton(node); }, found);
+    std::vector<HtmlButton> buttons;
+    for (const HtmlNode* node : found) {
+        std::string label = node->tag() == "button" ? collapsed(node->textContent()) : node->attribute("value").value_or("");
+        if (label.empty())
+            label = node->attribute("alt").value_or("提交");
+        buttons.push_back({std::move(label), node});
+    }
+    return buttons;
+}
+
+namespace {
 double numberAttribute(const HtmlNode& node, std::string_view name) {
     const auto text = node.attribute(name);
     if (!text)
@@ -501,6 +523,9 @@ class BlockBuilder {
         const auto images = document.images();
         for (std::size_t i = 0; i < images.size(); ++i)
             m_imageIndex[images[i].node] = i;
+        m_buttons = document.buttons();
+        for (std::size_t i = 0; i < m_buttons.size(); ++i)
+            m_buttonIndex[m_buttons[i].node] = i;
     }
 
     void visit(const HtmlNode& node, InlineStyle style) {
@@ -519,7 +544,7 @@ class BlockBuilder {
         }
         if (tag == "img") {
             if (auto it = m_imageIndex.find(&node); it != m_imageIndex.end())
-                m_current.inlines.push_back({.text = {}, .bold = false, .italic = false, .link = style.link, .image = it->second});
+                m_current.inlines.push_back({.text = {}, .bold = false, .italic = false, .link = style.link, .image = it->second, .button = std::nullopt});
             return;
         }
         if (tag == "input" || tag == "select" || tag == "textarea" || tag == "button") {
@@ -599,18 +624,26 @@ class BlockBuilder {
             return;
         if (!m_current.inlines.empty()) {
             auto& last = m_current.inlines.back();
-            if (!last.image && last.bold == style.bold && last.italic == style.italic && last.link == style.link) {
+            if (!last.image && !last.button && last.bold == style.bold && last.italic == style.italic && last.link == style.link) {
                 last.text += text;
                 return;
             }
         }
-        m_current.inlines.push_back({std::move(text), style.bold, style.italic, style.link, std::nullopt});
+        m_current.inlines.push_back({std::move(text), style.bold, style.italic, style.link, std::nullopt, std::nullopt});
     }
 
     void addControl(const HtmlNode& node, const InlineStyle& style) {
         const std::string type = lowered(node.attribute("type").value_or(""));
         if (node.tag() == "input" && (type == "hidden" || type == "file"))
             return;
+        // A submit button is a piece of its own, which a tap presses.
+        if (auto button = m_buttonIndex.find(&node); button != m_buttonIndex.end()) {
+            addText(" ", style);
+            m_current.inlines.push_back({m_buttons[button->second].label, style.bold, style.italic, std::nullopt,
+                                         std::nullopt, button->second});
+            addText(" ", style);
+            return;
+        }
         std::string shown = node.tag() == "button" ? collapsed(node.textContent()) : m_document.controlValue(node);
         if (node.tag() == "input" && type == "password")
             shown = std::string(shown.size(), '*');
@@ -624,6 +657,8 @@ class BlockBuilder {
     HtmlBlock m_current;
     std::map<const HtmlNode*, std::size_t> m_linkIndex;
     std::map<const HtmlNode*, std::size_t> m_imageIndex;
+    std::vector<HtmlButton> m_buttons;
+    std::map<const HtmlNode*, std::size_t> m_buttonIndex;
 };
 
 } // namespace

@@ -55,13 +55,21 @@ struct HtmlLink {
     const HtmlNode* node = nullptr;
 };
 
-// One piece of a text block: text in a style, possibly part of a link, or a picture.
+// A control that submits its form when pressed: an input of type submit or image, or a button that is not of
+// type reset or button. Its label is what a page shows on it.
+struct HtmlButton {
+    std::string label;
+    const HtmlNode* node = nullptr;
+};
+
+// One piece of a text block: text in a style, possibly part of a link, or a picture, or a button's label.
 struct HtmlInline {
     std::string text;
     bool bold = false;
     bool italic = false;
     std::optional<std::size_t> link;  // index into links()
     std::optional<std::size_t> image; // index into images(); text is then empty
+    std::optional<std::size_t> button; // index into buttons()
 };
 
 struct HtmlBlock {
@@ -135,6 +143,8 @@ class HtmlDocument {
     void removeAttribute(const HtmlNode& node, std::string_view name);
 
     std::vector<HtmlLink> links() const;
+    // The submit buttons, in document order.
+    std::vector<HtmlButton> buttons() const;
     std::vector<HtmlImage> images() const;
     std::vector<HtmlForm> forms() const;
     std::vector<HtmlScript> scripts() const;

@@ -84,6 +84,22 @@ void panelButton(gfx::GraphicsContext& ctx, const gfx::Rect& r, const std::strin
     centredText(ctx, title, r, gfx::Font::boldSystemFont(16), gfx::Color::whiteColor());
 }
 
+// The refresh item's look on a bar: a white circular arrow in the middle of its box.
+void refreshArrow(gfx::GraphicsContext& ctx, const gfx::Rect& r) {
+    const gfx::Point c{r.midX(), r.midY()};
+    ctx.setStrokeColor(gfx::Color::whiteColor());
+    ctx.setLineWidth(2.5);
+    ctx.beginPath();
+    ctx.addArc(c, 8, -1.2, 4.2, true);
+    ctx.strokePath();
+    ctx.setFillColor(gfx::Color::whiteColor());
+    ctx.beginPath();
+    ctx.moveTo({c.x + 3, c.y - 12});
+    ctx.lineTo({c.x + 9, c.y - 7});
+    ctx.lineTo({c.x + 2, c.y - 4});
+    ctx.fillPath();
+}
+
 }  // namespace
 
 void Label::drawRect(gfx::GraphicsContext& ctx, const gfx::Rect& rect) {
@@ -432,9 +448,16 @@ void NavigationBarButton::drawRect(gfx::GraphicsContext& ctx, const gfx::Rect&) 
         const gfx::Color tint = bar ? barTint(bar->tintColor(), bar->barStyle()) : palette::barBlue();
         barButton(ctx, bounds(), isHighlighted() ? darker(tint, 0.3) : tint, m_title, m_back, m_done, isEnabled());
     }
-    // An item made with a picture shows it in the middle.
-    if (auto item = m_item.lock(); item && item->image())
+    // An item made with a picture shows it in the middle, the refresh item its arrow.
+    if (auto item = m_item.lock(); item && item->image()) {
         ctx.drawImage(item->image(), bounds(), gfx::ContentMode::Center);
+    } else if (item && item->systemItem() == BarButtonSystemItem::Refresh) {
+        ctx.saveGState();
+        if (!isEnabled())
+            ctx.setAlpha(0.4);
+        refreshArrow(ctx, bounds());
+        ctx.restoreGState();
+    }
 }
 
 void Toolbar::drawRect(gfx::GraphicsContext& ctx, const gfx::Rect& rect) {
@@ -456,19 +479,7 @@ void ToolbarButton::drawRect(gfx::GraphicsContext& ctx, const gfx::Rect&) {
     if (target->image()) {
         ctx.drawImage(target->image(), bounds(), gfx::ContentMode::Center);
     } else if (target->systemItem() == BarButtonSystemItem::Refresh) {
-        // A circular arrow.
-        const gfx::Point c{bounds().midX(), bounds().midY()};
-        ctx.setStrokeColor(gfx::Color::whiteColor());
-        ctx.setLineWidth(2.5);
-        ctx.beginPath();
-        ctx.addArc(c, 8, -1.2, 4.2, true);
-        ctx.strokePath();
-        ctx.setFillColor(gfx::Color::whiteColor());
-        ctx.beginPath();
-        ctx.moveTo({c.x + 3, c.y - 12});
-        ctx.lineTo({c.x + 9, c.y - 7});
-        ctx.lineTo({c.x + 2, c.y - 4});
-        ctx.fillPath();
+        refreshArrow(ctx, bounds());
     } else if (target->style() == BarButtonItemStyle::Plain) {
         centredText(ctx, target->title(), bounds(), gfx::Font::boldSystemFont(12),
                     isHighlighted() ? gfx::Color::white(0.7) : gfx::Color::whiteColor());

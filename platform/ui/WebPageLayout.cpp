@@ -1,12 +1,15 @@
 #include "platform/ui/WebPageLayout.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace ui {
 
 namespace {
 
 const gfx::Color kLinkColor = gfx::Color::rgba(0, 0, 0.93);
+// A target no address can be: links hold addresses, buttons this and their index.
+constexpr std::string_view kButtonTargetPrefix = "\x1f" "button:";
 const gfx::Color kAltTextColor = gfx::Color::gray();
 
 double headingSize(int level) {
@@ -41,7 +44,10 @@ gfx::AttributedString WebPageLayout::attributedBlock(const HtmlBlock& block, con
     for (const auto& piece : block.inlines) {
         gfx::TextAttributes attributes;
         attributes.font = fontFor(block, piece);
-        if (piece.link && *piece.link < links.size()) {
+        if (piece.button) {
+            attributes.link = buttonTarget(*piece.button);
+            attributes.font = gfx::Font::boldSystemFont(kBodyFontSize);
+        } else if (piece.link && *piece.link < links.size()) {
             attributes.link = links[*piece.link].href;
             attributes.color = kLinkColor;
             attributes.underlineStyle = 1;
@@ -69,7 +75,8 @@ gfx::AttributedString WebPageLayout::attributedBlock(const HtmlBlock& block, con
             text.appendAttachment({picture, size, 0}, attributes);
             continue;
         }
-        text.append(piece.text, attributes);
+        // A button's label keeps a no-break space each side inside its box, so that the box starts at the margin.
+        text.append(piece.button ? "\u00a0" + piece.text + "\u00a0" : piece.text, attributes);
     }
     return text;
 }
@@ -107,11 +114,42 @@ std::optional<gfx::Rect> WebPageLayout::rectOfLink(std::string_view href) const 
     return std::nullopt;
 }
 
+std::string WebPageLayout::buttonTarget(std::size_t button) { return std::string(kButtonTargetPrefix) + std::to_string(button); }
+
+std::optional<std::size_t> WebPageLayout::buttonOfTarget(std::string_view target) {
+    if (!target.starts_with(kButtonTargetPrefix))
+        return std::nullopt;
+    return static_cast<std::size_t>(std::strtoull(std::string(target.substr(kButtonTargetPrefix.size())).c_str(), nullptr, 10));
+}
+
 void WebPageLayout::draw(gfx::GraphicsContext& ctx, const gfx::Rect& visible) const {
     for (const auto& block : m_blocks) {
         const double bottom = block.origin.y + block.layout.size().height;
         if (bottom < visible.minY() || block.origin.y > visible.maxY())
             continue;
+        // A button's box behind its label.
+        for (const auto& line : block.layout.lines())
+            for (const auto& run : line.runs) {
+                if (!buttonOfTarget(run.attributes.link) || run.frame.width() <= 0)
+                    continue;
+                // Around the label's ink, not its line: a line's frame holds the spacing below the text, which
+                // left the label against the box's top.
+                const double size = run.font.pointSize();
+                const double inkTop = block.origin.y + run.baseline - 0.85 * size;
+                const gfx::Rect box(block.origin.x + run.frame.minX(), inkTop - kButtonPadding, run.frame.width(),
+                                    0.97 * size + 2 * kButtonPadding);
+                ctx.saveGState();
+                ctx.beginPath();
+                ctx.addRoundedRect(box, gfx::CornerRadii::all(5));
+                ctx.setFillColor(gfx::Color::rgba(0.9, 0.9, 0.92));
+                ctx.fillPath();
+                ctx.beginPath();
+                ctx.addRoundedRect(box, gfx::CornerRadii::all(5));
+                ctx.setStrokeColor(gfx::Color::rgba(0.6, 0.6, 0.65));
+                ctx.setLineWidth(1);
+                ctx.strokePath();
+                ctx.restoreGState();
+            }
         block.layout.draw(ctx, block.origin);
     }
 }

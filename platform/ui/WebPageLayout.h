@@ -1,9 +1,9 @@
 #pragma once
 // How a web page is shown: its text blocks (HtmlDocument::blocks) as attributed text stacked down the
 // page at its width: headings larger and bold, links blue and underlined (the link attribute holds the
-// address), list items with a bullet, preformatted lines in a fixed-pitch face, pictures as
-// attachments (their given size, else their own, never wider than the page; the alternative text while
-// a picture has not arrived).
+// address), submit buttons as their label on a grey rounded box (the link attribute holds buttonTarget),
+// list items with a bullet, preformatted lines in a fixed-pitch face, pictures as attachments (their given
+// size, else their own, never wider than the page; the alternative text while a picture has not arrived).
 
 #include "platform/graphics/AttributedTextLayout.h"
 #include "platform/graphics/GraphicsContext.h"
@@ -31,8 +31,11 @@ class WebPageLayout {
 
     const std::vector<Block>& blocks() const { return m_blocks; }
     gfx::Size contentSize() const { return m_contentSize; }
-    // The address of the link under a point of the page.
+    // What a tap at a point of the page reaches: a link's address, or a button's target.
     std::optional<std::string> linkAtPoint(gfx::Point point) const;
+    // A button's target, never an address, and back.
+    static std::string buttonTarget(std::size_t button);
+    static std::optional<std::size_t> buttonOfTarget(std::string_view target);
     // The box of the first run of the link with that address.
     std::optional<gfx::Rect> rectOfLink(std::string_view href) const;
     void draw(gfx::GraphicsContext& ctx, const gfx::Rect& visible) const;
@@ -40,6 +43,7 @@ class WebPageLayout {
     static gfx::AttributedString attributedBlock(const HtmlBlock& block, const std::vector<HtmlLink>& links,
                                                  const std::vector<HtmlImage>& images,
                                                  const std::map<std::string, gfx::ImageRef>& loaded, double width);
+    static constexpr double kButtonPadding = 3;
 
   private:
     std::vector<Block> m_blocks;

@@ -164,8 +164,24 @@ bool WebView::followLinkAtPoint(gfx::Point point) {
     const auto href = layout ? layout->linkAtPoint(point) : std::nullopt;
     if (!href)
         return false;
+    if (const auto button = WebPageLayout::buttonOfTarget(*href)) {
+        pressButton(*button);
+        return true;
+    }
     activateLink(HtmlLink{*href, {}, nullptr});
     return true;
+}
+
+void WebView::pressButton(std::size_t index) {
+    if (!m_document)
+        return;
+    const auto buttons = m_document->buttons();
+    const auto forms = m_document->forms();
+    if (index >= buttons.size())
+        return;
+    // A button outside any form does nothing, as on the device.
+    if (const HtmlForm* form = formOfControl(forms, buttons[index].node))
+        submit(*form, buttons[index].node, WebNavigationSource::User);
 }
 
 // --- navigation ---
@@ -609,17 +625,20 @@ std::optional<gfx::Rect> WebView::revealLinkWithText(std::string_view text) {
     const WebPageLayout* layout = pageLayout();
     if (!m_document || !layout)
         return std::nullopt;
-    for (const auto& link : m_document->links()) {
-        if (link.text != text)
-            continue;
-        const auto rect = layout->rectOfLink(link.href);
-        if (!rect)
-            return std::nullopt;
-        scrollView().scrollRectToVisible(*rect, false);
-        View::flushPendingUpdates();
-        return rect;
-    }
-    return std::nullopt;
+    std::optional<std::string> target;
+    for (const auto& link : m_document->links())
+        if (!target && link.text == text)
+            target = link.href;
+    const auto buttons = m_document->buttons();
+    for (std::size_t i = 0; i < buttons.size() && !target; ++i)
+        if (buttons[i].label == text)
+            target = WebPageLayout::buttonTarget(i);
+    const auto rect = target ? layout->rectOfLink(*target) : std::nullopt;
+    if (!rect)
+        return std::nullopt;
+    scrollView().scrollRectToVisible(*rect, false);
+    View::flushPendingUpdates();
+    return rect;
 }
 
 namespace {

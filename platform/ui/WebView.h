@@ -158,10 +158,11 @@ class WebView : public View, private WebScriptHost {
     const WebPageLayout* pageLayout() const;
     // The view inside the scroll view that paints the page and turns taps on links into navigations.
     View& contentView() const { return *m_contentView; }
-    // Follows the link under a point of the content view, as a tap there does; false when none is there.
+    // Follows the link under a point of the content view (or presses the button there, submitting its form),
+    // as a tap there does; false when none is there.
     bool followLinkAtPoint(gfx::Point point);
-    // Scrolls the first link whose text is text into view and answers where its first run lies in the
-    // content view, for a tap there; none without such a link on the page.
+    // Scrolls the first link whose text is text (else the first submit button of that label) into view and
+    // answers where its first run lies in the content view, for a tap there; none without one on the page.
     std::optional<gfx::Rect> revealLinkWithText(std::string_view text);
 
   protected:
@@ -208,6 +209,7 @@ class WebView : public View, private WebScriptHost {
     void postNavigation(std::string url, WebViewNavigationType type);
     const HtmlForm* formOfControl(const std::vector<HtmlForm>& forms, const HtmlNode* control) const;
     void submit(const HtmlForm& form, const HtmlNode* submitter, WebNavigationSource source);
+    void pressButton(std::size_t index);
 
     // WebScriptHost
     HtmlDocument* scriptDocument() override { return m_document.get(); }

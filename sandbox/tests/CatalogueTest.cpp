@@ -5,6 +5,7 @@
 #include "platform/graphics/Image.h"
 #include "platform/net/HttpQueue.h"
 #include "platform/testing/AppTest.h"
+#include "sandbox/SandboxDays.h"
 #include "sandbox/SandboxServer.h"
 #include "sandbox/SearchPages.h"
 
@@ -111,6 +112,36 @@ TEST_F(CatalogueTest, QueriesFilterOrderAndPage) {
     EXPECT_TRUE(zm::sandbox::pageOf(numbers, 4, 2).empty());
     EXPECT_TRUE(zm::sandbox::pageOf(numbers, 0, 2).empty());
     EXPECT_TRUE(zm::sandbox::pageOf(numbers, INT64_MAX, INT64_MAX).empty());
+}
+
+// Reviews are written before the day they are read on, whatever that day is: the newest was yesterday in China,
+// the others keep their distance from it and their time of day.
+TEST_F(CatalogueTest, ReviewsAreDatedBeforeTheDayTheyAreRead) {
+    struct Case {
+        const char* name;
+        double now;  // seconds since 1970
+        const char* yesterday;
+    };
+    const Case cases[] = {
+        {"noon in China", 1798171200, "2026-12-24"},                                // 2026-12-25 12:00 China
+        {"past midnight in China, not yet in UTC", 1798221600, "2026-12-25"},      // 2026-12-26 02:00 China
+        {"years after the fixtures", 1930089600, "2031-02-28"},                     // 2031-03-01 08:00 China
+        {"years before them", 1339372800, "2012-06-10"},                            // 2012-06-11 08:00 China
+    };
+    const auto reviews = catalogue().reviewsOfItem(2002);
+    ASSERT_GE(reviews.size(), 2u);
+    const auto span = [&](double now) {
+        return *zm::sandbox::dayOfText(catalogue().reviewDate(*reviews.front(), now)) -
+               *zm::sandbox::dayOfText(catalogue().reviewDate(*reviews.back(), now));
+    };
+    for (const Case& c : cases) {
+        const std::string newest = catalogue().reviewDate(*reviews.front(), c.now);
+        EXPECT_EQ(newest.substr(0, 10), c.yesterday) << c.name << ": " << newest;
+        EXPECT_EQ(newest.substr(10), reviews.front()->date.substr(10)) << c.name << ": the time of day stays";
+        for (const auto* review : reviews)
+            EXPECT_LE(catalogue().reviewDate(*review, c.now).substr(0, 10), std::string(c.yesterday)) << c.name;
+        EXPECT_EQ(span(c.now), span(cases[0].now)) << c.name << ": the reviews keep their distance";
+    }
 }
 
 TEST_F(CatalogueTest, ABrokenCatalogueIsAnError) {

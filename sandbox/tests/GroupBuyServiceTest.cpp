@@ -1,8 +1,10 @@
 // The group buys in the rest of the sandbox's world: a city's group buy carries its group figures in its item
 // detail, and an item bought with the key of its joined group buy costs the group price.
 
+#include "sandbox/AddressBook.h"
 #include "sandbox/GroupBuyService.h"
 #include "sandbox/ServiceConfig.h"
+#include "sandbox/ShopperStore.h"
 #include "sandbox/ShoppingApis.h"
 #include "sandbox/TradeApis.h"
 
@@ -31,7 +33,11 @@ protected:
         Value data = Value::dictionary({{"buyNow", "true"}, {"itemId", itemId}, {"skuId", skuId}, {"quantity", "1"}});
         if (!key.empty())
             data.set("tgKey", key);
-        const auto answer = zm::sandbox::answerTradeApi(config, zm::sandbox::kBuildOrderApi, data);
+        zm::sandbox::ShopperStore carts(config);
+        zm::sandbox::AddressBook addresses(config);
+        const zm::sandbox::SandboxAccount buyer{"sandbox_buyer", "", "", ""};
+        const auto answer =
+            zm::sandbox::answerTradeApi(config, {carts, addresses}, &buyer, zm::sandbox::kBuildOrderApi, data);
         EXPECT_TRUE(answer) << itemId;
         if (!answer)
             return {};

@@ -136,6 +136,8 @@ TEST_F(OrderServiceListTest, PagesOfAListKind) {
     Ref<Orders> kept = *page.value;
     EXPECT_EQ(kept->orderSum, 6);
     EXPECT_EQ(kept->orderList->size(), 3u);
+    // The orders were bought the day before the fixtures' day, which is the sandbox's under the tests' clock.
+    EXPECT_EQ(kept->orderList->front()->createTime.substr(0, 10), "2012-06-10");
     const auto sent = lastParameters("lottery/orders");
     EXPECT_EQ(sent.at("orderlist_type"), "AllOrderList");
     EXPECT_EQ(sent.at("api_version"), "3.0");
@@ -159,6 +161,14 @@ TEST_F(OrderServiceListTest, PagesOfAListKind) {
     ASSERT_TRUE(detail.value && *detail.value);
     EXPECT_EQ((*detail.value)->subOrders->size(), 2u);
     EXPECT_EQ(lastParameters("lottery/order_detail").count("pay_id"), 0u);
+
+    // Days later, they were bought the day before that day.
+    advance(30 * 86400);
+    lotterytest::Outcome<Ref<Orders>> later;
+    engine->GetLotteryOrders(OrdersReq{0, kAllOrderList, 1, 3}, later.completion(), later.failure());
+    ASSERT_TRUE(settle(later));
+    ASSERT_TRUE(later.value && *later.value);
+    EXPECT_EQ((*later.value)->orderList->front()->createTime.substr(0, 10), "2012-07-10");
 
     lotterytest::Outcome<Ref<PursueOrderInfo>> plan;
     engine->GetLotteryPursuePlan("22001", plan.completion(), plan.failure());

@@ -1,4 +1,5 @@
 #include "platform/contacts/AddressBook.h"
+#include "platform/foundation/Files.h"
 
 #include "platform/foundation/Locale.h"
 #include "platform/foundation/Settings.h"
@@ -206,6 +207,14 @@ TEST_F(AddressBookTest, TheSettingsNameTheBookFile) {
     writeBundleFile("settings.json", R"({"contacts": {"bookFile": "book.json"}})");
     ASSERT_TRUE(fnd::Settings::shared().reload().ok());
     EXPECT_EQ(AddressBook::peopleFromSettings().size(), 3u);
+    // A path of its own, outside the bundle folder, is read where it is.
+    const std::string elsewhere = temporaryFolder() + "/elsewhere.json";
+    ASSERT_TRUE(fnd::writeFileAtomically(elsewhere, kBookJson).ok());
+    writeBundleFile("settings.json", R"({"contacts": {"bookFile": ")" + elsewhere + R"("}})");
+    ASSERT_TRUE(fnd::Settings::shared().reload().ok());
+    EXPECT_EQ(AddressBook::peopleFromSettings().size(), 3u);
+    writeBundleFile("settings.json", R"({"contacts": {"bookFile": "book.json"}})");
+    ASSERT_TRUE(fnd::Settings::shared().reload().ok());
     writeBundleFile("book.json", "{");
     EXPECT_TRUE(AddressBook::peopleFromSettings().empty());
 }

@@ -29,6 +29,8 @@
 #include <cstdlib>
 #include <functional>
 #include <limits>
+#include <optional>
+#include <utility>
 
 namespace {
 
@@ -95,6 +97,19 @@ void keepForPeople(ui::View& view, const std::string& name) {
 }
 
 Rect inWindow(const ui::View& view) { return view.convertRectToView(view.bounds(), nullptr); }
+
+// The window's screen in a navigation controller, drawn; the box (in the window) of its bar's only item button.
+std::pair<Picture, std::optional<Rect>> drawnWithBarButton(const ui::Ref<ui::Window>& window, const ui::Ref<ui::ViewController>& screen) {
+    window->setRootViewController(ui::NavigationController::createWithRootViewController(screen));
+    ui::View::flushPendingUpdates();
+    window->layoutIfNeeded();
+    auto nav = std::dynamic_pointer_cast<ui::NavigationController>(window->rootViewController());
+    std::optional<Rect> box;
+    for (const auto& sub : nav->navigationBar()->subviews())
+        if (sub->className() == "NavigationBarButton")
+            box = inWindow(*sub);
+    return {snapshot(*window), box};
+}
 
 class RenderTest : public ui::testing::UiTest {};
 
@@ -514,21 +529,27 @@ TEST_F(RenderTest, ABarItemWithAPictureShowsItOnItsButton) {
     auto screen = ui::ViewController::create();
     screen->navigationItem()->setLeftBarButtonItem(
         ui::BarButtonItem::createWithImage(solidImage(10, 10, {220, 30, 30, 255}), ui::BarButtonItemStyle::Bordered));
-    auto window = makeWindow();
-    window->setRootViewController(ui::NavigationController::createWithRootViewController(screen));
-    ui::View::flushPendingUpdates();
-    window->layoutIfNeeded();
-    const Picture p = snapshot(*window);
-    auto nav = std::dynamic_pointer_cast<ui::NavigationController>(window->rootViewController());
-    ui::View* button = nullptr;
-    for (const auto& sub : nav->navigationBar()->subviews())
-        if (sub->className() == "NavigationBarButton")
-            button = sub.get();
+    const auto [p, button] = drawnWithBarButton(makeWindow(), screen);
     ASSERT_TRUE(button);
-    const Rect box = inWindow(*button);
+    const Rect box = *button;
     const Rgba middle = p.at(box.midX(), box.midY());
     EXPECT_EQ(std::tie(middle.r, middle.g, middle.b), std::make_tuple(220, 30, 30));
     EXPECT_NE(p.at(box.minX() + 3, box.midY()).r, 220) << "the button's own face around it";
+}
+
+// The refresh item shows its arrow on a navigation bar as on a toolbar: a button without it is an empty box that
+// an alert pointing at "the refresh button" leaves a person looking for.
+TEST_F(RenderTest, ARefreshBarItemShowsItsArrowOnTheNavigationBar) {
+    auto screen = ui::ViewController::create();
+    screen->navigationItem()->setRightBarButtonItem(ui::BarButtonItem::createWithSystemItem(ui::BarButtonSystemItem::Refresh));
+    const auto [p, button] = drawnWithBarButton(makeWindow(), screen);
+    ASSERT_TRUE(button);
+    const Rect box = *button;
+    int white = 0;
+    for (double y = box.minY() + 2; y < box.maxY() - 2; y += 0.5)
+        for (double x = box.minX() + 5; x < box.maxX() - 5; x += 0.5)
+            white += p.at(x, y).luminance() > 230;
+    EXPECT_GT(white, 40) << "the white arrow";
 }
 
 // A disabled bar button of the bar's own look dims its title, as one with pictures does.

@@ -480,6 +480,33 @@ TEST_F(WebViewTest, AFormSubmissionPostsItsFields) {
     EXPECT_EQ(server.requests().back().method, "POST");
 }
 
+// A page's submit buttons are shown as buttons: a tap on one submits its form with it as the submitter, as a
+// finger on the device does; one outside any form does nothing.
+TEST_F(WebViewTest, ATapOnASubmitButtonSubmitsItsFormWithIt) {
+    server.route("/form", {.body = R"(<title>Form</title><form action="/submit" method="post"><input type="hidden" name="token"
+        value="t1"><input type="submit" name="go" value="Send"> <button name="other" value="no">No</button>
+        <button type="button" name="plain">Plain</button></form><input type="submit" value="Lost">)",
+                           .contentType = "text/html"});
+    server.route("/submit", {.body = "<title>Done</title>", .contentType = "text/html"});
+    load(server.url("/form"));
+    takeEvents();
+    EXPECT_EQ(web->pageText(), "Send No [Plain]\nLost") << "buttons show their labels";
+    const auto tapOn = [&](const char* label) {
+        const auto rect = web->revealLinkWithText(label);
+        EXPECT_TRUE(rect) << label;
+        return rect && web->followLinkAtPoint(rect->center());
+    };
+    EXPECT_FALSE(web->revealLinkWithText("Plain")) << "a button that submits nothing is no target";
+    ASSERT_TRUE(tapOn("Lost"));
+    runUntilIdle();
+    EXPECT_TRUE(takeEvents().empty()) << "outside a form";
+    ASSERT_TRUE(tapOn("No"));
+    settle();
+    EXPECT_EQ(takeEvents(), (std::vector<std::string>{"should form " + server.url("/submit"), "start", "finish"}));
+    EXPECT_EQ(server.requests().back().formFields, (zmtest::HeaderList{{"token", "t1"}, {"other", "no"}}));
+    EXPECT_EQ(web->pageTitle(), "Done");
+}
+
 TEST_F(WebViewTest, AGetFormPutsItsFieldsInTheQuery) {
     web->loadHTMLStringBaseURL(R"(<form action="search?old=1"><input name="q" value="a b"><input name="n" value="2"></form>)",
                                server.url("/"));

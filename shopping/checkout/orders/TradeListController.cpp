@@ -15,6 +15,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
+#include "platform/ui/PageLoader.h"
 #include "platform/ui/TableViewCell.h"
 #include "shell/common/ActivityHUD.h"
 #include "shell/tabs/NamedScreens.h"
@@ -339,9 +340,14 @@ bool TradeListController::isTradeSection(std::size_t section) const {
     return found != m_trades.end() && section < found->second.size();
 }
 
+bool TradeListController::showsNoTradesRow() {
+    // A count of 0 is a table without sections; a count the answer did not list is said.
+    return !pagerOf(m_tradeStatus).hasRow() && tradesOfCurrentStatus().empty() && tradeCountOfCurrentStatus() > 0;
+}
+
 std::optional<std::size_t> TradeListController::numberOfSectionsInTableView(ui::TableView&) {
-    // The trades, then the loading row while the paging goes on.
-    return tradesOfCurrentStatus().size() + (pagerOf(m_tradeStatus).hasRow() ? 1 : 0);
+    // The trades, then the loading row while the paging goes on (or the row of a list without trades).
+    return tradesOfCurrentStatus().size() + (pagerOf(m_tradeStatus).hasRow() || showsNoTradesRow() ? 1 : 0);
 }
 
 std::size_t TradeListController::tableViewNumberOfRowsInSection(ui::TableView&, std::size_t section) {
@@ -368,6 +374,11 @@ ui::Ref<ui::View> TradeListController::tableViewViewForHeaderInSection(ui::Table
 
 ui::Ref<ui::TableViewCell> TradeListController::tableViewCellForRowAtIndexPath(ui::TableView& table,
                                                                                const ui::IndexPath& path) {
+    if (!isTradeSection(path.section) && showsNoTradesRow()) {
+        auto row = dequeueReusableLoadingPromptCell(table);
+        row->showFailure(kNoTradesTitle, kNoTradesDetail);
+        return row;
+    }
     if (!isTradeSection(path.section))
         return pagerOf(m_tradeStatus).rowForTable(table);
     const rt::Ref<ZMTrade>& trade = tradesOfCurrentStatus()[path.section];

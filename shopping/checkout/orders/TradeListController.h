@@ -54,6 +54,9 @@ public:
     static constexpr const char* kReloadNotification = "ZMNOTIFICATION_TRADES_NEED_RELOAD";
     static constexpr const char* kFailedTitle = "数据加载失败";
     static constexpr const char* kFailedDetail = "请检查您的手机是否已联网, 点击重新加载";
+    // A list that ended without a trade while the service claimed some says so.
+    static constexpr const char* kNoTradesTitle = "没有找到订单";
+    static constexpr const char* kNoTradesDetail = "下拉可以刷新";
     static constexpr double kPullDistance = 65;
     static constexpr double kLoadingInset = 60;
 
@@ -132,6 +135,8 @@ private:
     void cancelRequests();
     void cancelRequestOfCurrentStatus();
     ui::PageLoader& pagerOf(const std::string& status);
+    // The current status's list ended without any of the trades its count claims: its one row says so.
+    bool showsNoTradesRow();
     std::size_t nextPageNumberOfStatus(const std::string& status);
     void sendPageRequest(const std::string& status);
     void stopObserving();

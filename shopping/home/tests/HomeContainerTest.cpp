@@ -125,8 +125,10 @@ TEST_F(HomeContainerTest, TheSandboxConfigurationLoadsAndStaysCached) {
     EXPECT_FALSE(model->loadedFromCache());
     const auto& item = *model->homePageConfigItem();
     ASSERT_EQ(pageIds(item),
-              (std::vector<std::string>{"home", "deals", "channel", "source", "future", "mirafeo", "recharge"}));
-    EXPECT_FALSE(item.pageDetails()[4]->minimumVersionsSatisfied());
+              (std::vector<std::string>{"home", "deals", "channel", "source", "mirafeo", "recharge"}));
+    // Nothing in the sandbox is newer than the program.
+    for (const auto& page : item.pageDetails())
+        EXPECT_TRUE(page->minimumVersionsSatisfied()) << page->itemId();
     EXPECT_EQ(item.versionsOfForbiddenRunning(), (std::vector<std::string>{"1.0.0", "2.0.1"}));
     ASSERT_TRUE(item.systemAlertEndDatetime());
     EXPECT_DOUBLE_EQ(item.systemAlertEndDatetime()->timeIntervalSince1970(), fnd::now() + 604800);

@@ -330,27 +330,33 @@ void ZMItemListViewController::loadDataSuccess() {
     m_itemsPaged = count;
     pager().pageLoaded(added, m_itemListModel && !m_itemListModel->isDataLoadFinished());
     removeNoResultView();
+    // A list that ended without any of the items its count claims says so; a count of 0 is an empty list.
+    if (count == 0 && m_itemListModel && m_itemListModel->isDataLoadFinished() && m_itemListModel->totalCount() > 0 &&
+        isViewLoaded())
+        showNoResultView(kNoItemsTitle, kNoItemsDetail);
     hidePullRefreshView();
+}
+
+void ZMItemListViewController::showNoResultView(const std::string& title, const std::string& detail) {
+    removeNoResultView();
+    const auto self = std::static_pointer_cast<ZMItemListViewController>(shared_from_this());
+    m_noResultView = ZMErrorView::create(imageWithName("loadingFailed"), title, detail,
+                                         [weak = ui::Weak<ZMItemListViewController>(self)](ui::Control&) {
+                                             if (auto screen = weak.lock())
+                                                 screen->loadData();
+                                         });
+    m_noResultView->setBackgroundColor(gfx::Color::whiteColor());
+    m_noResultView->setFrame(view()->bounds());
+    m_noResultView->setAutoresizingMask(ui::AutoresizingFlexibleWidth | ui::AutoresizingFlexibleHeight);
+    view()->addSubview(m_noResultView);
 }
 
 void ZMItemListViewController::loadDataFailed(const rt::Ref<rt::Object>&) {
     pager().pageFailed();
     const bool pagedList = std::dynamic_pointer_cast<ZMKgwSearchItemListModel>(m_itemListModel) ||
                            std::dynamic_pointer_cast<ZMShopItemListModel>(m_itemListModel);
-    if (pagedList && m_itemListModel->pageNo() == 1 && isViewLoaded()) {
-        if (!m_noResultView) {
-            const auto self = std::static_pointer_cast<ZMItemListViewController>(shared_from_this());
-            m_noResultView = ZMErrorView::create(imageWithName("loadingFailed"), kFailedTitle, kFailedDetail,
-                                                 [weak = ui::Weak<ZMItemListViewController>(self)](ui::Control&) {
-                                                     if (auto screen = weak.lock())
-                                                         screen->loadData();
-                                                 });
-            m_noResultView->setBackgroundColor(gfx::Color::whiteColor());
-        }
-        m_noResultView->setFrame(view()->bounds());
-        m_noResultView->setAutoresizingMask(ui::AutoresizingFlexibleWidth | ui::AutoresizingFlexibleHeight);
-        view()->addSubview(m_noResultView);
-    }
+    if (pagedList && m_itemListModel->pageNo() == 1 && isViewLoaded())
+        showNoResultView(kFailedTitle, kFailedDetail);
     hidePullRefreshView();
 }
 

@@ -39,6 +39,9 @@ public:
     static constexpr int kPreLoadCellCount = 4;
     static constexpr const char* kFailedTitle = "数据加载失败";
     static constexpr const char* kFailedDetail = "请检查您的设备是否已联网, 点击重新加载";
+    // The answer claimed items but listed none.
+    static constexpr const char* kNoItemsTitle = "没有找到宝贝";
+    static constexpr const char* kNoItemsDetail = "点击重新加载";
 
     static ui::Ref<ZMItemListViewController> create();
     // The screen is the model's delegate ("loadDataSuccess", "loadDataFailed:").
@@ -71,6 +74,8 @@ public:
     const ui::Ref<ZMErrorView>& noResultView() const { return m_noResultView; }
     // Takes the failure view off the screen.
     void removeNoResultView();
+    // The view over the list with its texts; its button loads again.
+    void showNoResultView(const std::string& title, const std::string& detail);
     const std::shared_ptr<DroppableNetworkQueue>& auctionImageNetworkQueue() const { return m_auctionImageNetworkQueue; }
     ui::Button* modeButton(int type) const;
     double refreshViewHeight() const { return m_refreshViewHeight; }

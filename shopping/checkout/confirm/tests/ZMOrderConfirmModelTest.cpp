@@ -138,9 +138,10 @@ TEST_F(ZMOrderConfirmModelTest, ACartOrderIsBuiltFromTheChosenCartLines) {
     EXPECT_EQ(trades[0]->orderGroup()[0]->itemCell()[0]->itemId(), "2002");
     EXPECT_EQ(trades[0]->orderGroup()[0]->itemCell()[0]->sku(), "颜色：白色,容量：300ml");
     EXPECT_EQ(trades[1]->orderGroup()[0]->itemCell()[0]->tPrice(), "107.00");
-    // The lines plus each trade's chosen delivery (10.00).
-    EXPECT_EQ(fnd::stringWithFormat("%.2f", trades[0]->totalPrice()), "104.00");
-    EXPECT_EQ(fnd::stringWithFormat("%.2f", trades[1]->totalPrice()), "117.00");
+    // The lines plus each trade's chosen delivery: express at the catalogue's post fee (15.00 for item 2002, 10.00
+    // for item 2051).
+    EXPECT_EQ(fnd::stringWithFormat("%.2f", trades[0]->totalPrice()), "109.00");
+    EXPECT_EQ(fnd::stringWithFormat("%.2f", trades[1]->totalPrice()), "107.00");
     EXPECT_EQ(cart->auctionQuantity(), 2);
     EXPECT_EQ(cart->lastItemId(), "2051");
     ASSERT_EQ(cart->buildOrderResult()->invalidGroup().size(), 1u);

@@ -372,8 +372,17 @@ TEST_F(TradeListFaultTest, EachFaultCostsOneRequestUntilTheUserActs) {
             EXPECT_TRUE(zm::sandboxtest::showsFailureRow(table, {0, 0}, TradeListController::kFailedTitle,
                                                          TradeListController::kFailedDetail));
             table.userSelectRowAtIndexPath({0, 0});
+        } else if (c.shows == Shows::End && c.fault.mode == zm::sandbox::FaultMode::ShortPage) {
+            // The list ends, and says that the trades its count claims did not come.
+            ASSERT_EQ(table.numberOfSections(), 1u) << "a page without trades ends the list";
+            EXPECT_TRUE(zm::sandboxtest::showsFailureRow(table, {0, 0}, TradeListController::kNoTradesTitle,
+                                                         TradeListController::kNoTradesDetail));
+            table.userSelectRowAtIndexPath({0, 0});
+            answer();
+            EXPECT_EQ(pageRequests(), 1u) << "the row asks nothing";
+            ui::testing::pullDown(table, 70);
         } else if (c.shows == Shows::End) {
-            EXPECT_EQ(table.numberOfSections(), 0u) << "a page without trades ends the list, whatever its total";
+            EXPECT_EQ(table.numberOfSections(), 0u) << "a count of 0 is a table without sections";
             ui::testing::pullDown(table, 70);
         }
         answer();

@@ -209,7 +209,7 @@ TEST_F(TradeOstrinoWapControllerTest, ConfirmingReceiptFallsBackToTheCashiersOwn
         ASSERT_TRUE(runUntil([&] { return page->url().has_value(); })) << c.tid;
         EXPECT_NE(page->url()->find(c.expected), std::string::npos) << *page->url();
         ASSERT_TRUE(loaded(*page));
-        EXPECT_EQ(page->title(), "确认收货");
+        EXPECT_EQ(page->title(), "收货确认");
         navigation->popToRootViewControllerAnimated(false);
         advance(1);
     }
