@@ -89,6 +89,10 @@ TEST_F(MessagingTabDriverTest, TheCheckCodeAccountTypesTheCodeAndFindsNoConversa
     EXPECT_FALSE(has(trees[1], "ZMQuillixCheckCodeViewController")) << trees[1];
     EXPECT_TRUE(has(trees[1], "\"Guarded\"")) << "logged in with the code";
     EXPECT_TRUE(has(trees[1], "无最近联系人"));
+    // The empty list's words stand below the search bar, which stays in view.
+    const auto empty = frameOf(trees[1], "无最近联系人");
+    ASSERT_TRUE(empty);
+    EXPECT_EQ(empty->y(), 44) << trees[1];
 }
 
 TEST_F(MessagingTabDriverTest, AWrongCodeMeetsTheServersRefusal) {

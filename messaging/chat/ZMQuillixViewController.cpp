@@ -132,7 +132,10 @@ const rt::Ref<db::FetchedResultsController>& ZMQuillixViewController::controller
 
 const ui::Ref<ui::Label>& ZMQuillixViewController::noRecentContactLabel() {
     if (!m_noRecentContactLabel) {
-        m_noRecentContactLabel = ui::Label::create(view()->bounds());
+        // Below the search bar, which stays usable over an empty list.
+        const double top = m_recentContactSearchBar ? m_recentContactSearchBar->frame().maxY() : 0;
+        const gfx::Rect area = view()->bounds();
+        m_noRecentContactLabel = ui::Label::create({area.x(), area.y() + top, area.width(), area.height() - top});
         m_noRecentContactLabel->setAutoresizingMask(ui::AutoresizingFlexibleWidth | ui::AutoresizingFlexibleHeight);
         m_noRecentContactLabel->setBackgroundColor(gfx::Color::white(249 / 255.0));
         m_noRecentContactLabel->setFont(gfx::Font::systemFont(20));

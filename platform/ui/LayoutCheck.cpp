@@ -1,13 +1,16 @@
 #include "platform/ui/LayoutCheck.h"
 
+#include "platform/graphics/AttributedTextLayout.h"
 #include "platform/graphics/TextMetrics.h"
 #include "platform/ui/Control.h"
+#include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/PageControl.h"
 #include "platform/ui/ProgressHUD.h"
 #include "platform/ui/Renderer.h"
 #include "platform/ui/ScrollView.h"
+#include "platform/ui/StyledViews.h"
 #include "platform/ui/TableViewCell.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
@@ -33,8 +36,12 @@ constexpr double kHiddenShare = 0.5;
 constexpr double kOpaqueAlpha = 0.9;
 // Text this faint is not read.
 constexpr double kFaintAlpha = 0.1;
+// Points two texts' ink may share before they run into each other ("13:30" into an airport's name).
+constexpr double kTextSlop = 0.5;
 // A picture at least this much wider and higher than its view shows only a piece of itself.
 constexpr double kMuchLarger = 1.5;
+// Points of a view its scroll view may leave out of reach (a strip a little wider than the content).
+constexpr double kReachSlop = 4;
 // A part of the screen at least this share of it is a page (of the pages a screen stacks).
 constexpr double kPageShare = 0.25;
 // A cover over a scroll view that spans this share of its width (or height) bands its edge.
@@ -59,15 +66,22 @@ struct DrawnView {
 
 bool isBlank(char32_t c) { return c == U' ' || c == U'\t' || c == U'\n' || c == U'\r' || gfx::isLineBreakSpace(c) || c == 0x3000; }
 
-// Whether an image hides what lies under it: most of a coarse grid of its pixels opaque.
+// Whether an image hides what lies under it: most of a coarse grid of its pixels opaque. A stretched picture (a
+// panel's face) is judged by the middle it stretches over most of its box, not by its rounded corners.
 bool mostlyOpaque(const gfx::Image& image) {
     const int w = image.pixelWidth(), h = image.pixelHeight();
     if (w <= 0 || h <= 0)
         return false;
+    const gfx::EdgeInsets& caps = image.capInsets();
+    const double scale = image.scale();
+    const int left = std::min(w - 1, static_cast<int>(caps.left * scale));
+    const int top = std::min(h - 1, static_cast<int>(caps.top * scale));
+    const int width = std::max(1, w - left - static_cast<int>(caps.right * scale));
+    const int height = std::max(1, h - top - static_cast<int>(caps.bottom * scale));
     int opaque = 0, samples = 0;
     for (int j = 0; j < 8; ++j)
         for (int i = 0; i < 8; ++i, ++samples)
-            if ((image.pixelAt(w * (2 * i + 1) / 16, h * (2 * j + 1) / 16) & 0xFF) >= 200)
+            if ((image.pixelAt(left + width * (2 * i + 1) / 16, top + height * (2 * j + 1) / 16) & 0xFF) >= 200)
                 ++opaque;
     return opaque * 10 >= samples * 9;
 }
@@ -152,18 +166,32 @@ private:
     void paintGlyphs(const std::vector<gfx::PlacedGlyph>& glyphs, const gfx::Font& font) override {
         if (state().fillColor.alpha() * alpha() < kFaintAlpha)
             return;
+        // One paint per run of ink between blanks: a label padded with blanks to leave room for a field between
+        // its words shows its words, not the room.
         gfx::Rect ink;
         std::u32string missing;
+        const auto flush = [&] {
+            if (!ink.isEmpty())
+                add(Paint::Kind::Text, deviceTransform().apply(ink), false).missing = std::move(missing);
+            ink = {};
+            missing.clear();
+        };
+        double blanks = 0;
         for (const gfx::PlacedGlyph& g : glyphs) {
-            if (isBlank(g.character) || g.advance <= 0)
+            if (isBlank(g.character)) {
+                blanks += g.advance;
+                continue;
+            }
+            if (blanks > font.pointSize())
+                flush();
+            blanks = 0;
+            if (g.advance <= 0)
                 continue;
             ink = ink.unionWith({g.origin.x, g.origin.y - font.ascender(), g.advance, font.ascender() - font.descender()});
             if (!gfx::canDraw(g.character, font) && missing.find(g.character) == std::u32string::npos)
                 missing += g.character;
         }
-        if (ink.isEmpty())
-            return;
-        add(Paint::Kind::Text, deviceTransform().apply(ink), false).missing = std::move(missing);
+        flush();
     }
     void beginLayer() override { m_layerAlpha.push_back(state().alpha); }
     void endLayer() override {
@@ -190,9 +218,9 @@ bool within(const View* view, const View* ancestor) {
 bool related(const View* a, const View* b) { return a == b || within(a, b) || within(b, a); }
 
 // The part two boxes share, when it is more than a touch of their edges.
-bool meet(const gfx::Rect& a, const gfx::Rect& b, double minHeight = kLayoutSlop) {
+bool meet(const gfx::Rect& a, const gfx::Rect& b, double minHeight = kLayoutSlop, double minWidth = kLayoutSlop) {
     const gfx::Rect both = a.intersection(b);
-    return both.width() > kLayoutSlop && both.height() > minHeight;
+    return both.width() > minWidth && both.height() > minHeight;
 }
 
 // What a finger and an eye take as one control: the outermost control around the view; a cell's chevron or
@@ -268,14 +296,21 @@ private:
     std::size_t indexOf(const Paint& p) const { return static_cast<std::size_t>(&p - m_paints.data()); }
     bool isDots(const Paint& p) const { return dynamic_cast<const PageControl*>(controlOf(p)) != nullptr; }
 
-    // What lays itself over a screen on purpose: a progress box, or a control taking touches over most of its
-    // window (a first-run hint, a notice that a tap anywhere ends). What lies under it is not judged against it.
+    // What lays itself over a screen on purpose: a progress box, or a control or tap recognizer taking touches over
+    // most of its window (a first-run hint, a notice or a menu that a tap anywhere ends). What lies under it is not
+    // judged against it.
     bool isOverlay(const DrawnView& drawn) const {
         if (dynamic_cast<const ProgressHUD*>(drawn.view))
             return true;
-        const auto* control = dynamic_cast<const Control*>(drawn.view);
+        // A catcher of taps: a control, or a view a recognizer listens on (a menu's outside).
+        const auto& recognizers = drawn.view->gestureRecognizers();
+        const bool catches = dynamic_cast<const Control*>(drawn.view) ||
+                             (!dynamic_cast<const ScrollView*>(drawn.view) &&
+                              std::any_of(recognizers.begin(), recognizers.end(), [](const auto& r) {
+                                  return dynamic_cast<const TapGestureRecognizer*>(r.get()) != nullptr;
+                              }));
         const Window* window = drawn.view->window();
-        if (!control || !window || !control->isUserInteractionEnabled())
+        if (!catches || !window || !drawn.view->isUserInteractionEnabled())
             return false;
         const gfx::Rect seen = drawn.box.intersection(drawn.clip);
         return seen.width() * seen.height() >= window->bounds().width() * window->bounds().height() / 2;
@@ -311,32 +346,49 @@ private:
         return known == m_index.end() ? nullptr : &m_views[static_cast<std::size_t>(known->second)];
     }
 
-    // Whether the paint lies wholly above its scroll view's content: a pull-down header, shown by pulling.
+    // Whether the paint lies wholly above or below the content of a scroll view that bounces: a pull-down header
+    // or a pull-up footer, shown by pulling past the end.
     bool inPullArea(const Paint& p) const {
         const ScrollView* scroll = scrollOf(p);
         const DrawnView* drawn = scroll ? drawnOf(scroll) : nullptr;
-        return drawn && p.box.maxY() - drawn->box.minY() + scroll->contentOffset().y <=
-                            scroll->minimumContentOffset().y + kLayoutSlop;
+        if (!drawn || !scroll->bouncesVertically())
+            return false;
+        const double top = p.box.minY() - drawn->box.minY() + scroll->contentOffset().y;
+        const double bottom = p.box.maxY() - drawn->box.minY() + scroll->contentOffset().y;
+        return bottom <= -scroll->contentInset().top + kLayoutSlop ||
+               top >= scroll->contentSize().height + scroll->contentInset().bottom - kLayoutSlop;
     }
 
-    // Whether paint p, drawn later over it, hides what the judged paint shows: opaque, from elsewhere in its window
-    // (or the keyboard over the field it types into), not an overlay laid over it on purpose, and not a page laid
-    // over the whole part of the screen the judged paint belongs to (the pages a screen stacks and shows one at
-    // a time). Other windows in front (a login, an alert's panel, the edit menu) cover on purpose.
-    bool covers(const Paint& p, const Paint& judged) const {
+    // How paint p, opaque and drawn later over it, covers what the judged paint shows: it hides it, from elsewhere
+    // in its window (or the keyboard over the field it types into); it lays over it on purpose, as an overlay
+    // does, or a page over the whole part of the screen the judged paint belongs to (the pages a screen stacks and
+    // shows one at a time); or, from another window in front (a login, an alert's panel, the edit menu), not at
+    // all.
+    enum class Cover { None, Hides, LaysOver };
+    Cover covers(const Paint& p, const Paint& judged) const {
         const View* by = viewOf(p);
         const View* view = viewOf(judged);
-        if (!by || isDots(p) || related(by, view))
-            return false;
+        if (!by || isDots(p) || related(by, view) || (controlOf(p) && controlOf(p) == controlOf(judged)))
+            return Cover::None;
         const Window* window = windowOf(p);
         if (window != windowOf(judged))
-            return m_keyboard && window == m_keyboard.get() && m_input && within(view, m_input.get());
-        return depthOf(p) == depthOf(judged) && !coversWholeBranch(p, view);
+            return m_keyboard && window == m_keyboard.get() && m_input && within(view, m_input.get()) ? Cover::Hides
+                                                                                                      : Cover::None;
+        if (depthOf(p) != depthOf(judged))
+            return Cover::LaysOver;
+        // A page-sized panel over it lies there on purpose (a form's next step over the form).
+        const gfx::Size screen = m_window.bounds().size;
+        if (p.shown.width() * p.shown.height() >= screen.width * screen.height * kPageShare &&
+            p.shown.contains(judged.shown.inset(kLayoutSlop, kLayoutSlop)) && !judged.shown.isEmpty())
+            return Cover::LaysOver;
+        return coversWholeBranch(p, view, controlOf(judged) ? controlOf(judged) : view) ? Cover::LaysOver : Cover::Hides;
     }
 
-    // Whether the paint covers all that shows of the view's branch, a page of the screen: the ancestor of the view
-    // just below the nearest one it shares with the painting view, when it takes a good part of the screen.
-    bool coversWholeBranch(const Paint& p, const View* view) const {
+    // Whether the paint covers all that shows of the view's branch, laid over it whole on purpose (a page over a
+    // page, a bar over a bar): the ancestor of the view just below the nearest one it shares with the painting
+    // view, when it holds more than the view's control (the view itself without one) or takes a good part of the
+    // screen.
+    bool coversWholeBranch(const Paint& p, const View* view, const View* unit) const {
         std::vector<const View*> painters;
         for (const View* v = viewOf(p); v; v = v->superview().get())
             painters.push_back(v);
@@ -349,8 +401,8 @@ private:
             return false;
         const gfx::Rect shown = drawn->box.intersection(drawn->clip);
         const gfx::Size screen = m_window.bounds().size;
-        return shown.width() * shown.height() >= screen.width * screen.height * kPageShare &&
-               p.shown.contains(shown.inset(kLayoutSlop, kLayoutSlop));
+        const bool page = !within(branch, unit) || shown.width() * shown.height() >= screen.width * screen.height * kPageShare;
+        return page && p.shown.contains(shown.inset(kLayoutSlop, kLayoutSlop));
     }
 
     // The share of the box under the covers, and the cover that hides most of it.
@@ -410,26 +462,37 @@ private:
         const DrawnView* drawn = drawnOf(scroll);
         if (!drawn || drawn->box.intersection(drawn->clip).isEmpty())
             return {};  // a page out of sight: judged when it is shown
+        // Out of the scroll view's way across the axis (a page of a strip beside it), judged along the other.
+        if (axis ? box.maxX() <= drawn->box.minX() || box.minX() >= drawn->box.maxX()
+                 : box.maxY() <= drawn->box.minY() || box.minY() >= drawn->box.maxY())
+            return {};
         const auto lowOf = [axis](const gfx::Rect& r) { return axis ? r.minY() : r.minX(); };
         const auto highOf = [axis](const gfx::Rect& r) { return axis ? r.maxY() : r.maxX(); };
         const auto across = [axis](const gfx::Rect& r) { return axis ? r.width() : r.height(); };
         double low = lowOf(drawn->box), high = highOf(drawn->box);
         const auto [back, on] = travel(*scroll, axis);
         const auto reached = [&, back = back, on = on] {
-            return high > low && lowOf(box) >= low + back - kLayoutSlop && highOf(box) <= high + on + kLayoutSlop;
+            return high > low && lowOf(box) >= low + back - kReachSlop && highOf(box) <= high + on + kReachSlop;
         };
         if (!reached() && !drawnWhole)
             return {scroll, nullptr};
         for (const Paint* p : fixedCovers) {
             if (within(viewOf(*p), scroll))
                 continue;
+            // A band spans the scroll view across the axis and stands at one of its ends along it.
             const gfx::Rect band = p->shown.intersection(drawn->box);
-            if (band.isEmpty() || across(band) < across(drawn->box) * kBandShare)
+            if (band.isEmpty() || across(band) < across(drawn->box) * kBandShare ||
+                highOf(band) - lowOf(band) >= (highOf(drawn->box) - lowOf(drawn->box)) * kBandShare)
                 continue;
-            if ((lowOf(band) + highOf(band)) / 2 > (low + high) / 2)
+            // Which end it bands, of what shows of the scroll view (it may reach past the screen): a cover in the
+            // middle bands no end, the content passes under it.
+            const gfx::Rect seen = drawn->box.intersection(drawn->clip);
+            if (highOf(band) >= highOf(seen) - kLayoutSlop)
                 high = std::min(high, lowOf(band));
-            else
+            else if (lowOf(band) <= lowOf(seen) + kLayoutSlop)
                 low = std::max(low, highOf(band));
+            else
+                continue;
             if (!reached())
                 return {scroll, viewOf(*p)};
         }
@@ -474,7 +537,7 @@ private:
             const View* control = controlOf(p);
             if (!text && !(control && p.kind == Paint::Kind::Picture))
                 continue;
-            if (!text && !judgedControls.insert(control).second)
+            if (!text && (!judgedControls.insert(control).second || p.box.width() < 4 || p.box.height() < 4))
                 continue;
             if (isDots(p) || isBackdrop(p) || inPullArea(p)) {
                 m_unjudged.insert(view);
@@ -484,11 +547,20 @@ private:
             const ScrollView* scroll = scrollOf(p);
             const DrawnView* around = scroll ? drawnOf(scroll) : nullptr;
             const gfx::Rect region = around ? around->box : p.shown;
-            std::vector<const Paint*> over;
+            std::vector<const Paint*> over, laidOver;
             for (std::size_t j = i + 1; j < m_paints.size(); ++j) {
                 const Paint& later = m_paints[j];
-                if (later.opaque && later.shown.intersects(region) && covers(later, p))
-                    over.push_back(&later);
+                if (!later.opaque || !later.shown.intersects(region))
+                    continue;
+                const Cover cover = covers(later, p);
+                if (cover != Cover::None)
+                    (cover == Cover::Hides ? over : laidOver).push_back(&later);
+            }
+            // What a page or an overlay lies over on purpose is out of sight, and meets nothing.
+            const gfx::Rect seen = p.shown.isEmpty() ? region : p.shown;
+            if (!laidOver.empty() && !seen.isEmpty() && coveredShare(seen, laidOver).first >= kHiddenShare) {
+                m_unjudged.insert(view);
+                continue;
             }
             judgeSight(p, view, over);
         }
@@ -525,32 +597,53 @@ private:
         }
     }
 
+    // A label's text that its bounds cut where the label does not mean to truncate: without a mark, with its
+    // lines unlimited, or with them limited below the room its height gives.
+    void judgeCut(const View* label, gfx::LineBreakMode mode, int limit, std::size_t shown, int needed, int room,
+                  double height) {
+        std::ostringstream why;
+        if (mode == gfx::LineBreakMode::WordWrap || mode == gfx::LineBreakMode::CharacterWrap ||
+            mode == gfx::LineBreakMode::Clip)
+            why << "cut without a mark: " << shown << " of " << needed << " lines shown";
+        else if (limit == 0)
+            why << shown << " of " << needed << " lines shown in " << std::lround(height)
+                << " points, though its lines are not limited";
+        else if (room > limit)
+            why << limit << " of " << needed << " lines shown in room for " << room;
+        else
+            return;
+        report(LayoutFault::Cut, label, nullptr, why.str());
+    }
+
     void judgeCutLabels() {
         for (const DrawnView& drawn : m_views) {
-            const auto* label = dynamic_cast<const Label*>(drawn.view);
-            if (!label || label->text().empty() || drawn.box.intersection(drawn.clip).isEmpty())
+            if (drawn.box.intersection(drawn.clip).isEmpty())
                 continue;
-            const gfx::Font font = label->effectiveFont();
-            const gfx::Size size = label->bounds().size;
-            const gfx::LineBreakMode mode = label->lineBreakMode();
-            const int limit = label->numberOfLines();
-            const gfx::TextLayout shown = gfx::layoutText(label->text(), font, size, mode, limit);
-            if (!shown.truncated)
-                continue;
-            const auto room = static_cast<int>(std::floor((size.height + 0.5) / font.lineHeight()));
-            const int needed = gfx::lineCount(label->text(), font, size.width);
-            std::ostringstream why;
-            if (mode == gfx::LineBreakMode::WordWrap || mode == gfx::LineBreakMode::CharacterWrap ||
-                mode == gfx::LineBreakMode::Clip)
-                why << "cut without a mark: " << shown.lines.size() << " of " << needed << " lines shown";
-            else if (limit == 0)
-                why << shown.lines.size() << " of " << needed << " lines shown in " << std::lround(size.height)
-                    << " points, though its lines are not limited";
-            else if (room > limit)
-                why << limit << " of " << needed << " lines shown in room for " << room;
-            else
-                continue;
-            report(LayoutFault::Cut, label, nullptr, why.str());
+            if (const auto* label = dynamic_cast<const Label*>(drawn.view); label && !label->text().empty()) {
+                const gfx::Font font = label->effectiveFont();
+                const gfx::Size size = label->bounds().size;
+                const gfx::TextLayout shown =
+                    gfx::layoutText(label->text(), font, size, label->lineBreakMode(), label->numberOfLines());
+                if (shown.truncated)
+                    judgeCut(label, label->lineBreakMode(), label->numberOfLines(), shown.lines.size(),
+                             gfx::lineCount(label->text(), font, size.width),
+                             static_cast<int>(std::floor((size.height + 0.5) / font.lineHeight())), size.height);
+            } else if (const auto* styled = dynamic_cast<const StyledLabel*>(drawn.view)) {
+                // Rich text as its style laid it out in this drawing.
+                const auto& placed = styled->placedText();
+                if (!placed || !placed->isTruncated() || placed->lines().empty())
+                    continue;
+                const gfx::TextLayoutOptions& asked = placed->options();
+                gfx::TextLayoutOptions whole = asked;
+                whole.constraint.height = 0;
+                whole.maxLines = 0;
+                const gfx::AttributedTextLayout all(styled->attributedText(), whole);
+                const double line = placed->size().height / static_cast<double>(placed->lines().size());
+                const double height = asked.constraint.height > 0 ? asked.constraint.height : styled->bounds().height();
+                judgeCut(styled, asked.lineBreakMode, asked.maxLines, placed->lines().size(),
+                         static_cast<int>(all.lines().size()), static_cast<int>(std::floor((height + 0.5) / line)),
+                         height);
+            }
         }
     }
 
@@ -571,21 +664,53 @@ private:
                 judgeOverlap(*parts[i], *parts[j]);
     }
 
+    // Whether the two lie in different scroll views (or one in none) and a scroll brings one clear of the other:
+    // content passing under a bar that stands still.
+    bool passesUnder(const Paint& a, const Paint& b) const {
+        const ScrollView* aScroll = scrollOf(a);
+        const ScrollView* bScroll = scrollOf(b);
+        if (aScroll == bScroll)
+            return false;
+        return (aScroll && !within(viewOf(b), aScroll) && canScrollClear(a, b.shown)) ||
+               (bScroll && !within(viewOf(a), bScroll) && canScrollClear(b, a.shown));
+    }
+
+    // Whether opaque paint drawn after the earlier of the two, and before the later, hides the earlier where they
+    // meet: what lies under a page or a panel meets nothing drawn over that page.
+    bool hiddenBetween(const Paint& a, const Paint& b) const {
+        const Paint& first = indexOf(a) < indexOf(b) ? a : b;
+        const Paint& second = &first == &a ? b : a;
+        const gfx::Point at = first.shown.intersection(second.shown).center();
+        const View* unit = controlOf(first) ? controlOf(first) : viewOf(first);
+        const View* over = controlOf(second) ? controlOf(second) : viewOf(second);
+        // The later one's own background is part of it: a label whose face cuts another's words still meets them.
+        for (std::size_t i = indexOf(first) + 1; i < indexOf(second); ++i) {
+            const Paint& p = m_paints[i];
+            if (p.opaque && p.shown.contains(at) && windowOf(p) == windowOf(first) && !within(viewOf(p), unit) &&
+                !within(viewOf(p), over))
+                return true;
+        }
+        return false;
+    }
+
     void judgeOverlap(const Paint& a, const Paint& b) {
         const bool aText = a.kind == Paint::Kind::Text, bText = b.kind == Paint::Kind::Text;
         const double lower = std::min(a.shown.height(), b.shown.height());
         if (aText && bText) {
-            if (!meet(a.shown, b.shown, lower / 3) || windowOf(a) != windowOf(b) || depthOf(a) != depthOf(b) ||
-                related(viewOf(a), viewOf(b)))
+            if (!meet(a.shown, b.shown, lower / 3, kTextSlop) || windowOf(a) != windowOf(b) || depthOf(a) != depthOf(b) ||
+                related(viewOf(a), viewOf(b)) || passesUnder(a, b) || hiddenBetween(a, b))
                 return;
             report(LayoutFault::Overlap, viewOf(a), viewOf(b), "texts drawn over each other");
             return;
         }
-        // A control's own drawing, met by a text or another control.
+        // A control's own drawing, met by a text or another control; what lies wholly on it (a price on a row's
+        // press surface, a badge on it) sits there on purpose.
         const View* aUnit = controlOf(a) ? controlOf(a) : viewOf(a);
         const View* bUnit = controlOf(b) ? controlOf(b) : viewOf(b);
-        if (aUnit == bUnit || !meet(a.shown, b.shown) || windowOf(a) != windowOf(b) || depthOf(a) != depthOf(b) ||
-            related(aUnit, bUnit) || related(viewOf(a), viewOf(b)))
+        if (aUnit == bUnit || !meet(a.shown, b.shown) || a.shown.contains(b.shown.inset(kLayoutSlop, kLayoutSlop)) ||
+            b.shown.contains(a.shown.inset(kLayoutSlop, kLayoutSlop)) || windowOf(a) != windowOf(b) ||
+            depthOf(a) != depthOf(b) || related(aUnit, bUnit) || related(viewOf(a), viewOf(b)) || passesUnder(a, b) ||
+            hiddenBetween(a, b))
             return;
         if (aText || bText) {
             const Paint& text = aText ? a : b;

@@ -8,7 +8,9 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/PageControl.h"
 #include "platform/ui/ScrollView.h"
+#include "platform/ui/StyledViews.h"
 #include "platform/ui/TabBar.h"
+#include "platform/ui/TextField.h"
 #include "platform/ui/TableViewCell.h"
 #include "platform/ui/testing/UiDriver.h"
 
@@ -113,6 +115,13 @@ TEST_F(LayoutCheckTest, EachFaultIsReportedOnceOnAScreenMadeForIt) {
         {"a tall card showing one truncated line",
          [](ui::View& s) { addLabel(s, std::string(300, 'x'), {10, 60, 300, 355}); },
          "cut Label", "1 of 9 lines shown in room for 17"},
+        {"a tall card showing one truncated line of rich text",
+         [](ui::View& s) {
+             auto label = ui::StyledLabel::create({10, 60, 300, 355});
+             label->setHtml("<b>" + std::string(300, 'x') + "</b>");
+             s.addSubview(label);
+         },
+         "cut StyledLabel", "1 of 10 lines shown in room for 16"},
         {"unlimited lines in too little room",
          [](ui::View& s) { addLabel(s, std::string(300, 'x'), {10, 60, 300, 42})->setNumberOfLines(0); },
          "cut Label", "2 of 9 lines shown in 42 points"},
@@ -171,6 +180,15 @@ TEST_F(LayoutCheckTest, EachFaultIsReportedOnceOnAScreenMadeForIt) {
              s.addSubview(image);
          },
          "picture ImageView", "drawn 200x200 in a view of 8x8"},
+        {"page dots over a list's last row, which cannot scroll clear of them",
+         [](ui::View& s) {
+             auto scroll = addScroll(s, {0, 0, 320, 431}, {320, 431});
+             addLabel(*scroll, "\u6700\u540E\u4E00\u884C", {120, 405, 80, 20});
+             auto dots = ui::PageControl::create({0, 402, 320, 20});
+             dots->setNumberOfPages(3);
+             s.addSubview(dots);
+         },
+         "dots PageControl", "page dots over Label \"\u6700\u540E\u4E00\u884C\""},
         {"page dots over the prices",
          [](ui::View& s) {
              addLabel(s, "\u00A5128.00", {140, 400, 80, 20});
@@ -202,6 +220,13 @@ TEST_F(LayoutCheckTest, SoundScreensThatLookAlikeAreNotReported) {
     } cases[] = {
         {"a long title truncated in its one line",
          [](ui::View& s) { addLabel(s, std::string(80, 'x'), {20, 100, 100, 21}); }},
+        {"rich text limited to the lines its card has room for",
+         [](ui::View& s) {
+             auto label = ui::StyledLabel::create({10, 60, 300, 61});
+             label->setNumberOfLines(3);
+             label->setHtml(std::string(300, 'x'));
+             s.addSubview(label);
+         }},
         {"wrapped lines that all fit",
          [](ui::View& s) { addLabel(s, std::string(60, 'x'), {20, 100, 100, 200})->setNumberOfLines(0); }},
         {"titles on their own buttons, side by side",
@@ -245,6 +270,32 @@ TEST_F(LayoutCheckTest, SoundScreensThatLookAlikeAreNotReported) {
              s.addSubview(image);
              auto dots = ui::PageControl::create({0, 100, 320, 20});
              dots->setNumberOfPages(4);
+             s.addSubview(dots);
+         }},
+        {"a label padded with blanks around the field between its words",
+         [](ui::View& s) {
+             addLabel(s, "\u8FFD                          \u671F", {10, 385, 140, 45})
+                 ->setFont(gfx::Font::systemFont(15));
+             auto field = ui::TextField::create({30, 395, 100, 25});
+             field->setBorderStyle(ui::TextBorderStyle::RoundedRect);
+             s.addSubview(field);
+         }},
+        {"a pull-up footer below a long list's end",
+         [](ui::View& s) {
+             auto scroll = addScroll(s, {0, 0, 320, 431}, {320, 1000});
+             addLabel(*scroll, "\u4E0A\u62C9\u53EF\u4EE5\u52A0\u8F7D", {0, 1010, 320, 20});
+         }},
+        {"a next step's page over the whole form",
+         [](ui::View& s) {
+             addLabel(s, "\u8D26\u6237\u540D", {20, 100, 200, 21});
+             addCover(s, {0, 64, 320, 416});
+         }},
+        {"page dots over rows a scroll brings clear of them",
+         [](ui::View& s) {
+             auto scroll = addScroll(s, {0, 0, 320, 431}, {320, 2000});
+             addLabel(*scroll, "\u00A5128.00", {140, 400, 80, 20});
+             auto dots = ui::PageControl::create({0, 398, 320, 20});
+             dots->setNumberOfPages(3);
              s.addSubview(dots);
          }},
         {"a faint label fading out over another",
