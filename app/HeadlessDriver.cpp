@@ -714,6 +714,7 @@ fnd::Status HeadlessDriver::tapPoint(gfx::Point point) {
     if (auto moving = animatingAround(*hit))
         return fnd::makeError("app.driver", 2,
                               "the tap was swallowed: " + describe(*moving) + " was animating (idle waits for it)");
+    ui::touchWillBegin(*hit);
     event.touches = {ui::Touch{inWindow, hit, 1}};
     hit->touchesBegan(event.touches, event);
     if (!insideControl(hit.get()) && offerToRecognizers(*hit, inWindow))
@@ -764,6 +765,7 @@ fnd::Status HeadlessDriver::swipe(gfx::Point from, gfx::Point to) {
     const double dx = to.x - from.x, dy = to.y - from.y;
     if (dx == 0 && dy == 0)
         return fnd::makeError("app.driver", 1, "a swipe needs two different points");
+    ui::touchWillBegin(*hit);
     const unsigned direction = ui::swipeDirectionOf({dx, dy});
     const gfx::Point start{from.x - origin.x, from.y - origin.y};
     const gfx::Point end{to.x - origin.x, to.y - origin.y};
@@ -912,6 +914,7 @@ fnd::Status HeadlessDriver::press(const std::string& target) {
         return fnd::makeError("app.driver", 2, "nothing takes touches there");
     m_press = Press{view, inWindow, fnd::MainLoop::main().clock().now()};
     ui::Event event;
+    ui::touchWillBegin(*view);
     event.touches = {ui::Touch{inWindow, view, 1}};
     view->touchesBegan(event.touches, event);
     ui::View::flushPendingUpdates();

@@ -65,6 +65,13 @@ zm_pkg_headers(xml2)
 zm_pkg_headers(openssl)
 zm_pkg_headers(sqlite)
 zm_pkg_headers(icu)
+# The Chinese keyboard's pinyin engine, linked from its static archive (nothing of it is mapped before a Chinese
+# keyboard asks), and the dictionary its package installs. Its headers have generic names (sync.h, ngram.h): only
+# the one source that talks to it sees them (platform/ui/CMakeLists.txt).
+pkg_check_modules(ZM_PKG_googlepinyin REQUIRED googlepinyin)
+find_library(ZM_GOOGLEPINYIN_ARCHIVE libgooglepinyin.a HINTS ${ZM_PKG_googlepinyin_LIBDIR} REQUIRED)
+set(ZM_PINYIN_INCLUDE_DIRS ${ZM_PKG_googlepinyin_INCLUDE_DIRS})
+set(ZM_PINYIN_DICTIONARY ${ZM_PKG_googlepinyin_LIBDIR}/googlepinyin/data/dict_pinyin.dat)
 zm_pkg(gumbo gumbo)
 zm_pkg(psl libpsl)
 zm_pkg_headers(gumbo)

@@ -98,7 +98,7 @@ TEST_F(AccountTabDriverTest, LoginRefreshFavouritesAddressesAndLogout) {
     for (const char* key : {"\"q\"", "\"空格\"", "\"完成\""})
         EXPECT_TRUE(shows(letters, key)) << key << "\n" << letters;
     EXPECT_FALSE(shows(letters, "\"换行\""));
-    for (const char* key : {"\"1\"", "\"0\"", "\"⌫\""})
+    for (const char* key : {"\"1\"", "\"0\"", "label \"删除\""})
         EXPECT_TRUE(shows(pad, key)) << key << "\n" << pad;
     EXPECT_FALSE(shows(pad, "\"完成\"") || shows(pad, "\"q\"")) << pad;
     const std::string& picker = steps.dump("account-picker");

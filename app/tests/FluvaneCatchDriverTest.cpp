@@ -63,7 +63,7 @@ TEST_F(FluvaneCatchDriverTest, CatchAGiftSendItsAddressThenEveryOtherReward) {
     expectShows(steps, "detail-gift", {"controller FVButterflyDetailViewController", "\"礼品粉蝶\"", "\"恭喜亲获得礼品一份\"",
                                        "\"草地寻蝶\"", "\"活动说明\""});
     expectShows(steps, "form-filled", {"controller FVDeliverViewController", "\"王小明\"", "\"13800000001\"", "\"310012\""});
-    expectShows(steps, "form-number-pad", {"KeyboardView (0,0 320x216)", "\"⌫\""});
+    expectShows(steps, "form-number-pad", {"KeyboardView (0,0 320x216)", "label \"删除\""});
     EXPECT_FALSE(StepScript::shows(steps.dump("form-dragged"), "KeyboardView")) << steps.dump("form-dragged");
     expectShows(steps, "form-sent", {"\"确定\""});
     expectShows(steps, "detail-gift-claimed", {"controller FVButterflyDetailViewController", "\"礼品粉蝶\""});

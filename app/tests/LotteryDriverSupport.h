@@ -13,4 +13,13 @@ inline std::string ballPoint(double rowTop, int index) {
     return std::to_string(static_cast<int>(x)) + " " + std::to_string(static_cast<int>(y));
 }
 
+// From the lottery hall's route to the stake list with one double-colour line (six red balls, one blue),
+// confirmed; the commands of one step, without a last line break.
+inline std::string doubleColourLineToStakeList() {
+    std::string commands = "open lotteryHall://\nwait 2\ntap 双色球\nwait 1\n";
+    for (int red = 0; red < 6; ++red)
+        commands += "tap " + ballPoint(0, red) + "\n";
+    return commands + "tap " + ballPoint(212, 0) + "\ntap 确定\nwait 1";
+}
+
 }  // namespace zmtest

@@ -1,7 +1,8 @@
 // The stake list in the running program against the sandbox: the newcomer logs in, picks a double-colour
 // ball line in the hall's betting screen, confirms to the stake list, adds a random line, sets the multiple,
 // opens the agreement, pays, completes the real-name form (choosing a question in its list) and is handed
-// to the cashier, back in the hall; the sandbox saw the user created before the order.
+// to the cashier, back in the hall; the sandbox saw the user created before the order. A second walk types
+// into both option fields, closes the number pad with its 完成 key each time and pays the clamped values.
 
 #include "DriverTestSupport.h"
 #include "LotteryDriverSupport.h"
@@ -11,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <string>
 #include <vector>
 
 namespace {
@@ -41,8 +44,9 @@ TEST_F(StakeListDriverTest, BallsToTheStakeListPayingTheRealNameFormAndTheCashie
     step("tap 《电话购彩协议》\nwait 2\n", "agreement");
     step("tap 30 42\nwait 1\ntap 付款\nwait 3\n", "form");
     step("tap 200 343\nwait 1\n", "questions");
-    // The answer first (the keyboard then covers it), then name, card and mobile above the keyboard.
-    step("tap 您最喜欢的一本书是？\nwait 1\ntap 200 387\ntype 西游记\ntap 200 164\ntype 张三\ntap 200 208\n"
+    // The answer first (the form scrolls it above the keyboard, return puts the keyboard away), then name, card
+    // and mobile, which the keyboard leaves in sight.
+    step("tap 您最喜欢的一本书是？\nwait 1\ntap 200 387\ntype 西游记\nreturn\ntap 200 164\ntype 张三\ntap 200 208\n"
          "type 11010519491231002X\ntap 200 252\ntype 13912345678\n", "filled");
     step("tap 提交\nwait 3\n", "paid");
     script += "quit\n";
@@ -91,6 +95,61 @@ TEST_F(StakeListDriverTest, BallsToTheStakeListPayingTheRealNameFormAndTheCashie
     EXPECT_NE(rgbAt(list, 250, 87), rgbAt(list, 250, 150)) << "the add buttons stand out of the page";
     EXPECT_TRUE(light(rgbAt(form, 200, 150))) << std::hex << rgbAt(form, 200, 150);
     EXPECT_EQ(rgbAt(form, 5, 140), 0xEEEEEEu) << std::hex << rgbAt(form, 5, 140);
+}
+
+// Each option field is typed into (the issue's stray emoji too) and its pad closed: with 完成, with return and
+// with a tap on the dimmed list; each time the field's clamp runs and 付款 shows again, and the paid order
+// carries the clamped multiple and issues.
+TEST_F(StakeListDriverTest, BothOptionFieldsClosedWithTheDoneKeyThenPaid) {
+    const char* kept = std::getenv("ZM_UI_SCREENSHOT_DIR");
+    const std::string folder = (kept ? std::string(kept) : temporaryFolder()) + "/stakelist-options";
+    std::filesystem::create_directories(folder);
+    zmtest::StepScript steps(folder);
+    steps.step(zmtest::doubleColourLineToStakeList(), "list");
+    // The pursue field (between 追 and 期), then the multiple field (between 投 and 倍), on the bar above 付款.
+    steps.step("tap 80 412\nwait 1\ntap 删除\ntype 3", "pursue-pad");
+    steps.step("tap 完成\nwait 1", "pursue-closed");
+    steps.step("tap 240 412\nwait 1\ntap 删除\ntype 1😀99999", "multiple-pad");
+    steps.step("tap 完成\nwait 1", "multiple-closed");
+    steps.step("tap 240 412\nwait 1\ntype 99\nreturn\nwait 1", "multiple-returned");
+    steps.step("tap 80 412\nwait 1\ntype 0\ntap 160 150\nwait 1", "pursue-tapped-beside");
+    steps.step("tap 付款\nwait 2", "login");
+    steps.step(std::string(zmtest::kBuyerLogIn) + "\nwait 3\nidle", "paid");
+    steps.then("quit");
+    zm::sandbox::clearLotteryRequests();
+    std::string output;
+    ASSERT_TRUE(runSteps(steps, &output)) << output << readFile(temporaryFolder() + "/err.txt");
+
+    expectShows(steps, "pursue-pad", {"KeyboardView", "中奖后停止追号", "TextField (30,10 100x25) \"3\""});
+    expectShows(steps, "multiple-pad", {"KeyboardView", "\"1😀99999\""});
+    for (const char* closed : {"pursue-closed", "multiple-closed", "multiple-returned", "pursue-tapped-beside"}) {
+        SCOPED_TRACE(closed);
+        const std::string& dump = steps.dump(closed);
+        EXPECT_FALSE(zmtest::StepScript::shows(dump, "KeyboardView")) << dump;
+        EXPECT_FALSE(zmtest::StepScript::shows(dump, "中奖后停止追号")) << "the stop row folded away\n" << dump;
+        EXPECT_TRUE(zmtest::StepScript::shows(dump, "\"付款\"")) << dump;
+    }
+    expectShows(steps, "pursue-closed", {"倍投:1倍 追号:3期"});
+    // "1😀99999" is read as 1, the rest dropped; "199" is cut to the lottery's 50; 30 issues to those on sale.
+    EXPECT_FALSE(zmtest::StepScript::shows(steps.dump("multiple-closed"), "😀")) << steps.dump("multiple-closed");
+    expectShows(steps, "multiple-closed", {"倍投:1倍 追号:3期"});
+    expectShows(steps, "multiple-returned", {"倍投:50倍 追号:3期"});
+    expectShows(steps, "pursue-tapped-beside", {"倍投:50倍 追号:6期", "x 50倍 x 6期 =  600元"});
+    expectShows(steps, "login", {"controller LoginViewController"});
+    expectShows(steps, "paid", {"controller LotteryHallController"});
+
+    std::vector<std::pair<std::string, std::string>> order;
+    for (const auto& request : zm::sandbox::lotteryRequests())
+        if (request.path == "/api/lottery/create_order" && request.status == "ok")
+            order = request.parameters;
+    const auto param = [&](const std::string& key) {
+        for (const auto& [name, value] : order)
+            if (name == key)
+                return value;
+        return std::string("(none)");
+    };
+    EXPECT_EQ(param("multi"), "50");
+    EXPECT_EQ(param("pursue_issue_count"), "6");
 }
 
 }  // namespace

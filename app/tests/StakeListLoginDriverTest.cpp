@@ -30,11 +30,7 @@ TEST_F(StakeListLoginDriverTest, ATapRightAfterTheLoginMakesTheOnlyOrder) {
     const std::string folder = (kept ? std::string(kept) : temporaryFolder()) + "/stakelist-login";
     std::filesystem::create_directories(folder);
     zmtest::StepScript steps(folder);
-    std::string balls;
-    for (int red = 0; red < 6; ++red)
-        balls += "tap " + zmtest::ballPoint(0, red) + "\n";
-    balls += "tap " + zmtest::ballPoint(212, 0);
-    steps.step("open lotteryHall://\nwait 2\ntap 双色球\nwait 1\n" + balls + "\ntap 确定\nwait 1", "list");
+    steps.step(zmtest::doubleColourLineToStakeList(), "list");
     steps.step("tap 付款\nwait 2", "login");
     // The second tap comes within the half second after the login that the login's own order waits.
     steps.step(std::string(zmtest::kBuyerLogIn) + "\nwaitfor 付款 10\ntap 付款\nwait 3\nidle", "paid");

@@ -4,14 +4,15 @@
 // animation duration in their user info; the "did" notifications follow after that duration.
 // The keyboard is a window of its own above the application's (window()), as on the phone: it holds the
 // system keys (a KeyboardView laid out for the input's keyboard type, its return key titled by the
-// input's return key type) or the input's inputView in their place (a face keyboard), with the
-// inputAccessoryView on top. Its frame is the
+// input's return key type; the Chinese keys are taller by their candidate bar) or the input's inputView in
+// their place (a face keyboard), with the inputAccessoryView on top. Its frame is the
 // keyboard's frame, the one the notifications carry. A screen may lay a view over the keys (a Done key
 // over the number pad's empty key) by adding it to the keyboard window while it is up. Keys type into
 // the first responder of the window the input belongs to.
 
 #include "platform/foundation/Value.h"
 #include "platform/graphics/Geometry.h"
+#include "platform/ui/KeyboardView.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/Types.h"
 
@@ -40,43 +41,6 @@ inline constexpr const char* kKeyboardAnimationCurveUserInfoKey = "UIKeyboardAni
 // Rects travel in user info as dictionaries with "x", "y", "width" and "height".
 fnd::Value valueWithRect(const gfx::Rect& rect);
 gfx::Rect rectFromValue(const fnd::Value& value);
-
-// The system keys, one view a key showing its title (so a tap on a title finds the key). Keys are named
-// by what they type; "delete", "return", "space" and "" (the number pad's empty key, lower left) do
-// what they say or nothing. As on the phone, the number, phone and decimal pads have no return key: a
-// screen that wants one lays its own key over the empty one, or ends editing another way (a table
-// scrolled).
-class KeyboardView : public View {
-public:
-    friend struct ui::Access;
-    static Ref<KeyboardView> create(KeyboardType type, ReturnKeyType returnKeyType = ReturnKeyType::Default);
-    std::string className() const override { return "KeyboardView"; }
-    KeyboardType keyboardType() const { return m_type; }
-    ReturnKeyType returnKeyType() const { return m_returnKeyType; }
-    bool isPad() const;
-    const std::vector<std::string>& keys() const { return m_keys; }
-    // What the key shows ("完成" for the return key of an input that asks for Done).
-    std::string titleOfKey(const std::string& key) const;
-    void setFrame(const gfx::Rect& frame) override;
-    // Where a key lies in the view (a zero rectangle for a key it lacks).
-    gfx::Rect frameOfKey(const std::string& key) const;
-    std::optional<std::string> keyAtPoint(gfx::Point point) const;
-    // What a tap on the key does to the first responder.
-    void pressKey(const std::string& key);
-
-    void touchesEnded(const std::vector<Touch>& touches, const Event& event) override;
-
-protected:
-    KeyboardView(KeyboardType type, ReturnKeyType returnKeyType);
-
-private:
-    std::vector<gfx::Rect> keyFrames() const;
-    void placeKeys();
-    KeyboardType m_type;
-    ReturnKeyType m_returnKeyType;
-    std::vector<std::string> m_keys;
-    std::vector<Ref<View>> m_caps;  // one a key, in the order of m_keys
-};
 
 class Keyboard {
 public:

@@ -27,7 +27,13 @@ gfx::Point ScrollView::minimumContentOffset() const { return {-m_contentInset.le
 gfx::Point ScrollView::maximumContentOffset() const {
     const gfx::Point min = minimumContentOffset();
     return {std::max(min.x, m_contentSize.width + m_contentInset.right - bounds().width()),
-            std::max(min.y, m_contentSize.height + m_contentInset.bottom - bounds().height())};
+            std::max(min.y, m_contentSize.height + m_contentInset.bottom + m_keyboardOverlap - bounds().height())};
+}
+
+void ScrollView::setKeyboardOverlap(double overlap) {
+    m_keyboardOverlap = std::max(0.0, overlap);
+    if (!m_dragging)
+        applyOffset(clamp(contentOffset()));
 }
 
 gfx::Point ScrollView::clamp(gfx::Point p) const {
@@ -64,7 +70,8 @@ void ScrollView::setContentOffset(gfx::Point offset, bool animated) {
 
 void ScrollView::scrollRectToVisible(const gfx::Rect& rect, bool animated) {
     gfx::Point offset = contentOffset();
-    const gfx::Rect b = bounds();
+    gfx::Rect b = bounds();
+    b.size.height = std::max(0.0, b.height() - m_keyboardOverlap);
     if (rect.maxX() > b.maxX())
         offset.x = rect.maxX() - b.width();
     if (rect.minX() < offset.x)
@@ -200,7 +207,7 @@ ScrollView* ScrollView::takingMovement(View& from, gfx::Point translation) {
 }
 
 bool ScrollView::bouncesVertically() const {
-    return m_bounces && (m_alwaysBounceVertical || contentSize().height > bounds().size.height);
+    return m_bounces && (m_alwaysBounceVertical || contentSize().height > bounds().size.height - m_keyboardOverlap);
 }
 
 bool ScrollView::bouncesHorizontally() const {

@@ -49,8 +49,13 @@ public:
     void setContentInset(gfx::EdgeInsets insets);
     gfx::EdgeInsets scrollIndicatorInsets() const { return m_indicatorInsets; }
     void setScrollIndicatorInsets(gfx::EdgeInsets insets) { m_indicatorInsets = insets; }
-    // Scrolls the least needed to show rect (content coordinates).
+    // Scrolls the least needed to show rect (content coordinates), above the keyboard where it covers the view.
     void scrollRectToVisible(const gfx::Rect& rect, bool animated);
+    // How far the keyboard covers the view's bottom (points), set by the keyboard while it types into an input
+    // inside the view: the content scrolls that much further (its last part can come above the keys) without
+    // the insets the screen set changing. Back to 0 the content returns inside its limits.
+    double keyboardOverlap() const { return m_keyboardOverlap; }
+    void setKeyboardOverlap(double overlap);
     // The offset limits under the content size and insets.
     gfx::Point minimumContentOffset() const;
     gfx::Point maximumContentOffset() const;
@@ -123,6 +128,7 @@ private:
 
     gfx::Size m_contentSize;
     gfx::EdgeInsets m_contentInset;
+    double m_keyboardOverlap = 0;
     gfx::EdgeInsets m_indicatorInsets;
     bool m_pagingEnabled = false;
     bool m_bounces = true;

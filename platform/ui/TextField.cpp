@@ -1,6 +1,7 @@
 #include "platform/ui/TextField.h"
 
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/EditMenu.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Window.h"
 
@@ -68,7 +69,19 @@ std::string TextField::displayedText() const {
 
 void TextField::setText(std::string text) {
     m_text = std::move(text);
+    m_selected = false;
     setNeedsDisplay();
+}
+
+void TextField::selectAll() {
+    m_selected = m_editing && !m_text.empty();
+    setNeedsDisplay();
+}
+
+void TextField::didMoveToWindow() {
+    Control::didMoveToWindow();
+    if (window())
+        addEditMenuPress(*this);
 }
 
 void TextField::setLeftView(const Ref<View>& view) { replaceSideView(*this, m_leftView, view); }
@@ -183,6 +196,8 @@ bool TextField::resignFirstResponder() {
         return false;
     window()->setFirstResponderView(nullptr);
     setEditing(false);
+    m_selected = false;
+    editMenuInputChanged(*this);
     Keyboard::hide();
     sendActionsForControlEvents(ControlEventEditingDidEnd);
     if (d)
@@ -196,6 +211,8 @@ bool TextField::replace(TextRange range, const std::string& replacement, std::st
         d && d->textFieldShouldChangeCharactersInRangeReplacementString(*this, range, replacement).value_or(true) == false)
         return false;
     m_text = std::move(newText);
+    m_selected = false;
+    editMenuInputChanged(*this);
     setNeedsDisplay();
     sendActionsForControlEvents(ControlEventEditingChanged);
     fnd::NotificationCenter::defaultCenter().postNotificationName(kTextFieldTextDidChangeNotification, this);
@@ -205,12 +222,16 @@ bool TextField::replace(TextRange range, const std::string& replacement, std::st
 bool TextField::insertText(const std::string& text) {
     if (!m_editing || text.empty())
         return false;
+    if (m_selected)
+        return replace({0, utf16Length(m_text)}, text, text);
     return replace({utf16Length(m_text), 0}, text, m_text + text);
 }
 
 bool TextField::deleteBackward() {
     if (!m_editing || m_text.empty())
         return false;
+    if (m_selected)
+        return replace({0, utf16Length(m_text)}, "", "");
     BackwardDeletion deletion = deletingLastCharacter(m_text);
     return replace(deletion.range, "", std::move(deletion.text));
 }
@@ -230,6 +251,9 @@ bool TextField::returnKey() {
     auto protector = shared_from_this();
     const bool answer = delegate() ? delegate()->textFieldShouldReturn(*this).value_or(true) : true;
     sendActionsForControlEvents(ControlEventEditingDidEndOnExit);
+    // Return puts the keyboard away unless the delegate refused it or already moved the focus on.
+    if (answer && isFirstResponder())
+        resignFirstResponder();
     return answer;
 }
 

@@ -5,7 +5,8 @@
 // the keyboard (with its notifications); resigning hides it. The left and right views keep their own
 // size; the field places them inside its border, vertically centred, and is their superview only while
 // their mode shows them; the text goes between them. The clear button is drawn by the field itself, at its
-// right end (before a right view shown), while its mode shows it and there is text; a tap on it clears.
+// right end (before a right view shown), while its mode shows it and there is text; a tap on it clears. A long
+// press shows the edit menu (EditMenu.h).
 
 #include "platform/foundation/StringUtils.h"
 #include "platform/graphics/Font.h"
@@ -126,12 +127,20 @@ public:
     bool isFirstResponder() const override;
 
     // --- typing, as the keyboard does it (the test driver calls these) ---
-    // Inserts at the end after asking the delegate; answers whether the text changed.
+    // Inserts at the end (over the selection, when the whole text is selected) after asking the delegate;
+    // answers whether the text changed.
     bool insertText(const std::string& text);
+    // The last character, or the selection.
     bool deleteBackward();
+    // The edit menu's "全选": the whole text, while the field edits; typing, a new text and the end of the
+    // editing drop it.
+    void selectAll();
+    bool isTextSelected() const { return m_selected; }
+    void didMoveToWindow() override;
     // The clear button: asks the delegate, then empties the text (as typing does: the change is sent).
     bool clear();
-    // The return key: asks the delegate and sends "did end on exit"; answers the delegate's say (yes).
+    // The return key: asks the delegate, sends "did end on exit" and, unless the delegate said no or moved
+    // the focus elsewhere, ends the editing; answers the delegate's say (yes).
     bool returnKey();
 
     void touchesEnded(const std::vector<Touch>& touches, const Event& event) override;
@@ -167,6 +176,7 @@ private:
     TextFieldViewMode m_rightViewMode = TextFieldViewMode::Never;
     gfx::ImageRef m_background;
     bool m_editing = false;
+    bool m_selected = false;
     Weak<TextFieldDelegate> m_delegate;
 };
 

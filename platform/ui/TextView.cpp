@@ -2,6 +2,7 @@
 
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/graphics/TextMetrics.h"
+#include "platform/ui/EditMenu.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Window.h"
 
@@ -18,7 +19,19 @@ void TextView::setDelegate(Weak<TextViewDelegate> delegate) {
 
 void TextView::setText(std::string text) {
     m_text = std::move(text);
+    m_selected = false;
     updateContentSize();
+}
+
+void TextView::selectAll() {
+    m_selected = isFirstResponder() && !m_text.empty();
+    setNeedsDisplay();
+}
+
+void TextView::didMoveToWindow() {
+    ScrollView::didMoveToWindow();
+    if (window())
+        addEditMenuPress(*this);
 }
 
 void TextView::setFont(const gfx::Font& font) {
@@ -64,6 +77,9 @@ bool TextView::resignFirstResponder() {
     if (d && d->textViewShouldEndEditing(*this).value_or(true) == false)
         return false;
     window()->setFirstResponderView(nullptr);
+    m_selected = false;
+    editMenuInputChanged(*this);
+    setNeedsDisplay();
     Keyboard::hide();
     if (d)
         d->textViewDidEndEditing(*this);
@@ -76,6 +92,7 @@ bool TextView::replace(TextRange range, const std::string& replacement, std::str
     if (d && d->textViewShouldChangeTextInRangeReplacementText(*this, range, replacement).value_or(true) == false)
         return false;
     setText(std::move(newText));
+    editMenuInputChanged(*this);
     if (d)
         d->textViewDidChange(*this);
     fnd::NotificationCenter::defaultCenter().postNotificationName(kTextViewTextDidChangeNotification, this);
@@ -85,12 +102,16 @@ bool TextView::replace(TextRange range, const std::string& replacement, std::str
 bool TextView::insertText(const std::string& text) {
     if (!isFirstResponder() || text.empty())
         return false;
+    if (m_selected)
+        return replace({0, utf16Length(m_text)}, text, text);
     return replace({utf16Length(m_text), 0}, text, m_text + text);
 }
 
 bool TextView::deleteBackward() {
     if (!isFirstResponder() || m_text.empty())
         return false;
+    if (m_selected)
+        return replace({0, utf16Length(m_text)}, "", "");
     BackwardDeletion deletion = deletingLastCharacter(m_text);
     return replace(deletion.range, "", std::move(deletion.text));
 }

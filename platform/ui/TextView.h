@@ -1,6 +1,7 @@
 #pragma once
 // A scrolling multi-line text, editable or not, with a delegate asked before editing and before each
-// change. Becoming first responder shows the keyboard, resigning hides it.
+// change. Becoming first responder shows the keyboard, resigning hides it. A long press shows the edit menu
+// (EditMenu.h).
 
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TextField.h"
@@ -60,9 +61,15 @@ public:
     bool resignFirstResponder() override;
     bool isFirstResponder() const override;
 
-    // Typing at the end (the return key inserts "\n"); answers whether the text changed.
+    // Typing at the end, or over the selection (the return key inserts "\n"); answers whether the text changed.
     bool insertText(const std::string& text);
+    // The last character, or the selection.
     bool deleteBackward();
+    // The edit menu's "全选": the whole text, while it edits; typing, a new text and the end of the editing
+    // drop it.
+    void selectAll();
+    bool isTextSelected() const { return m_selected; }
+    void didMoveToWindow() override;
     void touchesEnded(const std::vector<Touch>& touches, const Event& event) override;
 
 protected:
@@ -79,6 +86,7 @@ private:
     gfx::Color m_textColor = gfx::Color::black();
     TextAlignment m_alignment = TextAlignment::Left;
     bool m_editable = true;
+    bool m_selected = false;
     KeyboardType m_keyboardType = KeyboardType::Default;
     ReturnKeyType m_returnKeyType = ReturnKeyType::Default;
     Weak<TextViewDelegate> m_delegate;

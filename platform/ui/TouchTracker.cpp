@@ -46,6 +46,7 @@ void TouchTracker::press(gfx::Point screen) {
     m_moved = false;
     if (!m_touched)
         return;
+    touchWillBegin(*m_touched);
     event.touches = {Touch{p, m_touched, 1}};
     m_touched->touchesBegan(event.touches, event);
 }

@@ -58,6 +58,12 @@ void caret(gfx::GraphicsContext& ctx, double x, double top, double height) {
     ctx.fillRect({x + 1, top, 2, height});
 }
 
+// Selected text lies on a pale blue band, as on the phone.
+void selection(gfx::GraphicsContext& ctx, const gfx::Rect& band) {
+    ctx.setFillColor(gfx::Color::rgb255(183, 211, 250));
+    ctx.fillRect(band);
+}
+
 // A text field's clear button: a grey disc with a white cross.
 void clearButton(gfx::GraphicsContext& ctx, const gfx::Rect& r) {
     ctx.setFillColor(gfx::Color::white(0.7));
@@ -188,24 +194,31 @@ void TextField::drawRect(gfx::GraphicsContext& ctx, const gfx::Rect& rect) {
     const gfx::Rect textBox = textRectForBounds(rect);
     const bool empty = m_text.empty();
     const std::string shown = empty ? m_placeholder : m_secure ? bullets(m_text) : m_text;
+    const double width = empty ? 0 : std::min(textBox.width(), gfx::widthOfText(shown, m_font));
+    const double start = m_alignment == TextAlignment::Right    ? textBox.maxX() - width
+                         : m_alignment == TextAlignment::Center ? textBox.midX() - width / 2
+                                                                : textBox.minX();
+    const double lineTop = rect.midY() - m_font.lineHeight() / 2;
+    if (m_editing && m_selected)
+        selection(ctx, {start, lineTop, width, m_font.lineHeight()});
     lineText(ctx, shown, textBox, m_font, empty ? palette::placeholder() : m_textColor, m_alignment);
-    if (m_editing) {
-        const double width = empty ? 0 : std::min(textBox.width(), gfx::widthOfText(shown, m_font));
-        const double start = m_alignment == TextAlignment::Right    ? textBox.maxX() - width
-                             : m_alignment == TextAlignment::Center ? textBox.midX() - width / 2
-                                                                    : textBox.minX();
-        caret(ctx, start + width, rect.midY() - m_font.lineHeight() / 2, m_font.lineHeight());
-    }
+    if (m_editing && !m_selected)
+        caret(ctx, start + width, lineTop, m_font.lineHeight());
     if (isClearButtonVisible())
         clearButton(ctx, clearButtonRectForBounds(rect));
 }
 
 void TextView::drawRect(gfx::GraphicsContext& ctx, const gfx::Rect& rect) {
     const gfx::Rect box(8, 8, std::max(0.0, bounds().width() - 16), std::max(contentSize().height, rect.maxY()));
+    const bool editing = isFirstResponder();
+    const auto layout = gfx::layoutText(m_text, m_font, {box.width(), 0}, gfx::LineBreakMode::WordWrap);
+    if (editing && m_selected)
+        for (std::size_t i = 0; i < layout.lines.size(); ++i)
+            selection(ctx, {box.minX(), box.minY() + static_cast<double>(i) * m_font.lineHeight(),
+                            gfx::widthOfText(layout.lines[i], m_font), m_font.lineHeight()});
     ctx.setFillColor(m_textColor);
     ctx.drawText(m_text, box, m_font, gfx::LineBreakMode::WordWrap, m_alignment);
-    if (isFirstResponder()) {
-        const auto layout = gfx::layoutText(m_text, m_font, {box.width(), 0}, gfx::LineBreakMode::WordWrap);
+    if (editing && !m_selected) {
         const double lines = std::max<std::size_t>(1, layout.lines.size());
         const double last = layout.lines.empty() ? 0 : gfx::widthOfText(layout.lines.back(), m_font);
         caret(ctx, box.minX() + last, box.minY() + (lines - 1) * m_font.lineHeight(), m_font.lineHeight());

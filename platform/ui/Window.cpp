@@ -2,8 +2,12 @@
 
 #include "platform/ui/Animation.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Control.h"
 #include "platform/ui/Keyboard.h"
+#include "platform/ui/MenuController.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/TextView.h"
 #include "platform/ui/ViewController.h"
 
 namespace ui {
@@ -160,6 +164,31 @@ void Window::viewWillLeave(View* view) {
     Ref<View> first = m_firstResponder.lock();
     if (first && first->isDescendantOfView(view))
         first->resignFirstResponder();
+}
+
+void Window::touchWillBeginOn(View& touched) {
+    auto input = firstResponderView();
+    const bool typing = dynamic_cast<TextField*>(input.get()) || dynamic_cast<TextView*>(input.get());
+    if (!typing || touched.isDescendantOfView(input.get()))
+        return;
+    for (View* v = &touched; v; v = v->superview().get()) {
+        if (auto* control = dynamic_cast<Control*>(v); control && control->isEnabled())
+            return;
+        if (dynamic_cast<TextView*>(v) && v->canBecomeFirstResponder())
+            return;
+    }
+    auto protector = shared_from_this();
+    input->resignFirstResponder();
+}
+
+void touchWillBegin(View& touched) {
+    Window* window = touched.window();
+    // The edit menu goes at a touch anywhere else (its own buttons are in its window).
+    auto& menu = MenuController::sharedMenuController();
+    if (menu.isMenuVisible() && (!window || window != menu.window().get()))
+        menu.setMenuVisible(false);
+    if (window)
+        window->touchWillBeginOn(touched);
 }
 
 }  // namespace ui

@@ -51,6 +51,8 @@ public:
     // through the hand-over); false when it refuses.
     bool handFirstResponderTo(const Ref<View>& view);
     void viewWillLeave(View* view);
+    // A touch is about to reach `touched`, a view of this window (see touchWillBegin below).
+    void touchWillBeginOn(View& touched);
 
 protected:
     explicit Window(gfx::Rect frame);
@@ -61,5 +63,12 @@ private:
     double m_windowLevel = 0;
     InterfaceOrientation m_orientation;
 };
+
+// Every touch that is delivered passes here before the view under the finger hears it (the desktop
+// window's pointer and the drivers): a touch outside the text input being edited ends its editing, as a
+// person expects a tap beside a field to put the keyboard away; one on a control leaves it to the control
+// (a Done key, a send button, the face key), one on another input moves the focus there. The edit menu goes at
+// any touch outside it.
+void touchWillBegin(View& touched);
 
 }  // namespace ui

@@ -7,7 +7,6 @@
 #include "platform/ui/Animation.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Keyboard.h"
-#include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
 
 namespace zm::lottery {
@@ -73,7 +72,8 @@ CPBettingOptionView::~CPBettingOptionView() {
     stopObservingKeyboard();
     if (m_blockView)
         m_blockView->removeFromSuperview();
-    removeDoneKey();
+    if (m_doneKey)
+        m_doneKey->remove();
 }
 
 void CPBettingOptionView::build() {
@@ -86,14 +86,10 @@ void CPBettingOptionView::build() {
     addSeparators();
 
     const auto self = std::static_pointer_cast<CPBettingOptionView>(shared_from_this());
-    m_doneButton = ui::Button::buttonWithType(ui::ButtonType::Custom);
-    m_doneButton->setFrame({0, ui::Screen::bounds().height() - 53, 105, 53});
-    m_doneButton->setImage(lotteryImage("lottery_button_janpanOK_normal"));
-    m_doneButton->setImage(lotteryImage("lottery_button_janpanOK_highlight"), ui::ControlStateHighlighted);
-    m_doneButton->addAction([w = rt::Weak<CPBettingOptionView>(self)](ui::Control&) {
+    m_doneKey.emplace([w = rt::Weak<CPBettingOptionView>(self)] {
         if (auto panel = w.lock())
             panel->hideKeyboad();
-    }, ui::ControlEventTouchUpInside);
+    });
 
     if (m_type == kTypeNumber) {
         m_multipleInput = makeField({134, 10, 45, 25});
@@ -313,8 +309,8 @@ void CPBettingOptionView::textFieldDidBeginEditing(ui::TextField& field) {
     // The keyboard may have announced itself before the editing began: lift the panel now.
     if (ui::Keyboard::isVisible() && !(m_blockView && m_blockView->superview()))
         liftAboveKeyboard(ui::Keyboard::frame(), ui::Keyboard::kAnimationDuration);
-    else if (m_doneButton->superview())
-        layDoneKey();
+    else if (m_doneKey->button()->superview())
+        m_doneKey->lay();
     if (&field == m_addNumInput.get()) {
         (void)CPCtrlClicked("Button-LotteryChaseNumDial");
         if (m_focus == kFocusNone)
@@ -335,6 +331,9 @@ void CPBettingOptionView::textFieldDidBeginEditing(ui::TextField& field) {
 void CPBettingOptionView::textFieldDidEndEditing(ui::TextField& field) {
     if (&field == m_addNumInput.get() && m_focus == kFocusPursue)
         hideStopPurSueWhenWinBgViewWithOffest(35, true);
+    // Moving to the other field keeps the keyboard; anything else that ended the editing ends it for both.
+    if (!ui::Keyboard::isHandingOver())
+        editingEnded();
 }
 
 double CPBettingOptionView::blockHeight() const { return frame().y() + kBarsAbove; }
@@ -377,24 +376,8 @@ void CPBettingOptionView::liftAboveKeyboard(const gfx::Rect& keyboardOnScreen, d
                 return;
             if (panel->m_arrowView)
                 panel->addSubview(panel->m_arrowView);
-            panel->layDoneKey();
+            panel->m_doneKey->lay();
         });
-}
-
-void CPBettingOptionView::layDoneKey() {
-    // Over the number pad's empty key, in the keyboard's window, in front of the keys (which the
-    // keyboard may lay anew when the focus moves to the other field).
-    auto keys = ui::Keyboard::keyView();
-    auto window = ui::Keyboard::window();
-    if (!keys || !window)
-        return;
-    m_doneButton->setFrame(keys->convertRectToView(keys->frameOfKey(""), window.get()));
-    window->addSubview(m_doneButton);
-}
-
-void CPBettingOptionView::removeDoneKey() {
-    if (m_doneButton)
-        m_doneButton->removeFromSuperview();
 }
 
 void CPBettingOptionView::keyBoardWillHide(const fnd::Notification& notification) {
@@ -405,7 +388,7 @@ void CPBettingOptionView::keyBoardWillHide(const fnd::Notification& notification
     }
     if (m_arrowView)
         m_arrowView->removeFromSuperview();
-    removeDoneKey();
+    m_doneKey->remove();
     const double duration = notification.userInfo[ui::kKeyboardAnimationDurationUserInfoKey].realValue();
     const double drop = ui::rectFromValue(notification.userInfo[ui::kKeyboardFrameBeginUserInfoKey]).height() - 50;
     const auto self = std::static_pointer_cast<CPBettingOptionView>(shared_from_this());
@@ -430,10 +413,16 @@ void CPBettingOptionView::keyBoardWillHide(const fnd::Notification& notification
 
 void CPBettingOptionView::hideKeyboad() {
     auto keep = shared_from_this();
+    // The field that resigns ends the editing (textFieldDidEndEditing); a tap on the dimming layer that
+    // the touch itself already ended has nothing left to do.
     if (m_addNumInput)
         m_addNumInput->resignFirstResponder();
     if (m_multipleInput)
         m_multipleInput->resignFirstResponder();
+}
+
+void CPBettingOptionView::editingEnded() {
+    auto keep = shared_from_this();
     if (m_focus != kFocusNone) {
         hideStopPurSueWhenWinBgViewWithOffest(10, true);
         setPurSueWhenWinBgViewPading(kFocusNone);

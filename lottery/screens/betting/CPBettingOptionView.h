@@ -4,9 +4,11 @@
 // box; while the pursue field is edited a row with the stop-after-win box slides out under the fields.
 // For a sports bet: the pass-method button and the multiple field. The panel lifts itself above the
 // number pad, dims the rest of the screen, lays a Done key over the pad's empty key and tells its owner
-// when editing ends; it checks no values (the owner clamps them).
+// when editing ends, however it ends (the Done key, the dimming, return, a tap beside the fields); it
+// checks no values (the owner clamps them).
 
 #include "lottery/screens/common/CPCheckBox.h"
+#include "lottery/screens/common/UIFactories.h"
 
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/graphics/Image.h"
@@ -72,7 +74,7 @@ public:
     const rt::Ref<ui::ImageView>& optionView() const { return m_optionView; }
     const rt::Ref<ui::ImageView>& arrowView() const { return m_arrowView; }
     const rt::Ref<ui::View>& blockView() const { return m_blockView; }
-    const rt::Ref<ui::Button>& doneButton() const { return m_doneButton; }
+    const rt::Ref<ui::Button>& doneButton() const { return m_doneKey->button(); }
     const rt::Ref<ui::Button>& helpBtn() const { return m_helpBtn; }
     // The prompt labels of the current layout, left to right.
     const std::vector<rt::Ref<ui::Label>>& promptLabels() const { return m_labels; }
@@ -107,9 +109,9 @@ private:
     void removeHelpButton();
     void observeKeyboard();
     void stopObservingKeyboard();
-    void removeDoneKey();
-    void layDoneKey();
     bool isEditing() const;
+    // Both fields are done with: the stop row folds, the help button goes and the owner is told.
+    void editingEnded();
     // The panel's top in its superview plus the bars above it (status and navigation).
     double blockHeight() const;
 
@@ -129,7 +131,7 @@ private:
     rt::Ref<ui::ImageView> m_arrowView;
     rt::Ref<ui::View> m_blockView;
     rt::Ref<ui::TapGestureRecognizer> m_tapGestureRecognizer;
-    rt::Ref<ui::Button> m_doneButton;
+    std::optional<NumberPadDoneKey> m_doneKey;
     rt::Ref<ui::Button> m_helpBtn;
     std::vector<rt::Ref<ui::Label>> m_labels;
     std::vector<rt::Ref<ui::ImageView>> m_separators;

@@ -1,11 +1,6 @@
 #include "lottery/screens/cobuy/CoBuyWidgets.h"
 
-#include "lottery/screens/common/UIFactories.h"
-
 #include "platform/foundation/StringFormat.h"
-#include "platform/ui/Keyboard.h"
-#include "platform/ui/Screen.h"
-#include "platform/ui/Window.h"
 
 #include <algorithm>
 
@@ -45,25 +40,5 @@ ShareFieldEdit shareFieldEdit(const std::string& current, fnd::TextRange range, 
 std::string shareAmountText(int count, double perFee) {
     return fnd::stringWithFormat("%0.2f元", count * perFee / 100);
 }
-
-NumberPadDoneKey::NumberPadDoneKey(std::function<void()> action) {
-    m_button = ui::Button::buttonWithType(ui::ButtonType::Custom);
-    m_button->setFrame({0, ui::Screen::bounds().height() - 53, 105, 53});
-    m_button->setImage(lotteryImage("lottery_button_janpanOK_normal"));
-    m_button->setImage(lotteryImage("lottery_button_janpanOK_highlight"), ui::ControlStateHighlighted);
-    m_button->setAccessibilityLabel("完成");
-    m_button->addAction([action = std::move(action)](ui::Control&) { action(); }, ui::ControlEventTouchUpInside);
-}
-
-void NumberPadDoneKey::lay() {
-    auto keys = ui::Keyboard::keyView();
-    auto window = ui::Keyboard::window();
-    if (!keys || !window)
-        return;
-    m_button->setFrame(keys->convertRectToView(keys->frameOfKey(""), window.get()));
-    window->addSubview(m_button);
-}
-
-void NumberPadDoneKey::remove() { m_button->removeFromSuperview(); }
 
 }  // namespace zm::lottery

@@ -1,12 +1,11 @@
 #pragma once
-// Pieces both co-buy screens with a share field use: the typing rule of the field, the amount text, and
-// the Done key laid over the number pad's empty key while the field edits.
+// Pieces both co-buy screens with a share field use: the typing rule of the field and the amount text; the
+// Done key laid over the number pad's empty key while the field edits is the module's NumberPadDoneKey.
+
+#include "lottery/screens/common/UIFactories.h"
 
 #include "platform/foundation/StringUtils.h"
-#include "platform/runtime/Ref.h"
-#include "platform/ui/Button.h"
 
-#include <functional>
 #include <string>
 
 namespace zm::lottery {
@@ -23,17 +22,5 @@ ShareFieldEdit shareFieldEdit(const std::string& current, fnd::TextRange range, 
                               int max);
 // count x price (fen a share), in yuan: "%0.2f元".
 std::string shareAmountText(int count, double perFee);
-
-// The Done key over the number pad's empty key, in the keyboard's window while the keyboard is up.
-class NumberPadDoneKey {
-public:
-    explicit NumberPadDoneKey(std::function<void()> action);
-    void lay();
-    void remove();
-    const rt::Ref<ui::Button>& button() const { return m_button; }
-
-private:
-    rt::Ref<ui::Button> m_button;
-};
 
 }  // namespace zm::lottery

@@ -5,7 +5,10 @@
 #include "shell/screens/ImageHelpers.h"
 
 #include "platform/graphics/RasterContext.h"
+#include "platform/ui/Keyboard.h"
+#include "platform/ui/Screen.h"
 #include "platform/ui/URLCache.h"
+#include "platform/ui/Window.h"
 
 #include <algorithm>
 #include <cmath>
@@ -116,5 +119,25 @@ rt::Ref<ui::AlertView> showAlertButtonTitleDismissAfterTime(const std::string& m
     autoDismissAfterTimeDelay(alert, seconds);
     return alert;
 }
+
+NumberPadDoneKey::NumberPadDoneKey(std::function<void()> action) {
+    m_button = ui::Button::buttonWithType(ui::ButtonType::Custom);
+    m_button->setFrame({0, ui::Screen::bounds().height() - 53, 105, 53});
+    m_button->setImage(lotteryImage("lottery_button_janpanOK_normal"));
+    m_button->setImage(lotteryImage("lottery_button_janpanOK_highlight"), ui::ControlStateHighlighted);
+    m_button->setAccessibilityLabel("完成");
+    m_button->addAction([action = std::move(action)](ui::Control&) { action(); }, ui::ControlEventTouchUpInside);
+}
+
+void NumberPadDoneKey::lay() {
+    auto keys = ui::Keyboard::keyView();
+    auto window = ui::Keyboard::window();
+    if (!keys || !keys->isPad() || !window)
+        return;
+    m_button->setFrame(keys->convertRectToView(keys->frameOfKey(""), window.get()));
+    window->addSubview(m_button);
+}
+
+void NumberPadDoneKey::remove() { m_button->removeFromSuperview(); }
 
 }  // namespace zm::lottery

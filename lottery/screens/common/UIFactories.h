@@ -10,6 +10,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 
+#include <functional>
 #include <string>
 
 namespace zm::lottery {
@@ -52,5 +53,20 @@ rt::Ref<ui::AlertView> showAlertButtonTitle(const std::string& message, const st
 rt::Ref<ui::AlertView> showAlertDismissAfterTime(const std::string& message, double seconds);
 rt::Ref<ui::AlertView> showAlertButtonTitleDismissAfterTime(const std::string& message, const std::string& buttonTitle,
                                                            double seconds);
+
+// The Done key over the number pad's empty key ("完成", as the driver and a person find it), laid in the
+// keyboard's window while the keyboard is up; the keyboard takes it away when it goes down.
+class NumberPadDoneKey {
+public:
+    explicit NumberPadDoneKey(std::function<void()> action);
+    // Over the empty key of the pad shown now, in front of the keys (laid anew when the focus moved to
+    // another field); nothing when no pad is up.
+    void lay();
+    void remove();
+    const rt::Ref<ui::Button>& button() const { return m_button; }
+
+private:
+    rt::Ref<ui::Button> m_button;
+};
 
 }  // namespace zm::lottery

@@ -220,6 +220,27 @@ rt::Ref<ui::View> UserInfoAddController::innerRow(MultiRowsCell& cell, int index
     return row;
 }
 
+// What a legal name is written with: Chinese characters, Latin letters, the dot between the parts of a
+// transliterated name ("·", also typed as "•" or "・") and spaces; digits, punctuation and emoji are no part of one.
+bool isRealNameText(const std::string& text) {
+    for (const char32_t c : fnd::toUtf32(text)) {
+        const bool han = (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0x3400 && c <= 0x4DBF) || (c >= 0xF900 && c <= 0xFAFF) ||
+                         (c >= 0x20000 && c <= 0x2FA1F);
+        const bool latin = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+        const bool joiner = c == 0x00B7 || c == 0x2022 || c == 0x30FB || c == ' ';
+        if (!han && !latin && !joiner)
+            return false;
+    }
+    return true;
+}
+
+std::optional<bool> UserInfoAddController::textFieldShouldChangeCharactersInRangeReplacementString(
+    ui::TextField& field, ui::TextRange, const std::string& replacement) {
+    if (&field != m_nameField.get())
+        return std::nullopt;
+    return isRealNameText(replacement);
+}
+
 // --- choosing the question ---
 
 void UserInfoAddController::selectQuestion() {
@@ -264,7 +285,7 @@ void UserInfoAddController::doSubmit() {
     const std::string questionValue = fnd::trimWhitespaceAndNewlines(chosenQuestion()["value"].stringValue());
     const std::string answer = trimmed(m_answerField);
     const char* refusal = nullptr;
-    if (name.empty())
+    if (name.empty() || !isRealNameText(name))
         refusal = "请填写你的真实姓名";
     else if (card.empty())
         refusal = "请填写你的身份证号";

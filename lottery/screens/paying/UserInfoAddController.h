@@ -79,6 +79,10 @@ public:
     double multiRowsCellHeightOfRowAtIndex(MultiRowsCell&, int) override { return kInnerRowHeight; }
     // ui::TextFieldDelegate
     std::optional<bool> textFieldShouldReturn(ui::TextField& field) override;
+    // The name field takes only what a legal name is written with (Chinese characters, Latin letters, the
+    // dot of a transliterated name, spaces); a name holding anything else is refused at submit as missing.
+    std::optional<bool> textFieldShouldChangeCharactersInRangeReplacementString(ui::TextField& field, ui::TextRange range,
+                                                                               const std::string& replacement) override;
     // SelectionListDelegate
     void didSelectFinished(int index) override;
 

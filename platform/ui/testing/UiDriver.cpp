@@ -125,6 +125,7 @@ Ref<View> tapAtPoint(View& root, gfx::Point point, int tapCount) {
     const gfx::Point inWindow = root.convertPointToView(point, nullptr);
     Touch touch{inWindow, hit, tapCount};
     event.touches = {touch};
+    touchWillBegin(*hit);
     hit->touchesBegan(event.touches, event);
     bool recognized = false;
     // Controls take their own taps; recognizers of the views around them do not see them.
@@ -153,6 +154,7 @@ Ref<View> drag(View& view, gfx::Point delta) {
     const gfx::Point startInWindow = root.convertPointToView(start, nullptr);
     const gfx::Point endInWindow{startInWindow.x + delta.x, startInWindow.y + delta.y};
     event.touches = {Touch{startInWindow, hit, 1}};
+    touchWillBegin(*hit);
     hit->touchesBegan(event.touches, event);
     event.touches = {Touch{endInWindow, hit, 1}};
     hit->touchesMoved(event.touches, event);

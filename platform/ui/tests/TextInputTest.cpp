@@ -1,16 +1,21 @@
 #include "platform/foundation/NotificationCenter.h"
-#include "platform/ui/Keyboard.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Keyboard.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/TextView.h"
+#include "platform/ui/Window.h"
 #include "platform/ui/testing/UiDriver.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -191,7 +196,7 @@ TEST_F(TextInputTest, TheKeysFollowTheKeyboardTypeAndTheReturnKeyType) {
         {ui::KeyboardType::EmailAddress, ui::ReturnKeyType::Next, {"@", ".", "空格", "下一项"}, {".com"}, "a@b.c"},
         {ui::KeyboardType::URL, ui::ReturnKeyType::Go, {".", "/", ".com", "前往"}, {"空格"}, "w.com/"},
         {ui::KeyboardType::NumbersAndPunctuation, ui::ReturnKeyType::Done, {"1", "0", "-", "完成"}, {"q"}, "12-3"},
-        {ui::KeyboardType::NumberPad, ui::ReturnKeyType::Done, {"1", "0", "⌫"}, {"完成", "换行", "."}, "150"},
+        {ui::KeyboardType::NumberPad, ui::ReturnKeyType::Done, {"1", "0", "删除"}, {"完成", "换行", "."}, "150"},
         {ui::KeyboardType::PhonePad, ui::ReturnKeyType::Default, {"+", "9"}, {"换行"}, "+86"},
         {ui::KeyboardType::DecimalPad, ui::ReturnKeyType::Done, {"."}, {"完成"}, "2.5"},
     };
@@ -207,7 +212,7 @@ TEST_F(TextInputTest, TheKeysFollowTheKeyboardTypeAndTheReturnKeyType) {
         ASSERT_TRUE(keys);
         std::vector<std::string> titles;
         for (const auto& cap : keys->subviews()) {
-            titles.push_back(cap->displayedText());
+            titles.push_back(cap->accessibilityLabel());
             EXPECT_TRUE(keys->bounds().contains(cap->frame())) << cap->displayedText() << " " << cap->frame();
         }
         for (const auto& title : c.shown)
@@ -474,3 +479,121 @@ TEST_F(TextInputTest, ATapOnTheClearButtonEmptiesTheFieldUnlessTheDelegateRefuse
 }
 
 }  // namespace
+
+namespace {
+
+// What a person does while a field edits, and whether the field is still edited afterwards.
+struct EndingCase {
+    const char* what;
+    std::function<void(ui::Window&, ui::TextField& edited)> act;
+    bool stillEditing;
+    const char* focusedAfter;  // the name of the view that edits then, if any
+};
+
+struct RefusesReturn : ui::TextFieldDelegate {
+    std::optional<bool> textFieldShouldReturn(ui::TextField&) override { return false; }
+};
+
+}  // namespace
+
+// Every keyboard goes away by return and by a touch beside the input, and the input's end of editing then
+// runs; a control keeps it (a Done key or a send button decides for itself), another input takes it over.
+TEST_F(TextInputTest, ReturnAndATouchBesideTheInputEndTheEditing) {
+    const EndingCase cases[] = {
+        {"return", [](ui::Window&, ui::TextField& f) { f.returnKey(); }, false, ""},
+        {"return refused by the delegate", [](ui::Window&, ui::TextField& f) {
+             static auto refuses = std::make_shared<RefusesReturn>();
+             f.setDelegate(refuses);
+             f.returnKey();
+         }, true, "name"},
+        {"a tap on the page", [](ui::Window& w, ui::TextField&) { ui::testing::tapAtPoint(w, {160, 400}); }, false, ""},
+        {"a tap on a label", [](ui::Window& w, ui::TextField&) { ui::testing::tap(*ui::testing::findViewByText(w, "说明")); },
+         false, ""},
+        {"a drag of the list", [](ui::Window& w, ui::TextField&) {
+             ui::testing::drag(*ui::testing::findViewByText(w, "行"), {0, -40});
+         }, false, ""},
+        {"a tap on the field itself", [](ui::Window&, ui::TextField& f) { ui::testing::tap(f); }, true, "name"},
+        {"a tap on a button", [](ui::Window& w, ui::TextField&) { ui::testing::tap(*ui::testing::findViewByText(w, "发送")); },
+         true, "name"},
+        {"a tap on a key", [](ui::Window&, ui::TextField&) {
+             auto keys = ui::Keyboard::keyView();
+             ui::testing::tapAtPoint(*ui::Keyboard::window(), keys->frameOfKey("q").center());
+         }, true, "name"},
+        {"a tap on another field", [](ui::Window& w, ui::TextField&) {
+             ui::testing::tap(*ui::testing::findViewByText(w, "phone"));
+         }, true, "phone"},
+        {"a tap on a text area", [](ui::Window& w, ui::TextField&) { ui::testing::tap(*ui::testing::findViewByText(w, "memo")); },
+         true, "memo"},
+    };
+    for (const EndingCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto window = makeWindow();
+        auto name = ui::TextField::create({10, 10, 200, 30});
+        name->setPlaceholder("name");
+        auto phone = ui::TextField::create({10, 50, 200, 30});
+        phone->setPlaceholder("phone");
+        auto memo = ui::TextView::create({10, 90, 200, 40});
+        memo->setText("memo");
+        auto label = ui::Label::create({10, 140, 100, 20});
+        label->setText("说明");
+        auto send = ui::Button::buttonWithType(ui::ButtonType::Custom);
+        send->setFrame({220, 10, 80, 30});
+        send->setTitle("发送");
+        auto list = ui::ScrollView::create({0, 170, 320, 60});
+        list->setContentSize({320, 200});
+        auto row = ui::Label::create({0, 0, 320, 40});
+        row->setText("行");
+        list->addSubview(row);
+        for (const ui::Ref<ui::View>& v : std::vector<ui::Ref<ui::View>>{name, phone, memo, label, send, list})
+            window->addSubview(v);
+        int ended = 0;
+        name->addAction([&](ui::Control&) { ++ended; }, ui::ControlEventEditingDidEnd);
+        ASSERT_TRUE(name->becomeFirstResponder());
+        c.act(*window, *name);
+        const std::string after = c.focusedAfter;
+        const ui::Ref<ui::View> expected = after == "name" ? ui::Ref<ui::View>(name)
+                                           : after == "phone" ? ui::Ref<ui::View>(phone)
+                                           : after == "memo" ? ui::Ref<ui::View>(memo)
+                                                             : nullptr;
+        EXPECT_EQ(ui::Keyboard::isVisible(), c.stillEditing);
+        EXPECT_EQ(window->firstResponderView(), expected);
+        EXPECT_EQ(ended, after == "name" ? 0 : 1) << "the field's end of editing ran";
+        window->endEditing(true);
+        window->setHidden(true);
+    }
+}
+
+// A field that becomes first responder under the keyboard is scrolled into view by the scroll view around
+// it, which can then scroll as far as the keys cover it; when the keyboard goes, the content comes back.
+TEST_F(TextInputTest, TheScrollViewAroundAFieldShowsItAboveTheKeyboard) {
+    auto window = makeWindow();
+    auto form = ui::ScrollView::create({0, 20, 320, 460});
+    form->setContentSize({320, 460});  // as tall as the view: nothing to scroll before the keyboard comes
+    window->addSubview(form);
+    auto top = ui::TextField::create({10, 20, 300, 30});
+    auto next = ui::TextField::create({10, 400, 300, 30});
+    auto outside = ui::TextField::create({10, 0, 300, 20});
+    form->addSubview(top);
+    form->addSubview(next);
+    window->addSubview(outside);
+    const auto onScreen = [](const ui::View& v) { return v.convertRectToView(v.bounds(), nullptr); };
+    const double keysTop = 480 - ui::Keyboard::kHeight;
+
+    ASSERT_TRUE(top->becomeFirstResponder());
+    EXPECT_EQ(form->contentOffset().y, 0) << "a field in sight stays where it is";
+    EXPECT_EQ(form->keyboardOverlap(), ui::Keyboard::kHeight);
+    // Focus moves to the field the keys cover: it comes up above them.
+    ASSERT_TRUE(next->becomeFirstResponder());
+    EXPECT_LE(onScreen(*next).maxY(), keysTop);
+    EXPECT_GE(onScreen(*next).minY(), 20);
+    EXPECT_EQ(form->maximumContentOffset().y, ui::Keyboard::kHeight) << "the whole form can be scrolled above the keys";
+    // To an input outside the form: the form forgets the keys and its content comes back.
+    ASSERT_TRUE(outside->becomeFirstResponder());
+    EXPECT_EQ(form->keyboardOverlap(), 0);
+    EXPECT_EQ(form->contentOffset().y, 0);
+    ASSERT_TRUE(next->becomeFirstResponder());
+    EXPECT_LE(onScreen(*next).maxY(), keysTop);
+    next->resignFirstResponder();
+    EXPECT_EQ(form->keyboardOverlap(), 0);
+    EXPECT_EQ(form->contentOffset().y, 0);
+}

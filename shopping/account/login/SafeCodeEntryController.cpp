@@ -2,6 +2,7 @@
 
 #include "platform/foundation/MainLoop.h"
 #include "platform/ui/BarButtonItem.h"
+#include "platform/ui/Control.h"
 #include "platform/ui/Toolbar.h"
 #include "shell/common/SmallLabelsAndButtons.h"
 
@@ -56,7 +57,9 @@ void SafeCodeEntryController::viewDidLoad() {
     toolbar->setItems({ui::BarButtonItem::createWithSystemItem(ui::BarButtonSystemItem::FlexibleSpace), cancel});
     view()->addSubview(toolbar);
 
-    auto cover = ui::View::create({0, 44, 320, 480});
+    // A control, so that a touch on it leaves the pad up (the toolkit puts a keyboard away at a touch beside
+    // its input elsewhere): the code can only be typed or the screen cancelled.
+    auto cover = ui::Control::create({0, 44, 320, 480});
     cover->setBackgroundColor(gfx::Color::clear());
     view()->addSubview(cover);
 }
@@ -75,26 +78,30 @@ void SafeCodeEntryController::clearEntry() {
 }
 
 void SafeCodeEntryController::textViewDidChange(ui::TextView& textView) {
-    const std::string text = textView.text();
-    if (text.size() > kDigits) {
-        textView.setText(text.substr(0, kDigits));
+    // Digits only and four at most, however they came (typed one by one, several at once, pasted).
+    std::string digits;
+    for (const char c : textView.text())
+        if (c >= '0' && c <= '9' && digits.size() < kDigits)
+            digits += c;
+    if (digits != textView.text())
+        textView.setText(digits);
+    std::string shown;
+    for (const auto& box : m_boxes)
+        shown += box->text();
+    if (m_closing || digits == shown)
         return;
-    }
-    if (m_closing)
-        return;
-    if (text.empty()) {
+    if (digits.empty()) {
         setPrompt(emptiedPrompt());
         clearEntry();
         return;
     }
-    const std::size_t length = text.size();
-    m_boxes[length - 1]->setText(text.substr(length - 1));
-    for (std::size_t i = length; i < kDigits; ++i)
-        m_boxes[i]->setText("");
-    if (length == 1)
+    // Each digit's dot in its own box.
+    for (std::size_t i = 0; i < kDigits; ++i)
+        m_boxes[i]->setText(i < digits.size() ? digits.substr(i, 1) : "");
+    if (shown.empty())
         entryStarted();
-    if (length == kDigits)
-        codeEntered(text);
+    if (digits.size() == kDigits)
+        codeEntered(digits);
 }
 
 void SafeCodeEntryController::cancelAction() { closeAfter(0); }

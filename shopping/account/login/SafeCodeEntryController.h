@@ -1,8 +1,9 @@
 #pragma once
 // What the two modal screens that read a 4-digit safe code share: a prompt line, four secure digit boxes
 // fed by a hidden text view that holds the number pad, a toolbar with "取消", and a clear cover that keeps
-// touches away from the boxes. Each change of the hidden text fills the boxes; the fourth digit hands the
-// code to the subclass; a longer text is cut back to four digits and does nothing else.
+// touches away from the boxes (and keeps the pad up). Each change of the hidden text fills the boxes, each digit
+// in its own box, however many came at once; the fourth digit hands the code to the subclass; what is not a
+// digit, or past the fourth, is dropped and does nothing else.
 
 #include "platform/ui/Label.h"
 #include "platform/ui/TextField.h"

@@ -13,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
+#include <string>
 
 namespace {
 
@@ -209,3 +211,51 @@ TEST_F(BettingOptionViewTest, TheMultipleFieldFromRestLiftsOnlyTheArrowsStrip) {
 }
 
 }  // namespace
+
+// However the editing of either field ends, the panel folds back onto its bar, the dimming and the Done key
+// go, and the owner hears it once, so its clamp runs.
+TEST_F(BettingOptionViewTest, EveryWayOfEndingTheEditingFoldsThePanelAndTellsTheOwnerOnce) {
+    struct Way {
+        const char* name;
+        std::function<void(CPBettingOptionView&, ui::TextField&)> end;
+    };
+    const Way ways[] = {
+        {"the Done key", [](CPBettingOptionView& p, ui::TextField&) {
+             ASSERT_EQ(p.doneButton()->accessibilityLabel(), "完成");
+             ASSERT_EQ(p.doneButton()->superview(), ui::Keyboard::window());
+             ui::testing::tap(*p.doneButton());
+         }},
+        {"return", [](CPBettingOptionView&, ui::TextField& field) { field.returnKey(); }},
+        {"a tap on the dimmed list", [this](CPBettingOptionView&, ui::TextField&) {
+             ui::testing::tapAtPoint(*m_window, {160, 150});
+         }},
+        {"a tap beside the fields", [this](CPBettingOptionView& p, ui::TextField&) {
+             // The panel's own background, left of the pursue field.
+             ui::testing::tapAtPoint(*m_window, p.convertPointToView({5, 20}, nullptr));
+         }},
+    };
+    for (const bool pursue : {true, false}) {
+        for (const Way& way : ways) {
+            SCOPED_TRACE(std::string(way.name) + (pursue ? " (pursue field)" : " (multiple field)"));
+            m_owner->endEdits = 0;
+            auto p = panel(CPBettingOptionView::kTypeNumber);
+            auto& field = pursue ? *p->addNumInput() : *p->multipleInput();
+            ASSERT_TRUE(field.becomeFirstResponder());
+            finishAnimations();
+            ASSERT_TRUE(p->blockView() && p->blockView()->superview());
+            way.end(*p, field);
+            finishAnimations();
+            EXPECT_FALSE(field.isFirstResponder());
+            EXPECT_FALSE(ui::Keyboard::isVisible());
+            EXPECT_EQ(m_owner->endEdits, 1);
+            EXPECT_EQ(p->purSueWhenWinBgViewPading(), CPBettingOptionView::kFocusNone);
+            // Back down on its bar (it drops by the keyboard's height less 50, as it always has).
+            EXPECT_EQ(p->frame().size, (gfx::Size{320, 45}));
+            EXPECT_GE(p->frame().y(), 321);
+            EXPECT_FALSE(p->blockView()->superview());
+            EXPECT_FALSE(p->doneButton()->superview());
+            EXPECT_FALSE(p->stopPurSueWhenWinBgView()->superview());
+            p->removeFromSuperview();
+        }
+    }
+}

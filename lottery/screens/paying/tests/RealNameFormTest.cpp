@@ -115,6 +115,8 @@ TEST_F(RealNameFormTest, TheChecksRunInOrderWithTheirMessages) {
     };
     const char* card = "11010519491231002X";
     for (const Case c : {Case{"   ", card, "13912345678", "北京", "请填写你的真实姓名"},
+                         Case{"张三😀", card, "13912345678", "北京", "请填写你的真实姓名"},
+                         Case{"张3", card, "13912345678", "北京", "请填写你的真实姓名"},
                          Case{"张三", " ", "13912345678", "北京", "请填写你的身份证号"},
                          Case{"张三", "11010519491231002", "13912345678", "北京", "身份证填写有误，请检查"},
                          Case{"张三", card, "", "北京", "请填写你的手机号码"},
@@ -297,6 +299,30 @@ TEST_F(RealNameFormTest, TheSelectionListMarksTheChoiceAndReportsOnlyAChange) {
     EXPECT_EQ(listener->chosen, (std::vector<int>{0}));
     EXPECT_EQ(list->selectedIndex(), 0);
     EXPECT_NE(top(), list);
+}
+
+// The name field takes what a legal name is written with, typed or pasted, and nothing else.
+TEST_F(RealNameFormTest, TheNameFieldRefusesWhatARealNameCannotHold) {
+    logIn();
+    auto form = openForm();
+    ASSERT_TRUE(form);
+    auto& name = *form->nameField();
+    name.setText("");
+    ASSERT_TRUE(name.becomeFirstResponder());
+    struct Typed {
+        const char* text;
+        bool taken;
+    };
+    for (const Typed t : {Typed{"张", true}, Typed{"😀", false}, Typed{"三", true}, Typed{"1", false}, Typed{"!", false},
+                          Typed{"·", true}, Typed{"Ayi", true}, Typed{" ", true}, Typed{"\n", false}, Typed{"@", false}}) {
+        SCOPED_TRACE(t.text);
+        EXPECT_EQ(name.insertText(t.text), t.taken);
+    }
+    EXPECT_EQ(name.text(), "张三·Ayi ");
+    // The other fields keep their own rules (the answer may hold anything).
+    auto& answer = *form->answerField();
+    ASSERT_TRUE(answer.becomeFirstResponder());
+    EXPECT_TRUE(answer.insertText("西游记1😀"));
 }
 
 }  // namespace

@@ -357,3 +357,48 @@ TEST_F(SafeCodeSettingsTest, CancelWhileConfirmingKeepsTheCodeAsItWas) {
 }
 
 }  // namespace
+
+namespace {
+
+// Digits that arrive at once (the driver's type, a paste) show each in its own box, as typed ones do; what is
+// not a digit is dropped; a fifth digit is no part of the code.
+TEST_F(ReauthorisationTest, EachDigitShowsInItsOwnBoxHoweverItArrives) {
+    struct Case {
+        std::vector<std::string> arrivals;
+        std::vector<std::string> boxes;
+        std::string held;
+    };
+    const Case cases[] = {
+        {{"12"}, {"1", "2", "", ""}, "12"},
+        {{"1", "2"}, {"1", "2", "", ""}, "12"},
+        {{"1a😀2"}, {"1", "2", "", ""}, "12"},
+        {{"13", "5"}, {"1", "3", "5", ""}, "135"},
+    };
+    loggedInWithPassword();
+    withSafeCode();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arrivals.front());
+        UserAuthorizeUtility::userAuthorize(opener, "authSucceeded:");
+        auto screen = presented<zm::ZMSafeCodeInputViewController>();
+        ASSERT_TRUE(screen);
+        for (const auto& arrival : c.arrivals)
+            ASSERT_TRUE(screen->textviewCopy()->insertText(arrival));
+        runUntilIdle();
+        std::vector<std::string> boxes;
+        for (const auto& box : screen->digitBoxes())
+            boxes.push_back(box->text());
+        EXPECT_EQ(boxes, c.boxes);
+        EXPECT_EQ(screen->textviewCopy()->text(), c.held);
+        screen->cancelAction();
+        advance(1);
+    }
+    // Four and more at once: the first four are the code.
+    UserAuthorizeUtility::userAuthorize(opener, "authSucceeded:");
+    auto screen = presented<zm::ZMSafeCodeInputViewController>();
+    ASSERT_TRUE(screen);
+    ASSERT_TRUE(screen->textviewCopy()->insertText(std::string(kSafeCode) + "9"));
+    runUntilIdle();
+    EXPECT_EQ(opener->selectors(), std::vector<std::string>{"authSucceeded:"});
+}
+
+}  // namespace
