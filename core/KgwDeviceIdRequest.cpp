@@ -87,8 +87,10 @@ void KgwDeviceIdRequest::getDeviceIdFromHttp() {
 }
 
 void KgwDeviceIdRequest::updateDeviceIdFromHttp() {
-    rt::Ref<KGWRequest> request = makeVersionOneRequest(kCreateDeviceIdApi, shared_from_this(),
-                                                        "deviceIDRequestSuccess:", "deviceIDRequestFailed:");
+    auto self = std::static_pointer_cast<KgwDeviceIdRequest>(shared_from_this());
+    rt::Ref<KGWRequest> request = makeVersionOneRequest(kCreateDeviceIdApi, self,
+                                                        &KgwDeviceIdRequest::deviceIDRequestSuccess,
+                                                        &KgwDeviceIdRequest::deviceIDRequestFailed);
     request->addParamForKey("apple", "c0");
     request->addParamForKey(platformString(), "c1");
     request->addParamForKey(uniqueGlobalDeviceIdentifier().value_or("1234567890"), "c2");
@@ -99,12 +101,10 @@ void KgwDeviceIdRequest::updateDeviceIdFromHttp() {
     if (std::optional<std::string> held = getDeviceId())
         request->addTopParamForKey(*held, "device_id");
     request->addParamForKey(zmsdkIsNewDevice() ? "1" : "0", "new_devices");
-    m_selfHold = std::static_pointer_cast<KgwDeviceIdRequest>(shared_from_this());
     request->sendRequest();
 }
 
 void KgwDeviceIdRequest::deviceIDRequestSuccess(rt::Ref<RYXRequest> request) {
-    const rt::Ref<KgwDeviceIdRequest> hold = std::move(m_selfHold);
     const fnd::Value* deviceId = request ? request->responseJSON().find("device_id") : nullptr;
     if (!deviceId || !deviceId->isString() || deviceId->stringValue().size() != kDeviceIdLength)
         return;
@@ -113,7 +113,7 @@ void KgwDeviceIdRequest::deviceIDRequestSuccess(rt::Ref<RYXRequest> request) {
     getPushKeyAndPushToken();
 }
 
-void KgwDeviceIdRequest::deviceIDRequestFailed(rt::Ref<RYXRequest>) { m_selfHold.reset(); }
+void KgwDeviceIdRequest::deviceIDRequestFailed(rt::Ref<RYXRequest>) {}
 
 void KgwDeviceIdRequest::getPushKeyAndPushToken() {
     getPushKeyFromHttp();

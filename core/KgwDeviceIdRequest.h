@@ -4,7 +4,7 @@
 // it was stored under. Once an id is known the push key is fetched when missing and
 // "kZMSDKNotificationRegisiterRemotePush" asks the application to register for push.
 //
-// An instance holds itself from its send until its callback, so a caller may make one and forget it.
+// Its request holds an instance from its send until its callback, so a caller may make one and forget it.
 
 #include "platform/runtime/Object.h"
 
@@ -68,7 +68,6 @@ public:
 
 private:
     rt::Ref<KGWRequest> m_request;
-    rt::Ref<KgwDeviceIdRequest> m_selfHold;
 };
 
 }  // namespace zm

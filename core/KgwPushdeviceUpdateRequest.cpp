@@ -38,19 +38,19 @@ void KgwPushdeviceUpdateRequest::updatePushDeviceByUserName(std::optional<std::s
         KgwDeviceIdRequest::create()->getDeviceIdFromHttp();
         return;
     }
-    rt::Ref<KGWRequest> request = makeVersionOneRequest(
-        kUpdateApi, shared_from_this(), "updatePushDeviceRequestSuccess:", "updatePushDeviceRequestFailed:");
+    auto self = std::static_pointer_cast<KgwPushdeviceUpdateRequest>(shared_from_this());
+    rt::Ref<KGWRequest> request = makeVersionOneRequest(kUpdateApi, self,
+                                                        &KgwPushdeviceUpdateRequest::updatePushDeviceRequestSuccess,
+                                                        &KgwPushdeviceUpdateRequest::updatePushDeviceRequestFailed);
     request->addTopParamForKey(RYX::wapSID(), "sid");
     request->addParamForKey(*deviceId, "deviceId");
     request->addParamForKey(RYX::getAppVersion(), "appVersion");
     request->addParamForKey(fnd::Bundle::main().bundleIdentifier(), "appInfo");
     request->addParamForKey(sec::md5Hex(RYX::appKey() + *deviceId + *pushKey), "pushToken");
-    m_selfHold = std::static_pointer_cast<KgwPushdeviceUpdateRequest>(shared_from_this());
     request->sendRequest();
 }
 
 void KgwPushdeviceUpdateRequest::updatePushDeviceRequestSuccess(rt::Ref<RYXRequest>) {
-    const rt::Ref<KgwPushdeviceUpdateRequest> hold = std::move(m_selfHold);
     fnd::UserDefaults& defaults = fnd::UserDefaults::standardUserDefaults();
     if (!m_userName)
         defaults.removeObjectForKey(kLastUserNameKey);
@@ -62,7 +62,6 @@ void KgwPushdeviceUpdateRequest::updatePushDeviceRequestSuccess(rt::Ref<RYXReque
 }
 
 void KgwPushdeviceUpdateRequest::updatePushDeviceRequestFailed(rt::Ref<RYXRequest> request) {
-    const rt::Ref<KgwPushdeviceUpdateRequest> hold = std::move(m_selfHold);
     const std::string code = request ? errorCodeOf(*request) : std::string();
     fnd::UserDefaults& defaults = fnd::UserDefaults::standardUserDefaults();
     if (code == "ERROR_INVALID_PUSH_KEY") {

@@ -2,7 +2,7 @@
 // Binds the push device to a user ("kgw.push.device.update"), signed with the push key; remembers the
 // user name last bound in the user defaults "_ZMSDK_USERNAME_".
 //
-// An instance holds itself from its send until its callback.
+// Its request holds an instance from its send until its callback.
 
 #include "platform/runtime/Object.h"
 
@@ -44,7 +44,6 @@ public:
 private:
     rt::Ref<KGWRequest> m_request;
     std::optional<std::string> m_userName;
-    rt::Ref<KgwPushdeviceUpdateRequest> m_selfHold;
 };
 
 }  // namespace zm

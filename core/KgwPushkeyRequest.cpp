@@ -62,19 +62,19 @@ void KgwPushkeyRequest::getPushkeyFromHttp() {
 }
 
 void KgwPushkeyRequest::updatePushkeyFromHttp() {
-    rt::Ref<KGWRequest> request = makeVersionOneRequest(kRegisterApi, shared_from_this(), "pushTokenRequestSuccess:",
-                                                        "pushTokenRequestFailed:");
+    auto self = std::static_pointer_cast<KgwPushkeyRequest>(shared_from_this());
+    rt::Ref<KGWRequest> request = makeVersionOneRequest(kRegisterApi, self,
+                                                        &KgwPushkeyRequest::pushTokenRequestSuccess,
+                                                        &KgwPushkeyRequest::pushTokenRequestFailed);
     request->addParamForKey(KgwDeviceIdRequest::getDeviceId().value_or(""), "deviceId");
     request->addParamForKey(RYX::getAppVersion(), "appVersion");
     request->addParamForKey(fnd::Bundle::main().bundleIdentifier(), "appInfo");
-    m_selfHold = std::static_pointer_cast<KgwPushkeyRequest>(shared_from_this());
     request->sendRequest();
 }
 
 void KgwPushkeyRequest::getDeviceIdFromHttp() { KgwDeviceIdRequest::create()->updateDeviceIdFromHttp(); }
 
 void KgwPushkeyRequest::pushTokenRequestSuccess(rt::Ref<RYXRequest> request) {
-    const rt::Ref<KgwPushkeyRequest> hold = std::move(m_selfHold);
     const fnd::Value* pushKey = request ? request->responseJSON().find("push_key") : nullptr;
     if (!pushKey || !pushKey->isString() || pushKey->stringValue().size() != kPushKeyLength)
         return;
@@ -85,7 +85,6 @@ void KgwPushkeyRequest::pushTokenRequestSuccess(rt::Ref<RYXRequest> request) {
 }
 
 void KgwPushkeyRequest::pushTokenRequestFailed(rt::Ref<RYXRequest> request) {
-    const rt::Ref<KgwPushkeyRequest> hold = std::move(m_selfHold);
     if (!request || errorCodeOf(*request) != kInvalidDeviceIdCode)
         return;
     fnd::UserDefaults& defaults = fnd::UserDefaults::standardUserDefaults();

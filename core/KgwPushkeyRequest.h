@@ -2,7 +2,7 @@
 // The gateway-issued push key ("kgw.push.device.register"): 8 characters, kept in memory and in the user
 // defaults "_ZMSDK_PUSHKEY_" with the application version it was stored under.
 //
-// An instance holds itself from its send until its callback.
+// Its request holds an instance from its send until its callback.
 
 #include "platform/runtime/Object.h"
 
@@ -55,7 +55,6 @@ public:
 
 private:
     rt::Ref<KGWRequest> m_request;
-    rt::Ref<KgwPushkeyRequest> m_selfHold;
 };
 
 }  // namespace zm

@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cassert>
+#include <utility>
 
 namespace zm {
 namespace {
@@ -26,6 +27,12 @@ namespace {
 std::atomic<std::size_t>& inFlightCount() {
     static std::atomic<std::size_t> count{0};
     return count;
+}
+
+// The requests in flight that were sent from the main thread, for the quit to cancel.
+std::vector<rt::Weak<RYXRequest>>& mainThreadFlights() {
+    static auto* flights = new std::vector<rt::Weak<RYXRequest>>();
+    return *flights;
 }
 
 constexpr const char* kRYXRequestTimestampFormat = "yyyy-MM-dd HH:mm:ss";
@@ -142,8 +149,11 @@ void RYXRequest::sendRequest() {
     m_responseString.reset();
     m_responseJSON = fnd::Value();
 
-    if (!m_selfHold)
+    if (!m_selfHold) {
         ++inFlightCount();
+        if (!m_useSynchronousRequest)
+            mainThreadFlights().push_back(protector);
+    }
     m_selfHold = protector;
     retainDelegate();
     m_isRequesting = true;
@@ -220,18 +230,59 @@ void RYXRequest::sendAsynchronously(const net::HttpRequest& request, std::uint64
 void RYXRequest::sendSynchronously(const net::HttpRequest& request, std::uint64_t generation) {
     fnd::MainLoop& loop = fnd::MainLoop::main();
     loop.performOnMainAndWait([this] { requestStarted(); });
-    m_httpToken = net::HttpQueue::makeToken();
-    auto result = queue()->sendSynchronous(request, m_httpToken);
-    // Decoding and delivery run on the main thread; from another thread the caller waits for them.
-    loop.performOnMainAndWait([this, &result, generation] {
+    const net::HttpToken token = net::HttpQueue::makeToken();
+    m_httpToken = token;
+    fnd::Result<net::HttpResponse> result = fnd::makeError("ryx.request", 1, "cancelled before it started");
+    bool cancelled = false;
+    {
+        std::lock_guard guard(m_synchronousMutex);
+        cancelled = std::exchange(m_synchronousCancelled, false);
+        m_synchronousToken = cancelled ? 0 : token;
+    }
+    if (!cancelled) {
+        result = queue()->sendSynchronous(request, token);
+        std::lock_guard guard(m_synchronousMutex);
+        m_synchronousToken = 0;
+        cancelled = std::exchange(m_synchronousCancelled, false) ||
+                    (!result && net::httpErrorKind(result.error()) == net::HttpErrorKind::Cancelled);
+    }
+    // Decoding and delivery run on the main thread; from another thread the caller waits for them. A
+    // cancelled exchange delivers nothing and lets its request go.
+    loop.performOnMainAndWait([this, &result, generation, cancelled] {
         if (m_generation != generation)
             return;
         m_httpToken = 0;
-        if (result)
+        if (cancelled)
+            endFlight();
+        else if (result)
             requestFinished(*result);
-        else if (net::httpErrorKind(result.error()) != net::HttpErrorKind::Cancelled)
+        else
             requestFailed(result.error());
     });
+}
+
+void RYXRequest::cancelSynchronousSend() {
+    std::lock_guard guard(m_synchronousMutex);
+    m_synchronousCancelled = true;
+    if (m_synchronousToken)
+        queue()->cancel(m_synchronousToken);
+}
+
+void RYXRequest::cancelAllInFlight() {
+    assert(fnd::MainLoop::main().isMainThread());
+    // Each cancel takes its request off the list.
+    while (!mainThreadFlights().empty()) {
+        auto request = mainThreadFlights().back().lock();
+        if (!request) {
+            mainThreadFlights().pop_back();
+            continue;
+        }
+        request->cancel();
+        std::erase_if(mainThreadFlights(), [&](const rt::Weak<RYXRequest>& flight) {
+            auto held = flight.lock();
+            return !held || held == request;
+        });
+    }
 }
 
 void RYXRequest::cancel() {
@@ -248,8 +299,14 @@ std::size_t RYXRequest::requestsInFlight() { return inFlightCount(); }
 
 void RYXRequest::endFlight() {
     rt::Ref<RYXRequest> hold = std::move(m_selfHold);  // released last, when this function returns
-    if (hold)
+    if (hold) {
         --inFlightCount();
+        if (!m_useSynchronousRequest)
+            std::erase_if(mainThreadFlights(), [this](const rt::Weak<RYXRequest>& flight) {
+                auto held = flight.lock();
+                return !held || held.get() == this;
+            });
+    }
     m_isRequesting = false;
     releaseDelegate();
 }

@@ -90,6 +90,12 @@ public:
     bool isRequesting() const { return m_isRequesting; }
     // Requests of the process between their send and their delivery or cancel (each holds itself meanwhile).
     static std::size_t requestsInFlight();
+    // The program quits: every request sent from the main thread and still in flight is cancelled (it
+    // delivers nothing and lets itself go). Main thread.
+    static void cancelAllInFlight();
+    // From any thread: a synchronous send under way, or one about to start, stops at once and delivers
+    // nothing; the request then lets itself go as a cancel does.
+    void cancelSynchronousSend();
 
     // --- hooks of subclasses ---
     // The final parameter table of a send: session, timestamp and signature added.
@@ -224,6 +230,10 @@ private:
     Block m_failBlock;
 
     rt::Ref<RYXRequest> m_selfHold;
+    // The synchronous exchange's token while it runs; set with the stop asked for before it starts.
+    std::mutex m_synchronousMutex;
+    std::uint64_t m_synchronousToken = 0;
+    bool m_synchronousCancelled = false;
     std::uint64_t m_generation = 0;  // a completion of another generation is stale
     std::uint64_t m_httpToken = 0;   // the queue's token of the exchange in flight
     std::string m_sessionAtSend;     // the login the send was made with (one re-login per login)

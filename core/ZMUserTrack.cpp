@@ -53,6 +53,8 @@ struct Tracker {
     ZMSEngine store;
     sec::Bytes buffer;
     bool uploadInFlight = false;
+    bool stopping = false;  // shutdown() runs: no upload starts, the one in flight is cancelled
+    rt::Ref<KGWRequest> synchronousUpload;  // the synchronous upload in flight, for shutdown() to cancel
     std::string systemLine;  // refreshed on the main thread; a background flush uses the last one
 
     // --- main thread ---
@@ -305,14 +307,27 @@ static void joinResignUpload(Tracker& t) {
 
 void ZMUserTrack::shutdown() {
     Tracker& t = tracker();
+    // The program ends: the upload in flight stops (its package stays in the store for the next start).
+    rt::Ref<KGWRequest> upload;
+    {
+        std::lock_guard guard(t.lock);
+        t.stopping = true;
+        upload = t.synchronousUpload;
+    }
+    if (upload)
+        upload->cancelSynchronousSend();
     joinResignUpload(t);
-    if (!t.initialized)
+    if (!t.initialized) {
+        std::lock_guard guard(t.lock);
+        t.stopping = false;
         return;
+    }
     {
         std::lock_guard guard(t.lock);
         flushLocked(t);
         t.store.CloseStore();
         t.uploadInFlight = false;
+        t.stopping = false;
         t.systemLine.clear();
     }
     for (const auto& handle : t.observers)
@@ -608,7 +623,7 @@ void ZMUserTrack::uploadTracePackageAsync(bool async) {
     sec::Bytes package;
     {
         std::lock_guard guard(t.lock);
-        if (t.uploadInFlight)
+        if (t.uploadInFlight || t.stopping)
             return;
         flushLocked(t);
         if (t.store.TakePackage(package) != kZMSOk || package.empty())
@@ -617,6 +632,13 @@ void ZMUserTrack::uploadTracePackageAsync(bool async) {
     }
     // The lock is free from here on: the answer is delivered on the main thread, which takes it.
     rt::Ref<KGWRequest> request = KGWRequest::requestWithMethod(kUploadApi);
+    if (!async) {
+        // Either shutdown() finds it and cancels it, or it finds shutdown() under way and does not start.
+        std::lock_guard guard(t.lock);
+        t.synchronousUpload = request;
+        if (t.stopping)
+            request->cancelSynchronousSend();
+    }
     request->addTopParamForKey(fnd::Value::data(std::move(package)), kUploadParameter);
     request->setUsePOST(true);
     request->setUseSynchronousRequest(!async);
@@ -630,10 +652,12 @@ void ZMUserTrack::uploadTracePackageAsync(bool async) {
         uploadTraceFailed(r);
     });
     request->sendRequest();
-    if (!async && !delivered->load()) {
-        // A synchronous exchange that reports nothing (cancelled) must not block later uploads.
+    if (!async) {
         std::lock_guard guard(t.lock);
-        t.uploadInFlight = false;
+        t.synchronousUpload = nullptr;
+        // A synchronous exchange that reports nothing (cancelled) must not block later uploads.
+        if (!delivered->load())
+            t.uploadInFlight = false;
     }
 }
 

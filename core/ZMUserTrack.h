@@ -194,8 +194,9 @@ public:
     // The path of the store's main file.
     static std::string storePath();
 
-    // Closes the store (moving its blocks into one file), stops observing and joins the resign upload.
-    // The next operation sets up again. Used at termination and by tests.
+    // The program's end: cancels the resign upload in flight (its package stays in the store, for the next
+    // start) or keeps it from starting, joins it, closes the store (moving its blocks into one file) and stops
+    // observing. The next operation sets up again. Used at termination and by tests.
     static void shutdown();
     // Records the crash entries that an earlier run left in the crash recorder's side file.
     static void mergeRecordedCrashes();

@@ -225,6 +225,7 @@ std::shared_ptr<MessagingOfflineService> addMessagingOfflineService(MessagingSer
                                                             const ServiceConfig& config) {
     auto offline = std::make_shared<MessagingOfflineService>(config);
     http.Get(kOfflineMessagesPath, [offline](const httplib::Request& request, httplib::Response& response) {
+        offline->waitWhileDownloadsHeld();
         int status = 200;
         const std::string body =
             offline->handleDownload(request.get_param_value("uid"), request.get_param_value("token"),

@@ -9,6 +9,8 @@
 // that was not connected (MessagingOffline.h) is offered too, and the conversations of
 // fixtures/messaging/conversations.json wait from the start.
 
+#include "sandbox/AnswerHold.h"
+
 #include "platform/foundation/Value.h"
 
 #include <cstdint>
@@ -78,6 +80,9 @@ public:
     void setAnswer(OfflineAnswer answer);
     // While set, DelOfflineMsg is recorded but neither answered nor carried out.
     void setDeletionsUnanswered(bool unanswered);
+    // While set, downloads wait (at most 30 s) before they are answered with what waits then.
+    void setDownloadsHeld(bool held) { m_downloadHold.set(held); }
+    void waitWhileDownloadsHeld() { m_downloadHold.waitWhileHeld(); }
     std::vector<OfflineDownload> downloads() const;
     std::vector<OfflineDeletion> deletions() const;
 
@@ -109,6 +114,7 @@ private:
     std::vector<OfflineDownload> m_downloads;
     std::vector<OfflineDeletion> m_deletions;
     std::shared_ptr<MessagingOfflineBox> m_box;
+    AnswerHold m_downloadHold{30};
 };
 
 std::shared_ptr<MessagingOfflineService> addMessagingOfflineService(MessagingServer& messaging, httplib::Server& http,

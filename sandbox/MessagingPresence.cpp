@@ -2,6 +2,8 @@
 
 #include "sandbox/ServiceConfig.h"
 
+#include "platform/foundation/Json.h"
+
 #include <httplib.h>
 
 #include <algorithm>
@@ -30,10 +32,13 @@ void addMessagingPresence(httplib::Server& server, const ServiceConfig& config) 
             answer += presenceListHolds(fixture, "online", nick) ? "1;" : "0;";
         response.set_content(answer, "text/plain; charset=utf-8");
     });
-    server.Get(kMessagingHelpPath, [](const httplib::Request&, httplib::Response& response) {
-        response.set_content("<html><head><title>消息帮助</title></head><body><h1>消息帮助</h1>"
-                             "<p>登录购物帐号后即可与卖家和客服聊天。</p></body></html>",
-                             "text/html; charset=utf-8");
+    server.Get(kMessagingHelpPath, [config](const httplib::Request&, httplib::Response& response) {
+        const auto page = config.fixture("messaging", "help");
+        if (!page) {
+            response.status = 404;
+            return;
+        }
+        response.set_content(fnd::Json::write(*page), "application/json; charset=utf-8");
     });
 }
 

@@ -9,15 +9,12 @@
 #include "messaging/services/SoundEffect.h"
 
 #include "platform/foundation/Log.h"
-#include "platform/foundation/UserDefaults.h"
 
 namespace zm::app {
 
 namespace {
 
 constexpr fnd::Logger kMessagingHooksLog("app.messaging");
-// When the program last resigned while logged in to messaging.
-constexpr const char* kHibernatedAtKey = "messagingHibernatedAt";
 
 std::shared_ptr<msg::ZMQuilloUser> account() { return msg::ZMQuilloUser::currentUser(); }
 
@@ -64,13 +61,6 @@ void QuilloMessagingAccount::setAccount(const std::string& originalUserId, const
     user->setOriginalUserId(originalUserId);
     user->setQuilloUserId(quilloUserId);
     user->setPassword(password);
-    // The hibernation time an earlier run left, once per run: the next activation judges the absence by it.
-    auto& defaults = fnd::UserDefaults::standardUserDefaults();
-    if (const auto stored = defaults.dateForKey(kHibernatedAtKey); stored && !user->hibernatedDatetime()) {
-        user->setHibernatedDatetime(fnd::Date(*stored));
-        defaults.removeObjectForKey(kHibernatedAtKey);
-        (void)defaults.synchronize();
-    }
 }
 
 bool QuilloMessagingAccount::isLogined() const { return account()->isLogined(); }
@@ -86,13 +76,8 @@ bool QuilloMessagingAccount::isNeedAutoLogin() const { return account()->isNeedA
 
 void QuilloMessagingAccount::autoLogin() { account()->autoLogin(); }
 
-void QuilloMessagingAccount::setHibernatedDatetime(fnd::Date date) {
-    account()->setHibernatedDatetime(date);
-    // A quit resigns too: the next start finds how long the program was away.
-    auto& defaults = fnd::UserDefaults::standardUserDefaults();
-    (void)defaults.setObjectForKey(date, kHibernatedAtKey);
-    (void)defaults.synchronize();
-}
+// A time of this run only: a start logs in with the stored login however long the last run is gone.
+void QuilloMessagingAccount::setHibernatedDatetime(fnd::Date date) { account()->setHibernatedDatetime(date); }
 
 void QuilloMessagingAccount::autoLogout() { account()->autoLogout(); }
 

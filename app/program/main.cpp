@@ -15,6 +15,7 @@
 #include "app/program/Registrations.h"
 
 #include "core/RYXRequest.h"
+#include "core/ZMUserTrack.h"
 #include "shell/tabs/SystemTabBarDelegate.h"
 
 #include "platform/desktop/DesktopWindow.h"
@@ -39,7 +40,6 @@
 
 namespace {
 
-constexpr double kExitGraceSeconds = 3.0;
 constexpr int kExitDropRounds = 8;  // what dropped work lets go of may post again
 
 constexpr const char* kUsage = "usage: zumaro [--headless] [--script FILE] [--test-clock] | --help\n";
@@ -144,8 +144,11 @@ int main(int argc, char** argv) {
     application.resignActive();
     application.enterBackground();
     application.terminate();
-    // Requests still on their way get a moment to be answered: each holds itself until it is.
-    fnd::MainLoop::main().runUntil([] { return zm::RYXRequest::requestsInFlight() == 0; }, kExitGraceSeconds);
+    // The quit does not wait for slow services: requests still on their way stop and let themselves go, and
+    // the usage track's upload that the resign started stops with them (its records wait in the store for the
+    // next start, which sends them).
+    zm::RYXRequest::cancelAllInFlight();
+    zm::ZMUserTrack::shutdown();
     // Answers and pictures stored by then reach the disk.
     ui::URLCache::flushShared();
     // The window's screens go first, here, while everything their teardown reaches (the messaging client,

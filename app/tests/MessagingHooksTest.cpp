@@ -88,28 +88,22 @@ TEST_F(MessagingHooksTest, AnAbsenceOfFiveMinutesAtMostLogsInAgain) {
     }
 }
 
-// What a later run of the program starts from: the stored login, and how long ago the last run resigned
-// (kept across runs, taken once when the account is set).
-TEST_F(MessagingHooksTest, ALaterRunFindsTheStoredLoginAndTheTimeAway) {
+// What a later run of the program starts from: the stored login, logged in with at launch however long ago the
+// last run resigned (a time away counts within a run only).
+TEST_F(MessagingHooksTest, ALaterRunFindsTheStoredLoginWhateverTheTimeAway) {
     EXPECT_FALSE(account->hasStoredLogin());
     storeClientLogin("shop-token-3");
     EXPECT_TRUE(account->hasStoredLogin());
 
-    const std::pair<double, bool> cases[] = {{30, true}, {400, false}};
-    for (const auto& [secondsAgo, again] : cases) {
+    for (const double secondsAgo : {30.0, 400.0}) {
         SCOPED_TRACE(secondsAgo);
         account->setHibernatedDatetime(fnd::Date::dateWithTimeIntervalSinceNow(-secondsAgo));
         // The next run: a fresh account object, set up at launch.
         msg::ZMQuilloUser::resetCurrentUserForTesting();
         msg::ZMQuilloUser::currentUser()->setEnvironment(environment);
-        EXPECT_TRUE(account->isNeedAutoLogin()) << "nothing taken before the account is set";
-        account->setAccount("sandbox_buyer", "cnzumarosandbox_buyer", "");
-        EXPECT_EQ(account->isNeedAutoLogin(), again);
-        EXPECT_TRUE(account->hasStoredLogin());
-        // Taken once: a later shopping login in the same run does not bring it back.
-        msg::ZMQuilloUser::currentUser()->setHibernatedDatetime(std::nullopt);
         account->setAccount("sandbox_buyer", "cnzumarosandbox_buyer", "");
         EXPECT_TRUE(account->isNeedAutoLogin());
+        EXPECT_TRUE(account->hasStoredLogin());
     }
     environment->manualLogout();
     EXPECT_FALSE(account->hasStoredLogin());

@@ -2,13 +2,16 @@
 // account's conversations arrive with their badges, the help page, the search, a conversation with its
 // links opened in the in-chat browser (loaded and failed), a row swiped and deleted, still gone after a
 // restart; the check-code account meets the check-code screen and logs in with the code to an empty list, or
-// meets the wrong-code alert.
+// meets the wrong-code alert and enters the code again.
 
 #include "DriverTestSupport.h"
+
+#include "sandbox/MessagingOfflineService.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <vector>
 
 namespace {
@@ -57,7 +60,11 @@ TEST_F(MessagingTabDriverTest, TheConversationsTheSearchTheBrowserAndDeleting) {
     EXPECT_FALSE(has(list, "quiet_cafe"));
     EXPECT_FALSE(has(list, "无最近联系人"));
     EXPECT_GT(pixelsNear(readScreenshot(shots[0]), {280, 115, 32, 24}, 221, 76, 13), 100u) << "the first row's badge";
+    // The help page: the page document the sandbox serves, never the load failure.
     EXPECT_TRUE(has(trees[1], "controller ZMPageTableViewController")) << trees[1];
+    for (const char* text : {"\"消息帮助\"", "\"与卖家聊天\"", "\"离线消息\""})
+        EXPECT_TRUE(has(trees[1], text)) << text << "\n" << trees[1];
+    EXPECT_FALSE(has(trees[1], "数据加载失败")) << trees[1];
     // The search: nicks alone, case and accents ignored.
     EXPECT_TRUE(has(trees[2], "\"Café Noël\"") && has(trees[2], "\"CAFE corner\""));
     EXPECT_FALSE(has(trees[2], "quiet_cafe")) << "a conversation without messages is never found";
@@ -79,6 +86,73 @@ TEST_F(MessagingTabDriverTest, TheConversationsTheSearchTheBrowserAndDeleting) {
     EXPECT_FALSE(has(restarted[0], "手机祖玛罗客户端运营"));
 }
 
+// The list fills the room between the navigation bar and the tab bar, so the last conversation scrolls into
+// sight and a finger reaches it. The service team's conversation holds one message of a kind this client has no
+// bubble for: its chat shows nothing for it but its tips (no avatar spilling out of its row).
+TEST_F(MessagingTabDriverTest, TheLastConversationIsReachableAndAMessageOfAnUnknownKindShowsNothing) {
+    std::vector<std::string> shots;
+    const auto trees = walk("tap 消息\nwait 1\ntype chatter@sandbox.test\ntap 密码\ntype zumaro密码7\ntap 登录\nidle\nwaitfor 客户端新版本已发布\nwait 1\n",
+                            {{"swipe 160 400 160 100\nwait 1\n", "listEnd"},
+                             {"tap 再见 /:)\nwait 2\n", "lastChat"},
+                             {"back\nwait 1\ntap 手机祖玛罗客户端运营\nwait 2\n", "unknownKind"}},
+                            shots);
+    const auto area = frameOf(trees[0], "controller MessagingTabRootController");
+    const auto table = frameOf(trees[0], "TableView (");
+    ASSERT_TRUE(area && table) << trees[0];
+    EXPECT_EQ(area->height(), 367) << "the room between the bars";
+    EXPECT_EQ(table->height(), area->height()) << trees[0];
+    EXPECT_TRUE(has(trees[1], "controller ZMChatViewController") && has(trees[1], "\"sandbox_seller\"")) << trees[1];
+    const std::string& chat = trees[2];
+    EXPECT_TRUE(has(chat, "controller ZMChatViewController") && has(chat, "\"无更多历史消息记录\"")) << chat;
+    const std::size_t cell = chat.find("ZMMessageViewCell (");
+    ASSERT_NE(cell, std::string::npos) << chat;
+    EXPECT_EQ(chat.find("ZMMessageViewCell (", cell + 1), std::string::npos) << "one message";
+    const auto row = frameOf(chat, "ZMMessageViewCell (");
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->height(), 6 + 35 + 35) << "its tips alone";
+    const std::size_t avatar = chat.find("ZMMessageAvatarView", cell);
+    ASSERT_NE(avatar, std::string::npos);
+    EXPECT_NE(chat.substr(avatar, chat.find('\n', avatar) - avatar).find("hidden"), std::string::npos) << chat;
+    EXPECT_FALSE(has(chat, "Bubble")) << chat;
+}
+
+// The chatter's login, up to the messaging tab.
+constexpr const char* kChatterLogsInOnTheTab = "tap 消息\nwait 1\ntype chatter@sandbox.test\ntap 密码\ntype zumaro密码7\ntap 登录\n";
+
+// The offline-message service slow: while the messages are on their way the list shows it is loading, never
+// that there are none.
+TEST_F(MessagingTabDriverTest, ASlowOfflineServiceShowsLoading) {
+    auto& offline = m_sandbox->messagingOfflineService();
+    zmtest::StepScript steps(screenshotFolder() + "/offline-slow");
+    std::filesystem::create_directories(screenshotFolder() + "/offline-slow");
+    offline.setDownloadsHeld(true);
+    steps.step(std::string(kChatterLogsInOnTheTab) + "waitfor 正在加载...\nwait 1", "slow");
+    steps.then(awaitRelease());
+    steps.step("idle\nwaitfor tea_house\nwaitfor 客户端新版本已发布\nwait 1", "arrived");
+    const HeldAnswers answered{"slow", [&] { offline.setDownloadsHeld(false); }};
+    ASSERT_TRUE(runSteps(steps, nullptr, &answered));
+    expectShows(steps, "slow", {"controller MessagingTabRootController", "\"正在加载...\"", "\"Sandbox Chatter\""});
+    EXPECT_FALSE(zmtest::StepScript::shows(steps.dump("slow"), "无最近联系人")) << steps.dump("slow");
+    expectShows(steps, "arrived", {"\"tea_house\"", "\"客户端新版本已发布\""});
+}
+
+// The offline-message service failing: the list says so, and its reload brings the messages once the service
+// answers again.
+TEST_F(MessagingTabDriverTest, AFailingOfflineServiceSaysSoAndItsReloadBringsTheMessages) {
+    auto& offline = m_sandbox->messagingOfflineService();
+    zmtest::StepScript steps(screenshotFolder() + "/offline-failing");
+    std::filesystem::create_directories(screenshotFolder() + "/offline-failing");
+    offline.setAnswer(zm::sandbox::OfflineAnswer::Failure);
+    steps.step(std::string(kChatterLogsInOnTheTab) + "waitfor 消息加载失败\nwait 1", "failed");
+    steps.then(awaitRelease());
+    steps.step("tap 重新加载\nidle\nwaitfor tea_house\nwaitfor 客户端新版本已发布\nwait 1", "reloaded");
+    const HeldAnswers serviceBack{"failed", [&] { offline.setAnswer(zm::sandbox::OfflineAnswer::Messages); }};
+    ASSERT_TRUE(runSteps(steps, nullptr, &serviceBack));
+    expectShows(steps, "failed", {"\"消息加载失败\"", "\"请检查您的手机是否已联网, 点击重新加载\"", "\"重新加载\""});
+    EXPECT_FALSE(zmtest::StepScript::shows(steps.dump("failed"), "无最近联系人"));
+    expectShows(steps, "reloaded", {"\"tea_house\"", "\"客户端新版本已发布\""});
+}
+
 TEST_F(MessagingTabDriverTest, TheCheckCodeAccountTypesTheCodeAndFindsNoConversations) {
     std::vector<std::string> shots;
     const auto trees = walk("tap 消息\nwait 1\ntype guarded@sandbox.test\ntap 密码\ntype guarded-pass-1\ntap 登录\nidle\nwaitfor 安全验证\nwait 2\n",
@@ -95,11 +169,20 @@ TEST_F(MessagingTabDriverTest, TheCheckCodeAccountTypesTheCodeAndFindsNoConversa
     EXPECT_EQ(empty->y(), 44) << trees[1];
 }
 
-TEST_F(MessagingTabDriverTest, AWrongCodeMeetsTheServersRefusal) {
-    std::vector<std::string> wrong;
-    const auto refused = walk("tap 消息\nwait 1\ntype guarded@sandbox.test\ntap 密码\ntype guarded-pass-1\ntap 登录\nwaitfor 安全验证\nwait 2\n",
-                              {{"type 0000\ntap 完成\nwaitfor 验证失败\n", "wrongCode"}}, wrong);
-    EXPECT_TRUE(has(refused[0], "\"验证失败\"") && has(refused[0], "\"请重新登录!\"")) << refused[0];
+// A wrong code meets the server's refusal, and the check-code screen comes back for another try: the right code
+// then logs in.
+TEST_F(MessagingTabDriverTest, AWrongCodeMeetsTheServersRefusalAndCanBeEnteredAgain) {
+    std::vector<std::string> shots;
+    const auto trees = walk("tap 消息\nwait 1\ntype guarded@sandbox.test\ntap 密码\ntype guarded-pass-1\ntap 登录\nwaitfor 安全验证\nwait 2\n",
+                            {{"type 0000\ntap 完成\nwaitfor 验证失败\n", "wrongCode"},
+                             {"tap 确定\nwaitfor 安全验证\nwait 2\n", "checkCodeAgain"},
+                             {"type 4821\ntap 完成\nidle\nwaitfor Guarded\nwait 1\n", "loggedIn"}},
+                            shots);
+    EXPECT_TRUE(has(trees[0], "\"验证失败\"") && has(trees[0], "\"请重新登录!\"")) << trees[0];
+    EXPECT_TRUE(has(trees[1], "controller ZMQuillixCheckCodeViewController") && !has(trees[1], "AlertView")) << trees[1];
+    EXPECT_GT(pixelsNear(readScreenshot(shots[1]), {110, 140, 100, 36}, 138, 60, 18), 100u) << "the picture again";
+    EXPECT_FALSE(has(trees[2], "ZMQuillixCheckCodeViewController")) << trees[2];
+    EXPECT_TRUE(has(trees[2], "\"Guarded\"")) << "logged in with the code entered again";
 }
 
 }  // namespace

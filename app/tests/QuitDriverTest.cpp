@@ -9,6 +9,8 @@
 #include "app/MainTabs.h"
 #include "app/program/Registrations.h"
 #include "core/PlugInManager.h"
+#include "sandbox/FaultModes.h"
+#include "sandbox/GatewayEndpoint.h"
 
 #include <gtest/gtest.h>
 
@@ -65,6 +67,15 @@ TEST_F(QuitDriverTest, AChatOpenedFromAPageLinkIsUpAtQuit) {
     expectCleanQuit(std::string("tap 我的\nwait 1\ntype chatter@sandbox.test\ntap 密码\ntype zumaro密码7\ntap 登录\nidle\n") +
                         "open talkTo://sandbox_seller\nwaitfor 2012-06-10 05:26\ndraw\nquit\n",
                     1);
+}
+
+// Requests held by slow services at quit, the usage-track upload that the quit itself sends among them (the
+// gateway's): the quit cancels them and the program ends at once, cleanly, with nothing left holding itself.
+TEST_F(QuitDriverTest, AQuitWithHeldRequestsCancelsThemAndEndsCleanly) {
+    for (const char* held : {zm::sandbox::kGatewayPath, "/go/rgn/zumaro4zezevo/home_container_240.php"})
+        m_sandbox->faults().set(held, zm::sandbox::Fault{zm::sandbox::FaultMode::Timeout, 0, 120, 45});
+    expectCleanQuit("wait 1\ndraw\nquit\n", 1);
+    EXPECT_GE(m_sandbox->faults().hits(zm::sandbox::kGatewayPath), 2u) << "the start's requests and the quit's upload";
 }
 
 // Alerts and sheets up at quit, as the screens put them up. The top-up confirmation (its machine's draw) needs

@@ -1,8 +1,8 @@
 // The program started a second time on the same data folder, as a person starts it again: the chatting
 // account logged in on the first start, left the home page and quit; the second start logs in to messaging
 // by itself with the stored login, shows the messaging tab's unread badge and the home page that the first
-// start fetched (its banner loaded), and opens a seller's chat. A start after more than 300 s away logs in to
-// messaging only when the person asks for it: a chat entry logs in and connects.
+// start fetched (its banner loaded), and opens a seller's chat. A refresh of the account page keeps messaging
+// logged in, and a start after more than 300 s away logs in at launch just the same.
 
 #include "DriverTestSupport.h"
 
@@ -63,51 +63,52 @@ TEST_F(SecondStartDriverTest, TheSecondStartLogsInToMessagingAndShowsWhatTheFirs
 
 namespace {
 
-// When the last run left messaging (a quit resigns), as the program keeps it in its preferences.
-constexpr const char* kHibernatedAtKey = "messagingHibernatedAt";
-
-TEST_F(SecondStartDriverTest, AStartAfterMoreThanFiveMinutesAwayLogsInOnlyFromAChatEntry) {
+// A start after the one that logged in, later than five minutes away as an earlier build would have judged it:
+// it logs in to messaging at launch with the stored login, so the badge and the conversations are there
+// without a tap. Its account page's refresh keeps messaging logged in (a refresh never logs out, which would
+// forget the stored login, and this run has no password to log in with again), and the start after it logs
+// in at launch too.
+TEST_F(SecondStartDriverTest, LaterStartsLogInAtLaunchAndARefreshKeepsTheLogin) {
     const std::string folder = screenshotFolder();
     std::string output;
     ASSERT_EQ(runProgram("tap 消息\nwait 1\ntype chatter@sandbox.test\ntap 密码\ntype zumaro密码7\ntap 登录\nidle\n"
-                         "tap 首页\nidle\nquit\n",
+                         "waitfor 客户端新版本已发布\ntap 首页\nidle\nquit\n",
                          output),
               0)
         << output << readFile(temporaryFolder() + "/err.txt");
     ASSERT_GE(messagingLogins(), 1u) << "the first start logged in to messaging";
-
-    // The quit's time, read from the program's preferences on the same data folder, moved 301 s back: as if
-    // the person came back five minutes and a second later. The test clock's jumps put the program's time
-    // ahead of the real time, where the next start's clock begins again: the earlier of the two counts.
+    // What an earlier build kept of the quit's time, five minutes and a second back: a start ignores it.
     fnd::UserDefaults::resetStandardUserDefaults();
     {
         auto& defaults = fnd::UserDefaults::standardUserDefaults();
-        const auto quitAt = defaults.dateForKey(kHibernatedAtKey);
-        ASSERT_TRUE(quitAt) << "the quit kept when it left messaging";
-        const double leftAt = std::min(*quitAt, fnd::SystemClock().now());
-        ASSERT_TRUE(defaults.setObjectForKey(fnd::Date(leftAt - 301), kHibernatedAtKey));
+        ASSERT_TRUE(defaults.setObjectForKey(fnd::Date(fnd::SystemClock().now() - 301), "messagingHibernatedAt"));
         ASSERT_TRUE(defaults.synchronize());
     }
     fnd::UserDefaults::resetStandardUserDefaults();
     fnd::UserDefaults::waitForPendingWrites();
-    m_sandbox->messaging().clearReceived();
 
-    zmtest::StepScript steps(folder + "/third");
-    std::filesystem::create_directories(folder + "/third");
-    // Settled after the start (where the second start had logged in by itself); the logins are counted once
-    // its screenshot is on disk, while the program waits for them before the chat entry.
-    steps.step("idle\nwait 1\nidle", "started");
-    steps.then(awaitRelease());
-    steps.step("open talkTo://sandbox_seller\nwaitfor 2012-06-10 05:26", "chat");
-    std::size_t loginsAtStart = 0;
-    const HeldAnswers counted{"started", [&] { loginsAtStart = messagingLogins(); }};
-    ASSERT_TRUE(runSteps(steps, &output, &counted));
-    EXPECT_EQ(loginsAtStart, 0u) << "no messaging login without the person";
-    expectShows(steps, "started", {"ZMTabBar", "controller HomeTabRootController"});
-    // The chat entry logs in with the stored login and connects.
-    expectShows(steps, "chat", {"controller ZMChatViewController", "\"sandbox_seller\""});
-    EXPECT_EQ(output.find("登录失败"), std::string::npos) << output;
-    EXPECT_GE(messagingLogins(), 1u) << "the chat entry logged in";
+    for (const char* run : {"second", "third"}) {
+        SCOPED_TRACE(run);
+        m_sandbox->messaging().clearReceived();
+        zmtest::StepScript steps(folder + "/" + run);
+        std::filesystem::create_directories(folder + "/" + run);
+        // Settled after the start; the logins are counted once its screenshot is on disk, before any tap.
+        steps.step("idle\nwait 1\nidle", "started");
+        steps.then(awaitRelease());
+        steps.step("tap 消息\nwait 1", "conversations");
+        // The account page's refresh button (the navigation bar's right button), then the messaging tab again.
+        steps.step("tap 我的\nidle\ntap 292 42\nidle\nwait 1\nidle\ntap 消息\nwait 1", "refreshed");
+        std::size_t loginsAtStart = 0;
+        const HeldAnswers counted{"started", [&] { loginsAtStart = messagingLogins(); }};
+        ASSERT_TRUE(runSteps(steps, &output, &counted));
+        EXPECT_EQ(loginsAtStart, 1u) << "one messaging login at launch, with no tap";
+        expectShows(steps, "started", {"ZMTabBar", "badge 消息="});
+        for (const char* step : {"conversations", "refreshed"}) {
+            expectShows(steps, step, {"controller MessagingTabRootController", "\"Sandbox Chatter\"", "\"tea_house\""});
+            EXPECT_FALSE(zmtest::StepScript::shows(steps.dump(step), "无最近联系人")) << step;
+        }
+        EXPECT_EQ(output.find("登录失败"), std::string::npos) << output;
+    }
 }
 
 }  // namespace

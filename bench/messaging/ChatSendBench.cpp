@@ -37,6 +37,9 @@ public:
     void abortLogin() override {}
     void manualLogout() override {}
     rt::Ref<db::Context> managedObjectContext() override { return m_manager.managedObjectContext(); }
+    bool storageIsFull() override { return false; }
+    bool isLoadingOfflineMessages() override { return false; }
+    bool offlineMessagesFailed() override { return false; }
     rt::Ref<db::ManagedObject> getQuilloSessionById(const std::string&) override { return nullptr; }
     rt::Ref<db::ManagedObject> insertQuilloSession(std::int32_t, const std::string&, const std::optional<std::string>&,
                                                    std::int32_t) override {

@@ -4,12 +4,17 @@
 // the main thread keeps recording.
 #include "core/tests/TrackTestSupport.h"
 
+#include "core/KGWRequest.h"
+#include "core/RYXRequest.h"
+
 #include "platform/security/Checksum.h"
 
 #include "platform/foundation/StringUtils.h"
 #include "sandbox/TraceUpload.h"
 #include "sandbox/testing/SandboxFixture.h"
 
+#include <algorithm>
+#include <atomic>
 #include <thread>
 
 namespace {
@@ -143,6 +148,64 @@ TEST_F(UploadTest, ResignUploadWaitsOnABackgroundThreadWhileTheMainThreadKeepsRe
         EXPECT_TRUE(fnd::containsString(everything[i], "||dep=" + std::to_string(i + 1))) << everything[i];
     EXPECT_TRUE(fnd::containsString(everything[20], "SYSTEM||1010||"));
     EXPECT_TRUE(fnd::containsString(everything[220], "during199"));
+}
+
+// The program quits while a slow gateway holds the resign upload: the quit cancels it at once, the request
+// lets itself go, and the records it carried stay in the store; the next start sends them.
+TEST_F(UploadTest, AQuitCancelsAHeldResignUploadAndTheNextStartSendsItsRecords) {
+    answerUploads(coretest::kUploadAccepted, /*hold=*/true);
+    record(3, "before");
+    ZMUserTrack::appResignActive();
+    ASSERT_TRUE(runUntil([this] { return m_gateway.heldCount() == 1; }));
+    zm::RYXRequest::cancelAllInFlight();
+    ZMUserTrack::shutdown();
+    EXPECT_EQ(zm::RYXRequest::requestsInFlight(), 0u) << "nothing holds itself";
+    EXPECT_EQ(ui::Application::sharedApplication().activeBackgroundTaskCount(), 0u);
+    m_gateway.releaseAll();
+
+    answerUploads(coretest::kUploadAccepted);
+    const std::size_t sentBefore = m_gateway.requests().size();
+    ZMUserTrack::initialize();
+    ZMUserTrack::appBecameActive();
+    ASSERT_TRUE(runUntil([] { return !ZMUserTrack::isUploadInFlight(); }));
+    ASSERT_EQ(m_gateway.requests().size(), sentBefore + 1);
+    const ZMUserTrackUploadLines sent = withoutTimes(uploadedRecords());
+    for (const char* record : {"SYSTEM||20001||before2||", "SYSTEM||1010||"})
+        EXPECT_TRUE(std::any_of(sent.begin(), sent.end(),
+                                [&](const std::string& line) { return fnd::containsString(line, record); }))
+            << record;
+}
+
+// A cancel from another thread stops a synchronous send under way, and one that has not started yet.
+TEST_F(UploadTest, ASynchronousSendCancelledFromAnotherThreadDeliversNothingAndLetsGo) {
+    answerUploads(coretest::kUploadAccepted, /*hold=*/true);
+    for (const bool beforeStart : {false, true}) {
+        SCOPED_TRACE(beforeStart ? "before it starts" : "under way");
+        auto request = zm::KGWRequest::requestWithMethod(ZMUserTrack::kUploadApi);
+        request->setUsePOST(true);
+        request->setUseSynchronousRequest(true);
+        bool delivered = false;
+        request->setSuccessBlock([&](zm::RYXRequest&) { delivered = true; });
+        request->setFailBlock([&](zm::RYXRequest&) { delivered = true; });
+        if (beforeStart)
+            request->cancelSynchronousSend();
+        const std::size_t held = m_gateway.heldCount();
+        std::atomic<bool> done{false};
+        std::thread sender([&] {
+            request->sendRequest();
+            done = true;
+        });
+        if (!beforeStart) {
+            ASSERT_TRUE(runUntil([&] { return m_gateway.heldCount() == held + 1; }));
+            request->cancelSynchronousSend();
+        }
+        ASSERT_TRUE(runUntil([&] { return done.load(); }));
+        sender.join();
+        EXPECT_FALSE(delivered);
+        EXPECT_FALSE(request->isRequesting());
+        EXPECT_EQ(zm::RYXRequest::requestsInFlight(), 0u);
+    }
+    m_gateway.releaseAll();
 }
 
 // The sandbox's gateway checks the package the client sends and accepts it.

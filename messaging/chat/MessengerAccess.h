@@ -40,6 +40,10 @@ public:
     static constexpr const char* kMessengerLoginWrongCheckCode = "kMessengerLoginWrongCheckCode";
     static constexpr const char* kMessengerLoginRightCheckCode = "kMessengerLoginRightCheckCode";
     static constexpr const char* kMessengerForceDisconnected = "kMessengerForceDisconnected";
+    // An offline-message download starts; it and the storing of its answer are over (the payload an error
+    // when they failed).
+    static constexpr const char* kMessengerOfflineMessagesWillLoad = "kMessengerOfflineMessagesWillLoad";
+    static constexpr const char* kMessengerOfflineMessagesDidLoad = "kMessengerOfflineMessagesDidLoad";
     static constexpr const char* kQueryKeyAuthCodeUrl = "kQueryKeyAuthCodeUrl";
     static constexpr const char* kQueryKeyErrorInfo = "kQueryKeyErrorInfo";
 
@@ -63,6 +67,12 @@ public:
 
     // The message store's main-thread context; none before the store is open.
     virtual rt::Ref<db::Context> managedObjectContext() = 0;
+    // The user's store could not be opened because the disk is full or will not be written (its file is kept).
+    virtual bool storageIsFull() = 0;
+    // An offline-message download or the storing of its answer is under way.
+    virtual bool isLoadingOfflineMessages() = 0;
+    // The last offline-message download or its storing failed (and none runs since).
+    virtual bool offlineMessagesFailed() = 0;
     // The QXSession with that id, or none.
     virtual rt::Ref<db::ManagedObject> getQuilloSessionById(const std::string& sessionId) = 0;
     // A new QXSession with that id; flag 0 makes the contact of that id its member; save 1 saves at once.

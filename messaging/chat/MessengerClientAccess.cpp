@@ -25,6 +25,12 @@ void MessengerClientAccess::manualLogout() { client().manualLogout(); }
 
 rt::Ref<db::Context> MessengerClientAccess::managedObjectContext() { return client().managedObjectContext(); }
 
+bool MessengerClientAccess::storageIsFull() { return client().storageIsFull(); }
+
+bool MessengerClientAccess::isLoadingOfflineMessages() { return client().isLoadingOfflineMessages(); }
+
+bool MessengerClientAccess::offlineMessagesFailed() { return client().offlineMessagesFailure().has_value(); }
+
 rt::Ref<db::ManagedObject> MessengerClientAccess::getQuilloSessionById(const std::string& sessionId) {
     return client().store().getQuilloSessionById(sessionId);
 }

@@ -21,6 +21,9 @@ public:
     void abortLogin() override;
     void manualLogout() override;
     rt::Ref<db::Context> managedObjectContext() override;
+    bool storageIsFull() override;
+    bool isLoadingOfflineMessages() override;
+    bool offlineMessagesFailed() override;
     rt::Ref<db::ManagedObject> getQuilloSessionById(const std::string& sessionId) override;
     rt::Ref<db::ManagedObject> insertQuilloSession(std::int32_t flag, const std::string& sessionId,
                                                    const std::optional<std::string>& name, std::int32_t save) override;

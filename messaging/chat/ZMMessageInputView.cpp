@@ -158,8 +158,11 @@ void ZMMessageInputView::build() {
     m_textInputView->textView().setReturnKeyType(ui::ReturnKeyType::Send);
     m_textInputView->setMinNumberOfLines(1);
     m_textInputView->setMaxNumberOfLines(4);
-    // It grows downwards inside its container while the bar moves up by as much.
+    // It grows downwards inside its container while the bar moves up by as much. Fitted to its font while it
+    // still grew upwards, it is put back at the container's top, 3 points up: one line then sits in the middle
+    // of the field, and more lines start below its top border.
     m_textInputView->setGrowsUpwards(false);
+    m_textInputView->setFrame({0, -3, m_textInputViewContainer->bounds().width(), m_textInputView->frame().height()});
     m_textInputView->setDelegate(ui::Ref<ui::GrowingTextViewDelegate>(shared_from_this(), this));
     m_textInputViewContainer->addSubview(m_textInputView);
 

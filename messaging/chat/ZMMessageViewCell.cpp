@@ -122,6 +122,8 @@ void ZMMessageViewCell::setQxMessage(const rt::Ref<db::ManagedObject>& message) 
             ui::ControlEventTouchUpInside);
         contentView()->addSubview(m_messageBubble);
     }
+    // A message of a kind without a bubble shows nothing but its tips: its row has no room for an avatar.
+    m_messageAvatarView->setHidden(!m_messageBubble);
     setNeedsLayout();
     layoutIfNeeded();
 }

@@ -6,11 +6,14 @@
 #include "messaging/chat/ZMQuilloHelper.h"
 #include "messaging/chat/ZMQuilloUser.h"
 
+#include "shell/common/ImageCategories.h"
+
 #include "core/RYX.h"
 #include "core/ZMUserTrack.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/ui/ActivityIndicatorView.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/NavigationController.h"
@@ -42,6 +45,12 @@ ZMQuillixViewController::~ZMQuillixViewController() {
 
 void ZMQuillixViewController::observeLogin() {
     auto weak = ui::Weak<ZMQuillixViewController>(std::static_pointer_cast<ZMQuillixViewController>(self()));
+    auto& center = fnd::NotificationCenter::defaultCenter();
+    for (const char* name : {MessengerAccess::kMessengerOfflineMessagesWillLoad, MessengerAccess::kMessengerOfflineMessagesDidLoad})
+        m_observers.push_back(center.addObserverForName(name, nullptr, [weak](const fnd::Notification&) {
+            if (auto screen = weak.lock())
+                screen->offlineMessagesChanged();
+        }));
     const std::pair<const char*, void (ZMQuillixViewController::*)()> observed[] = {
         {kQuilloDidStartLoginNotification, &ZMQuillixViewController::didStartLogin},
         {kQuilloDidLoginFailedNotification, &ZMQuillixViewController::didLoginFailed},
@@ -57,20 +66,37 @@ void ZMQuillixViewController::observeLogin() {
     }
 }
 
-void ZMQuillixViewController::didStartLogin() { setTitle("正在登录..."); }
+void ZMQuillixViewController::didStartLogin() {
+    setTitle("正在登录...");
+    if (isViewLoaded())
+        refreshRecentContacts();
+}
 
-void ZMQuillixViewController::didLoginFailed() { setTitle("登录失败!"); }
+void ZMQuillixViewController::didLoginFailed() {
+    setTitle(kLoginFailedText);
+    if (isViewLoaded())
+        refreshRecentContacts();
+}
 
 void ZMQuillixViewController::didLoginSuccess() {
     setTitle(ZMQuilloUser::currentUser()->nickName().value_or(""));
     // The logged-in account's store may be another one than the lists were read from.
+    dropControllers();
+    if (isViewLoaded())
+        refreshRecentContacts();
+}
+
+void ZMQuillixViewController::offlineMessagesChanged() {
+    if (isViewLoaded())
+        refreshRecentContacts();
+}
+
+void ZMQuillixViewController::dropControllers() {
     for (auto* controller : {&m_recentContactResultsController, &m_searchContactResultsController}) {
         if (*controller)
             (*controller)->setDelegate({});
         *controller = nullptr;
     }
-    if (isViewLoaded())
-        refreshRecentContacts();
 }
 
 void ZMQuillixViewController::didGiveUpLogin() {
@@ -147,16 +173,95 @@ const ui::Ref<ui::Label>& ZMQuillixViewController::noRecentContactLabel() {
     return m_noRecentContactLabel;
 }
 
-void ZMQuillixViewController::refreshRecentContacts() {
+ZMQuillixViewController::ListState ZMQuillixViewController::listState() {
     const auto& recent = recentContactResultsController();
-    if (recent && !recent->fetchedObjects().empty()) {
-        if (m_noRecentContactLabel)
-            m_noRecentContactLabel->removeFromSuperview();
-        if (m_recentContactTableView)
-            m_recentContactTableView->reloadData();
-    } else {
-        view()->addSubview(noRecentContactLabel());
+    if (recent && !recent->fetchedObjects().empty())
+        return ListState::Conversations;
+    auto messenger = MessengerAccess::shared();
+    if (messenger && messenger->storageIsFull())
+        return ListState::StorageFull;
+    const auto user = ZMQuilloUser::currentUser();
+    if (user->isLogining() || (messenger && messenger->isLoadingOfflineMessages()))
+        return ListState::Loading;
+    if (user->lastLoginFailure())
+        return ListState::LoginFailed;
+    if (messenger && messenger->offlineMessagesFailed())
+        return ListState::OfflineFailed;
+    return ListState::Empty;
+}
+
+ui::Ref<ui::View> ZMQuillixViewController::makeStateView(ListState state) {
+    auto weak = ui::Weak<ZMQuillixViewController>(std::static_pointer_cast<ZMQuillixViewController>(self()));
+    auto reloadAction = [weak](ui::Control&) {
+        if (auto screen = weak.lock())
+            screen->reload();
+    };
+    ui::Ref<ui::View> shown;
+    switch (state) {
+        case ListState::Conversations:
+            return nullptr;
+        case ListState::Empty:
+            return noRecentContactLabel();
+        case ListState::Loading: {
+            auto label = ui::Label::create(view()->bounds());
+            label->setBackgroundColor(gfx::Color::white(249 / 255.0));
+            label->setFont(gfx::Font::systemFont(16));
+            label->setTextColor(gfx::Color::white(0.4));
+            label->setTextAlignment(ui::TextAlignment::Center);
+            label->setText(kLoadingText);
+            auto spinner = ui::ActivityIndicatorView::create(ui::ActivityIndicatorViewStyle::Gray);
+            spinner->setCenter({label->bounds().midX(), label->bounds().midY() - 30});
+            spinner->setAutoresizingMask(ui::AutoresizingFlexibleLeftMargin | ui::AutoresizingFlexibleRightMargin |
+                                         ui::AutoresizingFlexibleTopMargin | ui::AutoresizingFlexibleBottomMargin);
+            spinner->startAnimating();
+            label->addSubview(spinner);
+            shown = label;
+            break;
+        }
+        case ListState::LoginFailed:
+        case ListState::OfflineFailed:
+            shown = ZMErrorView::create(imageWithName("loadingFailed"),
+                                        state == ListState::LoginFailed ? kLoginFailedText : kOfflineFailedText,
+                                        kFailureDetailText, reloadAction);
+            break;
+        case ListState::StorageFull:
+            shown = ZMErrorView::create(imageWithName("loadingFailed"), kStorageFullText, kStorageFullDetailText,
+                                        reloadAction);
+            break;
     }
+    shown->setFrame(view()->bounds());
+    shown->setBackgroundColor(gfx::Color::white(249 / 255.0));
+    return shown;
+}
+
+void ZMQuillixViewController::refreshRecentContacts() {
+    const ListState state = listState();
+    if (state != m_shownState || (state != ListState::Conversations && !m_stateView)) {
+        if (m_stateView)
+            m_stateView->removeFromSuperview();
+        m_stateView = makeStateView(state);
+        m_shownState = state;
+    }
+    if (m_stateView) {
+        m_stateView->setFrame(view()->bounds());
+        m_stateView->setAutoresizingMask(ui::AutoresizingFlexibleWidth | ui::AutoresizingFlexibleHeight);
+        view()->addSubview(m_stateView);
+    } else if (m_recentContactTableView) {
+        m_recentContactTableView->reloadData();
+    }
+}
+
+void ZMQuillixViewController::reload() {
+    if (m_shownState == ListState::StorageFull) {
+        dropControllers();
+        refreshRecentContacts();
+        return;
+    }
+    const auto user = ZMQuilloUser::currentUser();
+    if (user->isLogined())
+        user->handleNeedReloginError();  // the offline messages come with the tip of the next login
+    else
+        user->autoLogin();
 }
 
 void ZMQuillixViewController::controllerDidChangeContent(db::FetchedResultsController& controller) {
@@ -329,6 +434,8 @@ void ZMQuillixViewController::viewDidUnload() {
     m_recentContactTableView = nullptr;
     m_theSearchDisplayController = nullptr;
     m_noRecentContactLabel = nullptr;
+    m_stateView = nullptr;
+    m_shownState = ListState::Conversations;
     m_actionViewController = nullptr;
     m_recentContactResultsController = nullptr;
     m_searchContactResultsController = nullptr;

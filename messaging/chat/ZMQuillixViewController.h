@@ -2,11 +2,15 @@
 // The messaging home: the conversations that hold messages, newest first, with the other party's avatar and
 // nick, the latest message, its time and the unread count; a search over the other parties' nicks (case and
 // accents ignored, the text a bound parameter of the store's predicate), swipe to delete, and a help button.
-// Tapping a conversation presents its chat screen. The title follows the messaging login. The offer of the
-// separate messaging app (the apology overlay) is reached only through onClickQuillixActionButton.
+// Tapping a conversation presents its chat screen. The title follows the messaging login. Without
+// conversations the list says why: loading while the login or the offline messages are on their way, the
+// failure of either with a reload, a full disk that keeps the store closed, or that there are none. The offer
+// of the separate messaging app (the apology overlay) is reached only through onClickQuillixActionButton.
 // Main thread only.
 
 #include "messaging/chat/ZMQuillixIAmSorryViewController.h"
+
+#include "shell/common/ErrorAndScrollViews.h"
 
 #include "platform/db/FetchedResultsController.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -33,6 +37,15 @@ public:
     static constexpr const char* kClassName = "ZMQuillixViewController";
     static constexpr const char* kRecentCacheName = "QXSessionList";
     static constexpr const char* kNoRecentContactText = "无最近联系人\n您可以在商品页与卖家沟通";
+    static constexpr const char* kLoadingText = "正在加载...";
+    static constexpr const char* kLoginFailedText = "登录失败!";
+    static constexpr const char* kOfflineFailedText = "消息加载失败";
+    static constexpr const char* kFailureDetailText = "请检查您的手机是否已联网, 点击重新加载";
+    static constexpr const char* kStorageFullText = "手机存储空间不足";
+    static constexpr const char* kStorageFullDetailText = "消息无法保存, 请清理空间后点击重新加载";
+
+    // What the list area shows.
+    enum class ListState { Conversations, Empty, Loading, LoginFailed, OfflineFailed, StorageFull };
     static constexpr const char* kSearchPlaceholder = "搜索最近联系人";
     static constexpr double kRowHeight = 60;
 
@@ -49,6 +62,12 @@ public:
     const rt::Ref<db::FetchedResultsController>& searchContactResultsController();
 
     void refreshRecentContacts();
+    ListState listState();
+    // The view over the list for a state other than the conversations: the empty label, the loading view or a
+    // failure view with its reload; none while the list shows.
+    const ui::Ref<ui::View>& stateView() const { return m_stateView; }
+    // The reload of a failure: the login again, or the store opened again.
+    void reload();
     void searchContactWithKeyword(const std::string& keyword);
     void onClickHelpButton();
     void onClickQuillixActionButton();
@@ -80,6 +99,10 @@ private:
     void didLoginFailed();
     void didLoginSuccess();
     void didGiveUpLogin();
+    void offlineMessagesChanged();
+    // The lists are made again on next use (another user's store, or one that may open now).
+    void dropControllers();
+    ui::Ref<ui::View> makeStateView(ListState state);
     // The controller behind a table: the search results' for the search table, else the recent one.
     const rt::Ref<db::FetchedResultsController>& controllerFor(const ui::TableView& table);
     rt::Ref<db::FetchedResultsController> makeController(const std::string& predicate, std::vector<fnd::Value> arguments,
@@ -89,6 +112,8 @@ private:
     ui::Ref<ui::TableView> m_recentContactTableView;
     ui::Ref<ui::SearchDisplayController> m_theSearchDisplayController;
     ui::Ref<ui::Label> m_noRecentContactLabel;
+    ui::Ref<ui::View> m_stateView;
+    ListState m_shownState = ListState::Conversations;
     ui::Ref<ZMQuillixIAmSorryViewController> m_actionViewController;
     rt::Ref<db::FetchedResultsController> m_recentContactResultsController;
     rt::Ref<db::FetchedResultsController> m_searchContactResultsController;

@@ -92,10 +92,13 @@ const rt::Ref<HUDActivityView>& ZMQuilloChatHelper::activityIndicator() {
 }
 
 void ZMQuilloChatHelper::startChat() {
+    const auto account = ZMQuilloUser::currentUser();
     if (!RYX::isLoggedIn())
         openLoginViewController();
-    else if (ZMQuilloUser::currentUser()->isLogined())
+    else if (account->isLogined())
         openChatViewController();
+    else if (account->isLogining())
+        didQuilloStartLogin();  // a login started before this helper (the launch's): connecting shows at once
     else
         loginToQuillo({});
 }

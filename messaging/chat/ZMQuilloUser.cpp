@@ -258,6 +258,7 @@ void ZMQuilloUser::observeUntilReset(const char* name, void (ZMQuilloUser::*hand
 void ZMQuilloUser::receiveBeginLoginNotification(const fnd::Notification&) {
     reset();
     m_isLogining = true;
+    m_lastLoginFailure.reset();
     postQuilloNotification(kQuilloDidStartLoginNotification);
     std::weak_ptr<ZMQuilloUser> weak = weak_from_this();
     m_timeoutTimer = fnd::MainLoop::main().scheduleTimer(loginTimeout(), false, [weak](fnd::Timer&) {
@@ -276,7 +277,7 @@ void ZMQuilloUser::receiveLoginNotification(const fnd::Notification& notificatio
     if (name == MessengerAccess::kMessengerLoginNeedCheckCode) {
         didNeedLoginCheckCode(notification);
     } else if (name == MessengerAccess::kMessengerLoginWrongCheckCode) {
-        didFailLoginCheckCode();
+        didFailLoginCheckCode(notification);
     } else if (name == MessengerAccess::kMessengerLoginFailed) {
         const fnd::Value& error = notificationObject(notification);
         alertLoginFailError(error);
@@ -298,6 +299,7 @@ void ZMQuilloUser::didSuccessLogin() {
     m_isLogining = false;
     m_isLogined = true;
     m_isLoginedOnce = true;
+    m_lastLoginFailure.reset();
     m_hibernatedDatetime = std::nullopt;
     observeUntilReset(MessengerAccess::kMessengerForceDisconnected, &ZMQuilloUser::receiveForceDisconnectNotification);
     postQuilloNotification(kQuilloDidLoginSuccessfullyNotification);
@@ -308,6 +310,7 @@ void ZMQuilloUser::didFailLoginWithError(const fnd::Value& error) {
     stopTimeout();
     m_isLogining = false;
     m_isLogined = false;
+    m_lastLoginFailure = error;
     postQuilloNotification(kQuilloDidLoginFailedNotification, error);
 }
 
@@ -330,10 +333,14 @@ void ZMQuilloUser::didNeedLoginCheckCode(const fnd::Notification& notification) 
     didFailLoginWithError(quilloError(kQuilloErrorNeedCheckCode));
 }
 
-void ZMQuilloUser::didFailLoginCheckCode() {
+void ZMQuilloUser::didFailLoginCheckCode(const fnd::Notification& notification) {
     showAlert(kWrongCheckCodeTitle, kWrongCheckCodeMessage, kAlertConfirmTitle);
     if (auto messenger = MessengerAccess::shared())
         messenger->abortLogin();
+    // The code can be entered again: the check-code screen comes back with the picture the server asks about.
+    const fnd::Value& retry = notificationObject(notification);
+    if (!retry[MessengerAccess::kQueryKeyAuthCodeUrl].stringValue().empty())
+        postQuilloNotification(kQuilloDidReceiveLoginNeedAuthCodeNotification, retry);
     didFailLoginWithError(quilloError(kQuilloErrorWrongCheckCode));
 }
 

@@ -120,6 +120,8 @@ public:
     bool isLogining() const { return m_isLogining; }
     bool isLogined() const { return m_isLogined; }
     bool isLoginedOnce() const { return m_isLoginedOnce; }
+    // The last login failed (its error); none once a login starts or works.
+    const std::optional<fnd::Value>& lastLoginFailure() const { return m_lastLoginFailure; }
     // The login time-out while a login runs; none otherwise.
     const std::shared_ptr<fnd::Timer>& timeoutTimer() const { return m_timeoutTimer; }
     std::optional<std::string> nickName() const;
@@ -149,7 +151,8 @@ public:
     void receiveFinishLoginCheckCodeNotification(const fnd::Notification& notification);
     void receiveForceDisconnectNotification(const fnd::Notification& notification);
     void didNeedLoginCheckCode(const fnd::Notification& notification);
-    void didFailLoginCheckCode();
+    // The wrong-code alert; the check-code screen again when the notification names a picture.
+    void didFailLoginCheckCode(const fnd::Notification& notification);
     void didGiveupLoginCheckCode();
     void alertLoginFailError(const fnd::Value& error);
     void didFailLoginWithError(const fnd::Value& error);
@@ -183,6 +186,7 @@ private:
     bool m_isLogining = false;
     bool m_isLogined = false;
     bool m_isLoginedOnce = false;
+    std::optional<fnd::Value> m_lastLoginFailure;
     std::shared_ptr<fnd::Timer> m_timeoutTimer;
     std::optional<fnd::Date> m_hibernatedDatetime;
     rt::Ref<db::FetchedResultsController> m_unreadMessageResultsController;

@@ -32,10 +32,14 @@ fnd::Result<Statement> boundStatement(Connection& connection, const std::string&
 }  // namespace
 
 // Writes a context's changes into the open transaction of its connection. Row keys of inserted objects go
-// to `keys`; the objects themselves are left as they are, so that the caller may still roll back.
+// to `keys`; the objects themselves are left as they are, so that the caller may still roll back. A new
+// object of an entity with unique keys whose values are stored already writes nothing: its key is the
+// stored row's, and it is among `ignored()`.
 class ObjectWriter {
 public:
     ObjectWriter(Context& context, Keys& keys) : m_context(context), m_keys(keys) {}
+
+    const std::set<const ManagedObject*>& ignored() const { return m_ignored; }
 
     fnd::Status write() {
         for (const auto& object : m_context.m_inserted)
@@ -43,7 +47,7 @@ public:
                 if (auto s = insertRow(*object); !s)
                     return s;
         for (const auto& [raw, object] : m_context.m_changed)
-            if (!object->m_deleted)
+            if (!object->m_deleted && !m_ignored.count(object.get()))
                 if (auto s = updateRow(*object); !s)
                     return s;
         for (const auto& [raw, object] : m_context.m_changed)
@@ -93,7 +97,26 @@ private:
         }
         if (auto s = statement->run(); !s)
             return s;
+        if (!entity.uniqueKeys().empty() && m_context.m_connection->changes() == 0)
+            return takeStoredRow(object);
         m_keys[&object] = m_context.m_connection->lastInsertRowId();
+        return fnd::Status::success();
+    }
+
+    // The row stored under the object's unique values, which its INSERT OR IGNORE left in place.
+    fnd::Status takeStoredRow(const ManagedObject& object) {
+        const EntityDescription& entity = *object.m_entity;
+        std::string sql = "SELECT \"_pk\" FROM " + quoted(entity.name()) + " WHERE ";
+        std::vector<fnd::Value> values;
+        for (const auto& key : entity.uniqueKeys()) {
+            sql += std::string(values.empty() ? "" : " AND ") + quoted(key) + " = ?";
+            values.push_back(object.m_values[entity.attributeIndex(key)]);
+        }
+        auto key = m_context.m_connection->queryInt(sql, values);
+        if (!key)
+            return key.error();
+        m_keys[&object] = *key;
+        m_ignored.insert(&object);
         return fnd::Status::success();
     }
 
@@ -112,7 +135,8 @@ private:
         for (const RelationshipDescription& r : entity.relationships())
             if (!r.toMany)
                 addColumn(r.name);
-        found->second = "INSERT INTO " + quoted(entity.name()) +
+        found->second = std::string(entity.uniqueKeys().empty() ? "INSERT INTO " : "INSERT OR IGNORE INTO ") +
+                        quoted(entity.name()) +
                         (names.empty() ? " DEFAULT VALUES" : " (" + names + ") VALUES (" + marks + ")");
         return found->second;
     }
@@ -201,6 +225,7 @@ private:
     Keys& m_keys;
     std::set<std::pair<const ManagedObject*, std::size_t>> m_keyLater;  // inserted rows' to-one keys still unwritten
     std::map<const EntityDescription*, std::string> m_insertTexts;
+    std::set<const ManagedObject*> m_ignored;
 };
 
 fnd::Result<rt::Ref<Context>> Context::create(rt::Ref<Store> store) {
@@ -565,13 +590,15 @@ fnd::Result<ChangeSet> Context::save() {
     Keys keys;
     if (auto s = m_connection->exec("BEGIN IMMEDIATE"); !s)
         return s.error();
-    fnd::Status written = ObjectWriter(*this, keys).write();
+    ObjectWriter writer(*this, keys);
+    fnd::Status written = writer.write();
     if (written)
         written = m_connection->exec("COMMIT");
     if (!written) {
         (void)m_connection->exec("ROLLBACK");
         return written.error();
     }
+    const std::set<const ManagedObject*> ignored = writer.ignored();
 
     auto changed = std::move(m_changed);
     m_changed.clear();
@@ -582,11 +609,18 @@ fnd::Result<ChangeSet> Context::save() {
             forget(*object);
             continue;
         }
+        const bool stoodFor = ignored.count(object.get()) != 0;
         if (object->m_inserted) {
             object->m_key = keys.at(object.get());
             object->m_inserted = false;
-            m_registered.emplace(Key{object->m_entity, object->m_key}, object);
-            changes.inserted.push_back(object->objectID());
+            const bool registered = m_registered.emplace(Key{object->m_entity, object->m_key}, object).second;
+            // An ignored insert stands for the stored row, unless this context holds that row's object already.
+            if (stoodFor && !registered) {
+                object->detach();
+                continue;
+            }
+            if (!stoodFor)
+                changes.inserted.push_back(object->objectID());
         } else {
             changes.updated.push_back(object->objectID());
         }
@@ -595,6 +629,8 @@ fnd::Result<ChangeSet> Context::save() {
         for (auto& relation : object->m_relations)
             if (relation.itemsLoaded)
                 relation.storedItems = relation.items;
+        if (stoodFor)
+            refresh(*object);  // its own values were not written: the row is read when next touched
     }
     notify(m_didSaveObservers, changes);
     notify(m_didChangeObservers, changes);

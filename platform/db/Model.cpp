@@ -69,6 +69,11 @@ EntityDescription& EntityDescription::index(std::vector<IndexKey> keys) {
     return *this;
 }
 
+EntityDescription& EntityDescription::unique(std::vector<std::string> keys) {
+    m_uniqueKeys = std::move(keys);
+    return *this;
+}
+
 const AttributeDescription* EntityDescription::attributeNamed(std::string_view name) const {
     const std::size_t i = attributeIndex(name);
     return i == std::string::npos ? nullptr : &m_attributes[i];
@@ -148,6 +153,9 @@ fnd::Status Model::finish() {
                                       "\" is not an attribute or to-one key");
             }
         }
+        for (const auto& key : e->m_uniqueKeys)
+            if (!e->attributeNamed(key))
+                return modelError(e->name() + ": the unique key \"" + key + "\" is not an attribute");
     }
     for (const auto& e : m_entities) {
         // Names hold no quote (isUsableName), so they go in as they are.

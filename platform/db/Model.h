@@ -2,7 +2,8 @@
 // A store's model, declared in code: entities with typed attributes and relationships. Every relationship
 // names its destination and, where it has one, its inverse; deleting an object either nullifies what points
 // at it or cascades to what it owns. An entity declares the indexes its queries need (each to-one key is
-// indexed on its own). The model's version is the version of the files written with it.
+// indexed on its own), and may name attributes that no two of its rows share: a new row with values already
+// stored under them is not written. The model's version is the version of the files written with it.
 
 #include "platform/foundation/Result.h"
 #include "platform/foundation/Value.h"
@@ -76,10 +77,16 @@ public:
                               DeleteRule rule = DeleteRule::Nullify);
     // An index over attributes and to-one keys, in this order.
     EntityDescription& index(std::vector<IndexKey> keys);
+    // Attributes whose values no two rows share (a row with any of them null is not held to it). A save
+    // inserts a new row of the entity or, when one with the same values is stored, leaves the stored one as
+    // it is (`INSERT OR IGNORE`): the new object then stands for the stored row. The unique index serves
+    // lookups by these attributes as well. One set per entity.
+    EntityDescription& unique(std::vector<std::string> keys);
 
     const std::vector<AttributeDescription>& attributes() const { return m_attributes; }
     const std::vector<RelationshipDescription>& relationships() const { return m_relationships; }
     const std::vector<std::vector<IndexKey>>& indexes() const { return m_indexes; }
+    const std::vector<std::string>& uniqueKeys() const { return m_uniqueKeys; }
     const AttributeDescription* attributeNamed(std::string_view name) const;
     const RelationshipDescription* relationshipNamed(std::string_view name) const;
     // Position of an attribute or relationship in its list; npos when absent.
@@ -96,6 +103,7 @@ private:
     std::vector<AttributeDescription> m_attributes;
     std::vector<RelationshipDescription> m_relationships;
     std::vector<std::vector<IndexKey>> m_indexes;
+    std::vector<std::string> m_uniqueKeys;
 };
 
 class Model {
@@ -110,7 +118,8 @@ public:
     EntityDescription& addEntity(std::string name);
     // Resolves destinations and inverses. Fails (domain "db.model") for a duplicate or reserved name, a
     // missing destination, an inverse that is missing or does not point back, an index over nothing or over
-    // a key that is neither an attribute nor a to-one relationship, or a second finish.
+    // a key that is neither an attribute nor a to-one relationship, unique keys that are no attributes, or a
+    // second finish.
     fnd::Status finish();
     bool isFinished() const { return m_finished; }
 

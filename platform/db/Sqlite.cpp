@@ -13,13 +13,12 @@ namespace db {
 
 namespace {
 
-constexpr const char* kSqliteDomain = "db.sqlite";
 constexpr std::size_t kKeptStatements = 64;
 
 // SQLite is loaded with the first connection: a start that opens no store maps none of it.
 #define ZM_SQLITE_FUNCTIONS(X)                                                                             \
     X(sqlite3_bind_blob64) X(sqlite3_bind_double) X(sqlite3_bind_int) X(sqlite3_bind_int64)                 \
-    X(sqlite3_bind_null) X(sqlite3_bind_text64) X(sqlite3_busy_timeout) X(sqlite3_clear_bindings)           \
+    X(sqlite3_bind_null) X(sqlite3_bind_text64) X(sqlite3_busy_timeout) X(sqlite3_changes64) X(sqlite3_clear_bindings)           \
     X(sqlite3_close_v2) X(sqlite3_column_blob) X(sqlite3_column_bytes) X(sqlite3_column_double)             \
     X(sqlite3_column_int64) X(sqlite3_column_text) X(sqlite3_column_type) X(sqlite3_create_function_v2)     \
     X(sqlite3_errmsg) X(sqlite3_errstr) X(sqlite3_exec) X(sqlite3_extended_result_codes)                    \
@@ -66,7 +65,7 @@ fnd::Error sqliteError(sqlite3* db, int code, std::string_view what) {
     std::string message(what);
     message += ": ";
     message += db ? api().sqlite3_errmsg(db) : api().sqlite3_errstr(code);
-    return fnd::makeError(kSqliteDomain, code & 0xff, std::move(message));
+    return fnd::makeError(kSqliteErrorDomain, code & 0xff, std::move(message));
 }
 
 void Statement::Finalize::operator()(sqlite3_stmt* statement) const {
@@ -226,7 +225,7 @@ fnd::Status Connection::exec(std::string_view sql) {
 
 fnd::Result<Statement> Connection::prepare(std::string_view sql) {
     if (sql.size() > INT_MAX)
-        return fnd::makeError(kSqliteDomain, SQLITE_TOOBIG, "statement too long");
+        return fnd::makeError(kSqliteErrorDomain, SQLITE_TOOBIG, "statement too long");
     Statement statement;
     statement.m_db = m_db;
     statement.m_statement = std::unique_ptr<sqlite3_stmt, Statement::Finalize>(nullptr, Statement::Finalize{this});
@@ -266,15 +265,20 @@ fnd::Result<std::vector<std::string>> Connection::queryPlan(std::string_view sql
 
 std::int64_t Connection::lastInsertRowId() const { return api().sqlite3_last_insert_rowid(m_db); }
 
-fnd::Result<std::int64_t> Connection::queryInt(std::string_view sql) {
+std::int64_t Connection::changes() const { return api().sqlite3_changes64(m_db); }
+
+fnd::Result<std::int64_t> Connection::queryInt(std::string_view sql, const std::vector<fnd::Value>& parameters) {
     auto statement = prepare(sql);
     if (!statement)
         return statement.error();
+    for (std::size_t i = 0; i < parameters.size(); ++i)
+        if (auto bound = statement->bind(static_cast<int>(i + 1), parameters[i]); !bound)
+            return bound.error();
     auto row = statement->step();
     if (!row)
         return row.error();
     if (!*row)
-        return fnd::makeError(kSqliteDomain, SQLITE_EMPTY, "no row");
+        return fnd::makeError(kSqliteErrorDomain, SQLITE_EMPTY, "no row");
     return statement->columnInt64(0);
 }
 

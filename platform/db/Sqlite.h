@@ -22,9 +22,16 @@ namespace db {
 enum class AttributeType : std::uint8_t;
 class Connection;
 
+// The domain of SQLite's errors.
+inline constexpr const char* kSqliteErrorDomain = "db.sqlite";
 // SQLite's primary result codes that callers tell apart.
+inline constexpr int kSqliteError = 1;
 inline constexpr int kSqliteBusy = 5;
+inline constexpr int kSqliteIoError = 10;
 inline constexpr int kSqliteCorrupt = 11;
+inline constexpr int kSqliteFull = 13;
+inline constexpr int kSqliteConstraint = 19;
+inline constexpr int kSqliteMismatch = 20;
 inline constexpr int kSqliteNotADatabase = 26;
 
 class Statement {
@@ -72,8 +79,11 @@ public:
     // values are cleared when it comes back, and statements must be let go before their connection.
     fnd::Result<Statement> prepare(std::string_view sql);
     std::int64_t lastInsertRowId() const;
-    // The first column of the first row as an integer (PRAGMA user_version, COUNT(*)).
-    fnd::Result<std::int64_t> queryInt(std::string_view sql);
+    // Rows the last statement inserted, changed or deleted.
+    std::int64_t changes() const;
+    // The first column of the first row as an integer (PRAGMA user_version, COUNT(*)), the values bound to the
+    // text's parameters 1..n; an error without a row.
+    fnd::Result<std::int64_t> queryInt(std::string_view sql, const std::vector<fnd::Value>& parameters = {});
 
     // The plan SQLite chooses for a statement with its parameters bound: the detail text of each step of
     // EXPLAIN QUERY PLAN, in order.

@@ -5,6 +5,7 @@
 #include "platform/foundation/Files.h"
 
 #include <atomic>
+#include <cstdio>
 #include <set>
 
 #include <fcntl.h>
@@ -16,7 +17,6 @@ namespace db {
 namespace {
 
 constexpr const char* kStoreDomain = "db.store";
-constexpr int kSqliteLocked = 6;
 
 std::atomic<std::uint64_t> g_nextIdentity{1};
 
@@ -41,11 +41,6 @@ fnd::Status prepareFile(const std::string& path) {
     if (!ok)
         return fnd::makeError(kStoreDomain, kStoreFileFailed, "cannot protect the store file");
     return fnd::Status::success();
-}
-
-void removeStoreFiles(const std::string& path) {
-    for (const char* suffix : {"", "-wal", "-shm"})
-        (void)fnd::removeItem(path + suffix);
 }
 
 fnd::Result<std::set<std::string>> columnsOf(Connection& connection, const std::string& table) {
@@ -86,6 +81,69 @@ fnd::Result<std::vector<std::string>> staleIndexes(Connection& connection, const
     }
 }
 
+std::string uniqueIndexName(const EntityDescription& entity) {
+    std::string name = entity.name();
+    for (const auto& key : entity.uniqueKeys())
+        name += "_" + key;
+    return name + "_unique";
+}
+
+// Gives the entity its unique index. A file written before the entity had one may hold rows that share
+// the keys: the first stored of each such group stays, what pointed at the others (to-one keys, link tables)
+// points at it instead, and the others go, so that the index can be made and no reference is left dangling.
+fnd::Status addUniqueIndex(Connection& connection, const Model& model, const EntityDescription& entity) {
+    const std::string table = quoted(entity.name());
+    const std::string index = quoted(uniqueIndexName(entity));
+    auto made = connection.queryInt("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND name = ?",
+                                    {fnd::Value(uniqueIndexName(entity))});
+    if (!made)
+        return made.error();
+    std::string keys, matched, present;
+    for (const auto& key : entity.uniqueKeys()) {
+        keys += (keys.empty() ? "" : ", ") + quoted(key);
+        matched += std::string(matched.empty() ? "" : " AND ") + "t." + quoted(key) + " = g." + quoted(key);
+        present += std::string(present.empty() ? "" : " AND ") + quoted(key) + " IS NOT NULL";
+    }
+    if (*made == 0) {
+        const char* duplicates = "temp.\"zm_duplicates\"";
+        if (auto s = connection.exec(std::string("CREATE TEMP TABLE ") + duplicates +
+                                     " AS SELECT t.\"_pk\" AS gone, g.kept AS kept FROM " + table + " t JOIN (SELECT " +
+                                     keys + ", MIN(\"_pk\") AS kept FROM " + table + " WHERE " + present +
+                                     " GROUP BY " + keys + " HAVING COUNT(*) > 1) g ON " + matched +
+                                     " WHERE t.\"_pk\" <> g.kept");
+            !s)
+            return s;
+        const std::string gone = std::string("(SELECT gone FROM ") + duplicates + ")";
+        std::vector<std::string> steps;
+        auto repoint = [&](const std::string& link, const char* mine, const char* theirs) {
+            steps.push_back("INSERT OR IGNORE INTO " + link + " (" + mine + ", " + theirs + ") SELECT d.kept, l." +
+                            theirs + " FROM " + link + " l JOIN " + duplicates + " d ON l." + mine + " = d.gone");
+            steps.push_back("DELETE FROM " + link + " WHERE " + mine + " IN " + gone);
+        };
+        for (const auto& other : model.entities()) {
+            for (const auto& r : other->relationships()) {
+                if (!r.toMany && r.destination == &entity) {
+                    const std::string column = quoted(r.name);
+                    steps.push_back("UPDATE " + quoted(other->name()) + " SET " + column + " = (SELECT kept FROM " +
+                                    duplicates + " WHERE gone = " + column + ") WHERE " + column + " IN " + gone);
+                } else if (r.storage() == RelationshipStorage::LinkTable && r.ownsLinkTable()) {
+                    // A link table holds its owner's rows in column a and the other side's in column b.
+                    if (r.source == &entity)
+                        repoint(quoted(r.linkTableName()), "\"a\"", "\"b\"");
+                    if (r.destination == &entity)
+                        repoint(quoted(r.linkTableName()), "\"b\"", "\"a\"");
+                }
+            }
+        }
+        steps.push_back("DELETE FROM " + table + " WHERE \"_pk\" IN " + gone);
+        steps.push_back(std::string("DROP TABLE ") + duplicates);
+        for (const auto& step : steps)
+            if (auto s = connection.exec(step); !s)
+                return s;
+    }
+    return connection.exec("CREATE UNIQUE INDEX IF NOT EXISTS " + index + " ON " + table + " (" + keys + ")");
+}
+
 // Adds what the model has and the file lacks, declared indexes included, so that a file written before an
 // index was declared gains it when next opened. Runs inside the caller's transaction.
 fnd::Status addMissingSchema(Connection& connection, const Model& model) {
@@ -114,6 +172,8 @@ fnd::Status addMissingSchema(Connection& connection, const Model& model) {
                         return s;
         }
         std::set<std::string> declared;  // the names of the indexes the model gives this table
+        if (!entity->uniqueKeys().empty())
+            declared.insert(uniqueIndexName(*entity));  // made below, once every table has its columns
         for (const auto& keys : entity->indexes()) {
             std::string name = entity->name(), columns;
             for (const auto& key : keys) {
@@ -154,6 +214,10 @@ fnd::Status addMissingSchema(Connection& connection, const Model& model) {
             if (auto s = connection.exec("DROP INDEX " + quoted(name)); !s)
                 return s;
     }
+    for (const auto& entity : model.entities())
+        if (!entity->uniqueKeys().empty())
+            if (auto s = addUniqueIndex(connection, model, *entity); !s)
+                return s;
     return fnd::Status::success();
 }
 
@@ -180,6 +244,12 @@ fnd::Status bringUpToDate(Connection& connection, const Model& model) {
     if (auto s = connection.exec("BEGIN IMMEDIATE"); !s)
         return s;
     fnd::Status changed = addMissingSchema(connection, model);
+    // SQL the file refuses (a table of the model's name that is something else) is a model it cannot take.
+    if (!changed && changed.error().domain == kSqliteErrorDomain &&
+        (changed.error().code == kSqliteError || changed.error().code == kSqliteConstraint ||
+         changed.error().code == kSqliteMismatch))
+        changed = fnd::makeError(kStoreDomain, kStoreCannotMigrate,
+                                 "the store file cannot take the model: " + changed.error().message);
     if (changed && *version != model.version())
         changed = connection.exec("PRAGMA user_version = " + std::to_string(model.version()));
     if (changed)
@@ -189,9 +259,39 @@ fnd::Status bringUpToDate(Connection& connection, const Model& model) {
     return changed;
 }
 
-// Busy and locked files are in use by someone else; they are never replaced.
-bool isInUse(const fnd::Error& error) {
-    return error.domain == "db.sqlite" && (error.code == kSqliteBusy || error.code == kSqliteLocked);
+// Only a file that is damaged, no database, or of a model this one cannot take is replaced. Everything
+// else (a full disk, an I/O error, a file in use or without rights) leaves it as it is.
+bool isUnusable(const fnd::Error& error) {
+    if (error.domain == kStoreDomain)
+        return error.code == kStoreIntegrityFailed || error.code == kStoreNewerVersion ||
+               error.code == kStoreCannotMigrate;
+    return error.domain == kSqliteErrorDomain && (error.code == kSqliteCorrupt || error.code == kSqliteNotADatabase);
+}
+
+// Moves the file and its -wal and -shm files to the first free "<path>.corrupt-<n>": a log left beside a
+// new file would be replayed into it. All three move or none does.
+fnd::Result<std::string> moveAside(const std::string& path) {
+    std::string aside;
+    for (int n = 1; aside.empty(); ++n) {
+        if (n > 1000)
+            return fnd::makeError(kStoreDomain, kStoreFileFailed, "no free name to move the store file aside");
+        const std::string candidate = path + ".corrupt-" + std::to_string(n);
+        if (!fnd::fileExists(candidate) && !fnd::fileExists(candidate + "-wal") && !fnd::fileExists(candidate + "-shm"))
+            aside = candidate;
+    }
+    std::vector<const char*> moved;
+    for (const char* suffix : {"", "-wal", "-shm"}) {
+        const std::string from = path + suffix;
+        if (!fnd::fileExists(from))
+            continue;
+        if (std::rename(from.c_str(), (aside + suffix).c_str()) != 0) {
+            for (const char* back : moved)
+                (void)std::rename((aside + back).c_str(), (path + back).c_str());
+            return fnd::makeError(kStoreDomain, kStoreFileFailed, "cannot move the store file aside");
+        }
+        moved.push_back(suffix);
+    }
+    return aside;
 }
 
 }  // namespace
@@ -219,14 +319,22 @@ fnd::Result<std::shared_ptr<Store>> Store::open(const std::string& path, std::sh
     fnd::Status first = attempt();
     if (first)
         return store;
-    if (isInUse(first.error()) ||
-        (first.error().domain == kStoreDomain && first.error().code == kStoreFileFailed))
+    if (!isUnusable(first.error()))
+        return first.error();
+    auto aside = moveAside(path);
+    if (!aside)
         return first.error();
     store->m_replacedBecause = first.error();
-    removeStoreFiles(path);
+    store->m_movedAsideTo = *aside;
     if (fnd::Status second = attempt(); !second)
         return second.error();
     return store;
+}
+
+bool Store::meansStorageFull(const fnd::Error& error) {
+    if (error.domain == kStoreDomain)
+        return error.code == kStoreFileFailed;
+    return error.domain == kSqliteErrorDomain && (error.code == kSqliteFull || error.code == kSqliteIoError);
 }
 
 fnd::Result<std::unique_ptr<Connection>> Store::openConnection() const {

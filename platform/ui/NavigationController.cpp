@@ -38,10 +38,34 @@ void NavigationController::setDidShowListener(DidShowListener listener) { didSho
 
 void NavigationController::setWillShowListener(WillShowListener listener) { willShowListener() = std::move(listener); }
 
+namespace {
+
+// The stack's content area. The controller on top fills it whenever its size changes, as on the phone: a stack
+// loaded at the screen's size and then put into a tab bar controller gives its top screen the room above the
+// bar, whatever that screen's own autoresizing says.
+class StackContentView final : public View {
+public:
+    explicit StackContentView(NavigationController& owner) : View({}), m_owner(owner) {}
+
+protected:
+    void resizeSubviewsWithOldSize(gfx::Size oldSize) override {
+        View::resizeSubviewsWithOldSize(oldSize);
+        const auto top = m_owner.topViewController();
+        // Not while a transition moves it in from the side.
+        if (top && top->isViewLoaded() && top->view()->superview().get() == this && top->view()->frame().origin == gfx::Point{})
+            top->view()->setFrame(bounds());
+    }
+
+private:
+    NavigationController& m_owner;
+};
+
+}  // namespace
+
 void NavigationController::loadView() {
     auto container = View::create(Screen::applicationFrame());
     container->setAutoresizingMask(AutoresizingFlexibleWidth | AutoresizingFlexibleHeight);
-    m_contentView = View::create();
+    m_contentView = makeRef<StackContentView>(*this);
     m_contentView->setAutoresizingMask(AutoresizingFlexibleWidth | AutoresizingFlexibleHeight);
     container->addSubview(m_contentView);
     container->addSubview(m_navigationBar);

@@ -28,8 +28,12 @@ ui::Ref<ui::Label> errorViewLabel(const gfx::Font& font) {
 ui::Ref<ZMErrorView> ZMErrorView::create(gfx::ImageRef image, const std::string& title, const std::string& subtitle,
                                          Action action) {
     auto cache = ui::URLCache::shared();
-    return create(std::move(image), title, subtitle, cache->imageForURL("bundle://reload_button.png"),
-                  cache->imageForURL("bundle://reload_button_highlighted.png"), std::move(action));
+    auto view = create(std::move(image), title, subtitle, cache->imageForURL("bundle://reload_button.png"),
+                       cache->imageForURL("bundle://reload_button_highlighted.png"), std::move(action));
+    // The picture's words, for whoever cannot see it.
+    if (view->actionButton())
+        view->actionButton()->setAccessibilityLabel("重新加载");
+    return view;
 }
 
 ui::Ref<ZMErrorView> ZMErrorView::create(gfx::ImageRef image, const std::string& title, const std::string& subtitle,

@@ -156,6 +156,35 @@ TEST_F(ChatInputBarTest, ThreeLinesShrinkForVoiceAndComeBackForText) {
     EXPECT_TRUE(bar->speakerTouchView()->isHidden());
 }
 
+// Where the typed lines are drawn, in the field's background: one line in its middle, and as the field grows,
+// the first line stays below its top border.
+TEST_F(ChatInputBarTest, TypedTextSitsInTheMiddleOfTheFieldAndBelowItsTopBorderAsItGrows) {
+    auto& text = field();
+    auto* background = bar->inputFieldBackgroundView().get();
+    auto firstLine = [&] {
+        const gfx::Rect box(ui::TextView::kTextInset, ui::TextView::kTextInset - text.contentOffset().y,
+                            text.bounds().width(), text.font().lineHeight());
+        return background->convertRectFromView(box, &text);
+    };
+    for (const char* typed : {"新茶几时到", "abc"}) {
+        SCOPED_TRACE(typed);
+        text.setText("");
+        ui::testing::typeText(text, typed);
+        settle();
+        const gfx::Rect line = firstLine();
+        EXPECT_NEAR(line.midY(), background->bounds().midY(), 1);
+    }
+    ui::testing::typeText(text, " and more words, enough of them to need a second line and a third one too");
+    settle();
+    const int lines = bar->textInputView()->numberOfLines();
+    ASSERT_GE(lines, 3);
+    ASSERT_LE(lines, 4) << "within the field's four lines";
+    ASSERT_GT(background->bounds().height(), 36);
+    EXPECT_GE(firstLine().minY(), 5) << "the first line below the border";
+    EXPECT_NEAR(background->bounds().maxY() - firstLine().minY() - lines * text.font().lineHeight(), firstLine().minY(), 3)
+        << "as far from the bottom border as from the top one";
+}
+
 TEST_F(ChatInputBarTest, ThePanelSlidesInAndAPickedEmoticonIsTypedWithTheKeyboardUp) {
     bar->textInputView()->setText("hi ");
     bar->keyboardSwitchAction();

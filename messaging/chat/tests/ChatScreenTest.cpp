@@ -44,7 +44,8 @@ protected:
     }
     rt::Ref<db::ManagedObject> addMessage(int index, const std::string& content, int type, double at, bool outgoing) {
         auto message = manager->managedObjectContext()->insertNewObject("QXMessage").value();
-        message->setValue("messageId", fnd::Value(std::int64_t{1000} + index));
+        // 1000 + index, unless a message of that index was stored already: messages are unique by id.
+        message->setValue("messageId", fnd::Value(std::int64_t{1000} + index + 100000 * m_storedOfIndex[index]++));
         message->setValue("index", fnd::Value(index));
         message->setValue("time", fnd::Value::date(zmtest::kTestEpoch - 100000 + at));
         message->setValue("type", fnd::Value(type));
@@ -56,6 +57,7 @@ protected:
         session->setObject("latestMessage", message);
         return message;
     }
+    std::map<int, int> m_storedOfIndex;
     void open(rt::Ref<ZMWapItem> item = nullptr, bool shop = false) {
         chat = ZMChatViewController::create(session, item);
         chat->setShouldShowSellerShop(shop);

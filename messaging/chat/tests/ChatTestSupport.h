@@ -53,7 +53,12 @@ public:
     void logout() override { calls.push_back("logout"); }
     void abortLogin() override { calls.push_back("abortLogin"); }
     void manualLogout() override { calls.push_back("manualLogout"); }
-    rt::Ref<db::Context> managedObjectContext() override { return m_manager.managedObjectContext(); }
+    rt::Ref<db::Context> managedObjectContext() override {
+        return storageFull ? nullptr : m_manager.managedObjectContext();
+    }
+    bool storageIsFull() override { return storageFull; }
+    bool isLoadingOfflineMessages() override { return loadingOffline; }
+    bool offlineMessagesFailed() override { return offlineFailed; }
     rt::Ref<db::ManagedObject> getQuilloSessionById(const std::string& sessionId) override {
         auto context = managedObjectContext();
         if (!context)
@@ -119,6 +124,9 @@ public:
 
     std::vector<LoginCall> logins;
     std::vector<std::string> calls;
+    bool storageFull = false;
+    bool loadingOffline = false;
+    bool offlineFailed = false;
     rt::Ref<db::ManagedObject> current;
 
 private:

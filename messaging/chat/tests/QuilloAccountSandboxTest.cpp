@@ -151,19 +151,20 @@ private:
     std::unique_ptr<Client> m_second;
 };
 
-TEST_F(QuilloAccountForcedOffTest, ConfirmingLogsInAgainWithThePassword) {
+// Forced off is no logout the user asked for: the stored token stays, and confirming logs in with it.
+TEST_F(QuilloAccountForcedOffTest, ConfirmingLogsInAgainWithTheStoredToken) {
     auto alert = forcedOffBySecondClient();
     ASSERT_TRUE(alert);
     EXPECT_EQ(alert->title(), kForceOfflineTitle);
     EXPECT_EQ(alert->message(), kForceOfflineMessage);
     EXPECT_TRUE(secondLoggedIn());
-    EXPECT_FALSE(environment->getToken()) << "the forced logout forgot the stored token";
+    EXPECT_EQ(environment->getToken(), std::optional<std::string>(kTestToken)) << "the forced logout kept the token";
 
     chattest::NotificationLog log({kQuilloDidLoginSuccessfullyNotification, kQuilloDidGiveupLoginNotification});
     const std::size_t checks = versionChecks();
     ASSERT_TRUE(ui::testing::tapAlertButton(kAlertConfirmTitle));
     runUntilIdle();
-    EXPECT_EQ(access->passwordTypes, (std::vector<std::int32_t>{0, 0})) << "the password: no token is left";
+    EXPECT_EQ(access->passwordTypes, (std::vector<std::int32_t>{0, 1})) << "the stored token";
     ASSERT_TRUE(followRelogin(checks));
     EXPECT_TRUE(user->isLogined());
     EXPECT_EQ(log.names(), std::vector<std::string>{kQuilloDidLoginSuccessfullyNotification});

@@ -212,11 +212,24 @@ TEST_F(QuilloAccountTest, ACheckCodeRequestFailsAndTheEnteredCodeLogsInAgain) {
     EXPECT_EQ(messenger->logins[1].checkCode, std::optional<std::string>("4821"));
     EXPECT_EQ(log.names(), std::vector<std::string>{kQuilloDidStartLoginNotification});
 
-    // A wrong code: the alert, an abort and failure 1004.
-    FakeMessenger::post(MessengerAccess::kMessengerLoginWrongCheckCode, FakeMessenger::checkCodeInfo(url, 39));
+    // A wrong code: the alert, an abort, the check-code screen asked for again with the server's new picture,
+    // and failure 1004; the code entered next logs in again.
+    const std::string again = "http://127.0.0.1:18080/authcode/guarded-2.png";
+    log.entries.clear();
+    FakeMessenger::post(MessengerAccess::kMessengerLoginWrongCheckCode, FakeMessenger::checkCodeInfo(again, 39));
     EXPECT_EQ(alertText(), "验证失败 / 请重新登录!");
-    EXPECT_EQ(errorCode(log.entries.back().second), kQuilloErrorWrongCheckCode);
+    ASSERT_EQ(log.names(), (std::vector<std::string>{kQuilloDidReceiveLoginNeedAuthCodeNotification,
+                                                     kQuilloDidLoginFailedNotification}));
+    EXPECT_EQ(log.entries[0].second[MessengerAccess::kQueryKeyAuthCodeUrl].stringValue(), again);
+    EXPECT_EQ(errorCode(log.entries[1].second), kQuilloErrorWrongCheckCode);
     EXPECT_FALSE(user->isLogining());
+    ASSERT_TRUE(tapAlertButton("确定"));
+    FakeMessenger::post(kQuilloDidFinishLoginCheckAuthCodeNotification,
+                        fnd::Value::dictionary({{kQueryKeyAuthCode, "4822"}, {MessengerAccess::kQueryKeyAuthCodeUrl, again}}));
+    ASSERT_EQ(messenger->logins.size(), 3u);
+    EXPECT_EQ(messenger->logins[2].pwType, 128);
+    EXPECT_EQ(messenger->logins[2].checkCode, std::optional<std::string>("4822"));
+    EXPECT_EQ(messenger->logins[2].authCodeUrl, std::optional<std::string>(again));
 }
 
 TEST_F(QuilloAccountTest, GivingUpTheCheckCodeFailsWith1003) {

@@ -144,6 +144,22 @@ TEST_F(QuilloChatOpenerTest, TheOverlayShowsWhileTheMessagingLoginRuns) {
     EXPECT_FALSE(helper->activityIndicator()->superview()) << "nor does a used helper show the overlay";
 }
 
+// A login that began before the chat was asked for (the launch's): connecting shows at once, no second login
+// goes out, and its success opens the chat.
+TEST_F(QuilloChatOpenerTest, ALoginAlreadyUnderWayShowsConnectingAtOnce) {
+    logInToShopping();
+    user->autoLogin();
+    ASSERT_TRUE(user->isLogining());
+    const std::size_t logins = messenger->logins.size();
+    auto helper = ZMQuilloChatHelper::chatHelperWithTargetQuilloUserIdParentViewController("cnzumarosandbox_seller", parent);
+    helper->startChat();
+    EXPECT_EQ(messenger->logins.size(), logins);
+    EXPECT_TRUE(overlayShown(*helper));
+    FakeMessenger::post(MessengerAccess::kMessengerLoginSuccess);
+    EXPECT_FALSE(helper->activityIndicator()->superview());
+    EXPECT_TRUE(presentedChat());
+}
+
 TEST_F(QuilloChatOpenerTest, WithoutTheOverlayTheChatStillOpensAfterTheLogin) {
     logInToShopping();
     auto helper = ZMQuilloChatHelper::chatHelperWithTargetQuilloUserIdParentViewController("cnzumarosandbox_seller", parent);

@@ -12,6 +12,7 @@
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/URLCache.h"
@@ -232,6 +233,88 @@ TEST_F(RecentContactsTest, TheTitleFollowsTheMessagingLogin) {
     storeClientLogin();
     chattest::FakeMessenger::post(kQuilloDidLoginSuccessfullyNotification);
     EXPECT_EQ(screen->title(), "Sandbox Buyer");
+}
+
+// Without conversations the list says why: loading while the login or the offline messages are on their
+// way (never "none" meanwhile), a failure of either with a reload that logs in again, a full disk with a reload
+// that opens the store again, and none once everything came.
+TEST_F(RecentContactsTest, WithoutConversationsTheListSaysWhyAndOffersTheReload) {
+    using State = ZMQuillixViewController::ListState;
+    logInToShopping();
+    open();
+    EXPECT_EQ(screen->listState(), State::Empty);
+    auto shows = [&](const std::string& text) {
+        const auto& view = screen->stateView();
+        if (!view || view->superview() != screen->view())
+            return false;
+        std::vector<const ui::View*> all{view.get()};
+        for (std::size_t i = 0; i < all.size(); ++i) {
+            if (const auto* label = dynamic_cast<const ui::Label*>(all[i]); label && label->text() == text)
+                return true;
+            for (const auto& sub : all[i]->subviews())
+                all.push_back(sub.get());
+        }
+        return false;
+    };
+    auto reloadButton = [&]() -> ui::Ref<ui::Button> {
+        ui::View::flushPendingUpdates();  // laid out, as before a finger can reach it
+        auto failure = std::dynamic_pointer_cast<ZMErrorView>(screen->stateView());
+        return failure ? failure->actionButton() : nullptr;
+    };
+
+    user->login();  // the client answers with its start
+    chattest::FakeMessenger::post(MessengerAccess::kMessengerBeginLoginToServer);
+    EXPECT_EQ(screen->listState(), State::Loading);
+    EXPECT_TRUE(shows("正在加载..."));
+    EXPECT_FALSE(emptyLabelShown());
+
+    chattest::FakeMessenger::post(MessengerAccess::kMessengerLoginFailed, chattest::FakeMessenger::error(7));
+    EXPECT_EQ(screen->listState(), State::LoginFailed);
+    EXPECT_TRUE(shows("登录失败!") && shows("请检查您的手机是否已联网, 点击重新加载"));
+    ASSERT_TRUE(ui::testing::tapAlertButton("确定"));
+    ASSERT_TRUE(reloadButton());
+    const std::size_t logins = messenger->logins.size();
+    ui::testing::tap(*reloadButton());
+    ASSERT_EQ(messenger->logins.size(), logins + 1) << "the reload logs in again";
+    EXPECT_EQ(messenger->logins.back().pwType, kQuilloPasswordTypeToken) << "with the stored login";
+    chattest::FakeMessenger::post(MessengerAccess::kMessengerBeginLoginToServer);
+    EXPECT_EQ(screen->listState(), State::Loading);
+
+    // Logged in, the offline messages on their way, then failing.
+    chattest::FakeMessenger::post(MessengerAccess::kMessengerLoginSuccess);
+    messenger->loadingOffline = true;
+    chattest::FakeMessenger::post(MessengerAccess::kMessengerOfflineMessagesWillLoad);
+    EXPECT_EQ(screen->listState(), State::Loading);
+    messenger->loadingOffline = false;
+    messenger->offlineFailed = true;
+    chattest::FakeMessenger::post(MessengerAccess::kMessengerOfflineMessagesDidLoad,
+                                  fnd::Value::dictionary({{"domain", "msg.offline"}, {"code", 500}}));
+    EXPECT_EQ(screen->listState(), State::OfflineFailed);
+    EXPECT_TRUE(shows("消息加载失败"));
+    messenger->calls.clear();
+    ASSERT_TRUE(user->isLogined());
+    ASSERT_TRUE(reloadButton());
+    ui::testing::tap(*reloadButton());
+    EXPECT_EQ(messenger->calls, std::vector<std::string>{"logout"}) << "logged out and in again: the next login brings the tip";
+    EXPECT_EQ(messenger->logins.size(), logins + 2);
+    chattest::FakeMessenger::post(MessengerAccess::kMessengerBeginLoginToServer);
+    chattest::FakeMessenger::post(MessengerAccess::kMessengerLoginSuccess);
+    messenger->offlineFailed = false;
+    chattest::FakeMessenger::post(MessengerAccess::kMessengerOfflineMessagesDidLoad);
+    EXPECT_EQ(screen->listState(), State::Empty);
+    EXPECT_TRUE(emptyLabelShown());
+
+    // A full disk keeps the store closed: the list says so, and the reload opens it once there is room.
+    messenger->storageFull = true;
+    chattest::FakeMessenger::post(MessengerAccess::kMessengerLoginSuccess);
+    EXPECT_EQ(screen->listState(), State::StorageFull);
+    EXPECT_TRUE(shows("手机存储空间不足"));
+    messenger->storageFull = false;
+    conversation("tea_house", {0});
+    ui::testing::tap(*reloadButton());
+    EXPECT_EQ(screen->listState(), State::Conversations);
+    EXPECT_FALSE(screen->stateView());
+    EXPECT_EQ(nicks(table()), (std::vector<std::string>{"tea_house"}));
 }
 
 TEST_F(RecentContactsTest, HelpPushesThePageAndARowPresentsItsChat) {

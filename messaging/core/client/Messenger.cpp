@@ -12,7 +12,6 @@
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/graphics/Image.h"
-#include "platform/ui/Application.h"
 #include "platform/ui/URLCache.h"
 
 #include <cassert>
@@ -326,11 +325,8 @@ void Messenger::onLoginSuccessByZumaro(const fnd::Notification& notification) {
 void Messenger::onLoginFailed(const fnd::Notification& notification) {
     checkMainThread();
     m_needAutoLogin = false;
-    fnd::UserDefaults& defaults = fnd::UserDefaults::standardUserDefaults();
-    const bool wasLogined = defaults.boolForKey(kUserDefaultKeyLogined);
-    defaults.setBoolForKey(false, kUserDefaultKeyLogined);
-    (void)defaults.synchronize();
-
+    // No login in a loop: the re-login timer waits for the next login that works.
+    setAutoLogin(false);
     // The transport's error, passed on as it came.
     const fnd::Value& error = notification.userInfo;
     const std::int64_t code = error[kLoginErrorCodeKey].intValue();
@@ -344,11 +340,7 @@ void Messenger::onLoginFailed(const fnd::Notification& notification) {
     } else {
         post(kMessengerLoginFailed, error);
     }
-    if (wasLogined) {
-        manualLogout();
-        ui::Application::sharedApplication().unregisterForRemoteNotifications();
-        m_env.data->setDeviceToken(std::string());
-    }
+    // A failed login is no logout the user asked for: the stored login stays for the next attempt.
 }
 
 void Messenger::onLogining(const fnd::Notification&) {
@@ -378,7 +370,9 @@ void Messenger::enterBackLogout() {
         m_env.net->enterBackLogout();
 }
 
-void Messenger::manualLogout() {
+void Messenger::manualLogout() { endSession(true); }
+
+void Messenger::endSession(bool userLogout) {
     checkMainThread();
     invalidateRetryTimers();
     shareUploadDataParamList().clear();
@@ -386,10 +380,11 @@ void Messenger::manualLogout() {
     m_attemptsInFlight.clear();
     shareQuilloOnlineList().clear();
     (void)m_env.data->saveCoreData();
-    m_env.data->manualLogout();
+    if (userLogout)
+        m_env.data->manualLogout();
     m_store.resetMessageIndexBases();
     setAutoLogin(false);
-    m_env.net->logout(1);
+    m_env.net->logout(userLogout ? 1 : 0);
     m_needAutoLogin = false;
     post(kMessengerLogout);
 }

@@ -78,6 +78,10 @@ inline constexpr const char* kMessengerLoginWrongCheckCode = "kMessengerLoginWro
 inline constexpr const char* kMessengerLoginFailed = "kMessengerLoginFailed";
 inline constexpr const char* kMessengerLogout = "kMessengerLogout";
 inline constexpr const char* kMessengerForceDisconnected = "kMessengerForceDisconnected";
+// An offline-message download starts; it and the storing of its answer are over (the payload an error
+// {"domain", "code"} when they failed, none when the messages are stored).
+inline constexpr const char* kMessengerOfflineMessagesWillLoad = "kMessengerOfflineMessagesWillLoad";
+inline constexpr const char* kMessengerOfflineMessagesDidLoad = "kMessengerOfflineMessagesDidLoad";
 // Posted by the receiving side: groups stored; an add-contact result (payload: its dictionary); a friend
 // request accepted (payload: the contact's Person or null); a room's members changed (user information
 // {"sessionInfo": the room's Session}).
@@ -200,7 +204,12 @@ public:
     void logout();
     void abortLogin();
     void enterBackLogout();
+    // The user's logout: endSession(true).
     void manualLogout();
+    // Ends the session: timers, upload and resend lists, the online list, the store saved, the index bases,
+    // the re-login timer, the link (logoff flagged as the user's when it is). Only the user's logout forgets
+    // the stored login (user, token, settings) and closes the store; any other keeps it for the next login.
+    void endSession(bool userLogout);
     void onLoginSuccess(const fnd::Notification& notification);
     void onReLoginSuccess(const fnd::Notification& notification);
     void onLoginSuccessByZumaro(const fnd::Notification& notification);
@@ -387,7 +396,14 @@ public:
     // --- offline messages (MessengerOffline.cpp) ---
     void downloadOfflineMessage(std::uint32_t count, std::uint32_t size);
     void preloadOfflineMsgWithUserId(const std::string& userId, const std::string& token);
-    void dealOfflineMessagesInBackground(const std::string& answer);
+    // None when the messages are stored (and their delete call sent).
+    std::optional<fnd::Error> dealOfflineMessagesInBackground(const std::string& answer);
+    // An offline-message download or the storing of its answer is under way.
+    bool isLoadingOfflineMessages() const { return m_offlineFetch != OfflineFetch::Idle; }
+    // Why the last offline-message download or its storing failed; none once one worked or while one runs.
+    const std::optional<fnd::Error>& offlineMessagesFailure() const { return m_offlineFailure; }
+    // The user's store could not be opened: the disk is full or will not be written.
+    bool storageIsFull() { return storeManager().storageIsFull(); }
     // The time in milliseconds (sent in seconds) and the number of items.
     void sendDelofflinemsgReqWithLastTime(std::int64_t lastTime, std::uint32_t count);
 
@@ -446,7 +462,8 @@ private:
     std::string offlineReceiptKey() const;
     void doIMNotifyCmdOperationTipForOfflineMessage(const CImNtfOperationtip& tip);
     bool startOfflineDownload(const std::string& userId, const std::string& token, std::int32_t count, bool preload);
-    void requestDone(std::string answer);
+    void requestDone(std::string answer, bool preload);
+    void offlineFetchEnded(const std::optional<fnd::Error>& error);
     void requestWentWrong(bool preload, const fnd::Error& error);
     int storeOfflineChat(const fnd::Value& item);
     void cancelOfflineDownloads();
@@ -500,6 +517,10 @@ private:
     mutable std::mutex m_openConversationMutex;
     std::map<std::string, RoomInfoRetry> m_roomInfoRetries;  // main thread
     std::vector<std::uint64_t> m_offlineDownloads;  // tokens of the offline queue
+    enum class OfflineFetch { Idle, Downloading, Storing };
+    OfflineFetch m_offlineFetch = OfflineFetch::Idle;  // main thread
+    std::uint32_t m_offlineCountAfterAnswer = 0;       // a tip that came while an answer was stored
+    std::optional<fnd::Error> m_offlineFailure;       // main thread
     bool m_workStorePassOpen = false;  // work thread
     std::shared_ptr<fnd::Timer> m_ncTimer;
     float m_resendDelay = 0;

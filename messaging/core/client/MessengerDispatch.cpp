@@ -79,7 +79,8 @@ void Messenger::doIMNotifyCmdForcedDisconnect(const std::string& body) {
     CImNtfForcedisconnect notify;
     if (notify.UnpackData(body) != kPackOk)
         return;
-    manualLogout();
+    // Forced off by a login elsewhere: the session ends, the stored login stays.
+    endSession(false);
     post(kMessengerForceDisconnected);
 }
 

@@ -1,5 +1,7 @@
 // Offline messages: the tip after a login, the download from the offline-message service, the processing of
-// the whole backlog on the work thread in one store pass, and the delete call that follows it.
+// the whole backlog on the work thread in one store pass, and the delete call that follows it. One download
+// at a time: a tip while one is on its way is answered by it (the service hands out all that waits when it
+// answers); a tip while its answer is stored asks once more after it.
 
 #include "messaging/core/client/Messenger.h"
 
@@ -14,17 +16,23 @@
 
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/MainLoop.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/net/HttpQueue.h"
 
 #include <algorithm>
 #include <set>
+#include <utility>
 
 namespace zm::msg {
 
 namespace {
 
 constexpr fnd::Logger kOfflineLog("msg.offline");
+constexpr const char* kOfflineErrorDomain = "msg.offline";
+// Codes of the failures after a download answered (an HTTP status otherwise).
+constexpr int kOfflineUnreadableAnswer = 1;
+constexpr int kOfflineNotStored = 2;
 constexpr const char* kOfflineQueueName = "messaging.offline";
 constexpr double kOfflineDownloadTimeout = 30;
 constexpr std::uint32_t kDeleteOfflineTimeout = 5;
@@ -65,10 +73,34 @@ void Messenger::doIMNotifyCmdOperationTipForOfflineMessage(const CImNtfOperation
 }
 
 void Messenger::downloadOfflineMessage(std::uint32_t count, std::uint32_t) {
+    checkMainThread();
     if (count == 0)
         return;
-    startOfflineDownload(m_env.data->getUserId(), m_env.data->getToken().value_or(std::string()),
-                         static_cast<std::int32_t>(count), false);
+    switch (m_offlineFetch) {
+        case OfflineFetch::Downloading:
+            return;
+        case OfflineFetch::Storing:
+            m_offlineCountAfterAnswer = count;
+            return;
+        case OfflineFetch::Idle:
+            break;
+    }
+    if (startOfflineDownload(m_env.data->getUserId(), m_env.data->getToken().value_or(std::string()),
+                             static_cast<std::int32_t>(count), false)) {
+        m_offlineFetch = OfflineFetch::Downloading;
+        m_offlineFailure.reset();
+        post(kMessengerOfflineMessagesWillLoad);
+    }
+}
+
+void Messenger::offlineFetchEnded(const std::optional<fnd::Error>& error) {
+    checkMainThread();
+    m_offlineFetch = OfflineFetch::Idle;
+    m_offlineFailure = error;
+    post(kMessengerOfflineMessagesDidLoad,
+         error ? fnd::Value::dictionary({{"domain", error->domain}, {"code", error->code}}) : fnd::Value());
+    if (const std::uint32_t again = std::exchange(m_offlineCountAfterAnswer, 0); again > 0 && !error)
+        downloadOfflineMessage(again, 0);
 }
 
 void Messenger::preloadOfflineMsgWithUserId(const std::string& userId, const std::string& token) {
@@ -96,10 +128,10 @@ bool Messenger::startOfflineDownload(const std::string& userId, const std::strin
         if (!self)
             return;
         if (response.statusCode == kOfflineAnswerSuccess)
-            self->requestDone(std::string(response.bodyBytes()));
+            self->requestDone(std::string(response.bodyBytes()), preload);
         else
-            self->requestWentWrong(preload, fnd::makeError("msg.offline", response.statusCode, "status " +
-                                                                                                  std::to_string(response.statusCode)));
+            self->requestWentWrong(preload, fnd::makeError(kOfflineErrorDomain, response.statusCode,
+                                                           "status " + std::to_string(response.statusCode)));
     };
     handlers.failed = [weak, preload](const fnd::Error& error) {
         if (auto self = weak.lock())
@@ -117,14 +149,27 @@ void Messenger::cancelOfflineDownloads() {
     m_offlineDownloads.clear();
 }
 
-void Messenger::requestDone(std::string answer) {
-    performOnWorkThread([this, answer = std::move(answer)] { dealOfflineMessagesInBackground(answer); });
+void Messenger::requestDone(std::string answer, bool preload) {
+    if (!preload && m_offlineFetch == OfflineFetch::Downloading)
+        m_offlineFetch = OfflineFetch::Storing;
+    const std::weak_ptr<Messenger> weak = weak_from_this();
+    performOnWorkThread([this, weak, preload, answer = std::move(answer)] {
+        auto stored = dealOfflineMessagesInBackground(answer);
+        if (preload)
+            return;
+        m_env.loop->post([weak, stored] {
+            if (auto self = weak.lock())
+                self->offlineFetchEnded(stored);
+        });
+    });
 }
 
 void Messenger::requestWentWrong(bool preload, const fnd::Error& error) {
+    kOfflineLog.info("Download offline message fail with error: %s", error.message);
     if (preload)
         m_isPreloadingOfflineMsg = false;
-    kOfflineLog.info("Download offline message fail with error: %s", error.message);
+    else
+        offlineFetchEnded(error);
 }
 
 void Messenger::sendDelofflinemsgReqWithLastTime(std::int64_t lastTime, std::uint32_t count) {
@@ -138,11 +183,16 @@ void Messenger::sendDelofflinemsgReqWithLastTime(std::int64_t lastTime, std::uin
 
 // --- processing (work thread) ---
 
-void Messenger::dealOfflineMessagesInBackground(const std::string& answer) {
+std::optional<fnd::Error> Messenger::dealOfflineMessagesInBackground(const std::string& answer) {
     checkWorkThread();
     const auto parsed = fnd::Json::parseLenient(answer);
     if (!parsed.ok() || parsed.value()["code"].intValue() != kOfflineAnswerSuccess)
-        return;
+        return fnd::makeError(kOfflineErrorDomain, kOfflineUnreadableAnswer, "the offline messages were not readable");
+    // Without a store (a full disk) nothing could be kept: the server keeps it all.
+    if (!managedObjectContext()) {
+        kOfflineLog.error("no message store; the server keeps the offline messages");
+        return fnd::makeError(kOfflineErrorDomain, kOfflineNotStored, "no message store");
+    }
     const fnd::Array& items = parsed.value()["data"].arrayValue();
     bool saved = false;
     std::int64_t newest = 0;
@@ -189,10 +239,12 @@ void Messenger::dealOfflineMessagesInBackground(const std::string& answer) {
             playMessageSoundAndVibrate();
     }
     // What could not be saved stays on the server for the next tip.
-    if (saved)
-        sendDelofflinemsgReqWithLastTime(newest, static_cast<std::uint32_t>(items.size()));
-    else
+    if (!saved) {
         kOfflineLog.error("offline messages not saved; the server keeps them");
+        return fnd::makeError(kOfflineErrorDomain, kOfflineNotStored, "the offline messages were not saved");
+    }
+    sendDelofflinemsgReqWithLastTime(newest, static_cast<std::uint32_t>(items.size()));
+    return std::nullopt;
 }
 
 int Messenger::storeOfflineChat(const fnd::Value& item) {

@@ -33,13 +33,14 @@ EntityDescription& addMessageEntity(db::Model& model, const char* name, const ch
                         .attribute("duration", AttributeType::Integer32)
                         .toOne("session", sessionEntity, "messages");
     strings(message, {"senderId", "receiverId", "content", "sectionName", "imagePreviewURL", "mimeType"});
-    // The lookups of a stored, acknowledged or read message by id; the next index; a conversation's pages;
-    // a chat screen's list. The pages and the highest index are read newest first: descending, their entries
+    // A message is stored once: (messageId, senderId) is unique, and a second insert of a stored message is
+    // ignored by the store (the index serves the lookup by id and sender too). The lookups of an
+    // acknowledged or read message by id; the next index; a conversation's pages; a chat screen's list. The pages and the highest index are read newest first: descending, their entries
     // come in the order of the queries' row-key tie-break, so neither is sorted. The list is read oldest first
     // from an offset: read backwards, the descending index gives equal indexes in the wrong order, and a sort
     // of that right part reads every row before the offset in full; its own ascending index skips them.
     return booleans(message, {"unread", "isOutgoing"})
-        .index({"messageId", "senderId"})
+        .unique({"messageId", "senderId"})
         .index({"messageId", "receiverId"})
         .index({db::descending("index")})
         .index({"session", db::descending("index")})

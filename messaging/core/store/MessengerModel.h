@@ -11,7 +11,8 @@
 
 namespace zm::msg {
 
-inline constexpr int kMessengerModelVersion = 1;
+// 1: the first model; 2: messages unique by (messageId, senderId), copies stored before folded into the first.
+inline constexpr int kMessengerModelVersion = 2;
 
 // `type` of ZMMessage and QXMessage.
 enum MessageType : int {

@@ -86,17 +86,28 @@ rt::Ref<db::Store> QNManagedObjectContextManager::openStore() {
     ::chmod(folder.c_str(), 0700);
     auto store = db::Store::open(fnd::Paths::join(folder, kStoreFileName), m_model);
     if (!store) {
-        kLog.error("Unresolved error2 %@, %@", store.error().describe(), store.error().domain);
-        CoreDataDebugError();
+        // Said once per kind of failure: the next access tries again.
+        if (!m_openFailure || m_openFailure->domain != store.error().domain || m_openFailure->code != store.error().code) {
+            kLog.error("Unresolved error2 %@, %@", store.error().describe(), store.error().domain);
+            CoreDataDebugError();
+        }
+        m_openFailure = store.error();
         return nullptr;
     }
+    m_openFailure.reset();
     if (const auto& replaced = (*store)->replacedBecause()) {
-        kLog.error("Unresolved error %@, %@", replaced->describe(), replaced->domain);
+        kLog.error("Unresolved error %@, %@; the old file is %@", replaced->describe(), replaced->domain,
+                   (*store)->movedAsideTo().value_or(""));
         CoreDataDebugError();
     }
     if (environment)
         environment->setDatabaseUserId(userId);
     return *store;
+}
+
+bool QNManagedObjectContextManager::storageIsFull() const {
+    std::lock_guard lock(m_stackMutex);
+    return m_openFailure && db::Store::meansStorageFull(*m_openFailure);
 }
 
 rt::Ref<db::Context> QNManagedObjectContextManager::managedObjectContext() {
@@ -249,6 +260,7 @@ void QNManagedObjectContextManager::resetManagedObjectContexts() {
     m_mainContext.reset();
     m_store.reset();
     m_model.reset();
+    m_openFailure.reset();
 }
 
 std::size_t QNManagedObjectContextManager::otherThreadContextCount() const {

@@ -5,7 +5,9 @@
 //
 // A context of another thread lives until its thread saves outside a store pass, until more than 10 such
 // contexts exist, or until the next reset. The user id comes from the environment that the messaging
-// environment installs; an empty id, or one that is not a plain folder name, opens no store.
+// environment installs; an empty id, or one that is not a plain folder name, opens no store. A store that
+// cannot be opened (a full disk) is tried again at the next access; its file is kept, and storageIsFull()
+// says so until an opening works.
 
 #include "messaging/core/store/MessageStoreEnvironment.h"
 #include "platform/db/Context.h"
@@ -40,6 +42,8 @@ public:
     std::shared_ptr<const db::Model> managedObjectModel();
     // The current user's store; null when no store can be opened.
     rt::Ref<db::Store> persistentStoreCoordinator();
+    // The last opening failed because the disk is full or will not be written.
+    bool storageIsFull() const;
     // The calling thread's context; null without a store.
     rt::Ref<db::Context> managedObjectContext();
     rt::Ref<db::Context> mainThreadManagedObjectContext();
@@ -76,6 +80,7 @@ private:
     rt::Ref<db::Store> m_store;
     rt::Ref<db::Context> m_mainContext;
     rt::Weak<MessageStoreEnvironment> m_environment;
+    std::optional<fnd::Error> m_openFailure;  // of the last opening; none once one worked
 
     // Guards the two tables.
     mutable std::mutex m_lock;

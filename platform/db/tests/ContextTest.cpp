@@ -419,6 +419,45 @@ TEST_F(ContextTest, AFailedSaveWritesNothingAndKeepsTheChanges) {
     EXPECT_EQ(*newContext(*store)->countForFetchRequest(request("Session")), 1u);
 }
 
+// Two contexts that each think a message new store it once: the second save's INSERT OR IGNORE leaves the
+// stored row, its object stands for that row, and what pointed at it points at the stored one.
+TEST_F(ContextTest, RowsWithStoredUniqueValuesAreIgnoredAndStandForTheStoredRow) {
+    auto store = openStore(3);
+    auto first = newContext(store);
+    auto second = newContext(store);
+    auto message = [](Context& context, std::int64_t id, const fnd::Value& sender, const char* content) {
+        auto row = insert(context, "Message");
+        row->setValue("messageId", id);
+        row->setValue("senderId", sender);
+        row->setValue("content", content);
+        return row;
+    };
+    message(*first, 1, fnd::Value("friend"), "first");
+    ASSERT_TRUE(first->save().ok());
+
+    auto late = message(*second, 1, fnd::Value("friend"), "second");
+    auto session = insert(*second, "Session");
+    session->setObject("pinned", late);
+    message(*second, 1, fnd::Value("stranger"), "another sender");
+    message(*second, 2, fnd::Value("friend"), "twice in one save");
+    message(*second, 2, fnd::Value("friend"), "twice in one save, again");
+    message(*second, 3, fnd::Value(), "no sender");
+    message(*second, 3, fnd::Value(), "no sender either");
+    auto saved = second->save();
+    ASSERT_TRUE(saved.ok()) << saved.error().describe();
+    EXPECT_EQ(saved->inserted.size(), 5u) << "the session, the other sender, one of the two, both without a sender";
+    EXPECT_EQ(late->value("content"), fnd::Value("first")) << "read from the stored row";
+    EXPECT_FALSE(late->hasChanges());
+
+    auto reader = newContext(store);
+    EXPECT_EQ(*reader->countForFetchRequest(request("Message")), 5u);
+    EXPECT_EQ(*reader->countForFetchRequest(request("Message", "messageId == 1 AND senderId == 'friend'")), 1u);
+    auto sessions = fetch(*reader, request("Session"));
+    ASSERT_EQ(sessions.size(), 1u);
+    ASSERT_TRUE(sessions[0]->object("pinned"));
+    EXPECT_EQ(sessions[0]->object("pinned")->value("content"), fnd::Value("first"));
+}
+
 TEST_F(ContextTest, TheStoreFileIsForItsOwnerOnly) {
     auto store = openStore();
     struct stat info {};

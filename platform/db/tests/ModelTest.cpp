@@ -44,6 +44,9 @@ TEST(ModelTest, FinishRejectsBrokenModels) {
         {"index over an unknown key",
          [](Model& m) { m.addEntity("A").attribute("x", AttributeType::String).index({"x", "y"}); }},
         {"index over a to-many key", [](Model& m) { m.addEntity("A").toMany("as", "A").index({"as"}); }},
+        {"unique by a relationship", [](Model& m) { m.addEntity("A").toOne("a", "A").unique({"a"}); }},
+        {"unique by an unknown key",
+         [](Model& m) { m.addEntity("A").attribute("x", AttributeType::String).unique({"x", "y"}); }},
     };
     for (const auto& c : cases) {
         Model model(1);

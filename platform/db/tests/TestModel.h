@@ -12,8 +12,9 @@
 
 namespace db::testing {
 
-// Version 1 of the model; version 2 adds Message.edited and the entity Tag. `indexed` declares the indexes
-// of a conversation's pages and of lookups by message id, as a later build of the same version would.
+// Version 1 of the model; version 2 adds Message.edited and the entity Tag; version 3 holds messages unique
+// by (messageId, senderId) and people by name. `indexed` declares the indexes of a conversation's pages and
+// of lookups by message id, as a later build of the same version would.
 inline std::shared_ptr<Model> chatModel(int version = 1, bool indexed = false) {
     auto model = std::make_shared<Model>(version);
     model->addEntity("Session")
@@ -30,17 +31,23 @@ inline std::shared_ptr<Model> chatModel(int version = 1, bool indexed = false) {
                         .attribute("isOutgoing", AttributeType::Boolean)
                         .attribute("score", AttributeType::Double)
                         .attribute("blob", AttributeType::Binary)
+                        .attribute("senderId", AttributeType::String)
                         .toOne("session", "Session", "messages")
                         .toOne("location", "Location", "message", DeleteRule::Cascade);
     if (version >= 2)
         message.attribute("edited", AttributeType::Boolean);
     if (indexed)
         message.index({"session", descending("index")}).index({"messageId"});
+    if (version >= 3)
+        message.unique({"messageId", "senderId"});
     model->addEntity("Location")
         .attribute("name", AttributeType::String)
         .attribute("latitude", AttributeType::Double)
         .toOne("message", "Message", "location");
-    model->addEntity("Person").attribute("name", AttributeType::String).toMany("sessions", "Session", "members");
+    auto& person =
+        model->addEntity("Person").attribute("name", AttributeType::String).toMany("sessions", "Session", "members");
+    if (version >= 3)
+        person.unique({"name"});
     if (version >= 2)
         model->addEntity("Tag").attribute("label", AttributeType::String);
     EXPECT_TRUE(model->finish().ok());

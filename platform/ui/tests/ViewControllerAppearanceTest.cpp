@@ -5,6 +5,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Renderer.h"
+#include "platform/ui/Screen.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/testing/UiDriver.h"
 
@@ -342,6 +343,26 @@ TEST_F(AppearanceTest, APushedControllerCanHideTheTabBar) {
     EXPECT_EQ(detail->tabBarController(), tabs.get());
     nav->popViewControllerAnimated(false);
     EXPECT_FALSE(tabs->tabBar()->isHidden());
+}
+
+// A stack's top screen fills the room its stack gives it, whatever its own autoresizing: a stack loaded at
+// the screen's size and then shown in a tab bar controller, or one whose tab bar goes and comes back.
+TEST_F(AppearanceTest, TheTopScreenFillsTheStacksRoomAsItChanges) {
+    auto root = make("Root");
+    root->view()->setFrame(ui::Screen::applicationFrame());  // a screen made at the screen's size, rigid
+    auto nav = ui::NavigationController::createWithRootViewController(root);
+    (void)nav->view();
+    EXPECT_EQ(root->view()->frame().height(), 460 - 44);
+    auto tabs = ui::TabBarController::create();
+    tabs->setViewControllers({nav});
+    window->setRootViewController(tabs);
+    EXPECT_EQ(root->view()->frame(), gfx::Rect(0, 0, 320, 460 - 49 - 44));
+    auto detail = make("Detail");
+    detail->setHidesBottomBarWhenPushed(true);
+    nav->pushViewController(detail, false);
+    EXPECT_EQ(detail->view()->frame(), gfx::Rect(0, 0, 320, 460 - 44));
+    nav->popViewControllerAnimated(false);
+    EXPECT_EQ(root->view()->frame(), gfx::Rect(0, 0, 320, 460 - 49 - 44));
 }
 
 TEST_F(AppearanceTest, RotationTellsTheShownControllersInThePhonesOrder) {

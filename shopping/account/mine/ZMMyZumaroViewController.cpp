@@ -501,10 +501,10 @@ void ZMMyZumaroViewController::refreshButtonClicked() {
         m_tradeManager->refreshButtonClicked();
     if (m_needsLoadUserInfo)
         loadUserInfo();
-    if (!m_isQuilloLogining && messaging() && messaging()->isLoggedInOnce()) {
-        messaging()->logout();
+    // Refreshing never logs messaging out (that would forget its stored login); it logs in again when messaging
+    // was logged in in this run and is not now.
+    if (!m_isQuilloLogining && messaging() && messaging()->isLoggedInOnce() && !messaging()->isLoggedIn())
         messaging()->login();
-    }
 }
 
 void ZMMyZumaroViewController::endRefresh() {

@@ -71,8 +71,10 @@ TEST_F(DispatchTest, SendersGoToTheirFamilyWhateverTheCaseOfTheSite) {
     EXPECT_EQ(quillix->front()->value("senderId").stringValue(), "cnzum");
 }
 
-TEST_F(DispatchTest, AForcedDisconnectLogsOutBeforeItIsReported) {
+// Forced off by a login elsewhere: the session ends before it is reported, and the stored login stays.
+TEST_F(DispatchTest, AForcedDisconnectLogsOutBeforeItIsReportedAndKeepsTheStoredLogin) {
     ASSERT_TRUE(loginTestAccount());
+    const auto token = environment->getToken();
     CImNtfForcedisconnect notify;
     notify.uuid = "other-device";
     messenger->Notify(kCmdNtfForceDisconnect, packed(notify));
@@ -82,7 +84,9 @@ TEST_F(DispatchTest, AForcedDisconnectLogsOutBeforeItIsReported) {
     ASSERT_NE(logout, all.end());
     ASSERT_NE(forced, all.end());
     EXPECT_LT(logout, forced);
-    EXPECT_FALSE(environment->hasLastLogined());
+    EXPECT_TRUE(environment->hasLastLogined());
+    EXPECT_EQ(environment->getToken(), token);
+    EXPECT_FALSE(messenger->isAutoLoginTimerRunning());
 }
 
 TEST_F(DispatchTest, ASendAnswerSettlesTheMessageAndResetsTheResendDelay) {

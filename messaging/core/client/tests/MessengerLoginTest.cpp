@@ -195,11 +195,14 @@ TEST_F(LoginTest, ACheckCodeRefusalWithoutUrlPostsAnEmptyDictionary) {
     EXPECT_EQ(last(kMessengerLoginNeedCheckCode)->payload, fnd::Value::dictionary({}));
 }
 
-TEST_F(LoginTest, AFailureAfterARecordedLoginLogsTheUserOut) {
+// A failed login is no logout the user asked for: the stored login (user, token) stays for the next attempt,
+// and nothing logs in again by itself meanwhile.
+TEST_F(LoginTest, AFailureAfterARecordedLoginKeepsTheStoredLogin) {
     ASSERT_TRUE(loginTestAccount());
     ui::Application::sharedApplication().registerForRemoteNotificationTypes(ui::RemoteNotificationAlert);
     environment->setDeviceToken("device-token");
-    Messenger::setQuilloOnline("cnzumaropeer", "1");
+    const auto token = environment->getToken();
+    ASSERT_TRUE(token);
     posted.clear();
 
     // The transport reports a refusal other than the check codes: the error goes on as it came.
@@ -208,17 +211,15 @@ TEST_F(LoginTest, AFailureAfterARecordedLoginLogsTheUserOut) {
     refusal.userInfo = fnd::Value::dictionary({{"domain", ""}, {"code", 1}});
     center.postNotification(refusal);
 
-    EXPECT_EQ(names(), (std::vector<std::string>{kMessengerLoginFailed, kMessengerLogout}));
+    EXPECT_EQ(names(), (std::vector<std::string>{kMessengerLoginFailed}));
     EXPECT_EQ(last(kMessengerLoginFailed)->payload, refusal.userInfo);
-    EXPECT_FALSE(environment->hasLastLogined());
-    EXPECT_FALSE(environment->getToken());
-    EXPECT_EQ(environment->getUserId(), "");
-    EXPECT_EQ(environment->deviceToken(), "");
-    EXPECT_EQ(ui::Application::sharedApplication().enabledRemoteNotificationTypes(), 0u);
-    EXPECT_TRUE(Messenger::shareQuilloOnlineList().empty());
+    EXPECT_TRUE(environment->hasLastLogined());
+    EXPECT_EQ(environment->getToken(), token);
+    EXPECT_EQ(environment->getUserId(), kTestUserId);
+    EXPECT_EQ(environment->deviceToken(), "device-token");
+    EXPECT_NE(ui::Application::sharedApplication().enabledRemoteNotificationTypes(), 0u);
     EXPECT_FALSE(messenger->isNeedAutoLogin());
     EXPECT_FALSE(messenger->isAutoLoginTimerRunning());
-    EXPECT_TRUE(server().waitForReceived([](const auto& all) { return logoffTypes(all) == std::vector<std::uint32_t>{1}; }));
 }
 
 TEST_F(LoginTest, AFailureWithoutARecordedLoginOnlyReportsIt) {

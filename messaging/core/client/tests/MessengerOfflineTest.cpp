@@ -13,6 +13,9 @@
 #include "sandbox/MessagingOfflineService.h"
 #include "sandbox/MessagingRooms.h"
 
+#include <mutex>
+#include <set>
+
 namespace zm::msg {
 namespace {
 
@@ -178,6 +181,85 @@ TEST_F(OfflineTest, OneSoundForTheWholeBacklogAndNoneWithoutAStoredMessage) {
     waitForOfflineProcessing();
     EXPECT_EQ(deletions()[1].msgCount, 1u);
     EXPECT_EQ(soundsPlayed("sent.caf"), 1u);
+}
+
+// The offline-messages tip the server sends for what waits.
+std::string offlineTip(sandbox::MessagingOfflineService& offline) {
+    const auto tip = offline.tipFor(testing::kTestUserId);
+    EXPECT_TRUE(tip);
+    return tip.value_or(std::string());
+}
+
+// A burst of offline messages, both families, each from its sender with an id of its own.
+void keepBurst(sandbox::MessagingOfflineService& offline, int count) {
+    for (int i = 1; i <= count; ++i)
+        offline.keep(testing::kTestUserId, offlineChat(i % 2 ? "cnzumaroshop01" : "cnhtarnofriend",
+                                                       1339372900000 + i * 1000, 200 + i, "burst " + std::to_string(i)));
+}
+
+// A kill ended the run that was storing a burst: half of it was stored, and none of it was deleted on the
+// server. The next start logs in again and hears of the whole burst by tip after tip: one download fetches
+// it, each message is stored once, and all of it is deleted.
+TEST_F(OfflineTest, AStartAfterAKillStoresEachMessageOnceAndDownloadsOnce) {
+    keepBurst(offline(), 15);
+    loginAndWaitForDeletion();
+    ASSERT_EQ(all("ZMMessage").size() + all("QXMessage").size(), 15u);
+    keepBurst(offline(), 30);
+
+    // The next start: its store opened from the file, its login anew, its download kept waiting while the
+    // tips come in.
+    messenger->logout();
+    manager->resetManagedObjectContexts();
+    runUntilIdle();
+    posted.clear();
+    offline().setDownloadsHeld(true);
+    ASSERT_TRUE(loginTestAccount());
+    for (int tip = 0; tip < 5; ++tip)
+        messenger->Notify(kCmdNtfOperationTip, offlineTip(offline()));
+    runUntilIdle();
+    offline().setDownloadsHeld(false);
+    ASSERT_TRUE(waitUntil([&] { return deletions().size() == 2; }));
+    waitForOfflineProcessing();
+
+    EXPECT_EQ(offline().downloads().size(), 2u) << "one download a start";
+    std::set<std::pair<std::int64_t, std::string>> stored;
+    std::size_t rows = 0;
+    for (const char* family : {"ZMMessage", "QXMessage"})
+        for (const auto& message : all(family)) {
+            stored.insert({message->value("messageId").intValue(), message->value("senderId").stringValue()});
+            ++rows;
+        }
+    EXPECT_EQ(rows, 30u);
+    EXPECT_EQ(stored.size(), 30u) << "each message once";
+    EXPECT_EQ(deletions()[1].msgCount, 30u);
+    EXPECT_TRUE(offline().waiting(testing::kTestUserId).empty());
+}
+
+// A tip that comes while an answer is being stored may announce what the answer did not hold: one more
+// download follows once the storing is over, and only one.
+TEST_F(OfflineTest, ATipWhileAnAnswerIsStoredAsksOnceMoreAfterIt) {
+    ASSERT_TRUE(loginTestAccount());
+    keepBurst(offline(), 3);
+    // The work thread is kept busy, so that the answer waits there to be stored.
+    std::mutex busy;
+    std::unique_lock hold(busy);
+    messenger->performOnWorkThread([&busy] { std::lock_guard wait(busy); });
+    messenger->Notify(kCmdNtfOperationTip, offlineTip(offline()));
+    auto queue = net::HttpQueue::named("messaging.offline");
+    ASSERT_TRUE(waitUntil([&] {
+        return offline().downloads().size() == 1 && queue->runningCount() == 0 && queue->waitingCount() == 0;
+    }));
+    runUntilIdle();
+    ASSERT_TRUE(messenger->isLoadingOfflineMessages()) << "answered, not stored yet";
+    keepBurst(offline(), 4);
+    messenger->Notify(kCmdNtfOperationTip, offlineTip(offline()));
+    messenger->Notify(kCmdNtfOperationTip, offlineTip(offline()));
+    hold.unlock();
+    ASSERT_TRUE(waitUntil([&] { return deletions().size() == 2; }));
+    waitForOfflineProcessing();
+    EXPECT_EQ(offline().downloads().size(), 2u);
+    EXPECT_FALSE(messenger->isLoadingOfflineMessages());
+    EXPECT_EQ(all("ZMMessage").size() + all("QXMessage").size(), 4u);
 }
 
 TEST_F(OfflineTest, APreloadAsksForEverythingOneAtATime) {

@@ -176,6 +176,8 @@ TEST_F(StoringTest, InsertsNumberMessagesAndFileThemByCalendarDay) {
     EXPECT_EQ(located->object("location")->value("latitude").realValue(), 30.25);
 }
 
+// One-to-one and Quillo inserts find a stored message first; a room's insert does not look, and the store keeps
+// its message once all the same, by its id and sender.
 TEST_F(StoringTest, DuplicatesAreRecognisedPerFamily) {
     auto single = messenger->insertSession(kSessionTypeSingle, kOtherSitePeer, "", true);
     auto room = messenger->insertSession(kSessionTypeRoom, "room1", "", true);
@@ -191,7 +193,7 @@ TEST_F(StoringTest, DuplicatesAreRecognisedPerFamily) {
         EXPECT_EQ(made, round == 0) << "quillo";
     }
     EXPECT_EQ(messagesOf("ZMMessage", kOtherSitePeer).size(), 1u);
-    EXPECT_EQ(messagesOf("ZMMessage", "room1").size(), 2u);
+    EXPECT_EQ(messagesOf("ZMMessage", "room1").size(), 1u);
     EXPECT_EQ(messagesOf("QXMessage", kQuilloPeer).size(), 1u);
 }
 
@@ -213,7 +215,8 @@ TEST_F(StoringTest, QuilloMessagesHaveNoStatusAndMoveTheAggregateForwardOnly) {
                                    true, nullptr);
     EXPECT_EQ(aggregate->value("latestTime").dateValue(), kDecember30 + 100);
 
-    // The older insert raises the cell it is given instead, never lowers it, and has no duplicate check.
+    // The older insert raises the cell it is given instead, never lowers it, and has no duplicate check of its
+    // own: the store keeps the message once.
     auto cell = messenger->insertQuilloSession(0, "cnzumarocell", "", true);
     cell->setValue("latestTime", fnd::Date(kDecember30 + 50));
     messenger->insertOldQuilloMessage("older", quillo, 0, 0, false, fnd::Date(kDecember30), 0, 0, "", "", 9,
@@ -223,7 +226,7 @@ TEST_F(StoringTest, QuilloMessagesHaveNoStatusAndMoveTheAggregateForwardOnly) {
                                       kQuilloPeer, true, cell);
     EXPECT_EQ(cell->value("latestTime").dateValue(), kDecember30 + 200);
     EXPECT_EQ(aggregate->value("latestTime").dateValue(), kDecember30 + 100);
-    EXPECT_EQ(messagesOf("QXMessage", kQuilloPeer).size(), 4u);
+    EXPECT_EQ(messagesOf("QXMessage", kQuilloPeer).size(), 3u);
     EXPECT_EQ(messenger->getLastQuilloMessage(quillo)->value("content").stringValue(), "older");
 }
 

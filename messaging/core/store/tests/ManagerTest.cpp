@@ -3,7 +3,9 @@
 #include "messaging/core/store/MessengerModel.h"
 #include "messaging/core/store/StoreAccess.h"
 #include "messaging/core/store/tests/StoreFixture.h"
+#include "platform/db/Sqlite.h"
 #include "platform/foundation/Files.h"
+#include "platform/testing/FullDisk.h"
 
 #include <gtest/gtest.h>
 
@@ -161,10 +163,11 @@ TEST_F(ManagerTest, AnEmptyOrUnsafeUserIdOpensNoStore) {
     EXPECT_TRUE(environment->recorded.empty());
 }
 
-TEST_F(ManagerTest, ADamagedFileIsReplacedByAnEmptyOneAtItsPath) {
+TEST_F(ManagerTest, ADamagedFileIsMovedAsideAndReplacedByAnEmptyOneAtItsPath) {
     const std::string path = fnd::Paths::join(storeFolder("cnzumarotester"), "message.db");
     ASSERT_TRUE(fnd::createDirectory(storeFolder("cnzumarotester")).ok());
-    ASSERT_TRUE(fnd::writeFileAtomically(path, std::string(8192, '\x5a'), 0600).ok());
+    const std::string damaged(8192, '\x5a');
+    ASSERT_TRUE(fnd::writeFileAtomically(path, damaged, 0600).ok());
     LogCapture log;
     const auto hooks = coreDataDebugErrorCount();
     auto context = manager->managedObjectContext();
@@ -172,9 +175,87 @@ TEST_F(ManagerTest, ADamagedFileIsReplacedByAnEmptyOneAtItsPath) {
     EXPECT_EQ(log.count("Unresolved error "), 1u);
     EXPECT_EQ(coreDataDebugErrorCount(), hooks + 1);
     EXPECT_EQ(manager->persistentStoreCoordinator()->path(), path);
+    EXPECT_EQ(fnd::readFile(path + ".corrupt-1").toOptional(), std::optional<std::string>(damaged));
+    EXPECT_FALSE(manager->storageIsFull());
     EXPECT_EQ(getCountWithEntityName(context.get(), "ZMMessage"), 0u);
     insertNewObjectForEntityForNameEx("ZMMessage", context.get());
     EXPECT_FALSE(manager->saveCoreData());
+}
+
+// A chatter's conversation as the first model's store kept it: messages of both families, a copy of one of
+// them (stored twice before messages were unique) that its conversation names as the latest.
+void writeStoreOfTheFirstModel(QNManagedObjectContextManager& manager, const std::string& path) {
+    auto context = manager.managedObjectContext();
+    ASSERT_TRUE(context);
+    for (const char* family : {"ZMMessage", "QXMessage"}) {
+        auto session = insertNewObjectForEntityForNameEx(family[0] == 'Z' ? "Session" : "QXSession", context.get());
+        session->setValue("sessionId", "cnzumarochatter");
+        for (int i = 1; i <= 30; ++i) {
+            auto message = insertNewObjectForEntityForNameEx(family, context.get());
+            message->setValue("messageId", std::int64_t{7100} + i);
+            message->setValue("senderId", "cnzumarochatter");
+            message->setValue("index", i);
+            message->setValue("content", "message " + std::to_string(i));
+            message->setObject("session", session);
+        }
+    }
+    ASSERT_FALSE(manager.saveCoreData());
+    manager.resetManagedObjectContexts();
+    auto raw = db::Connection::open(path, 1000);
+    ASSERT_TRUE(raw.ok());
+    for (const char* family : {"ZMMessage", "QXMessage"}) {
+        const std::string table = std::string("\"") + family + "\"";
+        const char* session = family[0] == 'Z' ? "\"Session\"" : "\"QXSession\"";
+        for (const std::string& sql :
+             {"DROP INDEX \"" + std::string(family) + "_messageId_senderId_unique\"",
+              "CREATE INDEX \"" + std::string(family) + "_messageId_senderId_index\" ON " + table +
+                  " (\"messageId\", \"senderId\")",
+              "INSERT INTO " + table + " (\"messageId\", \"senderId\", \"index\", \"content\", \"session\") SELECT " +
+                  "\"messageId\", \"senderId\", 31, 'the copy', \"session\" FROM " + table + " WHERE \"index\" = 30",
+              "UPDATE " + std::string(session) + " SET \"latestMessage\" = (SELECT MAX(\"_pk\") FROM " + table + ")"})
+            ASSERT_TRUE((*raw)->exec(sql).ok()) << sql;
+    }
+    ASSERT_TRUE((*raw)->exec("PRAGMA user_version = 1").ok());
+    ASSERT_TRUE((*raw)->exec("PRAGMA wal_checkpoint(TRUNCATE)").ok());
+}
+
+// A store written before messages were unique opens with each message once, the copy's references on the one
+// kept; on a full disk that upgrade cannot be written: the store stays closed, says so, and keeps every byte.
+TEST_F(ManagerTest, AFullDiskKeepsEveryMessageOfAnOlderStoreUntilItCanBeUpgraded) {
+    const std::string path = fnd::Paths::join(storeFolder("cnzumarotester"), "message.db");
+    writeStoreOfTheFirstModel(*manager, path);
+    const auto before = fnd::readFile(path);
+    ASSERT_TRUE(before.ok());
+    {
+        zmtest::FullDisk full;
+        LogCapture log;
+        EXPECT_FALSE(manager->managedObjectContext());
+        EXPECT_FALSE(manager->persistentStoreCoordinator()) << "tried again, still full";
+        EXPECT_TRUE(manager->storageIsFull());
+        EXPECT_EQ(log.count("Unresolved error2 "), 1u) << "said once";
+    }
+    EXPECT_EQ(fnd::readFile(path).toOptional(), std::optional<std::string>(*before)) << "every byte kept";
+    EXPECT_FALSE(fnd::fileExists(path + ".corrupt-1"));
+
+    auto context = manager->managedObjectContext();
+    ASSERT_TRUE(context);
+    EXPECT_FALSE(manager->storageIsFull());
+    EXPECT_FALSE(manager->persistentStoreCoordinator()->replacedBecause());
+    for (const char* family : {"ZMMessage", "QXMessage"}) {
+        SCOPED_TRACE(family);
+        EXPECT_EQ(getCountWithEntityName(context.get(), family), 30u);
+        auto sessions = getObjectsWithEntityName(context.get(), family[0] == 'Z' ? "Session" : "QXSession", nullptr);
+        ASSERT_TRUE(sessions && sessions->size() == 1);
+        const auto latest = sessions->front()->object("latestMessage");
+        ASSERT_TRUE(latest);
+        EXPECT_EQ(latest->value("content"), fnd::Value("message 30")) << "the copy's conversation names the one kept";
+        // A message stored again is not written twice.
+        auto again = insertNewObjectForEntityForNameEx(family, context.get());
+        again->setValue("messageId", std::int64_t{7101});
+        again->setValue("senderId", "cnzumarochatter");
+        EXPECT_FALSE(manager->saveCoreData());
+        EXPECT_EQ(getCountWithEntityName(context.get(), family), 30u);
+    }
 }
 
 // A worker thread that keeps running until released, so that its thread id stays its own.

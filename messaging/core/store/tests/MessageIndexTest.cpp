@@ -69,7 +69,7 @@ TEST_F(MessageIndexTest, LookupsPagesAndTheHighestIndexSearchAnIndexNeverTheMess
         };
         const Case cases[] = {
             {"by id and sender", messageByIdRequest(family.message, std::int64_t{13393728000001}, "senderId", "cnzumaropeer1"),
-             "SEARCH t0 USING INDEX " + entity + "_messageId_senderId_index (messageId=? AND senderId=?)"},
+             "SEARCH t0 USING INDEX " + entity + "_messageId_senderId_unique (messageId=? AND senderId=?)"},
             {"by id and receiver",
              messageByIdRequest(family.message, std::int64_t{13393728000001}, "receiverId", "cnzumarotester"),
              "SEARCH t0 USING INDEX " + entity + "_messageId_receiverId_index (messageId=? AND receiverId=?)"},
@@ -134,11 +134,11 @@ TEST_F(MessageIndexTest, AStoreFileFromBeforeTheIndexesGainsThemAndKeepsEveryMes
     fill(50);
     manager->resetManagedObjectContexts();
     runUntilIdle();
-    const char* declared[] = {"ZMMessage_messageId_senderId_index", "ZMMessage_messageId_receiverId_index",
+    const char* declared[] = {"ZMMessage_messageId_senderId_unique", "ZMMessage_messageId_receiverId_index",
                               "ZMMessage_index_desc_index",
                               "ZMMessage_session_index_desc_index",
                               "ZMMessage_session_index_index",
-                              "QXMessage_messageId_senderId_index",
+                              "QXMessage_messageId_senderId_unique",
                               "QXMessage_messageId_receiverId_index",
                               "QXMessage_index_desc_index",
                               "QXMessage_session_index_desc_index",

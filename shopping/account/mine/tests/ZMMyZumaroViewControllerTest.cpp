@@ -315,18 +315,34 @@ TEST_F(ZMMyZumaroViewControllerTest, MessagingButtonGoesOfflineConnectingOnlineW
     EXPECT_TRUE(messaging->calls.empty());
 }
 
-TEST_F(ZMMyZumaroViewControllerTest, RefreshLogsMessagingInAgainOnlyAfterAnEarlierLogin) {
+// A refresh never logs messaging out (that would forget its stored login): logged in it leaves messaging as it
+// is, logged out after a login of this run it logs in again, and before any it leaves messaging alone.
+TEST_F(ZMMyZumaroViewControllerTest, RefreshNeverLogsMessagingOutAndLogsInAgainWhenItIsOut) {
     auto messaging = std::make_shared<MessagingStandIn>();
     zm::setMessagingAccountHandOff(messaging);
     showPage();
     settle();
-    page->refreshButtonClicked();
-    settle();
-    EXPECT_TRUE(messaging->calls.empty());
-    messaging->loggedInOnce = true;
-    page->refreshButtonClicked();
-    settle();
-    EXPECT_EQ(messaging->calls, (std::vector<std::string>{"logout", "login"}));
+    ASSERT_TRUE(zm::RYX::isLoggedIn());
+    struct Case {
+        const char* what;
+        bool messagingLoggedIn;
+        bool loggedInOnce;
+        std::vector<std::string> calls;
+    };
+    const Case cases[] = {
+        {"never logged in to messaging", false, false, {}},
+        {"logged in to both", true, true, {}},
+        {"messaging out", false, true, {"login"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        messaging->calls.clear();
+        messaging->loggedIn = c.messagingLoggedIn;
+        messaging->loggedInOnce = c.loggedInOnce;
+        page->refreshButtonClicked();
+        settle();
+        EXPECT_EQ(messaging->calls, c.calls);
+    }
 
     // The logout logs messaging out 0.8 s later.
     messaging->calls.clear();
