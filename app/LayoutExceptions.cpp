@@ -40,12 +40,6 @@ constexpr LayoutException kLayoutExceptions[] = {
      "the sharing kit's activity panel lies over the screen for the moment it shows"},
     {LayoutFault::Overlap, "", "", "ZMTipOverlay",
      "a promotion banner's notice lies over the screen it was opened from until its close button"},
-
-    // Pending: mended by work under way on the keyboards and on the messaging tab.
-    {LayoutFault::Glyphs, "", "KeyCap \"\xE2\x8C\xAB\"", "",
-     "the keyboard's delete key is to be drawn as a picture, not as a character the fonts lack", true},
-    {LayoutFault::Unseen, "MessagingTabRootController", "under ZMTabBar", "",
-     "the recent contacts' table is to end above the tab bar", true},
 };
 
 // Whether the view is of the class or lies inside a view of it.

@@ -1,7 +1,6 @@
 #pragma once
 // The layout check's accepted exceptions: what a screen is meant to show although the check would report it, each
-// with its reason, and what stays reported until a fix under way elsewhere lands (marked pending). The driver
-// leaves a report out when an exception matches it.
+// with its reason. The driver leaves a report out when an exception matches it.
 
 #include "platform/ui/LayoutCheck.h"
 
@@ -18,7 +17,6 @@ struct LayoutException {
     // A class one of the report's views is or lies inside (the cover, the view met, the view itself; empty: any).
     const char* other;
     const char* reason;
-    bool pending = false;  // reported again once the fix named in the reason lands
 };
 
 std::span<const LayoutException> layoutExceptions();

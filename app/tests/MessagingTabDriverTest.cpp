@@ -148,7 +148,7 @@ TEST_F(MessagingTabDriverTest, AFailingOfflineServiceSaysSoAndItsReloadBringsThe
     steps.step("tap 重新加载\nidle\nwaitfor tea_house\nwaitfor 客户端新版本已发布\nwait 1", "reloaded");
     const HeldAnswers serviceBack{"failed", [&] { offline.setAnswer(zm::sandbox::OfflineAnswer::Messages); }};
     ASSERT_TRUE(runSteps(steps, nullptr, &serviceBack));
-    expectShows(steps, "failed", {"\"消息加载失败\"", "\"请检查您的手机是否已联网, 点击重新加载\"", "\"重新加载\""});
+    expectShows(steps, "failed", {"\"消息加载失败\"", "\"请检查您的设备是否已联网, 点击重新加载\"", "\"重新加载\""});
     EXPECT_FALSE(zmtest::StepScript::shows(steps.dump("failed"), "无最近联系人"));
     expectShows(steps, "reloaded", {"\"tea_house\"", "\"客户端新版本已发布\""});
 }
