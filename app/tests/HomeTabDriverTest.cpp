@@ -146,15 +146,18 @@ TEST_F(HomeTabDriverTest, StripSearchReTapAndTablePagesByRoute) {
 }  // namespace
 
 // The first frame of a start shows the home tab where it stays: its orange title right below the status bar,
-// no band above it that a later frame closes.
+// no band above it that a later frame closes, the tab bar where it stays. The later frame comes once the
+// new-version hint lies over the page (half a second after it shows), which leaves the tab bar clear.
 TEST_F(HomeTabDriverTest, TheFirstFrameShowsTheHomeTabWhereItStays) {
     const std::string first = temporaryFolder() + "/first.png", later = temporaryFolder() + "/later.png";
     std::string output;
-    ASSERT_EQ(runProgram("snapshot " + first + "\nwait 0.3\nsnapshot " + later + "\nquit\n", output), 0) << output;
+    ASSERT_EQ(runProgram("snapshot " + first + "\nwait 1\nsnapshot " + later + "\nquit\n", output), 0) << output;
     const auto a = readScreenshot(first), b = readScreenshot(later);
     ASSERT_TRUE(a && b);
-    EXPECT_EQ(pixelsNear(a, {0, 20, 320, 20}, 250, 150, 40), pixelsNear(b, {0, 20, 320, 20}, 250, 150, 40));
     EXPECT_GT(pixelsNear(a, {0, 20, 320, 20}, 250, 150, 40), 320u * 20 * 2) << "the title's orange at the top";
+    const gfx::Rect tabBar{0, 431, 320, 49};
+    EXPECT_GT(pixelsNear(b, tabBar, 250, 150, 40), 30u) << "the home tab's orange picture";
+    EXPECT_EQ(pixelsNear(a, tabBar, 250, 150, 40), pixelsNear(b, tabBar, 250, 150, 40)) << "the tab bar did not move";
 }
 
 // After the sandbox's strip replaced the bundle's, swipes alone reach the home page's services below the

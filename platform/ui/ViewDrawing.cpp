@@ -392,8 +392,9 @@ void TableViewCellAccessoryMark::drawRect(gfx::GraphicsContext& ctx, const gfx::
                           cell->selectionStyle() == TableViewCellSelectionStyle::Blue;
     const gfx::Rect b = bounds();
     const double x = b.maxX() - 20;
+    // The arrow keeps within the accessory's column, 10 points in from the edge, clear of the content beside it.
     if (cell->accessoryType() == TableViewCellAccessoryType::DisclosureIndicator)
-        chevron(ctx, {x, b.midY()}, 13, onColour ? gfx::Color::whiteColor() : gfx::Color::white(0.5));
+        chevron(ctx, {b.maxX() - 15, b.midY()}, 13, onColour ? gfx::Color::whiteColor() : gfx::Color::white(0.5));
     else if (cell->accessoryType() == TableViewCellAccessoryType::Checkmark)
         checkmark(ctx, {x - 8, b.midY() - 7, 15, 14}, onColour ? gfx::Color::whiteColor() : gfx::Color::rgb255(50, 79, 133));
 }
