@@ -69,6 +69,14 @@ TEST_F(AccountTabDriverTest, LoginRefreshFavouritesAddressesAndLogout) {
         EXPECT_TRUE(shows(page, text)) << text << "\n" << page;
     // The notice strip turns on its own timer: idle waits for its next turn when it is due soon.
     EXPECT_TRUE(shows(page, "\"双十二订单发货提醒\"") || shows(page, "\"收货地址可设默认\"")) << page;
+    // The strip floats over the table's last rows: a notice's face hides the row's title under it, no words
+    // drawn over words.
+    if (shows(page, "\"收货地址可设默认\"") || shows(page, "\"双十二订单发货提醒\"")) {
+        EXPECT_EQ(pixelsWhere(readScreenshot(steps.shot("account-page")), {12, 64 + 318, 80, 40},
+                              [](int r, int g, int b) { return r + g + b < 200; }),
+                  0u)
+            << "the row's title under the notice";
+    }
     for (const char* text : {"\"收藏夹\"", "\"收货地址管理\""})
         EXPECT_TRUE(shows(steps.dump("account-scrolled"), text)) << text;
     EXPECT_FALSE(shows(page, "\"...\"")) << "the counts and credits arrived\n" << page;
