@@ -150,6 +150,13 @@ TEST_F(MessagingTabDriverTest, AFailingOfflineServiceSaysSoAndItsReloadBringsThe
     ASSERT_TRUE(runSteps(steps, nullptr, &serviceBack));
     expectShows(steps, "failed", {"\"消息加载失败\"", "\"请检查您的设备是否已联网, 点击重新加载\"", "\"重新加载\""});
     EXPECT_FALSE(zmtest::StepScript::shows(steps.dump("failed"), "无最近联系人"));
+    // The failure stands below the search bar, which stays in view.
+    const auto bar = frameOf(steps.dump("failed"), "SearchBar");
+    const auto failure = frameOf(steps.dump("failed"), "ZMErrorView");
+    ASSERT_TRUE(bar && failure) << steps.dump("failed");
+    EXPECT_EQ(failure->y(), bar->maxY()) << steps.dump("failed");
+    EXPECT_GT(pixelsNear(readScreenshot(steps.shot("failed")), {20, 64 + 12, 280, 20}, 255, 255, 255), 4000u)
+        << "the search bar's white field";
     expectShows(steps, "reloaded", {"\"tea_house\"", "\"客户端新版本已发布\""});
 }
 
