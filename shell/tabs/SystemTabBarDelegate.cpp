@@ -11,11 +11,11 @@
 #include "platform/runtime/ClassDescription.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
-
-#include <utility>
 #include "platform/ui/TabBarItem.h"
 #include "shell/tabs/NamedScreens.h"
 #include "shell/tabs/TabTags.h"
+
+#include <utility>
 
 namespace zm {
 
