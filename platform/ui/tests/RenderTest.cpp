@@ -571,6 +571,30 @@ TEST_F(RenderTest, ABarItemWithAPictureShowsItOnItsButton) {
     EXPECT_NE(p.at(box.minX() + 3, box.midY()).r, 220) << "the button's own face around it";
 }
 
+// A stack's screens show within its room: a view a screen moved off its top (a form sent away while it works)
+// is not drawn outside the stack, where a sheet sliding away would show it.
+TEST_F(RenderTest, AStacksScreensAreClippedToItsRoom) {
+    auto screen = ui::ViewController::create();
+    auto away = ui::View::create({0, -120, 320, 100});
+    away->setBackgroundColor(Color::rgb255(220, 30, 30));
+    screen->view()->addSubview(away);
+    auto nav = ui::NavigationController::createWithRootViewController(screen);
+    nav->setNavigationBarHidden(true);
+    auto host = ui::ViewController::create();
+    host->view()->setBackgroundColor(Color::whiteColor());
+    auto window = makeWindow();
+    window->setRootViewController(host);
+    nav->view()->setFrame({0, 200, 320, 260});
+    host->view()->addSubview(nav->view());
+    ui::View::flushPendingUpdates();
+    window->layoutIfNeeded();
+    const Picture p = snapshot(*window);
+    const Rect above = inWindow(*nav->view()).offset(0, -120);
+    EXPECT_TRUE(p.boxOf({above.minX(), above.minY(), above.width(), 100}, [](Rgba c) { return c.r > 200 && c.g < 60; })
+                    .isEmpty())
+        << "the red view above the stack";
+}
+
 // A disabled bar button of the bar's own look dims its title, as one with pictures does.
 TEST_F(RenderTest, ADisabledBarButtonDimsItsTitle) {
     auto screen = ui::ViewController::create();
