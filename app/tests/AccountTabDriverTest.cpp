@@ -130,8 +130,8 @@ TEST_F(AccountTabDriverTest, TheSafeCodeShowsEachDigitTypedInItsOwnBox) {
     StepScript steps(screenshotFolder());
     steps.then("tap 我的\nwait 1");
     steps.then(std::string(zmtest::kBuyerLogIn) + "\nwait 4\nidle");
-    steps.step("tap 289 100\nwait 2\ntap 安全码设置\nwait 2", "safecode-settings");
-    steps.step("tap 160 96\nwait 2", "safecode-empty");
+    steps.step("tap 设置\nwait 1\nidle\ntap 安全码设置\nwait 1\nidle", "safecode-settings");
+    steps.step("tap 启用安全码\nwait 1\nidle", "safecode-empty");
     steps.step("tap 1\nwait 1", "safecode-one");
     steps.step("tap 2\nwait 1", "safecode-two");
     // Two digits at once (pasted) still take a box each; the fourth asks for the code again.
@@ -167,6 +167,19 @@ TEST_F(AccountTabDriverTest, TheSafeCodeShowsEachDigitTypedInItsOwnBox) {
     expectShows(steps, "safecode-again", {"\"请再次输入安全码\""});
     // Typed twice alike, the code is set and the settings offer to turn it off.
     expectShows(steps, "safecode-set", {"controller ZMSecuritySettingsViewController", "关闭安全码"});
+}
+
+// The settings gear says what it is to a screen reader, and the safety code's row, its words pushed right with
+// blanks, is tapped by the words a person reads: "启用安全码" opens the code's entry.
+TEST_F(AccountTabDriverTest, TheGearAndTheSafetyCodeRowAreTappedByWhatTheySay) {
+    StepScript steps(screenshotFolder());
+    steps.then("tap 我的\nwait 1\ntype buyer@sandbox.test\ntap 密码\ntype zumaro密码1\ntap 登录\nwait 3\nidle");
+    steps.step("tap 设置\nwait 1\nidle\ntap 安全码设置\nwait 1\nidle", "safety-code");
+    steps.step("tap 启用安全码\nwait 1\nidle", "safety-code-on");
+    steps.then("quit");
+    ASSERT_TRUE(runSteps(steps));
+    expectShows(steps, "safety-code", {"controller ZMSecuritySettingsViewController", "\"                    启用安全码\""});
+    expectShows(steps, "safety-code-on", {"controller ZMPrivacySetViewController", "\"请输入安全密码\""});
 }
 
 }  // namespace
