@@ -4,6 +4,7 @@
 
 #include "app/AppHooks.h"
 #include "app/CameraPictures.h"
+#include "app/LayoutExceptions.h"
 #include "app/ShakeMonitor.h"
 #include "platform/foundation/BackgroundWorker.h"
 #include "platform/foundation/Json.h"
@@ -25,6 +26,7 @@
 #include "platform/ui/Toolbar.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/LayoutCheck.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/MenuController.h"
@@ -344,6 +346,39 @@ void HeadlessDriver::settle() {
     ui::View::flushPendingUpdates();
 }
 
+std::vector<std::string> HeadlessDriver::layoutReports() const {
+    std::vector<std::string> lines;
+    for (const ui::LayoutReport& report : ui::checkLayout(*m_window))
+        if (!acceptedException(report))
+            lines.push_back(report.line());
+    return lines;
+}
+
+fnd::Status HeadlessDriver::checkCommand() {
+    settle();
+    const auto lines = layoutReports();
+    for (const std::string& line : lines)
+        m_out << "layout " << line << "\n";
+    if (lines.empty())
+        return {};
+    return fnd::makeError("app.driver", 1, std::to_string(lines.size()) + " layout report" + (lines.size() == 1 ? "" : "s"));
+}
+
+void HeadlessDriver::checkStep(const std::string& line) const {
+    const char* path = std::getenv("ZM_LAYOUT_REPORTS");
+    if (!path || !*path)
+        return;
+    const auto lines = layoutReports();
+    if (lines.empty())
+        return;
+    std::ofstream out(path, std::ios::app);
+    for (const std::string& report : lines)
+        out << line << ": " << report << "\n";
+    // A dump leaves no picture of its own: the screen it judged goes beside the reports.
+    if (line.starts_with("dump "))
+        (void)ui::writeSnapshotPng(*m_window, std::string(path) + "." + line.substr(5) + ".png");
+}
+
 bool HeadlessDriver::animating() {
     return animatingOnScreen() != nullptr;
 }
@@ -519,6 +554,8 @@ bool HeadlessDriver::execute(const std::string& rawLine) {
             settle();
         status = rest.empty() ? fnd::Status(fnd::makeError("app.driver", 1, "screenshot needs a path"))
                               : ui::writeSnapshotPng(*m_window, rest);
+        if (!settled)
+            checkStep(line);
     } else if (command == "snapshot") {
         ui::View::flushPendingUpdates();
         status = rest.empty() ? fnd::Status(fnd::makeError("app.driver", 1, "snapshot needs a path"))
@@ -528,9 +565,14 @@ bool HeadlessDriver::execute(const std::string& rawLine) {
         if (canvas)
             ui::renderFrame(*m_window, **canvas);
         status = canvas ? fnd::Status() : fnd::Status(canvas.error());
+    } else if (command == "check") {
+        status = checkCommand();
     } else if (command == "dump") {
-        if (!settled)
+        ++m_dumps;
+        if (!settled) {
             settle();
+            checkStep(line + " " + std::to_string(m_dumps));
+        }
         // Every shown window, back to front: the application's, then what lies over it.
         const auto windows = shownWindows();
         for (auto it = windows.rbegin(); it != windows.rend(); ++it)

@@ -99,6 +99,9 @@
 //   snapshot <path>     writes a PNG of the window as it is now, without letting animations end first (a
 //                       message that shows for a second while a screen's own animation runs on)
 //   draw                draws the window once, as a display pass does (a launch's first frame)
+//   check               judges what the window shows now (ui::checkLayout, after letting animations end as
+//                       dump does): one line "layout <report>" for each fault the accepted exceptions
+//                       (app/LayoutExceptions.h) leave, and an error when there is one
 //   dump                writes the view tree of every shown window (back to front), one view a line,
 //                       line breaks in texts escaped, an accessibility label other than the text as
 //                       label "<label>", "hidden" and "disabled" marked; a shown edit menu
@@ -109,6 +112,11 @@
 // screenshot and dump first let animations end and the work they leave run (a push is shown where it
 // ends); one straight after the other shows the same moment. "{sandbox}" anywhere in a line stands for the sandbox's address from the settings (scheme, host
 // and port, as scripts/run chose them).
+//
+// With ZM_LAYOUT_REPORTS=<file> in the environment, every dump and screenshot also checks (one check for a
+// screenshot straight after a dump) and appends each report to the file as "<command>: <report>" (a dump
+// numbered: "dump 3" is the session's third, and the screen it judged written beside the file as
+// "<file>.3.png"), so a walk's every screen is judged without a check command of its own.
 //
 // After a command's answer, each URL the program handed to another program meanwhile (a browser page, the
 // payment app, a phone number) follows on a line of its own: "opened <url>".
@@ -173,6 +181,11 @@ public:
 
 private:
     void settle();
+    // The reports of the check on what the window shows now that no exception accepts, one line each.
+    std::vector<std::string> layoutReports() const;
+    fnd::Status checkCommand();
+    // After a dump or screenshot, when ZM_LAYOUT_REPORTS names a file: the reports appended to it.
+    void checkStep(const std::string& line) const;
     // Writes a line "opened <url>" for each URL the program opened outside since the last command.
     void reportOpenedURLs();
     // Whether an animation with an end still moves a view on screen.
@@ -240,6 +253,7 @@ private:
     ui::Ref<ui::Window> m_window;
     std::ostream& m_out;
     int m_failures = 0;
+    int m_dumps = 0;  // dumps so far
     bool m_settled = false;  // the last command was a screenshot or dump, which settled
     std::size_t m_openedReported = 0;  // openedURLs already written
     // The finger that press put down, until release.

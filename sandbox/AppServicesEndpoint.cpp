@@ -116,7 +116,10 @@ std::map<std::string, std::string>& tipVariants() {
     return *variants;
 }
 
-void answerTip(httplib::Response& response, const ServiceConfig& config, const std::string& document) {
+// The tip's "@host@" marks name the address the request came to: its page loads from this server, on whatever
+// port it listens.
+void answerTip(httplib::Response& response, const ServiceConfig& config, const std::string& document,
+               const std::string& host) {
     std::string variant;
     {
         std::lock_guard lock(tipMutex());
@@ -134,7 +137,7 @@ void answerTip(httplib::Response& response, const ServiceConfig& config, const s
                 fnd::DateFormatter("yyyyMMddHHmmss").stringFromDate(fnd::Date(config.now() + ends.realValue())));
         tip.remove("endsInSeconds");
     }
-    answerJson(response, tip);
+    answerJson(response, tip, host);
 }
 
 }  // namespace
@@ -191,13 +194,16 @@ void addAppServicesEndpoint(httplib::Server& server, const ServiceConfig& config
             [](httplib::Response& r) { r.set_content("ok", "text/plain"); });
     });
     server.Get(kLotteryTipPath, [config](const httplib::Request& req, httplib::Response& res) {
-        serve(req, res, [](AppServiceRequest&) { return true; }, [&](httplib::Response& r) { answerTip(r, config, "lottery_sale"); });
+        serve(req, res, [](AppServiceRequest&) { return true; },
+              [&](httplib::Response& r) { answerTip(r, config, "lottery_sale", req.get_header_value("Host")); });
     });
     server.Get(kRechargeTipPath, [config](const httplib::Request& req, httplib::Response& res) {
-        serve(req, res, [](AppServiceRequest&) { return true; }, [&](httplib::Response& r) { answerTip(r, config, "charge_promotion"); });
+        serve(req, res, [](AppServiceRequest&) { return true; },
+              [&](httplib::Response& r) { answerTip(r, config, "charge_promotion", req.get_header_value("Host")); });
     });
     server.Get(kFlightTipPath, [config](const httplib::Request& req, httplib::Response& res) {
-        serve(req, res, [](AppServiceRequest&) { return true; }, [&](httplib::Response& r) { answerTip(r, config, "trip_sale"); });
+        serve(req, res, [](AppServiceRequest&) { return true; },
+              [&](httplib::Response& r) { answerTip(r, config, "trip_sale", req.get_header_value("Host")); });
     });
     server.Get(kTradeManagerNoticesPath, [config](const httplib::Request& req, httplib::Response& res) {
         serve(req, res, [](AppServiceRequest&) { return true; },
@@ -219,7 +225,8 @@ void addAppServicesEndpoint(httplib::Server& server, const ServiceConfig& config
               });
     });
     server.Get(kHotSearchPath, [config](const httplib::Request& req, httplib::Response& res) {
-        serve(req, res, [](AppServiceRequest&) { return true; }, [&](httplib::Response& r) { answerTip(r, config, "zezevo_hotsearch"); });
+        serve(req, res, [](AppServiceRequest&) { return true; },
+              [&](httplib::Response& r) { answerTip(r, config, "zezevo_hotsearch", req.get_header_value("Host")); });
     });
     server.Get(kPhoneCollectorPath, [](const httplib::Request& req, httplib::Response& res) {
         serve(

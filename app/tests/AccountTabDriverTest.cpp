@@ -2,7 +2,7 @@
 // header, the order counts and the notices; a pull refreshes it; the favourites in both kinds; the address
 // book: a new address through the editor and its division picker, one set as default, one swiped away and
 // one whose delete the server refuses; then the logout, which leaves the home tab with the login window on
-// top.
+// top. The safe code set from the settings: each digit typed shows its dot in its own box.
 
 #include "DriverTestSupport.h"
 
@@ -72,6 +72,14 @@ TEST_F(AccountTabDriverTest, LoginRefreshFavouritesAddressesAndLogout) {
         EXPECT_TRUE(shows(page, text)) << text << "\n" << page;
     // The notice strip turns on its own timer: idle waits for its next turn when it is due soon.
     EXPECT_TRUE(shows(page, "\"双十二订单发货提醒\"") || shows(page, "\"收货地址可设默认\"")) << page;
+    // The strip floats over the table's last rows: a notice's face hides the row's title under it, no words
+    // drawn over words.
+    if (shows(page, "\"收货地址可设默认\"") || shows(page, "\"双十二订单发货提醒\"")) {
+        EXPECT_EQ(pixelsWhere(readScreenshot(steps.shot("account-page")), {12, 64 + 318, 80, 40},
+                              [](int r, int g, int b) { return r + g + b < 200; }),
+                  0u)
+            << "the row's title under the notice";
+    }
     for (const char* text : {"\"收藏夹\"", "\"收货地址管理\""})
         EXPECT_TRUE(shows(steps.dump("account-scrolled"), text)) << text;
     EXPECT_FALSE(shows(page, "\"...\"")) << "the counts and credits arrived\n" << page;
@@ -148,6 +156,49 @@ TEST_F(AccountTabDriverTest, TheMedalButtonComesWithALateHomeConfiguration) {
     const auto orange = [](int r, int g, int b) { return r > 200 && g > 90 && g < 190 && b < 80; };
     EXPECT_GT(pixelsWhere(shot, {64, 30, 40, 24}, orange), 300u);
     EXPECT_LT(pixelsWhere(before, {64, 30, 40, 24}, orange), 50u);
+}
+
+TEST_F(AccountTabDriverTest, TheSafeCodeShowsEachDigitTypedInItsOwnBox) {
+    StepScript steps(screenshotFolder());
+    steps.then("tap 我的\nwait 1");
+    steps.then(std::string(zmtest::kBuyerLogIn) + "\nwait 4\nidle");
+    steps.step("tap 设置\nwait 1\nidle\ntap 安全码设置\nwait 1\nidle", "safecode-settings");
+    steps.step("tap 启用安全码\nwait 1\nidle", "safecode-empty");
+    steps.step("tap 1\nwait 1", "safecode-one");
+    steps.step("tap 2\nwait 1", "safecode-two");
+    // Two digits at once (pasted) still take a box each; the fourth asks for the code again.
+    steps.step("type 34\nwait 1", "safecode-again");
+    steps.step("type 1234\nwait 2", "safecode-set");
+    steps.then("quit");
+    ASSERT_TRUE(runSteps(steps));
+
+    // The boxes' frames in the entry screen and the screen's own place in the window.
+    const std::string& empty = steps.dump("safecode-empty");
+    expectShows(steps, "safecode-empty", {"\"请输入安全密码\"", "KeyboardView"});
+    const auto screen = frameOf(empty, "controller ZMPrivacySetViewController");
+    ASSERT_TRUE(screen) << empty;
+    const auto dotsIn = [&](const std::string& step, double left) {
+        auto picture = readScreenshot(steps.shot(step));
+        return picture ? pixelsWhere(picture, {left + 8, screen->y() + 132, 34, 34},
+                                     [](int r, int g, int b) { return r < 80 && g < 80 && b < 80; })
+                       : 0u;
+    };
+    constexpr double kBoxes[] = {45, 105, 165, 225};
+    const struct {
+        const char* step;
+        int filled;
+    } cases[] = {{"safecode-empty", 0}, {"safecode-one", 1}, {"safecode-two", 2}, {"safecode-again", 0}};
+    for (const auto& c : cases)
+        for (int box = 0; box < 4; ++box) {
+            const std::size_t dark = dotsIn(c.step, kBoxes[box]);
+            if (box < c.filled)
+                EXPECT_GT(dark, 30u) << c.step << ": box " << box + 1 << " shows its digit's dot";
+            else
+                EXPECT_EQ(dark, 0u) << c.step << ": box " << box + 1 << " stays empty";
+        }
+    expectShows(steps, "safecode-again", {"\"请再次输入安全码\""});
+    // Typed twice alike, the code is set and the settings offer to turn it off.
+    expectShows(steps, "safecode-set", {"controller ZMSecuritySettingsViewController", "关闭安全码"});
 }
 
 // The settings gear says what it is to a screen reader, and the safety code's row, its words pushed right with

@@ -64,6 +64,14 @@ TEST_F(CategoryBrowsingDriverTest, BrowseTilesDrillToALeafThenStrollAroundAndOpe
     EXPECT_EQ(count(one, "HomeStrollListView"), 0u) << one;
     EXPECT_TRUE(shows(steps.dump("stroll-item"), "controller ItemDetailViewController")) << steps.dump("stroll-item");
 
+    // The first result row's postage ends clear of its arrow: a blank column between them, the arrow right of it.
+    auto leafShot = readScreenshot(steps.shot("category-leaf-search"));
+    ASSERT_TRUE(leafShot);
+    const auto dark = [](int r, int g, int b) { return r < 200 && g < 200 && b < 200; };
+    EXPECT_GT(pixelsWhere(leafShot, {280, 145, 15, 20}, dark), 10u) << "the postage's last digits";
+    EXPECT_EQ(pixelsWhere(leafShot, {296, 140, 4, 30}, dark), 0u) << "a gap between the postage and the arrow";
+    EXPECT_GT(pixelsWhere(leafShot, {300, 140, 12, 30}, dark), 20u) << "the arrow";
+
     // Pixels: the white pages of stroll around with the items' pictures in their frames, and the toolbar's
     // white arrows on black.
     auto strollShot = readScreenshot(steps.shot("stroll-four"));

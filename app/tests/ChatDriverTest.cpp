@@ -3,7 +3,8 @@
 // emoticon is typed and sent, the talk button is held to record and send, a press lifted on the cancel mark
 // sends nothing, too short a press is refused,
 // the voice message plays, older messages page in, a message is deleted from the long-press menu, and the
-// chat closes. An emoji with a skin tone is sent and shows in colour.
+// chat closes. An emoji with a skin tone is sent and shows in colour. A picture bubble tapped opens the picture
+// viewer, the small picture filling it.
 
 #include "DriverTestSupport.h"
 
@@ -138,6 +139,26 @@ TEST_F(ChatDriverTest, AnEmojiWithASkinToneIsSentAndDrawnInColour) {
     expectScreenshot(shot);
     // The medium skin tone over the chat above the keyboard (the own bubble is green, the text black).
     EXPECT_GT(pixelsNear(readScreenshot(shot), {0, 64, 320, 180}, 185, 135, 100), 300u) << "the toned picture";
+}
+
+TEST_F(ChatDriverTest, APictureTappedFillsTheViewer) {
+    zmtest::StepScript steps(screenshotFolder());
+    steps.then("tap 我的\nwait 1\ntype chatter@sandbox.test\ntap 密码\ntype zumaro密码7\ntap 登录\nwait 3\nidle");
+    steps.step("open talkTo://sandbox_seller\nwaitfor 2012-06-10 05:26\nwait 1", "chat-picture-bubble");
+    // The bubble of the seller's last picture, above the last text.
+    steps.step("tap 100 280\nwait 2\nidle", "chat-picture-viewer");
+    steps.step("tap sandbox_seller\nwait 1", "chat-picture-closed");
+    steps.then("quit");
+    ASSERT_TRUE(runSteps(steps));
+
+    expectShows(steps, "chat-picture-viewer", {"controller ZMSingleImageViewController", "SimplePhotoView"});
+    expectShows(steps, "chat-picture-closed", {"controller ZMChatViewController"});
+    // The 8-point picture grows to the viewer's width, whole, on black: no dot in the middle of the screen.
+    const auto viewer = readScreenshot(steps.shot("chat-picture-viewer"));
+    ASSERT_TRUE(viewer);
+    const auto lit = [](int r, int g, int b) { return r + g + b > 120; };
+    EXPECT_GT(pixelsWhere(viewer, {0, 104, 320, 320}, lit), 4u * 280 * 280) << "the picture across the screen";
+    EXPECT_GT(pixelsWhere(viewer, {20, 250, 20, 20}, lit), 1000u) << "near the left edge too";
 }
 
 }  // namespace

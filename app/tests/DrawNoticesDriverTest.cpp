@@ -16,9 +16,10 @@ namespace {
 
 class DrawNoticesDriverTest : public zmtest::DriverTest {
 protected:
-    // The sandbox's "today" and the program's must be the same day: both run on the real clock in China time
-    // (the program in the test's zone).
+    // The sandbox's "today" and the program's must be the same day: both run on the real clock in China time, the
+    // device's zone too, so the day the notices ask for is the service's whatever the hour.
     bool sandboxOnRealClock() const override { return true; }
+    std::string deviceTimeZone() const override { return "Asia/Shanghai"; }
     void SetUp() override {
         DriverTest::SetUp();
         fnd::TimeZone::setDefaultTimeZone(*fnd::TimeZone::timeZoneWithName("Asia/Shanghai"));

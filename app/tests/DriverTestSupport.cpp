@@ -42,7 +42,14 @@ void DriverTest::SetUp() {
     m_sandbox = std::move(*server);
     auto settings = zm::sandboxtest::shippedSettingsOnPort(m_sandbox->port());
     ASSERT_TRUE(settings) << settings.error().message;
-    std::ofstream(temporaryFolder() + "/sandbox-settings.json") << *settings;
+    // The device's time zone is the walk's, not the machine's: every date is shown in it. The text stays as shipped
+    // otherwise (tests edit it in place).
+    std::string text = *settings;
+    const std::string machineZone = "\"timeZone\": \"\"";
+    const std::size_t zone = text.find(machineZone);
+    ASSERT_NE(zone, std::string::npos) << "the shipped settings name the device's time zone";
+    text.replace(zone, machineZone.size(), "\"timeZone\": \"" + deviceTimeZone() + "\"");
+    std::ofstream(temporaryFolder() + "/sandbox-settings.json") << text;
 }
 
 void DriverTest::TearDown() {
@@ -77,14 +84,79 @@ std::string DriverTest::readFile(const std::string& path) {
 int DriverTest::run(const std::string& folder, const std::string& environment, const std::string& arguments,
                     std::string& output) {
     const std::string bundle = sourceDir() + "/resources";
-    // The program lives in the zone the sandbox of the test tells its times in.
+    // Every screen the walk dumps or photographs is judged by the layout check (HeadlessDriver.h): a report fails
+    // the walk. The program lives in the zone the sandbox of the test tells its times in.
+    const std::string reports = folder + "/layout-reports.txt";
+    std::filesystem::remove(reports);
     const std::string zone = fnd::TimeZone::defaultTimeZone().name();
-    const std::string command = environment + " TZ='" + zone + "' ZUMARO_BUNDLE='" + bundle + "' ZUMARO_DATA='" + folder +
-                                "/data' ZUMARO_SETTINGS='" + temporaryFolder() + "/sandbox-settings.json' '" + kZumaroProgram +
-                                "' " + arguments + " > '" + folder + "/out.txt' 2> '" + folder + "/err.txt'";
+    const std::string command = environment + " TZ='" + zone + "' ZM_LAYOUT_REPORTS='" + reports + "' ZUMARO_BUNDLE='" +
+                                bundle + "' ZUMARO_DATA='" + folder + "/data' ZUMARO_SETTINGS='" + temporaryFolder() +
+                                "/sandbox-settings.json' '" + kZumaroProgram + "' " + arguments + " > '" + folder +
+                                "/out.txt' 2> '" + folder + "/err.txt'";
     const int status = std::system(command.c_str());
     output = readFile(folder + "/out.txt");
+    const std::string layout = readFile(reports);
+    ++m_layoutRuns;
+    EXPECT_EQ(layout, "") << "the layout check reports what a person would see wrong (run " << m_layoutRuns << "):\n"
+                          << namedSteps(layout, readFile(folder + "/script.txt"));
+    keepLayoutPictures(reports);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string DriverTest::namedSteps(const std::string& reports, const std::string& script) {
+    // The screenshot after each dump of the script names its step.
+    std::vector<std::string> stepOfDump;
+    std::istringstream lines(script);
+    bool dumped = false;
+    for (std::string line; std::getline(lines, line);) {
+        if (line == "dump") {
+            stepOfDump.emplace_back();
+            dumped = true;
+        } else if (dumped && line.starts_with("screenshot ")) {
+            stepOfDump.back() = std::filesystem::path(line.substr(11)).stem().string();
+            dumped = false;
+        } else if (!line.empty() && line[0] != '#') {
+            dumped = false;
+        }
+    }
+    std::string named;
+    std::istringstream in(reports);
+    for (std::string line; std::getline(in, line);) {
+        std::size_t k = 0;
+        if (std::sscanf(line.c_str(), "dump %zu:", &k) == 1 && k >= 1 && k <= stepOfDump.size() &&
+            !stepOfDump[k - 1].empty())
+            line.insert(line.find(':'), " (" + stepOfDump[k - 1] + ")");
+        named += line + "\n";
+    }
+    return named;
+}
+
+void DriverTest::keepLayoutPictures(const std::string& reports) {
+    const char* kept = std::getenv("ZM_UI_SCREENSHOT_DIR");
+    if (!kept || !*kept)
+        return;
+    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    const std::string name =
+        std::string(test->test_suite_name()) + "." + test->name() + ".run" + std::to_string(m_layoutRuns);
+    std::istringstream in(readFile(reports));
+    std::set<std::string> copied;
+    for (std::string line; std::getline(in, line);) {
+        // The picture of the screen each report was found on: a dump's beside the reports, a screenshot's its own.
+        std::string picture, as;
+        std::size_t k = 0;
+        if (std::sscanf(line.c_str(), "dump %zu:", &k) == 1) {
+            picture = reports + "." + std::to_string(k) + ".png";
+            as = "dump" + std::to_string(k);
+        } else if (line.starts_with("screenshot ")) {
+            picture = line.substr(11, line.find(": ") - 11);
+            as = std::filesystem::path(picture).stem().string();
+        }
+        if (picture.empty() || !copied.insert(picture).second)
+            continue;
+        std::error_code ignored;
+        std::filesystem::copy_file(picture, std::string(kept) + "/" + name + ".layout-" + as + ".png",
+                                   std::filesystem::copy_options::overwrite_existing, ignored);
+    }
 }
 
 int DriverTest::runProgram(const std::string& script, std::string& output, const std::string& environment) {

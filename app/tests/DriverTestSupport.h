@@ -54,6 +54,9 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
+    // The device's time zone the program runs in, whatever the machine's: UTC, eight hours behind the Beijing time
+    // the sandbox's lottery service writes.
+    virtual std::string deviceTimeZone() const { return "UTC"; }
     // The sandbox tells the test's manual clock unless a test wants the time of day the program lives in.
     virtual bool sandboxOnRealClock() const { return false; }
     // On the real clock, the seconds the sandbox's clock runs ahead of it (behind when negative): a walk that
@@ -132,9 +135,15 @@ private:
         std::vector<std::string> lines;
     };
     std::shared_ptr<RequestLog> m_requestLog = std::make_shared<RequestLog>();
+    int m_layoutRuns = 0;
     // The file runSteps writes once the held answers' release has run.
     std::string releasedMark() const { return temporaryFolder() + "/released"; }
 
+    // With ZM_UI_SCREENSHOT_DIR set, the pictures of the screens the layout check reported on are kept there, named
+    // "<suite>.<test>.run<n>.layout-<step>.png" (n counts the test's runs of the program).
+    void keepLayoutPictures(const std::string& reports);
+    // The layout reports with each dump's step named by the screenshot that follows it in the script.
+    static std::string namedSteps(const std::string& reports, const std::string& script);
     // Runs a shell command line of the program (its options and input) with the test's bundle and settings, its
     // data in the folder's data and its output in the folder's out.txt and err.txt.
     int run(const std::string& folder, const std::string& environment, const std::string& arguments,

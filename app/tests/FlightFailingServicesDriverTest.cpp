@@ -32,7 +32,7 @@ TEST_F(FlightFailingServicesDriverTest, SearchCalendarAndTrendFailClearlyAndWork
         double seconds;
         std::vector<const char*> failure;  // what each failed call shows
     } cases[] = {
-        {"error", FaultMode::Error, 0, {"\"状态错误:500\""}},
+        {"error", FaultMode::Error, 0, {"\"服务错误\"", "亲！服务暂时不可用，请稍候再试。"}},
         {"close", FaultMode::Close, 0, {"\"链接错误\"", "亲！网络请求出现链接错误，请稍候再试。"}},
         {"timeout", FaultMode::Timeout, 1, {"\"链接错误\"", "亲！网络请求出现链接错误，请稍候再试。"}},
         {"offline", FaultMode::None, 0, {"\"链接错误\"", "亲！网络请求出现链接错误，请稍候再试。"}},

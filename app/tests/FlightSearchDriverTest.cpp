@@ -149,7 +149,7 @@ TEST_F(FlightSearchDriverTest, AFlightWhoseSellersFailClosesAndOpensOnTheNextTap
     steps.then("quit");
     ASSERT_TRUE(runSteps(steps));
 
-    expectShows(steps, "sellers-failed", {"\"状态错误:500\""});
+    expectShows(steps, "sellers-failed", {"\"亲！服务暂时不可用，请稍候再试。\""});
     const std::string& closed = steps.dump("sellers-failed-closed");
     EXPECT_FALSE(has(closed, "正在获取代理商信息")) << closed;
     EXPECT_FALSE(has(closed, "ZMCabinInfoCell"));

@@ -109,7 +109,7 @@ TEST_F(GroupBuyDriverTest, CardsListCityItemShareAndAccountSettings) {
     // Scrolled up above the tab bar, the card shows its discount in orange-red over the prices row.
     const auto bottom = readScreenshot(steps.shot("groupbuy-card-bottom"));
     ASSERT_TRUE(bottom);
-    EXPECT_GT(pixelsNear(bottom, {120, 375, 80, 30}, 240, 70, 30), 50u);
+    EXPECT_GT(pixelsNear(bottom, {120, 351, 80, 30}, 240, 70, 30), 50u);
 }
 
 // 参团 on a city group buy: the item page offers the join at the group price, the join (after the login) leads

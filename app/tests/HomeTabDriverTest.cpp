@@ -81,21 +81,22 @@ TEST_F(HomeTabDriverTest, StripSearchReTapAndTablePagesByRoute) {
 
     // The sandbox's strip 3 s after the bundle's: its home page (its services below the fold, under the
     // daily new-products strip), the mall floor, the new-products channel, the category browser, the group-buy
-    // channel and the top-up page (nothing in the sandbox asks for a newer program); the notice over it and the
-    // hint over the window.
+    // channel and the top-up page (nothing in the sandbox asks for a newer program); the hint over the window.
+    // The pages end above the dots' band, so the dots lie over no page.
     const std::string start = state("hometab-start");
     for (const char* text : {"controller HomeTabRootController", "controller ZMHomeViewController",
                              "controller ZMPageTableViewController", "PageControl (102,387 116x14)",
-                             "ZMGirlsEverydayNewView", "\"沙盒公告：本周末系统维护，部分服务暂停。\"\n"})
+                             "ZMGirlsEverydayNewView", "View (0,0 320x382) controller ZMHomeViewController"})
         EXPECT_TRUE(shows(start, text)) << text << "\n" << start;
     EXPECT_FALSE(shows(start, "controller ZMPageNotSupoortedViewController")) << start;
-    // The hint is the window's front-most view, over the dots and the notice, from the status bar down to the
-    // tab bar; the first tap ends it, the second the notice.
+    // The hint is the window's front-most view, over the dots, from the status bar down to the tab bar; the notice
+    // waits for it: the first tap ends the hint and brings the notice, the second ends the notice.
     const std::string hintLine = "\n  Button (0,20 320x411) label \"点击任意处开始\"\n";
     EXPECT_TRUE(shows(start, hintLine)) << start;
-    EXPECT_LT(start.find("部分服务暂停。"), start.find(hintLine));
+    EXPECT_FALSE(shows(start, "部分服务暂停。")) << "no notice over the hint";
     EXPECT_FALSE(shows(state("hometab-hint-gone"), hintLine)) << "one tap ends the hint";
-    EXPECT_FALSE(shows(state("hometab-hint-gone"), "部分服务暂停。\" hidden"));
+    EXPECT_TRUE(shows(state("hometab-hint-gone"), "\"沙盒公告：本周末系统维护，部分服务暂停。\"\n"))
+        << state("hometab-hint-gone");
     EXPECT_TRUE(shows(state("hometab-notice-gone"), "部分服务暂停。\" hidden")) << "a tap anywhere dismisses the notice";
     auto hinted = readScreenshot(shot("hometab-start"));
     auto clear = readScreenshot(shot("hometab-notice-gone"));
@@ -144,6 +145,21 @@ TEST_F(HomeTabDriverTest, StripSearchReTapAndTablePagesByRoute) {
 
 }  // namespace
 
+// The first frame of a start shows the home tab where it stays: its orange title right below the status bar,
+// no band above it that a later frame closes, the tab bar where it stays. The later frame comes once the
+// new-version hint lies over the page (half a second after it shows), which leaves the tab bar clear.
+TEST_F(HomeTabDriverTest, TheFirstFrameShowsTheHomeTabWhereItStays) {
+    const std::string first = temporaryFolder() + "/first.png", later = temporaryFolder() + "/later.png";
+    std::string output;
+    ASSERT_EQ(runProgram("snapshot " + first + "\nwait 1\nsnapshot " + later + "\nquit\n", output), 0) << output;
+    const auto a = readScreenshot(first), b = readScreenshot(later);
+    ASSERT_TRUE(a && b);
+    EXPECT_GT(pixelsNear(a, {0, 20, 320, 20}, 250, 150, 40), 320u * 20 * 2) << "the title's orange at the top";
+    const gfx::Rect tabBar{0, 431, 320, 49};
+    EXPECT_GT(pixelsNear(b, tabBar, 250, 150, 40), 30u) << "the home tab's orange picture";
+    EXPECT_EQ(pixelsNear(a, tabBar, 250, 150, 40), pixelsNear(b, tabBar, 250, 150, 40)) << "the tab bar did not move";
+}
+
 // After the sandbox's strip replaced the bundle's, swipes alone reach the home page's services below the
 // fold: the first two go to the new-version hint over the window and the notice (a finger lifted on either is a
 // touch on it, as on the phone), the next scroll the page; a tap on each service opens its screen, the tools'
@@ -170,7 +186,8 @@ TEST_F(HomeTabDriverTest, SwipesReachTheServicesOfTheSandboxsHomePageAndEachOpen
     ASSERT_TRUE(ran);
     const auto shows = zmtest::StepScript::shows;
 
-    expectShows(steps, "services-start", {"controller ZMHomeViewController", "\"沙盒公告：本周末系统维护，部分服务暂停。\"\n"});
+    expectShows(steps, "services-start", {"controller ZMHomeViewController"});
+    expectShows(steps, "services-hint-gone", {"\"沙盒公告：本周末系统维护，部分服务暂停。\"\n"});
     EXPECT_TRUE(shows(steps.dump("services-notice-gone"), "部分服务暂停。\" hidden")) << steps.dump("services-notice-gone");
     EXPECT_FALSE(shows(steps.dump("services-start"), "\"彩票大厅\"")) << "the services start below the fold";
     // The services' rows are on screen: the table lists the rows it shows.

@@ -93,6 +93,13 @@ TEST_F(ItemDetailDriverTest, ListTapPicturesBrowserAndItemsByRoute) {
     EXPECT_EQ(tapped.find("PageControl"), std::string::npos) << "one picture: no dot row";
     // A tap on the picture presents the browser at it; its back button returns to the page.
     EXPECT_NE(trees["browser"].find("\"1 of 1\""), std::string::npos) << trees["browser"];
+    // The browser lies under the status bar, its bar right below it (no black band), and its action item shows
+    // its picture: white strokes, no empty button face.
+    EXPECT_NE(trees["browser"].find("NavigationBar (0,20 320x44)"), std::string::npos) << trees["browser"];
+    const auto browser = readScreenshot(temporaryFolder() + "/browser.png");
+    ASSERT_TRUE(browser);
+    EXPECT_NE(rgbAt(browser, 160, 25), 0x000000u) << "the bar, not a black band";
+    EXPECT_GT(pixelsNear(browser, {280, 443, 30, 30}, 255, 255, 255), 40u) << "the action item's picture";
     EXPECT_EQ(trees["back"].find("\"1 of 1\""), std::string::npos) << trees["back"];
     EXPECT_NE(trees["back"].find("controller ItemDetailViewController"), std::string::npos);
 

@@ -1,5 +1,6 @@
 // The login window in the running program against the sandbox: a gated tab opens it, the sandbox account
-// logs in, and the tab opens; the check-code account meets the check-code panel and its picture.
+// logs in, and the tab opens; the check-code account meets the check-code panel and its picture. As the login
+// succeeds its sheet slides away over the gated tab, the form it sent off the top not drawn above it.
 
 #include "DriverTestSupport.h"
 
@@ -101,6 +102,28 @@ TEST_F(LoginDriverTest, TheAccountFieldsClearButtonEmptiesIt) {
     ASSERT_TRUE(typed && cleared);
     EXPECT_GT(pixelsNear(typed, button, 178, 178, 178), 600u);
     EXPECT_LT(pixelsNear(cleared, button, 178, 178, 178), 20u);
+}
+
+// Mid-way the sheet going shows the cart above it, the cart's summary where the sheet has left; the login's
+// form, sent off the top of its screen while it logs in, is not drawn there.
+TEST_F(LoginDriverTest, TheSheetGoesOverTheGatedTab) {
+    zmtest::StepScript steps(screenshotFolder());
+    const std::string going = steps.shot("login-sheet-going");
+    steps.then(std::string("tap 购物车\nwait 1\n") + zmtest::kBuyerLogIn + "\nwaitfor 编辑 20\nwait 0.1\nsnapshot " + going);
+    steps.step("idle", "login-sheet-gone");
+    steps.then("quit");
+    ASSERT_TRUE(runSteps(steps));
+    expectShows(steps, "login-sheet-gone", {"\"购物车\"", "\"编辑\"", "\"结算\""});
+    EXPECT_FALSE(zmtest::StepScript::shows(steps.dump("login-sheet-gone"), "正在载入...")) << steps.dump("login-sheet-gone");
+    const auto gone = readScreenshot(steps.shot("login-sheet-gone"));
+    const auto midway = readScreenshot(going);
+    ASSERT_TRUE(gone && midway);
+    const std::uint32_t cream = rgbAt(gone, 160, 94);
+    const auto isCream = [cream](int r, int g, int b) {
+        return std::abs(r - static_cast<int>(cream >> 16)) < 6 && std::abs(g - static_cast<int>((cream >> 8) & 0xFF)) < 6 &&
+               std::abs(b - static_cast<int>(cream & 0xFF)) < 6;
+    };
+    EXPECT_GT(pixelsWhere(midway, {0, 64, 320, 20}, isCream), 4000u) << "the cart's summary above the going sheet";
 }
 
 }  // namespace

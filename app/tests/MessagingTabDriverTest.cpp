@@ -148,8 +148,15 @@ TEST_F(MessagingTabDriverTest, AFailingOfflineServiceSaysSoAndItsReloadBringsThe
     steps.step("tap 重新加载\nidle\nwaitfor tea_house\nwaitfor 客户端新版本已发布\nwait 1", "reloaded");
     const HeldAnswers serviceBack{"failed", [&] { offline.setAnswer(zm::sandbox::OfflineAnswer::Messages); }};
     ASSERT_TRUE(runSteps(steps, nullptr, &serviceBack));
-    expectShows(steps, "failed", {"\"消息加载失败\"", "\"请检查您的手机是否已联网, 点击重新加载\"", "\"重新加载\""});
+    expectShows(steps, "failed", {"\"消息加载失败\"", "\"请检查您的设备是否已联网, 点击重新加载\"", "\"重新加载\""});
     EXPECT_FALSE(zmtest::StepScript::shows(steps.dump("failed"), "无最近联系人"));
+    // The failure stands below the search bar, which stays in view.
+    const auto bar = frameOf(steps.dump("failed"), "SearchBar");
+    const auto failure = frameOf(steps.dump("failed"), "ZMErrorView");
+    ASSERT_TRUE(bar && failure) << steps.dump("failed");
+    EXPECT_EQ(failure->y(), bar->maxY()) << steps.dump("failed");
+    EXPECT_GT(pixelsNear(readScreenshot(steps.shot("failed")), {20, 64 + 12, 280, 20}, 255, 255, 255), 4000u)
+        << "the search bar's white field";
     expectShows(steps, "reloaded", {"\"tea_house\"", "\"客户端新版本已发布\""});
 }
 
@@ -163,6 +170,10 @@ TEST_F(MessagingTabDriverTest, TheCheckCodeAccountTypesTheCodeAndFindsNoConversa
     EXPECT_FALSE(has(trees[1], "ZMQuillixCheckCodeViewController")) << trees[1];
     EXPECT_TRUE(has(trees[1], "\"Guarded\"")) << "logged in with the code";
     EXPECT_TRUE(has(trees[1], "无最近联系人"));
+    // The empty list's words stand below the search bar, which stays in view.
+    const auto empty = frameOf(trees[1], "无最近联系人");
+    ASSERT_TRUE(empty);
+    EXPECT_EQ(empty->y(), 44) << trees[1];
 }
 
 // A wrong code meets the server's refusal, and the check-code screen comes back for another try: the right code

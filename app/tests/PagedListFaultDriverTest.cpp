@@ -69,7 +69,7 @@ TEST_F(PagedListFaultDriverTest, TheShippedOrdersShowTheirFailureRowAndATapLoads
     const std::string& failed = steps.dump("orders-failed");
     EXPECT_TRUE(has(failed, "controller TradeListController")) << failed;
     EXPECT_TRUE(has(failed, "LoadingPromptTableViewCell")) << failed;
-    expectShows(steps, "orders-failed", {"\"数据加载失败\"", "\"请检查您的手机是否已联网, 点击重新加载\""});
+    expectShows(steps, "orders-failed", {"\"数据加载失败\"", "\"请检查您的设备是否已联网, 点击重新加载\""});
     EXPECT_FALSE(has(failed, "\"确认收货\""));
 
     const std::string& retried = steps.dump("orders-retried");

@@ -74,7 +74,9 @@ TEST_F(PictureSearchDriverTest, CoverPhotoResultsBookPageHistoryAndAlbum) {
     steps.step("tap 确定\nwait 1", "picture-history-empty");
     steps.then("back\nwait 1\ntap 30 450\nwait 2\npick 0\nwait 1");
     steps.step("", "gif-refused");
-    steps.step("tap 确定\nwait 1\npick 1\nwaitfor 读不出的书 30\nwait 1", "album-results");
+    steps.step("tap 确定\nwait 1\npick 1\nwaitfor 查无此书 30\nwait 1", "album-results");
+    // The fourth result stands below the foot of the results' table, above the tab bar: a finger brings it up.
+    steps.step("swipe 160 420 160 300\nwait 1", "album-results-scrolled");
     steps.then("quit");
 
     zm::sandbox::holdPictureSearches(true);
@@ -103,7 +105,8 @@ TEST_F(PictureSearchDriverTest, CoverPhotoResultsBookPageHistoryAndAlbum) {
     expectShows(steps, "picture-history-empty", {"controller ZMCameraSearchHistoryViewController", "\"清空\" disabled"});
     EXPECT_FALSE(shows(steps.dump("picture-history-empty"), "ScrollView (0,0 320x416)")) << steps.dump("picture-history-empty");
     expectShows(steps, "gif-refused", {"\"暂不支持该格式图片的搜索\"", "\"相册\""});
-    expectShows(steps, "album-results", {"\"沙盒里的图书馆\"", "\"无人作序的书\"", "\"查无此书\"", "\"读不出的书\""});
+    expectShows(steps, "album-results", {"\"沙盒里的图书馆\"", "\"无人作序的书\"", "\"查无此书\""});
+    expectShows(steps, "album-results-scrolled", {"\"读不出的书\""});
 
     // Probed pixels: the dark screen behind the framed picture, the white no-result text on its black box,
     // the history's white tiles.

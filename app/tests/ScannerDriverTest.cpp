@@ -213,7 +213,7 @@ TEST_F(ScannerCardsDriverTest, EachCardKind) {
         {"card-text", zmtest::scan::qrPicture("Tea & cakes"), {"controller rlStyleViewController10", "\"文本内容\"", "\"Tea & cakes\""},
          "Tea & cakes"},
         {"card-item", zmtest::scan::qrPicture(sandbox + "/item/2001"),
-         {"controller rlStyleViewController13", "\"Teapot 玻璃 No.1\"", "\"参考价    ¥57.0 \""}, "参考价"},
+         {"controller rlStyleViewController13", "\"Teapot 玻璃 No.1\"", "\"参考价    ¥57.00 \""}, "参考价"},
         {"card-shop", zmtest::scan::qrPicture(sandbox + "/shop/3101"),
          {"controller rlStyleViewController14", "\"Sandbox Tea House 紫砂茶坊\""}, "Sandbox Tea House"},
         {"card-error", zmtest::scan::eanPicture("6901234567007"),

@@ -49,7 +49,7 @@ TEST_F(SportsBettingDriverTest, FootballOptionsFilterStakeListAndBasketballPlayM
         std::vector<const char*> texts;
     };
     for (const Expect& e : {Expect{"football", {"ZMCompeteBettingController", "ZMFootBallViewInfoCell", "投注比", "排  名",
-                                                "2012-06-11 星期一 3场比赛可以投", "主胜(让球)", "曼彻斯特", "19:50截止",
+                                                "2012-06-11 星期一 3场比赛可以投", "主胜(让球)", "曼彻斯特", "11:50截止",
                                                 "请至少选择"}},
                             Expect{"chosen", {"已选", "3"}},
                             Expect{"filter", {"CPFilterCompeteController", "赛事筛选", "共有9场比赛", "让球选择",

@@ -97,7 +97,7 @@ TEST_F(StakeListDriverTest, BallsToTheStakeListPayingTheRealNameFormAndTheCashie
     EXPECT_EQ(rgbAt(form, 5, 140), 0xEEEEEEu) << std::hex << rgbAt(form, 5, 140);
 }
 
-// Each option field is typed into (the issue's stray emoji too) and its pad closed: with 完成, with return and
+// Each option field is typed into (a stray emoji too) and its pad closed: with 完成, with return and
 // with a tap on the dimmed list; each time the field's clamp runs and 付款 shows again, and the paid order
 // carries the clamped multiple and issues.
 TEST_F(StakeListDriverTest, BothOptionFieldsClosedWithTheDoneKeyThenPaid) {

@@ -80,6 +80,7 @@ TEST_F(SessionTest, AfterALoginNoFileHoldsASecretInAnyFormAndEveryItemIsPrivate)
     ASSERT_TRUE(runUntil([] { return zm::KgwPushkeyRequest::getPushkey().has_value(); }));
     settle();
     (void)fnd::UserDefaults::standardUserDefaults().synchronize();
+    // The preferences reach the disk on their writer's thread: the files are read once it is done.
     fnd::UserDefaults::waitForPendingWrites();
     const std::vector<std::string> secrets = {kPassword, kAutoLoginToken, RYX::session(), RYX::wapSID(),
                                               RYX::wapECode()};

@@ -1,6 +1,8 @@
 #include "lottery/service/AnswerReading.h"
 
 #include "platform/foundation/DateFormatter.h"
+#include "platform/foundation/Locale.h"
+#include "platform/foundation/TimeZone.h"
 
 #include <algorithm>
 #include <limits>
@@ -23,11 +25,29 @@ bool has(const fnd::Value& object, std::string_view key) { return !object[key].i
 
 const fnd::Array& arrayOf(const fnd::Value& object, std::string_view key) { return object[key].arrayValue(); }
 
+namespace {
+
+constexpr const char* kServiceTimePattern = "yyyy-MM-dd HH:mm:ss";
+// The zone the lottery service writes its times in.
+constexpr const char* kServiceTimeZone = "Asia/Shanghai";
+
+}  // namespace
+
+std::string timeTextOf(const fnd::Value& object, std::string_view key) {
+    const std::string text = textOf(object, key);
+    const auto zone = fnd::TimeZone::timeZoneWithName(kServiceTimeZone);
+    if (text.size() != 19 || !zone)
+        return text;
+    const fnd::DateFormatter reader(kServiceTimePattern, fnd::Locale("en_US_POSIX"), *zone);
+    const auto when = reader.dateFromString(text);
+    return when ? fnd::DateFormatter(kServiceTimePattern).stringFromDate(*when) : text;
+}
+
 std::optional<fnd::Date> serviceDate(std::string_view text) {
     if (text.empty())
         return std::nullopt;
     // Made per call: a formatter takes the default time zone when it is made, which tests change.
-    fnd::DateFormatter formatter("yyyy-MM-dd HH:mm:ss");
+    fnd::DateFormatter formatter(kServiceTimePattern);
     return formatter.dateFromString(text);
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // How every lottery answer reader reads a key of an answer object: a number as its integer or real value
 // (a text by its leading number), a text as the value written as text; a missing key and a JSON null both
-// read as 0 or the empty text. Dates are "yyyy-MM-dd HH:mm:ss" in the device's time zone.
+// read as 0 or the empty text. The service writes its times "yyyy-MM-dd HH:mm:ss" in Beijing time; the readers
+// hand them on in the device's time zone, in which every date is shown and read.
 
 #include "platform/foundation/Date.h"
 #include "platform/foundation/Value.h"
@@ -21,7 +22,10 @@ bool has(const fnd::Value& object, std::string_view key);
 // The array under the key, or an empty one (missing, null or another kind).
 const fnd::Array& arrayOf(const fnd::Value& object, std::string_view key);
 
-// "yyyy-MM-dd HH:mm:ss" in the default time zone; none when unreadable.
+// A time of the service under the key, written again in the default time zone; any other text (a day without a
+// time, nothing) as it is.
+std::string timeTextOf(const fnd::Value& object, std::string_view key);
+// A time as the readers hand it on ("yyyy-MM-dd HH:mm:ss" in the default time zone); none when unreadable.
 std::optional<fnd::Date> serviceDate(std::string_view text);
 
 }  // namespace zm::lottery::reading

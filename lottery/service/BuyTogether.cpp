@@ -25,7 +25,7 @@ void buyTogetherListInfo::addListInfo(const buyTogetherListInfo& other) {
 
 void buyTogetherListInfo::AddInfoWithDictionary(const fnd::Value& e) {
     auto plan = std::make_shared<buyTogetherGeneral>();
-    plan->createTime = textOf(e, "createTime");
+    plan->createTime = timeTextOf(e, "createTime");
     plan->serialId = textOf(e, "serialId");
     plan->encrptCreatorId = textOf(e, "encrptCreatorId");
     plan->unitedId = intOf(e, "unitedId");
@@ -41,7 +41,7 @@ void buyTogetherListInfo::AddInfoWithDictionary(const fnd::Value& e) {
     plan->totalShare = intOf(e, "totalShare");
     plan->creatorId = intOf(e, "creatorId");
     plan->remainShare = intOf(e, "remainShare");
-    plan->endTime = textOf(e, "endTime");
+    plan->endTime = timeTextOf(e, "endTime");
     plan->isSzc = intOf(e, "isSzc");
     plan->experience = intOf(e, "experience");
     plan->encrptUnitedId = textOf(e, "encrptUnitedId");
@@ -159,7 +159,7 @@ LotteryResult<Ref<BuyToghterDetails>> LotteryParser::buyTogetherDetail(std::stri
     d->isFull = boolOf(e, "isFull");
 
     buyTogetherGeneral& g = *d->general;
-    g.createTime = textOf(e, "createTime");
+    g.createTime = timeTextOf(e, "createTime");
     g.serialId = textOf(e, "serialId");
     g.unitedId = intOf(e, "unitedId");
     g.unitedStatus = textOf(e, "unitedStatus");
@@ -169,7 +169,7 @@ LotteryResult<Ref<BuyToghterDetails>> LotteryParser::buyTogetherDetail(std::stri
     g.totalShare = intOf(e, "totalShare");
     g.creatorId = intOf(e, "creatorUserId");
     g.remainShare = intOf(e, "leaveCount");
-    g.endTime = textOf(e, "unitedEndTime");
+    g.endTime = timeTextOf(e, "unitedEndTime");
     g.totalFee = intOf(e, "totalMoney");
     g.reserveShare = intOf(e, "reserveShare");
     g.process = floatOf(e, "process");

@@ -121,7 +121,7 @@ std::vector<int> commaNumbers(const std::string& text) {
 
 Ref<AwardInfo> awardFromEntry(const fnd::Value& entry, int lotteryType) {
     return std::make_shared<AwardInfo>(lotteryType, textOf(entry, "issue"), textOf(entry, "issue_id"),
-                                       textOf(entry, "award_time"), textOf(entry, "lucky_number"));
+                                       timeTextOf(entry, "award_time"), textOf(entry, "lucky_number"));
 }
 
 }  // namespace
@@ -293,7 +293,7 @@ LotteryResult<Ref<Issues>> LotteryParser::issuesPareser(std::string_view answer)
     const fnd::Value& payload = *results;
 
     auto issues = std::make_shared<Issues>();
-    issues->serverTime = textOf(payload, "server_time");
+    issues->serverTime = timeTextOf(payload, "server_time");
     if (!payload["lotteries"].isArray())
         return issues;
 
@@ -315,9 +315,9 @@ LotteryResult<Ref<Issues>> LotteryParser::issuesPareser(std::string_view answer)
             if (index == 0) {
                 info->issueName = textOf(entry, "issue");
                 info->issueID = textOf(entry, "issue_id");
-                info->lastBuyTime = textOf(entry, "last_buy_time");
-                info->openAwardTime = textOf(entry, "openAwardTime");
-                info->startTime = textOf(entry, "startTime");
+                info->lastBuyTime = timeTextOf(entry, "last_buy_time");
+                info->openAwardTime = timeTextOf(entry, "openAwardTime");
+                info->startTime = timeTextOf(entry, "startTime");
                 info->totalAward = textOf(entry, "totalaward");
                 info->setStatusByString(textOf(entry, "issue_status"));
                 info->isSupportCooperate = intOf(entry, "isSupportUnited") != 0;

@@ -52,8 +52,8 @@ Ref<CPFootballMatch> readMatch(const fnd::Value& entry, int teamNameLength) {
     match->isDrawed = intOf(entry, "drawed") != 0;
     match->saleFlag = intOf(entry, "saleFlag") != 0;
     match->lotteryTypeId = intOf(entry, "lotteryType");
-    match->buyTime = serviceDate(textOf(entry, "buyTime"));
-    match->startTime = serviceDate(textOf(entry, "startTime"));
+    match->buyTime = serviceDate(timeTextOf(entry, "buyTime"));
+    match->startTime = serviceDate(timeTextOf(entry, "startTime"));
     return match;
 }
 
@@ -160,8 +160,8 @@ LotteryResult<DCMatchAnswer> LotteryParser::dcMatchPareser(std::string_view answ
         AwardList issues;
         for (const fnd::Value& entry : arrayOf(*results, "dc_award_issues")) {
             issues.push_back(std::make_shared<AwardInfo>(intOf(entry, "lottery_type"), textOf(entry, "issue"),
-                                                         numberText(entry, "issue_id"), textOf(entry, "startTime"),
-                                                         textOf(entry, "endTime")));
+                                                         numberText(entry, "issue_id"), timeTextOf(entry, "startTime"),
+                                                         timeTextOf(entry, "endTime")));
         }
         read.awardIssues = std::move(issues);
     }

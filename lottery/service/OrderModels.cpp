@@ -32,7 +32,7 @@ void readCoBuyDetail(const fnd::Value& p, OrderInfo& order) {
     order.uniteStatusStr = textOf(p, "unite_status_str");
     order.awardStatusStr = textOf(p, "arard_status_str");
     order.uniteCreatorNick = textOf(p, "unite_creator_nick");
-    order.uniteCreateTime = textOf(p, "unite_creat_time");
+    order.uniteCreateTime = timeTextOf(p, "unite_creat_time");
     order.uniteTotalFee = doubleOf(p, "unite_total_fee");
     order.uniteSerial = textOf(p, "unite_serial");
     order.uniteShare = intOf(p, "unite_share");
@@ -41,7 +41,7 @@ void readCoBuyDetail(const fnd::Value& p, OrderInfo& order) {
     order.uniteIsWin = intOf(p, "unite_is_win");
     order.tradeNum = textOf(p, "trade_number");
     order.lotteryType = intOf(p, "lottery_type");
-    order.serverTime = textOf(p, "server_time");
+    order.serverTime = timeTextOf(p, "server_time");
 }
 
 void readPlainDetail(const fnd::Value& p, OrderInfo& order, bool pursue) {
@@ -53,7 +53,7 @@ void readPlainDetail(const fnd::Value& p, OrderInfo& order, bool pursue) {
     order.issueName = textOf(p, "issue");
     order.issueId = textOf(p, "issue_id");
     order.totalFee = doubleOf(p, "total_fee");
-    order.createTime = textOf(p, "buy_time");
+    order.createTime = timeTextOf(p, "buy_time");
     order.winStatus = intOf(p, "win_status");
     order.winMoney = doubleOf(p, "win_fee");
     order.stackNum = intOf(p, "total_stake");
@@ -119,7 +119,7 @@ LotteryResult<Ref<Orders>> LotteryParser::ordersPareser(std::string_view answer)
         order->issueName = textOf(e, "issue");
         order->issueId = textOf(e, "issue_id");
         order->fee = doubleOf(e, "fee");
-        order->createTime = textOf(e, "buy_time");
+        order->createTime = timeTextOf(e, "buy_time");
         order->winMoney = doubleOf(e, "win_fee");
         order->isWin = intOf(e, "is_win");
         order->isNeedPay = intOf(e, "is_need_pay");
@@ -164,7 +164,7 @@ LotteryResult<Ref<PursueOrderInfo>> LotteryParser::pursuePlanPareser(std::string
     plan->awardStatus = intOf(p, "award_status");
     plan->isCanPay = intOf(p, "is_can_pay");
     plan->tradeNum = textOf(p, "trade_number");
-    plan->createTime = textOf(p, "buy_time");
+    plan->createTime = timeTextOf(p, "buy_time");
     for (const fnd::Value& e : arrayOf(p, "orders")) {
         auto order = std::make_shared<OrderInfo>();
         order->orderId = textOf(e, "order_id");

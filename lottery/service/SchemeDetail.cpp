@@ -43,8 +43,8 @@ std::string ChooseNumberOrTeamDetailReq::request_Addr() const {
 
 void ChooseNumberDetailItemInfo::pareserData(const fnd::Value& e) {
     awardFeeMoney = schemeDetailFloatOf(e, "awardFeeMoney");
-    bookFeedbackTime = textOf(e, "bookFeedbackTime");
-    bookTime = textOf(e, "bookTime");
+    bookFeedbackTime = timeTextOf(e, "bookFeedbackTime");
+    bookTime = timeTextOf(e, "bookTime");
     feeMoney = schemeDetailFloatOf(e, "feeMoney");
     formatedGameType = textOf(e, "formatedGameType");
     formatedLotteryNumbers = textOf(e, "formatedLotteryNumbers");

@@ -1,5 +1,7 @@
 #include "messaging/chat/ZMQuillixViewController.h"
 
+#include <algorithm>
+
 #include "messaging/chat/ChatScreens.h"
 #include "messaging/chat/MessengerAccess.h"
 #include "messaging/chat/ZMQuillixContactCell.h"
@@ -158,7 +160,7 @@ const rt::Ref<db::FetchedResultsController>& ZMQuillixViewController::controller
 
 const ui::Ref<ui::Label>& ZMQuillixViewController::noRecentContactLabel() {
     if (!m_noRecentContactLabel) {
-        m_noRecentContactLabel = ui::Label::create(view()->bounds());
+        m_noRecentContactLabel = ui::Label::create(stateArea());
         m_noRecentContactLabel->setAutoresizingMask(ui::AutoresizingFlexibleWidth | ui::AutoresizingFlexibleHeight);
         m_noRecentContactLabel->setBackgroundColor(gfx::Color::white(249 / 255.0));
         m_noRecentContactLabel->setFont(gfx::Font::systemFont(20));
@@ -168,6 +170,13 @@ const ui::Ref<ui::Label>& ZMQuillixViewController::noRecentContactLabel() {
         m_noRecentContactLabel->setText(kNoRecentContactText);
     }
     return m_noRecentContactLabel;
+}
+
+gfx::Rect ZMQuillixViewController::stateArea() {
+    // Below the search bar, which stays usable while the list says why it is empty.
+    const double top = m_recentContactSearchBar ? m_recentContactSearchBar->frame().maxY() : 0;
+    const gfx::Rect area = view()->bounds();
+    return {area.x(), area.y() + top, area.width(), std::max(0.0, area.height() - top)};
 }
 
 ZMQuillixViewController::ListState ZMQuillixViewController::listState() {
@@ -200,7 +209,7 @@ ui::Ref<ui::View> ZMQuillixViewController::makeStateView(ListState state) {
         case ListState::Empty:
             return noRecentContactLabel();
         case ListState::Loading: {
-            auto label = ui::Label::create(view()->bounds());
+            auto label = ui::Label::create(stateArea());
             label->setBackgroundColor(gfx::Color::white(249 / 255.0));
             label->setFont(gfx::Font::systemFont(16));
             label->setTextColor(gfx::Color::white(0.4));
@@ -226,7 +235,7 @@ ui::Ref<ui::View> ZMQuillixViewController::makeStateView(ListState state) {
                                         reloadAction);
             break;
     }
-    shown->setFrame(view()->bounds());
+    shown->setFrame(stateArea());
     shown->setBackgroundColor(gfx::Color::white(249 / 255.0));
     return shown;
 }
@@ -240,7 +249,7 @@ void ZMQuillixViewController::refreshRecentContacts() {
         m_shownState = state;
     }
     if (m_stateView) {
-        m_stateView->setFrame(view()->bounds());
+        m_stateView->setFrame(stateArea());
         m_stateView->setAutoresizingMask(ui::AutoresizingFlexibleWidth | ui::AutoresizingFlexibleHeight);
         view()->addSubview(m_stateView);
     } else if (m_recentContactTableView) {

@@ -40,7 +40,7 @@ public:
     static constexpr const char* kLoadingText = "正在加载...";
     static constexpr const char* kLoginFailedText = "登录失败!";
     static constexpr const char* kOfflineFailedText = "消息加载失败";
-    static constexpr const char* kFailureDetailText = "请检查您的手机是否已联网, 点击重新加载";
+    static constexpr const char* kFailureDetailText = "请检查您的设备是否已联网, 点击重新加载";
     static constexpr const char* kStorageFullText = "手机存储空间不足";
     static constexpr const char* kStorageFullDetailText = "消息无法保存, 请清理空间后点击重新加载";
 
@@ -103,6 +103,8 @@ private:
     // The lists are made again on next use (another user's store, or one that may open now).
     void dropControllers();
     ui::Ref<ui::View> makeStateView(ListState state);
+    // The place of the views that say why the list is empty.
+    gfx::Rect stateArea();
     // The controller behind a table: the search results' for the search table, else the recent one.
     const rt::Ref<db::FetchedResultsController>& controllerFor(const ui::TableView& table);
     rt::Ref<db::FetchedResultsController> makeController(const std::string& predicate, std::vector<fnd::Value> arguments,

@@ -96,7 +96,7 @@ void wrapByWord(const std::vector<Item>& items, Span paragraph, double width, st
 
 } // namespace
 
-AttributedTextLayout::AttributedTextLayout(const AttributedString& text, TextLayoutOptions options) {
+AttributedTextLayout::AttributedTextLayout(const AttributedString& text, TextLayoutOptions options) : m_options(options) {
     // The distinct attribute records and the items of the text.
     std::vector<TextAttributes> records;
     std::vector<Item> items;

@@ -55,6 +55,7 @@ class AttributedTextLayout {
     // Widest line and the lines' height with their spacing, both rounded up to whole points.
     Size size() const { return m_size; }
     bool isTruncated() const { return m_truncated; }
+    const TextLayoutOptions& options() const { return m_options; }
     // The characters shown, from the first to the last shown (a cut line counts up to where it was cut).
     fnd::TextRange visibleRange() const;
 
@@ -77,6 +78,7 @@ class AttributedTextLayout {
         double advance = 0;
         std::size_t line = 0;
     };
+    TextLayoutOptions m_options;
     std::vector<TextLayoutLine> m_lines;
     std::vector<Placed> m_placed;
     Size m_size;

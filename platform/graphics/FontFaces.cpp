@@ -335,6 +335,14 @@ double FontFaces::emojiAdvanceEm(char32_t c, bool bold) {
     return advanceEm(c, bold);
 }
 
+bool FontFaces::drawsCharacter(char32_t c, bool bold) {
+    if (c >= 0x110000)
+        return false;
+    std::lock_guard lock(mutex);
+    const FaceGlyph glyph = glyphFor(c, bold);
+    return !glyph.face || glyph.index != 0;
+}
+
 std::vector<ShapedGlyph> FontFaces::shapeEmoji(std::u32string_view sequence) {
     std::vector<ShapedGlyph> shaped;
     Face* emoji = face(FaceRole::Emoji, false);

@@ -213,6 +213,12 @@ double advanceOf(char32_t c, const Font& font) {
     return em * font.pointSize();
 }
 
+bool canDraw(char32_t c, const Font& font) {
+    if (c == U'\n' || c == U'\r' || c == U'\t' || c < 0x20 || (c >= 0x7F && c < 0xA0) || takesNoRoom(c))
+        return true;
+    return FontFaces::shared().drawsCharacter(c, font.isBold());
+}
+
 bool continuesCluster(std::u32string_view text, std::size_t i) {
     if (i == 0 || i >= text.size())
         return false;

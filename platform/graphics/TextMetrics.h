@@ -22,6 +22,9 @@ bool isLineBreakSpace(char32_t c);
 
 // Advance of one code point on its own in points (line breaks, controls and marks without a glyph: 0).
 double advanceOf(char32_t c, const Font& font);
+// Whether a face of the font's chain draws the character (what takes no room always counts as drawn); a
+// character none has shows as the missing glyph's box. True when no face could be opened (nothing to ask).
+bool canDraw(char32_t c, const Font& font);
 // Whether text[i] is drawn into one glyph with the characters before it: a skin tone after its emoji, what a
 // joiner joins, the second letter of a flag, a variation selector, a keycap.
 bool continuesCluster(std::u32string_view text, std::size_t i);

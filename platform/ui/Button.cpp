@@ -1,5 +1,7 @@
 #include "platform/ui/Button.h"
 
+#include <algorithm>
+
 namespace ui {
 
 Button::Button(gfx::Rect frame) : Control(frame) {}
@@ -135,7 +137,11 @@ void Button::refreshContent() {
 
 void Button::layoutSubviews() {
     const gfx::Rect content = bounds().inset(m_contentEdgeInsets);
-    const gfx::Size imageSize = m_imageView->image() ? m_imageView->image()->size() : gfx::Size{};
+    // A picture larger than the content shrinks to it, as the device's buttons draw it: a full-screen hint's
+    // picture taller than its button would reach over the bars beside it.
+    gfx::Size imageSize = m_imageView->image() ? m_imageView->image()->size() : gfx::Size{};
+    imageSize = {std::min(imageSize.width, std::max(0.0, content.width())),
+                 std::min(imageSize.height, std::max(0.0, content.height()))};
     gfx::Size titleSize = m_titleLabel->text().empty() ? gfx::Size{} : m_titleLabel->sizeThatFits({});
     // The title's insets take room from it only where its text would not fit otherwise; they move it by
     // half their difference, as insetting its rectangle would.

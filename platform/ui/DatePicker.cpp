@@ -10,7 +10,7 @@ namespace ui {
 
 namespace {
 
-// A finger swiped up or down along the wheels turns them a row per 44 points: a day in the date modes,
+// A finger swiped up or down along the wheels turns them a row per row height: a day in the date modes,
 // a minute interval in the time mode (up: later). The picker owns the recognizer, so the recognizer
 // never outlives the picker it turns.
 class WheelSwipe : public GestureRecognizer {
@@ -20,7 +20,7 @@ public:
     bool handleSwipe(unsigned, gfx::Point from, gfx::Point to) override {
         if (!isEnabled())
             return false;
-        const double rows = std::round((from.y - to.y) / kWheelRowHeight);
+        const double rows = std::round((from.y - to.y) / DatePicker::kRowHeight);
         const DatePickerMode mode = m_picker->datePickerMode();
         if (rows != 0 && mode != DatePickerMode::CountDownTimer) {
             const double step = mode == DatePickerMode::Time ? 60.0 * m_picker->minuteInterval() : 24 * 3600.0;
@@ -33,7 +33,6 @@ public:
     }
 
 private:
-    static constexpr double kWheelRowHeight = 44;
     DatePicker* m_picker;
 };
 

@@ -13,6 +13,8 @@ public:
     friend struct ui::Access;
     static Ref<DatePicker> create(gfx::Rect frame = {0, 0, 320, 216}) { return makeRef<DatePicker>(frame); }
     std::string className() const override { return "DatePicker"; }
+    // The height of a wheel's row: a finger's drag of that much turns the wheel by one value.
+    static constexpr double kRowHeight = 44;
     void drawRect(gfx::GraphicsContext& ctx, const gfx::Rect& rect) override;
 
     DatePickerMode datePickerMode() const { return m_mode; }

@@ -67,6 +67,9 @@ void NavigationController::loadView() {
     container->setAutoresizingMask(AutoresizingFlexibleWidth | AutoresizingFlexibleHeight);
     m_contentView = makeRef<StackContentView>(*this);
     m_contentView->setAutoresizingMask(AutoresizingFlexibleWidth | AutoresizingFlexibleHeight);
+    // The screens show within the stack's room, as the device's transition view clips them: a form moved off
+    // the top of its screen is not drawn above the stack while a sheet slides away.
+    m_contentView->setClipsToBounds(true);
     container->addSubview(m_contentView);
     container->addSubview(m_navigationBar);
     setView(container);

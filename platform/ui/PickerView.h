@@ -66,7 +66,8 @@ public:
     void touchesEnded(const std::vector<Touch>& touches, const Event& event) override;
 
 protected:
-    explicit PickerView(gfx::Rect frame) : View(frame) {}
+    // The wheels turn inside the picker: rows beyond its edges do not show.
+    explicit PickerView(gfx::Rect frame) : View(frame) { setClipsToBounds(true); }
 
 private:
     // The left edge of the first component: columns narrower together than the picker stand in its middle.

@@ -126,6 +126,9 @@ void drawViewBody(View& view, gfx::GraphicsContext& ctx, const gfx::Rect& b, dou
     const Layer& layer = std::as_const(view).layer();  // reading makes no layer
     ctx.saveGState();
     ctx.translate(-b.width() / 2 - b.x(), -b.height() / 2 - b.y());
+    auto* listener = dynamic_cast<ViewPaintListener*>(&ctx);
+    if (listener)
+        listener->willPaintView(view, b);
     if (alpha < 1) {
         ctx.setAlpha(alpha);
         ctx.beginTransparencyLayer();
@@ -151,6 +154,8 @@ void drawViewBody(View& view, gfx::GraphicsContext& ctx, const gfx::Rect& b, dou
     drawBorder(layer, b, ctx);
     if (alpha < 1)
         ctx.endTransparencyLayer();
+    if (listener)
+        listener->didPaintView(view);
     ctx.restoreGState();
 }
 

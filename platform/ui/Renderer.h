@@ -18,6 +18,15 @@ class View;
 class Layer;
 class Window;
 
+// A drawing context that also follows which view paints (the layout check's): told as a view's look and content
+// begin, with its bounds in the context's current user space, and once its subtree is drawn.
+class ViewPaintListener {
+public:
+    virtual ~ViewPaintListener() = default;
+    virtual void willPaintView(const View& view, const gfx::Rect& bounds) = 0;
+    virtual void didPaintView(const View& view) = 0;
+};
+
 // Draws the view (and its subtree) with its bounds' top left at the context's origin.
 void renderView(View& view, gfx::GraphicsContext& ctx);
 // Draws a free layer and its sublayers at its position in the context's current coordinates.

@@ -7,16 +7,19 @@
 #include "platform/ui/URLCache.h"
 #include "platform/ui/URLImageView.h"
 
+#include <algorithm>
+
 namespace ui {
 
 namespace {
 
 // A text style for a view's own text when its chain has none.
-Ref<TextStyle> ownTextStyle(const gfx::Font& font, const gfx::Color& color, gfx::TextAlignment alignment) {
+Ref<TextStyle> ownTextStyle(const gfx::Font& font, const gfx::Color& color, gfx::TextAlignment alignment, int lines) {
     auto text = TextStyle::create();
     text->font = font;
     text->color = color;
     text->textAlignment = alignment;
+    text->numberOfLines = lines;
     return text;
 }
 
@@ -44,8 +47,8 @@ gfx::Size chainSize(const Style* chain, const StyleContext& context) {
 // Runs action with a context whose tail is the view's own text, unless the chain has a text style.
 template <class Action>
 auto withOwnText(const Style* chain, StyleContext context, const gfx::Font& font, const gfx::Color& color,
-                 gfx::TextAlignment alignment, Action action) {
-    auto own = ownTextStyle(font, color, alignment);
+                 gfx::TextAlignment alignment, int lines, Action action) {
+    auto own = ownTextStyle(font, color, alignment, lines);
     context.font = font;
     if (!chain || !chain->firstOfType<TextStyle>())
         context.tail = own.get();
@@ -155,15 +158,20 @@ void StyledLabel::setTextAlignment(gfx::TextAlignment alignment) {
     setNeedsDisplay();
 }
 
+void StyledLabel::setNumberOfLines(int lines) {
+    m_numberOfLines = std::max(0, lines);
+    setNeedsDisplay();
+}
+
 void StyledLabel::drawRect(gfx::GraphicsContext& ctx, const gfx::Rect&) {
     const Style* chain = style().get();
-    withOwnText(chain, styleContext(), m_font, m_textColor, m_alignment,
+    withOwnText(chain, styleContext(), m_font, m_textColor, m_alignment, m_numberOfLines,
                 [&](StyleContext& context) { drawChain(ctx, chain, context); });
 }
 
 gfx::Size StyledLabel::sizeThatFits(gfx::Size) const {
     const Style* chain = style().get();
-    return withOwnText(chain, styleContext(), m_font, m_textColor, m_alignment,
+    return withOwnText(chain, styleContext(), m_font, m_textColor, m_alignment, m_numberOfLines,
                        [&](StyleContext& context) { return chainSize(chain, context); });
 }
 
@@ -265,7 +273,7 @@ StyleContext StyledButton::styleContext() const {
 }
 
 void StyledButton::drawStyle(gfx::GraphicsContext& ctx, const Style* style, const StyleContext& context) const {
-    withOwnText(style, context, m_font, gfx::Color::black(), gfx::TextAlignment::Center,
+    withOwnText(style, context, m_font, gfx::Color::black(), gfx::TextAlignment::Center, 1,
                 [&](StyleContext& own) { drawChain(ctx, style, own); });
 }
 
@@ -275,7 +283,7 @@ void StyledButton::drawRect(gfx::GraphicsContext& ctx, const gfx::Rect&) {
 
 gfx::Size StyledButton::sizeThatFits(gfx::Size) const {
     Ref<Style> style = styleForState(state());
-    return withOwnText(style.get(), styleContext(), m_font, gfx::Color::black(), gfx::TextAlignment::Center,
+    return withOwnText(style.get(), styleContext(), m_font, gfx::Color::black(), gfx::TextAlignment::Center, 1,
                        [&](StyleContext& context) { return chainSize(style.get(), context); });
 }
 

@@ -53,6 +53,10 @@ public:
     void setTextColor(const gfx::Color& color);
     gfx::TextAlignment textAlignment() const { return m_alignment; }
     void setTextAlignment(gfx::TextAlignment alignment);
+    // Lines and their cutting for the label's own text when its style has no text style (1 and tail truncation
+    // unless set).
+    int numberOfLines() const { return m_numberOfLines; }
+    void setNumberOfLines(int lines);
     // Rich text (runs with their own fonts, colours, underlines, links, pictures) shown in place of text;
     // characters without a font or colour take the label's.
     const gfx::AttributedString& attributedText() const { return m_attributedText; }
@@ -67,6 +71,8 @@ public:
     void setDelegate(Weak<AttributedLabelDelegate> delegate) { m_delegate = std::move(delegate); }
     // The link under a point of the view (the label lays its text out through its style to find it).
     std::optional<std::string> linkAtPoint(gfx::Point point);
+    // How the last drawing laid the rich text out (none before one, or for plain text).
+    const std::optional<gfx::AttributedTextLayout>& placedText() const { return m_placedText; }
 
     std::string textForStyle(const Style&) const override { return m_text; }
     const gfx::AttributedString* attributedTextForStyle(const Style&) const override { return &m_attributedText; }
@@ -89,6 +95,7 @@ private:
     gfx::Font m_font = gfx::Font::systemFont(17);
     gfx::Color m_textColor = gfx::Color::black();
     gfx::TextAlignment m_alignment = gfx::TextAlignment::Left;
+    int m_numberOfLines = 1;
 };
 
 class StyledButton : public Control, public StyleDelegate {

@@ -203,7 +203,9 @@ void ViewController::presentViewController(const Ref<ViewController>& controller
     const Ref<View>& modalView = controller->view();
     host->beginAppearanceTransition(false, animated);
     controller->beginAppearanceTransition(true, animated);
-    const gfx::Rect frame = window->convertRectFromView(Screen::applicationFrame(), nullptr);
+    const gfx::Rect frame = controller->wantsFullScreenLayout()
+                                ? window->bounds()
+                                : window->convertRectFromView(Screen::applicationFrame(), nullptr);
     window->addSubview(modalView);
 
     Weak<ViewController> weakHost = host, weakPresented = controller;

@@ -81,6 +81,10 @@ public:
     void setHidesBottomBarWhenPushed(bool hides) { m_hidesBottomBarWhenPushed = hides; }
     bool isEditing() const { return m_editing; }
     virtual void setEditing(bool editing, bool animated);
+    // Presented, the view covers the whole window, under the status bar (a picture browser whose bars stand
+    // below a translucent status bar), rather than the application frame.
+    bool wantsFullScreenLayout() const { return m_wantsFullScreenLayout; }
+    void setWantsFullScreenLayout(bool wants) { m_wantsFullScreenLayout = wants; }
 
     // --- relationships ---
     Ref<ViewController> parentViewController() const { return m_parent.lock(); }
@@ -157,6 +161,7 @@ private:
     Ref<NavigationItem> m_navigationItem;
     Ref<TabBarItem> m_tabBarItem;
     bool m_hidesBottomBarWhenPushed = false;
+    bool m_wantsFullScreenLayout = false;
     bool m_editing = false;
     Weak<ViewController> m_parent;
     std::vector<Ref<ViewController>> m_children;

@@ -1,6 +1,8 @@
 // How the built-in views paint themselves. Each draws only its own content: the renderer has drawn
 // its background and draws its subviews (labels, image views, text fields) and border afterwards.
 
+#include "platform/foundation/Calendar.h"
+#include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/MainLoop.h"
 #include "platform/foundation/StringUtils.h"
 #include "platform/ui/ActionSheet.h"
@@ -26,7 +28,9 @@
 #include "platform/ui/Toolbar.h"
 
 #include <cmath>
+#include <cstdio>
 #include <ctime>
+#include <functional>
 
 namespace ui {
 
@@ -82,22 +86,6 @@ void clearButton(gfx::GraphicsContext& ctx, const gfx::Rect& r) {
 void panelButton(gfx::GraphicsContext& ctx, const gfx::Rect& r, const std::string& title, const gfx::Color& fill) {
     buttonFace(ctx, r, fill, darker(fill, 0.5), 6);
     centredText(ctx, title, r, gfx::Font::boldSystemFont(16), gfx::Color::whiteColor());
-}
-
-// The refresh item's look on a bar: a white circular arrow in the middle of its box.
-void refreshArrow(gfx::GraphicsContext& ctx, const gfx::Rect& r) {
-    const gfx::Point c{r.midX(), r.midY()};
-    ctx.setStrokeColor(gfx::Color::whiteColor());
-    ctx.setLineWidth(2.5);
-    ctx.beginPath();
-    ctx.addArc(c, 8, -1.2, 4.2, true);
-    ctx.strokePath();
-    ctx.setFillColor(gfx::Color::whiteColor());
-    ctx.beginPath();
-    ctx.moveTo({c.x + 3, c.y - 12});
-    ctx.lineTo({c.x + 9, c.y - 7});
-    ctx.lineTo({c.x + 2, c.y - 4});
-    ctx.fillPath();
 }
 
 }  // namespace
@@ -404,8 +392,9 @@ void TableViewCellAccessoryMark::drawRect(gfx::GraphicsContext& ctx, const gfx::
                           cell->selectionStyle() == TableViewCellSelectionStyle::Blue;
     const gfx::Rect b = bounds();
     const double x = b.maxX() - 20;
+    // The arrow keeps within the accessory's column, 10 points in from the edge, clear of the content beside it.
     if (cell->accessoryType() == TableViewCellAccessoryType::DisclosureIndicator)
-        chevron(ctx, {x, b.midY()}, 13, onColour ? gfx::Color::whiteColor() : gfx::Color::white(0.5));
+        chevron(ctx, {b.maxX() - 15, b.midY()}, 13, onColour ? gfx::Color::whiteColor() : gfx::Color::white(0.5));
     else if (cell->accessoryType() == TableViewCellAccessoryType::Checkmark)
         checkmark(ctx, {x - 8, b.midY() - 7, 15, 14}, onColour ? gfx::Color::whiteColor() : gfx::Color::rgb255(50, 79, 133));
 }
@@ -436,6 +425,118 @@ void NavigationBar::drawRect(gfx::GraphicsContext& ctx, const gfx::Rect& rect) {
     ctx.restoreGState();
 }
 
+namespace {
+
+// The picture a system item shows in place of words, in white strokes and fills around the rect's middle; false
+// for the items that show words or nothing (spaces, done, edit...).
+bool drawSystemItemIcon(gfx::GraphicsContext& ctx, BarButtonSystemItem item, const gfx::Rect& rect, const gfx::Color& ink) {
+    const gfx::Point c{rect.midX(), rect.midY()};
+    ctx.saveGState();
+    ctx.setStrokeColor(ink);
+    ctx.setFillColor(ink);
+    ctx.setLineWidth(2);
+    ctx.setLineCap(gfx::LineCap::Round);
+    ctx.setLineJoin(gfx::LineJoin::Round);
+    const auto line = [&](std::initializer_list<gfx::Point> points) {
+        ctx.beginPath();
+        bool first = true;
+        for (const gfx::Point p : points) {
+            if (first)
+                ctx.moveTo(p);
+            else
+                ctx.lineTo(p);
+            first = false;
+        }
+        ctx.strokePath();
+    };
+    const auto triangle = [&](gfx::Point a, gfx::Point b, gfx::Point d) {
+        ctx.beginPath();
+        ctx.moveTo(a);
+        ctx.lineTo(b);
+        ctx.lineTo(d);
+        ctx.closePath();
+        ctx.fillPath();
+    };
+    bool drawn = true;
+    switch (item) {
+    case BarButtonSystemItem::Action:
+        // A tray with an arrow leaving it.
+        line({{c.x - 3, c.y - 4}, {c.x - 9, c.y - 4}, {c.x - 9, c.y + 9}, {c.x + 9, c.y + 9}, {c.x + 9, c.y + 2}});
+        line({{c.x - 3, c.y + 4}, {c.x + 7, c.y - 6}});
+        triangle({c.x + 10, c.y - 9}, {c.x + 1, c.y - 8}, {c.x + 9, c.y});
+        break;
+    case BarButtonSystemItem::Add:
+        line({{c.x - 8, c.y}, {c.x + 8, c.y}});
+        line({{c.x, c.y - 8}, {c.x, c.y + 8}});
+        break;
+    case BarButtonSystemItem::Stop:
+        line({{c.x - 7, c.y - 7}, {c.x + 7, c.y + 7}});
+        line({{c.x + 7, c.y - 7}, {c.x - 7, c.y + 7}});
+        break;
+    case BarButtonSystemItem::Play:
+        triangle({c.x - 6, c.y - 8}, {c.x + 8, c.y}, {c.x - 6, c.y + 8});
+        break;
+    case BarButtonSystemItem::Pause:
+        ctx.fillRect({c.x - 7, c.y - 8, 5, 16});
+        ctx.fillRect({c.x + 2, c.y - 8, 5, 16});
+        break;
+    case BarButtonSystemItem::Rewind:
+        triangle({c.x, c.y - 7}, {c.x - 9, c.y}, {c.x, c.y + 7});
+        triangle({c.x + 9, c.y - 7}, {c.x, c.y}, {c.x + 9, c.y + 7});
+        break;
+    case BarButtonSystemItem::FastForward:
+        triangle({c.x, c.y - 7}, {c.x + 9, c.y}, {c.x, c.y + 7});
+        triangle({c.x - 9, c.y - 7}, {c.x, c.y}, {c.x - 9, c.y + 7});
+        break;
+    case BarButtonSystemItem::Camera:
+        ctx.strokeRect({c.x - 10, c.y - 6, 20, 14});
+        ctx.strokeEllipse({c.x - 4, c.y - 3, 8, 8});
+        ctx.fillRect({c.x - 4, c.y - 9, 8, 3});
+        break;
+    case BarButtonSystemItem::Trash:
+        line({{c.x - 9, c.y - 6}, {c.x + 9, c.y - 6}});
+        line({{c.x - 6, c.y - 6}, {c.x - 5, c.y + 9}, {c.x + 5, c.y + 9}, {c.x + 6, c.y - 6}});
+        line({{c.x - 3, c.y - 6}, {c.x - 3, c.y - 9}, {c.x + 3, c.y - 9}, {c.x + 3, c.y - 6}});
+        break;
+    case BarButtonSystemItem::Search:
+        ctx.strokeEllipse({c.x - 8, c.y - 8, 12, 12});
+        line({{c.x + 2, c.y + 2}, {c.x + 8, c.y + 8}});
+        break;
+    case BarButtonSystemItem::Compose:
+        line({{c.x + 1, c.y - 8}, {c.x - 9, c.y - 8}, {c.x - 9, c.y + 9}, {c.x + 8, c.y + 9}, {c.x + 8, c.y - 1}});
+        line({{c.x - 3, c.y + 3}, {c.x + 8, c.y - 8}});
+        break;
+    case BarButtonSystemItem::Reply:
+    case BarButtonSystemItem::Undo:
+        triangle({c.x - 10, c.y - 2}, {c.x - 2, c.y - 9}, {c.x - 2, c.y + 5});
+        line({{c.x - 3, c.y - 2}, {c.x + 4, c.y - 2}, {c.x + 9, c.y + 3}, {c.x + 9, c.y + 8}});
+        break;
+    case BarButtonSystemItem::Redo:
+        triangle({c.x + 10, c.y - 2}, {c.x + 2, c.y - 9}, {c.x + 2, c.y + 5});
+        line({{c.x + 3, c.y - 2}, {c.x - 4, c.y - 2}, {c.x - 9, c.y + 3}, {c.x - 9, c.y + 8}});
+        break;
+    case BarButtonSystemItem::Organize:
+    case BarButtonSystemItem::Bookmarks:
+        ctx.strokeRect({c.x - 8, c.y - 6, 16, 14});
+        line({{c.x - 5, c.y - 9}, {c.x + 5, c.y - 9}});
+        break;
+    case BarButtonSystemItem::Refresh:
+        ctx.setLineWidth(2.5);
+        ctx.setLineCap(gfx::LineCap::Butt);
+        ctx.beginPath();
+        ctx.addArc(c, 8, -1.2, 4.2, true);
+        ctx.strokePath();
+        triangle({c.x + 3, c.y - 12}, {c.x + 9, c.y - 7}, {c.x + 2, c.y - 4});
+        break;
+    default:
+        drawn = false;
+    }
+    ctx.restoreGState();
+    return drawn;
+}
+
+}  // namespace
+
 void NavigationBarButton::drawRect(gfx::GraphicsContext& ctx, const gfx::Rect&) {
     if (auto picture = currentBackgroundImage()) {
         ctx.drawImage(picture, bounds());
@@ -448,14 +549,15 @@ void NavigationBarButton::drawRect(gfx::GraphicsContext& ctx, const gfx::Rect&) 
         const gfx::Color tint = bar ? barTint(bar->tintColor(), bar->barStyle()) : palette::barBlue();
         barButton(ctx, bounds(), isHighlighted() ? darker(tint, 0.3) : tint, m_title, m_back, m_done, isEnabled());
     }
-    // An item made with a picture shows it in the middle, the refresh item its arrow.
+    // An item made with a picture shows it in the middle; a system item its own picture (the refresh item its
+    // arrow, which an alert may point a person at).
     if (auto item = m_item.lock(); item && item->image()) {
         ctx.drawImage(item->image(), bounds(), gfx::ContentMode::Center);
-    } else if (item && item->systemItem() == BarButtonSystemItem::Refresh) {
+    } else if (item && item->systemItem()) {
         ctx.saveGState();
         if (!isEnabled())
             ctx.setAlpha(0.4);
-        refreshArrow(ctx, bounds());
+        (void)drawSystemItemIcon(ctx, *item->systemItem(), bounds(), gfx::Color::whiteColor());
         ctx.restoreGState();
     }
 }
@@ -476,10 +578,11 @@ void ToolbarButton::drawRect(gfx::GraphicsContext& ctx, const gfx::Rect&) {
     ctx.saveGState();
     if (!target->isEnabled())
         ctx.setAlpha(0.4);
+    const gfx::Color ink = isHighlighted() ? gfx::Color::white(0.7) : gfx::Color::whiteColor();
     if (target->image()) {
         ctx.drawImage(target->image(), bounds(), gfx::ContentMode::Center);
-    } else if (target->systemItem() == BarButtonSystemItem::Refresh) {
-        refreshArrow(ctx, bounds());
+    } else if (target->systemItem() && drawSystemItemIcon(ctx, *target->systemItem(), bounds(), ink)) {
+        // A system item's picture, as the bar shows it: no frame around it.
     } else if (target->style() == BarButtonItemStyle::Plain) {
         centredText(ctx, target->title(), bounds(), gfx::Font::boldSystemFont(12),
                     isHighlighted() ? gfx::Color::white(0.7) : gfx::Color::whiteColor());
@@ -587,30 +690,84 @@ void PickerView::drawRect(gfx::GraphicsContext& ctx, const gfx::Rect& rect) {
     ctx.strokeRect(band.inset(0.5, 0.5));
 }
 
+namespace {
+
+// One wheel of the date picker: its share of the width and the values a row above (negative) or below the
+// chosen one shows.
+struct Wheel {
+    double share;
+    std::function<std::string(int)> value;
+};
+
+std::vector<Wheel> datePickerWheels(DatePickerMode mode, double date, double countDown, int minuteInterval) {
+    const fnd::Calendar calendar;
+    const fnd::DateComponents c = calendar.components(fnd::Date(date));
+    const auto cycle = [](int value, int step, int count) { return ((value + step) % count + count) % count; };
+    const int interval = std::max(1, minuteInterval);
+    const Wheel hours{0.25, [=](int k) { return std::to_string(cycle(c.hour, k, 24)); }};
+    const Wheel minutes{0.25, [=](int k) {
+                            char text[8];
+                            std::snprintf(text, sizeof text, "%02d", cycle(c.minute / interval * interval, k * interval, 60));
+                            return std::string(text);
+                        }};
+    switch (mode) {
+    case DatePickerMode::CountDownTimer: {
+        const int total = static_cast<int>(countDown / 60);
+        return {{0.5, [=](int k) { return std::to_string(cycle(total / 60, k, 24)) + " \u5C0F\u65F6"; }},
+                {0.5, [=](int k) { return std::to_string(cycle(total % 60, k * interval, 60)) + " \u5206\u949F"; }}};
+    }
+    case DatePickerMode::Time:
+        return {{0.5, hours.value}, {0.5, minutes.value}};
+    case DatePickerMode::Date: {
+        const fnd::DateComponents first{c.year, c.month, 1};
+        const auto start = calendar.dateFromComponents(first);
+        const int days = start ? calendar.components(calendar.dateByAddingComponents({0, 1, -1}, *start)).day : 31;
+        return {{0.4, [=](int k) { return std::to_string(c.year + k) + "\u5E74"; }},
+                {0.3, [=](int k) { return std::to_string(cycle(c.month - 1, k, 12) + 1) + "\u6708"; }},
+                {0.3, [=](int k) { return std::to_string(cycle(c.day - 1, k, days) + 1) + "\u65E5"; }}};
+    }
+    case DatePickerMode::DateAndTime:
+        break;
+    }
+    return {{0.5, [=](int k) {
+                 const fnd::Date day = calendar.dateByAddingComponents({0, 0, k}, fnd::Date(date));
+                 if (calendar.isSameDay(day, fnd::Date::now()))
+                     return std::string("\u4ECA\u5929");
+                 return fnd::DateFormatter("M\u6708d\u65E5 EEE").stringFromDate(day);
+             }},
+            hours, minutes};
+}
+
+}  // namespace
+
 void DatePicker::drawRect(gfx::GraphicsContext& ctx, const gfx::Rect& rect) {
     ctx.saveGState();
     ctx.clipToRect(rect);
     ctx.drawLinearGradient({{gfx::Color::white(0.35), gfx::Color::white(0.85), gfx::Color::white(0.35)}, {0, 0.5, 1}},
                            {0, rect.minY()}, {0, rect.maxY()});
     ctx.restoreGState();
-    buttonFace(ctx, rect.inset(9, 9), gfx::Color::whiteColor(), gfx::Color::white(0.3), 6);
-    const gfx::Rect band(rect.minX() + 9, rect.midY() - 22, rect.width() - 18, 44);
+    const gfx::Rect face = rect.inset(9, 9);
+    buttonFace(ctx, face, gfx::Color::whiteColor(), gfx::Color::white(0.3), 6);
+    // The wheels in the device's time zone: the chosen value in the band, its neighbours above and below, one
+    // row per kRowHeight (the turn a finger's drag makes).
+    const gfx::Rect band(face.minX(), rect.midY() - kRowHeight / 2, face.width(), kRowHeight);
+    ctx.saveGState();
+    ctx.clipToRect(face);
+    double left = face.minX();
+    for (const Wheel& wheel : datePickerWheels(m_mode, m_date, m_countDown, m_minuteInterval)) {
+        const double width = face.width() * wheel.share;
+        for (int k = -2; k <= 2; ++k) {
+            const gfx::Rect row(left, band.minY() + k * kRowHeight, width, kRowHeight);
+            centredText(ctx, wheel.value(k), row, k == 0 ? gfx::Font::boldSystemFont(20) : gfx::Font::systemFont(20),
+                        k == 0 ? gfx::Color::black() : gfx::Color::white(0.55));
+        }
+        left += width;
+    }
+    ctx.restoreGState();
     ctx.setFillColor(gfx::Color::rgba(0.45, 0.55, 0.9, 0.35));
     ctx.fillRect(band);
-    // The chosen value, as the wheels would line it up (UTC).
-    char text[64] = "";
-    if (m_mode == DatePickerMode::CountDownTimer) {
-        const long minutes = static_cast<long>(m_countDown / 60);
-        std::snprintf(text, sizeof text, "%ld hours %ld min", minutes / 60, minutes % 60);
-    } else {
-        const std::time_t t = static_cast<std::time_t>(m_date);
-        std::tm tm{};
-        gmtime_r(&t, &tm);
-        const char* format = m_mode == DatePickerMode::Time ? "%H:%M" : m_mode == DatePickerMode::Date ? "%Y-%m-%d"
-                                                                                                       : "%Y-%m-%d  %H:%M";
-        std::strftime(text, sizeof text, format, &tm);
-    }
-    centredText(ctx, text, band, gfx::Font::boldSystemFont(20), gfx::Color::black());
+    ctx.setStrokeColor(gfx::Color::rgba(0.3, 0.35, 0.6, 0.8));
+    ctx.strokeRect(band.inset(0.5, 0.5));
 }
 
 }  // namespace ui

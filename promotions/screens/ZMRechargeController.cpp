@@ -328,7 +328,7 @@ void ZMRechargeController::reloadAmountControl() {
     if (!m_amountControl) {
         const double width = view()->bounds().width();
         m_amountControl = ZMSelectSegmentControl::initWithItems(phoneAmounts().titles);
-        m_amountControl->setFrame({0, 0, width, 110});
+        m_amountControl->setFrame({0, 0, width, kAmountControlHeight});
         m_amountControl->setLeftMargin(12);
         m_amountControl->setTopMargin(7);
         m_amountControl->setButtonFont(gfx::Font::systemFont(14));

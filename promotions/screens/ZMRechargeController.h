@@ -58,7 +58,9 @@ public:
     static constexpr int kPromotionBarTag = 1001;
     static constexpr double kTabBarHeight = 49;
     static constexpr double kPromotionBarHeight = 40;
-    static constexpr double kAmountFooterHeight = 90;
+    // The amount grid, two rows of buttons, and the gap that keeps its last row off "下一步" below it.
+    static constexpr double kAmountControlHeight = 110;
+    static constexpr double kAmountFooterHeight = kAmountControlHeight + 10;
 
     // Saved inputs (user defaults).
     static constexpr const char* kPreviousPhoneKey = "recharge_previous_phone";

@@ -28,6 +28,7 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/TableViewCell.h"
 
+#include <algorithm>
 #include <numbers>
 
 namespace zm {
@@ -347,8 +348,11 @@ void ZMCameraSearchShowPictureToSearchViewController::installBarItems() {
 
 void ZMCameraSearchShowPictureToSearchViewController::showResultView() {
     installBarItems();
+    // The rows rise from the view's foot and end there, above the tab bar: three or more stand in a table that
+    // scrolls from y 205 down to the foot, so the last one can be read.
+    const double foot = view()->bounds().height();
     if (!m_resultTableView) {
-        m_resultTableView = ui::TableView::create({0, 372, 320, 200}, ui::TableViewStyle::Plain);
+        m_resultTableView = ui::TableView::create({0, foot, 320, 200}, ui::TableViewStyle::Plain);
         m_resultTableView->setBackgroundColor(gfx::Color::clear());
         m_resultTableView->setScrollEnabled(true);
         m_resultTableView->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
@@ -358,8 +362,8 @@ void ZMCameraSearchShowPictureToSearchViewController::showResultView() {
     view()->addSubview(m_resultTableView);
     m_resultTableView->reloadData();
     const std::size_t rows = m_searchResult.size();
-    const gfx::Rect end = rows < 3 ? gfx::Rect{0, 372 - kRowHeight * static_cast<double>(rows), 320, 200}
-                                   : gfx::Rect{0, 205, 320, 300};
+    const gfx::Rect end = rows < 3 ? gfx::Rect{0, foot - kRowHeight * static_cast<double>(rows), 320, 200}
+                                   : gfx::Rect{0, 205, 320, std::max(0.0, foot - 205)};
     ui::Animation::animateWithDuration(0.3, 0, ui::AnimationOptionCurveLinear, [&] { m_resultTableView->setFrame(end); });
 }
 

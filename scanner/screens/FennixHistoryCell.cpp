@@ -7,6 +7,7 @@
 #include "platform/graphics/TextMetrics.h"
 #include "shell/common/PictureViews.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace zm {
@@ -119,9 +120,11 @@ void FennixHistoryCell::layOut() {
     const double gap = time.y() - titleBottom + 10;
     const bool offline = !m_offlineLabel->text().empty();
     const bool online = !m_onlineLabel->text().empty();
+    // As many lines as the room gives: a long link wraps before it is cut.
     auto place = [&](ui::Label& label, double y, double height) {
         gfx::Rect frame = label.frame();
         label.setFrame({frame.x(), y, frame.width(), height});
+        label.setNumberOfLines(std::max(1, static_cast<int>(std::floor((height + 0.5) / label.font().lineHeight()))));
         label.setHidden(false);
     };
     if (offline && online) {

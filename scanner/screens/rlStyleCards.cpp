@@ -15,8 +15,10 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/Pasteboard.h"
 #include "platform/ui/StyledText.h"
+#include "platform/ui/StyledViews.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace zm {
 namespace {
@@ -153,6 +155,12 @@ void rlStyleViewController10::updateData() {
     const gfx::AttributedTextLayout layout(ui::attributedTextFromMarkup(rlSpanMarkup(kTextClass, m_description), font),
                                            options);
     const double height = std::min(kMaxTextHeight, layout.size().height);
+    // As many lines as the card's height holds, the last cut with a mark when the text goes on ("复制" copies it
+    // whole).
+    if (auto styled = std::dynamic_pointer_cast<ui::StyledLabel>(title); styled && !layout.lines().empty()) {
+        const double line = layout.size().height / static_cast<double>(layout.lines().size());
+        styled->setNumberOfLines(std::max(1, static_cast<int>(std::floor((height + 0.5) / line))));
+    }
     rlGlobalFunction::changeViewToNewHeight(*card, height + kTextTop + kTextBottom);
     card->setNeedsDisplay();
     rlGlobalFunction::setLabelTextWithParentWithTagWithClassLinebreakURL(m_description, card, kCardTitleTag, kTextClass,
@@ -241,8 +249,9 @@ void rlStyleViewController13::updateData() {
     rlGlobalFunction::setButtonTextWithParentWithTagWithClass(title(), card, kCardTitleTag, kTitleClass);
     const double price = fnd::prefixDouble(m_price);
     if (!m_price.empty() && price > 0) {
+        // In yuan and fen, as every price of the client reads.
         const std::string markup = rlGlobalFunction::combineFormatString(
-            {"Arial14Color102New", "参考价", " ", "2", "priceTextYellow14", fnd::stringWithFormat("¥%.1f", price)});
+            {"Arial14Color102New", "参考价", " ", "2", "priceTextYellow14", fnd::stringWithFormat("¥%.2f", price)});
         rlGlobalFunction::setLabelHtmlWithParentWithTag(markup, card, kCardSecondLineTag);
     }
     loadCardPicture(*card, m_url, "goods_icon");

@@ -32,7 +32,7 @@ std::optional<gfx::Color> tipColour(const fnd::Value& name) {
 
 ui::Ref<ui::View> makeTipOverlay(const gfx::Rect& frame, const fnd::Value& content, gfx::ImageRef background,
                                  gfx::ImageRef closeImage, std::function<void()> closed) {
-    auto overlay = ui::View::create(frame);
+    auto overlay = ui::makeRef<ZMTipOverlay>(frame);
     overlay->setBackgroundColor(gfx::Color::darkGray());
     auto picture = ui::ImageView::createWithImage(std::move(background));
     picture->setFrame({0, 0, frame.width(), frame.height()});

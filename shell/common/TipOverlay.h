@@ -13,6 +13,16 @@
 
 namespace zm {
 
+// The notice's page: a view of its own class, so that what it lies over is known to lie under a notice.
+class ZMTipOverlay : public ui::View {
+public:
+    friend struct ui::Access;
+    std::string className() const override { return "ZMTipOverlay"; }
+
+protected:
+    explicit ZMTipOverlay(gfx::Rect frame) : ui::View(frame) {}
+};
+
 // "red" and "white"; none for any other value.
 std::optional<gfx::Color> tipColour(const fnd::Value& name);
 

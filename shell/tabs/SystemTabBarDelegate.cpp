@@ -15,6 +15,8 @@
 #include "shell/tabs/NamedScreens.h"
 #include "shell/tabs/TabTags.h"
 
+#include <utility>
+
 namespace zm {
 
 namespace {
@@ -37,16 +39,24 @@ rt::Ref<SystemTabBarDelegate> SystemTabBarDelegate::create() { return std::make_
 SystemTabBarDelegate::SystemTabBarDelegate() {
     m_logoutObserver = fnd::NotificationCenter::defaultCenter().addObserverForName(
         kUserLoggedOutNotification, nullptr, [this](const fnd::Notification&) { userLoggedOut(); });
+    // The login's own answer comes once the sheet is gone: the tab is there when it starts to go.
+    m_loginObserver = fnd::NotificationCenter::defaultCenter().addObserverForName(
+        kUserLoggedInNotification, nullptr, [this](const fnd::Notification&) {
+            if (const auto index = std::exchange(m_pendingTabIndex, std::nullopt))
+                selectIndex(*index);
+        });
 }
 
 SystemTabBarDelegate::~SystemTabBarDelegate() {
     fnd::NotificationCenter::defaultCenter().removeObserver(m_logoutObserver);
+    fnd::NotificationCenter::defaultCenter().removeObserver(m_loginObserver);
     if (m_tabBarController)
         m_tabBarController->removeSelectedIndexObserver(m_selectionObserver);
 }
 
 void SystemTabBarDelegate::describeClass(rt::ClassDescription<SystemTabBarDelegate>& d) {
     d.method("loginSuccess:", &SystemTabBarDelegate::loginSuccess)
+        .method(kLoginCancelSelector, &SystemTabBarDelegate::loginCancel)
         .method("userSessionAuthSuccess:", &SystemTabBarDelegate::userSessionAuthSuccess)
         .method("switchToTabWithTag:", &SystemTabBarDelegate::switchToTabWithTag);
 }
@@ -113,13 +123,20 @@ void SystemTabBarDelegate::selectIndex(std::size_t index) {
 }
 
 void SystemTabBarDelegate::loginSuccess(fnd::Value userInfo) {
+    m_pendingTabIndex.reset();
     const auto index = userInfo[kTargetIndexKey].asInt();
     if (index && *index >= 0)
         selectIndex(static_cast<std::size_t>(*index));
 }
 
+void SystemTabBarDelegate::loginCancel(fnd::Value) { m_pendingTabIndex.reset(); }
+
 void SystemTabBarDelegate::showLoginForzEzevoWithUserInfo(const fnd::Value& userInfo) {
-    (void)presentLoginScreen(userInfo, shared_from_this());
+    m_pendingTabIndex.reset();
+    if (const auto index = userInfo[kTargetIndexKey].asInt(); index && *index >= 0)
+        m_pendingTabIndex = static_cast<std::size_t>(*index);
+    if (!presentLoginScreen(userInfo, shared_from_this()))
+        m_pendingTabIndex.reset();
 }
 
 bool SystemTabBarDelegate::presentLoginScreen(const fnd::Value& userInfo, const rt::Ref<rt::Object>& target) {

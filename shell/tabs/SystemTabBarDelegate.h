@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace rt {
@@ -87,6 +88,8 @@ public:
 
     // The login window's and the re-authorisation's success: selects "targetIndex".
     void loginSuccess(fnd::Value userInfo);
+    // A cancelled login opens no tab later.
+    void loginCancel(fnd::Value userInfo);
     void userSessionAuthSuccess(fnd::Value userInfo) { loginSuccess(std::move(userInfo)); }
     // Presents the login route modally from the tab bar controller (cover vertical, animated).
     void showLoginForzEzevoWithUserInfo(const fnd::Value& userInfo);
@@ -146,6 +149,9 @@ private:
     TapTracker m_tapTracker;
     std::function<bool()> m_isLoggedIn;
     fnd::ObserverHandle m_logoutObserver;
+    fnd::ObserverHandle m_loginObserver;
+    // The gated tab a shown login opens: selected as the login succeeds, so that the sheet slides away over it.
+    std::optional<std::size_t> m_pendingTabIndex;
 };
 
 }  // namespace zm

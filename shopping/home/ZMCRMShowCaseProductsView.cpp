@@ -237,7 +237,7 @@ void ZMCRMShowCaseProductsView::showLoading() {
 void ZMCRMShowCaseProductsView::showError() {
     if ((m_crmProductsModel && m_crmProductsModel->isLoading()) || !m_loadError)
         return;
-    showInOverlay(ZMErrorView::create(imageWithName("loadingFailed"), "数据加载失败", "请检查您的手机是否已联网, 下拉重新加载", nullptr));
+    showInOverlay(ZMErrorView::create(imageWithName("loadingFailed"), "数据加载失败", "请检查您的设备是否已联网, 下拉重新加载", nullptr));
 }
 
 void ZMCRMShowCaseProductsView::showEmpty() {

@@ -228,7 +228,7 @@ void ZMGirlsEverydayNewView::showError() {
     if (m_isLoading || !m_loadError)
         return;
     const auto weak = ui::Weak<ZMGirlsEverydayNewView>(std::static_pointer_cast<ZMGirlsEverydayNewView>(shared_from_this()));
-    auto error = ZMErrorView::create(imageWithName("loadingFailed"), "数据加载失败", "请检查您的手机是否已联网, 点击重新加载",
+    auto error = ZMErrorView::create(imageWithName("loadingFailed"), "数据加载失败", "请检查您的设备是否已联网, 点击重新加载",
                                      [weak](ui::Control&) {
                                          if (auto strip = weak.lock())
                                              strip->sendDataRequest();

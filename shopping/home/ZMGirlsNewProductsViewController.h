@@ -125,7 +125,7 @@ public:
     static constexpr double kProductRowHeight = 120;
     static constexpr double kLoadingRowHeight = 60;
     static constexpr const char* kFailedTitle = "数据加载失败";
-    static constexpr const char* kFailedSubtitle = "请检查您的手机是否已联网, 点击重新加载";
+    static constexpr const char* kFailedSubtitle = "请检查您的设备是否已联网, 点击重新加载";
 
     static ui::Ref<ZMGirlsNewProductsViewController> create();
     static void describeClass(rt::ClassDescription<ZMGirlsNewProductsViewController>& d);

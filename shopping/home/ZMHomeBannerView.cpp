@@ -214,7 +214,7 @@ void ZMHomeBannerView::showError() {
     clearForOverlay();
     auto& overlay = overlayView();
     auto error = ZMErrorView::create(imageWithName("loadingFailed"), "数据加载失败",
-                                     "请检查您的手机是否已联网, 下拉页面重新加载", nullptr);
+                                     "请检查您的设备是否已联网, 下拉页面重新加载", nullptr);
     error->setFrame(overlay->bounds());
     error->setAutoresizingMask(ui::AutoresizingFlexibleWidth | ui::AutoresizingFlexibleHeight);
     overlay->addSubview(error);

@@ -441,9 +441,9 @@ ui::Ref<ui::View> ZMHomeViewController::newVersionHint() {
 }
 
 void ZMHomeViewController::showNewVersionHintView() {
-    // The hint is the front-most view of the page's window while it shows: the strip's page dots and the
-    // container's notice lie under it, and one tap on it ends it. It covers the screen from the status bar
-    // down to the tab bar, which stays usable (leaving the tab ends the hint too).
+    // The hint is the front-most view of the page's window while it shows: the strip's page dots lie under it,
+    // the container's notice waits for its end, and one tap on it ends it. It covers the screen from the status
+    // bar down to the tab bar, which stays usable (leaving the tab ends the hint too).
     auto* window = view()->window();
     if (!window)
         return;
@@ -472,6 +472,8 @@ void ZMHomeViewController::showNewVersionHintView() {
 void ZMHomeViewController::onClickNewVersionHintButton(ui::Control& hint) {
     hint.removeFromSuperview();
     ZMPrefsHelper::setCurrentAppVersion(std::strtof(RYX::getAppVersion().c_str(), nullptr));
+    if (auto* container = homeContainer())
+        container->firstRunHintEnded();
 }
 
 // --- appearance ---

@@ -27,7 +27,7 @@ public:
     static constexpr const char* kNotSupportedTitle = kPageNotSupportedTitle;
     static constexpr const char* kNotSupportedSubtitle = kPageNotSupportedSubtitle;
     static constexpr const char* kErrorTitle = "数据加载失败";
-    static constexpr const char* kErrorSubtitle = "请检查您的手机是否已联网, 点击重新加载";
+    static constexpr const char* kErrorSubtitle = "请检查您的设备是否已联网, 点击重新加载";
 
     static rt::Ref<ZMPageViewController> create() { return ui::makeRef<ZMPageViewController>(); }
     static void describeClass(rt::ClassDescription<ZMPageViewController>& d);

@@ -1,5 +1,6 @@
 #include "shopping/home/ZMScrollContainerController.h"
 
+#include "shopping/home/ZMHomeViewController.h"
 #include "shopping/home/ZMPageNotSupoortedViewController.h"
 #include "shopping/home/ZMPageTableViewController.h"
 
@@ -19,6 +20,7 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/TabBarItem.h"
 #include "platform/ui/URLCache.h"
+#include "platform/ui/Window.h"
 
 #include <cmath>
 #include <set>
@@ -29,6 +31,9 @@ namespace {
 constexpr double kStripBottomGap = 5;
 constexpr double kDotsExtraWidth = 20;
 constexpr double kDotsHeight = 14;
+// The band at the strip's foot that the dots stand in: the pages end above it, so the dots never lie over a
+// page's last row or prices.
+constexpr double kDotsBand = kDotsHeight + 2 * kStripBottomGap;
 const gfx::Rect kNoticeFrame{{40, 365}, {240, 45}};
 
 std::set<std::string>& screenClasses() {
@@ -173,7 +178,8 @@ void ZMScrollContainerController::viewWillAppear(bool animated) {
         didShowModel();
     ui::Application::sharedApplication().setStatusBarStyle(ui::StatusBarStyle::BlackOpaque);
     if (auto* navigation = navigationController()) {
-        navigation->setNavigationBarHidden(true, true);
+        // Slid away only when the screen slides in: at launch the first frame shows the tab without the bar.
+        navigation->setNavigationBarHidden(true, animated);
         navigation->navigationBar()->setBarStyle(ui::BarStyle::Black);
         navigation->navigationBar()->setTintColor(gfx::Color::rgb255(245, 138, 0));
     }
@@ -373,7 +379,7 @@ void ZMScrollContainerController::layoutScreens() {
             pageView->setAutoresizingMask(ui::AutoresizingFlexibleHeight);
             m_scrollView->addSubview(pageView);
         }
-        pageView->setFrame({{width * static_cast<double>(i), 0}, strip.size});
+        pageView->setFrame({{width * static_cast<double>(i), 0}, {strip.size.width, strip.size.height - kDotsBand}});
     }
 }
 
@@ -413,7 +419,10 @@ void ZMScrollContainerController::layoutPageControl() {
 
 void ZMScrollContainerController::showSystemAlertIfNeeded() {
     const auto& configuration = m_homeContainerModel->homePageConfigItem();
-    if (!ZMHomeContainerSettings::shouldShowSystemAlert(*configuration))
+    if (!configuration || !isViewLoaded() || !ZMHomeContainerSettings::shouldShowSystemAlert(*configuration))
+        return;
+    // Two answers to one tap would lie over each other: the hint first, the notice after it.
+    if (auto* window = view()->window(); window && window->viewWithTag(ZMHomeViewController::kHintTag))
         return;
     if (!m_systemAlertLabel) {
         m_systemAlertLabel = ui::Label::create(kNoticeFrame);
@@ -438,6 +447,8 @@ void ZMScrollContainerController::showSystemAlertIfNeeded() {
     m_cancelAlertButton->setHidden(false);
     m_systemAlertLabel->setText(configuration->systemAlert());
 }
+
+void ZMScrollContainerController::firstRunHintEnded() { showSystemAlertIfNeeded(); }
 
 void ZMScrollContainerController::cancelAlertButtonClicked(ui::Control&) { dismissSystemAlert(); }
 

@@ -63,6 +63,8 @@ public:
     void moveViewControllerToSuper(const ui::Ref<ui::ViewController>& screen);
     void moveViewControllerToScrollView(const ui::Ref<ui::ViewController>& screen);
     void cancelAlertButtonClicked(ui::Control&);
+    // The home page's first-run hint has ended: the notice it held back shows now.
+    void firstRunHintEnded();
     // Hides the notice and stores that it was read; nothing when it is not shown.
     void dismissSystemAlert();
 
@@ -101,6 +103,7 @@ private:
     // Every screen's view in the strip at its place (corners rounded as its page asks when first added).
     void layoutScreens();
     void layoutPageControl();
+    // The notice, when the configuration asks for it and no first-run hint shows (the hint's end brings it).
     void showSystemAlertIfNeeded();
 
     rt::Ref<ZMHomeContainerModel> m_homeContainerModel;

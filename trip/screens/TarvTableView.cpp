@@ -48,6 +48,12 @@ void TarvTableView::didSelectDate(const TarvDate& date) {
     delegate->handleDateSelected(formatter.stringFromDate(date.NSDate()));
 }
 
+void TarvTableView::setChosenDay(std::optional<TarvDate> day) {
+    m_chosenDay = day;
+    if (m_calendarTable)
+        m_calendarTable->reloadData();
+}
+
 std::size_t TarvTableView::tableViewNumberOfRowsInSection(ui::TableView&, std::size_t) { return m_logicArray.size(); }
 
 std::optional<double> TarvTableView::tableViewHeightForRowAtIndexPath(ui::TableView&, const ui::IndexPath& path) {
@@ -61,9 +67,16 @@ ui::Ref<ui::TableViewCell> TarvTableView::tableViewCellForRowAtIndexPath(ui::Tab
     static const std::string identifier = "TarvMonthCell";
     const auto& logic = m_logicArray[path.row];
     auto cell = table.dequeueReusableCellWithIdentifier(identifier);
+    const auto showChosen = [&](TarvView& month) {
+        const TarvDate first = TarvDate::dateFromNSDate(logic->baseDate());
+        if (m_chosenDay && m_chosenDay->month() == first.month() && m_chosenDay->year() == first.year())
+            month.selectDate(*m_chosenDay);
+    };
     if (cell) {
-        if (auto month = std::dynamic_pointer_cast<TarvView>(cell->contentView()->viewWithTag(kMonthViewTag)))
+        if (auto month = std::dynamic_pointer_cast<TarvView>(cell->contentView()->viewWithTag(kMonthViewTag))) {
             month->setLogic(logic);
+            showChosen(*month);
+        }
         return cell;
     }
     cell = ui::TableViewCell::create(ui::TableViewCellStyle::Default, identifier);
@@ -73,6 +86,7 @@ ui::Ref<ui::TableViewCell> TarvTableView::tableViewCellForRowAtIndexPath(ui::Tab
                                   ui::Ref<TarvViewDelegate>(self, static_cast<TarvViewDelegate*>(this)), logic);
     month->setTag(kMonthViewTag);
     cell->contentView()->addSubview(month);
+    showChosen(*month);
     return cell;
 }
 

@@ -35,6 +35,9 @@ class TarvTableView : public ui::View,
     const ui::Ref<ui::TableView>& calendarTable() const { return m_calendarTable; }
     const std::vector<std::shared_ptr<TarvLogic>>& logicArray() const { return m_logicArray; }
     void setDelegate(ui::Weak<TarvTableViewDateSelectDelegate> delegate) { m_delegate = std::move(delegate); }
+    // The day the screen that opened the calendar holds: its month shows it chosen (today keeps its own look).
+    const std::optional<TarvDate>& chosenDay() const { return m_chosenDay; }
+    void setChosenDay(std::optional<TarvDate> day);
 
     // The month list does not step months.
     void showPreviousMonth() override {}
@@ -54,6 +57,7 @@ class TarvTableView : public ui::View,
     ui::Ref<ui::TableView> m_calendarTable;
     std::vector<std::shared_ptr<TarvLogic>> m_logicArray;
     ui::Weak<TarvTableViewDateSelectDelegate> m_delegate;
+    std::optional<TarvDate> m_chosenDay;
 };
 
 // A sample data source of the calendar: no rows, cells titled "Filler text", no marked days.

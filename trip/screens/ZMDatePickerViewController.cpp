@@ -78,7 +78,17 @@ void ZMDatePickerViewController::viewDidLoad() {
     else
         m_calendar = TarvTableView::create({0, 0, 320, height}, start, m_daysLength);
     m_calendar->setDelegate(selfAs<TarvTableViewDateSelectDelegate>(this));
+    m_calendar->setChosenDay(m_chosenDay);
     view()->addSubview(m_calendar);
+}
+
+void ZMDatePickerViewController::setChosenDay(const std::string& day) {
+    const auto date = fnd::DateFormatter("yyyy-MM-dd").dateFromString(day);
+    if (!date)
+        return;
+    m_chosenDay = TarvDate::dateFromNSDate(*date);
+    if (m_calendar)
+        m_calendar->setChosenDay(m_chosenDay);
 }
 
 bool ZMDatePickerViewController::handleDateSelected(const std::string& day) {

@@ -57,6 +57,8 @@ class ZMDatePickerViewController : public ZMTripBaseViewController, public TarvT
     const Caller& caller() const { return m_caller; }
     void setCaller(Caller caller) { m_caller = std::move(caller); }
     void setDelegate(ui::Weak<ZMDatePickerDelegate> delegate) { m_delegate = std::move(delegate); }
+    // The day the opener holds ("yyyy-MM-dd"), shown chosen; an unreadable one changes nothing.
+    void setChosenDay(const std::string& day);
     const ui::Ref<TarvTableView>& calendar() const { return m_calendar; }
 
     void viewDidLoad() override;
@@ -75,6 +77,7 @@ class ZMDatePickerViewController : public ZMTripBaseViewController, public TarvT
     Caller m_caller;
     ui::Weak<ZMDatePickerDelegate> m_delegate;
     ui::Ref<TarvTableView> m_calendar;
+    std::optional<TarvDate> m_chosenDay;
 };
 
 }  // namespace zm

@@ -41,7 +41,8 @@ void ZMFlightInfoCell::build() {
     m_flightTypelbl = triplook::label({115, 10, 70, 16}, gfx::Font::systemFont(13), gray3);
     m_departtimelbl = triplook::label({10, 30, 50, 20}, gfx::Font::boldSystemFont(16), triplook::blue());
     m_arrivetimelbl = triplook::label({10, 50, 50, 20}, gfx::Font::boldSystemFont(16), triplook::blue());
-    m_airportlbl = triplook::label({50, 30, 200, 40}, gfx::Font::boldSystemFont(16), gray3);
+    // The airports stand clear of the times: "13:30" in bold 16 points is 41 points wide, past the times' 40.
+    m_airportlbl = triplook::label({58, 30, 192, 40}, gfx::Font::boldSystemFont(16), gray3);
     m_airportlbl->setNumberOfLines(0);
     m_airportlbl->setLineBreakMode(gfx::LineBreakMode::WordWrap);
     m_pricelbl = triplook::label({180, 22.5, 60, 20}, gfx::Font::boldSystemFont(18), triplook::orange());

@@ -655,7 +655,8 @@ bool ZMFlightListViewController::handleFlightPriceCalendarArray(const std::optio
     if (auto* navigation = navigationController())
         ZMDatePickerViewController::showWithNaviCallerDelegateTitlePriceInfos(
             *navigation, std::string("ddd"), selfAs<ZMDatePickerDelegate>(this), "价格日历",
-            prices.value_or(TripList<ZMHotFlightPrice>()));
+            prices.value_or(TripList<ZMHotFlightPrice>()))
+            ->setChosenDay(m_form->departDates());
     return true;
 }
 

@@ -293,7 +293,8 @@ void ZMFlightSearchViewController::tableViewDidSelectRowAtIndexPath(ui::TableVie
         return;
     if (path.section == 1) {
         ZMDatePickerViewController::showWithNaviCallerDelegateTitle(*navigation, std::string("0"),
-                                                                    selfAs<ZMDatePickerDelegate>(this), "出发日期");
+                                                                    selfAs<ZMDatePickerDelegate>(this), "出发日期")
+            ->setChosenDay(m_form->departDates());
         trackHome("Button-GoTime");
         return;
     }

@@ -180,8 +180,10 @@ void ZMBaseHttpRequest::didReceiveResponse(int status) {
         startTimer(trip::kBodyTimeout);
         return;
     }
+    // A status the service refused with is said in the client's words, as a broken link is: a person meets no
+    // HTTP numbers.
     if (auto delegate = m_connDelegate.lock())
-        delegate->requestError(fnd::stringWithFormat("状态错误:%d", status));
+        delegate->requestErrorDic(errorDictionary(trip::kServiceErrorTitle, trip::kServiceErrorMessage));
     cancel();
     leaveRegistry();
 }

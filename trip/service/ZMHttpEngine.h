@@ -45,6 +45,9 @@ inline constexpr double kConnectTimeout = 20.0;  // until the answer's head
 inline constexpr double kBodyTimeout = 60.0;     // from the head to the end of the body
 inline constexpr double kIdleTimeout = 20.0;     // no byte moving: a connection failure
 inline constexpr const char* kGenericErrorText = "亲，系统出了点问题，等一会儿再试哦。";
+// What a refused status (4xx, 5xx) shows: the service's words never reach the screen.
+inline constexpr const char* kServiceErrorTitle = "服务错误";
+inline constexpr const char* kServiceErrorMessage = "亲！服务暂时不可用，请稍候再试。";
 }  // namespace trip
 
 class ZMBaseHttpRequest : public rt::Object {

@@ -21,6 +21,11 @@
 namespace zm::lottery {
 namespace {
 
+// The plan's columns and the detail arrow at the row's right end.
+constexpr double kColumnStep = 78;
+constexpr double kColumnGap = 4;
+constexpr double kDetailArrowLeft = 295;
+
 const gfx::Color& paperWhite() {
     static const gfx::Color white = gfx::Color::whiteColor().withAlpha(0.6);
     return white;
@@ -166,9 +171,15 @@ void LotteryCooperateHallCellContentView::layoutSubviews() {
     placeAtFittingSize(*m_initiator, {m_percent->frame().maxX() + 5, 7});
     const double x = m_initiator->frame().x();
     const auto shown = values();
+    // The columns stand 78 points apart, closer when a wide progress (100) would push the last one into the
+    // plan's detail arrow.
+    double last = 0;
+    for (const auto& label : {shown.back(), m_captions.back()})
+        last = std::max(last, label->sizeThatFits({0, 0}).width);
+    const double step = std::min(kColumnStep, (kDetailArrowLeft - kColumnGap - x - last) / 2);
     for (std::size_t i = 0; i < shown.size(); ++i) {
-        placeAtFittingSize(*shown[i], {x + 78.0 * static_cast<double>(i), m_initiator->frame().y() + 17});
-        placeAtFittingSize(*m_captions[i], {x + 78.0 * static_cast<double>(i), 47});
+        placeAtFittingSize(*shown[i], {x + step * static_cast<double>(i), m_initiator->frame().y() + 17});
+        placeAtFittingSize(*m_captions[i], {x + step * static_cast<double>(i), 47});
     }
     if (!m_dingView->isHidden()) {
         const double y = std::trunc((height - 58) / 2 + 1);
@@ -199,7 +210,7 @@ void LotteryCooperateHallCell::build() {
     m_mainView = LotteryCooperateHallCellContentView::create({0, 0, 320, kHeight - 3});
     content->addSubview(m_mainView);
     m_goBtn = ui::Button::buttonWithType(ui::ButtonType::Custom);
-    m_goBtn->setFrame({295, (kHeight - 30) / 2, 25, 30});
+    m_goBtn->setFrame({kDetailArrowLeft, (kHeight - 30) / 2, 25, 30});
     m_goBtn->setImage(lotteryImage("lottery_button_arrowedDetail_normal"));
     m_goBtn->setImage(lotteryImage("lottery_button_arrowedDetail_highlight"), ui::ControlStateHighlighted);
     m_goBtn->setAccessibilityLabel("方案详情");

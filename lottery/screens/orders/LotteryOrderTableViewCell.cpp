@@ -122,6 +122,9 @@ void LotteryOrderTableViewCell::setData(const Ref<OrderInfo>& order) {
 
 void LotteryOrderTableViewCell::showButton(const std::string& title) {
     m_state->setHidden(true);
+    // Under a won amount the button takes the status's line, clear of the amount.
+    const gfx::Rect win = m_winMoney->frame();
+    m_purchaseBtn->setFrame({190, m_winMoney->text().empty() ? 43.0 : win.maxY() + 2, 55, 25});
     m_purchaseBtn->setTitle(title, ui::ControlStateNormal);
     m_purchaseBtn->setTitle(title, ui::ControlStateHighlighted);
     m_purchaseBtn->setHidden(false);

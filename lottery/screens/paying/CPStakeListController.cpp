@@ -16,7 +16,6 @@
 #include "shell/tabs/NamedScreens.h"
 
 #include "platform/foundation/Bundle.h"
-#include "platform/graphics/TextMetrics.h"
 #include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/Log.h"
 #include "platform/net/HttpRequest.h"
@@ -295,8 +294,11 @@ void CPStakeListController::createTableFooterView() {
     link->setTitleShadowColor(colorFromRGB(0xF7F6F1));
     link->titleLabel()->setShadowOffset({0, 1});
     link->setBackgroundColor(gfx::Color::clear());
-    const double promptWidth = gfx::sizeWithFont("我已经阅读并同意", gfx::Font::systemFont(12)).width;
-    link->setFrame({45 + promptWidth + 15, 10, link->sizeThatFits({}).width, box.height});
+    // The link goes on where the prompt's words end, as one sentence.
+    m_licenseCheckBox->layoutIfNeeded();
+    const auto& prompt = m_licenseCheckBox->promptLabelBtn();
+    const double promptEnd = m_licenseCheckBox->frame().x() + (prompt ? prompt->frame().maxX() : box.width);
+    link->setFrame({promptEnd + 2, 10, link->sizeThatFits({}).width, box.height});
     link->addAction([act = weakAction(selfRef(), &CPStakeListController::openLicensePage)](ui::Control&) { act(); },
                     ui::ControlEventTouchUpInside);
     footer->addSubview(link);

@@ -3,6 +3,7 @@
 #include "lottery/service/LotteryParser.h"
 #include "lottery/service/tests/LotteryTestSupport.h"
 
+#include "platform/foundation/TimeZone.h"
 #include "platform/testing/LoopTest.h"
 
 namespace {
@@ -38,7 +39,10 @@ TEST(LotteryNumbering, StatusWords) {
     EXPECT_EQ(fresh.status, 5);
 }
 
+// The service writes Beijing time; the readers hand its times on in the device's zone (a device in UTC here),
+// and leave a day without a time as it is.
 TEST(IssuesReader, PursueListIsNoneForOneIssueAndPresentForTwo) {
+    fnd::TimeZone::setDefaultTimeZone(fnd::TimeZone::utc());
     auto issues = LotteryParser::issuesPareser(R"({"status":"ok","results":{"server_time":"2012-06-11 08:00:00",
         "lotteries":[
           {"lottery_type":1,"lottery_desc":"每周二四日开奖","issues":[{"index":0,"issue":"2012068","issue_id":"12068",
@@ -52,7 +56,8 @@ TEST(IssuesReader, PursueListIsNoneForOneIssueAndPresentForTwo) {
     const auto& list = *(*issues)->issueList;
     ASSERT_EQ(list.size(), 3u);  // the lottery without "issues" is left out
     EXPECT_EQ(list[0]->issueName, "2012068");
-    EXPECT_EQ(list[0]->serverTime, "2012-06-11 08:00:00");
+    EXPECT_EQ(list[0]->serverTime, "2012-06-11 00:00:00");
+    EXPECT_EQ(list[0]->lastBuyTime, "2012-06-11 12:00:00");
     EXPECT_TRUE(list[0]->isSupportCooperate);
     EXPECT_FALSE(list[0]->pursueIssueList.has_value());
 
@@ -69,6 +74,7 @@ TEST(IssuesReader, PursueListIsNoneForOneIssueAndPresentForTwo) {
     ASSERT_TRUE(none.ok());
     EXPECT_EQ((*none)->serverTime, "x");
     EXPECT_FALSE((*none)->issueList.has_value());
+    fnd::TimeZone::resetDefaultTimeZone();
 }
 
 class IssueClockTest : public zmtest::LoopTest {

@@ -270,7 +270,7 @@ TEST_F(RecentContactsTest, WithoutConversationsTheListSaysWhyAndOffersTheReload)
 
     chattest::FakeMessenger::post(MessengerAccess::kMessengerLoginFailed, chattest::FakeMessenger::error(7));
     EXPECT_EQ(screen->listState(), State::LoginFailed);
-    EXPECT_TRUE(shows("登录失败!") && shows("请检查您的手机是否已联网, 点击重新加载"));
+    EXPECT_TRUE(shows("登录失败!") && shows("请检查您的设备是否已联网, 点击重新加载"));
     ASSERT_TRUE(ui::testing::tapAlertButton("确定"));
     ASSERT_TRUE(reloadButton());
     const std::size_t logins = messenger->logins.size();

@@ -99,6 +99,8 @@ public:
     // The advance of a character drawn in colour (a character followed by an emoji presentation selector,
     // a keycap), when the emoji face has it; else its plain advance.
     double emojiAdvanceEm(char32_t c, bool bold);
+    // Whether a face of the weight's chain has the character (true when none could be opened).
+    bool drawsCharacter(char32_t c, bool bold);
 
     // Under the lock: the face and glyph that draw a character.
     FaceGlyph glyphFor(char32_t c, bool bold);

@@ -66,6 +66,22 @@ TEST(TextMetrics, EmojiSequencesMeasureAsOnePicture) {
                                                       "\U0001F468\u200D\U0001F469"}));
 }
 
+// What some face of the chain draws counts as drawn, in both weights; a character none has would show as the
+// missing glyph's box.
+TEST(TextMetrics, CanDrawAnswersWhetherSomeFaceHasTheCharacter) {
+    const struct {
+        char32_t character;
+        bool drawn;
+    } cases[] = {
+        {U'a', true},     {U'\u00E9', true}, {U'\u4E2D', true},  {U'\uFF0C', true}, {U'\U0001F600', true},
+        {U'\n', true},    {U'\uFE0F', true}, {U'\u200D', true},  {U'\u0378', false}, {U'\U0001D11E', false},
+        {U'\U0010FFFD', false},
+    };
+    for (const auto& c : cases)
+        for (const Font& font : {f10, Font::boldSystemFont(10)})
+            EXPECT_EQ(gfx::canDraw(c.character, font), c.drawn) << std::hex << static_cast<unsigned>(c.character);
+}
+
 TEST(TextMetrics, FontMetricsAndSingleLineSizeAreRoundedUp) {
     const Font f14 = Font::systemFont(14);
     EXPECT_DOUBLE_EQ(f14.ascender(), 11.2);

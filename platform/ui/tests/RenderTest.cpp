@@ -1,3 +1,5 @@
+#include "platform/foundation/Locale.h"
+#include "platform/foundation/TimeZone.h"
 #include "platform/graphics/RecordingContext.h"
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/ActivityIndicatorView.h"
@@ -224,12 +226,6 @@ TEST_F(RenderTest, BuiltInViewsPaintTheirState) {
              b->layoutIfNeeded();
              return b;
          }, {"Buy"}},
-        {"date picker", [] {
-             auto d = ui::DatePicker::create();
-             d->setDatePickerMode(ui::DatePickerMode::Date);
-             d->setDate(0, false);
-             return d;
-         }, {"1970-01-01"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -242,6 +238,69 @@ TEST_F(RenderTest, BuiltInViewsPaintTheirState) {
             EXPECT_NE(std::find(texts.begin(), texts.end(), want), texts.end()) << want;
         EXPECT_FALSE(ctx.operationsOfKind(Kind::Fill).empty() && ctx.operationsOfKind(Kind::Gradient).empty());
         EXPECT_EQ(ctx.stateDepth(), 0u);
+    }
+}
+
+// The date picker's wheels show the chosen value in the band with two neighbours above and below, in the device's
+// time zone: 2012-06-10 23:30 in Beijing is still the 10th there, whatever the day in UTC.
+TEST_F(RenderTest, TheDateWheelsShowTheChosenValueAndItsNeighboursInTheDevicesZone) {
+    fnd::TimeZone::setDefaultTimeZone(*fnd::TimeZone::timeZoneWithName("Asia/Shanghai"));
+    fnd::Locale::setCurrentLocale(fnd::Locale("zh_CN"));
+    const double chosen = 1339342200;  // 2012-06-10 23:30 in Beijing, 15:30 UTC
+    struct Case {
+        ui::DatePickerMode mode;
+        std::vector<std::string> chosenTexts;  // drawn bold in the band
+        std::vector<std::string> neighbours;
+    } cases[] = {
+        {ui::DatePickerMode::Date, {"2012\u5E74", "6\u6708", "10\u65E5"},
+         {"2010\u5E74", "2014\u5E74", "4\u6708", "8\u6708", "8\u65E5", "9\u65E5", "11\u65E5", "12\u65E5"}},
+        {ui::DatePickerMode::Time, {"23", "30"}, {"21", "22", "0", "1", "00", "15", "45"}},
+        {ui::DatePickerMode::DateAndTime, {"6\u670810\u65E5 \u5468\u65E5", "23", "30"},
+         {"6\u67089\u65E5 \u5468\u516D", "6\u670812\u65E5 \u5468\u4E8C"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.mode));
+        auto picker = ui::DatePicker::create();
+        picker->setDatePickerMode(c.mode);
+        picker->setMinuteInterval(c.mode == ui::DatePickerMode::Date ? 1 : 15);
+        picker->setDate(chosen);
+        gfx::RecordingContext ctx;
+        ui::renderView(*picker, ctx);
+        std::vector<std::string> bold, plain;
+        for (const auto& op : ctx.operationsOfKind(Kind::Text))
+            (op.font.isBold() ? bold : plain).push_back(op.text);
+        EXPECT_EQ(bold, c.chosenTexts);
+        for (const auto& want : c.neighbours)
+            EXPECT_NE(std::find(plain.begin(), plain.end(), want), plain.end()) << want;
+        EXPECT_EQ(plain.size(), 4 * c.chosenTexts.size());
+    }
+    fnd::TimeZone::resetDefaultTimeZone();
+    fnd::Locale::resetCurrentLocale();
+}
+
+// A toolbar's system items show their pictures, drawn plainly on the bar: an action item is no empty button face.
+TEST_F(RenderTest, SystemBarItemsDrawTheirPictures) {
+    for (const auto item : {ui::BarButtonSystemItem::Action, ui::BarButtonSystemItem::Add, ui::BarButtonSystemItem::Trash,
+                            ui::BarButtonSystemItem::Camera, ui::BarButtonSystemItem::Play}) {
+        SCOPED_TRACE(static_cast<int>(item));
+        auto bar = ui::Toolbar::create({0, 0, 320, 44});
+        bar->setItems({ui::BarButtonItem::createWithSystemItem(item)}, false);
+        bar->layoutIfNeeded();
+        auto button = bar->viewForItemAtIndex(0);
+        ASSERT_TRUE(button);
+        gfx::RecordingContext ctx;
+        ui::renderView(*button, ctx);
+        EXPECT_TRUE(ctx.texts().empty());
+        std::size_t marks = 0;
+        for (const auto& op : ctx.operations()) {
+            if (op.kind != Kind::Fill && op.kind != Kind::Stroke)
+                continue;
+            ++marks;
+            const gfx::Rect box = op.path.boundingBox();
+            EXPECT_LT(box.width() * box.height(), button->bounds().width() * button->bounds().height() * 0.8)
+                << "no face filling the button";
+        }
+        EXPECT_GT(marks, 0u);
     }
 }
 
@@ -550,6 +609,30 @@ TEST_F(RenderTest, ARefreshBarItemShowsItsArrowOnTheNavigationBar) {
         for (double x = box.minX() + 5; x < box.maxX() - 5; x += 0.5)
             white += p.at(x, y).luminance() > 230;
     EXPECT_GT(white, 40) << "the white arrow";
+}
+
+// A stack's screens show within its room: a view a screen moved off its top (a form sent away while it works)
+// is not drawn outside the stack, where a sheet sliding away would show it.
+TEST_F(RenderTest, AStacksScreensAreClippedToItsRoom) {
+    auto screen = ui::ViewController::create();
+    auto away = ui::View::create({0, -120, 320, 100});
+    away->setBackgroundColor(Color::rgb255(220, 30, 30));
+    screen->view()->addSubview(away);
+    auto nav = ui::NavigationController::createWithRootViewController(screen);
+    nav->setNavigationBarHidden(true);
+    auto host = ui::ViewController::create();
+    host->view()->setBackgroundColor(Color::whiteColor());
+    auto window = makeWindow();
+    window->setRootViewController(host);
+    nav->view()->setFrame({0, 200, 320, 260});
+    host->view()->addSubview(nav->view());
+    ui::View::flushPendingUpdates();
+    window->layoutIfNeeded();
+    const Picture p = snapshot(*window);
+    const Rect above = inWindow(*nav->view()).offset(0, -120);
+    EXPECT_TRUE(p.boxOf({above.minX(), above.minY(), above.width(), 100}, [](Rgba c) { return c.r > 200 && c.g < 60; })
+                    .isEmpty())
+        << "the red view above the stack";
 }
 
 // A disabled bar button of the bar's own look dims its title, as one with pictures does.

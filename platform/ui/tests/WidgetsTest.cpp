@@ -148,6 +148,27 @@ TEST_F(WidgetsTest, ButtonImageInsetsMoveThePictureAndKeepItsSize) {
     EXPECT_EQ(button->imageView()->frame(), (gfx::Rect{15, 25, 20, 20}));
 }
 
+// A picture larger than the button's content shrinks to it, never reaching past the button.
+TEST_F(WidgetsTest, AButtonsPictureLargerThanItsContentShrinksToIt) {
+    struct Case {
+        const char* what;
+        gfx::Size picture;
+        gfx::EdgeInsets content;
+        gfx::Rect placed;
+    };
+    for (const Case& c : {Case{"taller", {320, 460}, {}, {0, 0, 320, 411}}, Case{"wider", {400, 100}, {}, {0, 155.5, 320, 100}},
+                          Case{"within the content's insets", {320, 460}, {10, 20, 10, 20}, {20, 10, 280, 391}},
+                          Case{"smaller", {100, 100}, {}, {110, 155.5, 100, 100}}}) {
+        SCOPED_TRACE(c.what);
+        auto button = ui::Button::create({0, 20, 320, 411});
+        const auto w = static_cast<int>(c.picture.width), h = static_cast<int>(c.picture.height);
+        button->setImage(gfx::Image::create(w, h, std::vector<std::uint8_t>(static_cast<std::size_t>(w * h * 4), 255)));
+        button->setContentEdgeInsets(c.content);
+        button->layoutIfNeeded();
+        EXPECT_EQ(button->imageView()->frame(), c.placed);
+    }
+}
+
 TEST_F(WidgetsTest, ButtonsAndImageViewsAreLabelledByTitleOrPictureName) {
     const auto dir = std::filesystem::temp_directory_path() / ("zm_ui_labels_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);

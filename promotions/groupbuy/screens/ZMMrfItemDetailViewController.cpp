@@ -189,6 +189,7 @@ void ZMMrfItemDetailViewController::viewDidUnload() {
     m_cardsScroll.reset();
     m_shadow.reset();
     m_pictureContainer.reset();
+    m_cardsFailedView.reset();
     m_listContainer.reset();
     m_tableView.reset();
     m_catStrip.reset();
@@ -505,6 +506,8 @@ void ZMMrfItemDetailViewController::loadItemsSuccess() {
     auto protector = self();
     // A page adding no item ends the list's paging, whatever the model still expects.
     const std::size_t held = m_model->currentItemDetailArray().size();
+    if (m_cardsFailedView)
+        m_cardsFailedView->removeFromSuperview();
     m_listPager.pageLoaded(held > m_listPaged ? held - m_listPaged : 0, !m_model->isCurrentCatItemsLoadFinished());
     m_listPaged = held;
     showLoadingView(false);
@@ -526,8 +529,33 @@ void ZMMrfItemDetailViewController::loadItemsFailed(fnd::Value) {
             m_tableView->reloadData();
         return;
     }
+    // With no card to show, the page itself says so and asks again on a tap (an alert would leave it blank,
+    // and a page of the home strip that is not in sight shows none).
+    if (m_model->currentItemDetailArray().empty() && m_pictureContainer) {
+        showCardsFailedView();
+        return;
+    }
     if (m_isViewShowing)
         showLoadFaileAlert();
+}
+
+void ZMMrfItemDetailViewController::showCardsFailedView() {
+    if (!m_cardsFailedView) {
+        const ui::Weak<ZMMrfItemDetailViewController> weak =
+            std::static_pointer_cast<ZMMrfItemDetailViewController>(self());
+        m_cardsFailedView = ZMErrorView::create(zm::imageWithName("loadingFailed"), kFailedTitle, kFailedDetail,
+                                                [weak](ui::Control&) {
+                                                    auto screen = weak.lock();
+                                                    if (!screen)
+                                                        return;
+                                                    screen->m_cardsFailedView->removeFromSuperview();
+                                                    screen->showLoadingView(true);
+                                                    screen->m_model->loadMoreItemsForCat(screen->m_model->currentCat());
+                                                });
+        m_cardsFailedView->setAutoresizingMask(ui::AutoresizingFlexibleWidth | ui::AutoresizingFlexibleHeight);
+    }
+    m_cardsFailedView->setFrame(m_pictureContainer->bounds());
+    m_pictureContainer->addSubview(m_cardsFailedView);
 }
 
 void ZMMrfItemDetailViewController::showLoadFaileAlert() {

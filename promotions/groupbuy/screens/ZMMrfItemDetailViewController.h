@@ -95,6 +95,8 @@ public:
     void showItemOfType(const std::string& category);
     void showCityController();
     void showLoadFaileAlert();
+    // The failed first load in place of the cards, with a way to ask again.
+    void showCardsFailedView();
     void showLoadingView(bool shown);
 
     // The picture scroller's data.
@@ -169,6 +171,7 @@ private:
     ui::Ref<ui::NavigationBar> m_ownBar;
     ui::Ref<ui::View> m_content;
     ui::Ref<ui::View> m_pictureContainer;
+    ui::Ref<ZMErrorView> m_cardsFailedView;  // in the cards' place after a first load failed
     ui::Ref<ui::View> m_listContainer;
     ui::Ref<ZMHorizontalScrollView> m_scroller;
     ui::Ref<ui::ScrollView> m_cardsScroll;

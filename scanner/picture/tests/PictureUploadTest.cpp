@@ -26,6 +26,9 @@ std::vector<std::string> rowTitles(Screen& screen) {
     if (!screen.resultTableView())
         return titles;
     for (std::size_t row = 0; row < screen.resultTableView()->numberOfRowsInSection(0); ++row) {
+        // Each row as a finger brings it into the table's view.
+        screen.resultTableView()->scrollToRowAtIndexPath({0, row}, ui::TableViewScrollPosition::None, false);
+        screen.resultTableView()->layoutIfNeeded();
         auto cell = screen.resultTableView()->cellForRowAtIndexPath({0, row});
         auto title = cell ? cell->viewWithTag(Screen::kTitleLabelTag) : nullptr;
         titles.push_back(title ? title->displayedText() : "<none>");
@@ -49,7 +52,8 @@ TEST_F(PictureUploadTest, ACameraPhotoIsReducedSignedStoredAndAnsweredWithItsOne
     advance(Screen::kFramingDelay + Screen::kFramingSeconds);
     ASSERT_TRUE(screen->isScanFinish());
     EXPECT_EQ(rowTitles(*screen), std::vector<std::string>{"沙盒里的图书馆"}) << "status 1 is dropped, status 0 kept";
-    EXPECT_EQ(screen->resultTableView()->frame(), (gfx::Rect{0, 372 - 55, 320, 200}));
+    // The one row ends at the view's foot.
+    EXPECT_EQ(screen->resultTableView()->frame(), (gfx::Rect{0, screen->view()->bounds().height() - 55, 320, 200}));
     EXPECT_TRUE(screen->navigationItem()->leftBarButtonItem());
     EXPECT_TRUE(screen->navigationItem()->rightBarButtonItem());
     EXPECT_EQ(screen->imageView()->superview(), screen->imageBackView());
@@ -84,8 +88,9 @@ TEST_F(PictureUploadTest, EachAnswerShowsItsView) {
         const char* box;
     };
     const Case cases[] = {
-        // A portrait picture under the limit goes as it is; three or more rows fill the lower screen.
-        {500, 700, "JPG", {"沙盒里的图书馆", "无人作序的书", "查无此书", "读不出的书"}, gfx::Rect{0, 205, 320, 300}, nullptr},
+        // A portrait picture under the limit goes as it is; three or more rows fill the lower screen down to the
+        // view's foot, scrolling.
+        {500, 700, "JPG", {"沙盒里的图书馆", "无人作序的书", "查无此书", "读不出的书"}, gfx::Rect{0, 205, 320, 0}, nullptr},
         {400, 300, "JPG", {}, std::nullopt, Screen::kNoResultText},  // status 1 only
         {300, 200, "PNG", {}, std::nullopt, Screen::kNoResultText},  // an empty array
         {200, 150, "JPG", {}, std::nullopt, Screen::kNoResultText},  // a text that is no JSON
@@ -97,7 +102,8 @@ TEST_F(PictureUploadTest, EachAnswerShowsItsView) {
         EXPECT_EQ(screen->originalImage()->pixelWidth(), c.width) << "under 600 on the short side: not reduced";
         EXPECT_EQ(rowTitles(*screen), c.rows);
         if (c.table) {
-            EXPECT_EQ(screen->resultTableView()->frame(), *c.table);
+            const gfx::Rect table{c.table->origin, {c.table->width(), screen->view()->bounds().height() - c.table->y()}};
+            EXPECT_EQ(screen->resultTableView()->frame(), table);
         }
         if (c.box) {
             ASSERT_TRUE(screen->noResultView());

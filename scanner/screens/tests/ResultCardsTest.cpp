@@ -130,7 +130,7 @@ TEST_F(ResultCardsTest, ItemShopAndTextCards) {
         const char* price;
         const char* line;  // none: no price line
     };
-    for (const Price& c : {Price{"0", nullptr}, Price{"9.5", "参考价    ¥9.5 "}, Price{"", nullptr}}) {
+    for (const Price& c : {Price{"0", nullptr}, Price{"9.5", "参考价    ¥9.50 "}, Price{"", nullptr}}) {
         auto item = card(zm::ScanCardKind::Item, fnd::Value::dictionary({{"title", "Teapot"}, {"price", c.price}}));
         EXPECT_EQ(textAt(item, zm::kCardTitleTag), "Teapot");
         EXPECT_EQ(textAt(item, zm::kCardSecondLineTag), c.line ? c.line : "") << c.price;

@@ -123,6 +123,28 @@ TEST_F(SystemTabBarDelegateTest, AGatedTabLoggedOutOpensTheLoginRouteAndStillRec
     EXPECT_EQ(taps.size(), 1u);
 }
 
+// The login's notice selects the gated tab while its sheet still stands, so the sheet slides away over that tab,
+// not over the one it rose from; a cancelled login forgets the tab, and a later login of its own selects nothing.
+TEST_F(SystemTabBarDelegateTest, TheGatedTabIsSelectedAsTheLoginSucceedsUnderItsSheet) {
+    struct Case {
+        const char* name;
+        bool cancelled;
+        std::size_t selected;
+    };
+    for (const Case& c : {Case{"logged in", false, 2}, Case{"cancelled first", true, 0}}) {
+        SCOPED_TRACE(c.name);
+        tabBar->setSelectedIndex(0);
+        tabBar->selectTabByUser(2);  // cart
+        ASSERT_TRUE(std::dynamic_pointer_cast<LoginScreen>(tabBar->presentedViewController()));
+        if (c.cancelled)
+            (void)LoginScreen::lastTarget->performSelector(SystemTabBarDelegate::kLoginCancelSelector, fnd::Value());
+        fnd::NotificationCenter::defaultCenter().postNotificationName(kUserLoggedInNotification, nullptr);
+        EXPECT_EQ(tabBar->selectedIndex(), c.selected);
+        EXPECT_TRUE(tabBar->presentedViewController()) << "the sheet is still up";
+        tabBar->dismissModalViewControllerAnimated(false);
+    }
+}
+
 // A step waiting for the login lets go of what it holds (the screen it would open) once the login ends,
 // whichever way: a success runs it once, a cancel drops it unrun.
 TEST_F(SystemTabBarDelegateTest, AStepWaitingForTheLoginIsLetGoWhenTheLoginEnds) {

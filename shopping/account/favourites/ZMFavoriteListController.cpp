@@ -165,7 +165,7 @@ void ZMFavoriteListController::loadDataFailed(const rt::Ref<rt::Object>& error) 
         ui::Weak<ZMFavoriteListController> weak = std::static_pointer_cast<ZMFavoriteListController>(self());
         auto failure = ZMErrorView::create(imageWithName("loadingFailed"), "数据加载失败",
                                            rejected ? "对不起，您的登录信息可能已经过期，请重新登录"
-                                                    : "请检查您的手机是否已联网, 点击重新加载",
+                                                    : "请检查您的设备是否已联网, 点击重新加载",
                                            [weak](ui::Control&) {
                                                if (auto screen = weak.lock())
                                                    screen->reloadfavoriteList();

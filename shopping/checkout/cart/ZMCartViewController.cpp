@@ -51,7 +51,7 @@ constexpr const char* kLineCell = "CartItemCellIdentifier";
 constexpr const char* kInvalidCell = "invalidCellIdentifier";
 constexpr const char* kSummaryCell = "CartItemSummaryCell";
 constexpr const char* kEmptyCell = "EmptyCellIdentifier";
-constexpr const char* kNetworkSubtitle = "请检查您的手机是否已联网, 点击重新加载";
+constexpr const char* kNetworkSubtitle = "请检查您的设备是否已联网, 点击重新加载";
 constexpr const char* kSessionSubtitle = "对不起，您的登录信息可能已经过期，请重新登录";
 constexpr double kOverlayAutoHide = 0.3;
 

@@ -8,7 +8,7 @@
 // Paging, by one page loader per status (PageLoader.h): one page request per status at a time, asked when
 // the loading row comes into sight; an answer for a page already held, or for a request a refresh
 // replaced, is dropped; a page that adds no trades ends the list whatever "total_results" says. A failed
-// page leaves the cache as it was and turns the loading row into "数据加载失败" / "请检查您的手机是否已联网,
+// page leaves the cache as it was and turns the loading row into "数据加载失败" / "请检查您的设备是否已联网,
 // 点击重新加载", which asks again only when tapped.
 
 #include "core/ZMUserTrack.h"
@@ -53,7 +53,7 @@ public:
     static constexpr int kPageSize = 5;
     static constexpr const char* kReloadNotification = "ZMNOTIFICATION_TRADES_NEED_RELOAD";
     static constexpr const char* kFailedTitle = "数据加载失败";
-    static constexpr const char* kFailedDetail = "请检查您的手机是否已联网, 点击重新加载";
+    static constexpr const char* kFailedDetail = "请检查您的设备是否已联网, 点击重新加载";
     // A list that ended without a trade while the service claimed some says so.
     static constexpr const char* kNoTradesTitle = "没有找到订单";
     static constexpr const char* kNoTradesDetail = "下拉可以刷新";

@@ -29,15 +29,16 @@ SimplePhotoBrowserController::~SimplePhotoBrowserController() {
 }
 
 void SimplePhotoBrowserController::loadView() {
-    const gfx::Rect application = ui::Screen::applicationFrame();
-    auto root = ui::View::create(application);
+    // The whole screen: the bars stand below the translucent status bar, the pictures fill the screen.
+    setWantsFullScreenLayout(true);
+    auto root = ui::View::create(ui::Screen::bounds());
     root->setAutoresizingMask(ui::AutoresizingFlexibleWidth | ui::AutoresizingFlexibleHeight);
     root->setBackgroundColor(gfx::Color::black());
     setView(root);
 }
 
 void SimplePhotoBrowserController::viewDidLoad() {
-    m_scrollView = ui::ScrollView::create(ui::Screen::applicationFrame());
+    m_scrollView = ui::ScrollView::create(view()->bounds());
     m_scrollView->setAutoresizingMask(ui::AutoresizingFlexibleWidth | ui::AutoresizingFlexibleHeight);
     m_scrollView->setPagingEnabled(true);
     m_scrollView->setDelegate(selfAs<ui::ScrollViewDelegate>(this));

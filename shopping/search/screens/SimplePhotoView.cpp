@@ -216,7 +216,9 @@ void SimplePhotoView::setImage(gfx::ImageRef image) {
         m_scrollView->setMinimumZoomScale(m_minScale);
         m_scrollView->setMaximumZoomScale(m_maxScale);
         m_imageView->setFrame({0, 0, canvas.width, canvas.height});
-        m_imageView->setContentMode(ui::ContentMode::Center);
+        // A picture smaller than the view grows to fit it, whole (a chat's small picture is no dot in the
+        // middle of the screen); a larger one keeps its size on its canvas, which the zoom fits.
+        m_imageView->setContentMode(ui::ContentMode::ScaleAspectFit);
         m_fitScale = std::min(m_minScale, 1.0);
         m_scrollView->setZoomScale(m_minScale);
     } else {

@@ -227,7 +227,7 @@ TEST_F(FlightListScreenTest, AFailedSellersCallClosesTheFlightInsteadOfLoadingFo
     const struct {
         zm::sandbox::FaultMode mode;
         const char* alert;
-    } cases[] = {{zm::sandbox::FaultMode::Error, "状态错误:500"},
+    } cases[] = {{zm::sandbox::FaultMode::Error, "亲！服务暂时不可用，请稍候再试。"},
                  {zm::sandbox::FaultMode::Close, "亲！网络请求出现链接错误，请稍候再试。"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(zm::sandbox::faultModeName(c.mode));

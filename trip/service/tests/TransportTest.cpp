@@ -120,7 +120,7 @@ struct EnvelopeCase {
 TEST_F(TransportTest, EnvelopeStatusesAndServerCodesBecomeTheScreensErrors) {
     const std::string generic = zm::trip::kGenericErrorText;
     const std::vector<EnvelopeCase> cases = {
-        {"404", {404, {}, "missing", "text/plain"}, {"requestStart", "requestError"}, "状态错误:404", "", 0},
+        {"404", {404, {}, "missing", "text/plain"}, {"requestStart", "requestErrorDic"}, "", zm::trip::kServiceErrorTitle, 0},
         {"unauthorized", json(R"({"status":"unauthorized_user"})"), {"requestStart", "requestEnd", "requestError"},
          "unauthorized_user", "", 0},
         {"digest", json(R"({"status":"digest_validate_fail"})"), {"requestStart", "requestEnd", "requestError"},

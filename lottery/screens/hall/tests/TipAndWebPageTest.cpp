@@ -106,11 +106,13 @@ TEST_F(TipAndWebPageTest, BannerWithAnAddressOpensTheBrowser) {
     zm::sandbox::setLotteryTipVariant("url");
     auto hall = openHall();
     ASSERT_TRUE(waitForBanner(*hall));
-    EXPECT_EQ(hall->detailUrlStr(), "http://127.0.0.1:18080/help.htm");
+    // The sandbox's own page, on the port it listens on.
+    const std::string page = "127.0.0.1:" + std::to_string(sandbox->port()) + "/client/help.htm";
+    EXPECT_EQ(hall->detailUrlStr(), "http://" + page);
     ui::testing::tap(*hall->tipBarView());
     auto browser = std::dynamic_pointer_cast<StandInBrowser>(m_navigation->topViewController());
     ASSERT_TRUE(browser);
-    EXPECT_NE(browser->address.find("127.0.0.1:18080/help.htm"), std::string::npos) << browser->address;
+    EXPECT_NE(browser->address.find(page), std::string::npos) << browser->address;
 }
 
 TEST_F(TipAndWebPageTest, NoBannerForAnEndedADisabledOrAnUnreadableTip) {

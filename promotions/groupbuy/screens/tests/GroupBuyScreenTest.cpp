@@ -414,10 +414,19 @@ TEST_F(GroupBuyScreenTest, AFailedLoadInPictureModeSaysSo) {
     runUntilIdle();
     screen->model()->loadItemIdsFailed(fnd::Value());
     runUntilIdle();
-    ASSERT_TRUE(ui::testing::currentAlert());
-    EXPECT_EQ(ui::testing::currentAlert()->title(), "数据加载失败");
-    EXPECT_EQ(ui::testing::currentAlert()->tag(), ZMMrfItemDetailViewController::kLoadFailedAlertTag);
+    // No card yet: the page says so in the cards' place, not in an alert over a blank page, and a tap asks again.
+    EXPECT_FALSE(ui::testing::currentAlert());
     EXPECT_FALSE(screen->loadingView()->superview());
+    auto failed = ui::testing::findViewOfType<zm::ZMErrorView>(*screen->view());
+    ASSERT_TRUE(failed);
+    EXPECT_TRUE(ui::testing::findViewByText(*failed, ZMMrfItemDetailViewController::kFailedTitle));
+    EXPECT_TRUE(ui::testing::findViewByText(*failed, ZMMrfItemDetailViewController::kFailedDetail));
+    ASSERT_TRUE(failed->actionButton());
+    const std::size_t asked = fake->asked.size();
+    failed->actionButton()->sendActionsForControlEvents(ui::ControlEventTouchUpInside);
+    runUntilIdle();
+    EXPECT_EQ(fake->asked.size(), asked + 1) << fake->asked.back();
+    EXPECT_FALSE(failed->superview());
 }
 
 TEST_F(GroupBuyScreenTest, AHomePageShowsItsOwnBarAndOldSystemsASegmentedSwitch) {

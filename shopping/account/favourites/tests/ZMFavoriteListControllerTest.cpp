@@ -157,7 +157,7 @@ TEST_F(ZMFavoriteListControllerTest, FailuresShowTheSessionOrTheNetworkSubtitleA
     screen->reloadfavoriteList();
     ASSERT_TRUE(runUntil([] { return zm::RYXRequest::requestsInFlight() == 0; }));
     runUntilIdle();
-    EXPECT_EQ(screen->emptyOrErrorView()->subtitleLabel()->text(), "请检查您的手机是否已联网, 点击重新加载");
+    EXPECT_EQ(screen->emptyOrErrorView()->subtitleLabel()->text(), "请检查您的设备是否已联网, 点击重新加载");
 }
 
 // Against a failing or lying favourites service the shops cost one request until the user acts (the
@@ -178,7 +178,7 @@ TEST_F(ZMFavoriteListControllerTest, EachFaultOfTheServiceCostsTheShopsOneReques
                 EXPECT_EQ(sandbox->faults().hits(api), 1u) << "one request until the user acts";
                 ASSERT_TRUE(screen->emptyOrErrorView());
                 EXPECT_EQ(screen->emptyOrErrorView()->titleLabel()->text(), "数据加载失败");
-                EXPECT_EQ(screen->emptyOrErrorView()->subtitleLabel()->text(), "请检查您的手机是否已联网, 点击重新加载");
+                EXPECT_EQ(screen->emptyOrErrorView()->subtitleLabel()->text(), "请检查您的设备是否已联网, 点击重新加载");
                 ASSERT_TRUE(screen->emptyOrErrorView()->actionButton());
                 screen->emptyOrErrorView()->actionButton()->sendActionsForControlEvents(ui::ControlEventTouchUpInside);
                 settle();

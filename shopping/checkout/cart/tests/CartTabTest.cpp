@@ -139,7 +139,7 @@ TEST_F(CartTabTest, FailedLoadShowsTheSessionOrTheNetworkSubtitleAndReloads) {
     sandbox->stop();
     cart->errorView()->actionButton()->sendActionsForControlEvents(ui::ControlEventTouchUpInside);
     settle();
-    EXPECT_EQ(cart->errorView()->subtitleLabel()->text(), "请检查您的手机是否已联网, 点击重新加载");
+    EXPECT_EQ(cart->errorView()->subtitleLabel()->text(), "请检查您的设备是否已联网, 点击重新加载");
     EXPECT_FALSE(cart->errorView()->isHidden());
 }
 

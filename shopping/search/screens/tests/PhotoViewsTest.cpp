@@ -94,9 +94,9 @@ TEST_F(PhotoViewsTest, PicturesFitTheViewAndADoubleTapTogglesTheZoom) {
     auto view = shownPhotoView();
     view->setImageURL(servePicture("/small.png", 40, 40));
     ASSERT_TRUE(showsPicture(*view, {40, 40}));
-    EXPECT_EQ(view->minScale(), 1) << "a small picture is never blown up";
+    EXPECT_EQ(view->minScale(), 1) << "a small picture is not zoomed";
     EXPECT_EQ(view->photoView()->zoomScale(), 1);
-    EXPECT_EQ(view->imageView()->contentMode(), ui::ContentMode::Center) << "at its natural size in the middle";
+    EXPECT_EQ(view->imageView()->contentMode(), ui::ContentMode::ScaleAspectFit) << "it grows to fill the view, whole";
     EXPECT_EQ(view->photoView()->contentSize(), (gfx::Size{320, 460}));
 
     const std::string big = pngOf(1280, 920);
