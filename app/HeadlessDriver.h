@@ -91,10 +91,12 @@
 // line each ("ok ...", "error ..."); a failed command does not end the session.
 
 #include "platform/foundation/Result.h"
+#include "platform/graphics/RasterContext.h"
 #include "platform/ui/Window.h"
 
 #include <functional>
 #include <istream>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -200,6 +202,8 @@ private:
     void report(const std::string& command, const fnd::Status& status);
 
     ui::Ref<ui::Window> m_window;
+    // The frame `draw` passes into, kept as a display keeps its own.
+    std::unique_ptr<gfx::RasterContext> m_frame;
     std::ostream& m_out;
     int m_failures = 0;
     bool m_settled = false;  // the last command was a screenshot or dump, which settled

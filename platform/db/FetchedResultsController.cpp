@@ -7,6 +7,7 @@
 
 #include <map>
 #include <set>
+#include <unordered_set>
 
 namespace db {
 
@@ -243,17 +244,26 @@ bool FetchedResultsController::applyInPlace(const ChangeSet& changes) {
     };
     std::vector<Leaving> leaving;
     const std::vector<rt::Ref<ManagedObject>>& held = m_objects;
-    for (std::size_t row = 0; row < held.size(); ++row) {
-        const std::int64_t key = held[row]->objectID().key;
-        if (gone.count(key) || touched.count(key))
-            leaving.push_back({held[row], row});
-    }
+    // Changed rows whose objects the context holds are looked for by object; a deleted row's object may be let
+    // go already, so deletions are looked for by key.
+    std::unordered_set<const ManagedObject*> changedHeld;
+    for (const std::int64_t key : touched)
+        if (auto object = m_context->registeredObject(ObjectID{entity->name(), key}))
+            changedHeld.insert(object.get());
+    auto changed = [&](const rt::Ref<ManagedObject>& object) {
+        return changedHeld.count(object.get()) || (!gone.empty() && gone.count(object->objectID().key));
+    };
     std::vector<rt::Ref<ManagedObject>> objects;
     objects.reserve(held.size() + matches.size());
-    for (const auto& object : held) {
-        const std::int64_t key = object->objectID().key;
-        if (!gone.count(key) && !touched.count(key))
-            objects.push_back(object);
+    if (changedHeld.empty() && gone.empty()) {
+        objects = held;
+    } else {
+        for (std::size_t row = 0; row < held.size(); ++row) {
+            if (changed(held[row]))
+                leaving.push_back({held[row], row});
+            else
+                objects.push_back(held[row]);
+        }
     }
     if (m_request.fetchOffset) {
         // Rows in front of the window are not held: a deletion or an update there, or a change that would come
@@ -288,16 +298,26 @@ bool FetchedResultsController::applyInPlace(const ChangeSet& changes) {
         std::size_t stableBefore = 0;
     };
     std::map<const ManagedObject*, Place> newPlaces, oldPlaces;
-    for (const auto& l : leaving)
-        newPlaces.emplace(l.object.get(), Place{});
-    for (const auto& [key, object] : matches)
-        newPlaces.emplace(object.get(), Place{});
-    for (std::size_t row = 0, stable = 0; row < objects.size(); ++row) {
-        if (auto found = newPlaces.find(objects[row].get()); found != newPlaces.end())
-            found->second = {row, stable};
-        else
-            ++stable;
+    // Each changed object found by its sort keys (a strict order: ties go by row key), then counted among the
+    // other changed ones before it.
+    auto rowOf = [&](const rt::Ref<ManagedObject>& object) {
+        const auto at = std::lower_bound(objects.begin(), objects.end(), object,
+                                         [&](const rt::Ref<ManagedObject>& a, const rt::Ref<ManagedObject>& b) {
+                                             return sortsBefore(*a, *b).value_or(false);
+                                         });
+        return static_cast<std::size_t>(at - objects.begin());
+    };
+    std::vector<std::size_t> changedRows;
+    for (const auto& [key, object] : matches) {
+        const std::size_t row = rowOf(object);
+        newPlaces.emplace(object.get(), Place{row, 0});
+        changedRows.push_back(row);
     }
+    std::sort(changedRows.begin(), changedRows.end());
+    for (auto& [object, place] : newPlaces)
+        place.stableBefore =
+            place.row - static_cast<std::size_t>(std::lower_bound(changedRows.begin(), changedRows.end(), place.row) -
+                                                 changedRows.begin());
     for (std::size_t i = 0; i < leaving.size(); ++i)  // in their old order: i of them come before
         oldPlaces.emplace(leaving[i].object.get(), Place{leaving[i].row, leaving[i].row - i});
 
