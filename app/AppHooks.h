@@ -7,6 +7,7 @@
 #include "platform/foundation/Date.h"
 #include "platform/ui/ViewController.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -47,6 +48,8 @@ public:
     virtual std::int64_t unreadMessageCount() const = 0;
     // After a messaging login: message sound as given, no vibration, the messaging store saved.
     virtual void applyLoginSettings(bool messageSound) = 0;
+    // Calls sent to the messaging server whose answers have not yet been delivered on the main loop.
+    virtual std::size_t callsUnderWay() const = 0;
 };
 
 // The prize-draw configuration.

@@ -1,9 +1,12 @@
 #include "app/HeadlessDriver.h"
 
+#include "app/DriverMonkey.h"
+
 #include "app/AppHooks.h"
 #include "app/CameraPictures.h"
 #include "app/ShakeMonitor.h"
 #include "platform/foundation/BackgroundWorker.h"
+#include "platform/foundation/Json.h"
 #include "platform/foundation/MainLoop.h"
 #include "platform/geo/LocationProvider.h"
 #include "platform/motion/Accelerometer.h"
@@ -23,6 +26,7 @@
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ImageView.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/MenuController.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Pasteboard.h"
@@ -33,7 +37,6 @@
 #include "platform/ui/TabBar.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/TabBarItem.h"
-#include "platform/ui/TableViewCell.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/TextView.h"
 #include "platform/ui/ViewController.h"
@@ -43,15 +46,15 @@
 #include "shell/tabs/NamedScreens.h"
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <optional>
-#include <random>
 #include <sstream>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -59,32 +62,59 @@ namespace zm::app {
 
 namespace {
 
-// The view shows the text, in its words or as its accessibility label (a picture-only button's).
-bool carries(const ui::View& view, const std::string& text) {
-    return view.displayedText() == text || view.accessibilityLabel() == text;
+// A text as a person reads it: white space at either end dropped and each run of it inside (spaces, line
+// breaks, tabs, the ideographic and the no-break space) read as one space.
+std::string readAs(std::string_view text) {
+    std::string out;
+    bool gap = false;
+    for (std::size_t i = 0; i < text.size();) {
+        std::size_t width = 1;
+        if (text.compare(i, 3, "\u3000") == 0)
+            width = 3;
+        else if (text.compare(i, 2, "\u00A0") == 0)
+            width = 2;
+        else if (!std::isspace(static_cast<unsigned char>(text[i])))
+            width = 0;
+        if (width != 0) {
+            gap = !out.empty();
+            i += width;
+            continue;
+        }
+        if (gap)
+            out += ' ';
+        gap = false;
+        out += text[i++];
+    }
+    return out;
+}
+
+// The view shows the text, in its words or as its accessibility label (a picture-only button's), as a
+// person reads them.
+bool carries(const ui::View& view, const std::string& read) {
+    return readAs(view.displayedText()) == read || readAs(view.accessibilityLabel()) == read;
 }
 
 // Whether a person sees the view at all: not hidden, not faded out.
 bool shown(const ui::View& view) { return !view.isHidden() && view.alpha() >= 0.01; }
 
-// The shown views below carrying the text, in drawing order: the front-most last.
-void collectText(const ui::Ref<ui::View>& view, const std::string& text, std::vector<ui::Ref<ui::View>>& found) {
+// The shown views below carrying the text (as read), in drawing order: the front-most last.
+void collectText(const ui::Ref<ui::View>& view, const std::string& read, std::vector<ui::Ref<ui::View>>& found) {
     if (!shown(*view))
         return;
-    if (carries(*view, text))
+    if (carries(*view, read))
         found.push_back(view);
     for (const auto& sub : view->subviews())
-        collectText(sub, text, found);
+        collectText(sub, read, found);
 }
 
-// Whether some shown view below shows the text within its words.
-bool showsPart(const ui::Ref<ui::View>& view, const std::string& text) {
+// Whether some shown view below shows the text (as read) within its words.
+bool showsPart(const ui::Ref<ui::View>& view, const std::string& read) {
     if (!shown(*view))
         return false;
-    if (view->displayedText().find(text) != std::string::npos || view->accessibilityLabel() == text)
+    if (readAs(view->displayedText()).find(read) != std::string::npos || readAs(view->accessibilityLabel()) == read)
         return true;
     const auto& subs = view->subviews();
-    return std::any_of(subs.begin(), subs.end(), [&](const auto& sub) { return showsPart(sub, text); });
+    return std::any_of(subs.begin(), subs.end(), [&](const auto& sub) { return showsPart(sub, read); });
 }
 
 bool insideControl(const ui::View* view) {
@@ -124,6 +154,16 @@ bool paintsAt(const ui::View& view, gfx::Point inWindow) {
                (!button->currentTitle().empty() && over(*button->titleLabel()));
     }
     return false;
+}
+
+// Whether the view or a shown view inside it paints over that point of the window.
+bool paintsWithin(const ui::View& view, gfx::Point inWindow) {
+    if (!shown(view))
+        return false;
+    if (view.convertRectToView(view.bounds(), nullptr).contains(inWindow) && paintsAt(view, inWindow))
+        return true;
+    const auto& subs = view.subviews();
+    return std::any_of(subs.begin(), subs.end(), [&](const auto& sub) { return paintsWithin(*sub, inWindow); });
 }
 
 // A view as an error names it: its class, its words and where it lies in its window.
@@ -299,60 +339,84 @@ void HeadlessDriver::settle() {
 }
 
 bool HeadlessDriver::animating() {
-    // Endless ones (a spinner's turns) do not count.
-    const auto& records = ui::Animation::recorded();
-    return std::any_of(records.begin(), records.end(), [](const ui::AnimationRecord& r) {
-        return !r.finished && std::isfinite(r.delay + r.duration);
-    });
+    return animatingOnScreen() != nullptr;
 }
 
-bool HeadlessDriver::waitUntilQuiet(double seconds) {
-    using Clock = std::chrono::steady_clock;
-    std::optional<Clock::time_point> quietSince;
+ui::Ref<ui::View> HeadlessDriver::animatingOnScreen() {
+    // Endless ones (a spinner's turns) do not count, nor those that move nothing a person sees (a strip
+    // turning in a tab that is not shown, views already gone).
+    for (const auto& record : ui::Animation::recorded()) {
+        if (record.finished || !std::isfinite(record.delay + record.duration))
+            continue;
+        for (const auto& weak : record.views)
+            if (auto view = weak.lock(); view && onScreen(*view))
+                return view;
+    }
+    return nullptr;
+}
+
+bool HeadlessDriver::onScreen(const ui::View& view) {
+    // Not by its alpha: a view fading out is still seen until its animation ends.
+    const ui::View* top = &view;
+    for (const ui::View* v = &view; v; v = v->superview().get()) {
+        if (v->isHidden())
+            return false;
+        top = v;
+    }
+    return dynamic_cast<const ui::Window*>(top) &&
+           !view.convertRectToView(view.bounds(), nullptr).intersection(top->bounds()).isEmpty();
+}
+
+std::string HeadlessDriver::unrest(double until) {
+    fnd::MainLoop& loop = fnd::MainLoop::main();
+    if (net::exchangesInProgress() != 0)
+        return "an HTTP exchange";
+    if (fnd::backgroundWorkUnderWay() != 0)
+        return "work of the program's threads";
+    if (const auto& messaging = appHooks().messaging; messaging && messaging->callsUnderWay() != 0)
+        return "a call to the messaging server";
+    if (const auto& chat = appHooks().chat; chat && chat->isLoggingIn())
+        return "the messaging login";
+    if (loop.pendingTaskCount() != 0)
+        return "work posted to the main loop";
+    if (const auto moving = animatingOnScreen())
+        return "an animation of " + describe(*moving);
+    if (const auto due = loop.nextOneShotDue(kWorkEcho); due && *due <= until) {
+        std::ostringstream out;
+        out << "a timer due in " << std::max(0.0, *due - loop.clock().now()) << " s";
+        return out.str();
+    }
+    return {};
+}
+
+bool HeadlessDriver::waitUntilQuiet(double seconds, std::string* busyWith) {
     fnd::MainLoop& loop = fnd::MainLoop::main();
     const double end = loop.clock().now() + seconds;
-    // A one-shot timer due soon after the last exchange or animation is work still to come (a login's
-    // follow-up half a second after its answer): idle waits until it has fired. One due later, or past the
-    // limit, is not waited for, so a chain that re-arms itself (a strip turning every few seconds) holds
-    // idle for the horizon at most.
-    double horizon = loop.clock().now() + kTimerHorizonSeconds;
-    double timersUntil = 0;
-    bool busy = false;
-    // On a test clock idle jumps only to what it waits for: an animation's end, a timer within the horizon.
-    const auto jumpLimit = [&] { return busy ? horizon : timersUntil; };
-    return loop.runUntil([&] {
-        const double now = loop.clock().now();
-        busy = net::exchangesInProgress() != 0 || animating();
-        if (busy) {
-            horizon = now + kTimerHorizonSeconds;
-            quietSince.reset();
-            return false;
-        }
-        if (const auto due = loop.nextOneShotDue(); due && *due <= std::min(end, horizon))
-            timersUntil = std::max(timersUntil, *due);
-        if (now <= timersUntil) {
-            quietSince.reset();
-            return false;
-        }
-        const auto since = Clock::now();
-        if (!quietSince)
-            quietSince = since;
-        const auto& messaging = appHooks().messaging;
-        const auto& chat = appHooks().chat;
-        const bool threadsAbout = fnd::backgroundWorkUnderWay() != 0 || (messaging && messaging->isLogined()) ||
-                                  (chat && chat->isLoggingIn());
-        return since - *quietSince >= std::chrono::duration<double>(threadsAbout ? kThreadsQuietSeconds : kQuietSeconds);
-    }, seconds, jumpLimit);
+    // At rest the moment nothing the program does is under way or due soon: every source counts its work from
+    // the moment it is asked for, so no quiet time is waited out. On a test clock idle jumps no further than
+    // the horizon: to an animation's end or a timer it waits for.
+    const auto horizon = [&] { return std::min(end, loop.clock().now() + kTimerHorizonSeconds); };
+    std::string why;
+    const bool rested = loop.runUntil([&] { return (why = unrest(horizon())).empty(); }, seconds, horizon);
+    if (busyWith)
+        *busyWith = why;
+    return rested;
 }
 
 bool HeadlessDriver::execute(const std::string& rawLine) {
     const std::string line = expandPlaceholders(rawLine);
-    // ZM_DRIVER_TIMES=<file>: each command's real time appended to the file, to see where a walk's seconds go.
+    // ZM_DRIVER_TIMES=<file>: each command's real time appended to the file, to see where a walk's seconds go, and
+    // how far a test clock jumped meanwhile (the time it waited on the program's own timers and animations).
     static std::ofstream times = [] {
         const char* path = std::getenv("ZM_DRIVER_TIMES");
         return path && *path ? std::ofstream(path, std::ios::app) : std::ofstream();
     }();
+    const auto jumped = [] {
+        const auto* test = dynamic_cast<const fnd::TestClock*>(&fnd::MainLoop::main().clock());
+        return test ? test->jumped() : 0.0;
+    };
     const auto started = std::chrono::steady_clock::now();
+    const double jumpedBefore = jumped();
     std::istringstream words(line);
     std::string command;
     words >> command;
@@ -392,6 +456,8 @@ bool HeadlessDriver::execute(const std::string& rawLine) {
         status = openURL(rest);
     } else if (command == "push") {
         status = push(rest);
+    } else if (command == "notify") {
+        status = notify(rest);
     } else if (command == "back") {
         status = back();
     } else if (command == "hold") {
@@ -437,8 +503,9 @@ bool HeadlessDriver::execute(const std::string& rawLine) {
         const double seconds = rest.empty() ? 30 : std::strtod(rest.c_str(), &end);
         if (!rest.empty() && (*end != '\0' || !(seconds > 0) || seconds > 600))
             status = fnd::makeError("app.driver", 1, "idle needs seconds between 0 and 600");
-        else if (!waitUntilQuiet(seconds))
-            status = fnd::makeError("app.driver", 2, "still busy after " + rest + (rest.empty() ? "30" : "") + " s");
+        else if (std::string busyWith; !waitUntilQuiet(seconds, &busyWith))
+            status = fnd::makeError("app.driver", 2,
+                                    "still busy after " + rest + (rest.empty() ? "30" : "") + " s (" + busyWith + ")");
     } else if (command == "screenshot") {
         if (!settled)
             settle();
@@ -483,8 +550,8 @@ bool HeadlessDriver::execute(const std::string& rawLine) {
     report(command, status);
     reportOpenedURLs();
     if (times.is_open())
-        times << std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count() << " s: " << line
-              << std::endl;
+        times << std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count() << " s, "
+              << jumped() - jumpedBefore << " s jumped: " << line << std::endl;
     return true;
 }
 
@@ -526,49 +593,41 @@ HeadlessDriver::Reach HeadlessDriver::reach(const ui::Ref<ui::Window>& window, c
         for (int column = 0; column < kGrid; ++column)
             points.push_back({visible.minX() + visible.width() * (column + 0.5) / kGrid,
                               visible.minY() + visible.height() * (row + 0.5) / kGrid});
+    // A finger's touch goes to whatever the hit test answers there, painted or not: a point reaches the view
+    // only where that is the view, a view inside it, or one that holds it (the row around a row's text).
     std::string why;
-    // A point where the text shows through a view in front that takes the touch: the finger's tap goes
-    // to that view, as on the phone, when no point reaches the view itself.
-    std::optional<gfx::Point> through;
     for (const gfx::Point inWindow : points) {
         const gfx::Point screen{inWindow.x + window->frame().x(), inWindow.y + window->frame().y()};
         if (auto front = windowAt(screen); front != window) {
             if (why.empty()) {
                 const gfx::Point there{screen.x - front->frame().x(), screen.y - front->frame().y()};
                 const auto hit = front->hitTest(there, nullptr);
-                why = "is covered by a window in front of it" + (hit ? ": " + describe(*hit) : std::string());
+                why = front == ui::Keyboard::window() ? "is covered by the keyboard" : "is covered by a window in front of it";
+                if (hit)
+                    why += ": " + describe(*hit);
             }
             continue;
         }
         const auto hit = window->hitTest(inWindow, nullptr);
-        // The view itself, a view inside it, or the control around a label of it takes the touch.
         if (hit && (isWithin(hit.get(), view.get()) || isWithin(view.get(), hit.get())))
             return {screen, {}};
-        if (!hit)
+        if (!hit || !why.empty())
             continue;
-        // The branch in front that holds the view that took the touch.
-        bool clear = !paintsAt(*hit, inWindow);
+        // The branch in front that holds the view that takes the touch, named with it.
         const ui::View* branch = hit.get();
-        while (branch->superview() && !isWithin(view.get(), branch->superview().get())) {
+        while (branch->superview() && !isWithin(view.get(), branch->superview().get()))
             branch = branch->superview().get();
-            clear = clear && !paintsAt(*branch, inWindow);
-        }
-        if (clear) {
-            if (!through)
-                through = screen;
-        } else if (why.empty()) {
-            why = "is covered by " + describe(*hit) + (branch != hit.get() ? " in " + describe(*branch) : std::string());
-        }
+        why = "is covered by " + describe(*hit) + (branch != hit.get() ? " in " + describe(*branch) : std::string());
+        if (!paintsWithin(*branch, inWindow))
+            why += ", which takes the touch there though it shows nothing";
     }
-    if (through)
-        return {through, {}};
     return {std::nullopt, why.empty() ? "takes no touches" : why};
 }
 
 fnd::Result<gfx::Point> HeadlessDriver::targetIn(const ui::Ref<ui::Window>& window, const std::string& text) const {
     ui::View::flushPendingUpdates();
     std::vector<ui::Ref<ui::View>> found;
-    collectText(window, text, found);
+    collectText(window, readAs(text), found);
     // In the tree's order, a control before anything else (a tab's title also stands in its navigation
     // bar, where a finger does nothing). Of two that overlap, the one behind is covered by the one in front
     // and passed over, so the visible front-most wins.
@@ -596,7 +655,7 @@ fnd::Result<gfx::Point> HeadlessDriver::targetOf(const std::string& text) const 
 }
 
 fnd::Status HeadlessDriver::tapText(const std::string& text) {
-    if (text.empty())
+    if (readAs(text).empty())
         return fnd::makeError("app.driver", 1, "tap needs a text or a point");
     // The frontmost window that shows it takes the tap: a view showing the text where a finger reaches
     // it, else a link of a shown web page by its text.
@@ -626,12 +685,13 @@ fnd::Status HeadlessDriver::tapText(const std::string& text) {
 
 fnd::Status HeadlessDriver::waitFor(const std::string& arguments) {
     const auto [text, seconds] = splitSeconds(arguments, kWaitForSeconds);
-    if (text.empty())
+    const std::string read = readAs(text);
+    if (read.empty())
         return fnd::makeError("app.driver", 1, "waitfor needs a text");
     const auto isShown = [&] {
         ui::View::flushPendingUpdates();
         const auto windows = shownWindows();
-        return std::any_of(windows.begin(), windows.end(), [&](const auto& window) { return showsPart(window, text); });
+        return std::any_of(windows.begin(), windows.end(), [&](const auto& window) { return showsPart(window, read); });
     };
     if (fnd::MainLoop::main().runUntil(isShown, seconds))
         return {};
@@ -688,7 +748,22 @@ fnd::Status HeadlessDriver::tapPoint(gfx::Point point) {
     return {};
 }
 
+fnd::Status HeadlessDriver::keysReachable() const {
+    const auto keyboard = ui::Keyboard::window();
+    if (!keyboard || !ui::Keyboard::isVisible())
+        return {};
+    const gfx::Point keys = ui::Keyboard::frame().center();
+    const auto front = windowAt(keys);
+    if (front == keyboard)
+        return {};
+    const auto hit = front->hitTest({keys.x - front->frame().x(), keys.y - front->frame().y()}, nullptr);
+    return fnd::makeError("app.driver", 2,
+                          "the keyboard is covered by a window in front of it" + (hit ? ": " + describe(*hit) : std::string()));
+}
+
 fnd::Status HeadlessDriver::typeText(const std::string& text) {
+    if (auto reachable = keysReachable(); !reachable)
+        return reachable;
     auto responder = ui::Application::sharedApplication().frontmostFirstResponder();
     if (!responder)
         responder = m_window->firstResponderView();
@@ -703,6 +778,8 @@ fnd::Status HeadlessDriver::typeText(const std::string& text) {
 }
 
 fnd::Status HeadlessDriver::pressReturn() {
+    if (auto reachable = keysReachable(); !reachable)
+        return reachable;
     auto responder = ui::Application::sharedApplication().frontmostFirstResponder();
     if (!responder)
         responder = m_window->firstResponderView();
@@ -812,6 +889,36 @@ fnd::Status HeadlessDriver::push(const std::string& className) {
     if (!screen)
         return fnd::makeError("app.driver", 2, "no screen class named \"" + className + "\"");
     navigation->pushViewController(screen, false);
+    return {};
+}
+
+fnd::Status HeadlessDriver::notify(const std::string& arguments) {
+    static constexpr std::string_view kBackground = "background";
+    const bool background = arguments.starts_with(kBackground) &&
+                            (arguments.size() == kBackground.size() || std::isspace(static_cast<unsigned char>(arguments[kBackground.size()])));
+    const auto payload = fnd::Json::parse(background ? std::string_view(arguments).substr(kBackground.size()) : arguments);
+    if (!payload || !payload->isDictionary())
+        return fnd::makeError("app.driver", 1, "notify needs the push's payload, a JSON object: notify [background] {...}");
+    auto& application = ui::Application::sharedApplication();
+    if (!background) {
+        // In front, the phone shows nothing of its own: the program hears the payload at once.
+        application.receiveRemoteNotification(*payload);
+        return {};
+    }
+    // In the background the phone shows the push's alert and badge; the person opens the program from it.
+    const fnd::Value aps = (*payload)["aps"];
+    const fnd::Value alert = aps["alert"].isDictionary() ? aps["alert"]["body"] : aps["alert"];
+    if (!alert.isString() || alert.string().empty())
+        return fnd::makeError("app.driver", 2, "a push without an alert shows nothing while the program is in the background");
+    fnd::MainLoop& loop = fnd::MainLoop::main();
+    application.resignActive();
+    application.enterBackground();
+    loop.runUntilIdle();
+    if (aps["badge"].isInteger())
+        application.setApplicationIconBadgeNumber(static_cast<int>(aps["badge"].intValue()));
+    application.enterForeground();
+    application.receiveRemoteNotification(*payload);
+    application.becomeActive();
     return {};
 }
 
@@ -999,99 +1106,9 @@ fnd::Status HeadlessDriver::setLocation(const std::string& arguments) {
     return {};
 }
 
-namespace {
+void HeadlessDriver::runMonkey(long count, unsigned long seed) { DriverMonkey(*this, seed).walk(count); }
 
-// Views a finger would try on a screen: controls that are enabled, table rows, views with a recognizer.
-void collectTouchable(const ui::Ref<ui::View>& view, std::vector<ui::Ref<ui::View>>& found) {
-    if (!shown(*view) || !view->isUserInteractionEnabled())
-        return;
-    const auto* control = dynamic_cast<const ui::Control*>(view.get());
-    if ((control && control->isEnabled()) || dynamic_cast<const ui::TableViewCell*>(view.get()) ||
-        !view->gestureRecognizers().empty())
-        found.push_back(view);
-    for (const auto& sub : view->subviews())
-        collectTouchable(sub, found);
-}
-
-}  // namespace
-
-void HeadlessDriver::runMonkey(long count, unsigned long seed) {
-    // The same seed walks the same way from the same state: every choice comes from this generator.
-    std::mt19937 random(static_cast<std::mt19937::result_type>(seed));
-    const auto below = [&](std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(random); };
-    static const std::vector<std::string> kTexts = {"上海", "茶", "abc", "13800138000", "buyer@sandbox.test", " ", "1"};
-    const gfx::Size screen = m_window->bounds().size;
-    std::map<std::string, long> done;
-    for (long step = 1; step <= count; ++step) {
-        ui::View::flushPendingUpdates();
-        const std::size_t roll = below(100);
-        std::string what;
-        fnd::Status outcome;
-        const auto focused = ui::Application::sharedApplication().frontmostFirstResponder();
-        const bool typing = std::dynamic_pointer_cast<ui::TextField>(focused) || std::dynamic_pointer_cast<ui::TextView>(focused);
-        if (roll < 15 && typing) {
-            const std::string& text = kTexts[below(kTexts.size())];
-            what = "type " + text;
-            outcome = typeText(text);
-            if (outcome && below(3) == 0) {
-                what += " and return";
-                outcome = pressReturn();
-            }
-            ++done["texts"];
-        } else if (roll < 70) {
-            // A tap on something a finger reaches that looks tappable in the frontmost window, now and
-            // then anywhere.
-            const auto windows = shownWindows();
-            std::vector<ui::Ref<ui::View>> touchable;
-            collectTouchable(windows.front(), touchable);
-            std::vector<std::pair<ui::Ref<ui::View>, gfx::Point>> reachable;
-            for (const auto& view : touchable)
-                if (const Reach reached = reach(windows.front(), view); reached.screen)
-                    reachable.emplace_back(view, *reached.screen);
-            gfx::Point at;
-            if (!reachable.empty() && below(10) != 0) {
-                const auto& [view, point] = reachable[below(reachable.size())];
-                what = "tap " + describe(*view);
-                at = point;
-            } else {
-                at = gfx::Point{static_cast<double>(below(static_cast<std::size_t>(screen.width))),
-                                static_cast<double>(below(static_cast<std::size_t>(screen.height)))};
-                what = "tap " + std::to_string(static_cast<int>(at.x)) + " " + std::to_string(static_cast<int>(at.y));
-            }
-            outcome = tapPoint(at);
-            ++done["taps"];
-        } else if (roll < 88) {
-            const gfx::Point from{static_cast<double>(20 + below(static_cast<std::size_t>(screen.width) - 40)),
-                                  static_cast<double>(80 + below(static_cast<std::size_t>(screen.height) - 160))};
-            static const gfx::Point kMoves[] = {{0, -200}, {0, 200}, {-200, 0}, {200, 0}};
-            const gfx::Point move = kMoves[below(4)];
-            const gfx::Point to{std::clamp(from.x + move.x, 1.0, screen.width - 1), std::clamp(from.y + move.y, 1.0, screen.height - 1)};
-            what = "swipe " + std::to_string(static_cast<int>(from.x)) + " " + std::to_string(static_cast<int>(from.y)) +
-                   " " + std::to_string(static_cast<int>(to.x)) + " " + std::to_string(static_cast<int>(to.y));
-            outcome = swipe(from, to);
-            ++done["swipes"];
-        } else if (roll < 97) {
-            what = "back";
-            outcome = back();
-            ++done["backs"];
-        } else {
-            what = "wait";
-            passTime(0.3);
-            ++done["waits"];
-        }
-        // A person's pace: what the step moved comes to rest (within a second) before the next one.
-        fnd::MainLoop::main().runUntil([] { return !animating(); }, kMonkeyRestSeconds);
-        // What the step started that is due now runs, and answers that came meanwhile are delivered.
-        fnd::MainLoop::main().runUntilIdle();
-        if (!outcome)
-            ++done["refused"];
-        m_out << "monkey " << step << " " << what << (outcome ? "" : " (refused: " + outcome.error().message + ")") << "\n";
-    }
-    m_out << "monkey done " << count << " steps, seed " << seed << ":";
-    for (const auto& [kind, number] : done)
-        m_out << " " << kind << " " << number;
-    m_out << std::endl;
-}
+std::string HeadlessDriver::describeView(const ui::View& view) { return describe(view); }
 
 void HeadlessDriver::report(const std::string& command, const fnd::Status& status) {
     if (status) {

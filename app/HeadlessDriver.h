@@ -3,19 +3,23 @@
 // person or a CI step can use it from a terminal:
 //
 //   tap <text>          taps, as a finger does, a shown view showing that text or carrying it as its
-//                       accessibility label (a picture-only button by its picture's name, see dump): of
-//                       several, the frontmost window's first (an alert's or action sheet's button, a key of
-//                       the keyboard), then one inside a control, then the first in the tree that a finger
-//                       reaches (of two that overlap, the visible one in front); the point tapped is
-//                       one of the part that shows, where the window's hit testing gives the touch to that
-//                       view. A view covered by another, or out of sight (scrolled away, outside what holds
-//                       it) is an error naming what covers it or where it is. Failing a view: a link of a
-//                       shown web page by its text, or an item of the shown edit menu
+//                       accessibility label (a picture-only button by its picture's name, see dump), the texts
+//                       read as a person reads them (blanks at either end dropped, each run of white space
+//                       inside one space): of several, the frontmost window's first (an alert's or action
+//                       sheet's button, a key of the keyboard), then one inside a control, then the first in
+//                       the tree that a finger reaches. A finger's touch goes where the window's hit testing
+//                       sends it, painted or not: the tap is made only at a point where that is the view, a
+//                       view inside it or one that holds it (the row around its text). Else nothing is
+//                       tapped and the error names what takes the touch there ("is covered by Button
+//                       \"移到收藏夹\" ...", "is covered by the keyboard: ...", a view that "takes the touch
+//                       there though it shows nothing") or where the view is (scrolled away, outside what
+//                       holds it). Failing a view: a link of a shown web page by its text, or an item of the
+//                       shown edit menu
 //   tap <x> <y>         taps a point of the screen (points): the frontmost window there takes it. A tap
 //                       that falls on a view in the middle of an animation is swallowed, as on the
 //                       phone, and is an error that says so
-//   type <text>         types into the first responder
-//   return              presses the keyboard's return key for the first responder
+//   type <text>         types into the first responder (refused while a window covers the keyboard)
+//   return              presses the keyboard's return key for the first responder (the same)
 //   swipe <x1> <y1> <x2> <y2>
 //                       a finger moved from one point of the window to the other: a swipe recognizer
 //                       under the first point takes it, else the scroll view there that scrolls; the innermost wins
@@ -29,6 +33,12 @@
 //                       or "class X not registered"
 //   push <class>        pushes a new screen of the registered view-controller class on the selected tab's
 //                       stack (screens that nothing opens yet)
+//   notify [background] <json>
+//                       a push notification with that payload ({"aps": {"alert": "...", "badge": 1}, "url": ...})
+//                       as the phone delivers it: in front, the program hears it at once; with background, the
+//                       person has left the program for the home screen, the phone shows the push (its alert,
+//                       the icon's badge) and the person opens it, so the program comes to the front, hears the
+//                       payload and becomes active. A push without an alert cannot be opened from the background
 //   back                pops the selected tab's navigation stack (or dismisses what it presents); an
 //                       error while an alert or an action sheet is up (a finger must answer it)
 //   hold <text> [s]     presses the view showing that text, keeps it pressed that long on the main
@@ -52,10 +62,14 @@
 //   location <lat> <lng>
 //                       the position the location service gives to each search from now on
 //   wait <seconds>      runs the main loop on the real clock for that long
-//   idle [seconds]      runs the main loop until, for a moment, no HTTP exchange has been in progress, no
-//                       animation has run, and the one-shot timers due within 2 s of the last of them have
-//                       fired (a login answered, its follow-up half a second later and what that asks, however
-//                       slow the machine); an error when still busy after that long (30 s unless told)
+//   idle [seconds]      runs the main loop until the screen is at rest: no HTTP exchange, work of the program's
+//                       threads, messaging call or login, or task of the main loop under way, no animation
+//                       moving a view on screen, and no one-shot timer of work due within half a second (one
+//                       set by an answer, a touch or a task, or by the timer such work set: a login's follow-up
+//                       half a second after its answer; the timers a screen re-arms for its own rhythm, a strip
+//                       turning in a hidden tab, are not waited for). Each source counts its work from the
+//                       moment it is asked for, so no quiet time is waited out. An error naming what kept it
+//                       busy when still busy after that long (30 s unless told)
 //   waitfor <text> [s]  runs the main loop until a shown view shows that text within its words (a line of
 //                       a label of two) or as its accessibility label (at most 20 s of real time unless told)
 //   waitfile <path> [s] runs the main loop until the file exists: a test's sign that it has acted on what the
@@ -63,12 +77,19 @@
 //                       jump meanwhile: what the program does in that time takes real time, as the other side
 //                       does. At most 20 s unless told
 //   monkey <count> <seed>
-//                       a random walk of that many steps, its choices drawn from a generator of that seed
-//                       (the same walk from the same screens): taps on what a finger reaches that looks
-//                       tappable in the frontmost window (now and then anywhere), swipes, backs, texts
-//                       typed into a focused input, short waits, each let come to rest (a second at most);
-//                       one line a step ("monkey 12 tap Button \"登录\" ...", refused ones say why), then
-//                       "monkey done" with the count of each kind
+//                       a random walk of that many steps that aims at what it has not yet seen, its choices
+//                       drawn from a generator of that seed (the same walk from the same screens): taps on
+//                       what a finger reaches in the frontmost window, weighted by how rarely the screen they
+//                       led to was reached (now and then anywhere), swipes, backs, tabs, routes opened as
+//                       URLs from outside, texts typed into a focused input, pauses to read; back and the
+//                       tabs once it has stayed on a screen for a while. Each step comes to rest (a second at
+//                       most); a screen reached the first time is read for 10 s of the clock. One line a step
+//                       ("monkey 12 tap Button \"登录\" ... -> LoginViewController", refused ones say why), a
+//                       line "monkey loop <endpoint> asked <n> times in 10 s without a step ..." for an endpoint
+//                       asked in a loop, "monkey stuck on <screen> ..." when 50 steps in a row left the screen
+//                       as it was (the walk stops there), "monkey screens <n>: <classes>" (the view
+//                       controllers reached), then "monkey done <steps> steps, seed <seed>:" with the count of
+//                       each kind (app/DriverMonkey.h)
 //   screenshot <path>   writes a PNG of the window
 //   snapshot <path>     writes a PNG of the window as it is now, without letting animations end first (a
 //                       message that shows for a second while a screen's own animation runs on)
@@ -124,17 +145,16 @@ public:
 
     // How long screenshot and dump wait at most for animations to end.
     static constexpr double kSettleSeconds = 5;
-    // How long the program must stay quiet for idle to end: the HTTP queues and the workers count their work from
-    // the moment it is queued, so a short look suffices; while work runs on other threads, or the messaging link
-    // is up (its packets come uncounted), the longer one.
-    static constexpr double kQuietSeconds = 0.05;
-    static constexpr double kThreadsQuietSeconds = 0.3;
-    // How far ahead idle looks for one-shot timers that are work still to come.
-    static constexpr double kTimerHorizonSeconds = 2;
+    // How far ahead idle looks for one-shot timers that are work still to come (a login's follow-up half a second
+    // after its answer; a later one is the screen's own pace, which a person waits for), and the echo such a timer
+    // has at most (fnd::MainLoop::nextOneShotDue): set by a task, an answer or a touch, or by the timer such work
+    // set (a message's hiding after it faded in). A screen's own rhythm, re-armed from its timers, is no work.
+    static constexpr double kTimerHorizonSeconds = 0.5;
+    static constexpr unsigned kWorkEcho = 1;
     static constexpr double kWaitForSeconds = 20;
     static constexpr long kMonkeyMaxSteps = 1000000;
-    // How long a monkey step waits at most for what it moved to come to rest.
-    static constexpr double kMonkeyRestSeconds = 1;
+    // How long a monkey step waits at most for the screen to come to rest (of real time, as idle's bound).
+    static constexpr double kMonkeyRestSeconds = 3;
 
     // Puts the main loop on a test clock (fnd::TestClock): waits jump over the gaps where the program only
     // waits on its own timers and animations, while no HTTP exchange, queued background task, owed sound
@@ -152,10 +172,17 @@ private:
     void settle();
     // Writes a line "opened <url>" for each URL the program opened outside since the last command.
     void reportOpenedURLs();
-    // Whether an animation with an end is still running.
+    // Whether an animation with an end still moves a view on screen.
     static bool animating();
-    // Runs the loop until nothing has been in progress for kQuietSeconds; false when still busy after seconds.
-    bool waitUntilQuiet(double seconds);
+    static ui::Ref<ui::View> animatingOnScreen();
+    // Whether the view lies on screen: in a window, inside its bounds, neither it nor an ancestor hidden.
+    static bool onScreen(const ui::View& view);
+    // What keeps the program from rest, in words ("an HTTP exchange"); empty at rest: no HTTP exchange, work
+    // of its threads, messaging call or login, task of the main loop or animation on screen under way, and no
+    // one-shot timer of work due by until.
+    static std::string unrest(double until);
+    // Runs the loop until the program is at rest; false when still busy after seconds (with what, in busyWith).
+    bool waitUntilQuiet(double seconds, std::string* busyWith = nullptr);
     // The shown windows, the frontmost first (the driver's own window always among them).
     std::vector<ui::Ref<ui::Window>> shownWindows() const;
     // The window a touch at that screen point goes to.
@@ -183,9 +210,13 @@ private:
     fnd::Status waitForFile(const std::string& arguments);
     fnd::Status typeText(const std::string& text);
     fnd::Status pressReturn();
+    // Keys reach the input only while the keyboard that shows them is uncovered: an alert over the keyboard
+    // takes the finger (its error names what covers it).
+    fnd::Status keysReachable() const;
     fnd::Status swipe(gfx::Point from, gfx::Point to);
     fnd::Status openURL(const std::string& url);
     fnd::Status push(const std::string& className);
+    fnd::Status notify(const std::string& arguments);
     fnd::Status back();
     fnd::Status hold(const std::string& arguments);
     fnd::Status press(const std::string& target);
@@ -195,10 +226,10 @@ private:
     fnd::Status useFrames(const std::string& path);
     fnd::Status setNetwork(const std::string& state);
     fnd::Status setLocation(const std::string& arguments);
-    // count random steps from the generator seeded so: taps on what a finger reaches that looks tappable
-    // (now and then anywhere), swipes, backs, texts typed into a focused input, short waits, each let come
-    // to rest; a line for each, then a summary.
+    // count steps of the walk of DriverMonkey.h from the generator seeded so.
     void runMonkey(long count, unsigned long seed);
+    friend class DriverMonkey;
+    static std::string describeView(const ui::View& view);
     void report(const std::string& command, const fnd::Status& status);
 
     ui::Ref<ui::Window> m_window;

@@ -4,6 +4,7 @@
 #include "messaging/chat/ZMQuilloChatHelper.h"
 #include "messaging/chat/ZMQuilloUser.h"
 #include "messaging/chat/ZMQuillozEzevoHelper.h"
+#include "messaging/core/IosNet.h"
 #include "messaging/core/client/Messenger.h"
 #include "messaging/services/DataEnvironment.h"
 #include "messaging/services/SoundEffect.h"
@@ -91,6 +92,11 @@ void QuilloMessagingAccount::applyLoginSettings(bool messageSound) {
     }
     if (auto error = env.saveCoreData())
         kMessagingHooksLog.warning("the messaging settings were not saved: %s", error->describe());
+}
+
+std::size_t QuilloMessagingAccount::callsUnderWay() const {
+    auto& net = msg::IosNet::sharedInstance();
+    return net.pendingCallCount() + net.deliveringCallCount();
 }
 
 bool QuilloChatOpener::isLoggingIn() const { return account()->isLogining(); }

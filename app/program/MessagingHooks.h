@@ -43,6 +43,7 @@ public:
     void autoLogout() override;
     std::int64_t unreadMessageCount() const override;
     void applyLoginSettings(bool messageSound) override;
+    std::size_t callsUnderWay() const override;
 
 private:
     msg::DataEnvironment& environment() const;

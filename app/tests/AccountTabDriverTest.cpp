@@ -118,4 +118,17 @@ TEST_F(AccountTabDriverTest, LoginRefreshFavouritesAddressesAndLogout) {
     EXPECT_TRUE(shows(steps.dump("account-refused"), "\"李华 上海市上海市黄浦区\"")) << "the refused one stays";
 }
 
+// The settings gear says what it is to a screen reader, and the safety code's row, its words pushed right with
+// blanks, is tapped by the words a person reads: "启用安全码" opens the code's entry.
+TEST_F(AccountTabDriverTest, TheGearAndTheSafetyCodeRowAreTappedByWhatTheySay) {
+    StepScript steps(screenshotFolder());
+    steps.then("tap 我的\nwait 1\ntype buyer@sandbox.test\ntap 密码\ntype zumaro密码1\ntap 登录\nwait 3\nidle");
+    steps.step("tap 设置\nwait 1\nidle\ntap 安全码设置\nwait 1\nidle", "safety-code");
+    steps.step("tap 启用安全码\nwait 1\nidle", "safety-code-on");
+    steps.then("quit");
+    ASSERT_TRUE(runSteps(steps));
+    expectShows(steps, "safety-code", {"controller ZMSecuritySettingsViewController", "\"                    启用安全码\""});
+    expectShows(steps, "safety-code-on", {"controller ZMPrivacySetViewController", "\"请输入安全密码\""});
+}
+
 }  // namespace

@@ -108,6 +108,7 @@ public:
     void autoLogout() override { m_log.add("messaging autoLogout"); }
     std::int64_t unreadMessageCount() const override { return unread; }
     void applyLoginSettings(bool sound) override { m_log.add(sound ? "messaging settings sound" : "messaging settings quiet"); }
+    std::size_t callsUnderWay() const override { return 0; }
     void setup() override { m_log.add("slotMachine setup"); }
     void loadConfig() override { m_log.add("slotMachine loadConfig"); }
     void create() override { m_log.add("sounds create"); }

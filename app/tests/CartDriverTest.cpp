@@ -119,4 +119,22 @@ TEST_F(CartDriverTest, ChooseEditDeleteMoveAndSettle) {
     }
 }
 
+// In edit mode the cart's bar of 全选, 删除 and 移到收藏夹 lies over the tab bar: with every line chosen, a finger
+// on 我的 lands on 移到收藏夹's button, so the driver taps nothing and names it, and the cart keeps its lines.
+TEST_F(CartDriverTest, TheEditBarOverTheTabsTakesTheFingerAndNothingMoves) {
+    std::string output;
+    const int status = runProgram("tap 购物车\nwait 1\n" + std::string(zmtest::kBuyerLogIn) +
+                                      "\nwait 3\nidle\ndump\ntap 编辑\nwait 1\nidle\ntap 全选\nwait 1\nidle\ntap 我的\nwait 2\nidle\ndump\nquit\n",
+                                  output);
+    EXPECT_EQ(status, 1) << "the tap fails\n" << output;
+    EXPECT_NE(output.find("error tap: \"我的\" is covered by Button \"移到收藏夹\""), std::string::npos) << output;
+    EXPECT_EQ(output.find("error", output.find("error tap") + 1), std::string::npos) << "nothing else failed\n" << output;
+    const auto trees = dumpsOf(output);
+    ASSERT_EQ(trees.size(), 2u) << output;
+    EXPECT_TRUE(shows(trees[0], "共3件, ¥466.00")) << trees[0];
+    EXPECT_TRUE(shows(trees[1], "5 件")) << "every line chosen\n" << trees[1];
+    EXPECT_TRUE(shows(trees[1], "共3件, ¥466.00")) << "nothing moved to the favourites\n" << trees[1];
+    EXPECT_TRUE(shows(trees[1], "移到收藏夹")) << "still editing\n" << trees[1];
+}
+
 }  // namespace

@@ -82,10 +82,10 @@ int DriverTest::run(const std::string& environment, const std::string& arguments
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-int DriverTest::runProgram(const std::string& script, std::string& output) {
+int DriverTest::runProgram(const std::string& script, std::string& output, const std::string& environment) {
     const std::string folder = temporaryFolder();
     std::ofstream(folder + "/script.txt") << script;
-    return run("", "--script '" + folder + "/script.txt'" + (programOnRealClock() ? "" : " --test-clock"), output);
+    return run(environment, "--script '" + folder + "/script.txt'" + (programOnRealClock() ? "" : " --test-clock"), output);
 }
 
 int DriverTest::runProgramWithoutDisplay(const std::string& script, std::string& output) {

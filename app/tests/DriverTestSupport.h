@@ -67,8 +67,8 @@ protected:
         return kept && *kept ? kept : temporaryFolder();
     }
     // Runs the program on the script (on the test clock unless programOnRealClock); answers its exit status,
-    // its output in `output`.
-    int runProgram(const std::string& script, std::string& output);
+    // its output in `output`. Environment: variable settings put before the program ("ZM_DRIVER_TIMES=...").
+    int runProgram(const std::string& script, std::string& output, const std::string& environment = "");
     // Runs the program as a person would on a machine without a display: no options, no display variables,
     // SDL left to its own choice of driver, the script on its standard input.
     int runProgramWithoutDisplay(const std::string& script, std::string& output);

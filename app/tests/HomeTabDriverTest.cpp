@@ -51,7 +51,7 @@ protected:
 
 TEST_F(HomeTabDriverTest, StripSearchReTapAndTablePagesByRoute) {
     steps.step("wait 5", "hometab-start");
-    steps.step("tap 160 300\nwait 1", "hometab-hint-gone");
+    steps.step("tap 点击任意处开始\nwait 1", "hometab-hint-gone");
     steps.step("tap 160 300\nwait 1", "hometab-notice-gone");
     steps.step("swipe 300 300 20 300\nwait 2", "hometab-swiped");
     steps.step("swipe 20 300 300 300\nwait 2", "hometab-back-to-first");
@@ -91,7 +91,7 @@ TEST_F(HomeTabDriverTest, StripSearchReTapAndTablePagesByRoute) {
         EXPECT_TRUE(shows(start, text)) << text << "\n" << start;
     // The hint is the window's front-most view, over the dots and the notice, from the status bar down to the
     // tab bar; the first tap ends it, the second the notice.
-    const std::string hintLine = "\n  Button (0,20 320x411)\n";
+    const std::string hintLine = "\n  Button (0,20 320x411) label \"点击任意处开始\"\n";
     EXPECT_TRUE(shows(start, hintLine)) << start;
     EXPECT_LT(start.find("部分服务暂停。"), start.find(hintLine));
     EXPECT_FALSE(shows(state("hometab-hint-gone"), hintLine)) << "one tap ends the hint";
@@ -194,7 +194,7 @@ TEST_F(HomeTabDriverTest, LeavingTheHomeTabEndsTheHint) {
     steps.step("tap 搜索\nidle", "leave-search");
     steps.step("tap 首页\nidle", "leave-home-again");
     ASSERT_TRUE(runSteps(steps));
-    const std::string hintLine = "\n  Button (0,20 320x411)\n";
+    const std::string hintLine = "\n  Button (0,20 320x411) label \"点击任意处开始\"\n";
     EXPECT_TRUE(zmtest::StepScript::shows(steps.dump("leave-hinted"), hintLine)) << steps.dump("leave-hinted");
     for (const char* step : {"leave-search", "leave-home-again"})
         EXPECT_FALSE(zmtest::StepScript::shows(steps.dump(step), hintLine)) << step << "\n" << steps.dump(step);

@@ -8,6 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <vector>
 
 namespace {
@@ -88,6 +91,32 @@ TEST_F(OrdersDriverTest, ShippedFinishedAndWaitingOrdersFromTheAccountTab) {
     EXPECT_TRUE(has(at(16), "controller AccountTabRootController") && has(at(16), "\"三个月内成功订单\""));
     // A trade-host link opens the detail by number, with the rating made above.
     EXPECT_TRUE(has(at(17), "controller TradeDetailController") && has(at(17), "\"6200000000011\"") && has(at(17), "\"我已评价\""));
+}
+
+// Idle ends as the orders, a trade and its logistics come to rest, however the account page's notices flip
+// under them: the test clock jumps over no more than the pushes' and the lists' own animations (the notice
+// strip's timers, a stamp written down a second later are no screen's work). The driver writes each command's
+// jumps with ZM_DRIVER_TIMES.
+TEST_F(OrdersDriverTest, IdleOnTheOrdersScreensWaitsOnlyForTheirOwnWork) {
+    const std::string times = temporaryFolder() + "/times.txt";
+    const char* const screens[] = {"tap 待买家确认收货订单", "tap 总价: ", "tap 查看物流状态", "back", "back", "back"};
+    std::string script = "tap 我的\nwait 1\ntype newcomer@sandbox.test\ntap 密码\ntype zumaro密码2\ntap 登录\nwait 3\nidle\n"
+                         "type 7352\ntap 登录\nwait 3\nidle\n";
+    for (const char* step : screens)
+        script += std::string(step) + "\nidle\n";
+    script += "quit\n";
+    std::string output;
+    ASSERT_EQ(runProgram(script, output, "ZM_DRIVER_TIMES='" + times + "'"), 0) << output;
+    EXPECT_EQ(output.find("error"), std::string::npos) << output;
+    // "<real> s, <jumped> s jumped: <command>": each idle after a step of the list above.
+    std::ifstream lines(times);
+    std::vector<double> idles;
+    for (std::string line; std::getline(lines, line);)
+        if (line.ends_with(" s jumped: idle"))
+            idles.push_back(std::stod(line.substr(line.find(", ") + 2)));
+    ASSERT_EQ(idles.size(), 2 + std::size(screens)) << readFile(times);
+    for (std::size_t i = 0; i < std::size(screens); ++i)
+        EXPECT_LT(idles[2 + i], 1.0) << screens[i] << "\n" << readFile(times);
 }
 
 }  // namespace

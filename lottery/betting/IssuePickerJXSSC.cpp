@@ -126,7 +126,11 @@ void issuePickerJXSSC::applyIssue(const Ref<IssueInfo>& issue) {
     }
     m_isPostPresaleTime = server > m_preSaleTime;
 
-    if (issue->status == kIssueNormal) {
+    // An issue on sale whose last buy time the service's own clock has already passed (an answer at the turn
+    // of an issue) is over: the picker waits for the next one as for an ended issue, rather than asking again
+    // at every tick of a countdown that starts below zero.
+    const bool over = issue->status == kIssueNormal && issuePickerJXSSCDateOf(issue->lastBuyTime) < server;
+    if (issue->status == kIssueNormal && !over) {
         m_isOpen = true;
         m_isPostPresaleTime = isFirstIssue(issue->issueName);
         if (m_isPostPresaleTime) m_isPostStopTime = false;
@@ -147,7 +151,7 @@ void issuePickerJXSSC::applyIssue(const Ref<IssueInfo>& issue) {
             const double after = candidate - m_targetTime;
             if (first || after < 0 || after > 15) m_targetTime = candidate;
         }
-    } else if (issue->status == kIssueOverdue) {
+    } else if (issue->status == kIssueOverdue || over) {
         m_isOpen = false;
         m_isPostStopTime = server > m_stopTime;
         const bool first = !m_isHadPickIssue;

@@ -1,8 +1,10 @@
 #include "platform/foundation/MainLoop.h"
 
+#include <algorithm>
 #include <cassert>
 #include <chrono>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 namespace fnd {
@@ -21,6 +23,27 @@ void TestClock::jumpTo(TimeInterval t) {
 }
 
 TimeInterval now() { return MainLoop::main().clock().now(); }
+
+namespace {
+
+// The echo of the work the thread runs now (nextOneShotDue): 0 outside timer actions and the tasks they post.
+thread_local unsigned t_echo = 0;
+
+// Housekeeping timers stand past every bound but the default one.
+constexpr unsigned kHousekeepingEcho = ~0u - 1;
+
+class EchoScope {
+public:
+    explicit EchoScope(unsigned echo) : m_outer(std::exchange(t_echo, echo)) {}
+    ~EchoScope() { t_echo = m_outer; }
+    EchoScope(const EchoScope&) = delete;
+    EchoScope& operator=(const EchoScope&) = delete;
+
+private:
+    unsigned m_outer;
+};
+
+}  // namespace
 
 void Timer::invalidate() {
     if (!m_valid.exchange(false))
@@ -80,6 +103,12 @@ bool MainLoop::dropPending() {
 }
 
 void MainLoop::post(Task task) {
+    // A task a timer's action posts carries the action's echo on.
+    if (t_echo != 0)
+        task = [echo = t_echo, task = std::move(task)] {
+            const EchoScope scope(echo);
+            task();
+        };
     {
         std::lock_guard lock(m_mutex);
         m_tasks.push_back(std::move(task));
@@ -102,6 +131,7 @@ std::shared_ptr<Timer> MainLoop::scheduleTimer(TimeInterval interval, bool repea
     timer->m_repeats = repeats;
     timer->m_target = target;
     timer->m_name = std::move(name);
+    timer->m_echo = t_echo;
     {
         std::lock_guard lock(m_mutex);
         timer->m_due = m_clock->now() + timer->m_interval;
@@ -114,6 +144,11 @@ std::shared_ptr<Timer> MainLoop::scheduleTimer(TimeInterval interval, bool repea
 std::shared_ptr<Timer> MainLoop::postAfter(TimeInterval delay, Task task, const void* target, std::string name) {
     return scheduleTimer(
         delay, false, [task = std::move(task)](Timer&) { task(); }, target, std::move(name));
+}
+
+std::shared_ptr<Timer> MainLoop::postHousekeepingAfter(TimeInterval delay, Task task) {
+    const EchoScope scope(kHousekeepingEcho);
+    return postAfter(delay, std::move(task));
 }
 
 void MainLoop::removeTimer(Timer* timer) {
@@ -200,6 +235,7 @@ bool MainLoop::fireOneTimerDueBy(TimeInterval limit) {
         return true;
     if (!timer->m_repeats)
         timer->m_valid = false;
+    const EchoScope scope(timer->m_repeats ? std::max(timer->m_echo + 1, 2u) : timer->m_echo + 1);
     timer->m_action(*timer);
     return true;
 }
@@ -359,10 +395,10 @@ std::size_t MainLoop::pendingTimerCount() const {
     return m_timers.size();
 }
 
-std::optional<TimeInterval> MainLoop::nextOneShotDue() const {
+std::optional<TimeInterval> MainLoop::nextOneShotDue(unsigned maxEcho) const {
     std::lock_guard lock(m_mutex);
     for (const auto& [key, timer] : m_timers)  // in due order
-        if (!timer->m_repeats && timer->isValid())
+        if (!timer->m_repeats && timer->isValid() && timer->m_echo <= maxEcho)
             return key.first;
     return std::nullopt;
 }

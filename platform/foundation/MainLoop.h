@@ -42,6 +42,7 @@ private:
     const void* m_target = nullptr;
     std::string m_name;
     TimeInterval m_due = 0;  // guarded by the loop's mutex
+    unsigned m_echo = 0;     // MainLoop::nextOneShotDue
 };
 
 class MainLoop {
@@ -72,6 +73,9 @@ public:
     // A one-shot delayed call; cancelDelayed(target[, name]) removes it before it runs.
     std::shared_ptr<Timer> postAfter(TimeInterval delay, Task task, const void* target = nullptr,
                                      std::string name = {});
+    // A one-shot delayed call of bookkeeping that changes nothing on screen (a stamp written down a second
+    // later): nextOneShotDue with an echo bound leaves it aside, as no step's work.
+    std::shared_ptr<Timer> postHousekeepingAfter(TimeInterval delay, Task task);
     void cancelDelayed(const void* target);
     void cancelDelayed(const void* target, const std::string& name);
 
@@ -117,8 +121,12 @@ public:
     std::size_t pendingTaskCount() const;
     std::size_t pendingTimerCount() const;
     // When the next one-shot timer or delayed call is due on the loop's clock (repeating timers aside);
-    // none when there is none.
-    std::optional<TimeInterval> nextOneShotDue() const;
+    // none when there is none. Of those whose echo is at most maxEcho, when given (housekeeping aside): a timer's echo is 0 when
+    // a task, an answer or a touch set it, and one more than that of the timer whose action set it (directly
+    // or through tasks the action posted); a repeating timer's action sets echoes of 2 at least. Work set off
+    // by what happened (a follow-up half a second after an answer) has a low echo; a screen's own rhythm (a
+    // strip that turns, a countdown), which re-arms from its timers, climbs.
+    std::optional<TimeInterval> nextOneShotDue(unsigned maxEcho = ~0u) const;
 
 private:
     friend class Timer;

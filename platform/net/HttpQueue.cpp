@@ -11,6 +11,7 @@
 #include <condition_variable>
 #include <deque>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <unordered_map>
 #include <vector>
@@ -65,6 +66,20 @@ struct Exchange {
 
 // Exchanges that may still report, in every queue of the process.
 std::atomic<std::size_t> g_inProgress{0};
+
+// The one watcher of asked exchanges; it is held for its call, so another may replace it meanwhile.
+std::mutex g_watcherMutex;
+std::shared_ptr<const ExchangeWatcher> g_watcher;
+
+void tellWatcher(const HttpRequest& request) {
+    std::shared_ptr<const ExchangeWatcher> watcher;
+    {
+        std::lock_guard lock(g_watcherMutex);
+        watcher = g_watcher;
+    }
+    if (watcher)
+        (*watcher)(request);
+}
 
 // A queue's exchanges that may still report (waiting, running or delivering), and synchronous ones with a
 // token; the process-wide count follows every change.
@@ -268,6 +283,11 @@ std::size_t exchangesInProgress() {
     return g_inProgress;
 }
 
+void watchExchanges(ExchangeWatcher watcher) {
+    std::lock_guard lock(g_watcherMutex);
+    g_watcher = watcher ? std::make_shared<const ExchangeWatcher>(std::move(watcher)) : nullptr;
+}
+
 HttpToken HttpQueue::makeToken() {
     return g_nextToken.fetch_add(1);
 }
@@ -317,6 +337,7 @@ void HttpQueue::setMaxContentLength(std::size_t bytes) {
 }
 
 HttpToken HttpQueue::send(HttpRequest request, HttpHandlers handlers, HttpCaller caller) {
+    tellWatcher(request);
     auto exchange = std::make_shared<Exchange>();
     exchange->token = makeToken();
     exchange->request = std::move(request);
@@ -357,6 +378,7 @@ void HttpQueue::cancelAll() {
 }
 
 fnd::Result<HttpResponse> HttpQueue::sendSynchronous(const HttpRequest& request, HttpToken token) {
+    tellWatcher(request);
     auto exchange = std::make_shared<Exchange>();
     exchange->token = token;
     CurlTransfer transfer;

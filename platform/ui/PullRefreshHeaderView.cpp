@@ -205,8 +205,9 @@ void PullRefreshHeaderView::refreshLastUpdatedDate() {
     PendingStamp& pending = pendingStamp();
     pending.settle();
     pending.stamp = *m_unshownStamp;
-    // A newer stamp or an earlier keep cancels the call, so a call that comes keeps the newest stamp.
-    pending.call = fnd::MainLoop::main().postAfter(kKeepDelay, [stamp = pending.stamp] {
+    // A newer stamp or an earlier keep cancels the call, so a call that comes keeps the newest stamp. Writing it
+    // down changes nothing on screen: housekeeping.
+    pending.call = fnd::MainLoop::main().postHousekeepingAfter(kKeepDelay, [stamp = pending.stamp] {
         pendingStamp().call.reset();
         keepStampText(lastUpdatedText(stamp));
     });

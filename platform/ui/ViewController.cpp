@@ -220,11 +220,15 @@ void ViewController::dismissViewControllerAnimated(bool animated, std::function<
     Ref<ViewController> target = host->m_presented;
     if (target->m_presented)
         target->dismissViewControllerAnimated(false);
-    target->beginAppearanceTransition(false, animated);
-    host->beginAppearanceTransition(true, animated);
+    // The presented controller stays owned until its transition ends; it no longer presents from the host, so
+    // that what the host's reappearance presents (a screen asking again for a login) goes on the host, not on
+    // the controller that leaves.
+    host->m_presented.reset();
     if (auto superview = host->m_coveredSuperview.lock())
         superview->insertSubviewAtIndex(host->view(), host->m_coveredIndex);
     host->m_coveredSuperview.reset();
+    target->beginAppearanceTransition(false, animated);
+    host->beginAppearanceTransition(true, animated);
 
     Weak<ViewController> weakHost = host, weakTarget = target;
     auto finish = [weakHost, weakTarget, completion](bool) {
@@ -241,8 +245,6 @@ void ViewController::dismissViewControllerAnimated(bool animated, std::function<
         if (completion)
             completion();
     };
-    // The presented controller stays owned until its transition ends.
-    host->m_presented.reset();
     if (animated && target->isViewLoaded()) {
         const Ref<View>& modalView = target->m_view;
         const gfx::Rect f = modalView->frame();

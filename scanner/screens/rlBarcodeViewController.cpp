@@ -220,6 +220,8 @@ void rlBarcodeViewController::addPriceRow(double& y, const char* caption, float 
     }
     auto button = ui::Button::buttonWithType(ui::ButtonType::Custom);
     button->setFrame({0, rowTop, width, rowHeight});
+    // The row's button lies under its words and takes their taps.
+    button->setAccessibilityLabel(caption);
     button->setBackgroundColor(gfx::Color::clear());
     button->setBackgroundImage(rlGlobalFunction::bundleImageNamed("barcode-click.png"), ui::ControlStateHighlighted);
     button->addTarget(std::static_pointer_cast<rlBarcodeViewController>(self()), action, ui::ControlEventTouchUpInside);

@@ -1,6 +1,7 @@
 #include "shell/common/TipOverlay.h"
 
 #include "platform/graphics/TextMetrics.h"
+#include "platform/ui/Animation.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
@@ -30,7 +31,7 @@ std::optional<gfx::Color> tipColour(const fnd::Value& name) {
 }
 
 ui::Ref<ui::View> makeTipOverlay(const gfx::Rect& frame, const fnd::Value& content, gfx::ImageRef background,
-                                 gfx::ImageRef closeImage, std::function<void()> close) {
+                                 gfx::ImageRef closeImage, std::function<void()> closed) {
     auto overlay = ui::View::create(frame);
     overlay->setBackgroundColor(gfx::Color::darkGray());
     auto picture = ui::ImageView::createWithImage(std::move(background));
@@ -42,7 +43,11 @@ ui::Ref<ui::View> makeTipOverlay(const gfx::Rect& frame, const fnd::Value& conte
     auto button = ui::Button::buttonWithType(ui::ButtonType::Custom);
     button->setFrame({frame.width() - 37, 0, 37, 37});
     button->setImage(std::move(closeImage), ui::ControlStateNormal);
-    button->addAction([close = std::move(close)](ui::Control&) { if (close) close(); }, ui::ControlEventTouchUpInside);
+    // The button holds the notice it closes, weakly: the notice holds the button.
+    button->addAction([notice = ui::Weak<ui::View>(overlay), closed = std::move(closed)](ui::Control&) {
+        if (auto shown = notice.lock())
+            hideTipOverlay(shown, closed);
+    }, ui::ControlEventTouchUpInside);
     overlay->addSubview(button);
 
     const gfx::Color fallback = tipColour(content["defaultColor"]).value_or(gfx::Color::whiteColor());
@@ -65,6 +70,18 @@ ui::Ref<ui::View> makeTipOverlay(const gfx::Rect& frame, const fnd::Value& conte
         y += size.height;
     }
     return overlay;
+}
+
+void hideTipOverlay(const ui::Ref<ui::View>& overlay, std::function<void()> closed) {
+    ui::Animation::animateWithDuration(kTipFadeDuration, [overlay] { overlay->setAlpha(0); },
+                                       [overlay, closed = std::move(closed)](bool) {
+                                           // Shown again while it faded: it stays.
+                                           if (overlay->alpha() != 0)
+                                               return;
+                                           overlay->removeFromSuperview();
+                                           if (closed)
+                                               closed();
+                                       });
 }
 
 }  // namespace zm

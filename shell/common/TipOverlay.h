@@ -15,9 +15,16 @@ namespace zm {
 // "red" and "white"; none for any other value.
 std::optional<gfx::Color> tipColour(const fnd::Value& name);
 
-// The notice for `content` ("title", "defaultColor", "detail": [{"content", "color"}]) in `frame`;
-// `close` runs on a tap on the close button.
+// How long the notice takes to fade in or out.
+inline constexpr double kTipFadeDuration = 0.5;
+
+// The notice for `content` ("title", "defaultColor", "detail": [{"content", "color"}]) in `frame`. Its close
+// button closes the notice itself (hideTipOverlay), whatever became of the screen that showed it; `closed`
+// runs once it has left.
 ui::Ref<ui::View> makeTipOverlay(const gfx::Rect& frame, const fnd::Value& content, gfx::ImageRef background,
-                                 gfx::ImageRef closeImage, std::function<void()> close);
+                                 gfx::ImageRef closeImage, std::function<void()> closed = {});
+
+// Fades the notice out and takes it off its host; then `closed`.
+void hideTipOverlay(const ui::Ref<ui::View>& overlay, std::function<void()> closed = {});
 
 }  // namespace zm

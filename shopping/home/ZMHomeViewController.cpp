@@ -461,6 +461,8 @@ void ZMHomeViewController::showNewVersionHintView() {
     auto button = ui::Button::create(area);
     button->setTag(kHintTag);
     button->setImage(ZMPageUtil::bundlePicture("bundle://zm_v2_hint.png"));
+    // The picture carries its words; a screen reader (and the driver) reads what it asks.
+    button->setAccessibilityLabel("点击任意处开始");
     // The hint does not hang on the page: a newer home configuration may replace the page while it shows.
     button->addAction(&ZMHomeViewController::onClickNewVersionHintButton, ui::ControlEventTouchUpInside);
     window->addSubview(button);

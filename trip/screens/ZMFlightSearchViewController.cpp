@@ -194,6 +194,8 @@ void ZMFlightSearchViewController::addCitySwitcher() {
     view()->addSubview(m_arriveCityLabel);
 
     m_citySwitcherView = ZMCitySwitcherView::create({10, 50, 300, 44});
+    // It lies over the departure row and takes its taps.
+    m_citySwitcherView->setAccessibilityLabel("出发城市");
     m_citySwitcherView->setArrowPosX(139);
     m_citySwitcherView->setTopLimit(kSwitcherTop);
     m_citySwitcherView->setBottomLimit(kSwitcherBottom);

@@ -124,6 +124,22 @@ TEST_F(TimeLotteryPickerTest, ClosedIssueBeforeTheStopTimeWaits120ThenRefetches)
     EXPECT_DOUBLE_EQ(picker->targetTime(), fnd::now() + 30);
 }
 
+// At the turn of an issue the service may still answer the closing one as on sale, its last buy time already
+// past by its own clock: the picker takes it as ended and waits for the next issue, not asking again each second.
+TEST_F(TimeLotteryPickerTest, AnIssueOnSalePastItsLastBuyTimeWaitsLikeAnEndedOne) {
+    answer("2012061150", 0, -5);
+    EXPECT_FALSE(picker->isOpen());
+    EXPECT_DOUBLE_EQ(picker->targetTime(), fnd::now() + 120);
+    advance(10);
+    EXPECT_TRUE(fetcher->types.empty()) << "no question each second";
+    advance(110);
+    EXPECT_EQ(fetcher->types, std::vector<std::string>{"14"});
+    answer("2012061150", 0, -1);
+    EXPECT_DOUBLE_EQ(picker->targetTime(), fnd::now() + 30);
+    advance(29);
+    EXPECT_EQ(fetcher->types.size(), 1u);
+}
+
 TEST_F(TimeLotteryPickerTest, ALaterAnswerUpTo15SecondsPastTheTargetKeepsIt) {
     struct Step {
         double lastBuyIn;

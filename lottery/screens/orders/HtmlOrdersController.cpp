@@ -190,13 +190,21 @@ void HtmlOrdersController::reloadHTMLOrders() {
 }
 
 void HtmlOrdersController::tryLoginAndRefreshOrders() {
-    if (!RYX::isLoggedIn())
-        showLogin(self());
+    if (RYX::isLoggedIn() || m_loginAsked || m_loginDeclined)
+        return;
+    m_loginAsked = true;
+    showLogin(self());
 }
 
 void HtmlOrdersController::loginSuccess() {
+    m_loginAsked = m_loginDeclined = false;
     setRequestInvalid();
     refreshHTMLOrders();
+}
+
+void HtmlOrdersController::loginCancel() {
+    m_loginAsked = false;
+    m_loginDeclined = true;
 }
 
 void HtmlOrdersController::setRequestInvalid() {

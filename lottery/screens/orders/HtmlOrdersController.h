@@ -62,9 +62,11 @@ public:
                                          const std::string& version);
     void refreshHTMLOrders();
     void reloadHTMLOrders();
+    // Asks for the login when logged out, once: not while its login is up (the screen reappears as it leaves)
+    // nor after the person cancelled one, so a cancel leaves the person on the screen.
     void tryLoginAndRefreshOrders();
     void loginSuccess();
-    void loginCancel() {}
+    void loginCancel();
     void setRequestInvalid();
     void loadOrdersFailure();
     void goLotteryHall();
@@ -102,6 +104,8 @@ private:
     bool m_isNeedShowBottomBar = false;
     std::optional<net::HttpRequest> m_lastValidRequest;
     bool m_isValidRequest = false;
+    bool m_loginAsked = false;
+    bool m_loginDeclined = false;
     Ref<LotteryOperation> m_currencyOperation;
 };
 

@@ -601,13 +601,15 @@ void CPStakeListController::addBettingOption() {
     view()->addSubview(m_bettingOptionView);
 }
 
+bool CPStakeListController::hasMatchBar() const {
+    return isPickspal() || (m_bettingOptionView && !m_bettingOptionView->addNumInput());
+}
+
 void CPStakeListController::resetBettingOption() {
     if (!m_bettingOptionView)
         return;
     auto& option = *m_bettingOptionView;
-    // The bar is the one of the bet the list opened with: leaving a match bet for the hall has already
-    // reset the number bet's type, and a match bar has no issue-count field.
-    if (isPickspal() || !option.addNumInput()) {
+    if (hasMatchBar()) {
         showNumber(*option.multipleInput(), matchBet().multiNum());
         option.setPassMethodBtnTitle(matchBet().passManager().selectSeriesPassArraytoString());
         return;
@@ -626,7 +628,7 @@ void CPStakeListController::optionViewEndEdit() {
         return;
     auto& multiple = *m_bettingOptionView->multipleInput();
     const long long typed = fieldNumber(multiple);
-    if (isPickspal()) {
+    if (hasMatchBar()) {
         auto& bet = matchBet();
         if (typed == 0) {
             showNumber(multiple, bet.multiNum());
@@ -667,7 +669,7 @@ void CPStakeListController::setBettingOptionData() {
     if (!m_bettingOptionView)
         return;
     const auto& multiple = *m_bettingOptionView->multipleInput();
-    if (isPickspal()) {
+    if (hasMatchBar()) {
         if (!multiple.text().empty())
             matchBet().setMultiNum(static_cast<int>(fieldNumber(multiple)));
         updateBottomBar();

@@ -117,6 +117,9 @@ public:
 
     // --- option bar and passes ---
     void addBettingOption();
+    // Whether the option bar is a match bet's: the one of the bet the list opened with. Leaving a match bet for
+    // the hall has already reset the number bet's type, and a match bar has no issue-count field.
+    bool hasMatchBar() const;
     void resetBettingOption();
     void setBettingOptionData();
     void optionViewEndEdit() override;

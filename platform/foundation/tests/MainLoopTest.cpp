@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -60,6 +61,50 @@ TEST_F(MainLoopTest, TheNextOneShotDueLeavesRepeatingTimersAside) {
     EXPECT_DOUBLE_EQ(loop().nextOneShotDue().value_or(0), zmtest::kTestEpoch + 3.0);
     advance(3.0);
     EXPECT_FALSE(loop().nextOneShotDue());
+    ticking->invalidate();
+    loop().cancelDelayed(nullptr);
+    // Housekeeping stands past every echo bound, and what it sets too; it still fires, and counts without a bound.
+    bool kept = false;
+    loop().postHousekeepingAfter(0.5, [&] { kept = true; });
+    EXPECT_FALSE(loop().nextOneShotDue(100));
+    EXPECT_TRUE(loop().nextOneShotDue());
+    advance(0.5);
+    EXPECT_TRUE(kept);
+}
+
+TEST_F(MainLoopTest, ATimerSetByATimerEchoesItAndARepeatingOnesActionSetsEchoesOfTwo) {
+    const unsigned kAny = ~0u;
+    // A chain that re-arms from its own action, as a strip turning its notices does.
+    std::function<void()> turn = [&] { loop().postAfter(1.0, [&] { turn(); }); };
+    loop().postAfter(1.0, [&] { turn(); });
+    const auto echoOfNext = [&] {
+        for (unsigned echo = 0; echo < 10; ++echo)
+            if (loop().nextOneShotDue(echo))
+                return echo;
+        return kAny;
+    };
+    EXPECT_EQ(echoOfNext(), 0u) << "set by the test's own work";
+    advance(1.0);
+    EXPECT_EQ(echoOfNext(), 1u);
+    advance(1.0);
+    EXPECT_EQ(echoOfNext(), 2u);
+    // A task a timer's action posts carries its echo to what the task sets.
+    loop().cancelDelayed(nullptr);
+    loop().postAfter(0.5, [&] { loop().post([&] { loop().postAfter(0.5, [] {}); }); });
+    advance(0.5);
+    EXPECT_FALSE(loop().nextOneShotDue(0));
+    EXPECT_TRUE(loop().nextOneShotDue(1));
+    advance(0.5);
+    // What a task posted from another thread sets (an answer's delivery) is work of its own: echo 0.
+    std::thread([&] { loop().post([&] { loop().postAfter(0.5, [] {}); }); }).join();
+    runUntilIdle();
+    EXPECT_TRUE(loop().nextOneShotDue(0));
+    advance(0.5);
+    // A repeating timer's ticks are a rhythm: what they set has an echo of two at least.
+    auto ticking = loop().scheduleTimer(1.0, true, [&](fnd::Timer&) { loop().postAfter(0.5, [] {}); });
+    advance(1.0);
+    EXPECT_FALSE(loop().nextOneShotDue(1));
+    EXPECT_TRUE(loop().nextOneShotDue(2));
     ticking->invalidate();
 }
 

@@ -7,6 +7,9 @@
 #include <atomic>
 #include <memory>
 #include <thread>
+#include <vector>
+#include <string>
+#include <mutex>
 
 namespace {
 
@@ -154,6 +157,34 @@ TEST_F(HttpQueueTest, ExchangesInProgressCountEveryQueueUntilDeliveredCancelledO
     server.releaseAll();
     runUntilIdle();
     EXPECT_FALSE(dropped.done());
+}
+
+// A watcher hears each exchange asked of any queue, sent or synchronous, on the asking thread before it goes
+// out; an empty watcher stops the hearing.
+TEST_F(HttpQueueTest, AWatcherHearsEveryExchangeAskedBeforeItGoesOut) {
+    std::mutex mutex;
+    std::vector<std::string> heard;
+    std::vector<std::size_t> sentBefore;
+    net::watchExchanges([&](const HttpRequest& request) {
+        std::lock_guard lock(mutex);
+        heard.push_back(request.url());
+        sentBefore.push_back(server.requestCount());
+    });
+    auto queue = makeQueue(2);
+    Reports sent;
+    queue->send(HttpRequest(server.url("/fast?method=a.b")), recordInto(sent));
+    std::thread([&] { (void)queue->sendSynchronous(HttpRequest(server.url("/fast"))); }).join();
+    ASSERT_TRUE(runUntil([&] { return sent.done(); }));
+    net::watchExchanges({});
+    Reports unheard;
+    queue->send(HttpRequest(server.url("/fast?unheard")), recordInto(unheard));
+    ASSERT_TRUE(runUntil([&] { return unheard.done(); }));
+    {
+        std::lock_guard lock(mutex);
+        EXPECT_EQ(heard, (std::vector<std::string>{server.url("/fast?method=a.b"), server.url("/fast")}));
+        ASSERT_EQ(sentBefore.size(), 2u);
+        EXPECT_EQ(sentBefore[0], 0u) << "heard before the server saw it";
+    }
 }
 
 TEST_F(HttpQueueTest, CancelAfterTheAnswerCameButBeforeDeliveryReportsNothing) {

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <sstream>
 
 namespace {
@@ -234,6 +235,50 @@ TEST_F(AppearanceTest, ASheetDismissedWhileRisingLeavesItsHostOnScreen) {
             again->dismissViewControllerAnimated(false);
             EXPECT_EQ(nav->view()->window(), window.get());
         }
+    }
+}
+
+// A screen that asks for a sheet whenever it is about to appear (a page that wants a login).
+class AskingController : public ui::ViewController {
+public:
+    friend struct ui::Access;
+    static ui::Ref<AskingController> create() { return ui::makeRef<AskingController>(); }
+    std::function<void()> onWillAppear;
+    void viewWillAppear(bool) override {
+        if (onWillAppear)
+            onWillAppear();
+    }
+};
+
+// The sheet over such a screen leaves, and the screen asks for a new one as it reappears: the new sheet is
+// shown from the screen's root, not from the sheet that leaves, and the one that left takes its view along.
+TEST_F(AppearanceTest, ASheetAskedForWhileTheOneAboveLeavesIsShownAndLeavesNothingBehind) {
+    for (const bool animated : {false, true}) {
+        SCOPED_TRACE(animated ? "animated" : "at once");
+        auto page = AskingController::create();
+        auto nav = ui::NavigationController::createWithRootViewController(page);
+        window->setRootViewController(nav);
+        advance(0);
+        auto first = make("first");
+        page->presentViewController(first, false);
+        ui::Ref<ui::ViewController> next;
+        page->onWillAppear = [&] {
+            if (next)
+                return;
+            next = make("next");
+            page->presentViewController(next, animated);
+        };
+        first->dismissViewControllerAnimated(animated);
+        advance(2 * ui::kModalTransitionDuration);
+        ASSERT_TRUE(next);
+        EXPECT_EQ(next->presentingViewController(), nav) << "shown from the screen's root";
+        EXPECT_EQ(first->presentingViewController(), nullptr);
+        EXPECT_EQ(first->view()->window(), nullptr) << "the sheet that left took its view along";
+        EXPECT_EQ(next->view()->window(), window.get());
+        EXPECT_EQ(window->subviews().size(), 1u) << ui::testing::dumpViewTree(*window);
+        next->dismissViewControllerAnimated(false);
+        EXPECT_EQ(nav->view()->window(), window.get());
+        EXPECT_EQ(window->subviews().size(), 1u) << ui::testing::dumpViewTree(*window);
     }
 }
 

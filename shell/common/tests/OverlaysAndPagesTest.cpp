@@ -1,6 +1,7 @@
 #include "shell/common/ActivityHUD.h"
 #include "shell/common/ErrorAndScrollViews.h"
 #include "shell/common/FirstInAlert.h"
+#include "shell/common/TipOverlay.h"
 #include "shell/common/tests/ShellPictures.h"
 
 #include "platform/foundation/Device.h"
@@ -471,6 +472,38 @@ TEST_F(OverlaysTest, IntroEndsOnADragPastTheLastPageOrTheFinishButton) {
     scroll.setContentOffset({640, 0});
     const zmshelltest::ShellPicture p(*intro->view(), "ShellIntroPage");
     EXPECT_TRUE(p.valid());
+}
+
+// --- the promotion notice ---
+
+// The notice's close button closes the notice itself: shown over the window by a screen that is gone since
+// (the notice outlived it), a tap still fades it out and takes it off; what the screen asked for runs only
+// once it has left, and never when it was shown again during the fade.
+TEST_F(OverlaysTest, ThePromotionNoticeClosesItselfWhateverBecameOfItsScreen) {
+    auto window = makeWindow();
+    const fnd::Value content = fnd::Value::dictionary(
+        {{"title", fnd::Value("活动")},
+         {"detail", fnd::Value::array({fnd::Value::dictionary({{"content", fnd::Value("充值有礼")}})})}});
+    int closed = 0;
+    auto notice = zm::makeTipOverlay({0, 40, 320, 440}, content, {}, {}, [&] { ++closed; });
+    window->addSubview(notice);
+    auto close = ui::testing::tapAtPoint(*window, {300, 58});
+    ASSERT_TRUE(close && close->superview() == notice) << "the finger lands on the close button";
+    ui::testing::advance(zm::kTipFadeDuration / 2);
+    EXPECT_EQ(notice->superview(), window) << "fading";
+    EXPECT_EQ(closed, 0);
+    ui::testing::advance(zm::kTipFadeDuration);
+    EXPECT_FALSE(notice->superview());
+    EXPECT_EQ(closed, 1);
+
+    window->addSubview(notice);
+    notice->setAlpha(1);
+    (void)ui::testing::tapAtPoint(*window, {300, 58});
+    ui::testing::advance(zm::kTipFadeDuration / 2);
+    ui::Animation::animateWithDuration(zm::kTipFadeDuration / 4, [&] { notice->setAlpha(1); });
+    ui::testing::advance(zm::kTipFadeDuration);
+    EXPECT_EQ(notice->superview(), window) << "shown again while it faded";
+    EXPECT_EQ(closed, 1);
 }
 
 TEST(ColorHex, TextsAndNumbers) {

@@ -41,8 +41,14 @@ LoginWindowController::~LoginWindowController() {
         m_loginViewController->setDelegate({});
 }
 
+rt::Ref<rt::Object> LoginWindowController::loginDelegate() const {
+    return m_loginDelegate ? m_loginDelegate : m_screenDelegate.lock();
+}
+
 void LoginWindowController::setLoginDelegate(const rt::Ref<rt::Object>& delegate) {
-    m_loginDelegate = delegate;
+    const bool screen = std::dynamic_pointer_cast<ui::ViewController>(delegate) != nullptr;
+    m_loginDelegate = screen ? nullptr : delegate;
+    m_screenDelegate = screen ? delegate : nullptr;
     if (m_loginViewController)
         m_loginViewController->setDelegate(delegate);
 }

@@ -39,7 +39,10 @@ public:
     ~LoginWindowController() override;
 
     const rt::Ref<LoginViewController>& loginViewController() const { return m_loginViewController; }
-    const rt::Ref<rt::Object>& loginDelegate() const { return m_loginDelegate; }
+    // The object to call back. A screen (the stack a route opens the window on, which holds the window) is
+    // held weakly, so that neither outlives the other for the link; anything else (a pending step) the window
+    // owns for its lifetime.
+    rt::Ref<rt::Object> loginDelegate() const;
     void setLoginDelegate(const rt::Ref<rt::Object>& delegate);
     const std::string& loginSuccessSelector() const { return m_loginSuccessSelector; }
     void setLoginSuccessSelector(const std::string& selector);
@@ -71,6 +74,7 @@ private:
 
     rt::Ref<LoginViewController> m_loginViewController;
     rt::Ref<rt::Object> m_loginDelegate;
+    rt::Weak<rt::Object> m_screenDelegate;
     std::string m_loginSuccessSelector;
     std::string m_loginCancelSelector;
     fnd::Value m_userInfo;

@@ -201,6 +201,8 @@ void ZMMyZumaroViewController::setupUserInfoView() {
     m_sellerCreditImage->setContentMode(gfx::ContentMode::TopLeft);
     auto settings = ui::Button::create({254, 22, 70, 34});
     settings->setImage(bundlePicture("myzumaro_setting.png"));
+    // A gear picture: what it stands for is said in words to a screen reader.
+    settings->setAccessibilityLabel("设置");
     ui::Weak<ZMMyZumaroViewController> weak = std::static_pointer_cast<ZMMyZumaroViewController>(self());
     settings->addAction(
         [weak](ui::Control&) {

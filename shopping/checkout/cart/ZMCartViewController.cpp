@@ -613,6 +613,8 @@ ui::Ref<ui::View> ZMCartViewController::tableViewViewForHeaderInSection(ui::Tabl
             title->setText((promotion ? "活动:" : "卖家:") + groupTitle);
         auto check = UIButtonConnectWithObject::create(header->bounds());
         check->setTag(static_cast<int>(section) + 1);
+        // The check covers the whole header: a tap on the group's title is a tap on it.
+        check->setAccessibilityLabel(title->text());
         const auto unselected = cartlook::picture("cart_item_unselected");
         check->setImage(unselected);
         check->setImage(cartlook::picture("cart_item_selected"), ui::ControlStateSelected);

@@ -226,6 +226,24 @@ TEST_F(OrderPagesTest, TheOrdersPageAsksForLoginThenLoadsWithTheSession) {
                   "?sid=a%26b%20c&ttid=t%2F1&env=pro&tt=7&client_version=3.2&mode=zumaro");
 }
 
+// The screen asks for the login as it appears; it appears again as that login leaves, and a cancelled login is
+// not asked again: the person stays on the screen and can leave it.
+TEST_F(OrderPagesTest, ACancelledLoginLeavesThePersonOnTheOrdersScreen) {
+    auto orders = HtmlOrdersController::createWithBottomBar();
+    m_navigation->pushViewController(orders, false);
+    settle();
+    auto login = std::dynamic_pointer_cast<halltest::StandInLogin>(m_navigation->presentedViewController());
+    ASSERT_TRUE(login) << "logged out: the login on appearing";
+    login->finish(false);
+    settle();
+    EXPECT_FALSE(m_navigation->presentedViewController()) << "no second login after the cancel";
+    EXPECT_EQ(m_navigation->topViewController(), orders);
+    EXPECT_EQ(orders->view()->window(), m_navigation->view()->window());
+    m_navigation->popViewControllerAnimated(false);
+    settle();
+    EXPECT_NE(m_navigation->topViewController(), orders);
+}
+
 TEST_F(OrderPagesTest, ThePagesCommandsPayOpenDetailAndLogInFromTheOrdersHostOnly) {
     logIn();
     auto orders = HtmlOrdersController::createWithBottomBar();

@@ -300,6 +300,21 @@ TEST_F(StakeListTest, AMatchBetListsItsMatchesWithThePromptLine) {
     EXPECT_EQ(matchBet().selectedMatchsArray().size(), 3u) << "the copy kept before adding brings the matches back";
 }
 
+// A match bet's bar ending its edit as its list leaves, after the hall has reset the shared number bet's type
+// (a person who went to the hall and came back by the tabs): the multiple is clamped as a match bet's, the
+// bar having no issue-count field.
+TEST_F(StakeListTest, AMatchBarEndsItsEditAsAMatchBarAfterTheHallResetTheBet) {
+    chooseMatches(21, 3);
+    auto list = pushList();
+    ASSERT_TRUE(list);
+    ASSERT_FALSE(list->bettingOptionView()->addNumInput());
+    numberBet().resetContentBasedLotteryType(1);
+    ASSERT_FALSE(CPStakeListController::isPickspal());
+    typeInto(*list->bettingOptionView()->multipleInput(), "5", *list);
+    EXPECT_EQ(list->bettingOptionView()->multipleInput()->text(), "5");
+    EXPECT_EQ(matchBet().multiNum(), 5);
+}
+
 TEST_F(StakeListTest, ThePassButtonWantsEnoughMatches) {
     struct Case {
         int type;

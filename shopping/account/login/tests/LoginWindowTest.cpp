@@ -224,6 +224,37 @@ TEST_F(LoginWindowTest, CancelCallsTheCancelSelectorAtOnceAndAClearedNameStaysEm
     EXPECT_EQ(ZMLoginDataStore::userName(), "");
 }
 
+// A route opens the window on a stack, its target: the stack holds the window, and the window holds the stack
+// only weakly, so both go once let go, a second screen pushed in the window too. A step waiting on the login,
+// which only the window holds, lives as long as the window.
+TEST_F(LoginWindowTest, TheWindowHoldsTheStackItIsOpenedOnWeaklyAndAPendingStepForItsLifetime) {
+    zm::PlugInManager::registerPluginForScheme("LoginWindowController", "login");
+    std::weak_ptr<ui::ViewController> stackLeft, windowLeft;
+    {
+        auto stack = ui::NavigationController::createWithRootViewController(ui::ViewController::create());
+        auto login = std::dynamic_pointer_cast<LoginWindowController>(
+            zm::PlugInManager::getPluginFromURLTarget(fnd::Url::urlWithString("login://x"), stack));
+        ASSERT_TRUE(login);
+        EXPECT_EQ(login->loginDelegate(), stack);
+        stack->pushViewController(login, false);
+        login->pushViewController(ui::ViewController::create(), false);
+        stackLeft = stack;
+        windowLeft = login;
+    }
+    EXPECT_TRUE(stackLeft.expired());
+    EXPECT_TRUE(windowLeft.expired());
+
+    auto step = std::make_shared<rt::Object>();
+    std::weak_ptr<rt::Object> stepLeft = step;
+    auto login = LoginWindowController::create();
+    login->setLoginDelegate(step);
+    step.reset();
+    EXPECT_FALSE(stepLeft.expired()) << "the window owns the step";
+    EXPECT_EQ(login->loginDelegate(), stepLeft.lock());
+    login.reset();
+    EXPECT_TRUE(stepLeft.expired());
+}
+
 // A route's callback names count only when the target declares them as methods.
 TEST_F(LoginWindowTest, RouteCallbacksAreTakenOnlyWhenTheTargetDeclaresThem) {
     zm::PlugInManager::registerPluginForScheme("LoginWindowController", "login");
