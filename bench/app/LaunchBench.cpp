@@ -572,7 +572,7 @@ void BM_WalkOfEveryRouteFourTimes(benchmark::State& state) {
                 program.ask(command);
         };
         steps({"tap 我的", "wait 1", "type buyer@sandbox.test", "tap 密码", "type zumaro密码1", "tap 登录", "idle"});
-        for (int round = 0; round < kWalkRounds; ++round) {
+        for (std::size_t round = 0; round < kWalkRounds; ++round) {
             for (const auto& tab : zm::app::mainTabs())
                 steps({"tap " + std::string(tab.title), "wait 0.3", "draw"});
             steps({"tap 首页", "wait 0.3"});

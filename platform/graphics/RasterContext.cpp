@@ -241,7 +241,7 @@ private:
         cairo_surface_t* surface = nullptr;  // none: painted once so far
     };
     using Entries = std::list<Entry>;
-    static constexpr std::size_t kByteLimit = 16u << 20;  // about six full screens of the phone's pixels
+    static constexpr std::size_t kByteLimit = 8u << 20;  // about three full screens of the phone's pixels
     static constexpr std::size_t kEntryLimit = 4096;      // pictures painted once, remembered for a second painting
     static constexpr int kSweepEvery = 256;
 

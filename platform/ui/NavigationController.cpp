@@ -1,10 +1,13 @@
 #include "platform/ui/NavigationController.h"
 
+#include "platform/foundation/MainLoop.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TabBarController.h"
 
 #include <algorithm>
+
+#include <malloc.h>
 
 namespace ui {
 
@@ -21,6 +24,13 @@ NavigationController::DidShowListener& didShowListener() {
 NavigationController::WillShowListener& willShowListener() {
     static NavigationController::WillShowListener listener;
     return listener;
+}
+
+// A screen left frees its views and pictures, but the allocator keeps the freed pages of its heaps resident
+// until asked; without asking, a walk through many screens would keep the most that any of them took. Asked on
+// a later turn, once what held the leaving screen has let it go.
+void returnFreedMemorySoon() {
+    fnd::MainLoop::main().post([] { (void)malloc_trim(0); });
 }
 
 }  // namespace
@@ -257,10 +267,12 @@ void NavigationController::transition(const Ref<ViewController>& from, const Ref
 
     // The leaving controller stays alive until its view is gone.
     Weak<ViewController> weakSelf = self();
-    auto finish = [weakSelf, from, to, visible, animated](bool) {
+    auto finish = [weakSelf, from, to, visible, animated, forward](bool) {
         auto nav = std::static_pointer_cast<NavigationController>(weakSelf.lock());
         if (from && from->isViewLoaded() && nav && from->view()->superview() == nav->m_contentView)
             from->view()->removeFromSuperview();
+        if (from && !forward)
+            returnFreedMemorySoon();
         if (visible) {
             if (from)
                 from->endAppearanceTransition();
