@@ -241,7 +241,9 @@ private:
         cairo_surface_t* surface = nullptr;  // none: painted once so far
     };
     using Entries = std::list<Entry>;
-    static constexpr std::size_t kByteLimit = 8u << 20;  // about three full screens of the phone's pixels
+    // The home tab's copies need between 12 and 16 MiB (its stretched backgrounds are kept at the screen's
+    // pixels); below that each frame evicts what the next one paints, and its redraw doubles.
+    static constexpr std::size_t kByteLimit = 16u << 20;
     static constexpr std::size_t kEntryLimit = 4096;      // pictures painted once, remembered for a second painting
     static constexpr int kSweepEvery = 256;
 
