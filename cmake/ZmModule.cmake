@@ -22,8 +22,12 @@ set(ZM_PCH_STANDARD <algorithm> <array> <atomic> <cctype> <chrono> <cmath> <cond
 
 # Test code (test programs and their support libraries) is compiled without optimisation: most of a test file's
 # compile time went into optimising GoogleTest's expanded assertions and fixtures, and the code under test, the
-# module libraries, keeps the build type's flags. The sanitizers stay on for both.
+# module libraries, keeps the build type's flags. The sanitizers stay on for both, but for UBSan's dynamic type and
+# pointer wrap checks in test code (about 12% of a test unit's compile time): the code under test keeps them.
 set(ZM_TEST_CODE_OPTIONS -O0)
+if(ZM_SANITIZE)
+  list(APPEND ZM_TEST_CODE_OPTIONS -fno-sanitize=vptr,pointer-overflow)
+endif()
 
 # zm_test_code(<target>): marks a target as test code.
 function(zm_test_code target)
@@ -31,11 +35,15 @@ function(zm_test_code target)
   set_target_properties(${target} PROPERTIES ZM_TEST_CODE ON)
 endfunction()
 
-# The test build (scripts/test) compiles the libraries at -Og; the modules below keep -O1 there because their tests
-# spend their time in them (image decoding, frame scanning, feature detection, rendering). -O1 for the other
-# libraries cost more compile time (about 1.7x -O0 a unit, against 1.16x for -Og) than their tests gain.
+# The test build (scripts/test) compiles the libraries at -O0; the modules below are -O1 there because their tests
+# spend their time in them (image decoding, frame scanning, feature detection, rendering). Optimising the other
+# libraries (-Og about 1.2x -O0 a unit, -O1 1.7x) cost compile time and gained the suite nothing.
 set(ZM_OPTIMISED_MODULES zm_platform_graphics zm_platform_media zm_scanner_engine zm_ar_engine zm_ar_render)
 set(ZM_OPTIMISED_OPTIONS $<$<CONFIG:Debug>:-O1>)
+# Their memory checks stay inline: pixel loops spent a tenth of the suite calling the checks.
+if(ZM_SANITIZE AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  list(APPEND ZM_OPTIMISED_OPTIONS --param=asan-instrumentation-with-call-threshold=7000)
+endif()
 
 # zm_optimised_sources(<files>...): single files of an unoptimised target that tests spend their time in (a
 # pixel-by-pixel frame maker, a character-by-character markup pass) get the optimised modules' flags, each as a
@@ -68,8 +76,11 @@ function(zm_pch_donor name)
 endfunction()
 
 # Libraries share theirs only in unity builds: in single-file builds the compiler cache, shared across checkouts,
-# matters more, and it cannot share objects built against a precompiled header of another checkout.
-if(ZM_UNITY)
+# matters more, and it cannot share objects built against a precompiled header of another checkout. The fuzz build
+# (clang) has none: clang parses a unit's standard headers in about a second, and its precompiled headers would
+# need a cache key of their own (CompilePch.sh knows GCC's).
+if(ZM_UNITY AND NOT ZM_BUILD_FUZZ)
+  set(ZM_SHARED_LIBRARY_PCH ON)
   zm_pch_donor(zm_pch_libraries HEADERS ${ZM_PCH_STANDARD})
   zm_pch_donor(zm_pch_optimised HEADERS ${ZM_PCH_STANDARD} OPTIMISED)
 endif()
@@ -117,9 +128,9 @@ function(zm_unity target)
   get_target_property(test_code ${target} ZM_TEST_CODE)
   if(test_code)
     target_precompile_headers(${target} REUSE_FROM zm_pch_tests)
-  elseif(target IN_LIST ZM_OPTIMISED_MODULES)
+  elseif(ZM_SHARED_LIBRARY_PCH AND target IN_LIST ZM_OPTIMISED_MODULES)
     target_precompile_headers(${target} REUSE_FROM zm_pch_optimised)
-  else()
+  elseif(ZM_SHARED_LIBRARY_PCH)
     target_precompile_headers(${target} REUSE_FROM zm_pch_libraries)
   endif()
 endfunction()
@@ -217,24 +228,42 @@ function(zm_module_tests module)
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include_script})
 endfunction()
 
-# zm_fuzz_target(<name> <source> DEPS <targets>...): a libFuzzer target with ZM_BUILD_FUZZ (scripts/fuzz). The test
-# build makes it a plain program, <name>_seeds, that runs its checked-in seeds (fuzz/corpus/<name>/ beside the
-# module) as a test: a target that stops building or a seed that starts failing fails CI.
+# zm_fuzz_target(<name> <source> DEPS <targets>...): a libFuzzer target with ZM_BUILD_FUZZ (scripts/fuzz, which
+# finds every one in the build folder's fuzz-targets.txt). The test build makes it a plain program, <name>_seeds,
+# that runs its checked-in seeds (fuzz/corpus/<name>/ beside the module) as a test: a target that stops building or
+# a seed that starts failing fails CI.
 function(zm_fuzz_target name source)
   cmake_parse_arguments(F "" "" "DEPS" ${ARGN})
   if(ZM_BUILD_FUZZ)
     add_executable(${name} ${source})
     target_link_libraries(${name} PRIVATE ${F_DEPS})
+    target_compile_options(${name} PRIVATE -Wall -Wextra)
     target_link_options(${name} PRIVATE -fsanitize=fuzzer)
     # Targets that read the repository's resources find them through zmfuzz::kSourceDir.
     zm_checkout_path(${name} zmfuzz kSourceDir ${PROJECT_SOURCE_DIR})
+    # "<name>\t<program>\t<seeds folder>", written out by zm_write_fuzz_targets().
+    set_property(GLOBAL APPEND PROPERTY ZM_FUZZ_TARGETS
+                 "${name}\t$<TARGET_FILE:${name}>\t${CMAKE_CURRENT_SOURCE_DIR}/fuzz/corpus/${name}")
   elseif(ZM_BUILD_TESTS)
-    add_executable(${name}_seeds ${source} ${PROJECT_SOURCE_DIR}/platform/testing/fuzz/SeedRunner.cpp)
-    target_link_libraries(${name}_seeds PRIVATE ${F_DEPS})
+    # The runner's main is compiled once for all of them.
+    if(NOT TARGET zm_fuzz_seed_runner)
+      add_library(zm_fuzz_seed_runner OBJECT ${PROJECT_SOURCE_DIR}/platform/testing/fuzz/SeedRunner.cpp)
+      target_compile_options(zm_fuzz_seed_runner PRIVATE -Wall -Wextra)
+      zm_test_code(zm_fuzz_seed_runner)
+    endif()
+    add_executable(${name}_seeds ${source})
+    target_link_libraries(${name}_seeds PRIVATE ${F_DEPS} zm_fuzz_seed_runner)
     zm_checkout_path(${name}_seeds zmfuzz kSourceDir ${PROJECT_SOURCE_DIR})
     target_compile_options(${name}_seeds PRIVATE -Wall -Wextra)
     zm_test_code(${name}_seeds)
     add_test(NAME ${name}_seeds COMMAND ${name}_seeds ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/corpus/${name})
     set_tests_properties(${name}_seeds PROPERTIES TIMEOUT 300)
   endif()
+endfunction()
+
+# zm_write_fuzz_targets(): the list of every fuzz target of the tree, one a line, for scripts/fuzz (after all modules).
+function(zm_write_fuzz_targets)
+  get_property(targets GLOBAL PROPERTY ZM_FUZZ_TARGETS)
+  list(JOIN targets "\n" text)
+  file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/fuzz-targets.txt CONTENT "${text}\n")
 endfunction()

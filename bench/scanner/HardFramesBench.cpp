@@ -1,16 +1,19 @@
 // The scan engine and zxing-cpp's ReadBarcode on hard 640 x 480 frames made here with a fixed seed: QR
 // versions 1, 2, 7 and 10 at 3-12 px a module and EAN-13 at 2-5 px a module, turned and tilted, each plain,
-// in low contrast, blurred and with sensor noise (sigma 14), and frames without a code. Three readers see the
-// same frames: the engine, ReadBarcode with its default settings (every format, TryHarder) and ReadBarcode
-// with the engine's formats and no TryHarder. Each benchmark is one pass of one reader over one group; the
-// tables after it give per group the share read, the CPU time a frame and the ratios, then the share read
-// per module width.
+// in low contrast, blurred and with sensor noise (sigma 14, and sigma 8 for EAN-13), and frames without a
+// code. Three readers see the same frames: the engine, ReadBarcode with its default settings (every format,
+// TryHarder) and ReadBarcode with the engine's formats and no TryHarder. Each benchmark is one pass of one
+// reader over one group; the tables after it give per group the share read, the reading thread's CPU time a
+// frame and the ratios, then the same per module width. With --benchmark_repetitions the times are the
+// median of the runs.
 //
 // Beside them, the same kinds of frame over a cluttered surface (grey blocks, nested boxes, discs, rows of
-// text-like strokes, thin lines) drawn by this program: QR versions 1 to 10, EAN-13 at noise sigma 14 and
-// frames without a code. A busy background is what real frames show and what costs a finder search: its
-// strokes and boxes cross rows with finder-like proportions. These groups are read by the engine and by
-// ReadBarcode with the engine's formats only (their names say "clutter").
+// text-like strokes, thin lines, and boxes drawn exactly like a finder pattern, 1:1:3:1:1 each way, as forms
+// and packaging print them) drawn by this program: QR versions 1 to 10, EAN-13 at noise sigma 14 and frames
+// without a code. A busy background is what real frames show and what costs a finder search: its strokes and
+// boxes cross rows with finder-like proportions, and the look-alike corners pass every test of a finder
+// pattern. These groups are read by the engine and by ReadBarcode with the engine's formats only (their names
+// say "clutter").
 
 #include "scanner/engine/FrameScanner.h"
 
@@ -26,6 +29,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <map>
 #include <random>
 #include <string>
@@ -38,8 +42,11 @@ using namespace zmtest::scan;
 constexpr int kWidth = 640;
 constexpr int kHeight = 480;
 
-enum class Condition { kPlain, kLowContrast, kBlur, kNoise };
+enum class Condition { kPlain, kLowContrast, kBlur, kNoise, kLightNoise };
 constexpr std::array kConditions = {Condition::kPlain, Condition::kLowContrast, Condition::kBlur, Condition::kNoise};
+// Barcodes are also read at a milder noise, where the reference reads more of them and is quicker.
+constexpr std::array kLinearConditions
+    = {Condition::kPlain, Condition::kLowContrast, Condition::kBlur, Condition::kLightNoise, Condition::kNoise};
 
 const char* nameOf(Condition condition)
 {
@@ -48,6 +55,7 @@ const char* nameOf(Condition condition)
     case Condition::kLowContrast: return "low contrast";
     case Condition::kBlur: return "blur";
     case Condition::kNoise: return "noise 14";
+    case Condition::kLightNoise: return "noise 8";
     }
     return "";
 }
@@ -56,9 +64,13 @@ struct HardFrame {
     int moduleSize = 0; // 0 for a frame without a code
     std::string payload;
     FrameBuffer frame;
+    double angle = 0;
+    bool tilted = false;
 };
 
 constexpr const char* kNoCode = "no code";
+// Finder look-alikes on each cluttered frame.
+constexpr int kLookAlikeCorners = 8;
 constexpr const char* kNoCodeOnClutter = "no code, clutter";
 
 struct Group {
@@ -78,7 +90,7 @@ void degrade(GreyImage& image, Condition condition, uint32_t seed)
     const int blurPasses = condition == Condition::kBlur ? 3 : 1;
     for (int pass = 0; pass < blurPasses; ++pass)
         boxBlur(image);
-    addGaussianNoise(image, condition == Condition::kNoise ? 14.0 : 2.0, seed);
+    addGaussianNoise(image, condition == Condition::kNoise ? 14.0 : condition == Condition::kLightNoise ? 8.0 : 2.0, seed);
 }
 
 Ink inkOf(Condition condition)
@@ -174,6 +186,11 @@ GreyImage clutteredSurface(const Ink& ink, uint32_t seed)
             x += letterWidth + uniform(1, 3) * stroke + (uniform(0, 4) == 0 ? height : 0);
         }
     }
+    for (int i = 0; i < kLookAlikeCorners; ++i) {
+        const double unit = uniform(4, 16) / 2.0;
+        const double x = uniform(0, kWidth), y = uniform(0, kHeight);
+        drawFinderLookAlike(image, x, y, unit, uniform(0, 89), ink);
+    }
     for (int i = 0; i < 20; ++i) {
         const double x0 = uniform(0, kWidth), y0 = uniform(0, kHeight), x1 = uniform(0, kWidth), y1 = uniform(0, kHeight);
         const uint8_t value = grey(ink.dark, ink.light);
@@ -236,7 +253,7 @@ void addClutteredGroups(std::vector<Group>& groups, uint32_t& seed)
                         continue;
                     GreyImage image = renderOnClutter(grid, placement, inkOf(condition), seed);
                     degrade(image, condition, seed++);
-                    group.frames.push_back({moduleSize, payload, toFrame(image)});
+                    group.frames.push_back({moduleSize, payload, toFrame(image), angle, placement.tiltX != 0 || placement.tiltY != 0});
                 }
             }
             groups.push_back(std::move(group));
@@ -259,7 +276,7 @@ void addClutteredGroups(std::vector<Group>& groups, uint32_t& seed)
                     continue;
                 GreyImage image = renderOnClutter(grid, placement, inkOf(Condition::kNoise), seed);
                 degrade(image, Condition::kNoise, seed++);
-                ean.frames.push_back({moduleSize, digits, toFrame(image)});
+                ean.frames.push_back({moduleSize, digits, toFrame(image), placement.angleDegrees, placement.tiltX != 0});
             }
         }
     }
@@ -301,7 +318,7 @@ std::vector<Group> makeGroups()
                         continue;
                     GreyImage image = renderSymbol(kWidth, kHeight, grid, placement, inkOf(condition));
                     degrade(image, condition, seed++);
-                    group.frames.push_back({moduleSize, payload, toFrame(image)});
+                    group.frames.push_back({moduleSize, payload, toFrame(image), angle, placement.tiltX != 0 || placement.tiltY != 0});
                 }
             }
             groups.push_back(std::move(group));
@@ -309,7 +326,7 @@ std::vector<Group> makeGroups()
     }
 
     int serial = 1;
-    for (const Condition condition : kConditions) {
+    for (const Condition condition : kLinearConditions) {
         Group group{"EAN-13", condition, {}};
         int turn = 0;
         for (const int moduleSize : {2, 3, 4, 5}) {
@@ -325,7 +342,7 @@ std::vector<Group> makeGroups()
                     continue;
                 GreyImage image = renderSymbol(kWidth, kHeight, grid, placement, inkOf(condition));
                 degrade(image, condition, seed++);
-                group.frames.push_back({moduleSize, digits, toFrame(image)});
+                group.frames.push_back({moduleSize, digits, toFrame(image), angle, placement.tiltX != 0});
             }
         }
         groups.push_back(std::move(group));
@@ -364,15 +381,13 @@ const std::vector<Group>& groups()
 enum Reader { kEngine, kDefaults, kSameFormats, kReaderCount };
 constexpr std::array<const char*, kReaderCount> kReaderNames = {"engine", "ReadBarcode", "ReadBarcode_formats"};
 
-struct Tally {
-    int frames = 0;
-    std::array<int, kReaderCount> read{};
-    std::array<double, kReaderCount> secondsPerFrame{};
+// Filled by the benchmarks, per group and reader: which frames were read right, and for each run (each
+// repetition) every frame's thread CPU time, its mean over the run's iterations.
+struct Outcomes {
+    std::vector<bool> right;
+    std::vector<std::vector<double>> runs;
 };
-
-// Filled by the benchmarks: each reader's outcome per frame of a group, and the CPU time a frame.
-std::map<std::string, std::array<std::vector<bool>, kReaderCount>> g_right;
-std::map<std::string, Tally> g_groups;
+std::map<std::string, std::array<Outcomes, kReaderCount>> g_outcomes;
 
 bool readsRight(Reader reader, zm::FrameScanner& scanner, const HardFrame& f)
 {
@@ -391,111 +406,168 @@ bool readsRight(Reader reader, zm::FrameScanner& scanner, const HardFrame& f)
     return f.payload.empty() ? !result.isValid() : result.isValid() && result.text() == f.payload;
 }
 
+// The calling thread's CPU time: other threads and processes on a loaded machine do not count.
+double threadSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + 1e-9 * static_cast<double>(now.tv_nsec);
+}
+
 void runGroup(benchmark::State& state, const Group& group, Reader reader)
 {
     zm::FrameScanner scanner(kWidth, kHeight);
     std::vector<bool> right(group.frames.size());
+    std::vector<double> seconds(group.frames.size(), 0.0);
+    int iterations = 0;
     for (auto _ : state) {
-        for (std::size_t i = 0; i < group.frames.size(); ++i)
+        for (std::size_t i = 0; i < group.frames.size(); ++i) {
+            const double start = threadSeconds();
             right[i] = readsRight(reader, scanner, group.frames[i]);
+            seconds[i] += threadSeconds() - start;
+        }
+        ++iterations;
     }
-    Tally& tally = g_groups[group.name()];
-    tally.frames = static_cast<int>(group.frames.size());
-    tally.read[reader] = static_cast<int>(std::count(right.begin(), right.end(), true));
-    g_right[group.name()][reader] = right;
+    for (double& s : seconds)
+        s /= std::max(1, iterations);
+    Outcomes& outcomes = g_outcomes[group.name()][reader];
+    outcomes.right = right;
+    outcomes.runs.push_back(seconds);
     state.counters["frames"] = static_cast<double>(group.frames.size());
-    state.counters["read"] = tally.read[reader];
+    state.counters["read"] = static_cast<double>(std::count(right.begin(), right.end(), true));
 }
 
-// Keeps each run's CPU time a frame (wall time moves with the machine's load).
-class TableReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.error_occurred || run.iterations == 0)
-                continue;
-            const std::string name = run.benchmark_name();
-            const auto slash = name.rfind('/');
-            Tally& tally = g_groups[name.substr(0, slash)];
-            const std::string readerName = name.substr(slash + 1);
-            for (int r = 0; r < kReaderCount; ++r) {
-                if (readerName == kReaderNames[r] && tally.frames > 0)
-                    tally.secondsPerFrame[r] = run.cpu_accumulated_time / static_cast<double>(run.iterations) / tally.frames;
-            }
+double median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+    return values[values.size() / 2];
+}
+
+// One row of a table: a set of frames (of one group or several), the share each reader read, and the median
+// over the runs of each reader's mean CPU time a frame.
+struct Row {
+    int frames = 0;
+    std::array<int, kReaderCount> read{};
+    std::array<std::vector<double>, kReaderCount> runSeconds; // a total a run, per reader
+};
+
+void add(Row& row, const std::array<Outcomes, kReaderCount>& outcomes, const std::vector<std::size_t>& frames)
+{
+    row.frames += static_cast<int>(frames.size());
+    for (int r = 0; r < kReaderCount; ++r) {
+        const Outcomes& o = outcomes[r];
+        for (std::size_t i : frames)
+            row.read[r] += i < o.right.size() && o.right[i] ? 1 : 0;
+        row.runSeconds[r].resize(std::max(row.runSeconds[r].size(), o.runs.size()), 0.0);
+        for (std::size_t run = 0; run < o.runs.size(); ++run) {
+            for (std::size_t i : frames)
+                row.runSeconds[r][run] += o.runs[run][i];
         }
     }
-};
+}
 
 double percent(int read, int frames) { return frames > 0 ? 100.0 * read / frames : 0.0; }
 
-void printGroupRow(const std::string& label, const Tally& t)
+void printRow(const std::string& label, const Row& row)
 {
-    const double engine = t.secondsPerFrame[kEngine];
-    std::printf("%-26s %4d  %5.1f%% %5.1f%% %5.1f%%  %7.3f %7.3f %7.3f  %5.2fx %5.2fx\n", label.c_str(), t.frames,
-                percent(t.read[kEngine], t.frames), percent(t.read[kDefaults], t.frames),
-                percent(t.read[kSameFormats], t.frames), 1e3 * engine, 1e3 * t.secondsPerFrame[kDefaults],
-                1e3 * t.secondsPerFrame[kSameFormats], engine > 0 ? t.secondsPerFrame[kDefaults] / engine : 0.0,
-                engine > 0 ? t.secondsPerFrame[kSameFormats] / engine : 0.0);
+    std::array<double, kReaderCount> perFrame{};
+    for (int r = 0; r < kReaderCount; ++r)
+        perFrame[r] = row.frames > 0 ? median(row.runSeconds[r]) / row.frames : 0.0;
+    const double engine = perFrame[kEngine];
+    std::printf("%-30s %4d  %5.1f%% %5.1f%% %5.1f%%  %7.3f %7.3f %7.3f  %5.2fx %5.2fx\n", label.c_str(), row.frames,
+                percent(row.read[kEngine], row.frames), percent(row.read[kDefaults], row.frames),
+                percent(row.read[kSameFormats], row.frames), 1e3 * engine, 1e3 * perFrame[kDefaults],
+                1e3 * perFrame[kSameFormats], engine > 0 ? perFrame[kDefaults] / engine : 0.0,
+                engine > 0 ? perFrame[kSameFormats] / engine : 0.0);
+}
+
+void printHeader(const char* first)
+{
+    std::printf("%-30s %4s  %6s %6s %6s  %7s %7s %7s  %6s %6s\n", first, "n", "engine", "deflt", "formts", "engine",
+                "deflt", "formts", "deflt", "formts");
 }
 
 void printTables()
 {
-    std::printf("\nread: engine / ReadBarcode defaults / ReadBarcode same formats, no TryHarder; CPU ms a frame in the "
-                "same order; ratios: defaults / engine, same formats / engine (clutter groups: no defaults run)\n");
-    std::printf("%-26s %4s  %6s %6s %6s  %7s %7s %7s  %6s %6s\n", "group", "n", "engine", "deflt", "formts", "engine",
-                "deflt", "formts", "deflt", "formts");
-    std::map<std::string, Tally> bySymbol;
+    std::printf("\nread: engine / ReadBarcode defaults / ReadBarcode same formats, no TryHarder; thread CPU ms a frame "
+                "in the same order (median of the runs); ratios: defaults / engine, same formats / engine (clutter "
+                "groups: no defaults run)\n");
+    printHeader("group");
+    std::map<std::string, Row> bySymbol;
     for (const Group& group : groups()) {
-        const Tally& t = g_groups[group.name()];
-        if (t.frames == 0) {
+        const auto found = g_outcomes.find(group.name());
+        if (found == g_outcomes.end()) {
             continue; // not run (--benchmark_filter)
         }
-        printGroupRow(group.name(), t);
-        Tally& sum = bySymbol[group.symbol];
-        for (int r = 0; r < kReaderCount; ++r) {
-            sum.read[r] += t.read[r];
-            sum.secondsPerFrame[r] += t.secondsPerFrame[r] * t.frames; // a total here, divided below
-        }
-        sum.frames += t.frames;
+        std::vector<std::size_t> all(group.frames.size());
+        for (std::size_t i = 0; i < all.size(); ++i)
+            all[i] = i;
+        Row row;
+        add(row, found->second, all);
+        printRow(group.name(), row);
+        add(bySymbol[group.symbol], found->second, all);
     }
     std::printf("\n");
-    for (auto& [symbol, t] : bySymbol) {
-        if (t.frames == 0) {
-            continue;
-        }
-        for (double& seconds : t.secondsPerFrame)
-            seconds = t.frames > 0 ? seconds / t.frames : 0;
-        printGroupRow(symbol == kNoCode ? symbol : symbol + ", all", t);
-    }
-    std::printf("\nshare read by module width (engine / defaults / same formats)\n");
+    for (const auto& [symbol, row] : bySymbol)
+        printRow(symbol == kNoCode ? symbol : symbol + ", all", row);
+
+    std::printf("\nby module width\n");
+    printHeader("group, module width");
     for (const Group& group : groups()) {
-        if (!g_right.count(group.name())) {
+        const auto found = g_outcomes.find(group.name());
+        if (found == g_outcomes.end()) {
             continue;
         }
-        const auto& right = g_right[group.name()];
-        std::map<int, Tally> byModule;
+        std::map<int, std::vector<std::size_t>> byModule;
         for (std::size_t i = 0; i < group.frames.size(); ++i) {
-            Tally& t = byModule[group.frames[i].moduleSize];
-            ++t.frames;
-            for (int r = 0; r < kReaderCount; ++r)
-                t.read[r] += i < right[r].size() && right[r][i] ? 1 : 0;
+            if (group.frames[i].moduleSize > 0)
+                byModule[group.frames[i].moduleSize].push_back(i);
         }
-        for (const auto& [moduleSize, t] : byModule) {
-            if (moduleSize == 0)
-                continue;
-            std::printf("%-26s %2d px %3d  %5.1f%% %5.1f%% %5.1f%%\n", group.name().c_str(), moduleSize, t.frames,
-                        percent(t.read[kEngine], t.frames), percent(t.read[kDefaults], t.frames),
-                        percent(t.read[kSameFormats], t.frames));
+        for (const auto& [moduleSize, frames] : byModule) {
+            Row row;
+            add(row, found->second, frames);
+            printRow(group.name() + ", " + std::to_string(moduleSize) + " px", row);
         }
     }
 }
 
 } // namespace
 
+// Frames the engine reads wrong (--misses), marked when ReadBarcode with the engine's formats reads them.
+void printMisses()
+{
+    std::printf("\nframes the engine reads wrong (r: ReadBarcode with the same formats reads them)\n");
+    for (const Group& group : groups()) {
+        const auto found = g_outcomes.find(group.name());
+        if (found == g_outcomes.end()) {
+            continue;
+        }
+        const auto& engine = found->second[kEngine].right;
+        const auto& reference = found->second[kSameFormats].right;
+        for (std::size_t i = 0; i < group.frames.size() && i < engine.size(); ++i) {
+            const bool referenceRead = i < reference.size() && reference[i];
+            if (!engine[i]) {
+                const HardFrame& f = group.frames[i];
+                std::printf("%s #%zu: %d px, %.0f degrees%s%s\n", group.name().c_str(), i, f.moduleSize, f.angle,
+                            f.tilted ? ", tilted" : "", referenceRead ? " r" : "");
+            }
+        }
+    }
+}
+
 int main(int argc, char** argv)
 {
+    bool misses = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::string(argv[i]) == "--misses") {
+            misses = true;
+            std::copy(argv + i + 1, argv + argc, argv + i);
+            --argc;
+            break;
+        }
+    }
     benchmark::Initialize(&argc, argv);
     for (const Group& group : groups()) {
         for (int r = 0; r < kReaderCount; ++r) {
@@ -506,9 +578,11 @@ int main(int argc, char** argv)
                 ->Unit(benchmark::kMillisecond);
         }
     }
-    TableReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::RunSpecifiedBenchmarks();
     printTables();
+    if (misses) {
+        printMisses();
+    }
     benchmark::Shutdown();
     return 0;
 }

@@ -261,7 +261,7 @@ const char* readValue(const char* p, const char* end, T& value, int& error);
 // The elements of a vector read in place; one that fails is dropped with the rest. Everything the loop calls is
 // inlined into it, whatever the compiler would weigh for each call.
 template <class E>
-[[gnu::flatten]] const char* readElements(const char* p, const char* end, std::vector<E>& elements, int& error) {
+ZM_FLATTEN_OPTIMISED const char* readElements(const char* p, const char* end, std::vector<E>& elements, int& error) {
     for (std::size_t i = 0; i < elements.size(); ++i) {
         p = readValue(p, end, elements[i], error);
         if (p == nullptr) {

@@ -13,3 +13,17 @@
 #define ZM_GCC_LIBRARY_FALSE_POSITIVES_BEGIN
 #define ZM_GCC_LIBRARY_FALSE_POSITIVES_END
 #endif
+
+// Inlining everything a hot loop calls pays only in an optimised build. Under the sanitizers every callee comes
+// along with its checks, and a loop over records nesting other records grew into one function of hundreds of
+// kilobytes, which took most of its unit's compile time; there the attribute is left out.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define ZM_FLATTEN_OPTIMISED
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define ZM_FLATTEN_OPTIMISED
+#endif
+#endif
+#ifndef ZM_FLATTEN_OPTIMISED
+#define ZM_FLATTEN_OPTIMISED [[gnu::flatten]]
+#endif

@@ -27,14 +27,14 @@ const char* icuName(TextEncoding encoding) {
 }
 
 // A converter that stops at the first character it cannot convert, either way.
-Result<Converter> openConverter(TextEncoding encoding) {
+Result<Converter> openConverter(const char* name) {
     const auto icu = loadIcuCommon();
     if (!icu)
         return icu.error();
     UErrorCode status = U_ZERO_ERROR;
-    Converter converter((*icu)->ucnv_open(icuName(encoding), &status));
+    Converter converter((*icu)->ucnv_open(name, &status));
     if (U_FAILURE(status) || !converter)
-        return makeError(kDomain, 1, std::string("no converter for ") + textEncodingName(encoding));
+        return makeError(kDomain, 1, std::string("no converter for ") + name);
     (*icu)->ucnv_setToUCallBack(converter.get(), (*icu)->UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
     (*icu)->ucnv_setFromUCallBack(converter.get(), (*icu)->UCNV_FROM_U_CALLBACK_STOP, nullptr, nullptr, nullptr,
                                   &status);
@@ -44,6 +44,23 @@ Result<Converter> openConverter(TextEncoding encoding) {
 
 bool fitsIcu(std::size_t size) {
     return size < static_cast<std::size_t>(std::numeric_limits<int32_t>::max() / 4);
+}
+
+// Bytes to UTF-8 through the converter ICU opens by that name; `label` names the encoding in errors.
+Result<std::string> decodeWith(std::string_view bytes, const char* name, const char* label) {
+    if (!fitsIcu(bytes.size())) return makeError(kDomain, 4, "the text is too long to convert");
+    auto converter = openConverter(name);
+    if (!converter) return converter.error();
+    // Each byte gives at most one UTF-16 unit in the character sets ICU knows (a four-byte form gives two).
+    std::u16string units(bytes.size() + 2, u'\0');
+    UErrorCode status = U_ZERO_ERROR;
+    const int32_t written =
+        findIcuCommon()->ucnv_toUChars(converter->get(), reinterpret_cast<UChar*>(units.data()), static_cast<int32_t>(units.size()),
+                      bytes.data(), static_cast<int32_t>(bytes.size()), &status);
+    if (U_FAILURE(status))
+        return makeError(kDomain, 3, std::string("the bytes are not valid ") + label);
+    units.resize(static_cast<std::size_t>(written));
+    return fromUtf16(units);
 }
 
 }  // namespace
@@ -95,7 +112,7 @@ Result<std::string> encodeText(std::string_view utf8, TextEncoding encoding) {
     if (!isValidUtf8(utf8)) return makeError(kDomain, 2, "the text is not valid UTF-8");
     if (encoding == TextEncoding::Utf8) return std::string(utf8);
     if (!fitsIcu(utf8.size())) return makeError(kDomain, 4, "the text is too long to convert");
-    auto converter = openConverter(encoding);
+    auto converter = openConverter(icuName(encoding));
     if (!converter) return converter.error();
     const std::u16string units = toUtf16(utf8);
     // Four bytes per UTF-16 unit hold every character in each of these encodings.
@@ -116,19 +133,11 @@ Result<std::string> decodeText(std::string_view bytes, TextEncoding encoding) {
         if (!isValidUtf8(bytes)) return makeError(kDomain, 2, "the bytes are not valid UTF-8");
         return std::string(bytes);
     }
-    if (!fitsIcu(bytes.size())) return makeError(kDomain, 4, "the text is too long to convert");
-    auto converter = openConverter(encoding);
-    if (!converter) return converter.error();
-    // Each byte gives at most one UTF-16 unit in these encodings (a GB18030 four-byte form gives two).
-    std::u16string units(bytes.size() + 2, u'\0');
-    UErrorCode status = U_ZERO_ERROR;
-    const int32_t written =
-        findIcuCommon()->ucnv_toUChars(converter->get(), reinterpret_cast<UChar*>(units.data()), static_cast<int32_t>(units.size()),
-                      bytes.data(), static_cast<int32_t>(bytes.size()), &status);
-    if (U_FAILURE(status))
-        return makeError(kDomain, 3, std::string("the bytes are not valid ") + textEncodingName(encoding));
-    units.resize(static_cast<std::size_t>(written));
-    return fromUtf16(units);
+    return decodeWith(bytes, icuName(encoding), textEncodingName(encoding));
+}
+
+Result<std::string> decodeTextInCharset(std::string_view bytes, const char* charset) {
+    return decodeWith(bytes, charset, charset);
 }
 
 }  // namespace fnd

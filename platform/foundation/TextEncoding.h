@@ -22,5 +22,8 @@ const char* textEncodingName(TextEncoding encoding);
 Result<std::string> encodeText(std::string_view utf8, TextEncoding encoding);
 // Bytes of the encoding to UTF-8 text.
 Result<std::string> decodeText(std::string_view bytes, TextEncoding encoding);
+// Bytes of any character set ICU converts, named as ICU knows it ("Shift_JIS", "ISO-8859-5", "Big5",
+// "UTF-16BE", ...), to UTF-8 text; an unknown name is an error like invalid bytes.
+Result<std::string> decodeTextInCharset(std::string_view bytes, const char* charset);
 
 }  // namespace fnd

@@ -13,7 +13,8 @@ PagingScrollView::PagingScrollView(gfx::Rect frame) : ScrollView(frame) {
 
 Ref<View> PagingScrollView::dequeueReusablePage(std::type_index type) {
     for (auto it = m_reusable.begin(); it != m_reusable.end(); ++it) {
-        if (std::type_index(typeid(**it)) == type) {
+        const View& reusable = **it;
+        if (std::type_index(typeid(reusable)) == type) {
             Ref<View> page = *it;
             m_reusable.erase(it);
             return page;

@@ -23,6 +23,11 @@ constexpr int16_t kStrongDifference = 32; // 32 * 32 >= kStrongGradient
 constexpr int kBusyBlockCount = 8;
 constexpr int kMinBarCount = 8;
 constexpr int kMaxCrossCount = 1;
+// Loose bar blocks: a few strong edges, at least twice as many one way as the other.
+constexpr int kMinLooseBarCount = 4;
+constexpr int kLooseDominance = 2;
+constexpr int kLooseLineStep = 2;
+constexpr int kLooseLineBudget = 64;
 constexpr uint8_t kBarBlock = 255;
 constexpr int64_t kContrastVariance = 225;
 
@@ -34,13 +39,22 @@ int sumOfEight(const uint8_t* bytes)
     return static_cast<int>((word * 0x0101010101010101ull) >> 56);
 }
 
-bool reportedAtOnce(std::string_view text)
+// A fingerprint of a grey image: the same frame handed twice gives the same one, and two camera frames,
+// never alike to the last pixel, different ones.
+uint64_t fingerprint(const std::vector<uint8_t>& grey)
 {
-    if (text.size() < 3) {
-        return false;
+    uint64_t hash = 0x9E3779B97F4A7C15ull ^ grey.size();
+    std::size_t i = 0;
+    for (; i + 8 <= grey.size(); i += 8) {
+        uint64_t word = 0;
+        std::memcpy(&word, grey.data() + i, sizeof word);
+        hash = (hash ^ word) * 0x100000001B3ull;
+        hash ^= hash >> 29;
     }
-    const std::string_view prefix = text.substr(0, 3);
-    return prefix == "978" || (prefix >= "690" && prefix <= "695");
+    for (; i < grey.size(); ++i) {
+        hash = (hash ^ grey[i]) * 0x100000001B3ull;
+    }
+    return hash;
 }
 
 } // namespace
@@ -56,11 +70,12 @@ FrameScanner::FrameScanner(int width, int height)
     , m_smoothGrey(m_grey.size())
     , m_rowSums(static_cast<std::size_t>(width))
     , m_meanTable(static_cast<std::size_t>(m_blocksAcross + 1) * (m_blocksDown + 1))
-    , m_countTable(m_meanTable.size())
     , m_blockMeans(static_cast<std::size_t>(m_blocksAcross) * m_blocksDown)
     , m_contrastBlocks(m_blockMeans.size())
     , m_acrossBars(m_blockMeans.size())
     , m_downBars(m_blockMeans.size())
+    , m_looseAcrossBars(m_blockMeans.size())
+    , m_looseDownBars(m_blockMeans.size())
     , m_acrossFlags(static_cast<std::size_t>(m_blocksAcross + 1) * kBlockSize)
     , m_downFlags(m_acrossFlags.size())
     , m_acrossCounts(m_blockMeans.size())
@@ -88,7 +103,22 @@ ScanResult FrameScanner::scan(const ScanFrame& frame)
     }
     m_longText.clear();
     prepare(frame);
-    binarize();
+    measureBlocks();
+    m_lineDecoder->beginFrame();
+    // Bars run one way: a QR code of wide modules has edges, and so runs of bar blocks, both ways. A frame
+    // that plainly holds a barcode is read for it first: when its lines confirm a reading, the binary
+    // image and the QR reader cost nothing (at most one code is reported a frame).
+    const int acrossRuns = m_lineDecoder->runsIn(acrossBars(), false);
+    const int downRuns = m_lineDecoder->runsIn(downBars(), true);
+    const bool barRows = (acrossRuns >= 2 && downRuns == 0) || (downRuns >= 2 && acrossRuns == 0);
+    ScanResult linear;
+    if (barRows) {
+        linear = readLinearStrict();
+        if (m_lineDecoder->confirmed()) {
+            return linear;
+        }
+    }
+    binarizePixels();
 
     if (auto qr = readQR(binary(), QRReader::Effort::kStandard)) {
         return *qr;
@@ -96,42 +126,66 @@ ScanResult FrameScanner::scan(const ScanFrame& frame)
     const bool firstPassSawFinders = m_qrReader->sawFinders();
     const bool firstPassSawAnyFinder = m_qrReader->sawAnyFinder();
 
-    ScanResult linear = m_lineDecoder->scanAcross(grey(), acrossBars(), blockMeans());
-    const int acrossRuns = m_lineDecoder->runCount();
-    int downRuns = 0;
-    if (linear.kind == ScanResult::kNothing) {
-        linear = m_lineDecoder->scanDown(grey(), downBars(), blockMeans());
-        downRuns = m_lineDecoder->runCount();
+    if (!barRows) {
+        linear = readLinearStrict();
     }
-    // Bars run one way: a QR code of wide modules has edges, and so runs of bar blocks, both ways.
-    const bool barRows = (acrossRuns >= 2 && downRuns == 0) || (downRuns >= 2 && acrossRuns == 0);
-    if (linear.kind == ScanResult::kNothing && m_noisy) {
+    if (!m_lineDecoder->confirmed() && m_noisy) {
         linear = readLinearSmoothed();
     }
-    if (linear.kind == ScanResult::kNothing) {
+    if (!m_lineDecoder->confirmed()) {
         // A frame that plainly holds a barcode (long runs of bar blocks, all one way) and showed no finder
         // pattern twice holds no QR code worth the harder passes.
         // Nor does one whose first pass found no finder pattern at all (plain and empty frames): the codes
         // the wide window reads, in the tests and the bench's hard frames, all show one on the first image.
-        if ((barRows && !firstPassSawFinders) || !firstPassSawAnyFinder) {
-            return {};
-        }
-        // Nothing at all: a QR code whose modules are too wide for the first threshold window may still be
-        // read with the wide one, and one whose dimension the run lengths misjudged by a recount from the
-        // finder patterns' edges, on either binary image. Frames the first pass reads never get here.
-        binarizeWide();
-        if (auto qr = readQR(wideBinary(), QRReader::Effort::kThorough)) {
-            return *qr;
-        }
-        if (firstPassSawFinders) {
-            if (auto qr = readQR(binary(), QRReader::Effort::kThorough)) {
+        const bool qrWorthIt = !(barRows && !firstPassSawFinders) && firstPassSawAnyFinder;
+        // No confirmed barcode: a QR code whose modules are too wide for the first threshold window may still
+        // be read with the wide one, and one whose dimension the run lengths misjudged by a recount from the
+        // finder patterns' edges, on either binary image (a lone line may read digits across a QR code's
+        // modules). Frames the first pass reads never get here.
+        if (qrWorthIt) {
+            binarizeWide();
+            if (auto qr = readQR(wideBinary(), QRReader::Effort::kThorough)) {
                 return *qr;
             }
+            if (firstPassSawFinders) {
+                if (auto qr = readQR(binary(), QRReader::Effort::kThorough)) {
+                    return *qr;
+                }
+            }
         }
+    }
+    if (!m_lineDecoder->confirmed()) {
+        linear = readLinearLoose();
+    }
+    if (linear.kind == ScanResult::kNothing || !acceptLinear(linear, m_lineDecoder->confirmed())) {
         return {};
     }
-    if (!acceptLinear(linear)) {
-        return {};
+    return linear;
+}
+
+ScanResult FrameScanner::readLinearStrict()
+{
+    // Every second line of a lane: its lines see the same bars.
+    ScanResult linear = m_lineDecoder->scanAcross(grey(), acrossBars(), blockMeans(), LinePlan{2});
+    if (!m_lineDecoder->confirmed()) {
+        linear = m_lineDecoder->scanDown(grey(), downBars(), blockMeans(), LinePlan{2});
+    }
+    return linear;
+}
+
+ScanResult FrameScanner::readLinearLoose()
+{
+    // Bars that curve, tilt or blur leave edges the other way too, and their blocks fail the bar test;
+    // blocks whose edges mostly run one way give further lines (on the smoothed image for a noisy frame,
+    // whose bar maps were made from it).
+    // Print and texture make many such blocks: every second row (or column) of the longest runs, and a
+    // bounded number of lines in all.
+    const PlaneView lines = m_noisy ? smoothGrey() : grey();
+    int budget = kLooseLineBudget;
+    const LinePlan plan{kLooseLineStep, &budget};
+    ScanResult linear = m_lineDecoder->scanAcross(lines, looseAcrossBars(), blockMeans(), plan);
+    if (!m_lineDecoder->confirmed()) {
+        linear = m_lineDecoder->scanDown(lines, looseDownBars(), blockMeans(), plan);
     }
     return linear;
 }
@@ -145,7 +199,7 @@ ScanResult FrameScanner::readLinearSmoothed()
     markBars(m_smoothGrey.data());
     const PlaneView smoothed{m_smoothGrey.data(), m_width, m_height};
     ScanResult linear = m_lineDecoder->scanAcross(smoothed, acrossBars(), blockMeans());
-    if (linear.kind == ScanResult::kNothing) {
+    if (!m_lineDecoder->confirmed()) {
         linear = m_lineDecoder->scanDown(smoothed, downBars(), blockMeans());
     }
     return linear;
@@ -197,13 +251,21 @@ std::optional<ScanResult> FrameScanner::readQR(PlaneView binary, QRReader::Effor
     return result;
 }
 
-bool FrameScanner::acceptLinear(const ScanResult& reading)
+bool FrameScanner::acceptLinear(const ScanResult& reading, bool confirmedInFrame)
 {
+    // A second line of the frame that reads the same digits with quiet zones on both sides, or another
+    // frame that read them: a lone line across a texture or a cropped code may pass every check by chance,
+    // and the same frame handed twice is one reading.
+    if (confirmedInFrame) {
+        return true;
+    }
     const std::string_view text = reading.textView();
-    if (reportedAtOnce(text) || text == m_lastLinearText) {
+    const uint64_t frame = fingerprint(m_grey);
+    if (text == m_lastLinearText && frame != m_lastLinearFrame) {
         return true;
     }
     m_lastLinearText.assign(text.substr(0, kLinearTextCapacity));
+    m_lastLinearFrame = frame;
     return false;
 }
 
@@ -268,76 +330,112 @@ ZM_PIXEL_LOOPS void FrameScanner::markBars(const uint8_t* grey)
     }
 
     for (std::size_t block = 0; block < m_blockMeans.size(); ++block) {
-        const bool downBar = m_downCounts[block] >= kMinBarCount && m_acrossCounts[block] <= kMaxCrossCount;
-        const bool acrossBar
-            = !downBar && m_acrossCounts[block] >= kMinBarCount && m_downCounts[block] <= kMaxCrossCount;
+        const int across = m_acrossCounts[block];
+        const int down = m_downCounts[block];
+        const bool downBar = down >= kMinBarCount && across <= kMaxCrossCount;
+        const bool acrossBar = !downBar && across >= kMinBarCount && down <= kMaxCrossCount;
         m_downBars[block] = downBar ? kBarBlock : 0;
         m_acrossBars[block] = acrossBar ? kBarBlock : 0;
+        m_looseDownBars[block] = down >= kMinLooseBarCount && kLooseDominance * across <= down ? kBarBlock : 0;
+        m_looseAcrossBars[block] = across >= kMinLooseBarCount && kLooseDominance * down <= across ? kBarBlock : 0;
     }
 }
 
-ZM_PIXEL_LOOPS void FrameScanner::binarize()
+void FrameScanner::binarize()
+{
+    measureBlocks();
+    binarizePixels();
+}
+
+ZM_PIXEL_LOOPS void FrameScanner::measureBlocks()
 {
     // The statistics of block (bi, bj) cover the 8 x 8 pixels starting one pixel right of and below the
-    // block's corner. Blocks on the map's edge keep mean 0 and no contrast, and binary pixels outside the
-    // inner blocks stay light: both are only ever written here, for inner blocks. Column sums over the
-    // block row's eight pixel rows first, so that the long loops vectorise; a block is then eight columns.
+    // block's corner, clipped by the frame for the last row and column of blocks. Column sums over the
+    // block row's pixel rows first, so that the long loops vectorise; a block is then eight columns.
     const int width = m_width;
+    const int height = m_height;
     const int blocksAcross = m_blocksAcross;
-    const int firstColumn = kBlockSize + 1;
-    const int endColumn = kBlockSize * (blocksAcross - 1) + 1;
+    const int blocksDown = m_blocksDown;
+    if (blocksAcross == 0 || blocksDown == 0) {
+        m_globalThreshold = 0;
+        return;
+    }
     uint32_t* __restrict columnSums = m_columnSums.data();
     uint32_t* __restrict columnSquares = m_columnSquares.data();
     int64_t total = 0;
-    for (int bi = 1; bi < m_blocksDown - 1; ++bi) {
+    for (int bi = 0; bi < blocksDown; ++bi) {
+        const int rowBegin = kBlockSize * bi + 1;
+        const int rowEnd = std::min(kBlockSize * bi + kBlockSize + 1, height);
         std::fill(m_columnSums.begin(), m_columnSums.end(), 0u);
         std::fill(m_columnSquares.begin(), m_columnSquares.end(), 0u);
-        for (int r = kBlockSize * bi + 1; r <= kBlockSize * bi + kBlockSize; ++r) {
+        for (int r = rowBegin; r < rowEnd; ++r) {
             const uint8_t* __restrict row = m_grey.data() + static_cast<std::size_t>(r) * width;
-            for (int x = firstColumn; x < endColumn; ++x) {
+            for (int x = 1; x < width; ++x) {
                 const uint32_t g = row[x];
                 columnSums[x] += g;
                 columnSquares[x] += g * g;
             }
         }
-        for (int bj = 1; bj < blocksAcross - 1; ++bj) {
+        for (int bj = 0; bj < blocksAcross; ++bj) {
+            const int columnBegin = kBlockSize * bj + 1;
+            const int columnEnd = std::min(kBlockSize * bj + kBlockSize + 1, width);
             int64_t sum = 0;
             int64_t square = 0;
-            for (int x = kBlockSize * bj + 1; x <= kBlockSize * bj + kBlockSize; ++x) {
+            for (int x = columnBegin; x < columnEnd; ++x) {
                 sum += columnSums[x];
                 square += columnSquares[x];
             }
+            const int64_t count = int64_t{rowEnd - rowBegin} * (columnEnd - columnBegin);
             const std::size_t block = static_cast<std::size_t>(bi) * blocksAcross + bj;
-            m_blockMeans[block] = static_cast<uint8_t>(sum / 64);
-            total += (sum + 32) / 64;
-            // variance = squares / 64 - (sum / 64)^2, compared exactly.
-            m_contrastBlocks[block] = 64 * square - sum * sum > kContrastVariance * 64 * 64;
+            m_blockMeans[block] = static_cast<uint8_t>(sum / count);
+            total += (sum + count / 2) / count;
+            // variance = squares / count - (sum / count)^2, compared exactly.
+            m_contrastBlocks[block] = count * square - sum * sum > kContrastVariance * count * count;
         }
     }
-    const int64_t blockCount = int64_t{blocksAcross} * m_blocksDown;
-    const int global = blockCount > 0 ? static_cast<int>(total / blockCount) : 0;
+    m_globalThreshold = static_cast<int>(total / (int64_t{blocksAcross} * blocksDown));
+}
 
-    // One threshold per block, spread over its eight columns: with contrast around, dark is
-    // 9 * grey < meanSum, that is grey < ceil(meanSum / 9); else grey below the global mean. Both fit a byte.
+ZM_PIXEL_LOOPS void FrameScanner::binarizePixels()
+{
+    const int width = m_width;
+    const int height = m_height;
+    const int blocksAcross = m_blocksAcross;
+    const int blocksDown = m_blocksDown;
+    if (blocksAcross == 0 || blocksDown == 0) {
+        // Under a block a side: no code fits.
+        std::fill(m_binary.begin(), m_binary.end(), 0);
+        return;
+    }
+    const int global = m_globalThreshold;
+    // Every block gets a threshold from the blocks around it that lie in the frame: the frame's border is
+    // unknown, not light, so a code whose quiet zone the edge cuts keeps its outer modules. Pixels right of
+    // and below the last whole block take that block's threshold.
+    // One threshold per block, spread over its columns: with contrast around, dark is count * grey < meanSum,
+    // that is grey < ceil(meanSum / count); else grey below the global mean. Both fit a byte.
     uint8_t* __restrict thresholds = m_columnThresholds.data();
-    for (int bi = 1; bi < m_blocksDown - 1; ++bi) {
-        for (int bj = 1; bj < blocksAcross - 1; ++bj) {
+    for (int bi = 0; bi < blocksDown; ++bi) {
+        for (int bj = 0; bj < blocksAcross; ++bj) {
             int contrast = 0;
             int meanSum = 0;
-            for (int di = -1; di <= 1; ++di) {
-                for (int dj = -1; dj <= 1; ++dj) {
-                    const std::size_t neighbour = static_cast<std::size_t>(bi + di) * blocksAcross + bj + dj;
+            int count = 0;
+            for (int i = std::max(0, bi - 1); i <= std::min(blocksDown - 1, bi + 1); ++i) {
+                for (int j = std::max(0, bj - 1); j <= std::min(blocksAcross - 1, bj + 1); ++j) {
+                    const std::size_t neighbour = static_cast<std::size_t>(i) * blocksAcross + j;
                     contrast += m_contrastBlocks[neighbour];
                     meanSum += m_blockMeans[neighbour];
+                    ++count;
                 }
             }
-            const int threshold = contrast >= 2 ? (meanSum + 8) / 9 : global;
-            std::fill(thresholds + kBlockSize * bj, thresholds + kBlockSize * (bj + 1), static_cast<uint8_t>(threshold));
+            const int threshold = contrast >= 2 ? (meanSum + count - 1) / count : global;
+            const int columnEnd = bj + 1 == blocksAcross ? width : kBlockSize * (bj + 1);
+            std::fill(thresholds + kBlockSize * bj, thresholds + columnEnd, static_cast<uint8_t>(threshold));
         }
-        for (int y = kBlockSize * bi; y < kBlockSize * (bi + 1); ++y) {
+        const int rowEnd = bi + 1 == blocksDown ? height : kBlockSize * (bi + 1);
+        for (int y = kBlockSize * bi; y < rowEnd; ++y) {
             const uint8_t* __restrict g = m_grey.data() + static_cast<std::size_t>(y) * width;
             uint8_t* __restrict out = m_binary.data() + static_cast<std::size_t>(y) * width;
-            for (int x = kBlockSize; x < kBlockSize * (blocksAcross - 1); ++x) {
+            for (int x = 0; x < width; ++x) {
                 out[x] = g[x] < thresholds[x];
             }
         }
@@ -346,52 +444,54 @@ ZM_PIXEL_LOOPS void FrameScanner::binarize()
 
 ZM_PIXEL_LOOPS void FrameScanner::binarizeWide()
 {
-    // Running sums over the block map of the interior blocks' means and of how many there are, so that each
-    // window's mean costs four lookups.
-    const int across = m_blocksAcross + 1;
-    for (int bi = 0; bi <= m_blocksDown; ++bi) {
-        for (int bj = 0; bj <= m_blocksAcross; ++bj) {
+    const int width = m_width;
+    const int height = m_height;
+    const int blocksAcross = m_blocksAcross;
+    const int blocksDown = m_blocksDown;
+    if (blocksAcross == 0 || blocksDown == 0) {
+        std::fill(m_wideBinary.begin(), m_wideBinary.end(), 0);
+        return;
+    }
+    // Running sums over the block map of the block means, so that each window's mean costs four lookups; a
+    // window is clipped by the frame (its count is its area).
+    const int across = blocksAcross + 1;
+    for (int bi = 0; bi <= blocksDown; ++bi) {
+        for (int bj = 0; bj <= blocksAcross; ++bj) {
             const std::size_t at = static_cast<std::size_t>(bi) * across + bj;
             if (bi == 0 || bj == 0) {
                 m_meanTable[at] = 0;
-                m_countTable[at] = 0;
                 continue;
             }
-            const int i = bi - 1;
-            const int j = bj - 1;
-            const bool interior = i >= 1 && i < m_blocksDown - 1 && j >= 1 && j < m_blocksAcross - 1;
-            const int32_t mean = interior ? m_blockMeans[static_cast<std::size_t>(i) * m_blocksAcross + j] : 0;
+            const int32_t mean = m_blockMeans[static_cast<std::size_t>(bi - 1) * blocksAcross + bj - 1];
             m_meanTable[at] = mean + m_meanTable[at - 1] + m_meanTable[at - across] - m_meanTable[at - across - 1];
-            m_countTable[at] = (interior ? 1 : 0) + m_countTable[at - 1] + m_countTable[at - across]
-                - m_countTable[at - across - 1];
         }
     }
     const int radius = wideWindowRadius();
-    auto windowSum = [&](const std::vector<int32_t>& table, int i0, int j0, int i1, int j1) {
-        auto t = [&](int i, int j) { return table[static_cast<std::size_t>(i) * across + j]; };
+    auto windowSum = [&](int i0, int j0, int i1, int j1) {
+        auto t = [&](int i, int j) { return m_meanTable[static_cast<std::size_t>(i) * across + j]; };
         return t(i1 + 1, j1 + 1) - t(i0, j1 + 1) - t(i1 + 1, j0) + t(i0, j0);
     };
     // Dark below the window's mean: grey * count < sum, that is grey < ceil(sum / count) (a mean, so it fits
-    // a byte; no window blocks, no dark). One threshold per block spread over its columns, then whole pixel
-    // rows, as in binarize(), so that the pixel loop vectorises.
-    const int width = m_width;
-    const int blocksAcross = m_blocksAcross;
+    // a byte). One threshold per block spread over its columns, then whole pixel rows, as in binarize(), so
+    // that the pixel loop vectorises.
     uint8_t* __restrict thresholds = m_columnThresholds.data();
-    for (int bi = 1; bi < m_blocksDown - 1; ++bi) {
+    for (int bi = 0; bi < blocksDown; ++bi) {
         const int i0 = std::max(0, bi - radius);
-        const int i1 = std::min(m_blocksDown - 1, bi + radius);
-        for (int bj = 1; bj < blocksAcross - 1; ++bj) {
+        const int i1 = std::min(blocksDown - 1, bi + radius);
+        for (int bj = 0; bj < blocksAcross; ++bj) {
             const int j0 = std::max(0, bj - radius);
             const int j1 = std::min(blocksAcross - 1, bj + radius);
-            const int sum = windowSum(m_meanTable, i0, j0, i1, j1);
-            const int count = windowSum(m_countTable, i0, j0, i1, j1);
-            const int threshold = count > 0 ? (sum + count - 1) / count : 0;
-            std::fill(thresholds + kBlockSize * bj, thresholds + kBlockSize * (bj + 1), static_cast<uint8_t>(threshold));
+            const int sum = windowSum(i0, j0, i1, j1);
+            const int count = (i1 - i0 + 1) * (j1 - j0 + 1);
+            const int threshold = (sum + count - 1) / count;
+            const int columnEnd = bj + 1 == blocksAcross ? width : kBlockSize * (bj + 1);
+            std::fill(thresholds + kBlockSize * bj, thresholds + columnEnd, static_cast<uint8_t>(threshold));
         }
-        for (int y = kBlockSize * bi; y < kBlockSize * (bi + 1); ++y) {
+        const int rowEnd = bi + 1 == blocksDown ? height : kBlockSize * (bi + 1);
+        for (int y = kBlockSize * bi; y < rowEnd; ++y) {
             const uint8_t* __restrict g = m_grey.data() + static_cast<std::size_t>(y) * width;
             uint8_t* __restrict out = m_wideBinary.data() + static_cast<std::size_t>(y) * width;
-            for (int x = kBlockSize; x < kBlockSize * (blocksAcross - 1); ++x) {
+            for (int x = 0; x < width; ++x) {
                 out[x] = g[x] < thresholds[x];
             }
         }

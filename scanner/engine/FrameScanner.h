@@ -46,10 +46,12 @@ public:
     void markBars(const uint8_t* grey);
     // The grey image's 3 x 3 means (the outermost rows and columns as they are), for noisy frames.
     void smooth();
-    // Integral images, block statistics and the adaptive binary image.
+    // Block statistics, then the adaptive binary image.
     void binarize();
+    // The block statistics alone: means, contrast and the global mean.
+    void measureBlocks();
     // The second binary image, for a frame the first pass found nothing in: each block's threshold is the
-    // mean of the interior block means within wideWindowRadius() blocks, a window wide enough to hold a
+    // mean of the block means within wideWindowRadius() blocks, a window wide enough to hold a
     // finder pattern of a code held close to the camera, whose modules the 3 x 3-block window cannot span.
     // Needs binarize() first.
     void binarizeWide();
@@ -63,6 +65,9 @@ public:
     PlaneView contrastBlocks() const { return blockMap(m_contrastBlocks); }
     PlaneView acrossBars() const { return blockMap(m_acrossBars); }
     PlaneView downBars() const { return blockMap(m_downBars); }
+    // Blocks with a few strong edges, most of them one way: bars that curve, tilt or blur.
+    PlaneView looseAcrossBars() const { return blockMap(m_looseAcrossBars); }
+    PlaneView looseDownBars() const { return blockMap(m_looseDownBars); }
     std::string_view lastLinearText() const { return m_lastLinearText; }
     // The whole text of the last scan's QR code when it is longer than the record's field holds (the record's
     // text is then empty); empty otherwise.
@@ -72,9 +77,15 @@ public:
 
 private:
     PlaneView blockMap(const std::vector<uint8_t>& map) const { return {map.data(), m_blocksAcross, m_blocksDown}; }
-    bool acceptLinear(const ScanResult& reading);
+    bool acceptLinear(const ScanResult& reading, bool confirmedInFrame);
+    // The binary image from the measured blocks.
+    void binarizePixels();
+    // The linear reader through runs of bar blocks, rows then columns.
+    ScanResult readLinearStrict();
     // The linear reader on the smoothed grey image, with bar maps made from it.
     ScanResult readLinearSmoothed();
+    // The linear reader through runs of loose bar blocks.
+    ScanResult readLinearLoose();
     std::optional<ScanResult> readQR(PlaneView binary, QRReader::Effort effort);
 
     int m_width;
@@ -86,12 +97,13 @@ private:
     std::vector<uint8_t> m_wideBinary;
     std::vector<uint8_t> m_smoothGrey;
     std::vector<uint16_t> m_rowSums; // one row of three-row sums
-    std::vector<int32_t> m_meanTable; // running sums of interior block means and of their count, (bw+1) x (bh+1)
-    std::vector<int32_t> m_countTable;
+    std::vector<int32_t> m_meanTable; // running sums of block means, (bw+1) x (bh+1)
     std::vector<uint8_t> m_blockMeans;
     std::vector<uint8_t> m_contrastBlocks;
     std::vector<uint8_t> m_acrossBars;
     std::vector<uint8_t> m_downBars;
+    std::vector<uint8_t> m_looseAcrossBars;
+    std::vector<uint8_t> m_looseDownBars;
     std::vector<uint8_t> m_acrossFlags; // one row of the two gradient tests, 0 or 1 per pixel
     std::vector<uint8_t> m_downFlags;
     std::vector<uint8_t> m_acrossCounts; // strong-gradient pixels whose horizontal difference dominates
@@ -104,8 +116,10 @@ private:
     std::unique_ptr<LineDecoder> m_lineDecoder;
     std::unique_ptr<QRReader> m_qrReader;
     std::string m_lastLinearText;
+    uint64_t m_lastLinearFrame = 0; // the fingerprint of the frame that read it
     std::string m_longText;
     bool m_noisy = false;
+    int m_globalThreshold = 0;
 };
 
 } // namespace zm

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
+#include <cstdlib>
 #include <numeric>
 
 namespace zm {
@@ -60,95 +62,126 @@ bool measureRuns(const Line& line, int offset, std::span<int> runs)
 
 int sum(std::span<const int> runs) { return std::accumulate(runs.begin(), runs.end(), 0); }
 
-// Measures a guard at `offset` and returns the offset just past it, or -1.
-int matchGuard(const Line& line, int offset, std::span<int> runs, std::span<const int> pattern)
+// The best pattern of the set for a digit's four runs: its index, or nothing when none is close enough or
+// two are equally close. patternVariance against each pattern, with the unit they share worked out once
+// (every digit pattern is seven modules wide): this runs for every digit of every line tried.
+std::optional<int> classifyDigit(std::span<const int, 4> runs, LineDecoder::PatternSet set)
 {
-    if (!measureRuns(line, offset, runs) || patternVariance(runs, pattern, kRunLimit) > kMaxGuardVariance) {
-        return -1;
+    constexpr uint64_t kModules = 7;
+    uint64_t total = 0;
+    for (const int run : runs) {
+        if (run < 0) {
+            return std::nullopt;
+        }
+        total += static_cast<uint64_t>(run);
     }
-    return offset + sum(runs);
-}
-
-struct StartGuard {
-    int start;
-    int end;
-};
-
-std::optional<StartGuard> findStartGuard(const Line& line)
-{
-    int i = 0;
-    while (i < line.length && !line.dark(i)) {
-        ++i;
+    if (total < kModules) {
+        return std::nullopt;
     }
-    std::array<int, 3> runs = {0, 0, 0};
-    int position = 0;
-    int patternStart = i;
-    bool colour = true;
-    for (; i < line.length; ++i) {
-        if (line.dark(i) == colour) {
-            ++runs[position];
+    const uint64_t unit = (total << 8) / kModules;
+    const uint64_t allowed = (uint64_t{kRunLimit} * unit) >> 8;
+    const int patterns = set == LineDecoder::PatternSet::L ? 10 : 20;
+    unsigned best = kVarianceTooLarge;
+    int bestIndex = -1;
+    bool tie = false;
+    for (int index = 0; index < patterns; ++index) {
+        const auto& pattern = ean::kDigitPatterns[static_cast<std::size_t>(index)];
+        uint64_t sum = 0;
+        bool fits = true;
+        for (std::size_t i = 0; i < 4 && fits; ++i) {
+            const uint64_t scaledRun = static_cast<uint64_t>(runs[i]) << 8;
+            const uint64_t expected = static_cast<uint64_t>(pattern[i]) * unit;
+            const uint64_t deviation = scaledRun > expected ? scaledRun - expected : expected - scaledRun;
+            fits = deviation <= allowed;
+            sum += deviation;
+        }
+        if (!fits) {
             continue;
         }
-        if (position == 2) {
-            if (patternVariance(runs, kGuard, kRunLimit) <= kMaxStartGuardVariance) {
-                return StartGuard{patternStart, i};
-            }
-            patternStart += runs[0] + runs[1];
-            runs = {runs[2], 0, 0};
-            position = 1;
-        } else {
-            ++position;
+        const unsigned variance = static_cast<unsigned>(sum / total);
+        if (variance < best) {
+            best = variance;
+            bestIndex = index;
+            tie = false;
+        } else if (variance == best) {
+            tie = true;
         }
-        runs[position] = 1;
-        colour = !colour;
     }
-    return std::nullopt;
+    if (bestIndex < 0 || tie || best >= kMaxDigitVariance) {
+        return std::nullopt;
+    }
+    return bestIndex;
 }
 
-// The light zone after an EAN-8 or UPC-E code: as wide as its end pattern, inside the line, all light.
-bool hasLightZone(const Line& line, int endPatternStart, int codeEnd)
+// Whether the digit's edge-to-edge widths (a run and the next, between two edges of the same kind) round to
+// those of the pattern it was read as. Blur and ink spread widen bars and narrow spaces alike, which moves a
+// digit's runs towards another pattern but leaves these widths as they were.
+bool edgesAgree(std::span<const int, 4> runs, int index)
 {
-    const int zoneEnd = codeEnd + (codeEnd - endPatternStart);
-    if (zoneEnd >= line.length) {
-        return false;
-    }
-    for (int i = codeEnd + 1; i < zoneEnd; ++i) {
-        if (line.dark(i)) {
+    const auto& pattern = ean::kDigitPatterns[static_cast<std::size_t>(index)];
+    const int total = sum(runs);
+    for (int i = 0; i < 2; ++i) {
+        // |7 (r_i + r_i+1) / total - (p_i + p_i+1)| < 0.5, in integers.
+        const int measured = 14 * (runs[i] + runs[i + 1]);
+        const int expected = 2 * total * (pattern[i] + pattern[i + 1]);
+        if (std::abs(measured - expected) >= total) {
             return false;
         }
     }
     return true;
 }
 
-// Reads `count` digits from `offset` into `text`; returns the offset past them or -1. With the G set,
-// `parity` collects bit (count - 1 - i) for each G digit i.
-int readDigits(const Line& line, int offset, int count, LineDecoder::PatternSet set, std::string& text, int& parity)
+int modulesOf(int subtype)
 {
-    for (int i = 0; i < count; ++i) {
-        const auto digit = LineDecoder::decodeDigit(line, offset, set);
-        if (!digit) {
-            return -1;
-        }
-        text.push_back(static_cast<char>('0' + digit->index % 10));
-        if (digit->index >= 10) {
-            parity |= 1 << (count - 1 - i);
-        }
-        offset += sum(digit->runs);
+    switch (subtype) {
+    case ScanResult::kEAN8: return 67;
+    case ScanResult::kUPCE: return 51;
+    default: return 95;
     }
-    return offset;
 }
 
 } // namespace
 
+// The runs of a line read from its start or from its end: run i's length and where it starts, counted
+// the same way.
+int LineDecoder::RunView::run(int i) const
+{
+    const int at = reversed ? count - 1 - i : i;
+    return starts[at + 1] - starts[at];
+}
+
+int LineDecoder::RunView::start(int i) const
+{
+    return reversed ? length - starts[count - i] : starts[i];
+}
+
+bool LineDecoder::RunView::dark(int i) const
+{
+    const int at = reversed ? count - 1 - i : i;
+    return (at % 2 == 0) == firstDark;
+}
+
+int LineDecoder::RunView::knownLength(int i) const
+{
+    // The part of the run within the stored pixels, in the line's own order.
+    const int at = reversed ? count - 1 - i : i;
+    return std::max(0, std::min(starts[at + 1], stored) - std::min(starts[at], stored));
+}
+
 LineDecoder::LineDecoder(int width, int height)
     : m_width(width)
     , m_height(height)
-    , m_lineImage(static_cast<std::size_t>(width) * height)
-    , m_lineBuffer(static_cast<std::size_t>(width) + kLinePadding)
-    , m_dirtyBegin(0)
-    , m_dirtyEnd(0)
+    , m_thresholds(static_cast<std::size_t>(std::max(width, height)) / kBlock + 1)
+    , m_sharpened(static_cast<std::size_t>(std::max(width, height)) + 1)
+    , m_pixelThresholds(m_sharpened.size())
+    , m_rowsRead(static_cast<std::size_t>(std::max(height, 0)))
+    , m_columnsRead(static_cast<std::size_t>(std::max(width, 0)))
+    , m_rowLanesTried(static_cast<std::size_t>(std::max(height, 0)) / kBlock + 1)
+    , m_columnLanesTried(static_cast<std::size_t>(std::max(width, 0)) / kBlock + 1)
 {
     m_text.reserve(16);
+    m_readings.reserve(kMaxReadings);
+    m_runStarts.reserve(static_cast<std::size_t>(kSubpixels) * (std::max(width, height) + 2));
 }
 
 std::optional<LineDecoder::Digit> LineDecoder::decodeDigit(const Line& line, int offset, PatternSet set)
@@ -157,39 +190,134 @@ std::optional<LineDecoder::Digit> LineDecoder::decodeDigit(const Line& line, int
     if (!measureRuns(line, offset, digit.runs)) {
         return std::nullopt;
     }
-    const int patterns = set == PatternSet::L ? 10 : 20;
-    unsigned best = kVarianceTooLarge;
-    int bestIndex = -1;
-    bool tie = false;
-    for (int index = 0; index < patterns; ++index) {
-        const unsigned variance = patternVariance(digit.runs, ean::kDigitPatterns[index], kRunLimit);
-        if (variance < best) {
-            best = variance;
-            bestIndex = index;
-            tie = false;
-        } else if (variance == best && variance != kVarianceTooLarge) {
-            tie = true;
-        }
-    }
-    if (bestIndex < 0 || tie || best >= kMaxDigitVariance) {
+    const auto index = classifyDigit(digit.runs, set);
+    if (!index) {
         return std::nullopt;
     }
-    digit.index = bestIndex;
+    digit.index = *index;
     return digit;
+}
+
+void LineDecoder::measureLine(const Line& line)
+{
+    m_runStarts.clear();
+    const int stored = std::min(line.stored, line.length);
+    bool colour = line.dark(0);
+    m_firstDark = colour;
+    for (int i = 0; i < stored; ++i) {
+        const bool dark = line.pixels[i] != 0;
+        if (dark != colour || i == 0) {
+            m_runStarts.push_back(i);
+            colour = dark;
+        }
+    }
+    // Light past the stored pixels, up to the line's end.
+    if (stored < line.length && (m_runStarts.empty() || colour)) {
+        m_runStarts.push_back(stored);
+    }
+    m_runStarts.push_back(line.length);
+}
+
+LineDecoder::RunView LineDecoder::view(bool reversed, int length, int stored) const
+{
+    return RunView{m_runStarts.data(), static_cast<int>(m_runStarts.size()) - 1, m_firstDark, length, stored, reversed};
+}
+
+bool LineDecoder::guardFits(const RunView& runs, int first, int count)
+{
+    // Each of `count` runs from `first` within the guards' individual limit of its share of their total,
+    // with a little slack for the rounding of patternVariance's integer units and of whole pixels.
+    if (first < 0 || first + count > runs.count) {
+        return false;
+    }
+    int64_t total = 0;
+    for (int i = first; i < first + count; ++i) {
+        total += runs.run(i);
+    }
+    for (int i = first; i < first + count; ++i) {
+        if (256 * std::abs(int64_t{count} * runs.run(i) - total) > int64_t{kRunLimit} * total + 256 * count) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool LineDecoder::mayStartCode(const RunView& runs, int k)
+{
+    // `count` digits from run `first`, each of four runs, and the guard before them: every digit about as
+    // wide as the one before it (the first as 7/3 of the guard), as a code's are however it curves or
+    // slants away; print and texture that pass the guards rarely keep such a pace.
+    auto digitsFit = [&](int first, int count, int guardRuns) {
+        if (first + 4 * count > runs.count) {
+            return false;
+        }
+        int64_t previous = 0;
+        for (int i = first - guardRuns; i < first; ++i) {
+            previous += runs.run(i);
+        }
+        previous = previous * 7 / guardRuns;
+        for (int d = 0; d < count; ++d) {
+            const int64_t width = runs.start(first + 4 * d + 4) - runs.start(first + 4 * d);
+            // Within a factor of two of the one before, with some slack for the rounding of pixels.
+            if (width > 2 * previous + 3 * kSubpixels || 2 * width + 3 * kSubpixels < previous) {
+                return false;
+            }
+            previous = width;
+        }
+        return true;
+    };
+    // EAN-8 and UPC-E codes end in a light zone as wide as their end pattern, unless the line ends there.
+    auto lightZoneFits = [&](int zone, int patternFirst, int patternRuns) {
+        if (zone >= runs.count - 1) {
+            return true;
+        }
+        return runs.run(zone) + 2 * kSubpixels >= runs.start(patternFirst + patternRuns) - runs.start(patternFirst);
+    };
+    if (!runs.dark(k) || !guardFits(runs, k, 3)) {
+        return false;
+    }
+    // EAN-13: middle guard after 3 + 24 runs, end guard after 3 + 24 + 5 + 24; EAN-8 after 3 + 16 and
+    // 3 + 16 + 5 + 16; UPC-E's end pattern after 3 + 24.
+    const bool ean13 = guardFits(runs, k + 27, 5) && guardFits(runs, k + 56, 3) && digitsFit(k + 3, 6, 3)
+        && digitsFit(k + 32, 6, 5);
+    const bool ean8 = guardFits(runs, k + 19, 5) && guardFits(runs, k + 40, 3) && lightZoneFits(k + 43, k + 40, 3)
+        && digitsFit(k + 3, 4, 3) && digitsFit(k + 24, 4, 5);
+    const bool upcE = guardFits(runs, k + 27, 6) && lightZoneFits(k + 33, k + 27, 6) && digitsFit(k + 3, 6, 3);
+    return ean13 || ean8 || upcE;
 }
 
 bool LineDecoder::decodeLine(const Line& line)
 {
-    m_result.kind = ScanResult::kNothing;
-    const auto guard = findStartGuard(line);
-    if (!guard) {
-        return false;
-    }
-    return decodeEan13(line, guard->end, guard->start) || decodeEan8(line, guard->end, guard->start)
-        || decodeUpcE(line, guard->end, guard->start);
+    measureLine(line);
+    return decodeRuns(view(false, line.length, std::min(line.stored, line.length)));
 }
 
-bool LineDecoder::finish(std::string_view text, int subtype, int codeStart, int codeEnd)
+bool LineDecoder::decodeRuns(const RunView& runs)
+{
+    m_result.kind = ScanResult::kNothing;
+    m_quietZonesHold = false;
+    // Every start guard is tried (a line through a whole label crosses print before the code): each dark
+    // run whose next two runs make 1:1:1, when the line goes on after them. Those that cannot be followed
+    // by a code's guards where they would fall are not decoded.
+    for (int k = 0; k + 3 < runs.count; ++k) {
+        if (!runs.dark(k)) {
+            continue;
+        }
+        const std::array<int, 3> guard = {runs.run(k), runs.run(k + 1), runs.run(k + 2)};
+        if (patternVariance(guard, kGuard, kRunLimit) > kMaxStartGuardVariance || !mayStartCode(runs, k)) {
+            continue;
+        }
+        if (decodeEan13(runs, k) || decodeEan8(runs, k) || decodeUpcE(runs, k)) {
+            const int quiet = kQuietModules * (m_codeEnd - m_codeStart) / modulesOf(m_result.subtype);
+            m_quietZonesHold = k >= 1 && runs.knownLength(k - 1) >= quiet && m_codeEndRun < runs.count
+                && runs.knownLength(m_codeEndRun) >= quiet;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool LineDecoder::finish(const RunView& runs, std::string_view text, int subtype, int first, int end)
 {
     ScanResult result;
     if (!result.setText(text)) {
@@ -197,18 +325,62 @@ bool LineDecoder::finish(std::string_view text, int subtype, int codeStart, int 
     }
     result.kind = ScanResult::kLinear;
     result.subtype = subtype;
-    result.extent = codeEnd - codeStart + 1;
+    m_codeStart = runs.start(first);
+    m_codeEnd = runs.start(end);
+    m_codeEndRun = end;
+    result.extent = m_codeEnd - m_codeStart + 1;
     m_result = result;
     m_text.assign(text);
     return true;
 }
 
-bool LineDecoder::decodeEan13(const Line& line, int offset, int codeStart)
+bool LineDecoder::readDigits(const RunView& runs, int first, int count, PatternSet set, std::string& text, int& parity)
+{
+    // Digits of four runs each from run `first`; with the G set, `parity` collects bit (count - 1 - i) for
+    // each G digit i.
+    if (first + 4 * count > runs.count) {
+        return false;
+    }
+    for (int i = 0; i < count; ++i) {
+        const int at = first + 4 * i;
+        const std::array<int, 4> digit = {runs.run(at), runs.run(at + 1), runs.run(at + 2), runs.run(at + 3)};
+        const auto index = classifyDigit(digit, set);
+        if (!index || !edgesAgree(digit, *index)) {
+            return false;
+        }
+        text.push_back(static_cast<char>('0' + *index % 10));
+        if (*index >= 10) {
+            parity |= 1 << (count - 1 - i);
+        }
+    }
+    return true;
+}
+
+bool LineDecoder::guardMatches(const RunView& runs, int first, std::span<const int> pattern)
+{
+    const int count = static_cast<int>(pattern.size());
+    if (first + count > runs.count) {
+        return false;
+    }
+    std::array<int, 6> measured{};
+    for (int i = 0; i < count; ++i) {
+        measured[static_cast<std::size_t>(i)] = runs.run(first + i);
+    }
+    return patternVariance(std::span<const int>(measured.data(), pattern.size()), pattern, kRunLimit) <= kMaxGuardVariance;
+}
+
+bool LineDecoder::lightZoneFollows(const RunView& runs, int patternFirst, int zone)
+{
+    // As wide as the end pattern, and inside the line: pixels up to that width after the code are light.
+    const int width = runs.start(zone) - runs.start(patternFirst);
+    return zone < runs.count && runs.start(zone) + width < runs.length && runs.run(zone) >= width;
+}
+
+bool LineDecoder::decodeEan13(const RunView& runs, int k)
 {
     std::string digits;
     int parity = 0;
-    offset = readDigits(line, offset, 6, PatternSet::LAndG, digits, parity);
-    if (offset < 0) {
+    if (!readDigits(runs, k + 3, 6, PatternSet::LAndG, digits, parity)) {
         return false;
     }
     const auto first = ean::firstDigitForParity(parity);
@@ -216,45 +388,32 @@ bool LineDecoder::decodeEan13(const Line& line, int offset, int codeStart)
         return false;
     }
     digits.insert(digits.begin(), static_cast<char>('0' + *first));
-    std::array<int, 5> middle{};
-    offset = matchGuard(line, offset, middle, kMiddleGuard);
     int unusedParity = 0;
-    offset = offset < 0 ? -1 : readDigits(line, offset, 6, PatternSet::L, digits, unusedParity);
-    std::array<int, 3> end{};
-    offset = offset < 0 ? -1 : matchGuard(line, offset, end, kGuard);
-    if (offset < 0 || !ean::hasValidCheckDigit(digits)) {
+    if (!guardMatches(runs, k + 27, kMiddleGuard) || !readDigits(runs, k + 32, 6, PatternSet::L, digits, unusedParity)
+        || !guardMatches(runs, k + 56, kGuard) || !ean::hasValidCheckDigit(digits)) {
         return false;
     }
     const int subtype = digits.front() == '0' ? ScanResult::kUPCA : ScanResult::kEAN13;
-    return finish(digits, subtype, codeStart, offset);
+    return finish(runs, digits, subtype, k, k + 59);
 }
 
-bool LineDecoder::decodeEan8(const Line& line, int offset, int codeStart)
+bool LineDecoder::decodeEan8(const RunView& runs, int k)
 {
     std::string digits;
     int unusedParity = 0;
-    offset = readDigits(line, offset, 4, PatternSet::L, digits, unusedParity);
-    std::array<int, 5> middle{};
-    offset = offset < 0 ? -1 : matchGuard(line, offset, middle, kMiddleGuard);
-    offset = offset < 0 ? -1 : readDigits(line, offset, 4, PatternSet::L, digits, unusedParity);
-    if (offset < 0) {
+    if (!readDigits(runs, k + 3, 4, PatternSet::L, digits, unusedParity) || !guardMatches(runs, k + 19, kMiddleGuard)
+        || !readDigits(runs, k + 24, 4, PatternSet::L, digits, unusedParity) || !guardMatches(runs, k + 40, kGuard)
+        || !lightZoneFollows(runs, k + 40, k + 43) || !ean::hasValidCheckDigit(digits)) {
         return false;
     }
-    const int endPatternStart = offset;
-    std::array<int, 3> end{};
-    offset = matchGuard(line, offset, end, kGuard);
-    if (offset < 0 || !hasLightZone(line, endPatternStart, offset) || !ean::hasValidCheckDigit(digits)) {
-        return false;
-    }
-    return finish(digits, ScanResult::kEAN8, codeStart, offset);
+    return finish(runs, digits, ScanResult::kEAN8, k, k + 43);
 }
 
-bool LineDecoder::decodeUpcE(const Line& line, int offset, int codeStart)
+bool LineDecoder::decodeUpcE(const RunView& runs, int k)
 {
     std::string digits;
     int parity = 0;
-    offset = readDigits(line, offset, 6, PatternSet::LAndG, digits, parity);
-    if (offset < 0) {
+    if (!readDigits(runs, k + 3, 6, PatternSet::LAndG, digits, parity)) {
         return false;
     }
     const auto system = ean::upcEForParity(parity);
@@ -263,14 +422,11 @@ bool LineDecoder::decodeUpcE(const Line& line, int offset, int codeStart)
     }
     digits.insert(digits.begin(), static_cast<char>('0' + system->numberSystem));
     digits.push_back(static_cast<char>('0' + system->checkDigit));
-    const int endPatternStart = offset;
-    std::array<int, 6> end{};
-    offset = matchGuard(line, offset, end, kUpcEEnd);
-    if (offset < 0 || !hasLightZone(line, endPatternStart, offset)
+    if (!guardMatches(runs, k + 27, kUpcEEnd) || !lightZoneFollows(runs, k + 27, k + 33)
         || !ean::hasValidCheckDigit(ean::expandUpcE(digits))) {
         return false;
     }
-    return finish(digits, ScanResult::kUPCE, codeStart, offset);
+    return finish(runs, digits, ScanResult::kUPCE, k, k + 33);
 }
 
 std::vector<LineDecoder::BarRun> LineDecoder::findAcrossRuns(PlaneView bars) const
@@ -339,15 +495,9 @@ std::vector<LineDecoder::BarRun> LineDecoder::findDownRuns(PlaneView bars) const
     return runs;
 }
 
-bool LineDecoder::readMirrored(const uint8_t* from, int count, int step)
+int LineDecoder::runsIn(PlaneView bars, bool vertical) const
 {
-    std::fill(m_lineBuffer.begin(), m_lineBuffer.end(), 0);
-    const int room = static_cast<int>(m_lineBuffer.size()) - kLinePadding;
-    count = std::min(count, room);
-    for (int k = 0; k < count; ++k) {
-        m_lineBuffer[kLinePadding + k] = from[static_cast<std::ptrdiff_t>(k) * step];
-    }
-    return decodeLine(Line{m_lineBuffer.data() + kLinePadding, room, m_width});
+    return static_cast<int>((vertical ? findDownRuns(bars) : findAcrossRuns(bars)).size());
 }
 
 std::vector<LineDecoder::BarRun> LineDecoder::longestFirst(std::vector<BarRun> runs)
@@ -358,103 +508,230 @@ std::vector<LineDecoder::BarRun> LineDecoder::longestFirst(std::vector<BarRun> r
     return runs;
 }
 
-void LineDecoder::clearLineImage()
+void LineDecoder::prepareThresholds(PlaneView blockMeans, int lane, bool vertical)
 {
-    // Only the rows written since the last clearing can hold dark pixels.
-    if (m_dirtyEnd > m_dirtyBegin) {
-        std::fill(m_lineImage.begin() + static_cast<std::ptrdiff_t>(m_dirtyBegin) * m_width,
-                  m_lineImage.begin() + static_cast<std::ptrdiff_t>(m_dirtyEnd) * m_width, 0);
+    // A block's threshold: the mean of the block means within kThresholdReachBlocks blocks on either side
+    // in the lane of blocks (a row of blocks for rows, a column for columns).
+    const int blocksAlong = vertical ? blockMeans.height : blockMeans.width;
+    for (int b = 0; b < blocksAlong; ++b) {
+        int sum = 0;
+        int blocks = 0;
+        for (int k = std::max(0, b - kThresholdReachBlocks); k <= std::min(blocksAlong - 1, b + kThresholdReachBlocks); ++k) {
+            sum += vertical ? blockMeans.at(lane, k) : blockMeans.at(k, lane);
+            ++blocks;
+        }
+        m_thresholds[static_cast<std::size_t>(b)] = static_cast<uint8_t>(sum / blocks);
     }
-    m_dirtyBegin = m_height;
-    m_dirtyEnd = 0;
+    m_thresholdBlocks = blocksAlong;
 }
 
-void LineDecoder::markWritten(int rowBegin, int rowEnd)
+bool LineDecoder::readGreyLine(PlaneView grey, int x, int y, int dx, int dy, int count, int& at)
 {
-    m_dirtyBegin = std::min(m_dirtyBegin, rowBegin);
-    m_dirtyEnd = std::max(m_dirtyEnd, rowEnd);
+    const bool vertical = dy != 0;
+    count = std::min(count, static_cast<int>(m_sharpened.size()) - 1);
+    if (count <= 0 || m_thresholdBlocks <= 0) {
+        return false;
+    }
+    // Sharpened along the line: v = (4 g - the two neighbours) / 2, dark below its block's threshold.
+    for (int i = 0; i < count; ++i) {
+        const int px = x + i * dx;
+        const int py = y + i * dy;
+        const int v = (4 * grey.clamped(px, py) - grey.clamped(px - dx, py - dy) - grey.clamped(px + dx, py + dy)) / 2;
+        const int block = std::min((vertical ? py : px) / kBlock, m_thresholdBlocks - 1);
+        m_sharpened[static_cast<std::size_t>(i)] = static_cast<int16_t>(v);
+        m_pixelThresholds[static_cast<std::size_t>(i)] = m_thresholds[static_cast<std::size_t>(block)];
+    }
+    // The runs at kSubpixels samples a pixel, v interpolated towards the next pixel's, so that run lengths,
+    // and the edge-to-edge widths the digits are checked by, are measured to a fraction of a pixel: a
+    // sample is dark when v + (next - v) * k / kSubpixels is below the pixel's threshold.
+    m_runStarts.clear();
+    m_firstDark = count > 0 && kSubpixels * m_sharpened[0] < kSubpixels * m_pixelThresholds[0];
+    bool colour = !m_firstDark;
+    for (int i = 0; i < count; ++i) {
+        const int v = m_sharpened[static_cast<std::size_t>(i)];
+        const int next = m_sharpened[static_cast<std::size_t>(std::min(i + 1, count - 1))];
+        const int threshold = kSubpixels * m_pixelThresholds[static_cast<std::size_t>(i)];
+        const bool darkHere = kSubpixels * v < threshold;
+        if (darkHere != colour) {
+            m_runStarts.push_back(kSubpixels * i);
+            colour = darkHere;
+        }
+        // Only a pixel whose value crosses its threshold on the way to the next changes colour inside it,
+        // once (the samples go straight from one value to the other).
+        if ((kSubpixels * next < threshold) != darkHere) {
+            for (int k = 1; k < kSubpixels; ++k) {
+                if ((kSubpixels * v + (next - v) * k < threshold) != darkHere) {
+                    m_runStarts.push_back(kSubpixels * i + k);
+                    colour = !darkHere;
+                    break;
+                }
+            }
+        }
+    }
+    const int samples = kSubpixels * count;
+    m_runStarts.push_back(samples);
+    // Lines that no code could start on, either way, are refused from their runs.
+    const RunView forward = view(false, samples, samples);
+    const RunView backward = view(true, samples, samples);
+    m_linePromising = false;
+    for (int k = 0; k < forward.count && !m_linePromising; ++k) {
+        m_linePromising = mayStartCode(forward, k) || mayStartCode(backward, k);
+    }
+    if (!m_linePromising) {
+        return false;
+    }
+    for (const RunView& runs : {forward, backward}) {
+        if (decodeRuns(runs)) {
+            const int middle = (m_codeStart + m_codeEnd) / 2 / kSubpixels;
+            at = runs.reversed ? count - 1 - middle : middle;
+            m_result.extent = (m_result.extent + kSubpixels / 2) / kSubpixels;
+            return true;
+        }
+    }
+    return false;
 }
 
-ScanResult LineDecoder::scanAcross(PlaneView grey, PlaneView acrossBars, PlaneView blockMeans)
+void LineDecoder::beginFrame()
 {
-    m_result = ScanResult{};
-    clearLineImage();
-    const std::vector<BarRun> runs = longestFirst(findAcrossRuns(acrossBars));
+    m_readings.clear();
+    m_confirmed = false;
+    std::fill(m_rowsRead.begin(), m_rowsRead.end(), 0);
+    std::fill(m_columnsRead.begin(), m_columnsRead.end(), 0);
+    m_lanesPlane = nullptr;
+    m_promisingLines = 0;
+}
+
+void LineDecoder::addReading(ScanResult reading, bool vertical, int lane)
+{
+    // A row or column read again (through another run, or smoothed) is the same line: it counts once.
+    std::vector<uint8_t>& read = vertical ? m_columnsRead : m_rowsRead;
+    if (lane < 0 || static_cast<std::size_t>(lane) >= read.size() || read[static_cast<std::size_t>(lane)]) {
+        return;
+    }
+    read[static_cast<std::size_t>(lane)] = 1;
+    const std::string_view text = reading.textView();
+    auto same = std::find_if(m_readings.begin(), m_readings.end(),
+                             [&](const Reading& r) { return r.first.textView() == text; });
+    if (same == m_readings.end()) {
+        if (m_readings.size() == kMaxReadings) {
+            // Lines of yet another text only weigh against the others.
+            ++m_readings.back().lines;
+            return;
+        }
+        m_readings.push_back({reading, 0, 0});
+        same = m_readings.end() - 1;
+    }
+    ++same->lines;
+    same->quietLines += m_quietZonesHold ? 1 : 0;
+    // Confirmed: a second line reads the same digits, one of them with its quiet zones, and no line of the
+    // frame read other digits. Texts that disagree are weighed once every line is read (bestReading()).
+    m_confirmed = m_readings.size() == 1 && same->lines >= 2 && same->quietLines >= 1;
+}
+
+std::optional<LineDecoder::Reading> LineDecoder::bestReading() const
+{
+    if (m_readings.empty()) {
+        return std::nullopt;
+    }
+    auto best = std::max_element(m_readings.begin(), m_readings.end(),
+                                 [](const Reading& a, const Reading& b) { return a.lines < b.lines; });
+    return *best;
+}
+
+bool LineDecoder::bestIsConfirmed() const
+{
+    const auto best = bestReading();
+    if (!best || best->lines < 2 || best->quietLines < 1) {
+        return false;
+    }
+    // Lines that read other digits: a code read one way on most lines and another on a few is the first,
+    // when the others are far fewer.
+    int others = 0;
+    for (const Reading& r : m_readings) {
+        others += r.first.textView() == best->first.textView() ? 0 : r.lines;
+    }
+    return best->lines >= kOutvoting * others;
+}
+
+ScanResult LineDecoder::scan(PlaneView grey, PlaneView blockMeans, const std::vector<BarRun>& runs, bool vertical,
+                             LinePlan plan)
+{
     m_runCount = static_cast<int>(runs.size());
-    if (runs.size() < 2) {
-        return ScanResult{};
+    if (runs.size() < 2 || m_confirmed) {
+        return currentResult();
     }
+    // The lanes of blocks the runs lie in, the longest run's first, each read once a plane: a line runs
+    // the frame's whole width (or height), since a run of bar blocks often covers only part of its code
+    // (the rest curved, blurred or lit from the side) and the quiet zones lie beyond it.
+    if (grey.data != m_lanesPlane) {
+        m_lanesPlane = grey.data;
+        std::fill(m_rowLanesTried.begin(), m_rowLanesTried.end(), 0);
+        std::fill(m_columnLanesTried.begin(), m_columnLanesTried.end(), 0);
+    }
+    std::vector<uint8_t>& tried = vertical ? m_columnLanesTried : m_rowLanesTried;
+    const int along = vertical ? m_height : m_width;
+    const int across = vertical ? m_width : m_height;
+    const int lanes = vertical ? blockMeans.width : blockMeans.height;
     for (const BarRun& run : runs) {
-        const int xs = kBlock * run.first;
-        const int xe = std::min(kBlock * (run.first + run.length), m_width - 1);
-        const int rowEnd = std::min(kBlock * run.lane + kBlock, m_height - 1);
-        int meanSum = 0;
-        for (int b = run.first - 1; b <= run.first + run.length; ++b) {
-            meanSum += blockMeans.at(b, run.lane);
+        if (run.lane < 0 || run.lane >= lanes || tried[static_cast<std::size_t>(run.lane)]) {
+            continue;
         }
-        const int threshold = meanSum / (run.length + 2);
-        markWritten(kBlock * run.lane, rowEnd);
-        for (int y = kBlock * run.lane; y < rowEnd; ++y) {
-            uint8_t* row = m_lineImage.data() + static_cast<std::size_t>(y) * m_width;
-            for (int x = xs; x < xe; ++x) {
-                const int v = (4 * grey.clamped(x, y) - grey.clamped(x - 1, y) - grey.clamped(x + 1, y)) / 2;
-                row[x] = v < threshold ? 1 : 0;
+        tried[static_cast<std::size_t>(run.lane)] = 1;
+        const int reach = kBlock * std::max(kLineMarginBlocks, 2 * run.length);
+        const int begin = std::max(0, kBlock * run.first - reach);
+        const int end = std::min(along, kBlock * (run.first + run.length) + reach);
+        prepareThresholds(blockMeans, run.lane, vertical);
+        int failures = 0;
+        for (int t = kBlock * run.lane; t < std::min(kBlock * run.lane + kBlock, across); t += plan.step) {
+            if ((plan.budget && (*plan.budget)-- <= 0) || m_promisingLines >= kMaxPromisingLines) {
+                return currentResult();
             }
-            if (decodeLine(Line{row + xs, xe - xs, m_width}) || readMirrored(row + xe, xe - xs, -1)) {
-                m_result.x = (xe + xs) / 2;
-                m_result.y = y;
-                return m_result;
+            int at = 0;
+            const bool read = vertical ? readGreyLine(grey, t, begin, 0, 1, end - begin, at)
+                                       : readGreyLine(grey, begin, t, 1, 0, end - begin, at);
+            m_promisingLines += m_linePromising ? 1 : 0;
+            if (!read) {
+                // Lines of a lane look alike: when several that may hold a code read none, the others of
+                // the lane will not either.
+                failures += m_linePromising ? 1 : 0;
+                if (failures >= kLaneFailures) {
+                    break;
+                }
+                continue;
+            }
+            ScanResult reading = m_result;
+            reading.x = vertical ? t : begin + at;
+            reading.y = vertical ? begin + at : t;
+            addReading(reading, vertical, t);
+            if (m_confirmed) {
+                return currentResult();
             }
         }
     }
-    return ScanResult{};
+    m_confirmed = bestIsConfirmed();
+    return currentResult();
 }
 
-ScanResult LineDecoder::scanDown(PlaneView grey, PlaneView downBars, PlaneView blockMeans)
+ScanResult LineDecoder::currentResult()
 {
-    m_result = ScanResult{};
-    clearLineImage();
-    const std::vector<BarRun> runs = longestFirst(findDownRuns(downBars));
-    m_runCount = static_cast<int>(runs.size());
-    if (runs.size() < 2) {
-        return ScanResult{};
+    const auto best = bestReading();
+    if (!best) {
+        m_result = ScanResult{};
+        return m_result;
     }
-    for (const BarRun& run : runs) {
-        const int xs = kBlock * run.lane;
-        const int xe = std::min(xs + kBlock, m_width - 1);
-        const int ys = kBlock * run.first;
-        const int ye = std::min(kBlock * (run.first + run.length), m_height - 1);
-        int meanSum = 0;
-        for (int b = run.first; b < run.first + run.length; ++b) {
-            meanSum += blockMeans.at(run.lane, b);
-        }
-        const int threshold = meanSum / run.length;
-        markWritten(ys, ye);
-        for (int y = ys; y < ye; ++y) {
-            uint8_t* row = m_lineImage.data() + static_cast<std::size_t>(y) * m_width;
-            for (int x = xs; x < xe; ++x) {
-                const int v = (4 * grey.clamped(x, y) - grey.clamped(x, y - 1) - grey.clamped(x, y + 1)) / 2;
-                row[x] = v < threshold ? 1 : 0;
-            }
-        }
-        for (int x = xs; x < xs + kBlock && x < m_width; ++x) {
-            const uint8_t* column = m_lineImage.data() + x;
-            // Forwards: 50 light pixels, then the column from ys down.
-            std::fill(m_lineBuffer.begin(), m_lineBuffer.end(), 0);
-            const int count = std::min(ye - ys, static_cast<int>(m_lineBuffer.size()) - kLinePadding);
-            for (int k = 0; k < count; ++k) {
-                m_lineBuffer[kLinePadding + k] = column[static_cast<std::size_t>(ys + k) * m_width];
-            }
-            const bool read = decodeLine(Line{m_lineBuffer.data(), static_cast<int>(m_lineBuffer.size()), m_width})
-                || readMirrored(column + static_cast<std::size_t>(ye) * m_width, ye - ys, -m_width);
-            if (read) {
-                m_result.x = x;
-                m_result.y = (ye + ys) / 2;
-                return m_result;
-            }
-        }
-    }
-    return ScanResult{};
+    m_result = best->first;
+    m_text.assign(m_result.textView());
+    return m_result;
+}
+
+ScanResult LineDecoder::scanAcross(PlaneView grey, PlaneView acrossBars, PlaneView blockMeans, LinePlan plan)
+{
+    return scan(grey, blockMeans, longestFirst(findAcrossRuns(acrossBars)), false, plan);
+}
+
+ScanResult LineDecoder::scanDown(PlaneView grey, PlaneView downBars, PlaneView blockMeans, LinePlan plan)
+{
+    return scan(grey, blockMeans, longestFirst(findDownRuns(downBars)), true, plan);
 }
 
 } // namespace zm

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,11 +23,27 @@ struct Line {
     bool dark(int i) const { return i >= 0 && i < stored && i < length && pixels[i] != 0; }
 };
 
+// Which lines of a run of bar blocks a scan reads: every `step`-th row (or column) of its lane of blocks,
+// and at most as many as `budget` holds, if given (the count goes down as lines are read).
+struct LinePlan {
+    int step = 1;
+    int* budget = nullptr;
+};
+
 // The linear reader: EAN-13 (UPC-A as its special case), EAN-8 and UPC-E along lines through long runs of
-// bar blocks, horizontal lines first, each read forwards and, when that fails, mirrored.
+// bar blocks, horizontal lines first, each read forwards and, when that fails, mirrored. A scan goes on past
+// its first reading to find a second line that confirms it.
 class LineDecoder {
 public:
-    static constexpr int kLinePadding = 50;
+    // Light modules a confirming line needs before the start guard and after the end of the code, within
+    // the line's own pixels. The symbology asks for 7 to 11; a photograph cropped close keeps a few.
+    static constexpr int kQuietModules = 3;
+    // Blocks a line reaches beyond its run of bar blocks on each side at least, for the quiet zones; and
+    // blocks on each side of a pixel's block whose means make its threshold.
+    static constexpr int kLineMarginBlocks = 3;
+    static constexpr int kThresholdReachBlocks = 5;
+    // Samples a pixel of a grey line is read as.
+    static constexpr int kSubpixels = 4;
 
     enum class PatternSet { L, LAndG };
     struct Digit {
@@ -36,21 +53,54 @@ public:
 
     LineDecoder(int width, int height);
 
+    // Starts the readings of a frame: the scans that follow add their lines' readings to it.
+    void beginFrame();
     // Lines through runs of `acrossBars` blocks (or, for scanDown, `downBars` blocks); the maps are the
-    // scanner's block maps and the grey image is the frame's.
-    ScanResult scanAcross(PlaneView grey, PlaneView acrossBars, PlaneView blockMeans);
-    ScanResult scanDown(PlaneView grey, PlaneView downBars, PlaneView blockMeans);
+    // scanner's block maps and the grey image is the frame's. A scan stops at the first confirmed reading
+    // and reads nothing once the frame's reading is confirmed. The result is the frame's reading so far:
+    // the first line of the digits most lines read.
+    ScanResult scanAcross(PlaneView grey, PlaneView acrossBars, PlaneView blockMeans, LinePlan plan = {});
+    ScanResult scanDown(PlaneView grey, PlaneView downBars, PlaneView blockMeans, LinePlan plan = {});
 
-    // Reads one line; on success result() holds kind 0, the subtype, the text and the extent.
+    // Reads one line, trying each start guard from the line's start; on success result() holds kind 0,
+    // the subtype, the text and the extent.
     bool decodeLine(const Line& line);
     static std::optional<Digit> decodeDigit(const Line& line, int offset, PatternSet set);
 
     const ScanResult& result() const { return m_result; }
     // Runs of bar blocks the last scan found (two are needed to read anything).
     int runCount() const { return m_runCount; }
+    // Runs of bar blocks in a bar map, across (rows) or down (columns).
+    int runsIn(PlaneView bars, bool vertical) const;
     std::string_view text() const { return m_text; }
+    // Whether the last line read has kQuietModules light modules before and after its code, counting
+    // only the line's stored pixels (what lies past them is unknown, not light).
+    bool quietZonesHold() const { return m_quietZonesHold; }
+    // True when a second line of the frame read the same digits, one of the two with its quiet zones
+    // holding, and other digits read on the frame's lines, if any, are far fewer.
+    bool confirmed() const { return m_confirmed; }
 
 private:
+    // Lines of one text read in a frame: the first line's reading, how many lines read it, and how many of
+    // them with their quiet zones.
+    struct Reading {
+        ScanResult first;
+        int lines;
+        int quietLines;
+    };
+    static constexpr std::size_t kMaxReadings = 8;
+    // Lines of the frame's most read digits for each line that read others, for them to stand.
+    static constexpr int kOutvoting = 4;
+    // Lines whose runs may hold a code but that read none: a lane of blocks is left after this many, and
+    // a frame's scans stop after that many in all (a code the lines cannot read costs a bounded amount).
+    static constexpr int kLaneFailures = 3;
+    static constexpr int kMaxPromisingLines = 48;
+
+    void addReading(ScanResult reading, bool vertical, int lane);
+    std::optional<Reading> bestReading() const;
+    bool bestIsConfirmed() const;
+    ScanResult currentResult();
+
     struct BarRun {
         int first;  // first block along the run
         int lane;   // block row (horizontal runs) or column (vertical runs)
@@ -61,21 +111,73 @@ private:
     std::vector<BarRun> findDownRuns(PlaneView bars) const;
     // The runs in the order their lines are read: longest first, in found order among equals.
     static std::vector<BarRun> longestFirst(std::vector<BarRun> runs);
-    bool readMirrored(const uint8_t* from, int count, int step);
-    void clearLineImage();
-    void markWritten(int rowBegin, int rowEnd);
-    bool finish(std::string_view text, int subtype, int codeStart, int codeEnd);
-    bool decodeEan13(const Line& line, int offset, int codeStart);
-    bool decodeEan8(const Line& line, int offset, int codeStart);
-    bool decodeUpcE(const Line& line, int offset, int codeStart);
+    // The lines of each run, rows (or columns) from the top (or left): the first reading, and whether a
+    // later line confirmed it.
+    ScanResult scan(PlaneView grey, PlaneView blockMeans, const std::vector<BarRun>& runs, bool vertical, LinePlan plan);
+    // The thresholds of the blocks along a lane of blocks, for the lines through it.
+    void prepareThresholds(PlaneView blockMeans, int lane, bool vertical);
+    // Binarises `count` pixels of a line of the grey image from (x, y) along (dx, dy), in the lane whose
+    // thresholds are prepared, and reads them forwards, then mirrored; `at` becomes the code's middle
+    // along the line.
+    bool readGreyLine(PlaneView grey, int x, int y, int dx, int dy, int count, int& at);
+
+    // The runs of a line (m_runStarts), read from its start or from its end (mirrored): run i's length,
+    // where it starts and its colour in that order, and how much of it lies in the line's stored pixels.
+    struct RunView {
+        const int* starts;
+        int count;
+        bool firstDark;
+        int length;
+        int stored;
+        bool reversed;
+
+        int run(int i) const;
+        int start(int i) const; // start(count) is the line's length
+        bool dark(int i) const;
+        int knownLength(int i) const;
+    };
+    // The runs of a pixel line into m_runStarts.
+    void measureLine(const Line& line);
+    RunView view(bool reversed, int length, int stored) const;
+    // Reads the runs, trying each start guard from the start; the first code read is the result.
+    bool decodeRuns(const RunView& runs);
+    static bool guardFits(const RunView& runs, int first, int count);
+    // Whether the dark run `k` can start a code: a 1:1:1 start guard, and the guards that code has at fixed
+    // runs after it (digits are four runs each) within the guards' own width limits, digits of about one
+    // width in a row, and the light zone of the shorter codes.
+    static bool mayStartCode(const RunView& runs, int k);
+    static bool readDigits(const RunView& runs, int first, int count, PatternSet set, std::string& text, int& parity);
+    static bool guardMatches(const RunView& runs, int first, std::span<const int> pattern);
+    static bool lightZoneFollows(const RunView& runs, int patternFirst, int zone);
+    bool finish(const RunView& runs, std::string_view text, int subtype, int first, int end);
+    bool decodeEan13(const RunView& runs, int k);
+    bool decodeEan8(const RunView& runs, int k);
+    bool decodeUpcE(const RunView& runs, int k);
 
     int m_width;
     int m_height;
-    std::vector<uint8_t> m_lineImage;
-    std::vector<uint8_t> m_lineBuffer;
-    int m_dirtyBegin; // rows of the line image written since it was last cleared
-    int m_dirtyEnd;
+    std::vector<uint8_t> m_thresholds; // one a block along the lane being read
+    int m_thresholdBlocks = 0;
+    std::vector<int16_t> m_sharpened;      // the line's sharpened pixels
+    std::vector<uint8_t> m_pixelThresholds; // and their thresholds
     int m_runCount = 0;
+    std::vector<Reading> m_readings;
+    std::vector<uint8_t> m_rowsRead; // lines of the frame that gave a reading
+    std::vector<uint8_t> m_columnsRead;
+    // Lanes of blocks whose lines were read on the plane last scanned, and that plane.
+    std::vector<uint8_t> m_rowLanesTried;
+    std::vector<uint8_t> m_columnLanesTried;
+    const uint8_t* m_lanesPlane = nullptr;
+    int m_promisingLines = 0;     // of the frame
+    bool m_linePromising = false; // the last line read
+    bool m_quietZonesHold = false;
+    bool m_confirmed = false;
+    int m_codeStart = 0; // of the last reading, in its line's order
+    int m_codeEnd = 0;
+    int m_codeEndRun = 0; // the run after its code
+    bool m_firstDark = false;
+    // Where each run of the line being decoded starts, and the line's length after the last.
+    std::vector<int> m_runStarts;
     std::string m_text;
     ScanResult m_result;
 };

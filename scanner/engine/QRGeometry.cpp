@@ -152,6 +152,25 @@ std::optional<float> oneWayModuleSize(PlaneView image, const FinderPattern& p, c
 
 } // namespace
 
+FinderCentres orderFinderCentres(const FinderPattern& p0, const FinderPattern& p1, const FinderPattern& p2)
+{
+    const float d01 = distance(p0, p1);
+    const float d12 = distance(p1, p2);
+    const float d02 = distance(p0, p2);
+    FinderPattern b, a, c;
+    if (d12 >= d01 && d12 >= d02) {
+        b = p0, a = p1, c = p2;
+    } else if (d02 >= d12 && d02 >= d01) {
+        b = p1, a = p0, c = p2;
+    } else {
+        b = p2, a = p0, c = p1;
+    }
+    if ((c.y - b.y) * (a.x - b.x) < (c.x - b.x) * (a.y - b.y)) {
+        std::swap(a, c);
+    }
+    return FinderCentres{b, a, c};
+}
+
 std::optional<FinderCentres> chooseFinderCentres(std::span<const FinderPattern> candidates)
 {
     std::vector<FinderPattern> kept;
@@ -170,24 +189,101 @@ std::optional<FinderCentres> chooseFinderCentres(std::span<const FinderPattern> 
             }
         }
     }
-    const FinderPattern& p0 = kept[0];
-    const FinderPattern& p1 = kept[1];
-    const FinderPattern& p2 = kept[2];
-    const float d01 = distance(p0, p1);
-    const float d12 = distance(p1, p2);
-    const float d02 = distance(p0, p2);
-    FinderPattern b, a, c;
-    if (d12 >= d01 && d12 >= d02) {
-        b = p0, a = p1, c = p2;
-    } else if (d02 >= d12 && d02 >= d01) {
-        b = p1, a = p0, c = p2;
-    } else {
-        b = p2, a = p0, c = p1;
+    return orderFinderCentres(kept[0], kept[1], kept[2]);
+}
+
+namespace {
+
+// Limits of a code's corners seen at a slant: module sizes and side lengths within a factor of two, the
+// sides' angle within about 53 degrees of a right angle, and at least a version-1 code's 14 modules apart
+// as the rows see them (a pattern turned 45 degrees from the rows measures modules up to 1.41 times as
+// wide, a tilt and the threshold a little more) and at most the largest's.
+constexpr float kMaxSizeRatio = 2.0f;
+constexpr float kMaxSideRatio = 2.0f;
+constexpr float kMaxCosine = 0.6f;
+constexpr float kMinModulesApart = 8.5f;
+constexpr float kMaxModulesApart = 180.0f;
+// Triples of the most sighted candidates only: look-alikes cost a bounded amount.
+constexpr std::size_t kTripleCandidates = 20;
+
+bool sameCorners(const FinderCentres& a, const FinderCentres& b)
+{
+    auto same = [](const FinderPattern& p, const FinderPattern& q) { return p.x == q.x && p.y == q.y; };
+    return same(a.topLeft, b.topLeft) && same(a.topRight, b.topRight) && same(a.bottomLeft, b.bottomLeft);
+}
+
+} // namespace
+
+std::optional<float> cornerMisfit(const FinderCentres& centres)
+{
+    const FinderPattern& tl = centres.topLeft;
+    const FinderPattern& tr = centres.topRight;
+    const FinderPattern& bl = centres.bottomLeft;
+    const float smallest = std::min({tl.moduleSize, tr.moduleSize, bl.moduleSize});
+    const float largest = std::max({tl.moduleSize, tr.moduleSize, bl.moduleSize});
+    const float across = distance(tl, tr);
+    const float down = distance(tl, bl);
+    if (!(smallest > 0) || !(across > 0) || !(down > 0)) {
+        return std::nullopt;
     }
-    if ((c.y - b.y) * (a.x - b.x) < (c.x - b.x) * (a.y - b.y)) {
-        std::swap(a, c);
+    const float sizeRatio = largest / smallest;
+    const float sideRatio = std::max(across, down) / std::min(across, down);
+    const float cosine = ((tr.x - tl.x) * (bl.x - tl.x) + (tr.y - tl.y) * (bl.y - tl.y)) / (across * down);
+    const float modulesApart = (across + down) / (tl.moduleSize + tr.moduleSize + bl.moduleSize) * 1.5f;
+    if (!(sizeRatio <= kMaxSizeRatio) || !(sideRatio <= kMaxSideRatio) || !(std::abs(cosine) <= kMaxCosine)
+        || !(modulesApart >= kMinModulesApart) || !(modulesApart <= kMaxModulesApart)) {
+        return std::nullopt;
     }
-    return FinderCentres{b, a, c};
+    const float sizes = std::log(sizeRatio);
+    const float sides = std::log(sideRatio);
+    return sizes * sizes + sides * sides + cosine * cosine;
+}
+
+std::vector<FinderCentres> likelyFinderTriples(std::span<const FinderPattern> candidates, std::size_t limit)
+{
+    std::vector<FinderCentres> triples;
+    const auto first = chooseFinderCentres(candidates);
+    if (!first || limit == 0) {
+        return triples;
+    }
+    if (cornerMisfit(*first)) {
+        triples.push_back(*first);
+    }
+    std::vector<FinderPattern> kept;
+    for (const FinderPattern& candidate : candidates) {
+        if (candidate.sightings >= 2) {
+            kept.push_back(candidate);
+        }
+    }
+    std::stable_sort(kept.begin(), kept.end(),
+                     [](const FinderPattern& a, const FinderPattern& b) { return a.sightings > b.sightings; });
+    kept.resize(std::min(kept.size(), kTripleCandidates));
+    struct Scored {
+        float misfit;
+        FinderCentres centres;
+    };
+    std::vector<Scored> scored;
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+        for (std::size_t j = i + 1; j < kept.size(); ++j) {
+            for (std::size_t k = j + 1; k < kept.size(); ++k) {
+                const FinderCentres centres = orderFinderCentres(kept[i], kept[j], kept[k]);
+                if (sameCorners(centres, *first)) {
+                    continue;
+                }
+                if (const auto misfit = cornerMisfit(centres)) {
+                    scored.push_back({*misfit, centres});
+                }
+            }
+        }
+    }
+    std::stable_sort(scored.begin(), scored.end(), [](const Scored& a, const Scored& b) { return a.misfit < b.misfit; });
+    for (const Scored& s : scored) {
+        if (triples.size() >= limit) {
+            break;
+        }
+        triples.push_back(s.centres);
+    }
+    return triples;
 }
 
 std::optional<float> blackWhiteBlackRun(PlaneView image, int fromX, int fromY, int toX, int toY)

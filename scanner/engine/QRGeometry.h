@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <vector>
 
 namespace zm {
 
@@ -50,8 +51,21 @@ struct FinderCentres {
     FinderPattern bottomLeft;
 };
 
+// Three centres as a code's corners: the one opposite the longest side is the top-left, and the other two
+// are told apart by the turn from the top-right to the bottom-left.
+FinderCentres orderFinderCentres(const FinderPattern& p0, const FinderPattern& p1, const FinderPattern& p2);
 // The three centres seen at least twice with the most sightings, ordered by their geometry.
 std::optional<FinderCentres> chooseFinderCentres(std::span<const FinderPattern> candidates);
+// How far ordered centres are from the corners of a code seen at a slant: the sides from the top-left
+// nearly at a right angle and of about the same length, the three patterns of about the same module size,
+// and far enough apart for a code. 0 is a square code seen straight on; nothing when the three cannot be
+// one code's corners.
+std::optional<float> cornerMisfit(const FinderCentres& centres);
+// The triples of candidates seen at least twice worth a detection, most likely first, at most `limit`: the
+// three most sighted when they could be a code's corners, then the other triples of the most sighted
+// candidates that could be, by their misfit. Boxes printed like finder patterns beside a code are often
+// seen more often than its own patterns.
+std::vector<FinderCentres> likelyFinderTriples(std::span<const FinderPattern> candidates, std::size_t limit);
 
 // Length of the dark-light-dark run from one point towards another (Bresenham walk).
 std::optional<float> blackWhiteBlackRun(PlaneView image, int fromX, int fromY, int toX, int toY);

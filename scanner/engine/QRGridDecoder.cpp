@@ -1,5 +1,6 @@
 #include "scanner/engine/QRGridDecoder.h"
 
+#include "scanner/engine/QRContent.h"
 #include "scanner/engine/QRGeometry.h"
 
 #include "platform/foundation/LazyLibrary.h"
@@ -131,6 +132,15 @@ std::optional<std::string> QRGridDecoder::decode(std::span<const uint8_t> module
             = library->readBarcode(ZXing::ImageView(m_canvas.data(), side, side, ZXing::ImageFormat::Lum), hints);
         if (!result.isValid() || result.format() != ZXing::BarcodeFormat::QRCode) {
             return std::nullopt;
+        }
+        // The data codewords after error correction: the engine reads their segments itself, to decode each
+        // by what the code says of its character set. A stream it cannot read gives the decoder's bytes.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+        const ZXing::ByteArray& codewords = result.rawBytes();
+#pragma GCC diagnostic pop
+        if (const auto segments = qr::parseContent(codewords, (dimension - 17) / 4)) {
+            return qr::contentText(*segments);
         }
         const ZXing::ByteArray& bytes = library->resultBytes(&result);
         return std::string(bytes.begin(), bytes.end());

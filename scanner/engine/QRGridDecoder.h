@@ -18,8 +18,8 @@ public:
 
     QRGridDecoder();
 
-    // `modules` holds dimension * dimension bytes, row-major, 0 dark and non-zero light. Returns the
-    // decoded content's bytes, before any character-set conversion, or nothing.
+    // `modules` holds dimension * dimension bytes, row-major, 0 dark and non-zero light. Returns the code's
+    // text as `qr::contentText` gives it (its bytes unless the code names their character set), or nothing.
     std::optional<std::string> decode(std::span<const uint8_t> modules, int dimension);
 
 private:

@@ -38,16 +38,54 @@ std::optional<QRReading> QRReader::read(PlaneView binary, Effort effort)
 {
     m_image = binary;
     std::fill(m_modules.begin(), m_modules.end(), 0);
-    auto detection = detect(effort);
-    if (detection) {
-        if (auto reading = readDetection(*detection)) {
-            return reading;
-        }
+    const auto triples = findTriples(effort);
+    std::optional<int> detectedDimension;
+    const std::size_t budget = effort == Effort::kStandard ? kStandardDetections : kThoroughDetections;
+    if (auto reading = readTriples(triples, budget, detectedDimension)) {
+        return reading;
     }
     if (effort == Effort::kStandard) {
         return std::nullopt;
     }
-    return readThorough(detection ? std::optional<int>(detection->dimension) : std::nullopt);
+    return readThorough(detectedDimension);
+}
+
+std::optional<QRReading> QRReader::readTriples(std::span<const qr::FinderCentres> triples, std::size_t budget,
+                                               std::optional<int>& firstDimension)
+{
+    m_centres = triples.empty() ? std::nullopt : std::optional<qr::FinderCentres>(triples.front());
+    firstDimension.reset();
+    std::size_t detections = 0;
+    for (std::size_t i = 0; i < triples.size() && detections < budget; ++i) {
+        // After the first, a triple is detected only when a timing row and column run between its corners:
+        // there are none between boxes printed like finder patterns.
+        if (i > 0 && !timingRunsBetween(triples[i])) {
+            continue;
+        }
+        ++detections;
+        const auto detection = detectAt(triples[i]);
+        if (i == 0 && detection) {
+            firstDimension = detection->dimension;
+        }
+        if (detection) {
+            if (auto reading = readDetection(*detection)) {
+                return reading;
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+bool QRReader::timingRunsBetween(const qr::FinderCentres& centres) const
+{
+    const auto moduleSize = qr::estimateModuleSize(m_image, centres);
+    const auto dimension = moduleSize ? qr::estimateDimension(centres, *moduleSize) : std::nullopt;
+    if (!dimension) {
+        return false;
+    }
+    const float corner = *dimension - 3.5f;
+    const auto map = qr::gridMap(centres, *dimension, qr::estimatedBottomRight(centres), corner, corner);
+    return map && qr::timingPatternHolds(m_image, *map, *dimension);
 }
 
 std::optional<QRReading> QRReader::readThorough(std::optional<int> detectedDimension)
@@ -58,16 +96,13 @@ std::optional<QRReading> QRReader::readThorough(std::optional<int> detectedDimen
     if (!m_centres) {
         // Two finder patterns seen twice and the third once at most: a pattern turned far from the rows is
         // crossed with the right proportions by few of them, so every row is scanned.
-        m_centres = qr::chooseFinderCentres(FinderSearch(m_image, FinderSearch::RowStep::kEveryRow).find());
+        const auto triples
+            = qr::likelyFinderTriples(FinderSearch(m_image, FinderSearch::RowStep::kEveryRow).find(), kLikelyTriples);
+        if (auto reading = readTriples(triples, kThoroughDetections, detectedDimension)) {
+            return reading;
+        }
         if (!m_centres) {
             return std::nullopt;
-        }
-        const auto detection = detectAt(*m_centres);
-        detectedDimension = detection ? std::optional<int>(detection->dimension) : std::nullopt;
-        if (detection) {
-            if (auto reading = readDetection(*detection)) {
-                return reading;
-            }
         }
     }
     // The run-length module size overstates a code whose dark modules the threshold widened, which at small
@@ -187,7 +222,7 @@ std::optional<QRReading> QRReader::decode(const QRDetection& detection)
     return std::nullopt;
 }
 
-std::optional<QRDetection> QRReader::detect(Effort effort)
+std::vector<qr::FinderCentres> QRReader::findTriples(Effort effort)
 {
     // The standard search reads dense rows only around the patterns it finds; the thorough one also below
     // the first, to see more of a small code's patterns.
@@ -197,7 +232,13 @@ std::optional<QRDetection> QRReader::detect(Effort effort)
     m_candidateCount = static_cast<int>(candidates.size());
     m_seenTwice = static_cast<int>(std::count_if(candidates.begin(), candidates.end(),
                                                  [](const FinderPattern& p) { return p.sightings >= 2; }));
-    m_centres = qr::chooseFinderCentres(candidates);
+    return qr::likelyFinderTriples(candidates, kLikelyTriples);
+}
+
+std::optional<QRDetection> QRReader::detect(Effort effort)
+{
+    const auto triples = findTriples(effort);
+    m_centres = triples.empty() ? std::nullopt : std::optional<qr::FinderCentres>(triples.front());
     return m_centres ? detectAt(*m_centres) : std::nullopt;
 }
 

@@ -38,6 +38,12 @@ class QRReader {
 public:
     static constexpr std::size_t kModuleBufferSize = 50000;
     static constexpr int kSmallestVariants = 4;
+    // Look-alike corners cost a bounded amount a read: of the likely triples of finder candidates (their
+    // geometry checked), at most this many have their timing checked, and of those at most a few are
+    // detected and decoded.
+    static constexpr std::size_t kLikelyTriples = 64;
+    static constexpr std::size_t kStandardDetections = 3;
+    static constexpr std::size_t kThoroughDetections = 6;
 
     // kThorough: when the standard attempt reads nothing, finder patterns are searched on every row when
     // only two were seen twice, and the dimension is counted again from a module size measured at the
@@ -51,7 +57,8 @@ public:
     QRReader& operator=(const QRReader&) = delete;
 
     std::optional<QRReading> read(PlaneView binary, Effort effort = Effort::kStandard);
-    // Detection and sampling on the image set by read() (or setImage()), with the effort's finder search.
+    // Detection and sampling on the image set by read() (or setImage()), with the effort's finder search,
+    // for the most likely triple of finder candidates.
     std::optional<QRDetection> detect(Effort effort = Effort::kStandard);
     // True when the last detection saw at least two finder patterns twice (whether or not anything was read):
     // then a thorough read may still find the code.
@@ -71,6 +78,16 @@ private:
     enum class GridUse { kDetection, kDecode };
 
     std::span<uint8_t> gridStorage(int index, int dimension);
+    // The finder search of the effort, and the likely triples of its candidates.
+    std::vector<qr::FinderCentres> findTriples(Effort effort);
+    // Detects and reads the triples in turn until one reads, at most `budget` of them; `firstDimension` is
+    // the first one's dimension (none when it gave no detection), and the first becomes the centres a
+    // thorough read works from.
+    std::optional<QRReading> readTriples(std::span<const qr::FinderCentres> triples, std::size_t budget,
+                                         std::optional<int>& firstDimension);
+    // Whether the timing row and column hold between the corners, mapped through the parallelogram of the
+    // three centres at the dimension their distances give.
+    bool timingRunsBetween(const qr::FinderCentres& centres) const;
     // The alignment search (or the four maps of the smallest code) and sampling for a given dimension. The
     // smallest code's bottom-right corner is the parallelogram's unless given.
     std::optional<QRDetection> sample(const qr::FinderCentres& centres, float moduleSize, int dimension, GridUse use,

@@ -252,8 +252,9 @@ gfx::Size ZMViewItem::measureView(gfx::Size offered) {
         return {};
     m_view->setFrame({m_view->frame().origin, offered});
     // Exactly the platform's label: a subclass measures itself.
-    if (typeid(*m_view) == typeid(ui::Label))
-        return measureLabel(static_cast<const ui::Label&>(*m_view));
+    const ui::View& view = *m_view;
+    if (typeid(view) == typeid(ui::Label))
+        return measureLabel(static_cast<const ui::Label&>(view));
     m_view->sizeToFit();
     return m_view->bounds().size;
 }

@@ -49,4 +49,28 @@ TEST(TextEncodingTest, Latin1AndNames) {
     EXPECT_EQ(fnd::textEncodingFromName("big5"), std::nullopt);
 }
 
+TEST(TextEncodingTest, CharsetsByTheirIcuNames) {
+    struct Case {
+        const char* charset;
+        std::string bytes;
+        const char* text; // nothing: refused
+    };
+    const Case cases[] = {
+        {"Shift_JIS", "\xC3\xDE\xBB\xDE\xB2\xDDQR", "ﾃﾞｻﾞｲﾝQR"},
+        {"Shift_JIS", "\x93\xFA\x96\x7B", "日本"},
+        {"ISO-8859-5", "\xBF\xE0\xD8\xD2\xD5\xE2", "Привет"},
+        {"UTF-16BE", std::string("\x00\x41\x4E\x2D", 4), "A中"},
+        {"Big5", "\xA4\xA4\xA4\xE5", "中文"},
+        {"Shift_JIS", "\x93", nullptr},          // cut after a lead byte
+        {"no-such-charset", "abc", nullptr},
+    };
+    for (const Case& c : cases) {
+        const auto text = fnd::decodeTextInCharset(c.bytes, c.charset);
+        EXPECT_EQ(text.ok(), c.text != nullptr) << c.charset;
+        if (text.ok() && c.text) {
+            EXPECT_EQ(*text, c.text) << c.charset;
+        }
+    }
+}
+
 }  // namespace

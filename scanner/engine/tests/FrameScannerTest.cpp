@@ -86,7 +86,6 @@ TEST(FrameScannerTest, BlockContrastIsExactOnBrightFrames)
 {
     // Variance 225 is not contrast, 240.25 is; bright 640 x 480 frames are where single-precision sums fail.
     FrameScanner scanner(640, 480);
-    const int interior = 78 * 58;
     const FrameBuffer even = toFrame(stripes(640, 480, 220, 250, true));
     scanner.prepare(even.frame);
     scanner.binarize();
@@ -96,8 +95,9 @@ TEST(FrameScannerTest, BlockContrastIsExactOnBrightFrames)
     const FrameBuffer above = toFrame(stripes(640, 480, 220, 251, true));
     scanner.prepare(above.frame);
     scanner.binarize();
-    EXPECT_EQ(countSet(scanner.contrastBlocks()), interior);
-    EXPECT_EQ(scanner.blockMeans().at(0, 0), 0); // border entries stay 0
+    EXPECT_EQ(countSet(scanner.contrastBlocks()), 80 * 60);
+    // The last column of blocks has seven columns of pixels in its window, 251 at even positions.
+    EXPECT_EQ(scanner.blockMeans().at(79, 0), (4 * 251 + 3 * 220) / 7);
 }
 
 TEST(FrameScannerTest, BarMapsFollowTheEdgeDirection)
@@ -153,38 +153,44 @@ ReferencePlanes referencePlanes(PlaneView grey)
             at(squares, x + 1, y + 1) = v * v + at(squares, x, y + 1) + at(squares, x + 1, y) - at(squares, x, y);
         }
     }
+    // A block's window: the 8 x 8 pixels one right of and below its corner, clipped by the frame.
     const auto rect = [&](std::vector<uint64_t>& t, int x0, int y0) {
-        return static_cast<int64_t>(at(t, x0 + 8, y0 + 8) + at(t, x0, y0) - at(t, x0 + 8, y0) - at(t, x0, y0 + 8));
+        const int x1 = std::min(x0 + 8, w);
+        const int y1 = std::min(y0 + 8, h);
+        return static_cast<int64_t>(at(t, x1, y1) + at(t, x0, y0) - at(t, x1, y0) - at(t, x0, y1));
     };
     out.blockMeans.assign(across.size(), 0);
     out.contrastBlocks.assign(across.size(), 0);
     int64_t total = 0;
-    for (int bi = 1; bi < bh - 1; ++bi) {
-        for (int bj = 1; bj < bw - 1; ++bj) {
+    for (int bi = 0; bi < bh; ++bi) {
+        for (int bj = 0; bj < bw; ++bj) {
+            const int64_t count = int64_t{std::min(8 * bj + 9, w) - (8 * bj + 1)} * (std::min(8 * bi + 9, h) - (8 * bi + 1));
             const int64_t sum = rect(sums, 8 * bj + 1, 8 * bi + 1);
             const int64_t sq = rect(squares, 8 * bj + 1, 8 * bi + 1);
-            out.blockMeans[static_cast<std::size_t>(bi * bw + bj)] = static_cast<uint8_t>(sum / 64);
-            total += (sum + 32) / 64;
-            out.contrastBlocks[static_cast<std::size_t>(bi * bw + bj)] = 64 * sq - sum * sum > 225 * 64 * 64;
+            out.blockMeans[static_cast<std::size_t>(bi * bw + bj)] = static_cast<uint8_t>(sum / count);
+            total += (sum + count / 2) / count;
+            out.contrastBlocks[static_cast<std::size_t>(bi * bw + bj)] = count * sq - sum * sum > 225 * count * count;
         }
     }
     const int global = static_cast<int>(total / (int64_t{bw} * bh));
     out.binary.assign(static_cast<std::size_t>(w * h), 0);
-    for (int bi = 1; bi < bh - 1; ++bi) {
-        for (int bj = 1; bj < bw - 1; ++bj) {
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            // The pixel's block (the last row and column of blocks reach the frame's edge), and the blocks
+            // around it that lie in the frame.
+            const int bi = std::min(y / 8, bh - 1);
+            const int bj = std::min(x / 8, bw - 1);
             int contrast = 0;
             int meanSum = 0;
-            for (int di = -1; di <= 1; ++di) {
-                for (int dj = -1; dj <= 1; ++dj) {
-                    contrast += out.contrastBlocks[static_cast<std::size_t>((bi + di) * bw + bj + dj)];
-                    meanSum += out.blockMeans[static_cast<std::size_t>((bi + di) * bw + bj + dj)];
+            int count = 0;
+            for (int i = std::max(0, bi - 1); i <= std::min(bh - 1, bi + 1); ++i) {
+                for (int j = std::max(0, bj - 1); j <= std::min(bw - 1, bj + 1); ++j) {
+                    contrast += out.contrastBlocks[static_cast<std::size_t>(i * bw + j)];
+                    meanSum += out.blockMeans[static_cast<std::size_t>(i * bw + j)];
+                    ++count;
                 }
             }
-            for (int y = 8 * bi; y < 8 * bi + 8; ++y) {
-                for (int x = 8 * bj; x < 8 * bj + 8; ++x) {
-                    out.binary[static_cast<std::size_t>(y * w + x)] = contrast >= 2 ? 9 * g(x, y) < meanSum : g(x, y) < global;
-                }
-            }
+            out.binary[static_cast<std::size_t>(y * w + x)] = contrast >= 2 ? count * g(x, y) < meanSum : g(x, y) < global;
         }
     }
     return out;
@@ -203,7 +209,7 @@ TEST(FrameScannerTest, PlanesMatchTheirDefinitionByteForByte)
         bool code;
         int noise;
     };
-    const Case cases[] = {{640, 480, true, 6}, {643, 477, true, 40}, {200, 150, false, 120}, {640, 480, false, 0}};
+    const Case cases[] = {{640, 480, true, 6}, {643, 477, true, 40}, {200, 150, false, 120}, {640, 480, false, 0}, {47, 13, false, 90}};
     for (const Case& c : cases) {
         FrameScanner scanner(c.width, c.height);
         // Two frames in a row: nothing of the first may linger in the second.
@@ -360,6 +366,15 @@ std::vector<HardFrame> hardFrames()
         frames.push_back({"slanted large-module QR", "abcdefghij", encodeQR("abcdefghij"), placement, Ink{}, 1, 2, 15});
     }
     {
+        // A version-1 code turned by 40 degrees and seen at a slant: the rows measure its finder patterns'
+        // modules about 1.3 times as wide, so its centres look fewer than its 14 modules apart.
+        Placement placement;
+        placement.moduleSize = 6;
+        placement.angleDegrees = 40;
+        placement.tiltX = 0.0006;
+        frames.push_back({"turned version 1", "abcdefghij", encodeQR("abcdefghij"), placement, Ink{}, 1, 2, 15});
+    }
+    {
         // A version-10 code of 3-pixel modules in low contrast (dark 110 on light 165).
         Placement placement;
         placement.moduleSize = 3;
@@ -425,54 +440,109 @@ TEST(FrameScannerTest, UniformFrameIsAllLightAndReadsNothing)
     EXPECT_EQ(scanner.scan(frame.frame).kind, ScanResult::kNothing);
 }
 
-TEST(FrameScannerTest, OuterRingAndPartialBlocksAreLight)
+// A code held so close that the frame's edge cuts its quiet zone, on a frame of any size: the border is
+// binarised against the blocks inside the frame, so the outer modules stay as dark as they are.
+TEST(FrameScannerTest, CodesWhoseQuietZoneTheFrameCutsAreRead)
 {
-    // A size that is no multiple of 8: the gradient pass must not count pixels of the partial blocks.
-    const int width = 645;
-    const int height = 483;
-    GreyImage noise = uniformImage(width, height, 128);
-    addNoise(noise, 127, 3);
-    const FrameBuffer frame = toFrame(noise, 12);
-    FrameScanner scanner(width, height);
-    ASSERT_TRUE(scanner.fits(frame.frame));
-    scanner.prepare(frame.frame);
-    scanner.binarize();
-    const PlaneView binary = scanner.binary();
-    int interiorDark = 0;
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            const bool interior = x >= 8 && y >= 8 && x < 8 * (scanner.blocksAcross() - 1)
-                && y < 8 * (scanner.blocksDown() - 1);
-            if (!interior) {
-                ASSERT_FALSE(binary.dark(x, y)) << x << "," << y;
-            } else {
-                interiorDark += binary.dark(x, y);
-            }
-        }
+    struct Case {
+        int version;
+        double moduleSize;
+        std::array<double, 4> margins; // light modules left, above, right and below the code in the frame
+    };
+    const Case cases[] = {
+        {2, 4, {0, 4, 4, 4}}, {2, 4, {4, 0, 4, 4}}, {2, 4, {4, 4, 0, 4}}, {2, 4, {4, 4, 4, 0}},
+        {2, 5, {0.5, 0.5, 0.5, 0.5}}, {1, 3, {0, 0, 0, 0}}, {5, 4, {0, 0, 0, 0}}, {5, 6, {1, 0, 1, 0}},
+    };
+    for (const Case& c : cases) {
+        const std::string payload = c.version == 1 ? "edge" : c.version == 2 ? "at the frame's edge" : letters(90);
+        const ModuleGrid grid = encodeQR(payload);
+        ASSERT_EQ(qrVersion(grid), c.version);
+        const double side = grid.width * c.moduleSize;
+        const auto [left, top, right, bottom] = c.margins;
+        const int width = static_cast<int>(std::lround(side + (left + right) * c.moduleSize));
+        const int height = static_cast<int>(std::lround(side + (top + bottom) * c.moduleSize));
+        Placement placement;
+        placement.moduleSize = c.moduleSize;
+        placement.centreX = left * c.moduleSize + side / 2;
+        placement.centreY = top * c.moduleSize + side / 2;
+        Ink ink;
+        ink.background = ink.light;
+        GreyImage image = renderSymbol(width, height, grid, placement, ink);
+        boxBlur(image);
+        addGaussianNoise(image, 3, 7);
+        const FrameBuffer frame = toFrame(image);
+        FrameScanner scanner(width, height);
+        const ScanResult result = scanner.scan(frame.frame);
+        EXPECT_EQ(result.kind, ScanResult::kQRCode) << width << "x" << height << " v" << c.version;
+        EXPECT_EQ(result.textView(), payload) << width << "x" << height << " v" << c.version;
     }
-    EXPECT_GT(interiorDark, 0);
 }
 
-// Frames made once per text; "qr" is a QR code, "" a frame without a code.
+// Boxes printed like finder patterns beside a code, larger than its modules so that the rows see them more
+// often than the code's own patterns; three of them make a code's corners themselves. The reader passes over
+// the triples whose geometry or timing is not a code's and reads the code; without a code it reads nothing.
+TEST(FrameScannerTest, LookAlikeCornersBesideACodeArePassedOver)
+{
+    const std::array<std::array<double, 2>, 12> places = {{{90, 60}, {550, 60}, {90, 420}, {550, 420}, {90, 240},
+                                                           {550, 240}, {200, 45}, {320, 45}, {440, 45}, {200, 440},
+                                                           {320, 440}, {440, 440}}};
+    struct Case {
+        int lookAlikes;
+        double unit;
+        double turn;      // of every second box
+        double codeAngle; // of the code
+        bool code;
+    };
+    const Case cases[] = {{3, 6, 0, 0, true}, {3, 7, 20, 12, true}, {12, 6, 0, 0, true},
+                          {12, 5, 30, -8, true}, {12, 6, 15, 0, false}};
+    const std::string payload = letters(150);
+    const ModuleGrid grid = encodeQR(payload);
+    for (const Case& c : cases) {
+        Placement placement;
+        placement.moduleSize = 4;
+        placement.angleDegrees = c.codeAngle;
+        GreyImage image = c.code ? renderSymbol(640, 480, grid, placement) : uniformImage(640, 480, Ink{}.background);
+        for (int i = 0; i < c.lookAlikes; ++i) {
+            drawFinderLookAlike(image, places[i][0], places[i][1], c.unit, i % 2 == 1 ? c.turn : 0);
+        }
+        boxBlur(image);
+        addGaussianNoise(image, 3, 11);
+        const FrameBuffer frame = toFrame(image);
+        FrameScanner scanner(640, 480);
+        const ScanResult result = scanner.scan(frame.frame);
+        EXPECT_EQ(result.textView(), c.code ? payload : "") << c.lookAlikes << " look-alikes of " << c.unit << " px";
+    }
+}
+
+// Frames made once per name: "qr" is a QR code, "" a frame without a code, digits an EAN-13 code in the
+// middle of the frame, and "digits/seed" the code at the frame's left edge (no quiet zone there, so no line
+// of the frame confirms another), noised with that seed: frames of one code that differ as camera frames do.
 class AcceptanceTest : public ::testing::Test {
 protected:
-    const FrameBuffer& frame(const std::string& text)
+    const FrameBuffer& frame(const std::string& name)
     {
-        auto found = m_frames.find(text);
+        auto found = m_frames.find(name);
         if (found != m_frames.end()) {
             return found->second;
         }
         GreyImage image = uniformImage(640, 480, 180);
         Placement placement;
-        if (text == "qr") {
+        if (name == "qr") {
             placement.moduleSize = 6;
             image = renderSymbol(640, 480, encodeQR("http://zumaro.example/q"), placement);
-        } else if (!text.empty()) {
+        } else if (!name.empty()) {
+            const auto slash = name.find('/');
             placement.moduleSize = 3;
             placement.barHeightModules = 30;
-            image = renderSymbol(640, 480, encodeLinear(Linear::EAN13, text), placement);
+            if (slash != std::string::npos) {
+                placement.centreX = 95 * 3 / 2.0 + 2;
+            }
+            image = renderSymbol(640, 480, encodeLinear(Linear::EAN13, name.substr(0, slash)), placement);
+            if (slash != std::string::npos) {
+                addGaussianNoise(image, 2, static_cast<uint32_t>(std::stoul(name.substr(slash + 1))));
+            }
         }
-        return m_frames.emplace(text, toFrame(image)).first->second;
+        return m_frames.emplace(name, toFrame(image)).first->second;
     }
 
     // What each frame of the sequence reports ("" for nothing).
@@ -480,8 +550,8 @@ protected:
     {
         FrameScanner scanner(640, 480);
         std::vector<std::string> out;
-        for (const std::string& text : sequence) {
-            const ScanResult result = scanner.scan(frame(text).frame);
+        for (const std::string& name : sequence) {
+            const ScanResult result = scanner.scan(frame(name).frame);
             out.push_back(result.kind == ScanResult::kQRCode ? "qr" : std::string(result.textView()));
         }
         return out;
@@ -490,12 +560,13 @@ protected:
     std::map<std::string, FrameBuffer> m_frames;
 };
 
+// A linear reading is reported when a second line of its frame confirms it (its check digit and quiet
+// zones holding), or when another frame read the same digits; a frame handed twice is one reading, and a
+// book number or a Chinese prefix waits like any other.
 TEST_F(AcceptanceTest, CrossFrameRule)
 {
     const std::string book = "9787111544937";
     const std::string china690 = "6901234567892";
-    const std::string china695 = "6950000000019";
-    const std::string china696 = "6961234567896";
     const std::string a = "4006381333931";
     const std::string b = "5012345678900";
     struct Case {
@@ -503,13 +574,16 @@ TEST_F(AcceptanceTest, CrossFrameRule)
         std::vector<std::string> expected;
     };
     const Case cases[] = {
-        {{book}, {book}},
-        {{china690, china695}, {china690, china695}},
-        {{china696, china696}, {"", china696}},
-        {{a, b, b, b}, {"", "", b, b}},
-        {{a, "qr", a}, {"", "qr", a}},
-        {{a, "", "", a}, {"", "", "", a}},
-        {{a, china690, a}, {"", china690, a}},
+        {{a}, {a}},
+        {{book, china690}, {book, china690}},
+        {{book + "/1"}, {""}},
+        {{book + "/1", book + "/2"}, {"", book}},
+        {{china690 + "/1", china690 + "/1"}, {"", ""}},
+        {{a + "/1", a + "/1", a + "/2"}, {"", "", a}},
+        {{a + "/1", b + "/1", b + "/2", b + "/3"}, {"", "", b, b}},
+        {{a + "/1", "qr", a + "/2"}, {"", "qr", a}},
+        {{a + "/1", "", "", a + "/2"}, {"", "", "", a}},
+        {{a + "/1", b, a + "/2"}, {"", b, a}},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(reports(c.frames), c.expected) << c.frames.front() << " ... " << c.frames.back();
@@ -519,7 +593,7 @@ TEST_F(AcceptanceTest, CrossFrameRule)
 TEST_F(AcceptanceTest, HeldBackTextIsKept)
 {
     FrameScanner scanner(640, 480);
-    EXPECT_EQ(scanner.scan(frame("4006381333931").frame).kind, ScanResult::kNothing);
+    EXPECT_EQ(scanner.scan(frame("4006381333931/1").frame).kind, ScanResult::kNothing);
     EXPECT_EQ(scanner.lastLinearText(), "4006381333931");
     EXPECT_EQ(scanner.scan(frame("qr").frame).kind, ScanResult::kQRCode);
     EXPECT_EQ(scanner.lastLinearText(), "4006381333931");

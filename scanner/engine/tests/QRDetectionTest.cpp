@@ -308,6 +308,58 @@ TEST(FinderCentresTest, ChoiceAndOrder)
     expectNear(firstThree->topLeft, ResultPoint{10, 10}, 0);
 }
 
+TEST(FinderCentresTest, CornerMisfitOfCodesAndOfOtherShapes)
+{
+    auto sized = [](float x, float y, float moduleSize) { return FinderPattern{{x, y}, moduleSize, 2}; };
+    struct Case {
+        const char* shape;
+        qr::FinderCentres centres;
+        bool code;
+    };
+    const Case cases[] = {
+        {"square", {sized(100, 100, 4), sized(200, 100, 4), sized(100, 200, 4)}, true},
+        {"turned and slanted", {sized(100, 100, 4), sized(190, 130, 3.2f), sized(75, 190, 4.6f)}, true},
+        {"sides three to one", {sized(100, 100, 4), sized(400, 100, 4), sized(100, 200, 4)}, false},
+        {"sides at 45 degrees", {sized(100, 100, 4), sized(200, 100, 4), sized(170, 170, 4)}, false},
+        {"modules two and a half times as wide", {sized(100, 100, 2), sized(200, 100, 5), sized(100, 200, 4)}, false},
+        {"eight modules apart", {sized(100, 100, 4), sized(132, 100, 4), sized(100, 132, 4)}, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(qr::cornerMisfit(c.centres).has_value(), c.code) << c.shape;
+    }
+    const auto square = qr::cornerMisfit(cases[0].centres);
+    const auto slanted = qr::cornerMisfit(cases[1].centres);
+    ASSERT_TRUE(square && slanted);
+    EXPECT_NEAR(*square, 0, 1e-6);
+    EXPECT_GT(*slanted, *square);
+}
+
+TEST(FinderCentresTest, LikelyTriplesPassOverLookAlikes)
+{
+    // The code's corners, seen twice each, and boxes seen more often: three of them in a line, the fourth
+    // beside them.
+    const FinderPattern tl = pattern(100, 100, 2);
+    const FinderPattern tr = pattern(200, 100, 2);
+    const FinderPattern bl = pattern(100, 200, 2);
+    const std::vector<FinderPattern> candidates
+        = {pattern(300, 300, 6), pattern(400, 300, 6), pattern(500, 300, 6), tl, tr, bl, pattern(260, 350, 5)};
+    const auto triples = qr::likelyFinderTriples(candidates, 64);
+    ASSERT_FALSE(triples.empty());
+    // The three most seen lie on a line: not a code, so they are not tried at all.
+    for (const auto& triple : triples) {
+        EXPECT_FALSE(triple.topLeft.y == 300 && triple.topRight.y == 300 && triple.bottomLeft.y == 300);
+    }
+    expectNear(triples.front().topLeft, tl, 0);
+    expectNear(triples.front().topRight, tr, 0);
+    expectNear(triples.front().bottomLeft, bl, 0);
+    EXPECT_LE(qr::likelyFinderTriples(candidates, 2).size(), 2u);
+
+    // The three most seen come first when they could be a code, as the plain choice takes them.
+    const auto plain = qr::likelyFinderTriples(std::vector{tl, tr, bl, pattern(140, 150, 1)}, 64);
+    ASSERT_EQ(plain.size(), 1u);
+    expectNear(plain.front().bottomLeft, bl, 0);
+}
+
 TEST(QRGeometryTest, ModuleSizeAndDimensionOfACleanCode)
 {
     for (int version : {1, 2, 7}) {

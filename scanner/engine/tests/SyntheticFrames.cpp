@@ -3,6 +3,7 @@
 #include "platform/foundation/TextEncoding.h"
 
 #include <ZXing/BitMatrix.h>
+#include <ZXing/CharacterSet.h>
 #include <ZXing/MultiFormatWriter.h>
 
 #include <algorithm>
@@ -65,8 +66,9 @@ ModuleGrid encodeLinear(Linear format, const std::string& digits)
 
 ModuleGrid encodeQR(const std::string& bytes, int eccLevel)
 {
-    // Each byte as one Latin-1 character: byte mode with the bytes unchanged and no ECI segment, as codes
-    // holding GBK text are usually made.
+    // Each byte as one Latin-1 character in the writer's default character set: byte mode with the bytes
+    // unchanged and no ECI header, as codes holding GBK text are usually made (naming Latin-1 would write
+    // an ECI header that says so).
     std::wstring content;
     for (unsigned char byte : bytes) {
         content.push_back(static_cast<wchar_t>(byte));
@@ -74,8 +76,15 @@ ModuleGrid encodeQR(const std::string& bytes, int eccLevel)
     return gridOf(ZXing::MultiFormatWriter(ZXing::BarcodeFormat::QRCode)
                       .setMargin(0)
                       .setEccLevel(eccLevel)
-                      .setEncoding(ZXing::CharacterSet::ISO8859_1)
                       .encode(content, 0, 0));
+}
+
+ModuleGrid encodeQRInCharset(const std::string& text, const std::string& charset)
+{
+    return gridOf(ZXing::MultiFormatWriter(ZXing::BarcodeFormat::QRCode)
+                      .setMargin(0)
+                      .setEncoding(ZXing::CharacterSetFromString(charset))
+                      .encode(text, 0, 0));
 }
 
 Homography placementMatrix(const ModuleGrid& grid, const Placement& placement)
@@ -161,6 +170,23 @@ GreyImage renderOnTexture(int width, int height, const ModuleGrid& grid, const P
         }
     }
     return image;
+}
+
+void drawFinderLookAlike(GreyImage& image, double centreX, double centreY, double unit, double angleDegrees, const Ink& ink)
+{
+    const double angle = angleDegrees * std::numbers::pi / 180.0;
+    const double c = std::cos(angle), s = std::sin(angle);
+    const int reach = static_cast<int>(std::ceil(5 * unit));
+    for (int y = std::max(0, static_cast<int>(centreY) - reach); y < std::min(image.height, static_cast<int>(centreY) + reach); ++y) {
+        for (int x = std::max(0, static_cast<int>(centreX) - reach); x < std::min(image.width, static_cast<int>(centreX) + reach); ++x) {
+            const double u = ((x + 0.5 - centreX) * c + (y + 0.5 - centreY) * s) / unit;
+            const double v = (-(x + 0.5 - centreX) * s + (y + 0.5 - centreY) * c) / unit;
+            const double ring = std::max(std::abs(u), std::abs(v));
+            if (ring < 3.5) {
+                image.at(x, y) = ring < 1.5 || ring >= 2.5 ? ink.dark : ink.light;
+            }
+        }
+    }
 }
 
 void lightRamp(GreyImage& image)

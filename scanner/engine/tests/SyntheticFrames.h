@@ -28,6 +28,10 @@ enum class Linear { EAN13, EAN8, UPCA, UPCE };
 ModuleGrid encodeLinear(Linear format, const std::string& digits);
 // A QR code holding exactly `bytes` in byte mode, no character-set designator, error correction 0-8.
 ModuleGrid encodeQR(const std::string& bytes, int eccLevel = 2);
+// A QR code holding UTF-8 `text` as the writer encodes it in the named character set ("Shift_JIS",
+// "ISO-8859-1", "UTF-8", ...): byte mode after an ECI header naming it, or Kanji mode for Shift_JIS text of
+// Kanji alone.
+ModuleGrid encodeQRInCharset(const std::string& text, const std::string& charset);
 // The QR version of a grid's dimension.
 inline int qrVersion(const ModuleGrid& grid) { return (grid.width - 17) / 4; }
 
@@ -70,6 +74,10 @@ GreyImage renderSymbol(int width, int height, const ModuleGrid& grid, const Plac
 GreyImage uniformImage(int width, int height, uint8_t grey);
 // The symbol on its light label over a patterned surface (a mix of sines, grey 50-190).
 GreyImage renderOnTexture(int width, int height, const ModuleGrid& grid, const Placement& placement);
+// A box printed like a QR finder pattern, as forms and packaging show them: a dark square of 7 units, a light
+// one of 5 and a dark core of 3, centred at (centreX, centreY) and turned clockwise by `angleDegrees`.
+void drawFinderLookAlike(GreyImage& image, double centreX, double centreY, double unit, double angleDegrees,
+                         const Ink& ink = {});
 // Brightness rising from left to right by 100 grey levels, as from a lamp beside the code.
 void lightRamp(GreyImage& image);
 void boxBlur(GreyImage& image);
