@@ -219,6 +219,11 @@ public:
         trim();
         return make(*image, rendition);
     }
+    void clear() {
+        std::lock_guard lock(m_mutex);
+        while (!m_entries.empty())
+            erase(m_entries.begin());
+    }
 
 private:
     struct Key {
@@ -686,6 +691,8 @@ std::string fileOfFace(FaceRole role, bool bold) {
 }
 
 }  // namespace
+
+void RasterContext::dropKeptPictureCopies() { SurfaceCache::shared().clear(); }
 
 std::string RasterContext::fontFileFor(const Font& font) { return fileOfFace(FaceRole::System, font.isBold()); }
 std::string RasterContext::cjkFontFile() { return fileOfFace(FaceRole::Cjk, false); }

@@ -1,6 +1,7 @@
 #include "platform/ui/NavigationController.h"
 
 #include "platform/foundation/MainLoop.h"
+#include "platform/graphics/RasterContext.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TabBarController.h"
@@ -26,11 +27,15 @@ NavigationController::WillShowListener& willShowListener() {
     return listener;
 }
 
-// A screen left frees its views and pictures, but the allocator keeps the freed pages of its heaps resident
-// until asked; without asking, a walk through many screens would keep the most that any of them took. Asked on
-// a later turn, once what held the leaving screen has let it go.
+// A screen left frees its views and pictures, but the raster keeps copies of pictures the URL cache still
+// holds, and the allocator keeps the freed pages of its heaps resident until asked: without both, a walk
+// through many screens would keep the most that any of them took. Done on a later turn, once what held the
+// leaving screen has let it go.
 void returnFreedMemorySoon() {
-    fnd::MainLoop::main().post([] { (void)malloc_trim(0); });
+    fnd::MainLoop::main().post([] {
+        gfx::RasterContext::dropKeptPictureCopies();
+        (void)malloc_trim(0);
+    });
 }
 
 }  // namespace
