@@ -561,10 +561,15 @@ bool HeadlessDriver::execute(const std::string& rawLine) {
         status = rest.empty() ? fnd::Status(fnd::makeError("app.driver", 1, "snapshot needs a path"))
                               : ui::writeSnapshotPng(*m_window, rest);
     } else if (command == "draw") {
-        auto canvas = gfx::RasterContext::create(m_window->bounds().size, ui::Screen::scale());
-        if (canvas)
-            ui::renderFrame(*m_window, **canvas);
-        status = canvas ? fnd::Status() : fnd::Status(canvas.error());
+        const gfx::Size size = m_window->bounds().size;
+        if (!m_frame || m_frame->size() != size || m_frame->scale() != ui::Screen::scale()) {
+            auto canvas = gfx::RasterContext::create(size, ui::Screen::scale());
+            m_frame = canvas ? std::move(*canvas) : nullptr;
+            if (!canvas)
+                status = canvas.error();
+        }
+        if (m_frame)
+            ui::renderFrame(*m_window, *m_frame);
     } else if (command == "check") {
         status = checkCommand();
     } else if (command == "dump") {

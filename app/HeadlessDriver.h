@@ -125,10 +125,12 @@
 // line each ("ok ...", "error ..."); a failed command does not end the session.
 
 #include "platform/foundation/Result.h"
+#include "platform/graphics/RasterContext.h"
 #include "platform/ui/Window.h"
 
 #include <functional>
 #include <istream>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -251,6 +253,8 @@ private:
     void report(const std::string& command, const fnd::Status& status);
 
     ui::Ref<ui::Window> m_window;
+    // The frame `draw` passes into, kept as a display keeps its own.
+    std::unique_ptr<gfx::RasterContext> m_frame;
     std::ostream& m_out;
     int m_failures = 0;
     int m_dumps = 0;  // dumps so far

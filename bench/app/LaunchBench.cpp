@@ -11,7 +11,7 @@
 // shutdown: the last screens, the messaging threads, the stores), and a bare start that only prints its usage and exits.
 // Each reports the median wall time, the median processor time of the whole process and its peak RSS.
 // Then the main thread's time from a route's URL to the first frame of its push (BM_OpenRouteToFirstFrame).
-// Last, a walk of every tab and route three times in one run of the program, with its resident memory after
+// Last, a walk of every tab and route four times in one run of the program, with its resident memory after
 // each round (the game's GL stack and what else a visit keeps for the rest of the session).
 // ZM_LAUNCH_PROGRAM names another build of the program to start instead (before and after a change, run
 // alternately under the same load).
@@ -253,6 +253,72 @@ BENCHMARK_CAPTURE(BM_OpenRouteToFirstFrame, itemDetail, std::string("itemDetail:
 BENCHMARK_CAPTURE(BM_OpenRouteToFirstFrame, itemSearch, std::string("itemSearch://bench"))
     ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(9);
 
+// A full redraw of a settled screen, as a display pass draws it into the frame it keeps: main-thread processor
+// time of each pass (the window's tree, its pictures and texts, the status bar), median of 30 passes, in a fresh
+// forked process launched against the sandbox, its pictures and answers left to land for three seconds of the
+// real clock. The item page (a screen of the usual kind) runs in the same program as the reference. Goal: the
+// home tab at most 8.3 ms on one core (twice the display's rate), the game screen at most 6 ms.
+struct RedrawFigures {
+    double medianMainCpuSeconds = 0;
+    bool drawn = false;
+};
+
+RedrawFigures redrawOnce(const std::string& url) {
+    const Launched launched = launchApplication();
+    ui::Window& window = *launched.delegate->window();
+    (void)fnd::MainLoop::main().runUntil([] { return false; }, 3.0);
+    RedrawFigures figures;
+    if (!url.empty() && !zm::ZMURLRecognizeHelper::handleOpenURL(url))
+        return figures;
+    (void)fnd::MainLoop::main().runUntil([] { return false; }, 3.0);
+    auto canvas = gfx::RasterContext::create(window.bounds().size, 2);
+    if (!canvas)
+        return figures;
+    std::vector<double> passes;
+    // ZM_REDRAW_PASSES asks for more passes, for a profiler to see the redraw rather than the launch.
+    const char* asked = std::getenv("ZM_REDRAW_PASSES");
+    const int count = asked ? std::max(2, std::atoi(asked)) : 31;
+    for (int pass = 0; pass < count; ++pass) {
+        const double cpu = mainThreadCpuSeconds();
+        ui::renderFrame(window, **canvas);
+        if (pass > 0)  // the first pass makes what a screen keeps for its next frames
+            passes.push_back(mainThreadCpuSeconds() - cpu);
+    }
+    figures.medianMainCpuSeconds = median(passes);
+    figures.drawn = (*canvas)->pixelWidth() == 640;
+    return figures;
+}
+
+double g_itemPageRedrawMs = 0;
+
+void BM_FullRedraw(benchmark::State& state, const std::string& url) {
+    std::vector<double> cpu;
+    int run = 0;
+    for (auto _ : state) {
+        setenv("ZUMARO_DATA", (g_workFolder + "/redraw" + std::to_string(run++)).c_str(), 1);
+        const auto measured = inFreshProcess<RedrawFigures>([&] { return redrawOnce(url); });
+        if (!measured || !measured->drawn) {
+            state.SkipWithError(("the screen did not open and draw: " + url).c_str());
+            return;
+        }
+        state.SetIterationTime(measured->medianMainCpuSeconds);
+        cpu.push_back(measured->medianMainCpuSeconds * 1000.0);
+    }
+    const double ms = median(cpu);
+    state.counters["main_cpu_median_ms"] = ms;
+    if (url.rfind("itemDetail:", 0) == 0)
+        g_itemPageRedrawMs = ms;
+    else if (g_itemPageRedrawMs > 0)
+        state.counters["ratio_to_item_page"] = ms / g_itemPageRedrawMs;
+}
+// The reference first, so the others can print their ratio to it.
+BENCHMARK_CAPTURE(BM_FullRedraw, itemPage, std::string("itemDetail://XXX?itemId=2002"))
+    ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK_CAPTURE(BM_FullRedraw, homeTab, std::string())
+    ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK_CAPTURE(BM_FullRedraw, gameScreen, std::string("fluvane://game"))
+    ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
 struct ProcessFigures {
     double firstFrameSeconds = 0;  // to the marker line on its output
     double quitSeconds = 0;  // to the quit's answer on its output
@@ -490,12 +556,14 @@ int answerAlerts(Program& program) {
     return answered;
 }
 
-// A person's walk through the whole program, three times in one run: logged in, every tab, then every
+// A person's walk through the whole program, four times in one run: logged in, every tab, then every
 // registered route opened from the home tab, drawn and left again (the game's screen among them); an alert a
 // screen puts up is answered before leaving it, as a finger would. The resident memory after each round shows
-// what a visit leaves behind: the second and third rounds should cost about nothing over the first. A route
+// what a visit leaves behind: the later rounds should cost about nothing over the first. Goal: at most 80 MiB. A route
 // that needs more than its scheme may refuse to open; the walk goes on.
-void BM_WalkOfEveryRouteThreeTimes(benchmark::State& state) {
+constexpr std::size_t kWalkRounds = 4;
+
+void BM_WalkOfEveryRouteFourTimes(benchmark::State& state) {
     zm::app::registerModules();
     const auto walk = [](Program& program, std::vector<double>& afterRound, int& alerts,
                          std::set<std::string>& stuck) {
@@ -504,7 +572,7 @@ void BM_WalkOfEveryRouteThreeTimes(benchmark::State& state) {
                 program.ask(command);
         };
         steps({"tap 我的", "wait 1", "type buyer@sandbox.test", "tap 密码", "type zumaro密码1", "tap 登录", "idle"});
-        for (int round = 0; round < 3; ++round) {
+        for (std::size_t round = 0; round < kWalkRounds; ++round) {
             for (const auto& tab : zm::app::mainTabs())
                 steps({"tap " + std::string(tab.title), "wait 0.3", "draw"});
             steps({"tap 首页", "wait 0.3"});
@@ -532,7 +600,7 @@ void BM_WalkOfEveryRouteThreeTimes(benchmark::State& state) {
         Program program({"--headless"});
         walk(program, afterRound, alerts, stuck);
         const ProcessFigures figures = program.wait();
-        if (!figures.exited || afterRound.size() != 3) {
+        if (!figures.exited || afterRound.size() != kWalkRounds) {
             state.SkipWithError("the walk did not run to its end");
             return;
         }
@@ -548,9 +616,11 @@ void BM_WalkOfEveryRouteThreeTimes(benchmark::State& state) {
         for (std::size_t i = 0; i < afterRound.size(); ++i)
             state.counters["rss_after_round" + std::to_string(i + 1) + "_MiB"] = afterRound[i];
         state.counters["peak_rss_MiB"] = figures.peakMegabytes;
+        // What the later rounds keep beyond the first: nothing, when a visit keeps nothing for the rest of the run.
+        state.counters["growth_after_round1_MiB"] = afterRound.back() - afterRound.front();
     }
 }
-BENCHMARK(BM_WalkOfEveryRouteThreeTimes)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_WalkOfEveryRouteFourTimes)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
 
 std::string readText(const std::string& path) {
     std::ifstream in(path, std::ios::binary);

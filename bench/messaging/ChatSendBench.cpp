@@ -1,6 +1,7 @@
-// Main-thread CPU time of one message sent into an open conversation of 50 and 400 loaded messages: the
+// Main-thread CPU time of one message sent into an open conversation of 50, 400 and 2,000 loaded messages: the
 // outgoing message stored and saved, the chat screen following the change (its table updated, laid out and
-// scrolled to the bottom). Goal: at most 8 ms a send at 400. Between sends, untimed, the message goes again so
+// scrolled to the bottom). Goal: at most 8 ms a send at 400, and a send at 2,000 at most 1.5 times one at 50: a
+// save costs what it changes, not the conversation's length. Between sends, untimed, the message goes again so
 // the conversation keeps its length.
 
 #include "messaging/chat/MessengerAccess.h"
@@ -16,6 +17,8 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Window.h"
+
+#include "bench/support/AnchorReport.h"
 
 #include <benchmark/benchmark.h>
 
@@ -60,7 +63,7 @@ private:
 
 class Conversation {
 public:
-    explicit Conversation(int messages) {
+    explicit Conversation(int messages, bool pagedBack = true) {
         std::string pattern = (std::filesystem::temp_directory_path() / "zmbench-chat-XXXXXX").string();
         if (::mkdtemp(pattern.data()))
             m_folder = pattern;
@@ -89,7 +92,7 @@ public:
         window->setRootViewController(ui::NavigationController::createWithRootViewController(chat));
         settle();
         // The user pages back to the first message.
-        while (chat->recordOffset() > 0)
+        while (pagedBack && chat->recordOffset() > 0)
             chat->loadMore();
         settle();
     }
@@ -154,8 +157,35 @@ void BM_SendIntoOpenChat(benchmark::State& state) {
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_SendIntoOpenChat)->Arg(50)->Arg(400)->Unit(benchmark::kMillisecond)->Iterations(40);
+BENCHMARK(BM_SendIntoOpenChat)->Arg(50)->Arg(400)->Arg(2000)->Unit(benchmark::kMillisecond)->Iterations(40);
+
+// Main-thread CPU time of paging back from the last page to the first message of a conversation of 2,000, one
+// page at a time as the table asks when its top row shows. Goal: at most 150 ms.
+void BM_PageBackThroughConversation(benchmark::State& state) {
+    const int messages = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        Conversation conversation(messages, false);
+        state.ResumeTiming();
+        while (conversation.chat->recordOffset() > 0)
+            conversation.chat->loadMore();
+        Conversation::settle();
+        state.PauseTiming();
+        if (conversation.chat->messageTableView()->numberOfRowsInSection(0) != static_cast<std::size_t>(messages))
+            state.SkipWithError("paging back did not reach the first message");
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_PageBackThroughConversation)->Arg(2000)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    zmbench::AnchorReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.printGrowth("a send, 50 -> 2000 loaded messages (goal at most 1.5)", "BM_SendIntoOpenChat/50",
+                         "BM_SendIntoOpenChat/2000");
+    benchmark::Shutdown();
+    return 0;
+}

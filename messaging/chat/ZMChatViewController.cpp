@@ -225,7 +225,10 @@ void ZMChatViewController::loadMore() {
         return;
     m_recordsOnPage += kPageSize;
     setRecordOffset();
-    setFetchedResultsController(nullptr);
+    // The list reads only the page in front of what it holds; one that cannot is made anew.
+    if (m_fetchedResultsController &&
+        !m_fetchedResultsController->setFetchOffset(static_cast<std::uint32_t>(m_recordOffset)).ok())
+        setFetchedResultsController(nullptr);
     m_readyToLoadMore = false;
     const double oldHeight = m_messageTableView->contentSize().height;
     const double oldOffset = m_messageTableView->contentOffset().y;

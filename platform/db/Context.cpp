@@ -505,13 +505,25 @@ void Context::loadBatch(const std::vector<rt::Weak<ManagedObject>>& batch) {
 }
 
 fnd::Result<std::vector<rt::Ref<ManagedObject>>> Context::executeFetchRequest(const FetchRequest& request) {
+    return fetch(request, nullptr);
+}
+
+fnd::Result<std::vector<rt::Ref<ManagedObject>>> Context::executeFetchRequest(const FetchRequest& request,
+                                                                             const std::vector<std::int64_t>& among) {
+    if (among.empty())
+        return std::vector<rt::Ref<ManagedObject>>{};
+    return fetch(request, &among);
+}
+
+fnd::Result<std::vector<rt::Ref<ManagedObject>>> Context::fetch(const FetchRequest& request,
+                                                               const std::vector<std::int64_t>* among) {
     checkThread();
     const EntityDescription* entity = model().entityNamed(request.entityName);
     if (!entity)
         return fnd::makeError(kDomain, kContextNoEntity, "no entity \"" + request.entityName + "\"");
     const SelectKind kind = request.fetchBatchSize ? SelectKind::Keys : SelectKind::Rows;
     auto fetched = withChangesApplied([&](const Keys& keys) -> fnd::Result<std::vector<rt::Ref<ManagedObject>>> {
-        auto query = buildSelect(model(), request, kind, resolver(keys));
+        auto query = buildSelect(model(), request, kind, resolver(keys), among);
         if (!query)
             return query.error();
         auto statement = boundStatement(*m_connection, query->sql, query->parameters);

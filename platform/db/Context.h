@@ -47,6 +47,9 @@ public:
     fnd::Status deleteObject(const rt::Ref<ManagedObject>& object);
 
     fnd::Result<std::vector<rt::Ref<ManagedObject>>> executeFetchRequest(const FetchRequest& request);
+    // The request's matches among the given rows of its entity, in its order, its limit and offset aside.
+    fnd::Result<std::vector<rt::Ref<ManagedObject>>> executeFetchRequest(const FetchRequest& request,
+                                                                      const std::vector<std::int64_t>& among);
     fnd::Result<std::size_t> countForFetchRequest(const FetchRequest& request);
     // The steps of the plan SQLite chooses for the request's query (EXPLAIN QUERY PLAN), unsaved changes
     // aside: what shows whether a fetch searches an index or scans a table.
@@ -82,6 +85,8 @@ private:
     Context(rt::Ref<Store> store, std::unique_ptr<Connection> connection);
 
     rt::Ref<ManagedObject> objectWithKey(const EntityDescription& entity, std::int64_t key);
+    fnd::Result<std::vector<rt::Ref<ManagedObject>>> fetch(const FetchRequest& request,
+                                                          const std::vector<std::int64_t>* among);
     void loadRow(ManagedObject& object);
     void fillRow(ManagedObject& object, const Statement& row);
     void loadBatch(const std::vector<rt::Weak<ManagedObject>>& batch);

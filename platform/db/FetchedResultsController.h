@@ -54,6 +54,9 @@ public:
     fnd::Status performFetch();
 
     const FetchRequest& fetchRequest() const { return m_request; }
+    // Moves the start of a list read from an offset. Paging back (a lower offset, no limit) reads only the rows
+    // that come in front; any other change fetches again. Tells the delegate nothing: the list reloads.
+    fnd::Status setFetchOffset(std::uint32_t offset);
     const rt::Ref<Context>& managedObjectContext() const { return m_context; }
     const std::string& sectionNameKeyPath() const { return m_sectionNameKeyPath; }
     const std::string& cacheName() const { return m_cacheName; }
@@ -70,6 +73,13 @@ private:
                              std::string cacheName);
     std::vector<SectionInfo> sectioned(const std::vector<rt::Ref<ManagedObject>>& objects) const;
     void contextDidChange(const ChangeSet& changes);
+    // Applies a change set to the held objects (the changed rows checked against the request, put at their
+    // places in its order); false when the list must be fetched again.
+    bool applyInPlace(const ChangeSet& changes);
+    // Whether the request's predicate or order looks at rows of other entities.
+    bool readsOtherRows() const;
+    // Whether a comes before b in the request's order; none when a sort key holds no stored kind of value.
+    std::optional<bool> sortsBefore(const ManagedObject& a, const ManagedObject& b) const;
 
     FetchRequest m_request;
     rt::Ref<Context> m_context;

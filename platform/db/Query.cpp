@@ -43,12 +43,21 @@ class Builder {
 public:
     Builder(const EntityDescription& root, const ObjectKeyResolver& resolve) : m_root(root), m_resolve(resolve) {}
 
-    fnd::Result<SqlQuery> build(const FetchRequest& request, SelectKind kind) {
+    fnd::Result<SqlQuery> build(const FetchRequest& request, SelectKind kind, const std::vector<std::int64_t>* among) {
         std::string where;
         if (request.predicate) {
             if (!request.predicate->isValid())
                 return request.predicate->error();
             where = node(*request.predicate->root());
+        }
+        if (among) {
+            std::string keys;
+            for (const std::int64_t key : *among) {
+                keys += keys.empty() ? "?" : ", ?";
+                m_parameters.emplace_back(key);
+            }
+            const std::string in = "t0.\"_pk\" IN (" + keys + ")";
+            where = where.empty() ? in : "(" + where + ") AND " + in;
         }
         std::string order;
         for (const SortDescriptor& sort : request.sortDescriptors) {
@@ -68,7 +77,7 @@ public:
         // newest first needs a descending index key to be served without a sort (see `db::descending`).
         if (kind != SelectKind::Count)
             body += " ORDER BY " + order + "t0.\"_pk\" ASC";
-        if (request.fetchLimit || request.fetchOffset) {
+        if (!among && (request.fetchLimit || request.fetchOffset)) {
             body += " LIMIT ? OFFSET ?";
             m_parameters.emplace_back(request.fetchLimit ? static_cast<std::int64_t>(request.fetchLimit) : -1);
             m_parameters.emplace_back(static_cast<std::int64_t>(request.fetchOffset));
@@ -311,11 +320,11 @@ std::string quoted(std::string_view name) {
 }
 
 fnd::Result<SqlQuery> buildSelect(const Model& model, const FetchRequest& request, SelectKind kind,
-                                  const ObjectKeyResolver& resolveObject) {
+                                  const ObjectKeyResolver& resolveObject, const std::vector<std::int64_t>* among) {
     const EntityDescription* entity = model.entityNamed(request.entityName);
     if (!entity)
         return fnd::makeError(kQueryDomain, 3, "no entity \"" + request.entityName + "\"");
-    return Builder(*entity, resolveObject).build(request, kind);
+    return Builder(*entity, resolveObject).build(request, kind, among);
 }
 
 }  // namespace db

@@ -33,9 +33,11 @@ enum class SelectKind {
 using ObjectKeyResolver = std::function<std::optional<std::int64_t>(const rt::Object&)>;
 
 // Fails (domain "db.predicate") for an unknown entity, an invalid predicate, or a key path or form the
-// store does not support.
+// store does not support. With `among`, only those rows of the root entity are candidates and the request's
+// limit and offset do not apply (a list's changed rows checked against its request).
 fnd::Result<SqlQuery> buildSelect(const Model& model, const FetchRequest& request, SelectKind kind,
-                                  const ObjectKeyResolver& resolveObject);
+                                  const ObjectKeyResolver& resolveObject,
+                                  const std::vector<std::int64_t>* among = nullptr);
 
 // A quoted identifier; model names hold no quote.
 std::string quoted(std::string_view name);

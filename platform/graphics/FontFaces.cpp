@@ -194,19 +194,18 @@ FontFaces::FontFaces() {
     m_ready = freetypeApi().FT_Init_FreeType(&m_ft) == 0;
 }
 
-FontFaces::Chain& FontFaces::chain(bool bold) {
+Face* FontFaces::chainFace(std::size_t role, bool bold) {
     Chain& c = m_chains[bold ? 1 : 0];
-    if (bold && !c.opened)
-        chain(false);  // first, so that the bold chain shares the faces that have no bold of their own
-    if (!c.opened) {
-        c.opened = true;
-        for (FaceRole role : {FaceRole::System, FaceRole::Cjk, FaceRole::Emoji})
-            c.faces[static_cast<std::size_t>(role)] = open(familyOf(role), bold);
+    if (!c.opened[role]) {
+        if (bold)
+            chainFace(role, false);  // first, so that the bold chain shares a face that has no bold of its own
+        c.opened[role] = true;
+        c.faces[role] = open(familyOf(static_cast<FaceRole>(role)), bold);
     }
-    return c;
+    return c.faces[role];
 }
 
-Face* FontFaces::face(FaceRole role, bool bold) { return chain(bold).faces[static_cast<std::size_t>(role)]; }
+Face* FontFaces::face(FaceRole role, bool bold) { return chainFace(static_cast<std::size_t>(role), bold); }
 
 Face* FontFaces::open(const std::string& family, bool bold) {
     if (!m_ready)
@@ -290,12 +289,12 @@ Face* FontFaces::open(const std::string& family, bool bold) {
 }
 
 FaceGlyph FontFaces::glyphFor(char32_t c, bool bold) {
-    const Chain& faces = chain(bold);
-    for (Face* f : faces.faces)
-        if (f)
+    const std::size_t roles = m_chains[0].faces.size();
+    for (std::size_t role = 0; role < roles; ++role)
+        if (Face* f = chainFace(role, bold))
             if (const unsigned index = f->glyphIndex(c))
                 return {f, index, f->advanceEm(index)};
-    for (Face* f : faces.faces)
+    for (Face* f : m_chains[bold ? 1 : 0].faces)
         if (f && !f->bitmaps)
             return {f, 0, f->advanceEm(0)};  // the missing glyph's box
     return {};

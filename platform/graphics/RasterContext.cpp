@@ -36,14 +36,14 @@ namespace {
     X(cairo_font_options_create) X(cairo_font_options_destroy) X(cairo_font_options_set_antialias)               \
     X(cairo_font_options_set_hint_metrics) X(cairo_font_options_set_hint_style) X(cairo_format_stride_for_width) \
     X(cairo_ft_font_face_create_for_ft_face) X(cairo_ft_font_face_set_synthesize) X(cairo_identity_matrix) X(cairo_image_surface_create)              \
-    X(cairo_image_surface_create_for_data) X(cairo_image_surface_get_data) X(cairo_image_surface_get_height)     \
+    X(cairo_image_surface_create_for_data) X(cairo_image_surface_get_data) X(cairo_image_surface_get_format) X(cairo_image_surface_get_height)     \
     X(cairo_image_surface_get_stride) X(cairo_image_surface_get_width) X(cairo_line_to) X(cairo_mask)            \
     X(cairo_matrix_init) X(cairo_matrix_init_scale) X(cairo_matrix_init_translate) X(cairo_matrix_scale)         \
     X(cairo_matrix_translate) X(cairo_move_to) X(cairo_new_path) X(cairo_paint) X(cairo_paint_with_alpha)        \
     X(cairo_pattern_add_color_stop_rgba) X(cairo_pattern_create_for_surface) X(cairo_pattern_create_linear)      \
     X(cairo_pattern_create_radial) X(cairo_pattern_destroy) X(cairo_pattern_get_surface)                         \
     X(cairo_pattern_set_extend) X(cairo_pattern_set_filter) X(cairo_pattern_set_matrix) X(cairo_pop_group)       \
-    X(cairo_pop_group_to_source) X(cairo_push_group) X(cairo_rectangle) X(cairo_restore) X(cairo_save)           \
+    X(cairo_pop_group_to_source) X(cairo_push_group) X(cairo_rectangle) X(cairo_restore) X(cairo_save) X(cairo_scale)           \
     X(cairo_set_dash) X(cairo_set_fill_rule) X(cairo_set_font_face) X(cairo_set_font_matrix)                     \
     X(cairo_set_font_options) X(cairo_set_line_cap) X(cairo_set_line_join) X(cairo_set_line_width)               \
     X(cairo_set_matrix) X(cairo_set_miter_limit) X(cairo_set_operator) X(cairo_set_source)                       \
@@ -98,11 +98,6 @@ const Cairo& cairoApi() { return **loadCairo(); }
 
 // --- images: cairo copies of gfx images, kept while a picture painted again lives (a few dozen at most) ---
 
-struct Premultiplied {
-    std::weak_ptr<const Image> image;
-    cairo_surface_t* surface = nullptr;
-};
-
 // Opaque images become surfaces without alpha, which cairo paints as plain copies.
 cairo_surface_t* toSurface(const Image& image) {
     const int w = image.pixelWidth(), h = image.pixelHeight();
@@ -133,9 +128,57 @@ cairo_surface_t* toSurface(const Image& image) {
     return surface;
 }
 
-// A picture painted once (most of a first frame's) gets a copy for that painting only; one painted again
-// (a screen drawn anew, a tile, a stretched picture's parts) keeps its copy while it lives. Keeping every
-// picture's copy from its first painting held each twice over while the first frame was drawn.
+// A pattern of a surface whose pixel rectangle source lands on dest (user space).
+cairo_pattern_t* surfacePattern(cairo_surface_t* s, const Rect& source, const Rect& dest) {
+    cairo_pattern_t* p = cairoApi().cairo_pattern_create_for_surface(s);
+    cairo_matrix_t m;
+    cairoApi().cairo_matrix_init_translate(&m, source.x(), source.y());
+    cairoApi().cairo_matrix_scale(&m, source.width() / dest.width(), source.height() / dest.height());
+    cairoApi().cairo_matrix_translate(&m, -dest.x(), -dest.y());
+    cairoApi().cairo_pattern_set_matrix(p, &m);
+    cairoApi().cairo_pattern_set_extend(p, CAIRO_EXTEND_PAD);
+    cairoApi().cairo_pattern_set_filter(p, CAIRO_FILTER_GOOD);
+    return p;
+}
+
+// How a picture lands on the canvas: the whole device pixels it covers and the device pixels per point
+// (which place a stretchable picture's caps).
+struct Rendition {
+    int width = 0;
+    int height = 0;
+    double scaleX = 1;
+    double scaleY = 1;
+};
+
+// The picture as one painting at the rendition's size would draw it (filtered, its caps kept and its middle
+// stretched), made once.
+cairo_surface_t* toRendition(const Image& image, const Rendition& r) {
+    cairo_surface_t* whole = toSurface(image);
+    if (cairoApi().cairo_surface_status(whole) != CAIRO_STATUS_SUCCESS)
+        return whole;
+    cairo_surface_t* made =
+        cairoApi().cairo_image_surface_create(cairoApi().cairo_image_surface_get_format(whole), r.width, r.height);
+    cairo_t* cr = cairoApi().cairo_create(made);
+    cairoApi().cairo_scale(cr, r.scaleX, r.scaleY);
+    for (const ImagePiece& piece : imagePieces(image, Rect(0, 0, r.width / r.scaleX, r.height / r.scaleY))) {
+        cairo_pattern_t* p = surfacePattern(whole, piece.source, piece.dest);
+        cairoApi().cairo_set_source(cr, p);
+        cairoApi().cairo_rectangle(cr, piece.dest.x(), piece.dest.y(), piece.dest.width(), piece.dest.height());
+        cairoApi().cairo_fill(cr);
+        cairoApi().cairo_pattern_destroy(p);
+    }
+    cairoApi().cairo_destroy(cr);
+    cairoApi().cairo_surface_destroy(whole);
+    cairoApi().cairo_surface_flush(made);
+    return made;
+}
+
+// Cairo copies of pictures, at the pixel size they are painted at. A picture painted once (most of a first
+// frame's) gets a copy for that painting only; one painted again (a screen drawn anew, a tile, a stretched
+// picture's parts) keeps its copy at that size while it lives, so each later frame copies pixels instead of
+// converting and filtering the picture again. Keeping every picture's copy from its first painting held each
+// twice over while the first frame was drawn. The copies kept are bounded by bytes, enough for the pictures of
+// a busy screen (a count bound of 64 had the home tab's pictures converted anew on every frame).
 class SurfaceCache {
 public:
     static SurfaceCache& shared() {
@@ -147,36 +190,105 @@ public:
             if (entry.surface)
                 cairoApi().cairo_surface_destroy(entry.surface);
     }
-    // A new reference to the image's surface.
+    // A new reference to the image's surface at its own pixel size.
     cairo_surface_t* surfaceFor(const ImageRef& image) {
+        return surfaceFor(image, Rendition{image->pixelWidth(), image->pixelHeight()});
+    }
+    // A new reference to the image's surface as painted at that rendition.
+    cairo_surface_t* surfaceFor(const ImageRef& image, const Rendition& rendition) {
         std::lock_guard lock(m_mutex);
-        for (auto it = m_entries.begin(); it != m_entries.end();) {
-            if (it->image.expired()) {  // its image is gone: nobody can ask for it again
-                if (it->surface)
-                    cairoApi().cairo_surface_destroy(it->surface);
-                it = m_entries.erase(it);
-            } else if (it->image.lock() == image) {
+        const bool capped = !(image->capInsets() == EdgeInsets{});
+        // The scale places only the caps.
+        const Key key{image.get(), rendition.width, rendition.height,
+                      capped ? std::lround(rendition.scaleX * 64) : 0, capped ? std::lround(rendition.scaleY * 64) : 0};
+        if (auto found = m_index.find(key); found != m_index.end()) {
+            const auto it = found->second;
+            if (it->image.lock() == image) {
                 m_entries.splice(m_entries.begin(), m_entries, it);
-                if (!it->surface)
-                    it->surface = toSurface(*image);
+                if (!it->surface) {
+                    it->surface = make(*image, rendition);
+                    m_bytes += bytesOf(*it);
+                    trim();
+                }
                 return cairoApi().cairo_surface_reference(it->surface);
-            } else {
-                ++it;
             }
+            erase(it);  // a gone picture's address, now another's
         }
-        m_entries.push_front({image, nullptr});
-        while (m_entries.size() > kLimit) {
-            if (m_entries.back().surface)
-                cairoApi().cairo_surface_destroy(m_entries.back().surface);
-            m_entries.pop_back();
-        }
-        return toSurface(*image);
+        m_entries.push_front({image, key, nullptr});
+        m_index.emplace(key, m_entries.begin());
+        trim();
+        return make(*image, rendition);
+    }
+    void clear() {
+        std::lock_guard lock(m_mutex);
+        while (!m_entries.empty())
+            erase(m_entries.begin());
     }
 
 private:
-    static constexpr std::size_t kLimit = 64;
+    struct Key {
+        const Image* image;
+        int width;
+        int height;
+        long capScaleX;
+        long capScaleY;
+        bool operator==(const Key&) const = default;
+    };
+    struct KeyHash {
+        std::size_t operator()(const Key& k) const {
+            return std::hash<const void*>()(k.image) ^ (static_cast<std::size_t>(k.width) * 0x9E3779B1u) ^
+                   (static_cast<std::size_t>(k.height) << 20) ^ static_cast<std::size_t>(k.capScaleX * 31 + k.capScaleY);
+        }
+    };
+    struct Entry {
+        std::weak_ptr<const Image> image;
+        Key key;
+        cairo_surface_t* surface = nullptr;  // none: painted once so far
+    };
+    using Entries = std::list<Entry>;
+    // The home tab's copies need between 12 and 16 MiB (its stretched backgrounds are kept at the screen's
+    // pixels); below that each frame evicts what the next one paints, and its redraw doubles.
+    static constexpr std::size_t kByteLimit = 16u << 20;
+    static constexpr std::size_t kEntryLimit = 4096;      // pictures painted once, remembered for a second painting
+    static constexpr int kSweepEvery = 256;
+
+    static cairo_surface_t* make(const Image& image, const Rendition& r) {
+        const bool plain = r.width == image.pixelWidth() && r.height == image.pixelHeight() &&
+                           image.capInsets() == EdgeInsets{};
+        return plain ? toSurface(image) : toRendition(image, r);
+    }
+    static std::size_t bytesOf(const Entry& entry) {
+        return entry.surface ? static_cast<std::size_t>(entry.key.width) * entry.key.height * 4 : 0;
+    }
+    void erase(Entries::iterator it) {
+        m_bytes -= bytesOf(*it);
+        if (it->surface)
+            cairoApi().cairo_surface_destroy(it->surface);
+        m_index.erase(it->key);
+        m_entries.erase(it);
+    }
+    // Copies of gone pictures go (now and then, and whenever the bounds are passed), then the least recently
+    // painted; the one just painted stays.
+    void trim() {
+        const bool over = m_bytes > kByteLimit || m_entries.size() > kEntryLimit;
+        if (over || ++m_callsSinceSweep >= kSweepEvery) {
+            m_callsSinceSweep = 0;
+            for (auto it = std::next(m_entries.begin()); it != m_entries.end();) {
+                const auto next = std::next(it);
+                if (it->image.expired())
+                    erase(it);
+                it = next;
+            }
+        }
+        while ((m_bytes > kByteLimit || m_entries.size() > kEntryLimit) && m_entries.size() > 1)
+            erase(std::prev(m_entries.end()));
+    }
+
     std::mutex m_mutex;
-    std::list<Premultiplied> m_entries;  // without a surface: painted once so far
+    Entries m_entries;
+    std::unordered_map<Key, Entries::iterator, KeyHash> m_index;
+    std::size_t m_bytes = 0;
+    int m_callsSinceSweep = 0;
 };
 
 cairo_matrix_t toCairo(const AffineTransform& t) {
@@ -580,6 +692,8 @@ std::string fileOfFace(FaceRole role, bool bold) {
 
 }  // namespace
 
+void RasterContext::dropKeptPictureCopies() { SurfaceCache::shared().clear(); }
+
 std::string RasterContext::fontFileFor(const Font& font) { return fileOfFace(FaceRole::System, font.isBold()); }
 std::string RasterContext::cjkFontFile() { return fileOfFace(FaceRole::Cjk, false); }
 std::string RasterContext::emojiFontFile() { return fileOfFace(FaceRole::Emoji, false); }
@@ -650,30 +764,32 @@ void RasterContext::paintGradient(const GradientDraw& draw) {
     cairoApi().cairo_pattern_destroy(pattern);
 }
 
+namespace {
+
+// Pictures painted axis-aligned are kept at the whole device pixels they cover (up to a large picture's size),
+// so that each frame copies them; none for a turned or skewed painting, which is filtered each time.
+std::optional<Rendition> renditionFor(const Rect& rect, const AffineTransform& device) {
+    constexpr long kLargest = 4096;
+    if (device.b != 0 || device.c != 0 || device.a <= 0 || device.d <= 0)
+        return std::nullopt;
+    const long width = std::lround(device.a * rect.width()), height = std::lround(device.d * rect.height());
+    if (width < 1 || height < 1 || width > kLargest || height > kLargest)
+        return std::nullopt;
+    return Rendition{static_cast<int>(width), static_cast<int>(height), width / rect.width(), height / rect.height()};
+}
+
+}  // namespace
+
 void RasterContext::paintImage(const ImageRef& image, const Rect& rect, const ImageRef& mask) {
     const GraphicsState& st = state();
     cairo_t* cr = m_impl->cr;
-    cairo_surface_t* surface = SurfaceCache::shared().surfaceFor(image);
-    cairo_surface_t* maskSurface = mask ? SurfaceCache::shared().surfaceFor(mask) : nullptr;
-    // A pattern of a surface whose pixel rectangle source lands on dest (user space).
-    auto patternFor = [](cairo_surface_t* s, const Rect& source, const Rect& dest) {
-        cairo_pattern_t* p = cairoApi().cairo_pattern_create_for_surface(s);
-        cairo_matrix_t m;
-        cairoApi().cairo_matrix_init_translate(&m, source.x(), source.y());
-        cairoApi().cairo_matrix_scale(&m, source.width() / dest.width(), source.height() / dest.height());
-        cairoApi().cairo_matrix_translate(&m, -dest.x(), -dest.y());
-        cairoApi().cairo_pattern_set_matrix(p, &m);
-        cairoApi().cairo_pattern_set_extend(p, CAIRO_EXTEND_PAD);
-        cairoApi().cairo_pattern_set_filter(p, CAIRO_FILTER_GOOD);
-        return p;
-    };
-    m_impl->withEffects(st, scale(), [&] {
-        m_impl->userMatrix(st.ctm);
-        if (maskSurface) {
-            const Rect whole(0, 0, image->pixelWidth(), image->pixelHeight());
-            const Rect wholeMask(0, 0, mask->pixelWidth(), mask->pixelHeight());
-            cairo_pattern_t* p = patternFor(surface, whole, rect);
-            cairo_pattern_t* m = patternFor(maskSurface, wholeMask, rect);
+    if (mask) {
+        cairo_surface_t* surface = SurfaceCache::shared().surfaceFor(image);
+        cairo_surface_t* maskSurface = SurfaceCache::shared().surfaceFor(mask);
+        m_impl->withEffects(st, scale(), [&] {
+            m_impl->userMatrix(st.ctm);
+            cairo_pattern_t* p = surfacePattern(surface, Rect(0, 0, image->pixelWidth(), image->pixelHeight()), rect);
+            cairo_pattern_t* m = surfacePattern(maskSurface, Rect(0, 0, mask->pixelWidth(), mask->pixelHeight()), rect);
             cairoApi().cairo_save(cr);
             cairoApi().cairo_rectangle(cr, rect.x(), rect.y(), rect.width(), rect.height());
             cairoApi().cairo_clip(cr);
@@ -682,10 +798,22 @@ void RasterContext::paintImage(const ImageRef& image, const Rect& rect, const Im
             cairoApi().cairo_restore(cr);
             cairoApi().cairo_pattern_destroy(p);
             cairoApi().cairo_pattern_destroy(m);
-            return;
-        }
-        for (const ImagePiece& piece : imagePieces(*image, rect)) {
-            cairo_pattern_t* p = patternFor(surface, piece.source, piece.dest);
+        });
+        cairoApi().cairo_surface_destroy(surface);
+        cairoApi().cairo_surface_destroy(maskSurface);
+        return;
+    }
+    // The shadow's pass lands at another place, never at another size.
+    const auto rendition = renditionFor(rect, st.ctm);
+    cairo_surface_t* surface =
+        rendition ? SurfaceCache::shared().surfaceFor(image, *rendition) : SurfaceCache::shared().surfaceFor(image);
+    m_impl->withEffects(st, scale(), [&] {
+        m_impl->userMatrix(st.ctm);
+        const std::vector<ImagePiece> pieces =
+            rendition ? std::vector<ImagePiece>{{Rect(0, 0, rendition->width, rendition->height), rect}}
+                      : imagePieces(*image, rect);
+        for (const ImagePiece& piece : pieces) {
+            cairo_pattern_t* p = surfacePattern(surface, piece.source, piece.dest);
             cairoApi().cairo_set_source(cr, p);
             cairoApi().cairo_rectangle(cr, piece.dest.x(), piece.dest.y(), piece.dest.width(), piece.dest.height());
             cairoApi().cairo_fill(cr);
@@ -693,8 +821,6 @@ void RasterContext::paintImage(const ImageRef& image, const Rect& rect, const Im
         }
     });
     cairoApi().cairo_surface_destroy(surface);
-    if (maskSurface)
-        cairoApi().cairo_surface_destroy(maskSurface);
 }
 
 void RasterContext::paintGlyphs(const std::vector<PlacedGlyph>& glyphs, const Font& font) {

@@ -34,6 +34,9 @@ public:
 
     // The font files glyphs come from (for diagnostics; empty when missing): the system face of a font's
     // weight, the CJK face and the colour emoji face.
+    // Lets go of the pictures' copies kept for later frames: a screen left takes its copies along, and the
+    // next screen makes its own again from its second frame.
+    static void dropKeptPictureCopies();
     static std::string fontFileFor(const Font& font);
     static std::string cjkFontFile();
     static std::string emojiFontFile();

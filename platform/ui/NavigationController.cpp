@@ -1,10 +1,14 @@
 #include "platform/ui/NavigationController.h"
 
+#include "platform/foundation/MainLoop.h"
+#include "platform/graphics/RasterContext.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TabBarController.h"
 
 #include <algorithm>
+
+#include <malloc.h>
 
 namespace ui {
 
@@ -21,6 +25,17 @@ NavigationController::DidShowListener& didShowListener() {
 NavigationController::WillShowListener& willShowListener() {
     static NavigationController::WillShowListener listener;
     return listener;
+}
+
+// A screen left frees its views and pictures, but the raster keeps copies of pictures the URL cache still
+// holds, and the allocator keeps the freed pages of its heaps resident until asked: without both, a walk
+// through many screens would keep the most that any of them took. Done on a later turn, once what held the
+// leaving screen has let it go.
+void returnFreedMemorySoon() {
+    fnd::MainLoop::main().post([] {
+        gfx::RasterContext::dropKeptPictureCopies();
+        (void)malloc_trim(0);
+    });
 }
 
 }  // namespace
@@ -260,10 +275,12 @@ void NavigationController::transition(const Ref<ViewController>& from, const Ref
 
     // The leaving controller stays alive until its view is gone.
     Weak<ViewController> weakSelf = self();
-    auto finish = [weakSelf, from, to, visible, animated](bool) {
+    auto finish = [weakSelf, from, to, visible, animated, forward](bool) {
         auto nav = std::static_pointer_cast<NavigationController>(weakSelf.lock());
         if (from && from->isViewLoaded() && nav && from->view()->superview() == nav->m_contentView)
             from->view()->removeFromSuperview();
+        if (from && !forward)
+            returnFreedMemorySoon();
         if (visible) {
             if (from)
                 from->endAppearanceTransition();

@@ -14,8 +14,10 @@ namespace ui {
 namespace {
 
 constexpr fnd::Logger kURLCacheLog{"ui.URLCache"};
-constexpr std::size_t kDefaultMaxPixelCount = 4 * 1024 * 1024;   // 16 MiB of RGBA
-constexpr std::size_t kDefaultMaxMemoryBytes = 4 * 1024 * 1024;
+// Sized for a phone's memory: about two and a half of its screens of decoded pictures (6 MiB of RGBA), beside
+// those the screens on show hold anyway, and 2 MiB of answers.
+constexpr std::size_t kDefaultMaxPixelCount = 1536 * 1024;
+constexpr std::size_t kDefaultMaxMemoryBytes = 2 * 1024 * 1024;
 constexpr const char* kEntryMagic = "ZMUC";
 constexpr char kEntryVersion = 1;
 constexpr std::size_t kEntryHeader = 4 + 1 + 8 + 4;  // magic, version, store time, URL length

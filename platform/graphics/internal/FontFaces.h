@@ -112,11 +112,13 @@ public:
 private:
     FontFaces();
 
+    // Each role's face is looked up and opened when a character first needs it (the colour pictures' face, a
+    // large file read through another library, only when text reaches it).
     struct Chain {
         std::array<Face*, 3> faces{};
-        bool opened = false;
+        std::array<bool, 3> opened{};
     };
-    Chain& chain(bool bold);
+    Face* chainFace(std::size_t role, bool bold);
     Face* open(const std::string& family, bool bold);
 
     // Advances of every code point in ems, in pages of 256 made on first use; a page's entries are set once

@@ -283,14 +283,17 @@ TEST(RasterContextTest, OpaqueAndTranslucentImagesPaintTheSame) {
     }
 }
 
-// A picture's first painting uses a copy made for it alone; later ones keep and reuse a copy. Each
-// painting, and the picture as a tile beside itself in one frame, shows the same pixels.
+// A picture's first painting uses a copy made for it alone; later ones keep and reuse a copy, made anew
+// after the kept copies were let go. Each painting, and the picture as a tile beside itself in one frame,
+// shows the same pixels.
 TEST(RasterContextTest, APicturePaintsTheSameEachTimeItIsPainted) {
     for (const int alpha : {255, 128}) {
         SCOPED_TRACE(alpha);
         auto picture = solidImage(4, 4, {240, 120, 10, alpha});
         const Rgba want = alpha == 255 ? Rgba{240, 120, 10, 255} : Rgba{120, 60, 132, 255};
-        for (int frame = 0; frame < 3; ++frame) {
+        for (int frame = 0; frame < 5; ++frame) {
+            if (frame == 3)
+                gfx::RasterContext::dropKeptPictureCopies();
             const auto image = render({8, 4}, 1, [&](gfx::GraphicsContext& ctx) {
                 ctx.setFillColor(Color::rgb255(0, 0, 255));
                 ctx.fillRect({0, 0, 8, 4});
