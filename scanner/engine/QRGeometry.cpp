@@ -593,9 +593,9 @@ std::optional<PerspectiveMap> gridMap(const FinderCentres& centres, int dimensio
 
 namespace {
 
-// The module (k, r) through the mapping, 1 light and 0 dark; nothing when its centre could not be mapped or
-// left the image.
-std::optional<uint8_t> sampleModule(PlaneView image, const PerspectiveMap& map, int k, int r)
+// The centre of module (k, r) through the mapping, a point just outside an edge moved onto it; nothing when
+// it could not be mapped or left the image.
+std::optional<ResultPoint> moduleCentre(PlaneView image, const PerspectiveMap& map, int k, int r)
 {
     const auto mapped = map.map(k + 0.5f, r + 0.5f);
     if (!mapped) {
@@ -605,7 +605,6 @@ std::optional<uint8_t> sampleModule(PlaneView image, const PerspectiveMap& map, 
     const float height = static_cast<float>(image.height);
     float x = mapped->x;
     float y = mapped->y;
-    // A point just outside an edge is moved onto it.
     if (std::trunc(x) == -1.0f) {
         x = 0;
     } else if (std::trunc(x) == width) {
@@ -616,15 +615,37 @@ std::optional<uint8_t> sampleModule(PlaneView image, const PerspectiveMap& map, 
     } else if (std::trunc(y) == height) {
         y = height - 1;
     }
-    if (y < 0 || y >= height || x < 0 || x >= width) {
+    if (y < 0 || y >= height || x < 0 || x >= width || !image.contains(static_cast<int>(x), static_cast<int>(y))) {
         return std::nullopt;
     }
-    const int px = static_cast<int>(x);
-    const int py = static_cast<int>(y);
-    if (!image.contains(px, py)) {
+    return ResultPoint{x, y};
+}
+
+// The module (k, r) through the mapping, 1 light and 0 dark; nothing when its centre could not be mapped or
+// left the image.
+std::optional<uint8_t> sampleModule(PlaneView image, const PerspectiveMap& map, int k, int r)
+{
+    const auto centre = moduleCentre(image, map, k, r);
+    if (!centre) {
         return std::nullopt;
     }
-    return image.dark(px, py) ? 0 : 1;
+    return image.dark(static_cast<int>(centre->x), static_cast<int>(centre->y)) ? 0 : 1;
+}
+
+// The grey value at a point, interpolated between the four pixels around it (pixel centres at +0.5).
+float interpolatedGrey(PlaneView grey, ResultPoint point)
+{
+    const float x = point.x - 0.5f;
+    const float y = point.y - 0.5f;
+    const float left = std::floor(x);
+    const float top = std::floor(y);
+    const float fx = x - left;
+    const float fy = y - top;
+    const int x0 = static_cast<int>(left);
+    const int y0 = static_cast<int>(top);
+    const float upper = (1 - fx) * grey.clamped(x0, y0) + fx * grey.clamped(x0 + 1, y0);
+    const float lower = (1 - fx) * grey.clamped(x0, y0 + 1) + fx * grey.clamped(x0 + 1, y0 + 1);
+    return (1 - fy) * upper + fy * lower;
 }
 
 // Whether the timing row and column, module (i, 6) and (6, i) from `module(k, r)` (1 light, 0 dark, or
@@ -663,6 +684,49 @@ bool sampleGrid(PlaneView image, const PerspectiveMap& map, int dimension, std::
                 return false;
             }
             grid[static_cast<std::size_t>(r) * dimension + k] = *module;
+        }
+    }
+    return true;
+}
+
+bool sampleGreyGrid(PlaneView grey, const PerspectiveMap& map, int dimension, std::span<uint8_t> grid,
+                    std::vector<float>& values)
+{
+    const std::size_t cells = static_cast<std::size_t>(dimension) * dimension;
+    if (dimension <= 0 || grid.size() < cells) {
+        return false;
+    }
+    values.resize(cells);
+    for (int r = 0; r < dimension; ++r) {
+        for (int k = 0; k < dimension; ++k) {
+            const auto centre = moduleCentre(grey, map, k, r);
+            if (!centre) {
+                return false;
+            }
+            values[static_cast<std::size_t>(r) * dimension + k] = interpolatedGrey(grey, *centre);
+        }
+    }
+    // Each module against the modules around it: the mean of their mean and of their extremes' midpoint, so
+    // that a window mostly dark or mostly light still splits at its contrast.
+    constexpr int kRadius = 2;
+    for (int r = 0; r < dimension; ++r) {
+        for (int k = 0; k < dimension; ++k) {
+            float sum = 0;
+            float low = 255;
+            float high = 0;
+            int count = 0;
+            for (int wr = std::max(0, r - kRadius); wr <= std::min(dimension - 1, r + kRadius); ++wr) {
+                for (int wk = std::max(0, k - kRadius); wk <= std::min(dimension - 1, k + kRadius); ++wk) {
+                    const float value = values[static_cast<std::size_t>(wr) * dimension + wk];
+                    sum += value;
+                    low = std::min(low, value);
+                    high = std::max(high, value);
+                    ++count;
+                }
+            }
+            const float threshold = (sum / count + (low + high) / 2) / 2;
+            const std::size_t at = static_cast<std::size_t>(r) * dimension + k;
+            grid[at] = values[at] > threshold ? 1 : 0;
         }
     }
     return true;

@@ -119,6 +119,13 @@ std::optional<PerspectiveMap> gridMap(const FinderCentres& centres, int dimensio
 // a failure keep their values, the rest stay dark. False when a point could not be mapped or left the image.
 bool sampleGrid(PlaneView image, const PerspectiveMap& map, int dimension, std::span<uint8_t> grid);
 
+// The same grid from the grey image the binary one was made from: each module centre's value interpolated
+// between its four pixels and compared with the modules within two of it. At three or four pixels a module
+// the block threshold's binary image loses modules that the grey values at their centres still show.
+// `values` is scratch space. False as sampleGrid().
+bool sampleGreyGrid(PlaneView grey, const PerspectiveMap& map, int dimension, std::span<uint8_t> grid,
+                    std::vector<float>& values);
+
 // True when the sampled grid's timing row and column (row and column 6 between the finder patterns'
 // separators, dark on even modules) are at most a quarter off. A grid whose timing is further off was
 // sampled at the wrong dimension or through the wrong mapping: its data modules are off by as much, far

@@ -15,7 +15,10 @@ constexpr std::array<std::array<float, 2>, QRReader::kSmallestVariants> kVariant
 
 } // namespace
 
-QRReader::QRReader() : m_modules(kModuleBufferSize), m_decoder(std::make_unique<QRGridDecoder>()) {}
+QRReader::QRReader()
+    : m_modules(kModuleBufferSize),
+      m_greyModules(static_cast<std::size_t>(qr::kMaxDimension) * qr::kMaxDimension),
+      m_decoder(std::make_unique<QRGridDecoder>()) {}
 
 QRReader::~QRReader() = default;
 
@@ -206,14 +209,22 @@ std::optional<QRReading> QRReader::decodeMapped(const qr::FinderCentres& centres
 
 std::optional<QRReading> QRReader::decode(const QRDetection& detection)
 {
+    const int dimension = detection.dimension;
     for (int index = 0; index < detection.gridCount; ++index) {
         // Most grids of a thorough read are sampled at a dimension or through a mapping that is off; their
         // timing shows it, and they are not worth the decoder's time.
-        const auto modules = grid(index, detection.dimension);
-        if (!qr::timingPatternHolds(modules, detection.dimension)) {
-            continue;
+        const auto modules = grid(index, dimension);
+        std::optional<std::string> text;
+        if (qr::timingPatternHolds(modules, dimension)) {
+            text = m_decoder->decode(modules, dimension);
         }
-        if (auto text = m_decoder->decode(modules, detection.dimension)) {
+        // The binary image may have lost small modules that the grey values at their centres still show.
+        if (!text && m_grey.data && detection.sampled[index]
+            && qr::sampleGreyGrid(m_grey, m_maps[index], dimension, m_greyModules, m_greyValues)
+            && qr::timingPatternHolds(std::span<const uint8_t>(m_greyModules).first(modules.size()), dimension)) {
+            text = m_decoder->decode(std::span<const uint8_t>(m_greyModules).first(modules.size()), dimension);
+        }
+        if (text) {
             const qr::FinderCentres& c = detection.centres;
             return QRReading{std::move(*text), (static_cast<int>(c.bottomLeft.x) + static_cast<int>(c.topRight.x)) / 2,
                              (static_cast<int>(c.bottomLeft.y) + static_cast<int>(c.topRight.y)) / 2};

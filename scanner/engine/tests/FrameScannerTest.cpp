@@ -685,3 +685,45 @@ TEST(QRTextLimitTest, TextsLongerThanTheFieldGoBesideTheRecord)
 }
 
 } // namespace
+
+// Blurred codes of 2.5-3.5 pixels a module: the block threshold's binary image loses modules that the grey
+// values at the module centres still show. The reader without the grey image finds the code and reads
+// nothing; with it (as the frame scanner gives it) it reads the text.
+TEST(FrameScannerTest, BlurredSmallModulesAreReadFromTheGreyImage)
+{
+    struct Case {
+        int length;
+        double moduleSize;
+        int blurs;
+        double angle;
+    };
+    for (const Case& c : {Case{60, 2.5, 1, 0}, Case{60, 3, 2, 0}, Case{120, 3, 2, 10}, Case{200, 3.5, 3, 10}}) {
+        const std::string payload = "http://zumaro.example/" + std::string(c.length, 'q');
+        Placement placement;
+        placement.moduleSize = c.moduleSize;
+        placement.angleDegrees = c.angle;
+        placement.centreX = 160;
+        placement.centreY = 120;
+        GreyImage image = renderSymbol(320, 240, encodeQR(payload), placement);
+        for (int i = 0; i < c.blurs; ++i) {
+            boxBlur(image);
+        }
+        addNoise(image, 6, 3);
+        const FrameBuffer frame = toFrame(image);
+        FrameScanner scanner(320, 240);
+        scanner.prepare(frame.frame);
+        scanner.binarize();
+        const std::string name = std::to_string(c.length) + " at " + std::to_string(c.moduleSize);
+        QRReader binaryOnly;
+        EXPECT_FALSE(binaryOnly.read(scanner.binary(), QRReader::Effort::kThorough)) << name;
+        EXPECT_TRUE(binaryOnly.sawFinders()) << name;
+        QRReader withGrey;
+        withGrey.setGrey(scanner.grey());
+        const auto reading = withGrey.read(scanner.binary(), QRReader::Effort::kThorough);
+        ASSERT_TRUE(reading) << name;
+        EXPECT_EQ(reading->text, payload);
+        const ScanResult result = scanner.scan(frame.frame);
+        EXPECT_EQ(result.kind, ScanResult::kQRCode) << name;
+        EXPECT_EQ(result.textView(), payload) << name;
+    }
+}

@@ -740,6 +740,42 @@ std::vector<uint8_t> sampledForm(const ModuleGrid& code)
     return grid;
 }
 
+// The grey grid reads each module against those around it: under a light ramp that leaves the dark modules
+// on the bright side lighter than the light ones on the dark side the code is read exactly; it fails where
+// the binary grid fails.
+TEST(SampleGridTest, GreyGridReadsModulesAgainstTheirNeighbours)
+{
+    const ModuleGrid code = encodeQR(std::string(60, 'g'), 1);
+    const BinaryImage binary = drawBinary(code, 4, 50, 20, 320, 240);
+    std::vector<uint8_t> grey(binary.bytes.size());
+    for (int y = 0; y < binary.height; ++y) {
+        for (int x = 0; x < binary.width; ++x) {
+            const std::size_t at = static_cast<std::size_t>(y) * binary.width + x;
+            grey[at] = static_cast<uint8_t>((binary.bytes[at] ? 30 : 110) + x * 120 / binary.width);
+        }
+    }
+    QRReader reader;
+    reader.setImage(binary.view());
+    const auto detection = reader.detect();
+    ASSERT_TRUE(detection);
+    ASSERT_EQ(detection->dimension, code.width);
+    std::vector<uint8_t> grid(code.dark.size());
+    std::vector<float> values;
+    ASSERT_TRUE(qr::sampleGreyGrid({grey.data(), binary.width, binary.height}, reader.maps()[0], code.width, grid,
+                                   values));
+    EXPECT_EQ(grid, sampledForm(code));
+
+    std::vector<uint8_t> pixels(100, 128);
+    const PlaneView small{pixels.data(), 10, 10};
+    std::vector<uint8_t> binaryGrid(100);
+    for (const float dx : {0.f, -2.1f, -1.4f, 1.1f, 2.1f}) {
+        EXPECT_EQ(qr::sampleGreyGrid(small, affine(2, dx, 0), 5, grid, values),
+                  qr::sampleGrid(small, affine(2, dx, 0), 5, binaryGrid))
+            << dx;
+    }
+    EXPECT_FALSE(qr::sampleGreyGrid(small, affine(1, 0, 0), 11, binaryGrid, values)); // grid too small
+}
+
 TEST(QRGeometryTest, TimingPatternTellsAGridSampledOffItsCode)
 {
     // Whole codes hold; with a quarter of their timing modules wrong they still hold, with one more not.
