@@ -210,19 +210,32 @@ std::optional<QRReading> QRReader::decodeMapped(const qr::FinderCentres& centres
 std::optional<QRReading> QRReader::decode(const QRDetection& detection)
 {
     const int dimension = detection.dimension;
-    for (int index = 0; index < detection.gridCount; ++index) {
-        // Most grids of a thorough read are sampled at a dimension or through a mapping that is off; their
-        // timing shows it, and they are not worth the decoder's time.
-        const auto modules = grid(index, dimension);
-        std::optional<std::string> text;
-        if (qr::timingPatternHolds(modules, dimension)) {
-            text = m_decoder->decode(modules, dimension);
+    const std::size_t cells = static_cast<std::size_t>(dimension) * dimension;
+    // Most grids of a thorough read are sampled at a dimension or through a mapping that is off; their timing
+    // shows it, and they are not worth the decoder's time.
+    auto decodeHolding = [&](std::span<const uint8_t> modules) -> std::optional<std::string> {
+        if (!qr::timingPatternHolds(modules, dimension)) {
+            return std::nullopt;
         }
+        return m_decoder->decode(modules, dimension);
+    };
+    const std::span<const uint8_t> greyModules = std::span<const uint8_t>(m_greyModules).first(cells);
+    const std::span<uint8_t> localModules = std::span<uint8_t>(m_greyModules).first(cells);
+    for (int index = 0; index < detection.gridCount; ++index) {
+        auto text = decodeHolding(grid(index, dimension));
         // The binary image may have lost small modules that the grey values at their centres still show.
         if (!text && m_grey.data && detection.sampled[index]
-            && qr::sampleGreyGrid(m_grey, m_maps[index], dimension, m_greyModules, m_greyValues)
-            && qr::timingPatternHolds(std::span<const uint8_t>(m_greyModules).first(modules.size()), dimension)) {
-            text = m_decoder->decode(std::span<const uint8_t>(m_greyModules).first(modules.size()), dimension);
+            && qr::sampleGreyGrid(m_grey, m_maps[index], dimension, m_greyModules, m_greyValues)) {
+            text = decodeHolding(greyModules);
+        }
+        // A bent code: each region through the alignment patterns around it.
+        if (!text && detection.sampled[index] && qr::localModuleCentres(m_image, m_maps[index], dimension, m_localCentres)) {
+            qr::sampleCentres(m_image, m_localCentres, localModules);
+            text = decodeHolding(greyModules);
+            if (!text && m_grey.data) {
+                qr::sampleGreyCentres(m_grey, m_localCentres, dimension, localModules, m_greyValues);
+                text = decodeHolding(greyModules);
+            }
         }
         if (text) {
             const qr::FinderCentres& c = detection.centres;

@@ -123,6 +123,7 @@ private:
     std::vector<uint8_t> m_modules;
     std::vector<uint8_t> m_greyModules;
     std::vector<float> m_greyValues;
+    std::vector<ResultPoint> m_localCentres;
     std::unique_ptr<QRGridDecoder> m_decoder;
 };
 

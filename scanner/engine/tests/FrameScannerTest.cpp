@@ -727,3 +727,50 @@ TEST(FrameScannerTest, BlurredSmallModulesAreReadFromTheGreyImage)
         EXPECT_EQ(result.textView(), payload) << name;
     }
 }
+
+// Codes printed round a cylinder and seen from a little above bend more than one mapping through four
+// points follows: through the detection's mapping more than 3 modules in 100 come out wrong, through
+// the local grid of the alignment patterns under 1 in 100, and the frame reads.
+TEST(FrameScannerTest, CodesBentRoundACylinderAreReadThroughTheirAlignmentPatterns)
+{
+    struct Case {
+        int length;
+        double moduleSize;
+        double radius;
+    };
+    for (const Case& c : {Case{200, 3, 200}, Case{400, 3, 300}, Case{400, 4, 300}}) {
+        const std::string payload = "http://zumaro.example/" + std::string(c.length, 'b');
+        const ModuleGrid code = encodeQR(payload);
+        Placement placement;
+        placement.moduleSize = c.moduleSize;
+        GreyImage image = renderSymbol(640, 480, code, placement);
+        wrapAroundCylinder(image, c.radius, 15);
+        const FrameBuffer frame = toFrame(image);
+        FrameScanner scanner(640, 480);
+        scanner.prepare(frame.frame);
+        scanner.binarize();
+        QRReader reader;
+        reader.setImage(scanner.binary());
+        const auto detection = reader.detect();
+        const std::string name = "version " + std::to_string(qrVersion(code));
+        ASSERT_TRUE(detection) << name;
+        ASSERT_EQ(detection->dimension, code.width) << name;
+        const int cells = code.width * code.width;
+        auto wrongModules = [&](const std::vector<uint8_t>& grid) {
+            int wrong = 0;
+            for (int i = 0; i < cells; ++i) {
+                wrong += (grid[i] == 0) != (code.dark[i] != 0) ? 1 : 0;
+            }
+            return wrong;
+        };
+        std::vector<uint8_t> grid(cells);
+        ASSERT_TRUE(qr::sampleGrid(scanner.binary(), reader.maps()[0], code.width, grid));
+        EXPECT_GT(100 * wrongModules(grid), 3 * cells) << name;
+        std::vector<ResultPoint> centres;
+        ASSERT_TRUE(qr::localModuleCentres(scanner.binary(), reader.maps()[0], code.width, centres)) << name;
+        qr::sampleCentres(scanner.binary(), centres, grid);
+        EXPECT_LT(100 * wrongModules(grid), cells) << name;
+        const ScanResult result = scanner.scan(frame.frame);
+        EXPECT_EQ(result.textView(), payload) << name;
+    }
+}

@@ -573,6 +573,32 @@ TEST(QRGeometryTest, NearestAlignmentPatternsComeFirst)
 }
 
 // The fourth mapping point: an alignment centre at x = 0 (or anywhere up to 0.5) counts as missing.
+TEST(QRGeometryTest, AlignmentPositionsOfEachVersion)
+{
+    struct Case {
+        int dimension;
+        std::vector<int> positions;
+    };
+    const Case cases[] = {
+        {21, {}},
+        {25, {6, 18}},
+        {45, {6, 22, 38}},
+        {57, {6, 28, 50}},
+        {73, {6, 26, 46, 66}},
+        {77, {6, 26, 48, 70}},
+        {141, {6, 30, 56, 82, 108, 134}},
+        {145, {6, 34, 60, 86, 112, 138}},
+        {177, {6, 30, 58, 86, 114, 142, 170}},
+        {46, {}},
+        {181, {}},
+    };
+    for (const Case& c : cases) {
+        std::array<int, qr::kMaxAlignmentPositions> positions{};
+        const int count = qr::alignmentPositions(c.dimension, positions);
+        EXPECT_EQ(std::vector<int>(positions.begin(), positions.begin() + count), c.positions) << c.dimension;
+    }
+}
+
 TEST(QRGeometryTest, FourthPointFallsBackToTheEstimatedCorner)
 {
     const qr::FinderCentres centres{pattern(100, 100, 2), pattern(220, 110, 2), pattern(90, 220, 2)};
