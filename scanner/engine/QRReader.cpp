@@ -222,14 +222,18 @@ std::optional<QRReading> QRReader::decode(const QRDetection& detection)
     const std::span<const uint8_t> greyModules = std::span<const uint8_t>(m_greyModules).first(cells);
     const std::span<uint8_t> localModules = std::span<uint8_t>(m_greyModules).first(cells);
     for (int index = 0; index < detection.gridCount; ++index) {
-        auto text = decodeHolding(grid(index, dimension));
+        bool mapHolds = qr::timingPatternHolds(grid(index, dimension), dimension);
+        auto text = mapHolds ? m_decoder->decode(grid(index, dimension), dimension) : std::nullopt;
         // The binary image may have lost small modules that the grey values at their centres still show.
         if (!text && m_grey.data && detection.sampled[index]
             && qr::sampleGreyGrid(m_grey, m_maps[index], dimension, m_greyModules, m_greyValues)) {
+            mapHolds = mapHolds || qr::timingPatternHolds(greyModules, dimension);
             text = decodeHolding(greyModules);
         }
-        // A bent code: each region through the alignment patterns around it.
-        if (!text && detection.sampled[index] && qr::localModuleCentres(m_image, m_maps[index], dimension, m_localCentres)) {
+        // A bent code: each region through the alignment patterns around it, when the mapping holds at
+        // least along the timing row and column.
+        if (!text && mapHolds && detection.sampled[index]
+            && qr::localModuleCentres(m_image, m_maps[index], dimension, m_localCentres)) {
             qr::sampleCentres(m_image, m_localCentres, localModules);
             text = decodeHolding(greyModules);
             if (!text && m_grey.data) {
