@@ -9,6 +9,7 @@
 #include <array>
 #include <cstddef>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -684,7 +685,14 @@ TEST(QRTextLimitTest, TextsLongerThanTheFieldGoBesideTheRecord)
     }
 }
 
-} // namespace
+// A scanner that has made the frame's grey and binary images.
+std::unique_ptr<FrameScanner> binarizedScanner(const FrameBuffer& frame)
+{
+    auto scanner = std::make_unique<FrameScanner>(frame.frame.width, frame.frame.height);
+    scanner->prepare(frame.frame);
+    scanner->binarize();
+    return scanner;
+}
 
 // Blurred codes of 2.5-3.5 pixels a module: the block threshold's binary image loses modules that the grey
 // values at the module centres still show. The reader without the grey image finds the code and reads
@@ -710,9 +718,8 @@ TEST(FrameScannerTest, BlurredSmallModulesAreReadFromTheGreyImage)
         }
         addNoise(image, 6, 3);
         const FrameBuffer frame = toFrame(image);
-        FrameScanner scanner(320, 240);
-        scanner.prepare(frame.frame);
-        scanner.binarize();
+        const auto made = binarizedScanner(frame);
+        FrameScanner& scanner = *made;
         const std::string name = std::to_string(c.length) + " at " + std::to_string(c.moduleSize);
         QRReader binaryOnly;
         EXPECT_FALSE(binaryOnly.read(scanner.binary(), QRReader::Effort::kThorough)) << name;
@@ -746,9 +753,8 @@ TEST(FrameScannerTest, CodesBentRoundACylinderAreReadThroughTheirAlignmentPatter
         GreyImage image = renderSymbol(640, 480, code, placement);
         wrapAroundCylinder(image, c.radius, 15);
         const FrameBuffer frame = toFrame(image);
-        FrameScanner scanner(640, 480);
-        scanner.prepare(frame.frame);
-        scanner.binarize();
+        const auto made = binarizedScanner(frame);
+        FrameScanner& scanner = *made;
         QRReader reader;
         reader.setImage(scanner.binary());
         const auto detection = reader.detect();
@@ -774,3 +780,5 @@ TEST(FrameScannerTest, CodesBentRoundACylinderAreReadThroughTheirAlignmentPatter
         EXPECT_EQ(result.textView(), payload) << name;
     }
 }
+
+} // namespace
