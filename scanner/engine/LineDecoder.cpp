@@ -706,6 +706,26 @@ ScanResult LineDecoder::scan(PlaneView grey, PlaneView blockMeans, const std::ve
             if (m_confirmed) {
                 return currentResult();
             }
+            // The lines skipped beside one that read are the likeliest to read it again.
+            for (const int beside : {t - 1, t + 1}) {
+                if (plan.step < 2 || beside < kBlock * run.lane || beside >= std::min(kBlock * run.lane + kBlock, across)) {
+                    continue;
+                }
+                if (plan.budget && (*plan.budget)-- <= 0) {
+                    return currentResult();
+                }
+                const bool again = vertical ? readGreyLine(grey, beside, begin, 0, 1, end - begin, at)
+                                            : readGreyLine(grey, begin, beside, 1, 0, end - begin, at);
+                if (again) {
+                    ScanResult other = m_result;
+                    other.x = vertical ? beside : begin + at;
+                    other.y = vertical ? begin + at : beside;
+                    addReading(other, vertical, beside);
+                    if (m_confirmed) {
+                        return currentResult();
+                    }
+                }
+            }
         }
     }
     m_confirmed = bestIsConfirmed();

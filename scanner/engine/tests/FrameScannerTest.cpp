@@ -782,3 +782,39 @@ TEST(FrameScannerTest, CodesBentRoundACylinderAreReadThroughTheirAlignmentPatter
 }
 
 } // namespace
+
+// A barcode readable on a narrow band of rows only (a digit is lost on every other row, as under a scratch
+// or a glint): the strict lines read every second row of a lane, and the rows beside one that read are read
+// too, so that two rows of the band confirm the code in its frame. A band of one row stays a lone line,
+// held back for another frame.
+TEST(FrameScannerTest, RowsBesideALineThatReadConfirmIt)
+{
+    struct Case {
+        int firstRow; // from the top of the lane of blocks the band lies in
+        int rows;
+        bool reported;
+    };
+    const std::string digits = "9787111544937";
+    for (const Case& c : {Case{0, 2, true}, Case{1, 3, true}, Case{3, 2, true}, Case{2, 1, false}, Case{4, 1, false}}) {
+        Placement placement;
+        placement.moduleSize = 3;
+        placement.barHeightModules = 30;
+        GreyImage image = renderSymbol(640, 480, encodeLinear(Linear::EAN13, digits), placement);
+        const int first = FrameScanner::kBlockSize * 30 + c.firstRow;
+        for (int y = 0; y < image.height; ++y) {
+            if (y >= first && y < first + c.rows) {
+                continue;
+            }
+            // The fourth digit's modules, 17 to 24 from the code's start.
+            for (int x = 228; x < 251; ++x) {
+                image.at(x, y) = Ink{}.light;
+            }
+        }
+        const FrameBuffer frame = toFrame(image);
+        FrameScanner scanner(640, 480);
+        const ScanResult result = scanner.scan(frame.frame);
+        const std::string name = std::to_string(c.rows) + " rows from " + std::to_string(c.firstRow);
+        EXPECT_EQ(result.textView(), c.reported ? digits : std::string()) << name;
+        EXPECT_EQ(scanner.lastLinearText(), c.reported ? std::string() : digits) << name;
+    }
+}
