@@ -454,6 +454,8 @@ bool HeadlessDriver::execute(const std::string& rawLine) {
             status = fnd::makeError("app.driver", 1, "swipe needs two points: x1 y1 x2 y2");
     } else if (command == "open") {
         status = openURL(rest);
+    } else if (command == "outside") {
+        status = openFromOutside(rest);
     } else if (command == "push") {
         status = push(rest);
     } else if (command == "notify") {
@@ -874,6 +876,13 @@ fnd::Status HeadlessDriver::openURL(const std::string& url) {
     return fnd::makeError("app.driver", 2, "nothing opens " + url);
 }
 
+fnd::Status HeadlessDriver::openFromOutside(const std::string& url) {
+    if (url.empty())
+        return fnd::makeError("app.driver", 1, "outside needs a URL");
+    auto& application = ui::Application::sharedApplication();
+    return application.handleOpenURL(url) ? fnd::Status{} : fnd::Status(fnd::makeError("app.driver", 2, "nothing opens " + url));
+}
+
 fnd::Status HeadlessDriver::push(const std::string& className) {
     if (className.empty())
         return fnd::makeError("app.driver", 1, "push needs a class name");
@@ -891,7 +900,11 @@ fnd::Status HeadlessDriver::notify(const std::string& arguments) {
     static constexpr std::string_view kBackground = "background";
     const bool background = arguments.starts_with(kBackground) &&
                             (arguments.size() == kBackground.size() || std::isspace(static_cast<unsigned char>(arguments[kBackground.size()])));
-    const auto payload = fnd::Json::parse(background ? std::string_view(arguments).substr(kBackground.size()) : arguments);
+    const std::string_view body = background ? std::string_view(arguments).substr(kBackground.size()) : arguments;
+    // A bare URL is a push that carries only it.
+    const bool bareURL = !body.empty() && body.find_first_of("{[") != 0 && body.find("://") != std::string_view::npos;
+    const auto payload = bareURL ? fnd::Result<fnd::Value>(fnd::Value::dictionary({{"url", fnd::Value(std::string(body))}}))
+                                 : fnd::Json::parse(body);
     if (!payload || !payload->isDictionary())
         return fnd::makeError("app.driver", 1, "notify needs the push's payload, a JSON object: notify [background] {...}");
     auto& application = ui::Application::sharedApplication();

@@ -31,9 +31,11 @@
 //                       own schemes ("talkTo://<nick>", "bookCoverScan://") go to the page hook, as a tap
 //                       inside a page sends them; when nothing opens it, the error says "unknown scheme"
 //                       or "class X not registered"
+//   outside <url>       another program opens the URL (through the application's delegate, as the system
+//                       hands it); an error when nothing opens it
 //   push <class>        pushes a new screen of the registered view-controller class on the selected tab's
 //                       stack (screens that nothing opens yet)
-//   notify [background] <json>
+//   notify [background] <json> | notify [background] <url>
 //                       a push notification with that payload ({"aps": {"alert": "...", "badge": 1}, "url": ...})
 //                       as the phone delivers it: in front, the program hears it at once; with background, the
 //                       person has left the program for the home screen, the phone shows the push (its alert,
@@ -213,6 +215,7 @@ private:
     fnd::Status keysReachable() const;
     fnd::Status swipe(gfx::Point from, gfx::Point to);
     fnd::Status openURL(const std::string& url);
+    fnd::Status openFromOutside(const std::string& url);
     fnd::Status push(const std::string& className);
     fnd::Status notify(const std::string& arguments);
     fnd::Status back();

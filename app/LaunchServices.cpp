@@ -107,7 +107,8 @@ void LaunchServices::trackEvent(const std::string& page, std::int64_t eventId, c
 }
 
 bool LaunchServices::routeURL(const std::string& url, const std::optional<std::string>& sourceApplication) {
-    return ZMURLRecognizeHelper::handleOpenURL(url, nullptr, ZMURLRecognizeHelper::Origin{sourceApplication});
+    // Every URL the delegate hands here came from outside: another program, a page or a push.
+    return ZMURLRecognizeHelper::handleOpenURL(url, nullptr, ZMURLRecognizeHelper::Origin{sourceApplication, true});
 }
 
 }  // namespace zm::app

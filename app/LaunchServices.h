@@ -59,6 +59,8 @@ public:
     // --- tracking and routing ---
     virtual void trackEvent(const std::string& page, std::int64_t eventId, const std::string& arg1,
                             const std::optional<std::string>& arg2, const std::optional<std::string>& arg3);
+    // Routes a URL from outside (another program, a page, a push): a screen that would start the camera
+    // waits for the person's tap.
     virtual bool routeURL(const std::string& url, const std::optional<std::string>& sourceApplication);
 };
 

@@ -31,8 +31,12 @@ public:
     virtual std::optional<std::string> plugInScheme() const { return std::nullopt; }
     // By default an example route of the login screen.
     virtual std::string sampleURL() const;
-    // The screen starts the camera when it shows: it opens only on a step the user took himself.
+    // The screen starts the camera (or the microphone) when it shows: from a page it opens only on a step
+    // the user took himself, and opened from outside it holds the camera until tapped.
     virtual bool startsCamera() const { return false; }
+    // Opened from outside (another program, a page outside the program, a push): the camera stays off, the
+    // screen shows what would start it, and it starts on the person's tap.
+    virtual void holdCameraUntilTapped() {}
 };
 
 }  // namespace zm

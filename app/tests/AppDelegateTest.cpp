@@ -12,6 +12,7 @@
 #include "core/ZMSession.h"
 #include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Settings.h"
 #include "platform/foundation/StringFormat.h"
 #include "platform/foundation/TimeZone.h"
 #include "platform/foundation/UserDefaults.h"
@@ -531,7 +532,9 @@ TEST_F(RouteVisitTest, ARouteLeftAgainIsFreed) {
             SystemTabBarDelegate::sharedDelegate()->controllerForTabWithTag(kTabHome));
         ASSERT_TRUE(home);
         const auto depth = home->viewControllers().size();
-        ASSERT_TRUE(driver.execute("open " + scheme + "://walk"));
+        // A page loads only from the deployment's data hosts: the main web host is one.
+        const std::string host = scheme == "tablePage" ? fnd::Settings::shared().stringValue("appServices.mainWebHost") : "walk";
+        ASSERT_TRUE(driver.execute("open " + scheme + "://" + host));
         advance(1);
         ASSERT_EQ(home->viewControllers().size(), depth + 1) << out.str();
         std::weak_ptr<ui::ViewController> screen = home->topViewController();

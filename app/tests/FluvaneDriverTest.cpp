@@ -99,6 +99,26 @@ TEST_F(FluvaneHuntDriverTest, HuntOverTheCameraPictureAndLeave) {
     EXPECT_FALSE(shows(steps.dump("fluvane-left"), "controller ZMFluvaneViewController")) << steps.dump("fluvane-left");
 }
 
+// A push names the game, nobody signed in: neither the camera nor the hunt starts before the person's tap
+// on the prompt over the picture area.
+TEST_F(FluvaneDriverTest, OpenedByAPushTheGameWaitsForATap) {
+    tutorialSeen();
+    StepScript steps(screenshotFolder());
+    const auto shows = StepScript::shows;
+    steps.then(std::string(kWestLake) + "\nframes " + sceneFolder());
+    steps.step("notify fluvane://game\nwait 3", "push-held");
+    steps.step("tap 轻触开启相机\nwaitfor 快去寻找您身边的蝴蝶 30\nwait 1", "push-started");
+    steps.then("quit");
+    ASSERT_TRUE(runSteps(steps));
+
+    expectShows(steps, "push-held", {"controller ZMFluvaneViewController", "\"轻触开启相机\"", "\"返回\""});
+    EXPECT_FALSE(shows(steps.dump("push-held"), "\"快去寻找您身边的蝴蝶\"")) << steps.dump("push-held");
+    EXPECT_EQ(cameraScenePixels(readScreenshot(steps.shot("push-held"))), 0u) << "no camera picture";
+    EXPECT_FALSE(shows(steps.dump("push-started"), "\"轻触开启相机\"")) << steps.dump("push-started");
+    EXPECT_GT(pixelsNear(readScreenshot(steps.shot("push-started")), {0, 80, 320, 20}, 90, 170, 200), 200u)
+        << "the camera picture once tapped";
+}
+
 TEST_F(FluvaneDriverTest, LoginThenThePatternPlaysTheKingsAnimation) {
     tutorialSeen();
     turnRecognitionOn();

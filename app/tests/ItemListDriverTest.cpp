@@ -69,8 +69,9 @@ TEST_F(ItemListDriverTest, DataAddressListShowsItsRowsAndAFailingListSaysSo) {
     const std::string failed = temporaryFolder() + "/itemlist-failed.png";
     std::string output;
     const std::string back = temporaryFolder() + "/itemlist-back.png";
-    const int status = runProgram("open itemlist://" + sandboxHost() + "/lists/mixed.json\nwait 1\ndump\nscreenshot " + list +
-                                      "\nopen itemlist://" + sandboxHost() + "/lists/failing.json\nwait 1\ndump\nscreenshot " +
+    // The rows, their pictures and the alert are waited for: a loaded machine answers later than a second.
+    const int status = runProgram("open itemlist://" + sandboxHost() + "/lists/mixed.json\nwaitfor Teapot 玻璃 No.1 30\nidle\ndump\nscreenshot " + list +
+                                      "\nopen itemlist://" + sandboxHost() + "/lists/failing.json\nwaitfor 数据加载失败 30\nidle\ndump\nscreenshot " +
                                       failed + "\ntap 确定\nwait 1\ndump\nscreenshot " + back + "\nquit\n",
                                   output);
     ASSERT_EQ(status, 0) << output << readFile(temporaryFolder() + "/err.txt");

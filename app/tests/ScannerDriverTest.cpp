@@ -122,6 +122,34 @@ TEST_F(ScannerDriverTest, ScanCardsSupermarketsUntrustedLinkAndHistory) {
     EXPECT_FALSE(shows(steps.dump("history-cleared"), "ImageView (100,118 120x120) hidden"));
 }
 
+// Another program opens the scanner, nobody signed in: the camera waits for the person's tap on the prompt,
+// so the code before it is not read until then, and the history and back buttons answer meanwhile.
+TEST_F(ScannerDriverTest, OpenedByAnotherProgramTheCameraWaitsForATap) {
+    StepScript steps(screenshotFolder());
+    const auto shows = StepScript::shows;
+    const std::string link = "http://127.0.0.1:" + std::to_string(m_sandbox->port()) + "/client/help.htm";
+    steps.then("frames " + pictureFolder("link", zmtest::scan::qrPicture(link)) + "\noutside fennix://scan\nwait 3");
+    steps.step("", "outside-held");
+    steps.step("tap 历史\nwait 1", "outside-history");
+    steps.step("back\nwait 3", "outside-back");
+    steps.step("tap 轻触开启相机\nwaitfor 网页 20\nidle", "outside-started");
+    steps.then("quit");
+    ASSERT_TRUE(runSteps(steps));
+
+    expectShows(steps, "outside-held", {"controller fennixViewController", "\"轻触开启相机\"", "\"返回\"", "\"历史\""});
+    EXPECT_FALSE(shows(steps.dump("outside-held"), "\"网页\"")) << steps.dump("outside-held");
+    auto held = readScreenshot(steps.shot("outside-held"));
+    EXPECT_EQ(pixelsNear(held, {35, 90, 24, 4}, 40, 220, 120), 0u) << "the scan window dimmed under the prompt";
+    EXPECT_EQ(pixelsNear(held, {0, 0, 320, 40}, 170, 170, 170), 0u) << "no camera picture";
+    expectShows(steps, "outside-history", {"controller FennixHistoryViewController"});
+    expectShows(steps, "outside-back", {"controller fennixViewController", "\"轻触开启相机\""});
+    EXPECT_FALSE(shows(steps.dump("outside-back"), "\"网页\"")) << steps.dump("outside-back");
+    expectShows(steps, "outside-started", {"controller rlStyleViewController12", "\"网页\""});
+    EXPECT_GT(pixelsNear(readScreenshot(steps.shot("outside-started")), {0, 0, 320, 40}, 170, 170, 170), 1000u)
+        << "the camera picture once tapped";
+    EXPECT_FALSE(shows(steps.dump("outside-started"), "\"轻触开启相机\"")) << steps.dump("outside-started");
+}
+
 // A code of 1,500 characters, larger than the engine's result record holds, on a camera of 640 x 480.
 class ScannerLongCodeDriverTest : public ScannerDriverTest {};
 

@@ -29,8 +29,9 @@ std::string_view trimmed(std::string_view s) {
     return s;
 }
 
+// A control character other than the tab, which is white space like the blank.
 bool hasControlCharacter(std::string_view s) {
-    return std::any_of(s.begin(), s.end(), [](unsigned char c) { return c < 0x20 || c == 0x7f; });
+    return std::any_of(s.begin(), s.end(), [](unsigned char c) { return (c < 0x20 && c != '\t') || c == 0x7f; });
 }
 
 // A host written as an IPv4 address or a bracketed IPv6 one: no domain cookie may cover it.
@@ -128,8 +129,9 @@ std::optional<Cookie> Cookie::fromSetCookie(std::string_view field, const fnd::U
         const std::string_view value = eq == std::string_view::npos ? std::string_view{} : trimmed(attribute.substr(eq + 1));
         if (key == "domain" && !value.empty()) {
             domainAttribute = lowered(value.starts_with('.') ? value.substr(1) : value);
-        } else if (key == "path" && value.starts_with('/')) {
-            pathAttribute = std::string(value);
+        } else if (key == "path") {
+            // The last Path counts; an empty or relative one stands for the default path.
+            pathAttribute = value.starts_with('/') ? std::string(value) : defaultPath(url.path());
         } else if (key == "expires") {
             if (const auto when = parseHttpDate(std::string(value)))
                 expires = static_cast<fnd::TimeInterval>(*when);

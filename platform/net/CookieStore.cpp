@@ -149,13 +149,14 @@ bool CookieStore::setCookie(Cookie cookie) {
 bool CookieStore::setLocked(Cookie cookie) {
     if (cookie.name.empty() || cookie.domain.empty() || cookie.name.size() + cookie.value.size() > kMaxCookieBytes)
         return false;
-    // Whatever goes into a Cookie field must not be able to break its line or split its pairs.
+    // Whatever goes into a Cookie field must not be able to break its line or split its pairs; blanks and
+    // tabs inside a name or value do neither.
     const auto unsafe = [](std::string_view text, std::string_view more) {
         return std::any_of(text.begin(), text.end(), [more](unsigned char c) {
-            return c < 0x20 || c == 0x7f || more.find(static_cast<char>(c)) != std::string_view::npos;
+            return (c < 0x20 && c != '\t') || c == 0x7f || more.find(static_cast<char>(c)) != std::string_view::npos;
         });
     };
-    if (unsafe(cookie.name, "=; ") || unsafe(cookie.value, ";") || unsafe(cookie.domain, "; /") || unsafe(cookie.path, ";"))
+    if (unsafe(cookie.name, "=;") || unsafe(cookie.value, ";") || unsafe(cookie.domain, "; /\t") || unsafe(cookie.path, ";"))
         return false;
     if (!cookie.path.starts_with('/'))
         cookie.path = "/";

@@ -6,6 +6,7 @@
 #include "platform/net/Reachability.h"
 
 #include "platform/foundation/LazyLibrary.h"
+#include "platform/foundation/Url.h"
 
 // The functions are called through pointers: without this, curl's header makes curl_easy_setopt a macro
 // that calls the linked function.
@@ -13,6 +14,7 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -212,7 +214,11 @@ fnd::Result<HttpResponse> CurlTransfer::performOnce(const HttpRequest& request, 
     collector.followsRedirects = request.followsRedirects();
     char errorText[CURL_ERROR_SIZE] = {};
 
-    api.curl_easy_setopt(easy, CURLOPT_URL, request.url().c_str());
+    // One reading of the address: the library connects to the host the client's own parser saw.
+    const std::optional<std::string> url = transferUrl(request.url());
+    if (!url)
+        return makeHttpError(HttpErrorKind::Transport, "not an http or https address with a host");
+    api.curl_easy_setopt(easy, CURLOPT_URL, url->c_str());
     api.curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
     api.curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorText);
     api.curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
@@ -351,6 +357,16 @@ fnd::Result<HttpResponse> CurlTransfer::performOnce(const HttpRequest& request, 
     return response;
 }
 
+std::optional<std::string> transferUrl(std::string_view url) {
+    const std::optional<fnd::Url> parsed = fnd::Url::urlWithString(url);
+    if (!parsed || !parsed->host() || parsed->host()->empty())
+        return std::nullopt;
+    std::string scheme = parsed->scheme();
+    std::transform(scheme.begin(), scheme.end(), scheme.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    if (scheme != "http" && scheme != "https")
+        return std::nullopt;
+    return parsed->absoluteString();
+}
 
 std::optional<std::int64_t> parseHttpDate(const std::string& text) {
     const Curl* api = curlLibrary();

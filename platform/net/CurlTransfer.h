@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace net {
 
@@ -48,6 +49,11 @@ class CurlTransfer {
     struct Impl;
     std::unique_ptr<Impl> m_impl;
 };
+
+// The text the HTTP library is given for a request's URL: the URL as the client reads it (fnd::Url, its host
+// in the one form that cookies, redirects and every decision by host see); none for a text that is no http
+// or https URL with a host, which is never sent.
+std::optional<std::string> transferUrl(std::string_view url);
 
 // The time (seconds since 1970) a date in one of the forms HTTP and cookies use stands for, as the HTTP
 // library reads it; nothing when it is not such a date.

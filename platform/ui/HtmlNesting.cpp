@@ -4,41 +4,92 @@
 #include <cctype>
 #include <cstddef>
 #include <initializer_list>
-#include <set>
+#include <map>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 namespace ui {
 
 namespace {
 
-using TagSet = std::set<std::string, std::less<>>;
+// What the closing rules ask of a tag.
+enum TagFlag : unsigned {
+    kVoidTag = 1u << 0,
+    kRawTextTag = 1u << 1,          // its content is text up to its own end tag (outside SVG and MathML)
+    kFormattingTag = 1u << 2,       // closed by another end tag, the tree builder opens it again: it stays counted
+    kScopeBoundaryTag = 1u << 3,    // an end tag looks for its element no further down than these
+    kMarkerTag = 1u << 4,           // closing it drops the reopened formatting elements inside it
+    kSpecialTag = 1u << 5,
+    kClosesParagraphTag = 1u << 6,  // its start tag closes an open paragraph first
+    kForeignTag = 1u << 7,          // svg and math
+    kHeadingTag = 1u << 8,
+};
 
-const TagSet kVoid = {"area", "base",  "basefont", "bgsound", "br",    "col",   "embed", "frame", "hr",    "image",
-                      "img",  "input", "keygen",   "link",    "meta",  "param", "source", "track", "wbr"};
-// Their content is text up to their own end tag (outside SVG and MathML).
-const TagSet kRawText = {"iframe", "noembed", "noframes", "script", "style", "textarea", "title", "xmp"};
-// Closed by another end tag, they are opened again by the tree builder: they stay counted.
-const TagSet kFormatting = {"a", "b", "big", "code", "em", "font", "i", "nobr", "s", "small", "strike", "strong", "tt", "u"};
-// An end tag looks for its element no further down than these.
-const TagSet kScopeBoundaries = {"applet", "caption", "html", "marquee", "object", "table", "td", "template", "th"};
-// Closing these drops the reopened formatting elements inside them.
-const TagSet kMarkers = {"applet", "caption", "marquee", "object", "td", "template", "th"};
-const TagSet kSpecial = {
-    "address", "applet",  "area",    "article", "aside",    "base",     "basefont", "bgsound", "blockquote", "body",
-    "br",      "button",  "caption", "center",  "col",      "colgroup", "dd",       "details", "dir",        "div",
-    "dl",      "dt",      "embed",   "fieldset", "figcaption", "figure", "footer",  "form",    "frame",      "frameset",
-    "h1",      "h2",      "h3",      "h4",      "h5",       "h6",       "head",     "header",  "hgroup",     "hr",
-    "html",    "iframe",  "img",     "input",   "isindex",  "li",       "link",     "listing", "main",       "marquee",
-    "menu",    "meta",    "nav",     "noembed", "noframes", "noscript", "object",   "ol",      "p",          "param",
-    "plaintext", "pre",   "script",  "section", "select",   "source",   "style",    "summary", "table",      "tbody",
-    "td",      "template", "textarea", "tfoot", "th",       "thead",    "title",    "tr",      "track",      "ul",
-    "wbr",     "xmp"};
-// Start tags that close an open paragraph first.
-const TagSet kClosesParagraph = {"address", "article", "aside",  "blockquote", "center", "details", "dialog", "dir",
-                                 "div",     "dl",      "fieldset", "figcaption", "figure", "footer", "form",   "h1",
-                                 "h2",      "h3",      "h4",     "h5",         "h6",     "header",  "hgroup", "hr",
-                                 "listing", "main",    "menu",   "nav",        "ol",     "p",       "pre",    "section",
-                                 "summary", "table",   "ul"};
+// The tags the rules compare elements by; every other name is Other and compares by its text.
+enum class Tag : unsigned char {
+    Other, A, Address, Body, Button, Dd, Div, Dt, Html, Li, Nobr, Ol, Optgroup, Option, P, Plaintext, Table,
+    Tbody, Td, Template, Tfoot, Th, Thead, Tr, Ul
+};
+
+constexpr unsigned bit(Tag tag) { return 1u << static_cast<unsigned>(tag); }
+
+struct TagInfo {
+    Tag tag = Tag::Other;
+    unsigned flags = 0;
+};
+
+// Every name the rules know, looked up once per tag (a page's tags come by the thousand).
+const std::map<std::string, TagInfo, std::less<>>& knownTags() {
+    static const std::map<std::string, TagInfo, std::less<>> table = [] {
+        std::map<std::string, TagInfo, std::less<>> tags;
+        const auto mark = [&tags](std::initializer_list<const char*> names, unsigned flag) {
+            for (const char* name : names)
+                tags[name].flags |= flag;
+        };
+        mark({"area", "base", "basefont", "bgsound", "br", "col", "embed", "frame", "hr", "image", "img", "input",
+              "keygen", "link", "meta", "param", "source", "track", "wbr"},
+             kVoidTag);
+        mark({"iframe", "noembed", "noframes", "script", "style", "textarea", "title", "xmp"}, kRawTextTag);
+        mark({"a", "b", "big", "code", "em", "font", "i", "nobr", "s", "small", "strike", "strong", "tt", "u"},
+             kFormattingTag);
+        mark({"applet", "caption", "html", "marquee", "object", "table", "td", "template", "th"}, kScopeBoundaryTag);
+        mark({"applet", "caption", "marquee", "object", "td", "template", "th"}, kMarkerTag);
+        mark({"address", "applet", "area", "article", "aside", "base", "basefont", "bgsound", "blockquote", "body",
+              "br", "button", "caption", "center", "col", "colgroup", "dd", "details", "dir", "div", "dl", "dt",
+              "embed", "fieldset", "figcaption", "figure", "footer", "form", "frame", "frameset", "h1", "h2", "h3",
+              "h4", "h5", "h6", "head", "header", "hgroup", "hr", "html", "iframe", "img", "input", "isindex", "li",
+              "link", "listing", "main", "marquee", "menu", "meta", "nav", "noembed", "noframes", "noscript",
+              "object", "ol", "p", "param", "plaintext", "pre", "script", "section", "select", "source", "style",
+              "summary", "table", "tbody", "td", "template", "textarea", "tfoot", "th", "thead", "title", "tr",
+              "track", "ul", "wbr", "xmp"},
+             kSpecialTag);
+        mark({"address", "article", "aside", "blockquote", "center", "details", "dialog", "dir", "div", "dl",
+              "fieldset", "figcaption", "figure", "footer", "form", "h1", "h2", "h3", "h4", "h5", "h6", "header",
+              "hgroup", "hr", "listing", "main", "menu", "nav", "ol", "p", "pre", "section", "summary", "table", "ul"},
+             kClosesParagraphTag);
+        mark({"svg", "math"}, kForeignTag);
+        mark({"h1", "h2", "h3", "h4", "h5", "h6"}, kHeadingTag);
+        const std::pair<const char*, Tag> compared[] = {
+            {"a", Tag::A},         {"address", Tag::Address}, {"body", Tag::Body},   {"button", Tag::Button},
+            {"dd", Tag::Dd},       {"div", Tag::Div},         {"dt", Tag::Dt},       {"html", Tag::Html},
+            {"li", Tag::Li},       {"nobr", Tag::Nobr},       {"ol", Tag::Ol},       {"optgroup", Tag::Optgroup},
+            {"option", Tag::Option}, {"p", Tag::P},           {"plaintext", Tag::Plaintext}, {"table", Tag::Table},
+            {"tbody", Tag::Tbody}, {"td", Tag::Td},           {"template", Tag::Template}, {"tfoot", Tag::Tfoot},
+            {"th", Tag::Th},       {"thead", Tag::Thead},     {"tr", Tag::Tr},       {"ul", Tag::Ul}};
+        for (const auto& [name, tag] : compared)
+            tags[name].tag = tag;
+        return tags;
+    }();
+    return table;
+}
+
+TagInfo tagInfo(std::string_view name) {
+    const auto& tags = knownTags();
+    const auto found = tags.find(name);
+    return found == tags.end() ? TagInfo{} : found->second;
+}
+
 // How far down an end tag looks for its element: beyond it, it is taken as not found (the element stays
 // counted, which only ever overestimates the depth).
 constexpr std::size_t kSearchWindow = 64;
@@ -52,26 +103,25 @@ std::string lowerName(std::string_view text) {
     return out;
 }
 
-// An open element, with what the closing rules ask of it looked up once.
+// An open element with what the closing rules ask of it.
 struct OpenElement {
-    explicit OpenElement(std::string tag)
-        : name(std::move(tag)), special(kSpecial.contains(name)), boundary(kScopeBoundaries.contains(name)),
-          formatting(kFormatting.contains(name)), marker(kMarkers.contains(name)),
-          foreign(name == "svg" || name == "math") {}
+    OpenElement(std::string tagName, TagInfo what) : name(std::move(tagName)), tag(what.tag), flags(what.flags) {}
+    explicit OpenElement(std::string tagName) : OpenElement(tagName, tagInfo(tagName)) {}
+    bool is(unsigned flag) const { return (flags & flag) != 0; }
+    // One of the tags of a mask of bit(tag)s.
+    bool isAnyOf(unsigned tags) const { return (bit(tag) & tags) != 0; }
+    // The element of a tag of that name and information.
+    bool named(std::string_view other, TagInfo what) const { return what.tag != Tag::Other ? tag == what.tag : name == other; }
     std::string name;
-    bool special;
-    bool boundary;
-    bool formatting;
-    bool marker;
-    bool foreign;
+    Tag tag;
+    unsigned flags;
 };
 
-bool isTableBoundary(const OpenElement& open) {
-    return open.name == "table" || open.name == "html" || open.name == "template";
-}
+bool isTableBoundary(const OpenElement& open) { return open.isAnyOf(bit(Tag::Table) | bit(Tag::Html) | bit(Tag::Template)); }
 bool isListBoundary(const OpenElement& open) {
-    return open.special && open.name != "address" && open.name != "div" && open.name != "p";
+    return open.is(kSpecialTag) && !open.isAnyOf(bit(Tag::Address) | bit(Tag::Div) | bit(Tag::P));
 }
+bool isButtonScopeBoundary(const OpenElement& open) { return open.is(kScopeBoundaryTag) || open.tag == Tag::Button; }
 
 class NestingFlattener {
   public:
@@ -181,18 +231,19 @@ class NestingFlattener {
             const std::size_t end = tagEnd(position, selfClosing);
             // Deep down, an end tag that closes nothing is dropped too: the tree builder would look through
             // every open element for it.
-            const bool closed = endTag(name);
+            const bool closed = endTag(name, tagInfo(name));
             return {end, !closed && m_open.size() >= m_maxDepth / 2};
         }
         if (rest.size() < 2 || !isLetter(rest[1]))
             return {at + 1};
         std::size_t position = at + 1;
-        const std::string name = nameAt(position);
+        std::string name = nameAt(position);
+        const TagInfo info = tagInfo(name);
         bool selfClosing = false;
         std::size_t end = tagEnd(position, selfClosing);
-        if (m_foreign == 0 && name == "plaintext")
+        if (m_foreign == 0 && info.tag == Tag::Plaintext)
             return {end, false, true};
-        if (m_foreign == 0 && kRawText.contains(name)) {
+        if (m_foreign == 0 && (info.flags & kRawTextTag)) {
             // Text up to "</name"; the element itself never holds another.
             std::size_t close = end;
             while ((close = m_html.find("</", close)) != std::string_view::npos) {
@@ -203,82 +254,83 @@ class NestingFlattener {
             }
             return {m_html.size()};
         }
-        return {end, !startTag(name, selfClosing)};
+        return {end, !startTag(std::move(name), info, selfClosing)};
     }
 
     // Answers false when the element would lie too deep: the tag is dropped.
-    bool startTag(const std::string& name, bool selfClosing) {
-        if (kVoid.contains(name) || (selfClosing && m_foreign > 0))
+    bool startTag(std::string name, TagInfo info, bool selfClosing) {
+        if ((info.flags & kVoidTag) || (selfClosing && m_foreign > 0))
             return true;
-        closeImplied(name);
+        closeImplied(info);
         if (m_open.size() >= m_maxDepth)
             return false;
         // The tree builder puts a row group around a row, and a row around a cell, when they are missing.
-        const std::string top = m_open.empty() ? std::string() : m_open.back().name;
-        const bool cell = name == "td" || name == "th";
-        const bool inGroup = top == "tbody" || top == "thead" || top == "tfoot";
-        if ((name == "tr" || (cell && top != "tr")) && !inGroup)
+        const Tag top = m_open.empty() ? Tag::Other : m_open.back().tag;
+        const bool cell = info.tag == Tag::Td || info.tag == Tag::Th;
+        const bool inGroup = top == Tag::Tbody || top == Tag::Thead || top == Tag::Tfoot;
+        if ((info.tag == Tag::Tr || (cell && top != Tag::Tr)) && !inGroup)
             push(OpenElement("tbody"));
-        if (cell && top != "tr")
+        if (cell && top != Tag::Tr)
             push(OpenElement("tr"));
-        push(OpenElement(name));
+        push(OpenElement(std::move(name), info));
         return true;
     }
 
-    void closeImplied(const std::string& name) {
-        const auto buttonScope = [](const OpenElement& open) { return open.boundary || open.name == "button"; };
-        if (kClosesParagraph.contains(name))
-            closeFound({"p"}, buttonScope);
-        if (name == "li")
-            closeFound({"li"}, isListBoundary);
-        if (name == "dd" || name == "dt")
-            closeFound({"dd", "dt"}, isListBoundary);
-        if (name == "tr")
-            closeFound({"tr"}, isTableBoundary);
-        if (name == "td" || name == "th")
-            closeFound({"td", "th"}, [](const OpenElement& open) { return open.name == "tr" || isTableBoundary(open); });
-        if (name == "tbody" || name == "thead" || name == "tfoot")
-            closeFound({"tbody", "thead", "tfoot"}, isTableBoundary);
-        if (name == "button")
-            closeFound({"button"}, [](const OpenElement& open) { return open.boundary; });
-        if (name == "a" || name == "nobr")
-            closeFound({name}, [](const OpenElement& open) { return open.special; });
-        const auto topIs = [this](auto wanted) { return !m_open.empty() && wanted(m_open.back().name); };
-        if ((name == "option" || name == "optgroup") && topIs([](const std::string& top) { return top == "option"; }))
+    void closeImplied(TagInfo info) {
+        const Tag tag = info.tag;
+        const auto isTag = [](unsigned tags) { return [tags](const OpenElement& open) { return open.isAnyOf(tags); }; };
+        if (info.flags & kClosesParagraphTag)
+            closeFound(isTag(bit(Tag::P)), isButtonScopeBoundary);
+        if (tag == Tag::Li)
+            closeFound(isTag(bit(Tag::Li)), isListBoundary);
+        if (tag == Tag::Dd || tag == Tag::Dt)
+            closeFound(isTag(bit(Tag::Dd) | bit(Tag::Dt)), isListBoundary);
+        if (tag == Tag::Tr)
+            closeFound(isTag(bit(Tag::Tr)), isTableBoundary);
+        if (tag == Tag::Td || tag == Tag::Th)
+            closeFound(isTag(bit(Tag::Td) | bit(Tag::Th)), [](const OpenElement& open) { return open.tag == Tag::Tr || isTableBoundary(open); });
+        if (tag == Tag::Tbody || tag == Tag::Thead || tag == Tag::Tfoot)
+            closeFound(isTag(bit(Tag::Tbody) | bit(Tag::Thead) | bit(Tag::Tfoot)), isTableBoundary);
+        if (tag == Tag::Button)
+            closeFound(isTag(bit(Tag::Button)), [](const OpenElement& open) { return open.is(kScopeBoundaryTag); });
+        if (tag == Tag::A || tag == Tag::Nobr)
+            closeFound(isTag(bit(tag)), [](const OpenElement& open) { return open.is(kSpecialTag); });
+        const auto topIs = [this](auto wanted) { return !m_open.empty() && wanted(m_open.back()); };
+        if ((tag == Tag::Option || tag == Tag::Optgroup) && topIs(isTag(bit(Tag::Option))))
             pop(m_open.size() - 1);
-        if (name == "optgroup" && topIs([](const std::string& top) { return top == "optgroup"; }))
+        if (tag == Tag::Optgroup && topIs(isTag(bit(Tag::Optgroup))))
             pop(m_open.size() - 1);
-        const auto heading = [](const std::string& tag) {
-            return tag.size() == 2 && tag[0] == 'h' && tag[1] >= '1' && tag[1] <= '6';
-        };
-        if (heading(name) && topIs(heading))
+        if ((info.flags & kHeadingTag) && topIs([](const OpenElement& open) { return open.is(kHeadingTag); }))
             pop(m_open.size() - 1);
     }
 
     // Answers false when the end tag closes nothing open.
-    bool endTag(const std::string& name) {
-        if (name == "html" || name == "body" || kVoid.contains(name))
+    bool endTag(const std::string& name, TagInfo info) {
+        if (info.tag == Tag::Html || info.tag == Tag::Body || (info.flags & kVoidTag))
             return true;
-        if (!kSpecial.contains(name))
-            return closeFound({name}, [](const OpenElement& open) { return open.special; });
-        if (name == "table")
-            return closeFound({name}, [](const OpenElement& open) { return open.name == "html" || open.name == "template"; });
-        if (name == "tr" || name == "tbody" || name == "thead" || name == "tfoot")
-            return closeFound({name}, isTableBoundary);
-        if (name == "p")
-            return closeFound({name}, [](const OpenElement& open) { return open.boundary || open.name == "button"; });
-        if (name == "li")
-            return closeFound({name}, [](const OpenElement& open) { return open.boundary || open.name == "ol" || open.name == "ul"; });
-        return closeFound({name}, [&name](const OpenElement& open) { return open.boundary && open.name != name; });
+        const auto same = [&name, info](const OpenElement& open) { return open.named(name, info); };
+        if (!(info.flags & kSpecialTag))
+            return closeFound(same, [](const OpenElement& open) { return open.is(kSpecialTag); });
+        if (info.tag == Tag::Table)
+            return closeFound(same, [](const OpenElement& open) { return open.isAnyOf(bit(Tag::Html) | bit(Tag::Template)); });
+        if (info.tag == Tag::Tr || info.tag == Tag::Tbody || info.tag == Tag::Thead || info.tag == Tag::Tfoot)
+            return closeFound(same, isTableBoundary);
+        if (info.tag == Tag::P)
+            return closeFound(same, isButtonScopeBoundary);
+        if (info.tag == Tag::Li)
+            return closeFound(same, [](const OpenElement& open) {
+                return open.is(kScopeBoundaryTag) || open.isAnyOf(bit(Tag::Ol) | bit(Tag::Ul));
+            });
+        return closeFound(same, [&same](const OpenElement& open) { return open.is(kScopeBoundaryTag) && !same(open); });
     }
 
-    // Looks down the open elements for one of names, stopping at a boundary; closes it when found.
-    template <class Boundary>
-    bool closeFound(std::initializer_list<std::string_view> names, Boundary boundary) {
+    // Looks down the open elements for one that matches, stopping at a boundary; closes it when found.
+    template <class Match, class Boundary>
+    bool closeFound(Match match, Boundary boundary) {
         const std::size_t lowest = m_open.size() > kSearchWindow ? m_open.size() - kSearchWindow : 0;
         for (std::size_t index = m_open.size(); index > lowest; --index) {
             const OpenElement& open = m_open[index - 1];
-            if (std::find(names.begin(), names.end(), open.name) != names.end()) {
+            if (match(open)) {
                 pop(index - 1);
                 return true;
             }
@@ -294,11 +346,11 @@ class NestingFlattener {
         std::vector<OpenElement> reopened;
         for (std::size_t above = m_open.size(); above > index; --above) {
             OpenElement& open = m_open[above - 1];
-            if (open.foreign)
+            if (open.is(kForeignTag))
                 --m_foreign;
-            if (open.marker)
+            if (open.is(kMarkerTag))
                 reopened.clear();
-            else if (above - 1 > index && open.formatting)
+            else if (above - 1 > index && open.is(kFormattingTag))
                 reopened.push_back(std::move(open));
         }
         m_open.erase(m_open.begin() + static_cast<std::ptrdiff_t>(index), m_open.end());
@@ -307,7 +359,7 @@ class NestingFlattener {
     }
 
     void push(OpenElement element) {
-        if (element.foreign)
+        if (element.is(kForeignTag))
             ++m_foreign;
         m_open.push_back(std::move(element));
     }

@@ -22,6 +22,7 @@
 #include "platform/ui/ProgressHUD.h"
 #include "platform/ui/Screen.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace zm {
@@ -312,16 +313,34 @@ void fennixViewController::viewWillShow() {
         auto screen = weak.lock();
         if (!screen)
             return;
-        const auto session = screen->m_captureManager ? screen->m_captureManager->session() : nullptr;
-        if (session && !session->isRunning()) {
-            screen->m_captureManager->setDelegate(screen->m_frameLoop);
-            session->startRunning();
-            screen->m_condition->withLock([](FennixScanFlags& flags, std::string&) { flags.bShowPopup = false; });
-            screen->resetCapture();
-        }
-        motion::Accelerometer::shared().setUpdateInterval(1.0 / 60);
-        motion::Accelerometer::shared().setDelegate(screen->selfAs<motion::AccelerometerDelegate>(screen.get()));
+        const auto start = [weak] {
+            if (auto shown = weak.lock())
+                shown->startCamera();
+        };
+        if (!screen->m_cameraPrompt.deferStart(*screen->view(), screen->promptArea(), start, screen->m_backButton))
+            start();
     });
+}
+
+gfx::Rect fennixViewController::promptArea() {
+    // Above the buttons, which keep their own face.
+    double top = view()->bounds().height();
+    for (const auto& button : {m_backButton, m_flashButton, m_historyButton})
+        top = std::min(top, button->frame().y());
+    return {0, 0, view()->bounds().width(), top};
+}
+
+void fennixViewController::startCamera() {
+    m_lastStableIdleTime = fnd::now();
+    const auto session = m_captureManager ? m_captureManager->session() : nullptr;
+    if (session && !session->isRunning()) {
+        m_captureManager->setDelegate(m_frameLoop);
+        session->startRunning();
+        m_condition->withLock([](FennixScanFlags& flags, std::string&) { flags.bShowPopup = false; });
+        resetCapture();
+    }
+    motion::Accelerometer::shared().setUpdateInterval(1.0 / 60);
+    motion::Accelerometer::shared().setDelegate(selfAs<motion::AccelerometerDelegate>(this));
 }
 
 void fennixViewController::viewWillHide() {
@@ -402,7 +421,7 @@ void fennixViewController::checkIdle() {
     if (!navigation || navigation->topViewController().get() != this)
         return;
     const auto session = m_captureManager ? m_captureManager->session() : nullptr;
-    if (!session)
+    if (!session || m_cameraPrompt.isHeld())
         return;
     const double idle = fnd::now() - m_lastStableIdleTime;
     if (idle > kIdleStopSeconds && session->isRunning())

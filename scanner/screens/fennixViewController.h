@@ -13,6 +13,7 @@
 #include "scanner/screens/QPPopupViewController.h"
 #include "scanner/screens/rlBaseFloatViewController.h"
 
+#include "core/CameraStartPrompt.h"
 #include "core/KGWRequest.h"
 #include "core/PluginCategory.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -139,6 +140,9 @@ public:
     void configureWithTarget(const rt::Ref<rt::Object>& target, const fnd::Url& url) override;
     std::optional<std::string> plugInScheme() const override { return std::string(kFennixRouteScheme); }
     bool startsCamera() const override { return true; }
+    // Opened from outside: the camera and the motion watch start on the prompt's tap (cameraPrompt).
+    void holdCameraUntilTapped() override { m_cameraPrompt.hold(); }
+    const CameraStartPrompt& cameraPrompt() const { return m_cameraPrompt; }
     void loadView() override;
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
@@ -150,6 +154,10 @@ public:
 
     // --- camera and scanning ---
     void setupCamera();
+    // The session runs and the motion watch starts, counting the idle minute from now.
+    void startCamera();
+    // Where the prompt of a held camera lies: the screen above its buttons.
+    gfx::Rect promptArea();
     void forceFocus();
     void resetCapture();
     void startTimer1();
@@ -246,6 +254,7 @@ private:
 
     std::shared_ptr<FennixScanCondition> m_condition;
     std::shared_ptr<fennixFrameLoop> m_frameLoop;
+    CameraStartPrompt m_cameraPrompt;
     std::uint32_t m_soundID = 0;
     ui::Ref<ui::ViewController> m_popupVC;
     bool m_bTriggerFocus = false;

@@ -1,6 +1,7 @@
 #include "shell/router/ZMURLRecognizeHelper.h"
 
 #include "core/PlugInManager.h"
+#include "core/PluginCategory.h"
 #include "core/ZMModel.h"
 #include "platform/foundation/CompilerQuirks.h"
 #include "platform/foundation/Json.h"
@@ -79,6 +80,20 @@ const std::vector<std::string>& factoryClassNames() {
         "ZMCRMProductsViewController", "ZMAuctionListController", "NewAuctionSearchController",
         "ItemDetailViewController", "NewShopController", "ZMShopSearchController", "TradeDetailController"};
     return names;
+}
+
+// The screens of the account's own data: a link opens them only after the login, whatever route made them.
+const std::vector<std::string>& accountScreenClassNames() {
+    static const std::vector<std::string> names{"TradeDetailController", "ZMTradeWuliuQuickViewController",
+                                                "ZMAddressSelectViewController"};
+    return names;
+}
+
+// A screen that loads its data from an address a link gave: only from the deployment's data hosts.
+ui::Ref<ui::ViewController> refusedSource(std::string_view className) {
+    fnd::logText(fnd::LogLevel::Warning, kRouterLog,
+                 std::string(className) + " is not opened: its data address is not on a data host");
+    return nullptr;
 }
 
 const std::map<std::string, Factory>& schemeTable() {
@@ -196,10 +211,16 @@ void ZMURLRecognizeHelper::applyConfigurationValues(const fnd::Value& values, ui
     if (!values.isDictionary() || !configurable)
         return;
     const std::vector<std::string> allowed = configurable->urlConfigurableKeys();
+    const std::vector<std::string> addresses = configurable->urlAddressKeys();
     for (const auto& [name, value] : values.dictionaryValue()) {
         if (name.find('.') != std::string::npos || std::find(allowed.begin(), allowed.end(), name) == allowed.end() ||
             !isOfPropertyKind(controller.valueForKey(name), value))
             continue;
+        if (std::find(addresses.begin(), addresses.end(), name) != addresses.end() &&
+            !(value.isString() && isDataSourceURL(value.stringValue()))) {
+            fnd::logText(fnd::LogLevel::Warning, kRouterLog, "a data address off the data hosts is not set: " + name);
+            continue;
+        }
         controller.setValueForKey(value, name);
     }
 }
@@ -294,6 +315,8 @@ ui::Ref<ui::ViewController> ZMURLRecognizeHelper::wapAuctionController2(const st
 }
 
 ui::Ref<ui::ViewController> ZMURLRecognizeHelper::tablePageController(const std::string& url) {
+    if (!isDataSourceURL(httpURL(url)))
+        return refusedSource("ZMPageTableViewController");
     // The page screen turns the route form into the configuration server's scheme (a deployment setting).
     return buildScreen("ZMPageTableViewController", "initWithPageURL:", {fnd::Value(url)});
 }
@@ -331,16 +354,22 @@ ui::Ref<ui::ViewController> ZMURLRecognizeHelper::strollAroundController(const s
 ui::Ref<ui::ViewController> ZMURLRecognizeHelper::strollAroundCRMController(const std::string& url) {
     if (url.empty())
         return nullptr;
+    if (!isDataSourceURL(httpURL(url)))
+        return refusedSource("ZMCRMProductsViewController");
     return buildScreen("ZMCRMProductsViewController", "initWithCRMURL:", {fnd::Value(httpURL(url))});
 }
 
 ui::Ref<ui::ViewController> ZMURLRecognizeHelper::auctionItemListController(const std::string& url) {
     if (url.empty())
         return nullptr;
+    if (!isDataSourceURL(httpURL(url)))
+        return refusedSource("ZMAuctionListController");
     return buildScreen("ZMAuctionListController", nullptr, {}, {{"setDataURL:", {fnd::Value(httpURL(url))}}});
 }
 
 ui::Ref<ui::ViewController> ZMURLRecognizeHelper::categoryBrowserController(const std::string& url) {
+    if (!isDataSourceURL(httpURL(url)))
+        return refusedSource("ZMCategoryBrowseController");
     return buildScreen("ZMCategoryBrowseController", nullptr, {}, {{"setSourceURL:", {fnd::Value(httpURL(url))}}});
 }
 
@@ -470,11 +499,13 @@ bool ZMURLRecognizeHelper::handleOpenURL(const std::string& url, const ui::Ref<u
             navigation->pushViewController(controller, true);
         }
     };
+    // Opened from outside, nothing starts the camera before the person asks for it on the screen.
+    if (origin.outside)
+        if (auto* plugin = dynamic_cast<PluginCategory*>(controller.get()); plugin && plugin->startsCamera())
+            plugin->holdCameraUntilTapped();
     // A gated tab and a screen of the account's own data open as a tap opens them: after the login. The
     // login screen may hold its target weakly: the latest pending opening is kept here.
-    const auto parsed = fnd::Url::urlWithString(url);
-    const bool accountData = parsed && factoryForUrl(*parsed) == &ZMURLRecognizeHelper::tradeDetailController;
-    if (isLoginGatedTag(tag) || accountData) {
+    if (isLoginGatedTag(tag) || showsAccountData(*controller)) {
         pendingLoginOpening() = tabs->runWhenSessionAuthorized(tabs->tabBarController(), std::move(open));
         return true;
     }
@@ -491,6 +522,31 @@ void ZMURLRecognizeHelper::parserOstrinoUrl(const fnd::Url& url) {
     const fnd::Value answer = fnd::Json::read(query.value_or(""));
     const bool paid = answer["memo"]["ResultStatus"].intValue() == 9000;
     showAlert("提示", paid ? "支付成功!" : "支付未完成!");
+}
+
+bool ZMURLRecognizeHelper::showsAccountData(const ui::ViewController& controller) {
+    return std::any_of(accountScreenClassNames().begin(), accountScreenClassNames().end(),
+                       [&controller](const std::string& name) { return controller.isKindOfClass(rt::classNamed(name)); });
+}
+
+bool ZMURLRecognizeHelper::isDataSourceURL(std::string_view url) {
+    const std::size_t authority = url.find("://");
+    if (authority == std::string_view::npos)
+        return false;
+    const auto origin = fnd::Url::urlWithString(url.substr(0, url.find_first_of("/?#", authority + 3)));
+    if (!origin || !origin->host() || origin->host()->empty())
+        return false;
+    const std::string scheme = asciiLower(origin->scheme());
+    if (scheme != "http" && scheme != "https")
+        return false;
+    const int defaultPort = scheme == "https" ? 443 : 80;
+    for (const auto& entry : routerSettingList("dataHosts")) {
+        const auto host = fnd::Url::urlWithString(scheme + "://" + entry);
+        if (host && host->host() == origin->host() && host->port().value_or(defaultPort) == origin->port().value_or(defaultPort) &&
+            host->path().empty() && !host->user())
+            return true;
+    }
+    return false;
 }
 
 bool ZMURLRecognizeHelper::isZumaroCdnURL(const std::string& url) {

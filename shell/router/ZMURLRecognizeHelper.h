@@ -27,6 +27,17 @@ class URLConfigurable {
 public:
     virtual ~URLConfigurable() = default;
     virtual std::vector<std::string> urlConfigurableKeys() const = 0;
+    // The names among them whose value is an address the screen loads its data from: a link sets one only
+    // to an address on the deployment's data hosts (ZMURLRecognizeHelper::isDataSourceURL).
+    virtual std::vector<std::string> urlAddressKeys() const { return {}; }
+};
+
+// Where an opened URL comes from: the payment return is believed only from the payment client.
+struct URLOrigin {
+    std::optional<std::string> sourceApplication;  // the other program that opened the URL
+    // Another program, a page outside the program or a push opened it, not a step the person took in the
+    // program: a screen that would start the camera or the microphone waits for the person's tap.
+    bool outside = false;
 };
 
 class ZMURLRecognizeHelper {
@@ -82,14 +93,12 @@ public:
     // The text after the first "url=" of a group-buy tracking URL, unescaped as it is.
     static std::optional<std::string_view> trackedURL(std::string_view url);
 
-    // Where an opened URL comes from: the payment return is believed only from the payment client.
-    struct Origin {
-        std::optional<std::string> sourceApplication;  // the other program that opened the URL
-    };
+    using Origin = URLOrigin;
     // Opens the URL's screen: pushed on the container when given, else on the tab of the query's
     // "target_tab_tag" (home by default), which is selected. A login-gated tab, and a screen of the
-    // account's own data (a trade's detail), open only once someone is logged in and authorised, as a tap
-    // on them does: the login first when needed. A payment return from the payment client shows its
+    // account's own data (showsAccountData: a trade's detail, whatever route made it), open only once
+    // someone is logged in and authorised, as a tap on them does: the login first when needed. Opened
+    // from outside, a camera screen waits for a tap. A payment return from the payment client shows its
     // result; one from anywhere else is ignored (logged) and answers no.
     static bool handleOpenURL(const std::string& url, const ui::Ref<ui::NavigationController>& container = nullptr,
                               const Origin& origin = {});
@@ -99,6 +108,13 @@ public:
 
     // The URL's host ends with one of the picture CDN's domain suffixes (settings).
     static bool isZumaroCdnURL(const std::string& url);
+    // An address a link may make a screen load its data from: http or https on one of the deployment's
+    // data hosts (settings "router.dataHosts": a host, with its port where it has one). Judged on the
+    // scheme and host alone, so that an address template ("...?cid=%@") is judged too.
+    static bool isDataSourceURL(std::string_view url);
+    // The screen shows the account's own data (a trade, its logistics, the delivery addresses): it opens
+    // from a link only once someone is logged in.
+    static bool showsAccountData(const ui::ViewController& controller);
 
     // Sets each top-level entry of a dictionary that the controller declares through URLConfigurable and
     // whose value is of the property's kind; key paths, other names and values of another kind are skipped.

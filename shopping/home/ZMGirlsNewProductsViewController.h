@@ -131,6 +131,7 @@ public:
     static void describeClass(rt::ClassDescription<ZMGirlsNewProductsViewController>& d);
     ~ZMGirlsNewProductsViewController() override;
     std::vector<std::string> urlConfigurableKeys() const override { return {"categoryURL", "categoryProductURL"}; }
+    std::vector<std::string> urlAddressKeys() const override { return urlConfigurableKeys(); }
 
     const std::string& categoryURL() const { return m_categoryURL; }
     void setCategoryURL(std::string url) { m_categoryURL = std::move(url); }

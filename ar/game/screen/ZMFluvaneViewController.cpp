@@ -152,10 +152,20 @@ void ZMFluvaneViewController::viewWillAppear(bool) {
 }
 
 void ZMFluvaneViewController::viewDidAppear(bool) {
+    m_hudView->setHidden(false);
+    const auto start = [weak = std::weak_ptr<ZMFluvaneViewController>(std::static_pointer_cast<ZMFluvaneViewController>(self()))] {
+        if (auto screen = weak.lock())
+            screen->startCameraAndHunt();
+    };
+    // In the HUD over the camera view, under the HUD's buttons.
+    if (!m_cameraPrompt.deferStart(*m_hudView, m_cameraView->frame(), start, m_hudView->hud_btnBack()))
+        start();
+}
+
+void ZMFluvaneViewController::startCameraAndHunt() {
     if (!m_avSession)
         prepareCamera();
     m_avSession->startRunning();
-    m_hudView->setHidden(false);
     // The first hunt waits for the tutorial's second page to be tapped.
     if (m_fluvaneHelper->dalHelper()->getIsTutorialHasBeenRead() == kFVTutorialUnread) {
         launchTutorial();

@@ -17,6 +17,7 @@
 #include "ar/game/views/FVCatchHUDView.h"
 #include "ar/render/QVGLView.h"
 
+#include "core/CameraStartPrompt.h"
 #include "core/PluginCategory.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/AlertView.h"
@@ -89,6 +90,9 @@ public:
     void configureWithTarget(const rt::Ref<rt::Object>& target, const fnd::Url& url) override;
     std::optional<std::string> plugInScheme() const override { return std::string(kFluvaneRouteScheme); }
     bool startsCamera() const override { return true; }
+    // Opened from outside: the camera and the hunt start on the prompt's tap (cameraPrompt).
+    void holdCameraUntilTapped() override { m_cameraPrompt.hold(); }
+    const CameraStartPrompt& cameraPrompt() const { return m_cameraPrompt; }
     const std::shared_ptr<ZMFluvaneHelper>& fluvaneHelper() const { return m_fluvaneHelper; }
     void setFluvaneHelper(std::shared_ptr<ZMFluvaneHelper> helper) { m_fluvaneHelper = std::move(helper); }
     bool arHardSwitch() const { return m_arHardSwitch; }
@@ -104,6 +108,8 @@ public:
     bool shouldAutorotateToInterfaceOrientation(ui::InterfaceOrientation orientation) const override;
 
     // --- hunt ---
+    // The camera runs, then the tutorial before the first hunt or the hunt.
+    void startCameraAndHunt();
     void prepareFluvaneEnvironment();
     void flushFluvaneEnvironmentAndWillPop(bool willPop);
     void launchErrorAlertWithErrorCode(std::int32_t code);
@@ -211,6 +217,7 @@ private:
     ui::Ref<ui::View> m_cameraView;
     ui::Ref<ui::Layer> m_welcomeLayer;
     ui::Ref<QVGLView> m_glView;
+    CameraStartPrompt m_cameraPrompt;
     std::shared_ptr<fnd::Timer> m_generalTimer;
     std::shared_ptr<fnd::Timer> m_progressHideTimer;
     std::int32_t m_frameCounter = 0;

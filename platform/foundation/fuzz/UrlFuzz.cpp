@@ -14,7 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         (void)url->queryItems();
         if (auto again = fnd::Url::urlWithString(url->absoluteString()); !again || !(*again == *url))
             __builtin_trap();  // the text form must read back as the same parts
-        (void)fnd::Url::urlWithParts(url->parts());
+        if (auto built = fnd::Url::urlWithParts(url->parts()); !built || !(*built == *url))
+            __builtin_trap();  // its own parts build it again (the host already in its one form)
     }
     if (auto resolved = fnd::Url::urlWithStringRelativeToUrl(text, *base))
         (void)resolved->queryItems();

@@ -71,6 +71,43 @@ TEST(UrlTest, InvalidTextsAreNotUrls) {
         EXPECT_EQ(Url::urlWithString(bad), std::nullopt) << bad;
 }
 
+// The host of a network scheme is read in one form (the connection's); other schemes keep theirs as written.
+TEST(UrlTest, NetworkHostsAreReadInOneForm) {
+    struct Case {
+        std::string text;
+        std::string absolute;  // empty: not a URL
+    } cases[] = {
+        {"http://WWW.Example.COM./a?q#f", "http://www.example.com/a?q#f"},
+        {"https://user:pw@ex%41mple.com:81/", "https://user:pw@example.com:81/"},
+        {"http://0x7f.1/", "http://127.0.0.1/"},
+        {"http://[0:0::1]/", "http://[::1]/"},
+        {"FILE:///tmp/x", "FILE:///tmp/x"},
+        {"http:///x", ""},
+        {"http://1.2.3.256/", ""},
+        {"http://a..b/", ""},
+        {"zumaro://Item.Detail./x", "zumaro://Item.Detail./x"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const auto url = Url::urlWithString(c.text);
+        if (c.absolute.empty()) {
+            EXPECT_EQ(url, std::nullopt);
+            continue;
+        }
+        ASSERT_TRUE(url);
+        EXPECT_EQ(url->absoluteString(), c.absolute);
+        EXPECT_EQ(Url::urlWithString(url->absoluteString()), url);
+    }
+    // A reference's host is read against the base's scheme, the RFC 3986 steps otherwise unchanged.
+    const auto base = Url::urlWithString("http://a/b/c");
+    EXPECT_EQ(base->resolve("//EVIL%2Ecom./x/../y")->absoluteString(), "http://evil.com/y");
+    EXPECT_EQ(base->resolve("//0x100000000/"), std::nullopt);
+    UrlParts parts{"http", {}, {}, "Shop.Example.com", {}, "/p", {}, {}};
+    EXPECT_EQ(Url::urlWithParts(parts)->host(), "shop.example.com");
+    parts.host = "a%2fb";
+    EXPECT_EQ(Url::urlWithParts(parts), std::nullopt);
+}
+
 TEST(UrlTest, ResolvesReferencesAgainstABase) {
     const auto base = Url::urlWithString("http://a/b/c/d;p?q");
     ASSERT_TRUE(base);

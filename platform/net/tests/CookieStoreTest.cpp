@@ -159,6 +159,52 @@ TEST_F(CookieStoreTest, PlainHttpNeverSetsOrReplacesASecureCookie) {
     EXPECT_EQ(store->cookieHeaderForUrl("https://www.example.com/"), "s=1");
 }
 
+// Set-Cookie fields read as RFC 6265's parsing algorithm reads them, through the store to the Cookie field
+// of the next request: a tab is white space like a blank, the last Path counts (an empty one is the
+// default path), and a name may hold a blank. Control characters other than the tab still refuse a field.
+TEST_F(CookieStoreTest, FieldsAreReadAsTheParsingAlgorithmReadsThem) {
+    struct Case {
+        const char* field;
+        bool stored;
+        const char* name;
+        const char* value;
+        const char* path;
+        bool secure;
+    };
+    const Case cases[] = {
+        {"a=1;\tPath=/p", true, "a", "1", "/p", false},
+        {"\ta\t=\t1\t", true, "a", "1", "/x", false},
+        {"a=x\ty", true, "a", "x\ty", "/x", false},
+        {"a=1;\tSecure\t;\tPath=/", true, "a", "1", "/", true},
+        {"a=1; Path=/p; Path=", true, "a", "1", "/x", false},
+        {"a=1; Path=/p; Path=relative", true, "a", "1", "/x", false},
+        {"a=1; Path=; Path=/q", true, "a", "1", "/q", false},
+        {"my name=1", true, "my name", "1", "/x", false},
+        {"my\tname=1; Path=/", true, "my\tname", "1", "/", false},
+        {"a=1\r\nX: y", false, "", "", "", false},
+        {"a=1\x01", false, "", "", "", false},
+        {"a\x7f=1", false, "", "", "", false},
+        {"\t=1", false, "", "", "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.field);
+        auto store = CookieStore::create();
+        net::HttpHeaders headers;
+        headers.add("Set-Cookie", c.field);
+        store->setCookiesFromResponse(headers, "https://www.example.com/x/y");
+        const auto cookies = store->cookies();
+        ASSERT_EQ(cookies.size(), c.stored ? 1u : 0u);
+        if (!c.stored)
+            continue;
+        EXPECT_EQ(cookies[0].name, c.name);
+        EXPECT_EQ(cookies[0].value, c.value);
+        EXPECT_EQ(cookies[0].path, c.path);
+        EXPECT_EQ(cookies[0].secure, c.secure);
+        EXPECT_EQ(store->cookieHeaderForUrl(std::string("https://www.example.com") + c.path + "/page"),
+                  std::string(c.name) + "=" + c.value);
+    }
+}
+
 TEST_F(CookieStoreTest, CodeCannotStoreACookieThatWouldBreakTheHeaderLine) {
     auto store = CookieStore::create();
     EXPECT_FALSE(store->setCookie(makeCookie("a", "1\r\nX-Evil: 1", "h.example.com")));

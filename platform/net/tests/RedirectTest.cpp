@@ -94,7 +94,7 @@ TEST(RedirectRules, WhatFollowsWhichRedirect) {
         {RedirectScope::SameOrigin, 307, "https://other.example/pay", "", "", false, false},
         {RedirectScope::SameOrigin, 307, "https://shop.example:8443/pay", "", "", false, false}, // another port
         {RedirectScope::SameOrigin, 307, "ftp://shop.example/pay", "", "", false, false},
-        {RedirectScope::SameOrigin, 307, "https://SHOP.example:443/next#top", "https://SHOP.example:443/next", "POST",
+        {RedirectScope::SameOrigin, 307, "https://SHOP.example:443/next#top", "https://shop.example:443/next", "POST",
          true, true},
         {RedirectScope::SameOrigin, 303, "/next", "https://shop.example/next", "GET", false, true},
         {RedirectScope::AnyOrigin, 308, "https://other.example/x", "https://other.example/x", "GET", false, false},

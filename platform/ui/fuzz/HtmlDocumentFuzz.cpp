@@ -1,5 +1,6 @@
-// Pages come from any server: parsing, every reader of the tree, and the edits scripts make must answer
-// something for any bytes.
+// Pages come from any server: parsing and the readers of the tree (links, pictures, scripts, refresh,
+// forms) must answer something for any bytes. The text, the edits scripts make and the blocks drawn from
+// them have a target of their own (HtmlLayoutFuzz.cpp), so that each runs many inputs a second.
 #include "platform/ui/HtmlDocument.h"
 
 #include <cstddef>
@@ -14,13 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     (void)document->images();
     (void)document->scripts();
     (void)document->metaRefresh();
-    (void)document->text();
     for (const auto& form : document->forms())
         (void)document->formData(form);
-    if (const ui::HtmlNode* body = document->body()) {
-        const std::string markup = document->innerHtml(*body);
-        document->setInnerHtml(*body, markup.substr(0, markup.size() / 2));
-        (void)document->blocks();
-    }
     return 0;
 }

@@ -10,6 +10,7 @@
 #include "scanner/screens/rlStyleCards.h"
 #include "scanner/screens/tests/CodePictures.h"
 
+#include "core/CameraStartPrompt.h"
 #include "core/PlugInManager.h"
 #include "core/RYXRequest.h"
 #include "core/ZMMemoryCache.h"
@@ -272,6 +273,42 @@ TEST_F(ScannerScreenTest, CameraStopsAfterAMinuteWithoutMotionAndMotionStartsIt)
     EXPECT_TRUE(session->isRunning());
     advance(66);
     EXPECT_FALSE(session->isRunning());
+}
+
+// Opened from outside, the scanner shows the prompt over the scan window: no frame is scanned, no idle
+// check or motion starts the camera, the buttons still answer, and the prompt's tap starts it.
+TEST_F(ScannerScreenTest, OpenedFromOutsideTheCameraStartsOnlyOnThePromptsTap) {
+    auto controller = zm::PlugInManager::getPluginFromURLTarget(fnd::Url::urlWithString("fennix://scan"), navigation);
+    scanner = std::dynamic_pointer_cast<fennixViewController>(controller);
+    ASSERT_TRUE(scanner);
+    scanner->holdCameraUntilTapped();
+    navigation->pushViewController(scanner, false);
+    runUntilIdle();
+    ASSERT_TRUE(scanner->captureManager());
+    const auto& session = scanner->captureManager()->session();
+    EXPECT_FALSE(session->isRunning());
+    const auto& prompt = scanner->cameraPrompt().button();
+    ASSERT_TRUE(prompt && prompt->window());
+    EXPECT_EQ(prompt->titleLabel()->text(), zm::CameraStartPrompt::kTitle);
+    scanner->accelerometerDidAccelerate(motion::Accelerometer::shared(), {0.5, 0.5, 0.5});
+    advance(5);
+    EXPECT_FALSE(session->isRunning()) << "the idle check waits for the tap too";
+    // The history button lies over the prompt: the person may look around without the camera.
+    const gfx::Rect history = scanner->historyButton()->frame();
+    EXPECT_EQ(ui::testing::tapAtPoint(*window, {history.x() + 4, history.y() + 4}), scanner->historyButton());
+    advance(1);
+    EXPECT_NE(navigation->topViewController(), scanner);
+    navigation->popToViewController(scanner, false);
+    runUntilIdle();
+    EXPECT_FALSE(session->isRunning()) << "back from the history, still held";
+
+    ui::testing::tap(*scanner->cameraPrompt().button());
+    runUntilIdle();
+    EXPECT_TRUE(session->isRunning());
+    EXPECT_FALSE(scanner->cameraPrompt().button()->superview());
+    EXPECT_FALSE(scanner->cameraPrompt().isHeld());
+    showCode(zmtest::scan::qrPicture("plain words"), 1);
+    EXPECT_TRUE(scanner->popupVC()) << "frames are scanned once the camera runs";
 }
 
 TEST_F(ScannerScreenTest, PriceCardFromTheSandboxAndItsHistoryRecord) {

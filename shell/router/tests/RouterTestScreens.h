@@ -122,6 +122,33 @@ public:
     std::string route;
 };
 
+// A screen of the route registry that starts the camera when it shows.
+class CameraScreen : public RecordingScreen, public PluginCategory {
+public:
+    friend struct ui::Access;
+    static ui::Ref<CameraScreen> create() { return ui::makeRef<CameraScreen>(); }
+    bool startsCamera() const override { return true; }
+    void holdCameraUntilTapped() override { held = true; }
+    bool held = false;
+};
+
+// The category browser's stand-in: a data address and a count a link may set.
+class BrowserScreen : public RecordingScreen, public URLConfigurable {
+public:
+    friend struct ui::Access;
+    static ui::Ref<BrowserScreen> create() { return ui::makeRef<BrowserScreen>(); }
+    static void describeClass(rt::ClassDescription<BrowserScreen>& d) {
+        d.add("sourceURL", &BrowserScreen::sourceURL)
+            .add("retryCount", &BrowserScreen::retryCount)
+            .method("setSourceURL:", &BrowserScreen::setSourceURL);
+    }
+    std::vector<std::string> urlConfigurableKeys() const override { return {"sourceURL", "retryCount"}; }
+    std::vector<std::string> urlAddressKeys() const override { return {"sourceURL"}; }
+    void setSourceURL(fnd::Value url) { sourceURL = url.stringValue(); }
+    std::string sourceURL;
+    std::int64_t retryCount = 0;
+};
+
 // An unrelated screen class that nothing routes to.
 class StrayScreen : public RecordingScreen {
 public:
@@ -139,6 +166,8 @@ inline void registerRouterTestScreens() {
     rt::registerClass<TradeScreen, ui::ViewController>("TradeDetailController");
     rt::registerClass<RoutedScreen, ui::ViewController>("ZMFlightOrderViewController");
     rt::registerClass<StrayScreen, ui::ViewController>("StrayScreen");
+    rt::registerClass<CameraScreen, ui::ViewController>("CameraScreen");
+    rt::registerClass<BrowserScreen, ui::ViewController>("ZMCategoryBrowseController");
 }
 
 }  // namespace zm::routertest

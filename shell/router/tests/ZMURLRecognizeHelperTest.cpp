@@ -69,7 +69,7 @@ protected:
 };
 
 TEST_F(RouterTest, SchemesRouteInAnyCaseWithTheRouteAddressHandedOn) {
-    for (const std::string url : {"tablepage://pages.sandbox.test/home?x=1", "TablePage://pages.sandbox.test/home?x=1"}) {
+    for (const std::string url : {"tablepage://127.0.0.1:18080/home?x=1", "TablePage://127.0.0.1:18080/home?x=1"}) {
         auto page = route<PageTableScreen>(url);
         ASSERT_TRUE(page) << url;
         EXPECT_EQ(page->calls, (std::vector<std::string>{"initWithPageURL:" + url}));
@@ -82,7 +82,7 @@ TEST_F(RouterTest, SchemesRouteInAnyCaseWithTheRouteAddressHandedOn) {
 
 TEST_F(RouterTest, DataParamsSetOnlyTheNamesTheClassDeclares) {
     const std::string params = R"({"pageTitle":"春季","secret":"x","count":"7","a.b":"y"})";
-    auto page = route<PageTableScreen>("tablepage://pages.sandbox.test/p?_data_params_=" + escaped(params));
+    auto page = route<PageTableScreen>("tablepage://127.0.0.1:18080/p?_data_params_=" + escaped(params));
     ASSERT_TRUE(page);
     EXPECT_EQ(page->pageTitle, "春季");
     EXPECT_EQ(page->count, 7);
@@ -90,12 +90,12 @@ TEST_F(RouterTest, DataParamsSetOnlyTheNamesTheClassDeclares) {
 
     // Not JSON, or not a dictionary: the screen still opens.
     for (const std::string bad : {"not json", "[1,2]"}) {
-        auto plain = route<PageTableScreen>("tablepage://pages.sandbox.test/p?_data_params_=" + escaped(bad));
+        auto plain = route<PageTableScreen>("tablepage://127.0.0.1:18080/p?_data_params_=" + escaped(bad));
         ASSERT_TRUE(plain) << bad;
         EXPECT_EQ(plain->pageTitle, "");
     }
     // A value holding "=" loses the whole parameter.
-    auto withEquals = route<PageTableScreen>("tablepage://pages.sandbox.test/p?_data_params_=%7B%22pageTitle%22%3A%22a=b%22%7D");
+    auto withEquals = route<PageTableScreen>("tablepage://127.0.0.1:18080/p?_data_params_=%7B%22pageTitle%22%3A%22a=b%22%7D");
     ASSERT_TRUE(withEquals);
     EXPECT_EQ(withEquals->pageTitle, "");
 }
@@ -274,6 +274,8 @@ TEST_F(RouterTest, GatedTabsAndAccountScreensOpenFromOutsideOnlyAfterTheLogin) {
         {"an item on the account tab", "http://item.sandbox.test/x?id=4&target_tab_tag=4", kTabAccount},
         {"an item on the cart tab", "http://item.sandbox.test/x?id=5&target_tab_tag=7", kTabCart},
         {"a trade's detail", "http://trade.sandbox.test/trade/detail/trade_item_detail.htm?biz_order_id=88", kTabHome},
+        {"a trade's detail by class", "controller://TradeDetailController?biz_order_id=89", kTabHome},
+        {"a trade's detail behind the tracker", "http://ju.sandbox.test/t?url=controller://TradeDetailController", kTabHome},
     };
     for (const auto& c : cases) {
         const auto depth = stack(c.tab)->viewControllers().size();
@@ -296,6 +298,80 @@ TEST_F(RouterTest, GatedTabsAndAccountScreensOpenFromOutsideOnlyAfterTheLogin) {
     EXPECT_EQ(stack(kTabSearch)->viewControllers().size(), depth + 1);
     EXPECT_FALSE(tabBar->presentedViewController());
     tabs->setLoggedInCheck({});
+}
+
+// Another program, a page outside the program or a push may name a screen that starts the camera by any
+// route: it opens waiting for the person's tap. A link inside the program opens it as it is.
+TEST_F(RouterTest, ACameraScreenOpenedFromOutsideWaitsForATap) {
+    PlugInManager::registerPluginForScheme("CameraScreen", "camera");
+    struct Case {
+        const char* url;
+        bool outside;
+        bool held;
+    };
+    const Case cases[] = {
+        {"camera://x", true, true},
+        {"controller://CameraScreen", true, true},
+        {"http://ju.sandbox.test/t?url=camera://x", true, true},
+        {"camera://x", false, false},
+        {"controller://CameraScreen", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.url) + (c.outside ? " from outside" : " from inside"));
+        ZMURLRecognizeHelper::Origin origin;
+        origin.outside = c.outside;
+        ASSERT_TRUE(ZMURLRecognizeHelper::handleOpenURL(c.url, stack(kTabHome), origin));
+        auto screen = std::dynamic_pointer_cast<CameraScreen>(stack(kTabHome)->topViewController());
+        ASSERT_TRUE(screen);
+        EXPECT_EQ(screen->held, c.held);
+        stack(kTabHome)->popToRootViewControllerAnimated(false);
+    }
+}
+
+// A link may point a screen at its data only on the deployment's data hosts ("router.dataHosts"), by the
+// route's own address or by a "_data_params_" address; a browser a link planted elsewhere is not opened.
+TEST_F(RouterTest, LinksLoadDataOnlyFromTheDataHosts) {
+    struct Case {
+        std::string url;
+        bool opens;
+    };
+    const std::vector<Case> routes{
+        {"categorybrowser://127.0.0.1:18080/cat.json", true},
+        {"CategoryBrowser://0x7f.1:18080/cat.json", true},
+        {"categorybrowser://evil.test/cat?n=20000000", false},
+        {"categorybrowser://127.0.0.1:18081/cat.json", false},
+        {"categorybrowser://127.0.0.1/cat.json", false},
+        {"categorybrowser://127.0.0.1:18080@evil.test/cat.json", false},
+        {"categorybrowser://127.0.0.1%3A18080.evil.test/cat.json", false},
+        {"tablepage://evil.test/p", false},
+        {"itemlist://evil.test/list.json", false},
+        {"strollaroundcrm://evil.test/crm", false},
+    };
+    for (const auto& c : routes) {
+        SCOPED_TRACE(c.url);
+        auto browser = ZMURLRecognizeHelper::controllerForUrl(c.url);
+        EXPECT_EQ(browser != nullptr, c.opens);
+        if (auto recorded = std::dynamic_pointer_cast<BrowserScreen>(browser)) {
+            EXPECT_EQ(recorded->sourceURL, ZMURLRecognizeHelper::httpURL(c.url));
+        }
+    }
+
+    const std::vector<std::pair<std::string, std::string>> params{
+        {"http://evil.test/cat?n=20000000", ""},
+        {"file:///etc/passwd", ""},
+        {"https://127.0.0.1/cat.json", ""},
+        {"https://127.0.0.1:18080/cat.json", "https://127.0.0.1:18080/cat.json"},
+        {"http://127.0.0.1:18080/cat.json", "http://127.0.0.1:18080/cat.json"},
+        {"http://127.0.0.1:18080/list.htm?cid=%@&page=%d", "http://127.0.0.1:18080/list.htm?cid=%@&page=%d"},
+    };
+    for (const auto& [address, kept] : params) {
+        SCOPED_TRACE(address);
+        const std::string data = R"({"sourceURL":")" + address + R"(","retryCount":2})";
+        auto browser = route<BrowserScreen>("controller://ZMCategoryBrowseController?_data_params_=" + escaped(data));
+        ASSERT_TRUE(browser);
+        EXPECT_EQ(browser->sourceURL, kept);
+        EXPECT_EQ(browser->retryCount, 2);
+    }
 }
 
 TEST_F(RouterTest, PaymentReturnsAreBelievedOnlyFromThePaymentClient) {

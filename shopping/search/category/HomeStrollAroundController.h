@@ -74,6 +74,8 @@ public:
     const std::string& trackCode() const { return m_trackCode; }
     void setTrackCode(std::string code) { m_trackCode = std::move(code); }
     std::vector<std::string> urlConfigurableKeys() const override;
+    // The random items are loaded from randomItemsSource; moreItemsSourceURL only lends its query to the search.
+    std::vector<std::string> urlAddressKeys() const override { return {"randomItemsSource"}; }
     // The screen's one generator (shuffles, random pages and keywords); seeded from the clock unless set.
     void seedRandomGenerator(std::uint32_t seed) { m_random.seed(seed); }
 

@@ -16,6 +16,7 @@
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/Paths.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/StringFormat.h"
@@ -29,6 +30,7 @@
 #include "platform/ui/TableItemDataSource.h"
 
 #include <algorithm>
+#include <filesystem>
 
 namespace zm {
 namespace {
@@ -68,12 +70,20 @@ private:
     ui::Weak<ZMCategoryBrowseController> m_browser;
 };
 
-bool isBareFileName(const std::string& name) {
-    if (name.empty() || name == "." || name == "..")
-        return false;
-    return std::all_of(name.begin(), name.end(), [](unsigned char c) {
-        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' || c == '_' || c == '-';
-    });
+// The layout caches beyond the newest kMaxLayoutFiles go, so that no number of names fills the disk.
+void keepNewestLayoutFiles(const std::string& folder) {
+    const auto names = fnd::contentsOfDirectory(folder);
+    if (!names.ok() || names->size() <= ZMCategoryBrowseController::kMaxLayoutFiles)
+        return;
+    std::vector<std::pair<fnd::TimeInterval, std::string>> files;
+    for (const auto& name : *names) {
+        const std::string path = fnd::Paths::join(folder, name);
+        if (const auto attributes = fnd::attributesOfItem(path); attributes.ok() && !attributes->isDirectory)
+            files.emplace_back(attributes->modificationDate, path);
+    }
+    std::sort(files.begin(), files.end());
+    for (std::size_t i = 0; i + ZMCategoryBrowseController::kMaxLayoutFiles < files.size(); ++i)
+        (void)fnd::removeItem(files[i].second);
 }
 
 std::string hostOf(const std::string& url) {
@@ -122,8 +132,11 @@ void ZMCategoryBrowseController::cancelRequest() {
 
 void ZMCategoryBrowseController::loadData() {
     cancelRequest();
-    if (!m_queue)
+    if (!m_queue) {
         m_queue = net::HttpQueue::create("CategoryBrowser");
+        // A bigger answer is refused: neither the download cache nor the layout cache takes it.
+        m_queue->setMaxContentLength(kMaxLayoutBytes);
+    }
     net::HttpRequest request(m_sourceURL);
     // A layout is fetched once per run of the program, until the shell empties the download cache.
     request.setDownloadCache(net::DownloadCache::shared(), net::CachePolicy::UseCacheElseLoad);
@@ -183,23 +196,24 @@ void ZMCategoryBrowseController::viewWillDisappear(bool animated) {
 }
 
 std::optional<std::string> ZMCategoryBrowseController::cacheFilePath(const std::string& name) {
-    if (!isBareFileName(name))
+    if (name.empty())
         return std::nullopt;
-    auto path = PathHelper::filePathInCache(name);
+    auto path = PathHelper::filePathInCache(std::string(kLayoutFolder) + "/" + fnd::hashedFileName(name) + ".plist");
     return path.ok() ? std::optional<std::string>(*path) : std::nullopt;
 }
 
 void ZMCategoryBrowseController::readCacheFile() {
     const auto path = cacheFilePath(m_cachDataPath);
-    if (!path) {
-        fnd::logText(fnd::LogLevel::Warning, kLog, "a layout cache name that is not a bare file name is not used");
+    if (!path)
         return;
-    }
-    const auto bytes = fnd::readFile(*path);
+    // The layout of an answer within kMaxLayoutBytes, written as a property list.
+    const auto bytes = fnd::readFile(*path, 4 * kMaxLayoutBytes);
     if (!bytes.ok())
         return;
-    const fnd::Value layout = fnd::PropertyList::read(*bytes)["data"];
-    if (layout.isArray() && !layout.arrayValue().empty())
+    const fnd::Value stored = fnd::PropertyList::read(*bytes);
+    const fnd::Value& layout = stored["data"];
+    // Another name of the same hash reads as no cache.
+    if (stored["name"].stringValue() == m_cachDataPath && layout.isArray() && !layout.arrayValue().empty())
         m_categories = ZMModel::modelArrayWithJSON<ZMCategoryItem>(layout);
 }
 
@@ -207,10 +221,15 @@ void ZMCategoryBrowseController::writeCacheFile(const fnd::Value& layout) const 
     const auto path = cacheFilePath(m_cachDataPath);
     if (!path)
         return;
-    const auto text = fnd::PropertyList::write(fnd::Value::dictionary({{"timeStamp", fnd::Value(fnd::Date::now())}, {"data", layout}}),
-                                               fnd::PropertyList::Format::Xml);
-    if (!text.ok() || !fnd::writeFileAtomically(*path, *text).ok())
+    const auto text = fnd::PropertyList::write(
+        fnd::Value::dictionary({{"timeStamp", fnd::Value(fnd::Date::now())}, {"data", layout}, {"name", m_cachDataPath}}),
+        fnd::PropertyList::Format::Xml);
+    const std::string folder = std::filesystem::path(*path).parent_path().string();
+    if (!text.ok() || !fnd::createDirectory(folder).ok() || !fnd::writeFileAtomically(*path, *text).ok()) {
         fnd::logText(fnd::LogLevel::Warning, kLog, "the layout cache was not written");
+        return;
+    }
+    keepNewestLayoutFiles(folder);
 }
 
 void ZMCategoryBrowseController::requestFinished(const net::HttpResponse& response) {

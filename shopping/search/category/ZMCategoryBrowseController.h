@@ -17,6 +17,8 @@
 #include "platform/net/HttpQueue.h"
 #include "platform/ui/AlertView.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -39,6 +41,13 @@ public:
     static constexpr const char* kCellIdentifier = "Cell";
     static constexpr int kFailureAlertTag = 1000;
     static constexpr double kRetryDelay = 5;
+    // What a link or a layout may ask of the browser: a few retries, a layout of at most kMaxLayoutBytes
+    // (the answer is refused beyond), and a layout cache among the newest kMaxLayoutFiles of the program's
+    // own folder.
+    static constexpr std::uint32_t kMaxRetryCount = 5;
+    static constexpr std::size_t kMaxLayoutBytes = 1024 * 1024;
+    static constexpr std::size_t kMaxLayoutFiles = 16;
+    static constexpr const char* kLayoutFolder = "CategoryLayouts";
     static constexpr const char* kUnsupportedScreenFormat = "对不起，您的版本暂不支持“%@”，请升级到最新版本";
 
     static ui::Ref<ZMCategoryBrowseController> create();
@@ -49,10 +58,12 @@ public:
     const std::string& sourceURL() const { return m_sourceURL; }
     void setSourceURL(std::string url) { m_sourceURL = std::move(url); }
     std::uint32_t retryCount() const { return m_retryCount; }
-    void setRetryCount(std::uint32_t count) { m_retryCount = count; }
+    void setRetryCount(std::uint32_t count) { m_retryCount = std::min(count, kMaxRetryCount); }
+    // The name of the layout cache: it only names the cache, the file is the program's own (cacheFilePath).
     const std::string& cachDataPath() const { return m_cachDataPath; }
     void setCachDataPath(std::string name) { m_cachDataPath = std::move(name); }
     std::vector<std::string> urlConfigurableKeys() const override { return {"sourceURL", "retryCount", "cachDataPath"}; }
+    std::vector<std::string> urlAddressKeys() const override { return {"sourceURL"}; }
 
     const std::optional<std::vector<rt::Ref<ZMCategoryItem>>>& categories() const { return m_categories; }
     void setCategories(std::optional<std::vector<rt::Ref<ZMCategoryItem>>> categories) { m_categories = std::move(categories); }
@@ -64,7 +75,8 @@ public:
     }
     bool categoriesIsEmpty() const { return m_categoriesIsEmpty; }
     bool isViewShowing() const { return m_isViewShowing; }
-    // The cache file of a bare name ([A-Za-z0-9._-], not "." or ".."); none for any other name.
+    // The file of a layout cache name: named by the program (a hash of the name, which the file repeats) in
+    // kLayoutFolder of the caches folder, whatever the name holds; none for an empty name.
     static std::optional<std::string> cacheFilePath(const std::string& name);
 
     // --- screen ---

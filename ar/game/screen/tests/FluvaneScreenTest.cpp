@@ -6,6 +6,8 @@
 
 #include "ar/game/screen/tests/FluvaneTestSupport.h"
 
+#include "core/CameraStartPrompt.h"
+
 namespace zm::ar {
 namespace {
 
@@ -35,6 +37,39 @@ TEST_F(FluvaneScreenTest, BuildsTheScreenOverTheCameraView) {
     EXPECT_TRUE(m_navigation->isNavigationBarHidden());
     EXPECT_TRUE(m_screen->hidesBottomBarWhenPushed());
     EXPECT_FALSE(m_screen->shouldAutorotateToInterfaceOrientation(ui::InterfaceOrientation::LandscapeLeft));
+}
+
+// Opened from outside: the prompt lies over the camera view, under the HUD's buttons, which still answer;
+// neither the camera nor the hunt's requests start, also after leaving and coming back, until its tap.
+TEST_F(FluvaneScreenTest, OpenedFromOutsideTheCameraAndTheHuntWaitForTheTap) {
+    Heard heard({kFVApiImageScanInfo, kFVApiButterflyInfo, kFVApiCatchInfo, kFVRequestQueueCompletionFlag});
+    m_screen->holdCameraUntilTapped();
+    for (int opening = 0; opening < 2; ++opening) {
+        SCOPED_TRACE(opening);
+        open();
+        advance(1);
+        EXPECT_FALSE(m_screen->captureSession() && m_screen->captureSession()->isRunning());
+        EXPECT_TRUE(heard.names.empty());
+        EXPECT_FALSE(m_screen->hudView()->isHidden());
+        const auto& prompt = m_screen->cameraPrompt().button();
+        ASSERT_TRUE(prompt);
+        EXPECT_EQ(prompt->superview(), m_screen->hudView());
+        EXPECT_EQ(prompt->frame(), m_screen->cameraView()->frame());
+        const auto& back = m_screen->hudView()->hud_btnBack();
+        const gfx::Rect frame = back->frame();
+        const gfx::Point centre = back->superview()->convertPointToView(
+            {frame.x() + frame.width() / 2, frame.y() + frame.height() / 2}, m_screen->view().get());
+        EXPECT_EQ(ui::testing::tapAtPoint(*m_screen->view(), centre), back)
+            << "the back button is not under the prompt";
+        EXPECT_EQ(prompt->titleLabel()->text(), CameraStartPrompt::kTitle);
+        runUntilIdle();
+        EXPECT_NE(m_navigation->topViewController(), m_screen) << "back leaves without the camera";
+    }
+    ui::testing::tap(*m_screen->cameraPrompt().button());
+    ASSERT_TRUE(huntRuns());
+    EXPECT_TRUE(m_screen->captureSession()->isRunning());
+    EXPECT_FALSE(m_screen->cameraPrompt().button()->superview());
+    EXPECT_FALSE(heard.names.empty());
 }
 
 TEST_F(FluvaneScreenTest, HuntWithoutRecognitionListsDownloadsAndFlies) {

@@ -22,10 +22,17 @@
 #include "shell/tabs/SystemTabBarDelegate.h"
 #include "core/testing/StandInLogin.h"
 
+#include "platform/foundation/PercentEscaping.h"
 #include "platform/foundation/PropertyList.h"
+#include "platform/net/DownloadCache.h"
+#include "shell/router/ZMURLRecognizeHelper.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/TabBarController.h"
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
 
 namespace {
 
@@ -77,7 +84,17 @@ protected:
         return zm::ZMModel::modelArrayWithJSON<zm::ZMCategoryItem>(
             fnd::Json::read(zm::sandbox::withHost(text, "127.0.0.1:" + std::to_string(sandbox->port()))));
     }
-    static std::string cacheFile(const std::string& name) { return zm::PathHelper::filePathInCache(name).value(); }
+    static std::string cacheFile(const std::string& name) { return ZMCategoryBrowseController::cacheFilePath(name).value(); }
+    // Every file under the caches folder, as paths relative to it.
+    static std::vector<std::string> cachedFiles() {
+        std::vector<std::string> files;
+        const std::filesystem::path caches = zm::PathHelper::cacheDirectory();
+        std::error_code error;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(caches, error))
+            if (entry.is_regular_file())
+                files.push_back(std::filesystem::relative(entry.path(), caches).string());
+        return files;
+    }
 };
 
 TEST_F(CategoryBrowserTest, ALayoutShowsSectionsAndRowsAfterTheLoadingRow) {
@@ -141,14 +158,82 @@ TEST_F(CategoryBrowserTest, TheCachedLayoutShowsWhileTheDownloadRunsAndOnlyAnArr
     EXPECT_FALSE(ui::testing::currentAlert());
     EXPECT_EQ(fnd::PropertyList::read(fnd::readFile(cacheFile(name)).value())["data"].count(), 1u);
 
-    // A name that leaves the caches folder is never used.
-    EXPECT_FALSE(ZMCategoryBrowseController::cacheFilePath("../x"));
-    EXPECT_FALSE(ZMCategoryBrowseController::cacheFilePath(".."));
-    EXPECT_FALSE(ZMCategoryBrowseController::cacheFilePath("a/b"));
-    EXPECT_TRUE(ZMCategoryBrowseController::cacheFilePath("a-b_c.1"));
+    // The name only names the cache: the file is the program's own, in its folder, whatever the name holds.
+    const std::string folder = fnd::Paths::join(zm::PathHelper::cacheDirectory(), ZMCategoryBrowseController::kLayoutFolder);
+    for (const std::string given : {"../x", "..", "a/b", "a-b_c.1", "/etc/passwd", "planted.plist"}) {
+        SCOPED_TRACE(given);
+        const auto path = ZMCategoryBrowseController::cacheFilePath(given);
+        ASSERT_TRUE(path);
+        EXPECT_EQ(std::filesystem::path(*path).parent_path(), std::filesystem::path(folder));
+        EXPECT_EQ(std::filesystem::path(*path).filename(), fnd::hashedFileName(given) + ".plist");
+    }
+    EXPECT_FALSE(ZMCategoryBrowseController::cacheFilePath(""));
     auto escaping = open(content("more"), [](ZMCategoryBrowseController& b) { b.setCachDataPath("../x"); });
     waitForLayout(*escaping);
     EXPECT_FALSE(fnd::fileExists(fnd::Paths::join(zm::PathHelper::cacheDirectory(), "../x")));
+    EXPECT_TRUE(fnd::fileExists(cacheFile("../x")));
+}
+
+// A link that names a cache file and a source of its own choosing: the source off the data hosts is not
+// taken, no request goes out and no file of that name appears; a layout bigger than the browser takes is
+// refused before any cache keeps it; however many names a link brings, the browser keeps a few layouts.
+TEST_F(CategoryBrowserTest, APlantedLayoutIsRefusedAndADownloadIsBounded) {
+    zmtest::ScriptedAnswer huge;
+    huge.body = "[" + std::string(20 * 1024 * 1024, ' ') + "]";
+    huge.contentType = "application/json";
+    server().route("/cat", huge);
+    const std::string planted = R"({"cachDataPath":"planted.plist","retryCount":100000,"sourceURL":")" +
+                                server().url("/cat?n=20000000") + R"("})";
+    const auto before = cachedFiles();
+    for (const std::string& link : {"controller://ZMCategoryBrowseController?_data_params_=" + fnd::percentEscape(planted),
+                                    "categorybrowser://" + server().url("/cat?n=20000000").substr(7)}) {
+        SCOPED_TRACE(link);
+        const auto before = stack->viewControllers().size();
+        if (auto opened = zm::ZMURLRecognizeHelper::controllerForUrl(link)) {
+            auto browser = std::dynamic_pointer_cast<ZMCategoryBrowseController>(opened);
+            ASSERT_TRUE(browser);
+            EXPECT_EQ(browser->sourceURL(), "");
+            EXPECT_EQ(browser->retryCount(), ZMCategoryBrowseController::kMaxRetryCount);
+            stack->pushViewController(browser, false);
+            runUntilIdle();
+            stack->popToRootViewControllerAnimated(false);
+        }
+        EXPECT_EQ(stack->viewControllers().size(), before);
+    }
+    runUntilIdle();
+    EXPECT_EQ(server().requestCount("/cat"), 0u);
+    for (const auto& file : cachedFiles())
+        EXPECT_EQ(file.find("planted"), std::string::npos) << file;
+
+    // The same answer from a source the browser was given in the program: refused, and kept nowhere.
+    auto bounded = open(server().url("/cat?n=20000000"), [](ZMCategoryBrowseController& b) { b.setCachDataPath("planted.plist"); });
+    ASSERT_TRUE(runUntil([&] { return ui::testing::currentAlert() != nullptr; }));
+    ASSERT_TRUE(ui::testing::tapAlertButton("确定"));
+    runUntilIdle();
+    EXPECT_TRUE(bounded->categoriesIsEmpty());
+    EXPECT_FALSE(net::DownloadCache::shared()->isCached(server().url("/cat?n=20000000")));
+    EXPECT_FALSE(fnd::fileExists(cacheFile("planted.plist")));
+    std::uintmax_t grown = 0;
+    for (const auto& file : cachedFiles())
+        if (std::find(before.begin(), before.end(), file) == before.end())
+            grown += std::filesystem::file_size(std::filesystem::path(zm::PathHelper::cacheDirectory()) / file);
+    EXPECT_LT(grown, ZMCategoryBrowseController::kMaxLayoutBytes);
+
+    // Many names: the newest few layouts stay.
+    for (std::size_t i = 0; i < ZMCategoryBrowseController::kMaxLayoutFiles + 4; ++i) {
+        auto named = open(content("more"), [i](ZMCategoryBrowseController& b) { b.setCachDataPath("name" + std::to_string(i)); });
+        waitForLayout(*named);
+        // Each layout a minute newer than the one before, whatever the file system's clock resolution.
+        std::filesystem::last_write_time(cacheFile("name" + std::to_string(i)),
+                                         std::filesystem::file_time_type::clock::now() - std::chrono::hours(1) +
+                                             std::chrono::minutes(i));
+    }
+    const auto layouts = fnd::contentsOfDirectory(
+        fnd::Paths::join(zm::PathHelper::cacheDirectory(), ZMCategoryBrowseController::kLayoutFolder));
+    ASSERT_TRUE(layouts.ok());
+    EXPECT_EQ(layouts->size(), ZMCategoryBrowseController::kMaxLayoutFiles);
+    EXPECT_FALSE(fnd::fileExists(cacheFile("name0")));
+    EXPECT_TRUE(fnd::fileExists(cacheFile("name19")));
 }
 
 TEST_F(CategoryBrowserTest, AFailedDownloadIsRetriedThenFallsBackThenOffersToLeave) {
@@ -271,11 +356,11 @@ TEST_F(CategoryBrowserTest, OnlyDeclaredTopLevelKeysOfTheRightKindConfigureTheOp
     EXPECT_EQ(next->title(), "下一层浏览") << "a number is no title, and the title is no configuration key";
 
     auto wrongKind = std::dynamic_pointer_cast<ZMCategoryBrowseController>(ZMCategoryBrowseController::controllerForItem(
-        item(R"({"children": [{"title": "a"}], "data_params": {"retryCount": "many", "cachDataPath": 7, "sourceURL": "http://x.test/l"}})")));
+        item(R"({"children": [{"title": "a"}], "data_params": {"retryCount": "many", "cachDataPath": 7, "sourceURL": ")" + content("l") + R"("}})")));
     ASSERT_TRUE(wrongKind);
     EXPECT_EQ(wrongKind->retryCount(), 0u);
     EXPECT_EQ(wrongKind->cachDataPath(), "");
-    EXPECT_EQ(wrongKind->sourceURL(), "http://x.test/l") << "the remaining keys still apply";
+    EXPECT_EQ(wrongKind->sourceURL(), content("l")) << "the remaining keys still apply";
 }
 
 TEST_F(CategoryBrowserTest, TappedRowsOpenOnTheStackAndAGatedItemOpensAfterTheLogin) {
