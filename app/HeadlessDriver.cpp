@@ -52,6 +52,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <sstream>
 #include <string_view>
@@ -107,14 +108,19 @@ void collectText(const ui::Ref<ui::View>& view, const std::string& read, std::ve
         collectText(sub, read, found);
 }
 
-// Whether some shown view below shows the text (as read) within its words.
-bool showsPart(const ui::Ref<ui::View>& view, const std::string& read) {
+// The first shown view below (itself included) showing the text (as read) within its words; the test decides
+// whether it counts, else the search goes on.
+ui::Ref<ui::View> findPart(const ui::Ref<ui::View>& view, const std::string& read,
+                           const std::function<bool(const ui::View&)>& counts) {
     if (!shown(*view))
-        return false;
-    if (readAs(view->displayedText()).find(read) != std::string::npos || readAs(view->accessibilityLabel()) == read)
-        return true;
-    const auto& subs = view->subviews();
-    return std::any_of(subs.begin(), subs.end(), [&](const auto& sub) { return showsPart(sub, read); });
+        return nullptr;
+    if ((readAs(view->displayedText()).find(read) != std::string::npos || readAs(view->accessibilityLabel()) == read) &&
+        counts(*view))
+        return view;
+    for (const auto& sub : view->subviews())
+        if (auto found = findPart(sub, read, counts))
+            return found;
+    return nullptr;
 }
 
 bool insideControl(const ui::View* view) {
@@ -487,8 +493,8 @@ bool HeadlessDriver::execute(const std::string& rawLine) {
             status = fnd::makeError("app.driver", 1, "monkey needs a count (1 to " + std::to_string(kMonkeyMaxSteps) + ") and a seed");
         else
             runMonkey(count, seed);
-    } else if (command == "waitfor") {
-        status = waitFor(rest);
+    } else if (command == "waitfor" || command == "waitstill") {
+        status = waitFor(rest, command == "waitstill");
     } else if (command == "waitfile") {
         status = waitForFile(rest);
     } else if (command == "wait") {
@@ -680,19 +686,23 @@ fnd::Status HeadlessDriver::tapText(const std::string& text) {
     return fnd::makeError("app.driver", kNotShown, "no visible view shows \"" + text + "\"");
 }
 
-fnd::Status HeadlessDriver::waitFor(const std::string& arguments) {
+fnd::Status HeadlessDriver::waitFor(const std::string& arguments, bool still) {
     const auto [text, seconds] = splitSeconds(arguments, kWaitForSeconds);
+    const char* command = still ? "waitstill" : "waitfor";
     const std::string read = readAs(text);
     if (read.empty())
-        return fnd::makeError("app.driver", 1, "waitfor needs a text");
+        return fnd::makeError("app.driver", 1, std::string(command) + " needs a text");
+    const auto counts = [still](const ui::View& view) { return !still || !animatingAround(view); };
     const auto isShown = [&] {
         ui::View::flushPendingUpdates();
         const auto windows = shownWindows();
-        return std::any_of(windows.begin(), windows.end(), [&](const auto& window) { return showsPart(window, read); });
+        return std::any_of(windows.begin(), windows.end(),
+                           [&](const auto& window) { return findPart(window, read, counts) != nullptr; });
     };
     if (fnd::MainLoop::main().runUntil(isShown, seconds))
         return {};
-    return fnd::makeError("app.driver", 2, "no visible view showed \"" + text + "\" in time");
+    return fnd::makeError("app.driver", 2,
+                          "no visible view showed \"" + text + "\"" + (still ? " still" : "") + " in time");
 }
 
 fnd::Status HeadlessDriver::waitForFile(const std::string& arguments) {
@@ -900,7 +910,8 @@ fnd::Status HeadlessDriver::notify(const std::string& arguments) {
     static constexpr std::string_view kBackground = "background";
     const bool background = arguments.starts_with(kBackground) &&
                             (arguments.size() == kBackground.size() || std::isspace(static_cast<unsigned char>(arguments[kBackground.size()])));
-    const std::string_view body = background ? std::string_view(arguments).substr(kBackground.size()) : arguments;
+    std::string_view body = background ? std::string_view(arguments).substr(kBackground.size()) : arguments;
+    body.remove_prefix(std::min(body.size(), body.find_first_not_of(" \t")));
     // A bare URL is a push that carries only it.
     const bool bareURL = !body.empty() && body.find_first_of("{[") != 0 && body.find("://") != std::string_view::npos;
     const auto payload = bareURL ? fnd::Result<fnd::Value>(fnd::Value::dictionary({{"url", fnd::Value(std::string(body))}}))

@@ -74,6 +74,9 @@
 //                       busy when still busy after that long (30 s unless told)
 //   waitfor <text> [s]  runs the main loop until a shown view shows that text within its words (a line of
 //                       a label of two) or as its accessibility label (at most 20 s of real time unless told)
+//   waitstill <text> [s]
+//                       as waitfor, until such a view is also still: nothing animates it or what holds it (a
+//                       message that fades in has come up whole, whatever else on the screen runs on)
 //   waitfile <path> [s] runs the main loop until the file exists: a test's sign that it has acted on what the
 //                       last command showed (the sandbox's answers changed, counts read). A test clock does not
 //                       jump meanwhile: what the program does in that time takes real time, as the other side
@@ -206,7 +209,8 @@ private:
     static ui::Ref<ui::View> animatingAround(const ui::View& view);
     fnd::Status tapText(const std::string& text);
     fnd::Status tapPoint(gfx::Point point);
-    fnd::Status waitFor(const std::string& text);
+    // Until a shown view shows the text (and, when still, nothing animates it or what holds it).
+    fnd::Status waitFor(const std::string& arguments, bool still);
     fnd::Status waitForFile(const std::string& arguments);
     fnd::Status typeText(const std::string& text);
     fnd::Status pressReturn();

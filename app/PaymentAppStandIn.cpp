@@ -1,12 +1,13 @@
 #include "app/PaymentAppStandIn.h"
 
+#include "app/OtherProgramWindow.h"
+
 #include "platform/foundation/Log.h"
 #include "platform/foundation/MainLoop.h"
 #include "platform/foundation/PercentEscaping.h"
 #include "platform/foundation/Settings.h"
 #include "platform/net/HttpRequest.h"
 #include "platform/ui/Application.h"
-#include "platform/ui/Screen.h"
 #include "platform/ui/WebView.h"
 #include "platform/ui/Window.h"
 
@@ -15,11 +16,6 @@
 namespace zm::app {
 
 namespace {
-
-// Above the program's windows and below the keyboard's: the app is in front while it is shown.
-constexpr double kPaymentAppWindowLevel = 5;
-
-bool isWebURL(const std::string& url) { return url.starts_with("http://") || url.starts_with("https://"); }
 
 // The app while it is shown: its window and page. Leaving it (a link back to a program) closes it.
 class PaymentApp final : public ui::WebViewDelegate, public std::enable_shared_from_this<PaymentApp> {
@@ -32,15 +28,10 @@ class PaymentApp final : public ui::WebViewDelegate, public std::enable_shared_f
             previous->m_window->setHidden(true);  // one request at a time, as the app shows them
         auto app = std::make_shared<PaymentApp>();
         app->m_source = source;
-        // Below the status bar, which stays the phone's.
-        app->m_window = ui::Window::create(ui::Screen::applicationFrame());
-        app->m_window->setWindowLevel(kPaymentAppWindowLevel);
-        app->m_window->setBackgroundColor(gfx::Color::whiteColor());
+        app->m_window = showOtherProgramWindow();
         app->m_page = ui::WebView::create(app->m_window->bounds());
         app->m_page->setDelegate(app);
         app->m_window->addSubview(app->m_page);
-        ui::Application::sharedApplication().addWindow(app->m_window);
-        app->m_window->setHidden(false);
         app->m_page->loadRequest(net::HttpRequest(page + "?request=" + fnd::percentEscapeQuery(request)));
         shown() = app;
     }
@@ -50,10 +41,7 @@ class PaymentApp final : public ui::WebViewDelegate, public std::enable_shared_f
         if (isWebURL(request.url()))
             return std::nullopt;
         close();
-        // The program hears the answer once the app is gone, as after a switch of programs.
-        fnd::MainLoop::main().post([answer = request.url(), source = m_source] {
-            ui::Application::sharedApplication().handleOpenURL(answer, source);
-        });
+        openInTheProgramLater(request.url(), m_source);
         return false;
     }
 

@@ -56,7 +56,10 @@ void ZMPrefsHelper::setEnableNonWifiRetinaImage(bool enabled) { storeBool(enable
 bool ZMPrefsHelper::enableSyncCartFromPC() { return store().boolForKey(kSyncCartFromPCKey); }
 void ZMPrefsHelper::setEnableSyncCartFromPC(bool enabled) { storeBool(enabled, kSyncCartFromPCKey); }
 bool ZMPrefsHelper::userBadgeEnabled() { return store().boolForKey(kUserBadgeEnabledKey); }
-void ZMPrefsHelper::setUserBadgeEnabled(bool enabled) { storeBool(enabled, kUserBadgeEnabledKey); }
+void ZMPrefsHelper::setUserBadgeEnabled(bool enabled) {
+    if (storeChangedBool(enabled, kUserBadgeEnabledKey))
+        fnd::NotificationCenter::defaultCenter().postNotificationName(kUserBadgeEnabledChangedNotification);
+}
 bool ZMPrefsHelper::ostrinoSecurityEnabled() { return store().boolForKey(kOstrinoSecurityEnabledKey); }
 void ZMPrefsHelper::setOstrinoSecurityEnabled(bool enabled) { storeBool(enabled, kOstrinoSecurityEnabledKey); }
 

@@ -46,6 +46,9 @@ public:
     static constexpr const char* kSafetyCodeAccount = "safety_code";
 
     static constexpr const char* kCartH5EnabledChangedNotification = "ZMCartH5EnabledChangedNotification";
+    // Posted when the stored medal switch changes, so that views shown before the home configuration arrived
+    // follow it.
+    static constexpr const char* kUserBadgeEnabledChangedNotification = "ZMUserBadgeEnabledChangedNotification";
 
     static bool enableQuilloNewMessageSound();
     static void setEnableQuilloNewMessageSound(bool enabled);
@@ -54,6 +57,7 @@ public:
     static bool enableSyncCartFromPC();
     static void setEnableSyncCartFromPC(bool enabled);
     static bool userBadgeEnabled();
+    // Posts kUserBadgeEnabledChangedNotification when the value differs from the stored one.
     static void setUserBadgeEnabled(bool enabled);
     static bool ostrinoSecurityEnabled();
     static void setOstrinoSecurityEnabled(bool enabled);

@@ -38,6 +38,10 @@ AnswerHold& laterPagesHold() {
     static auto* hold = new AnswerHold(30);  // waited on by server threads until the process ends
     return *hold;
 }
+AnswerHold& firstPageHold() {
+    static auto* hold = new AnswerHold(30);  // waited on by server threads until the process ends
+    return *hold;
+}
 // Loopback's port 1: nothing listens there, so a page addressed to it fails to load.
 constexpr const char* kUnreachableHost = "http://127.0.0.1:1";
 
@@ -435,8 +439,7 @@ std::optional<fnd::Value> answerButterflyApi(const ServiceConfig& config, const 
         const std::int64_t total = static_cast<std::int64_t>(listing.activities.size());
         const std::int64_t start = pageValue(data["startIndex"], 0, total);
         const std::int64_t count = pageValue(data["count"], 10, kMaxPageSize);
-        if (start > 0)
-            laterPagesHold().waitWhileHeld();
+        (start > 0 ? laterPagesHold() : firstPageHold()).waitWhileHeld();
         fnd::Value list = fnd::Value::array();
         for (std::int64_t i = start; i < std::min(total, start + count); ++i)
             list.append(activityAnswer(listing.activities[static_cast<std::size_t>(i)], butterflies, baseUrl));
@@ -464,6 +467,8 @@ std::optional<fnd::Value> answerButterflyApi(const ServiceConfig& config, const 
 }
 
 void holdLaterActivityPages(bool held) { laterPagesHold().set(held); }
+
+void holdFirstActivityPages(bool held) { firstPageHold().set(held); }
 
 void addButterflyMediaRoutes(httplib::Server& server, const ServiceConfig& config) {
     server.Get(std::string(kPatternPackPrefix) + R"(\d+\.zdat)", [config](const httplib::Request&, httplib::Response& response) {

@@ -50,5 +50,7 @@ void addButterflyMediaRoutes(httplib::Server& server, const ServiceConfig& confi
 // While held, the activity pages after the first wait (at most 30 s) before they answer, so that a test can
 // show the list loading its next page.
 void holdLaterActivityPages(bool held);
+// The same for the first page, so that a test can answer for the service before it does.
+void holdFirstActivityPages(bool held);
 
 }  // namespace zm::sandbox

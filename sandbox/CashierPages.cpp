@@ -81,10 +81,13 @@ void answerPaymentApp(const httplib::Request& request, httplib::Response& respon
 
 }  // namespace
 
-void addCashierPages(httplib::Server& server, const ServiceConfig&) {
-    const auto pay = [](const httplib::Request& request, httplib::Response& response) {
+void addCashierPages(httplib::Server& server, const ServiceConfig& config) {
+    const auto pay = [paidTrades = config.paidTrades](const httplib::Request& request, httplib::Response& response) {
         const std::string number = plainNumber(request.get_param_value("ostrino_trade_no"));
-        const std::string paid = request.has_param("pay") ? "<p>已付款</p>" : std::string();
+        const bool paying = request.has_param("pay");
+        if (paying && paidTrades && !number.empty())
+            paidTrades->add(number);
+        const std::string paid = paying ? "<p>已付款</p>" : std::string();
         answerPage(request, response, "收银台",
                    "<p>交易号 " + number + "</p>" + paid + "<a href=\"" + kTradePayPath + "?ostrino_trade_no=" + number +
                        "&step=confirm\">确认付款</a> <a href=\"" + kCashierBillPath + "?ostrino_trade_no=" + number +

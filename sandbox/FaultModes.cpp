@@ -239,7 +239,25 @@ bool FaultModes::hasFaults() const {
 
 bool FaultModes::hold(double seconds) {
     std::unique_lock lock(m_mutex);
-    return !m_released.wait_for(lock, std::chrono::duration<double>(seconds), [&] { return m_releasing; });
+    const std::uint64_t ended = m_holdsEnded;
+    ++m_holding;
+    const bool released = m_released.wait_for(lock, std::chrono::duration<double>(seconds),
+                                               [&] { return m_releasing || m_holdsEnded != ended; });
+    --m_holding;
+    return !released;
+}
+
+std::size_t FaultModes::held() const {
+    std::lock_guard lock(m_mutex);
+    return m_holding;
+}
+
+void FaultModes::letHeldGo() {
+    {
+        std::lock_guard lock(m_mutex);
+        ++m_holdsEnded;
+    }
+    m_released.notify_all();
 }
 
 void FaultModes::releaseHeld() {

@@ -26,6 +26,7 @@
 
 #include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -80,6 +81,12 @@ public:
     void install(httplib::Server& server, std::function<void()> requestStarts = {});
     // Lets every held request go (the server stops).
     void releaseHeld();
+    // Requests a timeout or a slow fault holds now.
+    std::size_t held() const;
+    // Ends the holds of the requests held now (a timeout cuts off, a slow answer goes), as if their time were
+    // up; later requests meet their faults as before. A test looks at the client while an answer is held
+    // (held() tells when it is), then lets it come.
+    void letHeldGo();
 
 private:
     // A kind of request: its path and the API it names in parameter ("method" or "api"; none: empty).
@@ -98,6 +105,8 @@ private:
     mutable std::mutex m_mutex;
     std::condition_variable m_released;
     bool m_releasing = false;
+    std::uint64_t m_holdsEnded = 0;  // letHeldGo calls
+    std::size_t m_holding = 0;
     std::map<std::string, Fault> m_faults;
     std::map<Asked, std::size_t> m_asked;
 };

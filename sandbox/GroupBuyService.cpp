@@ -85,6 +85,17 @@ Value groupBuyItem(const ServiceConfig& config, const Value& fixture, const Cata
                               {"online_end_time", std::llround(end * 1000.0)}});
 }
 
+// Whether the fixture's "categories" or "cities" (kind) list the item. A city's group buys are listings of
+// their own, which carry their group buy in their item detail; the national categories list shops' own
+// listings, sold plainly everywhere else.
+bool groupBuyLists(const Value& fixture, const char* kind, std::int64_t id) {
+    for (const Value& list : fixture[kind].arrayValue())
+        for (const Value& listed : list["items"].arrayValue())
+            if (listed.intValue() == id)
+                return true;
+    return false;
+}
+
 Value groupBuyItems(const ServiceConfig& config, const Value& fixture, const std::vector<std::int64_t>& ids) {
     fnd::Array items;
     if (auto catalogue = Catalogue::shared(config.fixturesFolder)) {
@@ -104,6 +115,7 @@ Value groupBuyJoin(const ServiceConfig& config, const Value& fixture, const std:
         result.set("message", std::to_string(deadline));
         result.set("url", "http://trade.sandbox/pay?trade_no=T" + itemId);
     } else if (code == "SUCCESS_APPLY") {
+        // kGroupBuyKeyPrefix with the item id, escaped as the service sends it.
         result.set("key", "mrf%3A" + itemId);
     }
     return Value::dictionary({{"result", result}});
@@ -154,6 +166,34 @@ std::optional<Value> groupBuyAnswerObject(const ServiceConfig& config, const std
 }
 
 }  // namespace
+
+std::optional<fnd::Value> groupBuyDetailFacts(const ServiceConfig& config, const Catalogue& catalogue,
+                                              const CatalogueItem& item) {
+    const Value fixture = groupBuyFixture(config);
+    if (!groupBuyLists(fixture, "cities", item.id))
+        return std::nullopt;
+    const Value listed = groupBuyItem(config, fixture, catalogue, item);
+    // The detail's values are all texts.
+    const auto number = [&](const char* key) { return std::to_string(listed[key].intValue()); };
+    return Value::dictionary({{"activityPrice", number("activity_price")},
+                              {"discount", listed["discount"]},
+                              {"groupId", "g" + std::to_string(item.id)},
+                              {"soldCount", number("sold_count")},
+                              {"limitNum", "1"},
+                              {"onlineStartTime", number("online_start_time")},
+                              {"onlineEndTime", number("online_end_time")},
+                              {"mrfItemStatus", listed["item_status"]}});
+}
+
+std::optional<std::int64_t> groupBuyJoinedPrice(const ServiceConfig& config, const Catalogue& catalogue,
+                                                const CatalogueItem& item, const std::string& key) {
+    if (key != kGroupBuyKeyPrefix + std::to_string(item.id))
+        return std::nullopt;
+    const Value fixture = groupBuyFixture(config);
+    if (!groupBuyLists(fixture, "cities", item.id) && !groupBuyLists(fixture, "categories", item.id))
+        return std::nullopt;
+    return groupBuyItem(config, fixture, catalogue, item)["activity_price"].intValue();
+}
 
 std::optional<fnd::Value> answerGroupBuyMethod(const ServiceConfig& config, const std::string& method,
                                                const std::multimap<std::string, std::string>& params) {

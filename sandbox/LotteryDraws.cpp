@@ -76,9 +76,6 @@ fnd::DateFormatter chinaFormatter(const char* pattern) {
     return formatter;
 }
 
-std::string timeText(double secondsSince1970) {
-    return chinaFormatter("yyyy-MM-dd HH:mm:ss").stringFromDate(fnd::Date(secondsSince1970));
-}
 
 std::string issueName(int type, const Schedule& s, const Issue& i) {
     const fnd::Date day(i.day - kChinaOffset + 12 * 3600);
@@ -139,7 +136,7 @@ std::string luckyNumber(int type, const std::string& name, double drawTime) {
         }
         case 22: return joined(d.distinct(5, 1, 15), "%02d", "");
         case 16:
-        case 24: return timeText(drawTime);
+        case 24: return lotteryTimeText(drawTime);
         default: return "";
     }
 }
@@ -160,7 +157,7 @@ fnd::Value drawOf(int type, const Schedule& s, const Issue& i) {
     return fnd::Value::dictionary({{"lottery_type", type},
                                    {"issue", name},
                                    {"issue_id", issueId(type, name)},
-                                   {"award_time", timeText(drawTime)},
+                                   {"award_time", lotteryTimeText(drawTime)},
                                    {"lucky_number", luckyNumber(type, name, drawTime)}});
 }
 
@@ -221,6 +218,10 @@ fnd::Value pastDraw(int type, const Schedule& schedule, const Issue& issue, int 
 }
 
 }  // namespace
+
+std::string lotteryTimeText(double secondsSince1970) {
+    return chinaFormatter("yyyy-MM-dd HH:mm:ss").stringFromDate(fnd::Date(secondsSince1970));
+}
 
 void setLotteryIssueScenario(int lotteryType, LotteryIssueScenario scenario) {
     auto& s = scenarios();
@@ -317,9 +318,9 @@ fnd::Value issuesAnswer(const std::string& lotteryTypes, double now) {
                                                         {"issue_id", issueId(type, name)},
                                                         {"issue_status", "state_normal"}});
             if (index == 0) {
-                entry.set("last_buy_time", timeText(closeOf(s, issue)));
-                entry.set("startTime", timeText(startOf(s, issue)));
-                entry.set("openAwardTime", timeText(closeOf(s, issue) + 60.0 * s.drawDelay));
+                entry.set("last_buy_time", lotteryTimeText(closeOf(s, issue)));
+                entry.set("startTime", lotteryTimeText(startOf(s, issue)));
+                entry.set("openAwardTime", lotteryTimeText(closeOf(s, issue) + 60.0 * s.drawDelay));
                 entry.set("totalaward", type == 1 || type == 8 ? "123456789" : "");
                 entry.set("isSupportUnited", type == 1 || type == 2 || type == 8 ? 1 : 0);
                 applyScenario(type, entry, now);
@@ -329,7 +330,7 @@ fnd::Value issuesAnswer(const std::string& lotteryTypes, double now) {
         lotteries.push_back(fnd::Value::dictionary(
             {{"lottery_type", type}, {"lottery_desc", s.perDay > 1 ? "10分钟一期，天天开奖" : "每天开奖"}, {"issues", issues}}));
     }
-    return fnd::Value::dictionary({{"server_time", timeText(now)}, {"lotteries", lotteries}});
+    return fnd::Value::dictionary({{"server_time", lotteryTimeText(now)}, {"lotteries", lotteries}});
 }
 
 fnd::Value awardsAnswer(const std::string& lotteryTypes, double now) {

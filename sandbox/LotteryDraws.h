@@ -45,6 +45,9 @@ fnd::Value issueAwardsAnswer(const fnd::Value& fixture, const std::string& issue
 // Forgets every scenario and switch above.
 void resetLotteryIssueScenarios();
 
+// A moment as the service writes its times: "yyyy-MM-dd HH:mm:ss" in China time.
+std::string lotteryTimeText(double secondsSince1970);
+
 // "results" of the issues answer: the current issue of each type of "1:8:..." and the issues after it.
 fnd::Value issuesAnswer(const std::string& lotteryTypes, double now);
 // "results" of the latest-draws answer.

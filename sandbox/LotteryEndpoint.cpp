@@ -91,11 +91,19 @@ LotteryFaults peekFaults() {
 }
 
 // What one sandbox remembers while it runs.
+// An order made through create_order: listed with the account's orders, unpaid until the web cashier has
+// paid its trade.
+struct PlacedOrder {
+    fnd::Value row;  // as the order lists answer it, unpaid
+    std::string trade;
+};
+
 struct State {
     std::mutex mutex;
     std::map<std::string, fnd::Value> createdUsers;  // by account nick
     std::map<std::int64_t, std::int64_t> soldShares;  // by plan id
     int orders = 0;
+    std::map<std::string, std::vector<PlacedOrder>> placedOrders;  // by account nick, newest first
 };
 
 struct Call {
@@ -161,6 +169,55 @@ bool hasRealName(const fnd::Value& user) {
            !user["mobile"].stringValue().empty();
 }
 
+// Remembers a proxy-bought or pursued order for the account's order lists.
+void placeOrder(const ServiceConfig& config, State& state, const Call& call, int number, const std::string& trade) {
+    const std::int64_t orderType = intParam(call.params, "order_type");
+    const std::string lotteryType = std::to_string(intParam(call.params, "lottery_type"));
+    const std::string issueId = lotteryEndpointParam(call.params, "issue_id");
+    // The issue ids are the lottery type followed by the issue's name.
+    const std::string issue = issueId.rfind(lotteryType, 0) == 0 ? issueId.substr(lotteryType.size()) : issueId;
+    const auto names = config.fixture("lottery", "lottery_names");
+    const std::string name = names ? (*names)[lotteryType].stringValue() : std::string();
+    double fee = fnd::Value(lotteryEndpointParam(call.params, "total_fee")).realValue();
+    if (orderType == 3)
+        fee += fnd::Value(lotteryEndpointParam(call.params, "pursue_fee_per_issue")).realValue() *
+               static_cast<double>(intParam(call.params, "pursue_issue_count"));
+    const std::int64_t id = 900000 + number;
+    fnd::Value row = fnd::Value::dictionary(
+        {{"order_id", id}, {"pay_id", id * 10}, {"order_type", orderType}, {"lottery_type", intParam(call.params, "lottery_type")},
+         {"order_status_str", "未付款"}, {"order_sub_status_str", ""}, {"issue", issue}, {"issue_id", issueId},
+         {"fee", fee}, {"buy_time", lotteryTimeText(config.now())}, {"win_fee", 0}, {"is_win", 0}, {"is_need_pay", 1},
+         {"creator_nick", ""}, {"process", ""}, {"play_type", intParam(call.params, "play_type")}, {"db_type", 0},
+         {"show_title", name + (orderType == 3 ? " 追号" : " 代购")}, {"issue_id_helper", "h" + std::to_string(id)},
+         {"order_id_helper", "o" + std::to_string(id)}});
+    std::lock_guard lock(state.mutex);
+    auto& placed = state.placedOrders[call.account->nick];
+    placed.insert(placed.begin(), PlacedOrder{std::move(row), trade});
+}
+
+// The account's placed orders of a list kind, newest first, each paid once the cashier has paid its trade.
+fnd::Array placedOrdersOf(const ServiceConfig& config, State& state, const Call& call, const std::string& kind) {
+    fnd::Array rows;
+    if (!call.account || (kind != "AllOrderList" && kind != "SingleList" && kind != "PursueList"))
+        return rows;
+    std::lock_guard lock(state.mutex);
+    const auto it = state.placedOrders.find(call.account->nick);
+    if (it == state.placedOrders.end())
+        return rows;
+    for (const PlacedOrder& order : it->second) {
+        const bool pursued = order.row["order_type"].intValue() == 3;
+        if ((kind == "SingleList" && pursued) || (kind == "PursueList" && !pursued))
+            continue;
+        fnd::Value row = order.row;
+        if (config.paidTrades && config.paidTrades->contains(order.trade)) {
+            row.set("order_status_str", "出票成功");
+            row.set("is_need_pay", 0);
+        }
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
 fnd::Value answerCreateOrder(const ServiceConfig& config, State& state, const Call& call, bool united) {
     const LotteryFaults faults = takeFaults();
     if (faults.slowOrderSeconds > 0)
@@ -221,6 +278,8 @@ fnd::Value answerCreateOrder(const ServiceConfig& config, State& state, const Ca
     const std::string payType = configured.empty() ? "ostrino_wap" : configured;
     // A pursue order is paid as one trade per issue.
     const std::string trades = orderType == 3 ? trade + "1;" + trade + "2" : trade;
+    if (!united)
+        placeOrder(config, state, call, number, orderType == 3 ? trade + "1" : trade);
     return ok(fnd::Value::dictionary({{"trade_number", trades},
                                       {"out_order_id", "LO" + std::to_string(number)},
                                       {"out_order_type", "lottery"},
@@ -248,7 +307,7 @@ fnd::Value answerCreateUser(State& state, const Call& call) {
     return ok(fnd::Value::dictionary());
 }
 
-fnd::Value answerOrders(const ServiceConfig& config, const Call& call) {
+fnd::Value answerOrders(const ServiceConfig& config, State& state, const Call& call) {
     const LotteryFaults faults = takeOrderListFaults();
     if (faults.ordersUnauthorizedOnce)
         return refused("unauthorized_user");
@@ -264,7 +323,8 @@ fnd::Value answerOrders(const ServiceConfig& config, const Call& call) {
     const std::int64_t page = std::max<std::int64_t>(1, intParam(call.params, "page_number"));
     const std::int64_t rows = std::clamp<std::int64_t>(intParam(call.params, "rows_per_page"), 1, 100);
     fnd::Array pageOrders;
-    const auto& all = kind.arrayValue();
+    fnd::Array all = placedOrdersOf(config, state, call, lotteryEndpointParam(call.params, "orderlist_type"));
+    all.insert(all.end(), kind.arrayValue().begin(), kind.arrayValue().end());
     for (std::size_t i = static_cast<std::size_t>((page - 1) * rows);
          !(page > 1 && faults.ordersLaterPagesEmpty) && i < all.size() && pageOrders.size() < static_cast<std::size_t>(rows); ++i)
         pageOrders.push_back(all[i]);
@@ -389,7 +449,7 @@ std::map<std::string, Route> routes(const ServiceConfig& config, const std::shar
             const auto file = config.fixture("lottery", results);
             return file ? ok(issueAwardsAnswer(*file, lotteryEndpointParam(c.params, "issue_id"), config.now())) : refused("zero_results");
         }};
-    table["/api/lottery/orders"] = {true, [config](const Call& c) { return answerOrders(config, c); }};
+    table["/api/lottery/orders"] = {true, [config, state](const Call& c) { return answerOrders(config, *state, c); }};
     table["/api/lottery/order_detail"] = {
         true, [config](const Call& c) {
             return fixtureEntry(config, "order_detail", lotteryEndpointParam(c.params, "order_type"));

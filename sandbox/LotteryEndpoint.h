@@ -6,7 +6,8 @@
 // plain pay page are served too (the cashier's pages are sandbox/CashierPages.h).
 //
 // What each sandbox remembers lives as long as it runs: the real-name data created through create_user,
-// the shares sold of each co-buy plan and the orders made.
+// the shares sold of each co-buy plan and the orders made (listed first among the account's orders, paid once
+// the web cashier has paid their trade).
 
 #include <string>
 #include <utility>

@@ -86,8 +86,19 @@ ServiceConfig serviceConfigFromSettings(const fnd::Settings& settings) {
     config.pictureBase = settings.stringValue("hosts.picture");
     config.tradeRatings = std::make_shared<TradeRatings>();
     config.callCounts = std::make_shared<CallCounts>();
+    config.paidTrades = std::make_shared<PaidTrades>();
     config.badgeExchangeToken = settings.stringValue("promotions.badgeExchangeToken");
     return config;
+}
+
+void PaidTrades::add(const std::string& trade) {
+    std::lock_guard lock(m_mutex);
+    m_trades.insert(trade);
+}
+
+bool PaidTrades::contains(const std::string& trade) const {
+    std::lock_guard lock(m_mutex);
+    return m_trades.count(trade) > 0;
 }
 
 int CallCounts::next(const std::string& key) {

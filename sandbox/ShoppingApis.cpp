@@ -1,5 +1,6 @@
 #include "sandbox/ShoppingApis.h"
 
+#include "sandbox/GroupBuyService.h"
 #include "sandbox/ServiceConfig.h"
 
 #include "platform/foundation/StringUtils.h"
@@ -585,7 +586,10 @@ std::optional<fnd::Value> answerShoppingApi(const ServiceConfig& config, const s
                  return shoppingApisGatewayFailure("ERR_ITEM_NOT_FOUND::宝贝不存在");
              if (version != "3.0")
                  return gatewayAnswer(detailDefault(config, c, *item));
-             return gatewayAnswer(withDetailVariant(config, detailVersion3(config, c, *item), table["variants"][id]));
+             Value detail = detailVersion3(config, c, *item);
+             if (auto facts = groupBuyDetailFacts(config, c, *item))
+                 detail.set("mrfItemInfo", std::move(*facts));
+             return gatewayAnswer(withDetailVariant(config, std::move(detail), table["variants"][id]));
          }},
         {"kgw.wdetail.getItemRates", [&](const Catalogue& c) { return itemRates(c, data); }},
         {"kgw.trade.promotion.getAllPromotion",

@@ -4,6 +4,7 @@
 #include "platform/foundation/StringFormat.h"
 #include "platform/security/Digest.h"
 #include "sandbox/Catalogue.h"
+#include "sandbox/GroupBuyService.h"
 #include "sandbox/ServiceConfig.h"
 #include "sandbox/ShoppingApis.h"
 
@@ -77,7 +78,9 @@ fnd::Value buildOrder(const ServiceConfig& config, const fnd::Value& fixture, co
     const std::int64_t quantity = std::max<std::int64_t>(1, data["quantity"].intValue());
     if (quantity > (sku ? sku->quantity : item->quantity))
         return tradeApisFailure("ERR_ITEM_QUANTITY_LACK", "购买数量超过宝贝库存");
-    const auto unit = std::llround(fnd::Value(sku ? sku->price : item->price).realValue() * 100);
+    // Bought with the key of a joined group buy, at the group price.
+    const auto unit = groupBuyJoinedPrice(config, **catalogue, *item, data["tgKey"].stringValue())
+                          .value_or(std::llround(fnd::Value(sku ? sku->price : item->price).realValue() * 100));
     const OrderLine line{item, sku ? sku->skuId : std::string(), quantity, unit, unit * quantity, true, {}};
     return tradeApisSuccess(orderFormOfLines(config, **catalogue, {line}, fixture["data"]));
 }

@@ -8,6 +8,7 @@
 // --test-clock (the driver tests) lets the driver's waits jump over the times the program only waits on itself.
 
 #include "app/AppDelegate.h"
+#include "app/BrowserStandIn.h"
 #include "app/HeadlessDriver.h"
 #include "app/PaymentAppStandIn.h"
 #include "app/program/LaunchWarmUp.h"
@@ -132,6 +133,7 @@ int main(int argc, char** argv) {
     zm::app::registerModules();
     zm::app::installProgramHooks();
     zm::app::installPaymentAppStandIn(fnd::Settings::shared());
+    zm::app::installBrowserStandIn();
     auto delegate = zm::app::zumaro4zezevoAppDelegate::create();
     auto& application = ui::Application::sharedApplication();
     application.setDelegate(delegate);

@@ -6,6 +6,9 @@
 
 #include "DriverTestSupport.h"
 
+#include "sandbox/FaultModes.h"
+#include "sandbox/HomeContainerEndpoint.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -116,6 +119,35 @@ TEST_F(AccountTabDriverTest, LoginRefreshFavouritesAddressesAndLogout) {
     EXPECT_TRUE(shows(steps.dump("account-home"), "controller HomeTabRootController")) << "the home tab behind it";
     EXPECT_EQ(count(steps.dump("account-deleted"), "\"王小明 "), 1u) << "the swiped address went";
     EXPECT_TRUE(shows(steps.dump("account-refused"), "\"李华 上海市上海市黄浦区\"")) << "the refused one stays";
+}
+
+// 我的 opened before the home configuration arrived (held here for 12 s, within the client's 20 s time-out): the
+// page shows without the medal button, and gains it, with the account's medal count, once the configuration
+// turns medals on.
+TEST_F(AccountTabDriverTest, TheMedalButtonComesWithALateHomeConfiguration) {
+    // Held long enough for the login to end first on a busy machine; the page is waited for, not the answer.
+    m_sandbox->faults().set(zm::sandbox::kHomeContainerPath, {zm::sandbox::FaultMode::Slow, 1, 12});
+    StepScript steps(screenshotFolder());
+    steps.step("tap 我的\nwait 1\n" + std::string(zmtest::kBuyerLogIn) + "\nwaitfor 我的祖玛罗 20", "medal-early");
+    steps.step("waitfor 我的勋章 40\nidle\nwait 1", "medal-later");
+    steps.then("quit");
+    std::string output;
+    ASSERT_TRUE(runSteps(steps, &output));
+    EXPECT_EQ(output.find("error"), std::string::npos) << output;
+
+    const std::string& early = steps.dump("medal-early");
+    EXPECT_TRUE(StepScript::shows(early, "controller AccountTabRootController")) << early;
+    EXPECT_TRUE(StepScript::shows(early, "ZMMutableBarButtonItems (-10,0 64x44)")) << "奎洛 alone\n" << early;
+    const std::string& later = steps.dump("medal-later");
+    EXPECT_TRUE(StepScript::shows(later, "ZMMutableBarButtonItems (-10,0 120x44)")) << later;
+    EXPECT_TRUE(StepScript::shows(later, "Button (64,6.5 46x31) \"4\"")) << "the medal button with the count\n" << later;
+    // Pixels: the medal button's orange face right of 奎洛.
+    const auto shot = readScreenshot(steps.shot("medal-later"));
+    const auto before = readScreenshot(steps.shot("medal-early"));
+    ASSERT_TRUE(shot && before);
+    const auto orange = [](int r, int g, int b) { return r > 200 && g > 90 && g < 190 && b < 80; };
+    EXPECT_GT(pixelsWhere(shot, {64, 30, 40, 24}, orange), 300u);
+    EXPECT_LT(pixelsWhere(before, {64, 30, 40, 24}, orange), 50u);
 }
 
 // The settings gear says what it is to a screen reader, and the safety code's row, its words pushed right with

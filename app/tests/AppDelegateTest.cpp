@@ -8,8 +8,10 @@
 #include "app/MainTabs.h"
 
 #include "core/DateFormatting.h"
+#include "core/PlugInManager.h"
 #include "core/ZMPrefsHelper.h"
 #include "core/ZMSession.h"
+#include "core/ZMUserTrack.h"
 #include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Settings.h"
@@ -21,6 +23,7 @@
 #include "platform/ui/UiClasses.h"
 #include "platform/ui/testing/UiDriver.h"
 #include "shell/tabs/SystemTabBarDelegate.h"
+#include "shopping/checkout/payment/ZMSorvanUtility.h"
 
 #include <gtest/gtest.h>
 
@@ -149,6 +152,12 @@ protected:
         delegate.reset();
         appHooks() = AppHooks{};
         SystemTabBarDelegate::sharedDelegate()->setTabBarController(nullptr);
+        // The routes and the cashier the program's registrations set for the process go again.
+        PlugInManager::removeAllPluginsForTesting();
+        ZMSorvanUtility::setCashierFactory({});
+        // The launch started tracking: an upload of a resign still running would wait for ever on the loop the
+        // tear-down resets.
+        ZMUserTrack::shutdown();
         ScreenTest::TearDown();
     }
     void launch(const fnd::Value& options = {}) {
@@ -265,13 +274,8 @@ TEST_F(AppDelegateTest, StartUpIsCountedOncePerDayAndRerunsTenSecondsAfterMidnig
 
 TEST_F(AppDelegateTest, TheStartUpReRunFollowsTheMidnightOfTheDefaultZone) {
     // New York is four hours behind UTC in June: the test clock's day there began at 04:00 UTC.
-    const fnd::TimeZone pinned = fnd::TimeZone::defaultTimeZone();
     const fnd::TimeZone zone = *fnd::TimeZone::timeZoneWithName("America/New_York");
     fnd::TimeZone::setDefaultTimeZone(zone);
-    struct RestoreZone {
-        fnd::TimeZone zone;
-        ~RestoreZone() { fnd::TimeZone::setDefaultTimeZone(zone); }
-    } restore{pinned};
     const fnd::DateFormatter day("yyyy-MM-dd", fnd::Locale("en_US_POSIX"), zone);
     const auto midnight = day.dateFromString(day.stringFromDate(fnd::Date::now()));
     ASSERT_TRUE(midnight);

@@ -20,10 +20,6 @@ class CoBuyDriverTest : public zmtest::DriverTest {
 protected:
     // The issues on sale follow the time of day the program lives in.
     bool sandboxOnRealClock() const override { return true; }
-    void SetUp() override {
-        DriverTest::SetUp();
-        zm::sandbox::clearLotteryRequests();
-    }
     std::string folder() {
         return screenshotFolder();
     }
@@ -44,9 +40,10 @@ TEST_F(CoBuyDriverTest, HallJoinRowPaymentDetailChosenNumbersAndSharesGone) {
     steps.step("tap 双色球\nwait 2\nidle 5\ntap 方案总额\nwait 2\nidle 5", "cobuy-sorted");
     // The third plan by total (201 shares left at 1.00): its join row, all shares, pay.
     steps.step("tap 发起人:progress_799\nwait 1\ntap 全包\nwait 1", "cobuy-join-row");
+    // The web cashier opens in the phone's browser, in front of the program; its way back returns to the hall.
     steps.step("tap 立即付款\nwait 3\nidle 5", "cobuy-paid");
     // By return rate: 5002, 5006, 5015 (secret), 5005, 5018 (others bought 6 of its 10).
-    steps.step("tap 返奖率\nwait 2\nidle 5\ntap 307 134\nwait 2\nidle 5", "cobuy-detail");
+    steps.step("tap 返回祖玛罗\nwait 1\nidle 5\ntap 返奖率\nwait 2\nidle 5\ntap 307 134\nwait 2\nidle 5", "cobuy-detail");
     // The share slider's thumb (at its left end for 1 share) dragged past the right end: all 5 shares left.
     steps.step("swipe 22 412 300 412\nwait 1", "cobuy-slider");
     steps.step("tap 查看方案\nwait 3\nidle 5", "cobuy-numbers");
@@ -71,6 +68,7 @@ TEST_F(CoBuyDriverTest, HallJoinRowPaymentDetailChosenNumbersAndSharesGone) {
                             Expect{"cobuy-types", {"ButtonGroupView", "双色球", "大乐透"}},
                             Expect{"cobuy-sorted", {"发起人:big_plan", "10000元"}},
                             Expect{"cobuy-join-row", {"201.00元", "发起人:progress_799"}},
+                            Expect{"cobuy-paid", {"\"返回祖玛罗\"", "WebView (0,44 320x416) \"/w/trade_pay.do"}},
                             Expect{"cobuy-detail", {"合买详情", "DetailView", "查看方案", "方案标题", "十倍大奖合买", "中奖佣金",
                                                     "1注 x 1.50元 = 1.50元", "付款", "Slider"}},
                             Expect{"cobuy-slider", {"5注 x 1.50元 = 7.50元", "\"5\""}},
@@ -111,6 +109,30 @@ TEST_F(CoBuyDriverTest, HallJoinRowPaymentDetailChosenNumbersAndSharesGone) {
     // track at all of them.
     EXPECT_LT(pixelsNear(detail, {40, 410, 160, 4}, 255, 120, 40), 10u);
     EXPECT_GT(pixelsNear(slid, {40, 410, 160, 4}, 255, 120, 40), 2000u) << "the track picture up to the thumb";
+}
+
+// A plan whose shares are all taken (100 %, first by progress): the first visit opens its join row, which offers
+// "剩0份", and its pay button says the plan is full instead of asking for a count; nothing is ordered.
+TEST_F(CoBuyDriverTest, AFullPlansPaySaysItIsFull) {
+    StepScript steps(folder());
+    steps.then("tap 我的\nwait 1\n" + std::string(zmtest::kBuyerLogIn) + "\nwait 3\nidle");
+    steps.step("open lotteryHall://\nwait 2\nswipe 160 400 160 100\nswipe 160 400 160 100\nwait 1\ntap 合买大厅\nwait 2\nidle 5",
+               "cobuy-full-row");
+    steps.step("tap 立即付款\nwait 1", "cobuy-full");
+    steps.then("quit");
+    std::string output;
+    ASSERT_TRUE(runSteps(steps, &output));
+    EXPECT_EQ(output.find("error"), std::string::npos) << output;
+
+    expectShows(steps, "cobuy-full-row", {"发起人:sandbox_buyer", "\" 剩0份\"", "\"立即付款\"", "\"100\""});
+    expectShows(steps, "cobuy-full", {"\"该合买已经满员，请选择其他合买方案\""});
+    EXPECT_FALSE(StepScript::shows(steps.dump("cobuy-full"), "请输入认购份数")) << steps.dump("cobuy-full");
+    for (const auto& request : zm::sandbox::lotteryRequests())
+        EXPECT_NE(request.path, "/api/lottery/united_create_order");
+    // Pixels: the alert's dark panel over the hall.
+    const auto full = readScreenshot(steps.shot("cobuy-full"));
+    ASSERT_TRUE(full);
+    EXPECT_GT(pixelsNear(full, {60, 200, 200, 60}, 16, 30, 80), 5000u);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "app/tests/DriverTestSupport.h"
 
+#include "platform/foundation/TimeZone.h"
 #include "sandbox/LotteryDraws.h"
 
 #include <gtest/gtest.h>
@@ -15,16 +16,12 @@ namespace {
 
 class DrawNoticesDriverTest : public zmtest::DriverTest {
 protected:
-    // The sandbox's "today" and the program's must be the same day: both run on the real clock in China time.
+    // The sandbox's "today" and the program's must be the same day: both run on the real clock in China time
+    // (the program in the test's zone).
     bool sandboxOnRealClock() const override { return true; }
     void SetUp() override {
-        zmtest::setProcessEnvironment("TZ", "Asia/Shanghai");
-        zm::sandbox::resetLotteryIssueScenarios();
         DriverTest::SetUp();
-    }
-    void TearDown() override {
-        DriverTest::TearDown();
-        zm::sandbox::resetLotteryIssueScenarios();
+        fnd::TimeZone::setDefaultTimeZone(*fnd::TimeZone::timeZoneWithName("Asia/Shanghai"));
     }
     // The part of the output between two markers of the script.
     static std::string between(const std::string& output, const std::string& from, const std::string& to) {

@@ -1,7 +1,8 @@
 #include "DriverTestSupport.h"
 
 #include "platform/foundation/Settings.h"
-#include "sandbox/AppServicesEndpoint.h"
+#include "platform/foundation/TimeZone.h"
+#include "sandbox/ProcessSwitches.h"
 #include "sandbox/testing/SandboxFixture.h"
 
 #include <gtest/gtest.h>
@@ -22,14 +23,15 @@
 namespace zmtest {
 
 void DriverTest::SetUp() {
+    zm::sandbox::resetProcessSwitches();
     AppTest::SetUp();
     auto config = zm::sandbox::configFromSettings(fnd::Settings::shared());
     ASSERT_TRUE(config) << config.error().message;
     config->port = 0;
     config->messagingPort = 0;
     if (sandboxOnRealClock())
-        config->services.clock = [] {
-            return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+        config->services.clock = [offset = sandboxClockOffset()] {
+            return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count() + offset;
         };
     config->requestLog = [log = m_requestLog](const std::string& line) {
         const std::lock_guard<std::mutex> lock(log->mutex);
@@ -38,13 +40,14 @@ void DriverTest::SetUp() {
     auto server = zm::sandbox::SandboxServer::start(*config);
     ASSERT_TRUE(server) << server.error().message;
     m_sandbox = std::move(*server);
-    zm::sandbox::clearAppServiceRequests();
     auto settings = zm::sandboxtest::shippedSettingsOnPort(m_sandbox->port());
     ASSERT_TRUE(settings) << settings.error().message;
     std::ofstream(temporaryFolder() + "/sandbox-settings.json") << *settings;
 }
 
 void DriverTest::TearDown() {
+    // Held answers let go first, so that stopping does not wait on them.
+    zm::sandbox::resetProcessSwitches();
     if (m_sandbox)
         m_sandbox->stop();
     AppTest::TearDown();
@@ -74,7 +77,9 @@ std::string DriverTest::readFile(const std::string& path) {
 int DriverTest::run(const std::string& environment, const std::string& arguments, std::string& output) {
     const std::string folder = temporaryFolder();
     const std::string bundle = sourceDir() + "/resources";
-    const std::string command = environment + " ZUMARO_BUNDLE='" + bundle + "' ZUMARO_DATA='" + folder +
+    // The program lives in the zone the sandbox of the test tells its times in.
+    const std::string zone = fnd::TimeZone::defaultTimeZone().name();
+    const std::string command = environment + " TZ='" + zone + "' ZUMARO_BUNDLE='" + bundle + "' ZUMARO_DATA='" + folder +
                                 "/data' ZUMARO_SETTINGS='" + folder + "/sandbox-settings.json' '" + kZumaroProgram +
                                 "' " + arguments + " > '" + folder + "/out.txt' 2> '" + folder + "/err.txt'";
     const int status = std::system(command.c_str());
@@ -95,14 +100,18 @@ int DriverTest::runProgramWithoutDisplay(const std::string& script, std::string&
 }
 
 bool DriverTest::runSteps(StepScript& steps, std::string* output, const HeldAnswers* held) {
+    return runSteps(steps, output, held ? std::vector<HeldAnswers>{*held} : std::vector<HeldAnswers>{});
+}
+
+bool DriverTest::runSteps(StepScript& steps, std::string* output, const std::vector<HeldAnswers>& holds) {
     std::string out;
     int status = -1;
-    if (!held) {
+    if (holds.empty()) {
         status = runProgram(steps.script(), out);
     } else {
         // A screenshot kept from an earlier run would let the answers go at once.
-        const std::string shot = steps.shot(held->step);
-        std::filesystem::remove(shot);
+        for (const HeldAnswers& held : holds)
+            std::filesystem::remove(steps.shot(held.step));
         std::filesystem::remove(releasedMark());
         std::atomic<bool> ended = false;
         std::thread program([&] {
@@ -110,9 +119,11 @@ bool DriverTest::runSteps(StepScript& steps, std::string* output, const HeldAnsw
             ended = true;
         });
         // The screenshot appears whole under its name, and the program handles no answer while it writes it.
-        while (!ended && !std::filesystem::exists(shot))
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        held->release();
+        for (const HeldAnswers& held : holds) {
+            while (!ended && !std::filesystem::exists(steps.shot(held.step)))
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            held.release();
+        }
         std::ofstream(releasedMark()) << "released\n";
         program.join();
     }

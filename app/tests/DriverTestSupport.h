@@ -56,6 +56,9 @@ protected:
 
     // The sandbox tells the test's manual clock unless a test wants the time of day the program lives in.
     virtual bool sandboxOnRealClock() const { return false; }
+    // On the real clock, the seconds the sandbox's clock runs ahead of it (behind when negative): a walk that
+    // wants a time of day of its own, which the program takes from the sandbox's answers.
+    virtual double sandboxClockOffset() const { return 0; }
     // The program runs its script on the test clock (zumaro --test-clock): waits jump over the times it only
     // waits on its own timers and animations. A few walks keep the real clock, so that path stays tested.
     virtual bool programOnRealClock() const { return false; }
@@ -80,12 +83,14 @@ protected:
         std::string step;
         std::function<void()> release;
     };
-    // The driver command that waits until the held answers' release has run.
+    // The driver command that waits until the held answers' release has run (the last one's, of several).
     std::string awaitRelease() const { return "waitfile " + releasedMark(); }
     // Runs the program on the steps' script, reads back their dumps and checks every step's screenshot; false
     // when the dumps do not match the steps (the program's exit status is checked, not answered). The program's
-    // output in `output` when asked for.
+    // output in `output` when asked for. Several holds act in their order, each once its step is on disk (a
+    // snapshot's file counts too: "message" for steps.shot("message")).
     bool runSteps(StepScript& steps, std::string* output = nullptr, const HeldAnswers* held = nullptr);
+    bool runSteps(StepScript& steps, std::string* output, const std::vector<HeldAnswers>& holds);
     // Each text is in the named step's dump.
     static void expectShows(const StepScript& steps, const std::string& step, const std::vector<const char*>& texts);
     // A 640 x 960 picture with more than three colours on a coarse grid.

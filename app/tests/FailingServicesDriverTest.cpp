@@ -162,23 +162,24 @@ TEST_F(FailingScannerDriverTest, AScannedProductsLookup) {
         StepScript steps(caseFolder("scanner", c));
         steps.then(cut(c) + "frames " + frames + "\nopen fennix://scan");
         if (fails) {
-            // The message shows for a second while the scan line runs on: its picture is taken at once.
-            steps.then(std::string("waitfor ") + (c.mode == FaultMode::None ? "无网络链接" : "网络超时") +
-                       " 20\nwait 0.4\nsnapshot " + steps.shot("message"));
+            // The message shows for a second while the scan line runs on: its picture is taken as soon as it
+            // has faded in.
+            steps.then(std::string("waitstill ") + (c.mode == FaultMode::None ? "无网络链接" : "网络超时") +
+                       " 20\nsnapshot " + steps.shot("message"));
             steps.step("", "failed");
             // The code stays in view while the service still fails; the program goes on once the test has
-            // read the count and let the service answer again (before the scan resumes).
+            // let the service answer again (before the scan resumes).
             steps.step("wait 1", "paused");
             steps.then(awaitRelease());
         }
         steps.step(mend(c) + "waitfor 超市价 20\nwait 1", "card");
         steps.then("quit");
+        // The asks are counted as the message shows, seconds before the scan resumes however slow the machine.
         std::size_t askedWhileFailing = 0;
-        const HeldAnswers serviceBack{"paused", [&] {
-            askedWhileFailing = m_sandbox->faults().hits(kLookup);
-            m_sandbox->faults().clear();
-        }};
-        ASSERT_TRUE(runSteps(steps, nullptr, fails ? &serviceBack : nullptr));
+        const std::vector<HeldAnswers> holds{
+            {"message", [&] { askedWhileFailing = m_sandbox->faults().hits(kLookup); }},
+            {"paused", [&] { m_sandbox->faults().clear(); }}};
+        ASSERT_TRUE(runSteps(steps, nullptr, fails ? holds : std::vector<HeldAnswers>{}));
 
         if (fails) {
             const std::string& failed = steps.dump("failed");

@@ -18,10 +18,6 @@ class FlightSearchDriverTest : public zmtest::DriverTest {
 protected:
     // Promotion end times and flight days are worked out on the day the program lives in.
     bool sandboxOnRealClock() const override { return true; }
-    void TearDown() override {
-        zm::sandbox::setFlightTipVariant(zm::sandbox::kFlightTipDefault);
-        DriverTest::TearDown();
-    }
     // Every dumped tree of a run, in order.
     static std::vector<std::string> dumps(const std::string& output) {
         std::vector<std::string> trees;

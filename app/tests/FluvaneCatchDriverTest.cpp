@@ -76,4 +76,38 @@ TEST_F(FluvaneCatchDriverTest, CatchAGiftSendItsAddressThenEveryOtherReward) {
         << steps.dump("game-left");
 }
 
+// The printed pattern before the camera releases the king where it was seen, in the hunting frame: a shake
+// there and then catches it, and its reward ticket follows, with the king's picture over it.
+TEST_F(FluvaneCatchDriverTest, TheKingReleasedByThePatternIsCaughtAndShowsItsTicket) {
+    tutorialSeen();
+    turnRecognitionOn();
+    StepScript steps(screenshotFolder());
+    steps.then("tap 我的\nwait 1\n" + std::string(kBuyerLogIn) + "\nwait 3\nidle\n" + kWestLake + "\nframes " +
+               generated("camera-scene") + "\nopen fluvane://game\nwaitfor 快去寻找您身边的蝴蝶 30\nwait 1");
+    // The king is out once the bar says so; the catch prompt shows once it is aimed at, in the hunting frame, and
+    // the shake comes then, as the king flies on in real time.
+    steps.step("frames " + generated("camera-pattern") + "\nwaitfor 蝶王已经出现，请立即寻找 30\nwaitfor 对准蝴蝶，摇动手机 30\n" +
+                   kShakeToCatch,
+               "king-caught");
+    steps.step(std::string(kHoldStill) + "\nwaitfor 恭喜亲获得礼品一份 30\nidle", "king-ticket");
+    steps.then("quit");
+    ASSERT_TRUE(runSteps(steps));
+
+    // Aimed at (the catch prompt) and caught: the net comes up to the middle over the camera picture, where the
+    // king's picture struggles once it is decoded.
+    expectShows(steps, "king-caught", {"\"蝴蝶挣扎中\"", "QVGLView (0,0 320x405) hidden"});
+    const auto caught = readScreenshot(steps.shot("king-caught"));
+    ASSERT_TRUE(caught);
+    EXPECT_GT(pixelsNear(caught, {150, 290, 20, 60}, 150, 100, 50), 1000u) << "the net's handle under the middle";
+    EXPECT_GT(pixelsNear(caught, {110, 70, 100, 6}, 230, 200, 120), 300u) << "the top of the net's rim";
+    const auto green = [](int r, int g, int b) { return g > 180 && r > 90 && r < 220 && b < 120; };
+
+    expectShows(steps, "king-ticket", {"controller FVButterflyDetailViewController", "\"光明女神蝶\"", "\"湖滨夏日\"",
+                                       "\"恭喜亲获得礼品一份\"", "\"填写联系方式\""});
+    // The king's picture in its specimen frame above the ticket.
+    const auto ticket = readScreenshot(steps.shot("king-ticket"));
+    ASSERT_TRUE(ticket);
+    EXPECT_GT(pixelsWhere(ticket, {96, 72, 128, 128}, green), 500u) << "the king's picture";
+}
+
 }  // namespace

@@ -112,4 +112,48 @@ TEST_F(GroupBuyDriverTest, CardsListCityItemShareAndAccountSettings) {
     EXPECT_GT(pixelsNear(bottom, {120, 375, 80, 30}, 240, 70, 30), 50u);
 }
 
+// 参团 on a city group buy: the item page offers the join at the group price, the join (after the login) leads
+// to the buy page and the order at 240.00 instead of the listing's 300.00, paid through the payment app.
+TEST_F(GroupBuyDriverTest, JoiningACityGroupBuyPaysTheGroupPrice) {
+    StepScript steps(screenshotFolder());
+    const std::string nextPage = "swipe 300 300 20 300\nwait 2\n";
+    steps.then("location 30.2592 120.1303\nwait 5\ntap 160 300\nwait 1\ntap 160 300\nwait 1\n" + nextPage + nextPage + nextPage +
+               nextPage + nextPage + "idle\ntap 295 42\nwait 2\nidle\ntap 全国\nwait 2\nidle\ntap 150 84\ntype 杭\nwait 1\n"
+               "tap 160 120\nwait 2\nidle");
+    steps.step("tap 160 150\nwait 2\nidle\nswipe 160 400 160 100\nwait 1", "group-item");
+    steps.step("tap 参团购买\nwait 2", "group-login");
+    steps.step(std::string(zmtest::kBuyerLogIn) + "\nwait 3\nidle", "group-buy-page");
+    steps.step("tap 白色\ntap 300ml\ntap 下一步\nwait 3\nidle", "group-confirmation");
+    // The form's own rows, 安全支付 on: the payment app confirms.
+    steps.step("swipe 160 400 160 100\ntap 安全支付\nwait 1\ntap 手机号码\ntype 13800000009\nreturn\nwait 1\n"
+               "tap 确认手机号码\ntype 13800000009\nreturn\nwait 1\ntap 充值张数\ntype 1\nreturn\nwait 1\n"
+               "swipe 160 400 160 100\nswipe 160 200 160 330\ntap 送达时间\nwait 1\nback\nwait 1\ntap 送达日期\nwait 1\n"
+               "tap 160 96\nwait 1\nback\nwait 1\ntap 付款\nwait 1\ntap 确定\nwait 6\nidle",
+               "group-payment-app");
+    steps.step("tap 付款\nwait 1\nidle", "group-paid");
+    steps.then("quit");
+    std::string output;
+    ASSERT_TRUE(runSteps(steps, &output));
+    EXPECT_EQ(output.find("error"), std::string::npos) << output;
+
+    const auto shows = StepScript::shows;
+    expectShows(steps, "group-item", {"controller ItemDetailViewController", "\"Teapot 紫砂 No.40\"", "\"米拉斐价: \"",
+                                      "\"240.00元\"", "\"参团购买\""});
+    EXPECT_FALSE(shows(steps.dump("group-item"), "\"暂不支持手机购买\"")) << steps.dump("group-item");
+    expectShows(steps, "group-login", {"\"账户名\"", "\"登录\""});
+    expectShows(steps, "group-buy-page", {"controller ZMKgwItemBuyController", "\"240.00元\""});
+    expectShows(steps, "group-confirmation", {"controller ZMBuildOrderViewController", "\"¥240.00\"", "\"x1\""});
+    EXPECT_FALSE(shows(steps.dump("group-confirmation"), "\"¥300.00\"")) << steps.dump("group-confirmation");
+    EXPECT_NE(output.find("opened sorvan://ostrinoclient/?"), std::string::npos) << output;
+    expectShows(steps, "group-payment-app", {"\"欧思锐\\n确认付款\\n交易号 "});
+    expectShows(steps, "group-paid", {"\"支付成功!\"", "controller AccountTabRootController"});
+
+    // Pixels: the enabled buy button's red title; the buy page's group price in orange.
+    const auto item = readScreenshot(steps.shot("group-item"));
+    const auto buyPage = readScreenshot(steps.shot("group-buy-page"));
+    ASSERT_TRUE(item && buyPage);
+    EXPECT_GT(pixelsNear(item, {200, 268, 80, 20}, 241, 62, 38), 100u) << "参团购买 in its enabled red";
+    EXPECT_GT(pixelsNear(buyPage, {96, 110, 75, 22}, 245, 90, 20), 100u) << "240.00元 in orange";
+}
+
 }  // namespace

@@ -131,4 +131,29 @@ TEST_F(HomeChannelsDriverTest, NewProductsStripAndBrowserAndTheTagChannel) {
     EXPECT_LT(pixelsNear(love, {132, 438, 24, 22}, 245, 138, 0), 10u) << "not kept before the login";
 }
 
+// Under the sandbox's notice, the first swipe on the home strip turns it (to the mall floor) and ends the notice
+// (a tap ends it too: the walk above). On a fresh start, the new-version hint tapped away first.
+TEST_F(HomeChannelsDriverTest, OneSwipeTurnsTheStripUnderTheNotice) {
+    StepScript steps(screenshotFolder());
+    steps.step("wait 5\nidle\ntap 160 300\nwait 1", "notice-before");
+    steps.step("swipe 300 300 20 300\nwait 2\nidle", "notice-swiped");
+    steps.then("quit");
+    std::string output;
+    ASSERT_TRUE(runSteps(steps, &output));
+    EXPECT_EQ(output.find("error"), std::string::npos) << output;
+
+    const std::string notice = "\"沙盒公告：本周末系统维护，部分服务暂停。\"";
+    EXPECT_TRUE(StepScript::shows(steps.dump("notice-before"), notice + "\n")) << steps.dump("notice-before");
+    EXPECT_TRUE(StepScript::shows(steps.dump("notice-swiped"), notice + " hidden")) << steps.dump("notice-swiped");
+    // Pixels: the home's orange title bar, then the mall floor's white title band there; the notice's teal box
+    // is gone.
+    const auto before = readScreenshot(steps.shot("notice-before"));
+    const auto after = readScreenshot(steps.shot("notice-swiped"));
+    ASSERT_TRUE(before && after);
+    EXPECT_GT(pixelsNear(before, {60, 390, 200, 30}, 0, 107, 134), 5000u) << "the notice";
+    EXPECT_NE(rgbAt(before, 300, 40), 0xFFFFFFu);
+    EXPECT_EQ(rgbAt(after, 300, 40), 0xFFFFFFu) << std::hex << rgbAt(after, 300, 40) << ": the strip turned";
+    EXPECT_EQ(pixelsNear(after, {60, 390, 200, 30}, 0, 107, 134), 0u);
+}
+
 }  // namespace

@@ -9,6 +9,7 @@
 #include "platform/foundation/StringUtils.h"
 #include "sandbox/FaultModes.h"
 #include "sandbox/LotteryDraws.h"
+#include "sandbox/SandboxDays.h"
 
 #include <gtest/gtest.h>
 
@@ -50,15 +51,6 @@ class LotteryFaultWalk : public zmtest::DriverTest {
 protected:
     // The lottery's issues and days run on the time of day the program lives in.
     bool sandboxOnRealClock() const override { return true; }
-    void SetUp() override {
-        zm::sandbox::resetLotteryIssueScenarios();
-        DriverTest::SetUp();
-    }
-    void TearDown() override {
-        DriverTest::TearDown();
-        zm::sandbox::resetLotteryIssueScenarios();
-    }
-
     // One run of the program per case, from a fresh data folder: `reach` brings up what comes before, `load`
     // makes the screen's load meet the case (the fault set on the endpoint for one request, or the network cut
     // just before), the step "<group>-<case>-failed" shows it; then the network is back, recover(case) is the
@@ -144,7 +136,17 @@ protected:
     }
 };
 
-class LotteryHallFaultDriverTest : public LotteryFaultWalk {};
+class LotteryHallFaultDriverTest : public LotteryFaultWalk {
+protected:
+    // Five in the morning of today in China, hours before any issue of the hall ends: an issue ending during
+    // the walk would have its row ask for the next one, between the asks the walk counts.
+    double sandboxClockOffset() const override {
+        using namespace std::chrono;
+        const double now = duration<double>(system_clock::now().time_since_epoch()).count();
+        const sys_seconds fiveInChina = sys_days(zm::sandbox::chinaDay(now)) + hours(5) - hours(8);
+        return static_cast<double>(fiveInChina.time_since_epoch().count()) - now;
+    }
+};
 class DrawNoticesFaultDriverTest : public LotteryFaultWalk {};
 class CoBuyFaultDriverTest : public LotteryFaultWalk {};
 class LotteryOrdersFaultDriverTest : public LotteryFaultWalk {};

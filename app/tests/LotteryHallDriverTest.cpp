@@ -19,16 +19,6 @@ class LotteryHallDriverTest : public zmtest::DriverTest {
 protected:
     // The program runs on the real clock: so do the sandbox's issues and tip document.
     bool sandboxOnRealClock() const override { return true; }
-    void SetUp() override {
-        zm::sandbox::resetLotteryIssueScenarios();
-        zm::sandbox::setLotteryTipVariant(zm::sandbox::kLotteryTipDefault);
-        DriverTest::SetUp();
-    }
-    void TearDown() override {
-        DriverTest::TearDown();
-        zm::sandbox::resetLotteryIssueScenarios();
-    }
-
     static bool isReddish(std::uint32_t rgb) { return (rgb >> 16) > 180 && ((rgb >> 8) & 0xFF) < 190 && (rgb & 0xFF) < 120; }
     // The part of the output between two markers of the script.
     static std::string between(const std::string& output, const std::string& from, const std::string& to) {

@@ -17,15 +17,6 @@ namespace {
 
 class LotteryOrdersDriverTest : public zmtest::DriverTest {
 protected:
-    void SetUp() override {
-        zm::sandbox::resetLotteryFaults();
-        zm::sandbox::clearLotteryRequests();
-        DriverTest::SetUp();
-    }
-    void TearDown() override {
-        DriverTest::TearDown();
-        zm::sandbox::resetLotteryFaults();
-    }
     // The folder of a run's screenshots, made.
     std::string folder(const std::string& run) const {
         const std::string made = screenshotFolder() + "/" + run;

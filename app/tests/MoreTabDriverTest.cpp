@@ -15,12 +15,6 @@ namespace {
 
 class MoreTabDriverTest : public zmtest::DriverTest {
 protected:
-    void SetUp() override {
-        DriverTest::SetUp();
-        zm::sandbox::clearFeedbackRecords();
-        zm::sandbox::setFeedbackFailure(std::nullopt);
-    }
-
     // The dumps of the output in order (each from "ok <previous command>" up to its "ok dump").
     static std::vector<std::string> dumps(const std::string& output) {
         std::vector<std::string> found;

@@ -23,14 +23,9 @@ constexpr const char* kShareButton = "tap 170 42";
 
 class OfflineShareDriverTest : public zmtest::DriverTest {
 protected:
-    void SetUp() override {
-        DriverTest::SetUp();
-        zm::sandbox::resetSharingServices();
-    }
     void TearDown() override {
         if (!m_mounted.empty())
             (void)::umount(m_mounted.c_str());
-        zm::sandbox::resetSharingServices();
         DriverTest::TearDown();
     }
     // The program's offline share queue (its caches in the test's data folder).

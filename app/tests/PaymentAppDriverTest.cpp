@@ -69,10 +69,6 @@ class LotteryPaymentAppDriverTest : public zmtest::DriverTest {
 protected:
     // The issues on sale follow the time of day the program lives in.
     bool sandboxOnRealClock() const override { return true; }
-    void TearDown() override {
-        zm::sandbox::resetLotteryFaults();
-        zmtest::DriverTest::TearDown();
-    }
 };
 
 TEST_F(LotteryPaymentAppDriverTest, ABetPaidThroughTheAppKeepsItsStakeList) {
@@ -80,12 +76,8 @@ TEST_F(LotteryPaymentAppDriverTest, ABetPaidThroughTheAppKeepsItsStakeList) {
     faults.orderPayType = "ostrino_client";
     zm::sandbox::setLotteryFaults(faults);
     zmtest::StepScript script(screenshotFolder());
-    std::string balls;
-    for (int red = 0; red < 6; ++red)
-        balls += "tap " + zmtest::ballPoint(0, red) + "\n";
-    balls += "tap " + zmtest::ballPoint(212, 0) + "\n";
     script.then(std::string("tap 我的\nwait 1\n") + zmtest::kBuyerLogIn + "\nwait 3\nidle");
-    script.step("open lotteryHall://\nwait 2\ntap 双色球\nwait 1\n" + balls + "tap 确定\nwait 1\ntap 付款\nwait 3\nidle",
+    script.step(zmtest::doubleColourLineToStakeList() + "\ntap 付款\nwait 3\nidle",
                 "app");
     script.step("tap 付款\nwait 1\nidle", "paid");
     script.then("quit");

@@ -131,4 +131,60 @@ TEST_F(PictureSearchDriverTest, CoverPhotoResultsBookPageHistoryAndAlbum) {
     EXPECT_GT(pixelsNear(book, {7, 90, 6, 100}, 245, 138, 0), 500u) << "the cover's spine in the top row";
 }
 
+// An album of thirty pictures of the test's own, one of them far larger than the screen: each thumbnail shows its
+// own picture in its 75 points, the grid scrolls to the last picture, and a tap on it searches with it.
+TEST_F(PictureSearchDriverTest, AnAlbumOfThirtyScrolledToTheLastAndChosen) {
+    const std::string album = ui::PhotoAlbum::folder();
+    const auto solid = [](int width, int height, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+        std::vector<std::uint8_t> rgba;
+        rgba.reserve(static_cast<std::size_t>(width) * height * 4);
+        for (int i = 0; i < width * height; ++i)
+            rgba.insert(rgba.end(), {r, g, b, 255});
+        return rgba;
+    };
+    for (int i = 0; i < 29; ++i) {
+        const std::string name = (i < 10 ? "0" : "") + std::to_string(i);
+        if (i == 1)
+            write(album + "/01.jpg", *gfx::codecs::encodeJpeg(2400, 3200, solid(2400, 3200, 40, 200, 40), 90));
+        else
+            write(album + "/" + name + ".png", *gfx::codecs::encodePng(64, 48, solid(64, 48, 60, 60, static_cast<std::uint8_t>(120 + i * 4))));
+    }
+    write(album + "/29.png", *gfx::codecs::encodePng(500, 700, cover(500, 700)));
+    // The camera plays a picture of its own: the album button is on its overlay.
+    const std::string photo = temporaryFolder() + "/frames/cover.png";
+    write(photo, *gfx::codecs::encodePng(320, 240, cover(320, 240)));
+
+    StepScript steps(screenshotFolder());
+    steps.then("frames " + photo + "\nopen bookCoverScan://\nwait 2");
+    steps.step("tap 30 450\nwait 2\nidle", "album-30");
+    steps.step("swipe 160 420 160 80\nwait 1\nswipe 160 420 160 80\nwait 1", "album-30-end");
+    steps.step("tap 29.png\nwaitfor 读不出的书 30\nwait 1", "album-30-chosen");
+    steps.then("quit");
+    ASSERT_TRUE(runSteps(steps));
+
+    const std::string& grid = steps.dump("album-30");
+    expectShows(steps, "album-30", {"\"相册\"", "ScrollView (0,0 320x416)"});
+    for (const char* name : {"\"00.png\"", "\"01.jpg\"", "\"02.png\"", "\"05.png\""}) {
+        const auto frame = frameOf(grid, name);
+        ASSERT_TRUE(frame) << name << "\n" << grid;
+        EXPECT_EQ(frame->size, (gfx::Size{75, 75})) << name;
+    }
+    // The huge picture's green stays in its own square: its neighbours show their blue-grey.
+    auto shown = readScreenshot(steps.shot("album-30"));
+    ASSERT_TRUE(shown);
+    const auto thumbCentre = [](int index) {
+        return gfx::Point{4 + (index % 4) * 79 + 37.5, 64 + 4 + (index / 4) * 79 + 37.5};
+    };
+    const gfx::Point huge = thumbCentre(1);
+    EXPECT_GT(pixelsNear(shown, {huge.x - 30, huge.y - 30, 60, 60}, 40, 200, 40), 13000u) << "the huge picture, fitted";
+    for (const int neighbour : {0, 2, 5}) {
+        const gfx::Point at = thumbCentre(neighbour);
+        EXPECT_EQ(pixelsNear(shown, {at.x - 30, at.y - 30, 60, 60}, 40, 200, 40), 0u) << neighbour;
+        EXPECT_GT(pixelsNear(shown, {at.x - 30, at.y - 30, 60, 60}, 60, 60, 120 + neighbour * 4), 13000u) << neighbour;
+    }
+    const auto last = frameOf(steps.dump("album-30-end"), "\"29.png\"");
+    ASSERT_TRUE(last) << steps.dump("album-30-end");
+    expectShows(steps, "album-30-chosen", {"controller ZMCameraSearchShowPictureToSearchViewController", "\"读不出的书\""});
+}
+
 }  // namespace

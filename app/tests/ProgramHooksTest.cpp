@@ -50,6 +50,7 @@
 #include "shopping/home/ZMPageActions.h"
 #include "shopping/item/screens/ItemDetailViewController.h"
 #include "shopping/search/ShoppingShell.h"
+#include "shopping/checkout/payment/ZMSorvanUtility.h"
 
 #include <gtest/gtest.h>
 
@@ -91,6 +92,8 @@ protected:
 
     void SetUp() override {
         TabBarFixture::SetUp();
+        // Payments start without a cashier screen of the shopping modules (their registration sets one).
+        ZMSorvanUtility::setCashierFactory({});
         router::registerClasses();
         installProgramHooks();
         tabBar->setSelectedIndex(1);

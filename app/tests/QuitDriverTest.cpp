@@ -11,6 +11,7 @@
 #include "core/PlugInManager.h"
 #include "sandbox/FaultModes.h"
 #include "sandbox/GatewayEndpoint.h"
+#include "shopping/checkout/payment/ZMSorvanUtility.h"
 
 #include <gtest/gtest.h>
 
@@ -23,6 +24,12 @@ namespace {
 
 class QuitDriverTest : public zmtest::DriverTest {
 protected:
+    // The routes and the cashier the program's registrations set for the process go again.
+    void TearDown() override {
+        zm::PlugInManager::removeAllPluginsForTesting();
+        zm::ZMSorvanUtility::setCashierFactory({});
+        DriverTest::TearDown();
+    }
     // Runs the script (which ends in quit): every command answers ok, and the program ends by itself without
     // a sanitizer's or the C library's report of a damaged heap, and without screens left to the exit handlers.
     // Answers the program's output.

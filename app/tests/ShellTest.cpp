@@ -74,7 +74,13 @@ TEST_F(ShellTest, TabsCarryTheirTagsWithMessagingAtIndexThreeAndEmptyTitledRoots
         EXPECT_TRUE(tags.insert(tag).second) << "tag " << tag << " twice";
         auto stack = stackAt(shell, i);
         ASSERT_TRUE(stack) << "tab " << i << " is no navigation stack";
-        EXPECT_EQ(stack->topViewController()->title(), tabWithTag(tag)->title);
+        // A tab whose class the process registered (the program's modules, a test's stand-in) shows it; the
+        // others an empty root titled after the tab.
+        const TabSpec& tab = *tabWithTag(tag);
+        if (rt::classNamed(tab.rootClassName))
+            EXPECT_EQ(stack->topViewController()->className(), tab.rootClassName);
+        else
+            EXPECT_EQ(stack->topViewController()->title(), tab.title);
     }
     EXPECT_EQ(stacks[kMessagingTabIndex]->tabBarItem()->tag(), kTabMessaging);
     EXPECT_EQ(shell.tabBarController->selectedIndex(), 0u);
@@ -83,11 +89,12 @@ TEST_F(ShellTest, TabsCarryTheirTagsWithMessagingAtIndexThreeAndEmptyTitledRoots
 }
 
 TEST_F(ShellTest, ARegisteredRootClassFillsItsTab) {
-    rt::registerClass<SearchRoot, ui::ViewController>("SearchTabRootController");
-    const Shell shell = launchShell();
-    auto stack = stackAt(shell, 1);
-    ASSERT_TRUE(stack);
-    EXPECT_TRUE(std::dynamic_pointer_cast<SearchRoot>(stack->topViewController()));
+    // Names of the test's own: the program's classes may be registered in this process already.
+    rt::registerClass<SearchRoot, ui::ViewController>("ShellSearchRoot");
+    EXPECT_TRUE(std::dynamic_pointer_cast<SearchRoot>(makeTabRoot({kTabSearch, "搜索", "ShellSearchRoot"})));
+    const auto empty = makeTabRoot({kTabSearch, "搜索", "ShellUnregisteredRoot"});
+    EXPECT_TRUE(typeid(*empty) == typeid(ui::ViewController));
+    EXPECT_EQ(empty->title(), "搜索");
 }
 
 TEST_F(ShellTest, AShakeReachingTheWindowPostsDeviceShakenOnce) {

@@ -16,10 +16,6 @@ using zmtest::StepScript;
 
 class SportsBettingDriverTest : public zmtest::DriverTest {
 protected:
-    void TearDown() override {
-        zm::sandbox::resetMatchListSwitches();
-        DriverTest::TearDown();
-    }
     std::string folder() {
         const char* kept = std::getenv("ZM_UI_SCREENSHOT_DIR");
         return kept ? kept : temporaryFolder();

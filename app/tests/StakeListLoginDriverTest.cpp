@@ -17,10 +17,6 @@ namespace {
 
 class StakeListLoginDriverTest : public zmtest::DriverTest {
 protected:
-    void TearDown() override {
-        zm::sandbox::resetLotteryFaults();
-        DriverTest::TearDown();
-    }
     // The issues on sale follow the time of day the program lives in.
     bool sandboxOnRealClock() const override { return true; }
 };

@@ -19,11 +19,6 @@ namespace {
 
 class ToolkitDriverTest : public zmtest::DriverTest {
 protected:
-    void TearDown() override {
-        zm::sandbox::resetLotteryIssueScenarios();
-        DriverTest::TearDown();
-    }
-
     // The trees the script's dump commands wrote, in order.
     static std::vector<std::string> dumps(const std::string& output) {
         std::vector<std::string> trees;

@@ -25,9 +25,13 @@ Vector3 Bezier3::drawControlPoint(bool xFromRand) {
 
 void Bezier3::initializePositionAndHeading(Vector3& position, Vector3& heading) {
     kLog.debug("Bezier::initializePositionAndHeading");
+    initializePositionAndHeadingFrom(drawControlPoint(false), position, heading);
+}
+
+void Bezier3::initializePositionAndHeadingFrom(const Vector3& first, Vector3& position, Vector3& heading) {
     m_speed = kSpeed;
     auto& p = m_controlPoints;
-    p[0] = drawControlPoint(false);
+    p[0] = first;
     do {
         p[1] = drawControlPoint(false);
     } while (p[1] == p[0]);

@@ -17,6 +17,8 @@ public:
     static constexpr std::array<int, 7> kGridY{-8, -4, -2, 0, 2, 4, 8};
     static constexpr std::array<int, 5> kGridZ{-6, -7, -9, -10, -12};
     static constexpr float kSpeed = 0.05f;
+    // The nearest grid point straight ahead of the camera: in the middle of the screen before it turns.
+    static constexpr Vector3 kAhead{0, 0, -6};
     // A new segment's second control point keeps at least this distance from its first.
     static constexpr float kMinimumJointDistance = 5;
 
@@ -24,6 +26,8 @@ public:
     explicit Bezier3(std::shared_ptr<PathRandom> random = nullptr);
 
     void initializePositionAndHeading(Vector3& position, Vector3& heading) override;
+    // The same, from the grid point `first` instead of a drawn one.
+    void initializePositionAndHeadingFrom(const Vector3& first, Vector3& position, Vector3& heading);
     void advance(Vector3& position, Vector3& heading, double dt) override;
 
     const std::array<Vector3, 4>& controlPoints() const { return m_controlPoints; }

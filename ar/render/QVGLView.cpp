@@ -91,10 +91,14 @@ bool QVGLView::commonSetUp(gfx::Rect huntingFrame) {
     return true;
 }
 
-std::unique_ptr<GLButterfly> QVGLView::makeButterfly(unsigned butterflyId, const std::string& texturePath) {
+std::unique_ptr<GLButterfly> QVGLView::makeButterfly(unsigned butterflyId, const std::string& texturePath,
+                                                     bool fromAhead) {
     auto butterfly = std::make_unique<GLButterfly>(butterflyId);
     auto path = std::make_unique<Bezier3>(m_pathRandom);
-    path->initializePositionAndHeading(butterfly->position(), butterfly->heading());
+    if (fromAhead)
+        path->initializePositionAndHeadingFrom(Bezier3::kAhead, butterfly->position(), butterfly->heading());
+    else
+        path->initializePositionAndHeading(butterfly->position(), butterfly->heading());
     butterfly->setPath(std::move(path));
     butterfly->setTextureName(m_glEngine->createTexture(texturePath));
     return butterfly;
@@ -157,7 +161,9 @@ bool QVGLView::initWithHuntingFrameARSpecialIdAndTexture(gfx::Rect huntingFrame,
     if (texturePath.empty() || !commonSetUp(huntingFrame))
         return false;
     std::vector<std::unique_ptr<GLButterfly>> made;
-    made.push_back(makeButterfly(butterflyId, texturePath));
+    // The special butterfly comes out where the pattern was seen: in the middle of the screen, in the hunting
+    // frame, from where it flies on.
+    made.push_back(makeButterfly(butterflyId, texturePath, true));
     finishSetUp(std::move(made));
     // Counted only after the set-up frame, so that frame aims at nothing.
     renderFrame(nullptr);
@@ -181,6 +187,10 @@ void QVGLView::startRendering() {
     m_roll = 0;
     m_yaw = 0;
     m_pitch = 0;
+    // The flights start with the first linked frame: neither the time the earlier hunt and the pause took nor
+    // the set-up itself (a drawing helper slow to start) flies the new butterflies on, so the special butterfly
+    // shows in the hunting frame where it starts.
+    m_frameTimestamp = gfx::DisplayLink::currentMediaTime();
     m_currentDisplayLink->addToRunLoop();
 }
 

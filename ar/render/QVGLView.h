@@ -109,7 +109,9 @@ protected:
 
 private:
     bool commonSetUp(gfx::Rect huntingFrame);
-    std::unique_ptr<GLButterfly> makeButterfly(unsigned butterflyId, const std::string& texturePath);
+    // fromAhead: the flight starts straight ahead of the camera (Bezier3::kAhead) instead of at a drawn point.
+    std::unique_ptr<GLButterfly> makeButterfly(unsigned butterflyId, const std::string& texturePath,
+                                               bool fromAhead = false);
     void finishSetUp(std::vector<std::unique_ptr<GLButterfly>> butterflies);
     void createDisplayLink();
     void releaseEngine();

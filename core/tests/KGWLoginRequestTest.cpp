@@ -60,6 +60,8 @@ TEST_F(SessionTest, ARememberedLoginSurvivesARestartWithoutThePassword) {
     session->reactivateSession();
     ASSERT_TRUE(runUntil([&] { return count(zm::kUserLoggedInNotification) == 2; }));
     (void)fnd::UserDefaults::standardUserDefaults().synchronize();
+    // The files are read once the preference writer has put them on disk.
+    fnd::UserDefaults::waitForPendingWrites();
 
     EXPECT_FALSE(std::filesystem::is_empty(dataFolder()));
     EXPECT_EQ(filesContaining(dataFolder(), kPassword), std::vector<std::string>{});
@@ -78,6 +80,7 @@ TEST_F(SessionTest, AfterALoginNoFileHoldsASecretInAnyFormAndEveryItemIsPrivate)
     ASSERT_TRUE(runUntil([] { return zm::KgwPushkeyRequest::getPushkey().has_value(); }));
     settle();
     (void)fnd::UserDefaults::standardUserDefaults().synchronize();
+    fnd::UserDefaults::waitForPendingWrites();
     const std::vector<std::string> secrets = {kPassword, kAutoLoginToken, RYX::session(), RYX::wapSID(),
                                               RYX::wapECode()};
     for (const std::string& secret : secrets)

@@ -156,6 +156,21 @@ TEST_F(ZMPrefsHelperTest, H5WritersStoreOnlyChangesAndTheCartOnePostsThem) {
     EXPECT_EQ(m_cartNotifications, 2);
 }
 
+TEST_F(ZMPrefsHelperTest, TheMedalSwitchPostsItsChangesOnly) {
+    int changes = 0;
+    const auto observer = fnd::NotificationCenter::defaultCenter().addObserverForName(
+        ZMPrefsHelper::kUserBadgeEnabledChangedNotification, nullptr, [&](const fnd::Notification&) { ++changes; });
+    ZMPrefsHelper::setUserBadgeEnabled(false);  // as stored (nothing yet): nothing
+    EXPECT_EQ(changes, 0);
+    ZMPrefsHelper::setUserBadgeEnabled(true);
+    ZMPrefsHelper::setUserBadgeEnabled(true);
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(written(ZMPrefsHelper::kUserBadgeEnabledKey), fnd::Value(true));
+    ZMPrefsHelper::setUserBadgeEnabled(false);
+    EXPECT_EQ(changes, 2);
+    fnd::NotificationCenter::defaultCenter().removeObserver(observer);
+}
+
 TEST_F(ZMPrefsHelperTest, AppConfigurationsPostUnlessTheCartSubstituteStaysTheSameText) {
     auto withCart = [](fnd::Value cart) {
         return fnd::Dictionary{

@@ -372,7 +372,8 @@ void ZMQuillixViewController::onClickQuillixActionButton() {
     const ui::Ref<ui::View>& host = tabs->view();
     overlay->view()->setFrame(host->bounds());
     overlay->viewWillAppear(false);
-    host->addSubview(overlay->view());
+    // One of this screen's overlays: it goes with the screen.
+    (void)showOverlay(overlay->view(), *host);
     overlay->viewDidAppear(false);
 }
 

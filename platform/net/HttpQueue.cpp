@@ -256,17 +256,47 @@ struct HttpQueue::Impl : std::enable_shared_from_this<HttpQueue::Impl> {
     }
 };
 
+namespace {
+
+// The named queues with the settings each was made with.
+struct NamedQueues {
+    struct Entry {
+        std::shared_ptr<HttpQueue> queue;
+        int maxConcurrentExchanges;
+        double defaultTimeout;
+    };
+    std::mutex mutex;
+    std::map<std::string, Entry> queues;
+
+    static NamedQueues& shared() {
+        // The loop is made before the registry so that it outlives the queues at exit.
+        fnd::MainLoop::main();
+        static NamedQueues registry;
+        return registry;
+    }
+};
+
+} // namespace
+
 std::shared_ptr<HttpQueue> HttpQueue::named(const std::string& name, int maxConcurrentExchanges,
                                             double defaultTimeout) {
-    // The loop is made before the registry so that it outlives the queues at exit.
-    fnd::MainLoop::main();
-    static std::mutex registryMutex;
-    static std::map<std::string, std::shared_ptr<HttpQueue>> registry;
-    std::lock_guard lock(registryMutex);
-    auto& queue = registry[name];
-    if (!queue)
-        queue = create(name, maxConcurrentExchanges, defaultTimeout);
-    return queue;
+    NamedQueues& registry = NamedQueues::shared();
+    std::lock_guard lock(registry.mutex);
+    auto& entry = registry.queues[name];
+    if (!entry.queue)
+        entry = {create(name, maxConcurrentExchanges, defaultTimeout), maxConcurrentExchanges, defaultTimeout};
+    return entry.queue;
+}
+
+void HttpQueue::restoreNamedQueues() {
+    NamedQueues& registry = NamedQueues::shared();
+    std::lock_guard lock(registry.mutex);
+    for (auto& [name, entry] : registry.queues) {
+        entry.queue->setMaxConcurrentExchanges(entry.maxConcurrentExchanges);
+        entry.queue->setDefaultTimeout(entry.defaultTimeout);
+        entry.queue->setMaxContentLength(0);
+        entry.queue->setSuspended(false);
+    }
 }
 
 std::shared_ptr<HttpQueue> HttpQueue::create(const std::string& name, int maxConcurrentExchanges,

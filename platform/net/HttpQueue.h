@@ -42,6 +42,9 @@ class HttpQueue {
     // The queue of that name, made with these settings on first use; later calls answer the same queue.
     static std::shared_ptr<HttpQueue> named(const std::string& name, int maxConcurrentExchanges = 4,
                                             double defaultTimeout = 10.0);
+    // Every named queue back to the settings it was made with: its concurrency and time-out, no size limit of
+    // its own, not suspended (tests, so that what one changed does not reach the next).
+    static void restoreNamedQueues();
     // A queue of its own, outside the registry, for one owner: it lives as long as the owner holds it, and
     // going away cancels its exchanges like the end of the process does for named queues.
     static std::shared_ptr<HttpQueue> create(const std::string& name, int maxConcurrentExchanges = 4,

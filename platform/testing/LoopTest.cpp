@@ -1,5 +1,7 @@
 #include "platform/testing/LoopTest.h"
 
+#include "platform/foundation/TimeZone.h"
+
 namespace zmtest {
 
 void LoopTest::SetUp() {
@@ -10,6 +12,8 @@ void LoopTest::SetUp() {
 void LoopTest::TearDown() {
     loop().runUntilIdle();
     loop().reset(std::make_shared<fnd::ManualClock>(kTestEpoch));
+    // A zone a test chose does not reach the next.
+    fnd::TimeZone::resetDefaultTimeZone();
 }
 
 }  // namespace zmtest

@@ -1,14 +1,20 @@
 #include "platform/ui/ImagePickerController.h"
 
+#include "platform/foundation/BackgroundWorker.h"
+#include "platform/foundation/MainLoop.h"
+#include "platform/graphics/ImageCropping.h"
 #include "platform/media/FrameImage.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationItem.h"
+#include "platform/ui/ScrollView.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cmath>
+#include <memory>
 
 namespace ui {
 
@@ -42,27 +48,85 @@ gfx::Rect centreSquare(int pixelWidth, int pixelHeight) {
 
 // --- the picker's screens ---
 
-// The album: thumbnails in rows of four; a tap chooses.
+namespace {
+
+// A picture of the album fitted to a thumbnail of side points at the screen's scale (filling it, the middle
+// kept); none for a picture that cannot be read. Runs off the main thread.
+gfx::ImageRef albumThumbnail(const std::string& name, double side) {
+    const auto picture = PhotoAlbum::pictureNamed(name);
+    if (!picture)
+        return nullptr;
+    const double scale = gfx::Image::screenScale();
+    const auto fitted = gfx::imageByScalingAndCroppingForSize(picture, {side * scale, side * scale});
+    if (!fitted)
+        return nullptr;
+    const auto& made = *fitted;
+    return gfx::Image::create(made->pixelWidth(), made->pixelHeight(), made->rgba(), scale);
+}
+
+}  // namespace
+
+// The album: thumbnails in rows of four in a scrolling grid; a tap chooses. The album is read and its
+// thumbnails made on the shared worker, so neither the disk nor a large picture holds the main thread: the
+// grid shows as soon as the names are known and each thumbnail as it is made. The grid's own worker makes them,
+// so a chosen picture (read on the shared worker) does not wait behind the whole album.
 class ImagePickerGridController : public ViewController {
 public:
     friend struct ui::Access;
     static Ref<ImagePickerGridController> create(ImagePickerController& picker) {
         return makeRef<ImagePickerGridController>(picker);
     }
+    ~ImagePickerGridController() override { *m_gone = true; }
+    const Ref<ScrollView>& grid() const { return m_grid; }
+
     void viewDidLoad() override {
         setTitle("相册");
-        auto& names = m_picker.m_names;
-        names = PhotoAlbum::pictureNames();
+        m_grid = ScrollView::create(view()->bounds());
+        m_grid->setAutoresizingMask(AutoresizingFlexibleWidth | AutoresizingFlexibleHeight);
+        m_grid->setAlwaysBounceVertical(true);
+        view()->addSubview(m_grid);
+        auto cancel = BarButtonItem::createWithTitle("取消", BarButtonItemStyle::Bordered);
+        ImagePickerController* picker = &m_picker;
+        cancel->setAction([picker](BarButtonItem&) { picker->cancel(); });
+        navigationItem()->setRightBarButtonItem(cancel);
+        readAlbum();
+    }
+
+private:
+    void readAlbum() {
+        Weak<ImagePickerGridController> weak = std::static_pointer_cast<ImagePickerGridController>(self());
+        m_worker.run([weak, gone = m_gone] {
+            const std::vector<std::string> names = PhotoAlbum::pictureNames();
+            fnd::MainLoop::main().post([weak, names] {
+                if (auto grid = weak.lock())
+                    grid->showNames(names);
+            });
+            for (std::size_t i = 0; i < names.size() && !*gone; ++i) {
+                auto thumbnail = albumThumbnail(names[i], kThumbnail);
+                fnd::MainLoop::main().post([weak, i, thumbnail] {
+                    if (auto grid = weak.lock())
+                        grid->showThumbnail(i, thumbnail);
+                });
+            }
+        });
+    }
+
+    void showNames(const std::vector<std::string>& names) {
+        m_picker.m_names = names;
         for (std::size_t i = 0; i < names.size(); ++i) {
             auto thumb = Button::buttonWithType(ButtonType::Custom);
-            thumb->setImage(PhotoAlbum::pictureNamed(names[i]));
             thumb->setFrame({kThumbnailGap + (i % 4) * (kThumbnail + kThumbnailGap),
                              kThumbnailGap + (i / 4) * (kThumbnail + kThumbnailGap), kThumbnail, kThumbnail});
+            thumb->setBackgroundColor(gfx::Color::white(0.9));
+            thumb->setClipsToBounds(true);
             thumb->setAccessibilityLabel(names[i]);
             ImagePickerController* picker = &m_picker;
             thumb->addAction([picker, i](Control&) { picker->choosePictureAtIndex(i); }, ControlEventTouchUpInside);
-            view()->addSubview(thumb);
+            m_grid->addSubview(thumb);
+            m_thumbs.push_back(thumb);
         }
+        const std::size_t rows = (names.size() + 3) / 4;
+        m_grid->setContentSize({m_grid->bounds().width(), kThumbnailGap + rows * (kThumbnail + kThumbnailGap)});
         // An empty album says so rather than showing a blank page.
         if (names.empty()) {
             const gfx::Rect b = view()->bounds();
@@ -74,10 +138,11 @@ public:
             none->setAutoresizingMask(AutoresizingFlexibleWidth | AutoresizingFlexibleTopMargin | AutoresizingFlexibleBottomMargin);
             view()->addSubview(none);
         }
-        auto cancel = BarButtonItem::createWithTitle("取消", BarButtonItemStyle::Bordered);
-        ImagePickerController* picker = &m_picker;
-        cancel->setAction([picker](BarButtonItem&) { picker->cancel(); });
-        navigationItem()->setRightBarButtonItem(cancel);
+    }
+
+    void showThumbnail(std::size_t index, const gfx::ImageRef& thumbnail) {
+        if (index < m_thumbs.size() && thumbnail)
+            m_thumbs[index]->setImage(thumbnail);
     }
 
 protected:
@@ -85,6 +150,11 @@ protected:
 
 private:
     ImagePickerController& m_picker;  // owns this screen through its stack
+    Ref<ScrollView> m_grid;
+    std::vector<Ref<Button>> m_thumbs;
+    // Set when the grid goes: the worker makes no more of its thumbnails.
+    std::shared_ptr<std::atomic<bool>> m_gone = std::make_shared<std::atomic<bool>>(false);
+    fnd::BackgroundWorker m_worker;  // last: joined before the rest goes
 };
 
 // The camera: the preview, a shutter and a cancel button.
@@ -258,12 +328,22 @@ void ImagePickerController::stopCamera() {
 }
 
 bool ImagePickerController::choosePictureAtIndex(std::size_t index) {
-    if (m_source == ImagePickerSourceType::Camera || index >= m_names.size())
+    if (m_source == ImagePickerSourceType::Camera || index >= m_names.size() || m_choosing)
         return false;
-    auto picture = PhotoAlbum::pictureNamed(m_names[index]);
-    if (!picture)
-        return false;
-    picked(std::move(picture), m_names[index]);
+    // Read off the main thread; taps meanwhile choose nothing more.
+    m_choosing = true;
+    Weak<ViewController> weak = self();
+    fnd::BackgroundWorker::shared().run([weak, name = m_names[index]] {
+        auto picture = PhotoAlbum::pictureNamed(name);
+        fnd::MainLoop::main().post([weak, name, picture] {
+            auto picker = std::static_pointer_cast<ImagePickerController>(weak.lock());
+            if (!picker)
+                return;
+            picker->m_choosing = false;
+            if (picture)
+                picker->picked(picture, name);
+        });
+    });
     return true;
 }
 

@@ -68,7 +68,8 @@ public:
     void setShowsCameraControls(bool shows);
 
     // --- what a person does ---
-    // Album: the picture at index of the grid; false when there is none.
+    // Album: the picture at index of the grid, read off the main thread and then picked (a picture that cannot
+    // be read is not); false when there is none, or while an earlier choice is being read.
     bool choosePictureAtIndex(std::size_t index);
     // Camera: the frame on the preview now; false before a frame arrived.
     bool takePicture();
@@ -110,6 +111,7 @@ private:
     gfx::ImageRef m_editing;
     std::string m_editingName;
     std::vector<std::string> m_names;
+    bool m_choosing = false;
 };
 
 // The square in the middle of a picture of size (pixels): what editing keeps.

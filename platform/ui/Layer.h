@@ -131,6 +131,7 @@ public:
     gfx::Point position;  // of the centre
     bool hidden = false;
     std::optional<gfx::Color> backgroundColor;
+    // Also a view's own layer: a picture filling it, under the view's drawing and its subviews.
     gfx::ImageRef contents;
     gfx::ContentMode contentsGravity = gfx::ContentMode::ScaleToFill;
     // Every layer: opacity and a transform about its centre.

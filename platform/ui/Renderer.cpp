@@ -134,6 +134,9 @@ void drawViewBody(View& view, gfx::GraphicsContext& ctx, const gfx::Rect& b, dou
                    ctx);
     if (layer.masksToBounds)
         clipToLayer(layer, b, ctx);
+    // A picture given to the view's own layer fills it as a free layer's does, under the view's drawing.
+    if (layer.contents)
+        ctx.drawImage(layer.contents, b, layer.contentsGravity);
     ctx.saveGState();
     view.drawRect(ctx, b);
     ctx.restoreGState();

@@ -7,10 +7,12 @@
 #include "platform/ui/Window.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace ui {
 
 ViewController::~ViewController() {
+    removeOverlays();
     if (m_view)
         m_view->setViewController(nullptr);
 }
@@ -83,6 +85,7 @@ void ViewController::endAppearanceTransition() {
     } else if (m_appearance == Appearance::Disappearing) {
         m_appearance = Appearance::Disappeared;
         viewDidDisappear(false);
+        removeOverlays();
     } else {
         return;
     }
@@ -96,6 +99,36 @@ std::vector<Ref<ViewController>> ViewController::appearanceChildren() const {
         if (child->isViewLoaded() && m_view && child->m_view->isDescendantOfView(m_view.get()))
             out.push_back(child);
     return out;
+}
+
+bool ViewController::showOverlay(const Ref<View>& overlay, View& host) {
+    if (!overlay || !isVisible())
+        return false;
+    host.addSubview(overlay);
+    std::erase_if(m_overlays, [&](const Overlay& shown) {
+        const auto view = shown.view.lock();
+        return !view || view == overlay;
+    });
+    m_overlays.push_back({overlay, host.weak_from_this()});
+    return true;
+}
+
+View& ViewController::overlayHost() {
+    if (auto* tabs = tabBarController())
+        return *tabs->view();
+    if (auto* navigation = navigationController())
+        return *navigation->view();
+    return *view();
+}
+
+void ViewController::removeOverlays() {
+    // An overlay the screen has since put elsewhere is no longer shown for it.
+    for (const Overlay& shown : std::exchange(m_overlays, {})) {
+        const auto view = shown.view.lock();
+        const auto host = shown.host.lock();
+        if (view && host && view->superview() == host)
+            view->removeFromSuperview();
+    }
 }
 
 void ViewController::setTitle(std::string title) {

@@ -129,6 +129,16 @@ public:
     // Set by a window whose root this controller is.
     void setWindowRoot(Window* window) { m_windowRoot = window; }
 
+    // --- overlays: views a screen shows over views not its own (its tab bar controller's, the window) that
+    // still belong to the screen: each leaves its host once the screen has disappeared or is gone, so nothing
+    // of a screen outlives it over the next one ---
+    // Puts the overlay on top of host; refused (false) while the screen is not on screen. The host keeps the
+    // overlay while it shows; the screen keeps it only if it wants to show it again.
+    bool showOverlay(const Ref<View>& overlay, View& host);
+    // The view that covers the most of the screen's frame: its tab bar controller's, else its navigation
+    // controller's, else its own.
+    View& overlayHost();
+
 protected:
     ViewController() = default;
     // The children that appear and disappear with this controller (default: the added children whose
@@ -160,6 +170,12 @@ private:
     Appearance m_appearance = Appearance::Disappeared;
     bool m_appearingAnimated = false;
     Window* m_windowRoot = nullptr;
+    struct Overlay {
+        Weak<View> view;
+        Weak<View> host;
+    };
+    std::vector<Overlay> m_overlays;
+    void removeOverlays();
 };
 
 }  // namespace ui

@@ -6,6 +6,7 @@
 #include "promotions/screens/ZMRechargeOrderController.h"
 #include "shell/common/ImageCategories.h"
 #include "shell/common/SmallLabelsAndButtons.h"
+#include "shell/common/TipOverlay.h"
 #include "shell/navigation/ZMNavigationController.h"
 #include "shell/screens/AlertHelpers.h"
 #include "shell/tabs/SystemTabBarDelegate.h"
@@ -30,6 +31,7 @@
 
 #include <algorithm>
 #include <string_view>
+#include <utility>
 
 namespace zm {
 namespace {
@@ -39,7 +41,6 @@ constexpr const char* kQQTitle = "QQ充值";
 constexpr const char* kGameTitle = "网游充值";
 constexpr double kLoadingHeight = 300;
 constexpr double kFadeDuration = 0.3;
-constexpr double kDetailFadeDuration = 0.5;
 constexpr const char* kPromotionDateFormat = "yyyyMMddHHmmss";
 
 const gfx::Color kBackground = gfx::Color::white(249 / 255.0);
@@ -79,14 +80,6 @@ bool isSafeCollector(const std::string& url) {
     return false;
 }
 
-gfx::Color namedTipColor(const std::string& name, const gfx::Color& fallback) {
-    if (name == "red")
-        return gfx::Color::red();
-    if (name == "white")
-        return gfx::Color::whiteColor();
-    return fallback;
-}
-
 // A mobile number: eleven digits from 1. The number pad gives digits only, but a pasted text or the number
 // kept from an earlier top-up reaches the field unchecked.
 bool isMobileNumber(std::string_view text) {
@@ -103,12 +96,6 @@ ZMRechargeController::~ZMRechargeController() {
     for (const auto& request : {m_ecardRequest, m_gameTypesRequest})
         if (request)
             request->cancel();
-    if (m_tabBar)
-        m_tabBar->removeFromSuperview();
-    if (m_promotionBar)
-        m_promotionBar->removeFromSuperview();
-    if (m_tipView)
-        m_tipView->removeFromSuperview();
 }
 
 void ZMRechargeController::loadView() {
@@ -166,7 +153,8 @@ void ZMRechargeController::viewWillAppear(bool animated) {
     const gfx::Rect bounds = host->bounds();
     m_tabBar->setFrame({0, bounds.height() - kTabBarHeight, bounds.width(), kTabBarHeight});
     m_tabBar->setAlpha(0);
-    host->addSubview(m_tabBar);
+    // The bars and the promotion page lie over the tab bar controller's view as the screen's overlays.
+    (void)showOverlay(m_tabBar, *host);
     const auto bar = m_tabBar;
     ui::Animation::animateWithDuration(kFadeDuration, [bar] { bar->setAlpha(1); });
     showPromotionBar();
@@ -179,12 +167,6 @@ void ZMRechargeController::viewWillDisappear(bool animated) {
         return;
     const auto bar = m_tabBar;
     ui::Animation::animateWithDuration(kFadeDuration, [bar] { bar->setAlpha(0); });
-}
-
-void ZMRechargeController::viewDidDisappear(bool animated) {
-    ZMLeftCancelViewController::viewDidDisappear(animated);
-    if (m_tabBar)
-        m_tabBar->removeFromSuperview();
 }
 
 // --- inputs ---
@@ -849,7 +831,7 @@ void ZMRechargeController::showPromotionBar() {
     fnd::MainLoop::main().cancelDelayed(this, "removePromotionBar");
     m_promotionBar->setFrame({0, y, bounds.width(), kPromotionBarHeight});
     m_promotionBar->setAlpha(1);
-    host->addSubview(m_promotionBar);
+    (void)showOverlay(m_promotionBar, *host);
 }
 
 void ZMRechargeController::hidePromotionBar() {
@@ -866,56 +848,20 @@ void ZMRechargeController::hidePromotionBar() {
 void ZMRechargeController::showPromotionDetail() {
     if (!m_tipContent.isDictionary() || (m_tipView && m_tipView->superview()))
         return;
-    ui::View* host = barHost();
-    const gfx::Rect bounds = host->bounds();
-    m_tipView = ui::View::create({0, 20, bounds.width(), bounds.height() - 20});
-    m_tipView->setBackgroundColor(gfx::Color::darkGray());
-    auto backdrop = ui::ImageView::create(m_tipView->bounds());
-    backdrop->setImage(imageWithName("home_backgroundview"));
-    m_tipView->addSubview(backdrop);
-    const gfx::Color defaultColor = namedTipColor(m_tipContent["defaultColor"].stringValue(), gfx::Color::whiteColor());
-    auto title = ui::Label::create({20, 25, 260, 19});
-    title->setText(m_tipContent["title"].stringValue());
-    title->setFont(gfx::Font::systemFont(17));
-    title->setTextColor(defaultColor);
-    title->setBackgroundColor(gfx::Color::clear());
-    m_tipView->addSubview(title);
-    double y = 45;
-    for (const fnd::Value& entry : m_tipContent["detail"].arrayValue()) {
-        auto label = ui::Label::create({20, y, 280, 0});
-        label->setText(entry["content"].stringValue());
-        label->setFont(gfx::Font::systemFont(15));
-        label->setNumberOfLines(0);
-        label->setTextColor(namedTipColor(entry["color"].stringValue(), defaultColor));
-        label->setBackgroundColor(gfx::Color::clear());
-        label->sizeToFit();
-        gfx::Rect frame = label->frame();
-        frame.size.width = std::min(frame.size.width, 280.0);
-        label->setFrame(frame);
-        m_tipView->addSubview(label);
-        y = frame.maxY();
-    }
-    auto close = ui::Button::buttonWithType(ui::ButtonType::Custom);
-    close->setFrame({bounds.width() - 37, 0, 37, 37});
-    close->setImage(imageWithName("rechargeTipBack"));
+    const gfx::Rect bounds = barHost()->bounds();
     std::weak_ptr<ZMRechargeController> weak = std::static_pointer_cast<ZMRechargeController>(self());
-    close->addAction([weak](ui::Control&) {
-        if (auto screen = weak.lock())
-            screen->hidePromotionDetail();
-    }, ui::ControlEventTouchUpInside);
-    m_tipView->addSubview(close);
-    m_tipView->setAlpha(0);
-    host->addSubview(m_tipView);
-    const auto tip = m_tipView;
-    ui::Animation::animateWithDuration(kDetailFadeDuration, [tip] { tip->setAlpha(1); });
+    m_tipView = makeTipOverlay({0, 20, bounds.width(), bounds.height() - 20}, m_tipContent,
+                               imageWithName("home_backgroundview"), imageWithName("rechargeTipBack"), [weak] {
+                                   if (auto screen = weak.lock(); screen && screen->m_tipView && !screen->m_tipView->superview())
+                                       screen->m_tipView.reset();
+                               });
+    showTipOverlay(*this, m_tipView);
 }
 
 void ZMRechargeController::hidePromotionDetail() {
     if (!m_tipView)
         return;
-    const auto tip = std::move(m_tipView);
-    ui::Animation::animateWithDuration(kDetailFadeDuration, [tip] { tip->setAlpha(0); },
-                                       [tip](bool) { tip->removeFromSuperview(); });
+    hideTipOverlay(std::exchange(m_tipView, nullptr));
 }
 
 void ZMRechargeController::closeButtonClicked() { dismissViewControllerAnimated(true); }

@@ -79,7 +79,6 @@ public:
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
-    void viewDidDisappear(bool animated) override;
     void viewDidUnload() override;
 
     // --- what the user does ---

@@ -9,6 +9,8 @@
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/StringUtils.h"
 #include "platform/testing/AppTest.h"
+#include "sandbox/FaultModes.h"
+#include "sandbox/ProcessSwitches.h"
 #include "sandbox/SandboxServer.h"
 
 #include <gtest/gtest.h>
@@ -34,16 +36,20 @@ inline fnd::Result<std::string> shippedSettingsOnPort(int port) {
 enum class SandboxStart { BeforeEachTest, OnDemand };
 
 // A fixture over Base (a zmtest::AppTest): the sandbox started on free ports (before the test, or on demand),
-// with the settings moved onto it, and stopped after the test.
+// with the settings moved onto it, and stopped after the test; the switches every sandbox of the process shares
+// are back at their start before and after.
 template <class Base, SandboxStart start = SandboxStart::BeforeEachTest>
 class SandboxFixture : public Base {
 protected:
     void SetUp() override {
+        zm::sandbox::resetProcessSwitches();
         Base::SetUp();
         if constexpr (start == SandboxStart::BeforeEachTest)
             startSandbox();
     }
     void TearDown() override {
+        // Held answers let go first, so that stopping does not wait on them.
+        zm::sandbox::resetProcessSwitches();
         if (sandbox)
             sandbox->stop();
         sandbox.reset();
@@ -63,6 +69,16 @@ protected:
         auto settings = shippedSettingsOnPort(sandbox->port());
         ASSERT_TRUE(settings.ok()) << settings.error().describe();
         useSandboxSettings(*settings);
+    }
+    // The endpoint's next answer waits (at most half a minute) until letHeldAnswerGo(), so that a test sees the
+    // client while it waits, however fast the answer would be.
+    void holdNextAnswer(const std::string& endpoint) {
+        sandbox->faults().set(endpoint, {zm::sandbox::FaultMode::Slow, 1, 30});
+    }
+    // Once the held answer's request has arrived, lets it go.
+    void letHeldAnswerGo() {
+        ASSERT_TRUE(this->runUntil([&] { return sandbox->faults().held() > 0; }));
+        sandbox->faults().letHeldGo();
     }
     // Where the settings go: the test's bundle, unless a fixture reads its settings from elsewhere.
     virtual void useSandboxSettings(const std::string& settings) { this->writeBundleFile("settings.json", settings); }

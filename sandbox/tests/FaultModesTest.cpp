@@ -6,6 +6,7 @@
 
 #include <httplib.h>
 
+#include <optional>
 #include <thread>
 
 namespace {
@@ -90,6 +91,34 @@ TEST_F(FaultModesTest, ATimeoutOutlastsTheClientAndStoppingLetsItGo) {
     auto answer = get("/list", 0.3);
     EXPECT_FALSE(answer.ok());
     // TearDown stops the server with the request still held: it must not wait out the minute.
+}
+
+// A test lets a held answer go once it has looked at the client: a slow answer comes whole, a timeout cuts off.
+TEST_F(FaultModesTest, AHeldRequestGoesWhenLetGo) {
+    struct Case {
+        FaultMode mode;
+        int status;  // 0: the exchange fails
+    };
+    for (const Case& c : {Case{FaultMode::Slow, 200}, Case{FaultMode::Timeout, 0}}) {
+        SCOPED_TRACE(zm::sandbox::faultModeName(c.mode));
+        faults.set("/list", {c.mode, 1, 60});
+        std::optional<fnd::Result<net::HttpResponse>> answer;
+        std::thread client([&] { answer = get("/list", 30); });
+        while (faults.held() == 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        EXPECT_EQ(faults.held(), 1u);
+        faults.letHeldGo();
+        client.join();
+        EXPECT_EQ(faults.held(), 0u);
+        ASSERT_TRUE(answer);
+        ASSERT_EQ(answer->ok(), c.status != 0);
+        if (answer->ok()) {
+            EXPECT_EQ((*answer)->statusCode, c.status);
+            EXPECT_EQ((*answer)->bodyBytes(), kPage);
+        }
+        // The fault was for one request: the next is answered at once.
+        EXPECT_EQ(get("/list")->statusCode, 200);
+    }
 }
 
 TEST_F(FaultModesTest, AFaultOfSomeTimesEndsAndHitsCountPathAndApi) {

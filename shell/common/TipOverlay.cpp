@@ -72,6 +72,13 @@ ui::Ref<ui::View> makeTipOverlay(const gfx::Rect& frame, const fnd::Value& conte
     return overlay;
 }
 
+void showTipOverlay(ui::ViewController& screen, const ui::Ref<ui::View>& overlay) {
+    if (!screen.showOverlay(overlay, screen.overlayHost()))
+        return;
+    overlay->setAlpha(0);
+    ui::Animation::animateWithDuration(kTipFadeDuration, [overlay] { overlay->setAlpha(1); });
+}
+
 void hideTipOverlay(const ui::Ref<ui::View>& overlay, std::function<void()> closed) {
     ui::Animation::animateWithDuration(kTipFadeDuration, [overlay] { overlay->setAlpha(0); },
                                        [overlay, closed = std::move(closed)](bool) {

@@ -6,6 +6,7 @@
 #include "platform/graphics/Color.h"
 #include "platform/graphics/Image.h"
 #include "platform/ui/View.h"
+#include "platform/ui/ViewController.h"
 
 #include <functional>
 #include <optional>
@@ -24,6 +25,8 @@ inline constexpr double kTipFadeDuration = 0.5;
 ui::Ref<ui::View> makeTipOverlay(const gfx::Rect& frame, const fnd::Value& content, gfx::ImageRef background,
                                  gfx::ImageRef closeImage, std::function<void()> closed = {});
 
+// Fades the notice in over the screen's overlay host, as one of the screen's overlays: it goes with the screen.
+void showTipOverlay(ui::ViewController& screen, const ui::Ref<ui::View>& overlay);
 // Fades the notice out and takes it off its host; then `closed`.
 void hideTipOverlay(const ui::Ref<ui::View>& overlay, std::function<void()> closed = {});
 

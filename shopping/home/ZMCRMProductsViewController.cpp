@@ -122,12 +122,6 @@ void ZMCRMProductsViewController::viewWillDisappear(bool animated) {
         m_toolbar->screenWillDisappear();
 }
 
-void ZMCRMProductsViewController::viewDidDisappear(bool animated) {
-    ui::ViewController::viewDidDisappear(animated);
-    if (m_toolbar)
-        m_toolbar->screenDidDisappear();
-}
-
 // --- pages ---
 
 std::size_t ZMCRMProductsViewController::productPageCount() const {

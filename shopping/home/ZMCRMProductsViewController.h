@@ -56,7 +56,6 @@ public:
     void loadView() override;
     void viewWillAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
-    void viewDidDisappear(bool animated) override;
     void viewDidUnload() override;
 
     // Pages of held products, plus the loading page while fewer are held than the server has.

@@ -429,15 +429,21 @@ void ZMScrollContainerController::showSystemAlertIfNeeded() {
         m_cancelAlertButton->addTarget(selfAs<ZMScrollContainerController>(this),
                                        &ZMScrollContainerController::cancelAlertButtonClicked, ui::ControlEventTouchUpInside);
     }
-    m_cancelAlertButton->setFrame(view()->bounds());
+    // The button that ends the notice covers the shown page inside the strip: a tap ends the notice, and a swipe
+    // that starts on it turns the strip (and ends the notice too, scrollViewWillBeginDragging).
+    m_cancelAlertButton->setFrame({m_scrollView->contentOffset(), m_scrollView->bounds().size});
+    m_scrollView->addSubview(m_cancelAlertButton);
     view()->addSubview(m_systemAlertLabel);
-    view()->addSubview(m_cancelAlertButton);
     m_systemAlertLabel->setHidden(false);
     m_cancelAlertButton->setHidden(false);
     m_systemAlertLabel->setText(configuration->systemAlert());
 }
 
-void ZMScrollContainerController::cancelAlertButtonClicked(ui::Control&) {
+void ZMScrollContainerController::cancelAlertButtonClicked(ui::Control&) { dismissSystemAlert(); }
+
+void ZMScrollContainerController::dismissSystemAlert() {
+    if (!m_cancelAlertButton || m_cancelAlertButton->isHidden())
+        return;
     if (m_systemAlertLabel)
         m_systemAlertLabel->setHidden(true);
     if (m_cancelAlertButton)
@@ -466,6 +472,8 @@ void ZMScrollContainerController::setCurrentPage(std::size_t page, bool animated
     }
     m_pageControl->setCurrentPage(static_cast<int>(page));
 }
+
+void ZMScrollContainerController::scrollViewWillBeginDragging(ui::ScrollView&) { dismissSystemAlert(); }
 
 void ZMScrollContainerController::scrollViewDidEndDecelerating(ui::ScrollView& scrollView) {
     const double width = scrollView.bounds().size.width;

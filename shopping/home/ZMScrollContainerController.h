@@ -63,6 +63,8 @@ public:
     void moveViewControllerToSuper(const ui::Ref<ui::ViewController>& screen);
     void moveViewControllerToScrollView(const ui::Ref<ui::ViewController>& screen);
     void cancelAlertButtonClicked(ui::Control&);
+    // Hides the notice and stores that it was read; nothing when it is not shown.
+    void dismissSystemAlert();
 
     void addControllersFromConfig();
     void refreshDisplay();
@@ -76,6 +78,7 @@ public:
     void viewDidUnload() override;
     void modelDidFinishLoad(ui::Model& model) override;
     void modelDidFailLoadWithError(ui::Model& model, const ui::ModelError& error) override;
+    void scrollViewWillBeginDragging(ui::ScrollView& scrollView) override;
     void scrollViewDidEndDecelerating(ui::ScrollView& scrollView) override;
 
     ~ZMScrollContainerController() override;

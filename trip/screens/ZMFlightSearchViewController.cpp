@@ -34,7 +34,6 @@ namespace {
 
 constexpr const char* kTipQueue = "FlightHomeTip";
 constexpr double kTipBannerHeight = 40;
-constexpr double kFadeDuration = 0.5;
 constexpr double kSwitcherTop = 73, kSwitcherBottom = 117;
 constexpr double kLabelX = 190;
 
@@ -236,6 +235,13 @@ void ZMFlightSearchViewController::viewWillAppear(bool animated) {
     ZMTripBaseViewController::viewWillAppear(animated);
     if (m_searchTableView)
         m_searchTableView->reloadData();
+}
+
+void ZMFlightSearchViewController::viewWillDisappear(bool animated) {
+    ZMTripBaseViewController::viewWillDisappear(animated);
+    // The promotion page is one of the page's overlays and leaves with it; it fades as the page goes.
+    if (m_tipView && m_tipView->superview())
+        tipContentAnimatingIn(false);
 }
 
 void ZMFlightSearchViewController::viewDidDisappear(bool animated) {
@@ -542,17 +548,9 @@ void ZMFlightSearchViewController::requestFinished(const net::HttpResponse& resp
                          .dateFromString(tip["systemAlertEndDatetimeString"].stringValue());
     if (tip["enable"].intValue() == 0 || !end || end->timeIntervalSince1970() < fnd::now())
         return;
-    showTabBarTip({tipHost()->frame().width(), kTipBannerHeight});
+    showTabBarTip({overlayHost().frame().width(), kTipBannerHeight});
     if (m_searchTableView->isHidden())
         m_bannerView->removeFromSuperview();
-}
-
-ui::View* ZMFlightSearchViewController::tipHost() {
-    if (auto* tabs = tabBarController())
-        return tabs->view().get();
-    if (auto* navigation = navigationController())
-        return navigation->view().get();
-    return view().get();
 }
 
 void ZMFlightSearchViewController::showTabBarTip(gfx::Size size) {
@@ -596,34 +594,30 @@ void ZMFlightSearchViewController::showAVController() {
 
 void ZMFlightSearchViewController::showTipContent() {
     if (!m_tipView) {
-        gfx::Rect frame = tipHost()->frame();
+        gfx::Rect frame = overlayHost().frame();
         frame.origin.y += 20;
         frame.size.height -= 20;
-        auto self = std::static_pointer_cast<ZMFlightSearchViewController>(ViewController::self());
         m_tipView = makeTipOverlay(frame, m_tipContent, triplook::picture("home_backgroundview.png"),
-                                   triplook::picture("rechargeTipBack.png"),
-                                   ZMBarButtonItem::weakAction(self, &ZMFlightSearchViewController::hideTipView));
+                                   triplook::picture("rechargeTipBack.png"), tipDropper());
     }
     tipContentAnimatingIn(true);
+}
+
+std::function<void()> ZMFlightSearchViewController::tipDropper() {
+    auto weak = rt::Weak<ZMFlightSearchViewController>(std::static_pointer_cast<ZMFlightSearchViewController>(ViewController::self()));
+    return [weak] {
+        if (auto home = weak.lock(); home && home->m_tipView && !home->m_tipView->superview())
+            home->m_tipView.reset();
+    };
 }
 
 void ZMFlightSearchViewController::tipContentAnimatingIn(bool in) {
     if (!m_tipView)
         return;
-    if (in) {
-        tipHost()->addSubview(m_tipView);
-        m_tipView->setAlpha(0);
-        ui::Animation::animateWithDuration(kFadeDuration, [this] { m_tipView->setAlpha(1); });
-        return;
-    }
-    auto weak = rt::Weak<ZMFlightSearchViewController>(std::static_pointer_cast<ZMFlightSearchViewController>(ViewController::self()));
-    m_tipView->setAlpha(1);
-    ui::Animation::animateWithDuration(
-        kFadeDuration, [this] { m_tipView->setAlpha(0); },
-        [weak](bool) {
-            if (auto home = weak.lock())
-                home->hideTipView();
-        });
+    if (in)
+        showTipOverlay(*this, m_tipView);
+    else
+        hideTipOverlay(m_tipView, tipDropper());
 }
 
 void ZMFlightSearchViewController::hideTipView() {

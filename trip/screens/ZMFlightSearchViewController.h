@@ -15,6 +15,7 @@
 #include "trip/service/ZMFlightForms.h"
 #include "trip/service/ZMLocationManager.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -71,6 +72,7 @@ class ZMFlightSearchViewController : public ZMTripBaseViewController,
     // --- life cycle ---
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
     void viewDidDisappear(bool animated) override;
     bool requestStart() override { return true; }
 
@@ -127,7 +129,8 @@ class ZMFlightSearchViewController : public ZMTripBaseViewController,
     void searchRoute(const ZMHotFlight& route, const ZMHotFlightPrice& price);
     std::optional<std::string> locatedCityCode() const;
     void cancelTipRequest();
-    ui::View* tipHost();
+    // Forgets the promotion page once it has left its host.
+    std::function<void()> tipDropper();
 
     std::vector<std::string> m_departCityArray;
     ui::Ref<ui::TableView> m_searchTableView;

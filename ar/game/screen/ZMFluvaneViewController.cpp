@@ -10,6 +10,7 @@
 #include "ar/game/data/ZMFluvaneHelper.h"
 #include "ar/game/forms/FVTutorialView.h"
 #include "ar/game/screen/FVButterflyDetailViewController.h"
+#include "ar/game/views/FVGameViews.h"
 
 #include "core/PlugInManager.h"
 #include "platform/foundation/Files.h"
@@ -127,6 +128,8 @@ void ZMFluvaneViewController::loadView() {
     const std::weak_ptr<QVGLViewDelegate> delegate = std::static_pointer_cast<ZMFluvaneViewController>(self());
     m_glView = QVGLView::initWithFrameAndDelegate(m_cameraView->bounds(), delegate);
     m_glView->setBackgroundColor(gfx::Color::clear());
+    // The catch prompt is a picture: read out, it says what to do with the butterfly aimed at.
+    m_glView->catchPrompt()->setAccessibilityLabel(kFVPromptText);
     root->addSubview(m_glView);
 
     m_hudView = FVCatchHUDView::create(root->bounds());

@@ -347,6 +347,39 @@ TEST_F(GameGLViewTest, AnARSetUpAfterA3DHuntAimsAtNothingInItsFirstFrame) {
     m_view->stopRendering();
 }
 
+// The special butterfly comes out in the hunting frame, however its path goes on and however long the hunt before
+// it, the pattern's animation and its own set-up took: a shake right away catches it.
+TEST_F(GameGLViewTest, TheSpecialButterflyComesOutInTheHuntingFrameAfterAnyPause) {
+    // Far to the left, out of sight: the first hunt aims at nothing.
+    const auto farLeft = [] { return zmtest::gridDraws({{0, 3, 0}, {0, 3, 1}, {0, 2, 2}, {0, 1, 3}}); };
+    m_view->setPathRandom(std::make_shared<zmtest::ScriptedPathRandom>(farLeft()));
+    ASSERT_TRUE(setUp3D({{7, m_texture.string()}}));
+    m_view->startRendering();
+    frames(2);
+    m_view->stopRendering();
+    EXPECT_TRUE(m_delegate->events.empty());
+    frames(600);  // the pattern found and its animation played: 10 s
+
+    m_view->setPathRandom(std::make_shared<zmtest::ScriptedPathRandom>(farLeft()));
+    ASSERT_TRUE(m_view->initWithHuntingFrameARSpecialIdAndTexture(m_huntingFrame, 99, m_texture.string()));
+    frames(300);  // a drawing helper slow to start: 5 s before the rendering starts
+    sensors(motion::SensorSet::AccelerometerOnly);
+    m_view->startRendering();
+    frames(2);
+    EXPECT_EQ(m_delegate->events, list({"invade"})) << "in the frame from its first drawn frame on";
+    // The game stops the view once it is caught.
+    ui::View* view = m_view.get();
+    m_delegate->onEvent = [view](const std::string& event) {
+        if (event.rfind("catch", 0) == 0)
+            static_cast<QVGLView*>(view)->stopRendering();
+    };
+    motion::SensorReading shaken;
+    shaken.userAcceleration.z = 3;
+    sensors(motion::SensorSet::AccelerometerOnly, {{m_frame + 2, shaken}});
+    frames(3);
+    EXPECT_EQ(m_delegate->events, list({"invade", "catch 99"}));
+}
+
 TEST_F(GameGLViewTest, ReleasingARenderingViewStopsItsFrames) {
     flyAhead();
     ASSERT_TRUE(setUp3D({{7, m_texture.string()}}));

@@ -7,6 +7,7 @@
 #include "lottery/betting/BettingHelper.h"
 #include "lottery/screens/cobuy/CoBuyHallCells.h"
 #include "lottery/screens/cobuy/CoBuyJoin.h"
+#include "lottery/screens/cobuy/CoBuyWidgets.h"
 #include "lottery/screens/common/LotteryBars.h"
 #include "lottery/service/BuyTogether.h"
 
@@ -79,8 +80,8 @@ public:
     static constexpr const char* kPageName = "Page_Lottery_HeMaiDetail";
     static constexpr const char* kLoading = "正在加载";
     static constexpr const char* kDetailFailed = "获取合买详情失败，请稍后重试";
-    static constexpr const char* kNoShares = "请输入认购份数";
-    static constexpr const char* kPlanFull = "该合买已经满员，请选择其他合买方案";
+    static constexpr const char* kNoShares = kChooseSharesText;
+    static constexpr const char* kPlanFull = kNoSharesLeftText;
     static constexpr const char* kPay = "付款";
 
     static rt::Ref<BuyTogetherDetailsController> create();

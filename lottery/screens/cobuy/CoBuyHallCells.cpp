@@ -336,6 +336,11 @@ void LotteryCooperateHallAddtionCell::getAll() {
 void LotteryCooperateHallAddtionCell::goBetting() {
     if (!m_data)
         return;
+    // A full plan offers no shares: say so rather than ask for a count.
+    if (m_data->remainShare <= 0) {
+        showAlert(kPlanFull);
+        return;
+    }
     if (m_inputField->text().empty()) {
         showAlert(kNoShares);
         return;

@@ -120,7 +120,8 @@ public:
     friend struct ui::Access;
     static constexpr const char* kReuseIdentifier = "infoCell";
     static constexpr double kHeight = 60;
-    static constexpr const char* kNoShares = "请输入认购份数";
+    static constexpr const char* kNoShares = kChooseSharesText;
+    static constexpr const char* kPlanFull = kNoSharesLeftText;
 
     static rt::Ref<LotteryCooperateHallAddtionCell> create();
     ~LotteryCooperateHallAddtionCell() override;

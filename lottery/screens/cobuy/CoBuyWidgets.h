@@ -1,6 +1,7 @@
 #pragma once
-// Pieces both co-buy screens with a share field use: the typing rule of the field and the amount text; the
-// Done key laid over the number pad's empty key while the field edits is the module's NumberPadDoneKey.
+// Pieces both co-buy screens with a share field use: the typing rule of the field, the amount text and what a
+// pay without shares answers; the Done key laid over the number pad's empty key while the field edits is the
+// module's NumberPadDoneKey.
 
 #include "lottery/screens/common/UIFactories.h"
 
@@ -20,6 +21,10 @@ struct ShareFieldEdit {
 // Digits only, no leading "0"; a count above max sets the field to max instead.
 ShareFieldEdit shareFieldEdit(const std::string& current, fnd::TextRange range, const std::string& replacement,
                               int max);
+// A pay with no shares chosen, and a pay for a plan without shares left.
+inline constexpr const char* kChooseSharesText = "请输入认购份数";
+inline constexpr const char* kNoSharesLeftText = "该合买已经满员，请选择其他合买方案";
+
 // count x price (fen a share), in yuan: "%0.2f元".
 std::string shareAmountText(int count, double perFee);
 

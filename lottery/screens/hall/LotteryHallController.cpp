@@ -27,6 +27,7 @@
 #include "platform/runtime/Class.h"
 #include "platform/runtime/ClassDescription.h"
 #include "platform/ui/Animation.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
@@ -37,6 +38,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 namespace zm::lottery {
 namespace {
@@ -66,6 +68,8 @@ LotteryHallController::~LotteryHallController() {
     cancelTipRequest();
     for (const auto& handle : m_observers)
         fnd::NotificationCenter::defaultCenter().removeObserver(handle);
+    if (m_returnObserver)
+        fnd::NotificationCenter::defaultCenter().removeObserver(*m_returnObserver);
 }
 
 const std::vector<int>& LotteryHallController::hallLotteryTypes() {
@@ -169,6 +173,12 @@ void LotteryHallController::viewDidAppear(bool) {
     (void)CPTrackPageEnter(kPageName);
 }
 
+void LotteryHallController::viewWillDisappear(bool) {
+    // The overlay leaves with the hall (it is one of the hall's overlays); it fades as the hall goes.
+    if (m_tipView && m_tipView->superview())
+        tipContentAnimatingIn(false);
+}
+
 void LotteryHallController::viewDidDisappear(bool) {
     if (m_tableView)
         if (const auto selected = m_tableView->indexPathForSelectedRow())
@@ -232,9 +242,8 @@ rt::Ref<ui::TableViewCell> LotteryHallController::tableViewCellForRowAtIndexPath
     const int type = hallLotteryTypes().at(path.row);
     cell->cleanUI();
     cell->setLotteryType(type);
+    // Fills the row from its type's issue picker, when there is one.
     manager().setHallCellObserver(rt::Ref<LotteryHallRow>(cell, cell.get()), type);
-    if (auto picker = manager().issuePickerForLotteryType(type))
-        cell->setUIWithIssuePicker(*picker);
     return cell;
 }
 
@@ -299,6 +308,21 @@ void LotteryHallController::loginSuccess() {
     pushNamed(orders, kOrdersClass);
 }
 
+void LotteryHallController::showOrdersOnReturn() {
+    if (m_returnObserver)
+        return;
+    auto self = std::static_pointer_cast<LotteryHallController>(ViewController::self());
+    m_returnObserver = fnd::NotificationCenter::defaultCenter().addObserver(
+        std::weak_ptr<void>(self), ui::kApplicationDidBecomeActiveNotification, nullptr,
+        [w = rt::Weak<LotteryHallController>(self)](const fnd::Notification&) {
+            auto hall = w.lock();
+            if (!hall || !hall->m_returnObserver)
+                return;
+            fnd::NotificationCenter::defaultCenter().removeObserver(*std::exchange(hall->m_returnObserver, std::nullopt));
+            hall->loginSuccess();
+        });
+}
+
 void LotteryHallController::cancelTipRequest() {
     if (m_tipContentRequest)
         net::HttpQueue::named(kTipQueue)->cancel(m_tipContentRequest);
@@ -343,8 +367,7 @@ void LotteryHallController::requestFinished(const net::HttpResponse& response) {
     if (!end)
         return;
     if (tip["enable"].intValue() != 0 && fnd::now() < end->timeIntervalSince1970()) {
-        const ui::View* host = tabBarController() ? tabBarController()->view().get() : view().get();
-        showTabBarTip({host->frame().width(), kTipBannerHeight});
+        showTabBarTip({overlayHost().frame().width(), kTipBannerHeight});
     }
 }
 
@@ -391,22 +414,12 @@ void LotteryHallController::showAVController() {
     pushNamed(page, "zmWebView");
 }
 
-ui::View* LotteryHallController::hostOfTipOverlay() {
-    if (auto* tabs = tabBarController())
-        return tabs->view().get();
-    if (auto* navigation = navigationController())
-        return navigation->view().get();
-    return view().get();
-}
-
 void LotteryHallController::showTipContent() {
     if (!m_tipView) {
-        gfx::Rect frame = hostOfTipOverlay()->frame();
+        gfx::Rect frame = overlayHost().frame();
         frame.origin.y += 20;
         frame.size.height -= 20;
-        auto self = std::static_pointer_cast<LotteryHallController>(ViewController::self());
-        m_tipView = makeTipOverlay(frame, m_tipContent, lotteryImage("home_backgroundview"), lotteryImage("rechargeTipBack"),
-                                   weakAction(self, &LotteryHallController::hideTipView));
+        m_tipView = makeTipOverlay(frame, m_tipContent, lotteryImage("home_backgroundview"), lotteryImage("rechargeTipBack"));
     }
     tipContentAnimatingIn(true);
 }
@@ -414,15 +427,10 @@ void LotteryHallController::showTipContent() {
 void LotteryHallController::tipContentAnimatingIn(bool in) {
     if (!m_tipView)
         return;
-    if (in) {
-        ui::View* host = hostOfTipOverlay();
-        if (m_tipView->superview().get() != host)
-            host->addSubview(m_tipView);
-        m_tipView->setAlpha(0);
-        ui::Animation::animateWithDuration(kTipFadeDuration, [tip = m_tipView] { tip->setAlpha(1); });
-    } else {
+    if (in)
+        showTipOverlay(*this, m_tipView);
+    else
         ui::Animation::animateWithDuration(kTipFadeDuration, [tip = m_tipView] { tip->setAlpha(0); });
-    }
 }
 
 void LotteryHallController::hideTipView() {

@@ -42,7 +42,6 @@ public:
     static constexpr int kTipBannerTag = 1001;
     static constexpr double kTipBannerHeight = 40;
     static constexpr double kRowHeight = 74;
-    static constexpr double kTipFadeDuration = 0.5;
     // The screens the hall opens, by class name.
     static constexpr const char* kNumberBettingClass = "ZMBettingViewController";
     static constexpr const char* kSportsBettingClass = "ZMCompeteBettingController";
@@ -71,6 +70,7 @@ public:
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     void viewDidAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
     void viewDidDisappear(bool animated) override;
     void viewDidUnload() override;
 
@@ -111,6 +111,10 @@ public:
     // Types 1, 8, 14, 15 and 17: the number betting screen with the type's helper, without animation.
     void gotoBetView(int lotteryType);
 
+    // An order handed to a payment web page outside the program: once the person is back in the program, the
+    // user's orders show, where the order shows its state.
+    void showOrdersOnReturn();
+
     bool reloading() const { return m_reloading; }
     const rt::Ref<ui::TableView>& tableView() const { return m_tableView; }
     const rt::Ref<CPPulrRefreshTableHeaderView>& refreshHeaderView() const { return m_refreshHeaderView; }
@@ -125,7 +129,6 @@ protected:
 private:
     // The controller made by name, pushed animated; logged when its class is not in the program.
     void pushNamed(rt::Ref<ui::ViewController> controller, const char* className, bool animated = true);
-    ui::View* hostOfTipOverlay();
     void cancelTipRequest();
 
     rt::Ref<CPPulrRefreshTableHeaderView> m_refreshHeaderView;
@@ -137,6 +140,7 @@ private:
     rt::Ref<ui::View> m_tipView;
     net::HttpToken m_tipContentRequest = 0;
     std::vector<fnd::ObserverHandle> m_observers;
+    std::optional<fnd::ObserverHandle> m_returnObserver;
 };
 
 }  // namespace zm::lottery

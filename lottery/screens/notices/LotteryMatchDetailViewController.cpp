@@ -68,9 +68,6 @@ LotteryMatchDetailViewController::LotteryMatchDetailViewController() { setHidesB
 LotteryMatchDetailViewController::~LotteryMatchDetailViewController() {
     if (m_currencyOperation)
         m_currencyOperation->cancel();
-    for (const rt::Ref<ui::View>& picker : {rt::Ref<ui::View>(m_datePicker), rt::Ref<ui::View>(m_dcIssuePicker)})
-        if (picker)
-            picker->removeFromSuperview();
 }
 
 void LotteryMatchDetailViewController::initWithLotteryType(const fnd::Value& lotteryType) {
@@ -173,26 +170,16 @@ void LotteryMatchDetailViewController::buildTitleBar() {
     view()->addSubview(bar);
 }
 
-ui::View* LotteryMatchDetailViewController::pickerHost() {
-    if (auto* tabs = tabBarController())
-        return tabs->view().get();
-    if (auto* navigation = navigationController())
-        return navigation->view().get();
-    return view().get();
-}
-
 void LotteryMatchDetailViewController::buildPickers() {
     if (m_lotteryType == 16) {
         m_dcIssuePicker = ZMLuckyPickerView::create();
         m_dcIssuePicker->setBarDelegate(selfAs<ZMPickerViewDelegate>(this));
         m_dcIssuePicker->setDelegate(selfAs<ui::PickerViewDelegate>(this));
         m_dcIssuePicker->pickerView()->setDataSource(selfAs<ui::PickerViewDataSource>(this));
-        pickerHost()->addSubview(m_dcIssuePicker);
     } else if (m_lotteryType == 20 || m_lotteryType == 21) {
         m_datePicker = ZMLuckyDatePickerView::create();
         m_datePicker->setDelegate(selfAs<ZMPickerViewDelegate>(this));
         m_datePicker->setTimeZone(fnd::TimeZone::defaultTimeZone());
-        pickerHost()->addSubview(m_datePicker);
     }
 }
 
@@ -293,11 +280,13 @@ void LotteryMatchDetailViewController::showNoDataPage() {
 }
 
 void LotteryMatchDetailViewController::filterWithDay() {
-    ZMLuckyPanelView* picker = m_lotteryType == 16 ? static_cast<ZMLuckyPanelView*>(m_dcIssuePicker.get())
-                                                   : static_cast<ZMLuckyPanelView*>(m_datePicker.get());
+    const rt::Ref<ZMLuckyPanelView> picker = m_lotteryType == 16 ? rt::Ref<ZMLuckyPanelView>(m_dcIssuePicker)
+                                                                 : rt::Ref<ZMLuckyPanelView>(m_datePicker);
     if (m_lotteryType == 24 || !picker)
         return;
     (void)CPCtrlClicked(kCalendarClick);
+    // Over the tab bar controller's view, as one of the screen's overlays: it goes with the screen.
+    (void)showOverlay(picker, overlayHost());
     picker->setHidden(false);
 }
 

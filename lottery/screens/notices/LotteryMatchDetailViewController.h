@@ -115,8 +115,6 @@ private:
     bool isIssueBased() const { return m_lotteryType == 16 || m_lotteryType == 24; }
     void buildTitleBar();
     void buildPickers();
-    // The view the pickers cover: the tab bar controller's, else the navigation controller's.
-    ui::View* pickerHost();
     void answered(DayMatchLists days);
     void failed(const LotteryError& error);
     void hidePickers();

@@ -187,11 +187,13 @@ void CPStakeListController::orderCreated(const Ref<OrderPayInfo>& payInfo) {
     m_currencyOperation.reset();
     if (!CPPayUtilities::sharedInstance().payTrade(payInfo))
         return;
-    // The payment page is open: the bet is done.
+    // The payment page is open: the bet is done. The hall shows the user's orders once the person is back.
     if (isPickspal())
         matchBet().prepareToLotteryHall();
     else
         numberBet().clearStakes();
+    if (auto hall = LotteryHallController::findLotteryHallFromController(*this))
+        hall->showOrdersOnReturn();
     (void)LotteryHallController::goLotteryHallFromController(*this);
 }
 

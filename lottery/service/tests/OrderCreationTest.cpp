@@ -6,6 +6,9 @@
 #include "lottery/service/tests/LotteryTestSupport.h"
 
 #include "core/IdentityChecks.h"
+#include "lottery/service/OrderModels.h"
+#include "platform/net/HttpQueue.h"
+#include "sandbox/CashierPages.h"
 
 #include "platform/foundation/PercentEscaping.h"
 #include "platform/ui/Application.h"
@@ -195,6 +198,60 @@ TEST_F(OrderServiceTest, PayIdQueryOfAnUnpaidOrder) {
     const auto sent = lastParameters("lottery/query_orderpayid");
     for (const char* key : {"order_id", "db_type", "play_type", "issue_id", "lottery_type", "pay_id", "need_outorder"})
         EXPECT_EQ(sent.count(key), 1u) << key;
+}
+
+// The sandbox remembers the orders made: each is listed first among the account's orders of its kind, unpaid
+// (with its pay button) until the web cashier's page has paid its trade; another account does not see it.
+TEST_F(OrderServiceTest, AnOrderMadeIsListedUnpaidUntilTheCashierPaysIt) {
+    logIn();
+    auto single = create(numberOrder());
+    CreateOrderReq pursueReq = numberOrder();
+    pursueReq.orderType = kOrderPursue;
+    pursueReq.pursueIssueCount = 2;
+    pursueReq.pursueFeePerIssue = 2;
+    auto pursued = create(pursueReq);
+    ASSERT_TRUE(single.value && pursued.value);
+    const auto list = [&](const char* kind) {
+        lotterytest::Outcome<Ref<Orders>> page;
+        engine->GetLotteryOrders(OrdersReq{0, kind, 1, 20}, page.completion(), page.failure());
+        EXPECT_TRUE(settle(page));
+        return page.value && *page.value ? *(*page.value)->orderList : std::vector<Ref<OrderInfo>>{};
+    };
+    const auto fixtureCount = [&](const char* kind) {
+        logIn("sandbox-sid-2", "sandbox_newcomer");
+        const std::size_t count = list(kind).size();
+        logIn();
+        return count;
+    };
+    struct Case {
+        const char* kind;
+        std::vector<std::string> titles;  // of the orders made, newest first
+    };
+    for (const Case& c : std::vector<Case>{{kAllOrderList, {"双色球 追号", "双色球 代购"}},
+                                           {kSingleList, {"双色球 代购"}},
+                                           {kPursueList, {"双色球 追号"}}}) {
+        SCOPED_TRACE(c.kind);
+        const auto orders = list(c.kind);
+        ASSERT_EQ(orders.size(), fixtureCount(c.kind) + c.titles.size());
+        for (std::size_t i = 0; i < c.titles.size(); ++i) {
+            EXPECT_EQ(orders[i]->showTitle, c.titles[i]);
+            EXPECT_EQ(orders[i]->orderStatusStr, "未付款");
+            EXPECT_EQ(orders[i]->isNeedPay, 1);
+            EXPECT_EQ(orders[i]->issueName, "2068");
+            EXPECT_DOUBLE_EQ(orders[i]->fee, c.titles[i] == "双色球 追号" ? 6.0 : 2.0);
+        }
+    }
+
+    // The cashier page's pay button pays the single order's trade.
+    auto queue = net::HttpQueue::named("OrderServiceTest", 1, 20.0);
+    const auto paid = queue->sendSynchronous(net::HttpRequest(sandbox->baseUrl() + zm::sandbox::kTradePayPath +
+                                                              "?ostrino_trade_no=" + (*single.value)->tradeNumbers + "&pay=1"));
+    ASSERT_TRUE(paid.ok() && paid->statusCode == 200);
+    const auto all = list(kAllOrderList);
+    ASSERT_GE(all.size(), 2u);
+    EXPECT_EQ(all[0]->orderStatusStr, "未付款") << "the pursue order is still to pay";
+    EXPECT_EQ(all[1]->orderStatusStr, "出票成功");
+    EXPECT_EQ(all[1]->isNeedPay, 0);
 }
 
 class PayHandOffTest : public lotterytest::LotteryTest {

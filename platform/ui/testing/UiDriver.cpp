@@ -6,6 +6,7 @@
 #include "platform/foundation/StringUtils.h"
 #include "platform/graphics/TextMetrics.h"
 #include "platform/net/HttpActivity.h"
+#include "platform/net/HttpQueue.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Control.h"
@@ -289,6 +290,8 @@ static void resetToolkit() {
     URLCache::resetShared();
     StyleSheet::setGlobalStyleSheet(nullptr);
     SignificantTimeChange::stop();
+    // Queue settings a test changed (a short time-out for a held answer) do not reach the next.
+    net::HttpQueue::restoreNamedQueues();
 }
 
 // The exchanges a test started report before its loop is reset: a report the reset drops would leave its

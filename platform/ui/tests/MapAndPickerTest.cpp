@@ -1,17 +1,22 @@
 #include "platform/ui/ImagePickerController.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/MapView.h"
 #include "platform/ui/PeoplePickerController.h"
 
+#include "platform/foundation/BackgroundWorker.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Paths.h"
 #include "platform/media/SyntheticFrameSource.h"
 #include "platform/ui/Renderer.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/testing/UiDriver.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace {
@@ -146,6 +151,11 @@ protected:
         ui::ImagePickerController::setCameraFactory({});
         ScreenTest::TearDown();
     }
+    // The album's reads and thumbnails are made off the main thread: until they are done and shown.
+    void settleAlbum() {
+        ASSERT_TRUE(runUntil([] { return fnd::backgroundWorkUnderWay() == 0; }));
+        runUntilIdle();
+    }
 };
 
 TEST_F(ImagePickerTest, AnEmptyAlbumSaysSoAndAFullOneDoesNot) {
@@ -154,12 +164,12 @@ TEST_F(ImagePickerTest, AnEmptyAlbumSaysSoAndAFullOneDoesNot) {
     auto screen = ui::ViewController::create();
     window->setRootViewController(screen);
     screen->presentViewController(ui::ImagePickerController::create(), false);
-    advance(1);
+    settleAlbum();
     EXPECT_TRUE(ui::testing::findViewByText(*window, "没有照片"));
     screen->dismissViewControllerAnimated(false);
     ASSERT_TRUE(ui::PhotoAlbum::saveImage(*solidPicture(4, 4, 255, 0, 0)));
     screen->presentViewController(ui::ImagePickerController::create(), false);
-    advance(1);
+    settleAlbum();
     EXPECT_FALSE(ui::testing::findViewByText(*window, "没有照片"));
 }
 
@@ -178,10 +188,11 @@ TEST_F(ImagePickerTest, ChoosingAnAlbumPictureWithEditingAndCancelling) {
     picker->setAllowsEditing(true);
     picker->setPickerDelegate(recorder);
     screen->presentViewController(picker, false);
-    advance(1);
+    settleAlbum();
     auto thumb = ui::testing::findViewByAccessibilityLabel(*window, "IMG_1.png");
     ASSERT_TRUE(thumb);
     ui::testing::tap(*thumb);
+    settleAlbum();
     advance(1);
     ASSERT_TRUE(picker->pictureBeingEdited()) << "the editing screen first";
     EXPECT_TRUE(recorder->picked.empty());
@@ -200,12 +211,75 @@ TEST_F(ImagePickerTest, ChoosingAnAlbumPictureWithEditingAndCancelling) {
     auto plain = ui::ImagePickerController::create();
     plain->setPickerDelegate(recorder);
     screen->presentViewController(plain, false);
-    advance(1);
+    settleAlbum();
+    const std::size_t before = recorder->picked.size();
     EXPECT_TRUE(plain->choosePictureAtIndex(1));
+    EXPECT_FALSE(plain->choosePictureAtIndex(0)) << "a second tap while the first picture is read";
+    settleAlbum();
+    ASSERT_EQ(recorder->picked.size(), before + 1);
+    EXPECT_EQ(recorder->picked.back().albumName, "IMG_2.png");
     EXPECT_FALSE(recorder->picked.back().editedImage) << "no editing asked";
     EXPECT_FALSE(plain->choosePictureAtIndex(5));
     plain->cancel();
     EXPECT_EQ(recorder->cancels, 1);
+}
+
+// Thirty pictures, one of them far larger than the screen: each thumbnail shows its own picture fitted to its
+// 75 points, and the grid scrolls to the last one, which a tap chooses.
+TEST_F(ImagePickerTest, AGridOfThirtyThumbnailsScrollsToTheLast) {
+    ui::PhotoAlbum::resetForTesting();
+    for (int i = 0; i < 30; ++i) {
+        const bool huge = i == 1;
+        const auto picture = solidPicture(huge ? 1500 : 60 + i, huge ? 2000 : 40, static_cast<std::uint8_t>(i * 8),
+                                          huge ? 255 : 0, static_cast<std::uint8_t>(255 - i * 8));
+        ASSERT_TRUE(ui::PhotoAlbum::saveImage(*picture));
+    }
+    auto window = makeWindow();
+    auto screen = ui::ViewController::create();
+    window->setRootViewController(screen);
+    auto recorder = std::make_shared<PickerRecorder>();
+    auto picker = ui::ImagePickerController::create();
+    picker->setPickerDelegate(recorder);
+    screen->presentViewController(picker, false);
+    settleAlbum();
+
+    const auto names = ui::PhotoAlbum::pictureNames();
+    ASSERT_EQ(names.size(), 30u);
+    auto hugeThumb = std::dynamic_pointer_cast<ui::Button>(ui::testing::findViewByAccessibilityLabel(*window, "IMG_2.png"));
+    ASSERT_TRUE(hugeThumb);
+    const auto image = hugeThumb->imageForState(ui::ControlStateNormal);
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->size(), (gfx::Size{75, 75})) << "drawn at the thumbnail's size";
+    EXPECT_EQ(image->pixelWidth(), static_cast<int>(75 * ui::Screen::scale()));
+    // The neighbours of the huge picture (the grid is in name order) show their own colours.
+    const auto hugeAt = static_cast<std::size_t>(std::find(names.begin(), names.end(), "IMG_2.png") - names.begin());
+    ASSERT_TRUE(hugeAt >= 4 && hugeAt + 4 < names.size());
+    ui::View::flushPendingUpdates();
+    window->layoutIfNeeded();
+    auto shot = ui::snapshotImage(*window, 1);
+    ASSERT_TRUE(shot.ok());
+    keepPicture(*window, "album-grid");
+    for (const std::size_t at : {hugeAt - 4, hugeAt - 1, hugeAt + 1, hugeAt + 4}) {
+        const std::string& name = names[at];
+        auto thumb = ui::testing::findViewByAccessibilityLabel(*window, name);
+        ASSERT_TRUE(thumb);
+        const gfx::Rect frame = thumb->convertRectToView(thumb->bounds(), nullptr);
+        const std::uint32_t rgba = (*shot)->pixelAt(static_cast<int>(frame.midX()), static_cast<int>(frame.midY()));
+        EXPECT_EQ(rgba >> 16 & 0xFF, 0u) << name << ": no green of the huge picture";
+    }
+
+    auto last = ui::testing::findViewByAccessibilityLabel(*window, names.back());
+    ASSERT_TRUE(last);
+    auto* grid = dynamic_cast<ui::ScrollView*>(last->superview().get());
+    ASSERT_TRUE(grid);
+    EXPECT_GT(last->frame().maxY(), grid->bounds().height()) << "the last row starts below the screen";
+    grid->setContentOffset({0, grid->contentSize().height - grid->bounds().height()}, false);
+    ui::testing::tap(*last);
+    settleAlbum();
+    ASSERT_EQ(recorder->picked.size(), 1u);
+    EXPECT_EQ(recorder->picked[0].albumName, names.back());
+    // IMG_<n> is the n-th picture saved, 59 + n pixels wide.
+    EXPECT_EQ(recorder->picked[0].originalImage->pixelWidth(), 59 + std::stoi(names.back().substr(4)));
 }
 
 TEST_F(ImagePickerTest, TakingACameraFrame) {

@@ -128,6 +128,25 @@ TEST_F(RenderTest, CornersBordersClippingAndAlphaShowInThePixels) {
     EXPECT_EQ(p.at(150, 75).a, 0) << "nothing below the bordered view";
 }
 
+// A picture given to a view's own layer fills the view over its background and under its subviews.
+TEST_F(RenderTest, AViewsLayerContentsFillIt) {
+    std::vector<std::uint8_t> green;
+    for (int i = 0; i < 4 * 4; ++i)
+        green.insert(green.end(), {0, 255, 0, 255});
+    auto root = ui::View::create({0, 0, 100, 100});
+    root->setBackgroundColor(Color::red());
+    root->layer().contents = gfx::Image::create(4, 4, std::move(green));
+    auto over = ui::View::create({50, 50, 50, 50});
+    over->setBackgroundColor(Color::blue());
+    root->addSubview(over);
+
+    const Picture p = snapshot(*root);
+    EXPECT_EQ(p.at(10, 10).g, 255) << "the picture, stretched over the whole view";
+    EXPECT_EQ(p.at(10, 10).r, 0);
+    EXPECT_EQ(p.at(90, 10).g, 255);
+    EXPECT_EQ(p.at(75, 75).b, 255) << "the subview in front of it";
+}
+
 // --- every built-in view paints itself ---
 
 struct Painted {

@@ -83,6 +83,7 @@ protected:
 };
 
 TEST_F(URLImageViewTest, ScrollingReusesCellsWithoutFetchingAgainAndCellsRelayout) {
+    const int loadsBefore = ui::URLImageView::networkLoadCount();  // the process's count, earlier tests' loads too
     auto window = makeWindow();
     auto list = std::make_shared<PictureList>();
     for (int i = 0; i < 40; ++i)
@@ -115,7 +116,7 @@ TEST_F(URLImageViewTest, ScrollingReusesCellsWithoutFetchingAgainAndCellsRelayou
     EXPECT_GT(list->reused, 0);
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(server().requestCount("/p" + std::to_string(i) + ".png"), 1u) << i;
-    EXPECT_EQ(ui::URLImageView::networkLoadCount(), 4);
+    EXPECT_EQ(ui::URLImageView::networkLoadCount() - loadsBefore, 4);
     for (auto& view : visiblePictures())
         EXPECT_TRUE(view->isLoaded());
 

@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <sstream>
+#include <vector>
 
 namespace {
 
@@ -388,6 +389,60 @@ TEST_F(AppearanceTest, APushedControllerCanHideTheTabBar) {
     EXPECT_EQ(detail->tabBarController(), tabs.get());
     nav->popViewControllerAnimated(false);
     EXPECT_FALSE(tabs->tabBar()->isHidden());
+}
+
+// A screen's overlays over the tab bar controller's view leave when the screen is covered, popped, covered by a
+// sheet or freed; one it has put elsewhere meanwhile is its own business.
+TEST_F(AppearanceTest, AScreensOverlaysLeaveWithIt) {
+    auto nav = ui::NavigationController::createWithRootViewController(make("Root"));
+    auto tabs = ui::TabBarController::create();
+    tabs->setViewControllers({nav});
+    window->setRootViewController(tabs);
+    auto screen = make("Screen");
+    EXPECT_FALSE(screen->showOverlay(ui::View::create(), *tabs->view())) << "not on screen";
+    nav->pushViewController(screen, false);
+    EXPECT_EQ(&screen->overlayHost(), tabs->view().get());
+
+    struct Case {
+        const char* leave;
+        std::function<void()> away;
+        std::function<void()> back;
+    };
+    const std::vector<Case> cases{
+        {"covered by a push", [&] { nav->pushViewController(make("Next"), true); },
+         [&] { nav->popViewControllerAnimated(false); }},
+        {"covered by a sheet", [&] { screen->presentViewController(make("Sheet"), true); },
+         [&] { screen->dismissViewControllerAnimated(false); }},
+        {"popped", [&] { nav->popViewControllerAnimated(true); }, [&] { nav->pushViewController(screen, false); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.leave);
+        auto overlay = ui::View::create({0, 40, 320, 440});
+        ASSERT_TRUE(screen->showOverlay(overlay, screen->overlayHost()));
+        EXPECT_EQ(overlay->superview(), tabs->view());
+        EXPECT_EQ(tabs->view()->subviews().back(), overlay) << "on top";
+        c.away();
+        EXPECT_EQ(overlay->superview(), tabs->view()) << "shown while the screen leaves";
+        advance(ui::kModalTransitionDuration);
+        EXPECT_FALSE(overlay->superview());
+        c.back();
+        EXPECT_FALSE(overlay->superview()) << "the screen shows it again if it wants to";
+    }
+
+    auto moved = ui::View::create();
+    auto overWindow = ui::View::create();
+    ASSERT_TRUE(screen->showOverlay(moved, *tabs->view()));
+    ASSERT_TRUE(screen->showOverlay(overWindow, *window));
+    auto elsewhere = ui::View::create();
+    elsewhere->addSubview(moved);
+    std::weak_ptr<LoggingController> gone = screen;
+    // Dropped from the stack while it shows, without an appearance change of its own.
+    nav->setViewControllers({make("Other")}, false);
+    screen.reset();
+    advance(1);
+    EXPECT_TRUE(gone.expired());
+    EXPECT_FALSE(overWindow->superview()) << "a freed screen's overlay over the window";
+    EXPECT_EQ(moved->superview(), elsewhere);
 }
 
 // A stack's top screen fills the room its stack gives it, whatever its own autoresizing: a stack loaded at

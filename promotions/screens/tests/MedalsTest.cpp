@@ -46,7 +46,6 @@ protected:
         zm::ZMSlotMachineUtility::sharedUtility()->configLoaded(
             R"({"event_id": "draw-2012", "prizes": [{"badges": "2:3", "desc": "优惠券"},
                 {"badges": "1:5:9", "desc": "十元红包"}, {"badges": "10:11", "desc": "抱枕"}]})");
-        zm::sandbox::clearFeedbackRecords();
         counts.clear();
         for (const char* name : {zm::kBadgeDidGetSuccessNotification, zm::kBadgeDidGetFailedNotification,
                                  zm::kBadgeDidDeleteSuccessNotification, zm::kBadgeDidDeleteFailedNotification})

@@ -29,8 +29,6 @@ protected:
     void TearDown() override {
         // A report still on its way would land in the next case's list.
         settle();
-        zm::sandbox::setRechargeTipVariant(zm::sandbox::kRechargeTipDefault);
-        zm::sandbox::clearAppServiceRequests();
         screen.reset();
         PromotionScreenTest::TearDown();
     }

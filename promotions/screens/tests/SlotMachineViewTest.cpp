@@ -131,9 +131,7 @@ TEST_F(SlotMachineViewTest, NoAnswerInFifteenSecondsStopsWithoutAPrizeAndALateAn
 
 TEST_F(SlotMachineViewTest, AnAnswerLaterThanTheUsualExchangeTimeOutStillStopsOnTheMedal) {
     // The gateway's exchanges usually give up well before the draw's 15 s; here after 0.2 s of real time.
-    const auto queue = zm::RYXRequest::queue();
-    const double usual = queue->defaultTimeout();
-    queue->setDefaultTimeout(0.2);
+    zm::RYXRequest::queue()->setDefaultTimeout(0.2);
     zm::sandbox::holdDrawAnswers(true);
     ui::testing::pullDown(*machine, 90);
     runUntilIdle();
@@ -142,7 +140,6 @@ TEST_F(SlotMachineViewTest, AnAnswerLaterThanTheUsualExchangeTimeOutStillStopsOn
     EXPECT_FALSE(runUntil([&] { return machine->isGotResult(); }, 0.6));
     zm::sandbox::holdDrawAnswers(false);
     EXPECT_EQ(untilAlert(), "恭喜获得“智慧勋章”勋章");
-    queue->setDefaultTimeout(usual);
     EXPECT_EQ(shownSymbols(), (std::vector<std::string>{"7", "7", "7"}));
     EXPECT_EQ(won, 1);
 }

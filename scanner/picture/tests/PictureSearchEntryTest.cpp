@@ -8,6 +8,7 @@
 #include "scanner/picture/ZMCameraSearchUtility.h"
 
 #include "core/DateFormatting.h"
+#include "platform/foundation/BackgroundWorker.h"
 #include "platform/media/SyntheticFrameSource.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Application.h"
@@ -94,7 +95,14 @@ TEST_F(PictureSearchEntryTest, AlbumPicturesAreNamedByTheirReferenceAndOnlyJpegA
     ASSERT_TRUE(album);
     ASSERT_EQ(utility->cameraPickerController()->presentedViewController(), album);
     EXPECT_FALSE(ui::Application::sharedApplication().isStatusBarHidden());
+    // The album is read, and a chosen picture too, off the main thread.
+    const auto settleAlbum = [&] {
+        ASSERT_TRUE(runUntil([] { return fnd::backgroundWorkUnderWay() == 0; }));
+        runUntilIdle();
+    };
+    settleAlbum();
     ASSERT_TRUE(album->choosePictureAtIndex(1)) << "7.gif";
+    settleAlbum();
     auto alert = ui::testing::currentAlert();
     ASSERT_TRUE(alert);
     EXPECT_EQ(alert->title(), "提示");
@@ -103,6 +111,7 @@ TEST_F(PictureSearchEntryTest, AlbumPicturesAreNamedByTheirReferenceAndOnlyJpegA
     EXPECT_EQ(utility->cameraPickerController()->presentedViewController(), album) << "the album stays open";
     EXPECT_FALSE(pushedScreen());
     ASSERT_TRUE(album->choosePictureAtIndex(0)) << "42.png";
+    settleAlbum();
     auto screen = pushedScreen();
     ASSERT_TRUE(screen);
     EXPECT_EQ(screen->imageName(), "42");

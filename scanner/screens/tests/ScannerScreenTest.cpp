@@ -22,6 +22,7 @@
 #include "platform/net/Reachability.h"
 #include "platform/ui/ProgressHUD.h"
 #include "platform/ui/testing/UiDriver.h"
+#include "sandbox/ScanLookupApis.h"
 #include "shopping/testing/SandboxScreenTest.h"
 
 #include <gtest/gtest.h>
@@ -332,9 +333,12 @@ TEST_F(ScannerScreenTest, PriceCardFromTheSandboxAndItsHistoryRecord) {
 
 TEST_F(ScannerScreenTest, HistoryButtonDuringALookupDropsTheCard) {
     openScanner();
+    // The lookup's answer waits until the history button has been pressed.
+    zm::sandbox::holdScanLookups(true);
     showCode(zmtest::scan::eanPicture("6901234567892"));
     advance(0.1);
     scanner->onHistory(*scanner->historyButton());
+    zm::sandbox::holdScanLookups(false);
     EXPECT_TRUE(scanner->scanFlags().bTransition);
     ASSERT_TRUE(loop().runUntil([&] { return !zm::rlStateView::sharedInst()->superview(); }));
     runUntilIdle();

@@ -34,8 +34,9 @@ class ShareComposerTest : public SharingScreensTest {
             rgba[i + 3] = 0xFF;
         }
         const auto png = gfx::codecs::encodePng(40, 40, rgba).value();
+        m_png.assign(png.begin(), png.end());
         for (int i = 0; i < 7; ++i)
-            server().route("/p/" + std::to_string(i) + ".png", answer(200, std::string(png.begin(), png.end())));
+            server().route("/p/" + std::to_string(i) + ".png", answer(200, m_png));
         server().route("/p/missing.png", answer(404, ""));
     }
 
@@ -48,6 +49,7 @@ class ShareComposerTest : public SharingScreensTest {
     }
 
     std::string picture(const std::string& name) { return server().url("/p/" + name + ".png"); }
+    std::string m_png;
 
     // The composer made by name and presented in its navigation controller, as the callers do.
     rt::Ref<PXWShareItemController> openComposer(const std::vector<std::string>& pictures, const std::string& text) {
@@ -90,6 +92,10 @@ class ShareComposerTest : public SharingScreensTest {
 };
 
 TEST_F(ShareComposerTest, SevenPicturesGiveFiveThumbnailsAndTheFirstIsChosen) {
+    // The first picture waits until the composer has been seen without it.
+    zmtest::ScriptedAnswer first = answer(200, m_png);
+    first.hold = true;
+    server().route("/p/0.png", first);
     std::vector<std::string> pictures;
     for (int i = 0; i < 7; ++i)
         pictures.push_back(picture(std::to_string(i)));
@@ -100,6 +106,8 @@ TEST_F(ShareComposerTest, SevenPicturesGiveFiveThumbnailsAndTheFirstIsChosen) {
     EXPECT_TRUE(composer->textView()->isFirstResponder());
     ASSERT_EQ(composer->thumbnails().size(), 5u);
     EXPECT_FALSE(publishEnabled(*composer)) << "until the first thumbnail has come";
+    ASSERT_TRUE(runUntil([&] { return server().heldCount("/p/0.png") == 1; }));
+    server().release("/p/0.png");
     ASSERT_TRUE(thumbnailsLoaded(*composer));
     EXPECT_EQ(server().requestCount(), 5u);
     const double bottom = composer->container()->bounds().height();

@@ -62,6 +62,8 @@ protected:
 
     void SetUp() override {
         Base::SetUp();
+        // Routes come from the test alone, whatever earlier tests of the process registered.
+        PlugInManager::removeAllPluginsForTesting();
         ui::registerClasses();
         rt::registerClass<RouteRecordingScreen, ui::ViewController>(kRouteRecordingScreenClass);
         RouteRecordingScreen::forget();

@@ -168,6 +168,8 @@ void ZMMyZumaroViewController::viewDidLoad() {
     observe(kBadgeSuccessNotification, &ZMMyZumaroViewController::didMyBadgeSuccessGet);
     observe(kBadgeFailedNotification, &ZMMyZumaroViewController::didMyBadgeFailGet);
     observe(kUserLoggedInNotification, &ZMMyZumaroViewController::zumaroUserLoggedIn);
+    // The medal switch comes with the home configuration, which may arrive after the page was built.
+    observe(ZMPrefsHelper::kUserBadgeEnabledChangedNotification, &ZMMyZumaroViewController::setupNavigationBarButton);
 }
 
 void ZMMyZumaroViewController::viewDidUnload() {
@@ -239,6 +241,8 @@ void ZMMyZumaroViewController::setupNavigationBarButton() {
         refreshQXMessageCount();
     }
     std::vector<rt::Ref<ui::BarButtonItem>> items{ui::BarButtonItem::createWithCustomView(m_quilloButton)};
+    m_badgeButton.reset();
+    m_myBadgeController.reset();
     if (ZMPrefsHelper::userBadgeEnabled()) {
         m_badgeButton = ZMBarButtonItem::buttonWithImageTargetAction(
             bundlePicture("myzumaro_badge_icon.png"),
@@ -246,6 +250,8 @@ void ZMMyZumaroViewController::setupNavigationBarButton() {
                                         &ZMMyZumaroViewController::viewMyBadgeAction));
         m_badgeButton->setTitleColor(gfx::Color::white(1));
         m_badgeButton->titleLabel()->setFont(gfx::Font::boldSystemFont(14));
+        // Its title is only the count: read out, it names the screen it opens.
+        m_badgeButton->setAccessibilityLabel("我的勋章");
         items.push_back(ui::BarButtonItem::createWithCustomView(m_badgeButton));
         m_myBadgeController = rt::createInstance(kBadgeStoreClass);
         if (m_myBadgeController)
@@ -479,12 +485,13 @@ void ZMMyZumaroViewController::showSettingViewController() {
         m_settings = ZMMyZumaroSettingViewController::create();
         m_settings->setMyZumaroViewController(self());
     }
-    ui::Ref<ui::View> cover = view()->window() ? std::static_pointer_cast<ui::View>(view()->window()->shared_from_this()) : view();
+    ui::View* cover = view()->window() ? static_cast<ui::View*>(view()->window()) : view().get();
     if (auto* tabs = tabBarController())
-        cover = tabs->view();
+        cover = tabs->view().get();
     m_settings->view()->setFrame(cover->bounds());
-    cover->addSubview(m_settings->view());
-    m_settings->showSettingTableView(true);
+    // The panel is one of this screen's overlays: it goes with the screen.
+    if (showOverlay(m_settings->view(), *cover))
+        m_settings->showSettingTableView(true);
 }
 
 void ZMMyZumaroViewController::refreshButtonClicked() {

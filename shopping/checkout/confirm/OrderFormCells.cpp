@@ -203,6 +203,8 @@ void ZMCheckButtonTableViewCell::build() {
 void ZMCheckButtonTableViewCell::refreshDisplay() {
     auto node = std::static_pointer_cast<ZMCreateTradeNodeTypeCheckButton>(type());
     textLabel()->setText(node->name());
+    // The switch is read out, and found, by its row's name.
+    m_switch->setAccessibilityLabel(node->name());
     m_switch->setEnabled(node->isEnabled());
     m_switch->setOn(node->selected());
 }

@@ -211,8 +211,7 @@ TEST_F(NewProductsTest, TheBarListsTheCategoriesAfterAllAndTheFirstPageOfAll) {
 // on the failure row, a category chosen again), and the list is whole again once the service answers.
 TEST_F(NewProductsTest, EachFaultOfTheProductServiceCostsOneRequestUntilTheUserActs) {
     using zm::sandboxtest::PageFaultShows;
-    const auto queue = ui::requestQueue();
-    queue->setDefaultTimeout(0.5);  // gives up on a held request soon
+    ui::requestQueue()->setDefaultTimeout(0.5);  // gives up on a held request soon
     for (const auto& c : zm::sandboxtest::eachPageFault()) {
         SCOPED_TRACE(zm::sandbox::faultModeName(c.fault.mode));
         ui::URLCache::shared()->removeAll();  // the pages come from the service, not from the last round
@@ -256,7 +255,6 @@ TEST_F(NewProductsTest, EachFaultOfTheProductServiceCostsOneRequestUntilTheUserA
         navigation->popViewControllerAnimated(false);
         runUntilIdle();
     }
-    queue->setDefaultTimeout(ui::kRequestQueueTimeout);
 }
 
 TEST_F(NewProductsTest, ChoosingACategoryListsItsProductsAndTheChosenOneDoesNothing) {

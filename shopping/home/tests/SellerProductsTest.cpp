@@ -150,8 +150,7 @@ TEST_F(SellerProductsTest, ThirtyProductsPageToTheLoadingPageWhichLoadsTheNextTw
 TEST_F(SellerProductsTest, EachFaultOfTheSellerListCostsOneRequestPerArrivalOnTheLoadingPage) {
     using zm::sandboxtest::PageFaultShows;
     constexpr const char* kListPath = "/go/crm/seller_items.htm";
-    const auto queue = ui::requestQueue();
-    queue->setDefaultTimeout(0.5);  // gives up on a held request soon
+    ui::requestQueue()->setDefaultTimeout(0.5);  // gives up on a held request soon
     for (const auto& c : zm::sandboxtest::eachPageFault()) {
         SCOPED_TRACE(zm::sandbox::faultModeName(c.fault.mode));
         ui::URLCache::shared()->removeAll();  // the lists come from the service, not from the last round
@@ -193,7 +192,6 @@ TEST_F(SellerProductsTest, EachFaultOfTheSellerListCostsOneRequestPerArrivalOnTh
         navigation->popViewControllerAnimated(false);
         runUntilIdle();
     }
-    queue->setDefaultTimeout(ui::kRequestQueueTimeout);
 }
 
 TEST_F(SellerProductsTest, FourteenProductsEndWithoutALoadingPage) {

@@ -244,12 +244,6 @@ void HomeStrollAroundController::viewWillDisappear(bool animated) {
         m_toolbar->screenWillDisappear();
 }
 
-void HomeStrollAroundController::viewDidDisappear(bool animated) {
-    ZMLeftCancelViewController::viewDidDisappear(animated);
-    if (m_toolbar)
-        m_toolbar->screenDidDisappear();
-}
-
 // --- loading ---
 
 void HomeStrollAroundController::showLoadingView() {

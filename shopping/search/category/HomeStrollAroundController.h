@@ -106,7 +106,6 @@ public:
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
-    void viewDidDisappear(bool animated) override;
     fnd::Value dataForUserTrack() const override;
 
     void loadRandomItems();

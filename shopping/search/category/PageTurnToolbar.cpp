@@ -39,7 +39,8 @@ void PageTurnToolbar::screenWillAppear(ui::ViewController& screen) {
         return;
     const gfx::Rect area = tabs->view()->bounds();
     setFrame({0, area.size.height - kHeight, area.size.width, kHeight});
-    tabs->view()->addSubview(shared_from_this());
+    // One of the screen's overlays: it leaves the tab bar controller's view once the screen has disappeared.
+    (void)screen.showOverlay(shared_from_this(), *tabs->view());
     ui::Animation::animateWithDuration(kFadeDuration, [bar = shared_from_this()] { bar->setAlpha(1); });
 }
 

@@ -25,11 +25,10 @@ public:
     const ui::Ref<ui::BarButtonItem>& backButton() const { return m_backButton; }
     const ui::Ref<ui::BarButtonItem>& forwardButton() const { return m_forwardButton; }
 
-    // Over the bottom of the screen's tab bar controller's view, fading in; nothing outside a tab bar controller.
+    // Over the bottom of the screen's tab bar controller's view, fading in, until the screen has disappeared;
+    // nothing outside a tab bar controller.
     void screenWillAppear(ui::ViewController& screen);
     void screenWillDisappear();
-    // Off the tab bar controller's view.
-    void screenDidDisappear() { removeFromSuperview(); }
 
 protected:
     explicit PageTurnToolbar(double width);

@@ -76,8 +76,6 @@ NewShopController::~NewShopController() {
         m_shopItemModel->setDelegate(nullptr);
     if (m_shopSearchBar)
         m_shopSearchBar->setDelegate({});
-    if (m_shopTabBar)
-        m_shopTabBar->removeFromSuperview();
     if (m_popoverController)
         m_popoverController->dismissPopoverAnimated(false);
 }
@@ -214,14 +212,15 @@ void NewShopController::viewWillAppear(bool animated) {
     fnd::MainLoop::main().cancelDelayed(this, "removeTabBar");
     if (!m_shopTabBar)
         return;
-    // Over the application's tab bar while the page shows; the application's own is left as it is.
+    // Over the application's tab bar while the page shows (one of the page's overlays); the application's own is
+    // left as it is.
     ui::View* host = view().get();
     if (auto* tabs = tabBarController())
         host = tabs->view().get();
     const gfx::Rect bounds = host->bounds();
     m_shopTabBar->setFrame({0, bounds.height() - kTabBarHeight, bounds.width(), kTabBarHeight});
     m_shopTabBar->setAlpha(0);
-    host->addSubview(m_shopTabBar);
+    (void)showOverlay(m_shopTabBar, *host);
     const auto bar = m_shopTabBar;
     ui::Animation::animateWithDuration(kTabBarFadeDuration, [bar] { bar->setAlpha(1); });
     if (auto* navigation = navigationController()) {

@@ -39,7 +39,6 @@ class FlightSearchHomeTest : public TripScreenTest {
         startSandbox();
     }
     void TearDown() override {
-        zm::sandbox::setFlightTipVariant(zm::sandbox::kFlightTipDefault);
         m_form->setDepartDates(std::nullopt);
         zm::RYX::setSession("");
         zm::RYX::setWapSID("");

@@ -22,6 +22,8 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/testing/UiDriver.h"
+#include "sandbox/ButterflyGame.h"
+#include "sandbox/ProcessSwitches.h"
 #include "sandbox/SandboxServer.h"
 #include "sandbox/testing/PageFaults.h"
 
@@ -180,6 +182,7 @@ protected:
         m_window.reset();
         m_helper.reset();
         runUntil([] { return false; }, 0.1);
+        sandbox::resetProcessSwitches();
         m_sandbox.reset();
         geo::resetProvider();
         RYX::clearSession();
@@ -464,12 +467,15 @@ TEST_F(ActivityScreensTest, NetworkAndSessionAlerts) {
 
 TEST_F(ActivityScreensTest, AFailedFirstPageShowsThePlaceholderAndALoginAsksAgain) {
     standAt(kActivitySquare);
+    // The service's own answer waits while the test answers with a failure.
+    sandbox::holdFirstActivityPages(true);
     openList();
     ASSERT_TRUE(m_list->isWaitingForPage());
     fnd::NotificationCenter::defaultCenter().postNotificationName(kFVApiActivityInfo);
     runUntilIdle();
     EXPECT_FALSE(m_list->tableView());
     EXPECT_FALSE(m_list->exceptionView()->isHidden());
+    sandbox::holdFirstActivityPages(false);
     // After a login the page is asked for again.
     m_list->loginSuccess(fnd::Value());
     ASSERT_TRUE(pageArrived());

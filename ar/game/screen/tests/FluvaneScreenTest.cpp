@@ -5,8 +5,11 @@
 // camera frame is under way.
 
 #include "ar/game/screen/tests/FluvaneTestSupport.h"
+#include "sandbox/FaultModes.h"
 
 #include "core/CameraStartPrompt.h"
+
+#include "sandbox/FaultModes.h"
 
 namespace zm::ar {
 namespace {
@@ -74,12 +77,16 @@ TEST_F(FluvaneScreenTest, OpenedFromOutsideTheCameraAndTheHuntWaitForTheTap) {
 
 TEST_F(FluvaneScreenTest, HuntWithoutRecognitionListsDownloadsAndFlies) {
     Heard heard({kFVApiImageScanInfo, kFVApiButterflyInfo, kFVApiCatchInfo, kFVRequestQueueCompletionFlag});
+    // The list's answer waits while the screen is looked at.
+    m_sandbox->faults().set(kFVApiCatchInfo, {sandbox::FaultMode::Slow, 1, 30});
     open();
     // Searching: the prompt and the status line, the bar at 40 while the list is asked for.
     EXPECT_EQ(m_screen->hudView()->hud_lblProgressBarIndicator()->text(), kFVSearchingText);
     EXPECT_EQ(m_screen->hudView()->progressBarWidth(), 40);
     EXPECT_TRUE(m_screen->firstPagePromptView()->superview());
     EXPECT_EQ(m_screen->firstPagePromptView()->center(), (gfx::Point{160, 202.5}));
+    ASSERT_TRUE(runUntil([&] { return m_sandbox->faults().held() == 1; }));
+    m_sandbox->faults().letHeldGo();
     ASSERT_TRUE(huntRuns());
     ASSERT_FALSE(m_screen->globalAlertView());
     EXPECT_EQ(heard.names, (std::vector<std::string>{kFVApiCatchInfo, kFVRequestQueueCompletionFlag}));
@@ -116,9 +123,11 @@ TEST_F(FluvaneScreenTest, HuntWithRecognitionAsksForThePackFirst) {
     open();
     ASSERT_TRUE(huntRuns());
     ASSERT_FALSE(m_screen->globalAlertView());
+    // The media pack is a batch of its own after the list's: both are heard once it is in use.
+    ASSERT_TRUE(arWatching());
     EXPECT_EQ(heard.names, (std::vector<std::string>{kFVLocationReadyNotification, kFVApiImageScanInfo,
                                                      kFVApiButterflyInfo, kFVApiCatchInfo,
-                                                     kFVRequestQueueCompletionFlag}));
+                                                     kFVRequestQueueCompletionFlag, kFVRequestQueueCompletionFlag}));
     ASSERT_TRUE(m_screen->arPack());
     ASSERT_TRUE(m_screen->arPack()->arButterfly());
     EXPECT_EQ(m_screen->arPack()->arButterfly()->butterflyId(), 1005u);

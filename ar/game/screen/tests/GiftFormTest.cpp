@@ -277,10 +277,12 @@ TEST_F(GiftFormTest, AFailingServiceLeavesTheFormUsableWithWhatWasTyped) {
     // Answered late: the bezel says it is sending until the answer, then the prize is claimed.
     auto form = openForm(*gift);
     ASSERT_TRUE(loaded(*form));
-    m_sandbox->faults().set(kFVApiCommitContact, {sandbox::FaultMode::Slow, 1, 1});
+    m_sandbox->faults().set(kFVApiCommitContact, {sandbox::FaultMode::Slow, 1, 30});
     submit(*form);
     EXPECT_EQ(form->bezel()->lbl()->text(), "正在发送");
     EXPECT_TRUE(form->bezel()->superview());
+    ASSERT_TRUE(runUntil([&] { return m_sandbox->faults().held() > 0; }));
+    m_sandbox->faults().letHeldGo();
     ASSERT_TRUE(runUntil([&] { return shownAlert() != nullptr; }, 20));
     EXPECT_EQ(shownAlert()->title(), "发送成功! 请等待祖玛罗小二与您联系, 或联系客服");
     EXPECT_TRUE(m_helper->dalHelper()->selectOfflineState(1012));

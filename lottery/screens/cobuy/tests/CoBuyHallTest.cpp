@@ -247,10 +247,16 @@ TEST_F(CoBuyTest, JoinRowsTypeBuyAllAndForgetOnClosing) {
     EXPECT_EQ(join->inputField()->text(), "");
     EXPECT_EQ(join->totalMoney()->text(), "0元");
 
-    // Pay with an empty field.
+    // Pay with an empty field; pay for a full plan, whose field offers no shares.
     zm::sandbox::clearLotteryRequests();
     ui::testing::tap(*join->goBettingButton());
     EXPECT_EQ(alertMessage(), LotteryCooperateHallAddtionCell::kNoShares);
+    ASSERT_TRUE(ui::testing::tapAlertButton(ui::testing::currentAlert()->buttonTitleAtIndex(0)));
+    auto full = openJoinRow(*hall, 5003);
+    ASSERT_TRUE(full);
+    EXPECT_EQ(full->inputField()->placeholder(), " 剩0份");
+    ui::testing::tap(*full->goBettingButton());
+    EXPECT_EQ(alertMessage(), LotteryCooperateHallAddtionCell::kPlanFull);
     EXPECT_TRUE(requestsTo("united_create_order").empty());
 }
 

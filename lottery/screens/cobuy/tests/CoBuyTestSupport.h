@@ -37,7 +37,6 @@ protected:
     void TearDown() override {
         ui::testing::advance(1);  // the delayed steps of closing rows and retried orders
         plan() = CPCooperateBettingInfo{};
-        zm::sandbox::resetLotteryIssueScenarios();
         PayingTest::TearDown();
     }
 

@@ -72,11 +72,9 @@ protected:
         registerStandIns(std::make_integer_sequence<int, std::size(kStandInClasses)>{});
         rt::registerClass<StandInLogin, ui::ViewController>("LoginWindowController");
         zm::RYX::clearSession();
-        zm::sandbox::setLotteryTipVariant(zm::sandbox::kLotteryTipDefault);
         showInStack(makeStandIn("ZMMyZumaroViewController"));
     }
     void TearDown() override {
-        zm::sandbox::setLotteryTipVariant(zm::sandbox::kLotteryTipDefault);
         zm::RYX::clearSession();
         LotteryScreenTest::TearDown();
     }

@@ -44,7 +44,6 @@ protected:
         fnd::TimeZone::setDefaultTimeZone(*fnd::TimeZone::timeZoneWithName("Asia/Shanghai"));
         net::Reachability::setStatusForTesting(net::NetworkStatus::ReachableViaWiFi);
         zm::lottery::registerScreenClasses();
-        zm::sandbox::resetLotteryIssueScenarios();
         zm::lottery::setIssueFetcher(
             std::make_shared<SandboxIssues>(zm::lottery::HttpEngine::create(sandbox->baseUrl())));
         zm::lottery::HttpEngine::httpEnging()->setIsExistNetwork(true);
@@ -58,7 +57,6 @@ protected:
         zm::lottery::setIssueFetcher(nullptr);
         m_navigation.reset();
         m_window.reset();
-        zm::sandbox::resetLotteryIssueScenarios();
         zm::PlugInManager::removeAllPluginsForTesting();
         net::Reachability::setStatusForTesting(std::nullopt);
         SandboxFixture::TearDown();

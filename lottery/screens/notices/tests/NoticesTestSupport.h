@@ -72,7 +72,6 @@ protected:
     void SetUp() override {
         LotteryScreenTest::SetUp();
         zm::lottery::registerNoticeScreenClasses();
-        zm::sandbox::clearLotteryRequests();
         showInStack(ui::ViewController::create());
     }
 

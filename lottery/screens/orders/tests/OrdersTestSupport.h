@@ -32,15 +32,12 @@ protected:
         rt::registerClass<halltest::NamedStandIn<2>, halltest::StandIn>("UserInfoAddController");
         rt::registerClass<halltest::StandInLogin, ui::ViewController>("LoginWindowController");
         zm::RYX::clearSession();
-        zm::sandbox::resetLotteryFaults();
-        zm::sandbox::clearLotteryRequests();
         zm::lottery::ZMLoginUser::sharedInstance().clearUserInfo();
         resetConfiguration();
         showInStack(std::dynamic_pointer_cast<ui::ViewController>(rt::classNamed("ZMMyZumaroViewController")->createInstance()));
     }
     void TearDown() override {
         resetConfiguration();
-        zm::sandbox::resetLotteryFaults();
         zm::lottery::ZMLoginUser::sharedInstance().clearUserInfo();
         zm::RYX::clearSession();
         LotteryScreenTest::TearDown();

@@ -52,8 +52,6 @@ protected:
         zm::lottery::registerPayingScreenClasses();
         rt::registerClass<halltest::StandInLogin, ui::ViewController>("LoginWindowController");
         zm::RYX::clearSession();
-        zm::sandbox::resetLotteryFaults();
-        zm::sandbox::clearLotteryRequests();
         numberBet().resetContentBasedLotteryType(-1);
         numberBet().setEditStakeIndex(-1);
         zm::lottery::ZMLoginUser::sharedInstance().clearUserInfo();
@@ -68,7 +66,6 @@ protected:
         numberBet().setEditStakeIndex(-1);
         matchBet().setLotteryType(21);
         matchBet().prepareToLotteryHall();
-        zm::sandbox::resetLotteryFaults();
         zm::lottery::ZMLoginUser::sharedInstance().clearUserInfo();
         zm::RYX::clearSession();
         m_hall.reset();

@@ -21,7 +21,6 @@ using payingtest::Ref;
 class SportsScreenTest : public payingtest::PayingTest {
 protected:
     void SetUp() override {
-        zm::sandbox::resetMatchListSwitches();
         PayingTest::SetUp();
         registerSportsScreenClasses();
         // The first-use hint of the football types is left for the tests that look at it.
@@ -29,8 +28,6 @@ protected:
             fnd::UserDefaults::standardUserDefaults().setBoolForKey(false, fnd::stringWithFormat("isFirstLauchLottery%d", type));
     }
     void TearDown() override {
-        zm::sandbox::resetMatchListSwitches();
-        zm::sandbox::setLotteryRequestRefused("/api/lottery/query_matchinfo", false);
         matchBet().clearMatchFilter();
         matchBet().setMultiNum(1);
         PayingTest::TearDown();

@@ -10,6 +10,7 @@
 
 #include "core/PlugInManager.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/UserDefaults.h"
 #include "platform/net/HttpActivity.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/URLCache.h"
@@ -160,6 +161,8 @@ TEST_F(LoginWindowTest, SuccessStoresTheNameAndAVerifierAnnouncesAndCallsBackAft
     // made, not while a write replaces one.
     ASSERT_TRUE(runUntil([] { return net::exchangesInProgress() == 0; }));
     ui::URLCache::flushShared();
+    // The preference writer replaces its files through a temporary one beside them.
+    fnd::UserDefaults::waitForPendingWrites();
     for (const auto& entry : std::filesystem::recursive_directory_iterator(dataFolder())) {
         if (!entry.is_regular_file())
             continue;

@@ -363,8 +363,8 @@ TEST_F(ZMMyZumaroViewControllerTest, MedalsOnlyWithThePrefAndCountedByTheirIds) 
     fnd::NotificationCenter::defaultCenter().postNotificationName(zm::kUserLoggedInNotification);
     EXPECT_EQ(BadgeStoreStandIn::requests, 0);
 
+    // The switch comes with the home configuration, after the page was built: the shown page follows it.
     zm::ZMPrefsHelper::setUserBadgeEnabled(true);
-    showPage();
     settle();
     ASSERT_TRUE(page->badgeButton());
     EXPECT_EQ(BadgeStoreStandIn::requests, 1);
@@ -377,6 +377,9 @@ TEST_F(ZMMyZumaroViewControllerTest, MedalsOnlyWithThePrefAndCountedByTheirIds) 
     EXPECT_EQ(page->badgeButton()->currentTitle(), "0") << "a failure keeps the title";
     fnd::NotificationCenter::defaultCenter().postNotificationName(zm::kUserLoggedInNotification);
     EXPECT_EQ(BadgeStoreStandIn::requests, 2);
+    zm::ZMPrefsHelper::setUserBadgeEnabled(false);
+    EXPECT_FALSE(page->badgeButton()) << "switched off: the button goes too";
+    EXPECT_FALSE(page->myBadgeController());
 }
 
 TEST_F(ZMMyZumaroViewControllerTest, APullPastTheHeaderRefreshesOnceAndTheHeaderClosesWithTheCounts) {

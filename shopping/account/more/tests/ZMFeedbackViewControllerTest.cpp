@@ -21,13 +21,7 @@ class ZMFeedbackViewControllerTest : public moretest::MoreScreenTest {
 protected:
     void SetUp() override {
         MoreScreenTest::SetUp();
-        zm::sandbox::clearFeedbackRecords();
-        zm::sandbox::setFeedbackFailure(std::nullopt);
         logInAs(0);
-    }
-    void TearDown() override {
-        zm::sandbox::setFeedbackFailure(std::nullopt);
-        MoreScreenTest::TearDown();
     }
 
     ui::Ref<ZMFeedbackViewController> openFeedback() { return show(ZMFeedbackViewController::create()); }

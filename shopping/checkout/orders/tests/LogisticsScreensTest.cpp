@@ -59,11 +59,12 @@ protected:
 };
 
 TEST_F(LogisticsScreensTest, StepsEndInOrangeAndTheCarrierComesWithItsWaybill) {
-    // The trace answers late, so that the page is seen loading whatever the machine's speed.
-    sandbox->faults().set(zm::kTraceMethod, {zm::sandbox::FaultMode::Slow, 1, 1.0});
+    // The trace answers once the page has been seen loading, whatever the machine's speed.
+    holdNextAnswer(zm::kTraceMethod);
     auto page = openTrace("6200000000001", false);
     EXPECT_EQ(page->title(), TradeWuliuDetailController::kTitle);
     EXPECT_EQ(content(*page), (std::vector<std::vector<std::string>>{{"正在加载...="}}));
+    letHeldAnswerGo();
     answer();
     ASSERT_TRUE(page->isLoaded());
     const std::string last = "快件已到达 滨江营业点，正在安排派送，请保持电话畅通，派送员会在今天下午与您联系";

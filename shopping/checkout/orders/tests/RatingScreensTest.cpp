@@ -112,6 +112,7 @@ TEST_F(RatingScreensTest, OneLineIsRatedWithItsChoiceAndCommentThenTheOpenerShow
     screenshotDecodes("TradeRateController_confirm");
     tapAlertButton("取消");
     EXPECT_FALSE(rating->rateRequest()) << "cancel returns to the form";
+    holdNextAnswer(zm::TradeRateController::kMethod);
     rightButton(*rating);
     tapAlertButton("确定");
     ASSERT_TRUE(rating->rateRequest());
@@ -123,6 +124,7 @@ TEST_F(RatingScreensTest, OneLineIsRatedWithItsChoiceAndCommentThenTheOpenerShow
     EXPECT_EQ(sent["tid"].stringValue(), "6200000000011");
     EXPECT_EQ(sent["oid"].stringValue(), "62000000000110");
     EXPECT_TRUE(rating->hudLoadingView()->superview());
+    letHeldAnswerGo();
     answer();
     EXPECT_FALSE(rating->hudLoadingView()->superview());
     EXPECT_TRUE(finished->orders()[0]->buyer_rate());

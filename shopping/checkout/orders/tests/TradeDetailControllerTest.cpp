@@ -68,13 +68,14 @@ protected:
 };
 
 TEST_F(TradeDetailControllerTest, OpenedByNumberItLoadsTheWholeTrade) {
-    // The trade answers late, so that the page is seen loading whatever the machine's speed.
-    sandbox->faults().set(TradeDetailController::kMethod, {zm::sandbox::FaultMode::Slow, 1, 1.0});
+    // The trade answers once the page has been seen loading, whatever the machine's speed.
+    holdNextAnswer(TradeDetailController::kMethod);
     auto detail = openByNumber("6200000000001");
     EXPECT_EQ(detail->title(), TradeDetailController::kLoadingTitle);
     ASSERT_TRUE(detail->loadingView());
     EXPECT_TRUE(detail->loadingView()->superview());
     EXPECT_EQ(detail->loadingView()->frame().height(), 300);
+    letHeldAnswerGo();
     answer();
     EXPECT_FALSE(detail->loadingView()->superview());
     EXPECT_EQ(detail->title(), *ZMTrade::titleForStatus("WAIT_BUYER_CONFIRM_GOODS"));
@@ -105,10 +106,11 @@ TEST_F(TradeDetailControllerTest, OpenedWithATradeItAsksForThePaymentNumberAndTh
                              "orders": [{"title": "Teapot 2002", "payment": "15.00", "num": 1}]})");
     auto detail = TradeDetailController::create();
     detail->setTrade(shipped);
-    sandbox->faults().set(TradeDetailController::kMethod, {zm::sandbox::FaultMode::Slow, 1, 1.0});
+    holdNextAnswer(TradeDetailController::kMethod);
     push(detail);
     EXPECT_EQ(detail->title(), *ZMTrade::titleForStatus("WAIT_BUYER_CONFIRM_GOODS"));
     EXPECT_EQ(rows(detail->tradeDataSource())[2][1], "欧思锐订单=正在获取");
+    letHeldAnswerGo();
     answer();
     EXPECT_EQ(shipped->ostrino_no(), "无") << "no payment number: none to pay or confirm with";
     EXPECT_EQ(shipped->seller_name(), "小铺");

@@ -261,13 +261,14 @@ TEST_F(TradeListControllerTest, AFailedPageWaitsForATapAndStaleAnswersAreDropped
     list->setTradeStatus("WAIT_BUYER_CONFIRM_GOODS");
     list->loadData();
     answer();
-    // The next page's answer comes a second late, so that the refresh finds it under way.
-    sandbox->faults().set(TradeListController::kMethod, {zm::sandbox::FaultMode::Slow, 1, 1.0});
+    // The next page's answer waits, so that the refresh finds it under way.
+    holdNextAnswer(TradeListController::kMethod);
     scrollToEnd(*list);
     runUntilIdle();  // the loading row's ask goes out
     ASSERT_TRUE(list->isLoadingStatus("WAIT_BUYER_CONFIRM_GOODS"));
     table.setContentOffset({0, 0});
     list->reloadTableViewDataSource();
+    letHeldAnswerGo();
     answer();
     EXPECT_EQ(list->tradesOfCurrentStatus().size(), 5u);
     EXPECT_EQ(list->tradeCountOfCurrentStatus(), 7);

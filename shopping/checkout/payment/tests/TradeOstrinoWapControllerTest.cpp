@@ -15,6 +15,7 @@
 #include "platform/foundation/Json.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/StringUtils.h"
+#include "platform/net/Cookie.h"
 #include "platform/net/CookieStore.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/NavigationController.h"
@@ -111,13 +112,22 @@ TEST_F(TradeOstrinoWapControllerTest, LinksToAnotherPageOpenANewCashierOthersSta
     EXPECT_NE(page->webView()->pageText().find("已付款"), std::string::npos);
     // Another path: a new cashier page, and this one stays where it was.
     ASSERT_FALSE(net::CookieStore::shared()->cookies().empty());
+    // A cookie no page sets: the new page's own answer may land before the store is looked at.
+    net::Cookie marker;
+    marker.name = "earlier_payment";
+    marker.value = "1";
+    marker.domain = "127.0.0.1";
+    ASSERT_TRUE(net::CookieStore::shared()->setCookie(marker));
+    const auto earlier = net::CookieStore::shared()->cookies();
     ASSERT_TRUE(page->webView()->tapLinkWithText("账单详情"));
     advance(1);
     auto bill = std::dynamic_pointer_cast<TradeOstrinoWapController>(navigation->topViewController());
     ASSERT_TRUE(bill);
     ASSERT_NE(bill, page);
-    // Every appearance starts with an empty cookie store.
-    EXPECT_TRUE(net::CookieStore::shared()->cookies().empty());
+    // Every appearance starts with an empty cookie store: nothing of before it is left.
+    for (const net::Cookie& left : net::CookieStore::shared()->cookies())
+        for (const net::Cookie& before : earlier)
+            EXPECT_FALSE(left.sameIdentity(before) && left.value == before.value) << left.name << "=" << left.value;
     ASSERT_TRUE(loaded(*bill));
     EXPECT_EQ(bill->title(), "账单");
     EXPECT_EQ(bill->loadCount(), 1);

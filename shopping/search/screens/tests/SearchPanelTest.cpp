@@ -39,16 +39,10 @@ public:
 
 class SearchPanelTest : public listtest::SandboxListScreenTest {
 protected:
-    void SetUp() override {
-        zm::sandbox::setHotSearchVariant(zm::sandbox::kHotSearchDefault);
-        SandboxListScreenTest::SetUp();
-        zm::sandbox::clearAppServiceRequests();
-    }
     void TearDown() override {
         panel.reset();
         window.reset();
         runUntilIdle();
-        zm::sandbox::setHotSearchVariant(zm::sandbox::kHotSearchDefault);
         SandboxListScreenTest::TearDown();
     }
 
