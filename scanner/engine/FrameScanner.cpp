@@ -87,6 +87,7 @@ FrameScanner::FrameScanner(int width, int height)
     , m_qrReader(std::make_unique<QRReader>())
 {
     m_lastLinearText.reserve(kLinearTextCapacity);
+    m_qrReader->setGrey(grey());
 }
 
 FrameScanner::~FrameScanner() = default;

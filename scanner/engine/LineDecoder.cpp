@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <numeric>
+#include <optional>
 
 namespace zm {
 
@@ -681,14 +682,28 @@ ScanResult LineDecoder::scan(PlaneView grey, PlaneView blockMeans, const std::ve
         const int begin = std::max(0, kBlock * run.first - reach);
         const int end = std::min(along, kBlock * (run.first + run.length) + reach);
         prepareThresholds(blockMeans, run.lane, vertical);
-        int failures = 0;
-        for (int t = kBlock * run.lane; t < std::min(kBlock * run.lane + kBlock, across); t += plan.step) {
-            if ((plan.budget && (*plan.budget)-- <= 0) || m_promisingLines >= kMaxPromisingLines) {
-                return currentResult();
-            }
+        const int laneEnd = std::min(kBlock * run.lane + kBlock, across);
+        // Reads line `t` of the lane into the frame's readings: nothing when it read nothing, else whether
+        // the frame's reading is confirmed now.
+        auto readLine = [&](int t) -> std::optional<bool> {
             int at = 0;
             const bool read = vertical ? readGreyLine(grey, t, begin, 0, 1, end - begin, at)
                                        : readGreyLine(grey, begin, t, 1, 0, end - begin, at);
+            if (!read) {
+                return std::nullopt;
+            }
+            ScanResult reading = m_result;
+            reading.x = vertical ? t : begin + at;
+            reading.y = vertical ? begin + at : t;
+            addReading(reading, vertical, t);
+            return m_confirmed;
+        };
+        int failures = 0;
+        for (int t = kBlock * run.lane; t < laneEnd; t += plan.step) {
+            if ((plan.budget && (*plan.budget)-- <= 0) || m_promisingLines >= kMaxPromisingLines) {
+                return currentResult();
+            }
+            const auto read = readLine(t);
             m_promisingLines += m_linePromising ? 1 : 0;
             if (!read) {
                 // Lines of a lane look alike: when several that may hold a code read none, the others of
@@ -699,12 +714,20 @@ ScanResult LineDecoder::scan(PlaneView grey, PlaneView blockMeans, const std::ve
                 }
                 continue;
             }
-            ScanResult reading = m_result;
-            reading.x = vertical ? t : begin + at;
-            reading.y = vertical ? begin + at : t;
-            addReading(reading, vertical, t);
-            if (m_confirmed) {
+            if (*read) {
                 return currentResult();
+            }
+            // The lines skipped beside one that read are the likeliest to read it again.
+            for (const int beside : {t - 1, t + 1}) {
+                if (plan.step < 2 || beside < kBlock * run.lane || beside >= laneEnd) {
+                    continue;
+                }
+                if (plan.budget && (*plan.budget)-- <= 0) {
+                    return currentResult();
+                }
+                if (readLine(beside).value_or(false)) {
+                    return currentResult();
+                }
             }
         }
     }

@@ -593,9 +593,9 @@ std::optional<PerspectiveMap> gridMap(const FinderCentres& centres, int dimensio
 
 namespace {
 
-// The module (k, r) through the mapping, 1 light and 0 dark; nothing when its centre could not be mapped or
-// left the image.
-std::optional<uint8_t> sampleModule(PlaneView image, const PerspectiveMap& map, int k, int r)
+// The centre of module (k, r) through the mapping, a point just outside an edge moved onto it; nothing when
+// it could not be mapped or left the image.
+std::optional<ResultPoint> moduleCentre(PlaneView image, const PerspectiveMap& map, int k, int r)
 {
     const auto mapped = map.map(k + 0.5f, r + 0.5f);
     if (!mapped) {
@@ -605,7 +605,6 @@ std::optional<uint8_t> sampleModule(PlaneView image, const PerspectiveMap& map, 
     const float height = static_cast<float>(image.height);
     float x = mapped->x;
     float y = mapped->y;
-    // A point just outside an edge is moved onto it.
     if (std::trunc(x) == -1.0f) {
         x = 0;
     } else if (std::trunc(x) == width) {
@@ -616,15 +615,37 @@ std::optional<uint8_t> sampleModule(PlaneView image, const PerspectiveMap& map, 
     } else if (std::trunc(y) == height) {
         y = height - 1;
     }
-    if (y < 0 || y >= height || x < 0 || x >= width) {
+    if (y < 0 || y >= height || x < 0 || x >= width || !image.contains(static_cast<int>(x), static_cast<int>(y))) {
         return std::nullopt;
     }
-    const int px = static_cast<int>(x);
-    const int py = static_cast<int>(y);
-    if (!image.contains(px, py)) {
+    return ResultPoint{x, y};
+}
+
+// The module (k, r) through the mapping, 1 light and 0 dark; nothing when its centre could not be mapped or
+// left the image.
+std::optional<uint8_t> sampleModule(PlaneView image, const PerspectiveMap& map, int k, int r)
+{
+    const auto centre = moduleCentre(image, map, k, r);
+    if (!centre) {
         return std::nullopt;
     }
-    return image.dark(px, py) ? 0 : 1;
+    return image.dark(static_cast<int>(centre->x), static_cast<int>(centre->y)) ? 0 : 1;
+}
+
+// The grey value at a point, interpolated between the four pixels around it (pixel centres at +0.5).
+float interpolatedGrey(PlaneView grey, ResultPoint point)
+{
+    const float x = point.x - 0.5f;
+    const float y = point.y - 0.5f;
+    const float left = std::floor(x);
+    const float top = std::floor(y);
+    const float fx = x - left;
+    const float fy = y - top;
+    const int x0 = static_cast<int>(left);
+    const int y0 = static_cast<int>(top);
+    const float upper = (1 - fx) * grey.clamped(x0, y0) + fx * grey.clamped(x0 + 1, y0);
+    const float lower = (1 - fx) * grey.clamped(x0, y0 + 1) + fx * grey.clamped(x0 + 1, y0 + 1);
+    return (1 - fy) * upper + fy * lower;
 }
 
 // Whether the timing row and column, module (i, 6) and (6, i) from `module(k, r)` (1 light, 0 dark, or
@@ -666,6 +687,205 @@ bool sampleGrid(PlaneView image, const PerspectiveMap& map, int dimension, std::
         }
     }
     return true;
+}
+
+namespace {
+
+// Each module's grey value against the modules within two of it: the mean of their mean and of their
+// extremes' midpoint, so that a window mostly dark or mostly light still splits at its contrast.
+void thresholdModules(std::span<const float> values, int dimension, std::span<uint8_t> grid)
+{
+    constexpr int kRadius = 2;
+    for (int r = 0; r < dimension; ++r) {
+        for (int k = 0; k < dimension; ++k) {
+            float sum = 0;
+            float low = 255;
+            float high = 0;
+            int count = 0;
+            for (int wr = std::max(0, r - kRadius); wr <= std::min(dimension - 1, r + kRadius); ++wr) {
+                for (int wk = std::max(0, k - kRadius); wk <= std::min(dimension - 1, k + kRadius); ++wk) {
+                    const float value = values[static_cast<std::size_t>(wr) * dimension + wk];
+                    sum += value;
+                    low = std::min(low, value);
+                    high = std::max(high, value);
+                    ++count;
+                }
+            }
+            const float threshold = (sum / count + (low + high) / 2) / 2;
+            const std::size_t at = static_cast<std::size_t>(r) * dimension + k;
+            grid[at] = values[at] > threshold ? 1 : 0;
+        }
+    }
+}
+
+} // namespace
+
+bool sampleGreyGrid(PlaneView grey, const PerspectiveMap& map, int dimension, std::span<uint8_t> grid,
+                    std::vector<float>& values)
+{
+    const std::size_t cells = static_cast<std::size_t>(dimension) * dimension;
+    if (dimension <= 0 || grid.size() < cells) {
+        return false;
+    }
+    values.resize(cells);
+    for (int r = 0; r < dimension; ++r) {
+        for (int k = 0; k < dimension; ++k) {
+            const auto centre = moduleCentre(grey, map, k, r);
+            if (!centre) {
+                return false;
+            }
+            values[static_cast<std::size_t>(r) * dimension + k] = interpolatedGrey(grey, *centre);
+        }
+    }
+    thresholdModules(values, dimension, grid);
+    return true;
+}
+
+int alignmentPositions(int dimension, std::array<int, kMaxAlignmentPositions>& positions)
+{
+    const int version = (dimension - 17) / 4;
+    if (version < 2 || version > 40 || dimension != 17 + 4 * version) {
+        return 0;
+    }
+    // The first at 6 and the last 7 from the far edge, the others spaced evenly between by an even step (26
+    // for version 32, whose rounding would give 28).
+    const int count = version / 7 + 2;
+    const int step = version == 32 ? 26 : (version * 4 + count * 2 + 1) / (count * 2 - 2) * 2;
+    positions[0] = 6;
+    for (int i = count - 1, position = dimension - 7; i >= 1; --i, position -= step) {
+        positions[i] = position;
+    }
+    return count;
+}
+
+bool localModuleCentres(PlaneView image, const PerspectiveMap& map, int dimension, std::vector<ResultPoint>& centres)
+{
+    std::array<int, kMaxAlignmentPositions> positions{};
+    const int count = alignmentPositions(dimension, positions);
+    if (count < 3) {
+        return false;
+    }
+    // Nodes at the alignment patterns' centres, row by row: each searched near where the mapping puts it,
+    // moved as far as its found neighbours above and to the left lie from their own places, so that a bend
+    // that grows across the code is followed. The three nodes at finder patterns stay where the mapping puts
+    // them: it passes through the finder centres.
+    std::array<ResultPoint, kMaxAlignmentPositions * kMaxAlignmentPositions> nodes{};
+    std::array<ResultPoint, kMaxAlignmentPositions * kMaxAlignmentPositions> shifts{};
+    std::array<bool, kMaxAlignmentPositions * kMaxAlignmentPositions> found{};
+    int searched = 0;
+    int seen = 0;
+    for (int j = 0; j < count; ++j) {
+        for (int i = 0; i < count; ++i) {
+            const int at = j * count + i;
+            const float u = positions[i] + 0.5f;
+            const float v = positions[j] + 0.5f;
+            const auto mapped = map.map(u, v);
+            const auto across = map.map(u + 1, v);
+            const auto down = map.map(u, v + 1);
+            if (!mapped || !across || !down) {
+                return false;
+            }
+            const bool atFinder = (i == 0 && j == 0) || (i == 0 && j == count - 1) || (j == 0 && i == count - 1);
+            if (atFinder) {
+                nodes[at] = *mapped;
+                found[at] = true;
+                continue;
+            }
+            ResultPoint shift{0, 0};
+            int neighbours = 0;
+            for (const int neighbour : {i > 0 ? at - 1 : -1, j > 0 ? at - count : -1, i > 0 && j > 0 ? at - count - 1 : -1}) {
+                if (neighbour >= 0 && found[neighbour]) {
+                    shift.x += shifts[neighbour].x;
+                    shift.y += shifts[neighbour].y;
+                    ++neighbours;
+                }
+            }
+            if (neighbours > 0) {
+                shift = {shift.x / neighbours, shift.y / neighbours};
+            }
+            const ResultPoint predicted{mapped->x + shift.x, mapped->y + shift.y};
+            nodes[at] = predicted;
+            const float moduleSize = (distance(*mapped, *across) + distance(*mapped, *down)) / 2;
+            ++searched;
+            if (!(moduleSize >= 1) || !(std::abs(predicted.x) < kIntLimit) || !(std::abs(predicted.y) < kIntLimit)) {
+                continue;
+            }
+            const int allowance = static_cast<int>(3 * moduleSize);
+            const int left = std::max(0, static_cast<int>(predicted.x) - allowance);
+            const int right = std::min(static_cast<int>(predicted.x) + allowance, image.width - 1);
+            const int top = std::max(0, static_cast<int>(predicted.y) - allowance);
+            const int bottom = std::min(static_cast<int>(predicted.y) + allowance, image.height - 1);
+            if (right <= left || bottom <= top) {
+                continue;
+            }
+            std::array<AlignmentPattern, AlignmentSearch::kNearestCount> nearest;
+            if (AlignmentSearch(image, left, top, right - left, bottom - top, moduleSize).findNearest(nearest) > 0) {
+                nodes[at] = nearest[0];
+                shifts[at] = {nearest[0].x - mapped->x, nearest[0].y - mapped->y};
+                found[at] = true;
+                ++seen;
+            }
+        }
+    }
+    // With most patterns missing the nodes are the mapping's own points: nothing better than its grid.
+    if (2 * seen < searched) {
+        return false;
+    }
+    // One mapping per cell between four nodes; the modules beyond the outer nodes take the outer cells'.
+    const int cellsAcross = count - 1;
+    std::array<PerspectiveMap, (kMaxAlignmentPositions - 1) * (kMaxAlignmentPositions - 1)> cells{};
+    for (int j = 0; j < cellsAcross; ++j) {
+        for (int i = 0; i < cellsAcross; ++i) {
+            const float u0 = positions[i] + 0.5f;
+            const float u1 = positions[i + 1] + 0.5f;
+            const float v0 = positions[j] + 0.5f;
+            const float v1 = positions[j + 1] + 0.5f;
+            const PerspectiveMap::Quad source = {{{u0, v0}, {u1, v0}, {u1, v1}, {u0, v1}}};
+            const PerspectiveMap::Quad destination
+                = {{nodes[j * count + i], nodes[j * count + i + 1], nodes[(j + 1) * count + i + 1], nodes[(j + 1) * count + i]}};
+            const auto cell = PerspectiveMap::quadrilateralToQuadrilateral(source, destination);
+            if (!cell) {
+                return false;
+            }
+            cells[j * cellsAcross + i] = *cell;
+        }
+    }
+    auto cellOf = [&](int module) {
+        int cell = 0;
+        while (cell + 1 < cellsAcross && positions[cell + 1] <= module) {
+            ++cell;
+        }
+        return cell;
+    };
+    centres.resize(static_cast<std::size_t>(dimension) * dimension);
+    for (int r = 0; r < dimension; ++r) {
+        const int row = cellOf(r);
+        for (int k = 0; k < dimension; ++k) {
+            const auto centre = moduleCentre(image, cells[row * cellsAcross + cellOf(k)], k, r);
+            if (!centre) {
+                return false;
+            }
+            centres[static_cast<std::size_t>(r) * dimension + k] = *centre;
+        }
+    }
+    return true;
+}
+
+void sampleCentres(PlaneView image, std::span<const ResultPoint> centres, std::span<uint8_t> grid)
+{
+    for (std::size_t i = 0; i < centres.size() && i < grid.size(); ++i) {
+        grid[i] = image.dark(static_cast<int>(centres[i].x), static_cast<int>(centres[i].y)) ? 0 : 1;
+    }
+}
+
+void sampleGreyCentres(PlaneView grey, std::span<const ResultPoint> centres, int dimension, std::span<uint8_t> grid,
+                       std::vector<float>& values)
+{
+    values.resize(centres.size());
+    for (std::size_t i = 0; i < centres.size(); ++i) {
+        values[i] = interpolatedGrey(grey, centres[i]);
+    }
+    thresholdModules(values, dimension, grid);
 }
 
 bool timingPatternHolds(std::span<const uint8_t> grid, int dimension)

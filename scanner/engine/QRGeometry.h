@@ -119,6 +119,28 @@ std::optional<PerspectiveMap> gridMap(const FinderCentres& centres, int dimensio
 // a failure keep their values, the rest stay dark. False when a point could not be mapped or left the image.
 bool sampleGrid(PlaneView image, const PerspectiveMap& map, int dimension, std::span<uint8_t> grid);
 
+// The same grid from the grey image the binary one was made from: each module centre's value interpolated
+// between its four pixels and compared with the modules within two of it. At three or four pixels a module
+// the block threshold's binary image loses modules that the grey values at their centres still show.
+// `values` is scratch space. False as sampleGrid().
+bool sampleGreyGrid(PlaneView grey, const PerspectiveMap& map, int dimension, std::span<uint8_t> grid,
+                    std::vector<float>& values);
+
+// The module positions of a dimension's alignment patterns along either axis (6 first), as many as returned;
+// 0 for the smallest code or a dimension that is no version's.
+inline constexpr int kMaxAlignmentPositions = 7;
+int alignmentPositions(int dimension, std::array<int, kMaxAlignmentPositions>& positions);
+// A code with alignment patterns inside it (dimension 45 and up) as a local grid: each pattern searched near
+// where `map` puts it, moved as far as its found neighbours above and to the left lie from theirs, and the
+// modules of each region between four patterns (or finder patterns) mapped through those four. A curved
+// print or a lens bends a code more than one mapping through four points follows. Fills `centres` with the
+// module centres, row by row; false when most patterns were not found or a centre left the image.
+bool localModuleCentres(PlaneView image, const PerspectiveMap& map, int dimension, std::vector<ResultPoint>& centres);
+// The modules at given centres (1 light, 0 dark): of a binary image, and of a grey one as sampleGreyGrid().
+void sampleCentres(PlaneView image, std::span<const ResultPoint> centres, std::span<uint8_t> grid);
+void sampleGreyCentres(PlaneView grey, std::span<const ResultPoint> centres, int dimension, std::span<uint8_t> grid,
+                       std::vector<float>& values);
+
 // True when the sampled grid's timing row and column (row and column 6 between the finder patterns'
 // separators, dark on even modules) are at most a quarter off. A grid whose timing is further off was
 // sampled at the wrong dimension or through the wrong mapping: its data modules are off by as much, far

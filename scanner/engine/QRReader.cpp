@@ -15,7 +15,10 @@ constexpr std::array<std::array<float, 2>, QRReader::kSmallestVariants> kVariant
 
 } // namespace
 
-QRReader::QRReader() : m_modules(kModuleBufferSize), m_decoder(std::make_unique<QRGridDecoder>()) {}
+QRReader::QRReader()
+    : m_modules(kModuleBufferSize),
+      m_greyModules(static_cast<std::size_t>(qr::kMaxDimension) * qr::kMaxDimension),
+      m_decoder(std::make_unique<QRGridDecoder>()) {}
 
 QRReader::~QRReader() = default;
 
@@ -206,14 +209,39 @@ std::optional<QRReading> QRReader::decodeMapped(const qr::FinderCentres& centres
 
 std::optional<QRReading> QRReader::decode(const QRDetection& detection)
 {
-    for (int index = 0; index < detection.gridCount; ++index) {
-        // Most grids of a thorough read are sampled at a dimension or through a mapping that is off; their
-        // timing shows it, and they are not worth the decoder's time.
-        const auto modules = grid(index, detection.dimension);
-        if (!qr::timingPatternHolds(modules, detection.dimension)) {
-            continue;
+    const int dimension = detection.dimension;
+    const std::size_t cells = static_cast<std::size_t>(dimension) * dimension;
+    // Most grids of a thorough read are sampled at a dimension or through a mapping that is off; their timing
+    // shows it, and they are not worth the decoder's time.
+    auto decodeHolding = [&](std::span<const uint8_t> modules) -> std::optional<std::string> {
+        if (!qr::timingPatternHolds(modules, dimension)) {
+            return std::nullopt;
         }
-        if (auto text = m_decoder->decode(modules, detection.dimension)) {
+        return m_decoder->decode(modules, dimension);
+    };
+    const std::span<const uint8_t> greyModules = std::span<const uint8_t>(m_greyModules).first(cells);
+    const std::span<uint8_t> localModules = std::span<uint8_t>(m_greyModules).first(cells);
+    for (int index = 0; index < detection.gridCount; ++index) {
+        bool mapHolds = qr::timingPatternHolds(grid(index, dimension), dimension);
+        auto text = mapHolds ? m_decoder->decode(grid(index, dimension), dimension) : std::nullopt;
+        // The binary image may have lost small modules that the grey values at their centres still show.
+        if (!text && m_grey.data && detection.sampled[index]
+            && qr::sampleGreyGrid(m_grey, m_maps[index], dimension, m_greyModules, m_greyValues)) {
+            mapHolds = mapHolds || qr::timingPatternHolds(greyModules, dimension);
+            text = decodeHolding(greyModules);
+        }
+        // A bent code: each region through the alignment patterns around it, when the mapping holds at
+        // least along the timing row and column.
+        if (!text && mapHolds && detection.sampled[index]
+            && qr::localModuleCentres(m_image, m_maps[index], dimension, m_localCentres)) {
+            qr::sampleCentres(m_image, m_localCentres, localModules);
+            text = decodeHolding(greyModules);
+            if (!text && m_grey.data) {
+                qr::sampleGreyCentres(m_grey, m_localCentres, dimension, localModules, m_greyValues);
+                text = decodeHolding(greyModules);
+            }
+        }
+        if (text) {
             const qr::FinderCentres& c = detection.centres;
             return QRReading{std::move(*text), (static_cast<int>(c.bottomLeft.x) + static_cast<int>(c.topRight.x)) / 2,
                              (static_cast<int>(c.bottomLeft.y) + static_cast<int>(c.topRight.y)) / 2};

@@ -67,6 +67,9 @@ public:
     bool sawAnyFinder() const { return m_candidateCount > 0; }
 
     void setImage(PlaneView binary) { m_image = binary; }
+    // The grey image the binary images are made from (none by default): a grid that does not decode is
+    // sampled from it once more.
+    void setGrey(PlaneView grey) { m_grey = grey; }
     // Sampled grid `index` of the last detection (1 light, 0 dark).
     std::span<const uint8_t> grid(int index, int dimension) const;
     const std::array<PerspectiveMap, kSmallestVariants>& maps() const { return m_maps; }
@@ -112,11 +115,15 @@ private:
     std::optional<QRReading> readThorough(std::optional<int> dimension);
 
     PlaneView m_image;
+    PlaneView m_grey;
     std::optional<qr::FinderCentres> m_centres;
     int m_seenTwice = 0;
     int m_candidateCount = 0;
     std::array<PerspectiveMap, kSmallestVariants> m_maps{};
     std::vector<uint8_t> m_modules;
+    std::vector<uint8_t> m_greyModules;
+    std::vector<float> m_greyValues;
+    std::vector<ResultPoint> m_localCentres;
     std::unique_ptr<QRGridDecoder> m_decoder;
 };
 

@@ -9,6 +9,7 @@
 #include <array>
 #include <cstddef>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -684,4 +685,136 @@ TEST(QRTextLimitTest, TextsLongerThanTheFieldGoBesideTheRecord)
     }
 }
 
+// A scanner that has made the frame's grey and binary images.
+std::unique_ptr<FrameScanner> binarizedScanner(const FrameBuffer& frame)
+{
+    auto scanner = std::make_unique<FrameScanner>(frame.frame.width, frame.frame.height);
+    scanner->prepare(frame.frame);
+    scanner->binarize();
+    return scanner;
+}
+
+// Blurred codes of 2.5-3.5 pixels a module: the block threshold's binary image loses modules that the grey
+// values at the module centres still show. The reader without the grey image finds the code and reads
+// nothing; with it (as the frame scanner gives it) it reads the text.
+TEST(FrameScannerTest, BlurredSmallModulesAreReadFromTheGreyImage)
+{
+    struct Case {
+        int length;
+        double moduleSize;
+        int blurs;
+        double angle;
+    };
+    for (const Case& c : {Case{60, 2.5, 1, 0}, Case{60, 3, 2, 0}, Case{120, 3, 2, 10}, Case{200, 3.5, 3, 10}}) {
+        const std::string payload = "http://zumaro.example/" + std::string(c.length, 'q');
+        Placement placement;
+        placement.moduleSize = c.moduleSize;
+        placement.angleDegrees = c.angle;
+        placement.centreX = 160;
+        placement.centreY = 120;
+        GreyImage image = renderSymbol(320, 240, encodeQR(payload), placement);
+        for (int i = 0; i < c.blurs; ++i) {
+            boxBlur(image);
+        }
+        addNoise(image, 6, 3);
+        const FrameBuffer frame = toFrame(image);
+        const auto made = binarizedScanner(frame);
+        FrameScanner& scanner = *made;
+        const std::string name = std::to_string(c.length) + " at " + std::to_string(c.moduleSize);
+        QRReader binaryOnly;
+        EXPECT_FALSE(binaryOnly.read(scanner.binary(), QRReader::Effort::kThorough)) << name;
+        EXPECT_TRUE(binaryOnly.sawFinders()) << name;
+        QRReader withGrey;
+        withGrey.setGrey(scanner.grey());
+        const auto reading = withGrey.read(scanner.binary(), QRReader::Effort::kThorough);
+        ASSERT_TRUE(reading) << name;
+        EXPECT_EQ(reading->text, payload);
+        const ScanResult result = scanner.scan(frame.frame);
+        EXPECT_EQ(result.kind, ScanResult::kQRCode) << name;
+        EXPECT_EQ(result.textView(), payload) << name;
+    }
+}
+
+// Codes printed round a cylinder and seen from a little above bend more than one mapping through four
+// points follows: through the detection's mapping more than 3 modules in 100 come out wrong, through
+// the local grid of the alignment patterns under 1 in 100, and the frame reads.
+TEST(FrameScannerTest, CodesBentRoundACylinderAreReadThroughTheirAlignmentPatterns)
+{
+    struct Case {
+        int length;
+        double moduleSize;
+        double radius;
+    };
+    for (const Case& c : {Case{200, 3, 200}, Case{400, 3, 300}, Case{400, 4, 300}}) {
+        const std::string payload = "http://zumaro.example/" + std::string(c.length, 'b');
+        const ModuleGrid code = encodeQR(payload);
+        Placement placement;
+        placement.moduleSize = c.moduleSize;
+        GreyImage image = renderSymbol(640, 480, code, placement);
+        wrapAroundCylinder(image, c.radius, 15);
+        const FrameBuffer frame = toFrame(image);
+        const auto made = binarizedScanner(frame);
+        FrameScanner& scanner = *made;
+        QRReader reader;
+        reader.setImage(scanner.binary());
+        const auto detection = reader.detect();
+        const std::string name = "version " + std::to_string(qrVersion(code));
+        ASSERT_TRUE(detection) << name;
+        ASSERT_EQ(detection->dimension, code.width) << name;
+        const int cells = code.width * code.width;
+        auto wrongModules = [&](const std::vector<uint8_t>& grid) {
+            int wrong = 0;
+            for (int i = 0; i < cells; ++i) {
+                wrong += (grid[i] == 0) != (code.dark[i] != 0) ? 1 : 0;
+            }
+            return wrong;
+        };
+        std::vector<uint8_t> grid(cells);
+        ASSERT_TRUE(qr::sampleGrid(scanner.binary(), reader.maps()[0], code.width, grid));
+        EXPECT_GT(100 * wrongModules(grid), 3 * cells) << name;
+        std::vector<ResultPoint> centres;
+        ASSERT_TRUE(qr::localModuleCentres(scanner.binary(), reader.maps()[0], code.width, centres)) << name;
+        qr::sampleCentres(scanner.binary(), centres, grid);
+        EXPECT_LT(100 * wrongModules(grid), cells) << name;
+        const ScanResult result = scanner.scan(frame.frame);
+        EXPECT_EQ(result.textView(), payload) << name;
+    }
+}
+
 } // namespace
+
+// A barcode readable on a narrow band of rows only (a digit is lost on every other row, as under a scratch
+// or a glint): the strict lines read every second row of a lane, and the rows beside one that read are read
+// too, so that two rows of the band confirm the code in its frame. A band of one row stays a lone line,
+// held back for another frame.
+TEST(FrameScannerTest, RowsBesideALineThatReadConfirmIt)
+{
+    struct Case {
+        int firstRow; // from the top of the lane of blocks the band lies in
+        int rows;
+        bool reported;
+    };
+    const std::string digits = "9787111544937";
+    for (const Case& c : {Case{0, 2, true}, Case{1, 3, true}, Case{3, 2, true}, Case{2, 1, false}, Case{4, 1, false}}) {
+        Placement placement;
+        placement.moduleSize = 3;
+        placement.barHeightModules = 30;
+        GreyImage image = renderSymbol(640, 480, encodeLinear(Linear::EAN13, digits), placement);
+        const int first = FrameScanner::kBlockSize * 30 + c.firstRow;
+        for (int y = 0; y < image.height; ++y) {
+            if (y >= first && y < first + c.rows) {
+                continue;
+            }
+            // The fourth digit's modules, 17 to 24 from the code's start.
+            for (int x = 228; x < 251; ++x) {
+                image.at(x, y) = Ink{}.light;
+            }
+        }
+        const FrameBuffer frame = toFrame(image);
+        FrameScanner scanner(640, 480);
+        const ScanResult result = scanner.scan(frame.frame);
+        const std::string name = std::to_string(c.rows) + " rows from " + std::to_string(c.firstRow);
+        EXPECT_EQ(result.textView(), c.reported ? digits : std::string()) << name;
+        EXPECT_EQ(scanner.lastLinearText(), c.reported ? std::string() : digits) << name;
+    }
+}

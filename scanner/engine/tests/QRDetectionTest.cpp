@@ -573,6 +573,32 @@ TEST(QRGeometryTest, NearestAlignmentPatternsComeFirst)
 }
 
 // The fourth mapping point: an alignment centre at x = 0 (or anywhere up to 0.5) counts as missing.
+TEST(QRGeometryTest, AlignmentPositionsOfEachVersion)
+{
+    struct Case {
+        int dimension;
+        std::vector<int> positions;
+    };
+    const Case cases[] = {
+        {21, {}},
+        {25, {6, 18}},
+        {45, {6, 22, 38}},
+        {57, {6, 28, 50}},
+        {73, {6, 26, 46, 66}},
+        {77, {6, 26, 48, 70}},
+        {141, {6, 30, 56, 82, 108, 134}},
+        {145, {6, 34, 60, 86, 112, 138}},
+        {177, {6, 30, 58, 86, 114, 142, 170}},
+        {46, {}},
+        {181, {}},
+    };
+    for (const Case& c : cases) {
+        std::array<int, qr::kMaxAlignmentPositions> positions{};
+        const int count = qr::alignmentPositions(c.dimension, positions);
+        EXPECT_EQ(std::vector<int>(positions.begin(), positions.begin() + count), c.positions) << c.dimension;
+    }
+}
+
 TEST(QRGeometryTest, FourthPointFallsBackToTheEstimatedCorner)
 {
     const qr::FinderCentres centres{pattern(100, 100, 2), pattern(220, 110, 2), pattern(90, 220, 2)};
@@ -738,6 +764,42 @@ std::vector<uint8_t> sampledForm(const ModuleGrid& code)
         grid[i] = code.dark[i] ? 0 : 1;
     }
     return grid;
+}
+
+// The grey grid reads each module against those around it: under a light ramp that leaves the dark modules
+// on the bright side lighter than the light ones on the dark side the code is read exactly; it fails where
+// the binary grid fails.
+TEST(SampleGridTest, GreyGridReadsModulesAgainstTheirNeighbours)
+{
+    const ModuleGrid code = encodeQR(std::string(60, 'g'), 1);
+    const BinaryImage binary = drawBinary(code, 4, 50, 20, 320, 240);
+    std::vector<uint8_t> grey(binary.bytes.size());
+    for (int y = 0; y < binary.height; ++y) {
+        for (int x = 0; x < binary.width; ++x) {
+            const std::size_t at = static_cast<std::size_t>(y) * binary.width + x;
+            grey[at] = static_cast<uint8_t>((binary.bytes[at] ? 30 : 110) + x * 120 / binary.width);
+        }
+    }
+    QRReader reader;
+    reader.setImage(binary.view());
+    const auto detection = reader.detect();
+    ASSERT_TRUE(detection);
+    ASSERT_EQ(detection->dimension, code.width);
+    std::vector<uint8_t> grid(code.dark.size());
+    std::vector<float> values;
+    ASSERT_TRUE(qr::sampleGreyGrid({grey.data(), binary.width, binary.height}, reader.maps()[0], code.width, grid,
+                                   values));
+    EXPECT_EQ(grid, sampledForm(code));
+
+    std::vector<uint8_t> pixels(100, 128);
+    const PlaneView small{pixels.data(), 10, 10};
+    std::vector<uint8_t> binaryGrid(100);
+    for (const float dx : {0.f, -2.1f, -1.4f, 1.1f, 2.1f}) {
+        EXPECT_EQ(qr::sampleGreyGrid(small, affine(2, dx, 0), 5, grid, values),
+                  qr::sampleGrid(small, affine(2, dx, 0), 5, binaryGrid))
+            << dx;
+    }
+    EXPECT_FALSE(qr::sampleGreyGrid(small, affine(1, 0, 0), 11, binaryGrid, values)); // grid too small
 }
 
 TEST(QRGeometryTest, TimingPatternTellsAGridSampledOffItsCode)

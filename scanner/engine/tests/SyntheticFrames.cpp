@@ -215,6 +215,31 @@ void boxBlur(GreyImage& image)
     }
 }
 
+void wrapAroundCylinder(GreyImage& image, double radius, double sag)
+{
+    const GreyImage source = image;
+    const double centreX = image.width / 2.0;
+    for (int y = 0; y < image.height; ++y) {
+        for (int x = 0; x < image.width; ++x) {
+            const double across = std::clamp((x + 0.5 - centreX) / radius, -1.0, 1.0);
+            // The print's own position: its arc length from the middle, and lower towards the sides.
+            const double sx = centreX + radius * std::asin(across) - 0.5;
+            const double sy = y + 0.5 - sag * across * across - 0.5;
+            const int x0 = static_cast<int>(std::floor(sx));
+            const int y0 = static_cast<int>(std::floor(sy));
+            const double fx = sx - x0;
+            const double fy = sy - y0;
+            auto at = [&](int px, int py) {
+                return static_cast<double>(
+                    source.at(std::clamp(px, 0, image.width - 1), std::clamp(py, 0, image.height - 1)));
+            };
+            const double value = (1 - fy) * ((1 - fx) * at(x0, y0) + fx * at(x0 + 1, y0))
+                                 + fy * ((1 - fx) * at(x0, y0 + 1) + fx * at(x0 + 1, y0 + 1));
+            image.at(x, y) = static_cast<uint8_t>(std::lround(value));
+        }
+    }
+}
+
 void addNoise(GreyImage& image, int amplitude, uint32_t seed)
 {
     uint32_t state = seed * 2654435761u + 1;

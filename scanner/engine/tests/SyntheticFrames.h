@@ -81,6 +81,9 @@ void drawFinderLookAlike(GreyImage& image, double centreX, double centreY, doubl
 // Brightness rising from left to right by 100 grey levels, as from a lamp beside the code.
 void lightRamp(GreyImage& image);
 void boxBlur(GreyImage& image);
+// The picture as printed on a cylinder upright in the middle of the frame and seen from a little above: the
+// print squeezed towards the cylinder's sides (`radius` pixels) and lower there by up to `sag` pixels.
+void wrapAroundCylinder(GreyImage& image, double radius, double sag);
 // Adds deterministic noise in [-amplitude, amplitude].
 void addNoise(GreyImage& image, int amplitude, uint32_t seed);
 // Adds deterministic normally distributed noise of standard deviation `sigma`, as a camera sensor does.
