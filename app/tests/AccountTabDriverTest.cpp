@@ -136,7 +136,8 @@ TEST_F(AccountTabDriverTest, TheMedalButtonComesWithALateHomeConfiguration) {
     // Held long enough for the login to end first on a busy machine; the page is waited for, not the answer.
     m_sandbox->faults().set(zm::sandbox::kHomeContainerPath, {zm::sandbox::FaultMode::Slow, 1, 12});
     StepScript steps(screenshotFolder());
-    steps.step("tap 我的\nwait 1\n" + std::string(zmtest::kBuyerLogIn) + "\nwaitfor 我的祖玛罗 20", "medal-early");
+    // The login sheet's slide away ends before the page is looked at.
+    steps.step("tap 我的\nwait 1\n" + std::string(zmtest::kBuyerLogIn) + "\nwaitfor 我的祖玛罗 20\nwait 1", "medal-early");
     steps.step("waitfor 我的勋章 40\nidle\nwait 1", "medal-later");
     steps.then("quit");
     std::string output;

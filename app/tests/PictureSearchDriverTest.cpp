@@ -161,7 +161,7 @@ TEST_F(PictureSearchDriverTest, AnAlbumOfThirtyScrolledToTheLastAndChosen) {
     steps.then("frames " + photo + "\nopen bookCoverScan://\nwait 2");
     steps.step("tap 30 450\nwait 2\nidle", "album-30");
     steps.step("swipe 160 420 160 80\nwait 1\nswipe 160 420 160 80\nwait 1", "album-30-end");
-    steps.step("tap 29.png\nwaitfor 读不出的书 30\nwait 1", "album-30-chosen");
+    steps.step("tap 29.png\nwaitfor 沙盒里的图书馆 30\nwait 1", "album-30-chosen");
     steps.then("quit");
     ASSERT_TRUE(runSteps(steps));
 
@@ -187,7 +187,8 @@ TEST_F(PictureSearchDriverTest, AnAlbumOfThirtyScrolledToTheLastAndChosen) {
     }
     const auto last = frameOf(steps.dump("album-30-end"), "\"29.png\"");
     ASSERT_TRUE(last) << steps.dump("album-30-end");
-    expectShows(steps, "album-30-chosen", {"controller ZMCameraSearchShowPictureToSearchViewController", "\"读不出的书\""});
+    expectShows(steps, "album-30-chosen",
+                {"controller ZMCameraSearchShowPictureToSearchViewController", "\"沙盒里的图书馆\"", "\"查无此书\""});
 }
 
 }  // namespace

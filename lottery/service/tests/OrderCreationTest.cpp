@@ -242,10 +242,12 @@ TEST_F(OrderServiceTest, AnOrderMadeIsListedUnpaidUntilTheCashierPaysIt) {
         }
     }
 
-    // The cashier page's pay button pays the single order's trade.
+    // The cashier page's pay button (its form sent) pays the single order's trade.
     auto queue = net::HttpQueue::named("OrderServiceTest", 1, 20.0);
-    const auto paid = queue->sendSynchronous(net::HttpRequest(sandbox->baseUrl() + zm::sandbox::kTradePayPath +
-                                                              "?ostrino_trade_no=" + (*single.value)->tradeNumbers + "&pay=1"));
+    net::HttpRequest pay(sandbox->baseUrl() + zm::sandbox::kTradePayPath);
+    pay.setMethod("POST");
+    pay.setBody("ostrino_trade_no=" + (*single.value)->tradeNumbers + "&pay=1", "application/x-www-form-urlencoded");
+    const auto paid = queue->sendSynchronous(pay);
     ASSERT_TRUE(paid.ok() && paid->statusCode == 200);
     const auto all = list(kAllOrderList);
     ASSERT_GE(all.size(), 2u);
