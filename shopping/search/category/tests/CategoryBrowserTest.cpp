@@ -33,6 +33,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <optional>
 
 namespace {
 
@@ -220,13 +221,16 @@ TEST_F(CategoryBrowserTest, APlantedLayoutIsRefusedAndADownloadIsBounded) {
     EXPECT_LT(grown, ZMCategoryBrowseController::kMaxLayoutBytes);
 
     // Many names: the newest few layouts stay.
+    std::optional<std::filesystem::file_time_type> written;  // the file system's own time of the first layout
     for (std::size_t i = 0; i < ZMCategoryBrowseController::kMaxLayoutFiles + 4; ++i) {
         auto named = open(content("more"), [i](ZMCategoryBrowseController& b) { b.setCachDataPath("name" + std::to_string(i)); });
         waitForLayout(*named);
-        // Each layout a minute newer than the one before, whatever the file system's clock resolution.
-        std::filesystem::last_write_time(cacheFile("name" + std::to_string(i)),
-                                         std::filesystem::file_time_type::clock::now() - std::chrono::hours(1) +
-                                             std::chrono::minutes(i));
+        // Each layout a minute newer than the one before, whatever the file system's clock resolution, and older
+        // than the next one written (times from the file system, which may not follow the process's clock).
+        const std::string file = cacheFile("name" + std::to_string(i));
+        if (!written)
+            written = std::filesystem::last_write_time(file);
+        std::filesystem::last_write_time(file, *written - std::chrono::hours(1) + std::chrono::minutes(i));
     }
     const auto layouts = fnd::contentsOfDirectory(
         fnd::Paths::join(zm::PathHelper::cacheDirectory(), ZMCategoryBrowseController::kLayoutFolder));
