@@ -50,10 +50,11 @@ TEST_F(LayoutCheckDriverTest, CheckAnswersEachReportAndFailsOnOne) {
     out.str("");
     addLabel("\u00A512.00", {40, 100, 60, 21});
     driver.execute("check");
-    EXPECT_EQ(out.str().rfind("layout overlap Label \"\u8FD0\u8D39\" (20,164 60x21) and Label "
-                              "\"\u00A512.00\"", 0),
-              0u)
-        << out.str();
+    // The owning screen is named when its class is registered (by whatever ran before in the process).
+    const std::string report = out.str();
+    EXPECT_EQ(report.rfind("layout overlap Label \"\u8FD0\u8D39\" ", 0), 0u) << report;
+    for (const char* part : {" (20,164 60x21) and Label \"\u00A512.00\"", ": texts drawn over each other"})
+        EXPECT_NE(report.find(part), std::string::npos) << part << "\n" << report;
     EXPECT_NE(out.str().find("\nerror check: 1 layout report\n"), std::string::npos) << out.str();
     EXPECT_EQ(driver.failures(), 1);
 }
