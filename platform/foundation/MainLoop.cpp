@@ -22,7 +22,7 @@ void TestClock::jumpTo(TimeInterval t) {
         m_offset.store(m_offset.load() + gap);
 }
 
-TimeInterval now() { return MainLoop::main().clock().now(); }
+TimeInterval now() { return MainLoop::main().now(); }
 
 namespace {
 
@@ -76,6 +76,15 @@ MainLoop::~MainLoop() {
 const Clock& MainLoop::clock() const {
     std::lock_guard lock(m_mutex);
     return *m_clock;
+}
+
+TimeInterval MainLoop::now() const {
+    std::shared_ptr<Clock> clock;
+    {
+        std::lock_guard lock(m_mutex);
+        clock = m_clock;
+    }
+    return clock->now();
 }
 
 void MainLoop::reset(std::shared_ptr<Clock> clock) {

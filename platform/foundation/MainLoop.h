@@ -60,6 +60,9 @@ public:
 
     // --- clock ---
     const Clock& clock() const;
+    // The clock's time, from any thread: the clock read stays alive while another thread replaces it (a
+    // worker asking the time while the program's exit resets the loop).
+    TimeInterval now() const;
     // Replaces the clock and drops every pending task and timer (tests start from a clean loop).
     void reset(std::shared_ptr<Clock> clock);
     // With a manual clock: moves time forward, firing due timers in due order (FIFO for equal times)

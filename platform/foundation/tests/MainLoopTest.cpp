@@ -29,6 +29,24 @@ TEST_F(MainLoopTest, TimersAndDelayedCallsFireInDueOrderFifoForEqualTimes) {
     EXPECT_EQ(order, (std::vector<std::string>{"posted", "a@1", "b@2", "c@2"}));
 }
 
+// Worker threads ask the time while the main thread replaces the clock (the program's exit resets its loop while
+// the messaging thread still polls): the clock a reading uses stays alive for it.
+TEST_F(MainLoopTest, TheTimeIsReadSafelyWhileAnotherThreadReplacesTheClock) {
+    std::atomic<bool> done{false};
+    std::atomic<long> readings{0};
+    std::thread reader([&] {
+        while (!done.load()) {
+            if (fnd::now() > 0)
+                readings.fetch_add(1);
+        }
+    });
+    for (int i = 0; i < 2000 || readings.load() < 1000; ++i)
+        loop().reset(std::make_shared<fnd::TestClock>());
+    done.store(true);
+    reader.join();
+    EXPECT_GT(readings.load(), 0);
+}
+
 TEST_F(MainLoopTest, TimerFiresAtItsOwnTimeWhileAdvancing) {
     std::vector<double> seen;
     loop().postAfter(3.0, [&] { seen.push_back(fnd::now() - zmtest::kTestEpoch); });
