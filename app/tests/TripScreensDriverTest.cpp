@@ -22,7 +22,8 @@ protected:
 TEST_F(TripScreensDriverTest, CityPickerSearchesAndChooses) {
     const std::string list = temporaryFolder() + "/cities.png", found = temporaryFolder() + "/search.png";
     std::string output;
-    const int status = runProgram("push ZMCitySelectViewController\nwait 1\ndump\nscreenshot " + list +
+    // The home tab under the picker settles first: the last dump shows it again, and judges it settled.
+    const int status = runProgram("wait 2\nidle\npush ZMCitySelectViewController\nwait 1\ndump\nscreenshot " + list +
                                       "\ntap 160 86\ntype sh\nwait 1\ndump\nscreenshot " + found +
                                       "\ntap 160 186\nwait 1\ndump\nquit\n",
                                   output);
@@ -57,7 +58,8 @@ TEST_F(TripScreensDriverTest, CityPickerSearchesAndChooses) {
 TEST_F(TripScreensDriverTest, CityListIndexAndSearchPrompt) {
     const std::string list = temporaryFolder() + "/index.png", prompt = temporaryFolder() + "/prompt.png";
     std::string output;
-    const int status = runProgram("push ZMCitySelectViewController\nwait 1\ndump\nscreenshot " + list +
+    // The home tab under the picker settles first: the last dump shows it again, and judges it settled.
+    const int status = runProgram("wait 2\nidle\npush ZMCitySelectViewController\nwait 1\ndump\nscreenshot " + list +
                                       "\ntap 160 86\nwait 1\ndump\nscreenshot " + prompt + "\ntap 取消\nwait 1\ntap S\nwait 1\ndump\nquit\n",
                                   output);
     ASSERT_EQ(status, 0) << output << readFile(temporaryFolder() + "/err.txt");
