@@ -45,7 +45,7 @@ protected:
                "tap Teapot 紫砂 No.4\nwait 1\nidle\ntap 好评\ntap 确认评价\nwait 2\nidle\ntap 确定\nwait 1\nidle\n"
                "swipe 160 150 160 400\nwait 2\nidle";
     }
-    // The sandbox's day as its trades are dated ("2026-12-25").
+    // The sandbox's day as its trades are dated: China's day now, "yyyy-MM-dd".
     static std::string today() {
         const std::time_t now = std::time(nullptr) + 8 * 3600;
         std::tm parts{};

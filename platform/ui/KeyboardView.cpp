@@ -16,11 +16,11 @@ namespace {
 
 constexpr double kKeyGap = 4;
 // Keys of the letter keyboards are a tenth of the width wide unless a row says otherwise.
-struct KeySpec {
+struct KeySlot {
     std::string key;
     double units = 1;
 };
-using KeyRows = std::vector<std::vector<KeySpec>>;
+using KeyRows = std::vector<std::vector<KeySlot>>;
 
 KeyboardLanguage& chosenLanguage() {
     static KeyboardLanguage language = KeyboardLanguage::English;
@@ -37,8 +37,8 @@ bool switchesLanguage(KeyboardType type) {
            type == KeyboardType::NumbersAndPunctuation;
 }
 
-std::vector<KeySpec> characters(const std::string& row) {
-    std::vector<KeySpec> keys;
+std::vector<KeySlot> characters(const std::string& row) {
+    std::vector<KeySlot> keys;
     for (const char32_t c : fnd::toUtf32(row))
         keys.push_back({fnd::fromUtf32(std::u32string(1, c))});
     return keys;
@@ -46,9 +46,9 @@ std::vector<KeySpec> characters(const std::string& row) {
 
 // The bottom row: the plane key, the switch, then the space bar (with "@" and "." for an e-mail address; ".",
 // "/" and ".com" instead for a web address) and return.
-std::vector<KeySpec> bottomRow(KeyboardType type, KeyPlane plane) {
+std::vector<KeySlot> bottomRow(KeyboardType type, KeyPlane plane) {
     const std::string planeKey = plane == KeyPlane::Letters || plane == KeyPlane::Capitals ? "numbers" : "letters";
-    std::vector<KeySpec> row;
+    std::vector<KeySlot> row;
     if (switchesLanguage(type))
         row = {{planeKey, 1.25}, {"globe", 1.25}};
     else
@@ -68,7 +68,7 @@ KeyRows rowsFor(KeyboardType type, KeyPlane plane) {
         return {characters("123"), characters("456"), characters("789"), {{lowerLeft}, {"0"}, {"delete"}}};
     }
     KeyRows rows;
-    const auto withEnds = [](const char* first, std::vector<KeySpec> middle, double width) {
+    const auto withEnds = [](const char* first, std::vector<KeySlot> middle, double width) {
         middle.insert(middle.begin(), {first, 1.5});
         for (auto& key : middle)
             key.units = width;
@@ -268,8 +268,8 @@ void KeyboardView::makeCaps() {
     m_caps.clear();
     m_keys.clear();
     for (const auto& row : rowsFor(m_type, m_plane))
-        for (const auto& spec : row)
-            m_keys.push_back(spec.key);
+        for (const auto& slot : row)
+            m_keys.push_back(slot.key);
     for (const std::string& key : m_keys) {
         // The pad's empty key shows the background.
         if (key.empty()) {
@@ -360,12 +360,12 @@ std::vector<gfx::Rect> KeyboardView::keyFrames() const {
     const double unit = area.width() / 10;
     for (std::size_t r = 0; r < rows.size(); ++r) {
         double units = 0;
-        for (const auto& spec : rows[r])
-            units += spec.units;
+        for (const auto& slot : rows[r])
+            units += slot.units;
         double x = area.minX() + (area.width() - units * unit) / 2;
-        for (const auto& spec : rows[r]) {
-            frames.push_back(gfx::Rect(x, area.minY() + static_cast<double>(r) * h, spec.units * unit, h).inset(kKeyGap / 2, kKeyGap));
-            x += spec.units * unit;
+        for (const auto& slot : rows[r]) {
+            frames.push_back(gfx::Rect(x, area.minY() + static_cast<double>(r) * h, slot.units * unit, h).inset(kKeyGap / 2, kKeyGap));
+            x += slot.units * unit;
         }
     }
     return frames;
