@@ -36,6 +36,13 @@ std::vector<bool> keptInOrder(const std::vector<std::size_t>& order) {
     return kept;
 }
 
+// One object's change as the delegate hears it.
+struct ObjectChange {
+    rt::Ref<ManagedObject> object;
+    std::optional<IndexPath> from, to;
+    ChangeType type;
+};
+
 // The order SQLite gives the stored columns: null first, then numbers (booleans and dates are numbers in
 // the file), then text by its bytes, then data; none for values a column never holds.
 std::optional<int> compareAsStored(const fnd::Value& a, const fnd::Value& b) {
@@ -321,11 +328,6 @@ bool FetchedResultsController::applyInPlace(const ChangeSet& changes) {
     for (std::size_t i = 0; i < leaving.size(); ++i)  // in their old order: i of them come before
         oldPlaces.emplace(leaving[i].object.get(), Place{leaving[i].row, leaving[i].row - i});
 
-    struct ObjectChange {
-        rt::Ref<ManagedObject> object;
-        std::optional<IndexPath> from, to;
-        ChangeType type;
-    };
     std::vector<ObjectChange> deletions, insertions, others_;
     std::set<const ManagedObject*> wasHeld;
     // The listed changed objects that stay between the same unchanged ones, in their old order; a longest run of
@@ -403,11 +405,6 @@ void FetchedResultsController::contextDidChange(const ChangeSet& changes) {
     const auto newPaths = paths(m_sections);
     std::set<ObjectID> updated(changes.updated.begin(), changes.updated.end());
 
-    struct ObjectChange {
-        rt::Ref<ManagedObject> object;
-        std::optional<IndexPath> from, to;
-        ChangeType type;
-    };
     std::vector<ObjectChange> objectChanges;
     for (const auto& object : oldObjects)
         if (!newPaths.count(object.get()))
