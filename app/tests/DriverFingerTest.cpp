@@ -3,6 +3,7 @@
 // alert. A small screen of buttons on the manual clock shows each case.
 
 #include "app/HeadlessDriver.h"
+#include "DriverScreenTest.h"
 #include "platform/graphics/Image.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Animation.h"
@@ -27,15 +28,8 @@ namespace {
 
 using zm::app::HeadlessDriver;
 
-class DriverFingerTest : public ui::testing::UiTest {
+class DriverFingerTest : public zmtest::DriverScreenTest {
 protected:
-    void SetUp() override {
-        UiTest::SetUp();
-        window = makeWindow();
-        navigation = ui::NavigationController::createWithRootViewController(ui::ViewController::create());
-        window->setRootViewController(navigation);
-        screen = navigation->topViewController()->view();
-    }
     // A button of that title counting its taps in taps[name].
     ui::Ref<ui::Button> button(const std::string& title, gfx::Rect frame, const std::string& name,
                                const ui::Ref<ui::View>& into) {
@@ -53,11 +47,7 @@ protected:
         return text.substr(start == std::string::npos ? 0 : start + 1, end - (start == std::string::npos ? 0 : start + 1) + 1);
     }
 
-    ui::Ref<ui::Window> window;
-    ui::Ref<ui::NavigationController> navigation;
-    ui::Ref<ui::View> screen;
     std::map<std::string, int> taps;
-    std::ostringstream out;
 };
 
 TEST_F(DriverFingerTest, ACoveredViewIsRefusedNamingWhatCoversItAndTheVisibleMatchWins) {

@@ -2,6 +2,7 @@
 // one stands, and with ZM_LAYOUT_REPORTS every dump and screenshot judged into that file.
 
 #include "app/HeadlessDriver.h"
+#include "DriverScreenTest.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ViewController.h"
@@ -20,26 +21,14 @@ namespace {
 
 using zm::app::HeadlessDriver;
 
-class LayoutCheckDriverTest : public ui::testing::UiTest {
+class LayoutCheckDriverTest : public zmtest::DriverScreenTest {
 protected:
-    void SetUp() override {
-        UiTest::SetUp();
-        window = makeWindow();
-        navigation = ui::NavigationController::createWithRootViewController(ui::ViewController::create());
-        window->setRootViewController(navigation);
-        screen = navigation->topViewController()->view();
-    }
     ui::Ref<ui::Label> addLabel(const std::string& text, gfx::Rect frame) {
         auto label = ui::Label::create(frame);
         label->setText(text);
         screen->addSubview(label);
         return label;
     }
-
-    ui::Ref<ui::Window> window;
-    ui::Ref<ui::NavigationController> navigation;
-    ui::Ref<ui::View> screen;
-    std::ostringstream out;
 };
 
 TEST_F(LayoutCheckDriverTest, CheckAnswersEachReportAndFailsOnOne) {
