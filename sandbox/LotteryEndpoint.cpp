@@ -363,12 +363,14 @@ fnd::Value answerOrders(const ServiceConfig& config, State& state, const Call& c
     const std::int64_t rows = std::clamp<std::int64_t>(intParam(call.params, "rows_per_page"), 1, 100);
     fnd::Array pageOrders;
     fnd::Array all = placedOrdersOf(config, state, call, lotteryEndpointParam(call.params, "orderlist_type"));
-    all.insert(all.end(), kind.arrayValue().begin(), kind.arrayValue().end());
+    // The fixture's orders move to the sandbox's day; the orders made here are dated already.
+    const fnd::Value written = onTheSandboxDay(config, kind);
+    all.insert(all.end(), written.arrayValue().begin(), written.arrayValue().end());
     for (std::size_t i = static_cast<std::size_t>((page - 1) * rows);
          !(page > 1 && faults.ordersLaterPagesEmpty) && i < all.size() && pageOrders.size() < static_cast<std::size_t>(rows); ++i)
         pageOrders.push_back(all[i]);
     return ok(fnd::Value::dictionary(
-        {{"total_item", static_cast<std::int64_t>(all.size())}, {"orders", onTheSandboxDay(config, fnd::Value(std::move(pageOrders)))}}));
+        {{"total_item", static_cast<std::int64_t>(all.size())}, {"orders", fnd::Value(std::move(pageOrders))}}));
 }
 
 fnd::Value answerUnitedList(const ServiceConfig& config, State& state, const Call& call) {

@@ -5,8 +5,11 @@
 #include "DriverTestSupport.h"
 #include "LotteryDriverSupport.h"
 
+#include "sandbox/SandboxDays.h"
+
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 
 namespace {
@@ -97,6 +100,15 @@ TEST_F(BrowserStandInDriverTest, TheCashiersPayButtonPaysTheBetAndTheOrderComesB
     const std::string first = back.substr(top, back.find("TableViewCell", top + 30) - top);
     for (const char* shown : {"\"2元\"", "\"双色球 代购\"", "\"出票成功\""})
         EXPECT_NE(first.find(shown), std::string::npos) << shown << ": the order just made comes first\n" << first;
+    // Made now: dated within a day of the sandbox's (the program shows its own time zone), not moved on years
+    // with the fixture's orders.
+    const std::string timeLabel = "Label (76,55 100x15) \"";
+    const auto time = first.find(timeLabel);
+    ASSERT_NE(time, std::string::npos) << first;
+    const auto shownDay = zm::sandbox::dayOfText(first.substr(time + timeLabel.size(), 10));
+    ASSERT_TRUE(shownDay) << first;
+    const auto today = zm::sandbox::chinaDay(std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count());
+    EXPECT_LE(std::chrono::abs(*shownDay - today).count(), 1) << first;
     EXPECT_NE(first.find("Button (190,43 55x25) \"付款\" hidden\n"), std::string::npos) << first;
 
     // Pixels: the paid page is the white page under the browser's dark bar.
