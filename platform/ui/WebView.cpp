@@ -22,6 +22,9 @@ namespace ui {
 namespace {
 
 constexpr const char* kWebViewLogCategory = "ui.webView";
+
+// Where the keyboard's field lies for a field's box on the page: inside its border.
+gfx::Rect fieldEditorFrame(const gfx::Rect& box) { return box.inset(2, 0); }
 constexpr double kLoadTimeout = 60;
 // Bytes of a page read from a file at most.
 constexpr std::uint64_t kMaxFileBytes = 16u * 1024u * 1024u;
@@ -187,9 +190,10 @@ void WebView::editField(std::size_t index) {
         return;
     const HtmlNode& node = *fields[index];
     const std::string type = webViewLowered(node.attribute("type").value_or(""));
-    // The keyboard's field lies over the page's box, so that what is beside it is still reached by a tap.
-    auto editor = TextField::create(*box);
-    editor->setBorderStyle(TextBorderStyle::RoundedRect);
+    // The keyboard's field lies inside the page's box, whose border stays, so that what is beside it is still
+    // reached by a tap.
+    auto editor = TextField::create(fieldEditorFrame(*box));
+    editor->setBackgroundColor(gfx::Color::whiteColor());
     editor->setFont(gfx::Font::systemFont(WebPageLayout::kBodyFontSize));
     editor->setText(m_document->controlValue(node));
     editor->setSecureTextEntry(type == "password");
@@ -224,7 +228,7 @@ void WebView::fieldTyped(const std::string& text) {
     const auto fields = m_document->textFields();
     const auto index = static_cast<std::size_t>(std::find(fields.begin(), fields.end(), node) - fields.begin());
     if (const auto box = pageLayout()->rectOfLink(WebPageLayout::controlTarget(WebPageLayout::Control::Field, index)))
-        m_fieldEditor->setFrame(*box);
+        m_fieldEditor->setFrame(fieldEditorFrame(*box));
 }
 
 void WebView::endFieldEditing() {
