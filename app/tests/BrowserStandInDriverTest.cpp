@@ -118,4 +118,22 @@ TEST_F(BrowserStandInDriverTest, TheCashiersPayButtonPaysTheBetAndTheOrderComesB
     EXPECT_GT(pixelsNear(shown, {0, 250, 320, 150}, 255, 255, 255), 40000u);
 }
 
+// 付款 tapped twice in quick succession (the second tap where the button was, whatever the page shows by then):
+// the trade is charged once.
+TEST_F(BrowserStandInDriverTest, TwoQuickTapsOnPayChargeTheBetOnce) {
+    zmtest::StepScript steps(screenshotFolder());
+    betHandedToTheBrowser(steps);
+    steps.then("tap 确认付款\nwait 2\nidle");
+    steps.step("tap 付款\ntap 28 247\nwaitfor 已付款\nidle", "paid-twice");
+    steps.then("quit");
+    std::string output;
+    ASSERT_TRUE(runSteps(steps, &output));
+    EXPECT_EQ(output.find("error"), std::string::npos) << output;
+
+    expectShows(steps, "paid-twice", {"\"返回祖玛罗\"", "已付款\\n双色球 代购 ¥ 2.00 交易成功"});
+    const auto payments = m_sandbox->paymentsOf("sandbox_buyer");
+    ASSERT_EQ(payments.size(), 1u);
+    EXPECT_EQ(payments[0]["status"].stringValue(), "TRADE_FINISHED");
+}
+
 }  // namespace
