@@ -84,24 +84,27 @@ std::optional<int> classifyDigit(std::span<const int, 4> runs, LineDecoder::Patt
     const int patterns = set == LineDecoder::PatternSet::L ? 10 : 20;
     // The variance is sum / total, floored; two patterns of the same floored variance are a tie. The sums
     // are compared first and only the smallest is divided.
+    // Every pattern's four deviations without a branch, so that the loop vectorises.
     std::array<uint64_t, 20> sums{};
     std::array<bool, 20> fitting{};
-    int bestIndex = -1;
-    for (int index = 0; index < patterns; ++index) {
-        const auto& pattern = ean::kDigitPatterns[static_cast<std::size_t>(index)];
+    for (std::size_t at = 0; at < 20; ++at) {
+        const auto& pattern = ean::kDigitPatterns[at];
         uint64_t sum = 0;
-        bool fits = true;
-        for (std::size_t i = 0; i < 4 && fits; ++i) {
+        uint64_t worst = 0;
+        for (std::size_t i = 0; i < 4; ++i) {
             const uint64_t scaledRun = static_cast<uint64_t>(runs[i]) << 8;
             const uint64_t expected = static_cast<uint64_t>(pattern[i]) * unit;
             const uint64_t deviation = scaledRun > expected ? scaledRun - expected : expected - scaledRun;
-            fits = deviation <= allowed;
             sum += deviation;
+            worst = std::max(worst, deviation);
         }
-        const auto at = static_cast<std::size_t>(index);
         sums[at] = sum;
-        fitting[at] = fits;
-        if (fits && (bestIndex < 0 || sum < sums[static_cast<std::size_t>(bestIndex)])) {
+        fitting[at] = worst <= allowed;
+    }
+    int bestIndex = -1;
+    for (int index = 0; index < patterns; ++index) {
+        const auto at = static_cast<std::size_t>(index);
+        if (fitting[at] && (bestIndex < 0 || sums[at] < sums[static_cast<std::size_t>(bestIndex)])) {
             bestIndex = index;
         }
     }
