@@ -21,7 +21,7 @@ struct SweptScreen {
 };
 
 // The search results' sort page under the filter, the flight list's airline choice, the login's sign-up page
-// and the share account kinds under the account settings.
+// the share account kinds under the account settings and a cart promotion's whole text.
 const std::vector<SweptScreen>& sweptScreens() {
     static const std::vector<SweptScreen> screens = {
         {"sign-up", "tap 我的\nwait 1\ntap 免费注册\nwait 1",
@@ -36,6 +36,10 @@ const std::vector<SweptScreen>& sweptScreens() {
          std::string("tap 我的\nwait 1\n") + zmtest::kBuyerLogIn +
              "\nwait 3\nidle\ntap 设置\nwait 2\ntap 分享设置\nwait 2\ntap 添加新帐号\nwait 2",
          {"controller PXWServTypeController", "\"添加新帐号\"", "\"新浪微博\"", "\"豆瓣社区\""}},
+        {"cart-promotion",
+         "tap 购物车\nwait 1\ntype cart@sandbox.test\ntap 密码\ntype zumaro密码4\ntap 登录\nwait 3\nidle\n"
+         "tap 茶具节期间满3件享8折优惠,满5件再赠送精美茶盘一只、茶巾两条\nwait 1",
+         {"controller ZMCartActivityViewController", "茶具节期间满3件享8折优惠", "满5件再赠送精美茶盘一只、茶巾两条"}},
     };
     return screens;
 }
@@ -44,6 +48,8 @@ TEST_F(ScreenSweepDriverTest, EachScreenShowsWhatItMustAndPassesTheLayoutCheck) 
     const char* kept = std::getenv("ZM_UI_SCREENSHOT_DIR");
     for (const SweptScreen& screen : sweptScreens()) {
         SCOPED_TRACE(screen.name);
+        // Each from a fresh data folder: no login or choice of the one before.
+        std::filesystem::remove_all(temporaryFolder() + "/data");
         const std::string folder = (kept ? std::string(kept) : temporaryFolder()) + "/sweep-" + screen.name;
         std::filesystem::create_directories(folder);
         zmtest::StepScript steps(folder);
