@@ -2,6 +2,7 @@
 // The zumaro program run headless on a command script against the sandbox on loopback: a fixture that starts
 // the sandbox, runs the built program on a script and reads its screenshots.
 
+#include "app/SharedClockJumps.h"
 #include "platform/graphics/Image.h"
 #include "platform/testing/AppTest.h"
 #include "sandbox/SandboxServer.h"
@@ -62,6 +63,9 @@ protected:
     // On the real clock, the seconds the sandbox's clock runs ahead of it (behind when negative): a walk that
     // wants a time of day of its own, which the program takes from the sandbox's answers.
     virtual double sandboxClockOffset() const { return 0; }
+    // The sandbox lives on the program's test clock: the real clock (and its offset) plus the jumps the program's
+    // clock made (app/SharedClockJumps.h), so that a walk's jumps move the world's time with the phone's.
+    virtual bool sandboxOnProgramClock() const { return false; }
     // The program runs its script on the test clock (zumaro --test-clock): waits jump over the times it only
     // waits on its own timers and animations. A few walks keep the real clock, so that path stays tested.
     virtual bool programOnRealClock() const { return false; }
@@ -135,6 +139,9 @@ private:
         std::vector<std::string> lines;
     };
     std::shared_ptr<RequestLog> m_requestLog = std::make_shared<RequestLog>();
+    // The program's clock jumps the sandbox follows (sandboxOnProgramClock).
+    std::shared_ptr<zm::app::SharedClockJumps> m_clockJumps;
+    std::string clockJumpsFile() const { return temporaryFolder() + "/clock-jumps"; }
     int m_layoutRuns = 0;
     // The file runSteps writes once the held answers' release has run.
     std::string releasedMark() const { return temporaryFolder() + "/released"; }
