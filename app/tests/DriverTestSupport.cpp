@@ -29,16 +29,16 @@ void DriverTest::SetUp() {
     ASSERT_TRUE(config) << config.error().message;
     config->port = 0;
     config->messagingPort = 0;
-    if (sandboxOnProgramClock()) {
+    if (sandboxOnRealClock()) {
+        // One clock for the world and the phone: the program's test clock jumps are the sandbox's too.
         std::filesystem::remove(clockJumpsFile());
         m_clockJumps = zm::app::SharedClockJumps::open(clockJumpsFile());
         ASSERT_TRUE(m_clockJumps) << clockJumpsFile();
-    }
-    if (sandboxOnRealClock() || m_clockJumps)
         config->services.clock = [offset = sandboxClockOffset(), jumps = m_clockJumps] {
             return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count() + offset +
-                   (jumps ? jumps->load() : 0);
+                   jumps->load();
         };
+    }
     config->requestLog = [log = m_requestLog](const std::string& line) {
         const std::lock_guard<std::mutex> lock(log->mutex);
         log->lines.push_back(line);

@@ -58,14 +58,13 @@ protected:
     // The device's time zone the program runs in, whatever the machine's: UTC, eight hours behind the Beijing time
     // the sandbox's lottery service writes.
     virtual std::string deviceTimeZone() const { return "UTC"; }
-    // The sandbox tells the test's manual clock unless a test wants the time of day the program lives in.
+    // The sandbox tells the test's manual clock unless a test wants the time of day the program lives in: then
+    // the real clock (and its offset) plus the jumps of the program's test clock (app/SharedClockJumps.h), so
+    // that a walk's jumps move the world's time with the phone's.
     virtual bool sandboxOnRealClock() const { return false; }
     // On the real clock, the seconds the sandbox's clock runs ahead of it (behind when negative): a walk that
     // wants a time of day of its own, which the program takes from the sandbox's answers.
     virtual double sandboxClockOffset() const { return 0; }
-    // The sandbox lives on the program's test clock: the real clock (and its offset) plus the jumps the program's
-    // clock made (app/SharedClockJumps.h), so that a walk's jumps move the world's time with the phone's.
-    virtual bool sandboxOnProgramClock() const { return false; }
     // The program runs its script on the test clock (zumaro --test-clock): waits jump over the times it only
     // waits on its own timers and animations. A few walks keep the real clock, so that path stays tested.
     virtual bool programOnRealClock() const { return false; }
@@ -139,7 +138,7 @@ private:
         std::vector<std::string> lines;
     };
     std::shared_ptr<RequestLog> m_requestLog = std::make_shared<RequestLog>();
-    // The program's clock jumps the sandbox follows (sandboxOnProgramClock).
+    // The program's clock jumps the sandbox follows (sandboxOnRealClock).
     std::shared_ptr<zm::app::SharedClockJumps> m_clockJumps;
     std::string clockJumpsFile() const { return temporaryFolder() + "/clock-jumps"; }
     int m_layoutRuns = 0;

@@ -32,7 +32,6 @@ protected:
     }
     // The sandbox's world at the time of day the program lives in, on one clock with it.
     bool sandboxOnRealClock() const override { return true; }
-    bool sandboxOnProgramClock() const override { return true; }
 };
 
 // Far above the few seconds a screen takes on a loaded machine: a bound on never, not on speed.

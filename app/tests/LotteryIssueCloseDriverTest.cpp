@@ -26,7 +26,6 @@ struct CloseCase {
 class LotteryIssueCloseDriverTest : public zmtest::DriverTest, public ::testing::WithParamInterface<CloseCase> {
 protected:
     bool sandboxOnRealClock() const override { return true; }
-    bool sandboxOnProgramClock() const override { return true; }
     double sandboxClockOffset() const override {
         using namespace std::chrono;
         const double now = duration<double>(system_clock::now().time_since_epoch()).count();

@@ -29,7 +29,6 @@ protected:
     // show, as they do for a person. One clock for the world and the phone: the walk's jumps move both, so that a
     // lottery issue closes for the two at once.
     bool sandboxOnRealClock() const override { return true; }
-    bool sandboxOnProgramClock() const override { return true; }
 
     // What a walk's output says.
     struct Walk {
