@@ -313,7 +313,8 @@ bool HeadlessDriver::useTestClock(const std::string& sharedJumps) {
     if (!shared)
         return false;
     clock->jumpTo(fnd::SystemClock().now() + shared->load());
-    static const auto watching = net::watchExchanges([clock](const net::HttpRequest&) { shared->store(clock->jumped()); });
+    static const auto watching =
+        net::watchExchanges([clock](const net::HttpRequest&) { shared->store(clock->jumped()); });
     return true;
 }
 
@@ -621,11 +622,12 @@ bool HeadlessDriver::execute(const std::string& rawLine) {
     fnd::MainLoop::main().runUntilIdle();
     report(command, status);
     reportOpenedURLs();
-    if (times.is_open())
+    if (times.is_open()) {
+        const std::string waited = waitedOn.empty() ? "nothing" : fnd::componentsJoinedByString(waitedOn, ", ");
         times << std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count() << " s, "
-              << jumped() - jumpedBefore << " s jumped"
-              << (command == "idle" ? ", waited on " + (waitedOn.empty() ? "nothing" : fnd::componentsJoinedByString(waitedOn, ", ")) : "")
+              << jumped() - jumpedBefore << " s jumped" << (command == "idle" ? ", waited on " + waited : "")
               << ": " << line << std::endl;
+    }
     return true;
 }
 

@@ -44,7 +44,8 @@ namespace {
 
 constexpr int kExitDropRounds = 8;  // what dropped work lets go of may post again
 
-constexpr const char* kUsage = "usage: zumaro [--headless] [--script FILE] [--test-clock [--clock-jumps FILE]] | --help\n";
+constexpr const char* kUsage =
+    "usage: zumaro [--headless] [--script FILE] [--test-clock [--clock-jumps FILE]] | --help\n";
 
 int usage() {
     std::fputs(kUsage, stderr);

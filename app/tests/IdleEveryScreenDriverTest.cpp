@@ -78,6 +78,8 @@ TEST_P(IdleEveryScreenDriverTest, EveryTabAndRouteComesToRest) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Clocks, IdleEveryScreenDriverTest, ::testing::Bool(),
-                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "RealClock" : "TestClock"; });
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "RealClock" : "TestClock";
+                         });
 
 }  // namespace

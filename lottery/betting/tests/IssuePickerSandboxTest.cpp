@@ -67,7 +67,9 @@ constexpr double kBeforeTheLastClose = zmtest::kTestEpoch + 16 * 3600 - 2;
 class IssuePickerClocksApartTest : public IssuePickerSandboxTest, public ::testing::WithParamInterface<ClocksApart> {
 protected:
     std::function<double()> serviceClock() const override {
-        return [apart = GetParam()] { return apart.serviceAtStart + (fnd::now() - zmtest::kTestEpoch) * apart.serviceRate; };
+        return [apart = GetParam()] {
+            return apart.serviceAtStart + (fnd::now() - zmtest::kTestEpoch) * apart.serviceRate;
+        };
     }
     static std::size_t issueAsks() {
         const auto requests = zm::sandbox::lotteryRequests();
