@@ -1,7 +1,7 @@
 // The lottery hall open while an issue closes, the program on the test clock: its waits jump over minutes where
-// the sandbox's real clock moves by milliseconds, unless the sandbox follows the program's clock. On one clock the
-// hall asks for the issues when it opens and each picker once when its next issue is due, however far the walk
-// jumps; two clocks apart made the pickers ask again and again of a service whose issue had not yet closed.
+// the real clock moves by milliseconds, and the sandbox follows the program's clock. On one clock the hall asks
+// for the issues when it opens and each picker once when its next issue is due, however far the walk jumps; a
+// sandbox left on the real clock would answer the closing issue as on sale at every jump.
 
 #include "DriverTestSupport.h"
 
