@@ -6,6 +6,7 @@
 #include "sandbox/SandboxDays.h"
 #include "sandbox/ServiceConfig.h"
 #include "sandbox/TradeBook.h"
+#include "sandbox/WorldState.h"
 
 #include "core/ServiceDigest.h"
 #include "platform/foundation/Files.h"
@@ -93,20 +94,36 @@ LotteryFaults peekFaults() {
     return f.faults;
 }
 
-// What one sandbox remembers while it runs.
-// An order made through create_order: listed with the account's orders, unpaid until the web cashier has
-// paid its trade.
-struct PlacedOrder {
-    fnd::Value row;  // as the order lists answer it, unpaid
-    std::string trade;
-};
+// What the service remembers, kept in the sandbox's world so that a sandbox started again on its folder goes
+// on: by account the real-name data given (kUsersStore) and the orders made through create_order
+// (kOrdersStore, newest first, each {"row": as the order lists answer it unpaid, "trade": the trade that pays
+// it}), by plan the shares sold (kSharesStore), and the number of the last order, which new orders go on from.
+// Each is read from the world the first time it is asked for.
+constexpr const char* kUsersStore = "lotteryUsers";
+constexpr const char* kOrdersStore = "lotteryOrders";
+constexpr const char* kSharesStore = "lotteryShares";
+constexpr const char* kLotteryStore = "lottery";
+constexpr const char* kLastOrderKey = "lastOrder";
 
 struct State {
     std::mutex mutex;
-    std::map<std::string, fnd::Value> createdUsers;  // by account nick
-    std::map<std::int64_t, std::int64_t> soldShares;  // by plan id
-    int orders = 0;
-    std::map<std::string, std::vector<PlacedOrder>> placedOrders;  // by account nick, newest first
+    std::shared_ptr<WorldState> world;  // none for a configuration without one: remembered while it runs
+    std::map<std::string, std::map<std::string, fnd::Value>> parts;  // by store, then key
+
+    // The value remembered under the key, null when none; the caller holds the lock.
+    fnd::Value& part(const char* store, const std::string& key) {
+        auto& kept = parts[store];
+        auto found = kept.find(key);
+        if (found == kept.end())
+            found = kept.emplace(key, world ? world->part(store, key).value_or(fnd::Value()) : fnd::Value()).first;
+        return found->second;
+    }
+    // Sets it and writes it to the world; the caller holds the lock.
+    void keep(const char* store, const std::string& key, fnd::Value value) {
+        part(store, key) = value;
+        if (world)
+            world->setPart(store, key, std::move(value));
+    }
 };
 
 struct Call {
@@ -150,7 +167,8 @@ fnd::Value planNow(fnd::Value plan, State& state, bool joining = false) {
     const std::int64_t id = plan["unitedId"].intValue();
     std::lock_guard lock(state.mutex);
     const std::int64_t others = joining ? plan["takenByOthers"].intValue() : 0;
-    const std::int64_t remain = std::max<std::int64_t>(0, plan["remainShare"].intValue() - state.soldShares[id] - others);
+    const std::int64_t sold = state.part(kSharesStore, std::to_string(id)).intValue();
+    const std::int64_t remain = std::max<std::int64_t>(0, plan["remainShare"].intValue() - sold - others);
     const std::int64_t total = plan["totalShare"].intValue();
     plan.set("remainShare", remain);
     plan.set("process", total > 0 ? std::round(1000.0 * static_cast<double>(total - remain) / total) / 10 : 0.0);
@@ -160,8 +178,8 @@ fnd::Value planNow(fnd::Value plan, State& state, bool joining = false) {
 fnd::Value lotteryUser(const ServiceConfig& config, State& state, const SandboxAccount& account) {
     {
         std::lock_guard lock(state.mutex);
-        if (auto it = state.createdUsers.find(account.nick); it != state.createdUsers.end())
-            return it->second;
+        if (const fnd::Value& created = state.part(kUsersStore, account.nick); !created.isNull())
+            return created;
     }
     const auto users = config.fixture("lottery", "users");
     return users ? (*users)[account.nick] : fnd::Value();
@@ -197,11 +215,13 @@ void placeOrder(const ServiceConfig& config, State& state, const Call& call, int
          {"order_id_helper", "o" + std::to_string(id)}});
     const auto book = tradeBookOf(config);
     for (std::size_t i = 0; i < trades.size(); ++i)
-        book->placePayment(call.account->nick, trades[i], row["show_title"].stringValue(),
+        book->placePayment(config, call.account->nick, trades[i], row["show_title"].stringValue(),
                            std::llround((i == 0 ? firstFee : pursuedFee) * 100));
     std::lock_guard lock(state.mutex);
-    auto& placed = state.placedOrders[call.account->nick];
-    placed.insert(placed.begin(), PlacedOrder{std::move(row), trades.front()});
+    fnd::Value placed = fnd::Value::array({fnd::Value::dictionary({{"row", std::move(row)}, {"trade", trades.front()}})});
+    for (const fnd::Value& order : state.part(kOrdersStore, call.account->nick).arrayValue())
+        placed.append(order);
+    state.keep(kOrdersStore, call.account->nick, std::move(placed));
 }
 
 // The account's placed orders of a list kind, newest first, each paid once the cashier has paid its trade.
@@ -210,16 +230,17 @@ fnd::Array placedOrdersOf(const ServiceConfig& config, State& state, const Call&
     if (!call.account || (kind != "AllOrderList" && kind != "SingleList" && kind != "PursueList"))
         return rows;
     const auto book = tradeBookOf(config);
-    std::lock_guard lock(state.mutex);
-    const auto it = state.placedOrders.find(call.account->nick);
-    if (it == state.placedOrders.end())
-        return rows;
-    for (const PlacedOrder& order : it->second) {
-        const bool pursued = order.row["order_type"].intValue() == 3;
+    fnd::Value placed;
+    {
+        std::lock_guard lock(state.mutex);
+        placed = state.part(kOrdersStore, call.account->nick);
+    }
+    for (const fnd::Value& order : placed.arrayValue()) {
+        fnd::Value row = order["row"];
+        const bool pursued = row["order_type"].intValue() == 3;
         if ((kind == "SingleList" && pursued) || (kind == "PursueList" && !pursued))
             continue;
-        fnd::Value row = order.row;
-        if (book->isPaid(config, order.trade)) {
+        if (book->isPaid(config, order["trade"].stringValue())) {
             row.set("order_status_str", "出票成功");
             row.set("is_need_pay", 0);
         }
@@ -262,7 +283,8 @@ fnd::Value answerCreateOrder(const ServiceConfig& config, State& state, const Ca
             return exceeded;
         }
         std::lock_guard lock(state.mutex);
-        state.soldShares[id] += shares;
+        const std::string key = std::to_string(id);
+        state.keep(kSharesStore, key, state.part(kSharesStore, key).intValue() + shares);
     } else {
         if (lotteryEndpointParam(call.params, "numbers").empty())
             return refused("illegal_arguments");
@@ -281,7 +303,8 @@ fnd::Value answerCreateOrder(const ServiceConfig& config, State& state, const Ca
     int number = 0;
     {
         std::lock_guard lock(state.mutex);
-        number = ++state.orders;
+        number = static_cast<int>(state.part(kLotteryStore, kLastOrderKey).intValue()) + 1;
+        state.keep(kLotteryStore, kLastOrderKey, number);
     }
     const std::string trade = "20120611" + std::to_string(100000 + number);
     const std::string configured = peekFaults().orderPayType;
@@ -312,9 +335,9 @@ fnd::Value answerCreateUser(State& state, const Call& call) {
     if (idCard.size() != 15 && idCard.size() != 18)
         return refused("id_card_number_invalid");
     std::lock_guard lock(state.mutex);
-    state.createdUsers[call.account->nick] = fnd::Value::dictionary(
-        {{"nickName", call.account->nick}, {"fullName", name}, {"idCardNumber", idCard}, {"mobile", mobile},
-         {"protectId", intParam(call.params, "question_id")}});
+    state.keep(kUsersStore, call.account->nick,
+               fnd::Value::dictionary({{"nickName", call.account->nick}, {"fullName", name}, {"idCardNumber", idCard},
+                                       {"mobile", mobile}, {"protectId", intParam(call.params, "question_id")}}));
     return ok(fnd::Value::dictionary());
 }
 
@@ -665,7 +688,9 @@ std::string ordersPage(const ServiceConfig& config, const std::string& host) {
 
 void addLotteryEndpoint(httplib::Server& server, const ServiceConfig& config) {
     const std::string secret = serviceAppSecret();
-    auto table = std::make_shared<const std::map<std::string, Route>>(routes(config, std::make_shared<State>()));
+    auto state = std::make_shared<State>();
+    state->world = config.world;
+    auto table = std::make_shared<const std::map<std::string, Route>>(routes(config, state));
     const auto handler = [config, secret, table](const httplib::Request& req, httplib::Response& res) {
         lotteryEndpointServe(req, res, config, secret, *table);
     };

@@ -5,9 +5,9 @@
 // come from the fixtures in fixtures/lottery/ (see fixtures/README.md). The order-page package and the
 // plain pay page are served too (the cashier's pages are sandbox/CashierPages.h).
 //
-// What each sandbox remembers lives as long as it runs: the real-name data created through create_user,
-// the shares sold of each co-buy plan and the orders made (listed first among the account's orders, paid once
-// the web cashier has paid their trade).
+// What it remembers is part of the sandbox's world (WorldState.h): the real-name data created through
+// create_user, the shares sold of each co-buy plan and the orders made (listed first among the account's orders,
+// paid once the web cashier has paid their trade), numbered on from the last one kept.
 
 #include <string>
 #include <utility>

@@ -245,7 +245,7 @@ std::vector<fnd::Value> SandboxServer::tradesOf(const std::string& nick) {
 }
 
 std::vector<fnd::Value> SandboxServer::paymentsOf(const std::string& nick) {
-    return tradeBookOf(m_impl->services)->paymentsOf(nick);
+    return tradeBookOf(m_impl->services)->paymentsOf(m_impl->services, nick);
 }
 
 void SandboxServer::stop() {

@@ -31,7 +31,7 @@ struct SandboxConfig {
     ServiceConfig services{};  // what the open API platform and gateway endpoints check and answer
     int messagingPort = 0;  // the messaging server's TCP port; 0: any free port
     fnd::Value faults{};    // the faults played from the start ("sandbox.faults", FaultModes.h)
-    // Where the world is kept (WorldState.h): the carts, address books and trades people made live on across
+    // Where the world is kept (WorldState.h): the carts, address books, trades and lottery orders people made live on across
     // runs of the sandbox on the same folder; empty: only while it runs.
     std::string dataFolder{};
     // Called once per answered request with a line "<method> <path> <status> <ms>ms", on the server's threads

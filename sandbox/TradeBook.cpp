@@ -15,6 +15,7 @@ namespace zm::sandbox {
 namespace {
 
 constexpr const char* kTradesStore = "trades";
+constexpr const char* kPaymentsStore = "payments";
 constexpr const char* kCountersStore = "counters";
 constexpr const char* kTradeCounter = "trade";
 // Marks a payment of another service among the trades.
@@ -74,6 +75,8 @@ TradeBook::Account& TradeBook::account(const ServiceConfig& config, const std::s
         return found->second;
     Account& made = m_accounts[nick];
     if (config.world) {
+        if (auto kept = config.world->part(kPaymentsStore, nick))
+            made.payments = valuesOf(*kept);
         if (auto kept = config.world->part(kTradesStore, nick)) {
             made.trades = valuesOf(*kept);
             return made;
@@ -93,8 +96,12 @@ TradeBook::Account& TradeBook::account(const ServiceConfig& config, const std::s
 }
 
 void TradeBook::keep(const ServiceConfig& config, const std::string& nick) {
-    if (config.world)
-        config.world->setPart(kTradesStore, nick, arrayOfValues(m_accounts[nick].trades));
+    if (!config.world)
+        return;
+    const Account& kept = m_accounts[nick];
+    config.world->setPart(kTradesStore, nick, arrayOfValues(kept.trades));
+    if (!kept.payments.empty())
+        config.world->setPart(kPaymentsStore, nick, arrayOfValues(kept.payments));
 }
 
 std::int64_t TradeBook::nextNumber(const ServiceConfig& config) {
@@ -150,22 +157,20 @@ std::vector<fnd::Value> TradeBook::place(const ServiceConfig& config, const std:
     return trades;
 }
 
-void TradeBook::placePayment(const std::string& nick, const std::string& number, const std::string& title,
-                             std::int64_t cents) {
+void TradeBook::placePayment(const ServiceConfig& config, const std::string& nick, const std::string& number,
+                             const std::string& title, std::int64_t cents) {
     fnd::Value payment = fnd::Value::dictionary({{"tid", number}, {"ostrino_no", number}, {"title", title},
                                                  {"payment", yuanOf(cents)}, {"status", kWaitBuyerPay},
                                                  {kServiceKey, true}});
     std::lock_guard lock(m_mutex);
-    m_payments.insert(m_payments.begin(), Found{nick, std::move(payment)});
+    auto& payments = account(config, nick).payments;
+    payments.insert(payments.begin(), std::move(payment));
+    keep(config, nick);
 }
 
-std::vector<fnd::Value> TradeBook::paymentsOf(const std::string& nick) const {
+std::vector<fnd::Value> TradeBook::paymentsOf(const ServiceConfig& config, const std::string& nick) {
     std::lock_guard lock(m_mutex);
-    std::vector<fnd::Value> payments;
-    for (const Found& payment : m_payments)
-        if (payment.nick == nick)
-            payments.push_back(payment.trade);
-    return payments;
+    return account(config, nick).payments;
 }
 
 bool TradeBook::isPaid(const ServiceConfig& config, const std::string& number) {
@@ -194,29 +199,23 @@ std::vector<TradeBook::Found> TradeBook::moveByPaymentNumbers(const ServiceConfi
     std::vector<Found> found;
     for (const SandboxAccount& known : config.accounts) {
         bool moved = false;
-        for (fnd::Value& trade : account(config, known.nick).trades) {
-            if (!hasNumber(trade, numbers))
-                continue;
-            if (from && trade["status"].stringValue() != from)
-                continue;
-            if (move) {
-                move(trade);
-                trade.set("modified", chinaTimeText(config.now()));
-                moved = true;
+        Account& kept = account(config, known.nick);
+        for (std::vector<fnd::Value>* records : {&kept.trades, &kept.payments}) {
+            for (fnd::Value& trade : *records) {
+                if (!hasNumber(trade, numbers))
+                    continue;
+                if (from && trade["status"].stringValue() != from)
+                    continue;
+                if (move) {
+                    move(trade);
+                    trade.set("modified", chinaTimeText(config.now()));
+                    moved = true;
+                }
+                found.push_back({known.nick, trade});
             }
-            found.push_back({known.nick, trade});
         }
         if (moved)
             keep(config, known.nick);
-    }
-    for (Found& payment : m_payments) {
-        if (!hasNumber(payment.trade, numbers) || (from && payment.trade["status"].stringValue() != from))
-            continue;
-        if (move) {
-            move(payment.trade);
-            payment.trade.set("modified", chinaTimeText(config.now()));
-        }
-        found.push_back(payment);
     }
     return found;
 }

@@ -13,7 +13,7 @@
 // and its lines are rated by the buyer (rateLines; the trade is rated with its last line). The book also holds
 // the payments of the maker's other services (a lottery order's trades, placePayment): no account's bought
 // trades list them, the cashier pays them by their numbers as it pays the trades, and, paid, they are finished
-// (there is nothing to ship); they are kept while the sandbox runs, as that service keeps its orders. The trades are
+// (there is nothing to ship); they are kept in the world ("payments") as that service keeps its orders. The trades are
 // kept in the answers' own form ("orders" {"order": [...]}), so the bought-trade, full-information and
 // rating answers read them as they are. Requests arrive on the server's threads: every call takes the lock.
 
@@ -53,9 +53,10 @@ public:
     std::vector<fnd::Value> place(const ServiceConfig& config, const std::string& nick, std::vector<fnd::Value> trades);
 
     // A payment of another service waiting for the cashier under its number, for that many cents.
-    void placePayment(const std::string& nick, const std::string& number, const std::string& title, std::int64_t cents);
+    void placePayment(const ServiceConfig& config, const std::string& nick, const std::string& number,
+                      const std::string& title, std::int64_t cents);
     // The account's payments of other services, newest first.
-    std::vector<fnd::Value> paymentsOf(const std::string& nick) const;
+    std::vector<fnd::Value> paymentsOf(const ServiceConfig& config, const std::string& nick);
     // Whether the cashier has paid the trade or payment of that number.
     bool isPaid(const ServiceConfig& config, const std::string& number);
 
@@ -87,6 +88,7 @@ public:
 private:
     struct Account {
         std::vector<fnd::Value> trades;
+        std::vector<fnd::Value> payments;  // newest first
     };
     Account& account(const ServiceConfig& config, const std::string& nick);
     void keep(const ServiceConfig& config, const std::string& nick);
@@ -97,7 +99,6 @@ private:
 
     mutable std::mutex m_mutex;
     std::map<std::string, Account> m_accounts;
-    std::vector<Found> m_payments;  // newest first
     std::map<std::string, fnd::Value> m_madeOrders;
 };
 

@@ -1,6 +1,6 @@
 #pragma once
-// What people did in the sandbox, by store and account: the carts and favourites, the address books and the
-// bought trades. Kept in memory for the life of the server and, once it is given a data folder, in the file
+// What people did in the sandbox, by store and account: the carts and favourites, the address books, the
+// bought trades and payments, and what the lottery service remembers. Kept in memory for the life of the server and, once it is given a data folder, in the file
 // "world.json" there, so that a sandbox started again on that folder goes on where the last one ended. Each
 // store reads an account's part the first time the account asks and writes it after every change; an
 // account without a part is seeded from the fixtures as before. The file is written whole and atomically.

@@ -100,18 +100,18 @@ TEST_F(TradeBookTest, PlacedTradesMoveOnlyFromTheStateBeforeEachStep) {
 }
 
 // A lottery order's trades are paid on the same cashier as the bought trades: one record of what is paid, each
-// paid once, none of them among the account's bought trades, and nothing of them kept for the next start.
+// paid once, none of them among the account's bought trades, and kept as paid for the next start.
 TEST_F(TradeBookTest, PaymentsOfOtherServicesArePaidOnceAndListedApart) {
     const std::string folder = temporaryFolder() + "/world";
     ASSERT_TRUE(config.world->keepIn(folder));
     TradeBook book;
     const std::size_t bought = book.tradesOf(config, "sandbox_buyer").size();
-    book.placePayment("sandbox_buyer", "20120611100001", "双色球 代购", 200);
-    book.placePayment("sandbox_buyer", "20120611100002", "双色球 追号", 600);
+    book.placePayment(config, "sandbox_buyer", "20120611100001", "双色球 代购", 200);
+    book.placePayment(config, "sandbox_buyer", "20120611100002", "双色球 追号", 600);
     EXPECT_EQ(book.tradesOf(config, "sandbox_buyer").size(), bought) << "not a bought trade";
-    EXPECT_TRUE(book.paymentsOf("sandbox_newcomer").empty());
-    ASSERT_EQ(book.paymentsOf("sandbox_buyer").size(), 2u);
-    EXPECT_EQ(book.paymentsOf("sandbox_buyer")[0]["payment"].stringValue(), "6.00") << "newest first";
+    EXPECT_TRUE(book.paymentsOf(config, "sandbox_newcomer").empty());
+    ASSERT_EQ(book.paymentsOf(config, "sandbox_buyer").size(), 2u);
+    EXPECT_EQ(book.paymentsOf(config, "sandbox_buyer")[0]["payment"].stringValue(), "6.00") << "newest first";
 
     struct Step {
         const char* name;
@@ -131,14 +131,16 @@ TEST_F(TradeBookTest, PaymentsOfOtherServicesArePaidOnceAndListedApart) {
         EXPECT_EQ(book.isPaid(config, "20120611100001"), step.firstPaid) << step.name;
         EXPECT_EQ(book.isPaid(config, "20120611100002"), step.secondPaid) << step.name;
     }
-    const fnd::Value paid = book.paymentsOf("sandbox_buyer")[1];
+    const fnd::Value paid = book.paymentsOf(config, "sandbox_buyer")[1];
     EXPECT_EQ(paid["status"].stringValue(), "TRADE_FINISHED") << "nothing to ship";
     EXPECT_EQ(paid["pay_time"].stringValue(), "2026-12-19 12:00:00");
 
     config.world = std::make_shared<zm::sandbox::WorldState>();
     ASSERT_TRUE(config.world->keepIn(folder));
     TradeBook again;
-    EXPECT_FALSE(again.isPaid(config, "20120611100001")) << "the service's orders end with the run, and so do their trades";
+    EXPECT_TRUE(again.isPaid(config, "20120611100001"));
+    EXPECT_EQ(again.paymentsOf(config, "sandbox_buyer").size(), 2u);
+    EXPECT_EQ(again.tradesOf(config, "sandbox_buyer").size(), bought) << "still not a bought trade";
 }
 
 TEST_F(TradeBookTest, TheWorldsFolderKeepsTheTradesForTheNextStart) {
