@@ -782,22 +782,13 @@ std::optional<Rendition> renditionFor(const Rect& rect, const AffineTransform& d
 // background band. Stretching one pixel of it paints the same pixels as stretching all of it.
 constexpr int kNarrowStrip = 4;
 
-bool rowsAreOneColour(const Image& image) {
+// Each row (or each column) of the picture is one colour.
+bool linesAreOneColour(const Image& image, bool rows) {
     const int w = image.pixelWidth(), h = image.pixelHeight();
     const auto* pixels = reinterpret_cast<const std::uint32_t*>(image.rgba().data());
     for (int y = 0; y < h; ++y)
-        for (int x = 1; x < w; ++x)
-            if (pixels[y * w + x] != pixels[y * w])
-                return false;
-    return true;
-}
-
-bool columnsAreOneColour(const Image& image) {
-    const int w = image.pixelWidth(), h = image.pixelHeight();
-    const auto* pixels = reinterpret_cast<const std::uint32_t*>(image.rgba().data());
-    for (int y = 1; y < h; ++y)
         for (int x = 0; x < w; ++x)
-            if (pixels[y * w + x] != pixels[x])
+            if (pixels[y * w + x] != (rows ? pixels[y * w] : pixels[x]))
                 return false;
     return true;
 }
@@ -807,9 +798,9 @@ bool columnsAreOneColour(const Image& image) {
 Rendition keptRendition(const Image& image, Rendition rendition) {
     if (!(image.capInsets() == EdgeInsets{}))
         return rendition;
-    if (image.pixelWidth() <= kNarrowStrip && rendition.width > image.pixelWidth() && rowsAreOneColour(image))
+    if (image.pixelWidth() <= kNarrowStrip && rendition.width > image.pixelWidth() && linesAreOneColour(image, true))
         rendition.width = 1;
-    else if (image.pixelHeight() <= kNarrowStrip && rendition.height > image.pixelHeight() && columnsAreOneColour(image))
+    else if (image.pixelHeight() <= kNarrowStrip && rendition.height > image.pixelHeight() && linesAreOneColour(image, false))
         rendition.height = 1;
     return rendition;
 }
