@@ -595,8 +595,10 @@ bool HeadlessDriver::execute(const std::string& rawLine) {
     } else {
         status = fnd::makeError("app.driver", 1, "unknown command \"" + command + "\"");
     }
-    // Whatever the command started that is due now runs before the next one.
-    fnd::MainLoop::main().runUntilIdle();
+    // Whatever the command started that is due now runs before the next one. A wait for a view at rest starts
+    // nothing and leaves the screen as it found it: a message's hide fallen due meanwhile would start its fade.
+    if (command != "waitstill")
+        fnd::MainLoop::main().runUntilIdle();
     report(command, status);
     reportOpenedURLs();
     if (times.is_open())

@@ -76,7 +76,8 @@
 //                       a label of two) or as its accessibility label (at most 20 s of real time unless told)
 //   waitstill <text> [s]
 //                       as waitfor, until such a view is also still: nothing animates it or what holds it (a
-//                       message that fades in has come up whole, whatever else on the screen runs on)
+//                       message that fades in has come up whole, whatever else on the screen runs on); the
+//                       screen stays as found for the next command (a `snapshot` of the message whole)
 //   waitfile <path> [s] runs the main loop until the file exists: a test's sign that it has acted on what the
 //                       last command showed (the sandbox's answers changed, counts read). A test clock does not
 //                       jump meanwhile: what the program does in that time takes real time, as the other side
