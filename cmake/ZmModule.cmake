@@ -43,6 +43,8 @@ set(ZM_OPTIMISED_OPTIONS $<$<CONFIG:Debug>:-O1>)
 # Their memory checks stay inline: pixel loops spent a tenth of the suite calling the checks.
 if(ZM_SANITIZE AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   list(APPEND ZM_OPTIMISED_OPTIONS --param=asan-instrumentation-with-call-threshold=7000)
+elseif(ZM_SANITIZE)
+  list(APPEND ZM_OPTIMISED_OPTIONS -fno-sanitize-address-outline-instrumentation)
 endif()
 
 # zm_optimised(<target>): gives a target the optimised modules' flags.
@@ -305,7 +307,13 @@ function(zm_write_fuzz_targets)
   get_property(covered GLOBAL PROPERTY ZM_FUZZ_DEPS)
   list(REMOVE_DUPLICATES covered)
   foreach(target IN LISTS covered)
-    target_compile_options(${target} PRIVATE -fsanitize=fuzzer-no-link)
+    get_target_property(optimised ${target} ZM_OPTIMISED)
+    if(optimised AND NOT ZM_BUILD_FUZZ)
+      # Their pixel loops calling the comparison hooks made their tests several times slower: counters only.
+      target_compile_options(${target} PRIVATE -fsanitize-coverage=inline-8bit-counters,pc-table)
+    else()
+      target_compile_options(${target} PRIVATE -fsanitize=fuzzer-no-link)
+    endif()
     set_target_properties(${target} PROPERTIES ZM_FUZZ_COVERED ON)
   endforeach()
 endfunction()
