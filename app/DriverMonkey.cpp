@@ -98,11 +98,10 @@ const std::vector<std::string>& monkeyTexts() {
 }  // namespace
 
 DriverMonkey::DriverMonkey(HeadlessDriver& driver, unsigned long seed)
-    : m_driver(driver), m_seed(seed), m_random(static_cast<std::mt19937::result_type>(seed)) {
-    net::watchExchanges([this](const net::HttpRequest& request) { heard(request); });
-}
+    : m_driver(driver), m_seed(seed), m_random(static_cast<std::mt19937::result_type>(seed)),
+      m_watching(net::watchExchanges([this](const net::HttpRequest& request) { heard(request); })) {}
 
-DriverMonkey::~DriverMonkey() { net::watchExchanges({}); }
+DriverMonkey::~DriverMonkey() = default;
 
 std::string DriverMonkey::endpointOf(const net::HttpRequest& request) {
     const auto url = fnd::Url::urlWithString(request.url());

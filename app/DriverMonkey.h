@@ -23,6 +23,7 @@
 #include <cstddef>
 #include <deque>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <random>
 #include <set>
@@ -101,6 +102,8 @@ private:
     bool m_prompted = false;                          // a step is coming to rest
     std::set<std::string> m_loopEndpoints;
     std::vector<std::string> m_loops;  // found, not yet written
+    // Last, so that it stops hearing before the rest goes.
+    std::shared_ptr<void> m_watching;
 };
 
 }  // namespace zm::app

@@ -6,6 +6,8 @@
 #include "app/CameraPictures.h"
 #include "app/LayoutExceptions.h"
 #include "app/ShakeMonitor.h"
+#include "app/SharedClockJumps.h"
+#include "platform/foundation/StringUtils.h"
 #include "platform/foundation/BackgroundWorker.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/MainLoop.h"
@@ -293,15 +295,27 @@ HeadlessDriver::PageSchemeHook& pageSchemeHook() {
 
 void HeadlessDriver::setPageSchemeHook(PageSchemeHook hook) { pageSchemeHook() = std::move(hook); }
 
-void HeadlessDriver::useTestClock() {
+bool HeadlessDriver::useTestClock(const std::string& sharedJumps) {
     fnd::MainLoop& loop = fnd::MainLoop::main();
-    loop.reset(std::make_shared<fnd::TestClock>());
+    auto clock = std::make_shared<fnd::TestClock>();
+    loop.reset(clock);
     // The messaging login runs on the messaging client's threads under a time-out of the main loop's: no jump
     // while it is under way either.
     loop.setJumpCondition([] {
         const auto& chat = appHooks().chat;
         return net::exchangesInProgress() == 0 && fnd::backgroundWorkUnderWay() == 0 && !(chat && chat->isLoggingIn());
     });
+    if (sharedJumps.empty())
+        return true;
+    // The clock never jumps while an exchange is under way: the jumps kept as each goes out are the ones the
+    // server answers it by. Kept for the whole run.
+    static const auto shared = SharedClockJumps::open(sharedJumps);
+    if (!shared)
+        return false;
+    clock->jumpTo(fnd::SystemClock().now() + shared->load());
+    static const auto watching =
+        net::watchExchanges([clock](const net::HttpRequest&) { shared->store(clock->jumped()); });
+    return true;
 }
 
 bool HeadlessDriver::isPageSchemeURL(const std::string& url) {
@@ -408,39 +422,46 @@ bool HeadlessDriver::onScreen(const ui::View& view) {
            !view.convertRectToView(view.bounds(), nullptr).intersection(top->bounds()).isEmpty();
 }
 
-std::string HeadlessDriver::unrest(double until) {
+std::optional<HeadlessDriver::Unrest> HeadlessDriver::unrest(double until) {
     fnd::MainLoop& loop = fnd::MainLoop::main();
     if (net::exchangesInProgress() != 0)
-        return "an HTTP exchange";
+        return Unrest{"request", "an HTTP exchange"};
     if (fnd::backgroundWorkUnderWay() != 0)
-        return "work of the program's threads";
+        return Unrest{"background work", "work of the program's threads"};
     if (const auto& messaging = appHooks().messaging; messaging && messaging->callsUnderWay() != 0)
-        return "a call to the messaging server";
+        return Unrest{"messaging call", "a call to the messaging server"};
     if (const auto& chat = appHooks().chat; chat && chat->isLoggingIn())
-        return "the messaging login";
+        return Unrest{"messaging login", "the messaging login"};
     if (loop.pendingTaskCount() != 0)
-        return "work posted to the main loop";
+        return Unrest{"posted task", "work posted to the main loop"};
     if (const auto moving = animatingOnScreen())
-        return "an animation of " + describe(*moving);
+        return Unrest{"animation", "an animation of " + describe(*moving)};
     if (const auto due = loop.nextOneShotDue(kWorkEcho); due && *due <= until) {
         std::ostringstream out;
         out << "a timer due in " << std::max(0.0, *due - loop.clock().now()) << " s";
-        return out.str();
+        return Unrest{"timer", out.str()};
     }
-    return {};
+    return std::nullopt;
 }
 
-bool HeadlessDriver::waitUntilQuiet(double seconds, std::string* busyWith) {
+bool HeadlessDriver::waitUntilQuiet(double seconds, std::string* busyWith, std::vector<std::string>* waitedOn) {
     fnd::MainLoop& loop = fnd::MainLoop::main();
     const double end = loop.clock().now() + seconds;
     // At rest the moment nothing the program does is under way or due soon: every source counts its work from
     // the moment it is asked for, so no quiet time is waited out. On a test clock idle jumps no further than
     // the horizon: to an animation's end or a timer it waits for.
     const auto horizon = [&] { return std::min(end, loop.clock().now() + kTimerHorizonSeconds); };
-    std::string why;
-    const bool rested = loop.runUntil([&] { return (why = unrest(horizon())).empty(); }, seconds, horizon);
+    std::optional<Unrest> why;
+    const bool rested = loop.runUntil(
+        [&] {
+            why = unrest(horizon());
+            if (why && waitedOn && std::find(waitedOn->begin(), waitedOn->end(), why->kind) == waitedOn->end())
+                waitedOn->push_back(why->kind);
+            return !why;
+        },
+        seconds, horizon);
     if (busyWith)
-        *busyWith = why;
+        *busyWith = why ? why->why : std::string();
     return rested;
 }
 
@@ -468,6 +489,8 @@ bool HeadlessDriver::execute(const std::string& rawLine) {
     // A screenshot or dump straight after another one shows the moment that one settled at: an animation
     // that does not end (the reels while the draw is held) costs its bound once.
     const bool settled = std::exchange(m_settled, command == "screenshot" || command == "dump");
+    // What an idle waited on, for the times file.
+    std::vector<std::string> waitedOn;
 
     fnd::Status status;
     if (command == "quit") {
@@ -546,7 +569,7 @@ bool HeadlessDriver::execute(const std::string& rawLine) {
         const double seconds = rest.empty() ? 30 : std::strtod(rest.c_str(), &end);
         if (!rest.empty() && (*end != '\0' || !(seconds > 0) || seconds > 600))
             status = fnd::makeError("app.driver", 1, "idle needs seconds between 0 and 600");
-        else if (std::string busyWith; !waitUntilQuiet(seconds, &busyWith))
+        else if (std::string busyWith; !waitUntilQuiet(seconds, &busyWith, &waitedOn))
             status = fnd::makeError("app.driver", 2,
                                     "still busy after " + rest + (rest.empty() ? "30" : "") + " s (" + busyWith + ")");
     } else if (command == "screenshot") {
@@ -595,13 +618,18 @@ bool HeadlessDriver::execute(const std::string& rawLine) {
     } else {
         status = fnd::makeError("app.driver", 1, "unknown command \"" + command + "\"");
     }
-    // Whatever the command started that is due now runs before the next one.
-    fnd::MainLoop::main().runUntilIdle();
+    // Whatever the command started that is due now runs before the next one. A wait for a view at rest starts
+    // nothing and leaves the screen as it found it: a message's hide fallen due meanwhile would start its fade.
+    if (command != "waitstill")
+        fnd::MainLoop::main().runUntilIdle();
     report(command, status);
     reportOpenedURLs();
-    if (times.is_open())
+    if (times.is_open()) {
+        const std::string waited = waitedOn.empty() ? "nothing" : fnd::componentsJoinedByString(waitedOn, ", ");
         times << std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count() << " s, "
-              << jumped() - jumpedBefore << " s jumped: " << line << std::endl;
+              << jumped() - jumpedBefore << " s jumped" << (command == "idle" ? ", waited on " + waited : "")
+              << ": " << line << std::endl;
+    }
     return true;
 }
 

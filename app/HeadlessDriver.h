@@ -76,7 +76,8 @@
 //                       a label of two) or as its accessibility label (at most 20 s of real time unless told)
 //   waitstill <text> [s]
 //                       as waitfor, until such a view is also still: nothing animates it or what holds it (a
-//                       message that fades in has come up whole, whatever else on the screen runs on)
+//                       message that fades in has come up whole, whatever else on the screen runs on); the
+//                       screen stays as found for the next command (a `snapshot` of the message whole)
 //   waitfile <path> [s] runs the main loop until the file exists: a test's sign that it has acted on what the
 //                       last command showed (the sandbox's answers changed, counts read). A test clock does not
 //                       jump meanwhile: what the program does in that time takes real time, as the other side
@@ -172,8 +173,10 @@ public:
     // Puts the main loop on a test clock (fnd::TestClock): waits jump over the gaps where the program only
     // waits on its own timers and animations, while no HTTP exchange, queued background task, owed sound
     // buffer or messaging login is under way (answers and workers stay on the real clock). Before the launch:
-    // it drops the loop's pending work.
-    static void useTestClock();
+    // it drops the loop's pending work. With a file of shared jumps (SharedClockJumps.h) the clock goes on from
+    // the jumps kept there and keeps its own there, so that the test's sandbox follows it; false when that file
+    // cannot be opened.
+    static bool useTestClock(const std::string& sharedJumps = {});
 
     // Takes the pages' own schemes for `open` (the program sets it over the page actions); answers
     // whether something took the URL. Without one, such URLs are errors.
@@ -195,12 +198,18 @@ private:
     static ui::Ref<ui::View> animatingOnScreen();
     // Whether the view lies on screen: in a window, inside its bounds, neither it nor an ancestor hidden.
     static bool onScreen(const ui::View& view);
-    // What keeps the program from rest, in words ("an HTTP exchange"); empty at rest: no HTTP exchange, work
-    // of its threads, messaging call or login, task of the main loop or animation on screen under way, and no
-    // one-shot timer of work due by until.
-    static std::string unrest(double until);
+    // What keeps the program from rest: its kind ("request", "background work", "messaging call", "messaging
+    // login", "posted task", "animation", "timer") and in words ("an HTTP exchange"); none at rest: no HTTP
+    // exchange, work of its threads, messaging call or login, task of the main loop or animation on screen under
+    // way, and no one-shot timer of work due by until.
+    struct Unrest {
+        const char* kind;
+        std::string why;
+    };
+    static std::optional<Unrest> unrest(double until);
     // Runs the loop until the program is at rest; false when still busy after seconds (with what, in busyWith).
-    bool waitUntilQuiet(double seconds, std::string* busyWith = nullptr);
+    // The kinds of what it waited on, each once in the order met, go to waitedOn.
+    bool waitUntilQuiet(double seconds, std::string* busyWith = nullptr, std::vector<std::string>* waitedOn = nullptr);
     // The shown windows, the frontmost first (the driver's own window always among them).
     std::vector<ui::Ref<ui::Window>> shownWindows() const;
     // The window a touch at that screen point goes to.

@@ -1,11 +1,12 @@
 // zumaro: the phone client on a computer.
 //
-//   zumaro [--headless] [--script FILE] [--test-clock] | --help
+//   zumaro [--headless] [--script FILE] [--test-clock [--clock-jumps FILE]] | --help
 //
 // With a display (X11 or Wayland, or a driver named by SDL_VIDEODRIVER) it opens the desktop window.
 // Without one it says so in one line and, as with --headless, runs without a window, reading driver
 // commands (app/HeadlessDriver.h) from FILE or standard input; the exit status is 1 when a command failed.
-// --test-clock (the driver tests) lets the driver's waits jump over the times the program only waits on itself.
+// --test-clock (the driver tests) lets the driver's waits jump over the times the program only waits on itself;
+// --clock-jumps FILE shares those jumps with the test's sandbox through the file (app/SharedClockJumps.h).
 
 #include "app/AppDelegate.h"
 #include "app/BrowserStandIn.h"
@@ -43,7 +44,8 @@ namespace {
 
 constexpr int kExitDropRounds = 8;  // what dropped work lets go of may post again
 
-constexpr const char* kUsage = "usage: zumaro [--headless] [--script FILE] [--test-clock] | --help\n";
+constexpr const char* kUsage =
+    "usage: zumaro [--headless] [--script FILE] [--test-clock [--clock-jumps FILE]] | --help\n";
 
 int usage() {
     std::fputs(kUsage, stderr);
@@ -89,6 +91,7 @@ int run(const ui::Ref<ui::Window>& window, bool headless, const std::string& scr
 int main(int argc, char** argv) {
     bool headless = false;
     bool testClock = false;
+    std::string clockJumps;
     std::string script;
     for (int i = 1; i < argc; ++i) {
         const std::string option = argv[i];
@@ -102,14 +105,20 @@ int main(int argc, char** argv) {
             script = argv[++i];
         else if (option == "--test-clock")
             testClock = true;
+        else if (option == "--clock-jumps" && i + 1 < argc)
+            clockJumps = argv[++i];
         else
             return usage();
     }
     if (!script.empty())
         headless = true;
     // A driver session of the tests: the main loop's waits jump over its idle gaps (HeadlessDriver.h).
-    if (testClock)
-        zm::app::HeadlessDriver::useTestClock();
+    if (!clockJumps.empty() && !testClock)
+        return usage();
+    if (testClock && !zm::app::HeadlessDriver::useTestClock(clockJumps)) {
+        std::fprintf(stderr, "zumaro: cannot share the clock's jumps through %s\n", clockJumps.c_str());
+        return 2;
+    }
     fnd::keepFreedHeapForReuse();
     // The game's GL contexts are drawn in the helper beside the program: the GL stack it loads (some 60 MiB
     // resident, never unloaded) then goes when the user leaves the game instead of staying for the session.

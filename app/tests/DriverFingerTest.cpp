@@ -4,6 +4,8 @@
 
 #include "app/HeadlessDriver.h"
 #include "DriverScreenTest.h"
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/MainLoop.h"
 #include "platform/graphics/Image.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Animation.h"
@@ -271,6 +273,28 @@ TEST_F(DriverFingerTest, WaitforFindsALineOfALongerText) {
     EXPECT_EQ(lastLine(), "ok waitfor");
     driver.execute("waitfor 上海 0.1");
     EXPECT_EQ(lastLine(), "error waitfor: no visible view showed \"上海\" in time");
+}
+
+// A message that has faded in is left as the wait found it, though its hide fell due meanwhile (a loop slowed
+// down past the message's second): the next snapshot shows it whole, not fading out.
+TEST_F(DriverFingerTest, WaitstillLeavesTheMessageAsItFoundIt) {
+    HeadlessDriver driver(window, out);
+    auto& clock = const_cast<fnd::ManualClock&>(dynamic_cast<const fnd::ManualClock&>(fnd::MainLoop::main().clock()));
+    const double shown = clock.now();
+    auto message = ui::Label::create({100, 200, 120, 30});
+    message->setText("网络超时");
+    message->setAlpha(0);
+    screen->addSubview(message);
+    // Its fade-in ends as the loop stalls past the hide, due a second after it came up.
+    ui::Animation::animateWithDuration(0.3, [&] { message->setAlpha(1); },
+                                       [&clock, shown](bool) { clock.set(shown + 1.2); });
+    fnd::MainLoop::main().postAfter(1, [message] {
+        ui::Animation::animateWithDuration(0.3, [&] { message->setAlpha(0); });
+    });
+    clock.set(shown + 0.35);
+    driver.execute("waitstill 网络超时 1");
+    EXPECT_EQ(lastLine(), "ok waitstill");
+    EXPECT_EQ(message->alpha(), 1);
 }
 
 }  // namespace

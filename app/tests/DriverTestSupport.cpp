@@ -29,10 +29,16 @@ void DriverTest::SetUp() {
     ASSERT_TRUE(config) << config.error().message;
     config->port = 0;
     config->messagingPort = 0;
-    if (sandboxOnRealClock())
-        config->services.clock = [offset = sandboxClockOffset()] {
-            return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count() + offset;
+    if (sandboxOnRealClock()) {
+        // One clock for the world and the phone: the program's test clock jumps are the sandbox's too.
+        std::filesystem::remove(clockJumpsFile());
+        m_clockJumps = zm::app::SharedClockJumps::open(clockJumpsFile());
+        ASSERT_TRUE(m_clockJumps) << clockJumpsFile();
+        config->services.clock = [offset = sandboxClockOffset(), jumps = m_clockJumps] {
+            return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count() + offset +
+                   jumps->load();
         };
+    }
     config->requestLog = [log = m_requestLog](const std::string& line) {
         const std::lock_guard<std::mutex> lock(log->mutex);
         log->lines.push_back(line);
@@ -167,8 +173,10 @@ int DriverTest::runProgramIn(const std::string& folder, const std::string& scrip
                              const std::string& environment) {
     std::filesystem::create_directories(folder);
     std::ofstream(folder + "/script.txt") << script;
-    return run(folder, environment, "--script '" + folder + "/script.txt'" + (programOnRealClock() ? "" : " --test-clock"),
-               output);
+    const std::string clock = programOnRealClock() ? ""
+                              : m_clockJumps    ? " --test-clock --clock-jumps '" + clockJumpsFile() + "'"
+                                                : " --test-clock";
+    return run(folder, environment, "--script '" + folder + "/script.txt'" + clock, output);
 }
 
 int DriverTest::runProgramWithoutDisplay(const std::string& script, std::string& output) {

@@ -2,6 +2,7 @@
 // The zumaro program run headless on a command script against the sandbox on loopback: a fixture that starts
 // the sandbox, runs the built program on a script and reads its screenshots.
 
+#include "app/SharedClockJumps.h"
 #include "platform/graphics/Image.h"
 #include "platform/testing/AppTest.h"
 #include "sandbox/SandboxServer.h"
@@ -57,7 +58,9 @@ protected:
     // The device's time zone the program runs in, whatever the machine's: UTC, eight hours behind the Beijing time
     // the sandbox's lottery service writes.
     virtual std::string deviceTimeZone() const { return "UTC"; }
-    // The sandbox tells the test's manual clock unless a test wants the time of day the program lives in.
+    // The sandbox tells the test's manual clock unless a test wants the time of day the program lives in: then
+    // the real clock (and its offset) plus the jumps of the program's test clock (app/SharedClockJumps.h), so
+    // that a walk's jumps move the world's time with the phone's.
     virtual bool sandboxOnRealClock() const { return false; }
     // On the real clock, the seconds the sandbox's clock runs ahead of it (behind when negative): a walk that
     // wants a time of day of its own, which the program takes from the sandbox's answers.
@@ -135,6 +138,9 @@ private:
         std::vector<std::string> lines;
     };
     std::shared_ptr<RequestLog> m_requestLog = std::make_shared<RequestLog>();
+    // The program's clock jumps the sandbox follows (sandboxOnRealClock).
+    std::shared_ptr<zm::app::SharedClockJumps> m_clockJumps;
+    std::string clockJumpsFile() const { return temporaryFolder() + "/clock-jumps"; }
     int m_layoutRuns = 0;
     // The file runSteps writes once the held answers' release has run.
     std::string releasedMark() const { return temporaryFolder() + "/released"; }

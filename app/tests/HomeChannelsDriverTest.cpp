@@ -154,6 +154,10 @@ TEST_F(HomeChannelsDriverTest, OneSwipeTurnsTheStripUnderTheNotice) {
     EXPECT_NE(rgbAt(before, 300, 40), 0xFFFFFFu);
     EXPECT_EQ(rgbAt(after, 300, 40), 0xFFFFFFu) << std::hex << rgbAt(after, 300, 40) << ": the strip turned";
     EXPECT_EQ(pixelsNear(after, {60, 390, 200, 30}, 0, 107, 134), 0u);
+    // The floor's banner lines up with its title: the same white margin either side, none wider at the right.
+    EXPECT_EQ(pixelsNear(after, {0, 90, 10, 60}, 255, 255, 255), 10u * 60 * 4);
+    EXPECT_EQ(pixelsNear(after, {310, 90, 10, 60}, 255, 255, 255), 10u * 60 * 4);
+    EXPECT_EQ(pixelsNear(after, {160, 90, 150, 60}, 255, 255, 255), 0u) << "the banner up to the right margin";
 }
 
 }  // namespace

@@ -26,7 +26,8 @@ namespace {
 class MonkeyDriverTest : public zmtest::DriverTest {
 protected:
     // The sandbox's world at the time of day the program lives in: tips and notices that run until a time
-    // show, as they do for a person.
+    // show, as they do for a person. One clock for the world and the phone: the walk's jumps move both, so that a
+    // lottery issue closes for the two at once.
     bool sandboxOnRealClock() const override { return true; }
 
     // What a walk's output says.

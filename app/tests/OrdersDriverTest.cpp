@@ -108,11 +108,11 @@ TEST_F(OrdersDriverTest, IdleOnTheOrdersScreensWaitsOnlyForTheirOwnWork) {
     std::string output;
     ASSERT_EQ(runProgram(script, output, "ZM_DRIVER_TIMES='" + times + "'"), 0) << output;
     EXPECT_EQ(output.find("error"), std::string::npos) << output;
-    // "<real> s, <jumped> s jumped: <command>": each idle after a step of the list above.
+    // "<real> s, <jumped> s jumped, waited on <kinds>: <command>": each idle after a step of the list above.
     std::ifstream lines(times);
     std::vector<double> idles;
     for (std::string line; std::getline(lines, line);)
-        if (line.ends_with(" s jumped: idle"))
+        if (line.ends_with(": idle"))
             idles.push_back(std::stod(line.substr(line.find(", ") + 2)));
     ASSERT_EQ(idles.size(), 2 + std::size(screens)) << readFile(times);
     for (std::size_t i = 0; i < std::size(screens); ++i)

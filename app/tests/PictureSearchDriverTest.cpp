@@ -62,6 +62,8 @@ TEST_F(PictureSearchDriverTest, CoverPhotoResultsBookPageHistoryAndAlbum) {
     steps.step("", "overlay");
     steps.step("camera\nwaitfor 沙盒里的图书馆 30\nwait 1", "results");
     steps.step("tap 沙盒里的图书馆\nwaitfor 祖玛罗售价：2.99元 20", "book");
+    steps.step("tap 作者简介\nwait 1", "author");
+    steps.then("back\nwait 1");
     steps.step("swipe 160 400 160 100\nwait 1", "book-end");
     steps.step("tap 购买\nwaitfor 沙盒里的图书馆 正版 20", "sellers");
     steps.then("back\nwait 1\nback\nwait 1\nback\nwait 1\nopen bookCoverScan://\nwait 2");
@@ -95,6 +97,8 @@ TEST_F(PictureSearchDriverTest, CoverPhotoResultsBookPageHistoryAndAlbum) {
     EXPECT_FALSE(shows(steps.dump("results"), "\"相似的封面\"")) << "status 1 is not shown";
     expectShows(steps, "book", {"controller ZMCameraSearchBookInfoViewController", "\"图书信息\"", "\"出版社：沙盒出版社\"",
                          "\"出版时间：2011年\"", "\"作者简介\"", "\"内容简介\"", "\"购买\"", "\"分享\""});
+    expectShows(steps, "author", {"controller ZMCameraSearchIntroductionViewController", "\"作者简介\"",
+                           "林青，沙盒里长大的程序员"});
     // The page ends above the tab bar: scrolled to its end, its last row shows whole.
     expectShows(steps, "book-end", {"TableView (0,0 320x367)", "ZMTabBar (0,411 320x49)"});
     expectShows(steps, "sellers", {"controller ZMAuctionListController", "\"沙盒里的图书馆 正版\"", "\"27.50\""});

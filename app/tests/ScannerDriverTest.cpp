@@ -100,6 +100,9 @@ TEST_F(ScannerDriverTest, ScanCardsSupermarketsUntrustedLinkAndHistory) {
 
     // The untrusted link: its card, the sheet with the whole link, then the in-app browser.
     expectShows(steps, "link-card", {"controller rlStyleViewController12", "\"网页\""});
+    // The link on the two lines its label has room for: the grey text's second line under the first.
+    EXPECT_GT(pixelsNear(readScreenshot(steps.shot("link-card")), {105, 245, 60, 14}, 102, 102, 102), 40u)
+        << "the link's second line";
     EXPECT_TRUE(shows(steps.dump("sheet"), "您将打开一个不可信任的外部链接地址\\n" + untrustedLink)) << steps.dump("sheet");
     EXPECT_GT(pixelsNear(readScreenshot(steps.shot("sheet")), {30, 360, 260, 30}, 234, 234, 234), 5000u)
         << "the sheet's light \"确定\" button";

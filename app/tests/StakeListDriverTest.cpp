@@ -97,6 +97,41 @@ TEST_F(StakeListDriverTest, BallsToTheStakeListPayingTheRealNameFormAndTheCashie
     EXPECT_EQ(rgbAt(form, 5, 140), 0xEEEEEEu) << std::hex << rgbAt(form, 5, 140);
 }
 
+// An emoji typed on the keyboard into the real-name form's name field is refused as it is typed; the form sent
+// without a name says so in the client's words and asks the service nothing; the name then typed goes through.
+TEST_F(StakeListDriverTest, AnEmojiTypedAsTheRealNameIsRefused) {
+    const char* kept = std::getenv("ZM_UI_SCREENSHOT_DIR");
+    const std::string folder = (kept ? std::string(kept) : temporaryFolder()) + "/stakelist-realname";
+    std::filesystem::create_directories(folder);
+    zmtest::StepScript steps(folder);
+    steps.then("tap 我的\nwait 1\ntype newcomer@sandbox.test\ntap 密码\ntype zumaro密码2\ntap 登录\nwait 3\nidle\n"
+               "type 7352\ntap 登录\nwait 3\nidle\n" + zmtest::doubleColourLineToStakeList() + "\ntap 付款\nwait 3\nidle");
+    steps.step("tap 200 343\nwait 1\ntap 您最喜欢的一本书是？\nwait 1\ntap 200 387\ntype 西游记\nreturn\ntap 200 208\n"
+               "type 11010519491231002X\ntap 200 252\ntype 13912345678\ntap 200 164\ntype 😀",
+               "emoji-typed");
+    steps.step("tap 提交\nwait 1", "refused");
+    steps.step("tap 确定\nwait 1\ntap 200 164\ntype 张三\ntap 提交\nwait 3\nidle", "paid");
+    steps.then("quit");
+    zm::sandbox::clearLotteryRequests();
+    std::string output;
+    // The refused key is the walk's one failed command.
+    EXPECT_EQ(runProgram(steps.script(), output), 1) << output;
+    ASSERT_TRUE(steps.readDumps(output)) << output;
+    EXPECT_EQ(output.find("error"), output.rfind("error")) << output;
+    expectShows(steps, "emoji-typed", {"error type: the input refused the text", "controller UserInfoAddController",
+                                       "\"13912345678\""});
+    EXPECT_FALSE(zmtest::StepScript::shows(steps.dump("emoji-typed"), "😀\"")) << steps.dump("emoji-typed");
+    expectShows(steps, "refused", {"AlertView", "\"请填写你的真实姓名\"", "controller UserInfoAddController"});
+    expectShows(steps, "paid", {"controller LotteryHallController"});
+    // Nothing went to the service for the refused form; the named one made the user, then the order.
+    std::vector<std::string> calls;
+    for (const auto& request : zm::sandbox::lotteryRequests())
+        if (request.path == "/api/lottery/create_order" || request.path == "/api/lottery/create_user")
+            calls.push_back(request.path.substr(13) + " " + request.status);
+    EXPECT_EQ(calls, (std::vector<std::string>{"create_order need_lottery_user_detail", "create_user ok",
+                                               "create_order ok"}));
+}
+
 // Each option field is typed into (a stray emoji too) and its pad closed: with 完成, with return and
 // with a tap on the dimmed list; each time the field's clamp runs and 付款 shows again, and the paid order
 // carries the clamped multiple and issues.

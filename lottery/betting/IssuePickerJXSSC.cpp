@@ -55,6 +55,12 @@ void issuePickerJXSSC::stopWork() {
     stopCountDownTimer();
 }
 
+void issuePickerJXSSC::askAgain() {
+    if (!isIssueGetting())
+        m_askedAt = fnd::now();
+    pickIssues();
+}
+
 void issuePickerJXSSC::resetMemVariables() {
     stopCountDownTimer();
     m_mistiming = 0;
@@ -84,15 +90,19 @@ void issuePickerJXSSC::onCountDownTime() {
     const long long left = secondsLeft();
     if (left < 0) {
         resetMemVariables();
-        pickIssues();
+        askAgain();
         return;
     }
     const std::string text = getRemainTimeText(left);
     if (auto row = hallCell()) row->setCountdowntText(text);
     tellObserver(1, text);
-    if ((m_isNeedCorrect && left == 180) || (!m_isOpen && left == 0) || (m_isPostStopTime && left % 60 == 0)) {
+    // The checks each full minute are for the wait after the stop time, and a minute apart: an issue answered as
+    // on sale again (a service whose clock runs behind the phone's) closes at its own last buy time, and the first
+    // full minute of the wait after it may be that very second.
+    const bool minuteCheck = !m_isOpen && m_isPostStopTime && left % 60 == 0 && fnd::now() - m_askedAt >= 60;
+    if ((m_isNeedCorrect && left == 180) || (!m_isOpen && left == 0) || minuteCheck) {
         stopCountDownTimer();
-        pickIssues();
+        askAgain();
     } else if (m_isOpen && left == 0) {
         m_isOpen = false;
         m_isPostStopTime = m_issueInfo && isLastIssue(m_issueInfo->issueName);
@@ -104,7 +114,7 @@ std::optional<std::string> issuePickerJXSSC::CountDownStr() {
     const long long left = secondsLeft();
     if (left < 0) {
         resetMemVariables();
-        pickIssues();
+        askAgain();
         return std::nullopt;
     }
     return getRemainTimeText(left);
@@ -126,10 +136,10 @@ void issuePickerJXSSC::applyIssue(const Ref<IssueInfo>& issue) {
     }
     m_isPostPresaleTime = server > m_preSaleTime;
 
-    // An issue on sale whose last buy time the service's own clock has already passed (an answer at the turn
+    // An issue on sale whose last buy time the service's own clock has already reached (an answer at the turn
     // of an issue) is over: the picker waits for the next one as for an ended issue, rather than asking again
-    // at every tick of a countdown that starts below zero.
-    const bool over = issue->status == kIssueNormal && issuePickerJXSSCDateOf(issue->lastBuyTime) < server;
+    // at every tick of a countdown that starts at or below zero.
+    const bool over = issue->status == kIssueNormal && issuePickerJXSSCDateOf(issue->lastBuyTime) <= server;
     if (issue->status == kIssueNormal && !over) {
         m_isOpen = true;
         m_isPostPresaleTime = isFirstIssue(issue->issueName);

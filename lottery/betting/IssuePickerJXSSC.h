@@ -2,9 +2,11 @@
 // The new time lottery's picker (type 14, 84 draws a day). It keeps its own offset to the server clock and
 // counts to a target that is the last buy time of the issue on sale, a provisional point checked against
 // the server at 180 seconds left, a short wait for the next issue, or, after the day's last issue or past
-// 23:15, the 00:05 presale time (fetching again every full minute while it waits).
+// 23:15, the 00:05 presale time (fetching again every full minute while it waits, a minute apart at least).
 
 #include "lottery/betting/IssuePicker.h"
+
+#include <limits>
 
 namespace zm::lottery {
 
@@ -38,6 +40,8 @@ public:
 private:
     long long secondsLeft() const;
     void applyIssue(const Ref<IssueInfo>& issue);
+    // Asks the service for the issue on sale, noting when on the phone's clock.
+    void askAgain();
 
     std::shared_ptr<fnd::Timer> m_countDownTimer;
     double m_targetTime = 0;
@@ -49,6 +53,7 @@ private:
     double m_stopTime = 0;
     bool m_isPostPresaleTime = false;
     double m_preSaleTime = 0;
+    double m_askedAt = -std::numeric_limits<double>::infinity();  // the phone's clock at the picker's last own ask
 };
 
 }  // namespace zm::lottery

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <memory>
 
 namespace net {
 
@@ -13,8 +14,8 @@ class HttpRequest;
 std::size_t exchangesInProgress();
 
 // Hears every exchange asked of any queue (sent or synchronous), on the asking thread, before it goes out: a
-// watcher counts what the program asks and when. One at a time; an empty one stops the watching.
+// watcher counts what the program asks and when. Several may watch at once, each until its answered handle goes.
 using ExchangeWatcher = std::function<void(const HttpRequest&)>;
-void watchExchanges(ExchangeWatcher watcher);
+[[nodiscard]] std::shared_ptr<void> watchExchanges(ExchangeWatcher watcher);
 
 }  // namespace net

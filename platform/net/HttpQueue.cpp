@@ -67,17 +67,17 @@ struct Exchange {
 // Exchanges that may still report, in every queue of the process.
 std::atomic<std::size_t> g_inProgress{0};
 
-// The one watcher of asked exchanges; it is held for its call, so another may replace it meanwhile.
+// The watchers of asked exchanges; each is held for its call, so that one may stop watching meanwhile.
 std::mutex g_watcherMutex;
-std::shared_ptr<const ExchangeWatcher> g_watcher;
+std::vector<std::shared_ptr<const ExchangeWatcher>> g_watchers;
 
 void tellWatcher(const HttpRequest& request) {
-    std::shared_ptr<const ExchangeWatcher> watcher;
+    std::vector<std::shared_ptr<const ExchangeWatcher>> watchers;
     {
         std::lock_guard lock(g_watcherMutex);
-        watcher = g_watcher;
+        watchers = g_watchers;
     }
-    if (watcher)
+    for (const auto& watcher : watchers)
         (*watcher)(request);
 }
 
@@ -313,9 +313,16 @@ std::size_t exchangesInProgress() {
     return g_inProgress;
 }
 
-void watchExchanges(ExchangeWatcher watcher) {
-    std::lock_guard lock(g_watcherMutex);
-    g_watcher = watcher ? std::make_shared<const ExchangeWatcher>(std::move(watcher)) : nullptr;
+std::shared_ptr<void> watchExchanges(ExchangeWatcher watcher) {
+    auto held = std::make_shared<const ExchangeWatcher>(std::move(watcher));
+    {
+        std::lock_guard lock(g_watcherMutex);
+        g_watchers.push_back(held);
+    }
+    return std::shared_ptr<void>(nullptr, [held](void*) {
+        std::lock_guard lock(g_watcherMutex);
+        std::erase(g_watchers, held);
+    });
 }
 
 HttpToken HttpQueue::makeToken() {

@@ -94,36 +94,4 @@ std::string expandUpcE(std::string_view upcE)
 
 } // namespace ean
 
-unsigned patternVariance(std::span<const int> runs, std::span<const int> pattern, unsigned limit)
-{
-    if (runs.size() != pattern.size()) {
-        return kVarianceTooLarge;
-    }
-    uint64_t total = 0;
-    uint64_t length = 0;
-    for (std::size_t i = 0; i < runs.size(); ++i) {
-        if (runs[i] < 0 || pattern[i] < 0) {
-            return kVarianceTooLarge;
-        }
-        total += static_cast<uint64_t>(runs[i]);
-        length += static_cast<uint64_t>(pattern[i]);
-    }
-    if (length == 0 || total < length) {
-        return kVarianceTooLarge;
-    }
-    const uint64_t unit = (total << 8) / length;
-    const uint64_t allowed = (uint64_t{limit} * unit) >> 8;
-    uint64_t sum = 0;
-    for (std::size_t i = 0; i < runs.size(); ++i) {
-        const uint64_t scaledRun = static_cast<uint64_t>(runs[i]) << 8;
-        const uint64_t expected = static_cast<uint64_t>(pattern[i]) * unit;
-        const uint64_t deviation = scaledRun > expected ? scaledRun - expected : expected - scaledRun;
-        if (deviation > allowed) {
-            return kVarianceTooLarge;
-        }
-        sum += deviation;
-    }
-    return static_cast<unsigned>(sum / total);
-}
-
 } // namespace zm

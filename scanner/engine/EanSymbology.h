@@ -2,6 +2,8 @@
 
 #include <array>
 #include <climits>
+#include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
@@ -37,7 +39,38 @@ inline constexpr unsigned kVarianceTooLarge = UINT_MAX;
 
 // Mismatch between measured runs and a pattern of module widths, in integers scaled by 256: the total
 // deviation divided by the total run length, or kVarianceTooLarge when any run deviates by more than
-// `limit`/256 of a module or the runs are shorter than the pattern.
-unsigned patternVariance(std::span<const int> runs, std::span<const int> pattern, unsigned limit);
+// `limit`/256 of a module or the runs are shorter than the pattern. Inline: the guard tests call it for every
+// dark run of every line, and their fixed patterns let the compiler drop the division by the pattern's width.
+inline unsigned patternVariance(std::span<const int> runs, std::span<const int> pattern, unsigned limit)
+{
+    if (runs.size() != pattern.size()) {
+        return kVarianceTooLarge;
+    }
+    uint64_t total = 0;
+    uint64_t length = 0;
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        if (runs[i] < 0 || pattern[i] < 0) {
+            return kVarianceTooLarge;
+        }
+        total += static_cast<uint64_t>(runs[i]);
+        length += static_cast<uint64_t>(pattern[i]);
+    }
+    if (length == 0 || total < length) {
+        return kVarianceTooLarge;
+    }
+    const uint64_t unit = (total << 8) / length;
+    const uint64_t allowed = (uint64_t{limit} * unit) >> 8;
+    uint64_t sum = 0;
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        const uint64_t scaledRun = static_cast<uint64_t>(runs[i]) << 8;
+        const uint64_t expected = static_cast<uint64_t>(pattern[i]) * unit;
+        const uint64_t deviation = scaledRun > expected ? scaledRun - expected : expected - scaledRun;
+        if (deviation > allowed) {
+            return kVarianceTooLarge;
+        }
+        sum += deviation;
+    }
+    return static_cast<unsigned>(sum / total);
+}
 
 } // namespace zm

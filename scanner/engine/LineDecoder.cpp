@@ -82,34 +82,45 @@ std::optional<int> classifyDigit(std::span<const int, 4> runs, LineDecoder::Patt
     const uint64_t unit = (total << 8) / kModules;
     const uint64_t allowed = (uint64_t{kRunLimit} * unit) >> 8;
     const int patterns = set == LineDecoder::PatternSet::L ? 10 : 20;
-    unsigned best = kVarianceTooLarge;
-    int bestIndex = -1;
-    bool tie = false;
-    for (int index = 0; index < patterns; ++index) {
-        const auto& pattern = ean::kDigitPatterns[static_cast<std::size_t>(index)];
+    // The variance is sum / total, floored; two patterns of the same floored variance are a tie. The sums
+    // are compared first and only the smallest is divided.
+    // Every pattern's four deviations without a branch, so that the loop vectorises.
+    std::array<uint64_t, 20> sums{};
+    std::array<bool, 20> fitting{};
+    for (std::size_t at = 0; at < 20; ++at) {
+        const auto& pattern = ean::kDigitPatterns[at];
         uint64_t sum = 0;
-        bool fits = true;
-        for (std::size_t i = 0; i < 4 && fits; ++i) {
+        uint64_t worst = 0;
+        for (std::size_t i = 0; i < 4; ++i) {
             const uint64_t scaledRun = static_cast<uint64_t>(runs[i]) << 8;
             const uint64_t expected = static_cast<uint64_t>(pattern[i]) * unit;
             const uint64_t deviation = scaledRun > expected ? scaledRun - expected : expected - scaledRun;
-            fits = deviation <= allowed;
             sum += deviation;
+            worst = std::max(worst, deviation);
         }
-        if (!fits) {
-            continue;
-        }
-        const unsigned variance = static_cast<unsigned>(sum / total);
-        if (variance < best) {
-            best = variance;
+        sums[at] = sum;
+        fitting[at] = worst <= allowed;
+    }
+    int bestIndex = -1;
+    for (int index = 0; index < patterns; ++index) {
+        const auto at = static_cast<std::size_t>(index);
+        if (fitting[at] && (bestIndex < 0 || sums[at] < sums[static_cast<std::size_t>(bestIndex)])) {
             bestIndex = index;
-            tie = false;
-        } else if (variance == best) {
-            tie = true;
         }
     }
-    if (bestIndex < 0 || tie || best >= kMaxDigitVariance) {
+    if (bestIndex < 0) {
         return std::nullopt;
+    }
+    const uint64_t best = sums[static_cast<std::size_t>(bestIndex)] / total;
+    if (best >= kMaxDigitVariance) {
+        return std::nullopt;
+    }
+    const uint64_t nextVariance = (best + 1) * total;
+    for (int index = 0; index < patterns; ++index) {
+        const auto at = static_cast<std::size_t>(index);
+        if (index != bestIndex && fitting[at] && sums[at] < nextVariance) {
+            return std::nullopt;
+        }
     }
     return bestIndex;
 }
@@ -145,12 +156,6 @@ int modulesOf(int subtype)
 
 // The runs of a line read from its start or from its end: run i's length and where it starts, counted
 // the same way.
-int LineDecoder::RunView::run(int i) const
-{
-    const int at = reversed ? count - 1 - i : i;
-    return starts[at + 1] - starts[at];
-}
-
 int LineDecoder::RunView::start(int i) const
 {
     return reversed ? length - starts[count - i] : starts[i];
@@ -183,6 +188,12 @@ LineDecoder::LineDecoder(int width, int height)
     m_text.reserve(16);
     m_readings.reserve(kMaxReadings);
     m_runStarts.reserve(static_cast<std::size_t>(kSubpixels) * (std::max(width, height) + 2));
+    for (std::vector<int8_t>& digits : m_digits) {
+        digits.reserve(m_runStarts.capacity());
+    }
+    for (std::vector<int>& lengths : m_runLengths) {
+        lengths.reserve(m_runStarts.capacity());
+    }
 }
 
 std::optional<LineDecoder::Digit> LineDecoder::decodeDigit(const Line& line, int offset, PatternSet set)
@@ -219,9 +230,17 @@ void LineDecoder::measureLine(const Line& line)
     m_runStarts.push_back(line.length);
 }
 
-LineDecoder::RunView LineDecoder::view(bool reversed, int length, int stored) const
+LineDecoder::RunView LineDecoder::view(bool reversed, int length, int stored)
 {
-    return RunView{m_runStarts.data(), static_cast<int>(m_runStarts.size()) - 1, m_firstDark, length, stored, reversed};
+    const int count = static_cast<int>(m_runStarts.size()) - 1;
+    std::vector<int>& lengths = m_runLengths[reversed ? 1 : 0];
+    lengths.resize(static_cast<std::size_t>(std::max(count, 0)));
+    for (int i = 0; i < count; ++i) {
+        const int at = reversed ? count - 1 - i : i;
+        const auto run = static_cast<std::size_t>(at);
+        lengths[static_cast<std::size_t>(i)] = m_runStarts[run + 1] - m_runStarts[run];
+    }
+    return RunView{m_runStarts.data(), lengths.data(), count, m_firstDark, length, stored, reversed};
 }
 
 bool LineDecoder::guardFits(const RunView& runs, int first, int count)
@@ -297,6 +316,9 @@ bool LineDecoder::decodeRuns(const RunView& runs)
 {
     m_result.kind = ScanResult::kNothing;
     m_quietZonesHold = false;
+    for (std::vector<int8_t>& digits : m_digits) {
+        digits.assign(static_cast<std::size_t>(std::max(runs.count, 0)), kUnread);
+    }
     // Every start guard is tried (a line through a whole label crosses print before the code): each dark
     // run whose next two runs make 1:1:1, when the line goes on after them. Those that cannot be followed
     // by a code's guards where they would fall are not decoded.
@@ -343,18 +365,27 @@ bool LineDecoder::readDigits(const RunView& runs, int first, int count, PatternS
         return false;
     }
     for (int i = 0; i < count; ++i) {
-        const int at = first + 4 * i;
-        const std::array<int, 4> digit = {runs.run(at), runs.run(at + 1), runs.run(at + 2), runs.run(at + 3)};
-        const auto index = classifyDigit(digit, set);
-        if (!index || !edgesAgree(digit, *index)) {
+        const int index = digitAt(runs, first + 4 * i, set);
+        if (index < 0) {
             return false;
         }
-        text.push_back(static_cast<char>('0' + *index % 10));
-        if (*index >= 10) {
+        text.push_back(static_cast<char>('0' + index % 10));
+        if (index >= 10) {
             parity |= 1 << (count - 1 - i);
         }
     }
     return true;
+}
+
+int LineDecoder::digitAt(const RunView& runs, int at, PatternSet set)
+{
+    int8_t& known = m_digits[set == PatternSet::L ? 0 : 1][static_cast<std::size_t>(at)];
+    if (known == kUnread) {
+        const std::array<int, 4> digit = {runs.run(at), runs.run(at + 1), runs.run(at + 2), runs.run(at + 3)};
+        const auto index = classifyDigit(digit, set);
+        known = static_cast<int8_t>(index && edgesAgree(digit, *index) ? *index : -1);
+    }
+    return known;
 }
 
 bool LineDecoder::guardMatches(const RunView& runs, int first, std::span<const int> pattern)

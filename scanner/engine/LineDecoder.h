@@ -123,22 +123,25 @@ private:
 
     // The runs of a line (m_runStarts), read from its start or from its end (mirrored): run i's length,
     // where it starts and its colour in that order, and how much of it lies in the line's stored pixels.
+    // The lengths are laid out in the view's order, since every guard and digit test reads them.
     struct RunView {
         const int* starts;
+        const int* lengths;
         int count;
         bool firstDark;
         int length;
         int stored;
         bool reversed;
 
-        int run(int i) const;
+        int run(int i) const { return lengths[i]; }
         int start(int i) const; // start(count) is the line's length
         bool dark(int i) const;
         int knownLength(int i) const;
     };
     // The runs of a pixel line into m_runStarts.
     void measureLine(const Line& line);
-    RunView view(bool reversed, int length, int stored) const;
+    // Lays out the run lengths in the view's order (one buffer a direction).
+    RunView view(bool reversed, int length, int stored);
     // Reads the runs, trying each start guard from the start; the first code read is the result.
     bool decodeRuns(const RunView& runs);
     static bool guardFits(const RunView& runs, int first, int count);
@@ -146,7 +149,10 @@ private:
     // runs after it (digits are four runs each) within the guards' own width limits, digits of about one
     // width in a row, and the light zone of the shorter codes.
     static bool mayStartCode(const RunView& runs, int k);
-    static bool readDigits(const RunView& runs, int first, int count, PatternSet set, std::string& text, int& parity);
+    bool readDigits(const RunView& runs, int first, int count, PatternSet set, std::string& text, int& parity);
+    // The digit of the four runs from `at`: its pattern index, or -1 when none stands. Each run and pattern set
+    // is read once a RunView: the three symbologies read the same runs after each start guard.
+    int digitAt(const RunView& runs, int at, PatternSet set);
     static bool guardMatches(const RunView& runs, int first, std::span<const int> pattern);
     static bool lightZoneFollows(const RunView& runs, int patternFirst, int zone);
     bool finish(const RunView& runs, std::string_view text, int subtype, int first, int end);
@@ -178,6 +184,10 @@ private:
     bool m_firstDark = false;
     // Where each run of the line being decoded starts, and the line's length after the last.
     std::vector<int> m_runStarts;
+    std::array<std::vector<int>, 2> m_runLengths; // forwards, mirrored
+    // The digits read so far from each run of the RunView being decoded, per pattern set (kUnread until read).
+    static constexpr int8_t kUnread = -2;
+    std::array<std::vector<int8_t>, 2> m_digits;
     std::string m_text;
     ScanResult m_result;
 };

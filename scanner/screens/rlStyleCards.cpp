@@ -155,16 +155,16 @@ void rlStyleViewController10::updateData() {
     const gfx::AttributedTextLayout layout(ui::attributedTextFromMarkup(rlSpanMarkup(kTextClass, m_description), font),
                                            options);
     const double height = std::min(kMaxTextHeight, layout.size().height);
-    // As many lines as the card's height holds, the last cut with a mark when the text goes on ("复制" copies it
-    // whole).
-    if (auto styled = std::dynamic_pointer_cast<ui::StyledLabel>(title); styled && !layout.lines().empty()) {
-        const double line = layout.size().height / static_cast<double>(layout.lines().size());
-        styled->setNumberOfLines(std::max(1, static_cast<int>(std::floor((height + 0.5) / line))));
-    }
     rlGlobalFunction::changeViewToNewHeight(*card, height + kTextTop + kTextBottom);
     card->setNeedsDisplay();
     rlGlobalFunction::setLabelTextWithParentWithTagWithClassLinebreakURL(m_description, card, kCardTitleTag, kTextClass,
                                                                         true, false);
+    // After the text, which takes its class's one line: as many lines as the card's height holds, the last cut with a
+    // mark when the text goes on ("复制" copies it whole).
+    if (auto styled = std::dynamic_pointer_cast<ui::StyledLabel>(title); styled && !layout.lines().empty()) {
+        const double line = layout.size().height / static_cast<double>(layout.lines().size());
+        styled->setNumberOfLines(std::max(1, static_cast<int>(std::floor((height + 0.5) / line))));
+    }
     title->setFrame({frame.x(), kTextTop, frame.width(), height});
 }
 

@@ -15,6 +15,9 @@ void rlUQLabel1::setStyleTextWithClass(const std::string& text, const std::strin
 void rlUQLabel1::setStyleTextWithClassLinbreakWithURL(const std::string& text, const std::string& styleName,
                                                       bool lineBreak, bool links) {
     setHtml(rlSpanMarkup(styleName, text), ui::MarkupOptions{.lineBreaks = lineBreak, .links = links});
+    // The span carries the class's font and colour; its lines are the label's ("...NewLine2": a link on two).
+    if (const auto textClass = rlGlobalStyle::textClassNamed(styleName); textClass && textClass->numberOfLines)
+        setNumberOfLines(*textClass->numberOfLines);
     // Fitted to the text, but never wider than the card made it: a long link ends in the label.
     const gfx::Rect before = frame();
     const gfx::Size fitted = sizeThatFits(before.size);

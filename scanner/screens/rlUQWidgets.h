@@ -25,7 +25,8 @@ public:
     static ui::Ref<rlUQLabel1> create(gfx::Rect frame = {}) { return ui::makeRef<rlUQLabel1>(frame); }
     std::string className() const override { return "rlUQLabel1"; }
 
-    // One line, no links; the label then fits its size to the text, never growing wider.
+    // No line breaks, no links, as many lines as the class sets; the label then fits its size to the text, never
+    // growing wider.
     void setStyleTextWithClass(const std::string& text, const std::string& styleName) override;
     void setStyleTextWithClassLinbreakWithURL(const std::string& text, const std::string& styleName, bool lineBreak,
                                               bool links);

@@ -105,6 +105,23 @@ TEST_F(TimeLotteryPickerTest, AfterTheLastIssueItWaitsForPresaleFetchingEveryMin
     EXPECT_EQ(fetcher->types.size(), 1u);
 }
 
+// A service whose clock runs behind the phone's answers the day's last issue as on sale again at the minute's
+// check: the picker counts to its last buy time, closes it there and waits for the next full minute again.
+TEST_F(TimeLotteryPickerTest, TheLastIssueAnsweredOnSaleAgainClosesAtItsTimeAndWaitsForTheMinute) {
+    answer("2012061184", 0, 100);
+    advance(120);
+    ASSERT_EQ(fetcher->types.size(), 1u);
+    answer("2012061184", 0, 2);
+    EXPECT_TRUE(picker->isOpen());
+    advance(3);
+    EXPECT_FALSE(picker->isOpen());
+    EXPECT_EQ(fetcher->types.size(), 1u) << "no question at the close";
+    advance(56);
+    EXPECT_EQ(fetcher->types.size(), 1u);
+    advance(1);
+    EXPECT_EQ(fetcher->types.size(), 2u) << "the next full minute";
+}
+
 TEST_F(TimeLotteryPickerTest, ClosedIssuePastTheStopTimeWaitsForPresale) {
     advance(80 * 60);  // 23:20
     answer("2012061180", 1, -60);
@@ -125,19 +142,25 @@ TEST_F(TimeLotteryPickerTest, ClosedIssueBeforeTheStopTimeWaits120ThenRefetches)
 }
 
 // At the turn of an issue the service may still answer the closing one as on sale, its last buy time already
-// past by its own clock: the picker takes it as ended and waits for the next issue, not asking again each second.
-TEST_F(TimeLotteryPickerTest, AnIssueOnSalePastItsLastBuyTimeWaitsLikeAnEndedOne) {
-    answer("2012061150", 0, -5);
-    EXPECT_FALSE(picker->isOpen());
-    EXPECT_DOUBLE_EQ(picker->targetTime(), fnd::now() + 120);
-    advance(10);
-    EXPECT_TRUE(fetcher->types.empty()) << "no question each second";
-    advance(110);
-    EXPECT_EQ(fetcher->types, std::vector<std::string>{"14"});
-    answer("2012061150", 0, -1);
-    EXPECT_DOUBLE_EQ(picker->targetTime(), fnd::now() + 30);
-    advance(29);
-    EXPECT_EQ(fetcher->types.size(), 1u);
+// reached by its own clock (that very second, or past): the picker takes it as ended and waits for the next issue,
+// not asking again each second.
+TEST_F(TimeLotteryPickerTest, AnIssueOnSaleAtOrPastItsLastBuyTimeWaitsLikeAnEndedOne) {
+    for (const double lastBuyIn : {-5.0, 0.0}) {
+        SCOPED_TRACE(lastBuyIn);
+        fetcher->types.clear();
+        picker->resetMemVariables();
+        answer("2012061150", 0, lastBuyIn);
+        EXPECT_FALSE(picker->isOpen());
+        EXPECT_DOUBLE_EQ(picker->targetTime(), fnd::now() + 120);
+        advance(10);
+        EXPECT_TRUE(fetcher->types.empty()) << "no question each second";
+        advance(110);
+        EXPECT_EQ(fetcher->types, std::vector<std::string>{"14"});
+        answer("2012061150", 0, -1);
+        EXPECT_DOUBLE_EQ(picker->targetTime(), fnd::now() + 30);
+        advance(29);
+        EXPECT_EQ(fetcher->types.size(), 1u);
+    }
 }
 
 TEST_F(TimeLotteryPickerTest, ALaterAnswerUpTo15SecondsPastTheTargetKeepsIt) {

@@ -21,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -78,12 +79,16 @@ protected:
         auto config = zm::sandbox::configFromSettings(fnd::Settings::shared());
         ASSERT_TRUE(config.ok());
         config->port = 0;
+        config->services.clock = serviceClock();
         auto started = zm::sandbox::SandboxServer::start(*config);
         ASSERT_TRUE(started.ok()) << started.error().describe();
         sandbox = std::move(*started);
         useSettings({});
         engine = zm::lottery::HttpEngine::create();
     }
+
+    // The service's clock; none: the main loop's, as the phone's.
+    virtual std::function<double()> serviceClock() const { return {}; }
 
     void TearDown() override {
         engine.reset();

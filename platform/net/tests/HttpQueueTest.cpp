@@ -160,29 +160,40 @@ TEST_F(HttpQueueTest, ExchangesInProgressCountEveryQueueUntilDeliveredCancelledO
 }
 
 // A watcher hears each exchange asked of any queue, sent or synchronous, on the asking thread before it goes
-// out; an empty watcher stops the hearing.
+// out, until its handle goes; a second watcher hears the same meanwhile, and its end leaves the first one hearing.
 TEST_F(HttpQueueTest, AWatcherHearsEveryExchangeAskedBeforeItGoesOut) {
     std::mutex mutex;
     std::vector<std::string> heard;
     std::vector<std::size_t> sentBefore;
-    net::watchExchanges([&](const HttpRequest& request) {
+    auto watching = net::watchExchanges([&](const HttpRequest& request) {
         std::lock_guard lock(mutex);
         heard.push_back(request.url());
         sentBefore.push_back(server.requestCount());
+    });
+    std::vector<std::string> heardBySecond;
+    auto second = net::watchExchanges([&](const HttpRequest& request) {
+        std::lock_guard lock(mutex);
+        heardBySecond.push_back(request.url());
     });
     auto queue = makeQueue(2);
     Reports sent;
     queue->send(HttpRequest(server.url("/fast?method=a.b")), recordInto(sent));
     std::thread([&] { (void)queue->sendSynchronous(HttpRequest(server.url("/fast"))); }).join();
     ASSERT_TRUE(runUntil([&] { return sent.done(); }));
-    net::watchExchanges({});
+    second.reset();
+    Reports afterSecond;
+    queue->send(HttpRequest(server.url("/fast?first")), recordInto(afterSecond));
+    ASSERT_TRUE(runUntil([&] { return afterSecond.done(); }));
+    watching.reset();
     Reports unheard;
     queue->send(HttpRequest(server.url("/fast?unheard")), recordInto(unheard));
     ASSERT_TRUE(runUntil([&] { return unheard.done(); }));
     {
         std::lock_guard lock(mutex);
-        EXPECT_EQ(heard, (std::vector<std::string>{server.url("/fast?method=a.b"), server.url("/fast")}));
-        ASSERT_EQ(sentBefore.size(), 2u);
+        EXPECT_EQ(heard, (std::vector<std::string>{server.url("/fast?method=a.b"), server.url("/fast"),
+                                                   server.url("/fast?first")}));
+        EXPECT_EQ(heardBySecond, (std::vector<std::string>{server.url("/fast?method=a.b"), server.url("/fast")}));
+        ASSERT_EQ(sentBefore.size(), 3u);
         EXPECT_EQ(sentBefore[0], 0u) << "heard before the server saw it";
     }
 }

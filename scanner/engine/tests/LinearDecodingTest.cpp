@@ -266,6 +266,35 @@ TEST(LineDecoderTest, DecodeDigitRefusesTiesAndShortLines)
     EXPECT_FALSE(LineDecoder::decodeDigit(lineOf(digit), 7, LineDecoder::PatternSet::L));
 }
 
+TEST(LineDecoderTest, DigitsAreTheLeastVariantPatternWithoutATie)
+{
+    // Every digit of runs 1-10 wide against the plain definition: the pattern of least patternVariance
+    // within the individual limit, refused when two share it or it reaches 107.
+    for (const auto set : {LineDecoder::PatternSet::L, LineDecoder::PatternSet::LAndG}) {
+        const int patterns = set == LineDecoder::PatternSet::L ? 10 : 20;
+        for (int code = 0; code < 10000; ++code) {
+            const std::array<int, 4> runs = {1 + code % 10, 1 + code / 10 % 10, 1 + code / 100 % 10, 1 + code / 1000};
+            unsigned best = kVarianceTooLarge;
+            int expected = -1;
+            for (int index = 0; index < patterns; ++index) {
+                const unsigned variance = patternVariance(runs, ean::kDigitPatterns[index], 204);
+                if (variance < best) {
+                    best = variance;
+                    expected = index;
+                } else if (variance == best && variance != kVarianceTooLarge) {
+                    expected = -1;
+                }
+            }
+            if (best >= 107) {
+                expected = -1;
+            }
+            const auto digit = LineDecoder::decodeDigit(lineOf(runsLine({runs[0], runs[1], runs[2], runs[3]}, false)), 0, set);
+            ASSERT_EQ(digit ? digit->index : -1, expected)
+                << runs[0] << ":" << runs[1] << ":" << runs[2] << ":" << runs[3] << " of " << patterns;
+        }
+    }
+}
+
 TEST(LineDecoderTest, PixelsPastTheStoredSpanAreLight)
 {
     // A line longer than its stored pixels reads light beyond them: the EAN-8 light zone is satisfied

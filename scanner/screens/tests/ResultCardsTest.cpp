@@ -125,6 +125,32 @@ TEST_F(ResultCardsTest, LinkCardTitlesAndPictures) {
     EXPECT_EQ(second->frame().y(), 56 - (40 - title->frame().height()));
 }
 
+// The link card's title and link each take the two lines of their text classes, drawn inside their labels and the
+// card, the link right under the title.
+TEST_F(ResultCardsTest, ALongTitleAndLinkEachTakeTwoLines) {
+    auto linked = card(zm::ScanCardKind::Link,
+                       fnd::Value::dictionary({{"title", "A page whose title is long enough for a second line"},
+                                               {"link", "http://127.0.0.1:18080/client/help.htm?from=scanner"}}));
+    ui::View& face = *linked->view();
+    struct Line {
+        int tag;
+        const char* textClass;
+    };
+    for (const Line& c : {Line{zm::kCardTitleTag, "storeTitleText"}, Line{zm::kCardSecondLineTag, "Arial14Color102NewLine2"}}) {
+        SCOPED_TRACE(c.textClass);
+        auto label = face.viewWithTag(c.tag);
+        ASSERT_TRUE(label);
+        // What the label draws, two lines of its class's font, lies inside it and inside the card.
+        const double line = zm::rlGlobalStyle::fontOfClass(c.textClass)->lineHeight();
+        const double drawn = label->sizeThatFits(label->frame().size).height;
+        EXPECT_GT(drawn, 1.5 * line);
+        EXPECT_LT(drawn, 2.5 * line);
+        EXPECT_LE(drawn, label->frame().height() + 0.5);
+        EXPECT_LE(label->frame().maxY(), face.bounds().height());
+    }
+    EXPECT_GE(face.viewWithTag(zm::kCardSecondLineTag)->frame().y(), face.viewWithTag(zm::kCardTitleTag)->frame().maxY());
+}
+
 TEST_F(ResultCardsTest, ItemShopAndTextCards) {
     struct Price {
         const char* price;

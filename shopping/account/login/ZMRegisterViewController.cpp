@@ -84,6 +84,8 @@ void ZMRegisterViewController::viewDidLoad() {
         tableView_->setDataSource(selfAs<ui::TableViewDataSource>(this));
         tableView_->setDelegate(selfAs<ui::TableViewDelegate>(this));
         tableView_->reloadData();
+        // Without numbers to list, the page is its one face, not a white field of empty rows.
+        tableView_->setHidden(regMobileNums.empty());
     }
 }
 
