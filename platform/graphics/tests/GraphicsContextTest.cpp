@@ -163,9 +163,9 @@ TEST(RecordingContextTest, ClippedGradientWithThreeLocationsAndAShadow) {
     const auto& ops = ctx.operations();
     EXPECT_EQ(ops[1].path.boundingBox(), Rect(0, 0, 80, 40));
     EXPECT_EQ(ops[2].gradient.locations, (std::vector<double>{0, 0.25, 1}));
-    EXPECT_EQ(ops[2].end, Point(0, 40));
+    EXPECT_EQ(ops[2].end, (Point{0, 40}));
     ASSERT_TRUE(ops[2].state.shadow);
-    EXPECT_EQ(ops[2].state.shadow->offset, gfx::Size(0, 2));
+    EXPECT_EQ(ops[2].state.shadow->offset, (gfx::Size{0, 2}));
     EXPECT_EQ(ops[2].state.shadow->blur, 4);
     EXPECT_FALSE(ops[4].state.shadow) << "restore drops the shadow";
     // Colours between locations are interpolated along their own span.
@@ -236,7 +236,7 @@ TEST(RasterContextTest, ImageContextEndsAsAnImageOfItsSizeAndScale) {
     EXPECT_EQ(image->pixelWidth(), 60);
     EXPECT_EQ(image->pixelHeight(), 40);
     EXPECT_EQ(image->scale(), 2);
-    EXPECT_EQ(image->size(), gfx::Size(30, 20));
+    EXPECT_EQ(image->size(), (gfx::Size{30, 20}));
     expectNear(rgbaAt(*image, 10, 10), {255, 0, 0, 255}, 0, "inside");
     expectNear(rgbaAt(*image, 40, 10), {0, 0, 0, 0}, 0, "outside");
 }

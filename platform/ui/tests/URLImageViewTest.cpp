@@ -181,7 +181,7 @@ TEST_F(URLImageViewTest, PicturesComeFromDiskAfterARestartAndFromTheBundle) {
     auto first = ui::URLImageView::create();
     first->setUrlPath(server().url("/p1.png"));
     ASSERT_TRUE(runUntil([&] { return first->isLoaded(); }));
-    EXPECT_EQ(first->frame().size, gfx::Size(8, 6));  // no size of its own: the picture's
+    EXPECT_EQ(first->frame().size, (gfx::Size{8, 6}));  // no size of its own: the picture's
 
     ui::URLCache::resetShared();  // a new process
     server().stop();
@@ -189,7 +189,7 @@ TEST_F(URLImageViewTest, PicturesComeFromDiskAfterARestartAndFromTheBundle) {
     again->setUrlPath(server().url("/p1.png"));
     ASSERT_TRUE(runUntil([&] { return !again->isLoading(); }));
     EXPECT_EQ(redOf(again->image()), 11);
-    EXPECT_EQ(again->frame().size, gfx::Size(30, 30));
+    EXPECT_EQ(again->frame().size, (gfx::Size{30, 30}));
 
     writeBundleFile("logo.png", urlImageViewPngOf(77));
     auto bundled = ui::URLImageView::create();
