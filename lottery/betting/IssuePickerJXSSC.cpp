@@ -169,7 +169,8 @@ void issuePickerJXSSC::applyIssue(const Ref<IssueInfo>& issue) {
         }
     } else if (issue->status == kIssueOverdue || over) {
         m_isOpen = false;
-        m_isPostStopTime = server > m_stopTime;
+        // Past the presale the next issue is due any moment: the usual short wait, not a presale already gone.
+        m_isPostStopTime = server > m_stopTime && !m_isPostPresaleTime;
         const bool first = !m_isHadPickIssue;
         m_isHadPickIssue = true;
         m_targetTime = m_isPostStopTime ? m_preSaleTime : curServerDate() + (first ? 120 : 30);

@@ -219,27 +219,32 @@ TEST_P(TimeLotteryPickerZoneTest, TheDaysLastCloseWaitsForThePresale) {
     EXPECT_EQ(fetcher->types.size(), 1u) << "the first full minute of the wait";
 }
 
-TEST_P(TimeLotteryPickerZoneTest, AnEndedIssueWaitsForThePresaleAfterTheStopAndInTheSmallHours) {
+// An ended issue answered after the stop waits for the presale, checking each full minute; one answered after the
+// presale (a service late to put the day's first issue on sale) waits the usual 30 seconds, where the presale it
+// counted to had passed and it asked again at every tick.
+TEST_P(TimeLotteryPickerZoneTest, AnEndedIssueWaitsForThePresaleOnlyBeforeIt) {
     struct Case {
         double at;  // seconds after 22:00 Beijing time
+        const char* issue;
         double wait;
         const char* text;
+        double askAfter;
     };
-    const Case cases[] = {{80 * 60, 45 * 60, "距下一期：45分00秒"},   // 23:20
-                          {122 * 60, 3 * 60, "距下一期：03分00秒"}};  // 00:02 of the next day
+    const Case cases[] = {{80 * 60, "2012061180", 45 * 60, "距下一期：45分00秒", 60},   // 23:20
+                          {122 * 60, "2012061184", 3 * 60, "距下一期：03分00秒", 60},  // 00:02 of the next day
+                          {126 * 60, "2012061201", 30, "距下一期：00分30秒", 30}};     // 00:06
     const double start = fnd::now();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         fetcher->types.clear();
         advance(start + c.at - fnd::now());
-        answer("2012061184", 1, -60);
-        EXPECT_TRUE(picker->isPostStopTime());
+        answer(c.issue, 1, -60);
         EXPECT_DOUBLE_EQ(picker->targetTime(), fnd::now() + c.wait);
         EXPECT_EQ(bar->texts.back(), c.text);
-        advance(59);
+        advance(c.askAfter - 1);
         EXPECT_TRUE(fetcher->types.empty());
         advance(1);
-        EXPECT_EQ(fetcher->types.size(), 1u) << "the first full minute of the wait";
+        EXPECT_EQ(fetcher->types.size(), 1u);
     }
 }
 
