@@ -95,17 +95,18 @@ void answerPayPage(const ServiceConfig& config, const httplib::Request& request,
     const auto book = tradeBookOf(config);
     if (request.method == "POST" && request.has_param("pay")) {
         std::int64_t sum = 0;
-        // A form sent twice (a second tap before the answer) pays nothing more and still names the trades.
-        book->pay(config, numbersIn(numbers));
-        // Lottery orders are paid by their trade numbers too; their list shows them issued from then on.
-        if (config.paidTrades)
-            for (const std::string& number : numbersIn(numbers))
-                config.paidTrades->add(number);
+        // Trades already paid are not charged again: a form sent twice (a second tap before the answer, or the
+        // page posted again) is refused and still names the trades.
+        const bool known = !book->byPaymentNumbers(config, numbersIn(numbers)).empty();
+        const auto charged = book->pay(config, numbersIn(numbers));
         const std::string lines = tradeLines(book->byPaymentNumbers(config, numbersIn(numbers)), sum);
+        // Only bought trades wait for a seller; a lottery order's is done once paid.
+        const std::string outcome = known && charged.empty()           ? "<p>这笔交易已付款，不能重复付款。</p>"
+                                    : anyIn(charged, kWaitSellerSend) ? "<p>付款成功，卖家将尽快发货。</p>"
+                                                                      : "<p>付款成功。</p>";
         answerPage(request, response, "收银台",
-                   "<h1>欧思锐收银台</h1><p>交易号 " + numbers + "</p><p>已付款</p>" + lines +
-                       "<p>付款成功，卖家将尽快发货。</p><p><a href=\"" + kCashierBillPath + "?ostrino_trade_no=" + numbers +
-                       "\">账单详情</a></p>");
+                   "<h1>欧思锐收银台</h1><p>交易号 " + numbers + "</p><p>已付款</p>" + lines + outcome +
+                       "<p><a href=\"" + kCashierBillPath + "?ostrino_trade_no=" + numbers + "\">账单详情</a></p>");
         return;
     }
     const auto found = book->byPaymentNumbers(config, numbersIn(numbers));

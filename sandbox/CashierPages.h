@@ -2,11 +2,12 @@
 // The payment service's web cashier pages, HTML in UTF-8, each setting the cookie "cashier_visit" (the page's
 // path) so that a client can tell whether it kept cookies between visits. They act on the trade book
 // (sandbox/TradeBook.h): a number they are given is a trade's payment number ("ostrino_no", or its freight
-// insurance's "yfx_id"); numbers the book does not know (the lottery's, the top-up's) are paid all the same.
+// insurance's "yfx_id"); or a lottery order's trade; numbers the book does not know (the top-up's) are paid all the same.
 //   "/w/trade_pay.do"      pays "ostrino_trade_no": the trades it names with their amounts and the sum; the link
 //                          "确认付款" (the same page, "step=confirm") shows how it is paid and the button "付款",
 //                          which posts back to the page and pays (the trades wait for the seller to ship); a
-//                          paid trade says "已付款"; links to the bill ("账单详情");
+//                          paid trade says "已付款", and its form posted again is refused ("不能重复付款")
+//                          without a second charge; links to the bill ("账单详情");
 //   "/batch_payment.do"    the same for "trade_nos" (comma list) at once;
 //   "/w/confirmGoods.do"   confirms the receipt of "ostrino_trade_no" or "pay_order_id" (a tid): the trade with
 //                          the button "确认收货" while it waits for the buyer, which posts back and finishes it;

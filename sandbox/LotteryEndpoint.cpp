@@ -5,12 +5,14 @@
 #include "sandbox/LotteryPackages.h"
 #include "sandbox/SandboxDays.h"
 #include "sandbox/ServiceConfig.h"
+#include "sandbox/TradeBook.h"
 
 #include "core/ServiceDigest.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/PercentEscaping.h"
+#include "platform/foundation/StringUtils.h"
 #include "platform/foundation/Url.h"
 #include "platform/security/Digest.h"
 
@@ -170,8 +172,9 @@ bool hasRealName(const fnd::Value& user) {
            !user["mobile"].stringValue().empty();
 }
 
-// Remembers a proxy-bought or pursued order for the account's order lists.
-void placeOrder(const ServiceConfig& config, State& state, const Call& call, int number, const std::string& trade) {
+// Remembers a proxy-bought or pursued order for the account's order lists, and its trades for the cashier: a
+// pursued order pays its first issue with one trade and the issues after it with the other.
+void placeOrder(const ServiceConfig& config, State& state, const Call& call, int number, const std::vector<std::string>& trades) {
     const std::int64_t orderType = intParam(call.params, "order_type");
     const std::string lotteryType = std::to_string(intParam(call.params, "lottery_type"));
     const std::string issueId = lotteryEndpointParam(call.params, "issue_id");
@@ -179,10 +182,11 @@ void placeOrder(const ServiceConfig& config, State& state, const Call& call, int
     const std::string issue = issueId.rfind(lotteryType, 0) == 0 ? issueId.substr(lotteryType.size()) : issueId;
     const auto names = config.fixture("lottery", "lottery_names");
     const std::string name = names ? (*names)[lotteryType].stringValue() : std::string();
-    double fee = fnd::Value(lotteryEndpointParam(call.params, "total_fee")).realValue();
-    if (orderType == 3)
-        fee += fnd::Value(lotteryEndpointParam(call.params, "pursue_fee_per_issue")).realValue() *
-               static_cast<double>(intParam(call.params, "pursue_issue_count"));
+    const double firstFee = fnd::Value(lotteryEndpointParam(call.params, "total_fee")).realValue();
+    const double pursuedFee = orderType == 3 ? fnd::Value(lotteryEndpointParam(call.params, "pursue_fee_per_issue")).realValue() *
+                                                   static_cast<double>(intParam(call.params, "pursue_issue_count"))
+                                             : 0;
+    const double fee = firstFee + pursuedFee;
     const std::int64_t id = 900000 + number;
     fnd::Value row = fnd::Value::dictionary(
         {{"order_id", id}, {"pay_id", id * 10}, {"order_type", orderType}, {"lottery_type", intParam(call.params, "lottery_type")},
@@ -191,9 +195,13 @@ void placeOrder(const ServiceConfig& config, State& state, const Call& call, int
          {"creator_nick", ""}, {"process", ""}, {"play_type", intParam(call.params, "play_type")}, {"db_type", 0},
          {"show_title", name + (orderType == 3 ? " 追号" : " 代购")}, {"issue_id_helper", "h" + std::to_string(id)},
          {"order_id_helper", "o" + std::to_string(id)}});
+    const auto book = tradeBookOf(config);
+    for (std::size_t i = 0; i < trades.size(); ++i)
+        book->placePayment(call.account->nick, trades[i], row["show_title"].stringValue(),
+                           std::llround((i == 0 ? firstFee : pursuedFee) * 100));
     std::lock_guard lock(state.mutex);
     auto& placed = state.placedOrders[call.account->nick];
-    placed.insert(placed.begin(), PlacedOrder{std::move(row), trade});
+    placed.insert(placed.begin(), PlacedOrder{std::move(row), trades.front()});
 }
 
 // The account's placed orders of a list kind, newest first, each paid once the cashier has paid its trade.
@@ -201,6 +209,7 @@ fnd::Array placedOrdersOf(const ServiceConfig& config, State& state, const Call&
     fnd::Array rows;
     if (!call.account || (kind != "AllOrderList" && kind != "SingleList" && kind != "PursueList"))
         return rows;
+    const auto book = tradeBookOf(config);
     std::lock_guard lock(state.mutex);
     const auto it = state.placedOrders.find(call.account->nick);
     if (it == state.placedOrders.end())
@@ -210,7 +219,7 @@ fnd::Array placedOrdersOf(const ServiceConfig& config, State& state, const Call&
         if ((kind == "SingleList" && pursued) || (kind == "PursueList" && !pursued))
             continue;
         fnd::Value row = order.row;
-        if (config.paidTrades && config.paidTrades->contains(order.trade)) {
+        if (book->isPaid(config, order.trade)) {
             row.set("order_status_str", "出票成功");
             row.set("is_need_pay", 0);
         }
@@ -277,11 +286,12 @@ fnd::Value answerCreateOrder(const ServiceConfig& config, State& state, const Ca
     const std::string trade = "20120611" + std::to_string(100000 + number);
     const std::string configured = peekFaults().orderPayType;
     const std::string payType = configured.empty() ? "ostrino_wap" : configured;
-    // A pursue order is paid as one trade per issue.
-    const std::string trades = orderType == 3 ? trade + "1;" + trade + "2" : trade;
+    // A pursue order is paid as two trades.
+    const std::vector<std::string> trades = orderType == 3 ? std::vector<std::string>{trade + "1", trade + "2"}
+                                                           : std::vector<std::string>{trade};
     if (!united)
-        placeOrder(config, state, call, number, orderType == 3 ? trade + "1" : trade);
-    return ok(fnd::Value::dictionary({{"trade_number", trades},
+        placeOrder(config, state, call, number, trades);
+    return ok(fnd::Value::dictionary({{"trade_number", fnd::componentsJoinedByString(trades, ";")},
                                       {"out_order_id", "LO" + std::to_string(number)},
                                       {"out_order_type", "lottery"},
                                       {"pay_type", payType},
@@ -353,12 +363,14 @@ fnd::Value answerOrders(const ServiceConfig& config, State& state, const Call& c
     const std::int64_t rows = std::clamp<std::int64_t>(intParam(call.params, "rows_per_page"), 1, 100);
     fnd::Array pageOrders;
     fnd::Array all = placedOrdersOf(config, state, call, lotteryEndpointParam(call.params, "orderlist_type"));
-    all.insert(all.end(), kind.arrayValue().begin(), kind.arrayValue().end());
+    // The fixture's orders move to the sandbox's day; the orders made here are dated already.
+    const fnd::Value written = onTheSandboxDay(config, kind);
+    all.insert(all.end(), written.arrayValue().begin(), written.arrayValue().end());
     for (std::size_t i = static_cast<std::size_t>((page - 1) * rows);
          !(page > 1 && faults.ordersLaterPagesEmpty) && i < all.size() && pageOrders.size() < static_cast<std::size_t>(rows); ++i)
         pageOrders.push_back(all[i]);
     return ok(fnd::Value::dictionary(
-        {{"total_item", static_cast<std::int64_t>(all.size())}, {"orders", onTheSandboxDay(config, fnd::Value(std::move(pageOrders)))}}));
+        {{"total_item", static_cast<std::int64_t>(all.size())}, {"orders", fnd::Value(std::move(pageOrders))}}));
 }
 
 fnd::Value answerUnitedList(const ServiceConfig& config, State& state, const Call& call) {

@@ -244,6 +244,10 @@ std::vector<fnd::Value> SandboxServer::tradesOf(const std::string& nick) {
     return tradeBookOf(m_impl->services)->tradesOf(m_impl->services, nick);
 }
 
+std::vector<fnd::Value> SandboxServer::paymentsOf(const std::string& nick) {
+    return tradeBookOf(m_impl->services)->paymentsOf(nick);
+}
+
 void SandboxServer::stop() {
     m_impl->faults.releaseHeld();
     m_impl->server.stop();

@@ -93,6 +93,8 @@ class SandboxServer {
     std::size_t shipPaidTrades(const std::string& nick, const std::string& tid = {});
     // The account's bought trades as the open platform answers them (TradeBook.h).
     std::vector<fnd::Value> tradesOf(const std::string& nick);
+    // The account's payments of the other services (a lottery order's trades), newest first (TradeBook.h).
+    std::vector<fnd::Value> paymentsOf(const std::string& nick);
 
     void stop();
 

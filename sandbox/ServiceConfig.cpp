@@ -88,19 +88,8 @@ ServiceConfig serviceConfigFromSettings(const fnd::Settings& settings) {
     config.world = std::make_shared<WorldState>();
     config.trades = std::make_shared<TradeBook>();
     config.callCounts = std::make_shared<CallCounts>();
-    config.paidTrades = std::make_shared<PaidTrades>();
     config.badgeExchangeToken = settings.stringValue("promotions.badgeExchangeToken");
     return config;
-}
-
-void PaidTrades::add(const std::string& trade) {
-    std::lock_guard lock(m_mutex);
-    m_trades.insert(trade);
-}
-
-bool PaidTrades::contains(const std::string& trade) const {
-    std::lock_guard lock(m_mutex);
-    return m_trades.count(trade) > 0;
 }
 
 int CallCounts::next(const std::string& key) {

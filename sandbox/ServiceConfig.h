@@ -45,17 +45,6 @@ private:
     std::map<std::string, int> m_counts;
 };
 
-// The trades paid on the web cashier while a server runs. Thread-safe.
-class PaidTrades {
-public:
-    void add(const std::string& trade);
-    bool contains(const std::string& trade) const;
-
-private:
-    mutable std::mutex m_mutex;
-    std::set<std::string> m_trades;
-};
-
 // Fixture files parsed at their first use and kept while the configuration's servers run: the sandbox's answers
 // are computed from them on every request, and parsing them again each time was most of its work. A read value
 // shares its parts with the kept one until the caller changes it. Thread-safe.
@@ -84,8 +73,6 @@ struct ServiceConfig {
     std::shared_ptr<TradeBook> trades;
     // Made by serviceConfigFromSettings; none: every call counts as the first.
     std::shared_ptr<CallCounts> callCounts;
-    // Made by serviceConfigFromSettings; none: no payment on the web cashier is remembered.
-    std::shared_ptr<PaidTrades> paidTrades;
     // "promotions.badgeExchangeToken": the mark a medal exchange message must end with.
     std::string badgeExchangeToken;
     // Shared by every copy of the configuration, so that each server reads a fixture file once.

@@ -1,5 +1,6 @@
 #include "sandbox/TradeBook.h"
 
+#include "sandbox/Catalogue.h"
 #include "sandbox/ServiceConfig.h"
 #include "sandbox/WorldState.h"
 
@@ -16,6 +17,8 @@ namespace {
 constexpr const char* kTradesStore = "trades";
 constexpr const char* kCountersStore = "counters";
 constexpr const char* kTradeCounter = "trade";
+// Marks a payment of another service among the trades.
+constexpr const char* kServiceKey = "service_payment";
 
 fnd::Value arrayOfValues(const std::vector<fnd::Value>& values) {
     fnd::Value array = fnd::Value::array();
@@ -147,6 +150,29 @@ std::vector<fnd::Value> TradeBook::place(const ServiceConfig& config, const std:
     return trades;
 }
 
+void TradeBook::placePayment(const std::string& nick, const std::string& number, const std::string& title,
+                             std::int64_t cents) {
+    fnd::Value payment = fnd::Value::dictionary({{"tid", number}, {"ostrino_no", number}, {"title", title},
+                                                 {"payment", yuanOf(cents)}, {"status", kWaitBuyerPay},
+                                                 {kServiceKey, true}});
+    std::lock_guard lock(m_mutex);
+    m_payments.insert(m_payments.begin(), Found{nick, std::move(payment)});
+}
+
+std::vector<fnd::Value> TradeBook::paymentsOf(const std::string& nick) const {
+    std::lock_guard lock(m_mutex);
+    std::vector<fnd::Value> payments;
+    for (const Found& payment : m_payments)
+        if (payment.nick == nick)
+            payments.push_back(payment.trade);
+    return payments;
+}
+
+bool TradeBook::isPaid(const ServiceConfig& config, const std::string& number) {
+    const auto found = byPaymentNumbers(config, {number});
+    return !found.empty() && found.front().trade["status"].stringValue() != kWaitBuyerPay;
+}
+
 std::vector<TradeBook::Found> TradeBook::byPaymentNumbers(const ServiceConfig& config,
                                                           const std::vector<std::string>& numbers) {
     return moveByPaymentNumbers(config, numbers, nullptr, nullptr);
@@ -183,13 +209,22 @@ std::vector<TradeBook::Found> TradeBook::moveByPaymentNumbers(const ServiceConfi
         if (moved)
             keep(config, known.nick);
     }
+    for (Found& payment : m_payments) {
+        if (!hasNumber(payment.trade, numbers) || (from && payment.trade["status"].stringValue() != from))
+            continue;
+        if (move) {
+            move(payment.trade);
+            payment.trade.set("modified", chinaTimeText(config.now()));
+        }
+        found.push_back(payment);
+    }
     return found;
 }
 
 std::vector<TradeBook::Found> TradeBook::pay(const ServiceConfig& config, const std::vector<std::string>& numbers) {
     const std::string now = chinaTimeText(config.now());
     return moveByPaymentNumbers(config, numbers, kWaitBuyerPay, [&](fnd::Value& trade) {
-        setTradeStatus(trade, kWaitSellerSend);
+        setTradeStatus(trade, trade[kServiceKey].boolValue() ? kTradeFinished : kWaitSellerSend);
         trade.set("pay_time", now);
     });
 }

@@ -10,7 +10,10 @@
 //                             sandbox/CashierPages.h), "consign_time"
 //   TRADE_FINISHED            received, confirmed by the buyer (confirmReceipt), "end_time", "can_rate"
 //
-// and its lines are rated by the buyer (rateLines; the trade is rated with its last line). The trades are
+// and its lines are rated by the buyer (rateLines; the trade is rated with its last line). The book also holds
+// the payments of the maker's other services (a lottery order's trades, placePayment): no account's bought
+// trades list them, the cashier pays them by their numbers as it pays the trades, and, paid, they are finished
+// (there is nothing to ship); they are kept while the sandbox runs, as that service keeps its orders. The trades are
 // kept in the answers' own form ("orders" {"order": [...]}), so the bought-trade, full-information and
 // rating answers read them as they are. Requests arrive on the server's threads: every call takes the lock.
 
@@ -48,6 +51,13 @@ public:
     // numbered, given a payment number (and one for the freight insurance of a trade that has it), waiting for
     // payment and dated now. Answers them as kept.
     std::vector<fnd::Value> place(const ServiceConfig& config, const std::string& nick, std::vector<fnd::Value> trades);
+
+    // A payment of another service waiting for the cashier under its number, for that many cents.
+    void placePayment(const std::string& nick, const std::string& number, const std::string& title, std::int64_t cents);
+    // The account's payments of other services, newest first.
+    std::vector<fnd::Value> paymentsOf(const std::string& nick) const;
+    // Whether the cashier has paid the trade or payment of that number.
+    bool isPaid(const ServiceConfig& config, const std::string& number);
 
     // A trade found by one of its payment numbers ("ostrino_no", or "yfx_id"), with its account.
     struct Found {
@@ -87,6 +97,7 @@ private:
 
     mutable std::mutex m_mutex;
     std::map<std::string, Account> m_accounts;
+    std::vector<Found> m_payments;  // newest first
     std::map<std::string, fnd::Value> m_madeOrders;
 };
 

@@ -422,6 +422,21 @@ bool isSubmitButton(const HtmlNode& node) {
 }
 } // namespace
 
+namespace {
+bool isTextField(const HtmlNode& node) {
+    static const std::set<std::string, std::less<>> kTextTypes = {"", "text", "password", "email", "number", "tel", "search", "url"};
+    if (node.hasAttribute("disabled") || node.hasAttribute("readonly"))
+        return false;
+    return node.tag() == "textarea" || (node.tag() == "input" && kTextTypes.contains(lowered(node.attribute("type").value_or(""))));
+}
+} // namespace
+
+std::vector<const HtmlNode*> HtmlDocument::textFields() const {
+    std::vector<const HtmlNode*> found;
+    collect(*m_root, [](const HtmlNode& node) { return node.isElement() && isTextField(node); }, found);
+    return found;
+}
+
 std::vector<HtmlButton> HtmlDocument::buttons() const {
     std::vector<const HtmlNode*> found;
     collect(*m_root, [](const HtmlNode& node) { return node.isElement() && isSubmitButton(node); }, found);
@@ -526,6 +541,9 @@ class BlockBuilder {
         m_buttons = document.buttons();
         for (std::size_t i = 0; i < m_buttons.size(); ++i)
             m_buttonIndex[m_buttons[i].node] = i;
+        const auto fields = document.textFields();
+        for (std::size_t i = 0; i < fields.size(); ++i)
+            m_fieldIndex[fields[i]] = i;
     }
 
     void visit(const HtmlNode& node, InlineStyle style) {
@@ -544,7 +562,7 @@ class BlockBuilder {
         }
         if (tag == "img") {
             if (auto it = m_imageIndex.find(&node); it != m_imageIndex.end())
-                m_current.inlines.push_back({.text = {}, .bold = false, .italic = false, .link = style.link, .image = it->second, .button = std::nullopt});
+                m_current.inlines.push_back({.text = {}, .bold = false, .italic = false, .link = style.link, .image = it->second, .button = std::nullopt, .field = std::nullopt});
             return;
         }
         if (tag == "input" || tag == "select" || tag == "textarea" || tag == "button") {
@@ -624,12 +642,12 @@ class BlockBuilder {
             return;
         if (!m_current.inlines.empty()) {
             auto& last = m_current.inlines.back();
-            if (!last.image && !last.button && last.bold == style.bold && last.italic == style.italic && last.link == style.link) {
+            if (!last.image && !last.button && !last.field && last.bold == style.bold && last.italic == style.italic && last.link == style.link) {
                 last.text += text;
                 return;
             }
         }
-        m_current.inlines.push_back({std::move(text), style.bold, style.italic, style.link, std::nullopt, std::nullopt});
+        m_current.inlines.push_back({std::move(text), style.bold, style.italic, style.link, std::nullopt, std::nullopt, std::nullopt});
     }
 
     void addControl(const HtmlNode& node, const InlineStyle& style) {
@@ -640,7 +658,7 @@ class BlockBuilder {
         if (auto button = m_buttonIndex.find(&node); button != m_buttonIndex.end()) {
             addText(" ", style);
             m_current.inlines.push_back({m_buttons[button->second].label, style.bold, style.italic, std::nullopt,
-                                         std::nullopt, button->second});
+                                         std::nullopt, button->second, std::nullopt});
             addText(" ", style);
             return;
         }
@@ -649,6 +667,14 @@ class BlockBuilder {
             shown = std::string(shown.size(), '*');
         if (node.tag() == "input" && (type == "checkbox" || type == "radio"))
             shown = node.hasAttribute("checked") ? "x" : " ";
+        // A field a person types into is a piece of its own, which a tap edits.
+        if (auto field = m_fieldIndex.find(&node); field != m_fieldIndex.end()) {
+            addText(" ", style);
+            m_current.inlines.push_back({.text = "[" + shown + "]", .bold = style.bold, .italic = style.italic, .link = std::nullopt,
+                                         .image = std::nullopt, .button = std::nullopt, .field = field->second});
+            addText(" ", style);
+            return;
+        }
         addText(" [" + shown + "] ", style);
     }
 
@@ -659,6 +685,7 @@ class BlockBuilder {
     std::map<const HtmlNode*, std::size_t> m_imageIndex;
     std::vector<HtmlButton> m_buttons;
     std::map<const HtmlNode*, std::size_t> m_buttonIndex;
+    std::map<const HtmlNode*, std::size_t> m_fieldIndex;
 };
 
 } // namespace

@@ -70,6 +70,7 @@ struct HtmlInline {
     std::optional<std::size_t> link;  // index into links()
     std::optional<std::size_t> image; // index into images(); text is then empty
     std::optional<std::size_t> button; // index into buttons()
+    std::optional<std::size_t> field;  // index into textFields(); text is its value in brackets
 };
 
 struct HtmlBlock {
@@ -145,6 +146,9 @@ class HtmlDocument {
     std::vector<HtmlLink> links() const;
     // The submit buttons, in document order.
     std::vector<HtmlButton> buttons() const;
+    // The fields a person types into (inputs of a text kind, text areas; none disabled or read-only), in
+    // document order.
+    std::vector<const HtmlNode*> textFields() const;
     std::vector<HtmlImage> images() const;
     std::vector<HtmlForm> forms() const;
     std::vector<HtmlScript> scripts() const;

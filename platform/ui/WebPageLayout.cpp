@@ -1,5 +1,7 @@
 #include "platform/ui/WebPageLayout.h"
 
+#include "platform/foundation/StringUtils.h"
+
 #include <algorithm>
 #include <cstdlib>
 
@@ -8,8 +10,12 @@ namespace ui {
 namespace {
 
 const gfx::Color kLinkColor = gfx::Color::rgba(0, 0, 0.93);
-// A target no address can be: links hold addresses, buttons this and their index.
-constexpr std::string_view kButtonTargetPrefix = "\x1f" "button:";
+// A target no address can be: links hold addresses, controls this, their kind and their index.
+constexpr std::string_view kControlTargetPrefix = "\x1f";
+
+std::string_view controlName(WebPageLayout::Control kind) {
+    return kind == WebPageLayout::Control::Button ? "button:" : "field:";
+}
 const gfx::Color kAltTextColor = gfx::Color::gray();
 
 double headingSize(int level) {
@@ -45,8 +51,10 @@ gfx::AttributedString WebPageLayout::attributedBlock(const HtmlBlock& block, con
         gfx::TextAttributes attributes;
         attributes.font = fontFor(block, piece);
         if (piece.button) {
-            attributes.link = buttonTarget(*piece.button);
+            attributes.link = controlTarget(Control::Button, *piece.button);
             attributes.font = gfx::Font::boldSystemFont(kBodyFontSize);
+        } else if (piece.field) {
+            attributes.link = controlTarget(Control::Field, *piece.field);
         } else if (piece.link && *piece.link < links.size()) {
             attributes.link = links[*piece.link].href;
             attributes.color = kLinkColor;
@@ -75,8 +83,12 @@ gfx::AttributedString WebPageLayout::attributedBlock(const HtmlBlock& block, con
             text.appendAttachment({picture, size, 0}, attributes);
             continue;
         }
-        // A button's label keeps a no-break space each side inside its box, so that the box starts at the margin.
-        text.append(piece.button ? "\u00a0" + piece.text + "\u00a0" : piece.text, attributes);
+        // A control's text keeps a no-break space each side inside its box, so that the box starts at the margin; a
+        // field is never narrower than a few characters, room for a finger and for its keyboard's field.
+        std::string shown = piece.text;
+        for (std::size_t length = fnd::utf16Length(shown); piece.field && length < kLeastFieldCharacters; ++length)
+            shown += "\u00a0";
+        text.append(piece.button || piece.field ? "\u00a0" + shown + "\u00a0" : shown, attributes);
     }
     return text;
 }
@@ -114,12 +126,15 @@ std::optional<gfx::Rect> WebPageLayout::rectOfLink(std::string_view href) const 
     return std::nullopt;
 }
 
-std::string WebPageLayout::buttonTarget(std::size_t button) { return std::string(kButtonTargetPrefix) + std::to_string(button); }
+std::string WebPageLayout::controlTarget(Control kind, std::size_t index) {
+    return std::string(kControlTargetPrefix) + std::string(controlName(kind)) + std::to_string(index);
+}
 
-std::optional<std::size_t> WebPageLayout::buttonOfTarget(std::string_view target) {
-    if (!target.starts_with(kButtonTargetPrefix))
+std::optional<std::size_t> WebPageLayout::controlOfTarget(Control kind, std::string_view target) {
+    const std::string prefix = std::string(kControlTargetPrefix) + std::string(controlName(kind));
+    if (!target.starts_with(prefix))
         return std::nullopt;
-    return static_cast<std::size_t>(std::strtoull(std::string(target.substr(kButtonTargetPrefix.size())).c_str(), nullptr, 10));
+    return static_cast<std::size_t>(std::strtoull(std::string(target.substr(prefix.size())).c_str(), nullptr, 10));
 }
 
 void WebPageLayout::draw(gfx::GraphicsContext& ctx, const gfx::Rect& visible) const {
@@ -127,10 +142,11 @@ void WebPageLayout::draw(gfx::GraphicsContext& ctx, const gfx::Rect& visible) co
         const double bottom = block.origin.y + block.layout.size().height;
         if (bottom < visible.minY() || block.origin.y > visible.maxY())
             continue;
-        // A button's box behind its label.
+        // A control's box behind its text: a button's grey, a field's white.
         for (const auto& line : block.layout.lines())
             for (const auto& run : line.runs) {
-                if (!buttonOfTarget(run.attributes.link) || run.frame.width() <= 0)
+                const bool button = controlOfTarget(Control::Button, run.attributes.link).has_value();
+                if ((!button && !controlOfTarget(Control::Field, run.attributes.link)) || run.frame.width() <= 0)
                     continue;
                 // Around the label's ink, not its line: a line's frame holds the spacing below the text, which
                 // left the label against the box's top.
@@ -141,7 +157,7 @@ void WebPageLayout::draw(gfx::GraphicsContext& ctx, const gfx::Rect& visible) co
                 ctx.saveGState();
                 ctx.beginPath();
                 ctx.addRoundedRect(box, gfx::CornerRadii::all(5));
-                ctx.setFillColor(gfx::Color::rgba(0.9, 0.9, 0.92));
+                ctx.setFillColor(button ? gfx::Color::rgba(0.9, 0.9, 0.92) : gfx::Color::whiteColor());
                 ctx.fillPath();
                 ctx.beginPath();
                 ctx.addRoundedRect(box, gfx::CornerRadii::all(5));

@@ -5,6 +5,7 @@
 #include "platform/foundation/MainLoop.h"
 #include "platform/foundation/PercentEscaping.h"
 #include "platform/foundation/Url.h"
+#include "platform/graphics/Font.h"
 #include "platform/net/CookieStore.h"
 #include "platform/net/HttpError.h"
 #include "platform/ui/URLCache.h"
@@ -13,12 +14,17 @@
 
 #include <algorithm>
 #include <cctype>
+#include <map>
+#include <utility>
 
 namespace ui {
 
 namespace {
 
 constexpr const char* kWebViewLogCategory = "ui.webView";
+
+// Where the keyboard's field lies for a field's box on the page: inside its border.
+gfx::Rect fieldEditorFrame(const gfx::Rect& box) { return box.inset(2, 0); }
 constexpr double kLoadTimeout = 60;
 // Bytes of a page read from a file at most.
 constexpr std::uint64_t kMaxFileBytes = 16u * 1024u * 1024u;
@@ -160,16 +166,109 @@ const WebPageLayout* WebView::pageLayout() const {
 }
 
 bool WebView::followLinkAtPoint(gfx::Point point) {
+    using Control = WebPageLayout::Control;
     const WebPageLayout* layout = pageLayout();
     const auto href = layout ? layout->linkAtPoint(point) : std::nullopt;
+    // Any tap on the page puts the keyboard away, and then acts on what it hit.
+    endFieldEditing();
     if (!href)
         return false;
-    if (const auto button = WebPageLayout::buttonOfTarget(*href)) {
+    if (const auto button = WebPageLayout::controlOfTarget(Control::Button, *href))
         pressButton(*button);
-        return true;
-    }
-    activateLink(HtmlLink{*href, {}, nullptr});
+    else if (const auto field = WebPageLayout::controlOfTarget(Control::Field, *href))
+        editField(*field);
+    else
+        activateLink(HtmlLink{*href, {}, nullptr});
     return true;
+}
+
+void WebView::editField(std::size_t index) {
+    const auto fields = m_document ? m_document->textFields() : std::vector<const HtmlNode*>{};
+    const WebPageLayout* layout = pageLayout();
+    const auto box = layout ? layout->rectOfLink(WebPageLayout::controlTarget(WebPageLayout::Control::Field, index)) : std::nullopt;
+    if (index >= fields.size() || !box)
+        return;
+    const HtmlNode& node = *fields[index];
+    const std::string type = webViewLowered(node.attribute("type").value_or(""));
+    // The keyboard's field lies inside the page's box, whose border stays, so that what is beside it is still
+    // reached by a tap.
+    auto editor = TextField::create(fieldEditorFrame(*box));
+    editor->setBackgroundColor(gfx::Color::whiteColor());
+    editor->setFont(gfx::Font::systemFont(WebPageLayout::kBodyFontSize));
+    editor->setText(m_document->controlValue(node));
+    editor->setSecureTextEntry(type == "password");
+    static const std::map<std::string, KeyboardType, std::less<>> kKeyboards = {
+        {"email", KeyboardType::EmailAddress}, {"number", KeyboardType::NumbersAndPunctuation},
+        {"tel", KeyboardType::PhonePad}, {"url", KeyboardType::URL}};
+    const auto keyboard = kKeyboards.find(type);
+    editor->setKeyboardType(keyboard == kKeyboards.end() ? KeyboardType::Default : keyboard->second);
+    editor->setReturnKeyType(ReturnKeyType::Go);
+    // The view is its field's delegate through a private base, which the pointer's own conversion cannot see.
+    const auto self = std::static_pointer_cast<WebView>(shared_from_this());
+    editor->setDelegate(Weak<TextFieldDelegate>(std::shared_ptr<TextFieldDelegate>(self, static_cast<TextFieldDelegate*>(self.get()))));
+    editor->addAction(
+        [weak = Weak<WebView>(self)](Control& field) {
+            if (auto web = weak.lock())
+                web->fieldTyped(static_cast<TextField&>(field).text());
+        },
+        ControlEventEditingChanged);
+    m_fieldEditor = editor;
+    m_editedField = node.id();
+    m_contentView->addSubview(editor);
+    editor->becomeFirstResponder();
+}
+
+void WebView::fieldTyped(const std::string& text) {
+    HtmlNode* node = m_document ? m_document->nodeWithId(m_editedField) : nullptr;
+    if (!node || !m_fieldEditor)
+        return;
+    m_document->setControlValue(*node, text);
+    pageChanged();
+    // The field's box grows with its text, and the keyboard's field with it.
+    const auto fields = m_document->textFields();
+    const auto index = static_cast<std::size_t>(std::find(fields.begin(), fields.end(), node) - fields.begin());
+    if (const auto box = pageLayout()->rectOfLink(WebPageLayout::controlTarget(WebPageLayout::Control::Field, index)))
+        m_fieldEditor->setFrame(fieldEditorFrame(*box));
+}
+
+void WebView::endFieldEditing() {
+    const Ref<TextField> editor = std::exchange(m_fieldEditor, nullptr);
+    if (!editor)
+        return;
+    if (editor->isFirstResponder())
+        editor->resignFirstResponder();
+    // The field may be inside its own call (its return key): it leaves on the next turn.
+    editor->setHidden(true);
+    fnd::MainLoop::main().post([editor] { editor->removeFromSuperview(); });
+    pageChanged();
+}
+
+void WebView::textFieldDidEndEditing(TextField& field) {
+    if (&field == m_fieldEditor.get())
+        endFieldEditing();
+}
+
+std::optional<bool> WebView::textFieldShouldReturn(TextField& field) {
+    if (&field != m_fieldEditor.get())
+        return std::nullopt;
+    const std::uint64_t edited = m_editedField;
+    endFieldEditing();
+    // Return sends the field's form as its first submit button does; a form without one is sent so only when
+    // this is its one field, as browsers do.
+    const HtmlNode* node = m_document ? m_document->nodeWithId(edited) : nullptr;
+    const auto forms = node ? m_document->forms() : std::vector<HtmlForm>{};
+    const HtmlForm* form = node ? formOfControl(forms, node) : nullptr;
+    if (!form)
+        return false;
+    const auto inForm = [&](const HtmlNode* control) { return formOfControl(forms, control) == form; };
+    const HtmlNode* submitter = nullptr;
+    for (const HtmlButton& button : m_document->buttons())
+        if (!submitter && inForm(button.node))
+            submitter = button.node;
+    const auto fields = m_document->textFields();
+    if (submitter || std::count_if(fields.begin(), fields.end(), inForm) == 1)
+        submit(*form, submitter, WebNavigationSource::User);
+    return false;
 }
 
 void WebView::pressButton(std::size_t index) {
@@ -404,6 +503,7 @@ void WebView::receivedAnswer(std::uint64_t generation, const net::HttpResponse& 
 
 // The page arrived: it becomes the document, takes its place in the history, and its scripts run.
 void WebView::commit(const std::string& html, const std::string& url) {
+    endFieldEditing(); // the keyboard goes with the page it typed into
     Load& load = *m_loading;
     HistoryEntry entry{load.request, load.html};
     switch (load.move) {
@@ -632,7 +732,7 @@ std::optional<gfx::Rect> WebView::revealLinkWithText(std::string_view text) {
     const auto buttons = m_document->buttons();
     for (std::size_t i = 0; i < buttons.size() && !target; ++i)
         if (buttons[i].label == text)
-            target = WebPageLayout::buttonTarget(i);
+            target = WebPageLayout::controlTarget(WebPageLayout::Control::Button, i);
     const auto rect = target ? layout->rectOfLink(*target) : std::nullopt;
     if (!rect)
         return std::nullopt;
@@ -705,6 +805,7 @@ bool WebView::submitForm(std::string_view controlName) {
 }
 
 void WebView::submit(const HtmlForm& form, const HtmlNode* submitter, WebNavigationSource source) {
+    endFieldEditing(); // the keyboard goes with the form
     const auto data = m_document->formData(form, submitter);
     const std::string action = form.action;
     if (webViewLowered(action).starts_with("javascript:"))

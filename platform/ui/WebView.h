@@ -22,6 +22,7 @@
 #include "platform/net/HttpRequest.h"
 #include "platform/ui/HtmlDocument.h"
 #include "platform/ui/ScrollView.h"
+#include "platform/ui/TextField.h"
 #include "platform/ui/WebScriptEngine.h"
 
 #include <functional>
@@ -78,7 +79,7 @@ class WebViewDelegate {
     virtual void webViewDidFailLoadWithError(WebView&, const fnd::Error&) {}
 };
 
-class WebView : public View, private WebScriptHost {
+class WebView : public View, private WebScriptHost, private TextFieldDelegate {
   public:
     friend struct ui::Access;
     static constexpr int kMaxHistory = 100;
@@ -158,9 +159,12 @@ class WebView : public View, private WebScriptHost {
     const WebPageLayout* pageLayout() const;
     // The view inside the scroll view that paints the page and turns taps on links into navigations.
     View& contentView() const { return *m_contentView; }
-    // Follows the link under a point of the content view (or presses the button there, submitting its form),
-    // as a tap there does; false when none is there.
+    // Follows the link under a point of the content view (presses the button there, submitting its form, or
+    // edits the text field there), as a tap there does; false when none is there. A tap ends the editing of a
+    // field first.
     bool followLinkAtPoint(gfx::Point point);
+    // The keyboard's field over the page's text field being edited; none while no field is.
+    TextField* fieldEditor() const { return m_fieldEditor.get(); }
     // Scrolls the first link whose text is text (else the first submit button of that label) into view and
     // answers where its first run lies in the content view, for a tap there; none without one on the page.
     std::optional<gfx::Rect> revealLinkWithText(std::string_view text);
@@ -210,6 +214,14 @@ class WebView : public View, private WebScriptHost {
     const HtmlForm* formOfControl(const std::vector<HtmlForm>& forms, const HtmlNode* control) const;
     void submit(const HtmlForm& form, const HtmlNode* submitter, WebNavigationSource source);
     void pressButton(std::size_t index);
+    void editField(std::size_t index);
+    // What is typed goes into the page's field as it is typed, so that the page is laid out as it shows.
+    void fieldTyped(const std::string& text);
+    void endFieldEditing();
+
+    // TextFieldDelegate, of the field editor
+    void textFieldDidEndEditing(TextField& field) override;
+    std::optional<bool> textFieldShouldReturn(TextField& field) override;
 
     // WebScriptHost
     HtmlDocument* scriptDocument() override { return m_document.get(); }
@@ -247,6 +259,8 @@ class WebView : public View, private WebScriptHost {
     std::uint64_t m_generation = 0;
     std::shared_ptr<net::HttpQueue> m_queue;
     mutable std::unique_ptr<WebPageLayout> m_pageLayout;
+    Ref<TextField> m_fieldEditor;
+    std::uint64_t m_editedField = 0; // HtmlNode::id() of the field being edited
 };
 
 } // namespace ui

@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -95,6 +97,48 @@ TEST_F(TradeBookTest, PlacedTradesMoveOnlyFromTheStateBeforeEachStep) {
     ASSERT_TRUE(book.rateLines(config, "sandbox_buyer", a, {second}));
     EXPECT_TRUE((*book.trade(config, "sandbox_buyer", a))["buyer_rate"].boolValue());
     EXPECT_FALSE(book.rateLines(config, "sandbox_newcomer", a, {first}));
+}
+
+// A lottery order's trades are paid on the same cashier as the bought trades: one record of what is paid, each
+// paid once, none of them among the account's bought trades, and nothing of them kept for the next start.
+TEST_F(TradeBookTest, PaymentsOfOtherServicesArePaidOnceAndListedApart) {
+    const std::string folder = temporaryFolder() + "/world";
+    ASSERT_TRUE(config.world->keepIn(folder));
+    TradeBook book;
+    const std::size_t bought = book.tradesOf(config, "sandbox_buyer").size();
+    book.placePayment("sandbox_buyer", "20120611100001", "双色球 代购", 200);
+    book.placePayment("sandbox_buyer", "20120611100002", "双色球 追号", 600);
+    EXPECT_EQ(book.tradesOf(config, "sandbox_buyer").size(), bought) << "not a bought trade";
+    EXPECT_TRUE(book.paymentsOf("sandbox_newcomer").empty());
+    ASSERT_EQ(book.paymentsOf("sandbox_buyer").size(), 2u);
+    EXPECT_EQ(book.paymentsOf("sandbox_buyer")[0]["payment"].stringValue(), "6.00") << "newest first";
+
+    struct Step {
+        const char* name;
+        std::vector<std::string> numbers;
+        std::size_t moved;
+        bool firstPaid;
+        bool secondPaid;
+    };
+    const Step steps[] = {
+        {"a number of neither", {"20120611100003"}, 0, false, false},
+        {"the first", {"20120611100001"}, 1, true, false},
+        {"the first again", {"20120611100001"}, 0, true, false},
+        {"both at once", {"20120611100001", "20120611100002"}, 1, true, true},
+    };
+    for (const Step& step : steps) {
+        EXPECT_EQ(book.pay(config, step.numbers).size(), step.moved) << step.name;
+        EXPECT_EQ(book.isPaid(config, "20120611100001"), step.firstPaid) << step.name;
+        EXPECT_EQ(book.isPaid(config, "20120611100002"), step.secondPaid) << step.name;
+    }
+    const fnd::Value paid = book.paymentsOf("sandbox_buyer")[1];
+    EXPECT_EQ(paid["status"].stringValue(), "TRADE_FINISHED") << "nothing to ship";
+    EXPECT_EQ(paid["pay_time"].stringValue(), "2026-12-19 12:00:00");
+
+    config.world = std::make_shared<zm::sandbox::WorldState>();
+    ASSERT_TRUE(config.world->keepIn(folder));
+    TradeBook again;
+    EXPECT_FALSE(again.isPaid(config, "20120611100001")) << "the service's orders end with the run, and so do their trades";
 }
 
 TEST_F(TradeBookTest, TheWorldsFolderKeepsTheTradesForTheNextStart) {

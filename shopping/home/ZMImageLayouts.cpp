@@ -397,6 +397,11 @@ const fnd::Dictionary& ZMLabelItem::viewAttributes() const {
 
 // --- ZMPalvoTableSection ---
 
+namespace {
+// A floor is 300 points wide with this margin either side of the screen: its title, banner and brands line up.
+constexpr float kFloorMargin = 10;
+}  // namespace
+
 void ZMPalvoTableSection::describeClass(rt::ClassDescription<ZMPalvoTableSection>& d) {
     using S = ZMPalvoTableSection;
     d.add("floorNO", &S::floorNO, &S::setFloorNO)
@@ -490,7 +495,7 @@ rt::Ref<ZMLayout> ZMPalvoTableSection::titleLayout() const {
         sign.set("urlPath", fnd::Value(accessSignImageURL()));
     auto layout = linerLayout(0);
     layout->setGravity(3);
-    layout->setMarginLeft(10);
+    layout->setMarginLeft(kFloorMargin);
     layout->setViewAttributes({{"_width", fnd::Value(300)}, {"_height", fnd::Value(40)}});
     layout->setViewItems({viewItem("UILabel", label(floorNO(), "bold_20")),
                           viewItem("UILabel", label(floorTitle(), "bold_18"), 8),
@@ -501,6 +506,7 @@ rt::Ref<ZMLayout> ZMPalvoTableSection::titleLayout() const {
 rt::Ref<ZMLayout> ZMPalvoTableSection::bannerLayout() const {
     const std::string size = "{300,115}";
     auto layout = linerLayout(ZMLinerLayout::kColumn);
+    layout->setMarginLeft(kFloorMargin);
     layout->setViewItems({pictureButton(bannerImageURL(), bannerURL(), imageButtonStyleWithState("0", size),
                                         imageButtonStyleWithState("1", size), true)});
     return layout;
@@ -513,6 +519,7 @@ rt::Ref<ZMLayout> ZMPalvoTableSection::brandsLayout() const {
                              brandButtonStyleWithState("1", size, position), clearBackground);
     };
     auto layout = linerLayout(0);
+    layout->setMarginLeft(kFloorMargin);
     layout->setViewAttributes({{"_width", fnd::Value(300)}, {"_height", fnd::Value(41)}});
     layout->setViewItems({brand(brandImageURL1(), brandURL1(), 2, true), brand(brandImageURL2(), brandURL2(), 0, false),
                           brand(brandImageURL3(), brandURL3(), 3, false)});

@@ -249,11 +249,24 @@ TEST_F(OrderServiceTest, AnOrderMadeIsListedUnpaidUntilTheCashierPaysIt) {
     pay.setBody("ostrino_trade_no=" + (*single.value)->tradeNumbers + "&pay=1", "application/x-www-form-urlencoded");
     const auto paid = queue->sendSynchronous(pay);
     ASSERT_TRUE(paid.ok() && paid->statusCode == 200);
+    EXPECT_NE(paid->text().value_or("").find("付款成功"), std::string::npos);
     const auto all = list(kAllOrderList);
     ASSERT_GE(all.size(), 2u);
     EXPECT_EQ(all[0]->orderStatusStr, "未付款") << "the pursue order is still to pay";
     EXPECT_EQ(all[1]->orderStatusStr, "出票成功");
     EXPECT_EQ(all[1]->isNeedPay, 0);
+
+    // The form sent again is refused: the trade is paid once.
+    const auto again = queue->sendSynchronous(pay);
+    ASSERT_TRUE(again.ok() && again->statusCode == 200);
+    EXPECT_NE(again->text().value_or("").find("不能重复付款"), std::string::npos);
+    const auto payments = sandbox->paymentsOf("sandbox_buyer");
+    ASSERT_EQ(payments.size(), 3u) << "the single order's trade and the pursue order's two";
+    EXPECT_EQ(payments[2]["ostrino_no"].stringValue(), (*single.value)->tradeNumbers);
+    EXPECT_EQ(payments[2]["status"].stringValue(), "TRADE_FINISHED");
+    EXPECT_EQ(payments[2]["payment"].stringValue(), "2.00");
+    for (std::size_t i = 0; i < 2; ++i)
+        EXPECT_EQ(payments[i]["status"].stringValue(), "WAIT_BUYER_PAY") << i;
 }
 
 class PayHandOffTest : public lotterytest::LotteryTest {
