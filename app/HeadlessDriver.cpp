@@ -785,9 +785,9 @@ fnd::Status HeadlessDriver::waitForFile(const std::string& arguments) {
     if (path.empty())
         return fnd::makeError("app.driver", 1, "waitfile needs a path");
     fnd::MainLoop& loop = fnd::MainLoop::main();
-    const auto exists = [&] {
+    const auto exists = [&file = path] {
         std::error_code error;
-        return std::filesystem::exists(path, error);
+        return std::filesystem::exists(file, error);
     };
     // The other side acts on the real clock: a jump would let the program's time run ahead of it.
     if (loop.runUntil(exists, seconds, [&] { return loop.clock().now(); }))

@@ -43,7 +43,15 @@ set(ZM_OPTIMISED_OPTIONS $<$<CONFIG:Debug>:-O1>)
 # Their memory checks stay inline: pixel loops spent a tenth of the suite calling the checks.
 if(ZM_SANITIZE AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   list(APPEND ZM_OPTIMISED_OPTIONS --param=asan-instrumentation-with-call-threshold=7000)
+elseif(ZM_SANITIZE)
+  list(APPEND ZM_OPTIMISED_OPTIONS -fno-sanitize-address-outline-instrumentation)
 endif()
+
+# zm_optimised(<target>): gives a target the optimised modules' flags.
+function(zm_optimised target)
+  target_compile_options(${target} PRIVATE ${ZM_OPTIMISED_OPTIONS})
+  set_target_properties(${target} PROPERTIES ZM_OPTIMISED ON)
+endfunction()
 
 # zm_optimised_sources(<files>...): single files of an unoptimised target that tests spend their time in (a
 # pixel-by-pixel frame maker, a character-by-character markup pass) get the optimised modules' flags, each as a
@@ -71,14 +79,18 @@ function(zm_pch_donor name)
     zm_test_code(${name})
   endif()
   if(P_OPTIMISED)
-    target_compile_options(${name} PRIVATE ${ZM_OPTIMISED_OPTIONS})
+    zm_optimised(${name})
+  endif()
+  # clang records the headers' times in the header it compiles and refuses it when a header is newer, as it is in a
+  # fresh clone served from the compiler cache.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    target_compile_options(${name} PRIVATE "SHELL:-Xclang -fno-pch-timestamp")
   endif()
 endfunction()
 
 # Libraries share theirs only in unity builds: in single-file builds the compiler cache, shared across checkouts,
 # matters more, and it cannot share objects built against a precompiled header of another checkout. The fuzz build
-# (clang) has none: clang parses a unit's standard headers in about a second, and its precompiled headers would
-# need a cache key of their own (CompilePch.sh knows GCC's).
+# has none: it compiles a few libraries, and clang parses a unit's standard headers in about a second.
 if(ZM_UNITY AND NOT ZM_BUILD_FUZZ)
   set(ZM_SHARED_LIBRARY_PCH ON)
   zm_pch_donor(zm_pch_libraries HEADERS ${ZM_PCH_STANDARD})
@@ -128,11 +140,28 @@ function(zm_unity target)
   get_target_property(test_code ${target} ZM_TEST_CODE)
   if(test_code)
     target_precompile_headers(${target} REUSE_FROM zm_pch_tests)
-  elseif(ZM_SHARED_LIBRARY_PCH AND target IN_LIST ZM_OPTIMISED_MODULES)
-    target_precompile_headers(${target} REUSE_FROM zm_pch_optimised)
   elseif(ZM_SHARED_LIBRARY_PCH)
-    target_precompile_headers(${target} REUSE_FROM zm_pch_libraries)
+    # Given once every target is declared (zm_share_library_pch()): whether it matches depends on its flags.
+    set_property(GLOBAL APPEND PROPERTY ZM_LIBRARY_UNITS ${target})
   endif()
+endfunction()
+
+# zm_share_library_pch() (after all modules and zm_write_fuzz_targets()): the library units use the shared header
+# compiled with their flags. clang refuses one compiled without the fuzzing coverage a library has: those parse the
+# standard headers themselves.
+function(zm_share_library_pch)
+  get_property(units GLOBAL PROPERTY ZM_LIBRARY_UNITS)
+  foreach(target IN LISTS units)
+    get_target_property(optimised ${target} ZM_OPTIMISED)
+    get_target_property(covered ${target} ZM_FUZZ_COVERED)
+    if(covered)
+      continue()
+    elseif(optimised)
+      target_precompile_headers(${target} REUSE_FROM zm_pch_optimised)
+    else()
+      target_precompile_headers(${target} REUSE_FROM zm_pch_libraries)
+    endif()
+  endforeach()
 endfunction()
 
 # zm_checkout_path(<target> <namespace> <name> <path>): gives <target> `const char <namespace>::<name>[]`, a path of
@@ -178,7 +207,7 @@ function(zm_module target)
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
   target_compile_options(${target} PRIVATE -Wall -Wextra)
   if(target IN_LIST ZM_OPTIMISED_MODULES)
-    target_compile_options(${target} PRIVATE ${ZM_OPTIMISED_OPTIONS})
+    zm_optimised(${target})
   endif()
   target_link_libraries(${target} PUBLIC ${M_DEPS} ${M_PUBLIC_LIBS} Threads::Threads PRIVATE ${M_LIBS})
   set_target_properties(${target} PROPERTIES ZM_LAYER ${M_LAYER} ZM_FEATURE_ROOT "${feature_root}")
@@ -228,22 +257,28 @@ function(zm_module_tests module)
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include_script})
 endfunction()
 
-# zm_fuzz_target(<name> <source> DEPS <targets>...): a libFuzzer target with ZM_BUILD_FUZZ (scripts/fuzz, which
-# finds every one in the build folder's fuzz-targets.txt). The test build makes it a plain program, <name>_seeds,
-# that runs its checked-in seeds (fuzz/corpus/<name>/ beside the module) as a test: a target that stops building or
-# a seed that starts failing fails CI.
+# zm_fuzz_target(<name> <source> DEPS <targets>...): a libFuzzer target where ZM_LIBFUZZER is on (the fuzz build and a
+# clang test build), listed in the build folder's fuzz-targets.txt for scripts/fuzz. A test build also runs the
+# target's checked-in seeds (fuzz/corpus/<name>/ beside the module) as a test, <name>_seeds, so a target that stops
+# building or a seed that starts failing fails CI: a GCC build through a plain program of that name.
 function(zm_fuzz_target name source)
   cmake_parse_arguments(F "" "" "DEPS" ${ARGN})
-  if(ZM_BUILD_FUZZ)
+  set(seeds ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/corpus/${name})
+  if(ZM_LIBFUZZER)
     add_executable(${name} ${source})
     target_link_libraries(${name} PRIVATE ${F_DEPS})
-    target_compile_options(${name} PRIVATE -Wall -Wextra)
+    target_compile_options(${name} PRIVATE -Wall -Wextra -fsanitize=fuzzer-no-link)
     target_link_options(${name} PRIVATE -fsanitize=fuzzer)
     # Targets that read the repository's resources find them through zmfuzz::kSourceDir.
     zm_checkout_path(${name} zmfuzz kSourceDir ${PROJECT_SOURCE_DIR})
     # "<name>\t<program>\t<seeds folder>", written out by zm_write_fuzz_targets().
-    set_property(GLOBAL APPEND PROPERTY ZM_FUZZ_TARGETS
-                 "${name}\t$<TARGET_FILE:${name}>\t${CMAKE_CURRENT_SOURCE_DIR}/fuzz/corpus/${name}")
+    set_property(GLOBAL APPEND PROPERTY ZM_FUZZ_TARGETS "${name}\t$<TARGET_FILE:${name}>\t${seeds}")
+    set_property(GLOBAL APPEND PROPERTY ZM_FUZZ_DEPS ${F_DEPS})
+    if(ZM_BUILD_TESTS)
+      # -runs=0: each seed once, no new inputs.
+      add_test(NAME ${name}_seeds COMMAND ${name} -runs=0 ${seeds})
+      set_tests_properties(${name}_seeds PROPERTIES TIMEOUT 300)
+    endif()
   elseif(ZM_BUILD_TESTS)
     # The runner's main is compiled once for all of them.
     if(NOT TARGET zm_fuzz_seed_runner)
@@ -256,14 +291,29 @@ function(zm_fuzz_target name source)
     zm_checkout_path(${name}_seeds zmfuzz kSourceDir ${PROJECT_SOURCE_DIR})
     target_compile_options(${name}_seeds PRIVATE -Wall -Wextra)
     zm_test_code(${name}_seeds)
-    add_test(NAME ${name}_seeds COMMAND ${name}_seeds ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/corpus/${name})
+    add_test(NAME ${name}_seeds COMMAND ${name}_seeds ${seeds})
     set_tests_properties(${name}_seeds PROPERTIES TIMEOUT 300)
   endif()
 endfunction()
 
-# zm_write_fuzz_targets(): the list of every fuzz target of the tree, one a line, for scripts/fuzz (after all modules).
+# zm_write_fuzz_targets() (after all modules): the list of every fuzz target of the tree, one a line, for
+# scripts/fuzz. The modules the targets name, which hold the code they feed, get libFuzzer's coverage (in the fuzz
+# build everything has it); the modules those use and the test programs stay without it: in a unit of the test build
+# the coverage costs about two fifths more compile time.
 function(zm_write_fuzz_targets)
   get_property(targets GLOBAL PROPERTY ZM_FUZZ_TARGETS)
   list(JOIN targets "\n" text)
   file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/fuzz-targets.txt CONTENT "${text}\n")
+  get_property(covered GLOBAL PROPERTY ZM_FUZZ_DEPS)
+  list(REMOVE_DUPLICATES covered)
+  foreach(target IN LISTS covered)
+    get_target_property(optimised ${target} ZM_OPTIMISED)
+    if(optimised AND NOT ZM_BUILD_FUZZ)
+      # Their pixel loops calling the comparison hooks made their tests several times slower: counters only.
+      target_compile_options(${target} PRIVATE -fsanitize-coverage=inline-8bit-counters,pc-table)
+    else()
+      target_compile_options(${target} PRIVATE -fsanitize=fuzzer-no-link)
+    endif()
+    set_target_properties(${target} PROPERTIES ZM_FUZZ_COVERED ON)
+  endforeach()
 endfunction()

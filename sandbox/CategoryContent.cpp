@@ -77,7 +77,8 @@ Value categoriesOfKeyword(const Catalogue& catalogue, const std::vector<Category
     for (const auto& [id, count] : ranked) {
         if (static_cast<std::int64_t>(list.arrayValue().size()) >= pageSize)
             break;
-        const auto found = std::find_if(categories.begin(), categories.end(), [id](const Category& c) { return c.id == id; });
+        const auto found = std::find_if(categories.begin(), categories.end(),
+                                        [wanted = id](const Category& c) { return c.id == wanted; });
         list.append(Value::dictionary({{"catId", std::to_string(id)},
                                        {"name", found == categories.end() ? std::string() : found->name},
                                        {"num", std::to_string(count)}}));

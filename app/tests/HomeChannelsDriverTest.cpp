@@ -131,6 +131,24 @@ TEST_F(HomeChannelsDriverTest, NewProductsStripAndBrowserAndTheTagChannel) {
     EXPECT_LT(pixelsNear(love, {132, 438, 24, 22}, 245, 138, 0), 10u) << "not kept before the login";
 }
 
+// The strip's new-products channel (its third page) after the daily strip above it on the home page asked for the
+// same product pictures: every product shown has its picture drawn once the pictures have landed.
+TEST_F(HomeChannelsDriverTest, TheNewProductsChannelDrawsEveryProductsPicture) {
+    StepScript steps(screenshotFolder());
+    steps.step("wait 5\ntap 160 300\nwait 1\ntap 160 300\nwait 2\nidle", "home-strip");
+    steps.step("swipe 300 300 20 300\nwait 2\nidle\nswipe 300 300 20 300\nwait 3\nidle", "new-products-channel");
+    steps.then("quit");
+    ASSERT_TRUE(runSteps(steps));
+    expectShows(steps, "new-products-channel", {"ZMGirlsNewProductsCell"});
+    // Three rows of three 85-point pictures on screen; each one's middle is the sandbox's drawn picture.
+    const auto channel = readScreenshot(steps.shot("new-products-channel"));
+    ASSERT_TRUE(channel);
+    for (const double top : {70.0, 190.0, 310.0})
+        for (const double left : {16.0, 117.0, 218.0})
+            EXPECT_GT(picturePixels(channel, {left + 15, top + 15, 55, 55}), 6000u)
+                << "the product picture at " << left << "," << top;
+}
+
 // Under the sandbox's notice, the first swipe on the home strip turns it (to the mall floor) and ends the notice
 // (a tap ends it too: the walk above). On a fresh start, the new-version hint tapped away first.
 TEST_F(HomeChannelsDriverTest, OneSwipeTurnsTheStripUnderTheNotice) {

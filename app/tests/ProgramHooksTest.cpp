@@ -195,7 +195,8 @@ TEST_F(ProgramHooksTest, PaymentsOfOtherFeaturesGoToThePaymentAppOrToTheCashierI
     EXPECT_EQ(tabBar->selectedViewController(), stackAt(4));
     ASSERT_EQ(stackAt(4)->viewControllers().size(), 2u);
     const auto cashier = stackAt(4)->topViewController();
-    EXPECT_TRUE(typeid(*cashier) == typeid(ui::ViewController));
+    const ui::ViewController& shown = *cashier;
+    EXPECT_TRUE(typeid(shown) == typeid(ui::ViewController));
 }
 
 TEST_F(ProgramHooksTest, TheDriversPageSchemesReachThePageActions) {

@@ -93,7 +93,8 @@ TEST_F(ShellTest, ARegisteredRootClassFillsItsTab) {
     rt::registerClass<SearchRoot, ui::ViewController>("ShellSearchRoot");
     EXPECT_TRUE(std::dynamic_pointer_cast<SearchRoot>(makeTabRoot({kTabSearch, "搜索", "ShellSearchRoot"})));
     const auto empty = makeTabRoot({kTabSearch, "搜索", "ShellUnregisteredRoot"});
-    EXPECT_TRUE(typeid(*empty) == typeid(ui::ViewController));
+    const ui::ViewController& root = *empty;
+    EXPECT_TRUE(typeid(root) == typeid(ui::ViewController));
     EXPECT_EQ(empty->title(), "搜索");
 }
 

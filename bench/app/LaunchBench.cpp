@@ -515,14 +515,17 @@ void BM_ProgramBareStart(benchmark::State& state) {
 }
 BENCHMARK(BM_ProgramBareStart)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
-// The resident memory of a running process (VmRSS), in MiB; 0 when it cannot be read.
-double residentMegabytes(pid_t process) {
+// A figure of a running process's status in MiB ("VmRSS:" resident now, "VmHWM:" its peak so far); 0 when it
+// cannot be read.
+double statusMegabytes(pid_t process, std::string_view field) {
     std::ifstream status("/proc/" + std::to_string(process) + "/status");
     for (std::string line; std::getline(status, line);)
-        if (line.rfind("VmRSS:", 0) == 0)
-            return std::strtod(line.c_str() + 6, nullptr) / 1024.0;
+        if (line.starts_with(field))
+            return std::strtod(line.c_str() + field.size(), nullptr) / 1024.0;
     return 0;
 }
+
+double residentMegabytes(pid_t process) { return statusMegabytes(process, "VmRSS:"); }
 
 // The text of the first button of the frontmost alert in a dump of the windows; empty when none is up.
 std::string frontAlertButton(const std::string& dump) {
@@ -565,7 +568,7 @@ constexpr std::size_t kWalkRounds = 4;
 
 void BM_WalkOfEveryRouteFourTimes(benchmark::State& state) {
     zm::app::registerModules();
-    const auto walk = [](Program& program, std::vector<double>& afterRound, int& alerts,
+    const auto walk = [](Program& program, std::vector<double>& afterRound, double& walkPeak, int& alerts,
                          std::set<std::string>& stuck) {
         const auto steps = [&program](std::initializer_list<std::string> commands) {
             for (const std::string& command : commands)
@@ -590,15 +593,17 @@ void BM_WalkOfEveryRouteFourTimes(benchmark::State& state) {
             steps({"tap 首页", "idle 5"});
             afterRound.push_back(residentMegabytes(program.pid()));
         }
+        walkPeak = statusMegabytes(program.pid(), "VmHWM:");
         program.ask("quit");
     };
     for (auto _ : state) {
         setenv("ZUMARO_DATA", (g_workFolder + "/walk").c_str(), 1);
         std::vector<double> afterRound;
+        double walkPeak = 0;
         int alerts = 0;
         std::set<std::string> stuck;
         Program program({"--headless"});
-        walk(program, afterRound, alerts, stuck);
+        walk(program, afterRound, walkPeak, alerts, stuck);
         const ProcessFigures figures = program.wait();
         if (!figures.exited || afterRound.size() != kWalkRounds) {
             state.SkipWithError("the walk did not run to its end");
@@ -615,6 +620,9 @@ void BM_WalkOfEveryRouteFourTimes(benchmark::State& state) {
         state.SetLabel(refused);
         for (std::size_t i = 0; i < afterRound.size(); ++i)
             state.counters["rss_after_round" + std::to_string(i + 1) + "_MiB"] = afterRound[i];
+        // The program's peak up to the quit, and the peak the system reports at its exit (the quit and the exit's own
+        // work too).
+        state.counters["walk_peak_rss_MiB"] = walkPeak;
         state.counters["peak_rss_MiB"] = figures.peakMegabytes;
         // What the later rounds keep beyond the first: nothing, when a visit keeps nothing for the rest of the run.
         state.counters["growth_after_round1_MiB"] = afterRound.back() - afterRound.front();

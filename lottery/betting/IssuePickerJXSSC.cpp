@@ -2,8 +2,8 @@
 
 #include "lottery/service/AnswerReading.h"
 
+#include "platform/foundation/Calendar.h"
 #include "platform/foundation/Clock.h"
-#include "platform/foundation/DateFormatter.h"
 
 #include <cmath>
 #include <cstdio>
@@ -17,13 +17,19 @@ double issuePickerJXSSCDateOf(const std::string& text) {
     return date ? date->timeIntervalSince1970() : 0;
 }
 
-// The moment of the given clock time on the device-time-zone day of `when`.
-double onDayOf(double when, const char* clockTime) {
-    fnd::DateFormatter day("yyyy-MM-dd");
-    return issuePickerJXSSCDateOf(day.stringFromDate(fnd::Date(when)) + " " + clockTime);
+// The moment of the given clock time on the service's day of `when`: the sales day, its stop and its presale are
+// the service's, whatever zone the device is set to.
+double onDayOf(double when, int hour, int minute) {
+    const fnd::Calendar calendar = reading::serviceCalendar();
+    fnd::DateComponents time = calendar.components(fnd::Date(when));
+    time.hour = hour;
+    time.minute = minute;
+    time.second = 0;
+    const auto moment = calendar.dateFromComponents(time);
+    return moment ? moment->timeIntervalSince1970() : 0;
 }
 
-int hourOf(double when) { return std::atoi(fnd::DateFormatter("HH").stringFromDate(fnd::Date(when)).c_str()); }
+int hourOf(double when) { return reading::serviceCalendar().components(fnd::Date(when)).hour; }
 
 bool endsWith(const std::string& text, const char* tail) {
     const std::string t = tail;
@@ -127,8 +133,8 @@ void issuePickerJXSSC::applyIssue(const Ref<IssueInfo>& issue) {
 
     const double server = issue->serverTime.empty() ? fnd::now() : issuePickerJXSSCDateOf(issue->serverTime);
     m_mistiming = static_cast<int>(std::floor(server - fnd::now()));
-    m_stopTime = onDayOf(server, "23:15:00");
-    m_preSaleTime = onDayOf(server + 86400, "00:05:00");
+    m_stopTime = onDayOf(server, 23, 15);
+    m_preSaleTime = onDayOf(server + 86400, 0, 5);
     if (hourOf(server) <= 8) {
         // The small hours belong to the previous sales day.
         m_stopTime -= 86400;
@@ -163,7 +169,8 @@ void issuePickerJXSSC::applyIssue(const Ref<IssueInfo>& issue) {
         }
     } else if (issue->status == kIssueOverdue || over) {
         m_isOpen = false;
-        m_isPostStopTime = server > m_stopTime;
+        // Past the presale the next issue is due any moment: the usual short wait, not a presale already gone.
+        m_isPostStopTime = server > m_stopTime && !m_isPostPresaleTime;
         const bool first = !m_isHadPickIssue;
         m_isHadPickIssue = true;
         m_targetTime = m_isPostStopTime ? m_preSaleTime : curServerDate() + (first ? 120 : 30);

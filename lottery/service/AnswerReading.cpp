@@ -31,14 +31,18 @@ constexpr const char* kServiceTimePattern = "yyyy-MM-dd HH:mm:ss";
 // The zone the lottery service writes its times in.
 constexpr const char* kServiceTimeZone = "Asia/Shanghai";
 
+// Beijing keeps no summer time, so a zone database without the name still gives its hours.
+fnd::TimeZone serviceTimeZone() {
+    return fnd::TimeZone::timeZoneWithName(kServiceTimeZone).value_or(fnd::TimeZone::timeZoneForSecondsFromGMT(8 * 3600));
+}
+
 }  // namespace
 
 std::string timeTextOf(const fnd::Value& object, std::string_view key) {
     const std::string text = textOf(object, key);
-    const auto zone = fnd::TimeZone::timeZoneWithName(kServiceTimeZone);
-    if (text.size() != 19 || !zone)
+    if (text.size() != 19)
         return text;
-    const fnd::DateFormatter reader(kServiceTimePattern, fnd::Locale("en_US_POSIX"), *zone);
+    const fnd::DateFormatter reader(kServiceTimePattern, fnd::Locale("en_US_POSIX"), serviceTimeZone());
     const auto when = reader.dateFromString(text);
     return when ? fnd::DateFormatter(kServiceTimePattern).stringFromDate(*when) : text;
 }
@@ -50,5 +54,7 @@ std::optional<fnd::Date> serviceDate(std::string_view text) {
     fnd::DateFormatter formatter(kServiceTimePattern);
     return formatter.dateFromString(text);
 }
+
+fnd::Calendar serviceCalendar() { return fnd::Calendar(serviceTimeZone()); }
 
 }  // namespace zm::lottery::reading

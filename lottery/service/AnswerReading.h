@@ -4,6 +4,7 @@
 // read as 0 or the empty text. The service writes its times "yyyy-MM-dd HH:mm:ss" in Beijing time; the readers
 // hand them on in the device's time zone, in which every date is shown and read.
 
+#include "platform/foundation/Calendar.h"
 #include "platform/foundation/Date.h"
 #include "platform/foundation/Value.h"
 
@@ -27,5 +28,8 @@ const fnd::Array& arrayOf(const fnd::Value& object, std::string_view key);
 std::string timeTextOf(const fnd::Value& object, std::string_view key);
 // A time as the readers hand it on ("yyyy-MM-dd HH:mm:ss" in the default time zone); none when unreadable.
 std::optional<fnd::Date> serviceDate(std::string_view text);
+// The calendar of the service's own zone: its sales days and their hours are those of Beijing, whatever the
+// device's zone.
+fnd::Calendar serviceCalendar();
 
 }  // namespace zm::lottery::reading

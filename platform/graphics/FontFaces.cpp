@@ -1,5 +1,6 @@
 #include "platform/graphics/internal/FontFaces.h"
 
+#include "platform/foundation/CompilerQuirks.h"
 #include "platform/foundation/Log.h"
 
 #include <algorithm>
@@ -11,7 +12,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(ZM_ADDRESS_SANITIZER)
 #include <sanitizer/lsan_interface.h>
 #endif
 
@@ -183,7 +184,7 @@ FontFaces::FontFaces() {
         return;
     }
     {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(ZM_ADDRESS_SANITIZER)
         // fontconfig loses two blocks while it parses its configuration, once per process. The leak checker
         // skips them here rather than by a suppression, which would have it read the program's (compressed)
         // debug sections at every exit to match the leak's stack: most of a small test's time.

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <sys/mman.h>
 
+template class std::vector<std::uint8_t, gfx::PixelAllocator<std::uint8_t>>;
+
 namespace gfx::pixelmemory {
 
 namespace {

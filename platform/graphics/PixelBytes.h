@@ -42,3 +42,8 @@ struct PixelAllocator {
 using PixelBytes = std::vector<std::uint8_t, PixelAllocator<std::uint8_t>>;
 
 }  // namespace gfx
+
+// Compiled once, with the graphics module (PixelBytes.cpp): the standard library fills and frees a vector with an
+// allocator of its own byte by byte, which only an optimising compile makes one pass over the block. Unoptimised
+// copies in other modules (the test build's) spent most of a frame's time there.
+extern template class std::vector<std::uint8_t, gfx::PixelAllocator<std::uint8_t>>;

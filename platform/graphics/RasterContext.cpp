@@ -778,6 +778,33 @@ std::optional<Rendition> renditionFor(const Rect& rect, const AffineTransform& d
     return Rendition{static_cast<int>(width), static_cast<int>(height), width / rect.width(), height / rect.height()};
 }
 
+// A strip a few pixels across whose every row (or column) is one colour, stretched wider (or taller): a
+// background band. Stretching one pixel of it paints the same pixels as stretching all of it.
+constexpr int kNarrowStrip = 4;
+
+// Each row (or each column) of the picture is one colour.
+bool linesAreOneColour(const Image& image, bool rows) {
+    const int w = image.pixelWidth(), h = image.pixelHeight();
+    const auto* pixels = reinterpret_cast<const std::uint32_t*>(image.rgba().data());
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if (pixels[y * w + x] != (rows ? pixels[y * w] : pixels[x]))
+                return false;
+    return true;
+}
+
+// The rendition a stretched band is kept at: one pixel across where it is one colour, so a full-screen
+// background keeps a column of the screen's height instead of the whole screen.
+Rendition keptRendition(const Image& image, Rendition rendition) {
+    if (!(image.capInsets() == EdgeInsets{}))
+        return rendition;
+    if (image.pixelWidth() <= kNarrowStrip && rendition.width > image.pixelWidth() && linesAreOneColour(image, true))
+        rendition.width = 1;
+    else if (image.pixelHeight() <= kNarrowStrip && rendition.height > image.pixelHeight() && linesAreOneColour(image, false))
+        rendition.height = 1;
+    return rendition;
+}
+
 }  // namespace
 
 void RasterContext::paintImage(const ImageRef& image, const Rect& rect, const ImageRef& mask) {
@@ -804,7 +831,9 @@ void RasterContext::paintImage(const ImageRef& image, const Rect& rect, const Im
         return;
     }
     // The shadow's pass lands at another place, never at another size.
-    const auto rendition = renditionFor(rect, st.ctm);
+    std::optional<Rendition> rendition = renditionFor(rect, st.ctm);
+    if (rendition)
+        rendition = keptRendition(*image, *rendition);
     cairo_surface_t* surface =
         rendition ? SurfaceCache::shared().surfaceFor(image, *rendition) : SurfaceCache::shared().surfaceFor(image);
     m_impl->withEffects(st, scale(), [&] {

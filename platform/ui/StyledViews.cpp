@@ -4,7 +4,6 @@
 #include "platform/ui/PropertyForms.h"
 #include "platform/ui/StyleSheet.h"
 #include "platform/ui/Styles.h"
-#include "platform/ui/URLCache.h"
 #include "platform/ui/URLImageView.h"
 
 #include <algorithm>
@@ -237,20 +236,26 @@ std::string StyledButton::titleForState(unsigned state) const {
 }
 
 void StyledButton::setImageForState(std::string url, unsigned state) {
-    m_images[state] = url;
+    m_images[state] = {url, nullptr};
     setNeedsDisplay();
     if (url.empty())
         return;
     Weak<View> weak = weak_from_this();
-    loadPicture(url, [weak](const gfx::ImageRef& picture, const fnd::Error*) {
-        if (auto self = weak.lock(); self && picture)
+    loadPicture(url, [weak, url, state](const gfx::ImageRef& picture, const fnd::Error*) {
+        auto self = std::static_pointer_cast<StyledButton>(weak.lock());
+        if (!self || !picture)
+            return;
+        // Kept here, not looked up in the cache at each drawing: the cache may let it go while it is on show.
+        if (auto found = self->m_images.find(state); found != self->m_images.end() && found->second.url == url) {
+            found->second.picture = picture;
             self->setNeedsDisplay();
+        }
     });
 }
 
 std::string StyledButton::imageForState(unsigned state) const {
-    const std::string* url = forState(m_images, state);
-    return url ? *url : std::string();
+    const StatePicture* picture = forState(m_images, state);
+    return picture ? picture->url : std::string();
 }
 
 void StyledButton::setFont(const gfx::Font& font) {
@@ -259,8 +264,8 @@ void StyledButton::setFont(const gfx::Font& font) {
 }
 
 gfx::ImageRef StyledButton::imageForStyle(const Style&) const {
-    const std::string url = imageForState(state());
-    return url.empty() ? nullptr : URLCache::shared()->imageForURL(url);
+    const StatePicture* picture = forState(m_images, state());
+    return picture ? picture->picture : nullptr;
 }
 
 StyleContext StyledButton::styleContext() const {

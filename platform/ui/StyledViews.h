@@ -113,7 +113,7 @@ public:
     void setStylesWithSelector(const std::string& selector);
     void setTitleForState(std::string title, unsigned state);
     std::string titleForState(unsigned state) const;
-    // A picture by URL, loaded through the URL cache; the button draws again when it arrives.
+    // A picture by URL, loaded through the URL cache; the button keeps it and draws again when it arrives.
     void setImageForState(std::string url, unsigned state);
     std::string imageForState(unsigned state) const;
     const gfx::Font& font() const { return m_font; }
@@ -138,7 +138,12 @@ private:
 
     std::map<unsigned, Ref<Style>> m_styles;
     std::map<unsigned, std::string> m_titles;
-    std::map<unsigned, std::string> m_images;
+    // A state's picture URL and, once it arrived, the picture itself.
+    struct StatePicture {
+        std::string url;
+        gfx::ImageRef picture;
+    };
+    std::map<unsigned, StatePicture> m_images;
     gfx::Font m_font = gfx::Font::boldSystemFont(12);
 };
 

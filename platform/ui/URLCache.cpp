@@ -146,8 +146,18 @@ std::optional<std::string> URLCache::pathForBundleURL(const std::string& url) {
 
 gfx::ImageRef URLCache::imageInMemory(const std::string& url) {
     std::lock_guard lock(m_mutex);
-    auto* found = m_images.find(url);
-    return found ? *found : nullptr;
+    if (auto* found = m_images.find(url))
+        return *found;
+    auto shown = m_shown.find(url);
+    if (shown == m_shown.end())
+        return nullptr;
+    gfx::ImageRef alive = shown->second.lock();
+    m_shown.erase(shown);
+    if (alive) {
+        keepImage(url, alive);
+        trim();
+    }
+    return alive;
 }
 
 gfx::ImageRef URLCache::imageForURL(const std::string& url, bool fromDisk) {
@@ -257,6 +267,7 @@ void URLCache::removeURL(const std::string& url, bool fromDisk) {
     std::lock_guard lock(m_mutex);
     if (auto removed = m_images.remove(url))
         m_pixelCount -= pixelsOf(*removed);
+    m_shown.erase(url);
     if (auto removed = m_data.remove(url))
         m_dataBytes -= removed->bytes.size();
     if (fromDisk)
@@ -267,6 +278,7 @@ void URLCache::removeAll(bool fromDisk) {
     std::lock_guard lock(m_mutex);
     m_images.clear();
     m_pixelCount = 0;
+    m_shown.clear();
     m_data.clear();
     m_dataBytes = 0;
     if (fromDisk)
@@ -424,6 +436,7 @@ void URLCache::keepImage(const std::string& url, gfx::ImageRef image) {
     gfx::ImageRef& kept = m_images.placeNewest(url);
     m_pixelCount = m_pixelCount - pixelsOf(kept) + pixelsOf(image);
     kept = std::move(image);
+    m_shown.erase(url);
 }
 
 void URLCache::keepData(const std::string& url, const Bytes& bytes, fnd::TimeInterval stored) {
@@ -435,8 +448,17 @@ void URLCache::keepData(const std::string& url, const Bytes& bytes, fnd::TimeInt
 
 void URLCache::trim() {
     // The newest entry stays even when it alone passes the limit.
-    while (m_pixelCount > m_maxPixelCount && m_images.size() > 1)
-        m_pixelCount -= pixelsOf(*m_images.removeOldest());
+    while (m_pixelCount > m_maxPixelCount && m_images.size() > 1) {
+        std::string url = *m_images.oldest->url;
+        gfx::ImageRef image = *m_images.removeOldest();
+        m_pixelCount -= pixelsOf(image);
+        m_shown[std::move(url)] = image;
+    }
+    // Pictures no view holds any more are forgotten now and then, at a cost spread over the evictions.
+    if (m_shown.size() >= m_shownSweepAt) {
+        std::erase_if(m_shown, [](const auto& entry) { return entry.second.expired(); });
+        m_shownSweepAt = 2 * m_shown.size() + 64;
+    }
     while (m_dataBytes > m_maxMemoryBytes && m_data.size() > 1)
         m_dataBytes -= m_data.removeOldest()->bytes.size();
 }

@@ -63,7 +63,7 @@ public:
     static std::optional<std::string> pathForBundleURL(const std::string& url);
 
     // --- pictures ---
-    // The picture in memory; a "bundle://" picture is read from the bundle (and kept) on first use;
+    // The picture in memory (kept, or let go by the limits but still held elsewhere); a "bundle://" picture is read from the bundle (and kept) on first use;
     // with fromDisk, stored bytes are decoded (and kept) on a memory miss.
     gfx::ImageRef imageForURL(const std::string& url, bool fromDisk = false);
     // The picture only if it is decoded in memory now (a "bundle://" one is not read).
@@ -171,6 +171,10 @@ private:
     Ordered<gfx::ImageRef> m_images;
     std::size_t m_pixelCount = 0;
     std::size_t m_maxPixelCount;
+    // Pictures evicted while views may still show them: answered (and kept again) while one does, so a picture on
+    // show is never decoded a second time.
+    std::unordered_map<std::string, std::weak_ptr<const gfx::Image>> m_shown;
+    std::size_t m_shownSweepAt = 64;
     Ordered<MemoryData> m_data;
     std::size_t m_dataBytes = 0;
     std::size_t m_maxMemoryBytes;

@@ -56,9 +56,10 @@ void drawGroupBuyPictures(const std::string& root, const PictureWriter& picture)
                                                     {"green", Color::rgb255(80, 170, 60)},
                                                     {"orange", Color::rgb255(250, 110, 30)}};
     for (const auto& [name, colour] : badges)
-        picture(root + "/mrf_item_status_" + name + ".png", 57, 20, [colour](gfx::GraphicsContext& ctx, double w, double h) {
-            roundedGradient(ctx, {0, 0, w, h}, 4, colour, colour);
-        });
+        picture(root + "/mrf_item_status_" + name + ".png", 57, 20,
+                [fill = colour](gfx::GraphicsContext& ctx, double w, double h) {
+                    roundedGradient(ctx, {0, 0, w, h}, 4, fill, fill);
+                });
 
     picture(root + "/mrf_item_cell_bg.png", 320, 120, [](gfx::GraphicsContext& ctx, double w, double h) {
         verticalGradient(ctx, {0, 0, w, h}, Color::whiteColor(), Color::white(0.95));

@@ -4,6 +4,8 @@
 #include "platform/foundation/TimeZone.h"
 #include "platform/testing/LoopTest.h"
 
+#include <string>
+
 namespace {
 
 using namespace zm::lottery;
@@ -25,7 +27,7 @@ public:
     std::vector<std::string> texts;
 };
 
-// The device in China's zone, the clock at 22:00 local on the test day.
+// The device in China's zone, the clock at 22:00 Beijing time on the test day.
 class TimeLotteryPickerTest : public zmtest::LoopTest {
 protected:
     void SetUp() override {
@@ -189,5 +191,69 @@ TEST_F(TimeLotteryPickerTest, IssueNotOnSaleStopsWithItsPromptAndStillSetsClockA
     EXPECT_DOUBLE_EQ(picker->stopTime(), fnd::now() + 75 * 60);           // 23:15
     EXPECT_DOUBLE_EQ(picker->preSaleTime(), fnd::now() + 2 * 3600 + 300);  // 00:05 of the next day
 }
+
+// The sales day, its 23:15 stop and the 00:05 presale are Beijing's whatever zone the device is set to: around the
+// day's last close and the presale the waits read the same, and the picker asks at the same moments, in each zone.
+class TimeLotteryPickerZoneTest : public TimeLotteryPickerTest, public ::testing::WithParamInterface<const char*> {
+protected:
+    void SetUp() override {
+        TimeLotteryPickerTest::SetUp();
+        const auto zone = fnd::TimeZone::timeZoneWithName(GetParam());
+        ASSERT_TRUE(zone) << GetParam();
+        fnd::TimeZone::setDefaultTimeZone(*zone);
+    }
+};
+
+TEST_P(TimeLotteryPickerZoneTest, TheDaysLastCloseWaitsForThePresale) {
+    advance(3500);  // 22:58:20
+    answer("2012061184", 0, 100);
+    EXPECT_EQ(bar->texts.back(), "投注截止：01分40秒");
+    advance(100);  // 23:00, the close
+    EXPECT_TRUE(picker->isPostStopTime());
+    EXPECT_DOUBLE_EQ(picker->targetTime(), fnd::now() + 65 * 60);
+    advance(1);
+    EXPECT_EQ(bar->texts.back(), "距下一期：1小时04分59秒");
+    advance(58);
+    EXPECT_TRUE(fetcher->types.empty());
+    advance(1);
+    EXPECT_EQ(fetcher->types.size(), 1u) << "the first full minute of the wait";
+}
+
+// An ended issue answered after the stop waits for the presale, checking each full minute; one answered after the
+// presale (a service late to put the day's first issue on sale) waits the usual 30 seconds, where the presale it
+// counted to had passed and it asked again at every tick.
+TEST_P(TimeLotteryPickerZoneTest, AnEndedIssueWaitsForThePresaleOnlyBeforeIt) {
+    struct Case {
+        double at;  // seconds after 22:00 Beijing time
+        const char* issue;
+        double wait;
+        const char* text;
+        double askAfter;
+    };
+    const Case cases[] = {{80 * 60, "2012061180", 45 * 60, "距下一期：45分00秒", 60},   // 23:20
+                          {122 * 60, "2012061184", 3 * 60, "距下一期：03分00秒", 60},  // 00:02 of the next day
+                          {126 * 60, "2012061201", 30, "距下一期：00分30秒", 30}};     // 00:06
+    const double start = fnd::now();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        fetcher->types.clear();
+        advance(start + c.at - fnd::now());
+        answer(c.issue, 1, -60);
+        EXPECT_DOUBLE_EQ(picker->targetTime(), fnd::now() + c.wait);
+        EXPECT_EQ(bar->texts.back(), c.text);
+        advance(c.askAfter - 1);
+        EXPECT_TRUE(fetcher->types.empty());
+        advance(1);
+        EXPECT_EQ(fetcher->types.size(), 1u);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(DeviceZones, TimeLotteryPickerZoneTest,
+                         ::testing::Values("UTC", "Asia/Shanghai", "America/Los_Angeles", "Asia/Kolkata"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             std::string name = info.param;
+                             std::erase_if(name, [](char ch) { return ch == '/' || ch == '_'; });
+                             return name;
+                         });
 
 }  // namespace

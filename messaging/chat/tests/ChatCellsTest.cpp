@@ -88,7 +88,7 @@ TEST_F(ChatCellsTest, OwnMessagesShowTheirSendStatusAndIncomingOnesNone) {
             EXPECT_EQ(shown->messageAvatarView()->frame(), gfx::Rect(282, 6, 36, 36)) << name;
             EXPECT_EQ(bubble.maxX(), 280) << name;
         } else {
-            EXPECT_EQ(bubble.origin, gfx::Point(40, 6)) << name;
+            EXPECT_EQ(bubble.origin, (gfx::Point{40, 6})) << name;
         }
         if (failed) {
             EXPECT_EQ(shown->statusLabel()->text(), "失败") << name;
@@ -103,10 +103,12 @@ TEST_F(ChatCellsTest, OwnMessagesShowTheirSendStatusAndIncomingOnesNone) {
 }
 
 TEST_F(ChatCellsTest, EachKindGetsItsBubbleSizedAroundItsContent) {
-    EXPECT_EQ(cell(message(1, "http://pic.example.com/a.jpg", false))->messageBubble()->frame().size, gfx::Size(112, 108));
-    EXPECT_EQ(cell(message(6, "http://pic.example.com/a.jpg", true))->messageBubble()->frame().size, gfx::Size(112, 108));
-    EXPECT_EQ(cell(message(2, "key", false))->messageBubble()->frame().size, gfx::Size(114, 55));
-    EXPECT_EQ(cell(message(4, "&dance", false))->messageBubble()->frame().size, gfx::Size(87, 83));
+    EXPECT_EQ(cell(message(1, "http://pic.example.com/a.jpg", false))->messageBubble()->frame().size,
+              (gfx::Size{112, 108}));
+    EXPECT_EQ(cell(message(6, "http://pic.example.com/a.jpg", true))->messageBubble()->frame().size,
+              (gfx::Size{112, 108}));
+    EXPECT_EQ(cell(message(2, "key", false))->messageBubble()->frame().size, (gfx::Size{114, 55}));
+    EXPECT_EQ(cell(message(4, "&dance", false))->messageBubble()->frame().size, (gfx::Size{87, 83}));
     for (int type : {3, 7, 12})
         EXPECT_FALSE(cell(message(type, "x", false))->messageBubble()) << type;
     auto text = cell(message(0, "hello there /:)", true));
@@ -156,7 +158,7 @@ TEST_F(ChatCellsTest, TipsAreSixtyWideUntilTheirTextNeedsMore) {
     shown->setShouldShowLoading(true);
     shown->setShouldShowNoMoreHistory(true);
     ASSERT_TRUE(shown->loadingIndicatorView());
-    EXPECT_EQ(shown->loadingIndicatorView()->center(), gfx::Point(160, 18));
+    EXPECT_EQ(shown->loadingIndicatorView()->center(), (gfx::Point{160, 18}));
     EXPECT_EQ(shown->messageBubble()->frame().minY(), 65);
     shown->setShouldShowLoading(false);
     EXPECT_FALSE(shown->loadingIndicatorView());

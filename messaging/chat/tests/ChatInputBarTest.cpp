@@ -216,7 +216,7 @@ TEST_F(ChatInputBarTest, ReleasingOnTheCancelMarkCancelsAndAnywhereElseSends) {
     ASSERT_TRUE(bar->speakerPowerView());
     ASSERT_TRUE(bar->speakerCancelView());
     EXPECT_EQ(bar->speakerPowerView()->superview().get(), window.get());
-    EXPECT_EQ(bar->speakerCancelView()->center(), gfx::Point(160, 320));
+    EXPECT_EQ(bar->speakerCancelView()->center(), (gfx::Point{160, 320}));
     hold(1.0);
     releaseAt({160, 320});
     EXPECT_FALSE(bar->speakerPowerView());

@@ -111,10 +111,10 @@ TEST_F(ChatPanelsTest, FortyFiveEmoticonsMakeThreePagesWithDotsAndTitleOnlyEntri
     EXPECT_EQ(pages[2]->frame(), gfx::Rect(640, 0, 320, 216));
     EXPECT_EQ(made->pageControl()->numberOfPages(), 3);
     EXPECT_FALSE(made->pageControl()->isHidden());
-    EXPECT_EQ(made->emoticonScrollView()->contentSize(), gfx::Size(960, 216));
+    EXPECT_EQ(made->emoticonScrollView()->contentSize(), (gfx::Size{960, 216}));
 
     // The grid: 7 columns of 304 / 7 by 3 rows of 164 / 3 at (8, 8), origins rounded down.
-    EXPECT_EQ(pages[0]->emoticonViews()[8]->frame().origin, gfx::Point(43, 54));
+    EXPECT_EQ(pages[0]->emoticonViews()[8]->frame().origin, (gfx::Point{43, 54}));
 
     // Half a page on turns the dot.
     made->emoticonScrollView()->setContentOffset({161, 0});
@@ -151,10 +151,10 @@ TEST_F(ChatPanelsTest, TheLongPressPreviewFollowsTheFingerAndReleasingOffTheEmot
     });
     ASSERT_TRUE(press->handleLongPressPath(1.0, {inWindow(*page, first), inWindow(*page, second)}));
     ASSERT_EQ(seen.size(), 2u);
-    EXPECT_EQ(seen[0], gfx::Point(first.x + 8, first.y - 36));
-    EXPECT_EQ(seen[1], gfx::Point(second.x + 8, second.y - 36));
+    EXPECT_EQ(seen[0], (gfx::Point{first.x + 8, first.y - 36}));
+    EXPECT_EQ(seen[1], (gfx::Point{second.x + 8, second.y - 36}));
     EXPECT_TRUE(page->emoticonPreviewView()->isHidden());
-    EXPECT_EQ(page->emoticonPreviewView()->frame().size, gfx::Size(76, 110));
+    EXPECT_EQ(page->emoticonPreviewView()->frame().size, (gfx::Size{76, 110}));
     EXPECT_EQ(sink->codes, std::vector<std::string>{"/:2"});
 
     // Moved off the emoticons: the preview hides and nothing is picked.

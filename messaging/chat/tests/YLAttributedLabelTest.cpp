@@ -93,7 +93,7 @@ TEST_F(YLAttributedLabelTest, TextLosesBlankEndsAndCarriageReturnsAndNoneLeavesI
     view->setText(std::nullopt);
     EXPECT_EQ(view->text(), "");
     EXPECT_TRUE(view->attributedText().empty());
-    EXPECT_EQ(view->sizeThatFits({170, 1e9}), gfx::Size(0, 0));
+    EXPECT_EQ(view->sizeThatFits({170, 1e9}), (gfx::Size{0, 0}));
     EXPECT_TRUE(draw(*view).empty());
 }
 
@@ -103,18 +103,18 @@ TEST_F(YLAttributedLabelTest, ALoneEmoticonDrawsOnlyItsPictureWhateverTheTextCol
     ASSERT_EQ(view->images().size(), 1u);
     const auto pictures = draw(*view, Kind::Image);
     ASSERT_EQ(pictures.size(), 1u);
-    EXPECT_EQ(pictures.front().rect.size, gfx::Size(32, 32));
+    EXPECT_EQ(pictures.front().rect.size, (gfx::Size{32, 32}));
     EXPECT_EQ(pictures.front().rect.x(), 0);
     for (const auto& text : draw(*view, Kind::Text))
         EXPECT_EQ(text.state.fillColor.alpha(), 0) << text.text;
     // 32 wide and as high as its box, plus the measuring point.
-    EXPECT_EQ(view->sizeThatFits({170, 1e9}), gfx::Size(33, 33));
+    EXPECT_EQ(view->sizeThatFits({170, 1e9}), (gfx::Size{33, 33}));
 }
 
 TEST_F(YLAttributedLabelTest, MeasuringAddsOnePointAndBottomExtensionRoundsUp) {
     auto view = label("a line of text that wraps onto a second line here", {0, 0, 170, 10});
     const gfx::Size suggested = suggestedSize(*view, 170);
-    EXPECT_EQ(view->sizeThatFits({170, 1e9}), gfx::Size(suggested.width + 1, suggested.height + 1));
+    EXPECT_EQ(view->sizeThatFits({170, 1e9}), (gfx::Size{suggested.width + 1, suggested.height + 1}));
 
     view->setFrame({0, 0, 170, suggested.height});
     view->setExtendBottomToFit(true);

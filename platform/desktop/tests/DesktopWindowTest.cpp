@@ -1,4 +1,5 @@
 #include "platform/desktop/DesktopWindow.h"
+#include "platform/foundation/CompilerQuirks.h"
 #include "platform/motion/Accelerometer.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
@@ -19,7 +20,7 @@
 #include <utility>
 #include <vector>
 
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(ZM_ADDRESS_SANITIZER)
 #include <sanitizer/lsan_interface.h>
 #endif
 
@@ -99,7 +100,7 @@ protected:
 };
 
 struct LeakCheckPause {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(ZM_ADDRESS_SANITIZER)
     LeakCheckPause() { __lsan_disable(); }
     ~LeakCheckPause() { __lsan_enable(); }
 #endif

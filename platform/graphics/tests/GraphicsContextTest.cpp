@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -162,9 +163,9 @@ TEST(RecordingContextTest, ClippedGradientWithThreeLocationsAndAShadow) {
     const auto& ops = ctx.operations();
     EXPECT_EQ(ops[1].path.boundingBox(), Rect(0, 0, 80, 40));
     EXPECT_EQ(ops[2].gradient.locations, (std::vector<double>{0, 0.25, 1}));
-    EXPECT_EQ(ops[2].end, Point(0, 40));
+    EXPECT_EQ(ops[2].end, (Point{0, 40}));
     ASSERT_TRUE(ops[2].state.shadow);
-    EXPECT_EQ(ops[2].state.shadow->offset, gfx::Size(0, 2));
+    EXPECT_EQ(ops[2].state.shadow->offset, (gfx::Size{0, 2}));
     EXPECT_EQ(ops[2].state.shadow->blur, 4);
     EXPECT_FALSE(ops[4].state.shadow) << "restore drops the shadow";
     // Colours between locations are interpolated along their own span.
@@ -235,7 +236,7 @@ TEST(RasterContextTest, ImageContextEndsAsAnImageOfItsSizeAndScale) {
     EXPECT_EQ(image->pixelWidth(), 60);
     EXPECT_EQ(image->pixelHeight(), 40);
     EXPECT_EQ(image->scale(), 2);
-    EXPECT_EQ(image->size(), gfx::Size(30, 20));
+    EXPECT_EQ(image->size(), (gfx::Size{30, 20}));
     expectNear(rgbaAt(*image, 10, 10), {255, 0, 0, 255}, 0, "inside");
     expectNear(rgbaAt(*image, 40, 10), {0, 0, 0, 0}, 0, "outside");
 }
@@ -311,6 +312,48 @@ TEST(RasterContextTest, APicturePaintsTheSameEachTimeItIsPainted) {
         const auto image = render({4, 4}, 1, [&](gfx::GraphicsContext& ctx) { ctx.drawImage(picture, {0, 0, 4, 4}); });
         ASSERT_TRUE(image);
         expectNear(rgbaAt(*image, 2, 2), {0, 200, 0, 255}, 0, "another picture");
+    }
+}
+
+// Narrow bands stretched across a canvas, as backgrounds are: one whose rows are each one colour (a gradient
+// down), one whose columns are (a gradient across), and one whose two columns differ. Each painting, the first and
+// those from a kept copy, shows the band's own colours where the whole band stretched would put them.
+TEST(RasterContextTest, StretchedBandsPaintTheirOwnColoursEachTime) {
+    const auto gradient = [](int w, int h, bool down) {
+        std::vector<std::uint8_t> px;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                px.insert(px.end(), {std::uint8_t((down ? y : x) * 16), 100, 30, 255});
+        return gfx::Image::create(w, h, std::move(px));
+    };
+    std::vector<std::uint8_t> twoColumns;
+    for (int y = 0; y < 16; ++y)
+        twoColumns.insert(twoColumns.end(), {255, 0, 0, 255, 0, 0, 255, 255});
+    struct Case {
+        const char* name;
+        gfx::ImageRef band;
+        Rect area;
+        // The colour expected at a canvas point.
+        std::function<Rgba(int x, int y)> want;
+        int tolerance;
+    };
+    const std::vector<Case> cases{
+        {"rows of one colour", gradient(2, 16, true), {0, 0, 40, 16}, [](int, int y) { return Rgba{y * 16, 100, 30, 255}; }, 0},
+        {"columns of one colour", gradient(16, 2, false), {0, 0, 16, 40}, [](int x, int) { return Rgba{x * 16, 100, 30, 255}; }, 0},
+        {"two columns", gfx::Image::create(2, 16, twoColumns), {0, 0, 40, 16},
+         [](int x, int) { return x < 8 ? Rgba{255, 0, 0, 255} : x >= 32 ? Rgba{0, 0, 255, 255} : Rgba{-1, 0, 0, 0}; }, 2},
+    };
+    for (const Case& c : cases) {
+        for (int frame = 0; frame < 3; ++frame) {
+            const auto image = render({40, 40}, 1, [&](gfx::GraphicsContext& ctx) { ctx.drawImage(c.band, c.area); });
+            ASSERT_TRUE(image);
+            for (int y = 0; y < int(c.area.height()); y += 3)
+                for (int x = 0; x < int(c.area.width()); x += 3)
+                    if (const Rgba want = c.want(x, y); want.r >= 0)
+                        expectNear(rgbaAt(*image, x, y), want, c.tolerance,
+                                   std::string(c.name) + " frame " + std::to_string(frame) + " at " + std::to_string(x) +
+                                       "," + std::to_string(y));
+        }
     }
 }
 

@@ -197,8 +197,10 @@ TEST(HtmlDocument, ThirtyThousandUnclosedElementsParseInBoundedTimeAndMemory) {
 }
 
 TEST(HtmlDocument, FourHundredThousandLevelsAreFlattenedAndFreedWithoutRecursion) {
-    for (const auto& [open, levels] : std::vector<std::pair<std::string, int>>{{"<span>", 400000}, {"<b><div></b>", 100000}}) {
-        const std::string deep = repeated(levels, [&open](int) { return open; }) + "bottom";
+    for (const auto& nesting :
+         std::vector<std::pair<std::string, int>>{{"<span>", 400000}, {"<b><div></b>", 100000}}) {
+        const std::string& open = nesting.first;
+        const std::string deep = repeated(nesting.second, [&open](int) { return open; }) + "bottom";
         auto document = HtmlDocument::parse(deep, "http://h.example/");
         EXPECT_EQ(document->text(), "bottom") << open;
         EXPECT_LE(treeDepth(document->root()), HtmlDocument::kMaxDepth + 1) << open;

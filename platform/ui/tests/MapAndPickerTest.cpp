@@ -79,7 +79,8 @@ TEST_F(MapViewTest, AnnotationsAreFittedAndPinsShowCalloutsOverCirclesAndTheUser
         const gfx::Point at = map->convertCoordinateToPoint(annotation->coordinate);
         EXPECT_TRUE(map->bounds().inset(20, 20).contains(at)) << annotation->title;
         const auto pin = map->viewForAnnotation(annotation);
-        EXPECT_EQ(gfx::Point(pin->frame().midX(), pin->frame().maxY()), at) << "the pin's point on the place";
+        EXPECT_EQ((gfx::Point{pin->frame().midX(), pin->frame().maxY()}), at)
+            << "the pin's point on the place";
         const auto back = map->convertPointToCoordinate(at);
         EXPECT_NEAR(back.latitude, annotation->coordinate.latitude, 1e-9);
     }

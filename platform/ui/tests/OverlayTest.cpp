@@ -158,7 +158,7 @@ TEST_F(OverlayTest, APopoverPointsAtItsRectangleAndDismissesOnAnOutsideTap) {
     // Replaced content: the box follows its size.
     popover->setContentViewController(contentOfSize({100, 40}, "Newest"), false);
     EXPECT_FALSE(ui::testing::findViewByText(*window, "Sort by price"));
-    EXPECT_EQ(popover->popoverFrame().size, gfx::Size(112, 52));
+    EXPECT_EQ(popover->popoverFrame().size, (gfx::Size{112, 52}));
 
     watcher->allow = false;
     ui::testing::tapAtPoint(*window, {20, 300});
@@ -181,7 +181,7 @@ TEST_F(OverlayTest, APlainPopoverContainerAddsNothingAndItsContentFollowsItsFram
     auto box = popover->popoverView();
     ASSERT_TRUE(box);
     const auto content = popover->contentViewController()->view();
-    EXPECT_EQ(box->frame().size, gfx::Size(250, 180)) << "no margin, no arrow";
+    EXPECT_EQ(box->frame().size, (gfx::Size{250, 180})) << "no margin, no arrow";
     EXPECT_EQ(content->frame(), box->bounds());
     // Its owner places it; the content fills it.
     box->setFrame({35, 98, 250, 120});

@@ -63,7 +63,7 @@ TEST_F(StyleTest, AChainedStyleDrawsItsStepsInOrderWithinTheShadowRoom) {
     auto layers = ctx.operationsOfKind(StyleKind::BeginLayer);
     ASSERT_EQ(layers.size(), 1u);
     ASSERT_TRUE(layers[0].state.shadow);
-    EXPECT_EQ(layers[0].state.shadow->offset, gfx::Size(0, 2));
+    EXPECT_EQ(layers[0].state.shadow->offset, (gfx::Size{0, 2}));
 
     // The gradient is clipped to the rounded shape, inside the room the shadow needs (2 - 2 above,
     // 2 + 2 below, 2 on each side).
@@ -73,8 +73,8 @@ TEST_F(StyleTest, AChainedStyleDrawsItsStepsInOrderWithinTheShadowRoom) {
     auto gradients = ctx.operationsOfKind(StyleKind::Gradient);
     ASSERT_EQ(gradients.size(), 1u);
     EXPECT_EQ(gradients[0].gradient.colors.front(), gfx::Color::whiteColor());
-    EXPECT_EQ(gradients[0].start, gfx::Point(2, 0));
-    EXPECT_EQ(gradients[0].end, gfx::Point(2, 36));
+    EXPECT_EQ(gradients[0].start, (gfx::Point{2, 0}));
+    EXPECT_EQ(gradients[0].end, (gfx::Point{2, 36}));
     auto strokes = ctx.operationsOfKind(StyleKind::Stroke);
     ASSERT_EQ(strokes.size(), 1u);
     expectBox(strokes[0].path, {2.5, 0.5, 95, 35});
@@ -95,7 +95,7 @@ TEST_F(StyleTest, StyledLabelsAndButtonsSizeThemselvesFromTheirStyles) {
     label->setStyle(box);
     label->sizeToFit();
     const gfx::Size text = gfx::sizeWithFont("Hello", gfx::Font::systemFont(10));
-    EXPECT_EQ(label->frame().size, gfx::Size(text.width + 8, 30));
+    EXPECT_EQ(label->frame().size, (gfx::Size{text.width + 8, 30}));
 
     auto button = ui::StyledButton::create();
     button->setTitleForState("Buy", ui::ControlStateNormal);
@@ -103,14 +103,14 @@ TEST_F(StyleTest, StyledLabelsAndButtonsSizeThemselvesFromTheirStyles) {
     button->sizeToFit();
     const gfx::Size title = gfx::sizeWithFont("Buy", gfx::Font::boldSystemFont(12));
     // padding 8 + 8 and 4 + 4, border 1 each side is drawn inside, shadow room 2 + 2 and 0 + 4.
-    EXPECT_EQ(button->frame().size, gfx::Size(title.width + 16 + 4, title.height + 8 + 4));
+    EXPECT_EQ(button->frame().size, (gfx::Size{title.width + 16 + 4, title.height + 8 + 4}));
 
     auto image = ui::ImageStyle::create();
     image->size = {100, 40};
     button->setStyleForState(image, ui::ControlStateNormal);
     button->setTitleForState("", ui::ControlStateNormal);
     button->sizeToFit();
-    EXPECT_EQ(button->frame().size, gfx::Size(100, 40));
+    EXPECT_EQ(button->frame().size, (gfx::Size{100, 40}));
 }
 
 TEST_F(StyleTest, ButtonsDrawTheStyleOfTheirStateAndTheirTitle) {

@@ -260,16 +260,33 @@ TEST_F(URLCacheTest, BundleAddressesResolveInsideTheBundleOnly) {
     EXPECT_EQ(cache.dataForURL("bundle://notes.txt"), bytesOf("n"));
 }
 
+// Pictures of 12 pixels each under a limit of 30: the oldest go first, unless something else still holds them,
+// as a view on show does; those are answered as the same picture and kept again, the oldest making room.
 TEST_F(URLCacheTest, MemoryPicturesStayWithinThePixelLimitOldestFirst) {
     ui::URLCache cache(folder());
     cache.setMaxPixelCount(30);
-    auto picture = *gfx::Image::decode(bytesOf(pngOf(1)));  // 12 pixels
-    cache.storeImage(picture, "a");
-    cache.storeImage(picture, "b");
-    cache.storeImage(picture, "c");
+    const auto picture = [] { return *gfx::Image::decode(bytesOf(pngOf(1))); };
+    gfx::ImageRef shown = picture();
+    cache.storeImage(shown, "shown");
+    for (const char* url : {"a", "b", "c"})
+        cache.storeImage(picture(), url);
     EXPECT_EQ(cache.memoryImageCount(), 2u);
     EXPECT_FALSE(cache.imageForURL("a"));
     EXPECT_TRUE(cache.imageForURL("c"));
+    EXPECT_EQ(cache.imageInMemory("shown"), shown) << "let go by the limit, still on show";
+    EXPECT_EQ(cache.memoryImageCount(), 2u);
+    EXPECT_FALSE(cache.imageInMemory("b")) << "the oldest made room for it";
+    EXPECT_TRUE(cache.imageInMemory("c"));
+
+    for (const char* url : {"d", "e"})
+        cache.storeImage(picture(), url);
+    cache.removeURL("shown", false);
+    EXPECT_FALSE(cache.imageInMemory("shown")) << "removed, though still held";
+    cache.storeImage(shown, "again");
+    cache.storeImage(picture(), "f");
+    cache.storeImage(picture(), "g");
+    shown.reset();
+    EXPECT_FALSE(cache.imageInMemory("again")) << "nothing holds it any more";
 }
 
 TEST_F(URLCacheTest, AReplacedAnswerBecomesTheNewestAndTheOldestGoesFirst) {

@@ -1,6 +1,9 @@
 #include "platform/ui/URLImageView.h"
 
 #include "platform/foundation/Paths.h"
+#include "platform/ui/Renderer.h"
+#include "platform/ui/StyledViews.h"
+#include "platform/ui/Styles.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
 #include "platform/ui/URLCache.h"
@@ -178,7 +181,7 @@ TEST_F(URLImageViewTest, PicturesComeFromDiskAfterARestartAndFromTheBundle) {
     auto first = ui::URLImageView::create();
     first->setUrlPath(server().url("/p1.png"));
     ASSERT_TRUE(runUntil([&] { return first->isLoaded(); }));
-    EXPECT_EQ(first->frame().size, gfx::Size(8, 6));  // no size of its own: the picture's
+    EXPECT_EQ(first->frame().size, (gfx::Size{8, 6}));  // no size of its own: the picture's
 
     ui::URLCache::resetShared();  // a new process
     server().stop();
@@ -186,7 +189,7 @@ TEST_F(URLImageViewTest, PicturesComeFromDiskAfterARestartAndFromTheBundle) {
     again->setUrlPath(server().url("/p1.png"));
     ASSERT_TRUE(runUntil([&] { return !again->isLoading(); }));
     EXPECT_EQ(redOf(again->image()), 11);
-    EXPECT_EQ(again->frame().size, gfx::Size(30, 30));
+    EXPECT_EQ(again->frame().size, (gfx::Size{30, 30}));
 
     writeBundleFile("logo.png", urlImageViewPngOf(77));
     auto bundled = ui::URLImageView::create();
@@ -227,6 +230,46 @@ TEST_F(URLImageViewTest, InTheBackgroundABundlePictureIsDecodedOnTheWorkerOnceTh
     EXPECT_FALSE(missing.inCall);
     EXPECT_EQ(missing.red, 0);
     EXPECT_FALSE(ui::URLCache::shared()->imageInMemory("bundle://none.png"));
+}
+
+// Buttons given pictures by URL, two of them the same URL (one load shared), with room in the cache for a single
+// picture, shown once every picture has arrived: each button draws the picture it was handed, whatever the cache
+// let go since.
+TEST_F(URLImageViewTest, ButtonsDrawThePicturesTheyWereHandedAfterTheCacheLetThemGo) {
+    ui::URLCache::shared()->setMaxPixelCount(8 * 6);
+    auto window = makeWindow();
+    struct Case {
+        const char* path;
+        std::uint8_t red;
+        Ref<ui::StyledButton> button;
+    };
+    std::vector<Case> cases{{"/p0.png", 10, nullptr}, {"/p1.png", 11, nullptr}, {"/p0.png", 10, nullptr},
+                            {"/p3.png", 13, nullptr}};
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        cases[i].button = ui::StyledButton::create({0, 40.0 + 40.0 * static_cast<double>(i), 20, 20});  // below the status bar
+        cases[i].button->setStyleForState(ui::ImageStyle::create(), ui::ControlStateNormal);
+        cases[i].button->setImageForState(server().url(cases[i].path), ui::ControlStateNormal);
+    }
+    // Every picture has been decoded once each URL's answer is stored.
+    ASSERT_TRUE(runUntil([&] {
+        for (const Case& c : cases)
+            if (!ui::URLCache::shared()->hasDataForURL(server().url(c.path)))
+                return false;
+        return true;
+    }));
+    runUntilIdle();
+    EXPECT_EQ(ui::URLCache::shared()->memoryImageCount(), 1u) << "the cache kept one picture";
+    EXPECT_EQ(server().requestCount("/p0.png"), 1u) << "one load for both buttons";
+    // Shown only now, so no drawing before held on to a picture the cache has let go.
+    for (const Case& c : cases)
+        window->addSubview(c.button);
+
+    auto shot = ui::snapshotImage(*window, 1);
+    ASSERT_TRUE(shot);
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const gfx::Point middle = cases[i].button->center();
+        EXPECT_EQ(int((*shot)->pixelAt(int(middle.x), int(middle.y)) >> 24), int(cases[i].red)) << cases[i].path << " in button " << i;
+    }
 }
 
 }  // namespace

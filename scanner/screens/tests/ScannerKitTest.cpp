@@ -334,7 +334,7 @@ TEST_F(ScannerKitTest, CropRectanglesFollowTheOrientationAndRoundToEight) {
     for (const Case& c : cases) {
         const bool turned = c.orientation == O::Left || c.orientation == O::Right || c.orientation == O::RightMirrored;
         const gfx::OrientedImage picture{turned ? halves(48, 64) : halves(64, 48), c.orientation};
-        ASSERT_EQ(picture.size(), gfx::Size(64, 48));
+        ASSERT_EQ(picture.size(), (gfx::Size{64, 48}));
         EXPECT_EQ(rlGlobalFunction::convertCropRectForImage({8, 4, 16, 24}, picture), c.stored)
             << static_cast<int>(c.orientation);
     }
@@ -346,7 +346,7 @@ TEST_F(ScannerKitTest, CropRectanglesFollowTheOrientationAndRoundToEight) {
     ASSERT_TRUE(cut);
     EXPECT_EQ(cut->orientation, O::Right);
     EXPECT_EQ(cut->bitmap->scale(), 1.0);
-    EXPECT_EQ(cut->size(), gfx::Size(16, 24));
+    EXPECT_EQ(cut->size(), (gfx::Size{16, 24}));
     const auto upright = *gfx::uprightImage(picture);
     const auto shownCut = *gfx::uprightImage(*cut);
     for (int y = 0; y < 24; y += 5)

@@ -337,6 +337,8 @@ TEST_F(ScannerScreenTest, HistoryButtonDuringALookupDropsTheCard) {
     zm::sandbox::holdScanLookups(true);
     showCode(zmtest::scan::eanPicture("6901234567892"));
     advance(0.1);
+    // Pressed while the lookup is under way: its waiting view shows.
+    ASSERT_TRUE(loop().runUntil([&] { return zm::rlStateView::sharedInst()->superview() != nullptr; }));
     scanner->onHistory(*scanner->historyButton());
     zm::sandbox::holdScanLookups(false);
     EXPECT_TRUE(scanner->scanFlags().bTransition);

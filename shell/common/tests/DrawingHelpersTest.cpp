@@ -60,9 +60,10 @@ TEST(Quartz2DHelper, OvalCornersAreQuarterEllipsesAndZeroGivesTheRectangle) {
     EXPECT_FALSE(oval.contains({2, 1}));
     EXPECT_TRUE(oval.contains({20, 10})) << "the corner ellipse reaches 20 in and 10 down";
     EXPECT_TRUE(oval.contains({50, 1}));
-    for (const auto& [w, h] : {std::pair{0.0, 10.0}, std::pair{10.0, 0.0}}) {
-        const gfx::Path plain =
-            recordedPath([&](gfx::GraphicsContext& ctx) { ZMQuartz2DHelper::addRoundedRectToPath(ctx, r, w, h); });
+    for (const auto& corner : {std::pair{0.0, 10.0}, std::pair{10.0, 0.0}}) {
+        const gfx::Path plain = recordedPath([&](gfx::GraphicsContext& ctx) {
+            ZMQuartz2DHelper::addRoundedRectToPath(ctx, r, corner.first, corner.second);
+        });
         EXPECT_EQ(plain, gfx::Path::rect(r));
     }
 }

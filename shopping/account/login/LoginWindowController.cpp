@@ -24,7 +24,10 @@ rt::Ref<LoginWindowController> LoginWindowController::createLoginWindowControlle
     if (!objects)
         return nullptr;
     for (const auto& candidate : objects->controllers) {
-        if (!candidate || typeid(*candidate) != typeid(LoginWindowController))
+        if (!candidate)
+            continue;
+        const ui::ViewController& controller = *candidate;
+        if (typeid(controller) != typeid(LoginWindowController))
             continue;
         auto window = std::static_pointer_cast<LoginWindowController>(candidate);
         window->m_loginViewController = LoginViewController::create();

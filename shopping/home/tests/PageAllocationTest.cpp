@@ -8,12 +8,13 @@
 #include "shopping/home/PageView.h"
 #include "shopping/home/ZMLayouts.h"
 
+#include "platform/foundation/CompilerQuirks.h"
 #include "platform/ui/View.h"
 
 #include <cstddef>
 #include <string>
 
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#if defined(ZM_ADDRESS_SANITIZER) || defined(ZM_THREAD_SANITIZER)
 #define ZM_COUNTS_ALLOCATIONS 1
 extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*mallocHook)(const volatile void*, std::size_t),
                                                          void (*freeHook)(const volatile void*));

@@ -24,7 +24,8 @@ namespace pagedata = zm::pagedata;
 std::string described(const rt::Ref<rt::Object>& object) {
     if (!object)
         return "none";
-    std::string out = typeid(*object).name();
+    const rt::Object& read = *object;
+    std::string out = typeid(read).name();
     if (auto* element = dynamic_cast<zm::ZMPageElement*>(object.get()))
         out += " " + fnd::Value(element->viewAttributes()).debugDescription();
     if (auto* item = dynamic_cast<zm::ZMViewItem*>(object.get()))

@@ -104,7 +104,7 @@ TEST_F(SearchHomeViewsTest, SwitcherArrowFlashesWhileTheFingerIsDown) {
     ui::testing::advance(1);
     EXPECT_EQ(m_switcher->stateCounter(), 0) << "the timer is gone";
     m_switcher->setArrowPosX(200);
-    EXPECT_EQ(m_switcher->arrowImageView()->center(), gfx::Point(200, 22));
+    EXPECT_EQ(m_switcher->arrowImageView()->center(), (gfx::Point{200, 22}));
 }
 
 TEST_F(SearchHomeViewsTest, CardShowsTheRoutesFirstPrice) {
@@ -137,7 +137,7 @@ TEST_F(SearchHomeViewsTest, StripLaysCardsTenPointsApartAndReportsTheRouteIndex)
     ASSERT_EQ(cards.size(), 2u) << "the route without a price has no card";
     EXPECT_EQ(cards[0]->frame(), gfx::Rect(10, 10, cards[0]->width(), 80));
     EXPECT_DOUBLE_EQ(cards[1]->frame().x(), 10 + cards[0]->width() + 10);
-    EXPECT_EQ(strip->contentSize(), gfx::Size(cards[1]->frame().maxX(), 100));
+    EXPECT_EQ(strip->contentSize(), (gfx::Size{cards[1]->frame().maxX(), 100}));
     layout();
     ui::testing::tap(*cards[1]->actionBtn());
     ui::testing::tap(*cards[0]->actionBtn());

@@ -265,7 +265,7 @@ TEST_F(OrderListTest, TheKindsPanelAndEachKindsEmptyText) {
     settle();
     ASSERT_TRUE(list->btnGroup());
     const gfx::Rect panel = list->btnGroup()->displayRect();
-    EXPECT_EQ(panel.origin, gfx::Point((320 - 225) / 2.0, 52));
+    EXPECT_EQ(panel.origin, (gfx::Point{(320 - 225) / 2.0, 52}));
     EXPECT_EQ(panel.width(), 225);
     const auto& buttons = list->btnGroup()->buttonArray();
     ASSERT_EQ(buttons.size(), 7u);

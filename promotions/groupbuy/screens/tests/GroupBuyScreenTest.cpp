@@ -143,7 +143,7 @@ TEST_F(GroupBuyScreenTest, TheOverlayShowsUntilTheFirstItemThenTheCardsPage) {
     EXPECT_FALSE(screen->loadingView()->superview());
     EXPECT_EQ(screen->currentType(), 0);
     ASSERT_TRUE(screen->pictureScroller());
-    EXPECT_EQ(screen->pictureScroller()->frame().size, gfx::Size(276, 416));
+    EXPECT_EQ(screen->pictureScroller()->frame().size, (gfx::Size{276, 416}));
     // The cards scroll up and down where the page is shorter than they are: their bottom row is reachable.
     ASSERT_TRUE(screen->pictureCards());
     EXPECT_EQ(screen->pictureScroller()->superview(), screen->pictureCards());

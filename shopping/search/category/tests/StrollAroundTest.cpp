@@ -215,7 +215,10 @@ TEST_F(StrollAroundTest, AnEmptySearchIsAskedAgainThreeTimesThenTheLoadedItemsSh
         ui::testing::advance(delay - 0.1);
         EXPECT_EQ(server().requestCount("/search.htm"), count - 1);
         ui::testing::advance(0.1);
-        ASSERT_TRUE(runUntil([&] { return server().requestCount("/search.htm") == count && zm::RYXRequest::requestsInFlight() == 0; }));
+        ASSERT_TRUE(runUntil([&, expected = count] {
+            return server().requestCount("/search.htm") == expected &&
+                   zm::RYXRequest::requestsInFlight() == 0;
+        }));
         runUntilIdle();
     }
     // The keywords sent: the first resend keeps the search's, the later ones draw from the list.

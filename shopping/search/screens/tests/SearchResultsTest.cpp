@@ -340,7 +340,7 @@ TEST_F(SearchResultsTest, FilterPopoversReloadOnlyOnChangeAndGoBackToTheirFirstP
     // The page's whole height is the content's; the view, centred under the keyword bar, shows up to 320
     // of it with round corners and a shadow.
     const gfx::Size size = popover->popoverContentSize();
-    EXPECT_EQ(size, gfx::Size(NewAuctionSearchController::kPopoverWidth, page->heightOfControllerView()));
+    EXPECT_EQ(size, (gfx::Size{NewAuctionSearchController::kPopoverWidth, page->heightOfControllerView()}));
     const auto box = popover->popoverView();
     ASSERT_TRUE(box);
     EXPECT_EQ(box->frame(), gfx::Rect(35, 98, 250, std::min(page->heightOfControllerView(), 320.0)));
@@ -348,7 +348,7 @@ TEST_F(SearchResultsTest, FilterPopoversReloadOnlyOnChangeAndGoBackToTheirFirstP
     EXPECT_TRUE(box->clipsToBounds());
     EXPECT_EQ(box->layer().shadowRadius, 4);
     EXPECT_EQ(box->layer().shadowOpacity, 1);
-    EXPECT_EQ(box->layer().shadowOffset, gfx::Size(0, 0));
+    EXPECT_EQ(box->layer().shadowOffset, (gfx::Size{0, 0}));
     EXPECT_EQ(popover->containerProperties().contentMargin, 0) << "the container adds nothing";
     EXPECT_EQ(page->navigationController()->view()->frame(), box->bounds());
     advance(ui::kPopoverAnimationDuration);
