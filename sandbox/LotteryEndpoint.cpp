@@ -161,14 +161,18 @@ fnd::Value planWithId(const ServiceConfig& config, std::int64_t id) {
 // The fixture's plan with the shares this sandbox has sold since it started; a join also finds the shares
 // others bought since the list was read ("takenByOthers"). It takes the plan already read, so that a list
 // reads its fixture once rather than once for each of its plans.
+// The shares of a plan still for sale, with the state's mutex held.
+std::int64_t remainingShares(const fnd::Value& plan, State& state, bool joining) {
+    const std::int64_t others = joining ? plan["takenByOthers"].intValue() : 0;
+    const std::int64_t sold = state.part(kSharesStore, std::to_string(plan["unitedId"].intValue())).intValue();
+    return std::max<std::int64_t>(0, plan["remainShare"].intValue() - sold - others);
+}
+
 fnd::Value planNow(fnd::Value plan, State& state, bool joining = false) {
     if (plan.isNull())
         return plan;
-    const std::int64_t id = plan["unitedId"].intValue();
     std::lock_guard lock(state.mutex);
-    const std::int64_t others = joining ? plan["takenByOthers"].intValue() : 0;
-    const std::int64_t sold = state.part(kSharesStore, std::to_string(id)).intValue();
-    const std::int64_t remain = std::max<std::int64_t>(0, plan["remainShare"].intValue() - sold - others);
+    const std::int64_t remain = remainingShares(plan, state, joining);
     const std::int64_t total = plan["totalShare"].intValue();
     plan.set("remainShare", remain);
     plan.set("process", total > 0 ? std::round(1000.0 * static_cast<double>(total - remain) / total) / 10 : 0.0);
@@ -270,10 +274,12 @@ fnd::Value answerCreateOrder(const ServiceConfig& config, State& state, const Ca
     if (united) {
         const std::int64_t id = intParam(call.params, "lottery_united_id");
         const std::int64_t shares = intParam(call.params, "total_stake");
-        const fnd::Value plan = planNow(planWithId(config, id), state, true);
+        const fnd::Value plan = planWithId(config, id);
         if (plan.isNull() || shares <= 0 || lotteryEndpointParam(call.params, "db_type").empty())
             return refused("illegal_arguments");
-        const std::int64_t remain = plan["remainShare"].intValue();
+        // What is left is read and sold under one lock: two buyers at once cannot both take the last shares.
+        std::lock_guard lock(state.mutex);
+        const std::int64_t remain = remainingShares(plan, state, true);
         if (remain == 0)
             return refused("united_order_full");
         if (shares > remain) {
@@ -282,7 +288,6 @@ fnd::Value answerCreateOrder(const ServiceConfig& config, State& state, const Ca
                 return ok(exceeded);
             return exceeded;
         }
-        std::lock_guard lock(state.mutex);
         const std::string key = std::to_string(id);
         state.keep(kSharesStore, key, state.part(kSharesStore, key).intValue() + shares);
     } else {

@@ -18,6 +18,8 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -52,16 +54,16 @@ protected:
             m_server->stop();
         m_server.reset();
     }
-    std::string post(const std::string& path, const std::string& body) {
+    std::string post(const std::string& path, const std::string& body, net::HttpQueue* queue = nullptr) {
         net::HttpRequest request(m_server->baseUrl() + path);
         request.setMethod("POST");
         request.setBody(body, "application/x-www-form-urlencoded");
-        const auto answer = m_queue->sendSynchronous(request);
+        const auto answer = (queue ? queue : m_queue.get())->sendSynchronous(request);
         EXPECT_TRUE(answer.ok() && answer->statusCode == 200) << path;
         return answer.ok() ? answer->text().value_or("") : std::string();
     }
     // The service's answer to a call of the account, signed as the client signs it.
-    fnd::Value call(const std::string& api, const std::string& nick, Fields fields) {
+    fnd::Value call(const std::string& api, const std::string& nick, Fields fields, net::HttpQueue* queue = nullptr) {
         fields["token"] = m_sids.at(nick);
         fnd::Dictionary signedFields;
         std::string body;
@@ -70,7 +72,7 @@ protected:
             body += key + "=" + fnd::percentEscapeQuery(value) + "&";
         }
         body += "digest=" + zm::serviceRequestDigest(signedFields, zm::serviceAppSecret());
-        const auto parsed = fnd::Json::parse(post("/api/lottery/" + api, body));
+        const auto parsed = fnd::Json::parse(post("/api/lottery/" + api, body, queue));
         EXPECT_TRUE(parsed.ok()) << api;
         return parsed.ok() ? *parsed : fnd::Value();
     }
@@ -172,6 +174,36 @@ TEST_F(LotteryWorldTest, AnOrderAfterARestartTakesANewNumberAndIsNotPaid) {
     EXPECT_EQ(orders[0]["order_status_str"].stringValue(), "未付款") << "the new order, newest first";
     EXPECT_EQ(orders[0]["is_need_pay"].intValue(), 1);
     EXPECT_EQ(orders[1]["order_status_str"].stringValue(), "出票成功");
+}
+
+// Buyers at once, each for more than half of the shares left: one gets them, the others are told what is left.
+TEST_F(LotteryWorldTest, BuyersAtOnceCannotTakeMoreSharesThanAreLeft) {
+    ASSERT_NO_FATAL_FAILURE(start());
+    const std::int64_t left = remainingShares(5001);
+    ASSERT_GT(left, 1);
+    const std::int64_t each = left / 2 + 1;
+    constexpr int kBuyers = 6;
+    std::vector<std::shared_ptr<net::HttpQueue>> queues;
+    for (int i = 0; i < kBuyers; ++i)
+        queues.push_back(net::HttpQueue::named("LotteryWorldTestBuyer" + std::to_string(i), 1, 20.0));
+    std::vector<fnd::Value> answers(kBuyers);
+    {
+        std::vector<std::thread> buyers;
+        for (int i = 0; i < kBuyers; ++i)
+            buyers.emplace_back([&, i] {
+                answers[i] = call("united_create_order", "sandbox_buyer",
+                                  {{"order_type", "2"}, {"lottery_type", "1"}, {"issue_id", "12068"},
+                                   {"lottery_united_id", "5001"}, {"total_stake", std::to_string(each)}, {"db_type", "1"}},
+                                  queues[i].get());
+            });
+        for (std::thread& buyer : buyers)
+            buyer.join();
+    }
+    int sold = 0;
+    for (const fnd::Value& answer : answers)
+        sold += answer["results"]["trade_number"].stringValue().empty() ? 0 : 1;
+    EXPECT_EQ(sold, 1);
+    EXPECT_EQ(remainingShares(5001), left - each);
 }
 
 // A world written before the lottery service was kept in it: the service starts with nothing remembered.
