@@ -21,17 +21,6 @@ constexpr const char* kTradeCounter = "trade";
 // Marks a payment of another service among the trades.
 constexpr const char* kServiceKey = "service_payment";
 
-fnd::Value arrayOfValues(const std::vector<fnd::Value>& values) {
-    fnd::Value array = fnd::Value::array();
-    for (const fnd::Value& value : values)
-        array.append(value);
-    return array;
-}
-
-std::vector<fnd::Value> valuesOf(const fnd::Value& array) {
-    return {array.arrayValue().begin(), array.arrayValue().end()};
-}
-
 bool hasNumber(const fnd::Value& trade, const std::vector<std::string>& numbers) {
     for (const char* key : {"ostrino_no", "yfx_id"}) {
         const std::string number = trade[key].stringValue();
@@ -76,9 +65,9 @@ TradeBook::Account& TradeBook::account(const ServiceConfig& config, const std::s
     Account& made = m_accounts[nick];
     if (config.world) {
         if (auto kept = config.world->part(kPaymentsStore, nick))
-            made.payments = valuesOf(*kept);
+            made.payments = kept->arrayValue();
         if (auto kept = config.world->part(kTradesStore, nick)) {
-            made.trades = valuesOf(*kept);
+            made.trades = kept->arrayValue();
             return made;
         }
     }
@@ -99,9 +88,9 @@ void TradeBook::keep(const ServiceConfig& config, const std::string& nick) {
     if (!config.world)
         return;
     const Account& kept = m_accounts[nick];
-    config.world->setPart(kTradesStore, nick, arrayOfValues(kept.trades));
+    config.world->setPart(kTradesStore, nick, fnd::Value(kept.trades));
     if (!kept.payments.empty())
-        config.world->setPart(kPaymentsStore, nick, arrayOfValues(kept.payments));
+        config.world->setPart(kPaymentsStore, nick, fnd::Value(kept.payments));
 }
 
 std::int64_t TradeBook::nextNumber(const ServiceConfig& config) {
