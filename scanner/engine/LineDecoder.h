@@ -44,6 +44,8 @@ public:
     static constexpr int kThresholdReachBlocks = 5;
     // Samples a pixel of a grey line is read as.
     static constexpr int kSubpixels = 4;
+    // The least rise or fall of a sharpened line's values that makes an edge between its extremes.
+    static constexpr int kMinSwing = 12;
 
     enum class PatternSet { L, LAndG };
     struct Digit {
@@ -120,6 +122,10 @@ private:
     // thresholds are prepared, and reads them forwards, then mirrored; `at` becomes the code's middle
     // along the line.
     bool readGreyLine(PlaneView grey, int x, int y, int dx, int dy, int count, int& at);
+    // The runs of the line just sharpened (`count` pixels) into m_runStarts, with an edge between each two
+    // extremes of its values; false when no edge moved off the thresholds the first runs were made by.
+    bool measureByExtremes(int count);
+
 
     // The runs of a line (m_runStarts), read from its start or from its end (mirrored): run i's length,
     // where it starts and its colour in that order, and how much of it lies in the line's stored pixels.
@@ -166,6 +172,7 @@ private:
     int m_thresholdBlocks = 0;
     std::vector<int16_t> m_sharpened;      // the line's sharpened pixels
     std::vector<uint8_t> m_pixelThresholds; // and their thresholds
+    std::vector<int> m_extremes;            // where its values turn
     int m_runCount = 0;
     std::vector<Reading> m_readings;
     std::vector<uint8_t> m_rowsRead; // lines of the frame that gave a reading
