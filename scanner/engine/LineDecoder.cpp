@@ -628,8 +628,13 @@ bool LineDecoder::readGreyLine(PlaneView grey, int x, int y, int dx, int dy, int
         return true;
     }
     // Blur (or ink spread) fills narrow spaces short of the threshold, and a line through a whole code reads
-    // its guards and digits wrong: its edges again, between the line's own extremes.
-    return measureByExtremes(count) && decodeEitherWay(view(false, samples, samples), view(true, samples, samples));
+    // its guards and digits wrong: its edges again, between the line's own extremes, until a line of the
+    // lane measured so reads nothing (the lane's other lines would not read either).
+    if (!m_laneMeasuredAgain || !measureByExtremes(count)) {
+        return false;
+    }
+    m_laneMeasuredAgain = decodeEitherWay(view(false, samples, samples), view(true, samples, samples));
+    return m_laneMeasuredAgain;
 }
 
 bool LineDecoder::measureByExtremes(int count)
@@ -800,6 +805,7 @@ ScanResult LineDecoder::scan(PlaneView grey, PlaneView blockMeans, const std::ve
             return m_confirmed;
         };
         int failures = 0;
+        m_laneMeasuredAgain = true;
         for (int t = kBlock * run.lane; t < laneEnd; t += plan.step) {
             if ((plan.budget && (*plan.budget)-- <= 0) || m_promisingLines >= kMaxPromisingLines) {
                 return currentResult();

@@ -183,6 +183,7 @@ private:
     const uint8_t* m_lanesPlane = nullptr;
     int m_promisingLines = 0;     // of the frame
     bool m_linePromising = false; // the last line read
+    bool m_laneMeasuredAgain = true; // whether the lane's lines that read nothing are measured by extremes
     bool m_quietZonesHold = false;
     bool m_confirmed = false;
     int m_codeStart = 0; // of the last reading, in its line's order
