@@ -774,6 +774,7 @@ ScanResult LineDecoder::scan(PlaneView grey, PlaneView blockMeans, const std::ve
         m_lanesPlane = grey.data;
         std::fill(m_rowLanesTried.begin(), m_rowLanesTried.end(), 0);
         std::fill(m_columnLanesTried.begin(), m_columnLanesTried.end(), 0);
+        m_promisingLines = 0;
     }
     std::vector<uint8_t>& tried = vertical ? m_columnLanesTried : m_rowLanesTried;
     const int along = vertical ? m_height : m_width;

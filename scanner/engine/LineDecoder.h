@@ -94,7 +94,8 @@ private:
     // Lines of the frame's most read digits for each line that read others, for them to stand.
     static constexpr int kOutvoting = 4;
     // Lines whose runs may hold a code but that read none: a lane of blocks is left after this many, and
-    // a frame's scans stop after that many in all (a code the lines cannot read costs a bounded amount).
+    // the scans of an image (the frame's grey image, its smoothed copy) stop after that many in all (a code
+    // the lines cannot read costs a bounded amount).
     static constexpr int kLaneFailures = 3;
     static constexpr int kMaxPromisingLines = 48;
 
@@ -181,7 +182,7 @@ private:
     std::vector<uint8_t> m_rowLanesTried;
     std::vector<uint8_t> m_columnLanesTried;
     const uint8_t* m_lanesPlane = nullptr;
-    int m_promisingLines = 0;     // of the frame
+    int m_promisingLines = 0;     // of the image being read
     bool m_linePromising = false; // the last line read
     bool m_laneMeasuredAgain = true; // whether the lane's lines that read nothing are measured by extremes
     bool m_quietZonesHold = false;

@@ -846,3 +846,22 @@ TEST(FrameScannerTest, BarcodesWhoseNarrowSpacesBlurShortOfTheThresholdAreRead)
                                              << c.angleDegrees;
     }
 }
+
+// Sensor noise over a barcode of 4-pixel modules: its edges still make bar blocks, so the grey image's lines
+// through them are read first and all fail; the smoothed image's lines, which read it, have a bound of lines
+// of their own.
+TEST(FrameScannerTest, NoisyBarcodesAreReadFromTheSmoothedImageAfterTheGreyImagesLinesFail)
+{
+    const std::string digits = "4006381333931";
+    for (const uint32_t seed : {1u, 2u, 3u}) {
+        Placement placement;
+        placement.moduleSize = 4;
+        placement.barHeightModules = 70;
+        GreyImage image = renderSymbol(640, 480, encodeLinear(Linear::EAN13, digits), placement);
+        boxBlur(image);
+        addGaussianNoise(image, 14, seed);
+        const FrameBuffer frame = toFrame(image);
+        FrameScanner scanner(640, 480);
+        EXPECT_EQ(scanner.scan(frame.frame).textView(), digits) << "noise seed " << seed;
+    }
+}
