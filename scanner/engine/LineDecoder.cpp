@@ -806,7 +806,7 @@ ScanResult LineDecoder::scan(PlaneView grey, PlaneView blockMeans, const std::ve
             return m_confirmed;
         };
         int failures = 0;
-        m_laneMeasuredAgain = true;
+        m_laneMeasuredAgain = plan.extremes;
         for (int t = kBlock * run.lane; t < laneEnd; t += plan.step) {
             if ((plan.budget && (*plan.budget)-- <= 0) || m_promisingLines >= kMaxPromisingLines) {
                 return currentResult();

@@ -24,10 +24,12 @@ struct Line {
 };
 
 // Which lines of a run of bar blocks a scan reads: every `step`-th row (or column) of its lane of blocks,
-// and at most as many as `budget` holds, if given (the count goes down as lines are read).
+// and at most as many as `budget` holds, if given (the count goes down as lines are read); and whether a
+// line that may hold a code and reads none is measured again between its extremes.
 struct LinePlan {
     int step = 1;
     int* budget = nullptr;
+    bool extremes = true;
 };
 
 // The linear reader: EAN-13 (UPC-A as its special case), EAN-8 and UPC-E along lines through long runs of
