@@ -129,7 +129,6 @@ private:
     // extremes of its values; false when no edge moved off the thresholds the first runs were made by.
     bool measureByExtremes(int count);
 
-
     // The runs of a line (m_runStarts), read from its start or from its end (mirrored): run i's length,
     // where it starts and its colour in that order, and how much of it lies in the line's stored pixels.
     // The lengths are laid out in the view's order, since every guard and digit test reads them.
