@@ -712,6 +712,9 @@ ScanResult LineDecoder::scan(PlaneView grey, PlaneView blockMeans, const std::ve
         const int reach = kBlock * std::max(kLineMarginBlocks, 2 * run.length);
         const int begin = std::max(0, kBlock * run.first - reach);
         const int end = std::min(along, kBlock * (run.first + run.length) + reach);
+        if (m_measureLane) {
+            m_measureLane(run.lane, vertical);
+        }
         prepareThresholds(blockMeans, run.lane, vertical);
         const int laneEnd = std::min(kBlock * run.lane + kBlock, across);
         // Reads line `t` of the lane into the frame's readings: nothing when it read nothing, else whether

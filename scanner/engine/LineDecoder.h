@@ -5,10 +5,12 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace zm {
@@ -51,7 +53,11 @@ public:
         std::array<int, 4> runs;  // the four run lengths measured
     };
 
+    // Called before the lines of a lane of blocks are read, so that its block means may be measured then.
+    using LaneMeasure = std::function<void(int lane, bool vertical)>;
+
     LineDecoder(int width, int height);
+    void setLaneMeasure(LaneMeasure measure) { m_measureLane = std::move(measure); }
 
     // Starts the readings of a frame: the scans that follow add their lines' readings to it.
     void beginFrame();
@@ -162,6 +168,7 @@ private:
 
     int m_width;
     int m_height;
+    LaneMeasure m_measureLane;
     std::vector<uint8_t> m_thresholds; // one a block along the lane being read
     int m_thresholdBlocks = 0;
     std::vector<int16_t> m_sharpened;      // the line's sharpened pixels
