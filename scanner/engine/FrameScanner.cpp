@@ -32,7 +32,7 @@ constexpr int kLooseLineBudget = 64;
 constexpr uint8_t kBarBlock = 255;
 constexpr int64_t kContrastVariance = 225;
 
-// The sum of eight bytes that are each 0 or 1.
+// The sum of eight bytes whose total fits a byte.
 int sumOfEight(const uint8_t* bytes)
 {
     uint64_t word = 0;
@@ -297,9 +297,10 @@ ZM_PIXEL_LOOPS void FrameScanner::prepare(const ScanFrame& frame)
 
 ZM_PIXEL_LOOPS void FrameScanner::markBars(const uint8_t* grey)
 {
-    // Strong-gradient pixels counted per block: a row of 0/1 flags per direction, then one sum per 8 flags.
+    // Strong-gradient pixels counted per block: per direction and pixel column, the pixels of the block row's
+    // rows that pass (8 at most, a byte), then one sum per 8 columns when the block row is done.
     // The outermost pixel rows and columns and whatever lies below or right of the last whole block count
-    // nowhere; their flags stay 0 from construction. Differences and squares in 16 bits (twice the lanes):
+    // nowhere; their columns stay 0 from construction. Differences and squares in 16 bits (twice the lanes):
     // a difference of 32 or more is strong whatever the other, and two below 32 square to less than 2048.
     const int width = m_width;
     const int blocksAcross = m_blocksAcross;
@@ -307,9 +308,13 @@ ZM_PIXEL_LOOPS void FrameScanner::markBars(const uint8_t* grey)
     std::fill(m_downCounts.begin(), m_downCounts.end(), 0);
     const int lastRow = std::min(m_height - 1, m_blocksDown * kBlockSize);
     const int lastColumn = std::min(width - 1, blocksAcross * kBlockSize);
-    uint8_t* __restrict acrossFlags = m_acrossFlags.data();
-    uint8_t* __restrict downFlags = m_downFlags.data();
+    uint8_t* __restrict acrossColumns = m_acrossFlags.data();
+    uint8_t* __restrict downColumns = m_downFlags.data();
     for (int y = 1; y < lastRow; ++y) {
+        if (y % kBlockSize == 0 || y == 1) {
+            std::fill(acrossColumns, acrossColumns + lastColumn, 0);
+            std::fill(downColumns, downColumns + lastColumn, 0);
+        }
         const uint8_t* __restrict row = grey + static_cast<std::size_t>(y) * width;
         const uint8_t* __restrict above = row - width;
         const uint8_t* __restrict below = row + width;
@@ -322,14 +327,16 @@ ZM_PIXEL_LOOPS void FrameScanner::markBars(const uint8_t* grey)
             const int16_t cy = std::min<int16_t>(ay, kStrongDifference);
             const bool strong = static_cast<int16_t>(cx * cx + cy * cy) >= kStrongGradient;
             const bool horizontal = ax > ay;
-            acrossFlags[x] = static_cast<uint8_t>(strong & horizontal);
-            downFlags[x] = static_cast<uint8_t>(strong & !horizontal);
+            acrossColumns[x] = static_cast<uint8_t>(acrossColumns[x] + (strong & horizontal));
+            downColumns[x] = static_cast<uint8_t>(downColumns[x] + (strong & !horizontal));
         }
-        uint8_t* across = m_acrossCounts.data() + static_cast<std::size_t>(y / kBlockSize) * blocksAcross;
-        uint8_t* down = m_downCounts.data() + static_cast<std::size_t>(y / kBlockSize) * blocksAcross;
-        for (int bx = 0; bx < blocksAcross; ++bx) {
-            across[bx] = static_cast<uint8_t>(across[bx] + sumOfEight(acrossFlags + kBlockSize * bx));
-            down[bx] = static_cast<uint8_t>(down[bx] + sumOfEight(downFlags + kBlockSize * bx));
+        if (y % kBlockSize == kBlockSize - 1 || y + 1 == lastRow) {
+            uint8_t* across = m_acrossCounts.data() + static_cast<std::size_t>(y / kBlockSize) * blocksAcross;
+            uint8_t* down = m_downCounts.data() + static_cast<std::size_t>(y / kBlockSize) * blocksAcross;
+            for (int bx = 0; bx < blocksAcross; ++bx) {
+                across[bx] = static_cast<uint8_t>(sumOfEight(acrossColumns + kBlockSize * bx));
+                down[bx] = static_cast<uint8_t>(sumOfEight(downColumns + kBlockSize * bx));
+            }
         }
     }
 

@@ -110,7 +110,7 @@ private:
     std::vector<uint8_t> m_looseAcrossBars;
     std::vector<uint8_t> m_looseDownBars;
     std::vector<uint8_t> m_measuredBlocks; // 1 where the block's statistics belong to the prepared frame
-    std::vector<uint8_t> m_acrossFlags; // one row of the two gradient tests, 0 or 1 per pixel
+    std::vector<uint8_t> m_acrossFlags; // per pixel column, the block row's pixels that passed each gradient test
     std::vector<uint8_t> m_downFlags;
     std::vector<uint8_t> m_acrossCounts; // strong-gradient pixels whose horizontal difference dominates
     std::vector<uint8_t> m_downCounts;   // ... whose vertical difference dominates

@@ -156,8 +156,8 @@ private:
     // width in a row, and the light zone of the shorter codes.
     static bool mayStartCode(const RunView& runs, int k);
     bool readDigits(const RunView& runs, int first, int count, PatternSet set, std::string& text, int& parity);
-    // The digit of the four runs from `at`: its pattern index, or -1 when none stands. Each run and pattern set
-    // is read once a RunView: the three symbologies read the same runs after each start guard.
+    // The digit of the four runs from `at`: its pattern index, or -1 when none stands. Each run is read once a
+    // RunView, for both pattern sets at once: the three symbologies read the same runs after each start guard.
     int digitAt(const RunView& runs, int at, PatternSet set);
     static bool guardMatches(const RunView& runs, int first, std::span<const int> pattern);
     static bool lightZoneFollows(const RunView& runs, int patternFirst, int zone);
