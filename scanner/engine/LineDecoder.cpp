@@ -607,7 +607,11 @@ bool LineDecoder::readGreyLine(PlaneView grey, int x, int y, int dx, int dy, int
     // The runs at kSubpixels samples a pixel, v interpolated towards the next pixel's, so that run lengths,
     // and the edge-to-edge widths the digits are checked by, are measured to a fraction of a pixel: a
     // sample is dark when v + (next - v) * k / kSubpixels is below the pixel's threshold.
-    m_runStarts.clear();
+    // At most two run starts a pixel (its first sample, and one inside), written without a branch: the
+    // colour changes at nearly every pixel of a blurred or 2-pixel code.
+    m_runStarts.resize(static_cast<std::size_t>(2 * count + 1));
+    int* starts = m_runStarts.data();
+    int found = 0;
     m_firstDark = count > 0 && kSubpixels * m_sharpened[0] < kSubpixels * m_pixelThresholds[0];
     bool colour = !m_firstDark;
     for (int i = 0; i < count; ++i) {
@@ -615,22 +619,21 @@ bool LineDecoder::readGreyLine(PlaneView grey, int x, int y, int dx, int dy, int
         const int next = m_sharpened[static_cast<std::size_t>(std::min(i + 1, count - 1))];
         const int threshold = kSubpixels * m_pixelThresholds[static_cast<std::size_t>(i)];
         const bool darkHere = kSubpixels * v < threshold;
-        if (darkHere != colour) {
-            m_runStarts.push_back(kSubpixels * i);
-            colour = darkHere;
+        starts[found] = kSubpixels * i;
+        found += darkHere != colour ? 1 : 0;
+        // A pixel changes colour inside only where its value crosses its threshold on the way to the next,
+        // once (the samples go straight from one value to the other): at the first sample of the other side,
+        // after the samples that keep this one's colour.
+        int same = 0;
+        for (int k = 1; k < kSubpixels; ++k) {
+            same += (kSubpixels * v + (next - v) * k < threshold) == darkHere ? 1 : 0;
         }
-        // Only a pixel whose value crosses its threshold on the way to the next changes colour inside it,
-        // once (the samples go straight from one value to the other).
-        if ((kSubpixels * next < threshold) != darkHere) {
-            for (int k = 1; k < kSubpixels; ++k) {
-                if ((kSubpixels * v + (next - v) * k < threshold) != darkHere) {
-                    m_runStarts.push_back(kSubpixels * i + k);
-                    colour = !darkHere;
-                    break;
-                }
-            }
-        }
+        const bool turns = same < kSubpixels - 1;
+        starts[found] = kSubpixels * i + same + 1;
+        found += turns ? 1 : 0;
+        colour = darkHere != turns;
     }
+    m_runStarts.resize(static_cast<std::size_t>(found));
     const int samples = kSubpixels * count;
     m_runStarts.push_back(samples);
     // Lines that no code could start on, either way, are refused from their runs.
