@@ -31,6 +31,9 @@ constexpr int kLooseLineStep = 2;
 constexpr int kLooseLineBudget = 64;
 constexpr uint8_t kBarBlock = 255;
 constexpr int64_t kContrastVariance = 225;
+// The camera frame is read once, from memory: its rows a few ahead are asked for while one is converted.
+constexpr int kPrefetchRows = 4;
+constexpr int kCacheLine = 64;
 
 // The sum of eight bytes whose total fits a byte.
 int sumOfEight(const uint8_t* bytes)
@@ -280,6 +283,12 @@ ZM_PIXEL_LOOPS void FrameScanner::prepare(const ScanFrame& frame)
     for (int y = 0; y < height; ++y) {
         uint8_t* __restrict out = m_grey.data() + static_cast<std::size_t>(y) * width;
         const uint8_t* __restrict p = frame.pixel(0, y);
+        if (y + kPrefetchRows < height) {
+            const uint8_t* ahead = frame.pixel(0, y + kPrefetchRows);
+            for (int byte = 0; byte < 4 * width; byte += kCacheLine) {
+                __builtin_prefetch(ahead + byte);
+            }
+        }
         for (int x = 0; x < width; ++x) {
             out[x] = static_cast<uint8_t>((p[4 * x] + p[4 * x + 2] + 2 * p[4 * x + 1]) >> 2);
         }
