@@ -4,6 +4,7 @@
 #include "scanner/engine/QRReader.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 
 // The pixel loops are also compiled for AVX2 (twice the lanes), chosen when the program loads on a
@@ -30,8 +31,11 @@ constexpr int kLooseLineStep = 2;
 constexpr int kLooseLineBudget = 64;
 constexpr uint8_t kBarBlock = 255;
 constexpr int64_t kContrastVariance = 225;
+// The camera frame is read once, from memory: its rows a few ahead are asked for while one is converted.
+constexpr int kPrefetchRows = 4;
+constexpr int kCacheLine = 64;
 
-// The sum of eight bytes that are each 0 or 1.
+// The sum of eight bytes whose total fits a byte.
 int sumOfEight(const uint8_t* bytes)
 {
     uint64_t word = 0;
@@ -76,6 +80,7 @@ FrameScanner::FrameScanner(int width, int height)
     , m_downBars(m_blockMeans.size())
     , m_looseAcrossBars(m_blockMeans.size())
     , m_looseDownBars(m_blockMeans.size())
+    , m_measuredBlocks(m_blockMeans.size())
     , m_acrossFlags(static_cast<std::size_t>(m_blocksAcross + 1) * kBlockSize)
     , m_downFlags(m_acrossFlags.size())
     , m_acrossCounts(m_blockMeans.size())
@@ -88,6 +93,7 @@ FrameScanner::FrameScanner(int width, int height)
 {
     m_lastLinearText.reserve(kLinearTextCapacity);
     m_qrReader->setGrey(grey());
+    m_lineDecoder->setLaneMeasure([this](int lane, bool vertical) { measureLane(lane, vertical); });
 }
 
 FrameScanner::~FrameScanner() = default;
@@ -104,7 +110,6 @@ ScanResult FrameScanner::scan(const ScanFrame& frame)
     }
     m_longText.clear();
     prepare(frame);
-    measureBlocks();
     m_lineDecoder->beginFrame();
     // Bars run one way: a QR code of wide modules has edges, and so runs of bar blocks, both ways. A frame
     // that plainly holds a barcode is read for it first: when its lines confirm a reading, the binary
@@ -119,7 +124,7 @@ ScanResult FrameScanner::scan(const ScanFrame& frame)
             return linear;
         }
     }
-    binarizePixels();
+    binarize();
 
     if (auto qr = readQR(binary(), QRReader::Effort::kStandard)) {
         return *qr;
@@ -279,11 +284,18 @@ ZM_PIXEL_LOOPS void FrameScanner::prepare(const ScanFrame& frame)
     for (int y = 0; y < height; ++y) {
         uint8_t* __restrict out = m_grey.data() + static_cast<std::size_t>(y) * width;
         const uint8_t* __restrict p = frame.pixel(0, y);
+        if (y + kPrefetchRows < height) {
+            const uint8_t* ahead = frame.pixel(0, y + kPrefetchRows);
+            for (int byte = 0; byte < 4 * width; byte += kCacheLine) {
+                __builtin_prefetch(ahead + byte);
+            }
+        }
         for (int x = 0; x < width; ++x) {
             out[x] = static_cast<uint8_t>((p[4 * x] + p[4 * x + 2] + 2 * p[4 * x + 1]) >> 2);
         }
     }
 
+    std::fill(m_measuredBlocks.begin(), m_measuredBlocks.end(), 0);
     markBars(m_grey.data());
     // Sensor noise makes strong differences everywhere, flat surfaces included.
     std::size_t busyBlocks = 0;
@@ -295,9 +307,10 @@ ZM_PIXEL_LOOPS void FrameScanner::prepare(const ScanFrame& frame)
 
 ZM_PIXEL_LOOPS void FrameScanner::markBars(const uint8_t* grey)
 {
-    // Strong-gradient pixels counted per block: a row of 0/1 flags per direction, then one sum per 8 flags.
+    // Strong-gradient pixels counted per block: per direction and pixel column, the pixels of the block row's
+    // rows that pass (8 at most, a byte), then one sum per 8 columns when the block row is done.
     // The outermost pixel rows and columns and whatever lies below or right of the last whole block count
-    // nowhere; their flags stay 0 from construction. Differences and squares in 16 bits (twice the lanes):
+    // nowhere; their columns stay 0 from construction. Differences and squares in 16 bits (twice the lanes):
     // a difference of 32 or more is strong whatever the other, and two below 32 square to less than 2048.
     const int width = m_width;
     const int blocksAcross = m_blocksAcross;
@@ -305,9 +318,13 @@ ZM_PIXEL_LOOPS void FrameScanner::markBars(const uint8_t* grey)
     std::fill(m_downCounts.begin(), m_downCounts.end(), 0);
     const int lastRow = std::min(m_height - 1, m_blocksDown * kBlockSize);
     const int lastColumn = std::min(width - 1, blocksAcross * kBlockSize);
-    uint8_t* __restrict acrossFlags = m_acrossFlags.data();
-    uint8_t* __restrict downFlags = m_downFlags.data();
+    uint8_t* __restrict acrossColumns = m_acrossFlags.data();
+    uint8_t* __restrict downColumns = m_downFlags.data();
     for (int y = 1; y < lastRow; ++y) {
+        if (y % kBlockSize == 0 || y == 1) {
+            std::fill(acrossColumns, acrossColumns + lastColumn, 0);
+            std::fill(downColumns, downColumns + lastColumn, 0);
+        }
         const uint8_t* __restrict row = grey + static_cast<std::size_t>(y) * width;
         const uint8_t* __restrict above = row - width;
         const uint8_t* __restrict below = row + width;
@@ -320,14 +337,16 @@ ZM_PIXEL_LOOPS void FrameScanner::markBars(const uint8_t* grey)
             const int16_t cy = std::min<int16_t>(ay, kStrongDifference);
             const bool strong = static_cast<int16_t>(cx * cx + cy * cy) >= kStrongGradient;
             const bool horizontal = ax > ay;
-            acrossFlags[x] = static_cast<uint8_t>(strong & horizontal);
-            downFlags[x] = static_cast<uint8_t>(strong & !horizontal);
+            acrossColumns[x] = static_cast<uint8_t>(acrossColumns[x] + (strong & horizontal));
+            downColumns[x] = static_cast<uint8_t>(downColumns[x] + (strong & !horizontal));
         }
-        uint8_t* across = m_acrossCounts.data() + static_cast<std::size_t>(y / kBlockSize) * blocksAcross;
-        uint8_t* down = m_downCounts.data() + static_cast<std::size_t>(y / kBlockSize) * blocksAcross;
-        for (int bx = 0; bx < blocksAcross; ++bx) {
-            across[bx] = static_cast<uint8_t>(across[bx] + sumOfEight(acrossFlags + kBlockSize * bx));
-            down[bx] = static_cast<uint8_t>(down[bx] + sumOfEight(downFlags + kBlockSize * bx));
+        if (y % kBlockSize == kBlockSize - 1 || y + 1 == lastRow) {
+            uint8_t* across = m_acrossCounts.data() + static_cast<std::size_t>(y / kBlockSize) * blocksAcross;
+            uint8_t* down = m_downCounts.data() + static_cast<std::size_t>(y / kBlockSize) * blocksAcross;
+            for (int bx = 0; bx < blocksAcross; ++bx) {
+                across[bx] = static_cast<uint8_t>(sumOfEight(acrossColumns + kBlockSize * bx));
+                down[bx] = static_cast<uint8_t>(sumOfEight(downColumns + kBlockSize * bx));
+            }
         }
     }
 
@@ -351,51 +370,85 @@ void FrameScanner::binarize()
 
 ZM_PIXEL_LOOPS void FrameScanner::measureBlocks()
 {
-    // The statistics of block (bi, bj) cover the 8 x 8 pixels starting one pixel right of and below the
-    // block's corner, clipped by the frame for the last row and column of blocks. Column sums over the
-    // block row's pixel rows first, so that the long loops vectorise; a block is then eight columns.
-    const int width = m_width;
-    const int height = m_height;
     const int blocksAcross = m_blocksAcross;
     const int blocksDown = m_blocksDown;
     if (blocksAcross == 0 || blocksDown == 0) {
         m_globalThreshold = 0;
         return;
     }
-    uint32_t* __restrict columnSums = m_columnSums.data();
-    uint32_t* __restrict columnSquares = m_columnSquares.data();
     int64_t total = 0;
     for (int bi = 0; bi < blocksDown; ++bi) {
-        const int rowBegin = kBlockSize * bi + 1;
-        const int rowEnd = std::min(kBlockSize * bi + kBlockSize + 1, height);
-        std::fill(m_columnSums.begin(), m_columnSums.end(), 0u);
-        std::fill(m_columnSquares.begin(), m_columnSquares.end(), 0u);
-        for (int r = rowBegin; r < rowEnd; ++r) {
-            const uint8_t* __restrict row = m_grey.data() + static_cast<std::size_t>(r) * width;
-            for (int x = 1; x < width; ++x) {
-                const uint32_t g = row[x];
-                columnSums[x] += g;
-                columnSquares[x] += g * g;
-            }
-        }
-        for (int bj = 0; bj < blocksAcross; ++bj) {
-            const int columnBegin = kBlockSize * bj + 1;
-            const int columnEnd = std::min(kBlockSize * bj + kBlockSize + 1, width);
-            int64_t sum = 0;
-            int64_t square = 0;
-            for (int x = columnBegin; x < columnEnd; ++x) {
-                sum += columnSums[x];
-                square += columnSquares[x];
-            }
-            const int64_t count = int64_t{rowEnd - rowBegin} * (columnEnd - columnBegin);
-            const std::size_t block = static_cast<std::size_t>(bi) * blocksAcross + bj;
-            m_blockMeans[block] = static_cast<uint8_t>(sum / count);
-            total += (sum + count / 2) / count;
-            // variance = squares / count - (sum / count)^2, compared exactly.
-            m_contrastBlocks[block] = count * square - sum * sum > kContrastVariance * count * count;
-        }
+        total += measureBlockRow(bi, 0, blocksAcross);
     }
     m_globalThreshold = static_cast<int>(total / (int64_t{blocksAcross} * blocksDown));
+}
+
+void FrameScanner::measureLane(int lane, bool vertical)
+{
+    // The lines of a lane need the means of its blocks only: a frame whose lines read its barcode is never
+    // measured whole.
+    if (vertical) {
+        if (lane < 0 || lane >= m_blocksAcross) {
+            return;
+        }
+        for (int bi = 0; bi < m_blocksDown; ++bi) {
+            if (!m_measuredBlocks[static_cast<std::size_t>(bi) * m_blocksAcross + lane]) {
+                measureBlockRow(bi, lane, lane + 1);
+            }
+        }
+        return;
+    }
+    if (lane >= 0 && lane < m_blocksDown && m_blocksAcross > 0
+        && !std::all_of(m_measuredBlocks.begin() + static_cast<std::ptrdiff_t>(lane) * m_blocksAcross,
+                        m_measuredBlocks.begin() + static_cast<std::ptrdiff_t>(lane + 1) * m_blocksAcross,
+                        [](uint8_t measured) { return measured != 0; })) {
+        measureBlockRow(lane, 0, m_blocksAcross);
+    }
+}
+
+ZM_PIXEL_LOOPS int64_t FrameScanner::measureBlockRow(int bi, int firstBlock, int endBlock)
+{
+    // The statistics of block (bi, bj) cover the 8 x 8 pixels starting one pixel right of and below the
+    // block's corner, clipped by the frame for the last row and column of blocks. Column sums over the
+    // block row's pixel rows first, so that the long loops vectorise; a block is then eight columns.
+    const int width = m_width;
+    const int blocksAcross = m_blocksAcross;
+    const int rowBegin = kBlockSize * bi + 1;
+    const int rowEnd = std::min(kBlockSize * bi + kBlockSize + 1, m_height);
+    const int pixelBegin = kBlockSize * firstBlock + 1;
+    const int pixelEnd = std::min(kBlockSize * endBlock + 1, width);
+    uint32_t* __restrict columnSums = m_columnSums.data();
+    uint32_t* __restrict columnSquares = m_columnSquares.data();
+    std::fill(columnSums + pixelBegin, columnSums + pixelEnd, 0u);
+    std::fill(columnSquares + pixelBegin, columnSquares + pixelEnd, 0u);
+    for (int r = rowBegin; r < rowEnd; ++r) {
+        const uint8_t* __restrict row = m_grey.data() + static_cast<std::size_t>(r) * width;
+        for (int x = pixelBegin; x < pixelEnd; ++x) {
+            const uint32_t g = row[x];
+            columnSums[x] += g;
+            columnSquares[x] += g * g;
+        }
+    }
+    // The rounded means' total, for the global mean.
+    int64_t total = 0;
+    for (int bj = firstBlock; bj < endBlock; ++bj) {
+        const int columnBegin = kBlockSize * bj + 1;
+        const int columnEnd = std::min(kBlockSize * bj + kBlockSize + 1, width);
+        int64_t sum = 0;
+        int64_t square = 0;
+        for (int x = columnBegin; x < columnEnd; ++x) {
+            sum += columnSums[x];
+            square += columnSquares[x];
+        }
+        const int64_t count = int64_t{rowEnd - rowBegin} * (columnEnd - columnBegin);
+        const std::size_t block = static_cast<std::size_t>(bi) * blocksAcross + bj;
+        m_blockMeans[block] = static_cast<uint8_t>(sum / count);
+        total += (sum + count / 2) / count;
+        // variance = squares / count - (sum / count)^2, compared exactly.
+        m_contrastBlocks[block] = count * square - sum * sum > kContrastVariance * count * count;
+        m_measuredBlocks[block] = 1;
+    }
+    return total;
 }
 
 ZM_PIXEL_LOOPS void FrameScanner::binarizePixels()

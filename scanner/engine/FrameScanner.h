@@ -50,6 +50,9 @@ public:
     void binarize();
     // The block statistics alone: means, contrast and the global mean.
     void measureBlocks();
+    // The statistics of the blocks of one lane (a row of blocks, or a column when vertical) not yet
+    // measured since the frame was prepared: the lines through the lane read their means.
+    void measureLane(int lane, bool vertical);
     // The second binary image, for a frame the first pass found nothing in: each block's threshold is the
     // mean of the block means within wideWindowRadius() blocks, a window wide enough to hold a
     // finder pattern of a code held close to the camera, whose modules the 3 x 3-block window cannot span.
@@ -78,6 +81,8 @@ public:
 private:
     PlaneView blockMap(const std::vector<uint8_t>& map) const { return {map.data(), m_blocksAcross, m_blocksDown}; }
     bool acceptLinear(const ScanResult& reading, bool confirmedInFrame);
+    // Means and contrast of blocks firstBlock..endBlock - 1 of block row bi; the total of their rounded means.
+    int64_t measureBlockRow(int bi, int firstBlock, int endBlock);
     // The binary image from the measured blocks.
     void binarizePixels();
     // The linear reader through runs of bar blocks, rows then columns.
@@ -104,7 +109,8 @@ private:
     std::vector<uint8_t> m_downBars;
     std::vector<uint8_t> m_looseAcrossBars;
     std::vector<uint8_t> m_looseDownBars;
-    std::vector<uint8_t> m_acrossFlags; // one row of the two gradient tests, 0 or 1 per pixel
+    std::vector<uint8_t> m_measuredBlocks; // 1 where the block's statistics belong to the prepared frame
+    std::vector<uint8_t> m_acrossFlags; // per pixel column, the block row's pixels that passed each gradient test
     std::vector<uint8_t> m_downFlags;
     std::vector<uint8_t> m_acrossCounts; // strong-gradient pixels whose horizontal difference dominates
     std::vector<uint8_t> m_downCounts;   // ... whose vertical difference dominates

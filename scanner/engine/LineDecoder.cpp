@@ -63,25 +63,26 @@ bool measureRuns(const Line& line, int offset, std::span<int> runs)
 
 int sum(std::span<const int> runs) { return std::accumulate(runs.begin(), runs.end(), 0); }
 
-// The best pattern of the set for a digit's four runs: its index, or nothing when none is close enough or
-// two are equally close. patternVariance against each pattern, with the unit they share worked out once
-// (every digit pattern is seven modules wide): this runs for every digit of every line tried.
-std::optional<int> classifyDigit(std::span<const int, 4> runs, LineDecoder::PatternSet set)
+// The best pattern for a digit's four runs, of the L patterns and of the L and G patterns: each index, or -1
+// when none is close enough or two are equally close. patternVariance against each pattern, with the unit they
+// share worked out once (every digit pattern is seven modules wide): this runs for every digit of every line
+// tried, and the symbologies read the same runs with either set.
+std::array<int, 2> classifyDigit(std::span<const int, 4> runs)
 {
     constexpr uint64_t kModules = 7;
+    constexpr std::array<int, 2> kNone = {-1, -1};
     uint64_t total = 0;
     for (const int run : runs) {
         if (run < 0) {
-            return std::nullopt;
+            return kNone;
         }
         total += static_cast<uint64_t>(run);
     }
     if (total < kModules) {
-        return std::nullopt;
+        return kNone;
     }
     const uint64_t unit = (total << 8) / kModules;
     const uint64_t allowed = (uint64_t{kRunLimit} * unit) >> 8;
-    const int patterns = set == LineDecoder::PatternSet::L ? 10 : 20;
     // The variance is sum / total, floored; two patterns of the same floored variance are a tie. The sums
     // are compared first and only the smallest is divided.
     // Every pattern's four deviations without a branch, so that the loop vectorises.
@@ -101,29 +102,34 @@ std::optional<int> classifyDigit(std::span<const int, 4> runs, LineDecoder::Patt
         sums[at] = sum;
         fitting[at] = worst <= allowed;
     }
-    int bestIndex = -1;
-    for (int index = 0; index < patterns; ++index) {
-        const auto at = static_cast<std::size_t>(index);
-        if (fitting[at] && (bestIndex < 0 || sums[at] < sums[static_cast<std::size_t>(bestIndex)])) {
-            bestIndex = index;
+    auto best = [&](int patterns) {
+        int bestIndex = -1;
+        for (int index = 0; index < patterns; ++index) {
+            const auto at = static_cast<std::size_t>(index);
+            if (fitting[at] && (bestIndex < 0 || sums[at] < sums[static_cast<std::size_t>(bestIndex)])) {
+                bestIndex = index;
+            }
         }
-    }
-    if (bestIndex < 0) {
-        return std::nullopt;
-    }
-    const uint64_t best = sums[static_cast<std::size_t>(bestIndex)] / total;
-    if (best >= kMaxDigitVariance) {
-        return std::nullopt;
-    }
-    const uint64_t nextVariance = (best + 1) * total;
-    for (int index = 0; index < patterns; ++index) {
-        const auto at = static_cast<std::size_t>(index);
-        if (index != bestIndex && fitting[at] && sums[at] < nextVariance) {
-            return std::nullopt;
+        if (bestIndex < 0) {
+            return -1;
         }
-    }
-    return bestIndex;
+        const uint64_t variance = sums[static_cast<std::size_t>(bestIndex)] / total;
+        if (variance >= kMaxDigitVariance) {
+            return -1;
+        }
+        const uint64_t nextVariance = (variance + 1) * total;
+        for (int index = 0; index < patterns; ++index) {
+            const auto at = static_cast<std::size_t>(index);
+            if (index != bestIndex && fitting[at] && sums[at] < nextVariance) {
+                return -1;
+            }
+        }
+        return bestIndex;
+    };
+    return {best(10), best(20)};
 }
+
+int setIndex(LineDecoder::PatternSet set) { return set == LineDecoder::PatternSet::L ? 0 : 1; }
 
 // Whether the digit's edge-to-edge widths (a run and the next, between two edges of the same kind) round to
 // those of the pattern it was read as. Blur and ink spread widen bars and narrow spaces alike, which moves a
@@ -203,11 +209,11 @@ std::optional<LineDecoder::Digit> LineDecoder::decodeDigit(const Line& line, int
     if (!measureRuns(line, offset, digit.runs)) {
         return std::nullopt;
     }
-    const auto index = classifyDigit(digit.runs, set);
-    if (!index) {
+    const int index = classifyDigit(digit.runs)[static_cast<std::size_t>(setIndex(set))];
+    if (index < 0) {
         return std::nullopt;
     }
-    digit.index = *index;
+    digit.index = index;
     return digit;
 }
 
@@ -380,13 +386,15 @@ bool LineDecoder::readDigits(const RunView& runs, int first, int count, PatternS
 
 int LineDecoder::digitAt(const RunView& runs, int at, PatternSet set)
 {
-    int8_t& known = m_digits[set == PatternSet::L ? 0 : 1][static_cast<std::size_t>(at)];
-    if (known == kUnread) {
+    const auto run = static_cast<std::size_t>(at);
+    if (m_digits[0][run] == kUnread) {
         const std::array<int, 4> digit = {runs.run(at), runs.run(at + 1), runs.run(at + 2), runs.run(at + 3)};
-        const auto index = classifyDigit(digit, set);
-        known = static_cast<int8_t>(index && edgesAgree(digit, *index) ? *index : -1);
+        const std::array<int, 2> indices = classifyDigit(digit);
+        for (std::size_t s = 0; s < indices.size(); ++s) {
+            m_digits[s][run] = static_cast<int8_t>(indices[s] >= 0 && edgesAgree(digit, indices[s]) ? indices[s] : -1);
+        }
     }
-    return known;
+    return m_digits[static_cast<std::size_t>(setIndex(set))][run];
 }
 
 bool LineDecoder::guardMatches(const RunView& runs, int first, std::span<const int> pattern)
@@ -409,8 +417,13 @@ bool LineDecoder::lightZoneFollows(const RunView& runs, int patternFirst, int zo
     return zone < runs.count && runs.start(zone) + width < runs.length && runs.run(zone) >= width;
 }
 
+// Each symbology tests its guards (a few runs) before its digits (every pattern against four runs each): on
+// lines through blur or print, start guards pass often and the guards after them seldom.
 bool LineDecoder::decodeEan13(const RunView& runs, int k)
 {
+    if (!guardMatches(runs, k + 27, kMiddleGuard) || !guardMatches(runs, k + 56, kGuard)) {
+        return false;
+    }
     std::string digits;
     int parity = 0;
     if (!readDigits(runs, k + 3, 6, PatternSet::LAndG, digits, parity)) {
@@ -422,8 +435,7 @@ bool LineDecoder::decodeEan13(const RunView& runs, int k)
     }
     digits.insert(digits.begin(), static_cast<char>('0' + *first));
     int unusedParity = 0;
-    if (!guardMatches(runs, k + 27, kMiddleGuard) || !readDigits(runs, k + 32, 6, PatternSet::L, digits, unusedParity)
-        || !guardMatches(runs, k + 56, kGuard) || !ean::hasValidCheckDigit(digits)) {
+    if (!readDigits(runs, k + 32, 6, PatternSet::L, digits, unusedParity) || !ean::hasValidCheckDigit(digits)) {
         return false;
     }
     const int subtype = digits.front() == '0' ? ScanResult::kUPCA : ScanResult::kEAN13;
@@ -432,11 +444,14 @@ bool LineDecoder::decodeEan13(const RunView& runs, int k)
 
 bool LineDecoder::decodeEan8(const RunView& runs, int k)
 {
+    if (!guardMatches(runs, k + 19, kMiddleGuard) || !guardMatches(runs, k + 40, kGuard)
+        || !lightZoneFollows(runs, k + 40, k + 43)) {
+        return false;
+    }
     std::string digits;
     int unusedParity = 0;
-    if (!readDigits(runs, k + 3, 4, PatternSet::L, digits, unusedParity) || !guardMatches(runs, k + 19, kMiddleGuard)
-        || !readDigits(runs, k + 24, 4, PatternSet::L, digits, unusedParity) || !guardMatches(runs, k + 40, kGuard)
-        || !lightZoneFollows(runs, k + 40, k + 43) || !ean::hasValidCheckDigit(digits)) {
+    if (!readDigits(runs, k + 3, 4, PatternSet::L, digits, unusedParity)
+        || !readDigits(runs, k + 24, 4, PatternSet::L, digits, unusedParity) || !ean::hasValidCheckDigit(digits)) {
         return false;
     }
     return finish(runs, digits, ScanResult::kEAN8, k, k + 43);
@@ -444,6 +459,9 @@ bool LineDecoder::decodeEan8(const RunView& runs, int k)
 
 bool LineDecoder::decodeUpcE(const RunView& runs, int k)
 {
+    if (!guardMatches(runs, k + 27, kUpcEEnd) || !lightZoneFollows(runs, k + 27, k + 33)) {
+        return false;
+    }
     std::string digits;
     int parity = 0;
     if (!readDigits(runs, k + 3, 6, PatternSet::LAndG, digits, parity)) {
@@ -455,8 +473,7 @@ bool LineDecoder::decodeUpcE(const RunView& runs, int k)
     }
     digits.insert(digits.begin(), static_cast<char>('0' + system->numberSystem));
     digits.push_back(static_cast<char>('0' + system->checkDigit));
-    if (!guardMatches(runs, k + 27, kUpcEEnd) || !lightZoneFollows(runs, k + 27, k + 33)
-        || !ean::hasValidCheckDigit(ean::expandUpcE(digits))) {
+    if (!ean::hasValidCheckDigit(ean::expandUpcE(digits))) {
         return false;
     }
     return finish(runs, digits, ScanResult::kUPCE, k, k + 33);
@@ -565,19 +582,37 @@ bool LineDecoder::readGreyLine(PlaneView grey, int x, int y, int dx, int dy, int
     if (count <= 0 || m_thresholdBlocks <= 0) {
         return false;
     }
+    // The line's pixels lie in the image; past its ends the edge pixels repeat.
+    if (!grey.contains(x, y) || !grey.contains(x + (count - 1) * dx, y + (count - 1) * dy)) {
+        return false;
+    }
     // Sharpened along the line: v = (4 g - the two neighbours) / 2, dark below its block's threshold.
+    const std::ptrdiff_t step = dx + static_cast<std::ptrdiff_t>(dy) * grey.width;
+    const uint8_t* pixel = grey.data + static_cast<std::ptrdiff_t>(y) * grey.width + x;
+    const int beforeLine = grey.clamped(x - dx, y - dy);
+    const int afterLine = grey.clamped(x + count * dx, y + count * dy);
+    int16_t* sharpened = m_sharpened.data();
     for (int i = 0; i < count; ++i) {
-        const int px = x + i * dx;
-        const int py = y + i * dy;
-        const int v = (4 * grey.clamped(px, py) - grey.clamped(px - dx, py - dy) - grey.clamped(px + dx, py + dy)) / 2;
-        const int block = std::min((vertical ? py : px) / kBlock, m_thresholdBlocks - 1);
-        m_sharpened[static_cast<std::size_t>(i)] = static_cast<int16_t>(v);
-        m_pixelThresholds[static_cast<std::size_t>(i)] = m_thresholds[static_cast<std::size_t>(block)];
+        const int previous = i > 0 ? pixel[-step] : beforeLine;
+        const int next = i + 1 < count ? pixel[step] : afterLine;
+        sharpened[i] = static_cast<int16_t>((4 * pixel[0] - previous - next) / 2);
+        pixel += step;
+    }
+    const int start = vertical ? y : x;
+    for (int i = 0; i < count;) {
+        const int block = std::min((start + i) / kBlock, m_thresholdBlocks - 1);
+        const int blockEnd = block + 1 == m_thresholdBlocks ? count : std::min(count, kBlock * (block + 1) - start);
+        std::fill(m_pixelThresholds.begin() + i, m_pixelThresholds.begin() + blockEnd, m_thresholds[static_cast<std::size_t>(block)]);
+        i = blockEnd;
     }
     // The runs at kSubpixels samples a pixel, v interpolated towards the next pixel's, so that run lengths,
     // and the edge-to-edge widths the digits are checked by, are measured to a fraction of a pixel: a
     // sample is dark when v + (next - v) * k / kSubpixels is below the pixel's threshold.
-    m_runStarts.clear();
+    // At most two run starts a pixel (its first sample, and one inside), written without a branch: the
+    // colour changes at nearly every pixel of a blurred or 2-pixel code.
+    m_runStarts.resize(static_cast<std::size_t>(2 * count + 1));
+    int* starts = m_runStarts.data();
+    int found = 0;
     m_firstDark = count > 0 && kSubpixels * m_sharpened[0] < kSubpixels * m_pixelThresholds[0];
     bool colour = !m_firstDark;
     for (int i = 0; i < count; ++i) {
@@ -585,22 +620,21 @@ bool LineDecoder::readGreyLine(PlaneView grey, int x, int y, int dx, int dy, int
         const int next = m_sharpened[static_cast<std::size_t>(std::min(i + 1, count - 1))];
         const int threshold = kSubpixels * m_pixelThresholds[static_cast<std::size_t>(i)];
         const bool darkHere = kSubpixels * v < threshold;
-        if (darkHere != colour) {
-            m_runStarts.push_back(kSubpixels * i);
-            colour = darkHere;
+        starts[found] = kSubpixels * i;
+        found += darkHere != colour ? 1 : 0;
+        // A pixel changes colour inside only where its value crosses its threshold on the way to the next,
+        // once (the samples go straight from one value to the other): at the first sample of the other side,
+        // after the samples that keep this one's colour.
+        int same = 0;
+        for (int k = 1; k < kSubpixels; ++k) {
+            same += (kSubpixels * v + (next - v) * k < threshold) == darkHere ? 1 : 0;
         }
-        // Only a pixel whose value crosses its threshold on the way to the next changes colour inside it,
-        // once (the samples go straight from one value to the other).
-        if ((kSubpixels * next < threshold) != darkHere) {
-            for (int k = 1; k < kSubpixels; ++k) {
-                if ((kSubpixels * v + (next - v) * k < threshold) != darkHere) {
-                    m_runStarts.push_back(kSubpixels * i + k);
-                    colour = !darkHere;
-                    break;
-                }
-            }
-        }
+        const bool turns = same < kSubpixels - 1;
+        starts[found] = kSubpixels * i + same + 1;
+        found += turns ? 1 : 0;
+        colour = darkHere != turns;
     }
+    m_runStarts.resize(static_cast<std::size_t>(found));
     const int samples = kSubpixels * count;
     m_runStarts.push_back(samples);
     // Lines that no code could start on, either way, are refused from their runs.
@@ -788,6 +822,9 @@ ScanResult LineDecoder::scan(PlaneView grey, PlaneView blockMeans, const std::ve
         const int reach = kBlock * std::max(kLineMarginBlocks, 2 * run.length);
         const int begin = std::max(0, kBlock * run.first - reach);
         const int end = std::min(along, kBlock * (run.first + run.length) + reach);
+        if (m_measureLane) {
+            m_measureLane(run.lane, vertical);
+        }
         prepareThresholds(blockMeans, run.lane, vertical);
         const int laneEnd = std::min(kBlock * run.lane + kBlock, across);
         // Reads line `t` of the lane into the frame's readings: nothing when it read nothing, else whether

@@ -5,10 +5,12 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace zm {
@@ -55,7 +57,11 @@ public:
         std::array<int, 4> runs;  // the four run lengths measured
     };
 
+    // Called before the lines of a lane of blocks are read, so that its block means may be measured then.
+    using LaneMeasure = std::function<void(int lane, bool vertical)>;
+
     LineDecoder(int width, int height);
+    void setLaneMeasure(LaneMeasure measure) { m_measureLane = std::move(measure); }
 
     // Starts the readings of a frame: the scans that follow add their lines' readings to it.
     void beginFrame();
@@ -158,8 +164,8 @@ private:
     // width in a row, and the light zone of the shorter codes.
     static bool mayStartCode(const RunView& runs, int k);
     bool readDigits(const RunView& runs, int first, int count, PatternSet set, std::string& text, int& parity);
-    // The digit of the four runs from `at`: its pattern index, or -1 when none stands. Each run and pattern set
-    // is read once a RunView: the three symbologies read the same runs after each start guard.
+    // The digit of the four runs from `at`: its pattern index, or -1 when none stands. Each run is read once a
+    // RunView, for both pattern sets at once: the three symbologies read the same runs after each start guard.
     int digitAt(const RunView& runs, int at, PatternSet set);
     static bool guardMatches(const RunView& runs, int first, std::span<const int> pattern);
     static bool lightZoneFollows(const RunView& runs, int patternFirst, int zone);
@@ -170,6 +176,7 @@ private:
 
     int m_width;
     int m_height;
+    LaneMeasure m_measureLane;
     std::vector<uint8_t> m_thresholds; // one a block along the lane being read
     int m_thresholdBlocks = 0;
     std::vector<int16_t> m_sharpened;      // the line's sharpened pixels

@@ -238,6 +238,64 @@ TEST(FrameScannerTest, PlanesMatchTheirDefinitionByteForByte)
     }
 }
 
+// The lines measure only the blocks of the lanes they read; those blocks must hold what measuring the whole
+// frame gives them, whatever the frame's size and row padding, rows and columns alike.
+TEST(FrameScannerTest, BlocksMeasuredByLaneEqualTheWholeFrame)
+{
+    struct Case {
+        int width;
+        int height;
+        int rowPadding;
+    };
+    const Case cases[] = {{640, 480, 0}, {643, 477, 12}, {47, 13, 4}, {9, 200, 0}};
+    for (const Case& c : cases) {
+        FrameScanner scanner(c.width, c.height);
+        Placement placement;
+        placement.centreX = c.width / 2.0;
+        placement.centreY = c.height / 2.0;
+        placement.moduleSize = 3;
+        placement.angleDegrees = 20;
+        GreyImage image = renderSymbol(c.width, c.height, encodeLinear(Linear::EAN13, "4006381333931"), placement);
+        addNoise(image, 30, 5);
+        const FrameBuffer frame = toFrame(image, c.rowPadding);
+        const FrameBuffer before = toFrame(uniformImage(c.width, c.height, 90), c.rowPadding);
+        const int bw = scanner.blocksAcross();
+        const int bh = scanner.blocksDown();
+        for (const bool vertical : {false, true}) {
+            const int lanes = vertical ? bw : bh;
+            // The first lanes, one inside and the last, clipped by the frame.
+            for (const int lane : {0, 1, lanes / 2, lanes - 1}) {
+                if (lane >= lanes) {
+                    continue;
+                }
+                SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + (vertical ? " column " : " row ")
+                             + std::to_string(lane));
+                // Nothing of the frame before may stand for a block not measured; a row lane after a column
+                // lane crosses a block measured already, and the other way round.
+                scanner.prepare(before.frame);
+                scanner.measureBlocks();
+                scanner.prepare(frame.frame);
+                scanner.measureLane(lanes - 1 - lane, vertical);
+                scanner.measureLane(lane / 2, !vertical);
+                scanner.measureLane(lane, vertical);
+                std::vector<std::array<uint8_t, 2>> lazy;
+                for (int k = 0; k < (vertical ? bh : bw); ++k) {
+                    const int x = vertical ? lane : k;
+                    const int y = vertical ? k : lane;
+                    lazy.push_back({scanner.blockMeans().at(x, y), scanner.contrastBlocks().at(x, y)});
+                }
+                scanner.measureBlocks();
+                for (int k = 0; k < (vertical ? bh : bw); ++k) {
+                    const int x = vertical ? lane : k;
+                    const int y = vertical ? k : lane;
+                    const std::array<uint8_t, 2> whole = {scanner.blockMeans().at(x, y), scanner.contrastBlocks().at(x, y)};
+                    EXPECT_EQ(lazy[static_cast<std::size_t>(k)], whole) << "block " << k;
+                }
+            }
+        }
+    }
+}
+
 // A code held close to the camera: modules far wider than the first threshold window, whose finder centres
 // that window breaks up. The first pass reads nothing; the wide second pass reads the code.
 TEST(FrameScannerTest, WideModulesAreReadByTheSecondPass)
