@@ -251,14 +251,22 @@ bool MainLoop::fireOneTimerDueBy(TimeInterval limit) {
 
 void MainLoop::runUntilIdle() {
     assert(isMainThread());
+    runDueWorkUntil({});
+}
+
+bool MainLoop::runDueWorkUntil(const std::function<bool()>& done) {
     // Only timers due when the pass began: on a real clock a repeating timer whose work outlasts its
     // interval is due again as soon as it returns, and would keep the pass from ever ending.
     const TimeInterval limit = clock().now();
     for (;;) {
         while (runOneTask()) {
         }
+        // Looked at between timers: after the loop was held, a state one timer sets and the next undoes
+        // (a message shown for a second) falls due in one pass, and would never be seen at its end.
+        if (done && done())
+            return true;
         if (!fireOneTimerDueBy(limit))
-            break;
+            return false;
     }
 }
 
@@ -300,8 +308,7 @@ bool MainLoop::runUntil(const std::function<bool()>& done, double timeout,
     const TimeInterval end = jumping ? jumping->now() + timeout : 0;
     const auto ended = [&] { return std::chrono::steady_clock::now() >= deadline; };
     for (;;) {
-        runUntilIdle();
-        if (done())
+        if (runDueWorkUntil(done))
             return true;
         if (jumping && jumpOver(*jumping, jumpLimit ? std::min(end, jumpLimit()) : end))
             continue;

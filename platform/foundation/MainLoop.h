@@ -142,6 +142,8 @@ private:
     bool dropPending();
     bool runOneTask();
     bool fireOneTimerDueBy(TimeInterval limit);
+    // Runs the tasks and the timers due now, like runUntilIdle(); true as soon as done() holds between them.
+    bool runDueWorkUntil(const std::function<bool()>& done);
     // Jumps the clock to the next timer or the limit, whichever comes first; false when it did not move.
     bool jumpOver(TestClock& clock, TimeInterval limit);
 

@@ -198,6 +198,28 @@ TEST_F(MainLoopTest, ARepeatingTimerBehindItsTimeFiresOnceAndLetsTheLoopReturn) 
     timer->invalidate();
 }
 
+// The loop held past both of them: a message shown by one timer and hidden a second later by the next falls due
+// in one pass; a run waiting for it sees it between the two.
+TEST_F(MainLoopTest, ARunUntilSeesAStateThatTheNextDueTimerUndoes) {
+    auto clock = std::make_shared<fnd::ManualClock>(zmtest::kTestEpoch);
+    loop().reset(clock);
+    bool shown = false;
+    std::vector<std::string> order;
+    loop().postAfter(0.3, [&] {
+        shown = true;
+        order.push_back("shown");
+    });
+    loop().postAfter(1.3, [&] {
+        shown = false;
+        order.push_back("hidden");
+    });
+    clock->set(zmtest::kTestEpoch + 2.0);
+    EXPECT_TRUE(runUntil([&] { return shown; }, 0.2));
+    EXPECT_EQ(order, (std::vector<std::string>{"shown"}));
+    runUntilIdle();
+    EXPECT_EQ(order, (std::vector<std::string>{"shown", "hidden"}));
+}
+
 TEST_F(MainLoopTest, LoopOnOwnThreadServesABlockedCaller) {
     loop().startOnOwnThread();
     EXPECT_FALSE(loop().isMainThread());
