@@ -206,6 +206,21 @@ constexpr float kMaxModulesApart = 180.0f;
 // Triples of the most sighted candidates only: look-alikes cost a bounded amount.
 constexpr std::size_t kTripleCandidates = 20;
 
+// The candidates seen at least twice, the most sighted first, at most kTripleCandidates of them.
+std::vector<FinderPattern> mostSighted(std::span<const FinderPattern> candidates)
+{
+    std::vector<FinderPattern> kept;
+    for (const FinderPattern& candidate : candidates) {
+        if (candidate.sightings >= 2) {
+            kept.push_back(candidate);
+        }
+    }
+    std::stable_sort(kept.begin(), kept.end(),
+                     [](const FinderPattern& a, const FinderPattern& b) { return a.sightings > b.sightings; });
+    kept.resize(std::min(kept.size(), kTripleCandidates));
+    return kept;
+}
+
 bool sameCorners(const FinderCentres& a, const FinderCentres& b)
 {
     auto same = [](const FinderPattern& p, const FinderPattern& q) { return p.x == q.x && p.y == q.y; };
@@ -249,15 +264,7 @@ std::vector<FinderCentres> likelyFinderTriples(std::span<const FinderPattern> ca
     if (cornerMisfit(*first)) {
         triples.push_back(*first);
     }
-    std::vector<FinderPattern> kept;
-    for (const FinderPattern& candidate : candidates) {
-        if (candidate.sightings >= 2) {
-            kept.push_back(candidate);
-        }
-    }
-    std::stable_sort(kept.begin(), kept.end(),
-                     [](const FinderPattern& a, const FinderPattern& b) { return a.sightings > b.sightings; });
-    kept.resize(std::min(kept.size(), kTripleCandidates));
+    const std::vector<FinderPattern> kept = mostSighted(candidates);
     struct Scored {
         float misfit;
         FinderCentres centres;
@@ -940,15 +947,7 @@ bool timingLineBetween(PlaneView image, ResultPoint from, ResultPoint to, Result
 
 bool timingLineAmong(PlaneView image, std::span<const FinderPattern> candidates)
 {
-    std::vector<FinderPattern> kept;
-    for (const FinderPattern& candidate : candidates) {
-        if (candidate.sightings >= 2) {
-            kept.push_back(candidate);
-        }
-    }
-    std::stable_sort(kept.begin(), kept.end(),
-                     [](const FinderPattern& a, const FinderPattern& b) { return a.sightings > b.sightings; });
-    kept.resize(std::min(kept.size(), kTripleCandidates));
+    const std::vector<FinderPattern> kept = mostSighted(candidates);
     for (std::size_t i = 0; i < kept.size(); ++i) {
         for (std::size_t j = i + 1; j < kept.size(); ++j) {
             const FinderPattern& a = kept[i];

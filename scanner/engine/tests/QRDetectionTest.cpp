@@ -11,6 +11,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <string>
@@ -62,6 +63,16 @@ void expectNear(ResultPoint actual, ResultPoint expected, float tolerance)
 FinderPattern pattern(float x, float y, int sightings)
 {
     return FinderPattern{{x, y}, 4, sightings};
+}
+
+// A scanner that has made the grey and binary images of a 640 x 480 picture.
+std::unique_ptr<FrameScanner> binarized(const GreyImage& image)
+{
+    const FrameBuffer frame = toFrame(image);
+    auto scanner = std::make_unique<FrameScanner>(640, 480);
+    scanner->prepare(frame.frame);
+    scanner->binarize();
+    return scanner;
 }
 
 TEST(FinderSearchTest, CheckRatios)
@@ -257,15 +268,12 @@ TEST(FinderSearchTest, EveryRowFindsPatternsTurnedFarFromTheRows)
     GreyImage image = renderOnTexture(640, 480, code, placement);
     boxBlur(image);
     addNoise(image, 6, 3);
-    const FrameBuffer frame = toFrame(image);
-    FrameScanner scanner(640, 480);
-    scanner.prepare(frame.frame);
-    scanner.binarize();
+    const auto scanner = binarized(image);
 
     EXPECT_FALSE(
-        qr::chooseFinderCentres(FinderSearch(scanner.binary(), FinderSearch::RowStep::kDenseBelowFirst).find()));
+        qr::chooseFinderCentres(FinderSearch(scanner->binary(), FinderSearch::RowStep::kDenseBelowFirst).find()));
     const auto centres
-        = qr::chooseFinderCentres(FinderSearch(scanner.binary(), FinderSearch::RowStep::kEveryRow).find());
+        = qr::chooseFinderCentres(FinderSearch(scanner->binary(), FinderSearch::RowStep::kEveryRow).find());
     ASSERT_TRUE(centres);
     const Homography placed = placementMatrix(code, placement);
     const double far = code.width - 3.5;
@@ -296,10 +304,8 @@ TEST(QRGeometryTest, TimingLineTellsACodesCornersFromLookAlikes)
         GreyImage image = renderSymbol(640, 480, code, placement);
         boxBlur(image);
         addGaussianNoise(image, 6, 5);
-        const FrameBuffer frame = toFrame(image);
-        FrameScanner scanner(640, 480);
-        scanner.prepare(frame.frame);
-        scanner.binarize();
+        const auto scanner = binarized(image);
+        const PlaneView binary = scanner->binary();
         const Homography placed = placementMatrix(code, placement);
         // The module size as the rows measure a pattern turned by the angle.
         const double turn = c.angle * std::acos(-1.0) / 180;
@@ -314,13 +320,13 @@ TEST(QRGeometryTest, TimingLineTellsACodesCornersFromLookAlikes)
         const FinderPattern tr = corner(far, 3.5);
         const FinderPattern bl = corner(3.5, far);
         const std::string label = "v" + std::to_string(qrVersion(code)) + " at " + std::to_string(c.angle);
-        EXPECT_TRUE(qr::timingLineBetween(scanner.binary(), tl, tr, bl, rowSize)) << label;
-        EXPECT_TRUE(qr::timingLineBetween(scanner.binary(), tl, bl, tr, rowSize)) << label;
+        EXPECT_TRUE(qr::timingLineBetween(binary, tl, tr, bl, rowSize)) << label;
+        EXPECT_TRUE(qr::timingLineBetween(binary, tl, bl, tr, rowSize)) << label;
         // Two corners alone, neighbours or opposite.
-        EXPECT_TRUE(qr::timingLineAmong(scanner.binary(), std::vector{tl, bl})) << label;
-        EXPECT_TRUE(qr::timingLineAmong(scanner.binary(), std::vector{tr, bl})) << label;
+        EXPECT_TRUE(qr::timingLineAmong(binary, std::vector{tl, bl})) << label;
+        EXPECT_TRUE(qr::timingLineAmong(binary, std::vector{tr, bl})) << label;
         // Seen once only, they are not the search's pairs.
-        EXPECT_FALSE(qr::timingLineAmong(scanner.binary(), std::vector{FinderPattern{tr, rowSize, 1}, bl})) << label;
+        EXPECT_FALSE(qr::timingLineAmong(binary, std::vector{FinderPattern{tr, rowSize, 1}, bl})) << label;
     }
 
     // Boxes printed like finder patterns at a code's distances, on plain paper and among wide blocks.
@@ -342,11 +348,7 @@ TEST(QRGeometryTest, TimingLineTellsACodesCornersFromLookAlikes)
         }
         boxBlur(image);
         addGaussianNoise(image, 6, 9);
-        const FrameBuffer frame = toFrame(image);
-        FrameScanner scanner(640, 480);
-        scanner.prepare(frame.frame);
-        scanner.binarize();
-        EXPECT_FALSE(qr::timingLineAmong(scanner.binary(), boxes)) << (busy ? "among blocks" : "on plain paper");
+        EXPECT_FALSE(qr::timingLineAmong(binarized(image)->binary(), boxes)) << (busy ? "among blocks" : "on plain paper");
     }
 }
 
