@@ -7,6 +7,7 @@
 #include "platform/foundation/Device.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Json.h"
+#include "platform/foundation/LazyLibrary.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/PropertyList.h"
@@ -219,7 +220,13 @@ void zumaro4zezevoAppDelegate::initQuilloRelated() {
 void zumaro4zezevoAppDelegate::applicationDidBecomeActive(ui::Application& app) {
     m_services->fetchServerTimeInterval();
     setupTimerToEmptyCache();
-    statUserRunApp();
+    // The day's start-up count works out the local midnight (ICU's zone data) and writes the defaults, which a
+    // launch's first frame does not need: it comes after it.
+    fnd::afterFirstLoads([weak = std::weak_ptr<zumaro4zezevoAppDelegate>(
+                              std::static_pointer_cast<zumaro4zezevoAppDelegate>(shared_from_this()))] {
+        if (auto self = weak.lock())
+            self->statUserRunApp();
+    });
     checkSessionActive();
     app.setApplicationIconBadgeNumber(0);
     // A later start logs in with the login an earlier run stored, like a return to the running program.

@@ -330,9 +330,12 @@ std::string HeadlessDriver::dumpTree(const ui::View& root) {
 
 int HeadlessDriver::run(std::istream& in) {
     std::string line;
-    while (std::getline(in, line))
-        if (!execute(line))
+    while (std::getline(in, line)) {
+        const bool more = execute(line);
+        ui::releaseLoadsHeldForFirstFrame();
+        if (!more)
             break;
+    }
     return m_failures;
 }
 
@@ -484,6 +487,10 @@ bool HeadlessDriver::execute(const std::string& rawLine) {
     words >> command;
     if (command.empty() || command[0] == '#')
         return true;
+    // The launch's held loads go once its first frame is drawn and answered (run()); a session that begins
+    // otherwise draws none to wait for.
+    if (command != "draw")
+        ui::releaseLoadsHeldForFirstFrame();
     std::string rest;
     std::getline(words >> std::ws, rest);
     // A screenshot or dump straight after another one shows the moment that one settled at: an animation

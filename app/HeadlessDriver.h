@@ -99,7 +99,8 @@
 //   screenshot <path>   writes a PNG of the window
 //   snapshot <path>     writes a PNG of the window as it is now, without letting animations end first (a
 //                       message that shows for a second while a screen's own animation runs on)
-//   draw                draws the window once, as a display pass does (a launch's first frame)
+//   draw                draws the window once, as a display pass does (a launch's first frame: the loads the
+//                       launch holds back go after it, or before the first command of a session that is not a draw)
 //   check               judges what the window shows now (ui::checkLayout, after letting animations end as
 //                       dump does): one line "layout <report>" for each fault the accepted exceptions
 //                       (app/LayoutExceptions.h) leave, and an error when there is one

@@ -5,6 +5,7 @@
 #include "core/SigningSecret.h"
 #include "core/ZMErrorResponse.h"
 #include "platform/foundation/Json.h"
+#include "platform/foundation/LazyLibrary.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/MainLoop.h"
 #include "platform/foundation/PercentEscaping.h"
@@ -158,6 +159,18 @@ void RYXRequest::sendRequest() {
     retainDelegate();
     m_isRequesting = true;
     m_sessionAtSend = RYX::session() + "\n" + RYX::wapSID();
+    if (m_useSynchronousRequest) {
+        send();
+        return;
+    }
+    // A cancel or a send again meanwhile makes this one moot.
+    fnd::afterFirstLoads([weak = rt::Weak<RYXRequest>(protector), generation = m_generation] {
+        if (auto request = weak.lock(); request && request->m_generation == generation)
+            request->send();
+    });
+}
+
+void RYXRequest::send() {
     processRequestParams();
 
     net::HttpRequest request = buildHttpRequest();

@@ -82,7 +82,8 @@ public:
     void processRequestParams();
 
     // --- sending ---
-    // Cancels a send in flight first; then holds itself and the delegate and sends.
+    // Cancels a send in flight first; then holds itself and the delegate and sends. A launch's asynchronous
+    // requests are built (signed, stamped) and sent once its first frame is out (fnd::afterFirstLoads).
     virtual void sendRequest();
     // Stops the exchange whether it runs or waits in the queue; nothing is delivered for it. The request
     // gives up its holds on itself and on its delegate.
@@ -201,6 +202,7 @@ protected:
 private:
     rt::Ref<RYXRequest> self();
     net::HttpRequest buildHttpRequest();
+    void send();
     void sendAsynchronously(const net::HttpRequest& request, std::uint64_t generation);
     void sendSynchronously(const net::HttpRequest& request, std::uint64_t generation);
     void deliverBlock(const Block& block);

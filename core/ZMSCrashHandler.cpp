@@ -125,7 +125,9 @@ void onTerminate() {
 std::string ZMSCrashHandler::sideFilePath() { return fnd::Paths::join(fnd::Paths::libraryFolder(), kSideFileName); }
 
 void ZMSCrashHandler::turnOn() {
-    ZMUserTrack::initialize();  // merges an earlier run's crashes before this run's file opens
+    // An earlier run's crashes are merged (their file taken) before this run's file opens.
+    ZMUserTrack::initialize();
+    ZMUserTrack::waitUntilStored();
     if (g_crash.on)
         return;
     const int fd = open(sideFilePath().c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);

@@ -9,8 +9,10 @@
 #include "core/ZMNavigationDelegateHelper.h"
 #include "core/ZMSCrashHandler.h"
 #include "core/ZMSEngine.h"
+#include "platform/foundation/BackgroundWorker.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Device.h"
+#include "platform/foundation/LazyLibrary.h"
 #include "platform/foundation/MainLoop.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Paths.h"
@@ -31,6 +33,7 @@
 #include <cstdlib>
 #include <limits>
 #include <map>
+#include <future>
 #include <mutex>
 #include <thread>
 #include <typeinfo>
@@ -47,15 +50,27 @@ public:
     }
 };
 
+// What the system line takes from the main thread's state, read there when the line is asked for.
+struct SystemFacts {
+    std::optional<std::string> channel;
+    std::optional<std::string> account;
+    double sessionStart = 0;
+    bool wifi = false;
+    std::string appKey;
+};
+
 struct Tracker {
     // --- under `lock` ---
     std::mutex lock;
-    ZMSEngine store;
-    sec::Bytes buffer;
-    bool uploadInFlight = false;
+    bool uploadInFlight = false;  // from the upload's start (its package not yet taken) to its answer
     bool stopping = false;  // shutdown() runs: no upload starts, the one in flight is cancelled
     rt::Ref<KGWRequest> synchronousUpload;  // the synchronous upload in flight, for shutdown() to cancel
-    std::string systemLine;  // refreshed on the main thread; a background flush uses the last one
+
+    // --- the store's thread (onStoreThread) ---
+    ZMSEngine store;
+    sec::Bytes buffer;
+    std::string systemLine;  // as of the last refresh the main thread asked for
+    std::int64_t crashRecords = 0;  // an earlier run's crashes merged at the set-up: numbered before the rest
 
     // --- main thread ---
     bool initialized = false;
@@ -64,7 +79,7 @@ struct Tracker {
     std::map<std::string, double> manualEnterTimes;
     std::optional<std::string> channel;
     std::optional<std::string> account;
-    std::string sessionValue;
+    double sessionStart = 0;  // the set-up's time: the session value is made of it
     std::optional<ZMUserTrack::Record> lastEnter;
     double lastEnterTime = 0;
     std::string lastControl;
@@ -76,6 +91,12 @@ struct Tracker {
     std::shared_ptr<NavigationListener> navigationListener;
     std::thread resignUpload;
     std::shared_ptr<std::atomic<bool>> resignUploadDone;
+
+    // The store, the record lines (their dates) and the system line (its hashed identifiers) are worked on
+    // here, one job at a time in the order they were asked for, never on the main thread; a launch's jobs
+    // wait for its first frame. From the set-up to the shutdown, which joins it (the libraries' thread
+    // state goes with it, before their clean-up at exit).
+    std::unique_ptr<fnd::BackgroundWorker> storeThread;
 };
 
 Tracker& tracker() {
@@ -84,6 +105,27 @@ Tracker& tracker() {
 }
 
 double currentTime() { return RYX::timestamp().timeIntervalSince1970(); }
+
+// Nothing is asked for without a set-up but an upload's late answer, whose store is closed by then.
+void onStoreThread(std::function<void()> job) {
+    if (const auto& thread = tracker().storeThread)
+        thread->run([job = std::move(job)] {
+            fnd::awaitFirstLoads();
+            job();
+        });
+}
+
+// Runs `job` on the store's thread after everything asked for before it, and waits for it.
+void waitOnStoreThread(const std::function<void()>& job = [] {}) {
+    if (!tracker().storeThread)
+        return;
+    std::promise<void> done;
+    onStoreThread([&job, &done] {
+        job();
+        done.set_value();
+    });
+    done.get_future().wait();
+}
 
 bool startsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
 
@@ -118,9 +160,12 @@ bool isSecretKey(std::string key) {
     return false;
 }
 
+// The live session values, read on the main thread.
+std::vector<std::string> liveSecrets() { return {RYX::session(), RYX::wapSID(), RYX::wapECode()}; }
+
 // Masks the value of every "key=value" item whose key names a secret (in URLs and argument lists), and
 // every occurrence of a live session value.
-std::string redactSecrets(std::string text) {
+std::string redactSecrets(std::string text, const std::vector<std::string>& secrets) {
     constexpr std::string_view kMask = "***";
     constexpr std::string_view kItemEnd = "&,; #|\n";
     for (std::size_t equals = text.find('='); equals != std::string::npos; equals = text.find('=', equals + 1)) {
@@ -135,7 +180,7 @@ std::string redactSecrets(std::string text) {
             valueEnd = text.size();
         text.replace(equals + 1, valueEnd - equals - 1, kMask);
     }
-    for (const std::string& secret : {RYX::session(), RYX::wapSID(), RYX::wapECode()}) {
+    for (const std::string& secret : secrets) {
         if (secret.size() < 4)
             continue;
         for (std::size_t at = text.find(secret); at != std::string::npos; at = text.find(secret, at + kMask.size()))
@@ -144,19 +189,53 @@ std::string redactSecrets(std::string text) {
     return text;
 }
 
-// --- buffer and store (callers hold the lock) ---
+// --- buffer and store (the store's thread) ---
 
-void flushLocked(Tracker& t) {
+void flushBuffer(Tracker& t) {
     if (t.buffer.empty())
         return;
     (void)t.store.AppendBlock(t.systemLine, t.buffer);  // a refused block's records are lost, as on the phone
     t.buffer.clear();
 }
 
-void refreshSystemLine(Tracker& t) {
-    std::string line = ZMUserTrack::systemInformation();
-    std::lock_guard guard(t.lock);
-    t.systemLine = std::move(line);
+void appendLine(Tracker& t, const std::string& line, bool flush) {
+    if (!line.empty()) {
+        if (line.size() + 4 > ZMUserTrack::kMaxRecordBatch)
+            return;  // cannot be framed into any block (record lines are cut to fit long before this)
+        if (t.buffer.size() + line.size() + 4 > ZMUserTrack::kMaxRecordBatch)
+            flushBuffer(t);
+        trace::appendFramedRecord(t.buffer, line);
+    }
+    if (t.buffer.size() > ZMUserTrack::kFlushThreshold || flush)
+        flushBuffer(t);
+}
+
+// The record's line, numbered after the crashes merged at the set-up; a page leave's arg3 is its own number.
+// Enough pending data asks the main thread for an upload, unless one was on its way when the record was made.
+void writeRecord(Tracker& t, trace::TraceRecordFields fields, bool numberInArg3, bool uploadUnderWay) {
+    fields.sequence += t.crashRecords;
+    if (numberInArg3)
+        fields.arg3 = std::to_string(fields.sequence);
+    appendLine(t, trace::traceRecordLine(fields), false);
+    if (!uploadUnderWay && t.store.PendingSize() > ZMUserTrack::kUploadThreshold)
+        fnd::MainLoop::main().post([] {
+            if (tracker().initialized)
+                ZMUserTrack::uploadTracePackage();
+        });
+}
+
+SystemFacts systemFacts() {
+    const Tracker& t = tracker();
+    return {t.channel, t.account, t.sessionStart,
+            net::Reachability::reachabilityForInternetConnection()->currentReachabilityStatus() ==
+                net::NetworkStatus::ReachableViaWiFi,
+            RYX::appKey()};
+}
+
+std::string systemInformationOf(const SystemFacts& facts);
+
+void refreshSystemLine() {
+    onStoreThread([facts = systemFacts()] { tracker().systemLine = systemInformationOf(facts); });
 }
 
 ZMUserTrack::Record makeRecord(const std::string& page, std::int64_t eventId, const std::string& arg1,
@@ -165,26 +244,24 @@ ZMUserTrack::Record makeRecord(const std::string& page, std::int64_t eventId, co
                                {"arg2", arg2},  {"arg3", arg3},                    {"args", args}};
 }
 
+// Numbers the record and hands it to the store's thread, which writes its line.
 ZMUserTrack::Record recordAt(double time, const std::string& page, std::int64_t eventId, const std::string& arg1,
-                             const std::string& arg2, const std::string& arg3, const std::string& args) {
+                             const std::string& arg2, const std::string& arg3, const std::string& args,
+                             bool numberInArg3 = false) {
     Tracker& t = tracker();
+    const std::vector<std::string> secrets = liveSecrets();
     trace::TraceRecordFields fields;
     fields.time = time;
-    fields.page = redactSecrets(ZMUserTrack::convertPageName(page));
+    fields.page = redactSecrets(ZMUserTrack::convertPageName(page), secrets);
     fields.eventId = eventId;
-    fields.arg1 = redactSecrets(arg1);
-    fields.arg2 = redactSecrets(arg2);
-    fields.arg3 = redactSecrets(arg3);
+    fields.arg1 = redactSecrets(arg1, secrets);
+    fields.arg2 = redactSecrets(arg2, secrets);
+    fields.arg3 = redactSecrets(arg3, secrets);
     fields.sequence = t.sequence++;
-    fields.args = redactSecrets(args);
-    ZMUserTrack::addTrace(trace::traceRecordLine(fields));
-    std::uint64_t pending = 0;
-    {
-        std::lock_guard guard(t.lock);
-        pending = t.store.PendingSize();
-    }
-    if (pending > ZMUserTrack::kUploadThreshold)
-        ZMUserTrack::uploadTracePackageAsync(true);
+    fields.args = redactSecrets(args, secrets);
+    onStoreThread([fields, numberInArg3, uploadUnderWay = ZMUserTrack::isUploadInFlight()] {
+        writeRecord(tracker(), fields, numberInArg3, uploadUnderWay);
+    });
     return makeRecord(fields.page, eventId, fields.arg1, fields.arg2, fields.arg3, fields.args);
 }
 
@@ -221,14 +298,41 @@ std::string millisecondsSince(double start) {
     return std::to_string(static_cast<long long>(std::floor((currentTime() - start) * 1000.0)));
 }
 
-std::string sessionValue() {
-    const auto start = static_cast<long long>(std::floor(currentTime() * 1000.0));
+// A page's leave, after `enteredAt`.
+ZMUserTrack::Record recordLeave(const std::string& page, double enteredAt, const std::string& args) {
+    const std::string duration = millisecondsSince(enteredAt);
+    return recordAt(currentTime(), page, ZMUserTrack::kEventPageLeave, duration, "",
+                    std::to_string(tracker().sequence), args, true);
+}
+
+std::string sessionValueOf(double sessionStart) {
+    const auto start = static_cast<long long>(std::floor(sessionStart * 1000.0));
     return stringFromMD5(uniqueGlobalDeviceIdentifier().value_or("") + std::to_string(start)).value_or("");
 }
 
 sec::Bytes presetDictionary() {
     auto decoded = sec::base64Decode(fnd::Settings::shared().stringValue(ZMUserTrack::kDictionarySetting));
     return decoded ? *decoded : sec::Bytes();
+}
+
+// The set-up's part on the store's thread: the store opens, and an earlier run's crashes (in the side file
+// the crash recorder left) become the run's first records. The page map is empty at the set-up.
+void openStore(const std::string& path, const sec::Bytes& dictionary, const SystemFacts& facts,
+               const std::vector<std::string>& secrets) {
+    Tracker& t = tracker();
+    (void)t.store.OpenStore(ZMUserTrack::kMaxSystemInformation, ZMUserTrack::kMaxRecordBatch, path, dictionary);
+    t.systemLine = systemInformationOf(facts);
+    t.crashRecords = 0;
+    for (const auto& crash : ZMSCrashHandler::takeRecordedCrashes(ZMSCrashHandler::sideFilePath())) {
+        trace::TraceRecordFields fields;
+        fields.time = crash.time;
+        fields.page = fields.arg1 = redactSecrets(crash.page, secrets);
+        fields.eventId = ZMUserTrack::kEventCrash;
+        fields.arg3 = redactSecrets(crash.reason, secrets);
+        fields.sequence = 1;
+        writeRecord(t, fields, false, false);
+        ++t.crashRecords;
+    }
 }
 
 void observe(Tracker& t, const char* name, void (*handler)()) {
@@ -245,15 +349,11 @@ void ZMUserTrack::initialize() {
     if (t.initialized)
         return;
     t.initialized = true;
-    {
-        std::lock_guard guard(t.lock);
-        (void)t.store.OpenStore(kMaxSystemInformation, kMaxRecordBatch, storePath(), presetDictionary());
-    }
     observe(t, ui::kApplicationDidFinishLaunchingNotification, &appDidFinishLaunching);
     observe(t, ui::kApplicationDidBecomeActiveNotification, &appBecameActive);
     observe(t, ui::kApplicationWillResignActiveNotification, &appResignActive);
     observe(t, ui::kApplicationWillTerminateNotification, &shutdown);
-    t.sessionValue = sessionValue();
+    t.sessionStart = currentTime();
     // The channel may have been set before tracking started.
     if (const std::string ttid = RYX::wapTTID(); ttid.find('@') != std::string::npos)
         t.channel = ttid.substr(0, ttid.find('@'));
@@ -262,8 +362,10 @@ void ZMUserTrack::initialize() {
     ZMNavigationDelegateHelper::sharedHelper().registerDelegate(t.navigationListener);
     RYX::setTrackerHooks({[](const std::optional<std::string>& channel) { setChannel(channel); },
                           [](const std::string& nick) { updateUserAccount(nick); }});
-    refreshSystemLine(t);
-    mergeRecordedCrashes();
+    t.storeThread = std::make_unique<fnd::BackgroundWorker>();
+    onStoreThread([path = storePath(), dictionary = presetDictionary(), facts = systemFacts(), secrets = liveSecrets()] {
+        openStore(path, dictionary, facts, secrets);
+    });
 }
 
 void ZMUserTrack::setup() {
@@ -285,12 +387,7 @@ void ZMUserTrack::setGlobalNavigationTrackEnabled(bool enabled) {
 void ZMUserTrack::setChannel(const std::optional<std::string>& channel) {
     initialize();
     tracker().channel = channel;
-    refreshSystemLine(tracker());
-}
-
-void ZMUserTrack::mergeRecordedCrashes() {
-    for (const auto& crash : ZMSCrashHandler::takeRecordedCrashes(ZMSCrashHandler::sideFilePath()))
-        recordAt(crash.time, crash.page, kEventCrash, crash.page, "", crash.reason, "");
+    refreshSystemLine();
 }
 
 // The resign upload waits for the main thread to deliver its answer, so the main thread serves its loop
@@ -322,13 +419,18 @@ void ZMUserTrack::shutdown() {
         t.stopping = false;
         return;
     }
+    // Everything recorded reaches the store, which closes.
+    waitOnStoreThread([&t] {
+        flushBuffer(t);
+        t.store.CloseStore();
+        t.systemLine.clear();
+        t.crashRecords = 0;
+    });
+    t.storeThread.reset();
     {
         std::lock_guard guard(t.lock);
-        flushLocked(t);
-        t.store.CloseStore();
         t.uploadInFlight = false;
         t.stopping = false;
-        t.systemLine.clear();
     }
     for (const auto& handle : t.observers)
         fnd::NotificationCenter::defaultCenter().removeObserver(handle);
@@ -400,7 +502,7 @@ void ZMUserTrack::appDidFinishLaunching() { addTraceRecordEventId(kSystemPage, k
 
 void ZMUserTrack::appBecameActive() {
     initialize();
-    refreshSystemLine(tracker());
+    refreshSystemLine();
     fnd::UserDefaults& defaults = fnd::UserDefaults::standardUserDefaults();
     if (!defaults.boolForKey(kInstalledKey)) {
         defaults.setBoolForKey(true, kInstalledKey);
@@ -439,18 +541,12 @@ void ZMUserTrack::navigationControllerDidShowViewControllerAnimated(ui::Navigati
 
 void ZMUserTrack::addTraceFlushCache(const std::string& line, bool flush) {
     initialize();
-    Tracker& t = tracker();
-    std::lock_guard guard(t.lock);
-    if (!line.empty()) {
-        if (line.size() + 4 > kMaxRecordBatch)
-            return;  // cannot be framed into any block (record lines are cut to fit long before this)
-        if (t.buffer.size() + line.size() + 4 > kMaxRecordBatch)
-            flushLocked(t);
-        trace::appendFramedRecord(t.buffer, line);
-    }
-    if (t.buffer.size() > kFlushThreshold || flush)
-        flushLocked(t);
+    onStoreThread([line, flush] { appendLine(tracker(), line, flush); });
+    if (flush)
+        waitUntilStored();
 }
+
+void ZMUserTrack::waitUntilStored() { waitOnStoreThread(); }
 
 void ZMUserTrack::addTrace(const std::string& line) { addTraceFlushCache(line, false); }
 
@@ -528,8 +624,7 @@ std::optional<ZMUserTrack::Record> ZMUserTrack::trackPageEnter(const ZMTrackPage
     Tracker& t = tracker();
     if (!t.autoPageLeaveDisabled && t.lastEnter) {
         const Record& last = *t.lastEnter;
-        addTraceRecordEventIdArg1Arg2Arg3Args(last["page"].string(), kEventPageLeave, millisecondsSince(t.lastEnterTime),
-                                              "", std::to_string(t.sequence), last["args"].string());
+        recordLeave(last["page"].string(), t.lastEnterTime, last["args"].string());
     }
     if (page.isNone()) {
         t.lastEnter.reset();
@@ -565,8 +660,7 @@ std::optional<ZMUserTrack::Record> ZMUserTrack::trackPageLeave(const ZMTrackPage
         return std::nullopt;
     const double enteredAt = found->second;
     t.manualEnterTimes.erase(found);
-    return addTraceRecordEventIdArg1Arg2Arg3Args(name, kEventPageLeave, millisecondsSince(enteredAt), "",
-                                                 std::to_string(t.sequence), "");
+    return recordLeave(name, enteredAt, "");
 }
 
 std::string ZMUserTrack::currentPage() {
@@ -590,7 +684,7 @@ void ZMUserTrack::updateUserAccount(const std::optional<std::string>& account) {
         uploadTracePackageAsync(false);
     addTraceRecordEventIdArg1Arg2Arg3Args(currentPage(), next.empty() ? kEventLogout : kEventLogin, "", next, "", "");
     t.account = next;
-    refreshSystemLine(t);
+    refreshSystemLine();
 }
 
 void ZMUserTrack::userRegister(const std::string& account) {
@@ -599,39 +693,31 @@ void ZMUserTrack::userRegister(const std::string& account) {
 
 // --- upload ---
 
-void ZMUserTrack::uploadTraceSuccess(RYXRequest&) {
-    Tracker& t = tracker();
-    std::lock_guard guard(t.lock);
-    (void)t.store.ConfirmUpload();
-    t.uploadInFlight = false;
-}
+namespace {
 
-void ZMUserTrack::uploadTraceFailed(RYXRequest& request) {
+// The package an upload sends, once the buffer is written out with the system line as of `facts` (an upload
+// the main thread asked for) or the last one; empty when there is nothing to send. The store's thread.
+sec::Bytes takePackage(const std::optional<SystemFacts>& facts) {
     Tracker& t = tracker();
-    const bool dropped = request.responseError() && request.responseError()->code() == kUploadDropCode;
-    std::lock_guard guard(t.lock);
-    if (dropped)
-        (void)t.store.ConfirmUpload();
-    t.uploadInFlight = false;
-}
-
-void ZMUserTrack::uploadTracePackageAsync(bool async) {
-    initialize();
-    Tracker& t = tracker();
-    if (fnd::MainLoop::main().isMainThread())
-        refreshSystemLine(t);
+    if (facts)
+        t.systemLine = systemInformationOf(*facts);
+    flushBuffer(t);
     sec::Bytes package;
-    {
+    if (t.store.TakePackage(package) != kZMSOk)
+        package.clear();
+    return package;
+}
+
+void sendPackage(sec::Bytes package, bool async) {
+    Tracker& t = tracker();
+    // An asynchronous upload whose package was taken before a shutdown: the package stays for the next start.
+    if (package.empty() || (async && !t.initialized)) {
         std::lock_guard guard(t.lock);
-        if (t.uploadInFlight || t.stopping)
-            return;
-        flushLocked(t);
-        if (t.store.TakePackage(package) != kZMSOk || package.empty())
-            return;
-        t.uploadInFlight = true;
+        t.uploadInFlight = false;
+        return;
     }
     // The lock is free from here on: the answer is delivered on the main thread, which takes it.
-    rt::Ref<KGWRequest> request = KGWRequest::requestWithMethod(kUploadApi);
+    rt::Ref<KGWRequest> request = KGWRequest::requestWithMethod(ZMUserTrack::kUploadApi);
     if (!async) {
         // Either shutdown() finds it and cancels it, or it finds shutdown() under way and does not start.
         std::lock_guard guard(t.lock);
@@ -639,17 +725,17 @@ void ZMUserTrack::uploadTracePackageAsync(bool async) {
         if (t.stopping)
             request->cancelSynchronousSend();
     }
-    request->addTopParamForKey(fnd::Value::data(std::move(package)), kUploadParameter);
+    request->addTopParamForKey(fnd::Value::data(std::move(package)), ZMUserTrack::kUploadParameter);
     request->setUsePOST(true);
     request->setUseSynchronousRequest(!async);
     auto delivered = std::make_shared<std::atomic<bool>>(false);
     request->setSuccessBlock([delivered](RYXRequest& r) {
         delivered->store(true);
-        uploadTraceSuccess(r);
+        ZMUserTrack::uploadTraceSuccess(r);
     });
     request->setFailBlock([delivered](RYXRequest& r) {
         delivered->store(true);
-        uploadTraceFailed(r);
+        ZMUserTrack::uploadTraceFailed(r);
     });
     request->sendRequest();
     if (!async) {
@@ -659,6 +745,46 @@ void ZMUserTrack::uploadTracePackageAsync(bool async) {
         if (!delivered->load())
             t.uploadInFlight = false;
     }
+}
+
+// The package sent leaves the store; a later upload's package is taken after this on the store's thread.
+void uploadAnswered(bool confirmed) {
+    if (confirmed)
+        onStoreThread([] { (void)tracker().store.ConfirmUpload(); });
+    Tracker& t = tracker();
+    std::lock_guard guard(t.lock);
+    t.uploadInFlight = false;
+}
+
+}  // namespace
+
+void ZMUserTrack::uploadTraceSuccess(RYXRequest&) { uploadAnswered(true); }
+
+void ZMUserTrack::uploadTraceFailed(RYXRequest& request) {
+    uploadAnswered(request.responseError() && request.responseError()->code() == kUploadDropCode);
+}
+
+void ZMUserTrack::uploadTracePackageAsync(bool async) {
+    initialize();
+    Tracker& t = tracker();
+    {
+        std::lock_guard guard(t.lock);
+        if (t.uploadInFlight || t.stopping)
+            return;
+        t.uploadInFlight = true;
+    }
+    std::optional<SystemFacts> facts;
+    if (fnd::MainLoop::main().isMainThread())
+        facts = systemFacts();
+    if (async) {
+        onStoreThread([facts] {
+            fnd::MainLoop::main().post([package = takePackage(facts)]() mutable { sendPackage(std::move(package), true); });
+        });
+        return;
+    }
+    sec::Bytes package;
+    waitOnStoreThread([&package, &facts] { package = takePackage(facts); });
+    sendPackage(std::move(package), false);
 }
 
 void ZMUserTrack::uploadTracePackage() { uploadTracePackageAsync(true); }
@@ -673,7 +799,11 @@ bool ZMUserTrack::isUploadInFlight() {
 
 std::string ZMUserTrack::platform() { return fnd::Device::current().machine(); }
 
-std::string ZMUserTrack::systemInformation() {
+std::string ZMUserTrack::systemInformation() { return systemInformationOf(systemFacts()); }
+
+namespace {
+
+std::string systemInformationOf(const SystemFacts& facts) {
     const fnd::Device& device = fnd::Device::current();
     const std::string globalId = uniqueGlobalDeviceIdentifier().value_or("");
     const std::string unique = device.uniqueIdentifier();
@@ -681,30 +811,29 @@ std::string ZMUserTrack::systemInformation() {
     const double scale = device.screenScale() > 0 ? device.screenScale() : 1;
     const auto longer = static_cast<int>(std::max(screen.width, screen.height) * scale);
     const auto shorter = static_cast<int>(std::min(screen.width, screen.height) * scale);
-    const bool wifi = net::Reachability::reachabilityForInternetConnection()->currentReachabilityStatus() ==
-                      net::NetworkStatus::ReachableViaWiFi;
-    const Tracker& t = tracker();
     fnd::Dictionary values{
-        {"version", kVersion},
+        {"version", ZMUserTrack::kVersion},
         {"imei", unique.empty() ? globalId : unique},
         {"brand", "Apple"},
         {"device_id", globalId},
-        {"device_model", platform()},
+        {"device_model", ZMUserTrack::platform()},
         {"resolution", std::to_string(longer) + "*" + std::to_string(shorter)},
         {"carrier", device.carrierName().value_or("")},
-        {"access", wifi ? "WiFi" : "2G/3G"},
-        {"channel", t.channel.value_or("")},
-        {"app_key", RYX::appKey()},
+        {"access", facts.wifi ? "WiFi" : "2G/3G"},
+        {"channel", facts.channel.value_or("")},
+        {"app_key", facts.appKey},
         {"app_version", fnd::Bundle::main().objectForInfoDictionaryKey("CFBundleVersion").stringValue()},
-        {"usernick", t.account.value_or("")},
+        {"usernick", facts.account.value_or("")},
         {"country", device.carrierCountryCode().value_or("")},
         {"os", device.systemName()},
         {"os_version", device.systemVersion()},
-        {"sdk_version", kSdkVersion},
-        {"reserve1", t.sessionValue},
+        {"sdk_version", ZMUserTrack::kSdkVersion},
+        {"reserve1", sessionValueOf(facts.sessionStart)},
     };
     return trace::systemInformationLine(values);
 }
+
+}  // namespace
 
 std::string ZMUserTrack::storePath() { return fnd::Paths::join(fnd::Paths::libraryFolder(), kStoreFileName); }
 

@@ -5,9 +5,13 @@
 // active, when it resigns (from a background thread), and whenever enough data has piled up. Pages are
 // named by a class-name-to-page-name map or by data a screen supplies. Class operations only.
 //
-// Records are made on the main thread. One lock covers the record buffer, the upload-in-flight flag and
-// every store call; it is never held while a request is on its way, so a background upload that waits for
-// its answer (delivered on the main thread, which takes the lock) cannot deadlock with main-thread
+// Records are made on the main thread, which numbers them; their lines (the date written out), the buffer,
+// the store and the system line (its hashed device identifiers) are worked on by one thread of the tracker's
+// own, in the order they were asked for, so that the main thread neither reads the disk nor loads the crypto
+// and date libraries for them; a launch's first frame comes first (fnd::FirstLoads). The set-up opens the
+// store there and merges an earlier run's crashes as the run's first records. A lock covers the
+// upload-in-flight flag; it is never held while a request is on its way, so a background upload that waits
+// for its answer (delivered on the main thread, which takes the lock) cannot deadlock with main-thread
 // recording. Records never carry session ids, tokens or passwords: "key=value" items whose key names a
 // secret, and the live session values of RYX, are masked in every field.
 
@@ -112,9 +116,10 @@ public:
         kEventContentChange = 20003,
     };
 
-    // Class set-up, once: opens the store, observes the application notifications, computes the session
-    // value, installs RYX's tracker hooks, registers with the navigation helper and merges the crash
-    // records of an earlier run. Every other operation runs it first.
+    // Class set-up, once: observes the application notifications, notes the session's start (its value is
+    // made of it), installs RYX's tracker hooks, registers with the navigation helper, and asks the store's
+    // thread to open the store and merge the crash records of an earlier run. Every other operation runs it
+    // first.
     static void initialize();
     // Empties the page map and the manual enter times (once per set-up).
     static void setup();
@@ -142,8 +147,8 @@ public:
 
     // --- records ---
     // Frames a record line into the buffer; writes the buffer as a block when it passes 1024 bytes, or
-    // when flush is asked and it holds anything. A record that would overfill a block's batch first
-    // writes the buffer.
+    // when flush is asked and it holds anything (and then waits until it is written). A record that would
+    // overfill a block's batch first writes the buffer.
     static void addTraceFlushCache(const std::string& line, bool flush);
     static void addTrace(const std::string& line);
     // Records an event on a page name as given (after convertPageName).
@@ -198,8 +203,9 @@ public:
     // start) or keeps it from starting, joins it, closes the store (moving its blocks into one file) and stops
     // observing. The next operation sets up again. Used at termination and by tests.
     static void shutdown();
-    // Records the crash entries that an earlier run left in the crash recorder's side file.
-    static void mergeRecordedCrashes();
+    // Waits until the set-up and what was recorded so far are done on the store's thread (the crash recorder's
+    // start, tests). Never before a launch's first frame: the store's work waits for it.
+    static void waitUntilStored();
 };
 
 }  // namespace zm

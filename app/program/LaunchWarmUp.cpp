@@ -52,10 +52,12 @@ void warmUpFonts(fnd::FirstLoads& loads) {
 std::jthread startLaunchWarmUp() {
     return std::jthread([loads = fnd::FirstLoads()]() mutable {
         warmUpFirstFiles();
-        warmUpDates();
         warmUpFonts(loads);
         loads.release();
         warmUpPictures();
+        // The first frame writes no date: ICU waits for it.
+        fnd::awaitFirstLoads();
+        warmUpDates();
     });
 }
 

@@ -23,13 +23,16 @@
 #include "platform/desktop/DesktopWindow.h"
 #include "platform/foundation/Device.h"
 #include "platform/foundation/Heap.h"
+#include "platform/foundation/LazyLibrary.h"
 #include "platform/foundation/MainLoop.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/Settings.h"
 #include "platform/graphics/GLContext.h"
+#include "platform/net/HttpQueue.h"
 #include "platform/security/CryptoSetUp.h"
 #include "platform/security/Keychain.h"
 #include "platform/ui/ButtonPanel.h"
+#include "platform/ui/Renderer.h"
 #include "platform/ui/TimeChange.h"
 #include "platform/ui/URLCache.h"
 
@@ -130,13 +133,16 @@ int main(int argc, char** argv) {
     // megabyte. Set before any thread starts: nothing reads the environment yet.
     setenv("GNUTLS_NO_IMPLICIT_INIT", "1", 0);
 
-    // The launch hashes the device identifier, signs and stamps its first requests and draws its first
-    // frame: the crypto library, ICU's zone data and the fonts set themselves up meanwhile. The starter of
-    // the main thread's later threads is made before any of them loads a library (see fnd::Thread).
+    // The launch draws its first frame while the fonts set themselves up; what the frame does not need (the
+    // requests and the HTTP library, the crypto library, ICU's zone data, the usage track's store) waits for
+    // it. The starter of the main thread's later threads is made before any of them loads a library (see
+    // fnd::Thread), and the main loop is this thread's before any of them asks to wait (the main thread never
+    // does).
     fnd::Thread::prepareStarts();
+    fnd::MainLoop::main().bindToCurrentThread();
+    ui::holdLoadsUntilFirstFrame();
     const std::jthread cryptoSetUp = sec::startCryptoSetUp();
     const std::jthread warmUp = zm::app::startLaunchWarmUp();
-    fnd::MainLoop::main().bindToCurrentThread();
     fnd::Device::current().applySettings(fnd::Settings::shared());
     configureKeychain();
     zm::app::registerModules();
@@ -148,10 +154,13 @@ int main(int argc, char** argv) {
     application.setDelegate(delegate);
     application.finishLaunching();
     application.becomeActive();
-    ui::SignificantTimeChange::start();
+    // The next local midnight is worked out in the zone's calendar (ICU): after the first frame.
+    fnd::afterFirstLoads(&ui::SignificantTimeChange::start);
     fnd::MainLoop::main().runUntilIdle();
 
     const int status = run(delegate->window(), headless, script);
+    // A run that ends before its first frame: what waited for it goes now, so that the quit can wait for it.
+    ui::releaseLoadsHeldForFirstFrame();
     application.resignActive();
     application.enterBackground();
     application.terminate();
@@ -178,5 +187,6 @@ int main(int argc, char** argv) {
     // Something process-wide that still holds a screen would tear it down after the services it uses.
     if (!window.expired())
         std::fputs("zumaro: the window's screens are still held after the quit\n", stderr);
+    net::HttpQueue::stopNamedQueues();
     return status;
 }

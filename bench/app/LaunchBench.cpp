@@ -319,12 +319,25 @@ BENCHMARK_CAPTURE(BM_FullRedraw, homeTab, std::string())
 BENCHMARK_CAPTURE(BM_FullRedraw, gameScreen, std::string("fluvane://game"))
     ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
+// A figure of a running process's status in MiB ("VmRSS:" resident now, "VmHWM:" its peak so far); 0 when it
+// cannot be read.
+double statusMegabytes(pid_t process, std::string_view field) {
+    std::ifstream status("/proc/" + std::to_string(process) + "/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.starts_with(field))
+            return std::strtod(line.c_str() + field.size(), nullptr) / 1024.0;
+    return 0;
+}
+
+double residentMegabytes(pid_t process) { return statusMegabytes(process, "VmRSS:"); }
+
 struct ProcessFigures {
     double firstFrameSeconds = 0;  // to the marker line on its output
     double quitSeconds = 0;  // to the quit's answer on its output
     double exitSeconds = 0;
     double cpuSeconds = 0;  // user and system time of the process and its threads
     double peakMegabytes = 0;
+    double markedPeakMegabytes = 0;  // the peak up to the marker line (the first frame's answer)
     double minorFaults = 0;  // pages first touched: steadier than the times on a shared machine
     bool ok = false;  // exited with status 0, the marker seen when one was asked for
     bool exited = false;  // ended by itself (whatever its status)
@@ -457,17 +470,20 @@ ProcessFigures runProgram(const std::vector<std::string>& arguments, const std::
     program.closeInput();
     bool marked = marker.empty();
     double markedSeconds = 0;
+    double markedPeak = 0;
     double quitSeconds = -1;
     while (program.readMore()) {
         if (!marked && program.output().find(marker + "\n") != std::string::npos) {
             marked = true;
             markedSeconds = program.secondsSinceStart();
+            markedPeak = statusMegabytes(program.pid(), "VmHWM:");
         }
         if (quitSeconds < 0 && program.output().find("ok quit\n") != std::string::npos)
             quitSeconds = program.secondsSinceStart();
     }
     ProcessFigures figures = program.wait();
     figures.firstFrameSeconds = markedSeconds;
+    figures.markedPeakMegabytes = markedPeak;
     if (quitSeconds >= 0)
         figures.quitSeconds = quitSeconds;
     figures.ok = figures.ok && marked;
@@ -477,7 +493,7 @@ ProcessFigures runProgram(const std::vector<std::string>& arguments, const std::
 // Runs the program once per iteration (a first run each time, its own data folder) and reports medians.
 void runProcessBenchmark(benchmark::State& state, const std::vector<std::string>& arguments,
                          const std::string& input, const std::string& marker) {
-    std::vector<double> firstFrame, quitToExit, exit, cpu, peak, faults;
+    std::vector<double> firstFrame, quitToExit, exit, cpu, peak, firstFramePeak, faults;
     int run = 0;
     for (auto _ : state) {
         const std::string data = g_workFolder + "/process" + std::to_string(run++);
@@ -493,11 +509,15 @@ void runProcessBenchmark(benchmark::State& state, const std::vector<std::string>
         exit.push_back(figures.exitSeconds * 1000.0);
         cpu.push_back(figures.cpuSeconds * 1000.0);
         peak.push_back(figures.peakMegabytes);
+        firstFramePeak.push_back(figures.markedPeakMegabytes);
         faults.push_back(figures.minorFaults);
     }
     if (!marker.empty()) {
         state.counters["first_frame_ms"] = median(firstFrame);
         state.counters["quit_to_exit_ms"] = median(quitToExit);
+        // What the launch holds back for its first frame loads after it: the peak at the frame's answer, beside
+        // the whole run's (the quit writes what was recorded, with the libraries that takes).
+        state.counters["first_frame_peak_rss_MiB"] = median(firstFramePeak);
     }
     state.counters["exit_ms"] = median(exit);
     state.counters["cpu_ms"] = median(cpu);
@@ -514,18 +534,6 @@ void BM_ProgramBareStart(benchmark::State& state) {
     runProcessBenchmark(state, {"--help"}, "", "");
 }
 BENCHMARK(BM_ProgramBareStart)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
-
-// A figure of a running process's status in MiB ("VmRSS:" resident now, "VmHWM:" its peak so far); 0 when it
-// cannot be read.
-double statusMegabytes(pid_t process, std::string_view field) {
-    std::ifstream status("/proc/" + std::to_string(process) + "/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.starts_with(field))
-            return std::strtod(line.c_str() + field.size(), nullptr) / 1024.0;
-    return 0;
-}
-
-double residentMegabytes(pid_t process) { return statusMegabytes(process, "VmRSS:"); }
 
 // The text of the first button of the frontmost alert in a dump of the windows; empty when none is up.
 std::string frontAlertButton(const std::string& dump) {

@@ -53,6 +53,7 @@ protected:
     }
 
     static std::vector<zm::TraceBlock> blocksOf(const std::string& path) {
+        zm::ZMUserTrack::waitUntilStored();
         auto contents = fnd::readFile(path);
         if (!contents)
             return {};

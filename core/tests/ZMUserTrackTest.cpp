@@ -13,11 +13,14 @@
 #include "core/ZMUserTrackableWindow.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Device.h"
+#include "platform/foundation/Files.h"
+#include "platform/foundation/LazyLibrary.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/UiClasses.h"
 
 #include <csignal>
+#include <optional>
 
 namespace {
 
@@ -386,6 +389,32 @@ TEST_F(CrashRecorderTest, AnUncaughtExceptionIsRecordedWithItsReason) {
     const Lines lines = recordsAfterRestart();
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(withoutTime(lines[1]), "Page_Cart||1||Page_Cart||-||cart broke badly||dep=1");
+}
+
+// A launch records before its first frame while the store's thread waits for the frame: nothing reaches the
+// disk meanwhile, and then everything does, in the order it was made, after the earlier run's crash.
+TEST_F(CrashRecorderTest, RecordsMadeBeforeTheFirstFrameReachTheStoreInOrderAfterIt) {
+    ASSERT_TRUE(fnd::writeFileAtomically(zm::ZMSCrashHandler::sideFilePath(), "1339372700000\tPage_Cart\tlost it\n").ok());
+    std::optional<fnd::FirstLoads> firstFrame(std::in_place);
+    ZMUserTrack::shutdown();
+    ZMUserTrack::initialize();
+    fnd::NotificationCenter::defaultCenter().postNotificationName(ui::kApplicationDidFinishLaunchingNotification);
+    zm::ZMSPage::enter("Home");
+    zm::ZMSPage::ctrlClicked("go");
+    advance(1);
+    zm::ZMSPage::enter("Search");
+    EXPECT_FALSE(fnd::fileExists(ZMUserTrack::storePath()));
+    EXPECT_TRUE(fnd::fileExists(zm::ZMSCrashHandler::sideFilePath()));
+    firstFrame.reset();
+    // A quit right after: the next start finds every record.
+    const Lines lines = recordsAfterRestart();
+    EXPECT_EQ(withoutTimes(lines), (Lines{"Page_Cart||1||Page_Cart||-||lost it||dep=1",
+                                          "SYSTEM||1003||-||-||-||dep=2",
+                                          "Page_Home||2001||-||-||-||dep=3",
+                                          "Page_Home||2101||Page_Home_go||-||-||dep=4",
+                                          "Page_Home||2002||1000||-||5||dep=5",
+                                          "Page_Search||2001||Page_Home||-||-||dep=6"}));
+    EXPECT_FALSE(fnd::fileExists(zm::ZMSCrashHandler::sideFilePath()));
 }
 
 }  // namespace

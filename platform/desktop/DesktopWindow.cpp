@@ -297,6 +297,7 @@ void DesktopWindow::renderFrame() {
     sdl().SDL_RenderCopy(d.renderer, d.texture, nullptr, nullptr);
     sdl().SDL_RenderPresent(d.renderer);
     ++d.frames;
+    ui::releaseLoadsHeldForFirstFrame();  // shown: what the launch held back for its first frame goes
 }
 
 int DesktopWindow::frameCount() const { return m_impl->frames; }

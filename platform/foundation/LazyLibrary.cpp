@@ -8,6 +8,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <string>
+#include <vector>
 
 namespace fnd {
 
@@ -17,6 +18,7 @@ struct FirstLoadsState {
     std::mutex mutex;
     std::condition_variable done;
     std::atomic<int> held = 0;  // changed under the mutex
+    std::vector<std::function<void()>> after;  // afterFirstLoads() while held
 };
 
 FirstLoadsState& firstLoadsState() {
@@ -36,9 +38,16 @@ void FirstLoads::release() {
     if (!std::exchange(m_held, false))
         return;
     FirstLoadsState& state = firstLoadsState();
-    std::lock_guard lock(state.mutex);
-    if (--state.held == 0)
+    std::vector<std::function<void()>> jobs;
+    {
+        std::lock_guard lock(state.mutex);
+        if (--state.held > 0)
+            return;
         state.done.notify_all();
+        jobs.swap(state.after);
+    }
+    for (auto& job : jobs)
+        MainLoop::main().post(std::move(job));
 }
 
 void awaitFirstLoads() {
@@ -47,6 +56,18 @@ void awaitFirstLoads() {
         return;
     std::unique_lock lock(state.mutex);
     state.done.wait(lock, [&] { return state.held == 0; });
+}
+
+void afterFirstLoads(std::function<void()> job) {
+    FirstLoadsState& state = firstLoadsState();
+    {
+        std::lock_guard lock(state.mutex);
+        if (state.held > 0) {
+            state.after.push_back(std::move(job));
+            return;
+        }
+    }
+    job();
 }
 
 Result<void*> openLazyLibrary(const char* fileName) {

@@ -16,6 +16,7 @@
 #include "platform/foundation/Result.h"
 
 #include <cstdio>
+#include <functional>
 #include <utility>
 
 namespace fnd {
@@ -49,6 +50,9 @@ private:
 
 // Before a load the first frame does not need.
 void awaitFirstLoads();
+// Main-thread work that would load what the first frame does not need (a request's signature and timestamp):
+// runs now when no FirstLoads is held, or else on the main loop once the last is released, in the order asked.
+void afterFirstLoads(std::function<void()> job);
 
 template <class Table>
 const Table* lazyLibraryOrNull(const Result<const Table*>& loaded) {

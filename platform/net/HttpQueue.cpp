@@ -251,8 +251,10 @@ struct HttpQueue::Impl : std::enable_shared_from_this<HttpQueue::Impl> {
             waiting.clear();
         }
         wake.notify_all();
+        // No worker starts once stopping is set, so the list no longer changes.
         for (auto& worker : workers)
-            worker.join();
+            if (worker.joinable())
+                worker.join();
     }
 };
 
@@ -286,6 +288,13 @@ std::shared_ptr<HttpQueue> HttpQueue::named(const std::string& name, int maxConc
     if (!entry.queue)
         entry = {create(name, maxConcurrentExchanges, defaultTimeout), maxConcurrentExchanges, defaultTimeout};
     return entry.queue;
+}
+
+void HttpQueue::stopNamedQueues() {
+    NamedQueues& registry = NamedQueues::shared();
+    std::lock_guard lock(registry.mutex);
+    for (auto& [name, entry] : registry.queues)
+        entry.queue->m_impl->shutdown();
 }
 
 void HttpQueue::restoreNamedQueues() {

@@ -45,6 +45,10 @@ class HttpQueue {
     // Every named queue back to the settings it was made with: its concurrency and time-out, no size limit of
     // its own, not suspended (tests, so that what one changed does not reach the next).
     static void restoreNamedQueues();
+    // The program's end: every named queue drops what it holds and its workers end, before the libraries the
+    // transfers used clean up at exit (which would otherwise find their threads still there). Nothing is
+    // sent after it.
+    static void stopNamedQueues();
     // A queue of its own, outside the registry, for one owner: it lives as long as the owner holds it, and
     // going away cancels its exchanges like the end of the process does for named queues.
     static std::shared_ptr<HttpQueue> create(const std::string& name, int maxConcurrentExchanges = 4,

@@ -10,10 +10,11 @@ namespace {
 
 // Loading the library (its own relocations and initialisers) and binding the module's table, then fetching
 // one digest and one cipher sets up its default provider, the table of algorithm names and the provider's
-// digest and cipher tables; the fetched ones are kept there.
-void setUpCrypto(fnd::FirstLoads& loads) {
+// digest and cipher tables; the fetched ones are kept there. A launch's first frame does not need it: it
+// waits for that first.
+void setUpCrypto() {
+    fnd::awaitFirstLoads();
     const Crypto* library = findCrypto();
-    loads.release();
     if (!library)
         return;
     library->EVP_MD_free(library->EVP_MD_fetch(nullptr, "SHA1", nullptr));
@@ -23,7 +24,7 @@ void setUpCrypto(fnd::FirstLoads& loads) {
 }  // namespace
 
 std::jthread startCryptoSetUp() {
-    return std::jthread([loads = fnd::FirstLoads()]() mutable { setUpCrypto(loads); });
+    return std::jthread(setUpCrypto);
 }
 
 }  // namespace sec

@@ -1,6 +1,7 @@
 #include "platform/ui/Renderer.h"
 
 #include "platform/foundation/Files.h"
+#include "platform/foundation/LazyLibrary.h"
 #include "platform/foundation/MainLoop.h"
 #include "platform/graphics/RasterContext.h"
 #include "platform/ui/Application.h"
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <optional>
 #include <utility>
 
 namespace ui {
@@ -281,6 +283,19 @@ void renderFrame(Window& window, gfx::GraphicsContext& canvas) {
     renderWindow(window, canvas);
     canvas.restoreGState();
 }
+
+namespace {
+
+std::optional<fnd::FirstLoads>& loadsHeldForFirstFrame() {
+    static std::optional<fnd::FirstLoads> held;
+    return held;
+}
+
+}  // namespace
+
+void holdLoadsUntilFirstFrame() { loadsHeldForFirstFrame().emplace(); }
+
+void releaseLoadsHeldForFirstFrame() { loadsHeldForFirstFrame().reset(); }
 
 fnd::Result<gfx::ImageRef> snapshotImage(View& view, double scale) {
     View::flushPendingUpdates();

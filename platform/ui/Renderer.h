@@ -38,6 +38,13 @@ void renderWindow(Window& window, gfx::GraphicsContext& ctx);
 // window over white, as a display shows it. The canvas keeps its premultiplied pixels (no image is made).
 void renderFrame(Window& window, gfx::GraphicsContext& canvas);
 
+// A launch's loads that its first frame does not need (fnd::FirstLoads: the HTTP library, the warm-ups of the
+// crypto library and ICU, the usage track's store) wait from holdLoadsUntilFirstFrame() until
+// releaseLoadsHeldForFirstFrame(), which the display calls once it has shown its first frame (and a run that
+// ends before it, or has none to wait for). Main thread.
+void holdLoadsUntilFirstFrame();
+void releaseLoadsHeldForFirstFrame();
+
 // The view as an image of its bounds' size (pending layout runs first). A window includes its alerts.
 fnd::Result<gfx::ImageRef> snapshotImage(View& view, double scale = Screen::scale());
 fnd::Result<std::vector<std::uint8_t>> snapshotPng(View& view, double scale = Screen::scale());

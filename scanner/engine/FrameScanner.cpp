@@ -180,10 +180,11 @@ ScanResult FrameScanner::readLinearLoose()
     // blocks whose edges mostly run one way give further lines (on the smoothed image for a noisy frame,
     // whose bar maps were made from it).
     // Print and texture make many such blocks: every second row (or column) of the longest runs, and a
-    // bounded number of lines in all.
+    // bounded number of lines in all, read by their thresholds alone (measured again between their
+    // extremes, they cost frames without a code more and read no more codes).
     const PlaneView lines = m_noisy ? smoothGrey() : grey();
     int budget = kLooseLineBudget;
-    const LinePlan plan{kLooseLineStep, &budget};
+    const LinePlan plan{kLooseLineStep, &budget, false};
     ScanResult linear = m_lineDecoder->scanAcross(lines, looseAcrossBars(), blockMeans(), plan);
     if (!m_lineDecoder->confirmed()) {
         linear = m_lineDecoder->scanDown(lines, looseDownBars(), blockMeans(), plan);

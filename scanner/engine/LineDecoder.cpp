@@ -186,6 +186,7 @@ LineDecoder::LineDecoder(int width, int height)
     , m_columnLanesTried(static_cast<std::size_t>(std::max(width, 0)) / kBlock + 1)
 {
     m_text.reserve(16);
+    m_extremes.reserve(m_sharpened.size());
     m_readings.reserve(kMaxReadings);
     m_runStarts.reserve(static_cast<std::size_t>(kSubpixels) * (std::max(width, height) + 2));
     for (std::vector<int8_t>& digits : m_digits) {
@@ -612,15 +613,89 @@ bool LineDecoder::readGreyLine(PlaneView grey, int x, int y, int dx, int dy, int
     if (!m_linePromising) {
         return false;
     }
-    for (const RunView& runs : {forward, backward}) {
-        if (decodeRuns(runs)) {
-            const int middle = (m_codeStart + m_codeEnd) / 2 / kSubpixels;
-            at = runs.reversed ? count - 1 - middle : middle;
-            m_result.extent = (m_result.extent + kSubpixels / 2) / kSubpixels;
-            return true;
+    auto decodeEitherWay = [&](const RunView& forwards, const RunView& backwards) {
+        for (const RunView& runs : {forwards, backwards}) {
+            if (decodeRuns(runs)) {
+                const int middle = (m_codeStart + m_codeEnd) / 2 / kSubpixels;
+                at = runs.reversed ? count - 1 - middle : middle;
+                m_result.extent = (m_result.extent + kSubpixels / 2) / kSubpixels;
+                return true;
+            }
+        }
+        return false;
+    };
+    if (decodeEitherWay(forward, backward)) {
+        return true;
+    }
+    // Blur (or ink spread) fills narrow spaces short of the threshold, and a line through a whole code reads
+    // its guards and digits wrong: its edges again, between the line's own extremes, until a line of the
+    // lane measured so reads nothing (the lane's other lines would not read either).
+    if (!m_laneMeasuredAgain || !measureByExtremes(count)) {
+        return false;
+    }
+    m_laneMeasuredAgain = decodeEitherWay(view(false, samples, samples), view(true, samples, samples));
+    return m_laneMeasuredAgain;
+}
+
+bool LineDecoder::measureByExtremes(int count)
+{
+    const auto value = [&](int i) { return int{m_sharpened[static_cast<std::size_t>(i)]}; };
+    // The line's extremes, highest and lowest in turn, each at least kMinSwing from the one before (lesser
+    // wiggles are noise); the first is the lowest or highest value before the values first spread that far.
+    m_extremes.clear();
+    int low = 0;
+    int high = 0;
+    int i = 1;
+    for (; i < count && value(high) - value(low) < kMinSwing; ++i) {
+        low = value(i) < value(low) ? i : low;
+        high = value(i) > value(high) ? i : high;
+    }
+    if (value(high) - value(low) < kMinSwing) {
+        return false;
+    }
+    bool towardsHigh = low < high;
+    m_extremes.push_back(std::min(low, high));
+    int best = std::max(low, high);
+    for (; i < count; ++i) {
+        if (towardsHigh ? value(i) > value(best) : value(i) < value(best)) {
+            best = i;
+        } else if (std::abs(value(i) - value(best)) >= kMinSwing) {
+            m_extremes.push_back(best);
+            best = i;
+            towardsHigh = !towardsHigh;
         }
     }
-    return false;
+    m_extremes.push_back(best);
+    // Each edge where the values cross the pixel's threshold on the way from one extreme to the next, but
+    // at least a quarter of the swing from either end: a narrow space between two blurred bars (or a narrow
+    // bar between spaces) swings short of the threshold and keeps its colour.
+    bool moved = false;
+    m_firstDark = value(m_extremes[0]) < value(m_extremes[1]);
+    m_runStarts.assign(1, 0);
+    for (std::size_t e = 0; e + 1 < m_extremes.size(); ++e) {
+        const int from = m_extremes[e];
+        const int to = m_extremes[e + 1];
+        const bool falling = value(from) > value(to);
+        const int bottom = std::min(value(from), value(to));
+        const int top = std::max(value(from), value(to));
+        const int margin = (top - bottom) / 4;
+        int edge = kSubpixels * to;
+        for (int p = from; p < to && edge == kSubpixels * to; ++p) {
+            const int threshold = m_pixelThresholds[static_cast<std::size_t>(p)];
+            const int level = kSubpixels * std::clamp(threshold, bottom + margin, top - margin);
+            moved = moved || level != kSubpixels * threshold;
+            for (int k = 1; k <= kSubpixels; ++k) {
+                const int sample = kSubpixels * value(p) + (value(p + 1) - value(p)) * k;
+                if (falling ? sample < level : sample >= level) {
+                    edge = kSubpixels * p + k;
+                    break;
+                }
+            }
+        }
+        m_runStarts.push_back(edge);
+    }
+    m_runStarts.push_back(kSubpixels * count);
+    return moved;
 }
 
 void LineDecoder::beginFrame()
@@ -699,6 +774,7 @@ ScanResult LineDecoder::scan(PlaneView grey, PlaneView blockMeans, const std::ve
         m_lanesPlane = grey.data;
         std::fill(m_rowLanesTried.begin(), m_rowLanesTried.end(), 0);
         std::fill(m_columnLanesTried.begin(), m_columnLanesTried.end(), 0);
+        m_promisingLines = 0;
     }
     std::vector<uint8_t>& tried = vertical ? m_columnLanesTried : m_rowLanesTried;
     const int along = vertical ? m_height : m_width;
@@ -730,6 +806,7 @@ ScanResult LineDecoder::scan(PlaneView grey, PlaneView blockMeans, const std::ve
             return m_confirmed;
         };
         int failures = 0;
+        m_laneMeasuredAgain = plan.extremes;
         for (int t = kBlock * run.lane; t < laneEnd; t += plan.step) {
             if ((plan.budget && (*plan.budget)-- <= 0) || m_promisingLines >= kMaxPromisingLines) {
                 return currentResult();

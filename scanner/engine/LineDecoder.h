@@ -24,10 +24,12 @@ struct Line {
 };
 
 // Which lines of a run of bar blocks a scan reads: every `step`-th row (or column) of its lane of blocks,
-// and at most as many as `budget` holds, if given (the count goes down as lines are read).
+// and at most as many as `budget` holds, if given (the count goes down as lines are read); and whether a
+// line that may hold a code and reads none is measured again between its extremes.
 struct LinePlan {
     int step = 1;
     int* budget = nullptr;
+    bool extremes = true;
 };
 
 // The linear reader: EAN-13 (UPC-A as its special case), EAN-8 and UPC-E along lines through long runs of
@@ -44,6 +46,8 @@ public:
     static constexpr int kThresholdReachBlocks = 5;
     // Samples a pixel of a grey line is read as.
     static constexpr int kSubpixels = 4;
+    // The least rise or fall of a sharpened line's values that makes an edge between its extremes.
+    static constexpr int kMinSwing = 12;
 
     enum class PatternSet { L, LAndG };
     struct Digit {
@@ -92,7 +96,8 @@ private:
     // Lines of the frame's most read digits for each line that read others, for them to stand.
     static constexpr int kOutvoting = 4;
     // Lines whose runs may hold a code but that read none: a lane of blocks is left after this many, and
-    // a frame's scans stop after that many in all (a code the lines cannot read costs a bounded amount).
+    // the scans of an image (the frame's grey image, its smoothed copy) stop after that many in all (a code
+    // the lines cannot read costs a bounded amount).
     static constexpr int kLaneFailures = 3;
     static constexpr int kMaxPromisingLines = 48;
 
@@ -120,6 +125,9 @@ private:
     // thresholds are prepared, and reads them forwards, then mirrored; `at` becomes the code's middle
     // along the line.
     bool readGreyLine(PlaneView grey, int x, int y, int dx, int dy, int count, int& at);
+    // The runs of the line just sharpened (`count` pixels) into m_runStarts, with an edge between each two
+    // extremes of its values; false when no edge moved off the thresholds the first runs were made by.
+    bool measureByExtremes(int count);
 
     // The runs of a line (m_runStarts), read from its start or from its end (mirrored): run i's length,
     // where it starts and its colour in that order, and how much of it lies in the line's stored pixels.
@@ -166,6 +174,7 @@ private:
     int m_thresholdBlocks = 0;
     std::vector<int16_t> m_sharpened;      // the line's sharpened pixels
     std::vector<uint8_t> m_pixelThresholds; // and their thresholds
+    std::vector<int> m_extremes;            // where its values turn
     int m_runCount = 0;
     std::vector<Reading> m_readings;
     std::vector<uint8_t> m_rowsRead; // lines of the frame that gave a reading
@@ -174,8 +183,9 @@ private:
     std::vector<uint8_t> m_rowLanesTried;
     std::vector<uint8_t> m_columnLanesTried;
     const uint8_t* m_lanesPlane = nullptr;
-    int m_promisingLines = 0;     // of the frame
+    int m_promisingLines = 0;     // of the image being read
     bool m_linePromising = false; // the last line read
+    bool m_laneMeasuredAgain = true; // whether the lane's lines that read nothing are measured by extremes
     bool m_quietZonesHold = false;
     bool m_confirmed = false;
     int m_codeStart = 0; // of the last reading, in its line's order

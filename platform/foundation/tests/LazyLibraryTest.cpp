@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -95,6 +96,26 @@ TEST(LazyLibraryTest, HeldBackLoadsWaitForEveryFirstLoadOffTheMainThreadOnly) {
     ended.reset();
     waiter.join();
     EXPECT_TRUE(through);
+}
+
+// Main-thread work held back runs at once without a hold; with one, on the main loop once the last hold
+// goes, in the order it was asked for.
+TEST(LazyLibraryTest, WorkAfterTheFirstLoadsRunsOnTheMainLoopOnceTheLastHoldGoes) {
+    fnd::MainLoop::main().bindToCurrentThread();
+    std::vector<int> ran;
+    fnd::afterFirstLoads([&ran] { ran.push_back(0); });
+    EXPECT_EQ(ran, std::vector<int>{0});
+
+    std::optional<fnd::FirstLoads> first(std::in_place), second(std::in_place);
+    for (int job = 1; job <= 3; ++job)
+        fnd::afterFirstLoads([&ran, job] { ran.push_back(job); });
+    first.reset();
+    fnd::MainLoop::main().runUntilIdle();
+    EXPECT_EQ(ran, std::vector<int>{0});
+    std::thread([&second] { second.reset(); }).join();  // the last hold may go on another thread
+    EXPECT_EQ(ran, std::vector<int>{0});
+    fnd::MainLoop::main().runUntilIdle();
+    EXPECT_EQ(ran, (std::vector<int>{0, 1, 2, 3}));
 }
 
 }  // namespace

@@ -818,3 +818,50 @@ TEST(FrameScannerTest, RowsBesideALineThatReadConfirmIt)
         EXPECT_EQ(scanner.lastLinearText(), c.reported ? std::string() : digits) << name;
     }
 }
+
+// Barcodes blurred until a space of one module between two bars (the guards' and many digits') no longer
+// rises to the threshold of its blocks: each line then reads the two bars as one, and its edges are found
+// again between the line's own extremes. Level and turned a little, as a hand holds a product.
+TEST(FrameScannerTest, BarcodesWhoseNarrowSpacesBlurShortOfTheThresholdAreRead)
+{
+    struct Case {
+        double moduleSize;
+        int blurPasses;
+        double angleDegrees;
+    };
+    const std::string digits = "4006381333931";
+    for (const Case& c : {Case{2.5, 3, 0}, Case{2.5, 3, 8}, Case{3, 4, 0}, Case{3, 4, 3}, Case{3.5, 5, 0}, Case{3.5, 5, 8}}) {
+        Placement placement;
+        placement.moduleSize = c.moduleSize;
+        placement.angleDegrees = c.angleDegrees;
+        placement.barHeightModules = 60;
+        GreyImage image = renderSymbol(640, 480, encodeLinear(Linear::EAN13, digits), placement);
+        for (int pass = 0; pass < c.blurPasses; ++pass) {
+            boxBlur(image);
+        }
+        const FrameBuffer frame = toFrame(image);
+        FrameScanner scanner(640, 480);
+        const ScanResult result = scanner.scan(frame.frame);
+        EXPECT_EQ(result.textView(), digits) << c.moduleSize << " px a module, " << c.blurPasses << " blurs, turned "
+                                             << c.angleDegrees;
+    }
+}
+
+// Sensor noise over a barcode of 4-pixel modules: its edges still make bar blocks, so the grey image's lines
+// through them are read first and all fail; the smoothed image's lines, which read it, have a bound of lines
+// of their own.
+TEST(FrameScannerTest, NoisyBarcodesAreReadFromTheSmoothedImageAfterTheGreyImagesLinesFail)
+{
+    const std::string digits = "4006381333931";
+    for (const uint32_t seed : {1u, 2u, 3u}) {
+        Placement placement;
+        placement.moduleSize = 4;
+        placement.barHeightModules = 70;
+        GreyImage image = renderSymbol(640, 480, encodeLinear(Linear::EAN13, digits), placement);
+        boxBlur(image);
+        addGaussianNoise(image, 14, seed);
+        const FrameBuffer frame = toFrame(image);
+        FrameScanner scanner(640, 480);
+        EXPECT_EQ(scanner.scan(frame.frame).textView(), digits) << "noise seed " << seed;
+    }
+}
