@@ -22,6 +22,7 @@
 #include "platform/net/Reachability.h"
 #include "platform/security/Encoding.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Renderer.h"
 #include "platform/ui/ViewController.h"
 
 #include <cxxabi.h>
@@ -32,8 +33,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
-#include <map>
 #include <future>
+#include <map>
 #include <mutex>
 #include <thread>
 #include <typeinfo>
@@ -119,6 +120,10 @@ void onStoreThread(std::function<void()> job) {
 void waitOnStoreThread(const std::function<void()>& job = [] {}) {
     if (!tracker().storeThread)
         return;
+    // The store's jobs wait for the first frame, which a main thread waiting here would never draw: a
+    // launch that needs the store before its first frame lets the held loads go.
+    if (fnd::MainLoop::main().isMainThread())
+        ui::releaseLoadsHeldForFirstFrame();
     std::promise<void> done;
     onStoreThread([&job, &done] {
         job();

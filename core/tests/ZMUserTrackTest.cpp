@@ -17,6 +17,7 @@
 #include "platform/foundation/LazyLibrary.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/Renderer.h"
 #include "platform/ui/UiClasses.h"
 
 #include <csignal>
@@ -415,6 +416,20 @@ TEST_F(CrashRecorderTest, RecordsMadeBeforeTheFirstFrameReachTheStoreInOrderAfte
                                           "Page_Home||2002||1000||-||5||dep=5",
                                           "Page_Search||2001||Page_Home||-||-||dep=6"}));
     EXPECT_FALSE(fnd::fileExists(zm::ZMSCrashHandler::sideFilePath()));
+}
+
+// A wait for the store on the main thread before the first frame (a flush, an upload that cannot wait) would
+// wait for ever for the frame it holds up: the launch's held loads go and the records are stored.
+TEST_F(CrashRecorderTest, AWaitForTheStoreBeforeTheFirstFrameLetsTheHeldLoadsGo) {
+    ZMUserTrack::shutdown();
+    ui::holdLoadsUntilFirstFrame();
+    ZMUserTrack::initialize();
+    zm::ZMSPage::enter("Home");
+    ZMUserTrack::waitUntilStored();
+    ZMUserTrack::addTraceFlushCache("", true);
+    EXPECT_TRUE(fnd::fileExists(ZMUserTrack::storePath()));
+    const Lines lines = recordsAfterRestart();
+    EXPECT_EQ(withoutTimes(lines), (Lines{"Page_Home||2001||-||-||-||dep=1"}));
 }
 
 }  // namespace
