@@ -206,6 +206,21 @@ constexpr float kMaxModulesApart = 180.0f;
 // Triples of the most sighted candidates only: look-alikes cost a bounded amount.
 constexpr std::size_t kTripleCandidates = 20;
 
+// The candidates seen at least twice, the most sighted first, at most kTripleCandidates of them.
+std::vector<FinderPattern> mostSighted(std::span<const FinderPattern> candidates)
+{
+    std::vector<FinderPattern> kept;
+    for (const FinderPattern& candidate : candidates) {
+        if (candidate.sightings >= 2) {
+            kept.push_back(candidate);
+        }
+    }
+    std::stable_sort(kept.begin(), kept.end(),
+                     [](const FinderPattern& a, const FinderPattern& b) { return a.sightings > b.sightings; });
+    kept.resize(std::min(kept.size(), kTripleCandidates));
+    return kept;
+}
+
 bool sameCorners(const FinderCentres& a, const FinderCentres& b)
 {
     auto same = [](const FinderPattern& p, const FinderPattern& q) { return p.x == q.x && p.y == q.y; };
@@ -249,15 +264,7 @@ std::vector<FinderCentres> likelyFinderTriples(std::span<const FinderPattern> ca
     if (cornerMisfit(*first)) {
         triples.push_back(*first);
     }
-    std::vector<FinderPattern> kept;
-    for (const FinderPattern& candidate : candidates) {
-        if (candidate.sightings >= 2) {
-            kept.push_back(candidate);
-        }
-    }
-    std::stable_sort(kept.begin(), kept.end(),
-                     [](const FinderPattern& a, const FinderPattern& b) { return a.sightings > b.sightings; });
-    kept.resize(std::min(kept.size(), kTripleCandidates));
+    const std::vector<FinderPattern> kept = mostSighted(candidates);
     struct Scored {
         float misfit;
         FinderCentres centres;
@@ -886,6 +893,87 @@ void sampleGreyCentres(PlaneView grey, std::span<const ResultPoint> centres, int
         values[i] = interpolatedGrey(grey, centres[i]);
     }
     thresholdModules(values, dimension, grid);
+}
+
+bool timingLineBetween(PlaneView image, ResultPoint from, ResultPoint to, ResultPoint inside, float rowModuleSize)
+{
+    const float length = distance(from, to);
+    if (!(rowModuleSize > 0) || !(length > 0)) {
+        return false;
+    }
+    const float ux = (to.x - from.x) / length;
+    const float uy = (to.y - from.y) / length;
+    // A row crosses a pattern turned with the line at a slant: its modules measure wider than they are.
+    const float moduleSize = rowModuleSize * std::max(std::abs(ux), std::abs(uy));
+    // The timing modules lie 4.5 modules and more from either centre (past the pattern and its separator).
+    const float modules = length / moduleSize;
+    const float timingModules = modules - 9;
+    if (!(timingModules >= 3) || !(modules <= kMaxModulesApart)) {
+        return false;
+    }
+    // Three modules towards the inside, across the line.
+    const float side = (inside.x - from.x) * -uy + (inside.y - from.y) * ux >= 0 ? 1.f : -1.f;
+    const float startX = from.x + ux * 4.5f * moduleSize - side * uy * 3 * moduleSize;
+    const float startY = from.y + uy * 4.5f * moduleSize + side * ux * 3 * moduleSize;
+    const int steps = static_cast<int>(timingModules * moduleSize);
+    // A colour counts once it holds for a third of a module: a speck of noise is no module.
+    const int settle = std::max(1, static_cast<int>(moduleSize / 3));
+    int changes = 0;
+    int run = 0;
+    int longest = 0;
+    int held = 0;
+    bool colour = image.dark(static_cast<int>(startX), static_cast<int>(startY));
+    for (int i = 1; i <= steps; ++i) {
+        const bool dark = image.dark(static_cast<int>(startX + ux * static_cast<float>(i)),
+                                     static_cast<int>(startY + uy * static_cast<float>(i)));
+        ++run;
+        held = dark != colour ? held + 1 : 0;
+        if (held == settle) {
+            ++changes;
+            longest = std::max(longest, run - held);
+            run = held;
+            held = 0;
+            colour = dark;
+        }
+    }
+    longest = std::max(longest, run);
+    // Blur merges some modules and noise splits a few: at least half the colour changes of the timing
+    // modules, not many more, and no run over three modules (perspective makes the near ones larger). Three
+    // quarters of the changes and runs under 2.5 modules refused noisy codes turned far from the rows.
+    const float expected = timingModules - 1;
+    return static_cast<float>(changes) >= 0.5f * expected && static_cast<float>(changes) <= 1.25f * expected + 1
+        && static_cast<float>(longest) <= 3 * moduleSize;
+}
+
+bool timingLineAmong(PlaneView image, std::span<const FinderPattern> candidates)
+{
+    const std::vector<FinderPattern> kept = mostSighted(candidates);
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+        for (std::size_t j = i + 1; j < kept.size(); ++j) {
+            const FinderPattern& a = kept[i];
+            const FinderPattern& b = kept[j];
+            if (std::max(a.moduleSize, b.moduleSize) > kMaxSizeRatio * std::min(a.moduleSize, b.moduleSize)) {
+                continue;
+            }
+            const float moduleSize = (a.moduleSize + b.moduleSize) / 2;
+            // Neighbouring corners: the inside is either side of the line.
+            const ResultPoint left{a.x - (b.y - a.y), a.y + (b.x - a.x)};
+            const ResultPoint right{a.x + (b.y - a.y), a.y - (b.x - a.x)};
+            if (timingLineBetween(image, a, b, left, moduleSize) || timingLineBetween(image, a, b, right, moduleSize)) {
+                return true;
+            }
+            // Opposite corners: the top-left is the apex of the right angle on either side.
+            const ResultPoint middle{(a.x + b.x) / 2, (a.y + b.y) / 2};
+            const float hx = (b.x - a.x) / 2;
+            const float hy = (b.y - a.y) / 2;
+            for (const ResultPoint apex : {ResultPoint{middle.x - hy, middle.y + hx}, ResultPoint{middle.x + hy, middle.y - hx}}) {
+                if (timingLineBetween(image, apex, a, b, moduleSize) || timingLineBetween(image, apex, b, a, moduleSize)) {
+                    return true;
+                }
+            }
+        }
+    }
+    return false;
 }
 
 bool timingPatternHolds(std::span<const uint8_t> grid, int dimension)

@@ -141,6 +141,17 @@ void sampleCentres(PlaneView image, std::span<const ResultPoint> centres, std::s
 void sampleGreyCentres(PlaneView grey, std::span<const ResultPoint> centres, int dimension, std::span<uint8_t> grid,
                        std::vector<float>& values);
 
+// True when the line between two finder centres shifted three modules towards `inside` (a point on the
+// code's side of it) crosses modules that alternate: a code's timing row or column runs there, between the
+// finder patterns' separators. It asks for no dimension and no fourth corner, so a code whose dimension
+// or perspective the first detection misjudged still shows it; between boxes printed like finder patterns
+// it is clutter or plain background. `rowModuleSize` is the module size as the rows measure it.
+bool timingLineBetween(PlaneView image, ResultPoint from, ResultPoint to, ResultPoint inside, float rowModuleSize);
+// True when some pair of the candidates seen twice could be two corners of one code by its timing line:
+// as neighbouring corners (the line between them, either side) or as opposite ones (from either corner
+// that completes a right angle to each of them).
+bool timingLineAmong(PlaneView image, std::span<const FinderPattern> candidates);
+
 // True when the sampled grid's timing row and column (row and column 6 between the finder patterns'
 // separators, dark on even modules) are at most a quarter off. A grid whose timing is further off was
 // sampled at the wrong dimension or through the wrong mapping: its data modules are off by as much, far

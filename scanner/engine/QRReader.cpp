@@ -97,6 +97,11 @@ std::optional<QRReading> QRReader::readThorough(std::optional<int> detectedDimen
         return std::nullopt;
     }
     if (!m_centres) {
+        // Two patterns of a code show its timing line between them, or between each and the corner that
+        // completes a right angle; pairs of look-alikes seldom do, and every row of a busy frame costs.
+        if (!m_timingAmongCandidates) {
+            return std::nullopt;
+        }
         // Two finder patterns seen twice and the third once at most: a pattern turned far from the rows is
         // crossed with the right proportions by few of them, so every row is scanned.
         const auto triples
@@ -260,7 +265,10 @@ std::vector<qr::FinderCentres> QRReader::findTriples(Effort effort)
     m_candidateCount = static_cast<int>(candidates.size());
     m_seenTwice = static_cast<int>(std::count_if(candidates.begin(), candidates.end(),
                                                  [](const FinderPattern& p) { return p.sightings >= 2; }));
-    return qr::likelyFinderTriples(candidates, kLikelyTriples);
+    auto triples = qr::likelyFinderTriples(candidates, kLikelyTriples);
+    m_timingAmongCandidates = effort == Effort::kThorough && triples.empty() && m_seenTwice >= 2
+        && qr::timingLineAmong(m_image, candidates);
+    return triples;
 }
 
 std::optional<QRDetection> QRReader::detect(Effort effort)

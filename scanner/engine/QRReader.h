@@ -118,6 +118,8 @@ private:
     PlaneView m_grey;
     std::optional<qr::FinderCentres> m_centres;
     int m_seenTwice = 0;
+    // A thorough search that gave no triple: whether two of its candidates show a timing line between them.
+    bool m_timingAmongCandidates = false;
     int m_candidateCount = 0;
     std::array<PerspectiveMap, kSmallestVariants> m_maps{};
     std::vector<uint8_t> m_modules;

@@ -553,7 +553,7 @@ TEST(FrameScannerTest, LookAlikeCornersBesideACodeArePassedOver)
         bool code;
     };
     const Case cases[] = {{3, 6, 0, 0, true}, {3, 7, 20, 12, true}, {12, 6, 0, 0, true},
-                          {12, 5, 30, -8, true}, {12, 6, 15, 0, false}};
+                          {12, 5, 30, -8, true}, {12, 6, 15, 0, false}, {12, 6, 0, 40, true}};
     const std::string payload = letters(150);
     const ModuleGrid grid = encodeQR(payload);
     for (const Case& c : cases) {

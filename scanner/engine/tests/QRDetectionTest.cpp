@@ -11,6 +11,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <string>
@@ -62,6 +63,16 @@ void expectNear(ResultPoint actual, ResultPoint expected, float tolerance)
 FinderPattern pattern(float x, float y, int sightings)
 {
     return FinderPattern{{x, y}, 4, sightings};
+}
+
+// A scanner that has made the grey and binary images of a 640 x 480 picture.
+std::unique_ptr<FrameScanner> binarized(const GreyImage& image)
+{
+    const FrameBuffer frame = toFrame(image);
+    auto scanner = std::make_unique<FrameScanner>(640, 480);
+    scanner->prepare(frame.frame);
+    scanner->binarize();
+    return scanner;
 }
 
 TEST(FinderSearchTest, CheckRatios)
@@ -257,15 +268,12 @@ TEST(FinderSearchTest, EveryRowFindsPatternsTurnedFarFromTheRows)
     GreyImage image = renderOnTexture(640, 480, code, placement);
     boxBlur(image);
     addNoise(image, 6, 3);
-    const FrameBuffer frame = toFrame(image);
-    FrameScanner scanner(640, 480);
-    scanner.prepare(frame.frame);
-    scanner.binarize();
+    const auto scanner = binarized(image);
 
     EXPECT_FALSE(
-        qr::chooseFinderCentres(FinderSearch(scanner.binary(), FinderSearch::RowStep::kDenseBelowFirst).find()));
+        qr::chooseFinderCentres(FinderSearch(scanner->binary(), FinderSearch::RowStep::kDenseBelowFirst).find()));
     const auto centres
-        = qr::chooseFinderCentres(FinderSearch(scanner.binary(), FinderSearch::RowStep::kEveryRow).find());
+        = qr::chooseFinderCentres(FinderSearch(scanner->binary(), FinderSearch::RowStep::kEveryRow).find());
     ASSERT_TRUE(centres);
     const Homography placed = placementMatrix(code, placement);
     const double far = code.width - 3.5;
@@ -274,6 +282,73 @@ TEST(FinderSearchTest, EveryRowFindsPatternsTurnedFarFromTheRows)
         const auto [x, y] = project(placed, u, v);
         EXPECT_NEAR(found.x, x, 1.0);
         EXPECT_NEAR(found.y, y, 1.0);
+    }
+}
+
+// The timing line between two corners of a code, whatever its dimension: it runs between neighbouring
+// corners, and from the missing top-left corner to each of two opposite ones; between boxes printed like
+// finder patterns it does not.
+TEST(QRGeometryTest, TimingLineTellsACodesCornersFromLookAlikes)
+{
+    struct Case {
+        int length; // of the payload: versions 1, 3 and 7
+        double angle;
+        double moduleSize;
+    };
+    const Case cases[] = {{10, 0, 4}, {50, 20, 4}, {150, 40, 3}, {150, -10, 5}};
+    for (const Case& c : cases) {
+        const ModuleGrid code = encodeQR(std::string(c.length, 'l'));
+        Placement placement;
+        placement.moduleSize = c.moduleSize;
+        placement.angleDegrees = c.angle;
+        GreyImage image = renderSymbol(640, 480, code, placement);
+        boxBlur(image);
+        addGaussianNoise(image, 6, 5);
+        const auto scanner = binarized(image);
+        const PlaneView binary = scanner->binary();
+        const Homography placed = placementMatrix(code, placement);
+        // The module size as the rows measure a pattern turned by the angle.
+        const double turn = c.angle * std::acos(-1.0) / 180;
+        const float rowSize
+            = static_cast<float>(c.moduleSize / std::max(std::abs(std::cos(turn)), std::abs(std::sin(turn))));
+        auto corner = [&](double u, double v) {
+            const auto [x, y] = project(placed, u, v);
+            return FinderPattern{{static_cast<float>(x), static_cast<float>(y)}, rowSize, 2};
+        };
+        const double far = code.width - 3.5;
+        const FinderPattern tl = corner(3.5, 3.5);
+        const FinderPattern tr = corner(far, 3.5);
+        const FinderPattern bl = corner(3.5, far);
+        const std::string label = "v" + std::to_string(qrVersion(code)) + " at " + std::to_string(c.angle);
+        EXPECT_TRUE(qr::timingLineBetween(binary, tl, tr, bl, rowSize)) << label;
+        EXPECT_TRUE(qr::timingLineBetween(binary, tl, bl, tr, rowSize)) << label;
+        // Two corners alone, neighbours or opposite.
+        EXPECT_TRUE(qr::timingLineAmong(binary, std::vector{tl, bl})) << label;
+        EXPECT_TRUE(qr::timingLineAmong(binary, std::vector{tr, bl})) << label;
+        // Seen once only, they are not the search's pairs.
+        EXPECT_FALSE(qr::timingLineAmong(binary, std::vector{FinderPattern{tr, rowSize, 1}, bl})) << label;
+    }
+
+    // Boxes printed like finder patterns at a code's distances, on plain paper and among wide blocks.
+    for (const bool busy : {false, true}) {
+        GreyImage image = uniformImage(640, 480, Ink{}.light);
+        if (busy) {
+            // Blocks and gaps wider than three of the boxes' units.
+            for (int y = 40; y < 440; ++y) {
+                for (int x = 40; x < 600; ++x) {
+                    image.at(x, y) = (x / 40 + y / 40) % 3 == 0 ? Ink{}.dark : Ink{}.light;
+                }
+            }
+        }
+        const std::array<std::array<double, 2>, 4> places = {{{100, 80}, {300, 80}, {100, 400}, {500, 400}}};
+        std::vector<FinderPattern> boxes;
+        for (const auto& [x, y] : places) {
+            drawFinderLookAlike(image, x, y, 6, 0);
+            boxes.push_back(FinderPattern{{static_cast<float>(x), static_cast<float>(y)}, 6, 2});
+        }
+        boxBlur(image);
+        addGaussianNoise(image, 6, 9);
+        EXPECT_FALSE(qr::timingLineAmong(binarized(image)->binary(), boxes)) << (busy ? "among blocks" : "on plain paper");
     }
 }
 
