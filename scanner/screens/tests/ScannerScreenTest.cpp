@@ -333,9 +333,10 @@ TEST_F(ScannerScreenTest, PriceCardFromTheSandboxAndItsHistoryRecord) {
 
 TEST_F(ScannerScreenTest, HistoryButtonDuringALookupDropsTheCard) {
     openScanner();
-    // The lookup's answer waits until the history button has been pressed.
+    // The lookup's answer waits until the history button has been pressed: the sandbox holds it for this product
+    // only.
     zm::sandbox::holdScanLookups(true);
-    showCode(zmtest::scan::eanPicture("6901234567892"));
+    showCode(zmtest::scan::eanPicture("6901234567021"));
     advance(0.1);
     // Pressed while the lookup is under way: its waiting view shows.
     ASSERT_TRUE(loop().runUntil([&] { return zm::rlStateView::sharedInst()->superview() != nullptr; }));
