@@ -380,7 +380,10 @@ std::optional<float> estimateModuleSize(PlaneView image, const FinderCentres& ce
     return size;
 }
 
-std::optional<int> estimateDimension(const FinderCentres& centres, float moduleSize)
+namespace {
+
+// The module count across the code from the centres' distances, before the mod-4 correction.
+std::optional<int> roundedModuleCount(const FinderCentres& centres, float moduleSize)
 {
     if (!(moduleSize > 0)) {
         return std::nullopt;
@@ -390,7 +393,18 @@ std::optional<int> estimateDimension(const FinderCentres& centres, float moduleS
     if (!(across < kIntLimit) || !(down < kIntLimit)) {
         return std::nullopt;
     }
-    int dimension = (roundHalfUp(across) + roundHalfUp(down)) / 2 + 7;
+    return (roundHalfUp(across) + roundHalfUp(down)) / 2 + 7;
+}
+
+} // namespace
+
+std::optional<int> estimateDimension(const FinderCentres& centres, float moduleSize)
+{
+    const auto count = roundedModuleCount(centres, moduleSize);
+    if (!count) {
+        return std::nullopt;
+    }
+    int dimension = *count;
     switch (dimension & 3) {
     case 0:
         ++dimension;
@@ -468,6 +482,15 @@ std::optional<float> edgeModuleSize(PlaneView image, const FinderCentres& centre
         }
     }
     return sum / (4.0f * walks);
+}
+
+std::optional<int> likelyDimension(const FinderCentres& centres, float moduleSize)
+{
+    const auto count = roundedModuleCount(centres, moduleSize);
+    if (count && (*count & 3) == 3 && *count > kMinDimension && *count < kMaxDimension) {
+        return nearestDimensions(centres, moduleSize)[0];
+    }
+    return estimateDimension(centres, moduleSize);
 }
 
 std::array<int, 2> nearestDimensions(const FinderCentres& centres, float moduleSize)

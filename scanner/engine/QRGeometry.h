@@ -74,6 +74,9 @@ std::optional<float> blackWhiteBlackRunBothWays(PlaneView image, int fromX, int 
 std::optional<float> estimateModuleSize(PlaneView image, const FinderCentres& centres);
 // The module count across the code: 21-177, corrected to 1 mod 4; nothing when 3 mod 4 or out of range.
 std::optional<int> estimateDimension(const FinderCentres& centres, float moduleSize);
+// The same, but a count of 3 mod 4, halfway between two versions (a tilt, or the threshold's widening of dark
+// runs, moved it there), gives the valid dimension nearer to the unrounded count instead of nothing.
+std::optional<int> likelyDimension(const FinderCentres& centres, float moduleSize);
 
 // The module size from the edges of the finder patterns' rings rather than from their run lengths: from a
 // centre, the first dark-to-light edge lies 1.5 modules away and the next light-to-dark edge 2.5, and

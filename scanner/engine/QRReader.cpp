@@ -59,6 +59,7 @@ std::optional<QRReading> QRReader::readTriples(std::span<const qr::FinderCentres
     m_centres = triples.empty() ? std::nullopt : std::optional<qr::FinderCentres>(triples.front());
     firstDimension.reset();
     std::size_t detections = 0;
+    bool laterTimingSeen = false;
     for (std::size_t i = 0; i < triples.size() && detections < budget; ++i) {
         // After the first, a triple is detected only when a timing row and column run between its corners:
         // there are none between boxes printed like finder patterns.
@@ -67,8 +68,12 @@ std::optional<QRReading> QRReader::readTriples(std::span<const qr::FinderCentres
         }
         ++detections;
         const auto detection = detectAt(triples[i]);
-        if (i == 0 && detection) {
-            firstDimension = detection->dimension;
+        // A thorough read works from the first triple, or from the first after it (whose timing ran between
+        // its corners): the first is only the most sighted, and look-alikes are often seen more often.
+        if (i == 0 || !laterTimingSeen) {
+            laterTimingSeen = i > 0;
+            m_centres = triples[i];
+            firstDimension = detection ? std::optional<int>(detection->dimension) : std::nullopt;
         }
         if (detection) {
             if (auto reading = readDetection(*detection)) {
@@ -81,14 +86,18 @@ std::optional<QRReading> QRReader::readTriples(std::span<const qr::FinderCentres
 
 bool QRReader::timingRunsBetween(const qr::FinderCentres& centres) const
 {
-    const auto moduleSize = qr::estimateModuleSize(m_image, centres);
-    const auto dimension = moduleSize ? qr::estimateDimension(centres, *moduleSize) : std::nullopt;
+    const auto [moduleSize, dimension] = runLengthGrid(centres);
     if (!dimension) {
         return false;
     }
     const float corner = *dimension - 3.5f;
     const auto map = qr::gridMap(centres, *dimension, qr::estimatedBottomRight(centres), corner, corner);
-    return map && qr::timingPatternHolds(m_image, *map, *dimension);
+    if (map && qr::timingPatternHolds(m_image, *map, *dimension)) {
+        return true;
+    }
+    // A code seen at a slant: the parallelogram's corner lies modules off and bends its timing lines.
+    const auto slanted = qr::gridMap(centres, *dimension, qr::perspectiveBottomRight(centres), corner, corner);
+    return slanted && qr::timingPatternHolds(m_image, *slanted, *dimension);
 }
 
 std::optional<QRReading> QRReader::readThorough(std::optional<int> detectedDimension)
@@ -278,14 +287,22 @@ std::optional<QRDetection> QRReader::detect(Effort effort)
     return m_centres ? detectAt(*m_centres) : std::nullopt;
 }
 
-std::optional<QRDetection> QRReader::detectAt(const qr::FinderCentres& centres)
+std::pair<float, std::optional<int>> QRReader::runLengthGrid(const qr::FinderCentres& centres) const
 {
     const auto moduleSize = qr::estimateModuleSize(m_image, centres);
-    const auto dimension = moduleSize ? qr::estimateDimension(centres, *moduleSize) : std::nullopt;
+    if (!moduleSize) {
+        return {0.0f, std::nullopt};
+    }
+    return {*moduleSize, qr::likelyDimension(centres, *moduleSize)};
+}
+
+std::optional<QRDetection> QRReader::detectAt(const qr::FinderCentres& centres)
+{
+    const auto [moduleSize, dimension] = runLengthGrid(centres);
     if (!dimension) {
         return std::nullopt;
     }
-    return sample(centres, *moduleSize, *dimension, GridUse::kDetection);
+    return sample(centres, moduleSize, *dimension, GridUse::kDetection);
 }
 
 std::optional<QRDetection> QRReader::sample(const qr::FinderCentres& centres, float moduleSize, int dimension,

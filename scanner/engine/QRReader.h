@@ -10,6 +10,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace zm {
@@ -95,6 +96,9 @@ private:
     // smallest code's bottom-right corner is the parallelogram's unless given.
     std::optional<QRDetection> sample(const qr::FinderCentres& centres, float moduleSize, int dimension, GridUse use,
                                       std::optional<ResultPoint> smallestCorner = std::nullopt);
+    // The module size from the run lengths between the centres and the dimension it gives (none when the
+    // runs were not found or the count fits no version).
+    std::pair<float, std::optional<int>> runLengthGrid(const qr::FinderCentres& centres) const;
     // Module size, dimension and sampling for chosen centres.
     std::optional<QRDetection> detectAt(const qr::FinderCentres& centres);
     std::optional<QRReading> decode(const QRDetection& detection);

@@ -342,19 +342,22 @@ void expectReadOnlyByTheThoroughPass(const GreyImage& image, const std::string& 
 
 // A version-10 code of 3-pixel modules, blurred: both binary images widen its dark modules enough that the
 // run lengths miscount its dimension, and neither standard read gets it. The scanner reads it once the
-// dimension is counted again from the finder patterns' edges.
+// dimension is counted again from the finder patterns' edges. (Blurred once and level, the count falls
+// halfway between two versions and the standard read takes the nearer.)
 TEST(FrameScannerTest, SmallModulesWithAMiscountedDimensionAreReadByTheThoroughPass)
 {
     std::string payload;
     for (int i = 0; i < 260; ++i) {
         payload.push_back(static_cast<char>('a' + (i * 7) % 26));
     }
-    for (const double angle : {0.0, 12.0}) {
+    for (const auto& [angle, blurPasses] : {std::pair{0.0, 2}, {12.0, 1}}) {
         Placement placement;
         placement.moduleSize = 3;
         placement.angleDegrees = angle;
         GreyImage image = renderSymbol(640, 480, encodeQR(payload), placement);
-        boxBlur(image);
+        for (int pass = 0; pass < blurPasses; ++pass) {
+            boxBlur(image);
+        }
         addNoise(image, 6, 3);
         expectReadOnlyByTheThoroughPass(image, payload, angle);
     }
@@ -570,6 +573,45 @@ TEST(FrameScannerTest, LookAlikeCornersBesideACodeArePassedOver)
         FrameScanner scanner(640, 480);
         const ScanResult result = scanner.scan(frame.frame);
         EXPECT_EQ(result.textView(), c.code ? payload : "") << c.lookAlikes << " look-alikes of " << c.unit << " px";
+    }
+}
+
+// Codes seen at a slant (turned and tilted towards the camera) beside three large look-alike boxes at the
+// corners of a right angle: the boxes are crossed by more rows than the code's own patterns, so their
+// triple is tried first and reads nothing. The code's own triple shows its timing row and column only
+// through the corner its patterns' sizes give (the parallelogram's lies modules off), and the harder
+// passes work from it rather than from the boxes.
+TEST(FrameScannerTest, SlantedCodesBesideLookAlikesSeenMoreOftenAreRead)
+{
+    struct Case {
+        int length; // of the payload
+        int version;
+        double moduleSize;
+        double angle;
+        double tiltX;
+        double tiltY;
+    };
+    const Case cases[] = {{80, 5, 3, 40, 0.0006, -0.0006}, {80, 5, 4, 40, 0.0006, 0},
+                          {110, 6, 4, 40, -0.0006, 0.0006}, {150, 7, 5, 40, 0.0006, -0.0006},
+                          {150, 7, 4, 25, 0.0006, 0}};
+    for (const Case& c : cases) {
+        const std::string payload = letters(c.length);
+        const ModuleGrid grid = encodeQR(payload);
+        ASSERT_EQ(qrVersion(grid), c.version) << c.length;
+        Placement placement;
+        placement.moduleSize = c.moduleSize;
+        placement.angleDegrees = c.angle;
+        placement.tiltX = c.tiltX;
+        placement.tiltY = c.tiltY;
+        GreyImage image = renderSymbol(640, 480, grid, placement);
+        for (const auto& [x, y] : {std::array{60.0, 60.0}, {580.0, 60.0}, {60.0, 420.0}}) {
+            drawFinderLookAlike(image, x, y, 8, 0);
+        }
+        boxBlur(image);
+        addGaussianNoise(image, 3, 5);
+        const FrameBuffer frame = toFrame(image);
+        FrameScanner scanner(640, 480);
+        EXPECT_EQ(scanner.scan(frame.frame).textView(), payload) << "version " << c.version << ", " << c.moduleSize << " px";
     }
 }
 

@@ -458,19 +458,25 @@ TEST(QRGeometryTest, DimensionIsCorrectedModFour)
     struct Case {
         float distance;
         int expected; // 0: refused
+        int likely;
     };
+    // The likely dimension differs only for a count of 3 mod 4 within the versions' range: the valid one
+    // nearer to the count before rounding.
     const Case cases[] = {
-        {14, 21}, {13, 21}, {12, 0},  {17, 25}, {18, 25}, {19, 25}, {20, 0},
-        {16.4f, 0}, {16.6f, 25}, {15.4f, 21}, {170, 177}, {171, 177}, {172, 0}, {173, 0},
+        {14, 21, 21}, {13, 21, 21}, {12, 0, 0},     {17, 25, 25},     {18, 25, 25},    {19, 25, 25},
+        {20, 0, 25},  {20.4f, 0, 29}, {16.4f, 0, 25}, {16.6f, 25, 25}, {15.4f, 21, 21}, {170, 177, 177},
+        {171, 177, 177}, {172, 0, 0}, {173, 0, 0},
     };
     for (const Case& c : cases) {
         const qr::FinderCentres centres{pattern(0, 0, 2), pattern(c.distance, 0, 2), pattern(0, c.distance, 2)};
-        const auto dimension = qr::estimateDimension(centres, 1.0f);
-        if (c.expected == 0) {
-            EXPECT_FALSE(dimension) << c.distance;
-        } else {
-            ASSERT_TRUE(dimension) << c.distance;
-            EXPECT_EQ(*dimension, c.expected) << c.distance;
+        for (const auto& [dimension, expected] : {std::pair{qr::estimateDimension(centres, 1.0f), c.expected},
+                                                  {qr::likelyDimension(centres, 1.0f), c.likely}}) {
+            if (expected == 0) {
+                EXPECT_FALSE(dimension) << c.distance;
+            } else {
+                ASSERT_TRUE(dimension) << c.distance;
+                EXPECT_EQ(*dimension, expected) << c.distance;
+            }
         }
     }
     const qr::FinderCentres far{pattern(0, 0, 2), pattern(1e9f, 0, 2), pattern(0, 1e9f, 2)};
@@ -982,16 +988,28 @@ TEST(QRReaderTest, VersionOneUsesFourMaps)
 
 // The run lengths of a code with spread dark modules put its dimension one step off: the standard read
 // finds the finder patterns and reads nothing, the thorough one counts again and reads the code.
+// Dark modules drawn wider than light ones make the run lengths overstate the module size. A version-7 code
+// of 3 pixels with one more puts the count of modules halfway between two versions, and the standard read
+// takes the nearer; the other counts fall on another version, and only the thorough read's count from the
+// finder patterns' edges reads the code.
 TEST(QRReaderTest, ThoroughReadCountsTheDimensionAgainFromTheEdges)
 {
-    for (const auto& [version, length] : kVersionPayloads) {
-        const std::string payload(length, static_cast<char>('a' + version));
-        const BinaryImage image = drawSpread(encodeQR(payload), 3, 1, 20, 10, 640, 480);
+    struct Case {
+        int version;
+        std::size_t length;
+        int pixels;
+        int spread;
+        bool standardReads;
+    };
+    const Case cases[] = {{7, 150, 3, 1, true}, {7, 150, 5, 2, false}, {10, 260, 3, 1, false}, {10, 260, 5, 2, false}};
+    for (const Case& c : cases) {
+        const std::string payload(c.length, static_cast<char>('a' + c.version));
+        const BinaryImage image = drawSpread(encodeQR(payload), c.pixels, c.spread, 20, 10, 640, 480);
         QRReader reader;
-        EXPECT_FALSE(reader.read(image.view())) << version;
-        EXPECT_TRUE(reader.sawFinders()) << version;
+        EXPECT_EQ(reader.read(image.view()).has_value(), c.standardReads) << c.version << ", " << c.pixels << " px";
+        EXPECT_TRUE(reader.sawFinders()) << c.version;
         const auto reading = reader.read(image.view(), QRReader::Effort::kThorough);
-        ASSERT_TRUE(reading) << version;
+        ASSERT_TRUE(reading) << c.version << ", " << c.pixels << " px";
         EXPECT_EQ(reading->text, payload);
     }
     // Without finder patterns there is nothing to count again.
