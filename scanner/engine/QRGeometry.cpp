@@ -788,7 +788,48 @@ int alignmentPositions(int dimension, std::array<int, kMaxAlignmentPositions>& p
     return count;
 }
 
-bool localModuleCentres(PlaneView image, const PerspectiveMap& map, int dimension, std::vector<ResultPoint>& centres)
+namespace {
+
+// An alignment pattern's centre near `predicted`, from the grey image: the point within three modules (a
+// quarter of one apart, as far as the binary search looks) where the ring one module out is lightest
+// against the centre and the ring two out, `across` and `down` one module along the code's rows and
+// columns. It stands when that ring is lighter by at least three quarters of the spread of the 25 values
+// and by a sixteenth of the grey range: spread ink closes the light ring in the binary image before it
+// does in the grey values, while data modules seldom show a light ring all round.
+std::optional<ResultPoint> greyAlignmentCentre(PlaneView grey, ResultPoint predicted, ResultPoint across, ResultPoint down)
+{
+    constexpr int kSteps = 12; // quarter modules each way
+    float best = 16;
+    std::optional<ResultPoint> centre;
+    for (int b = -kSteps; b <= kSteps; ++b) {
+        for (int a = -kSteps; a <= kSteps; ++a) {
+            const ResultPoint at{predicted.x + (a * across.x + b * down.x) / 4, predicted.y + (a * across.y + b * down.y) / 4};
+            float light = 0;
+            float dark = 0;
+            float lowest = 255;
+            float highest = 0;
+            for (int j = -2; j <= 2; ++j) {
+                for (int i = -2; i <= 2; ++i) {
+                    const float value = interpolatedGrey(grey, {at.x + i * across.x + j * down.x, at.y + i * across.y + j * down.y});
+                    (std::max(std::abs(i), std::abs(j)) == 1 ? light : dark) += value;
+                    lowest = std::min(lowest, value);
+                    highest = std::max(highest, value);
+                }
+            }
+            const float contrast = light / 8 - dark / 17;
+            if (contrast > best && 4 * contrast >= 3 * (highest - lowest)) {
+                best = contrast;
+                centre = at;
+            }
+        }
+    }
+    return centre;
+}
+
+} // namespace
+
+bool localModuleCentres(PlaneView image, PlaneView grey, const PerspectiveMap& map, int dimension,
+                        std::vector<ResultPoint>& centres)
 {
     std::array<int, kMaxAlignmentPositions> positions{};
     const int count = alignmentPositions(dimension, positions);
@@ -849,9 +890,16 @@ bool localModuleCentres(PlaneView image, const PerspectiveMap& map, int dimensio
                 continue;
             }
             std::array<AlignmentPattern, AlignmentSearch::kNearestCount> nearest;
+            std::optional<ResultPoint> centre;
             if (AlignmentSearch(image, left, top, right - left, bottom - top, moduleSize).findNearest(nearest) > 0) {
-                nodes[at] = nearest[0];
-                shifts[at] = {nearest[0].x - mapped->x, nearest[0].y - mapped->y};
+                centre = nearest[0];
+            } else if (grey.data) {
+                centre = greyAlignmentCentre(grey, predicted, {across->x - mapped->x, across->y - mapped->y},
+                                             {down->x - mapped->x, down->y - mapped->y});
+            }
+            if (centre) {
+                nodes[at] = *centre;
+                shifts[at] = {centre->x - mapped->x, centre->y - mapped->y};
                 found[at] = true;
                 ++seen;
             }

@@ -136,9 +136,11 @@ int alignmentPositions(int dimension, std::array<int, kMaxAlignmentPositions>& p
 // A code with alignment patterns inside it (dimension 45 and up) as a local grid: each pattern searched near
 // where `map` puts it, moved as far as its found neighbours above and to the left lie from theirs, and the
 // modules of each region between four patterns (or finder patterns) mapped through those four. A curved
-// print or a lens bends a code more than one mapping through four points follows. Fills `centres` with the
+// print or a lens bends a code more than one mapping through four points follows. A pattern the binary
+// image does not show is looked for in `grey` (when given) by its light ring. Fills `centres` with the
 // module centres, row by row; false when most patterns were not found or a centre left the image.
-bool localModuleCentres(PlaneView image, const PerspectiveMap& map, int dimension, std::vector<ResultPoint>& centres);
+bool localModuleCentres(PlaneView image, PlaneView grey, const PerspectiveMap& map, int dimension,
+                        std::vector<ResultPoint>& centres);
 // The modules at given centres (1 light, 0 dark): of a binary image, and of a grey one as sampleGreyGrid().
 void sampleCentres(PlaneView image, std::span<const ResultPoint> centres, std::span<uint8_t> grid);
 void sampleGreyCentres(PlaneView grey, std::span<const ResultPoint> centres, int dimension, std::span<uint8_t> grid,

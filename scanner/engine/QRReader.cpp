@@ -247,7 +247,7 @@ std::optional<QRReading> QRReader::decode(const QRDetection& detection)
         // A bent code: each region through the alignment patterns around it, when the mapping holds at
         // least along the timing row and column.
         if (!text && mapHolds && detection.sampled[index]
-            && qr::localModuleCentres(m_image, m_maps[index], dimension, m_localCentres)) {
+            && qr::localModuleCentres(m_image, m_grey, m_maps[index], dimension, m_localCentres)) {
             qr::sampleCentres(m_image, m_localCentres, localModules);
             text = decodeHolding(greyModules);
             if (!text && m_grey.data) {

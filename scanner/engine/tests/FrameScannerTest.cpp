@@ -873,11 +873,76 @@ TEST(FrameScannerTest, CodesBentRoundACylinderAreReadThroughTheirAlignmentPatter
         ASSERT_TRUE(qr::sampleGrid(scanner.binary(), reader.maps()[0], code.width, grid));
         EXPECT_GT(100 * wrongModules(grid), 3 * cells) << name;
         std::vector<ResultPoint> centres;
-        ASSERT_TRUE(qr::localModuleCentres(scanner.binary(), reader.maps()[0], code.width, centres)) << name;
+        ASSERT_TRUE(qr::localModuleCentres(scanner.binary(), {}, reader.maps()[0], code.width, centres)) << name;
         qr::sampleCentres(scanner.binary(), centres, grid);
         EXPECT_LT(100 * wrongModules(grid), cells) << name;
         const ScanResult result = scanner.scan(frame.frame);
         EXPECT_EQ(result.textView(), payload) << name;
+    }
+}
+
+// Spread ink or a smudge closes an alignment pattern's light ring in the binary image while the grey values
+// still show it lighter than its centre and the ring round it. Here the binary image comes from the code
+// printed with its inner patterns' rings dark, the grey image from the code itself, both bent round a
+// cylinder so that only a local grid reads them. Without the grey image most patterns are missing and there
+// is no local grid; with it each pattern lies within half a module of its place.
+TEST(FrameScannerTest, AlignmentPatternsTheBinaryImageLostAreFoundInTheGreyImage)
+{
+    struct Case {
+        int length;
+        double moduleSize;
+        double radius;
+    };
+    constexpr double kSag = 15;
+    for (const Case& c : {Case{200, 3, 300}, Case{200, 4, 200}, Case{200, 4, 300}}) {
+        const std::string payload = "http://zumaro.example/" + std::string(c.length, 'b');
+        const ModuleGrid code = encodeQR(payload);
+        const std::string name = "version " + std::to_string(qrVersion(code)) + ", " + std::to_string(c.moduleSize) + " px";
+        std::array<int, qr::kMaxAlignmentPositions> positions{};
+        const int count = qr::alignmentPositions(code.width, positions);
+        auto atFinder = [&](int i, int j) { return (i == 0 && j == 0) || (i == 0 && j == count - 1) || (j == 0 && i == count - 1); };
+        ModuleGrid inked = code;
+        for (int j = 0; j < count; ++j) {
+            for (int i = 0; i < count; ++i) {
+                for (int dy = -1; dy <= 1 && !atFinder(i, j); ++dy) {
+                    for (int dx = -1; dx <= 1; ++dx) {
+                        inked.dark[static_cast<std::size_t>(positions[j] + dy) * code.width + positions[i] + dx] = 1;
+                    }
+                }
+            }
+        }
+        Placement placement;
+        placement.moduleSize = c.moduleSize;
+        GreyImage image = renderSymbol(640, 480, code, placement);
+        GreyImage inkedImage = renderSymbol(640, 480, inked, placement);
+        wrapAroundCylinder(image, c.radius, kSag);
+        wrapAroundCylinder(inkedImage, c.radius, kSag);
+        const FrameBuffer frame = toFrame(image);
+        const FrameBuffer inkedFrame = toFrame(inkedImage);
+        const auto grey = binarizedScanner(frame);
+        const auto binary = binarizedScanner(inkedFrame);
+        QRReader reader;
+        reader.setImage(binary->binary());
+        const auto detection = reader.detect();
+        ASSERT_TRUE(detection) << name;
+        ASSERT_EQ(detection->dimension, code.width) << name;
+        std::vector<ResultPoint> centres;
+        EXPECT_FALSE(qr::localModuleCentres(binary->binary(), {}, reader.maps()[0], code.width, centres)) << name;
+        ASSERT_TRUE(qr::localModuleCentres(binary->binary(), grey->grey(), reader.maps()[0], code.width, centres)) << name;
+        // Where the bend puts each pattern's centre: its place on the flat print moved round the cylinder.
+        const Homography h = placementMatrix(code, placement);
+        for (int j = 0; j < count; ++j) {
+            for (int i = 0; i < count; ++i) {
+                if (atFinder(i, j)) {
+                    continue;
+                }
+                const auto [flatX, flatY] = project(h, positions[i] + 0.5, positions[j] + 0.5);
+                const double across = std::sin((flatX - 320) / c.radius);
+                const ResultPoint expected{static_cast<float>(320 + c.radius * across), static_cast<float>(flatY + kSag * across * across)};
+                const ResultPoint found = centres[static_cast<std::size_t>(positions[j]) * code.width + positions[i]];
+                EXPECT_LT(distance(found, expected), c.moduleSize / 2) << name << ", pattern " << i << ", " << j;
+            }
+        }
     }
 }
 
