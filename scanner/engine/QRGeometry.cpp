@@ -790,35 +790,69 @@ int alignmentPositions(int dimension, std::array<int, kMaxAlignmentPositions>& p
 
 namespace {
 
-// An alignment pattern's centre near `predicted`, from the grey image: the point within three modules (a
-// quarter of one apart, as far as the binary search looks) where the ring one module out is lightest
-// against the centre and the ring two out, `across` and `down` one module along the code's rows and
-// columns. It stands when that ring is lighter by at least three quarters of the spread of the 25 values
-// and by a sixteenth of the grey range: spread ink closes the light ring in the binary image before it
-// does in the grey values, while data modules seldom show a light ring all round.
+// How much lighter the ring one module out is than the centre and the ring two out, from the 25 values a
+// module apart, `value(i, j)` for i, j in -2..2; nothing when that is under three quarters of their spread
+// (data modules seldom show a light ring all round).
+template <typename Value>
+std::optional<float> alignmentRingContrast(Value value)
+{
+    float light = 0;
+    float dark = 0;
+    float lowest = 255;
+    float highest = 0;
+    for (int j = -2; j <= 2; ++j) {
+        for (int i = -2; i <= 2; ++i) {
+            const float v = value(i, j);
+            (std::max(std::abs(i), std::abs(j)) == 1 ? light : dark) += v;
+            lowest = std::min(lowest, v);
+            highest = std::max(highest, v);
+        }
+    }
+    const float contrast = light / 8 - dark / 17;
+    if (!(4 * contrast >= 3 * (highest - lowest))) {
+        return std::nullopt;
+    }
+    return contrast;
+}
+
+// An alignment pattern's centre near `predicted`, from the grey image, `across` and `down` one module along
+// the code's rows and columns: within three modules (as far as the binary search looks), the point of the
+// most ring contrast at half a module's steps (the values sampled once on a half-module lattice), then at a
+// quarter's around it; at least a sixteenth of the grey range. Spread ink closes the light ring in the
+// binary image before it does in the grey values.
 std::optional<ResultPoint> greyAlignmentCentre(PlaneView grey, ResultPoint predicted, ResultPoint across, ResultPoint down)
 {
-    constexpr int kSteps = 12; // quarter modules each way
+    constexpr int kReach = 6;             // half modules each way the centre may lie
+    constexpr int kSide = 2 * kReach + 9; // and the two modules round it
+    auto point = [&](ResultPoint from, float a, float b) {
+        return ResultPoint{from.x + a * across.x + b * down.x, from.y + a * across.y + b * down.y};
+    };
+    std::array<float, kSide * kSide> lattice{};
+    for (int b = 0; b < kSide; ++b) {
+        for (int a = 0; a < kSide; ++a) {
+            lattice[b * kSide + a] = interpolatedGrey(grey, point(predicted, (a - kSide / 2) / 2.0f, (b - kSide / 2) / 2.0f));
+        }
+    }
     float best = 16;
     std::optional<ResultPoint> centre;
-    for (int b = -kSteps; b <= kSteps; ++b) {
-        for (int a = -kSteps; a <= kSteps; ++a) {
-            const ResultPoint at{predicted.x + (a * across.x + b * down.x) / 4, predicted.y + (a * across.y + b * down.y) / 4};
-            float light = 0;
-            float dark = 0;
-            float lowest = 255;
-            float highest = 0;
-            for (int j = -2; j <= 2; ++j) {
-                for (int i = -2; i <= 2; ++i) {
-                    const float value = interpolatedGrey(grey, {at.x + i * across.x + j * down.x, at.y + i * across.y + j * down.y});
-                    (std::max(std::abs(i), std::abs(j)) == 1 ? light : dark) += value;
-                    lowest = std::min(lowest, value);
-                    highest = std::max(highest, value);
-                }
+    for (int b = -kReach; b <= kReach; ++b) {
+        for (int a = -kReach; a <= kReach; ++a) {
+            const auto contrast = alignmentRingContrast([&](int i, int j) {
+                return lattice[(b + 2 * j + kSide / 2) * kSide + a + 2 * i + kSide / 2];
+            });
+            if (contrast && *contrast > best) {
+                best = *contrast;
+                centre = point(predicted, a / 2.0f, b / 2.0f);
             }
-            const float contrast = light / 8 - dark / 17;
-            if (contrast > best && 4 * contrast >= 3 * (highest - lowest)) {
-                best = contrast;
+        }
+    }
+    if (const auto coarse = centre) {
+        for (const auto& [a, b] : {std::pair{-1, -1}, {0, -1}, {1, -1}, {-1, 0}, {1, 0}, {-1, 1}, {0, 1}, {1, 1}}) {
+            const ResultPoint at = point(*coarse, a / 4.0f, b / 4.0f);
+            const auto contrast = alignmentRingContrast(
+                [&](int i, int j) { return interpolatedGrey(grey, point(at, static_cast<float>(i), static_cast<float>(j))); });
+            if (contrast && *contrast > best) {
+                best = *contrast;
                 centre = at;
             }
         }
