@@ -79,6 +79,14 @@ std::optional<QRReading> QRReader::readTriples(std::span<const qr::FinderCentres
             if (auto reading = readDetection(*detection)) {
                 return reading;
             }
+            // A later triple showed a code's timing: its alignment pattern, searched from the parallelogram's
+            // corner, may be a neighbour's under a tilt, so the slanted mappings are tried at once (the
+            // smallest code's detection tried its own).
+            if (i > 0 && detection->dimension > qr::kMinDimension) {
+                if (auto reading = readSlanted(triples[i], detection->moduleSize, detection->dimension)) {
+                    return reading;
+                }
+            }
         }
     }
     return std::nullopt;

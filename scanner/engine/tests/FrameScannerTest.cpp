@@ -579,8 +579,9 @@ TEST(FrameScannerTest, LookAlikeCornersBesideACodeArePassedOver)
 // Codes seen at a slant (turned and tilted towards the camera) beside three large look-alike boxes at the
 // corners of a right angle: the boxes are crossed by more rows than the code's own patterns, so their
 // triple is tried first and reads nothing. The code's own triple shows its timing row and column only
-// through the corner its patterns' sizes give (the parallelogram's lies modules off), and the harder
-// passes work from it rather than from the boxes.
+// through the corner its patterns' sizes give (the parallelogram's lies modules off); its alignment
+// pattern, searched from the parallelogram's corner, may be a neighbour's, so the standard read tries the
+// slanted mappings at once, and the harder passes work from it rather than from the boxes.
 TEST(FrameScannerTest, SlantedCodesBesideLookAlikesSeenMoreOftenAreRead)
 {
     struct Case {
@@ -590,10 +591,11 @@ TEST(FrameScannerTest, SlantedCodesBesideLookAlikesSeenMoreOftenAreRead)
         double angle;
         double tiltX;
         double tiltY;
+        bool standardReads; // the first binary image's standard read, as well as the whole scan
     };
-    const Case cases[] = {{80, 5, 3, 40, 0.0006, -0.0006}, {80, 5, 4, 40, 0.0006, 0},
-                          {110, 6, 4, 40, -0.0006, 0.0006}, {150, 7, 5, 40, 0.0006, -0.0006},
-                          {150, 7, 4, 25, 0.0006, 0}};
+    const Case cases[] = {{80, 5, 3, 40, 0.0006, -0.0006, true}, {80, 5, 4, 40, 0.0006, 0, true},
+                          {110, 6, 4, 40, -0.0006, 0.0006, true}, {150, 7, 5, 40, 0.0006, -0.0006, false},
+                          {150, 7, 4, 25, 0.0006, 0, true}};
     for (const Case& c : cases) {
         const std::string payload = letters(c.length);
         const ModuleGrid grid = encodeQR(payload);
@@ -611,7 +613,13 @@ TEST(FrameScannerTest, SlantedCodesBesideLookAlikesSeenMoreOftenAreRead)
         addGaussianNoise(image, 3, 5);
         const FrameBuffer frame = toFrame(image);
         FrameScanner scanner(640, 480);
-        EXPECT_EQ(scanner.scan(frame.frame).textView(), payload) << "version " << c.version << ", " << c.moduleSize << " px";
+        const std::string name = "version " + std::to_string(c.version) + ", " + std::to_string(c.moduleSize) + " px";
+        scanner.prepare(frame.frame);
+        scanner.binarize();
+        QRReader standard;
+        standard.setGrey(scanner.grey());
+        EXPECT_EQ(standard.read(scanner.binary()).has_value(), c.standardReads) << name;
+        EXPECT_EQ(scanner.scan(frame.frame).textView(), payload) << name;
     }
 }
 
