@@ -679,7 +679,8 @@ float interpolatedGrey(PlaneView grey, ResultPoint point)
 }
 
 // Whether the timing row and column, module (i, 6) and (6, i) from `module(k, r)` (1 light, 0 dark, or
-// nothing), are at most a quarter off; a module that is nothing counts as off.
+// nothing), are at most a quarter off; a module that is nothing counts as off. Sampling stops once more
+// than a quarter are off: most mappings checked (look-alike triples) are off by half.
 template <typename Module>
 bool timingHolds(int dimension, Module module)
 {
@@ -687,15 +688,17 @@ bool timingHolds(int dimension, Module module)
         return false;
     }
     constexpr int kTimingLine = 6;
+    const int count = 2 * (dimension - 16);
     int wrong = 0;
-    int count = 0;
     for (int i = 8; i + 8 < dimension; ++i) {
         const uint8_t expected = i % 2 == 0 ? 0 : 1;
         wrong += module(i, kTimingLine) != std::optional<uint8_t>(expected) ? 1 : 0;
         wrong += module(kTimingLine, i) != std::optional<uint8_t>(expected) ? 1 : 0;
-        count += 2;
+        if (4 * wrong > count) {
+            return false;
+        }
     }
-    return 4 * wrong <= count;
+    return true;
 }
 
 } // namespace
