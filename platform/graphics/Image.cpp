@@ -59,9 +59,15 @@ std::uint32_t straightOf(std::uint32_t word) {
            (unpremultiplied(word & 0xFF, a) << 8) | a;
 }
 
-// Whether every pixel of straight RGBA bytes comes back from premultiplying as it was (looked up: a large
-// translucent picture would otherwise cost two divisions a channel).
-bool keepsItsColours(const PixelBytes& rgba) {
+// What one pass over straight RGBA bytes tells: whether every pixel comes back from premultiplying as it was
+// (looked up: a large translucent picture would otherwise cost two divisions a channel), and whether all are
+// opaque.
+struct Straightness {
+    bool keepsColours = true;
+    bool opaque = true;
+};
+
+Straightness straightnessOf(const PixelBytes& rgba) {
     static const auto kept = [] {
         std::array<std::bitset<256>, 256> table;  // by alpha, then channel
         for (std::uint32_t a = 0; a < 256; ++a)
@@ -69,20 +75,27 @@ bool keepsItsColours(const PixelBytes& rgba) {
                 table[a][c] = unpremultiplied(premultiplied(c, a), a) == c;
         return table;
     }();
+    Straightness found;
     for (std::size_t i = 0; i + 3 < rgba.size(); i += 4) {
+        if (rgba[i + 3] == 255)  // most pixels
+            continue;
+        found.opaque = false;
         const std::bitset<256>& keeps = kept[rgba[i + 3]];
-        if (!keeps[rgba[i]] || !keeps[rgba[i + 1]] || !keeps[rgba[i + 2]])
-            return false;
+        if (!keeps[rgba[i]] || !keeps[rgba[i + 1]] || !keeps[rgba[i + 2]]) {
+            found.keepsColours = false;
+            break;
+        }
     }
-    return true;
+    return found;
 }
 
 // Straight RGBA bytes to the drawing layout, in place.
 void premultiplyInPlace(PixelBytes& bytes) {
     for (std::size_t i = 0; i + 3 < bytes.size(); i += 4) {
         const std::uint32_t r = bytes[i], g = bytes[i + 1], b = bytes[i + 2], a = bytes[i + 3];
-        const std::uint32_t word =
-            (a << 24) | (premultiplied(r, a) << 16) | (premultiplied(g, a) << 8) | premultiplied(b, a);
+        const std::uint32_t word = a == 255 ? 0xFF000000u | (r << 16) | (g << 8) | b  // most pixels
+                                            : (a << 24) | (premultiplied(r, a) << 16) | (premultiplied(g, a) << 8) |
+                                                  premultiplied(b, a);
         std::memcpy(&bytes[i], &word, sizeof word);
     }
 }
@@ -105,15 +118,16 @@ ImageRef Image::create(int w, int h, PixelBytes rgba, double scale) {
 }
 
 ImageRef Image::createAnimated(int w, int h, std::vector<Frame> frames, double scale) {
-    const bool keeps = std::all_of(frames.begin(), frames.end(), [](const Frame& f) { return keepsItsColours(f.pixels); });
-    const PixelLayout layout = keeps ? PixelLayout::Drawing : PixelLayout::Straight;
-    bool opaque = true;
-    for (Frame& f : frames) {
-        opaque = opaque && allOpaque(f.pixels);
-        if (keeps)
-            premultiplyInPlace(f.pixels);
+    bool keeps = true, opaque = true;
+    for (const Frame& f : frames) {
+        const Straightness frame = straightnessOf(f.pixels);
+        keeps = keeps && frame.keepsColours;
+        opaque = opaque && frame.opaque;
     }
-    return make(w, h, std::move(frames), scale, layout, opaque);
+    if (keeps)
+        for (Frame& f : frames)
+            premultiplyInPlace(f.pixels);
+    return make(w, h, std::move(frames), scale, keeps ? PixelLayout::Drawing : PixelLayout::Straight, opaque);
 }
 
 ImageRef Image::createWithDrawingPixels(int w, int h, PixelBytes argb, double scale) {
