@@ -29,48 +29,57 @@ uint64_t nonZeroBitsOfEight(const uint8_t* bytes)
 FinderSearch::FinderSearch(PlaneView image, RowStep rowStep)
     : m_image(image)
     , m_rowStep(rowStep)
-    , m_darkBits(static_cast<std::size_t>(std::max(image.width, 0) + 63) / 64)
-    , m_edgeBits(m_darkBits.size())
+    , m_runEnds(static_cast<std::size_t>(std::max(image.width, 0)) + 1)
+    , m_runLengths(m_runEnds.size())
+    , m_fits(m_runEnds.size())
 {
 }
 
-void FinderSearch::readRowBits(const uint8_t* line)
+int FinderSearch::readRowRuns(const uint8_t* line)
 {
     const int width = m_image.width;
     uint64_t carry = line[0] != 0 ? 1 : 0; // no edge at the first pixel
-    for (std::size_t word = 0; word < m_darkBits.size(); ++word) {
+    int count = 0;
+    for (std::size_t word = 0; 64 * word < static_cast<std::size_t>(width); ++word) {
         const int first = static_cast<int>(64 * word);
-        const int count = std::min(64, width - first);
+        const int pixels = std::min(64, width - first);
         uint64_t dark = 0;
         int k = 0;
-        for (; k + 8 <= count; k += 8) {
+        for (; k + 8 <= pixels; k += 8) {
             dark |= nonZeroBitsOfEight(line + first + k) << k;
         }
-        for (; k < count; ++k) {
+        for (; k < pixels; ++k) {
             dark |= uint64_t{line[first + k] != 0} << k;
         }
-        m_darkBits[word] = dark;
-        m_edgeBits[word] = dark ^ ((dark << 1) | carry);
+        // A pixel unlike the one before it ends a run; past the last pixel the bits tell nothing.
+        uint64_t edges = (dark ^ ((dark << 1) | carry)) & (pixels == 64 ? ~uint64_t{0} : (uint64_t{1} << pixels) - 1);
         carry = dark >> 63;
+        while (edges != 0) {
+            m_runEnds[static_cast<std::size_t>(count++)] = first + std::countr_zero(edges);
+            edges &= edges - 1;
+        }
     }
+    m_runEnds[static_cast<std::size_t>(count++)] = width;
+    int start = 0;
+    for (int j = 0; j < count; ++j) {
+        m_runLengths[static_cast<std::size_t>(j)] = m_runEnds[static_cast<std::size_t>(j)] - start;
+        start = m_runEnds[static_cast<std::size_t>(j)];
+    }
+    return count;
 }
 
-int FinderSearch::runEnd(int from) const
+void FinderSearch::markFits(int runs)
 {
-    const int width = m_image.width;
-    if (from >= width) {
-        return width;
+    // checkRatios for the five runs from each run on, without a branch: the loop runs once a run.
+    const int* length = m_runLengths.data();
+    uint8_t* fits = m_fits.data();
+    for (int j = 0; j + 4 < runs; ++j) {
+        const int total = length[j] + length[j + 1] + length[j + 2] + length[j + 3] + length[j + 4];
+        const int deviation = std::abs(total - 7 * length[j]) + std::abs(total - 7 * length[j + 1])
+            + std::abs(3 * total - 7 * length[j + 2]) + std::abs(total - 7 * length[j + 3])
+            + std::abs(total - 7 * length[j + 4]);
+        fits[j] = static_cast<uint8_t>((total >= 7) & (deviation < 2 * total));
     }
-    std::size_t word = static_cast<std::size_t>(from) >> 6;
-    uint64_t edges = m_edgeBits[word] & (~uint64_t{0} << (from & 63));
-    while (edges == 0) {
-        if (++word == m_edgeBits.size()) {
-            return width;
-        }
-        edges = m_edgeBits[word];
-    }
-    // Past the last pixel the bits tell nothing (a dark last pixel makes an edge after it).
-    return std::min(width, static_cast<int>(64 * word) + std::countr_zero(edges));
 }
 
 std::span<const FinderPattern> FinderSearch::find()
@@ -82,43 +91,25 @@ std::span<const FinderPattern> FinderSearch::find()
         return candidates();
     }
     for (int row = firstRow(); row < height; row = nextRow(row)) {
-        // Runs are read from the row's bits: on busy frames most runs are short, and a pixel-by-pixel run
-        // loop mispredicted its end at nearly every one.
-        readRowBits(m_image.data + static_cast<std::size_t>(row) * width);
-        Counts counts{};
-        int state = 0;
-        // The five-state counter, a run of one colour at a time: past a run's first pixel the state
-        // stays, so the rest of the run only adds to its count.
-        for (int x = 0; x < width;) {
-            const bool dark = darkAt(x);
-            const int end = runEnd(x + 1);
-            int rest = end - x - 1; // the run's pixels after its first
-            if (dark) {
-                if (state == 1 || state == 3) {
-                    ++state;
+        // The row as its runs, found from 64-pixel words of bits, and the ratio test of every five runs in one
+        // loop: on busy and blurred frames most runs are a few pixels long, and a run-by-run state machine
+        // mispredicted its branches at nearly every one.
+        const uint8_t* line = m_image.data + static_cast<std::size_t>(row) * width;
+        const int runs = readRowRuns(line);
+        markFits(runs);
+        // A pattern's five runs start with a dark one. After a candidate the search goes on from the first
+        // dark run past its light run, as the pixel-by-pixel count starts afresh there.
+        for (int j = line[0] != 0 ? 0 : 1; j + 4 < runs;) {
+            const auto at = static_cast<std::size_t>(j);
+            if (m_fits[at] != 0) {
+                const Counts counts
+                    = {m_runLengths[at], m_runLengths[at + 1], m_runLengths[at + 2], m_runLengths[at + 3], m_runLengths[at + 4]};
+                if (handleCandidate(counts, row, m_runEnds[at + 4])) {
+                    j += 6;
+                    continue;
                 }
-                counts[state] += 1 + rest;
-            } else if (state == 1 || state == 3) {
-                counts[state] += 1 + rest;
-            } else if (state != 4) {
-                ++state;
-                counts[state] += 1 + rest;
-            } else if (checkRatios(counts) && handleCandidate(counts, row, x)) {
-                // The first light pixel is not counted; the next one starts state 1.
-                counts = {};
-                state = 0;
-                if (rest > 0) {
-                    state = 1;
-                    counts[1] = rest;
-                }
-            } else {
-                counts = {counts[2], counts[3], counts[4], 1 + rest, 0};
-                state = 3;
             }
-            x = end;
-        }
-        if (checkRatios(counts)) {
-            handleCandidate(counts, row, width);
+            j += 2;
         }
     }
     return candidates();
@@ -238,8 +229,13 @@ std::optional<float> FinderSearch::crossCheck(int x, int y, int dx, int dy, int 
     if (!m_image.contains(x, y)) {
         return std::nullopt;
     }
-    auto inside = [&](int k) { return m_image.contains(x + k * dx, y + k * dy); };
-    auto dark = [&](int k) { return m_image.dark(x + k * dx, y + k * dy); };
+    // Steps along a row or a column: inside the image from step `lowest` to `highest`, `stride` bytes apart.
+    const int lowest = dx != 0 ? -x : -y;
+    const int highest = dx != 0 ? m_image.width - 1 - x : m_image.height - 1 - y;
+    const std::ptrdiff_t stride = dx != 0 ? dx : static_cast<std::ptrdiff_t>(dy) * m_image.width;
+    const uint8_t* const start = m_image.data + static_cast<std::ptrdiff_t>(y) * m_image.width + x;
+    auto inside = [&](int k) { return k >= lowest && k <= highest; };
+    auto dark = [&](int k) { return start[k * stride] != 0; };
     // A centre run this long already makes the total too far off: a bar of a barcode stops here instead
     // of being followed to its end.
     auto tooLong = [&](int centre) { return 5 * (centre - expectedTotal) >= tolerance * expectedTotal; };

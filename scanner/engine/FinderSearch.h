@@ -64,15 +64,15 @@ private:
     int m_stepBelowFirst = 0;
 
     int spacedStep() const;
-    // The row being read as bits, 64 pixels a word: which pixels are dark, and where a run ends (a pixel
-    // unlike the one before it).
-    void readRowBits(const uint8_t* line);
-    bool darkAt(int x) const { return (m_darkBits[static_cast<std::size_t>(x) >> 6] >> (x & 63)) & 1; }
-    // The end of the run that holds pixel `from - 1`: the first edge at or after `from`, else the width.
-    int runEnd(int from) const;
+    // The row's runs, from its pixels read 64 a word as bits: where each run ends and its length, in order
+    // (the last ends at the width); returns their count.
+    int readRowRuns(const uint8_t* line);
+    // Whether the five runs from each run on pass checkRatios (1 or 0), for every run with four after it.
+    void markFits(int runs);
 
-    std::vector<uint64_t> m_darkBits;
-    std::vector<uint64_t> m_edgeBits;
+    std::vector<int> m_runEnds;
+    std::vector<int> m_runLengths;
+    std::vector<uint8_t> m_fits;
 };
 
 } // namespace zm
