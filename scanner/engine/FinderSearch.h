@@ -64,8 +64,7 @@ private:
     int m_stepBelowFirst = 0;
 
     int spacedStep() const;
-    // The row's runs, from its pixels read 64 a word as bits: where each run ends and its length, in order
-    // (the last ends at the width); returns their count.
+    // The row's runs (rowRunEnds): where each ends and its length, in order; returns their count.
     int readRowRuns(const uint8_t* line);
     // Whether the five runs from each run on pass checkRatios (1 or 0), for every run with four after it.
     void markFits(int runs);
