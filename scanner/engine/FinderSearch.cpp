@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <numeric>
 #include <utility>
 
 namespace zm {
@@ -15,6 +16,7 @@ FinderSearch::FinderSearch(PlaneView image, RowStep rowStep)
     , m_runEnds(static_cast<std::size_t>(std::max(image.width, 0)) + 1)
     , m_runLengths(m_runEnds.size())
     , m_fits(m_runEnds.size())
+    , m_rowRead(static_cast<std::size_t>(std::max(image.height, 0)))
 {
 }
 
@@ -46,34 +48,63 @@ void FinderSearch::markFits(int runs)
 std::span<const FinderPattern> FinderSearch::find()
 {
     m_count = 0;
-    const int width = m_image.width;
-    const int height = m_image.height;
-    if (width <= 0 || m_image.data == nullptr) {
+    std::fill(m_rowRead.begin(), m_rowRead.end(), 0);
+    if (m_image.width <= 0 || m_image.data == nullptr) {
         return candidates();
     }
-    for (int row = firstRow(); row < height; row = nextRow(row)) {
-        // The row as its runs, found from 64-pixel words of bits, and the ratio test of every five runs in one
-        // loop: on busy and blurred frames most runs are a few pixels long, and a run-by-run state machine
-        // mispredicted its branches at nearly every one.
-        const uint8_t* line = m_image.data + static_cast<std::size_t>(row) * width;
-        const int runs = readRowRuns(line);
-        markFits(runs);
-        // A pattern's five runs start with a dark one. After a candidate the search goes on from the first
-        // dark run past its light run, as the pixel-by-pixel count starts afresh there.
-        for (int j = line[0] != 0 ? 0 : 1; j + 4 < runs;) {
-            const auto at = static_cast<std::size_t>(j);
-            if (m_fits[at] != 0) {
-                const Counts counts
-                    = {m_runLengths[at], m_runLengths[at + 1], m_runLengths[at + 2], m_runLengths[at + 3], m_runLengths[at + 4]};
-                if (handleCandidate(counts, row, m_runEnds[at + 4])) {
-                    j += 6;
-                    continue;
-                }
-            }
-            j += 2;
-        }
+    for (int row = firstRow(); row < m_image.height; row = nextRow(row)) {
+        readRow(row);
     }
     return candidates();
+}
+
+std::span<const FinderPattern> FinderSearch::findOnEveryRow()
+{
+    if (m_image.width <= 0 || m_image.data == nullptr) {
+        return candidates();
+    }
+    for (int row = 0; row < m_image.height; ++row) {
+        if (m_rowRead[static_cast<std::size_t>(row)] == 0) {
+            readRow(row);
+        }
+    }
+    // In the order a search of every row sees them first: rows top to bottom, each left to right.
+    std::array<int, kMaxCandidates> order{};
+    std::iota(order.begin(), order.begin() + m_count, 0);
+    std::stable_sort(order.begin(), order.begin() + m_count,
+                     [&](int a, int b) { return m_firstSighting[a] < m_firstSighting[b]; });
+    const auto patterns = m_candidates;
+    const auto sightings = m_firstSighting;
+    for (int i = 0; i < m_count; ++i) {
+        m_candidates[i] = patterns[order[i]];
+        m_firstSighting[i] = sightings[order[i]];
+    }
+    return candidates();
+}
+
+void FinderSearch::readRow(int row)
+{
+    m_rowRead[static_cast<std::size_t>(row)] = 1;
+    // The row as its runs, found from 64-pixel words of bits, and the ratio test of every five runs in one
+    // loop: on busy and blurred frames most runs are a few pixels long, and a run-by-run state machine
+    // mispredicted its branches at nearly every one.
+    const uint8_t* line = m_image.data + static_cast<std::size_t>(row) * m_image.width;
+    const int runs = readRowRuns(line);
+    markFits(runs);
+    // A pattern's five runs start with a dark one. After a candidate the search goes on from the first dark
+    // run past its light run, as the pixel-by-pixel count starts afresh there.
+    for (int j = line[0] != 0 ? 0 : 1; j + 4 < runs;) {
+        const auto at = static_cast<std::size_t>(j);
+        if (m_fits[at] != 0) {
+            const Counts counts
+                = {m_runLengths[at], m_runLengths[at + 1], m_runLengths[at + 2], m_runLengths[at + 3], m_runLengths[at + 4]};
+            if (handleCandidate(counts, row, m_runEnds[at + 4])) {
+                j += 6;
+                continue;
+            }
+        }
+        j += 2;
+    }
 }
 
 int FinderSearch::firstRow()
@@ -162,10 +193,12 @@ bool FinderSearch::handleCandidate(const Counts& counts, int row, int end)
             known.y = (n * known.y + *centreY) / (n + 1);
             known.moduleSize = (n * known.moduleSize + size) / (n + 1);
             ++known.sightings;
+            m_firstSighting[i] = std::min(m_firstSighting[i], std::pair{row, end});
             return true;
         }
     }
     if (m_count < kMaxCandidates) {
+        m_firstSighting[m_count] = {row, end};
         m_candidates[m_count++] = FinderPattern{{*centreX2, *centreY}, size, 1};
         m_newPatternTop = std::min(m_newPatternTop, static_cast<int>(*centreY - 1.5f * size));
     }

@@ -287,6 +287,51 @@ TEST(FinderSearchTest, EveryRowFindsPatternsTurnedFarFromTheRows)
     }
 }
 
+// A search of every row after another search reads only the rows that one skipped, and finds what a search of
+// every row on its own finds: the same candidates, sightings and order (centres averaged in another order).
+TEST(FinderSearchTest, EveryRowAfterASearchFindsWhatASearchOfEveryRowFinds)
+{
+    Placement placement;
+    placement.moduleSize = 3;
+    placement.angleDegrees = 40;
+    GreyImage turned = renderOnTexture(640, 480, encodeQR(std::string(150, 'r')), placement);
+    boxBlur(turned);
+    addNoise(turned, 6, 3);
+    const auto scanner = binarized(turned);
+    uint32_t state = 5;
+    const BinaryImage runs = randomRuns(203, 150, 12, state);
+    const BinaryImage code = drawBinary(encodeQR("every row"), 5, 100, 60, 400, 300);
+    // A pattern of 1-pixel modules whose centre rows (26-28) the first searches skip, above a larger one they
+    // see: a search of every row sees the small one first.
+    BinaryImage patterns{640, 480, std::vector<uint8_t>(640 * 480, 0)};
+    auto drawFinder = [&](int left, int top, int module) {
+        for (int y = 0; y < 7 * module; ++y) {
+            for (int x = 0; x < 7 * module; ++x) {
+                const int ring = std::max(std::abs(x / module - 3), std::abs(y / module - 3));
+                patterns.bytes[static_cast<std::size_t>(top + y) * 640 + left + x] = ring == 2 ? 0 : 1;
+            }
+        }
+    };
+    drawFinder(300, 24, 1);
+    drawFinder(100, 40, 3);
+    for (const PlaneView image : {scanner->binary(), runs.view(), code.view(), patterns.view()}) {
+        FinderSearch alone(image, FinderSearch::RowStep::kEveryRow);
+        const auto expected = alone.find();
+        for (const auto first : {FinderSearch::RowStep::kSpaced, FinderSearch::RowStep::kDenseBelowFirst}) {
+            FinderSearch search(image, first);
+            search.find();
+            const auto found = search.findOnEveryRow();
+            ASSERT_EQ(found.size(), expected.size()) << image.width;
+            for (std::size_t k = 0; k < found.size(); ++k) {
+                EXPECT_NEAR(found[k].x, expected[k].x, 1e-3) << image.width << " " << k;
+                EXPECT_NEAR(found[k].y, expected[k].y, 1e-3) << image.width << " " << k;
+                EXPECT_NEAR(found[k].moduleSize, expected[k].moduleSize, 1e-3) << image.width << " " << k;
+                EXPECT_EQ(found[k].sightings, expected[k].sightings) << image.width << " " << k;
+            }
+        }
+    }
+}
+
 // The timing line between two corners of a code, whatever its dimension: it runs between neighbouring
 // corners, and from the missing top-left corner to each of two opposite ones; between boxes printed like
 // finder patterns it does not.
