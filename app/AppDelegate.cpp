@@ -171,12 +171,16 @@ void zumaro4zezevoAppDelegate::initApp() {
     ++m_initAppAttempts;
     if (m_services->isInternetReachable()) {
         m_services->autoResetSession();
-        m_services->fetchServerTimeInterval();
-        m_services->getDeviceID();
-        m_services->registerPushNotification();
-        m_services->updateAppConfigurations();
-        if (auto slots = appHooks().slotMachine)
-            slots->setup();
+        // The launch's requests are made once its first frame is out: they would wait for it to be sent in
+        // any case, and making them hashes the device's hardware address (the crypto library).
+        fnd::afterFirstLoads([services = m_services] {
+            services->fetchServerTimeInterval();
+            services->getDeviceID();
+            services->registerPushNotification();
+            services->updateAppConfigurations();
+            if (auto slots = appHooks().slotMachine)
+                slots->setup();
+        });
         return;
     }
     if (m_initAppAttempts < kMaxInitAppAttempts) {

@@ -3,6 +3,7 @@
 #include "core/KGWRequest.h"
 #include "core/KgwDeviceIdRequest.h"
 #include "platform/foundation/Bundle.h"
+#include "platform/foundation/LazyLibrary.h"
 #include "platform/foundation/MainLoop.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/PercentEscaping.h"
@@ -117,6 +118,12 @@ void RYX::initialize() {
 void RYX::appDidFinishLaunching(const fnd::Notification&) { fetchServerTimeInterval(); }
 
 void RYX::fetchServerTimeInterval() {
+    // The launch asks for it before its first frame, which the request waits for in any case; making the
+    // request then would hash the device's hardware address (the crypto library) before the frame.
+    fnd::afterFirstLoads(&RYX::fetchServerTimeIntervalNow);
+}
+
+void RYX::fetchServerTimeIntervalNow() {
     fnd::MainLoop& loop = fnd::MainLoop::main();
     loop.cancelDelayed(&kServerTimeRetryTarget);
     if (!net::Reachability::reachabilityForInternetConnection()->isReachable()) {

@@ -44,7 +44,8 @@ public:
     static void initialize();
     static void appDidFinishLaunching(const fnd::Notification& notification);
 
-    // Sends "kgw.common.getTimestamp", or, while the internet cannot be reached, tries again every 2 s.
+    // Sends "kgw.common.getTimestamp" (once the launch's first frame is out), or, while the internet cannot be
+    // reached, tries again every 2 s.
     static void fetchServerTimeInterval();
     // Takes the offset from the answer's "t" (milliseconds since 1970) when it is above 0.
     static void serverTimeRequestFinished(RYXRequest& request);
@@ -103,6 +104,7 @@ public:
     static std::string secretCode();     // "api.secretCode"
 
 private:
+    static void fetchServerTimeIntervalNow();
     friend class SigningSecret;
     friend void zmsdkSetup(const std::string&, const sec::Bytes&, const sec::Bytes&);
     struct SigningBlocks {

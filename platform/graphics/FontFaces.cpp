@@ -2,11 +2,14 @@
 
 #include "platform/foundation/CompilerQuirks.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/Paths.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -26,7 +29,64 @@ namespace {
 
 constexpr std::string_view kFontsLogCategory = "gfx.fonts";
 
+// The faces are taken by family name and drawn with the toolkit's own settings, so the host's rules (aliases,
+// hinting, substitutions: a hundred files read at every start) change nothing they find. The bundle's
+// configuration names only the font folders and their caches; it is not used when it finds no system face,
+// nor when a person names a configuration of their own (FONTCONFIG_FILE).
+bool useBundleFontConfiguration() {
+    if (std::getenv("FONTCONFIG_FILE"))
+        return false;
+    FcConfig* config = loadFontConfiguration(fnd::Paths::bundleFolder() + "/fonts.conf");
+    if (!config)
+        return false;
+    const bool used = fontFileOf(config, familyOf(FaceRole::System), false) &&
+                      fontconfigApi().FcConfigSetCurrent(config);
+    fontconfigApi().FcConfigDestroy(config);  // the current configuration holds a reference of its own
+    return used;
+}
+
 }  // namespace
+
+FcConfig* loadFontConfiguration(const std::string& path) {
+    // A missing file is quietly not used; fontconfig reports a file it cannot parse (told to keep quiet, it
+    // would call a broken file read).
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error) || !loadFontConfig())
+        return nullptr;
+    FcConfig* config = fontconfigApi().FcConfigCreate();
+    if (!config)
+        return nullptr;
+    if (!fontconfigApi().FcConfigParseAndLoad(config, reinterpret_cast<const FcChar8*>(path.c_str()), FcTrue) ||
+        !fontconfigApi().FcConfigBuildFonts(config)) {
+        fontconfigApi().FcConfigDestroy(config);
+        return nullptr;
+    }
+    return config;
+}
+
+std::optional<FontFile> fontFileOf(FcConfig* config, const std::string& family, bool bold) {
+    std::optional<FontFile> file;
+    const std::string pattern = family + (bold ? ":weight=bold" : "");
+    FcPattern* pat = fontconfigApi().FcNameParse(reinterpret_cast<const FcChar8*>(pattern.c_str()));
+    if (!pat)
+        return file;
+    fontconfigApi().FcConfigSubstitute(config, pat, FcMatchPattern);
+    fontconfigApi().FcDefaultSubstitute(pat);
+    FcResult result = FcResultNoMatch;
+    if (FcPattern* best = fontconfigApi().FcFontMatch(config, pat, &result)) {
+        FcChar8* found = nullptr;
+        FcChar8* path = nullptr;
+        if (fontconfigApi().FcPatternGetString(best, FC_FAMILY, 0, &found) == FcResultMatch &&
+            family == reinterpret_cast<const char*>(found) &&
+            fontconfigApi().FcPatternGetString(best, FC_FILE, 0, &path) == FcResultMatch) {
+            file = FontFile{reinterpret_cast<const char*>(path), 0};
+            fontconfigApi().FcPatternGetInteger(best, FC_INDEX, 0, &file->index);
+        }
+        fontconfigApi().FcPatternDestroy(best);
+    }
+    fontconfigApi().FcPatternDestroy(pat);
+    return file;
+}
 
 // A font file that FreeType reads with positioned reads instead of mapping it: it keeps in memory only the
 // tables it reads whole and each glyph's outline as the glyph loads. A mapped file brings in the 64 KB
@@ -190,7 +250,8 @@ FontFaces::FontFaces() {
         // debug sections at every exit to match the leak's stack: most of a small test's time.
         const __lsan::ScopedDisabler knownLeak;
 #endif
-        fontconfigApi().FcInit();
+        if (!useBundleFontConfiguration())
+            fontconfigApi().FcInit();
     }
     m_ready = freetypeApi().FT_Init_FreeType(&m_ft) == 0;
 }
@@ -211,33 +272,16 @@ Face* FontFaces::face(FaceRole role, bool bold) { return chainFace(static_cast<s
 Face* FontFaces::open(const std::string& family, bool bold) {
     if (!m_ready)
         return nullptr;
-    // The file fontconfig picks for the family; a face of another family is not taken in its place.
-    std::string file;
-    int index = 0;
-    const std::string pattern = family + (bold ? ":weight=bold" : "");
-    if (FcPattern* pat = fontconfigApi().FcNameParse(reinterpret_cast<const FcChar8*>(pattern.c_str()))) {
-        fontconfigApi().FcConfigSubstitute(nullptr, pat, FcMatchPattern);
-        fontconfigApi().FcDefaultSubstitute(pat);
-        FcResult result = FcResultNoMatch;
-        if (FcPattern* best = fontconfigApi().FcFontMatch(nullptr, pat, &result)) {
-            FcChar8* found = nullptr;
-            FcChar8* path = nullptr;
-            if (fontconfigApi().FcPatternGetString(best, FC_FAMILY, 0, &found) == FcResultMatch &&
-                family == reinterpret_cast<const char*>(found) &&
-                fontconfigApi().FcPatternGetString(best, FC_FILE, 0, &path) == FcResultMatch) {
-                file = reinterpret_cast<const char*>(path);
-                fontconfigApi().FcPatternGetInteger(best, FC_INDEX, 0, &index);
-            }
-            fontconfigApi().FcPatternDestroy(best);
-        }
-        fontconfigApi().FcPatternDestroy(pat);
-    }
-    if (file.empty()) {
+    // A face of another family is not taken in its place.
+    const std::optional<FontFile> found = fontFileOf(nullptr, family, bold);
+    if (!found) {
         fnd::logText(fnd::LogLevel::Warning, kFontsLogCategory,
                      "the font \"" + family + "\"" + (bold ? " (bold)" : "") +
                          " is not installed: its characters come from the next face");
         return nullptr;
     }
+    const std::string& file = found->path;
+    const int index = found->index;
     const std::string key = file + "#" + std::to_string(index) + (bold ? ":bold" : "");
     if (auto it = m_byFile.find(key); it != m_byFile.end())
         return it->second.get();

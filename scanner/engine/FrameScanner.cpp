@@ -138,6 +138,13 @@ ScanResult FrameScanner::scan(const ScanFrame& frame)
     if (!m_lineDecoder->confirmed() && m_noisy) {
         linear = readLinearSmoothed();
     }
+    // Bar blocks one way only, or a line that read digits no other line confirmed: a barcode, whose loose
+    // lines confirm it sooner than the harder QR passes would find a code.
+    const bool barsOneWay = (acrossRuns > 0) != (downRuns > 0);
+    const bool looseFirst = !m_lineDecoder->confirmed() && (barsOneWay || linear.kind != ScanResult::kNothing);
+    if (looseFirst) {
+        linear = readLinearLoose();
+    }
     if (!m_lineDecoder->confirmed()) {
         // A frame that plainly holds a barcode (long runs of bar blocks, all one way) and showed no finder
         // pattern twice holds no QR code worth the harder passes.
@@ -160,7 +167,7 @@ ScanResult FrameScanner::scan(const ScanFrame& frame)
             }
         }
     }
-    if (!m_lineDecoder->confirmed()) {
+    if (!m_lineDecoder->confirmed() && !looseFirst) {
         linear = readLinearLoose();
     }
     if (linear.kind == ScanResult::kNothing || !acceptLinear(linear, m_lineDecoder->confirmed())) {

@@ -250,23 +250,27 @@ LineDecoder::RunView LineDecoder::view(bool reversed, int length, int stored)
     return RunView{m_runStarts.data(), lengths.data(), count, m_firstDark, length, stored, reversed};
 }
 
-bool LineDecoder::guardFits(const RunView& runs, int first, int count)
+template <int count>
+bool LineDecoder::guardFits(const RunView& runs, int first)
 {
     // Each of `count` runs from `first` within the guards' individual limit of its share of their total,
-    // with a little slack for the rounding of patternVariance's integer units and of whole pixels.
+    // with a little slack for the rounding of patternVariance's integer units and of whole pixels. The
+    // count is known when compiled and every run is tested without a branch: this runs for each start
+    // guard of every line that may hold a code.
     if (first < 0 || first + count > runs.count) {
         return false;
     }
+    const int* lengths = runs.lengths + first;
     int64_t total = 0;
-    for (int i = first; i < first + count; ++i) {
-        total += runs.run(i);
+    for (int i = 0; i < count; ++i) {
+        total += lengths[i];
     }
-    for (int i = first; i < first + count; ++i) {
-        if (256 * std::abs(int64_t{count} * runs.run(i) - total) > int64_t{kRunLimit} * total + 256 * count) {
-            return false;
-        }
+    const int64_t allowed = int64_t{kRunLimit} * total + 256 * count;
+    bool fits = true;
+    for (int i = 0; i < count; ++i) {
+        fits &= 256 * std::abs(int64_t{count} * lengths[i] - total) <= allowed;
     }
-    return true;
+    return fits;
 }
 
 bool LineDecoder::mayStartCode(const RunView& runs, int k)
@@ -300,17 +304,24 @@ bool LineDecoder::mayStartCode(const RunView& runs, int k)
         }
         return runs.run(zone) + 2 * kSubpixels >= runs.start(patternFirst + patternRuns) - runs.start(patternFirst);
     };
-    if (!runs.dark(k) || !guardFits(runs, k, 3)) {
+    if (!runs.dark(k) || !guardFits<3>(runs, k)) {
         return false;
     }
     // EAN-13: middle guard after 3 + 24 runs, end guard after 3 + 24 + 5 + 24; EAN-8 after 3 + 16 and
-    // 3 + 16 + 5 + 16; UPC-E's end pattern after 3 + 24.
-    const bool ean13 = guardFits(runs, k + 27, 5) && guardFits(runs, k + 56, 3) && digitsFit(k + 3, 6, 3)
-        && digitsFit(k + 32, 6, 5);
-    const bool ean8 = guardFits(runs, k + 19, 5) && guardFits(runs, k + 40, 3) && lightZoneFits(k + 43, k + 40, 3)
-        && digitsFit(k + 3, 4, 3) && digitsFit(k + 24, 4, 5);
-    const bool upcE = guardFits(runs, k + 27, 6) && lightZoneFits(k + 33, k + 27, 6) && digitsFit(k + 3, 6, 3);
-    return ean13 || ean8 || upcE;
+    // 3 + 16 + 5 + 16; UPC-E's end pattern after 3 + 24. Each symbology's test stops at its first failing
+    // part, and the next is tried only when it fails: on a blurred or 2-pixel code most start guards pass.
+    const auto ean13 = [&] {
+        return guardFits<5>(runs, k + 27) && guardFits<3>(runs, k + 56) && digitsFit(k + 3, 6, 3)
+            && digitsFit(k + 32, 6, 5);
+    };
+    const auto ean8 = [&] {
+        return guardFits<5>(runs, k + 19) && guardFits<3>(runs, k + 40) && lightZoneFits(k + 43, k + 40, 3)
+            && digitsFit(k + 3, 4, 3) && digitsFit(k + 24, 4, 5);
+    };
+    const auto upcE = [&] {
+        return guardFits<6>(runs, k + 27) && lightZoneFits(k + 33, k + 27, 6) && digitsFit(k + 3, 6, 3);
+    };
+    return ean13() || ean8() || upcE();
 }
 
 bool LineDecoder::decodeLine(const Line& line)

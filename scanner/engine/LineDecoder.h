@@ -158,7 +158,8 @@ private:
     RunView view(bool reversed, int length, int stored);
     // Reads the runs, trying each start guard from the start; the first code read is the result.
     bool decodeRuns(const RunView& runs);
-    static bool guardFits(const RunView& runs, int first, int count);
+    template <int count>
+    static bool guardFits(const RunView& runs, int first);
     // Whether the dark run `k` can start a code: a 1:1:1 start guard, and the guards that code has at fixed
     // runs after it (digits are four runs each) within the guards' own width limits, digits of about one
     // width in a row, and the light zone of the shorter codes.

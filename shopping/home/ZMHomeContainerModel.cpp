@@ -6,6 +6,7 @@
 #include "core/SystemHelper.h"
 #include "core/ZMPrefsHelper.h"
 #include "platform/foundation/Json.h"
+#include "platform/foundation/LazyLibrary.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Settings.h"
 #include "platform/net/HttpRequest.h"
@@ -163,7 +164,11 @@ bool ZMHomeContainerSettings::applyConfiguration(const ZMHomePageConfigItem& con
     ZMPrefsHelper::setUserAdviceQuilloChannelOpened(configuration.userAdviceQuilloChannelOpened());
     ZMPrefsHelper::setVersionsOfForbiddenRunning(textArray(configuration.versionsOfForbiddenRunning()));
     ZMPrefsHelper::setWarningOfForbiddenRunning(configuration.warningOfForbiddenRunning());
-    ZMPrefsHelper::setHomeContainerTimestamp(configuration.timestamp().value_or(fnd::Date(0)));
+    // The time stamp is read in the zone's calendar (ICU), which the launch's first frame does not need: a
+    // configuration is compared with it only when another one comes, after that frame.
+    fnd::afterFirstLoads([stamp = configuration.timestampString()] {
+        ZMPrefsHelper::setHomeContainerTimestamp(ZMPageUtil::dateFromDatetimeText(stamp).value_or(fnd::Date(0)));
+    });
 
     const std::string appVersion = RYX::getAppVersion();
     const auto forbidden = ZMPrefsHelper::versionsOfForbiddenRunning().value_or(fnd::Array());
@@ -179,8 +184,10 @@ bool ZMHomeContainerSettings::applyConfiguration(const ZMHomePageConfigItem& con
 }
 
 bool ZMHomeContainerSettings::shouldShowSystemAlert(const ZMHomePageConfigItem& configuration) {
+    if (configuration.systemAlert().empty())
+        return false;
     const auto end = configuration.systemAlertEndDatetime();
-    if (configuration.systemAlert().empty() || !end || *end <= fnd::Date::now())
+    if (!end || *end <= fnd::Date::now())
         return false;
     return ZMPrefsHelper::systemAlertReadDatetime() < *end;
 }

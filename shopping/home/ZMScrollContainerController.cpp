@@ -254,8 +254,8 @@ void ZMScrollContainerController::modelDidFinishLoad(ui::Model& model) {
 
 void ZMScrollContainerController::didShowModel() {
     const auto& configuration = m_homeContainerModel->homePageConfigItem();
-    const bool newer = isNewerThanStored(*configuration);
-    if (!m_forceUpdateView && m_currentHomePageConfigItem && !newer)
+    // The first configuration shown needs no comparison (its time stamp is read in the zone's calendar).
+    if (!m_forceUpdateView && m_currentHomePageConfigItem && !isNewerThanStored(*configuration))
         return;
     m_forceUpdateView = false;
     addControllersFromConfig();
@@ -394,12 +394,11 @@ void ZMScrollContainerController::refreshDisplay() {
 
     const bool shownInStrip = shown < count;
     const auto startPage = configuration->startPage();
-    const bool newer = isNewerThanStored(*configuration);
     if (!shownInStrip) {
         m_currentPage = kNoPage;
         setCurrentPage(0, true);
     } else if (startPage >= 0 && static_cast<std::size_t>(startPage) != shown &&
-               static_cast<std::size_t>(startPage) < count && newer) {
+               static_cast<std::size_t>(startPage) < count && isNewerThanStored(*configuration)) {
         setCurrentPage(static_cast<std::size_t>(startPage), true);
     } else {
         setCurrentPage(shown, false);

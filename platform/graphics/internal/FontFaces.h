@@ -18,6 +18,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,8 +30,9 @@ namespace gfx {
     X(FT_Open_Face) X(FT_Select_Size)
 
 #define ZM_FONTCONFIG_FUNCTIONS(X)                                                                           \
-    X(FcConfigSubstitute) X(FcDefaultSubstitute) X(FcFontMatch) X(FcInit) X(FcNameParse) X(FcPatternDestroy) \
-    X(FcPatternGetInteger) X(FcPatternGetString)
+    X(FcConfigBuildFonts) X(FcConfigCreate) X(FcConfigDestroy) X(FcConfigParseAndLoad) X(FcConfigSetCurrent)   \
+    X(FcConfigSubstitute) X(FcDefaultSubstitute) X(FcFontMatch) X(FcInit) X(FcInitLoadConfigAndFonts)         \
+    X(FcNameParse) X(FcPatternDestroy) X(FcPatternGetInteger) X(FcPatternGetString)
 
 #define ZM_HARFBUZZ_FUNCTIONS(X)                                                                             \
     X(hb_blob_create_from_file_or_fail) X(hb_blob_destroy) X(hb_buffer_add_utf32) X(hb_buffer_create)       \
@@ -50,6 +52,21 @@ inline const HarfBuzz& harfbuzzApi() { return **loadHarfBuzz(); }
 struct FontStream;
 
 enum class FaceRole { System, Cjk, Emoji };
+
+// The configuration in the file at `path` with its fonts listed; null when it cannot be read. The caller
+// destroys it.
+FcConfig* loadFontConfiguration(const std::string& path);
+
+struct FontFile {
+    std::string path;
+    int index = 0;  // the face in a collection
+    bool operator==(const FontFile&) const = default;
+};
+// The file fontconfig picks in `config` (null: the current configuration) for the family and weight; none
+// when it would take a face of another family in its place.
+std::optional<FontFile> fontFileOf(FcConfig* config, const std::string& family, bool bold);
+// The family each role's face is found by.
+const char* familyOf(FaceRole role);
 
 // One font file open in FreeType (and, for the colour emoji face, in HarfBuzz, which joins its sequences).
 // Used under FontFaces::mutex.

@@ -416,6 +416,17 @@ std::vector<HardFrame> hardFrames()
                           Ink{}, 1, 14, 14});
     }
     {
+        // An EAN-13 of 3-pixel modules turned by 35 degrees and seen at a slant, at noise sigma 8: its tilted
+        // bars make one run of strict bar blocks, whose lines read nothing, and only the loose lines read it.
+        Placement placement;
+        placement.moduleSize = 3;
+        placement.angleDegrees = 35;
+        placement.tiltX = 0.0006;
+        placement.barHeightModules = 70;
+        frames.push_back({"turned EAN-13", "6901234567892", encodeLinear(Linear::EAN13, "6901234567892"), placement,
+                          Ink{}, 1, 8, 19});
+    }
+    {
         // A version-1 code of 12-pixel modules seen at a slant: with no alignment pattern, the corner that
         // completes the parallelogram of the finder centres lies modules away from the code's corner.
         Placement placement;
