@@ -10,6 +10,20 @@
 
 namespace zm {
 
+namespace {
+
+// Five runs in the proportions 1:1:3:1:1 of modules total / 7 pixels wide, off by under two modules in all:
+// in sevenths of a pixel, so in integers, and without a branch.
+bool ratiosFit(int a, int b, int c, int d, int e)
+{
+    const int total = a + b + c + d + e;
+    const int deviation = std::abs(total - 7 * a) + std::abs(total - 7 * b) + std::abs(3 * total - 7 * c)
+        + std::abs(total - 7 * d) + std::abs(total - 7 * e);
+    return (total >= 7) & (deviation < 2 * total);
+}
+
+} // namespace
+
 FinderSearch::FinderSearch(PlaneView image, RowStep rowStep)
     : m_image(image)
     , m_rowStep(rowStep)
@@ -33,15 +47,12 @@ int FinderSearch::readRowRuns(const uint8_t* line)
 
 void FinderSearch::markFits(int runs)
 {
-    // checkRatios for the five runs from each run on, without a branch: the loop runs once a run.
+    // checkRatios for the five runs from each run on (runs are never empty), without a branch: the loop
+    // runs once a run.
     const int* length = m_runLengths.data();
     uint8_t* fits = m_fits.data();
     for (int j = 0; j + 4 < runs; ++j) {
-        const int total = length[j] + length[j + 1] + length[j + 2] + length[j + 3] + length[j + 4];
-        const int deviation = std::abs(total - 7 * length[j]) + std::abs(total - 7 * length[j + 1])
-            + std::abs(3 * total - 7 * length[j + 2]) + std::abs(total - 7 * length[j + 3])
-            + std::abs(total - 7 * length[j + 4]);
-        fits[j] = static_cast<uint8_t>((total >= 7) & (deviation < 2 * total));
+        fits[j] = static_cast<uint8_t>(ratiosFit(length[j], length[j + 1], length[j + 2], length[j + 3], length[j + 4]));
     }
 }
 
@@ -150,21 +161,8 @@ int FinderSearch::nextRow(int row)
 
 bool FinderSearch::checkRatios(const Counts& counts)
 {
-    int total = 0;
-    for (int count : counts) {
-        if (count == 0) {
-            return false;
-        }
-        total += count;
-    }
-    if (total < 7) {
-        return false;
-    }
-    // The runs' deviation from 1:1:3:1:1 modules of total / 7 pixels, under two modules: in sevenths of a
-    // pixel, so in integers (this runs once for every run of a row).
-    const int deviation = std::abs(total - 7 * counts[0]) + std::abs(total - 7 * counts[1])
-        + std::abs(3 * total - 7 * counts[2]) + std::abs(total - 7 * counts[3]) + std::abs(total - 7 * counts[4]);
-    return deviation < 2 * total;
+    return std::all_of(counts.begin(), counts.end(), [](int count) { return count != 0; })
+        && ratiosFit(counts[0], counts[1], counts[2], counts[3], counts[4]);
 }
 
 bool FinderSearch::handleCandidate(const Counts& counts, int row, int end)
