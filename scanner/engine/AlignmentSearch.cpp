@@ -1,53 +1,42 @@
 #include "scanner/engine/AlignmentSearch.h"
 
+#include "scanner/engine/RowRuns.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <vector>
 
 namespace zm {
 
 template <typename Found>
 void AlignmentSearch::scan(Found found) const
 {
-    if (m_width <= 0 || m_height <= 0) {
+    // The window within the image (the callers' windows lie inside it).
+    const int left = std::max(m_left, 0);
+    const int right = std::min(m_left + m_width, m_image.width);
+    if (m_image.data == nullptr || right <= left || m_height <= 0) {
         return;
     }
-    const int right = m_left + m_width;
+    std::vector<int> ends(static_cast<std::size_t>(right - left));
     const int middle = m_top + m_height / 2;
     for (int n = 0; n < m_height; ++n) {
         const int half = (n + 1) / 2;
         const int row = middle + ((n & 1) == 0 ? half : -half);
-        int x = m_left;
-        while (x < right && !m_image.dark(x, row)) {
-            ++x;
+        if (row < 0 || row >= m_image.height) {
+            continue;
         }
-        Counts counts{};
-        int state = 0;
-        for (; x < right; ++x) {
-            if (m_image.dark(x, row)) {
-                if (state == 1) {
-                    ++counts[1];
-                } else if (state == 2) {
-                    if (fitsModule(counts)) {
-                        if (const auto pattern = check(counts, row, x); pattern && found(*pattern)) {
-                            return;
-                        }
-                    }
-                    counts = {counts[2], 1, 0};
-                    state = 1;
-                } else {
-                    ++counts[++state];
+        // Light, dark, light runs about a module each around every dark run but the window's first, whose
+        // light run before it is cut by the window. The last light run ends where the window does.
+        const uint8_t* line = m_image.data + static_cast<std::size_t>(row) * m_image.width;
+        const int runs = rowRunEnds(line, left, right, ends.data());
+        for (int i = line[left] != 0 ? 2 : 3; i + 1 < runs; i += 2) {
+            const auto at = static_cast<std::size_t>(i);
+            const Counts counts = {ends[at - 1] - ends[at - 2], ends[at] - ends[at - 1], ends[at + 1] - ends[at]};
+            if (fitsModule(counts)) {
+                if (const auto pattern = check(counts, row, ends[at + 1]); pattern && found(*pattern)) {
+                    return;
                 }
-            } else {
-                if (state == 1) {
-                    ++state;
-                }
-                ++counts[state];
-            }
-        }
-        if (fitsModule(counts)) {
-            if (const auto pattern = check(counts, row, right); pattern && found(*pattern)) {
-                return;
             }
         }
     }

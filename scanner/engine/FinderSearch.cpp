@@ -1,27 +1,25 @@
 #include "scanner/engine/FinderSearch.h"
 
+#include "scanner/engine/RowRuns.h"
+
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
+#include <numeric>
 #include <utility>
 
 namespace zm {
 
 namespace {
 
-// Bit k set for each of the eight bytes k that is non-zero (any non-zero byte is a dark pixel).
-uint64_t nonZeroBitsOfEight(const uint8_t* bytes)
+// Five runs in the proportions 1:1:3:1:1 of modules total / 7 pixels wide, off by under two modules in all:
+// in sevenths of a pixel, so in integers, and without a branch.
+bool ratiosFit(int a, int b, int c, int d, int e)
 {
-    constexpr uint64_t kLows = 0x7f7f7f7f7f7f7f7full;
-    constexpr uint64_t kHighs = 0x8080808080808080ull;
-    uint64_t word = 0;
-    std::memcpy(&word, bytes, sizeof word);
-    // A byte's high bit, set when any of its bits is: the low seven carry into it when not all zero.
-    const uint64_t flags = ((((word & kLows) + kLows) | word) & kHighs) >> 7;
-    // Bytes of 0 or 1 gathered into the top byte, byte k to bit k.
-    return (flags * 0x0102040810204080ull) >> 56;
+    const int total = a + b + c + d + e;
+    const int deviation = std::abs(total - 7 * a) + std::abs(total - 7 * b) + std::abs(3 * total - 7 * c)
+        + std::abs(total - 7 * d) + std::abs(total - 7 * e);
+    return (total >= 7) & (deviation < 2 * total);
 }
 
 } // namespace
@@ -29,99 +27,95 @@ uint64_t nonZeroBitsOfEight(const uint8_t* bytes)
 FinderSearch::FinderSearch(PlaneView image, RowStep rowStep)
     : m_image(image)
     , m_rowStep(rowStep)
-    , m_darkBits(static_cast<std::size_t>(std::max(image.width, 0) + 63) / 64)
-    , m_edgeBits(m_darkBits.size())
+    , m_runEnds(static_cast<std::size_t>(std::max(image.width, 0)) + 1)
+    , m_runLengths(m_runEnds.size())
+    , m_fits(m_runEnds.size())
+    , m_rowRead(static_cast<std::size_t>(std::max(image.height, 0)))
 {
 }
 
-void FinderSearch::readRowBits(const uint8_t* line)
+int FinderSearch::readRowRuns(const uint8_t* line)
 {
-    const int width = m_image.width;
-    uint64_t carry = line[0] != 0 ? 1 : 0; // no edge at the first pixel
-    for (std::size_t word = 0; word < m_darkBits.size(); ++word) {
-        const int first = static_cast<int>(64 * word);
-        const int count = std::min(64, width - first);
-        uint64_t dark = 0;
-        int k = 0;
-        for (; k + 8 <= count; k += 8) {
-            dark |= nonZeroBitsOfEight(line + first + k) << k;
-        }
-        for (; k < count; ++k) {
-            dark |= uint64_t{line[first + k] != 0} << k;
-        }
-        m_darkBits[word] = dark;
-        m_edgeBits[word] = dark ^ ((dark << 1) | carry);
-        carry = dark >> 63;
+    const int count = rowRunEnds(line, 0, m_image.width, m_runEnds.data());
+    int start = 0;
+    for (int j = 0; j < count; ++j) {
+        m_runLengths[static_cast<std::size_t>(j)] = m_runEnds[static_cast<std::size_t>(j)] - start;
+        start = m_runEnds[static_cast<std::size_t>(j)];
     }
+    return count;
 }
 
-int FinderSearch::runEnd(int from) const
+void FinderSearch::markFits(int runs)
 {
-    const int width = m_image.width;
-    if (from >= width) {
-        return width;
+    // checkRatios for the five runs from each run on (runs are never empty), without a branch: the loop
+    // runs once a run.
+    const int* length = m_runLengths.data();
+    uint8_t* fits = m_fits.data();
+    for (int j = 0; j + 4 < runs; ++j) {
+        fits[j] = static_cast<uint8_t>(ratiosFit(length[j], length[j + 1], length[j + 2], length[j + 3], length[j + 4]));
     }
-    std::size_t word = static_cast<std::size_t>(from) >> 6;
-    uint64_t edges = m_edgeBits[word] & (~uint64_t{0} << (from & 63));
-    while (edges == 0) {
-        if (++word == m_edgeBits.size()) {
-            return width;
-        }
-        edges = m_edgeBits[word];
-    }
-    // Past the last pixel the bits tell nothing (a dark last pixel makes an edge after it).
-    return std::min(width, static_cast<int>(64 * word) + std::countr_zero(edges));
 }
 
 std::span<const FinderPattern> FinderSearch::find()
 {
     m_count = 0;
-    const int width = m_image.width;
-    const int height = m_image.height;
-    if (width <= 0 || m_image.data == nullptr) {
+    std::fill(m_rowRead.begin(), m_rowRead.end(), 0);
+    if (m_image.width <= 0 || m_image.data == nullptr) {
         return candidates();
     }
-    for (int row = firstRow(); row < height; row = nextRow(row)) {
-        // Runs are read from the row's bits: on busy frames most runs are short, and a pixel-by-pixel run
-        // loop mispredicted its end at nearly every one.
-        readRowBits(m_image.data + static_cast<std::size_t>(row) * width);
-        Counts counts{};
-        int state = 0;
-        // The five-state counter, a run of one colour at a time: past a run's first pixel the state
-        // stays, so the rest of the run only adds to its count.
-        for (int x = 0; x < width;) {
-            const bool dark = darkAt(x);
-            const int end = runEnd(x + 1);
-            int rest = end - x - 1; // the run's pixels after its first
-            if (dark) {
-                if (state == 1 || state == 3) {
-                    ++state;
-                }
-                counts[state] += 1 + rest;
-            } else if (state == 1 || state == 3) {
-                counts[state] += 1 + rest;
-            } else if (state != 4) {
-                ++state;
-                counts[state] += 1 + rest;
-            } else if (checkRatios(counts) && handleCandidate(counts, row, x)) {
-                // The first light pixel is not counted; the next one starts state 1.
-                counts = {};
-                state = 0;
-                if (rest > 0) {
-                    state = 1;
-                    counts[1] = rest;
-                }
-            } else {
-                counts = {counts[2], counts[3], counts[4], 1 + rest, 0};
-                state = 3;
-            }
-            x = end;
-        }
-        if (checkRatios(counts)) {
-            handleCandidate(counts, row, width);
-        }
+    for (int row = firstRow(); row < m_image.height; row = nextRow(row)) {
+        readRow(row);
     }
     return candidates();
+}
+
+std::span<const FinderPattern> FinderSearch::findOnEveryRow()
+{
+    if (m_image.width <= 0 || m_image.data == nullptr) {
+        return candidates();
+    }
+    for (int row = 0; row < m_image.height; ++row) {
+        if (m_rowRead[static_cast<std::size_t>(row)] == 0) {
+            readRow(row);
+        }
+    }
+    // In the order a search of every row sees them first: rows top to bottom, each left to right.
+    std::array<int, kMaxCandidates> order{};
+    std::iota(order.begin(), order.begin() + m_count, 0);
+    std::stable_sort(order.begin(), order.begin() + m_count,
+                     [&](int a, int b) { return m_firstSighting[a] < m_firstSighting[b]; });
+    const auto patterns = m_candidates;
+    const auto sightings = m_firstSighting;
+    for (int i = 0; i < m_count; ++i) {
+        m_candidates[i] = patterns[order[i]];
+        m_firstSighting[i] = sightings[order[i]];
+    }
+    return candidates();
+}
+
+void FinderSearch::readRow(int row)
+{
+    m_rowRead[static_cast<std::size_t>(row)] = 1;
+    // The row as its runs, found from 64-pixel words of bits, and the ratio test of every five runs in one
+    // loop: on busy and blurred frames most runs are a few pixels long, and a run-by-run state machine
+    // mispredicted its branches at nearly every one.
+    const uint8_t* line = m_image.data + static_cast<std::size_t>(row) * m_image.width;
+    const int runs = readRowRuns(line);
+    markFits(runs);
+    // A pattern's five runs start with a dark one. After a candidate the search goes on from the first dark
+    // run past its light run, as the pixel-by-pixel count starts afresh there.
+    for (int j = line[0] != 0 ? 0 : 1; j + 4 < runs;) {
+        const auto at = static_cast<std::size_t>(j);
+        if (m_fits[at] != 0) {
+            const Counts counts
+                = {m_runLengths[at], m_runLengths[at + 1], m_runLengths[at + 2], m_runLengths[at + 3], m_runLengths[at + 4]};
+            if (handleCandidate(counts, row, m_runEnds[at + 4])) {
+                j += 6;
+                continue;
+            }
+        }
+        j += 2;
+    }
 }
 
 int FinderSearch::firstRow()
@@ -167,21 +161,8 @@ int FinderSearch::nextRow(int row)
 
 bool FinderSearch::checkRatios(const Counts& counts)
 {
-    int total = 0;
-    for (int count : counts) {
-        if (count == 0) {
-            return false;
-        }
-        total += count;
-    }
-    if (total < 7) {
-        return false;
-    }
-    // The runs' deviation from 1:1:3:1:1 modules of total / 7 pixels, under two modules: in sevenths of a
-    // pixel, so in integers (this runs once for every run of a row).
-    const int deviation = std::abs(total - 7 * counts[0]) + std::abs(total - 7 * counts[1])
-        + std::abs(3 * total - 7 * counts[2]) + std::abs(total - 7 * counts[3]) + std::abs(total - 7 * counts[4]);
-    return deviation < 2 * total;
+    return std::all_of(counts.begin(), counts.end(), [](int count) { return count != 0; })
+        && ratiosFit(counts[0], counts[1], counts[2], counts[3], counts[4]);
 }
 
 bool FinderSearch::handleCandidate(const Counts& counts, int row, int end)
@@ -210,10 +191,12 @@ bool FinderSearch::handleCandidate(const Counts& counts, int row, int end)
             known.y = (n * known.y + *centreY) / (n + 1);
             known.moduleSize = (n * known.moduleSize + size) / (n + 1);
             ++known.sightings;
+            m_firstSighting[i] = std::min(m_firstSighting[i], std::pair{row, end});
             return true;
         }
     }
     if (m_count < kMaxCandidates) {
+        m_firstSighting[m_count] = {row, end};
         m_candidates[m_count++] = FinderPattern{{*centreX2, *centreY}, size, 1};
         m_newPatternTop = std::min(m_newPatternTop, static_cast<int>(*centreY - 1.5f * size));
     }
@@ -238,8 +221,13 @@ std::optional<float> FinderSearch::crossCheck(int x, int y, int dx, int dy, int 
     if (!m_image.contains(x, y)) {
         return std::nullopt;
     }
-    auto inside = [&](int k) { return m_image.contains(x + k * dx, y + k * dy); };
-    auto dark = [&](int k) { return m_image.dark(x + k * dx, y + k * dy); };
+    // Steps along a row or a column: inside the image from step `lowest` to `highest`, `stride` bytes apart.
+    const int lowest = dx != 0 ? -x : -y;
+    const int highest = dx != 0 ? m_image.width - 1 - x : m_image.height - 1 - y;
+    const std::ptrdiff_t stride = dx != 0 ? dx : static_cast<std::ptrdiff_t>(dy) * m_image.width;
+    const uint8_t* const start = m_image.data + static_cast<std::ptrdiff_t>(y) * m_image.width + x;
+    auto inside = [&](int k) { return k >= lowest && k <= highest; };
+    auto dark = [&](int k) { return start[k * stride] != 0; };
     // A centre run this long already makes the total too far off: a bar of a barcode stops here instead
     // of being followed to its end.
     auto tooLong = [&](int centre) { return 5 * (centre - expectedTotal) >= tolerance * expectedTotal; };

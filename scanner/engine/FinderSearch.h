@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <utility>
 #include <vector>
 
 namespace zm {
@@ -31,6 +32,10 @@ public:
 
     // Scans the rows and returns every candidate found, in the order first seen.
     std::span<const FinderPattern> find();
+    // Reads the rows that find() did not and adds what they show: the candidates of a search of every row
+    // (kEveryRow), in its order, with no row read twice. A pattern turned far from the rows is crossed with
+    // the right proportions by few rows, and the rows already read need not be read again for them.
+    std::span<const FinderPattern> findOnEveryRow();
 
     static bool checkRatios(const Counts& counts);
     // Cross-checks a pattern ending at column `end` of `row` and merges or records it. Once the table of
@@ -54,6 +59,8 @@ private:
     PlaneView m_image;
     RowStep m_rowStep;
     std::array<FinderPattern, kMaxCandidates> m_candidates{};
+    // The row and end of each candidate's first sighting in reading order (top to bottom, left to right).
+    std::array<std::pair<int, int>, kMaxCandidates> m_firstSighting{};
     int m_count = 0;
     // Row planning: dense rows to here; the top of the centre of the patterns first seen on the row being
     // read; the furthest row reached and the one reached before it.
@@ -64,15 +71,17 @@ private:
     int m_stepBelowFirst = 0;
 
     int spacedStep() const;
-    // The row being read as bits, 64 pixels a word: which pixels are dark, and where a run ends (a pixel
-    // unlike the one before it).
-    void readRowBits(const uint8_t* line);
-    bool darkAt(int x) const { return (m_darkBits[static_cast<std::size_t>(x) >> 6] >> (x & 63)) & 1; }
-    // The end of the run that holds pixel `from - 1`: the first edge at or after `from`, else the width.
-    int runEnd(int from) const;
+    // Reads one row and handles the candidates it shows.
+    void readRow(int row);
+    // The row's runs (rowRunEnds): where each ends and its length, in order; returns their count.
+    int readRowRuns(const uint8_t* line);
+    // Whether the five runs from each run on pass checkRatios (1 or 0), for every run with four after it.
+    void markFits(int runs);
 
-    std::vector<uint64_t> m_darkBits;
-    std::vector<uint64_t> m_edgeBits;
+    std::vector<int> m_runEnds;
+    std::vector<int> m_runLengths;
+    std::vector<uint8_t> m_fits;
+    std::vector<uint8_t> m_rowRead;
 };
 
 } // namespace zm

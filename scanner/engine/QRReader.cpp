@@ -120,9 +120,9 @@ std::optional<QRReading> QRReader::readThorough(std::optional<int> detectedDimen
             return std::nullopt;
         }
         // Two finder patterns seen twice and the third once at most: a pattern turned far from the rows is
-        // crossed with the right proportions by few of them, so every row is scanned.
-        const auto triples
-            = qr::likelyFinderTriples(FinderSearch(m_image, FinderSearch::RowStep::kEveryRow).find(), kLikelyTriples);
+        // crossed with the right proportions by few of them, so every row is scanned (those the search read
+        // are not read again).
+        const auto triples = qr::likelyFinderTriples(m_search->findOnEveryRow(), kLikelyTriples);
         if (auto reading = readTriples(triples, kThoroughDetections, detectedDimension)) {
             return reading;
         }
@@ -276,9 +276,9 @@ std::vector<qr::FinderCentres> QRReader::findTriples(Effort effort)
 {
     // The standard search reads dense rows only around the patterns it finds; the thorough one also below
     // the first, to see more of a small code's patterns.
-    FinderSearch search(m_image, effort == Effort::kStandard ? FinderSearch::RowStep::kSpaced
-                                                             : FinderSearch::RowStep::kDenseBelowFirst);
-    const auto candidates = search.find();
+    m_search.emplace(m_image, effort == Effort::kStandard ? FinderSearch::RowStep::kSpaced
+                                                          : FinderSearch::RowStep::kDenseBelowFirst);
+    const auto candidates = m_search->find();
     m_candidateCount = static_cast<int>(candidates.size());
     m_seenTwice = static_cast<int>(std::count_if(candidates.begin(), candidates.end(),
                                                  [](const FinderPattern& p) { return p.sightings >= 2; }));

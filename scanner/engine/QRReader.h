@@ -1,5 +1,6 @@
 #pragma once
 
+#include "scanner/engine/FinderSearch.h"
 #include "scanner/engine/PlaneView.h"
 #include "scanner/engine/QRGeometry.h"
 #include "scanner/engine/QRPatterns.h"
@@ -120,6 +121,8 @@ private:
 
     PlaneView m_image;
     PlaneView m_grey;
+    // The last finder search, whose rows a search of every row need not read again.
+    std::optional<FinderSearch> m_search;
     std::optional<qr::FinderCentres> m_centres;
     int m_seenTwice = 0;
     // A thorough search that gave no triple: whether two of its candidates show a timing line between them.

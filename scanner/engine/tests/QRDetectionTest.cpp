@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <limits>
@@ -122,29 +123,30 @@ std::vector<FinderPattern> findPixelByPixel(PlaneView image, FinderSearch::RowSt
     return {found.begin(), found.end()};
 }
 
+// Random runs of 1 to `longest` pixels, row after row; dark pixels are any non-zero byte.
+BinaryImage randomRuns(int width, int height, int longest, uint32_t& state)
+{
+    auto next = [&state] { return state = state * 1664525u + 1013904223u; };
+    BinaryImage image{width, height, std::vector<uint8_t>(static_cast<std::size_t>(width) * height)};
+    uint8_t value = 0;
+    for (std::size_t at = 0; at < image.bytes.size();) {
+        const std::size_t length = 1 + (next() >> 16) % longest;
+        value = value != 0 ? 0 : static_cast<uint8_t>(1 + (next() >> 16) % 255);
+        for (std::size_t k = 0; k < length && at < image.bytes.size(); ++k) {
+            image.bytes[at++] = value;
+        }
+    }
+    return image;
+}
+
 TEST(FinderSearchTest, RunByRunMatchesThePixelByPixelDefinition)
 {
-    struct Image {
-        int width;
-        int height;
-        std::vector<uint8_t> bytes;
-    };
+    using Image = BinaryImage;
     std::vector<Image> images;
     uint32_t state = 7;
-    auto next = [&state] { return state = state * 1664525u + 1013904223u; };
     // Rows are read 64 pixels a word: widths of whole words, of a part word and of less than eight pixels.
     for (const int width : {200, 200, 200, 200, 200, 200, 203, 128, 5}) {
-        // Random runs of 1-12 pixels; dark pixels are any non-zero byte.
-        std::vector<uint8_t> bytes(static_cast<std::size_t>(width) * 150);
-        uint8_t value = 0;
-        for (std::size_t at = 0; at < bytes.size();) {
-            const std::size_t length = 1 + (next() >> 16) % 12;
-            value = value != 0 ? 0 : static_cast<uint8_t>(1 + (next() >> 16) % 255);
-            for (std::size_t k = 0; k < length && at < bytes.size(); ++k) {
-                bytes[at++] = value;
-            }
-        }
-        images.push_back({width, 150, std::move(bytes)});
+        images.push_back(randomRuns(width, 150, 12, state));
     }
     const std::size_t randomImages = images.size();
     for (const int moduleSize : {3, 5}) {
@@ -164,7 +166,7 @@ TEST(FinderSearchTest, RunByRunMatchesThePixelByPixelDefinition)
         images.push_back({200, 150, std::move(bytes)});
     }
     for (std::size_t i = 0; i < images.size(); ++i) {
-        const PlaneView image{images[i].bytes.data(), images[i].width, images[i].height};
+        const PlaneView image = images[i].view();
         for (const auto step : {FinderSearch::RowStep::kSpaced, FinderSearch::RowStep::kDenseBelowFirst,
                                 FinderSearch::RowStep::kEveryRow}) {
             const std::vector<FinderPattern> expected = findPixelByPixel(image, step);
@@ -282,6 +284,51 @@ TEST(FinderSearchTest, EveryRowFindsPatternsTurnedFarFromTheRows)
         const auto [x, y] = project(placed, u, v);
         EXPECT_NEAR(found.x, x, 1.0);
         EXPECT_NEAR(found.y, y, 1.0);
+    }
+}
+
+// A search of every row after another search reads only the rows that one skipped, and finds what a search of
+// every row on its own finds: the same candidates, sightings and order (centres averaged in another order).
+TEST(FinderSearchTest, EveryRowAfterASearchFindsWhatASearchOfEveryRowFinds)
+{
+    Placement placement;
+    placement.moduleSize = 3;
+    placement.angleDegrees = 40;
+    GreyImage turned = renderOnTexture(640, 480, encodeQR(std::string(150, 'r')), placement);
+    boxBlur(turned);
+    addNoise(turned, 6, 3);
+    const auto scanner = binarized(turned);
+    uint32_t state = 5;
+    const BinaryImage runs = randomRuns(203, 150, 12, state);
+    const BinaryImage code = drawBinary(encodeQR("every row"), 5, 100, 60, 400, 300);
+    // A pattern of 1-pixel modules whose centre rows (26-28) the first searches skip, above a larger one they
+    // see: a search of every row sees the small one first.
+    BinaryImage patterns{640, 480, std::vector<uint8_t>(640 * 480, 0)};
+    auto drawFinder = [&](int left, int top, int module) {
+        for (int y = 0; y < 7 * module; ++y) {
+            for (int x = 0; x < 7 * module; ++x) {
+                const int ring = std::max(std::abs(x / module - 3), std::abs(y / module - 3));
+                patterns.bytes[static_cast<std::size_t>(top + y) * 640 + left + x] = ring == 2 ? 0 : 1;
+            }
+        }
+    };
+    drawFinder(300, 24, 1);
+    drawFinder(100, 40, 3);
+    for (const PlaneView image : {scanner->binary(), runs.view(), code.view(), patterns.view()}) {
+        FinderSearch alone(image, FinderSearch::RowStep::kEveryRow);
+        const auto expected = alone.find();
+        for (const auto first : {FinderSearch::RowStep::kSpaced, FinderSearch::RowStep::kDenseBelowFirst}) {
+            FinderSearch search(image, first);
+            search.find();
+            const auto found = search.findOnEveryRow();
+            ASSERT_EQ(found.size(), expected.size()) << image.width;
+            for (std::size_t k = 0; k < found.size(); ++k) {
+                EXPECT_NEAR(found[k].x, expected[k].x, 1e-3) << image.width << " " << k;
+                EXPECT_NEAR(found[k].y, expected[k].y, 1e-3) << image.width << " " << k;
+                EXPECT_NEAR(found[k].moduleSize, expected[k].moduleSize, 1e-3) << image.width << " " << k;
+                EXPECT_EQ(found[k].sightings, expected[k].sightings) << image.width << " " << k;
+            }
+        }
     }
 }
 
@@ -650,6 +697,99 @@ TEST(QRGeometryTest, NearestAlignmentPatternsComeFirst)
     expectNear(nearest[0], right, 1.0f);
     for (int i = 1; i < count; ++i) {
         EXPECT_LE(distance(nearest[i - 1], middle), distance(nearest[i], middle)) << i;
+    }
+}
+
+// The alignment search reads a window's rows as runs; the plain definition counts pixel by pixel from the
+// window's first dark pixel. Both must give the same first pattern and the same nearest ones, on random runs
+// of about a module and on a code's modules, in windows that reach the image's left, top and bottom edges.
+std::vector<AlignmentPattern> alignmentsPixelByPixel(PlaneView image, int left, int top, int width, int height,
+                                                     float moduleSize)
+{
+    const AlignmentSearch search(image, left, top, width, height, moduleSize);
+    auto fits = [&](const AlignmentSearch::Counts& counts) {
+        return std::all_of(counts.begin(), counts.end(),
+                           [&](int count) { return std::abs(moduleSize - count) < moduleSize / 2.0f; });
+    };
+    std::vector<AlignmentPattern> found;
+    auto check = [&](const AlignmentSearch::Counts& counts, int row, int end) {
+        if (!fits(counts)) {
+            return;
+        }
+        const int total = counts[0] + counts[1] + counts[2];
+        const float centreX = (end - counts[2]) - counts[1] / 2.0f;
+        if (const auto y = search.crossCheckDown(row, static_cast<int>(centreX), 2 * counts[1], total)) {
+            found.push_back(AlignmentPattern{{centreX, *y}, total / 3.0f});
+        }
+    };
+    for (int n = 0; n < height; ++n) {
+        const int row = top + height / 2 + ((n & 1) == 0 ? (n + 1) / 2 : -((n + 1) / 2));
+        int x = left;
+        while (x < left + width && !image.dark(x, row)) {
+            ++x;
+        }
+        AlignmentSearch::Counts counts{};
+        int state = 0;
+        for (; x < left + width; ++x) {
+            if (!image.dark(x, row)) {
+                state += state == 1 ? 1 : 0;
+                ++counts[state];
+            } else if (state == 2) {
+                check(counts, row, x);
+                counts = {counts[2], 1, 0};
+                state = 1;
+            } else {
+                state = 1;
+                ++counts[1];
+            }
+        }
+        check(counts, row, left + width);
+    }
+    return found;
+}
+
+TEST(QRGeometryTest, AlignmentSearchRunByRunMatchesThePixelByPixelDefinition)
+{
+    uint32_t state = 11;
+    std::vector<std::pair<BinaryImage, float>> images;
+    for (const int longest : {6, 9}) {
+        images.emplace_back(randomRuns(203, 160, longest, state), longest / 2.0f + 0.5f);
+    }
+    images.emplace_back(drawBinary(encodeQR(std::string(150, 'n'), 2), 3, 10, 10, 200, 160), 3.0f);
+    struct Window {
+        int left, top, width, height;
+    };
+    // Inside, at the left and top edges, over the bottom edge, narrower than a word and wider than three.
+    const Window windows[] = {{40, 30, 100, 90}, {-20, -15, 90, 70}, {100, 120, 90, 80}, {7, 50, 41, 41},
+                              {0, 0, 200, 160}};
+    for (std::size_t i = 0; i < images.size(); ++i) {
+        const PlaneView image = images[i].first.view();
+        const float moduleSize = images[i].second;
+        for (const Window& w : windows) {
+            const AlignmentSearch search(image, w.left, w.top, w.width, w.height, moduleSize);
+            std::vector<AlignmentPattern> expected = alignmentsPixelByPixel(image, w.left, w.top, w.width, w.height, moduleSize);
+            if (i + 1 == images.size() && w.width == 200) {
+                EXPECT_GE(expected.size(), 6u); // the code's alignment patterns at least
+            }
+            const auto first = search.find();
+            ASSERT_EQ(first.has_value(), !expected.empty()) << i << " " << w.left;
+            if (first) {
+                EXPECT_EQ(first->x, expected[0].x) << i << " " << w.left;
+                EXPECT_EQ(first->y, expected[0].y) << i << " " << w.left;
+            }
+            const ResultPoint middle{w.left + w.width / 2.0f, w.top + w.height / 2.0f};
+            std::stable_sort(expected.begin(), expected.end(), [&](const AlignmentPattern& a, const AlignmentPattern& b) {
+                return distance(a, middle) < distance(b, middle);
+            });
+            std::array<AlignmentPattern, AlignmentSearch::kNearestCount> nearest;
+            const int count = search.findNearest(nearest);
+            ASSERT_EQ(static_cast<std::size_t>(count), std::min(expected.size(), nearest.size())) << i << " " << w.left;
+            for (int k = 0; k < count; ++k) {
+                EXPECT_EQ(nearest[k].x, expected[k].x) << i << " " << w.left << " " << k;
+                EXPECT_EQ(nearest[k].y, expected[k].y) << i << " " << w.left << " " << k;
+                EXPECT_EQ(nearest[k].moduleSize, expected[k].moduleSize) << i << " " << w.left << " " << k;
+            }
+        }
     }
 }
 
