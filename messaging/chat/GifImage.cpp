@@ -68,9 +68,9 @@ void GifImage::decodeGifWithDataResourceRef(const gfx::ImageRef& source) {
     std::vector<gfx::ImageRef> frames;
     double total = 0;
     if (source) {
-        for (const auto& frame : source->frames()) {
-            frames.push_back(gfx::Image::create(source->pixelWidth(), source->pixelHeight(), frame.rgba, source->scale()));
-            total += frame.delay;
+        for (std::size_t i = 0; i < source->frames().size(); ++i) {
+            frames.push_back(source->frameImage(i));
+            total += source->frames()[i].delay;
         }
     }
     m_aryImageFrames = std::move(frames);

@@ -5,7 +5,10 @@
 #include "platform/foundation/Paths.h"
 
 #include <algorithm>
+#include <array>
+#include <bitset>
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -35,6 +38,76 @@ bool fileExists(const std::string& path) { return std::ifstream(path, std::ios::
 
 constexpr std::uint64_t kMaxFileBytes = 64ull * 1024 * 1024;
 
+// A straight channel premultiplied as cairo composites, and back.
+std::uint32_t premultiplied(std::uint32_t channel, std::uint32_t alpha) { return (channel * alpha + 127) / 255; }
+std::uint32_t unpremultiplied(std::uint32_t channel, std::uint32_t alpha) {
+    return alpha ? std::min<std::uint32_t>(255, (channel * 255 + alpha / 2) / alpha) : 0;
+}
+
+std::uint32_t wordAt(const PixelBytes& words, std::size_t pixel) {
+    std::uint32_t word;
+    std::memcpy(&word, &words[pixel * 4], sizeof word);
+    return word;
+}
+
+// A premultiplied word as straight 0xRRGGBBAA.
+std::uint32_t straightOf(std::uint32_t word) {
+    const std::uint32_t a = word >> 24;
+    if (a == 255)  // most pixels: no division
+        return (word << 8) | 0xFF;
+    return (unpremultiplied((word >> 16) & 0xFF, a) << 24) | (unpremultiplied((word >> 8) & 0xFF, a) << 16) |
+           (unpremultiplied(word & 0xFF, a) << 8) | a;
+}
+
+// What one pass over straight RGBA bytes tells: whether every pixel comes back from premultiplying as it was
+// (looked up: a large translucent picture would otherwise cost two divisions a channel), and whether all are
+// opaque.
+struct Straightness {
+    bool keepsColours = true;
+    bool opaque = true;
+};
+
+Straightness straightnessOf(const PixelBytes& rgba) {
+    static const auto kept = [] {
+        std::array<std::bitset<256>, 256> table;  // by alpha, then channel
+        for (std::uint32_t a = 0; a < 256; ++a)
+            for (std::uint32_t c = 0; c < 256; ++c)
+                table[a][c] = unpremultiplied(premultiplied(c, a), a) == c;
+        return table;
+    }();
+    Straightness found;
+    for (std::size_t i = 0; i + 3 < rgba.size(); i += 4) {
+        if (rgba[i + 3] == 255)  // most pixels
+            continue;
+        found.opaque = false;
+        const std::bitset<256>& keeps = kept[rgba[i + 3]];
+        if (!keeps[rgba[i]] || !keeps[rgba[i + 1]] || !keeps[rgba[i + 2]]) {
+            found.keepsColours = false;
+            break;
+        }
+    }
+    return found;
+}
+
+// Straight RGBA bytes to the drawing layout, in place.
+void premultiplyInPlace(PixelBytes& bytes) {
+    for (std::size_t i = 0; i + 3 < bytes.size(); i += 4) {
+        const std::uint32_t r = bytes[i], g = bytes[i + 1], b = bytes[i + 2], a = bytes[i + 3];
+        const std::uint32_t word = a == 255 ? 0xFF000000u | (r << 16) | (g << 8) | b  // most pixels
+                                            : (a << 24) | (premultiplied(r, a) << 16) | (premultiplied(g, a) << 8) |
+                                                  premultiplied(b, a);
+        std::memcpy(&bytes[i], &word, sizeof word);
+    }
+}
+
+// Alpha is each pixel's fourth byte in both layouts (a word's high byte on this little-endian machine).
+bool allOpaque(const PixelBytes& pixels) {
+    for (std::size_t i = 3; i < pixels.size(); i += 4)
+        if (pixels[i] != 255)
+            return false;
+    return true;
+}
+
 }  // namespace
 
 ImageRef Image::create(int w, int h, PixelBytes rgba, double scale) {
@@ -45,17 +118,39 @@ ImageRef Image::create(int w, int h, PixelBytes rgba, double scale) {
 }
 
 ImageRef Image::createAnimated(int w, int h, std::vector<Frame> frames, double scale) {
+    bool keeps = true, opaque = true;
+    for (const Frame& f : frames) {
+        const Straightness frame = straightnessOf(f.pixels);
+        keeps = keeps && frame.keepsColours;
+        opaque = opaque && frame.opaque;
+    }
+    if (keeps)
+        for (Frame& f : frames)
+            premultiplyInPlace(f.pixels);
+    return make(w, h, std::move(frames), scale, keeps ? PixelLayout::Drawing : PixelLayout::Straight, opaque);
+}
+
+ImageRef Image::createWithDrawingPixels(int w, int h, PixelBytes argb, double scale) {
+    const bool opaque = allOpaque(argb);
+    std::vector<Frame> frames;
+    frames.push_back(Frame{std::move(argb), 0});
+    return make(w, h, std::move(frames), scale, PixelLayout::Drawing, opaque);
+}
+
+ImageRef Image::make(int w, int h, std::vector<Frame> frames, double scale, PixelLayout layout, bool opaque) {
     if (w <= 0 || h <= 0 || frames.empty() || scale <= 0)
         return nullptr;
     const std::size_t bytes = static_cast<std::size_t>(w) * h * 4;
     for (const Frame& f : frames)
-        if (f.rgba.size() != bytes)
+        if (f.pixels.size() != bytes)
             return nullptr;
     std::shared_ptr<Image> image(new Image);
     image->m_width = w;
     image->m_height = h;
     image->m_scale = scale;
-    image->m_frames = std::move(frames);
+    image->m_layout = layout;
+    image->m_opaque = opaque;
+    image->m_frames = std::make_shared<const std::vector<Frame>>(std::move(frames));
     return image;
 }
 
@@ -148,16 +243,42 @@ void Image::setScreenScale(double scale) {
 
 double Image::screenScale() { return bundle().screenScale; }
 
+PixelBytes Image::rgba() const {
+    const PixelBytes& held = pixels();
+    if (m_layout == PixelLayout::Straight)
+        return held;
+    PixelBytes out(held.size());
+    for (std::size_t pixel = 0; pixel < held.size() / 4; ++pixel) {
+        const std::uint32_t rgba = straightOf(wordAt(held, pixel));
+        for (int byte = 0; byte < 4; ++byte)
+            out[pixel * 4 + byte] = static_cast<std::uint8_t>(rgba >> (24 - 8 * byte));
+    }
+    return out;
+}
+
 std::uint32_t Image::pixelAt(int x, int y) const {
     if (x < 0 || y < 0 || x >= m_width || y >= m_height)
         return 0;
-    const std::uint8_t* p = &rgba()[(static_cast<std::size_t>(y) * m_width + x) * 4];
+    const std::size_t pixel = static_cast<std::size_t>(y) * m_width + x;
+    if (m_layout == PixelLayout::Drawing)
+        return straightOf(wordAt(pixels(), pixel));
+    const std::uint8_t* p = &pixels()[pixel * 4];
     return (std::uint32_t(p[0]) << 24) | (std::uint32_t(p[1]) << 16) | (std::uint32_t(p[2]) << 8) | p[3];
+}
+
+ImageRef Image::frameImage(std::size_t index) const {
+    if (index >= m_frames->size())
+        return nullptr;
+    const PixelBytes& pixels = (*m_frames)[index].pixels;
+    const bool opaque = allOpaque(pixels);
+    std::vector<Frame> frames;
+    frames.push_back(Frame{pixels, 0});
+    return make(m_width, m_height, std::move(frames), m_scale, m_layout, opaque);
 }
 
 double Image::duration() const {
     double total = 0;
-    for (const Frame& f : m_frames)
+    for (const Frame& f : *m_frames)
         total += f.delay;
     return total;
 }

@@ -1,6 +1,8 @@
 #pragma once
-// Immutable images: RGBA pixels (not premultiplied), a scale (pixels per point), animation frames with
-// their delays, and cap insets for stretching. Decodes PNG, JPEG and GIF; encodes PNG and JPEG.
+// Immutable images: pixels, a scale (pixels per point), animation frames with their delays, and cap insets
+// for stretching. Decodes PNG, JPEG and GIF; encodes PNG and JPEG. Pixels are kept in the drawing format where
+// that keeps every colour as it was given (see `PixelLayout`), so such a picture painted at its own size is drawn
+// from its own pixels instead of a converted copy.
 
 #include "platform/foundation/Result.h"
 #include "platform/graphics/Geometry.h"
@@ -18,15 +20,28 @@ namespace gfx {
 class Image;
 using ImageRef = std::shared_ptr<const Image>;
 
+// How an image holds its pixels, four bytes a pixel, rows without padding.
+enum class PixelLayout {
+    // A canvas's: premultiplied 32-bit ARGB words in native byte order. Pictures whose every pixel keeps its
+    // colour so (opaque ones, clear ones of no colour, a canvas's) are held so.
+    Drawing,
+    // RGBA bytes, not premultiplied: pictures with colours under a low alpha that premultiplying would round.
+    Straight,
+};
+
 class Image {
 public:
     struct Frame {
-        PixelBytes rgba;  // pixelWidth x pixelHeight x 4
-        double delay = 0;                // seconds before the next frame
+        // pixelWidth x pixelHeight x 4: straight RGBA given to createAnimated, the image's layout in frames()
+        PixelBytes pixels;
+        double delay = 0;  // seconds before the next frame
     };
 
-    // Pixels must hold width x height x 4 bytes; an image of the wrong size answers none.
+    // Straight RGBA pixels of width x height x 4 bytes, taken over (and premultiplied in place where that keeps
+    // them); an image of the wrong size answers none.
     static ImageRef create(int pixelWidth, int pixelHeight, PixelBytes rgba, double scale = 1);
+    // Pixels in the drawing layout (a canvas's), taken over as they are.
+    static ImageRef createWithDrawingPixels(int pixelWidth, int pixelHeight, PixelBytes argb, double scale = 1);
     // Pixels held in other memory are copied.
     template <class Allocator>
         requires(!std::same_as<Allocator, PixelBytes::allocator_type>)
@@ -34,6 +49,7 @@ public:
                            double scale = 1) {
         return create(pixelWidth, pixelHeight, PixelBytes(rgba.begin(), rgba.end()), scale);
     }
+    // Frames of straight RGBA, as `create` takes them.
     static ImageRef createAnimated(int pixelWidth, int pixelHeight, std::vector<Frame> frames, double scale = 1);
     // PNG, JPEG or GIF, told apart by their signatures.
     static fnd::Result<ImageRef> decode(const std::vector<std::uint8_t>& bytes, double scale = 1);
@@ -53,12 +69,19 @@ public:
     int pixelHeight() const { return m_height; }
     double scale() const { return m_scale; }
     Size size() const { return {m_width / m_scale, m_height / m_scale}; }
-    const PixelBytes& rgba() const { return m_frames.front().rgba; }
-    std::uint32_t pixelAt(int x, int y) const;  // 0xRRGGBBAA of the first frame; 0 outside
-    const std::vector<Frame>& frames() const { return m_frames; }
+    PixelLayout layout() const { return m_layout; }
+    // The first frame in the image's layout.
+    const PixelBytes& pixels() const { return m_frames->front().pixels; }
+    // The first frame as straight RGBA bytes (a copy).
+    PixelBytes rgba() const;
+    std::uint32_t pixelAt(int x, int y) const;  // 0xRRGGBBAA (straight) of the first frame; 0 outside
+    const std::vector<Frame>& frames() const { return *m_frames; }
+    // One frame as an image of its own (its pixels copied); none past the last.
+    ImageRef frameImage(std::size_t index) const;
+    bool isOpaque() const { return m_opaque; }  // every pixel of every frame
     double duration() const;  // sum of the frame delays
 
-    // Stretchable copies: the caps stay, the middle stretches.
+    // Stretchable copies (sharing the pixels): the caps stay, the middle stretches.
     ImageRef stretchableImage(int leftCapWidth, int topCapHeight) const;
     ImageRef resizableImage(EdgeInsets capInsets) const;
     int leftCapWidth() const { return static_cast<int>(m_capInsets.left); }
@@ -72,11 +95,15 @@ public:
 
 private:
     Image() = default;
+    static ImageRef make(int pixelWidth, int pixelHeight, std::vector<Frame> frames, double scale, PixelLayout layout,
+                         bool opaque);
 
     int m_width = 0;
     int m_height = 0;
     double m_scale = 1;
-    std::vector<Frame> m_frames;
+    std::shared_ptr<const std::vector<Frame>> m_frames;
+    PixelLayout m_layout = PixelLayout::Straight;
+    bool m_opaque = false;
     EdgeInsets m_capInsets;
     std::string m_name;
 };

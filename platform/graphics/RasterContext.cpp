@@ -49,7 +49,7 @@ namespace {
     X(cairo_set_matrix) X(cairo_set_miter_limit) X(cairo_set_operator) X(cairo_set_source)                       \
     X(cairo_set_source_rgb) X(cairo_set_source_rgba) X(cairo_show_glyphs) X(cairo_stroke)                        \
     X(cairo_surface_destroy) X(cairo_surface_finish) X(cairo_surface_flush) X(cairo_surface_get_type)            \
-    X(cairo_surface_mark_dirty) X(cairo_surface_reference) X(cairo_surface_status)
+    X(cairo_surface_mark_dirty) X(cairo_surface_reference) X(cairo_surface_set_user_data) X(cairo_surface_status)
 
 ZM_LAZY_LIBRARY(Cairo, "libcairo.so.2", ZM_CAIRO_FUNCTIONS)
 
@@ -96,17 +96,24 @@ fnd::Status loadRasterLibraries() {
 // The loaded functions: only called once a canvas or a font exists, which loading made possible.
 const Cairo& cairoApi() { return **loadCairo(); }
 
-// --- images: cairo copies of gfx images, kept while a picture painted again lives (a few dozen at most) ---
+// --- images: gfx images painted from their own pixels, and cairo copies of them ---
 
 // Opaque images become surfaces without alpha, which cairo paints as plain copies.
-cairo_surface_t* toSurface(const Image& image) {
+cairo_format_t formatOf(const Image& image) { return image.isOpaque() ? CAIRO_FORMAT_RGB24 : CAIRO_FORMAT_ARGB32; }
+
+// A surface over the pixels of an image in the drawing layout, valid while the image lives (cairo only reads a
+// source).
+cairo_surface_t* surfaceOver(const Image& image) {
+    auto* pixels = const_cast<std::uint8_t*>(image.pixels().data());
+    return cairoApi().cairo_image_surface_create_for_data(pixels, formatOf(image), image.pixelWidth(), image.pixelHeight(),
+                                                          image.pixelWidth() * 4);
+}
+
+// A premultiplied copy of an image of straight pixels.
+cairo_surface_t* convertedCopy(const Image& image) {
     const int w = image.pixelWidth(), h = image.pixelHeight();
-    const std::uint8_t* src = image.rgba().data();
-    const std::size_t pixels = static_cast<std::size_t>(w) * h;
-    bool opaque = true;
-    for (std::size_t i = 0; i < pixels && opaque; ++i)
-        opaque = src[i * 4 + 3] == 255;
-    cairo_surface_t* surface = cairoApi().cairo_image_surface_create(opaque ? CAIRO_FORMAT_RGB24 : CAIRO_FORMAT_ARGB32, w, h);
+    const std::uint8_t* src = image.pixels().data();
+    cairo_surface_t* surface = cairoApi().cairo_image_surface_create(formatOf(image), w, h);
     if (cairoApi().cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS)
         return surface;
     cairoApi().cairo_surface_flush(surface);
@@ -116,15 +123,27 @@ cairo_surface_t* toSurface(const Image& image) {
         auto* row = reinterpret_cast<std::uint32_t*>(data + static_cast<std::size_t>(y) * stride);
         for (int x = 0; x < w; ++x, src += 4) {
             const std::uint32_t a = src[3];
-            if (a == 255) {
-                row[x] = 0xFF000000u | (std::uint32_t{src[0]} << 16) | (std::uint32_t{src[1]} << 8) | src[2];
-                continue;
-            }
             const std::uint32_t r = (src[0] * a + 127) / 255, g = (src[1] * a + 127) / 255, b = (src[2] * a + 127) / 255;
             row[x] = (a << 24) | (r << 16) | (g << 8) | b;
         }
     }
     cairoApi().cairo_surface_mark_dirty(surface);
+    return surface;
+}
+
+// The picture at its own size: its own pixels where they are in the drawing layout, else a converted copy.
+cairo_surface_t* wholeSurface(const Image& image) {
+    return image.layout() == PixelLayout::Drawing ? surfaceOver(image) : convertedCopy(image);
+}
+
+// The same, keeping the image alive as long as the surface is (a pattern set as a source outlives the call).
+cairo_surface_t* surfaceHolding(const ImageRef& image) {
+    static cairo_user_data_key_t holder;
+    cairo_surface_t* surface = surfaceOver(*image);
+    auto* held = new ImageRef(image);
+    if (cairoApi().cairo_surface_set_user_data(surface, &holder, held, [](void* data) { delete static_cast<ImageRef*>(data); }) !=
+        CAIRO_STATUS_SUCCESS)
+        delete held;  // a surface in error, which draws nothing
     return surface;
 }
 
@@ -153,7 +172,7 @@ struct Rendition {
 // The picture as one painting at the rendition's size would draw it (filtered, its caps kept and its middle
 // stretched), made once.
 cairo_surface_t* toRendition(const Image& image, const Rendition& r) {
-    cairo_surface_t* whole = toSurface(image);
+    cairo_surface_t* whole = wholeSurface(image);
     if (cairoApi().cairo_surface_status(whole) != CAIRO_STATUS_SUCCESS)
         return whole;
     cairo_surface_t* made =
@@ -173,12 +192,13 @@ cairo_surface_t* toRendition(const Image& image, const Rendition& r) {
     return made;
 }
 
-// Cairo copies of pictures, at the pixel size they are painted at. A picture painted once (most of a first
-// frame's) gets a copy for that painting only; one painted again (a screen drawn anew, a tile, a stretched
-// picture's parts) keeps its copy at that size while it lives, so each later frame copies pixels instead of
-// converting and filtering the picture again. Keeping every picture's copy from its first painting held each
-// twice over while the first frame was drawn. The copies kept are bounded by bytes, enough for the pictures of
-// a busy screen (a count bound of 64 had the home tab's pictures converted anew on every frame).
+// The surfaces pictures are painted from. A picture in the drawing layout painted at its own size (without caps)
+// is painted from its own pixels, never copied. Otherwise a picture painted once (most of a first frame's) gets
+// a copy for that painting only; one painted again (a screen drawn anew, a tile, a stretched picture's parts)
+// keeps its copy at that pixel size while it lives, so each later frame copies pixels instead of converting and
+// filtering the picture again. Keeping every picture's copy from its first painting held each twice over while
+// the first frame was drawn. The copies kept are bounded by bytes, enough for the pictures of a busy screen (a
+// count bound of 64 had the home tab's pictures converted anew on every frame).
 class SurfaceCache {
 public:
     static SurfaceCache& shared() {
@@ -196,8 +216,12 @@ public:
     }
     // A new reference to the image's surface as painted at that rendition.
     cairo_surface_t* surfaceFor(const ImageRef& image, const Rendition& rendition) {
-        std::lock_guard lock(m_mutex);
         const bool capped = !(image->capInsets() == EdgeInsets{});
+        const bool ownSize = !capped && rendition.width == image->pixelWidth() && rendition.height == image->pixelHeight();
+        if (ownSize && image->layout() == PixelLayout::Drawing)
+            return surfaceHolding(image);
+        const auto make = [&] { return ownSize ? convertedCopy(*image) : toRendition(*image, rendition); };
+        std::lock_guard lock(m_mutex);
         // The scale places only the caps.
         const Key key{image.get(), rendition.width, rendition.height,
                       capped ? std::lround(rendition.scaleX * 64) : 0, capped ? std::lround(rendition.scaleY * 64) : 0};
@@ -206,7 +230,7 @@ public:
             if (it->image.lock() == image) {
                 m_entries.splice(m_entries.begin(), m_entries, it);
                 if (!it->surface) {
-                    it->surface = make(*image, rendition);
+                    it->surface = make();
                     m_bytes += bytesOf(*it);
                     trim();
                 }
@@ -217,7 +241,7 @@ public:
         m_entries.push_front({image, key, nullptr});
         m_index.emplace(key, m_entries.begin());
         trim();
-        return make(*image, rendition);
+        return make();
     }
     void clear() {
         std::lock_guard lock(m_mutex);
@@ -252,11 +276,6 @@ private:
     static constexpr std::size_t kEntryLimit = 4096;      // pictures painted once, remembered for a second painting
     static constexpr int kSweepEvery = 256;
 
-    static cairo_surface_t* make(const Image& image, const Rendition& r) {
-        const bool plain = r.width == image.pixelWidth() && r.height == image.pixelHeight() &&
-                           image.capInsets() == EdgeInsets{};
-        return plain ? toSurface(image) : toRendition(image, r);
-    }
     static std::size_t bytesOf(const Entry& entry) {
         return entry.surface ? static_cast<std::size_t>(entry.key.width) * entry.key.height * 4 : 0;
     }
@@ -629,39 +648,10 @@ const std::uint8_t* RasterContext::pixelData() const {
 
 int RasterContext::stride() const { return cairoApi().cairo_image_surface_get_stride(m_impl->surface); }
 
-namespace {
-
-// Premultiplied native-order ARGB words to straight RGBA bytes. Each word is read before its four bytes
-// are written, so out may be the words' own memory.
-void unpremultiplyPixels(const std::uint8_t* words, std::uint8_t* out, std::size_t count) {
-    for (std::size_t i = 0; i < count; ++i, words += 4, out += 4) {
-        std::uint32_t p;
-        std::memcpy(&p, words, sizeof p);
-        const std::uint32_t a = p >> 24;
-        if (a == 255) {  // most of a screen: no division
-            out[0] = static_cast<std::uint8_t>(p >> 16);
-            out[1] = static_cast<std::uint8_t>(p >> 8);
-            out[2] = static_cast<std::uint8_t>(p);
-            out[3] = 255;
-            continue;
-        }
-        auto unpremultiply = [a](std::uint32_t v) {
-            return static_cast<std::uint8_t>(a ? std::min<std::uint32_t>(255, (v * 255 + a / 2) / a) : 0);
-        };
-        out[0] = unpremultiply((p >> 16) & 0xFF);
-        out[1] = unpremultiply((p >> 8) & 0xFF);
-        out[2] = unpremultiply(p & 0xFF);
-        out[3] = static_cast<std::uint8_t>(a);
-    }
-}
-
-}  // namespace
-
 ImageRef RasterContext::makeImage() const {
     const int w = pixelWidth(), h = pixelHeight();
-    PixelBytes rgba(static_cast<std::size_t>(w) * h * 4);
-    unpremultiplyPixels(pixelData(), rgba.data(), static_cast<std::size_t>(w) * h);
-    return Image::create(w, h, std::move(rgba), scale());
+    const std::uint8_t* canvas = pixelData();
+    return Image::createWithDrawingPixels(w, h, PixelBytes(canvas, canvas + static_cast<std::size_t>(w) * h * 4), scale());
 }
 
 ImageRef RasterContext::takeImage() {
@@ -677,8 +667,7 @@ ImageRef RasterContext::takeImage() {
     m_impl->cr = cairoApi().cairo_create(m_impl->surface);
     PixelBytes pixels = std::move(m_impl->pixels);
     m_impl->pixels.clear();
-    unpremultiplyPixels(pixels.data(), pixels.data(), static_cast<std::size_t>(w) * h);
-    return Image::create(w, h, std::move(pixels), scale());
+    return Image::createWithDrawingPixels(w, h, std::move(pixels), scale());
 }
 
 namespace {
@@ -785,7 +774,7 @@ constexpr int kNarrowStrip = 4;
 // Each row (or each column) of the picture is one colour.
 bool linesAreOneColour(const Image& image, bool rows) {
     const int w = image.pixelWidth(), h = image.pixelHeight();
-    const auto* pixels = reinterpret_cast<const std::uint32_t*>(image.rgba().data());
+    const auto* pixels = reinterpret_cast<const std::uint32_t*>(image.pixels().data());
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
             if (pixels[y * w + x] != (rows ? pixels[y * w] : pixels[x]))

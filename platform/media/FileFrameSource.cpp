@@ -23,7 +23,8 @@ bool isPictureName(const std::filesystem::path& path) {
 
 // The image's first frame as packed rows of `format`, kept in `pixels`.
 FrameView convertPicture(const gfx::Image& image, PixelFormat format, PixelBuffer& pixels) {
-    const FrameView rgba{image.rgba().data(), image.pixelWidth(), image.pixelHeight(), image.pixelWidth() * 4,
+    const gfx::PixelBytes straight = image.rgba();
+    const FrameView rgba{straight.data(), image.pixelWidth(), image.pixelHeight(), image.pixelWidth() * 4,
                          PixelFormat::RGBA32};
     pixels = PixelBuffer::copyOf(rgba, format);
     return pixels.view();

@@ -8,8 +8,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
+#include <list>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -126,17 +128,24 @@ struct HttpQueue::Impl : std::enable_shared_from_this<HttpQueue::Impl> {
     std::size_t running = 0;
     bool suspended = false;
     bool stopping = false;
-    std::vector<fnd::Thread> workers;
+    std::list<fnd::Thread> workers;
+    std::vector<fnd::Thread> leftWorkers;  // ended by themselves, joined at the next spawn or the shutdown
 
     CurlTransfer::Limits limitsLocked(const HttpRequest& request) const {
         return {request.timeout().value_or(defaultTimeout), maxContentLength, request.idleTimeout().value_or(0)};
     }
 
-    // Workers are made on demand, up to the concurrency limit, and live as long as the queue.
+    // Workers are made on demand, up to the concurrency limit. All but one leave once idle for a while: each holds
+    // a thread, its heap and a connection, and a queue a screen kept busy once would hold them to the exit.
+    static constexpr std::chrono::seconds kIdleWorkerLife{2};
+
     void spawnWorkersLocked() {
+        leftWorkers.clear();  // joined: each left its loop (and the lock) for good
         while (!stopping && workers.size() < static_cast<std::size_t>(maxConcurrent) &&
-               workers.size() < running + waiting.size())
-            workers.emplace_back([this] { workerLoop(); });
+               workers.size() < running + waiting.size()) {
+            const auto self = workers.emplace(workers.end());
+            *self = fnd::Thread([this, self] { workerLoop(self); });  // the loop waits for the lock held here
+        }
     }
 
     void cancelLocked(HttpToken token) {
@@ -152,16 +161,24 @@ struct HttpQueue::Impl : std::enable_shared_from_this<HttpQueue::Impl> {
             std::erase(waiting, exchange);
     }
 
-    void workerLoop() {
+    void workerLoop(std::list<fnd::Thread>::iterator self) {
         CurlTransfer transfer; // one per worker: open connections are reused
         std::unique_lock lock(mutex);
         for (;;) {
-            wake.wait(lock, [&] {
+            const bool woken = wake.wait_for(lock, kIdleWorkerLife, [&] {
                 return stopping ||
                        (!suspended && !waiting.empty() && running < static_cast<std::size_t>(maxConcurrent));
             });
             if (stopping)
                 return;
+            if (!woken) {
+                if (workers.size() > 1) {
+                    leftWorkers.push_back(std::move(*self));
+                    workers.erase(self);
+                    return;
+                }
+                continue;
+            }
             auto exchange = waiting.front();
             waiting.pop_front();
             if (exchange->owner && exchange->owner->expired()) {
@@ -251,8 +268,11 @@ struct HttpQueue::Impl : std::enable_shared_from_this<HttpQueue::Impl> {
             waiting.clear();
         }
         wake.notify_all();
-        // No worker starts once stopping is set, so the list no longer changes.
+        // No worker starts or leaves once stopping is set, so the lists no longer change.
         for (auto& worker : workers)
+            if (worker.joinable())
+                worker.join();
+        for (auto& worker : leftWorkers)
             if (worker.joinable())
                 worker.join();
     }
@@ -346,6 +366,11 @@ HttpQueue::~HttpQueue() {
 
 const std::string& HttpQueue::name() const {
     return m_impl->name;
+}
+
+std::size_t HttpQueue::workerCount() const {
+    std::lock_guard lock(m_impl->mutex);
+    return m_impl->workers.size();
 }
 
 int HttpQueue::maxConcurrentExchanges() const {
@@ -457,6 +482,7 @@ void HttpQueue::setSuspended(bool suspended) {
     {
         std::lock_guard lock(m_impl->mutex);
         m_impl->suspended = suspended;
+        m_impl->spawnWorkersLocked();  // workers left while it was suspended
     }
     m_impl->wake.notify_all();
 }

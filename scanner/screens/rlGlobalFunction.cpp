@@ -320,7 +320,8 @@ std::optional<gfx::OrientedImage> rlGlobalFunction::doBlurImg(const gfx::Oriente
         return std::nullopt;
     const int width = image.bitmap->pixelWidth(), height = image.bitmap->pixelHeight();
     // The bitmap the box runs over holds premultiplied colours.
-    std::vector<std::uint8_t> rgba(image.bitmap->rgba().begin(), image.bitmap->rgba().end());
+    const gfx::PixelBytes straight = image.bitmap->rgba();
+    std::vector<std::uint8_t> rgba(straight.begin(), straight.end());
     for (std::size_t at = 0; at + 3 < rgba.size(); at += 4)
         for (int c = 0; c < 3; ++c)
             rgba[at + c] = static_cast<std::uint8_t>((rgba[at + c] * rgba[at + 3] + 127) / 255);

@@ -315,6 +315,55 @@ TEST(RasterContextTest, APicturePaintsTheSameEachTimeItIsPainted) {
     }
 }
 
+// A picture whose colours premultiplied pixels hold exactly (opaque, clear of no colour, a canvas's, stretchable
+// copies of those) keeps them in the drawing layout: painted at its own size onto a clear canvas it gives its own
+// pixels back word for word, at its first painting and the later ones. One with colours under a low alpha keeps
+// them straight, and its readers see them as they were given.
+TEST(RasterContextTest, APicturePaintedAtItsOwnSizeIsACopyOfItsPixels) {
+    const auto canvas = render({8, 4}, 1, [](gfx::GraphicsContext& ctx) {
+        ctx.setFillColor(Color::rgb255(10, 200, 30));
+        ctx.fillRect({0, 0, 4, 4});
+        ctx.setFillColor(Color::rgb255(200, 100, 50).withAlpha(0.3));
+        ctx.fillRect({2, 0, 4, 4});
+    });
+    std::vector<std::uint8_t> everyAlpha;
+    for (int a = 0; a < 256; ++a)
+        everyAlpha.insert(everyAlpha.end(), {240, 120, std::uint8_t(a), std::uint8_t(a)});
+    struct Case {
+        const char* name;
+        gfx::ImageRef picture;
+        gfx::PixelLayout layout;
+        bool opaque;
+    };
+    const std::vector<Case> cases{
+        {"opaque", solidImage(6, 4, {240, 120, 10, 255}), gfx::PixelLayout::Drawing, true},
+        {"clear", solidImage(6, 4, {0, 0, 0, 0}), gfx::PixelLayout::Drawing, false},
+        {"a canvas", canvas, gfx::PixelLayout::Drawing, false},
+        {"stretchable", solidImage(6, 4, {240, 120, 10, 255})->resizableImage({1, 1, 1, 1}), gfx::PixelLayout::Drawing, true},
+        {"low alpha", gfx::Image::create(16, 16, everyAlpha), gfx::PixelLayout::Straight, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(c.picture);
+        EXPECT_EQ(c.picture->layout(), c.layout);
+        EXPECT_EQ(c.picture->isOpaque(), c.opaque);
+        if (c.layout != gfx::PixelLayout::Drawing)
+            continue;
+        for (int frame = 0; frame < 3; ++frame) {
+            const auto drawn = render(c.picture->size(), 1, [&](gfx::GraphicsContext& ctx) {
+                ctx.drawImage(c.picture, {{0, 0}, c.picture->size()});
+            });
+            ASSERT_TRUE(drawn);
+            EXPECT_TRUE(drawn->pixels() == c.picture->pixels()) << "frame " << frame;
+            EXPECT_EQ(drawn->rgba(), c.picture->rgba()) << "frame " << frame;
+        }
+    }
+    const auto straight = gfx::Image::create(16, 16, everyAlpha);
+    EXPECT_TRUE(straight->rgba() == gfx::PixelBytes(everyAlpha.begin(), everyAlpha.end()));
+    expectNear(rgbaAt(*straight, 1, 0), {240, 120, 1, 1}, 0, "a colour under alpha 1");
+    expectNear(rgbaAt(*canvas, 5, 0), {200, 100, 50, 77}, 1, "straight colours of a canvas");
+}
+
 // Narrow bands stretched across a canvas, as backgrounds are: one whose rows are each one colour (a gradient
 // down), one whose columns are (a gradient across), and one whose two columns differ. Each painting, the first and
 // those from a kept copy, shows the band's own colours where the whole band stretched would put them.

@@ -105,7 +105,9 @@ TEST(Image, GifFramesKeepTheirDelays) {
     EXPECT_DOUBLE_EQ((*image)->frames()[1].delay, 0.25);
     EXPECT_DOUBLE_EQ((*image)->duration(), 0.35);
     EXPECT_EQ((*image)->pixelAt(0, 0), 0xFF0000FFu);
-    EXPECT_EQ((*image)->frames()[1].rgba[2], 255);  // blue
+    ASSERT_TRUE((*image)->frameImage(1));
+    EXPECT_EQ((*image)->frameImage(1)->pixelAt(0, 0), 0x0000FFFFu);  // blue
+    EXPECT_FALSE((*image)->frameImage(2));
 }
 
 TEST(Image, BadInputIsAnErrorValue) {

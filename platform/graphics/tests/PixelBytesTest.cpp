@@ -79,7 +79,7 @@ TEST(PixelBytesTest, ImagesTakeTheirPixelsOverAndCopyOthers) {
     const std::uint8_t* where = pixels.data();
     const auto taken = gfx::Image::create(4, 2, std::move(pixels));
     ASSERT_TRUE(taken);
-    EXPECT_EQ(taken->rgba().data(), where);
+    EXPECT_EQ(taken->pixels().data(), where);
 
     const std::vector<std::uint8_t> plain(4 * 2 * 4, 9);
     const auto copied = gfx::Image::create(4, 2, plain);
@@ -99,7 +99,7 @@ TEST(PixelBytesTest, AScreenSizedCanvasBecomesAnImageInPlace) {
     EXPECT_TRUE(onHugeBoundary(canvas));
     const auto image = (*context)->takeImage();
     ASSERT_TRUE(image);
-    EXPECT_EQ(image->rgba().data(), canvas);
+    EXPECT_EQ(image->pixels().data(), canvas);
     EXPECT_EQ(image->pixelAt(0, 0), 0xFFFFFFFFu);  // the opaque canvas starts white
     EXPECT_EQ(image->pixelAt(639, 959), 0x0AC81EFFu);
 }

@@ -58,6 +58,30 @@ TEST_F(HttpQueueTest, RunsAtMostItsLimitAtOnceFirstInFirstOut) {
     }
 }
 
+// Workers are made as exchanges wait, up to the limit; all but one leave once idle (a queue a busy screen used
+// holds no threads for the rest of the run), and the next burst makes them again and runs at the full width.
+TEST_F(HttpQueueTest, IdleWorkersLeaveButOneAndComeBackForTheNextBurst) {
+    auto queue = makeQueue(3);
+    for (int burst = 0; burst < 2; ++burst) {
+        SCOPED_TRACE(burst);
+        std::vector<Reports> reports(3);
+        for (int i = 0; i < 3; ++i)
+            queue->send(HttpRequest(server.url("/slow?n=" + std::to_string(i))), recordInto(reports[i]));
+        ASSERT_TRUE(runUntil([&] { return server.heldCount("/slow") == 3; }));
+        EXPECT_EQ(queue->workerCount(), 3u);
+        server.releaseAll();
+        ASSERT_TRUE(runUntil([&] { return std::all_of(reports.begin(), reports.end(), [](auto& r) { return r.done(); }); }));
+        for (const auto& r : reports)
+            EXPECT_TRUE(r.response);
+        ASSERT_TRUE(runUntil([&] { return queue->workerCount() == 1; }));
+    }
+    Reports last;
+    queue->send(HttpRequest(server.url("/fast")), recordInto(last));
+    ASSERT_TRUE(runUntil([&] { return last.done(); }));
+    EXPECT_TRUE(last.response);
+    EXPECT_EQ(queue->workerCount(), 1u);
+}
+
 TEST_F(HttpQueueTest, TimeOutIsItsOwnKindApartFromARefusedConnection) {
     auto queue = makeQueue(4, 0.3); // the queue's default time-out applies
     Reports timedOut, refused, perRequest;
