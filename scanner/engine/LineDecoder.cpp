@@ -711,6 +711,32 @@ bool LineDecoder::measureByExtremes(int count)
         }
     }
     m_extremes.push_back(best);
+    // Inside a wide bar or space the sharpening overshoots at its edges and the values settle back between
+    // them: a swing over kMinSwing that stays on its side of the threshold, farther from it than it swings.
+    // It is no module of its own; the two extremes around it become the more extreme of them. A narrow
+    // space between blurred bars (or a narrow bar between spaces) swings at least as far as it stays short.
+    const auto settlesBack = [&](int before, int turn, int after) {
+        const int threshold = m_pixelThresholds[static_cast<std::size_t>(turn)];
+        const int swing = std::max(std::abs(value(turn) - value(before)), std::abs(value(turn) - value(after)));
+        const bool dip = value(turn) < value(before);
+        const int shortBy = dip ? value(turn) - threshold : threshold - value(turn);
+        return swing < shortBy;
+    };
+    std::size_t kept = 0;
+    for (const int extreme : m_extremes) {
+        m_extremes[kept++] = extreme;
+        while (kept >= 3 && settlesBack(m_extremes[kept - 3], m_extremes[kept - 2], m_extremes[kept - 1])) {
+            const int before = m_extremes[kept - 3];
+            const int after = m_extremes[kept - 1];
+            const bool high = value(before) > value(m_extremes[kept - 2]);
+            m_extremes[kept - 3] = (value(after) > value(before)) == high ? after : before;
+            kept -= 2;
+        }
+    }
+    m_extremes.resize(kept);
+    if (m_extremes.size() < 2) {
+        return false;
+    }
     // Each edge where the values cross the pixel's threshold on the way from one extreme to the next, but
     // at least a quarter of the swing from either end: a narrow space between two blurred bars (or a narrow
     // bar between spaces) swings short of the threshold and keeps its colour.

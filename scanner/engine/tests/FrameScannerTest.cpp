@@ -1031,6 +1031,32 @@ TEST(FrameScannerTest, BarcodesWhoseNarrowSpacesBlurShortOfTheThresholdAreRead)
     }
 }
 
+// Barcodes of 2-pixel modules seen at a slant: the sharpening overshoots at the edges of a bar or space four
+// modules wide and its values settle back between them by more than the least swing of an edge, while staying
+// far on their side of the threshold. Measured between the line's extremes, that dip was a run of its own and
+// the right half read wrong on every line.
+TEST(FrameScannerTest, BarcodesWhoseWideBarsRippleAfterSharpeningAreRead)
+{
+    struct Case {
+        double angleDegrees;
+        uint32_t noiseSeed;
+    };
+    const std::string digits = "6921000158383";
+    for (const Case& c : {Case{4, 1}, Case{12, 2}, Case{16, 1}}) {
+        Placement placement;
+        placement.moduleSize = 2;
+        placement.angleDegrees = c.angleDegrees;
+        placement.tiltX = 0.0006;
+        placement.barHeightModules = 70;
+        GreyImage image = renderSymbol(640, 480, encodeLinear(Linear::EAN13, digits), placement);
+        boxBlur(image);
+        addGaussianNoise(image, 2, c.noiseSeed);
+        const FrameBuffer frame = toFrame(image);
+        FrameScanner scanner(640, 480);
+        EXPECT_EQ(scanner.scan(frame.frame).textView(), digits) << "turned " << c.angleDegrees << ", seed " << c.noiseSeed;
+    }
+}
+
 // Sensor noise over a barcode of 4-pixel modules: its edges still make bar blocks, so the grey image's lines
 // through them are read first and all fail; the smoothed image's lines, which read it, have a bound of lines
 // of their own.
