@@ -3,6 +3,7 @@
 #include "platform/graphics/ImageCodecs.h"
 
 #include "platform/foundation/Paths.h"
+#include "platform/graphics/internal/PixelWords.h"
 
 #include <algorithm>
 #include <array>
@@ -89,17 +90,6 @@ Straightness straightnessOf(const PixelBytes& rgba) {
     return found;
 }
 
-// Straight RGBA bytes to the drawing layout, in place.
-void premultiplyInPlace(PixelBytes& bytes) {
-    for (std::size_t i = 0; i + 3 < bytes.size(); i += 4) {
-        const std::uint32_t r = bytes[i], g = bytes[i + 1], b = bytes[i + 2], a = bytes[i + 3];
-        const std::uint32_t word = a == 255 ? 0xFF000000u | (r << 16) | (g << 8) | b  // most pixels
-                                            : (a << 24) | (premultiplied(r, a) << 16) | (premultiplied(g, a) << 8) |
-                                                  premultiplied(b, a);
-        std::memcpy(&bytes[i], &word, sizeof word);
-    }
-}
-
 // Alpha is each pixel's fourth byte in both layouts (a word's high byte on this little-endian machine).
 bool allOpaque(const PixelBytes& pixels) {
     for (std::size_t i = 3; i < pixels.size(); i += 4)
@@ -109,6 +99,16 @@ bool allOpaque(const PixelBytes& pixels) {
 }
 
 }  // namespace
+
+void premultiplyToWords(const std::uint8_t* rgba, std::uint8_t* words, std::size_t count) {
+    for (std::size_t i = 0; i < count * 4; i += 4) {
+        const std::uint32_t r = rgba[i], g = rgba[i + 1], b = rgba[i + 2], a = rgba[i + 3];
+        const std::uint32_t word = a == 255 ? 0xFF000000u | (r << 16) | (g << 8) | b  // most pixels
+                                            : (a << 24) | (premultiplied(r, a) << 16) | (premultiplied(g, a) << 8) |
+                                                  premultiplied(b, a);
+        std::memcpy(&words[i], &word, sizeof word);
+    }
+}
 
 ImageRef Image::create(int w, int h, PixelBytes rgba, double scale) {
     // Not through an initializer list: that would copy the pixels.
@@ -126,7 +126,7 @@ ImageRef Image::createAnimated(int w, int h, std::vector<Frame> frames, double s
     }
     if (keeps)
         for (Frame& f : frames)
-            premultiplyInPlace(f.pixels);
+            premultiplyToWords(f.pixels.data(), f.pixels.data(), f.pixels.size() / 4);
     return make(w, h, std::move(frames), scale, keeps ? PixelLayout::Drawing : PixelLayout::Straight, opaque);
 }
 

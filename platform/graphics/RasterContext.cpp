@@ -2,6 +2,7 @@
 
 #include "platform/foundation/LazyLibrary.h"
 #include "platform/graphics/internal/FontFaces.h"
+#include "platform/graphics/internal/PixelWords.h"
 #include "platform/graphics/ImageCodecs.h"
 
 #include <cairo-ft.h>
@@ -119,14 +120,8 @@ cairo_surface_t* convertedCopy(const Image& image) {
     cairoApi().cairo_surface_flush(surface);
     unsigned char* data = cairoApi().cairo_image_surface_get_data(surface);
     const int stride = cairoApi().cairo_image_surface_get_stride(surface);
-    for (int y = 0; y < h; ++y) {
-        auto* row = reinterpret_cast<std::uint32_t*>(data + static_cast<std::size_t>(y) * stride);
-        for (int x = 0; x < w; ++x, src += 4) {
-            const std::uint32_t a = src[3];
-            const std::uint32_t r = (src[0] * a + 127) / 255, g = (src[1] * a + 127) / 255, b = (src[2] * a + 127) / 255;
-            row[x] = (a << 24) | (r << 16) | (g << 8) | b;
-        }
-    }
+    for (int y = 0; y < h; ++y, src += static_cast<std::size_t>(w) * 4)
+        premultiplyToWords(src, data + static_cast<std::size_t>(y) * stride, static_cast<std::size_t>(w));
     cairoApi().cairo_surface_mark_dirty(surface);
     return surface;
 }
