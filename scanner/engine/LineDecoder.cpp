@@ -173,7 +173,7 @@ bool LineDecoder::RunView::dark(int i) const
     return (at % 2 == 0) == firstDark;
 }
 
-bool LineDecoder::RunView::offFlat(int first, int end) const
+inline bool LineDecoder::RunView::offFlat(int first, int end) const
 {
     if (offFlatBefore == nullptr) {
         return true;
