@@ -600,6 +600,7 @@ void LineDecoder::prepareThresholds(BlockMaps maps, int lane, bool vertical)
         m_laneFlat[static_cast<std::size_t>(b)] = vertical ? maps.flat.at(lane, b) : maps.flat.at(b, lane);
     }
     m_thresholdBlocks = blocksAlong;
+    m_laneHasFlat = std::any_of(m_laneFlat.begin(), m_laneFlat.begin() + blocksAlong, [](uint8_t flat) { return flat != 0; });
 }
 
 bool LineDecoder::readGreyLine(PlaneView grey, int x, int y, int dx, int dy, int count, int& at)
@@ -633,15 +634,18 @@ bool LineDecoder::readGreyLine(PlaneView grey, int x, int y, int dx, int dy, int
         i = blockEnd;
     }
     // Per pixel, how many before it lie off flat surfaces (their block statistics, 8 x 8 pixels from one
-    // right of and below the block's corner, spread more than sensor noise).
-    int* offFlatBefore = m_offFlatBefore.data();
-    offFlatBefore[0] = 0;
-    for (int i = 0; i < count;) {
-        const int block = std::clamp((start + i - 1) / kBlock, 0, m_thresholdBlocks - 1);
-        const int blockEnd = block + 1 == m_thresholdBlocks ? count : std::min(count, kBlock * (block + 1) + 1 - start);
-        const int off = m_laneFlat[static_cast<std::size_t>(block)] ? 0 : 1;
-        for (; i < blockEnd; ++i) {
-            offFlatBefore[i + 1] = offFlatBefore[i] + off;
+    // right of and below the block's corner, spread more than sensor noise); none to count in a lane
+    // without a flat block (sensor noise everywhere).
+    int* offFlatBefore = m_laneHasFlat ? m_offFlatBefore.data() : nullptr;
+    if (offFlatBefore != nullptr) {
+        offFlatBefore[0] = 0;
+        for (int i = 0; i < count;) {
+            const int block = std::clamp((start + i - 1) / kBlock, 0, m_thresholdBlocks - 1);
+            const int blockEnd = block + 1 == m_thresholdBlocks ? count : std::min(count, kBlock * (block + 1) + 1 - start);
+            const int off = m_laneFlat[static_cast<std::size_t>(block)] ? 0 : 1;
+            for (; i < blockEnd; ++i) {
+                offFlatBefore[i + 1] = offFlatBefore[i] + off;
+            }
         }
     }
     // The runs at kSubpixels samples a pixel, v interpolated towards the next pixel's, so that run lengths,
@@ -677,8 +681,8 @@ bool LineDecoder::readGreyLine(PlaneView grey, int x, int y, int dx, int dy, int
     const int samples = kSubpixels * count;
     m_runStarts.push_back(samples);
     // Lines that no code could start on, either way, are refused from their runs.
-    const RunView forward = view(false, samples, samples, m_offFlatBefore.data());
-    const RunView backward = view(true, samples, samples, m_offFlatBefore.data());
+    const RunView forward = view(false, samples, samples, offFlatBefore);
+    const RunView backward = view(true, samples, samples, offFlatBefore);
     m_linePromising = false;
     for (int k = 0; k < forward.count && !m_linePromising; ++k) {
         m_linePromising = mayStartCode(forward, k) || mayStartCode(backward, k);
@@ -706,8 +710,8 @@ bool LineDecoder::readGreyLine(PlaneView grey, int x, int y, int dx, int dy, int
     if (!m_laneMeasuredAgain || !measureByExtremes(count)) {
         return false;
     }
-    m_laneMeasuredAgain = decodeEitherWay(view(false, samples, samples, m_offFlatBefore.data()),
-                                          view(true, samples, samples, m_offFlatBefore.data()));
+    m_laneMeasuredAgain = decodeEitherWay(view(false, samples, samples, offFlatBefore),
+                                          view(true, samples, samples, offFlatBefore));
     return m_laneMeasuredAgain;
 }
 

@@ -184,6 +184,7 @@ private:
     LaneMeasure m_measureLane;
     std::vector<uint8_t> m_thresholds; // one a block along the lane being read
     std::vector<uint8_t> m_laneFlat; // and whether it is flat
+    bool m_laneHasFlat = false;
     int m_thresholdBlocks = 0;
     std::vector<int16_t> m_sharpened;      // the line's sharpened pixels
     std::vector<uint8_t> m_pixelThresholds; // and their thresholds
