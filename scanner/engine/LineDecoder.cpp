@@ -680,7 +680,9 @@ bool LineDecoder::readGreyLine(PlaneView grey, int x, int y, int dx, int dy, int
     m_runStarts.resize(static_cast<std::size_t>(found));
     const int samples = kSubpixels * count;
     m_runStarts.push_back(samples);
-    // Lines that no code could start on, either way, are refused from their runs.
+    // Lines that no code could start on, either way, are refused from their runs. Guards on a flat surface
+    // count here, unlike in decodeRuns: a blurred code's lines often pass only through the noise beside it,
+    // and only lines that pass are measured again between their extremes, which read such a code.
     const RunView forward = view(false, samples, samples, offFlatBefore);
     const RunView backward = view(true, samples, samples, offFlatBefore);
     m_linePromising = false;
