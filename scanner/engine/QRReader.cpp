@@ -285,6 +285,7 @@ std::vector<qr::FinderCentres> QRReader::findTriples(Effort effort)
     m_seenTwice = static_cast<int>(std::count_if(candidates.begin(), candidates.end(),
                                                  [](const FinderPattern& p) { return p.sightings >= 2; }));
     auto triples = qr::likelyFinderTriples(candidates, kLikelyTriples);
+    m_sawTriple = !triples.empty();
     m_timingAmongCandidates = effort == Effort::kThorough && triples.empty() && m_seenTwice >= 2
         && qr::timingLineAmong(m_image, candidates);
     return triples;
