@@ -191,11 +191,14 @@ TEST_F(FailingScannerDriverTest, AScannedProductsLookup) {
             // The message's dark box over the camera's grey picture, below the code.
             auto shot = readScreenshot(steps.shot("message"));
             ASSERT_TRUE(shot);
-            // Its left end lies over the code: the white bars turn dark under it as the black ones.
-            const auto dark = [](int r, int g, int b) { return std::max({r, g, b}) < 110; };
-            // Between the box's left edge and its text (the offline message is a character longer).
+            // Its left end lies over the code: the white bars turn dark under it as the black ones. The scan
+            // line runs on over the camera's picture and the message alike, wherever it is when the picture is
+            // taken: its green rows count with the box's, a box faded in part shows grey under its rows.
+            const auto darkOrScanLine = [](int r, int g, int b) { return std::max({r, g, b}) < 110 || g > r + 60; };
+            // Between the box's left edge and its text, clear of its rounded corners, 4 x 28 points (the
+            // offline message is a character longer).
             const double left = c.mode == FaultMode::None ? 112 : 120;
-            EXPECT_GT(pixelsWhere(shot, {left, 240, 4, 20}, dark), 300u) << "the message's box";
+            EXPECT_GT(pixelsWhere(shot, {left, 236, 4, 28}, darkOrScanLine), 430u) << "the message's box";
         }
         expectShows(steps, "card", {"controller rlBarcodeViewController", "\"Teapot 玻璃 No.1\"", "\"超市价\""});
     }

@@ -31,6 +31,8 @@ constexpr int kLooseLineStep = 2;
 constexpr int kLooseLineBudget = 64;
 constexpr uint8_t kBarBlock = 255;
 constexpr int64_t kContrastVariance = 225;
+// Grey values that spread no more than a camera's sensor noise: a flat surface.
+constexpr int64_t kFlatVariance = 16;
 // The camera frame is read once, from memory: its rows a few ahead are asked for while one is converted.
 constexpr int kPrefetchRows = 4;
 constexpr int kCacheLine = 64;
@@ -76,6 +78,7 @@ FrameScanner::FrameScanner(int width, int height)
     , m_meanTable(static_cast<std::size_t>(m_blocksAcross + 1) * (m_blocksDown + 1))
     , m_blockMeans(static_cast<std::size_t>(m_blocksAcross) * m_blocksDown)
     , m_contrastBlocks(m_blockMeans.size())
+    , m_flatBlocks(m_blockMeans.size())
     , m_acrossBars(m_blockMeans.size())
     , m_downBars(m_blockMeans.size())
     , m_looseAcrossBars(m_blockMeans.size())
@@ -183,9 +186,9 @@ ScanResult FrameScanner::scan(const ScanFrame& frame)
 ScanResult FrameScanner::readLinearStrict()
 {
     // Every second line of a lane: its lines see the same bars.
-    ScanResult linear = m_lineDecoder->scanAcross(grey(), acrossBars(), blockMeans(), LinePlan{2});
+    ScanResult linear = m_lineDecoder->scanAcross(grey(), acrossBars(), blockMaps(), LinePlan{2});
     if (!m_lineDecoder->confirmed()) {
-        linear = m_lineDecoder->scanDown(grey(), downBars(), blockMeans(), LinePlan{2});
+        linear = m_lineDecoder->scanDown(grey(), downBars(), blockMaps(), LinePlan{2});
     }
     return linear;
 }
@@ -201,9 +204,9 @@ ScanResult FrameScanner::readLinearLoose()
     const PlaneView lines = m_noisy ? smoothGrey() : grey();
     int budget = kLooseLineBudget;
     const LinePlan plan{kLooseLineStep, &budget, false};
-    ScanResult linear = m_lineDecoder->scanAcross(lines, looseAcrossBars(), blockMeans(), plan);
+    ScanResult linear = m_lineDecoder->scanAcross(lines, looseAcrossBars(), blockMaps(), plan);
     if (!m_lineDecoder->confirmed()) {
-        linear = m_lineDecoder->scanDown(lines, looseDownBars(), blockMeans(), plan);
+        linear = m_lineDecoder->scanDown(lines, looseDownBars(), blockMaps(), plan);
     }
     return linear;
 }
@@ -216,9 +219,9 @@ ScanResult FrameScanner::readLinearSmoothed()
     smooth();
     markBars(m_smoothGrey.data());
     const PlaneView smoothed{m_smoothGrey.data(), m_width, m_height};
-    ScanResult linear = m_lineDecoder->scanAcross(smoothed, acrossBars(), blockMeans());
+    ScanResult linear = m_lineDecoder->scanAcross(smoothed, acrossBars(), blockMaps());
     if (!m_lineDecoder->confirmed()) {
-        linear = m_lineDecoder->scanDown(smoothed, downBars(), blockMeans());
+        linear = m_lineDecoder->scanDown(smoothed, downBars(), blockMaps());
     }
     return linear;
 }
@@ -456,7 +459,9 @@ ZM_PIXEL_LOOPS int64_t FrameScanner::measureBlockRow(int bi, int firstBlock, int
         m_blockMeans[block] = static_cast<uint8_t>(sum / count);
         total += (sum + count / 2) / count;
         // variance = squares / count - (sum / count)^2, compared exactly.
-        m_contrastBlocks[block] = count * square - sum * sum > kContrastVariance * count * count;
+        const int64_t spread = count * square - sum * sum;
+        m_contrastBlocks[block] = spread > kContrastVariance * count * count;
+        m_flatBlocks[block] = spread <= kFlatVariance * count * count;
         m_measuredBlocks[block] = 1;
     }
     return total;

@@ -66,6 +66,9 @@ public:
     PlaneView smoothGrey() const { return {m_smoothGrey.data(), m_width, m_height}; }
     PlaneView blockMeans() const { return blockMap(m_blockMeans); }
     PlaneView contrastBlocks() const { return blockMap(m_contrastBlocks); }
+    // Blocks whose grey values spread no more than sensor noise.
+    PlaneView flatBlocks() const { return blockMap(m_flatBlocks); }
+    BlockMaps blockMaps() const { return {blockMeans(), flatBlocks()}; }
     PlaneView acrossBars() const { return blockMap(m_acrossBars); }
     PlaneView downBars() const { return blockMap(m_downBars); }
     // Blocks with a few strong edges, most of them one way: bars that curve, tilt or blur.
@@ -105,6 +108,7 @@ private:
     std::vector<int32_t> m_meanTable; // running sums of block means, (bw+1) x (bh+1)
     std::vector<uint8_t> m_blockMeans;
     std::vector<uint8_t> m_contrastBlocks;
+    std::vector<uint8_t> m_flatBlocks;
     std::vector<uint8_t> m_acrossBars;
     std::vector<uint8_t> m_downBars;
     std::vector<uint8_t> m_looseAcrossBars;

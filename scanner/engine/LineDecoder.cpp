@@ -173,6 +173,17 @@ bool LineDecoder::RunView::dark(int i) const
     return (at % 2 == 0) == firstDark;
 }
 
+inline bool LineDecoder::RunView::offFlat(int first, int end) const
+{
+    if (offFlatBefore == nullptr) {
+        return true;
+    }
+    // Samples [start(first), start(end)) in the line's own order, then the pixels they lie in.
+    const int from = reversed ? length - start(end) : start(first);
+    const int to = reversed ? length - start(first) : start(end);
+    return to > from && offFlatBefore[(to - 1) / kSubpixels + 1] > offFlatBefore[from / kSubpixels];
+}
+
 int LineDecoder::RunView::knownLength(int i) const
 {
     // The part of the run within the stored pixels, in the line's own order.
@@ -184,8 +195,10 @@ LineDecoder::LineDecoder(int width, int height)
     : m_width(width)
     , m_height(height)
     , m_thresholds(static_cast<std::size_t>(std::max(width, height)) / kBlock + 1)
+    , m_laneFlat(m_thresholds.size())
     , m_sharpened(static_cast<std::size_t>(std::max(width, height)) + 1)
     , m_pixelThresholds(m_sharpened.size())
+    , m_offFlatBefore(m_sharpened.size() + 1)
     , m_rowsRead(static_cast<std::size_t>(std::max(height, 0)))
     , m_columnsRead(static_cast<std::size_t>(std::max(width, 0)))
     , m_rowLanesTried(static_cast<std::size_t>(std::max(height, 0)) / kBlock + 1)
@@ -237,7 +250,7 @@ void LineDecoder::measureLine(const Line& line)
     m_runStarts.push_back(line.length);
 }
 
-LineDecoder::RunView LineDecoder::view(bool reversed, int length, int stored)
+LineDecoder::RunView LineDecoder::view(bool reversed, int length, int stored, const int* offFlatBefore)
 {
     const int count = static_cast<int>(m_runStarts.size()) - 1;
     std::vector<int>& lengths = m_runLengths[reversed ? 1 : 0];
@@ -247,7 +260,7 @@ LineDecoder::RunView LineDecoder::view(bool reversed, int length, int stored)
         const auto run = static_cast<std::size_t>(at);
         lengths[static_cast<std::size_t>(i)] = m_runStarts[run + 1] - m_runStarts[run];
     }
-    return RunView{m_runStarts.data(), lengths.data(), count, m_firstDark, length, stored, reversed};
+    return RunView{m_runStarts.data(), lengths.data(), count, m_firstDark, length, stored, reversed, offFlatBefore};
 }
 
 template <int count>
@@ -327,7 +340,7 @@ bool LineDecoder::mayStartCode(const RunView& runs, int k)
 bool LineDecoder::decodeLine(const Line& line)
 {
     measureLine(line);
-    return decodeRuns(view(false, line.length, std::min(line.stored, line.length)));
+    return decodeRuns(view(false, line.length, std::min(line.stored, line.length), nullptr));
 }
 
 bool LineDecoder::decodeRuns(const RunView& runs)
@@ -339,9 +352,10 @@ bool LineDecoder::decodeRuns(const RunView& runs)
     }
     // Every start guard is tried (a line through a whole label crosses print before the code): each dark
     // run whose next two runs make 1:1:1, when the line goes on after them. Those that cannot be followed
-    // by a code's guards where they would fall are not decoded.
+    // by a code's guards where they would fall are not decoded, nor those on a flat surface: sensor noise
+    // around its own threshold makes hundreds of such runs a line in a frame's quiet zones and background.
     for (int k = 0; k + 3 < runs.count; ++k) {
-        if (!runs.dark(k)) {
+        if (!runs.dark(k) || !runs.offFlat(k, k + 3)) {
             continue;
         }
         const std::array<int, 3> guard = {runs.run(k), runs.run(k + 1), runs.run(k + 2)};
@@ -569,10 +583,11 @@ std::vector<LineDecoder::BarRun> LineDecoder::longestFirst(std::vector<BarRun> r
     return runs;
 }
 
-void LineDecoder::prepareThresholds(PlaneView blockMeans, int lane, bool vertical)
+void LineDecoder::prepareThresholds(BlockMaps maps, int lane, bool vertical)
 {
     // A block's threshold: the mean of the block means within kThresholdReachBlocks blocks on either side
     // in the lane of blocks (a row of blocks for rows, a column for columns).
+    const PlaneView blockMeans = maps.means;
     const int blocksAlong = vertical ? blockMeans.height : blockMeans.width;
     for (int b = 0; b < blocksAlong; ++b) {
         int sum = 0;
@@ -582,8 +597,10 @@ void LineDecoder::prepareThresholds(PlaneView blockMeans, int lane, bool vertica
             ++blocks;
         }
         m_thresholds[static_cast<std::size_t>(b)] = static_cast<uint8_t>(sum / blocks);
+        m_laneFlat[static_cast<std::size_t>(b)] = vertical ? maps.flat.at(lane, b) : maps.flat.at(b, lane);
     }
     m_thresholdBlocks = blocksAlong;
+    m_laneHasFlat = std::any_of(m_laneFlat.begin(), m_laneFlat.begin() + blocksAlong, [](uint8_t flat) { return flat != 0; });
 }
 
 bool LineDecoder::readGreyLine(PlaneView grey, int x, int y, int dx, int dy, int count, int& at)
@@ -615,6 +632,21 @@ bool LineDecoder::readGreyLine(PlaneView grey, int x, int y, int dx, int dy, int
         const int blockEnd = block + 1 == m_thresholdBlocks ? count : std::min(count, kBlock * (block + 1) - start);
         std::fill(m_pixelThresholds.begin() + i, m_pixelThresholds.begin() + blockEnd, m_thresholds[static_cast<std::size_t>(block)]);
         i = blockEnd;
+    }
+    // Per pixel, how many before it lie off flat surfaces (their block statistics, 8 x 8 pixels from one
+    // right of and below the block's corner, spread more than sensor noise); none to count in a lane
+    // without a flat block (sensor noise everywhere).
+    int* offFlatBefore = m_laneHasFlat ? m_offFlatBefore.data() : nullptr;
+    if (offFlatBefore != nullptr) {
+        offFlatBefore[0] = 0;
+        for (int i = 0; i < count;) {
+            const int block = std::clamp((start + i - 1) / kBlock, 0, m_thresholdBlocks - 1);
+            const int blockEnd = block + 1 == m_thresholdBlocks ? count : std::min(count, kBlock * (block + 1) + 1 - start);
+            const int off = m_laneFlat[static_cast<std::size_t>(block)] ? 0 : 1;
+            for (; i < blockEnd; ++i) {
+                offFlatBefore[i + 1] = offFlatBefore[i] + off;
+            }
+        }
     }
     // The runs at kSubpixels samples a pixel, v interpolated towards the next pixel's, so that run lengths,
     // and the edge-to-edge widths the digits are checked by, are measured to a fraction of a pixel: a
@@ -648,9 +680,11 @@ bool LineDecoder::readGreyLine(PlaneView grey, int x, int y, int dx, int dy, int
     m_runStarts.resize(static_cast<std::size_t>(found));
     const int samples = kSubpixels * count;
     m_runStarts.push_back(samples);
-    // Lines that no code could start on, either way, are refused from their runs.
-    const RunView forward = view(false, samples, samples);
-    const RunView backward = view(true, samples, samples);
+    // Lines that no code could start on, either way, are refused from their runs. Guards on a flat surface
+    // count here, unlike in decodeRuns: a blurred code's lines often pass only through the noise beside it,
+    // and only lines that pass are measured again between their extremes, which read such a code.
+    const RunView forward = view(false, samples, samples, offFlatBefore);
+    const RunView backward = view(true, samples, samples, offFlatBefore);
     m_linePromising = false;
     for (int k = 0; k < forward.count && !m_linePromising; ++k) {
         m_linePromising = mayStartCode(forward, k) || mayStartCode(backward, k);
@@ -678,7 +712,8 @@ bool LineDecoder::readGreyLine(PlaneView grey, int x, int y, int dx, int dy, int
     if (!m_laneMeasuredAgain || !measureByExtremes(count)) {
         return false;
     }
-    m_laneMeasuredAgain = decodeEitherWay(view(false, samples, samples), view(true, samples, samples));
+    m_laneMeasuredAgain = decodeEitherWay(view(false, samples, samples, offFlatBefore),
+                                          view(true, samples, samples, offFlatBefore));
     return m_laneMeasuredAgain;
 }
 
@@ -831,7 +866,7 @@ bool LineDecoder::bestIsConfirmed() const
     return best->lines >= kOutvoting * others;
 }
 
-ScanResult LineDecoder::scan(PlaneView grey, PlaneView blockMeans, const std::vector<BarRun>& runs, bool vertical,
+ScanResult LineDecoder::scan(PlaneView grey, BlockMaps blocks, const std::vector<BarRun>& runs, bool vertical,
                              LinePlan plan)
 {
     m_runCount = static_cast<int>(runs.size());
@@ -850,7 +885,7 @@ ScanResult LineDecoder::scan(PlaneView grey, PlaneView blockMeans, const std::ve
     std::vector<uint8_t>& tried = vertical ? m_columnLanesTried : m_rowLanesTried;
     const int along = vertical ? m_height : m_width;
     const int across = vertical ? m_width : m_height;
-    const int lanes = vertical ? blockMeans.width : blockMeans.height;
+    const int lanes = vertical ? blocks.means.width : blocks.means.height;
     for (const BarRun& run : runs) {
         if (run.lane < 0 || run.lane >= lanes || tried[static_cast<std::size_t>(run.lane)]) {
             continue;
@@ -862,7 +897,7 @@ ScanResult LineDecoder::scan(PlaneView grey, PlaneView blockMeans, const std::ve
         if (m_measureLane) {
             m_measureLane(run.lane, vertical);
         }
-        prepareThresholds(blockMeans, run.lane, vertical);
+        prepareThresholds(blocks, run.lane, vertical);
         const int laneEnd = std::min(kBlock * run.lane + kBlock, across);
         // Reads line `t` of the lane into the frame's readings: nothing when it read nothing, else whether
         // the frame's reading is confirmed now.
@@ -929,14 +964,14 @@ ScanResult LineDecoder::currentResult()
     return m_result;
 }
 
-ScanResult LineDecoder::scanAcross(PlaneView grey, PlaneView acrossBars, PlaneView blockMeans, LinePlan plan)
+ScanResult LineDecoder::scanAcross(PlaneView grey, PlaneView acrossBars, BlockMaps blocks, LinePlan plan)
 {
-    return scan(grey, blockMeans, longestFirst(findAcrossRuns(acrossBars)), false, plan);
+    return scan(grey, blocks, longestFirst(findAcrossRuns(acrossBars)), false, plan);
 }
 
-ScanResult LineDecoder::scanDown(PlaneView grey, PlaneView downBars, PlaneView blockMeans, LinePlan plan)
+ScanResult LineDecoder::scanDown(PlaneView grey, PlaneView downBars, BlockMaps blocks, LinePlan plan)
 {
-    return scan(grey, blockMeans, longestFirst(findDownRuns(downBars)), true, plan);
+    return scan(grey, blocks, longestFirst(findDownRuns(downBars)), true, plan);
 }
 
 } // namespace zm

@@ -66,11 +66,11 @@ public:
     // Starts the readings of a frame: the scans that follow add their lines' readings to it.
     void beginFrame();
     // Lines through runs of `acrossBars` blocks (or, for scanDown, `downBars` blocks); the maps are the
-    // scanner's block maps and the grey image is the frame's. A scan stops at the first confirmed reading
-    // and reads nothing once the frame's reading is confirmed. The result is the frame's reading so far:
-    // the first line of the digits most lines read.
-    ScanResult scanAcross(PlaneView grey, PlaneView acrossBars, PlaneView blockMeans, LinePlan plan = {});
-    ScanResult scanDown(PlaneView grey, PlaneView downBars, PlaneView blockMeans, LinePlan plan = {});
+    // scanner's block maps (its block means and flat blocks) and the grey image is the frame's. A scan
+    // stops at the first confirmed reading and reads nothing once the frame's reading is confirmed. The
+    // result is the frame's reading so far: the first line of the digits most lines read.
+    ScanResult scanAcross(PlaneView grey, PlaneView acrossBars, BlockMaps blocks, LinePlan plan = {});
+    ScanResult scanDown(PlaneView grey, PlaneView downBars, BlockMaps blocks, LinePlan plan = {});
 
     // Reads one line, trying each start guard from the line's start; on success result() holds kind 0,
     // the subtype, the text and the extent.
@@ -124,9 +124,9 @@ private:
     static std::vector<BarRun> longestFirst(std::vector<BarRun> runs);
     // The lines of each run, rows (or columns) from the top (or left): the first reading, and whether a
     // later line confirmed it.
-    ScanResult scan(PlaneView grey, PlaneView blockMeans, const std::vector<BarRun>& runs, bool vertical, LinePlan plan);
-    // The thresholds of the blocks along a lane of blocks, for the lines through it.
-    void prepareThresholds(PlaneView blockMeans, int lane, bool vertical);
+    ScanResult scan(PlaneView grey, BlockMaps blocks, const std::vector<BarRun>& runs, bool vertical, LinePlan plan);
+    // The thresholds and flat flags of the blocks along a lane of blocks, for the lines through it.
+    void prepareThresholds(BlockMaps blocks, int lane, bool vertical);
     // Binarises `count` pixels of a line of the grey image from (x, y) along (dx, dy), in the lane whose
     // thresholds are prepared, and reads them forwards, then mirrored; `at` becomes the code's middle
     // along the line.
@@ -137,7 +137,8 @@ private:
 
     // The runs of a line (m_runStarts), read from its start or from its end (mirrored): run i's length,
     // where it starts and its colour in that order, and how much of it lies in the line's stored pixels.
-    // The lengths are laid out in the view's order, since every guard and digit test reads them.
+    // The lengths are laid out in the view's order, since every guard and digit test reads them. A grey
+    // line also has, per pixel, the count of pixels before it that lie off flat surfaces.
     struct RunView {
         const int* starts;
         const int* lengths;
@@ -146,16 +147,19 @@ private:
         int length;
         int stored;
         bool reversed;
+        const int* offFlatBefore; // null for a line of pixels without block statistics
 
         int run(int i) const { return lengths[i]; }
         int start(int i) const; // start(count) is the line's length
         bool dark(int i) const;
         int knownLength(int i) const;
+        // Whether some sample of runs first..end - 1 lies off flat surfaces (always, without statistics).
+        bool offFlat(int first, int end) const;
     };
     // The runs of a pixel line into m_runStarts.
     void measureLine(const Line& line);
     // Lays out the run lengths in the view's order (one buffer a direction).
-    RunView view(bool reversed, int length, int stored);
+    RunView view(bool reversed, int length, int stored, const int* offFlatBefore);
     // Reads the runs, trying each start guard from the start; the first code read is the result.
     bool decodeRuns(const RunView& runs);
     template <int count>
@@ -179,9 +183,12 @@ private:
     int m_height;
     LaneMeasure m_measureLane;
     std::vector<uint8_t> m_thresholds; // one a block along the lane being read
+    std::vector<uint8_t> m_laneFlat; // and whether it is flat
+    bool m_laneHasFlat = false;
     int m_thresholdBlocks = 0;
     std::vector<int16_t> m_sharpened;      // the line's sharpened pixels
     std::vector<uint8_t> m_pixelThresholds; // and their thresholds
+    std::vector<int> m_offFlatBefore;        // and how many before each lie off flat surfaces
     std::vector<int> m_extremes;            // where its values turn
     int m_runCount = 0;
     std::vector<Reading> m_readings;

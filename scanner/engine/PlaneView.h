@@ -23,4 +23,11 @@ struct PlaneView {
     }
 };
 
+// A frame's block statistics as the linear lines read them: each block's mean, and whether its grey values
+// spread no more than sensor noise spreads them (a flat surface).
+struct BlockMaps {
+    PlaneView means;
+    PlaneView flat;
+};
+
 } // namespace zm

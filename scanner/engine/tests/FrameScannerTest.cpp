@@ -119,7 +119,7 @@ TEST(FrameScannerTest, BarMapsFollowTheEdgeDirection)
 // integral image), a 3 x 3 block window for the threshold. The scanner's faster forms must give the same
 // bytes, frame after frame.
 struct ReferencePlanes {
-    std::vector<uint8_t> acrossBars, downBars, blockMeans, contrastBlocks, binary;
+    std::vector<uint8_t> acrossBars, downBars, blockMeans, contrastBlocks, flatBlocks, binary;
 };
 
 ReferencePlanes referencePlanes(PlaneView grey)
@@ -162,6 +162,7 @@ ReferencePlanes referencePlanes(PlaneView grey)
     };
     out.blockMeans.assign(across.size(), 0);
     out.contrastBlocks.assign(across.size(), 0);
+    out.flatBlocks.assign(across.size(), 0);
     int64_t total = 0;
     for (int bi = 0; bi < bh; ++bi) {
         for (int bj = 0; bj < bw; ++bj) {
@@ -171,6 +172,7 @@ ReferencePlanes referencePlanes(PlaneView grey)
             out.blockMeans[static_cast<std::size_t>(bi * bw + bj)] = static_cast<uint8_t>(sum / count);
             total += (sum + count / 2) / count;
             out.contrastBlocks[static_cast<std::size_t>(bi * bw + bj)] = count * sq - sum * sum > 225 * count * count;
+            out.flatBlocks[static_cast<std::size_t>(bi * bw + bj)] = count * sq - sum * sum <= 16 * count * count;
         }
     }
     const int global = static_cast<int>(total / (int64_t{bw} * bh));
@@ -233,6 +235,7 @@ TEST(FrameScannerTest, PlanesMatchTheirDefinitionByteForByte)
             EXPECT_EQ(bytesOf(scanner.downBars()), expected.downBars) << label;
             EXPECT_EQ(bytesOf(scanner.blockMeans()), expected.blockMeans) << label;
             EXPECT_EQ(bytesOf(scanner.contrastBlocks()), expected.contrastBlocks) << label;
+            EXPECT_EQ(bytesOf(scanner.flatBlocks()), expected.flatBlocks) << label;
             EXPECT_EQ(bytesOf(scanner.binary()), expected.binary) << label;
         }
     }
@@ -278,17 +281,18 @@ TEST(FrameScannerTest, BlocksMeasuredByLaneEqualTheWholeFrame)
                 scanner.measureLane(lanes - 1 - lane, vertical);
                 scanner.measureLane(lane / 2, !vertical);
                 scanner.measureLane(lane, vertical);
-                std::vector<std::array<uint8_t, 2>> lazy;
+                std::vector<std::array<uint8_t, 3>> lazy;
                 for (int k = 0; k < (vertical ? bh : bw); ++k) {
                     const int x = vertical ? lane : k;
                     const int y = vertical ? k : lane;
-                    lazy.push_back({scanner.blockMeans().at(x, y), scanner.contrastBlocks().at(x, y)});
+                    lazy.push_back({scanner.blockMeans().at(x, y), scanner.contrastBlocks().at(x, y), scanner.flatBlocks().at(x, y)});
                 }
                 scanner.measureBlocks();
                 for (int k = 0; k < (vertical ? bh : bw); ++k) {
                     const int x = vertical ? lane : k;
                     const int y = vertical ? k : lane;
-                    const std::array<uint8_t, 2> whole = {scanner.blockMeans().at(x, y), scanner.contrastBlocks().at(x, y)};
+                    const std::array<uint8_t, 3> whole = {scanner.blockMeans().at(x, y), scanner.contrastBlocks().at(x, y),
+                                                          scanner.flatBlocks().at(x, y)};
                     EXPECT_EQ(lazy[static_cast<std::size_t>(k)], whole) << "block " << k;
                 }
             }

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -323,9 +324,9 @@ ScanResult readLinear(const GreyImage& image)
     scanner.prepare(buffer.frame);
     scanner.binarize();
     LineDecoder decoder(image.width, image.height);
-    ScanResult result = decoder.scanAcross(scanner.grey(), scanner.acrossBars(), scanner.blockMeans());
+    ScanResult result = decoder.scanAcross(scanner.grey(), scanner.acrossBars(), scanner.blockMaps());
     if (result.kind == ScanResult::kNothing) {
-        result = decoder.scanDown(scanner.grey(), scanner.downBars(), scanner.blockMeans());
+        result = decoder.scanDown(scanner.grey(), scanner.downBars(), scanner.blockMaps());
     }
     return result;
 }
@@ -372,6 +373,35 @@ TEST(LineDecoderTest, ReadsCodesInFramesAlongAndAcrossAndUpsideDown)
     }
 }
 
+// Start guards on a flat surface are not decoded (sensor noise makes hundreds of them a line there): a code's
+// own guards, next to its flat quiet zone and background, are still read, forwards and mirrored, along rows
+// and columns, wherever the code falls against the blocks. Off the frame's middle, so that a guard's place
+// counted from the wrong end of a mirrored line lies on the flat surface.
+TEST(LineDecoderTest, CodesBesideFlatSurfacesAreRead)
+{
+    const std::string digits = "4006381333931";
+    uint32_t seed = 3;
+    for (const double moduleSize : {2.0, 3.0}) {
+        for (const double angle : {0.0, 90.0, 180.0, 270.0}) {
+            for (const double shift : {0.0, 3.0, 5.5}) {
+                SCOPED_TRACE(std::to_string(moduleSize) + " px a module at " + std::to_string(angle) + " degrees, shifted "
+                             + std::to_string(shift));
+                const bool across = static_cast<int>(angle) % 180 == 0;
+                Placement placement;
+                placement.centreX = across ? 200 + shift : 180 + shift;
+                placement.centreY = across ? 150 + shift : 240 + shift;
+                placement.moduleSize = moduleSize;
+                placement.angleDegrees = angle;
+                placement.barHeightModules = 30;
+                GreyImage image = renderSymbol(640, 480, encodeLinear(Linear::EAN13, digits), placement);
+                addGaussianNoise(image, 2.0, seed++);
+                const ScanResult result = readLinear(image);
+                EXPECT_EQ(result.textView(), digits);
+            }
+        }
+    }
+}
+
 TEST(LineDecoderTest, OneRunOfBarBlocksReadsNothing)
 {
     const ModuleGrid code = encodeLinear(Linear::EAN13, "4006381333931");
@@ -394,9 +424,9 @@ TEST(LineDecoderTest, OneRunOfBarBlocksReadsNothing)
     };
     flagRow(30);
     LineDecoder decoder(640, 480);
-    EXPECT_EQ(decoder.scanAcross(scanner.grey(), map, scanner.blockMeans()).kind, ScanResult::kNothing);
+    EXPECT_EQ(decoder.scanAcross(scanner.grey(), map, scanner.blockMaps()).kind, ScanResult::kNothing);
     flagRow(31);
-    const ScanResult result = decoder.scanAcross(scanner.grey(), map, scanner.blockMeans());
+    const ScanResult result = decoder.scanAcross(scanner.grey(), map, scanner.blockMaps());
     EXPECT_EQ(result.kind, ScanResult::kLinear);
     EXPECT_EQ(result.textView(), "4006381333931");
     EXPECT_EQ(result.y / 8, 30);
