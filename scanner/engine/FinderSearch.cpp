@@ -45,13 +45,13 @@ int FinderSearch::readRowRuns(const uint8_t* line)
     return count;
 }
 
-void FinderSearch::markFits(int runs)
+void FinderSearch::markFits(int first, int runs)
 {
-    // checkRatios for the five runs from each run on (runs are never empty), without a branch: the loop
-    // runs once a run.
+    // checkRatios for the five runs from every second run on (runs are never empty), without a branch: the
+    // loop runs once a dark run.
     const int* length = m_runLengths.data();
     uint8_t* fits = m_fits.data();
-    for (int j = 0; j + 4 < runs; ++j) {
+    for (int j = first; j + 4 < runs; j += 2) {
         fits[j] = static_cast<uint8_t>(ratiosFit(length[j], length[j + 1], length[j + 2], length[j + 3], length[j + 4]));
     }
 }
@@ -101,10 +101,11 @@ void FinderSearch::readRow(int row)
     // mispredicted its branches at nearly every one.
     const uint8_t* line = m_image.data + static_cast<std::size_t>(row) * m_image.width;
     const int runs = readRowRuns(line);
-    markFits(runs);
     // A pattern's five runs start with a dark one. After a candidate the search goes on from the first dark
     // run past its light run, as the pixel-by-pixel count starts afresh there.
-    for (int j = line[0] != 0 ? 0 : 1; j + 4 < runs;) {
+    const int firstDark = line[0] != 0 ? 0 : 1;
+    markFits(firstDark, runs);
+    for (int j = firstDark; j + 4 < runs;) {
         const auto at = static_cast<std::size_t>(j);
         if (m_fits[at] != 0) {
             const Counts counts

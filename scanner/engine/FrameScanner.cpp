@@ -134,6 +134,7 @@ ScanResult FrameScanner::scan(const ScanFrame& frame)
     }
     const bool firstPassSawFinders = m_qrReader->sawFinders();
     const bool firstPassSawAnyFinder = m_qrReader->sawAnyFinder();
+    const bool firstPassSawTriple = m_qrReader->sawTriple();
 
     if (!barRows) {
         linear = readLinearStrict();
@@ -163,7 +164,10 @@ ScanResult FrameScanner::scan(const ScanFrame& frame)
             if (auto qr = readQR(wideBinary(), QRReader::Effort::kThorough)) {
                 return *qr;
             }
-            if (firstPassSawFinders) {
+            // The first image's thorough read works from a triple its first pass showed (the recount and the
+            // slanted mappings need one): every code it reads in the bench frames and the photographs showed
+            // one there, while busy frames without a code often show pairs of boxes only.
+            if (firstPassSawTriple) {
                 if (auto qr = readQR(binary(), QRReader::Effort::kThorough)) {
                     return *qr;
                 }

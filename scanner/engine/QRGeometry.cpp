@@ -724,29 +724,34 @@ bool sampleGrid(PlaneView image, const PerspectiveMap& map, int dimension, std::
 
 namespace {
 
-// Each module's grey value against the modules within two of it: the mean of their mean and of their
-// extremes' midpoint, so that a window mostly dark or mostly light still splits at its contrast.
+constexpr int kGreyWindowRadius = 2;
+
+// Module (k, r)'s grey value against the modules within two of it: the mean of their mean and of their
+// extremes' midpoint, so that a window mostly dark or mostly light still splits at its contrast. 1 light.
+uint8_t thresholdModule(std::span<const float> values, int dimension, int k, int r)
+{
+    float sum = 0;
+    float low = 255;
+    float high = 0;
+    int count = 0;
+    for (int wr = std::max(0, r - kGreyWindowRadius); wr <= std::min(dimension - 1, r + kGreyWindowRadius); ++wr) {
+        for (int wk = std::max(0, k - kGreyWindowRadius); wk <= std::min(dimension - 1, k + kGreyWindowRadius); ++wk) {
+            const float value = values[static_cast<std::size_t>(wr) * dimension + wk];
+            sum += value;
+            low = std::min(low, value);
+            high = std::max(high, value);
+            ++count;
+        }
+    }
+    const float threshold = (sum / count + (low + high) / 2) / 2;
+    return values[static_cast<std::size_t>(r) * dimension + k] > threshold ? 1 : 0;
+}
+
 void thresholdModules(std::span<const float> values, int dimension, std::span<uint8_t> grid)
 {
-    constexpr int kRadius = 2;
     for (int r = 0; r < dimension; ++r) {
         for (int k = 0; k < dimension; ++k) {
-            float sum = 0;
-            float low = 255;
-            float high = 0;
-            int count = 0;
-            for (int wr = std::max(0, r - kRadius); wr <= std::min(dimension - 1, r + kRadius); ++wr) {
-                for (int wk = std::max(0, k - kRadius); wk <= std::min(dimension - 1, k + kRadius); ++wk) {
-                    const float value = values[static_cast<std::size_t>(wr) * dimension + wk];
-                    sum += value;
-                    low = std::min(low, value);
-                    high = std::max(high, value);
-                    ++count;
-                }
-            }
-            const float threshold = (sum / count + (low + high) / 2) / 2;
-            const std::size_t at = static_cast<std::size_t>(r) * dimension + k;
-            grid[at] = values[at] > threshold ? 1 : 0;
+            grid[static_cast<std::size_t>(r) * dimension + k] = thresholdModule(values, dimension, k, r);
         }
     }
 }
@@ -772,6 +777,30 @@ bool sampleGreyGrid(PlaneView grey, const PerspectiveMap& map, int dimension, st
     }
     thresholdModules(values, dimension, grid);
     return true;
+}
+
+bool greyTimingHolds(PlaneView grey, const PerspectiveMap& map, int dimension, std::vector<float>& values)
+{
+    constexpr int kTimingLine = 6;
+    if (dimension < kMinDimension) {
+        return false;
+    }
+    values.resize(static_cast<std::size_t>(dimension) * dimension);
+    // The timing modules' windows lie within two rows of row 6 and two columns of column 6.
+    auto inBand = [](int index) { return std::abs(index - kTimingLine) <= kGreyWindowRadius; };
+    for (int r = 0; r < dimension; ++r) {
+        for (int k = 0; k < dimension; ++k) {
+            if (!inBand(r) && !inBand(k)) {
+                continue;
+            }
+            const auto centre = moduleCentre(grey, map, k, r);
+            if (!centre) {
+                return false;
+            }
+            values[static_cast<std::size_t>(r) * dimension + k] = interpolatedGrey(grey, *centre);
+        }
+    }
+    return timingHolds(dimension, [&](int k, int r) { return std::optional<uint8_t>(thresholdModule(values, dimension, k, r)); });
 }
 
 int alignmentPositions(int dimension, std::array<int, kMaxAlignmentPositions>& positions)

@@ -129,6 +129,11 @@ bool sampleGrid(PlaneView image, const PerspectiveMap& map, int dimension, std::
 bool sampleGreyGrid(PlaneView grey, const PerspectiveMap& map, int dimension, std::span<uint8_t> grid,
                     std::vector<float>& values);
 
+// Whether the grid that sampleGreyGrid() would sample through `map` has its timing row and column at most a
+// quarter off (timingPatternHolds), from the grey values of the modules around them only: most grids sampled
+// from the grey image are a look-alike triple's, whose timing is off by half. `values` is scratch space.
+bool greyTimingHolds(PlaneView grey, const PerspectiveMap& map, int dimension, std::vector<float>& values);
+
 // The module positions of a dimension's alignment patterns along either axis (6 first), as many as returned;
 // 0 for the smallest code or a dimension that is no version's.
 inline constexpr int kMaxAlignmentPositions = 7;

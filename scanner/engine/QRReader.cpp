@@ -246,11 +246,13 @@ std::optional<QRReading> QRReader::decode(const QRDetection& detection)
     for (int index = 0; index < detection.gridCount; ++index) {
         bool mapHolds = qr::timingPatternHolds(grid(index, dimension), dimension);
         auto text = mapHolds ? m_decoder->decode(grid(index, dimension), dimension) : std::nullopt;
-        // The binary image may have lost small modules that the grey values at their centres still show.
+        // The binary image may have lost small modules that the grey values at their centres still show. The
+        // grey grid is sampled whole only when its timing holds.
         if (!text && m_grey.data && detection.sampled[index]
+            && qr::greyTimingHolds(m_grey, m_maps[index], dimension, m_greyValues)
             && qr::sampleGreyGrid(m_grey, m_maps[index], dimension, m_greyModules, m_greyValues)) {
-            mapHolds = mapHolds || qr::timingPatternHolds(greyModules, dimension);
-            text = decodeHolding(greyModules);
+            mapHolds = true;
+            text = m_decoder->decode(greyModules, dimension);
         }
         // A bent code: each region through the alignment patterns around it, when the mapping holds at
         // least along the timing row and column.
@@ -283,6 +285,7 @@ std::vector<qr::FinderCentres> QRReader::findTriples(Effort effort)
     m_seenTwice = static_cast<int>(std::count_if(candidates.begin(), candidates.end(),
                                                  [](const FinderPattern& p) { return p.sightings >= 2; }));
     auto triples = qr::likelyFinderTriples(candidates, kLikelyTriples);
+    m_sawTriple = !triples.empty();
     m_timingAmongCandidates = effort == Effort::kThorough && triples.empty() && m_seenTwice >= 2
         && qr::timingLineAmong(m_image, candidates);
     return triples;

@@ -67,6 +67,9 @@ public:
     bool sawFinders() const { return m_seenTwice >= 2; }
     // True when the last detection's search found any finder pattern at all, even one seen once.
     bool sawAnyFinder() const { return m_candidateCount > 0; }
+    // True when the last detection's search gave a triple of candidates that could be a code's corners (seen
+    // twice each, their geometry checked), whether or not it was read.
+    bool sawTriple() const { return m_sawTriple; }
 
     void setImage(PlaneView binary) { m_image = binary; }
     // The grey image the binary images are made from (none by default): a grid that does not decode is
@@ -128,6 +131,7 @@ private:
     // A thorough search that gave no triple: whether two of its candidates show a timing line between them.
     bool m_timingAmongCandidates = false;
     int m_candidateCount = 0;
+    bool m_sawTriple = false;
     std::array<PerspectiveMap, kSmallestVariants> m_maps{};
     std::vector<uint8_t> m_modules;
     std::vector<uint8_t> m_greyModules;

@@ -858,6 +858,40 @@ TEST(FrameScannerTest, BlurredSmallModulesAreReadFromTheGreyImage)
     }
 }
 
+// A blurred code of 3-pixel modules turned a little, beside six look-alike boxes of larger modules turned this
+// way and that: the first pass reads nothing but shows a triple, from which the first image's thorough read
+// (the wide image's reads nothing) recounts the dimension or maps the code at a slant. The boxes alone show
+// a triple too and read nothing.
+TEST(FrameScannerTest, BlurredSmallCodesBesideLookAlikesAreReadByTheThoroughPass)
+{
+    const std::array<std::array<double, 2>, 6> places = {{{28, 28}, {292, 28}, {28, 212}, {292, 212}, {28, 120}, {292, 120}}};
+    for (const double angle : {10.0, 5.0, 8.0, 0.0}) {
+        const bool code = angle != 0;
+        const std::string payload = code ? "http://zumaro.example/" + std::string(120, 'q') : "";
+        Placement placement;
+        placement.moduleSize = 3;
+        placement.angleDegrees = angle;
+        placement.centreX = 160;
+        placement.centreY = 120;
+        GreyImage image = code ? renderSymbol(320, 240, encodeQR(payload), placement)
+                               : uniformImage(320, 240, Ink{}.background);
+        for (std::size_t i = 0; i < places.size(); ++i) {
+            drawFinderLookAlike(image, places[i][0], places[i][1], 3 + static_cast<double>(i % 2), 15.0 * (i % 4));
+        }
+        boxBlur(image);
+        boxBlur(image);
+        addNoise(image, 6, 3);
+        const FrameBuffer frame = toFrame(image);
+        const auto made = binarizedScanner(frame);
+        FrameScanner& scanner = *made;
+        QRReader standard;
+        standard.setGrey(scanner.grey());
+        EXPECT_FALSE(standard.read(scanner.binary())) << angle;
+        EXPECT_TRUE(standard.sawTriple()) << angle;
+        EXPECT_EQ(scanner.scan(frame.frame).textView(), payload) << angle;
+    }
+}
+
 // Codes printed round a cylinder and seen from a little above bend more than one mapping through four
 // points follows: through the detection's mapping more than 3 modules in 100 come out wrong, through
 // the local grid of the alignment patterns under 1 in 100, and the frame reads.

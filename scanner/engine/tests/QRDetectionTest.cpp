@@ -1079,6 +1079,50 @@ TEST(QRGeometryTest, TimingPatternTellsAGridSampledOffItsCode)
     EXPECT_FALSE(qr::timingPatternHolds(cut.view(), *map, 45));
 }
 
+// The grey grid's timing judged from the modules around its timing row and column alone: the same answer
+// as sampling the whole grey grid, for mappings at the code's dimension and off it, shifted by a module,
+// and reaching out of the image.
+TEST(SampleGridTest, GreyTimingTellsWhatTheWholeGreyGridShows)
+{
+    const ModuleGrid code = encodeQR(std::string(150, 't'), 1);
+    ASSERT_EQ(code.width, 45);
+    const BinaryImage image = drawBinary(code, 4, 40, 30, 480, 360);
+    // Dark modules on the bright side lighter than light ones on the dark side, and some noise.
+    std::vector<uint8_t> grey(image.bytes.size());
+    for (int y = 0; y < image.height; ++y) {
+        for (int x = 0; x < image.width; ++x) {
+            const std::size_t at = static_cast<std::size_t>(y) * image.width + x;
+            grey[at] = static_cast<uint8_t>((image.bytes[at] ? 30 : 110) + x * 120 / image.width + (x * 7 + y * 13) % 9);
+        }
+    }
+    const PlaneView greyView{grey.data(), image.width, image.height};
+    FinderSearch search(image.view());
+    const auto centres = qr::chooseFinderCentres(search.find());
+    ASSERT_TRUE(centres);
+    struct Case {
+        int dimension;
+        float shift; // of the fourth point, in pixels along x
+        bool holds;
+    };
+    const Case cases[] = {{45, 0, true}, {41, 0, false}, {49, 0, false}, {45, 4, true}, {45, 60, false},
+                          {45, 900, false}};
+    std::vector<float> values;
+    std::vector<float> wholeValues;
+    for (const Case& c : cases) {
+        const float corner = c.dimension - 3.5f;
+        ResultPoint fourth = qr::estimatedBottomRight(*centres);
+        fourth.x += c.shift;
+        const auto map = qr::gridMap(*centres, c.dimension, fourth, corner, corner);
+        ASSERT_TRUE(map);
+        std::vector<uint8_t> grid(static_cast<std::size_t>(c.dimension) * c.dimension);
+        const bool whole = qr::sampleGreyGrid(greyView, *map, c.dimension, grid, wholeValues)
+            && qr::timingPatternHolds(grid, c.dimension);
+        EXPECT_EQ(whole, c.holds) << c.dimension << " " << c.shift;
+        EXPECT_EQ(qr::greyTimingHolds(greyView, *map, c.dimension, values), whole) << c.dimension << " " << c.shift;
+    }
+    EXPECT_FALSE(qr::greyTimingHolds(greyView, affine(1, 0, 0), 17, values)); // no version's dimension
+}
+
 // The decoder is given only grids whose timing holds: the same code with its timing row and column
 // inverted (every other module whole, which the decoder alone would read) is not read.
 TEST(QRReaderTest, AGridWhoseTimingIsOffIsNotDecoded)
