@@ -169,12 +169,17 @@ struct HttpQueue::Impl : std::enable_shared_from_this<HttpQueue::Impl> {
 
     void workerLoop(std::list<fnd::Thread>::iterator self) {
         pthread_setname_np(pthread_self(), name.substr(0, 15).c_str());  // the queue's name in thread lists
-        std::unique_lock lock(mutex);
-        // One per worker: open connections are reused between its exchanges and handed on when it leaves.
-        std::unique_ptr<CurlTransfer> owned = std::move(parkedTransfer);
+        // One per worker: open connections are reused between its exchanges and handed on when it leaves. A new
+        // one is made outside the lock: making the first waits until the program's first frame is out.
+        std::unique_ptr<CurlTransfer> owned;
+        {
+            std::lock_guard hold(mutex);
+            owned = std::move(parkedTransfer);
+        }
         if (!owned)
             owned = std::make_unique<CurlTransfer>();
         CurlTransfer& transfer = *owned;
+        std::unique_lock lock(mutex);
         for (;;) {
             const bool woken = wake.wait_for(lock, kIdleWorkerLife, [&] {
                 return stopping ||
