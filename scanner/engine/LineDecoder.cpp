@@ -650,17 +650,27 @@ bool LineDecoder::readGreyLine(PlaneView grey, int line, bool vertical, int& at)
     if (!grey.contains(x, y) || !grey.contains(x + (count - 1) * dx, y + (count - 1) * dy)) {
         return false;
     }
-    // Sharpened along the line: v = (4 g - the two neighbours) / 2, dark below its pixel's threshold.
+    // Sharpened along the line: v = (4 g - the two neighbours) / 2, dark below its pixel's threshold. A row's
+    // pixels are adjacent, and its loop is written for that stride apart so that it runs several at a time.
     const std::ptrdiff_t step = dx + static_cast<std::ptrdiff_t>(dy) * grey.width;
-    const uint8_t* pixel = grey.data + static_cast<std::ptrdiff_t>(y) * grey.width + x;
+    const uint8_t* pixels = grey.data + static_cast<std::ptrdiff_t>(y) * grey.width + x;
     const int beforeLine = grey.clamped(x - dx, y - dy);
     const int afterLine = grey.clamped(x + count * dx, y + count * dy);
     int16_t* sharpened = m_sharpened.data();
-    for (int i = 0; i < count; ++i) {
-        const int previous = i > 0 ? pixel[-step] : beforeLine;
-        const int next = i + 1 < count ? pixel[step] : afterLine;
-        sharpened[i] = static_cast<int16_t>((4 * pixel[0] - previous - next) / 2);
-        pixel += step;
+    const auto sharpen = [&](std::ptrdiff_t stride) {
+        const auto at = [&](int i) { return int{pixels[i * stride]}; };
+        sharpened[0] = static_cast<int16_t>((4 * at(0) - beforeLine - (count > 1 ? at(1) : afterLine)) / 2);
+        for (int i = 1; i + 1 < count; ++i) {
+            sharpened[i] = static_cast<int16_t>((4 * at(i) - at(i - 1) - at(i + 1)) / 2);
+        }
+        if (count > 1) {
+            sharpened[count - 1] = static_cast<int16_t>((4 * at(count - 1) - at(count - 2) - afterLine) / 2);
+        }
+    };
+    if (step == 1) {
+        sharpen(1);
+    } else {
+        sharpen(step);
     }
     const int* offFlatBefore = m_laneHasFlat ? m_offFlatBefore.data() : nullptr;
     // The runs at kSubpixels samples a pixel, v interpolated towards the next pixel's, so that run lengths,
