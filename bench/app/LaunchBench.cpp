@@ -571,8 +571,12 @@ int answerAlerts(Program& program) {
 // registered route opened from the home tab, drawn and left again (the game's screen among them); an alert a
 // screen puts up is answered before leaving it, as a finger would. The resident memory after each round shows
 // what a visit leaves behind: the later rounds should cost about nothing over the first. Goal: at most 80 MiB. A route
-// that needs more than its scheme may refuse to open; the walk goes on.
-constexpr std::size_t kWalkRounds = 4;
+// that needs more than its scheme may refuse to open; the walk goes on. ZM_WALK_ROUNDS=<n> walks n rounds instead
+// (a longer run shows whether the later rounds stay flat).
+std::size_t walkRounds() {
+    const char* rounds = std::getenv("ZM_WALK_ROUNDS");
+    return rounds && std::atoi(rounds) > 0 ? static_cast<std::size_t>(std::atoi(rounds)) : 4;
+}
 
 void BM_WalkOfEveryRouteFourTimes(benchmark::State& state) {
     zm::app::registerModules();
@@ -583,7 +587,7 @@ void BM_WalkOfEveryRouteFourTimes(benchmark::State& state) {
                 program.ask(command);
         };
         steps({"tap 我的", "wait 1", "type buyer@sandbox.test", "tap 密码", "type zumaro密码1", "tap 登录", "idle"});
-        for (std::size_t round = 0; round < kWalkRounds; ++round) {
+        for (std::size_t round = 0; round < walkRounds(); ++round) {
             for (const auto& tab : zm::app::mainTabs())
                 steps({"tap " + std::string(tab.title), "wait 0.3", "draw"});
             steps({"tap 首页", "wait 0.3"});
@@ -613,7 +617,7 @@ void BM_WalkOfEveryRouteFourTimes(benchmark::State& state) {
         Program program({"--headless"});
         walk(program, afterRound, walkPeak, alerts, stuck);
         const ProcessFigures figures = program.wait();
-        if (!figures.exited || afterRound.size() != kWalkRounds) {
+        if (!figures.exited || afterRound.size() != walkRounds()) {
             state.SkipWithError("the walk did not run to its end");
             return;
         }

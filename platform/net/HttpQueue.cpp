@@ -18,6 +18,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include <pthread.h>
+
 namespace net {
 
 namespace {
@@ -135,8 +137,9 @@ struct HttpQueue::Impl : std::enable_shared_from_this<HttpQueue::Impl> {
         return {request.timeout().value_or(defaultTimeout), maxContentLength, request.idleTimeout().value_or(0)};
     }
 
-    // Workers are made on demand, up to the concurrency limit. All but one leave once idle for a while: each holds
-    // a thread, its heap and a connection, and a queue a screen kept busy once would hold them to the exit.
+    // Workers are made on demand, up to the concurrency limit, and leave once idle for a while: each holds a thread,
+    // its stack and a connection, and a queue a screen used once would hold them to the exit. The next burst's
+    // threads take over the heaps the last ones left (the allocator hands a new thread a free arena first).
     static constexpr std::chrono::seconds kIdleWorkerLife{2};
 
     void spawnWorkersLocked() {
@@ -163,6 +166,7 @@ struct HttpQueue::Impl : std::enable_shared_from_this<HttpQueue::Impl> {
 
     void workerLoop(std::list<fnd::Thread>::iterator self) {
         CurlTransfer transfer; // one per worker: open connections are reused
+        pthread_setname_np(pthread_self(), name.substr(0, 15).c_str());  // the queue's name in thread lists
         std::unique_lock lock(mutex);
         for (;;) {
             const bool woken = wake.wait_for(lock, kIdleWorkerLife, [&] {
@@ -172,12 +176,9 @@ struct HttpQueue::Impl : std::enable_shared_from_this<HttpQueue::Impl> {
             if (stopping)
                 return;
             if (!woken) {
-                if (workers.size() > 1) {
-                    leftWorkers.push_back(std::move(*self));
-                    workers.erase(self);
-                    return;
-                }
-                continue;
+                leftWorkers.push_back(std::move(*self));
+                workers.erase(self);
+                return;
             }
             auto exchange = waiting.front();
             waiting.pop_front();

@@ -86,7 +86,7 @@ class HttpQueue {
     void setSuspended(bool suspended);
 
     std::size_t runningCount() const;
-    // Worker threads held now: made as exchanges wait, up to the limit; all but one leave after 2 s idle.
+    // Worker threads held now: made as exchanges wait, up to the limit; each leaves after 2 s idle.
     std::size_t workerCount() const;
     std::size_t waitingCount() const;
 

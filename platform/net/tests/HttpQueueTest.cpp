@@ -4,7 +4,11 @@
 
 #include "NetTest.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <malloc.h>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -58,28 +62,51 @@ TEST_F(HttpQueueTest, RunsAtMostItsLimitAtOnceFirstInFirstOut) {
     }
 }
 
-// Workers are made as exchanges wait, up to the limit; all but one leave once idle (a queue a busy screen used
-// holds no threads for the rest of the run), and the next burst makes them again and runs at the full width.
-TEST_F(HttpQueueTest, IdleWorkersLeaveButOneAndComeBackForTheNextBurst) {
-    auto queue = makeQueue(3);
+// The heaps (arenas) the allocator holds for the process's threads; it never gives one back.
+std::size_t heapArenas() {
+    char* text = nullptr;
+    std::size_t size = 0;
+    FILE* out = open_memstream(&text, &size);
+    if (!out)
+        return 0;
+    malloc_info(0, out);
+    std::fclose(out);
+    const std::string xml(text, size);
+    std::free(text);
+    std::size_t count = 0;
+    for (std::size_t at = xml.find("<heap nr="); at != std::string::npos; at = xml.find("<heap nr=", at + 1))
+        ++count;
+    return count;
+}
+
+// Workers are made as exchanges wait, up to the limit, and all leave once idle (a queue a screen used once holds
+// no threads for the rest of the run); the next burst makes them again, runs at the full width and takes over
+// the heaps the last ones left, so bursts do not add up. Each burst is as wide as the loopback server's threads,
+// so that all of those have made their own heaps in the first one.
+TEST_F(HttpQueueTest, IdleWorkersLeaveAndTheNextBurstComesBackOnTheirHeaps) {
+    constexpr int kWidth = 16;
+    auto queue = makeQueue(kWidth);
+    std::vector<std::size_t> arenas;
     for (int burst = 0; burst < 2; ++burst) {
         SCOPED_TRACE(burst);
-        std::vector<Reports> reports(3);
-        for (int i = 0; i < 3; ++i)
+        std::vector<Reports> reports(kWidth);
+        for (int i = 0; i < kWidth; ++i)
             queue->send(HttpRequest(server.url("/slow?n=" + std::to_string(i))), recordInto(reports[i]));
-        ASSERT_TRUE(runUntil([&] { return server.heldCount("/slow") == 3; }));
-        EXPECT_EQ(queue->workerCount(), 3u);
+        ASSERT_TRUE(runUntil([&] { return server.heldCount("/slow") == kWidth; }));
+        EXPECT_EQ(queue->workerCount(), static_cast<std::size_t>(kWidth));
         server.releaseAll();
         ASSERT_TRUE(runUntil([&] { return std::all_of(reports.begin(), reports.end(), [](auto& r) { return r.done(); }); }));
         for (const auto& r : reports)
             EXPECT_TRUE(r.response);
-        ASSERT_TRUE(runUntil([&] { return queue->workerCount() == 1; }));
+        ASSERT_TRUE(runUntil([&] { return queue->workerCount() == 0; }));
+        arenas.push_back(heapArenas());
     }
+    EXPECT_GT(arenas[0], 0u);
+    EXPECT_EQ(arenas[1], arenas[0]);
     Reports last;
     queue->send(HttpRequest(server.url("/fast")), recordInto(last));
     ASSERT_TRUE(runUntil([&] { return last.done(); }));
     EXPECT_TRUE(last.response);
-    EXPECT_EQ(queue->workerCount(), 1u);
 }
 
 TEST_F(HttpQueueTest, TimeOutIsItsOwnKindApartFromARefusedConnection) {
