@@ -132,6 +132,9 @@ struct HttpQueue::Impl : std::enable_shared_from_this<HttpQueue::Impl> {
     bool stopping = false;
     std::list<fnd::Thread> workers;
     std::vector<fnd::Thread> leftWorkers;  // ended by themselves, joined at the next spawn or the shutdown
+    // The transfer of the last worker that left, with its open connection: the next worker takes it over, so
+    // a person's next tap after a pause goes out on the connection the last one used, not on a new one.
+    std::unique_ptr<CurlTransfer> parkedTransfer;
 
     CurlTransfer::Limits limitsLocked(const HttpRequest& request) const {
         return {request.timeout().value_or(defaultTimeout), maxContentLength, request.idleTimeout().value_or(0)};
@@ -165,9 +168,13 @@ struct HttpQueue::Impl : std::enable_shared_from_this<HttpQueue::Impl> {
     }
 
     void workerLoop(std::list<fnd::Thread>::iterator self) {
-        CurlTransfer transfer; // one per worker: open connections are reused
         pthread_setname_np(pthread_self(), name.substr(0, 15).c_str());  // the queue's name in thread lists
         std::unique_lock lock(mutex);
+        // One per worker: open connections are reused between its exchanges and handed on when it leaves.
+        std::unique_ptr<CurlTransfer> owned = std::move(parkedTransfer);
+        if (!owned)
+            owned = std::make_unique<CurlTransfer>();
+        CurlTransfer& transfer = *owned;
         for (;;) {
             const bool woken = wake.wait_for(lock, kIdleWorkerLife, [&] {
                 return stopping ||
@@ -176,8 +183,12 @@ struct HttpQueue::Impl : std::enable_shared_from_this<HttpQueue::Impl> {
             if (stopping)
                 return;
             if (!woken) {
+                // A transfer parked before stays; this one closes its connection outside the lock.
+                if (!parkedTransfer)
+                    parkedTransfer = std::move(owned);
                 leftWorkers.push_back(std::move(*self));
                 workers.erase(self);
+                lock.unlock();
                 return;
             }
             auto exchange = waiting.front();
@@ -276,6 +287,7 @@ struct HttpQueue::Impl : std::enable_shared_from_this<HttpQueue::Impl> {
         for (auto& worker : leftWorkers)
             if (worker.joinable())
                 worker.join();
+        parkedTransfer.reset();  // its connection closes with the queue, as a worker's did
     }
 };
 

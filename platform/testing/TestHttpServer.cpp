@@ -121,6 +121,7 @@ struct TestHttpServer::Impl {
             record.formFields = urlEncodedFields(body);
         record.body = std::move(body);
         record.parts = std::move(parts);
+        record.clientPort = req.remote_port;
 
         std::unique_lock lock(mutex);
         requests.push_back(std::move(record));
@@ -223,6 +224,11 @@ TestHttpServer::TestHttpServer() : m_impl(std::make_unique<Impl>()) {
 
 TestHttpServer::~TestHttpServer() {
     stop();
+}
+
+void TestHttpServer::keepConnections(int idleSeconds) {
+    m_impl->server.set_keep_alive_max_count(100);
+    m_impl->server.set_keep_alive_timeout(idleSeconds);
 }
 
 void TestHttpServer::stop() {

@@ -43,6 +43,8 @@ struct RecordedRequest {
     // The fields of a URL-encoded body, decoded, in the order they were sent.
     HeaderList formFields;
     std::vector<RecordedPart> parts;
+    // The client's port: requests with the same one came on the same connection.
+    int clientPort = 0;
 
     // Case-insensitive lookup of a header field.
     std::optional<std::string> header(std::string_view name) const;
@@ -75,6 +77,9 @@ class TestHttpServer {
     // need serving while they wait.
     bool waitForRequests(std::size_t count, double timeoutSeconds = 10.0) const;
 
+    // Keeps a connection open for further requests, idle up to that long (by default each answer closes its
+    // connection, so that stopping never waits for idle ones; a test that keeps them waits up to that long).
+    void keepConnections(int idleSeconds);
     void stop();
 
   private:

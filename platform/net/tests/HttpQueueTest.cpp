@@ -109,6 +109,25 @@ TEST_F(HttpQueueTest, IdleWorkersLeaveAndTheNextBurstComesBackOnTheirHeaps) {
     EXPECT_TRUE(last.response);
 }
 
+// A worker that leaves hands its open connection on: the next exchange after a pause goes out on it, as a
+// person's next tap after reading a screen would.
+TEST_F(HttpQueueTest, TheExchangeAfterAnIdlePauseGoesOutOnTheLastConnection) {
+    server.keepConnections(5);  // longer than a worker's idle life
+    auto queue = makeQueue(2);
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        Reports report;
+        queue->send(HttpRequest(server.url("/fast")), recordInto(report));
+        ASSERT_TRUE(runUntil([&] { return report.done(); }));
+        ASSERT_TRUE(report.response);
+        ASSERT_TRUE(runUntil([&] { return queue->workerCount() == 0; }));
+    }
+    const auto requests = server.requests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_NE(requests[0].clientPort, 0);
+    EXPECT_EQ(requests[1].clientPort, requests[0].clientPort);
+}
+
 TEST_F(HttpQueueTest, TimeOutIsItsOwnKindApartFromARefusedConnection) {
     auto queue = makeQueue(4, 0.3); // the queue's default time-out applies
     Reports timedOut, refused, perRequest;
