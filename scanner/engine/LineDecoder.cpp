@@ -18,6 +18,10 @@ constexpr unsigned kMaxStartGuardVariance = 106;
 constexpr unsigned kMaxGuardVariance = 107;
 constexpr unsigned kMaxDigitVariance = 107; // a digit's best variance must stay below this
 constexpr int kBlock = 8;
+// A grey line's pixel as its samples see it: the colour of its first and last samples, and above them the
+// sample it changes colour at (0 when it does not).
+constexpr uint8_t kFirstSampleDark = 1;
+constexpr uint8_t kLastSampleDark = 2;
 
 constexpr std::array<int, 3> kGuard = {1, 1, 1};
 constexpr std::array<int, 5> kMiddleGuard = {1, 1, 1, 1, 1};
@@ -198,6 +202,7 @@ LineDecoder::LineDecoder(int width, int height)
     , m_laneFlat(m_thresholds.size())
     , m_sharpened(static_cast<std::size_t>(std::max(width, height)) + 1)
     , m_pixelThresholds(m_sharpened.size())
+    , m_pixelColours(m_sharpened.size())
     , m_offFlatBefore(m_sharpened.size() + 1)
     , m_rowsRead(static_cast<std::size_t>(std::max(height, 0)))
     , m_columnsRead(static_cast<std::size_t>(std::max(width, 0)))
@@ -583,7 +588,7 @@ std::vector<LineDecoder::BarRun> LineDecoder::longestFirst(std::vector<BarRun> r
     return runs;
 }
 
-void LineDecoder::prepareThresholds(BlockMaps maps, int lane, bool vertical)
+void LineDecoder::prepareLane(BlockMaps maps, int lane, bool vertical, int begin, int count)
 {
     // A block's threshold: the mean of the block means within kThresholdReachBlocks blocks on either side
     // in the lane of blocks (a row of blocks for rows, a column for columns).
@@ -601,81 +606,108 @@ void LineDecoder::prepareThresholds(BlockMaps maps, int lane, bool vertical)
     }
     m_thresholdBlocks = blocksAlong;
     m_laneHasFlat = std::any_of(m_laneFlat.begin(), m_laneFlat.begin() + blocksAlong, [](uint8_t flat) { return flat != 0; });
-}
-
-bool LineDecoder::readGreyLine(PlaneView grey, int x, int y, int dx, int dy, int count, int& at)
-{
-    const bool vertical = dy != 0;
-    count = std::min(count, static_cast<int>(m_sharpened.size()) - 1);
-    if (count <= 0 || m_thresholdBlocks <= 0) {
-        return false;
+    // Every line of the lane spans the same pixels along it, so their pixels' thresholds and flat counts
+    // are the lane's: each pixel takes its block's threshold.
+    m_laneBegin = begin;
+    m_laneCount = std::min(count, static_cast<int>(m_sharpened.size()) - 1);
+    if (m_laneCount <= 0 || blocksAlong <= 0) {
+        m_laneCount = 0;
+        return;
     }
-    // The line's pixels lie in the image; past its ends the edge pixels repeat.
-    if (!grey.contains(x, y) || !grey.contains(x + (count - 1) * dx, y + (count - 1) * dy)) {
-        return false;
-    }
-    // Sharpened along the line: v = (4 g - the two neighbours) / 2, dark below its block's threshold.
-    const std::ptrdiff_t step = dx + static_cast<std::ptrdiff_t>(dy) * grey.width;
-    const uint8_t* pixel = grey.data + static_cast<std::ptrdiff_t>(y) * grey.width + x;
-    const int beforeLine = grey.clamped(x - dx, y - dy);
-    const int afterLine = grey.clamped(x + count * dx, y + count * dy);
-    int16_t* sharpened = m_sharpened.data();
-    for (int i = 0; i < count; ++i) {
-        const int previous = i > 0 ? pixel[-step] : beforeLine;
-        const int next = i + 1 < count ? pixel[step] : afterLine;
-        sharpened[i] = static_cast<int16_t>((4 * pixel[0] - previous - next) / 2);
-        pixel += step;
-    }
-    const int start = vertical ? y : x;
-    for (int i = 0; i < count;) {
-        const int block = std::min((start + i) / kBlock, m_thresholdBlocks - 1);
-        const int blockEnd = block + 1 == m_thresholdBlocks ? count : std::min(count, kBlock * (block + 1) - start);
+    for (int i = 0; i < m_laneCount;) {
+        const int block = std::min((begin + i) / kBlock, blocksAlong - 1);
+        const int blockEnd = block + 1 == blocksAlong ? m_laneCount : std::min(m_laneCount, kBlock * (block + 1) - begin);
         std::fill(m_pixelThresholds.begin() + i, m_pixelThresholds.begin() + blockEnd, m_thresholds[static_cast<std::size_t>(block)]);
         i = blockEnd;
     }
     // Per pixel, how many before it lie off flat surfaces (their block statistics, 8 x 8 pixels from one
     // right of and below the block's corner, spread more than sensor noise); none to count in a lane
     // without a flat block (sensor noise everywhere).
-    int* offFlatBefore = m_laneHasFlat ? m_offFlatBefore.data() : nullptr;
-    if (offFlatBefore != nullptr) {
-        offFlatBefore[0] = 0;
-        for (int i = 0; i < count;) {
-            const int block = std::clamp((start + i - 1) / kBlock, 0, m_thresholdBlocks - 1);
-            const int blockEnd = block + 1 == m_thresholdBlocks ? count : std::min(count, kBlock * (block + 1) + 1 - start);
+    if (m_laneHasFlat) {
+        m_offFlatBefore[0] = 0;
+        for (int i = 0; i < m_laneCount;) {
+            const int block = std::clamp((begin + i - 1) / kBlock, 0, blocksAlong - 1);
+            const int blockEnd = block + 1 == blocksAlong ? m_laneCount : std::min(m_laneCount, kBlock * (block + 1) + 1 - begin);
             const int off = m_laneFlat[static_cast<std::size_t>(block)] ? 0 : 1;
             for (; i < blockEnd; ++i) {
-                offFlatBefore[i + 1] = offFlatBefore[i] + off;
+                m_offFlatBefore[static_cast<std::size_t>(i) + 1] = m_offFlatBefore[static_cast<std::size_t>(i)] + off;
             }
         }
     }
+}
+
+bool LineDecoder::readGreyLine(PlaneView grey, int line, bool vertical, int& at)
+{
+    const int count = m_laneCount;
+    const int x = vertical ? line : m_laneBegin;
+    const int y = vertical ? m_laneBegin : line;
+    const int dx = vertical ? 0 : 1;
+    const int dy = vertical ? 1 : 0;
+    if (count <= 0) {
+        return false;
+    }
+    // The line's pixels lie in the image; past its ends the edge pixels repeat.
+    if (!grey.contains(x, y) || !grey.contains(x + (count - 1) * dx, y + (count - 1) * dy)) {
+        return false;
+    }
+    // Sharpened along the line: v = (4 g - the two neighbours) / 2, dark below its pixel's threshold. A row's
+    // pixels are adjacent, and its loop is written for that stride apart so that it runs several at a time.
+    const std::ptrdiff_t step = dx + static_cast<std::ptrdiff_t>(dy) * grey.width;
+    const uint8_t* pixels = grey.data + static_cast<std::ptrdiff_t>(y) * grey.width + x;
+    const int beforeLine = grey.clamped(x - dx, y - dy);
+    const int afterLine = grey.clamped(x + count * dx, y + count * dy);
+    int16_t* sharpened = m_sharpened.data();
+    const auto sharpen = [&](std::ptrdiff_t stride) {
+        const auto at = [&](int i) { return int{pixels[i * stride]}; };
+        sharpened[0] = static_cast<int16_t>((4 * at(0) - beforeLine - (count > 1 ? at(1) : afterLine)) / 2);
+        for (int i = 1; i + 1 < count; ++i) {
+            sharpened[i] = static_cast<int16_t>((4 * at(i) - at(i - 1) - at(i + 1)) / 2);
+        }
+        if (count > 1) {
+            sharpened[count - 1] = static_cast<int16_t>((4 * at(count - 1) - at(count - 2) - afterLine) / 2);
+        }
+    };
+    if (step == 1) {
+        sharpen(1);
+    } else {
+        sharpen(step);
+    }
+    const int* offFlatBefore = m_laneHasFlat ? m_offFlatBefore.data() : nullptr;
     // The runs at kSubpixels samples a pixel, v interpolated towards the next pixel's, so that run lengths,
     // and the edge-to-edge widths the digits are checked by, are measured to a fraction of a pixel: a
-    // sample is dark when v + (next - v) * k / kSubpixels is below the pixel's threshold.
-    // At most two run starts a pixel (its first sample, and one inside), written without a branch: the
-    // colour changes at nearly every pixel of a blurred or 2-pixel code.
+    // sample is dark when v + (next - v) * k / kSubpixels is below the pixel's threshold. The samples go
+    // straight from one value to the other, so a pixel changes colour inside at most once, at the first
+    // sample of the other side, and ends in its last sample's colour. Each pixel is classified on its own
+    // first (a loop without a carried value, which the compiler can run several pixels at a time), then
+    // the run starts are gathered, at most two a pixel and without a branch: the colour changes at nearly
+    // every pixel of a blurred or 2-pixel code.
+    static_assert(kSubpixels == 4, "the samples of a pixel are spelled out below");
+    sharpened[count] = sharpened[count - 1];
+    const uint8_t* thresholds = m_pixelThresholds.data();
+    uint8_t* colours = m_pixelColours.data();
+    for (int i = 0; i < count; ++i) {
+        const int v = sharpened[i];
+        const int next = sharpened[i + 1];
+        const int level = kSubpixels * thresholds[i];
+        const bool first = 4 * v < level;
+        const bool second = 3 * v + next < level;
+        const bool third = 2 * v + 2 * next < level;
+        const bool last = v + 3 * next < level;
+        const int turnsAt = last != first ? 1 + (second == first) + (third == first) : 0;
+        colours[i] = static_cast<uint8_t>((first ? kFirstSampleDark : 0) | (last ? kLastSampleDark : 0) | turnsAt << 2);
+    }
     m_runStarts.resize(static_cast<std::size_t>(2 * count + 1));
     int* starts = m_runStarts.data();
     int found = 0;
-    m_firstDark = count > 0 && kSubpixels * m_sharpened[0] < kSubpixels * m_pixelThresholds[0];
+    m_firstDark = (colours[0] & kFirstSampleDark) != 0;
     bool colour = !m_firstDark;
     for (int i = 0; i < count; ++i) {
-        const int v = m_sharpened[static_cast<std::size_t>(i)];
-        const int next = m_sharpened[static_cast<std::size_t>(std::min(i + 1, count - 1))];
-        const int threshold = kSubpixels * m_pixelThresholds[static_cast<std::size_t>(i)];
-        const bool darkHere = kSubpixels * v < threshold;
+        const int c = colours[i];
         starts[found] = kSubpixels * i;
-        found += darkHere != colour ? 1 : 0;
-        // A pixel changes colour inside only where its value crosses its threshold on the way to the next,
-        // once (the samples go straight from one value to the other): at the first sample of the other side,
-        // after the samples that keep this one's colour.
-        int same = 0;
-        for (int k = 1; k < kSubpixels; ++k) {
-            same += (kSubpixels * v + (next - v) * k < threshold) == darkHere ? 1 : 0;
-        }
-        const bool turns = same < kSubpixels - 1;
-        starts[found] = kSubpixels * i + same + 1;
-        found += turns ? 1 : 0;
-        colour = darkHere != turns;
+        found += ((c & kFirstSampleDark) != 0) != colour ? 1 : 0;
+        starts[found] = kSubpixels * i + (c >> 2);
+        found += c >> 2 != 0 ? 1 : 0;
+        colour = (c & kLastSampleDark) != 0;
     }
     m_runStarts.resize(static_cast<std::size_t>(found));
     const int samples = kSubpixels * count;
@@ -897,15 +929,13 @@ ScanResult LineDecoder::scan(PlaneView grey, BlockMaps blocks, const std::vector
         if (m_measureLane) {
             m_measureLane(run.lane, vertical);
         }
-        prepareThresholds(blocks, run.lane, vertical);
+        prepareLane(blocks, run.lane, vertical, begin, end - begin);
         const int laneEnd = std::min(kBlock * run.lane + kBlock, across);
         // Reads line `t` of the lane into the frame's readings: nothing when it read nothing, else whether
         // the frame's reading is confirmed now.
         auto readLine = [&](int t) -> std::optional<bool> {
             int at = 0;
-            const bool read = vertical ? readGreyLine(grey, t, begin, 0, 1, end - begin, at)
-                                       : readGreyLine(grey, begin, t, 1, 0, end - begin, at);
-            if (!read) {
+            if (!readGreyLine(grey, t, vertical, at)) {
                 return std::nullopt;
             }
             ScanResult reading = m_result;

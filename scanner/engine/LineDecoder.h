@@ -125,12 +125,12 @@ private:
     // The lines of each run, rows (or columns) from the top (or left): the first reading, and whether a
     // later line confirmed it.
     ScanResult scan(PlaneView grey, BlockMaps blocks, const std::vector<BarRun>& runs, bool vertical, LinePlan plan);
-    // The thresholds and flat flags of the blocks along a lane of blocks, for the lines through it.
-    void prepareThresholds(BlockMaps blocks, int lane, bool vertical);
-    // Binarises `count` pixels of a line of the grey image from (x, y) along (dx, dy), in the lane whose
-    // thresholds are prepared, and reads them forwards, then mirrored; `at` becomes the code's middle
-    // along the line.
-    bool readGreyLine(PlaneView grey, int x, int y, int dx, int dy, int count, int& at);
+    // The thresholds and flat flags of the blocks along a lane of blocks, and of the `count` pixels from
+    // `begin` along it that its lines span, for the lines through it.
+    void prepareLane(BlockMaps blocks, int lane, bool vertical, int begin, int count);
+    // Binarises row (or column) `line` of the grey image over the prepared lane's pixels and reads it
+    // forwards, then mirrored; `at` becomes the code's middle along the line.
+    bool readGreyLine(PlaneView grey, int line, bool vertical, int& at);
     // The runs of the line just sharpened (`count` pixels) into m_runStarts, with an edge between each two
     // extremes of its values; false when no edge moved off the thresholds the first runs were made by.
     bool measureByExtremes(int count);
@@ -186,8 +186,11 @@ private:
     std::vector<uint8_t> m_laneFlat; // and whether it is flat
     bool m_laneHasFlat = false;
     int m_thresholdBlocks = 0;
+    int m_laneBegin = 0; // the pixels along the lane its lines span
+    int m_laneCount = 0;
     std::vector<int16_t> m_sharpened;      // the line's sharpened pixels
     std::vector<uint8_t> m_pixelThresholds; // and their thresholds
+    std::vector<uint8_t> m_pixelColours;    // and their samples' colours
     std::vector<int> m_offFlatBefore;        // and how many before each lie off flat surfaces
     std::vector<int> m_extremes;            // where its values turn
     int m_runCount = 0;
