@@ -91,6 +91,9 @@ FrameScanner::FrameScanner(int width, int height)
     , m_columnSums(static_cast<std::size_t>(width) + 1)
     , m_columnSquares(m_columnSums.size())
     , m_columnThresholds(m_columnSums.size())
+    , m_blockThresholds(static_cast<std::size_t>(m_blocksAcross))
+    , m_windowMeans(static_cast<std::size_t>(m_blocksAcross) + 2)
+    , m_windowContrasts(m_windowMeans.size())
     , m_lineDecoder(std::make_unique<LineDecoder>(width, height))
     , m_qrReader(std::make_unique<QRReader>())
 {
@@ -469,8 +472,6 @@ ZM_PIXEL_LOOPS int64_t FrameScanner::measureBlockRow(int bi, int firstBlock, int
 
 ZM_PIXEL_LOOPS void FrameScanner::binarizePixels()
 {
-    const int width = m_width;
-    const int height = m_height;
     const int blocksAcross = m_blocksAcross;
     const int blocksDown = m_blocksDown;
     if (blocksAcross == 0 || blocksDown == 0) {
@@ -479,44 +480,64 @@ ZM_PIXEL_LOOPS void FrameScanner::binarizePixels()
         return;
     }
     const int global = m_globalThreshold;
-    // Every block gets a threshold from the blocks around it that lie in the frame: the frame's border is
-    // unknown, not light, so a code whose quiet zone the edge cuts keeps its outer modules. Pixels right of
-    // and below the last whole block take that block's threshold.
-    // One threshold per block, spread over its columns: with contrast around, dark is count * grey < meanSum,
-    // that is grey < ceil(meanSum / count); else grey below the global mean. Both fit a byte.
-    uint8_t* __restrict thresholds = m_columnThresholds.data();
+    // Every block gets a threshold from the 3 x 3 blocks around it that lie in the frame: the frame's border
+    // is unknown, not light, so a code whose quiet zone the edge cuts keeps its outer modules. The window's
+    // sums go down its block rows first, into columns with a zero beside each end of the row (a clipped
+    // window's missing blocks add nothing), then three columns across.
+    // With contrast around, dark is count * grey < meanSum, that is grey < ceil(meanSum / count); else grey
+    // below the global mean. Both fit a byte.
+    uint16_t* __restrict means = m_windowMeans.data();
+    uint8_t* __restrict contrasts = m_windowContrasts.data();
+    uint8_t* __restrict thresholds = m_blockThresholds.data();
     for (int bi = 0; bi < blocksDown; ++bi) {
-        for (int bj = 0; bj < blocksAcross; ++bj) {
-            int contrast = 0;
-            int meanSum = 0;
-            int count = 0;
-            for (int i = std::max(0, bi - 1); i <= std::min(blocksDown - 1, bi + 1); ++i) {
-                for (int j = std::max(0, bj - 1); j <= std::min(blocksAcross - 1, bj + 1); ++j) {
-                    const std::size_t neighbour = static_cast<std::size_t>(i) * blocksAcross + j;
-                    contrast += m_contrastBlocks[neighbour];
-                    meanSum += m_blockMeans[neighbour];
-                    ++count;
-                }
+        const int firstRow = std::max(0, bi - 1);
+        const int lastRow = std::min(blocksDown - 1, bi + 1);
+        std::fill(means + 1, means + 1 + blocksAcross, uint16_t{0});
+        std::fill(contrasts + 1, contrasts + 1 + blocksAcross, uint8_t{0});
+        for (int i = firstRow; i <= lastRow; ++i) {
+            const uint8_t* __restrict rowMeans = m_blockMeans.data() + static_cast<std::size_t>(i) * blocksAcross;
+            const uint8_t* __restrict rowContrasts = m_contrastBlocks.data() + static_cast<std::size_t>(i) * blocksAcross;
+            for (int bj = 0; bj < blocksAcross; ++bj) {
+                means[bj + 1] = static_cast<uint16_t>(means[bj + 1] + rowMeans[bj]);
+                contrasts[bj + 1] = static_cast<uint8_t>(contrasts[bj + 1] + rowContrasts[bj]);
             }
-            const int threshold = contrast >= 2 ? (meanSum + count - 1) / count : global;
-            const int columnEnd = bj + 1 == blocksAcross ? width : kBlockSize * (bj + 1);
-            std::fill(thresholds + kBlockSize * bj, thresholds + columnEnd, static_cast<uint8_t>(threshold));
         }
-        const int rowEnd = bi + 1 == blocksDown ? height : kBlockSize * (bi + 1);
-        for (int y = kBlockSize * bi; y < rowEnd; ++y) {
-            const uint8_t* __restrict g = m_grey.data() + static_cast<std::size_t>(y) * width;
-            uint8_t* __restrict out = m_binary.data() + static_cast<std::size_t>(y) * width;
-            for (int x = 0; x < width; ++x) {
-                out[x] = g[x] < thresholds[x];
-            }
+        const int rows = lastRow - firstRow + 1;
+        for (int bj = 0; bj < blocksAcross; ++bj) {
+            const int meanSum = means[bj] + means[bj + 1] + means[bj + 2];
+            const int contrast = contrasts[bj] + contrasts[bj + 1] + contrasts[bj + 2];
+            const int count = rows * (3 - (bj == 0) - (bj + 1 == blocksAcross));
+            thresholds[bj] = static_cast<uint8_t>(contrast >= 2 ? (meanSum + count - 1) / count : global);
+        }
+        thresholdBlockRow(bi, m_binary.data());
+    }
+}
+
+ZM_PIXEL_LOOPS void FrameScanner::thresholdBlockRow(int bi, uint8_t* binary)
+{
+    // Each block's threshold spread over its columns, then whole pixel rows, so that the pixel loop
+    // vectorises. Pixels right of and below the last whole block take that block's threshold.
+    const int width = m_width;
+    const int blocksAcross = m_blocksAcross;
+    const uint8_t* __restrict blockThresholds = m_blockThresholds.data();
+    uint8_t* __restrict thresholds = m_columnThresholds.data();
+    for (int bj = 0; bj < blocksAcross; ++bj) {
+        const uint64_t spread = blockThresholds[bj] * 0x0101010101010101ull;
+        std::memcpy(thresholds + kBlockSize * bj, &spread, sizeof spread);
+    }
+    std::fill(thresholds + kBlockSize * blocksAcross, thresholds + width, blockThresholds[blocksAcross - 1]);
+    const int rowEnd = bi + 1 == m_blocksDown ? m_height : kBlockSize * (bi + 1);
+    for (int y = kBlockSize * bi; y < rowEnd; ++y) {
+        const uint8_t* __restrict g = m_grey.data() + static_cast<std::size_t>(y) * width;
+        uint8_t* __restrict out = binary + static_cast<std::size_t>(y) * width;
+        for (int x = 0; x < width; ++x) {
+            out[x] = g[x] < thresholds[x];
         }
     }
 }
 
 ZM_PIXEL_LOOPS void FrameScanner::binarizeWide()
 {
-    const int width = m_width;
-    const int height = m_height;
     const int blocksAcross = m_blocksAcross;
     const int blocksDown = m_blocksDown;
     if (blocksAcross == 0 || blocksDown == 0) {
@@ -543,9 +564,8 @@ ZM_PIXEL_LOOPS void FrameScanner::binarizeWide()
         return t(i1 + 1, j1 + 1) - t(i0, j1 + 1) - t(i1 + 1, j0) + t(i0, j0);
     };
     // Dark below the window's mean: grey * count < sum, that is grey < ceil(sum / count) (a mean, so it fits
-    // a byte). One threshold per block spread over its columns, then whole pixel rows, as in binarize(), so
-    // that the pixel loop vectorises.
-    uint8_t* __restrict thresholds = m_columnThresholds.data();
+    // a byte).
+    uint8_t* __restrict thresholds = m_blockThresholds.data();
     for (int bi = 0; bi < blocksDown; ++bi) {
         const int i0 = std::max(0, bi - radius);
         const int i1 = std::min(blocksDown - 1, bi + radius);
@@ -554,18 +574,9 @@ ZM_PIXEL_LOOPS void FrameScanner::binarizeWide()
             const int j1 = std::min(blocksAcross - 1, bj + radius);
             const int sum = windowSum(i0, j0, i1, j1);
             const int count = (i1 - i0 + 1) * (j1 - j0 + 1);
-            const int threshold = (sum + count - 1) / count;
-            const int columnEnd = bj + 1 == blocksAcross ? width : kBlockSize * (bj + 1);
-            std::fill(thresholds + kBlockSize * bj, thresholds + columnEnd, static_cast<uint8_t>(threshold));
+            thresholds[bj] = static_cast<uint8_t>((sum + count - 1) / count);
         }
-        const int rowEnd = bi + 1 == blocksDown ? height : kBlockSize * (bi + 1);
-        for (int y = kBlockSize * bi; y < rowEnd; ++y) {
-            const uint8_t* __restrict g = m_grey.data() + static_cast<std::size_t>(y) * width;
-            uint8_t* __restrict out = m_wideBinary.data() + static_cast<std::size_t>(y) * width;
-            for (int x = 0; x < width; ++x) {
-                out[x] = g[x] < thresholds[x];
-            }
-        }
+        thresholdBlockRow(bi, m_wideBinary.data());
     }
 }
 

@@ -88,6 +88,8 @@ private:
     int64_t measureBlockRow(int bi, int firstBlock, int endBlock);
     // The binary image from the measured blocks.
     void binarizePixels();
+    // Pixel rows of block row bi of a binary image, dark below their block's threshold (m_blockThresholds).
+    void thresholdBlockRow(int bi, uint8_t* binary);
     // The linear reader through runs of bar blocks, rows then columns.
     ScanResult readLinearStrict();
     // The linear reader on the smoothed grey image, with bar maps made from it.
@@ -123,6 +125,10 @@ private:
     std::vector<uint32_t> m_columnSums;
     std::vector<uint32_t> m_columnSquares;
     std::vector<uint8_t> m_columnThresholds;
+    std::vector<uint8_t> m_blockThresholds; // one block row's
+    // The 3 x 3-block window's sums down its block rows, a column each, with a zero column beside each end.
+    std::vector<uint16_t> m_windowMeans;
+    std::vector<uint8_t> m_windowContrasts;
     std::unique_ptr<LineDecoder> m_lineDecoder;
     std::unique_ptr<QRReader> m_qrReader;
     std::string m_lastLinearText;

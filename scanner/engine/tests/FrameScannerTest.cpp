@@ -119,10 +119,10 @@ TEST(FrameScannerTest, BarMapsFollowTheEdgeDirection)
 // integral image), a 3 x 3 block window for the threshold. The scanner's faster forms must give the same
 // bytes, frame after frame.
 struct ReferencePlanes {
-    std::vector<uint8_t> acrossBars, downBars, blockMeans, contrastBlocks, flatBlocks, binary;
+    std::vector<uint8_t> acrossBars, downBars, blockMeans, contrastBlocks, flatBlocks, binary, wideBinary;
 };
 
-ReferencePlanes referencePlanes(PlaneView grey)
+ReferencePlanes referencePlanes(PlaneView grey, int wideRadius)
 {
     const int w = grey.width;
     const int h = grey.height;
@@ -196,6 +196,25 @@ ReferencePlanes referencePlanes(PlaneView grey)
             out.binary[static_cast<std::size_t>(y * w + x)] = contrast >= 2 ? count * g(x, y) < meanSum : g(x, y) < global;
         }
     }
+    // The wide image: below the mean of the block means within wideRadius blocks that lie in the frame.
+    std::vector<int> wideSums(across.size()), wideCounts(across.size());
+    for (int bi = 0; bi < bh; ++bi) {
+        for (int bj = 0; bj < bw; ++bj) {
+            for (int i = std::max(0, bi - wideRadius); i <= std::min(bh - 1, bi + wideRadius); ++i) {
+                for (int j = std::max(0, bj - wideRadius); j <= std::min(bw - 1, bj + wideRadius); ++j) {
+                    wideSums[static_cast<std::size_t>(bi * bw + bj)] += out.blockMeans[static_cast<std::size_t>(i * bw + j)];
+                    ++wideCounts[static_cast<std::size_t>(bi * bw + bj)];
+                }
+            }
+        }
+    }
+    out.wideBinary.assign(out.binary.size(), 0);
+    for (int y = 0; bw > 0 && bh > 0 && y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const auto block = static_cast<std::size_t>(std::min(y / 8, bh - 1) * bw + std::min(x / 8, bw - 1));
+            out.wideBinary[static_cast<std::size_t>(y * w + x)] = wideCounts[block] * g(x, y) < wideSums[block];
+        }
+    }
     return out;
 }
 
@@ -229,7 +248,8 @@ TEST(FrameScannerTest, PlanesMatchTheirDefinitionByteForByte)
             const FrameBuffer frame = toFrame(image, 8);
             scanner.prepare(frame.frame);
             scanner.binarize();
-            const ReferencePlanes expected = referencePlanes(scanner.grey());
+            scanner.binarizeWide();
+            const ReferencePlanes expected = referencePlanes(scanner.grey(), scanner.wideWindowRadius());
             const std::string label = std::to_string(c.width) + "x" + std::to_string(c.height) + " frame " + std::to_string(seed);
             EXPECT_EQ(bytesOf(scanner.acrossBars()), expected.acrossBars) << label;
             EXPECT_EQ(bytesOf(scanner.downBars()), expected.downBars) << label;
@@ -237,6 +257,7 @@ TEST(FrameScannerTest, PlanesMatchTheirDefinitionByteForByte)
             EXPECT_EQ(bytesOf(scanner.contrastBlocks()), expected.contrastBlocks) << label;
             EXPECT_EQ(bytesOf(scanner.flatBlocks()), expected.flatBlocks) << label;
             EXPECT_EQ(bytesOf(scanner.binary()), expected.binary) << label;
+            EXPECT_EQ(bytesOf(scanner.wideBinary()), expected.wideBinary) << label;
         }
     }
 }
