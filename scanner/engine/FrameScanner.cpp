@@ -36,6 +36,7 @@ constexpr int64_t kFlatVariance = 16;
 // The camera frame is read once, from memory: its rows a few ahead are asked for while one is converted.
 constexpr int kPrefetchRows = 4;
 constexpr int kCacheLine = 64;
+constexpr int64_t kBlockArea = int64_t{FrameScanner::kBlockSize} * FrameScanner::kBlockSize;
 
 // The sum of eight bytes whose total fits a byte.
 int sumOfEight(const uint8_t* bytes)
@@ -432,13 +433,20 @@ ZM_PIXEL_LOOPS int64_t FrameScanner::measureBlockRow(int bi, int firstBlock, int
     const int blocksAcross = m_blocksAcross;
     const int rowBegin = kBlockSize * bi + 1;
     const int rowEnd = std::min(kBlockSize * bi + kBlockSize + 1, m_height);
-    const int pixelBegin = kBlockSize * firstBlock + 1;
+    // The columns start at the first block's corner, one left of its window (no block measured here reads
+    // that column): a whole row is then as many pixels as the frame is wide, a multiple of the vector width.
+    const int pixelBegin = kBlockSize * firstBlock;
     const int pixelEnd = std::min(kBlockSize * endBlock + 1, width);
     uint32_t* __restrict columnSums = m_columnSums.data();
     uint32_t* __restrict columnSquares = m_columnSquares.data();
-    std::fill(columnSums + pixelBegin, columnSums + pixelEnd, 0u);
-    std::fill(columnSquares + pixelBegin, columnSquares + pixelEnd, 0u);
-    for (int r = rowBegin; r < rowEnd; ++r) {
+    // The first row starts the sums (no clearing), the others add to them.
+    const uint8_t* __restrict first = m_grey.data() + static_cast<std::size_t>(rowBegin) * width;
+    for (int x = pixelBegin; x < pixelEnd; ++x) {
+        const uint32_t g = first[x];
+        columnSums[x] = g;
+        columnSquares[x] = g * g;
+    }
+    for (int r = rowBegin + 1; r < rowEnd; ++r) {
         const uint8_t* __restrict row = m_grey.data() + static_cast<std::size_t>(r) * width;
         for (int x = pixelBegin; x < pixelEnd; ++x) {
             const uint32_t g = row[x];
@@ -458,9 +466,11 @@ ZM_PIXEL_LOOPS int64_t FrameScanner::measureBlockRow(int bi, int firstBlock, int
             square += columnSquares[x];
         }
         const int64_t count = int64_t{rowEnd - rowBegin} * (columnEnd - columnBegin);
+        // Whole blocks divide by a constant, without a division instruction.
+        const auto divide = [count](int64_t value) { return count == kBlockArea ? value / kBlockArea : value / count; };
         const std::size_t block = static_cast<std::size_t>(bi) * blocksAcross + bj;
-        m_blockMeans[block] = static_cast<uint8_t>(sum / count);
-        total += (sum + count / 2) / count;
+        m_blockMeans[block] = static_cast<uint8_t>(divide(sum));
+        total += divide(sum + count / 2);
         // variance = squares / count - (sum / count)^2, compared exactly.
         const int64_t spread = count * square - sum * sum;
         m_contrastBlocks[block] = spread > kContrastVariance * count * count;
