@@ -20,7 +20,7 @@ namespace zm {
 namespace {
 
 constexpr int kStrongGradient = 1000;
-constexpr int16_t kStrongDifference = 32; // 32 * 32 >= kStrongGradient
+constexpr uint8_t kStrongDifference = 32; // 32 * 32 >= kStrongGradient
 constexpr int kBusyBlockCount = 8;
 constexpr int kMinBarCount = 8;
 constexpr int kMaxCrossCount = 1;
@@ -38,12 +38,47 @@ constexpr int kPrefetchRows = 4;
 constexpr int kCacheLine = 64;
 constexpr int64_t kBlockArea = int64_t{FrameScanner::kBlockSize} * FrameScanner::kBlockSize;
 
+uint8_t absoluteDifference(uint8_t a, uint8_t b)
+{
+    return static_cast<uint8_t>(std::max(a, b) - std::min(a, b));
+}
+
 // The sum of eight bytes whose total fits a byte.
 int sumOfEight(const uint8_t* bytes)
 {
     uint64_t word = 0;
     std::memcpy(&word, bytes, sizeof word);
     return static_cast<int>((word * 0x0101010101010101ull) >> 56);
+}
+
+// The bar maps of blocks from their counts of strong edges each way.
+struct BarMaps {
+    uint8_t* across;
+    uint8_t* down;
+    uint8_t* looseAcross;
+    uint8_t* looseDown;
+};
+
+// Parameters, not members, and no branch: the maps' byte stores then alias nothing and the loop vectorises.
+ZM_PIXEL_LOOPS void classifyBlocks(const uint8_t* __restrict acrossCounts, const uint8_t* __restrict downCounts,
+                                   std::size_t blocks, BarMaps maps)
+{
+    uint8_t* __restrict acrossBars = maps.across;
+    uint8_t* __restrict downBars = maps.down;
+    uint8_t* __restrict looseAcrossBars = maps.looseAcross;
+    uint8_t* __restrict looseDownBars = maps.looseDown;
+    for (std::size_t block = 0; block < blocks; ++block) {
+        const int across = acrossCounts[block];
+        const int down = downCounts[block];
+        const bool downBar = (down >= kMinBarCount) & (across <= kMaxCrossCount);
+        const bool acrossBar = !downBar & (across >= kMinBarCount) & (down <= kMaxCrossCount);
+        downBars[block] = downBar ? kBarBlock : 0;
+        acrossBars[block] = acrossBar ? kBarBlock : 0;
+        const bool looseDownBar = (down >= kMinLooseBarCount) & (kLooseDominance * across <= down);
+        const bool looseAcrossBar = (across >= kMinLooseBarCount) & (kLooseDominance * down <= across);
+        looseDownBars[block] = looseDownBar ? kBarBlock : 0;
+        looseAcrossBars[block] = looseAcrossBar ? kBarBlock : 0;
+    }
 }
 
 // A fingerprint of a grey image: the same frame handed twice gives the same one, and two camera frames,
@@ -328,37 +363,42 @@ ZM_PIXEL_LOOPS void FrameScanner::markBars(const uint8_t* grey)
     // Strong-gradient pixels counted per block: per direction and pixel column, the pixels of the block row's
     // rows that pass (8 at most, a byte), then one sum per 8 columns when the block row is done.
     // The outermost pixel rows and columns and whatever lies below or right of the last whole block count
-    // nowhere; their columns stay 0 from construction. Differences and squares in 16 bits (twice the lanes):
-    // a difference of 32 or more is strong whatever the other, and two below 32 square to less than 2048.
+    // nowhere. A row is tested over the block columns whole (a multiple of the vector width, no scalar
+    // tail): the outermost column and one beyond the last window read a neighbouring row's pixel and are
+    // dropped before the sums. Differences in bytes and squares in 16 bits: a difference of 32 or more is
+    // strong whatever the other, and two below 32 square to less than 2048.
     const int width = m_width;
     const int blocksAcross = m_blocksAcross;
     std::fill(m_acrossCounts.begin(), m_acrossCounts.end(), 0);
     std::fill(m_downCounts.begin(), m_downCounts.end(), 0);
     const int lastRow = std::min(m_height - 1, m_blocksDown * kBlockSize);
     const int lastColumn = std::min(width - 1, blocksAcross * kBlockSize);
+    const int columns = blocksAcross * kBlockSize;
     uint8_t* __restrict acrossColumns = m_acrossFlags.data();
     uint8_t* __restrict downColumns = m_downFlags.data();
     for (int y = 1; y < lastRow; ++y) {
         if (y % kBlockSize == 0 || y == 1) {
-            std::fill(acrossColumns, acrossColumns + lastColumn, 0);
-            std::fill(downColumns, downColumns + lastColumn, 0);
+            std::fill(acrossColumns, acrossColumns + columns, 0);
+            std::fill(downColumns, downColumns + columns, 0);
         }
         const uint8_t* __restrict row = grey + static_cast<std::size_t>(y) * width;
         const uint8_t* __restrict above = row - width;
         const uint8_t* __restrict below = row + width;
-        for (int x = 1; x < lastColumn; ++x) {
-            const int16_t dx = static_cast<int16_t>(row[x - 1] - row[x + 1]);
-            const int16_t dy = static_cast<int16_t>(above[x] - below[x]);
-            const int16_t ax = static_cast<int16_t>(dx < 0 ? -dx : dx);
-            const int16_t ay = static_cast<int16_t>(dy < 0 ? -dy : dy);
-            const int16_t cx = std::min<int16_t>(ax, kStrongDifference);
-            const int16_t cy = std::min<int16_t>(ay, kStrongDifference);
-            const bool strong = static_cast<int16_t>(cx * cx + cy * cy) >= kStrongGradient;
+        for (int x = 0; x < columns; ++x) {
+            const uint8_t ax = absoluteDifference(row[x - 1], row[x + 1]);
+            const uint8_t ay = absoluteDifference(above[x], below[x]);
+            const uint16_t cx = std::min(ax, kStrongDifference);
+            const uint16_t cy = std::min(ay, kStrongDifference);
+            const bool strong = static_cast<uint16_t>(cx * cx + cy * cy) >= kStrongGradient;
             const bool horizontal = ax > ay;
             acrossColumns[x] = static_cast<uint8_t>(acrossColumns[x] + (strong & horizontal));
             downColumns[x] = static_cast<uint8_t>(downColumns[x] + (strong & !horizontal));
         }
         if (y % kBlockSize == kBlockSize - 1 || y + 1 == lastRow) {
+            acrossColumns[0] = 0;
+            downColumns[0] = 0;
+            std::fill(acrossColumns + lastColumn, acrossColumns + columns, 0);
+            std::fill(downColumns + lastColumn, downColumns + columns, 0);
             uint8_t* across = m_acrossCounts.data() + static_cast<std::size_t>(y / kBlockSize) * blocksAcross;
             uint8_t* down = m_downCounts.data() + static_cast<std::size_t>(y / kBlockSize) * blocksAcross;
             for (int bx = 0; bx < blocksAcross; ++bx) {
@@ -368,16 +408,8 @@ ZM_PIXEL_LOOPS void FrameScanner::markBars(const uint8_t* grey)
         }
     }
 
-    for (std::size_t block = 0; block < m_blockMeans.size(); ++block) {
-        const int across = m_acrossCounts[block];
-        const int down = m_downCounts[block];
-        const bool downBar = down >= kMinBarCount && across <= kMaxCrossCount;
-        const bool acrossBar = !downBar && across >= kMinBarCount && down <= kMaxCrossCount;
-        m_downBars[block] = downBar ? kBarBlock : 0;
-        m_acrossBars[block] = acrossBar ? kBarBlock : 0;
-        m_looseDownBars[block] = down >= kMinLooseBarCount && kLooseDominance * across <= down ? kBarBlock : 0;
-        m_looseAcrossBars[block] = across >= kMinLooseBarCount && kLooseDominance * down <= across ? kBarBlock : 0;
-    }
+    classifyBlocks(m_acrossCounts.data(), m_downCounts.data(), m_blockMeans.size(),
+                   {m_acrossBars.data(), m_downBars.data(), m_looseAcrossBars.data(), m_looseDownBars.data()});
 }
 
 void FrameScanner::binarize()

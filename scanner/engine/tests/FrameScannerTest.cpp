@@ -119,7 +119,8 @@ TEST(FrameScannerTest, BarMapsFollowTheEdgeDirection)
 // integral image), a 3 x 3 block window for the threshold. The scanner's faster forms must give the same
 // bytes, frame after frame.
 struct ReferencePlanes {
-    std::vector<uint8_t> acrossBars, downBars, blockMeans, contrastBlocks, flatBlocks, binary, wideBinary;
+    std::vector<uint8_t> acrossBars, downBars, looseAcrossBars, looseDownBars, blockMeans, contrastBlocks, flatBlocks;
+    std::vector<uint8_t> binary, wideBinary;
 };
 
 ReferencePlanes referencePlanes(PlaneView grey, int wideRadius)
@@ -144,6 +145,8 @@ ReferencePlanes referencePlanes(PlaneView grey, int wideRadius)
         const bool d = down[b] >= 8 && across[b] <= 1;
         out.downBars.push_back(d ? 255 : 0);
         out.acrossBars.push_back(!d && across[b] >= 8 && down[b] <= 1 ? 255 : 0);
+        out.looseDownBars.push_back(down[b] >= 4 && 2 * across[b] <= down[b] ? 255 : 0);
+        out.looseAcrossBars.push_back(across[b] >= 4 && 2 * down[b] <= across[b] ? 255 : 0);
     }
     std::vector<uint64_t> sums(static_cast<std::size_t>((w + 1) * (h + 1))), squares(sums.size());
     const auto at = [&](std::vector<uint64_t>& t, int x, int y) -> uint64_t& { return t[static_cast<std::size_t>(y * (w + 1) + x)]; };
@@ -253,6 +256,8 @@ TEST(FrameScannerTest, PlanesMatchTheirDefinitionByteForByte)
             const std::string label = std::to_string(c.width) + "x" + std::to_string(c.height) + " frame " + std::to_string(seed);
             EXPECT_EQ(bytesOf(scanner.acrossBars()), expected.acrossBars) << label;
             EXPECT_EQ(bytesOf(scanner.downBars()), expected.downBars) << label;
+            EXPECT_EQ(bytesOf(scanner.looseAcrossBars()), expected.looseAcrossBars) << label;
+            EXPECT_EQ(bytesOf(scanner.looseDownBars()), expected.looseDownBars) << label;
             EXPECT_EQ(bytesOf(scanner.blockMeans()), expected.blockMeans) << label;
             EXPECT_EQ(bytesOf(scanner.contrastBlocks()), expected.contrastBlocks) << label;
             EXPECT_EQ(bytesOf(scanner.flatBlocks()), expected.flatBlocks) << label;
