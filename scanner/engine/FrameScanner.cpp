@@ -110,7 +110,7 @@ FrameScanner::FrameScanner(int width, int height)
     , m_binary(m_grey.size())
     , m_wideBinary(m_grey.size())
     , m_smoothGrey(m_grey.size())
-    , m_rowSums(static_cast<std::size_t>(width))
+    , m_rowSums(static_cast<std::size_t>(width) + 2)
     , m_meanTable(static_cast<std::size_t>(m_blocksAcross + 1) * (m_blocksDown + 1))
     , m_blockMeans(static_cast<std::size_t>(m_blocksAcross) * m_blocksDown)
     , m_contrastBlocks(m_blockMeans.size())
@@ -267,12 +267,13 @@ ScanResult FrameScanner::readLinearSmoothed()
 
 ZM_PIXEL_LOOPS void FrameScanner::smooth()
 {
-    // Vertical sums of three rows (at most 765) in 16 bits, then three of them across; the outermost
-    // rows and columns keep their grey values.
+    // Vertical sums of three rows (at most 765) in 16 bits, then three of them across (at most 2295, still
+    // 16 bits); the outermost rows and columns keep their grey values. The sums have a zero beside each end,
+    // so that the whole row is one loop (no scalar tail); its two end pixels are then put back.
     const int width = m_width;
     const uint8_t* __restrict grey = m_grey.data();
     uint8_t* __restrict out = m_smoothGrey.data();
-    uint16_t* __restrict sums = m_rowSums.data();
+    uint16_t* __restrict sums = m_rowSums.data() + 1;
     std::copy_n(grey, width, out);
     for (int y = 1; y + 1 < m_height; ++y) {
         const uint8_t* __restrict above = grey + static_cast<std::size_t>(y - 1) * width;
@@ -282,11 +283,12 @@ ZM_PIXEL_LOOPS void FrameScanner::smooth()
             sums[x] = static_cast<uint16_t>(above[x] + row[x] + below[x]);
         }
         uint8_t* __restrict target = out + static_cast<std::size_t>(y) * width;
+        for (int x = 0; x < width; ++x) {
+            const uint16_t total = static_cast<uint16_t>(sums[x - 1] + sums[x] + sums[x + 1]);
+            target[x] = static_cast<uint8_t>(total / 9);
+        }
         target[0] = row[0];
         target[width - 1] = row[width - 1];
-        for (int x = 1; x + 1 < width; ++x) {
-            target[x] = static_cast<uint8_t>((sums[x - 1] + sums[x] + sums[x + 1]) / 9);
-        }
     }
     if (m_height > 1) {
         std::copy_n(grey + static_cast<std::size_t>(m_height - 1) * width, width,

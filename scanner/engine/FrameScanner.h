@@ -106,7 +106,7 @@ private:
     std::vector<uint8_t> m_binary;
     std::vector<uint8_t> m_wideBinary;
     std::vector<uint8_t> m_smoothGrey;
-    std::vector<uint16_t> m_rowSums; // one row of three-row sums
+    std::vector<uint16_t> m_rowSums; // one row of three-row sums, a zero beside each end
     std::vector<int32_t> m_meanTable; // running sums of block means, (bw+1) x (bh+1)
     std::vector<uint8_t> m_blockMeans;
     std::vector<uint8_t> m_contrastBlocks;

@@ -120,7 +120,7 @@ TEST(FrameScannerTest, BarMapsFollowTheEdgeDirection)
 // bytes, frame after frame.
 struct ReferencePlanes {
     std::vector<uint8_t> acrossBars, downBars, looseAcrossBars, looseDownBars, blockMeans, contrastBlocks, flatBlocks;
-    std::vector<uint8_t> binary, wideBinary;
+    std::vector<uint8_t> binary, wideBinary, smoothGrey;
 };
 
 ReferencePlanes referencePlanes(PlaneView grey, int wideRadius)
@@ -218,6 +218,20 @@ ReferencePlanes referencePlanes(PlaneView grey, int wideRadius)
             out.wideBinary[static_cast<std::size_t>(y * w + x)] = wideCounts[block] * g(x, y) < wideSums[block];
         }
     }
+    // The smoothed image: each pixel the floored mean of its 3 x 3 pixels; the outermost rows and columns as
+    // they are.
+    out.smoothGrey.assign(grey.data, grey.data + static_cast<std::size_t>(w) * h);
+    for (int y = 1; y + 1 < h; ++y) {
+        for (int x = 1; x + 1 < w; ++x) {
+            int sum = 0;
+            for (int i = -1; i <= 1; ++i) {
+                for (int j = -1; j <= 1; ++j) {
+                    sum += g(x + j, y + i);
+                }
+            }
+            out.smoothGrey[static_cast<std::size_t>(y * w + x)] = static_cast<uint8_t>(sum / 9);
+        }
+    }
     return out;
 }
 
@@ -263,6 +277,8 @@ TEST(FrameScannerTest, PlanesMatchTheirDefinitionByteForByte)
             EXPECT_EQ(bytesOf(scanner.flatBlocks()), expected.flatBlocks) << label;
             EXPECT_EQ(bytesOf(scanner.binary()), expected.binary) << label;
             EXPECT_EQ(bytesOf(scanner.wideBinary()), expected.wideBinary) << label;
+            scanner.smooth();
+            EXPECT_EQ(bytesOf(scanner.smoothGrey()), expected.smoothGrey) << label;
         }
     }
 }
