@@ -346,7 +346,14 @@ ZM_PIXEL_LOOPS void FrameScanner::prepare(const ScanFrame& frame)
             }
         }
         for (int x = 0; x < width; ++x) {
-            out[x] = static_cast<uint8_t>((p[4 * x] + p[4 * x + 2] + 2 * p[4 * x + 1]) >> 2);
+            // A pixel's four bytes at once (the fourth is in the row, unused): the loop reads no further than
+            // the row, and so has no scalar tail.
+            uint32_t pixel = 0;
+            std::memcpy(&pixel, p + 4 * x, sizeof pixel);
+            const uint32_t blue = pixel & 0xff;
+            const uint32_t green = (pixel >> 8) & 0xff;
+            const uint32_t red = (pixel >> 16) & 0xff;
+            out[x] = static_cast<uint8_t>((blue + red + 2 * green) >> 2);
         }
     }
 
