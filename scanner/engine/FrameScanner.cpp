@@ -4,6 +4,7 @@
 #include "scanner/engine/QRReader.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstring>
 
@@ -36,6 +37,8 @@ constexpr int64_t kFlatVariance = 16;
 // The camera frame is read once, from memory: its rows a few ahead are asked for while one is converted.
 constexpr int kPrefetchRows = 4;
 constexpr int kCacheLine = 64;
+// A camera pixel's four bytes are read as one word, blue in its low byte.
+static_assert(std::endian::native == std::endian::little);
 constexpr int64_t kBlockArea = int64_t{FrameScanner::kBlockSize} * FrameScanner::kBlockSize;
 
 uint8_t absoluteDifference(uint8_t a, uint8_t b)
@@ -498,14 +501,18 @@ ZM_PIXEL_LOOPS int64_t FrameScanner::measureBlockRow(int bi, int firstBlock, int
     // The rounded means' total, for the global mean.
     int64_t total = 0;
     for (int bj = firstBlock; bj < endBlock; ++bj) {
+        // Eight columns for every block: a window the frame's right edge clips reaches the one column past
+        // the frame, whose sums no row writes and so stay 0.
         const int columnBegin = kBlockSize * bj + 1;
-        const int columnEnd = std::min(kBlockSize * bj + kBlockSize + 1, width);
-        int64_t sum = 0;
-        int64_t square = 0;
-        for (int x = columnBegin; x < columnEnd; ++x) {
-            sum += columnSums[x];
-            square += columnSquares[x];
+        const int columnEnd = std::min(columnBegin + kBlockSize, width);
+        uint32_t blockSum = 0;
+        uint32_t blockSquare = 0;
+        for (int k = 0; k < kBlockSize; ++k) {
+            blockSum += columnSums[columnBegin + k];
+            blockSquare += columnSquares[columnBegin + k];
         }
+        const int64_t sum = blockSum;
+        const int64_t square = blockSquare;
         const int64_t count = int64_t{rowEnd - rowBegin} * (columnEnd - columnBegin);
         // Whole blocks divide by a constant, without a division instruction.
         const auto divide = [count](int64_t value) { return count == kBlockArea ? value / kBlockArea : value / count; };
