@@ -481,21 +481,23 @@ ZM_PIXEL_LOOPS int64_t FrameScanner::measureBlockRow(int bi, int firstBlock, int
     // that column): a whole row is then as many pixels as the frame is wide, a multiple of the vector width.
     const int pixelBegin = kBlockSize * firstBlock;
     const int pixelEnd = std::min(kBlockSize * endBlock + 1, width);
-    uint32_t* __restrict columnSums = m_columnSums.data();
+    // Sums in 16 bits, and squares made in 16 bits (255 * 255 fits) before they are added in 32: twice the
+    // lanes for most of the loop.
+    uint16_t* __restrict columnSums = m_columnSums.data();
     uint32_t* __restrict columnSquares = m_columnSquares.data();
     // The first row starts the sums (no clearing), the others add to them.
     const uint8_t* __restrict first = m_grey.data() + static_cast<std::size_t>(rowBegin) * width;
     for (int x = pixelBegin; x < pixelEnd; ++x) {
-        const uint32_t g = first[x];
+        const uint16_t g = first[x];
         columnSums[x] = g;
-        columnSquares[x] = g * g;
+        columnSquares[x] = static_cast<uint16_t>(g * g);
     }
     for (int r = rowBegin + 1; r < rowEnd; ++r) {
         const uint8_t* __restrict row = m_grey.data() + static_cast<std::size_t>(r) * width;
         for (int x = pixelBegin; x < pixelEnd; ++x) {
-            const uint32_t g = row[x];
-            columnSums[x] += g;
-            columnSquares[x] += g * g;
+            const uint16_t g = row[x];
+            columnSums[x] = static_cast<uint16_t>(columnSums[x] + g);
+            columnSquares[x] += static_cast<uint16_t>(g * g);
         }
     }
     // The rounded means' total, for the global mean.
