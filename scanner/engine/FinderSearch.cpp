@@ -1,10 +1,13 @@
 #include "scanner/engine/FinderSearch.h"
 
+#include "scanner/engine/PixelLoops.h"
 #include "scanner/engine/RowRuns.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <numeric>
 #include <utility>
 
@@ -29,7 +32,7 @@ FinderSearch::FinderSearch(PlaneView image, RowStep rowStep)
     , m_rowStep(rowStep)
     , m_runEnds(static_cast<std::size_t>(std::max(image.width, 0)) + 1)
     , m_runLengths(m_runEnds.size())
-    , m_fits(m_runEnds.size())
+    , m_fits(m_runEnds.size() + kFitsSlack)
     , m_rowRead(static_cast<std::size_t>(std::max(image.height, 0)))
 {
 }
@@ -37,23 +40,27 @@ FinderSearch::FinderSearch(PlaneView image, RowStep rowStep)
 int FinderSearch::readRowRuns(const uint8_t* line)
 {
     const int count = rowRunEnds(line, 0, m_image.width, m_runEnds.data());
-    int start = 0;
-    for (int j = 0; j < count; ++j) {
-        m_runLengths[static_cast<std::size_t>(j)] = m_runEnds[static_cast<std::size_t>(j)] - start;
-        start = m_runEnds[static_cast<std::size_t>(j)];
+    const int* ends = m_runEnds.data();
+    int* lengths = m_runLengths.data();
+    lengths[0] = ends[0];
+    for (int j = 1; j < count; ++j) {
+        lengths[j] = ends[j] - ends[j - 1];
     }
     return count;
 }
 
-void FinderSearch::markFits(int first, int runs)
+ZM_PIXEL_LOOPS void FinderSearch::markFits(int runs)
 {
-    // checkRatios for the five runs from every second run on (runs are never empty), without a branch: the
-    // loop runs once a dark run.
+    // checkRatios for the five runs from every run on (runs are never empty), without a branch: windows from
+    // light runs are tested too (no pattern starts at one), since a loop over every run is done several
+    // windows at a time. The entries after the last window are clear.
     const int* length = m_runLengths.data();
     uint8_t* fits = m_fits.data();
-    for (int j = first; j + 4 < runs; j += 2) {
+    const int windows = std::max(runs - 4, 0);
+    for (int j = 0; j < windows; ++j) {
         fits[j] = static_cast<uint8_t>(ratiosFit(length[j], length[j + 1], length[j + 2], length[j + 3], length[j + 4]));
     }
+    std::fill_n(fits + windows, kFitsSlack, uint8_t{0});
 }
 
 std::span<const FinderPattern> FinderSearch::find()
@@ -104,18 +111,22 @@ void FinderSearch::readRow(int row)
     // A pattern's five runs start with a dark one. After a candidate the search goes on from the first dark
     // run past its light run, as the pixel-by-pixel count starts afresh there.
     const int firstDark = line[0] != 0 ? 0 : 1;
-    markFits(firstDark, runs);
+    markFits(runs);
     for (int j = firstDark; j + 4 < runs;) {
-        const auto at = static_cast<std::size_t>(j);
-        if (m_fits[at] != 0) {
-            const Counts counts
-                = {m_runLengths[at], m_runLengths[at + 1], m_runLengths[at + 2], m_runLengths[at + 3], m_runLengths[at + 4]};
-            if (handleCandidate(counts, row, m_runEnds[at + 4])) {
-                j += 6;
-                continue;
-            }
+        // Few windows fit: the flags of four dark runs' windows at a time (every second byte), the first
+        // that fits found by its bit.
+        uint64_t flags = 0;
+        std::memcpy(&flags, m_fits.data() + j, sizeof flags);
+        flags &= 0x0001000100010001ull;
+        if (flags == 0) {
+            j += 8;
+            continue;
         }
-        j += 2;
+        j += std::countr_zero(flags) / 8;
+        const auto at = static_cast<std::size_t>(j);
+        const Counts counts
+            = {m_runLengths[at], m_runLengths[at + 1], m_runLengths[at + 2], m_runLengths[at + 3], m_runLengths[at + 4]};
+        j += handleCandidate(counts, row, m_runEnds[at + 4]) ? 6 : 2;
     }
 }
 

@@ -75,9 +75,10 @@ private:
     void readRow(int row);
     // The row's runs (rowRunEnds): where each ends and its length, in order; returns their count.
     int readRowRuns(const uint8_t* line);
-    // Whether the five runs from each dark run on pass checkRatios (1 or 0), for every second run from
-    // `first` (the first dark one) with four after it.
-    void markFits(int first, int runs);
+    // Whether the five runs from each run on pass checkRatios (1 or 0), for every run with four after it,
+    // then kFitsSlack clear entries.
+    void markFits(int runs);
+    static constexpr int kFitsSlack = 8;
 
     std::vector<int> m_runEnds;
     std::vector<int> m_runLengths;

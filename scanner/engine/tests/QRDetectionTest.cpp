@@ -144,9 +144,11 @@ TEST(FinderSearchTest, RunByRunMatchesThePixelByPixelDefinition)
     using Image = BinaryImage;
     std::vector<Image> images;
     uint32_t state = 7;
-    // Rows are read 64 pixels a word: widths of whole words, of a part word and of less than eight pixels.
-    for (const int width : {200, 200, 200, 200, 200, 200, 203, 128, 5}) {
-        images.push_back(randomRuns(width, 150, 12, state));
+    // Rows are read 64 pixels a word: widths of whole words, of a part word and of less than eight pixels;
+    // runs of up to 3 pixels, like sensor noise, make many windows in a row fit.
+    for (const auto& [width, longest] : {std::pair{200, 12}, {200, 12}, {200, 12}, {200, 12}, {200, 12}, {200, 12},
+                                         {203, 12}, {128, 12}, {5, 12}, {200, 3}, {211, 3}}) {
+        images.push_back(randomRuns(width, 150, longest, state));
     }
     const std::size_t randomImages = images.size();
     for (const int moduleSize : {3, 5}) {
