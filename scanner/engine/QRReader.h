@@ -71,6 +71,10 @@ public:
     // twice each, their geometry checked), whether or not it was read.
     bool sawTriple() const { return m_sawTriple; }
 
+    // Finder searches of `binary` from now on share what each row showed: a row one of them read (a standard
+    // and a thorough read of the same image) is not read again. `binary` must stay unchanged until the next
+    // call.
+    void shareRows(PlaneView binary) { m_sharedRows.reset(binary); }
     void setImage(PlaneView binary) { m_image = binary; }
     // The grey image the binary images are made from (none by default): a grid that does not decode is
     // sampled from it once more.
@@ -126,6 +130,7 @@ private:
     PlaneView m_grey;
     // The last finder search, whose rows a search of every row need not read again.
     std::optional<FinderSearch> m_search;
+    FinderRows m_sharedRows;
     std::optional<qr::FinderCentres> m_centres;
     int m_seenTwice = 0;
     // A thorough search that gave no triple: whether two of its candidates show a timing line between them.
