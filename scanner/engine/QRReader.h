@@ -92,9 +92,10 @@ private:
     std::span<uint8_t> gridStorage(int index, int dimension);
     // The finder search of the effort, and the likely triples of its candidates.
     std::vector<qr::FinderCentres> findTriples(Effort effort);
-    // Detects and reads the triples in turn until one reads, at most `budget` of them; `firstDimension` is
-    // the first one's dimension (none when it gave no detection), and the first becomes the centres a
-    // thorough read works from.
+    // Detects and reads the triples whose timing runs between their corners in turn until one reads, at most
+    // `budget` of them (the first counted whatever its timing); `firstDimension` is the first one's
+    // dimension (none when it gave no detection), and the first becomes the centres a thorough read works
+    // from.
     std::optional<QRReading> readTriples(std::span<const qr::FinderCentres> triples, std::size_t budget,
                                          std::optional<int>& firstDimension);
     // Whether the timing row and column hold between the corners, mapped through the parallelogram of the

@@ -1196,6 +1196,43 @@ TEST(QRReaderTest, AGridWhoseTimingIsOffIsNotDecoded)
     EXPECT_TRUE(reader.sawFinders());
 }
 
+// Not even the most sighted triple is detected (its alignment pattern searched, its grid sampled) when no
+// timing row and column run between its corners: boxes printed like finder patterns, or a code whose timing
+// is gone, which its grid's timing would refuse anyway.
+TEST(QRReaderTest, ATripleWithoutTimingIsNotDetected)
+{
+    const ModuleGrid code = encodeQR(std::string(25, 'r'), 1);
+    ASSERT_EQ(qrVersion(code), 2);
+    const int d = code.width;
+    ModuleGrid noTiming = code;
+    ModuleGrid patternsOnly = code;
+    for (int r = 0; r < d; ++r) {
+        for (int c = 0; c < d; ++c) {
+            const bool finder = (r < 8 || r >= d - 8) && (c < 8 || c >= d - 8) && !(r >= d - 8 && c >= d - 8);
+            const bool timing = (r == 6 || c == 6) && !finder;
+            const auto at = static_cast<std::size_t>(r * d + c);
+            noTiming.dark[at] ^= timing ? 1 : 0;
+            patternsOnly.dark[at] = finder ? code.dark[at] : 0;
+        }
+    }
+    struct Case {
+        const char* name;
+        const ModuleGrid* grid;
+        bool detected;
+    };
+    const Case cases[] = {{"code", &code, true}, {"timing inverted", &noTiming, false},
+                          {"finder patterns only", &patternsOnly, false}};
+    for (const Case& c : cases) {
+        const BinaryImage image = drawBinary(*c.grid, 4, 40, 30, 320, 240);
+        QRReader reader;
+        EXPECT_EQ(reader.read(image.view()).has_value(), c.detected) << c.name;
+        EXPECT_TRUE(reader.sawTriple()) << c.name;
+        const auto grid = reader.grid(0, d);
+        EXPECT_EQ(std::any_of(grid.begin(), grid.end(), [](uint8_t module) { return module != 0; }), c.detected)
+            << c.name;
+    }
+}
+
 TEST(QRReaderTest, VersionOneUsesFourMaps)
 {
     const ModuleGrid code = encodeQR("v1");
