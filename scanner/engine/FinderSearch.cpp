@@ -50,7 +50,7 @@ FinderSearch::FinderSearch(PlaneView image, RowStep rowStep, FinderRows* sharedR
     : m_image(image)
     , m_rowStep(rowStep)
     , m_sharedRows(sharedRows != nullptr && sharedRows->keeps(image) ? sharedRows : nullptr)
-    , m_runEnds(static_cast<std::size_t>(std::max(image.width, 0)) + 1)
+    , m_runEnds(static_cast<std::size_t>(std::max(image.width, 0)) + kRowRunSlack)
     , m_runLengths(m_runEnds.size())
     , m_fits(m_runEnds.size() + kFitsSlack)
     , m_rowRead(static_cast<std::size_t>(std::max(image.height, 0)))

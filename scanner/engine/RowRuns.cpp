@@ -1,5 +1,7 @@
 #include "scanner/engine/RowRuns.h"
 
+#include "scanner/engine/PixelLoops.h"
+
 #include <algorithm>
 #include <bit>
 #include <cstring>
@@ -35,9 +37,46 @@ uint64_t nonZeroBitsOfSixteen(const uint8_t* bytes)
 #endif
 }
 
+#if defined(__SSE2__)
+// The positions of the set bits of each byte value, lowest first (the rest 0), and how many there are.
+struct BitPositions {
+    uint8_t at[256][8];
+    uint8_t count[256];
+};
+
+constexpr BitPositions kBitPositions = [] {
+    BitPositions table{};
+    for (int value = 0; value < 256; ++value) {
+        for (int bit = 0; bit < 8; ++bit) {
+            if ((value >> bit & 1) != 0) {
+                table.at[value][table.count[value]++] = static_cast<uint8_t>(bit);
+            }
+        }
+    }
+    return table;
+}();
+
+// The positions of a word's set bits from `first` on, eight bytes of bits at a time: eight positions are
+// written for each byte whatever its count, so sensor noise (an edge every pixel or two) costs no branch
+// an edge. Returns past the last one written.
+int* writeDenseEnds(uint64_t edges, int first, int* out)
+{
+    const __m128i zero = _mm_setzero_si128();
+    for (int byte = 0; byte < 8; ++byte, edges >>= 8) {
+        const auto value = static_cast<uint8_t>(edges);
+        const __m128i base = _mm_set1_epi32(first + 8 * byte);
+        const __m128i bits = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(kBitPositions.at[value])), zero);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_add_epi32(_mm_unpacklo_epi16(bits, zero), base));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4), _mm_add_epi32(_mm_unpackhi_epi16(bits, zero), base));
+        out += kBitPositions.count[value];
+    }
+    return out;
+}
+#endif
+
 } // namespace
 
-int rowRunEnds(const uint8_t* line, int from, int to, int* ends)
+ZM_PIXEL_LOOPS int rowRunEnds(const uint8_t* line, int from, int to, int* ends)
 {
     if (to <= from) {
         return 0;
@@ -58,6 +97,13 @@ int rowRunEnds(const uint8_t* line, int from, int to, int* ends)
         const uint64_t inside = pixels == 64 ? ~uint64_t{0} : (uint64_t{1} << pixels) - 1;
         uint64_t edges = (dark ^ ((dark << 1) | carry)) & inside;
         carry = dark >> 63;
+#if defined(__SSE2__)
+        // A word of more ends than bytes: eight positions at a time.
+        if (std::popcount(edges) > 8) {
+            count = static_cast<int>(writeDenseEnds(edges, first, ends + count) - ends);
+            continue;
+        }
+#endif
         while (edges != 0) {
             ends[count++] = first + std::countr_zero(edges);
             edges &= edges - 1;
