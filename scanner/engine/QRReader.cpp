@@ -280,9 +280,9 @@ std::vector<qr::FinderCentres> QRReader::findTriples(Effort effort)
 {
     // The standard search reads dense rows only around the patterns it finds; the thorough one also below
     // the first, to see more of a small code's patterns.
-    m_search.emplace(m_image,
-                     effort == Effort::kStandard ? FinderSearch::RowStep::kSpaced : FinderSearch::RowStep::kDenseBelowFirst,
-                     &m_sharedRows);
+    const auto rowStep
+        = effort == Effort::kStandard ? FinderSearch::RowStep::kSpaced : FinderSearch::RowStep::kDenseBelowFirst;
+    m_search.emplace(m_image, rowStep, &m_sharedRows);
     const auto candidates = m_search->find();
     m_candidateCount = static_cast<int>(candidates.size());
     m_seenTwice = static_cast<int>(std::count_if(candidates.begin(), candidates.end(),

@@ -65,7 +65,8 @@ int* writeDenseEnds(uint64_t edges, int first, int* out)
     for (int byte = 0; byte < 8; ++byte, edges >>= 8) {
         const auto value = static_cast<uint8_t>(edges);
         const __m128i base = _mm_set1_epi32(first + 8 * byte);
-        const __m128i bits = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(kBitPositions.at[value])), zero);
+        const __m128i positions = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(kBitPositions.at[value]));
+        const __m128i bits = _mm_unpacklo_epi8(positions, zero);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_add_epi32(_mm_unpacklo_epi16(bits, zero), base));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4), _mm_add_epi32(_mm_unpackhi_epi16(bits, zero), base));
         out += kBitPositions.count[value];
