@@ -56,8 +56,8 @@ struct BarMaps {
 };
 
 // Parameters, not members, and no branch: the maps' byte stores then alias nothing and the loop vectorises.
-ZM_PIXEL_LOOPS void classifyBlocks(const uint8_t* __restrict acrossCounts, const uint8_t* __restrict downCounts,
-                                   std::size_t blocks, BarMaps maps)
+ZM_PIXEL_LOOPS void classifyBlocks(const uint8_t* __restrict acrossCounts,
+                                   const uint8_t* __restrict downCounts, std::size_t blocks, BarMaps maps)
 {
     uint8_t* __restrict acrossBars = maps.across;
     uint8_t* __restrict downBars = maps.down;
@@ -414,8 +414,9 @@ ZM_PIXEL_LOOPS void FrameScanner::markBars(const uint8_t* grey)
         }
     }
 
-    classifyBlocks(m_acrossCounts.data(), m_downCounts.data(), m_blockMeans.size(),
-                   {m_acrossBars.data(), m_downBars.data(), m_looseAcrossBars.data(), m_looseDownBars.data()});
+    const BarMaps maps{m_acrossBars.data(), m_downBars.data(), m_looseAcrossBars.data(),
+                       m_looseDownBars.data()};
+    classifyBlocks(m_acrossCounts.data(), m_downCounts.data(), m_blockMeans.size(), maps);
 }
 
 void FrameScanner::binarize()
@@ -511,7 +512,9 @@ ZM_PIXEL_LOOPS int64_t FrameScanner::measureBlockRow(int bi, int firstBlock, int
         const int64_t square = blockSquare;
         const int64_t count = int64_t{rowEnd - rowBegin} * (columnEnd - columnBegin);
         // Whole blocks divide by a constant, without a division instruction.
-        const auto divide = [count](int64_t value) { return count == kBlockArea ? value / kBlockArea : value / count; };
+        const auto divide = [count](int64_t value) {
+            return count == kBlockArea ? value / kBlockArea : value / count;
+        };
         const std::size_t block = static_cast<std::size_t>(bi) * blocksAcross + bj;
         m_blockMeans[block] = static_cast<uint8_t>(divide(sum));
         total += divide(sum + count / 2);
@@ -549,8 +552,9 @@ ZM_PIXEL_LOOPS void FrameScanner::binarizePixels()
         std::fill(means + 1, means + 1 + blocksAcross, uint16_t{0});
         std::fill(contrasts + 1, contrasts + 1 + blocksAcross, uint8_t{0});
         for (int i = firstRow; i <= lastRow; ++i) {
-            const uint8_t* __restrict rowMeans = m_blockMeans.data() + static_cast<std::size_t>(i) * blocksAcross;
-            const uint8_t* __restrict rowContrasts = m_contrastBlocks.data() + static_cast<std::size_t>(i) * blocksAcross;
+            const std::size_t rowStart = static_cast<std::size_t>(i) * blocksAcross;
+            const uint8_t* __restrict rowMeans = m_blockMeans.data() + rowStart;
+            const uint8_t* __restrict rowContrasts = m_contrastBlocks.data() + rowStart;
             for (int bj = 0; bj < blocksAcross; ++bj) {
                 means[bj + 1] = static_cast<uint16_t>(means[bj + 1] + rowMeans[bj]);
                 contrasts[bj + 1] = static_cast<uint8_t>(contrasts[bj + 1] + rowContrasts[bj]);

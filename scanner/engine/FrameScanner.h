@@ -120,8 +120,8 @@ private:
     std::vector<uint8_t> m_downFlags;
     std::vector<uint8_t> m_acrossCounts; // strong-gradient pixels whose horizontal difference dominates
     std::vector<uint8_t> m_downCounts;   // ... whose vertical difference dominates
-    // Per pixel column, grey and grey-squared sums over one row of blocks (8 * 255 and 8 * 255 * 255 at most; the one
-    // column past the frame stays 0), and the threshold of each column's block.
+    // Per pixel column, grey and grey-squared sums over one row of blocks (8 * 255 and 8 * 255 * 255 at
+    // most; the one column past the frame stays 0), and the threshold of each column's block.
     std::vector<uint16_t> m_columnSums;
     std::vector<uint32_t> m_columnSquares;
     std::vector<uint8_t> m_columnThresholds;

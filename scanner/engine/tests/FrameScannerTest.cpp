@@ -119,7 +119,8 @@ TEST(FrameScannerTest, BarMapsFollowTheEdgeDirection)
 // integral image), a 3 x 3 block window for the threshold. The scanner's faster forms must give the same
 // bytes, frame after frame.
 struct ReferencePlanes {
-    std::vector<uint8_t> acrossBars, downBars, looseAcrossBars, looseDownBars, blockMeans, contrastBlocks, flatBlocks;
+    std::vector<uint8_t> acrossBars, downBars, looseAcrossBars, looseDownBars;
+    std::vector<uint8_t> blockMeans, contrastBlocks, flatBlocks;
     std::vector<uint8_t> binary, wideBinary, smoothGrey;
 };
 
@@ -203,10 +204,11 @@ ReferencePlanes referencePlanes(PlaneView grey, int wideRadius)
     std::vector<int> wideSums(across.size()), wideCounts(across.size());
     for (int bi = 0; bi < bh; ++bi) {
         for (int bj = 0; bj < bw; ++bj) {
+            const auto block = static_cast<std::size_t>(bi * bw + bj);
             for (int i = std::max(0, bi - wideRadius); i <= std::min(bh - 1, bi + wideRadius); ++i) {
                 for (int j = std::max(0, bj - wideRadius); j <= std::min(bw - 1, bj + wideRadius); ++j) {
-                    wideSums[static_cast<std::size_t>(bi * bw + bj)] += out.blockMeans[static_cast<std::size_t>(i * bw + j)];
-                    ++wideCounts[static_cast<std::size_t>(bi * bw + bj)];
+                    wideSums[block] += out.blockMeans[static_cast<std::size_t>(i * bw + j)];
+                    ++wideCounts[block];
                 }
             }
         }
@@ -214,8 +216,11 @@ ReferencePlanes referencePlanes(PlaneView grey, int wideRadius)
     out.wideBinary.assign(out.binary.size(), 0);
     for (int y = 0; bw > 0 && bh > 0 && y < h; ++y) {
         for (int x = 0; x < w; ++x) {
-            const auto block = static_cast<std::size_t>(std::min(y / 8, bh - 1) * bw + std::min(x / 8, bw - 1));
-            out.wideBinary[static_cast<std::size_t>(y * w + x)] = wideCounts[block] * g(x, y) < wideSums[block];
+            const int bi = std::min(y / 8, bh - 1);
+            const int bj = std::min(x / 8, bw - 1);
+            const auto block = static_cast<std::size_t>(bi * bw + bj);
+            const auto pixel = static_cast<std::size_t>(y * w + x);
+            out.wideBinary[pixel] = wideCounts[block] * g(x, y) < wideSums[block];
         }
     }
     // The smoothed image: each pixel the floored mean of its 3 x 3 pixels; the outermost rows and columns as
