@@ -18,6 +18,9 @@ constexpr unsigned kMaxStartGuardVariance = 106;
 constexpr unsigned kMaxGuardVariance = 107;
 constexpr unsigned kMaxDigitVariance = 107; // a digit's best variance must stay below this
 constexpr int kBlock = 8;
+// Lines of up to this many samples have their guards tested in 32 bits: 256 * 6 and 460 times their
+// length fit.
+constexpr int kShortLine = 1 << 20;
 // A grey line's pixel as its samples see it: the colour of its first and last samples, and above them the
 // sample it changes colour at (0 when it does not).
 constexpr uint8_t kFirstSampleDark = 1;
@@ -219,6 +222,8 @@ LineDecoder::LineDecoder(int width, int height)
     for (std::vector<int>& lengths : m_runLengths) {
         lengths.reserve(m_runStarts.capacity());
     }
+    m_guardFits.reserve(m_runStarts.capacity() + 2 * kGuardReach);
+    m_mayStart.reserve(m_runStarts.capacity());
 }
 
 std::optional<LineDecoder::Digit> LineDecoder::decodeDigit(const Line& line, int offset, PatternSet set)
@@ -255,40 +260,103 @@ void LineDecoder::measureLine(const Line& line)
     m_runStarts.push_back(line.length);
 }
 
-LineDecoder::RunView LineDecoder::view(bool reversed, int length, int stored, const int* offFlatBefore)
+template <typename Number>
+void LineDecoder::markGuardFits(std::span<const int> lengths, uint8_t* fits)
 {
-    const int count = static_cast<int>(m_runStarts.size()) - 1;
-    std::vector<int>& lengths = m_runLengths[reversed ? 1 : 0];
-    lengths.resize(static_cast<std::size_t>(std::max(count, 0)));
+    // Each run of a guard within the guards' individual limit of its share of their total, with a little
+    // slack for the rounding of patternVariance's integer units and of whole pixels: the longest and the
+    // shortest run hold it when every run does. The guards of 3, 5 and 6 runs from one run share their first
+    // runs, and each run is tested without a branch, so that the loop runs several at a time. `lengths` is
+    // followed by kLongestGuard - 1 more values, whose windows do not fit.
+    const int count = static_cast<int>(lengths.size());
+    const int* runs = lengths.data();
     for (int i = 0; i < count; ++i) {
-        const int at = reversed ? count - 1 - i : i;
-        const auto run = static_cast<std::size_t>(at);
-        lengths[static_cast<std::size_t>(i)] = m_runStarts[run + 1] - m_runStarts[run];
+        Number total = 0;
+        Number longest = runs[i];
+        Number shortest = runs[i];
+        uint8_t bits = 0;
+        for (int j = 0; j < kLongestGuard; ++j) {
+            const Number run = runs[i + j];
+            total += run;
+            longest = std::max(longest, run);
+            shortest = std::min(shortest, run);
+            const int guard = j + 1;
+            if (guard == 3 || guard == 5 || guard == 6) {
+                // 256 |guard * run - total| <= kRunLimit * total + 256 * guard for the longest and the shortest.
+                const bool fit = (i + guard <= count) & (256 * guard * (longest - 1) <= Number{256 + kRunLimit} * total)
+                    & (Number{256 - kRunLimit} * total <= 256 * guard * (shortest + 1));
+                bits = static_cast<uint8_t>(bits | (fit ? guardBit(guard) : 0));
+            }
+        }
+        fits[i] = bits;
     }
-    return RunView{m_runStarts.data(), lengths.data(), count, m_firstDark, length, stored, reversed, offFlatBefore};
+}
+
+inline bool LineDecoder::RunView::guardsMayStart(int k) const
+{
+    return k >= 0 && k < count && (reversed ? mayStart[count - 1 - k] & kStartsBackwards : mayStart[k] & kStartsForwards) != 0;
 }
 
 template <int count>
-bool LineDecoder::guardFits(const RunView& runs, int first)
+bool LineDecoder::RunView::guardAt(int first) const
 {
-    // Each of `count` runs from `first` within the guards' individual limit of its share of their total,
-    // with a little slack for the rounding of patternVariance's integer units and of whole pixels. The
-    // count is known when compiled and every run is tested without a branch: this runs for each start
-    // guard of every line that may hold a code.
-    if (first < 0 || first + count > runs.count) {
+    if (first < 0 || first + count > this->count) {
         return false;
     }
-    const int* lengths = runs.lengths + first;
-    int64_t total = 0;
+    // The runs first..first + count - 1 of this view are those from the mirrored index in the line's order.
+    const int at = reversed ? this->count - first - count : first;
+    return (guards[at] & guardBit(count)) != 0;
+}
+
+void LineDecoder::markStarts(const uint8_t* __restrict guards, int count, bool firstDark, uint8_t* __restrict mayStart)
+{
+    // The guards' part of mayStartCode for every run at once, without a branch, so that the loop runs several
+    // runs at a time and the test of a line that may hold no code looks at few runs. A guard read mirrored
+    // starts at the line's last run of the three, and the others lie before it.
+    static_assert(guardBit(3) == 1 && guardBit(5) == 2 && guardBit(6) == 4 && kStartsForwards == 1 && kStartsBackwards == 2);
+    const auto three = [](uint8_t entry) { return entry & 1; };
+    const auto five = [](uint8_t entry) { return (entry >> 1) & 1; };
+    const auto six = [](uint8_t entry) { return entry >> 2; };
+    const int lightParity = firstDark ? 1 : 0;
     for (int i = 0; i < count; ++i) {
-        total += lengths[i];
+        const uint8_t* g = guards + i;
+        const int forwardsFit = three(g[0]) & ((five(g[27]) & three(g[56])) | (five(g[19]) & three(g[40])) | six(g[27]));
+        const int backwardsFit = three(g[-2]) & ((five(g[-31]) & three(g[-58])) | (five(g[-23]) & three(g[-42])) | six(g[-32]));
+        const int dark = (i ^ lightParity) & 1;
+        mayStart[i] = static_cast<uint8_t>(dark * (forwardsFit | backwardsFit << 1));
     }
-    const int64_t allowed = int64_t{kRunLimit} * total + 256 * count;
-    bool fits = true;
+}
+
+std::array<LineDecoder::RunView, 2> LineDecoder::views(int length, int stored, const int* offFlatBefore)
+{
+    const int count = static_cast<int>(m_runStarts.size()) - 1;
+    const auto size = static_cast<std::size_t>(std::max(count, 0));
+    std::vector<int>& forwards = m_runLengths[0];
+    std::vector<int>& backwards = m_runLengths[1];
+    forwards.assign(size + kLongestGuard - 1, 0);
+    backwards.resize(size);
     for (int i = 0; i < count; ++i) {
-        fits &= 256 * std::abs(int64_t{count} * lengths[i] - total) <= allowed;
+        const auto run = static_cast<std::size_t>(i);
+        forwards[run] = m_runStarts[run + 1] - m_runStarts[run];
     }
-    return fits;
+    std::reverse_copy(forwards.begin(), forwards.begin() + static_cast<std::ptrdiff_t>(size), backwards.begin());
+    // Which guards fit from each run: every start guard of either direction tests the runs where a code's
+    // other guards would fall, and the same runs come up again and again (a guard's test is the same read
+    // either way), so each is tested once a line. In 32 bits unless the line is long enough to need more.
+    // The table has kGuardReach empty entries on either side, for the guards a start guard looks for
+    // beyond the line's runs.
+    m_guardFits.assign(size + 2 * kGuardReach, 0);
+    uint8_t* guards = m_guardFits.data() + kGuardReach;
+    const std::span<const int> runs(forwards.data(), size);
+    if (m_runStarts.back() <= kShortLine) {
+        markGuardFits<int32_t>(runs, guards);
+    } else {
+        markGuardFits<int64_t>(runs, guards);
+    }
+    m_mayStart.resize(size);
+    markStarts(guards, count, m_firstDark, m_mayStart.data());
+    return {RunView{m_runStarts.data(), forwards.data(), guards, m_mayStart.data(), count, m_firstDark, length, stored, false, offFlatBefore},
+            RunView{m_runStarts.data(), backwards.data(), guards, m_mayStart.data(), count, m_firstDark, length, stored, true, offFlatBefore}};
 }
 
 bool LineDecoder::mayStartCode(const RunView& runs, int k)
@@ -322,22 +390,22 @@ bool LineDecoder::mayStartCode(const RunView& runs, int k)
         }
         return runs.run(zone) + 2 * kSubpixels >= runs.start(patternFirst + patternRuns) - runs.start(patternFirst);
     };
-    if (!runs.dark(k) || !guardFits<3>(runs, k)) {
+    if (!runs.guardsMayStart(k)) {
         return false;
     }
     // EAN-13: middle guard after 3 + 24 runs, end guard after 3 + 24 + 5 + 24; EAN-8 after 3 + 16 and
     // 3 + 16 + 5 + 16; UPC-E's end pattern after 3 + 24. Each symbology's test stops at its first failing
     // part, and the next is tried only when it fails: on a blurred or 2-pixel code most start guards pass.
     const auto ean13 = [&] {
-        return guardFits<5>(runs, k + 27) && guardFits<3>(runs, k + 56) && digitsFit(k + 3, 6, 3)
+        return runs.guardAt<5>(k + 27) && runs.guardAt<3>(k + 56) && digitsFit(k + 3, 6, 3)
             && digitsFit(k + 32, 6, 5);
     };
     const auto ean8 = [&] {
-        return guardFits<5>(runs, k + 19) && guardFits<3>(runs, k + 40) && lightZoneFits(k + 43, k + 40, 3)
+        return runs.guardAt<5>(k + 19) && runs.guardAt<3>(k + 40) && lightZoneFits(k + 43, k + 40, 3)
             && digitsFit(k + 3, 4, 3) && digitsFit(k + 24, 4, 5);
     };
     const auto upcE = [&] {
-        return guardFits<6>(runs, k + 27) && lightZoneFits(k + 33, k + 27, 6) && digitsFit(k + 3, 6, 3);
+        return runs.guardAt<6>(k + 27) && lightZoneFits(k + 33, k + 27, 6) && digitsFit(k + 3, 6, 3);
     };
     return ean13() || ean8() || upcE();
 }
@@ -345,7 +413,7 @@ bool LineDecoder::mayStartCode(const RunView& runs, int k)
 bool LineDecoder::decodeLine(const Line& line)
 {
     measureLine(line);
-    return decodeRuns(view(false, line.length, std::min(line.stored, line.length), nullptr));
+    return decodeRuns(views(line.length, std::min(line.stored, line.length), nullptr)[0]);
 }
 
 bool LineDecoder::decodeRuns(const RunView& runs)
@@ -715,11 +783,11 @@ bool LineDecoder::readGreyLine(PlaneView grey, int line, bool vertical, int& at)
     // Lines that no code could start on, either way, are refused from their runs. Guards on a flat surface
     // count here, unlike in decodeRuns: a blurred code's lines often pass only through the noise beside it,
     // and only lines that pass are measured again between their extremes, which read such a code.
-    const RunView forward = view(false, samples, samples, offFlatBefore);
-    const RunView backward = view(true, samples, samples, offFlatBefore);
+    const auto [forward, backward] = views(samples, samples, offFlatBefore);
     m_linePromising = false;
-    for (int k = 0; k < forward.count && !m_linePromising; ++k) {
-        m_linePromising = mayStartCode(forward, k) || mayStartCode(backward, k);
+    for (int i = 0; i < forward.count && !m_linePromising; ++i) {
+        m_linePromising = m_mayStart[static_cast<std::size_t>(i)] != 0
+            && (mayStartCode(forward, i) || mayStartCode(backward, forward.count - 1 - i));
     }
     if (!m_linePromising) {
         return false;
@@ -744,8 +812,8 @@ bool LineDecoder::readGreyLine(PlaneView grey, int line, bool vertical, int& at)
     if (!m_laneMeasuredAgain || !measureByExtremes(count)) {
         return false;
     }
-    m_laneMeasuredAgain = decodeEitherWay(view(false, samples, samples, offFlatBefore),
-                                          view(true, samples, samples, offFlatBefore));
+    const auto [forwardAgain, backwardAgain] = views(samples, samples, offFlatBefore);
+    m_laneMeasuredAgain = decodeEitherWay(forwardAgain, backwardAgain);
     return m_laneMeasuredAgain;
 }
 
