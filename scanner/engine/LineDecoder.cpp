@@ -3,9 +3,11 @@
 #include "scanner/engine/EanSymbology.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <numeric>
 #include <optional>
 
@@ -21,10 +23,6 @@ constexpr int kBlock = 8;
 // Lines of up to this many samples have their guards tested in 32 bits: 256 * 6 and 460 times their
 // length fit.
 constexpr int kShortLine = 1 << 20;
-// A grey line's pixel as its samples see it: the colour of its first and last samples, and above them the
-// sample it changes colour at (0 when it does not).
-constexpr uint8_t kFirstSampleDark = 1;
-constexpr uint8_t kLastSampleDark = 2;
 
 constexpr std::array<int, 3> kGuard = {1, 1, 1};
 constexpr std::array<int, 5> kMiddleGuard = {1, 1, 1, 1, 1};
@@ -205,7 +203,7 @@ LineDecoder::LineDecoder(int width, int height)
     , m_laneFlat(m_thresholds.size())
     , m_sharpened(static_cast<std::size_t>(std::max(width, height)) + 1)
     , m_pixelThresholds(m_sharpened.size())
-    , m_pixelColours(m_sharpened.size())
+    , m_pixelStarts(m_sharpened.size() + 8)
     , m_offFlatBefore(m_sharpened.size() + 1)
     , m_rowsRead(static_cast<std::size_t>(std::max(height, 0)))
     , m_columnsRead(static_cast<std::size_t>(std::max(width, 0)))
@@ -744,38 +742,48 @@ bool LineDecoder::readGreyLine(PlaneView grey, int line, bool vertical, int& at)
     // The runs at kSubpixels samples a pixel, v interpolated towards the next pixel's, so that run lengths,
     // and the edge-to-edge widths the digits are checked by, are measured to a fraction of a pixel: a
     // sample is dark when v + (next - v) * k / kSubpixels is below the pixel's threshold. The samples go
-    // straight from one value to the other, so a pixel changes colour inside at most once, at the first
-    // sample of the other side, and ends in its last sample's colour. Each pixel is classified on its own
-    // first (a loop without a carried value, which the compiler can run several pixels at a time), then
-    // the run starts are gathered, at most two a pixel and without a branch: the colour changes at nearly
-    // every pixel of a blurred or 2-pixel code.
+    // straight from one value to the other, so a pixel's dark samples are its first few or its last few:
+    // it changes colour inside at most once, where their count says, and ends in its last sample's colour.
+    // Each pixel is classified on its own first (a loop without a carried value, which the compiler runs
+    // several pixels at a time): whether a run starts at its first sample (it differs from the last of the
+    // pixel before, or the pixel is the line's first) and the sample inside it that starts the next (0 when
+    // none does). Then the run starts are gathered from the pixels where one does, eight pixels a word: a
+    // line through print or texture changes colour every few pixels, a blurred or 2-pixel code at nearly
+    // every one.
     static_assert(kSubpixels == 4, "the samples of a pixel are spelled out below");
     sharpened[count] = sharpened[count - 1];
     const uint8_t* thresholds = m_pixelThresholds.data();
-    uint8_t* colours = m_pixelColours.data();
-    for (int i = 0; i < count; ++i) {
-        const int v = sharpened[i];
-        const int next = sharpened[i + 1];
-        const int level = kSubpixels * thresholds[i];
-        const bool first = 4 * v < level;
-        const bool second = 3 * v + next < level;
-        const bool third = 2 * v + 2 * next < level;
-        const bool last = v + 3 * next < level;
-        const int turnsAt = last != first ? 1 + (second == first) + (third == first) : 0;
-        colours[i] = static_cast<uint8_t>((first ? kFirstSampleDark : 0) | (last ? kLastSampleDark : 0) | turnsAt << 2);
+    const auto sampleDark = [&](int i, int k) {
+        return (kSubpixels - k) * sharpened[i] + k * sharpened[i + 1] < kSubpixels * thresholds[i] ? 1 : 0;
+    };
+    const auto turnsAt = [&](int i) {
+        const int darkSamples = sampleDark(i, 0) + sampleDark(i, 1) + sampleDark(i, 2) + sampleDark(i, 3);
+        return (sampleDark(i, 0) != 0 ? darkSamples : kSubpixels - darkSamples) & (kSubpixels - 1);
+    };
+    uint8_t* starting = m_pixelStarts.data();
+    starting[0] = static_cast<uint8_t>(1 | turnsAt(0) << 1);
+    for (int i = 1; i < count; ++i) {
+        starting[i] = static_cast<uint8_t>((sampleDark(i, 0) ^ sampleDark(i - 1, kSubpixels - 1)) | turnsAt(i) << 1);
     }
+    constexpr int kWordPixels = 8;
+    std::fill_n(starting + count, kWordPixels, 0);
+    m_firstDark = sampleDark(0, 0) != 0;
     m_runStarts.resize(static_cast<std::size_t>(2 * count + 1));
     int* starts = m_runStarts.data();
     int found = 0;
-    m_firstDark = (colours[0] & kFirstSampleDark) != 0;
-    bool colour = !m_firstDark;
-    for (int i = 0; i < count; ++i) {
-        const int c = colours[i];
-        starts[found] = kSubpixels * i;
-        found += ((c & kFirstSampleDark) != 0) != colour ? 1 : 0;
-        starts[found] = kSubpixels * i + (c >> 2);
-        found += c >> 2 != 0 ? 1 : 0;
-        colour = (c & kLastSampleDark) != 0;
+    for (int word = 0; word < count; word += kWordPixels) {
+        uint64_t pixels = 0;
+        std::memcpy(&pixels, starting + word, sizeof pixels);
+        while (pixels != 0) {
+            const int byte = std::countr_zero(pixels) / 8;
+            const int entry = static_cast<int>(pixels >> (8 * byte)) & 0xff;
+            const int sample = kSubpixels * (word + byte);
+            starts[found] = sample;
+            found += entry & 1;
+            starts[found] = sample + (entry >> 1);
+            found += entry >> 1 != 0 ? 1 : 0;
+            pixels &= ~(uint64_t{0xff} << (8 * byte));
+        }
     }
     m_runStarts.resize(static_cast<std::size_t>(found));
     const int samples = kSubpixels * count;
