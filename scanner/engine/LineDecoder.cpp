@@ -201,6 +201,7 @@ LineDecoder::LineDecoder(int width, int height)
     , m_height(height)
     , m_thresholds(static_cast<std::size_t>(std::max(width, height)) / kBlock + 1)
     , m_laneFlat(m_thresholds.size())
+    , m_laneSums(m_thresholds.size() + 1)
     , m_sharpened(static_cast<std::size_t>(std::max(width, height)) + 1)
     , m_pixelThresholds(m_sharpened.size())
     , m_pixelStarts(m_sharpened.size() + 8)
@@ -580,8 +581,10 @@ std::vector<LineDecoder::BarRun> LineDecoder::findAcrossRuns(PlaneView bars) con
     std::vector<BarRun> runs;
     const int across = bars.width;
     for (int c = 2; c < bars.height - 2; ++c) {
+        // Most blocks are no bar block: those are skipped through the row's own bytes.
+        const uint8_t* row = bars.data + static_cast<std::ptrdiff_t>(c) * across;
         for (int e = 1; e < across - 1;) {
-            if (!bars.at(e, c)) {
+            if (!row[e]) {
                 ++e;
                 continue;
             }
@@ -613,8 +616,9 @@ std::vector<LineDecoder::BarRun> LineDecoder::findDownRuns(PlaneView bars) const
     std::vector<BarRun> runs;
     const int down = bars.height;
     for (int s = 1; s < bars.width - 1; ++s) {
+        const uint8_t* column = bars.data + s;
         for (int d = 2; d < down - 2;) {
-            if (!bars.at(s, d)) {
+            if (!column[static_cast<std::ptrdiff_t>(d) * bars.width]) {
                 ++d;
                 continue;
             }
@@ -660,14 +664,17 @@ void LineDecoder::prepareLane(BlockMaps maps, int lane, bool vertical, int begin
     // in the lane of blocks (a row of blocks for rows, a column for columns).
     const PlaneView blockMeans = maps.means;
     const int blocksAlong = vertical ? blockMeans.height : blockMeans.width;
+    // The means' running sums along the lane first, so that each block's window costs two of them.
+    m_laneSums[0] = 0;
     for (int b = 0; b < blocksAlong; ++b) {
-        int sum = 0;
-        int blocks = 0;
-        for (int k = std::max(0, b - kThresholdReachBlocks); k <= std::min(blocksAlong - 1, b + kThresholdReachBlocks); ++k) {
-            sum += vertical ? blockMeans.at(lane, k) : blockMeans.at(k, lane);
-            ++blocks;
-        }
-        m_thresholds[static_cast<std::size_t>(b)] = static_cast<uint8_t>(sum / blocks);
+        const int mean = vertical ? blockMeans.at(lane, b) : blockMeans.at(b, lane);
+        m_laneSums[static_cast<std::size_t>(b) + 1] = m_laneSums[static_cast<std::size_t>(b)] + mean;
+    }
+    for (int b = 0; b < blocksAlong; ++b) {
+        const int from = std::max(0, b - kThresholdReachBlocks);
+        const int to = std::min(blocksAlong - 1, b + kThresholdReachBlocks) + 1;
+        const int sum = m_laneSums[static_cast<std::size_t>(to)] - m_laneSums[static_cast<std::size_t>(from)];
+        m_thresholds[static_cast<std::size_t>(b)] = static_cast<uint8_t>(sum / (to - from));
         m_laneFlat[static_cast<std::size_t>(b)] = vertical ? maps.flat.at(lane, b) : maps.flat.at(b, lane);
     }
     m_thresholdBlocks = blocksAlong;

@@ -203,6 +203,7 @@ private:
     LaneMeasure m_measureLane;
     std::vector<uint8_t> m_thresholds; // one a block along the lane being read
     std::vector<uint8_t> m_laneFlat; // and whether it is flat
+    std::vector<int> m_laneSums;     // the lane's block means summed from its start
     bool m_laneHasFlat = false;
     int m_thresholdBlocks = 0;
     int m_laneBegin = 0; // the pixels along the lane its lines span
