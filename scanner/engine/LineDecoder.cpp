@@ -760,8 +760,10 @@ bool LineDecoder::readGreyLine(PlaneView grey, int line, bool vertical, int& at)
     static_assert(kSubpixels == 4, "the samples of a pixel are spelled out below");
     sharpened[count] = sharpened[count - 1];
     const uint8_t* thresholds = m_pixelThresholds.data();
+    // Samples and levels fit 16 bits (sharpened values lie within -255..510), which runs twice the pixels.
     const auto sampleDark = [&](int i, int k) {
-        return (kSubpixels - k) * sharpened[i] + k * sharpened[i + 1] < kSubpixels * thresholds[i] ? 1 : 0;
+        const auto sample = static_cast<int16_t>((kSubpixels - k) * sharpened[i] + k * sharpened[i + 1]);
+        return static_cast<int16_t>(sample < static_cast<int16_t>(kSubpixels * thresholds[i]) ? 1 : 0);
     };
     const auto turnsAt = [&](int i) {
         const int darkSamples = sampleDark(i, 0) + sampleDark(i, 1) + sampleDark(i, 2) + sampleDark(i, 3);
