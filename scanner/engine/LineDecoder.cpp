@@ -1,6 +1,7 @@
 #include "scanner/engine/LineDecoder.h"
 
 #include "scanner/engine/EanSymbology.h"
+#include "scanner/engine/PixelLoops.h"
 
 #include <algorithm>
 #include <bit>
@@ -260,7 +261,7 @@ void LineDecoder::measureLine(const Line& line)
 }
 
 template <typename Number>
-void LineDecoder::markGuardFits(std::span<const int> lengths, uint8_t* fits)
+ZM_PIXEL_LOOPS void LineDecoder::markGuardFits(std::span<const int> lengths, uint8_t* fits)
 {
     // Each run of a guard within the guards' individual limit of its share of their total, with a little
     // slack for the rounding of patternVariance's integer units and of whole pixels: the longest and the
@@ -307,7 +308,7 @@ bool LineDecoder::RunView::guardAt(int first) const
     return (guards[at] & guardBit(count)) != 0;
 }
 
-void LineDecoder::markStarts(const uint8_t* __restrict guards, int count, bool firstDark, uint8_t* __restrict mayStart)
+ZM_PIXEL_LOOPS void LineDecoder::markStarts(const uint8_t* __restrict guards, int count, bool firstDark, uint8_t* __restrict mayStart)
 {
     // The guards' part of mayStartCode for every run at once, without a branch, so that the loop runs several
     // runs at a time and the test of a line that may hold no code looks at few runs. A guard read mirrored
@@ -709,6 +710,25 @@ void LineDecoder::prepareLane(BlockMaps maps, int lane, bool vertical, int begin
     }
 }
 
+ZM_PIXEL_LOOPS void LineDecoder::classifyPixels(const int16_t* sharpened, const uint8_t* thresholds, int count,
+                                               uint8_t* starting)
+{
+    static_assert(kSubpixels == 4, "the samples of a pixel are spelled out below");
+    // Samples and levels fit 16 bits (sharpened values lie within -255..510), which runs twice the pixels.
+    const auto sampleDark = [&](int i, int k) {
+        const auto sample = static_cast<int16_t>((kSubpixels - k) * sharpened[i] + k * sharpened[i + 1]);
+        return static_cast<int16_t>(sample < static_cast<int16_t>(kSubpixels * thresholds[i]) ? 1 : 0);
+    };
+    const auto turnsAt = [&](int i) {
+        const int darkSamples = sampleDark(i, 0) + sampleDark(i, 1) + sampleDark(i, 2) + sampleDark(i, 3);
+        return (sampleDark(i, 0) != 0 ? darkSamples : kSubpixels - darkSamples) & (kSubpixels - 1);
+    };
+    starting[0] = static_cast<uint8_t>(1 | turnsAt(0) << 1);
+    for (int i = 1; i < count; ++i) {
+        starting[i] = static_cast<uint8_t>((sampleDark(i, 0) ^ sampleDark(i - 1, kSubpixels - 1)) | turnsAt(i) << 1);
+    }
+}
+
 bool LineDecoder::readGreyLine(PlaneView grey, int line, bool vertical, int& at)
 {
     const int count = m_laneCount;
@@ -757,26 +777,12 @@ bool LineDecoder::readGreyLine(PlaneView grey, int line, bool vertical, int& at)
     // none does). Then the run starts are gathered from the pixels where one does, eight pixels a word: a
     // line through print or texture changes colour every few pixels, a blurred or 2-pixel code at nearly
     // every one.
-    static_assert(kSubpixels == 4, "the samples of a pixel are spelled out below");
     sharpened[count] = sharpened[count - 1];
-    const uint8_t* thresholds = m_pixelThresholds.data();
-    // Samples and levels fit 16 bits (sharpened values lie within -255..510), which runs twice the pixels.
-    const auto sampleDark = [&](int i, int k) {
-        const auto sample = static_cast<int16_t>((kSubpixels - k) * sharpened[i] + k * sharpened[i + 1]);
-        return static_cast<int16_t>(sample < static_cast<int16_t>(kSubpixels * thresholds[i]) ? 1 : 0);
-    };
-    const auto turnsAt = [&](int i) {
-        const int darkSamples = sampleDark(i, 0) + sampleDark(i, 1) + sampleDark(i, 2) + sampleDark(i, 3);
-        return (sampleDark(i, 0) != 0 ? darkSamples : kSubpixels - darkSamples) & (kSubpixels - 1);
-    };
     uint8_t* starting = m_pixelStarts.data();
-    starting[0] = static_cast<uint8_t>(1 | turnsAt(0) << 1);
-    for (int i = 1; i < count; ++i) {
-        starting[i] = static_cast<uint8_t>((sampleDark(i, 0) ^ sampleDark(i - 1, kSubpixels - 1)) | turnsAt(i) << 1);
-    }
+    classifyPixels(sharpened, m_pixelThresholds.data(), count, starting);
+    m_firstDark = sharpened[0] < m_pixelThresholds[0];
     constexpr int kWordPixels = 8;
     std::fill_n(starting + count, kWordPixels, 0);
-    m_firstDark = sampleDark(0, 0) != 0;
     m_runStarts.resize(static_cast<std::size_t>(2 * count + 1));
     int* starts = m_runStarts.data();
     int found = 0;

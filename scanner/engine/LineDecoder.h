@@ -131,6 +131,9 @@ private:
     // Binarises row (or column) `line` of the grey image over the prepared lane's pixels and reads it
     // forwards, then mirrored; `at` becomes the code's middle along the line.
     bool readGreyLine(PlaneView grey, int line, bool vertical, int& at);
+    // Per pixel of a sharpened line (its `count` values and one more), bit 0 where a run starts at its first
+    // sample, and above it the sample inside it where the next starts (0 when none does).
+    static void classifyPixels(const int16_t* sharpened, const uint8_t* thresholds, int count, uint8_t* starting);
     // The runs of the line just sharpened (`count` pixels) into m_runStarts, with an edge between each two
     // extremes of its values; false when no edge moved off the thresholds the first runs were made by.
     bool measureByExtremes(int count);
