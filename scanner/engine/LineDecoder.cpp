@@ -427,8 +427,9 @@ bool LineDecoder::decodeRuns(const RunView& runs)
     // run whose next two runs make 1:1:1, when the line goes on after them. Those that cannot be followed
     // by a code's guards where they would fall are not decoded, nor those on a flat surface: sensor noise
     // around its own threshold makes hundreds of such runs a line in a frame's quiet zones and background.
+    // Whether the guards fit is known for every run already, and looked at first.
     for (int k = 0; k + 3 < runs.count; ++k) {
-        if (!runs.dark(k) || !runs.offFlat(k, k + 3)) {
+        if (!runs.guardsMayStart(k) || !runs.offFlat(k, k + 3)) {
             continue;
         }
         const std::array<int, 3> guard = {runs.run(k), runs.run(k + 1), runs.run(k + 2)};
