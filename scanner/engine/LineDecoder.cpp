@@ -606,7 +606,8 @@ std::vector<LineDecoder::BarRun> LineDecoder::findAcrossRuns(PlaneView bars) con
                 runs.push_back({e - 1, c, std::min(across - e, i + 2)});
                 e += i;
             } else {
-                ++e;
+                // Every bar block up to the run's end lies on it and reaches the same end: shorter still.
+                e += i + 1;
             }
         }
     }
@@ -640,7 +641,7 @@ std::vector<LineDecoder::BarRun> LineDecoder::findDownRuns(PlaneView bars) const
                 runs.push_back({d - 1, s, std::min(down - d, i + 2)});
                 d += i;
             } else {
-                ++d;
+                d += i + 1;
             }
         }
     }
