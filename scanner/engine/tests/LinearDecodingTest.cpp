@@ -356,6 +356,10 @@ TEST(LineDecoderTest, ReadsCodesInFramesAlongAndAcrossAndUpsideDown)
         {Linear::EAN13, "4006381333931", 640, 480, 2, 2, true},
         {Linear::EAN13, "4006381333931", 640, 480, 3, 90, false},
         {Linear::EAN13, "4006381333931", 640, 480, 3, 270, true},
+        // A last digit of four light modules beside the end guard, the code read mirrored: the guards a
+        // mirrored line tests lie at other runs from the line's own order than a forward line's.
+        {Linear::EAN13, "4006381333986", 640, 480, 3, 180, false},
+        {Linear::EAN13, "4006381333986", 640, 480, 3, 90, false},
         {Linear::UPCA, "036000291452", 480, 360, 2, 0, true},
         {Linear::EAN8, "96385074", 640, 480, 4, 180, false},
         {Linear::EAN8, "96385074", 480, 360, 3, 90, true},
