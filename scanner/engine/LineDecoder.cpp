@@ -206,6 +206,7 @@ LineDecoder::LineDecoder(int width, int height)
     , m_sharpened(static_cast<std::size_t>(std::max(width, height)) + 1)
     , m_pixelThresholds(m_sharpened.size())
     , m_pixelStarts(m_sharpened.size() + 8)
+    , m_gatheredStarts(2 * m_sharpened.size())
     , m_offFlatBefore(m_sharpened.size() + 1)
     , m_rowsRead(static_cast<std::size_t>(std::max(height, 0)))
     , m_columnsRead(static_cast<std::size_t>(std::max(width, 0)))
@@ -785,8 +786,9 @@ bool LineDecoder::readGreyLine(PlaneView grey, int line, bool vertical, int& at)
     m_firstDark = sharpened[0] < m_pixelThresholds[0];
     constexpr int kWordPixels = 8;
     std::fill_n(starting + count, kWordPixels, 0);
-    m_runStarts.resize(static_cast<std::size_t>(2 * count + 1));
-    int* starts = m_runStarts.data();
+    // Into a buffer of the most a line can have, then copied: sized to it, the run starts would be cleared
+    // first, over twice the line's pixels.
+    int* starts = m_gatheredStarts.data();
     int found = 0;
     for (int word = 0; word < count; word += kWordPixels) {
         uint64_t pixels = 0;
@@ -802,7 +804,7 @@ bool LineDecoder::readGreyLine(PlaneView grey, int line, bool vertical, int& at)
             pixels &= ~(uint64_t{0xff} << (8 * byte));
         }
     }
-    m_runStarts.resize(static_cast<std::size_t>(found));
+    m_runStarts.assign(starts, starts + found);
     const int samples = kSubpixels * count;
     m_runStarts.push_back(samples);
     // Lines that no code could start on, either way, are refused from their runs. Guards on a flat surface

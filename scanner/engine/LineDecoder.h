@@ -214,6 +214,7 @@ private:
     std::vector<int16_t> m_sharpened;      // the line's sharpened pixels
     std::vector<uint8_t> m_pixelThresholds; // and their thresholds
     std::vector<uint8_t> m_pixelStarts;     // and the runs starting in each (bit 0 at it, above inside it)
+    std::vector<int> m_gatheredStarts;      // and where they start, two at most a pixel
     std::vector<int> m_offFlatBefore;        // and how many before each lie off flat surfaces
     std::vector<int> m_extremes;            // where its values turn
     int m_runCount = 0;
