@@ -173,12 +173,6 @@ int LineDecoder::RunView::start(int i) const
     return reversed ? length - starts[count - i] : starts[i];
 }
 
-bool LineDecoder::RunView::dark(int i) const
-{
-    const int at = reversed ? count - 1 - i : i;
-    return (at % 2 == 0) == firstDark;
-}
-
 inline bool LineDecoder::RunView::offFlat(int first, int end) const
 {
     if (offFlatBefore == nullptr) {
@@ -356,8 +350,8 @@ std::array<LineDecoder::RunView, 2> LineDecoder::views(int length, int stored, c
     }
     m_mayStart.resize(size);
     markStarts(guards, count, m_firstDark, m_mayStart.data());
-    return {RunView{m_runStarts.data(), forwards.data(), guards, m_mayStart.data(), count, m_firstDark, length, stored, false, offFlatBefore},
-            RunView{m_runStarts.data(), backwards.data(), guards, m_mayStart.data(), count, m_firstDark, length, stored, true, offFlatBefore}};
+    return {RunView{m_runStarts.data(), forwards.data(), guards, m_mayStart.data(), count, length, stored, false, offFlatBefore},
+            RunView{m_runStarts.data(), backwards.data(), guards, m_mayStart.data(), count, length, stored, true, offFlatBefore}};
 }
 
 bool LineDecoder::mayStartCode(const RunView& runs, int k)
@@ -785,6 +779,7 @@ bool LineDecoder::readGreyLine(PlaneView grey, int line, bool vertical, int& at)
     classifyPixels(sharpened, m_pixelThresholds.data(), count, starting);
     m_firstDark = sharpened[0] < m_pixelThresholds[0];
     constexpr int kWordPixels = 8;
+    static_assert(std::endian::native == std::endian::little, "a word's first pixel is its lowest byte");
     std::fill_n(starting + count, kWordPixels, 0);
     // Into a buffer of the most a line can have, then copied: sized to it, the run starts would be cleared
     // first, over twice the line's pixels.

@@ -140,18 +140,17 @@ private:
 
     // The guards whose runs fit from a run of the line (markGuardFits), one bit a guard's count of runs.
     static constexpr uint8_t guardBit(int runs) { return runs == 3 ? 1 : runs == 5 ? 2 : 4; }
-    // The runs of a line (m_runStarts), read from its start or from its end (mirrored): run i's length,
-    // where it starts and its colour in that order, and how much of it lies in the line's stored pixels.
-    // The lengths are laid out in the view's order, since every guard and digit test reads them; which
-    // guards fit from each run is kept in the line's own order, for both views. A grey line also has, per
-    // pixel, the count of pixels before it that lie off flat surfaces.
+    // The runs of a line (m_runStarts), read from its start or from its end (mirrored): run i's length and
+    // where it starts in that order, and how much of it lies in the line's stored pixels. The lengths are
+    // laid out in the view's order, since every guard and digit test reads them; which guards fit from each
+    // run, and which dark runs may start a code, are kept in the line's own order, for both views. A grey
+    // line also has, per pixel, the count of pixels before it that lie off flat surfaces.
     struct RunView {
         const int* starts;
         const int* lengths;
         const uint8_t* guards;
         const uint8_t* mayStart; // kStartsForwards, kStartsBackwards, in the line's own order
         int count;
-        bool firstDark;
         int length;
         int stored;
         bool reversed;
@@ -159,7 +158,6 @@ private:
 
         int run(int i) const { return lengths[i]; }
         int start(int i) const; // start(count) is the line's length
-        bool dark(int i) const;
         int knownLength(int i) const;
         // Whether some sample of runs first..end - 1 lies off flat surfaces (always, without statistics).
         bool offFlat(int first, int end) const;
