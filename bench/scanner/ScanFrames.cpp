@@ -3,7 +3,8 @@
 // group of frames, such as those zm_scanner_hard_frames_bench --dump=DIR writes.
 //
 //   zm_scanner_scan_frames [--repeat=N] FILE|DIR ...
-//   valgrind --tool=callgrind --toggle-collect='zm::FrameScanner::scan*' zm_scanner_scan_frames DIR
+//   valgrind --tool=callgrind --toggle-collect='zm::FrameScanner::scan(zm::ScanFrame const&)'
+//       zm_scanner_scan_frames DIR
 
 #include "FrameFiles.h"
 

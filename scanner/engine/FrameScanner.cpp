@@ -121,6 +121,7 @@ ScanResult FrameScanner::scan(const ScanFrame& frame)
         }
     }
     binarize();
+    m_qrReader->shareRows(binary());
 
     if (auto qr = readQR(binary(), QRReader::Effort::kStandard)) {
         return *qr;
