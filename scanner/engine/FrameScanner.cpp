@@ -5,6 +5,7 @@
 #include "scanner/engine/QRReader.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstring>
 
@@ -13,7 +14,7 @@ namespace zm {
 namespace {
 
 constexpr int kStrongGradient = 1000;
-constexpr int16_t kStrongDifference = 32; // 32 * 32 >= kStrongGradient
+constexpr uint8_t kStrongDifference = 32; // 32 * 32 >= kStrongGradient
 constexpr int kBusyBlockCount = 8;
 constexpr int kMinBarCount = 8;
 constexpr int kMaxCrossCount = 1;
@@ -29,6 +30,14 @@ constexpr int64_t kFlatVariance = 16;
 // The camera frame is read once, from memory: its rows a few ahead are asked for while one is converted.
 constexpr int kPrefetchRows = 4;
 constexpr int kCacheLine = 64;
+// A camera pixel's four bytes are read as one word, blue in its low byte.
+static_assert(std::endian::native == std::endian::little);
+constexpr int64_t kBlockArea = int64_t{FrameScanner::kBlockSize} * FrameScanner::kBlockSize;
+
+uint8_t absoluteDifference(uint8_t a, uint8_t b)
+{
+    return static_cast<uint8_t>(std::max(a, b) - std::min(a, b));
+}
 
 // The sum of eight bytes whose total fits a byte.
 int sumOfEight(const uint8_t* bytes)
@@ -36,6 +45,36 @@ int sumOfEight(const uint8_t* bytes)
     uint64_t word = 0;
     std::memcpy(&word, bytes, sizeof word);
     return static_cast<int>((word * 0x0101010101010101ull) >> 56);
+}
+
+// The bar maps of blocks from their counts of strong edges each way.
+struct BarMaps {
+    uint8_t* across;
+    uint8_t* down;
+    uint8_t* looseAcross;
+    uint8_t* looseDown;
+};
+
+// Parameters, not members, and no branch: the maps' byte stores then alias nothing and the loop vectorises.
+ZM_PIXEL_LOOPS void classifyBlocks(const uint8_t* __restrict acrossCounts,
+                                   const uint8_t* __restrict downCounts, std::size_t blocks, BarMaps maps)
+{
+    uint8_t* __restrict acrossBars = maps.across;
+    uint8_t* __restrict downBars = maps.down;
+    uint8_t* __restrict looseAcrossBars = maps.looseAcross;
+    uint8_t* __restrict looseDownBars = maps.looseDown;
+    for (std::size_t block = 0; block < blocks; ++block) {
+        const int across = acrossCounts[block];
+        const int down = downCounts[block];
+        const bool downBar = (down >= kMinBarCount) & (across <= kMaxCrossCount);
+        const bool acrossBar = !downBar & (across >= kMinBarCount) & (down <= kMaxCrossCount);
+        downBars[block] = downBar ? kBarBlock : 0;
+        acrossBars[block] = acrossBar ? kBarBlock : 0;
+        const bool looseDownBar = (down >= kMinLooseBarCount) & (kLooseDominance * across <= down);
+        const bool looseAcrossBar = (across >= kMinLooseBarCount) & (kLooseDominance * down <= across);
+        looseDownBars[block] = looseDownBar ? kBarBlock : 0;
+        looseAcrossBars[block] = looseAcrossBar ? kBarBlock : 0;
+    }
 }
 
 // A fingerprint of a grey image: the same frame handed twice gives the same one, and two camera frames,
@@ -67,7 +106,7 @@ FrameScanner::FrameScanner(int width, int height)
     , m_binary(m_grey.size())
     , m_wideBinary(m_grey.size())
     , m_smoothGrey(m_grey.size())
-    , m_rowSums(static_cast<std::size_t>(width))
+    , m_rowSums(static_cast<std::size_t>(width) + 2)
     , m_meanTable(static_cast<std::size_t>(m_blocksAcross + 1) * (m_blocksDown + 1))
     , m_blockMeans(static_cast<std::size_t>(m_blocksAcross) * m_blocksDown)
     , m_contrastBlocks(m_blockMeans.size())
@@ -84,6 +123,9 @@ FrameScanner::FrameScanner(int width, int height)
     , m_columnSums(static_cast<std::size_t>(width) + 1)
     , m_columnSquares(m_columnSums.size())
     , m_columnThresholds(m_columnSums.size())
+    , m_blockThresholds(static_cast<std::size_t>(m_blocksAcross))
+    , m_windowMeans(static_cast<std::size_t>(m_blocksAcross) + 2)
+    , m_windowContrasts(m_windowMeans.size())
     , m_lineDecoder(std::make_unique<LineDecoder>(width, height))
     , m_qrReader(std::make_unique<QRReader>())
 {
@@ -222,12 +264,13 @@ ScanResult FrameScanner::readLinearSmoothed()
 
 ZM_PIXEL_LOOPS void FrameScanner::smooth()
 {
-    // Vertical sums of three rows (at most 765) in 16 bits, then three of them across; the outermost
-    // rows and columns keep their grey values.
+    // Vertical sums of three rows (at most 765) in 16 bits, then three of them across (at most 2295, still
+    // 16 bits); the outermost rows and columns keep their grey values. The sums have a zero beside each end,
+    // so that the whole row is one loop (no scalar tail); its two end pixels are then put back.
     const int width = m_width;
     const uint8_t* __restrict grey = m_grey.data();
     uint8_t* __restrict out = m_smoothGrey.data();
-    uint16_t* __restrict sums = m_rowSums.data();
+    uint16_t* __restrict sums = m_rowSums.data() + 1;
     std::copy_n(grey, width, out);
     for (int y = 1; y + 1 < m_height; ++y) {
         const uint8_t* __restrict above = grey + static_cast<std::size_t>(y - 1) * width;
@@ -237,11 +280,12 @@ ZM_PIXEL_LOOPS void FrameScanner::smooth()
             sums[x] = static_cast<uint16_t>(above[x] + row[x] + below[x]);
         }
         uint8_t* __restrict target = out + static_cast<std::size_t>(y) * width;
+        for (int x = 0; x < width; ++x) {
+            const uint16_t total = static_cast<uint16_t>(sums[x - 1] + sums[x] + sums[x + 1]);
+            target[x] = static_cast<uint8_t>(total / 9);
+        }
         target[0] = row[0];
         target[width - 1] = row[width - 1];
-        for (int x = 1; x + 1 < width; ++x) {
-            target[x] = static_cast<uint8_t>((sums[x - 1] + sums[x] + sums[x + 1]) / 9);
-        }
     }
     if (m_height > 1) {
         std::copy_n(grey + static_cast<std::size_t>(m_height - 1) * width, width,
@@ -299,7 +343,14 @@ ZM_PIXEL_LOOPS void FrameScanner::prepare(const ScanFrame& frame)
             }
         }
         for (int x = 0; x < width; ++x) {
-            out[x] = static_cast<uint8_t>((p[4 * x] + p[4 * x + 2] + 2 * p[4 * x + 1]) >> 2);
+            // A pixel's four bytes at once (the fourth is in the row, unused): the loop reads no further than
+            // the row, and so has no scalar tail.
+            uint32_t pixel = 0;
+            std::memcpy(&pixel, p + 4 * x, sizeof pixel);
+            const uint32_t blue = pixel & 0xff;
+            const uint32_t green = (pixel >> 8) & 0xff;
+            const uint32_t red = (pixel >> 16) & 0xff;
+            out[x] = static_cast<uint8_t>((blue + red + 2 * green) >> 2);
         }
     }
 
@@ -318,37 +369,42 @@ ZM_PIXEL_LOOPS void FrameScanner::markBars(const uint8_t* grey)
     // Strong-gradient pixels counted per block: per direction and pixel column, the pixels of the block row's
     // rows that pass (8 at most, a byte), then one sum per 8 columns when the block row is done.
     // The outermost pixel rows and columns and whatever lies below or right of the last whole block count
-    // nowhere; their columns stay 0 from construction. Differences and squares in 16 bits (twice the lanes):
-    // a difference of 32 or more is strong whatever the other, and two below 32 square to less than 2048.
+    // nowhere. A row is tested over the block columns whole (a multiple of the vector width, no scalar
+    // tail): the outermost column and one beyond the last window read a neighbouring row's pixel and are
+    // dropped before the sums. Differences in bytes and squares in 16 bits: a difference of 32 or more is
+    // strong whatever the other, and two below 32 square to less than 2048.
     const int width = m_width;
     const int blocksAcross = m_blocksAcross;
     std::fill(m_acrossCounts.begin(), m_acrossCounts.end(), 0);
     std::fill(m_downCounts.begin(), m_downCounts.end(), 0);
     const int lastRow = std::min(m_height - 1, m_blocksDown * kBlockSize);
     const int lastColumn = std::min(width - 1, blocksAcross * kBlockSize);
+    const int columns = blocksAcross * kBlockSize;
     uint8_t* __restrict acrossColumns = m_acrossFlags.data();
     uint8_t* __restrict downColumns = m_downFlags.data();
     for (int y = 1; y < lastRow; ++y) {
         if (y % kBlockSize == 0 || y == 1) {
-            std::fill(acrossColumns, acrossColumns + lastColumn, 0);
-            std::fill(downColumns, downColumns + lastColumn, 0);
+            std::fill(acrossColumns, acrossColumns + columns, 0);
+            std::fill(downColumns, downColumns + columns, 0);
         }
         const uint8_t* __restrict row = grey + static_cast<std::size_t>(y) * width;
         const uint8_t* __restrict above = row - width;
         const uint8_t* __restrict below = row + width;
-        for (int x = 1; x < lastColumn; ++x) {
-            const int16_t dx = static_cast<int16_t>(row[x - 1] - row[x + 1]);
-            const int16_t dy = static_cast<int16_t>(above[x] - below[x]);
-            const int16_t ax = static_cast<int16_t>(dx < 0 ? -dx : dx);
-            const int16_t ay = static_cast<int16_t>(dy < 0 ? -dy : dy);
-            const int16_t cx = std::min<int16_t>(ax, kStrongDifference);
-            const int16_t cy = std::min<int16_t>(ay, kStrongDifference);
-            const bool strong = static_cast<int16_t>(cx * cx + cy * cy) >= kStrongGradient;
+        for (int x = 0; x < columns; ++x) {
+            const uint8_t ax = absoluteDifference(row[x - 1], row[x + 1]);
+            const uint8_t ay = absoluteDifference(above[x], below[x]);
+            const uint16_t cx = std::min(ax, kStrongDifference);
+            const uint16_t cy = std::min(ay, kStrongDifference);
+            const bool strong = static_cast<uint16_t>(cx * cx + cy * cy) >= kStrongGradient;
             const bool horizontal = ax > ay;
             acrossColumns[x] = static_cast<uint8_t>(acrossColumns[x] + (strong & horizontal));
             downColumns[x] = static_cast<uint8_t>(downColumns[x] + (strong & !horizontal));
         }
         if (y % kBlockSize == kBlockSize - 1 || y + 1 == lastRow) {
+            acrossColumns[0] = 0;
+            downColumns[0] = 0;
+            std::fill(acrossColumns + lastColumn, acrossColumns + columns, 0);
+            std::fill(downColumns + lastColumn, downColumns + columns, 0);
             uint8_t* across = m_acrossCounts.data() + static_cast<std::size_t>(y / kBlockSize) * blocksAcross;
             uint8_t* down = m_downCounts.data() + static_cast<std::size_t>(y / kBlockSize) * blocksAcross;
             for (int bx = 0; bx < blocksAcross; ++bx) {
@@ -358,16 +414,9 @@ ZM_PIXEL_LOOPS void FrameScanner::markBars(const uint8_t* grey)
         }
     }
 
-    for (std::size_t block = 0; block < m_blockMeans.size(); ++block) {
-        const int across = m_acrossCounts[block];
-        const int down = m_downCounts[block];
-        const bool downBar = down >= kMinBarCount && across <= kMaxCrossCount;
-        const bool acrossBar = !downBar && across >= kMinBarCount && down <= kMaxCrossCount;
-        m_downBars[block] = downBar ? kBarBlock : 0;
-        m_acrossBars[block] = acrossBar ? kBarBlock : 0;
-        m_looseDownBars[block] = down >= kMinLooseBarCount && kLooseDominance * across <= down ? kBarBlock : 0;
-        m_looseAcrossBars[block] = across >= kMinLooseBarCount && kLooseDominance * down <= across ? kBarBlock : 0;
-    }
+    const BarMaps maps{m_acrossBars.data(), m_downBars.data(), m_looseAcrossBars.data(),
+                       m_looseDownBars.data()};
+    classifyBlocks(m_acrossCounts.data(), m_downCounts.data(), m_blockMeans.size(), maps);
 }
 
 void FrameScanner::binarize()
@@ -423,35 +472,52 @@ ZM_PIXEL_LOOPS int64_t FrameScanner::measureBlockRow(int bi, int firstBlock, int
     const int blocksAcross = m_blocksAcross;
     const int rowBegin = kBlockSize * bi + 1;
     const int rowEnd = std::min(kBlockSize * bi + kBlockSize + 1, m_height);
-    const int pixelBegin = kBlockSize * firstBlock + 1;
+    // The columns start at the first block's corner, one left of its window (no block measured here reads
+    // that column): a whole row is then as many pixels as the frame is wide, a multiple of the vector width.
+    const int pixelBegin = kBlockSize * firstBlock;
     const int pixelEnd = std::min(kBlockSize * endBlock + 1, width);
-    uint32_t* __restrict columnSums = m_columnSums.data();
+    // Sums in 16 bits, and squares made in 16 bits (255 * 255 fits) before they are added in 32: twice the
+    // lanes for most of the loop.
+    uint16_t* __restrict columnSums = m_columnSums.data();
     uint32_t* __restrict columnSquares = m_columnSquares.data();
-    std::fill(columnSums + pixelBegin, columnSums + pixelEnd, 0u);
-    std::fill(columnSquares + pixelBegin, columnSquares + pixelEnd, 0u);
-    for (int r = rowBegin; r < rowEnd; ++r) {
+    // The first row starts the sums (no clearing), the others add to them.
+    const uint8_t* __restrict first = m_grey.data() + static_cast<std::size_t>(rowBegin) * width;
+    for (int x = pixelBegin; x < pixelEnd; ++x) {
+        const uint16_t g = first[x];
+        columnSums[x] = g;
+        columnSquares[x] = static_cast<uint16_t>(g * g);
+    }
+    for (int r = rowBegin + 1; r < rowEnd; ++r) {
         const uint8_t* __restrict row = m_grey.data() + static_cast<std::size_t>(r) * width;
         for (int x = pixelBegin; x < pixelEnd; ++x) {
-            const uint32_t g = row[x];
-            columnSums[x] += g;
-            columnSquares[x] += g * g;
+            const uint16_t g = row[x];
+            columnSums[x] = static_cast<uint16_t>(columnSums[x] + g);
+            columnSquares[x] += static_cast<uint16_t>(g * g);
         }
     }
     // The rounded means' total, for the global mean.
     int64_t total = 0;
     for (int bj = firstBlock; bj < endBlock; ++bj) {
+        // Eight columns for every block: a window the frame's right edge clips reaches the one column past
+        // the frame, whose sums no row writes and so stay 0.
         const int columnBegin = kBlockSize * bj + 1;
-        const int columnEnd = std::min(kBlockSize * bj + kBlockSize + 1, width);
-        int64_t sum = 0;
-        int64_t square = 0;
-        for (int x = columnBegin; x < columnEnd; ++x) {
-            sum += columnSums[x];
-            square += columnSquares[x];
+        const int columnEnd = std::min(columnBegin + kBlockSize, width);
+        uint32_t blockSum = 0;
+        uint32_t blockSquare = 0;
+        for (int k = 0; k < kBlockSize; ++k) {
+            blockSum += columnSums[columnBegin + k];
+            blockSquare += columnSquares[columnBegin + k];
         }
+        const int64_t sum = blockSum;
+        const int64_t square = blockSquare;
         const int64_t count = int64_t{rowEnd - rowBegin} * (columnEnd - columnBegin);
+        // Whole blocks divide by a constant, without a division instruction.
+        const auto divide = [count](int64_t value) {
+            return count == kBlockArea ? value / kBlockArea : value / count;
+        };
         const std::size_t block = static_cast<std::size_t>(bi) * blocksAcross + bj;
-        m_blockMeans[block] = static_cast<uint8_t>(sum / count);
-        total += (sum + count / 2) / count;
+        m_blockMeans[block] = static_cast<uint8_t>(divide(sum));
+        total += divide(sum + count / 2);
         // variance = squares / count - (sum / count)^2, compared exactly.
         const int64_t spread = count * square - sum * sum;
         m_contrastBlocks[block] = spread > kContrastVariance * count * count;
@@ -463,8 +529,6 @@ ZM_PIXEL_LOOPS int64_t FrameScanner::measureBlockRow(int bi, int firstBlock, int
 
 ZM_PIXEL_LOOPS void FrameScanner::binarizePixels()
 {
-    const int width = m_width;
-    const int height = m_height;
     const int blocksAcross = m_blocksAcross;
     const int blocksDown = m_blocksDown;
     if (blocksAcross == 0 || blocksDown == 0) {
@@ -473,44 +537,65 @@ ZM_PIXEL_LOOPS void FrameScanner::binarizePixels()
         return;
     }
     const int global = m_globalThreshold;
-    // Every block gets a threshold from the blocks around it that lie in the frame: the frame's border is
-    // unknown, not light, so a code whose quiet zone the edge cuts keeps its outer modules. Pixels right of
-    // and below the last whole block take that block's threshold.
-    // One threshold per block, spread over its columns: with contrast around, dark is count * grey < meanSum,
-    // that is grey < ceil(meanSum / count); else grey below the global mean. Both fit a byte.
-    uint8_t* __restrict thresholds = m_columnThresholds.data();
+    // Every block gets a threshold from the 3 x 3 blocks around it that lie in the frame: the frame's border
+    // is unknown, not light, so a code whose quiet zone the edge cuts keeps its outer modules. The window's
+    // sums go down its block rows first, into columns with a zero beside each end of the row (a clipped
+    // window's missing blocks add nothing), then three columns across.
+    // With contrast around, dark is count * grey < meanSum, that is grey < ceil(meanSum / count); else grey
+    // below the global mean. Both fit a byte.
+    uint16_t* __restrict means = m_windowMeans.data();
+    uint8_t* __restrict contrasts = m_windowContrasts.data();
+    uint8_t* __restrict thresholds = m_blockThresholds.data();
     for (int bi = 0; bi < blocksDown; ++bi) {
-        for (int bj = 0; bj < blocksAcross; ++bj) {
-            int contrast = 0;
-            int meanSum = 0;
-            int count = 0;
-            for (int i = std::max(0, bi - 1); i <= std::min(blocksDown - 1, bi + 1); ++i) {
-                for (int j = std::max(0, bj - 1); j <= std::min(blocksAcross - 1, bj + 1); ++j) {
-                    const std::size_t neighbour = static_cast<std::size_t>(i) * blocksAcross + j;
-                    contrast += m_contrastBlocks[neighbour];
-                    meanSum += m_blockMeans[neighbour];
-                    ++count;
-                }
+        const int firstRow = std::max(0, bi - 1);
+        const int lastRow = std::min(blocksDown - 1, bi + 1);
+        std::fill(means + 1, means + 1 + blocksAcross, uint16_t{0});
+        std::fill(contrasts + 1, contrasts + 1 + blocksAcross, uint8_t{0});
+        for (int i = firstRow; i <= lastRow; ++i) {
+            const std::size_t rowStart = static_cast<std::size_t>(i) * blocksAcross;
+            const uint8_t* __restrict rowMeans = m_blockMeans.data() + rowStart;
+            const uint8_t* __restrict rowContrasts = m_contrastBlocks.data() + rowStart;
+            for (int bj = 0; bj < blocksAcross; ++bj) {
+                means[bj + 1] = static_cast<uint16_t>(means[bj + 1] + rowMeans[bj]);
+                contrasts[bj + 1] = static_cast<uint8_t>(contrasts[bj + 1] + rowContrasts[bj]);
             }
-            const int threshold = contrast >= 2 ? (meanSum + count - 1) / count : global;
-            const int columnEnd = bj + 1 == blocksAcross ? width : kBlockSize * (bj + 1);
-            std::fill(thresholds + kBlockSize * bj, thresholds + columnEnd, static_cast<uint8_t>(threshold));
         }
-        const int rowEnd = bi + 1 == blocksDown ? height : kBlockSize * (bi + 1);
-        for (int y = kBlockSize * bi; y < rowEnd; ++y) {
-            const uint8_t* __restrict g = m_grey.data() + static_cast<std::size_t>(y) * width;
-            uint8_t* __restrict out = m_binary.data() + static_cast<std::size_t>(y) * width;
-            for (int x = 0; x < width; ++x) {
-                out[x] = g[x] < thresholds[x];
-            }
+        const int rows = lastRow - firstRow + 1;
+        for (int bj = 0; bj < blocksAcross; ++bj) {
+            const int meanSum = means[bj] + means[bj + 1] + means[bj + 2];
+            const int contrast = contrasts[bj] + contrasts[bj + 1] + contrasts[bj + 2];
+            const int count = rows * (3 - (bj == 0) - (bj + 1 == blocksAcross));
+            thresholds[bj] = static_cast<uint8_t>(contrast >= 2 ? (meanSum + count - 1) / count : global);
+        }
+        thresholdBlockRow(bi, m_binary.data());
+    }
+}
+
+ZM_PIXEL_LOOPS void FrameScanner::thresholdBlockRow(int bi, uint8_t* binary)
+{
+    // Each block's threshold spread over its columns, then whole pixel rows, so that the pixel loop
+    // vectorises. Pixels right of and below the last whole block take that block's threshold.
+    const int width = m_width;
+    const int blocksAcross = m_blocksAcross;
+    const uint8_t* __restrict blockThresholds = m_blockThresholds.data();
+    uint8_t* __restrict thresholds = m_columnThresholds.data();
+    for (int bj = 0; bj < blocksAcross; ++bj) {
+        const uint64_t spread = blockThresholds[bj] * 0x0101010101010101ull;
+        std::memcpy(thresholds + kBlockSize * bj, &spread, sizeof spread);
+    }
+    std::fill(thresholds + kBlockSize * blocksAcross, thresholds + width, blockThresholds[blocksAcross - 1]);
+    const int rowEnd = bi + 1 == m_blocksDown ? m_height : kBlockSize * (bi + 1);
+    for (int y = kBlockSize * bi; y < rowEnd; ++y) {
+        const uint8_t* __restrict g = m_grey.data() + static_cast<std::size_t>(y) * width;
+        uint8_t* __restrict out = binary + static_cast<std::size_t>(y) * width;
+        for (int x = 0; x < width; ++x) {
+            out[x] = g[x] < thresholds[x];
         }
     }
 }
 
 ZM_PIXEL_LOOPS void FrameScanner::binarizeWide()
 {
-    const int width = m_width;
-    const int height = m_height;
     const int blocksAcross = m_blocksAcross;
     const int blocksDown = m_blocksDown;
     if (blocksAcross == 0 || blocksDown == 0) {
@@ -537,9 +622,8 @@ ZM_PIXEL_LOOPS void FrameScanner::binarizeWide()
         return t(i1 + 1, j1 + 1) - t(i0, j1 + 1) - t(i1 + 1, j0) + t(i0, j0);
     };
     // Dark below the window's mean: grey * count < sum, that is grey < ceil(sum / count) (a mean, so it fits
-    // a byte). One threshold per block spread over its columns, then whole pixel rows, as in binarize(), so
-    // that the pixel loop vectorises.
-    uint8_t* __restrict thresholds = m_columnThresholds.data();
+    // a byte).
+    uint8_t* __restrict thresholds = m_blockThresholds.data();
     for (int bi = 0; bi < blocksDown; ++bi) {
         const int i0 = std::max(0, bi - radius);
         const int i1 = std::min(blocksDown - 1, bi + radius);
@@ -548,18 +632,9 @@ ZM_PIXEL_LOOPS void FrameScanner::binarizeWide()
             const int j1 = std::min(blocksAcross - 1, bj + radius);
             const int sum = windowSum(i0, j0, i1, j1);
             const int count = (i1 - i0 + 1) * (j1 - j0 + 1);
-            const int threshold = (sum + count - 1) / count;
-            const int columnEnd = bj + 1 == blocksAcross ? width : kBlockSize * (bj + 1);
-            std::fill(thresholds + kBlockSize * bj, thresholds + columnEnd, static_cast<uint8_t>(threshold));
+            thresholds[bj] = static_cast<uint8_t>((sum + count - 1) / count);
         }
-        const int rowEnd = bi + 1 == blocksDown ? height : kBlockSize * (bi + 1);
-        for (int y = kBlockSize * bi; y < rowEnd; ++y) {
-            const uint8_t* __restrict g = m_grey.data() + static_cast<std::size_t>(y) * width;
-            uint8_t* __restrict out = m_wideBinary.data() + static_cast<std::size_t>(y) * width;
-            for (int x = 0; x < width; ++x) {
-                out[x] = g[x] < thresholds[x];
-            }
-        }
+        thresholdBlockRow(bi, m_wideBinary.data());
     }
 }
 

@@ -88,6 +88,8 @@ private:
     int64_t measureBlockRow(int bi, int firstBlock, int endBlock);
     // The binary image from the measured blocks.
     void binarizePixels();
+    // Pixel rows of block row bi of a binary image, dark below their block's threshold (m_blockThresholds).
+    void thresholdBlockRow(int bi, uint8_t* binary);
     // The linear reader through runs of bar blocks, rows then columns.
     ScanResult readLinearStrict();
     // The linear reader on the smoothed grey image, with bar maps made from it.
@@ -104,7 +106,7 @@ private:
     std::vector<uint8_t> m_binary;
     std::vector<uint8_t> m_wideBinary;
     std::vector<uint8_t> m_smoothGrey;
-    std::vector<uint16_t> m_rowSums; // one row of three-row sums
+    std::vector<uint16_t> m_rowSums; // one row of three-row sums, a zero beside each end
     std::vector<int32_t> m_meanTable; // running sums of block means, (bw+1) x (bh+1)
     std::vector<uint8_t> m_blockMeans;
     std::vector<uint8_t> m_contrastBlocks;
@@ -118,11 +120,15 @@ private:
     std::vector<uint8_t> m_downFlags;
     std::vector<uint8_t> m_acrossCounts; // strong-gradient pixels whose horizontal difference dominates
     std::vector<uint8_t> m_downCounts;   // ... whose vertical difference dominates
-    // Per pixel column, grey and grey-squared sums over one row of blocks (8 * 255 * 255 at most), and the
-    // threshold of each column's block.
-    std::vector<uint32_t> m_columnSums;
+    // Per pixel column, grey and grey-squared sums over one row of blocks (8 * 255 and 8 * 255 * 255 at
+    // most; the one column past the frame stays 0), and the threshold of each column's block.
+    std::vector<uint16_t> m_columnSums;
     std::vector<uint32_t> m_columnSquares;
     std::vector<uint8_t> m_columnThresholds;
+    std::vector<uint8_t> m_blockThresholds; // one block row's
+    // The 3 x 3-block window's sums down its block rows, a column each, with a zero column beside each end.
+    std::vector<uint16_t> m_windowMeans;
+    std::vector<uint8_t> m_windowContrasts;
     std::unique_ptr<LineDecoder> m_lineDecoder;
     std::unique_ptr<QRReader> m_qrReader;
     std::string m_lastLinearText;

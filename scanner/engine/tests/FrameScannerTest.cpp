@@ -119,10 +119,12 @@ TEST(FrameScannerTest, BarMapsFollowTheEdgeDirection)
 // integral image), a 3 x 3 block window for the threshold. The scanner's faster forms must give the same
 // bytes, frame after frame.
 struct ReferencePlanes {
-    std::vector<uint8_t> acrossBars, downBars, blockMeans, contrastBlocks, flatBlocks, binary;
+    std::vector<uint8_t> acrossBars, downBars, looseAcrossBars, looseDownBars;
+    std::vector<uint8_t> blockMeans, contrastBlocks, flatBlocks;
+    std::vector<uint8_t> binary, wideBinary, smoothGrey;
 };
 
-ReferencePlanes referencePlanes(PlaneView grey)
+ReferencePlanes referencePlanes(PlaneView grey, int wideRadius)
 {
     const int w = grey.width;
     const int h = grey.height;
@@ -144,6 +146,8 @@ ReferencePlanes referencePlanes(PlaneView grey)
         const bool d = down[b] >= 8 && across[b] <= 1;
         out.downBars.push_back(d ? 255 : 0);
         out.acrossBars.push_back(!d && across[b] >= 8 && down[b] <= 1 ? 255 : 0);
+        out.looseDownBars.push_back(down[b] >= 4 && 2 * across[b] <= down[b] ? 255 : 0);
+        out.looseAcrossBars.push_back(across[b] >= 4 && 2 * down[b] <= across[b] ? 255 : 0);
     }
     std::vector<uint64_t> sums(static_cast<std::size_t>((w + 1) * (h + 1))), squares(sums.size());
     const auto at = [&](std::vector<uint64_t>& t, int x, int y) -> uint64_t& { return t[static_cast<std::size_t>(y * (w + 1) + x)]; };
@@ -196,6 +200,43 @@ ReferencePlanes referencePlanes(PlaneView grey)
             out.binary[static_cast<std::size_t>(y * w + x)] = contrast >= 2 ? count * g(x, y) < meanSum : g(x, y) < global;
         }
     }
+    // The wide image: below the mean of the block means within wideRadius blocks that lie in the frame.
+    std::vector<int> wideSums(across.size()), wideCounts(across.size());
+    for (int bi = 0; bi < bh; ++bi) {
+        for (int bj = 0; bj < bw; ++bj) {
+            const auto block = static_cast<std::size_t>(bi * bw + bj);
+            for (int i = std::max(0, bi - wideRadius); i <= std::min(bh - 1, bi + wideRadius); ++i) {
+                for (int j = std::max(0, bj - wideRadius); j <= std::min(bw - 1, bj + wideRadius); ++j) {
+                    wideSums[block] += out.blockMeans[static_cast<std::size_t>(i * bw + j)];
+                    ++wideCounts[block];
+                }
+            }
+        }
+    }
+    out.wideBinary.assign(out.binary.size(), 0);
+    for (int y = 0; bw > 0 && bh > 0 && y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const int bi = std::min(y / 8, bh - 1);
+            const int bj = std::min(x / 8, bw - 1);
+            const auto block = static_cast<std::size_t>(bi * bw + bj);
+            const auto pixel = static_cast<std::size_t>(y * w + x);
+            out.wideBinary[pixel] = wideCounts[block] * g(x, y) < wideSums[block];
+        }
+    }
+    // The smoothed image: each pixel the floored mean of its 3 x 3 pixels; the outermost rows and columns as
+    // they are.
+    out.smoothGrey.assign(grey.data, grey.data + static_cast<std::size_t>(w) * h);
+    for (int y = 1; y + 1 < h; ++y) {
+        for (int x = 1; x + 1 < w; ++x) {
+            int sum = 0;
+            for (int i = -1; i <= 1; ++i) {
+                for (int j = -1; j <= 1; ++j) {
+                    sum += g(x + j, y + i);
+                }
+            }
+            out.smoothGrey[static_cast<std::size_t>(y * w + x)] = static_cast<uint8_t>(sum / 9);
+        }
+    }
     return out;
 }
 
@@ -229,14 +270,20 @@ TEST(FrameScannerTest, PlanesMatchTheirDefinitionByteForByte)
             const FrameBuffer frame = toFrame(image, 8);
             scanner.prepare(frame.frame);
             scanner.binarize();
-            const ReferencePlanes expected = referencePlanes(scanner.grey());
+            scanner.binarizeWide();
+            const ReferencePlanes expected = referencePlanes(scanner.grey(), scanner.wideWindowRadius());
             const std::string label = std::to_string(c.width) + "x" + std::to_string(c.height) + " frame " + std::to_string(seed);
             EXPECT_EQ(bytesOf(scanner.acrossBars()), expected.acrossBars) << label;
             EXPECT_EQ(bytesOf(scanner.downBars()), expected.downBars) << label;
+            EXPECT_EQ(bytesOf(scanner.looseAcrossBars()), expected.looseAcrossBars) << label;
+            EXPECT_EQ(bytesOf(scanner.looseDownBars()), expected.looseDownBars) << label;
             EXPECT_EQ(bytesOf(scanner.blockMeans()), expected.blockMeans) << label;
             EXPECT_EQ(bytesOf(scanner.contrastBlocks()), expected.contrastBlocks) << label;
             EXPECT_EQ(bytesOf(scanner.flatBlocks()), expected.flatBlocks) << label;
             EXPECT_EQ(bytesOf(scanner.binary()), expected.binary) << label;
+            EXPECT_EQ(bytesOf(scanner.wideBinary()), expected.wideBinary) << label;
+            scanner.smooth();
+            EXPECT_EQ(bytesOf(scanner.smoothGrey()), expected.smoothGrey) << label;
         }
     }
 }
