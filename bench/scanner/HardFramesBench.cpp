@@ -5,7 +5,7 @@
 // TryHarder) and ReadBarcode with the engine's formats and no TryHarder. Each benchmark is one pass of one
 // reader over one group; the tables after it give per group the share read, the reading thread's CPU time a
 // frame and the ratios, then the same per module width. With --benchmark_repetitions the times are the
-// median of the runs.
+// median of the runs. --dump=DIR writes every group's frames as picture files instead (see dumpFrames).
 //
 // Beside them, the same kinds of frame over a cluttered surface (grey blocks, nested boxes, discs, rows of
 // text-like strokes, thin lines, and boxes drawn exactly like a finder pattern, 1:1:3:1:1 each way, as forms
@@ -17,6 +17,7 @@
 
 #include "scanner/engine/FrameScanner.h"
 
+#include "FrameFiles.h"
 #include "SyntheticFrames.h"
 
 #include <ZXing/DecodeHints.h>
@@ -27,9 +28,12 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <random>
 #include <string>
@@ -557,17 +561,50 @@ void printMisses()
     }
 }
 
+// Every group's frames as PNG files, a folder a group (its name in lower case, words joined by '-'), with each
+// code's text beside its frame in <n>.txt: input for zm_scanner_scan_frames under callgrind or perf.
+int dumpFrames(const std::filesystem::path& root)
+{
+    for (const Group& group : groups()) {
+        std::string folder;
+        for (const char c : group.name()) {
+            if (std::isalnum(static_cast<unsigned char>(c)))
+                folder += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            else if (!folder.empty() && folder.back() != '-')
+                folder += '-';
+        }
+        const std::filesystem::path path = root / folder;
+        std::error_code error;
+        std::filesystem::create_directories(path, error);
+        for (std::size_t i = 0; i < group.frames.size(); ++i) {
+            const HardFrame& f = group.frames[i];
+            if (!zmbench::scan::saveGreyFrame(path / (std::to_string(i) + ".png"), f.frame.frame)) {
+                std::fprintf(stderr, "cannot write %s\n", path.c_str());
+                return 1;
+            }
+            if (!f.payload.empty())
+                std::ofstream(path / (std::to_string(i) + ".txt"), std::ios::binary) << f.payload;
+        }
+        std::printf("%s: %zu frames\n", path.c_str(), group.frames.size());
+    }
+    return 0;
+}
+
 int main(int argc, char** argv)
 {
     bool misses = false;
-    for (int i = 1; i < argc; ++i) {
-        if (std::string(argv[i]) == "--misses") {
+    std::vector<char*> arguments;
+    for (int i = 0; i < argc; ++i) {
+        const std::string argument = argv[i];
+        if (argument.rfind("--dump=", 0) == 0)
+            return dumpFrames(argument.substr(7));
+        if (argument == "--misses")
             misses = true;
-            std::copy(argv + i + 1, argv + argc, argv + i);
-            --argc;
-            break;
-        }
+        else
+            arguments.push_back(argv[i]);
     }
+    argc = static_cast<int>(arguments.size());
+    argv = arguments.data();
     benchmark::Initialize(&argc, argv);
     for (const Group& group : groups()) {
         for (int r = 0; r < kReaderCount; ++r) {

@@ -13,7 +13,7 @@
 #include "scanner/engine/ZMImage.h"
 #include "scanner/engine/ZMImageScanner.h"
 
-#include "platform/graphics/ImageCodecs.h"
+#include "FrameFiles.h"
 
 #include <ZXing/DecodeHints.h>
 #include <ZXing/ImageView.h>
@@ -27,8 +27,6 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <optional>
 #include <sstream>
@@ -39,12 +37,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A picture as a camera frame: blue, green, red, unused; rows without padding.
-struct Frame {
-    int width = 0;
-    int height = 0;
-    std::vector<uint8_t> bytes;
-};
+using zmbench::scan::fileBytes;
+using zmbench::scan::Frame;
+using zmbench::scan::loadFrame;
 
 struct Picture {
     std::string name;
@@ -58,41 +53,6 @@ struct Folder {
     bool withoutCode = false;
     std::vector<Picture> pictures;
 };
-
-std::optional<std::vector<uint8_t>> fileBytes(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        return std::nullopt;
-    }
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
-}
-
-// The picture over white (a camera sees no transparency).
-std::optional<Frame> loadFrame(const fs::path& path)
-{
-    const auto bytes = fileBytes(path);
-    if (!bytes) {
-        return std::nullopt;
-    }
-    const std::string extension = path.extension().string();
-    auto decoded = extension == ".png" ? gfx::codecs::decodePng(*bytes) : gfx::codecs::decodeJpeg(*bytes);
-    if (!decoded || decoded->frames.empty()) {
-        return std::nullopt;
-    }
-    Frame frame{decoded->width, decoded->height, {}};
-    const auto& rgba = decoded->frames.front();
-    frame.bytes.resize(rgba.size());
-    for (std::size_t i = 0; i + 3 < rgba.size(); i += 4) {
-        const int alpha = rgba[i + 3];
-        auto over = [&](int c) { return static_cast<uint8_t>((c * alpha + 255 * (255 - alpha)) / 255); };
-        frame.bytes[i] = over(rgba[i + 2]);
-        frame.bytes[i + 1] = over(rgba[i + 1]);
-        frame.bytes[i + 2] = over(rgba[i]);
-        frame.bytes[i + 3] = 255;
-    }
-    return frame;
-}
 
 // Turned clockwise by quarter turns.
 Frame rotated(const Frame& frame, int quarterTurns)

@@ -18,7 +18,7 @@ void AlignmentSearch::scan(Found found) const
     if (m_image.data == nullptr || right <= left || m_height <= 0) {
         return;
     }
-    std::vector<int> ends(static_cast<std::size_t>(right - left));
+    std::vector<int> ends(static_cast<std::size_t>(right - left + kRowRunSlack));
     const int middle = m_top + m_height / 2;
     for (int n = 0; n < m_height; ++n) {
         const int half = (n + 1) / 2;

@@ -1,10 +1,13 @@
 #include "scanner/engine/FinderSearch.h"
 
+#include "scanner/engine/PixelLoops.h"
 #include "scanner/engine/RowRuns.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <numeric>
 #include <utility>
 
@@ -24,12 +27,32 @@ bool ratiosFit(int a, int b, int c, int d, int e)
 
 } // namespace
 
-FinderSearch::FinderSearch(PlaneView image, RowStep rowStep)
+void FinderRows::reset(PlaneView image)
+{
+    m_image = image;
+    m_rows.assign(static_cast<std::size_t>(std::max(image.height, 0)), {-1, -1});
+    m_sightings.clear();
+}
+
+std::span<const FinderRows::Sighting> FinderRows::sightings(int row) const
+{
+    const auto [first, last] = m_rows[static_cast<std::size_t>(row)];
+    return std::span<const Sighting>(m_sightings).subspan(static_cast<std::size_t>(first),
+                                                          static_cast<std::size_t>(last - first));
+}
+
+void FinderRows::markRead(int row, std::size_t firstSighting)
+{
+    m_rows[static_cast<std::size_t>(row)] = {static_cast<int>(firstSighting), static_cast<int>(m_sightings.size())};
+}
+
+FinderSearch::FinderSearch(PlaneView image, RowStep rowStep, FinderRows* sharedRows)
     : m_image(image)
     , m_rowStep(rowStep)
-    , m_runEnds(static_cast<std::size_t>(std::max(image.width, 0)) + 1)
+    , m_sharedRows(sharedRows != nullptr && sharedRows->keeps(image) ? sharedRows : nullptr)
+    , m_runEnds(static_cast<std::size_t>(std::max(image.width, 0)) + kRowRunSlack)
     , m_runLengths(m_runEnds.size())
-    , m_fits(m_runEnds.size())
+    , m_fits(m_runEnds.size() + kFitsSlack)
     , m_rowRead(static_cast<std::size_t>(std::max(image.height, 0)))
 {
 }
@@ -37,23 +60,27 @@ FinderSearch::FinderSearch(PlaneView image, RowStep rowStep)
 int FinderSearch::readRowRuns(const uint8_t* line)
 {
     const int count = rowRunEnds(line, 0, m_image.width, m_runEnds.data());
-    int start = 0;
-    for (int j = 0; j < count; ++j) {
-        m_runLengths[static_cast<std::size_t>(j)] = m_runEnds[static_cast<std::size_t>(j)] - start;
-        start = m_runEnds[static_cast<std::size_t>(j)];
+    const int* ends = m_runEnds.data();
+    int* lengths = m_runLengths.data();
+    lengths[0] = ends[0];
+    for (int j = 1; j < count; ++j) {
+        lengths[j] = ends[j] - ends[j - 1];
     }
     return count;
 }
 
-void FinderSearch::markFits(int first, int runs)
+ZM_PIXEL_LOOPS void FinderSearch::markFits(int runs)
 {
-    // checkRatios for the five runs from every second run on (runs are never empty), without a branch: the
-    // loop runs once a dark run.
+    // checkRatios for the five runs from every run on (runs are never empty), without a branch: windows from
+    // light runs are tested too (no pattern starts at one), since a loop over every run is done several
+    // windows at a time. The entries after the last window are clear.
     const int* length = m_runLengths.data();
     uint8_t* fits = m_fits.data();
-    for (int j = first; j + 4 < runs; j += 2) {
+    const int windows = std::max(runs - 4, 0);
+    for (int j = 0; j < windows; ++j) {
         fits[j] = static_cast<uint8_t>(ratiosFit(length[j], length[j + 1], length[j + 2], length[j + 3], length[j + 4]));
     }
+    std::fill_n(fits + windows, kFitsSlack, uint8_t{0});
 }
 
 std::span<const FinderPattern> FinderSearch::find()
@@ -96,6 +123,13 @@ std::span<const FinderPattern> FinderSearch::findOnEveryRow()
 void FinderSearch::readRow(int row)
 {
     m_rowRead[static_cast<std::size_t>(row)] = 1;
+    if (m_sharedRows != nullptr && m_sharedRows->wasRead(row)) {
+        for (const FinderRows::Sighting& sighting : m_sharedRows->sightings(row)) {
+            addSighting(sighting, row);
+        }
+        return;
+    }
+    const std::size_t firstShared = m_sharedRows != nullptr ? m_sharedRows->sightingCount() : 0;
     // The row as its runs, found from 64-pixel words of bits, and the ratio test of every five runs in one
     // loop: on busy and blurred frames most runs are a few pixels long, and a run-by-run state machine
     // mispredicted its branches at nearly every one.
@@ -104,18 +138,34 @@ void FinderSearch::readRow(int row)
     // A pattern's five runs start with a dark one. After a candidate the search goes on from the first dark
     // run past its light run, as the pixel-by-pixel count starts afresh there.
     const int firstDark = line[0] != 0 ? 0 : 1;
-    markFits(firstDark, runs);
+    markFits(runs);
     for (int j = firstDark; j + 4 < runs;) {
-        const auto at = static_cast<std::size_t>(j);
-        if (m_fits[at] != 0) {
-            const Counts counts
-                = {m_runLengths[at], m_runLengths[at + 1], m_runLengths[at + 2], m_runLengths[at + 3], m_runLengths[at + 4]};
-            if (handleCandidate(counts, row, m_runEnds[at + 4])) {
-                j += 6;
-                continue;
-            }
+        // Few windows fit: the flags of four dark runs' windows at a time (every second byte), the first
+        // that fits found by its bit.
+        uint64_t flags = 0;
+        std::memcpy(&flags, m_fits.data() + j, sizeof flags);
+        flags &= 0x0001000100010001ull;
+        if (flags == 0) {
+            j += 8;
+            continue;
         }
-        j += 2;
+        j += std::countr_zero(flags) / 8;
+        const auto at = static_cast<std::size_t>(j);
+        const Counts counts
+            = {m_runLengths[at], m_runLengths[at + 1], m_runLengths[at + 2], m_runLengths[at + 3], m_runLengths[at + 4]};
+        const auto sighting = crossChecked(counts, row, m_runEnds[at + 4]);
+        if (!sighting) {
+            j += 2;
+            continue;
+        }
+        if (m_sharedRows != nullptr) {
+            m_sharedRows->add(*sighting);
+        }
+        addSighting(*sighting, row);
+        j += 6;
+    }
+    if (m_sharedRows != nullptr) {
+        m_sharedRows->markRead(row, firstShared);
     }
 }
 
@@ -168,40 +218,54 @@ bool FinderSearch::checkRatios(const Counts& counts)
 
 bool FinderSearch::handleCandidate(const Counts& counts, int row, int end)
 {
+    const auto sighting = crossChecked(counts, row, end);
+    if (sighting) {
+        addSighting(*sighting, row);
+    }
+    return sighting.has_value();
+}
+
+std::optional<FinderRows::Sighting> FinderSearch::crossChecked(const Counts& counts, int row, int end) const
+{
     const int total = counts[0] + counts[1] + counts[2] + counts[3] + counts[4];
     const float centreX = (end - counts[4] - counts[3]) - counts[2] / 2.0f;
     const auto centreY = crossCheckDown(row, static_cast<int>(centreX), counts[2], total);
     if (!centreY) {
-        return false;
+        return std::nullopt;
     }
     const auto centreX2 = crossCheckAcross(static_cast<int>(centreX), static_cast<int>(*centreY), counts[2], total);
     if (!centreX2) {
-        return false;
+        return std::nullopt;
     }
-    const float size = total / 7.0f;
+    return FinderRows::Sighting{*centreX2, *centreY, total / 7.0f, end, counts[0]};
+}
+
+void FinderSearch::addSighting(const FinderRows::Sighting& sighting, int row)
+{
+    const float size = sighting.moduleSize;
+    const int end = sighting.end;
     // Rows through the centre's three modules cross the pattern with its proportions.
-    m_denseUntil = std::max(m_denseUntil, static_cast<int>(*centreY + 2 * size));
-    m_stepBelowFirst = end == m_image.width ? counts[0] : 2;
+    m_denseUntil = std::max(m_denseUntil, static_cast<int>(sighting.y + 2 * size));
+    m_stepBelowFirst = end == m_image.width ? sighting.firstRun : 2;
     for (int i = 0; i < m_count; ++i) {
         FinderPattern& known = m_candidates[i];
         const float sizeDifference = std::abs(size - known.moduleSize);
-        if (std::abs(*centreY - known.y) <= size && std::abs(*centreX2 - known.x) <= size
+        if (std::abs(sighting.y - known.y) <= size && std::abs(sighting.x - known.x) <= size
             && (sizeDifference <= 1 || sizeDifference <= known.moduleSize)) {
             const float n = static_cast<float>(known.sightings);
-            known.x = (n * known.x + *centreX2) / (n + 1);
-            known.y = (n * known.y + *centreY) / (n + 1);
+            known.x = (n * known.x + sighting.x) / (n + 1);
+            known.y = (n * known.y + sighting.y) / (n + 1);
             known.moduleSize = (n * known.moduleSize + size) / (n + 1);
             ++known.sightings;
             m_firstSighting[i] = std::min(m_firstSighting[i], std::pair{row, end});
-            return true;
+            return;
         }
     }
     if (m_count < kMaxCandidates) {
         m_firstSighting[m_count] = {row, end};
-        m_candidates[m_count++] = FinderPattern{{*centreX2, *centreY}, size, 1};
-        m_newPatternTop = std::min(m_newPatternTop, static_cast<int>(*centreY - 1.5f * size));
+        m_candidates[m_count++] = FinderPattern{{sighting.x, sighting.y}, size, 1};
+        m_newPatternTop = std::min(m_newPatternTop, static_cast<int>(sighting.y - 1.5f * size));
     }
-    return true;
 }
 
 std::optional<float> FinderSearch::crossCheckDown(int startRow, int column, int maxCount, int expectedTotal) const

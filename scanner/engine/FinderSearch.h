@@ -12,6 +12,41 @@
 
 namespace zm {
 
+// What the rows of one binary image showed a finder search, row by row, for the searches after it: a row's
+// sightings depend on the image alone (each search merges them into its own candidates), so a row read once
+// is not read again. The image must stay unchanged while its rows are kept.
+class FinderRows {
+public:
+    // A window of five runs that passed its cross-checks: the centre, the module size, where the window
+    // ends along its row and the length of its first run.
+    struct Sighting {
+        float x = 0;
+        float y = 0;
+        float moduleSize = 0;
+        int end = 0;
+        int firstRun = 0;
+    };
+
+    // Forgets every row; `image` is the one whose rows are kept from now on.
+    void reset(PlaneView image);
+    bool keeps(PlaneView image) const
+    {
+        return image.data == m_image.data && image.width == m_image.width && image.height == m_image.height;
+    }
+    bool wasRead(int row) const { return m_rows[static_cast<std::size_t>(row)].first >= 0; }
+    std::span<const Sighting> sightings(int row) const;
+    // The row being read: its sightings are added in order, and the row is read once done.
+    void add(const Sighting& sighting) { m_sightings.push_back(sighting); }
+    void markRead(int row, std::size_t firstSighting);
+    std::size_t sightingCount() const { return m_sightings.size(); }
+
+private:
+    PlaneView m_image;
+    // Each row's sightings [first, second) in m_sightings, first -1 while the row was not read.
+    std::vector<std::pair<int, int>> m_rows;
+    std::vector<Sighting> m_sightings;
+};
+
 // The search for finder patterns (the 1:1:3:1:1 squares in three corners of a QR code) in a binary image.
 class FinderSearch {
 public:
@@ -28,7 +63,9 @@ public:
     // patterns, which is worth it when a read failed.
     enum class RowStep { kSpaced, kDenseBelowFirst, kEveryRow };
 
-    explicit FinderSearch(PlaneView image, RowStep rowStep = RowStep::kSpaced);
+    // With `sharedRows` (kept for this image), rows another search read are not read again, and the rows this
+    // one reads are kept there.
+    explicit FinderSearch(PlaneView image, RowStep rowStep = RowStep::kSpaced, FinderRows* sharedRows = nullptr);
 
     // Scans the rows and returns every candidate found, in the order first seen.
     std::span<const FinderPattern> find();
@@ -52,12 +89,17 @@ public:
     int nextRow(int row);
 
 private:
+    // The cross-checks of handleCandidate(): the sighting, or nothing when either fails.
+    std::optional<FinderRows::Sighting> crossChecked(const Counts& counts, int row, int end) const;
+    // Merges a sighting on `row` into the candidates or records it (nothing once the table is full).
+    void addSighting(const FinderRows::Sighting& sighting, int row);
     // The five runs through (x, y) along the direction (dx, dy); the centre's offset along it from the
     // start, or nothing. A total off by `tolerance`/5 of the expected total or more is refused.
     std::optional<float> crossCheck(int x, int y, int dx, int dy, int maxCount, int expectedTotal, int tolerance) const;
 
     PlaneView m_image;
     RowStep m_rowStep;
+    FinderRows* m_sharedRows;
     std::array<FinderPattern, kMaxCandidates> m_candidates{};
     // The row and end of each candidate's first sighting in reading order (top to bottom, left to right).
     std::array<std::pair<int, int>, kMaxCandidates> m_firstSighting{};
@@ -75,9 +117,10 @@ private:
     void readRow(int row);
     // The row's runs (rowRunEnds): where each ends and its length, in order; returns their count.
     int readRowRuns(const uint8_t* line);
-    // Whether the five runs from each dark run on pass checkRatios (1 or 0), for every second run from
-    // `first` (the first dark one) with four after it.
-    void markFits(int first, int runs);
+    // Whether the five runs from each run on pass checkRatios (1 or 0), for every run with four after it,
+    // then kFitsSlack clear entries.
+    void markFits(int runs);
+    static constexpr int kFitsSlack = 8;
 
     std::vector<int> m_runEnds;
     std::vector<int> m_runLengths;

@@ -1,19 +1,12 @@
 #include "scanner/engine/FrameScanner.h"
 
 #include "scanner/engine/LineDecoder.h"
+#include "scanner/engine/PixelLoops.h"
 #include "scanner/engine/QRReader.h"
 
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
-
-// The pixel loops are also compiled for AVX2 (twice the lanes), chosen when the program loads on a
-// processor that has it. GCC only: clang wants the clones named where the header first declares the members.
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
-#define ZM_PIXEL_LOOPS __attribute__((target_clones("avx2", "default")))
-#else
-#define ZM_PIXEL_LOOPS
-#endif
 
 namespace zm {
 
@@ -128,6 +121,7 @@ ScanResult FrameScanner::scan(const ScanFrame& frame)
         }
     }
     binarize();
+    m_qrReader->shareRows(binary());
 
     if (auto qr = readQR(binary(), QRReader::Effort::kStandard)) {
         return *qr;

@@ -61,13 +61,15 @@ std::optional<QRReading> QRReader::readTriples(std::span<const qr::FinderCentres
     std::size_t detections = 0;
     bool laterTimingSeen = false;
     for (std::size_t i = 0; i < triples.size() && detections < budget; ++i) {
-        // After the first, a triple is detected only when a timing row and column run between its corners:
-        // there are none between boxes printed like finder patterns.
-        if (i > 0 && !timingRunsBetween(triples[i])) {
+        // A triple is detected only when a timing row and column run between its corners: there are none
+        // between boxes printed like finder patterns. The first one still counts as tried and guides a
+        // thorough read (its recount and slanted mappings) whatever its timing.
+        const bool timing = timingRunsBetween(triples[i]);
+        if (i > 0 && !timing) {
             continue;
         }
         ++detections;
-        const auto detection = detectAt(triples[i]);
+        const auto detection = timing ? detectAt(triples[i]) : std::nullopt;
         // A thorough read works from the first triple, or from the first after it (whose timing ran between
         // its corners): the first is only the most sighted, and look-alikes are often seen more often.
         if (i == 0 || !laterTimingSeen) {
@@ -278,8 +280,9 @@ std::vector<qr::FinderCentres> QRReader::findTriples(Effort effort)
 {
     // The standard search reads dense rows only around the patterns it finds; the thorough one also below
     // the first, to see more of a small code's patterns.
-    m_search.emplace(m_image, effort == Effort::kStandard ? FinderSearch::RowStep::kSpaced
-                                                          : FinderSearch::RowStep::kDenseBelowFirst);
+    const auto rowStep
+        = effort == Effort::kStandard ? FinderSearch::RowStep::kSpaced : FinderSearch::RowStep::kDenseBelowFirst;
+    m_search.emplace(m_image, rowStep, &m_sharedRows);
     const auto candidates = m_search->find();
     m_candidateCount = static_cast<int>(candidates.size());
     m_seenTwice = static_cast<int>(std::count_if(candidates.begin(), candidates.end(),

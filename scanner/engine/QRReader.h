@@ -71,6 +71,10 @@ public:
     // twice each, their geometry checked), whether or not it was read.
     bool sawTriple() const { return m_sawTriple; }
 
+    // Finder searches of `binary` from now on share what each row showed: a row one of them read (a standard
+    // and a thorough read of the same image) is not read again. `binary` must stay unchanged until the next
+    // call.
+    void shareRows(PlaneView binary) { m_sharedRows.reset(binary); }
     void setImage(PlaneView binary) { m_image = binary; }
     // The grey image the binary images are made from (none by default): a grid that does not decode is
     // sampled from it once more.
@@ -88,9 +92,10 @@ private:
     std::span<uint8_t> gridStorage(int index, int dimension);
     // The finder search of the effort, and the likely triples of its candidates.
     std::vector<qr::FinderCentres> findTriples(Effort effort);
-    // Detects and reads the triples in turn until one reads, at most `budget` of them; `firstDimension` is
-    // the first one's dimension (none when it gave no detection), and the first becomes the centres a
-    // thorough read works from.
+    // Detects and reads the triples whose timing runs between their corners in turn until one reads, at most
+    // `budget` of them (the first counted whatever its timing); `firstDimension` is the first one's
+    // dimension (none when it gave no detection), and the first becomes the centres a thorough read works
+    // from.
     std::optional<QRReading> readTriples(std::span<const qr::FinderCentres> triples, std::size_t budget,
                                          std::optional<int>& firstDimension);
     // Whether the timing row and column hold between the corners, mapped through the parallelogram of the
@@ -126,6 +131,7 @@ private:
     PlaneView m_grey;
     // The last finder search, whose rows a search of every row need not read again.
     std::optional<FinderSearch> m_search;
+    FinderRows m_sharedRows;
     std::optional<qr::FinderCentres> m_centres;
     int m_seenTwice = 0;
     // A thorough search that gave no triple: whether two of its candidates show a timing line between them.

@@ -14,6 +14,7 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <span>
 #include <utility>
 #include <string>
 #include <tuple>
@@ -144,9 +145,11 @@ TEST(FinderSearchTest, RunByRunMatchesThePixelByPixelDefinition)
     using Image = BinaryImage;
     std::vector<Image> images;
     uint32_t state = 7;
-    // Rows are read 64 pixels a word: widths of whole words, of a part word and of less than eight pixels.
-    for (const int width : {200, 200, 200, 200, 200, 200, 203, 128, 5}) {
-        images.push_back(randomRuns(width, 150, 12, state));
+    // Rows are read 64 pixels a word: widths of whole words, of a part word and of less than eight pixels;
+    // runs of up to 3 pixels, like sensor noise, make many windows in a row fit.
+    for (const auto& [width, longest] : {std::pair{200, 12}, {200, 12}, {200, 12}, {200, 12}, {200, 12}, {200, 12},
+                                         {203, 12}, {128, 12}, {5, 12}, {200, 3}, {211, 3}}) {
+        images.push_back(randomRuns(width, 150, longest, state));
     }
     const std::size_t randomImages = images.size();
     for (const int moduleSize : {3, 5}) {
@@ -287,9 +290,20 @@ TEST(FinderSearchTest, EveryRowFindsPatternsTurnedFarFromTheRows)
     }
 }
 
-// A search of every row after another search reads only the rows that one skipped, and finds what a search of
-// every row on its own finds: the same candidates, sightings and order (centres averaged in another order).
-TEST(FinderSearchTest, EveryRowAfterASearchFindsWhatASearchOfEveryRowFinds)
+// Binary images for searches that read rows in other orders: a turned, blurred and noisy code of 3-pixel
+// modules on a texture, random runs, a plain code, and finder patterns alone: one of 1-pixel modules whose
+// centre rows (26-28) the spaced searches skip, above a larger one they see, and one that ends at the rows'
+// end (a search below it then steps by its first run).
+struct SearchImages {
+    std::unique_ptr<FrameScanner> scanner;
+    BinaryImage runs;
+    BinaryImage code;
+    BinaryImage patterns;
+
+    std::array<PlaneView, 4> views() const { return {scanner->binary(), runs.view(), code.view(), patterns.view()}; }
+};
+
+SearchImages searchImages()
 {
     Placement placement;
     placement.moduleSize = 3;
@@ -297,37 +311,77 @@ TEST(FinderSearchTest, EveryRowAfterASearchFindsWhatASearchOfEveryRowFinds)
     GreyImage turned = renderOnTexture(640, 480, encodeQR(std::string(150, 'r')), placement);
     boxBlur(turned);
     addNoise(turned, 6, 3);
-    const auto scanner = binarized(turned);
     uint32_t state = 5;
-    const BinaryImage runs = randomRuns(203, 150, 12, state);
-    const BinaryImage code = drawBinary(encodeQR("every row"), 5, 100, 60, 400, 300);
-    // A pattern of 1-pixel modules whose centre rows (26-28) the first searches skip, above a larger one they
-    // see: a search of every row sees the small one first.
-    BinaryImage patterns{640, 480, std::vector<uint8_t>(640 * 480, 0)};
+    SearchImages images{binarized(turned), randomRuns(203, 150, 12, state),
+                        drawBinary(encodeQR("every row"), 5, 100, 60, 400, 300),
+                        BinaryImage{640, 480, std::vector<uint8_t>(640 * 480, 0)}};
     auto drawFinder = [&](int left, int top, int module) {
         for (int y = 0; y < 7 * module; ++y) {
             for (int x = 0; x < 7 * module; ++x) {
                 const int ring = std::max(std::abs(x / module - 3), std::abs(y / module - 3));
-                patterns.bytes[static_cast<std::size_t>(top + y) * 640 + left + x] = ring == 2 ? 0 : 1;
+                images.patterns.bytes[static_cast<std::size_t>(top + y) * 640 + left + x] = ring == 2 ? 0 : 1;
             }
         }
     };
     drawFinder(300, 24, 1);
     drawFinder(100, 40, 3);
-    for (const PlaneView image : {scanner->binary(), runs.view(), code.view(), patterns.view()}) {
+    drawFinder(640 - 28, 200, 4);
+    return images;
+}
+
+void expectSameCandidates(std::span<const FinderPattern> found, std::span<const FinderPattern> expected,
+                          float tolerance, const std::string& what)
+{
+    ASSERT_EQ(found.size(), expected.size()) << what;
+    for (std::size_t k = 0; k < found.size(); ++k) {
+        EXPECT_NEAR(found[k].x, expected[k].x, tolerance) << what << " " << k;
+        EXPECT_NEAR(found[k].y, expected[k].y, tolerance) << what << " " << k;
+        EXPECT_NEAR(found[k].moduleSize, expected[k].moduleSize, tolerance) << what << " " << k;
+        EXPECT_EQ(found[k].sightings, expected[k].sightings) << what << " " << k;
+    }
+}
+
+// A search of every row after another search reads only the rows that one skipped, and finds what a search of
+// every row on its own finds: the same candidates, sightings and order (centres averaged in another order).
+TEST(FinderSearchTest, EveryRowAfterASearchFindsWhatASearchOfEveryRowFinds)
+{
+    const SearchImages images = searchImages();
+    for (const PlaneView image : images.views()) {
         FinderSearch alone(image, FinderSearch::RowStep::kEveryRow);
         const auto expected = alone.find();
         for (const auto first : {FinderSearch::RowStep::kSpaced, FinderSearch::RowStep::kDenseBelowFirst}) {
             FinderSearch search(image, first);
             search.find();
-            const auto found = search.findOnEveryRow();
-            ASSERT_EQ(found.size(), expected.size()) << image.width;
-            for (std::size_t k = 0; k < found.size(); ++k) {
-                EXPECT_NEAR(found[k].x, expected[k].x, 1e-3) << image.width << " " << k;
-                EXPECT_NEAR(found[k].y, expected[k].y, 1e-3) << image.width << " " << k;
-                EXPECT_NEAR(found[k].moduleSize, expected[k].moduleSize, 1e-3) << image.width << " " << k;
-                EXPECT_EQ(found[k].sightings, expected[k].sightings) << image.width << " " << k;
-            }
+            expectSameCandidates(search.findOnEveryRow(), expected, 1e-3f, std::to_string(image.width));
+        }
+    }
+}
+
+// Searches sharing the rows of an image find exactly what each finds alone, whichever read a row first (the
+// rows a search did not read itself come from the others); rows kept for another image are not used.
+TEST(FinderSearchTest, SearchesSharingRowsFindWhatEachFindsAlone)
+{
+    using Step = FinderSearch::RowStep;
+    const SearchImages images = searchImages();
+    const auto views = images.views();
+    for (std::size_t i = 0; i < views.size(); ++i) {
+        const PlaneView image = views[i];
+        for (const auto& [first, second] : {std::pair{Step::kSpaced, Step::kDenseBelowFirst},
+                                            {Step::kDenseBelowFirst, Step::kSpaced}, {Step::kSpaced, Step::kEveryRow},
+                                            {Step::kSpaced, Step::kSpaced}}) {
+            FinderRows rows;
+            rows.reset(image);
+            FinderSearch(image, first, &rows).find();
+            FinderSearch shared(image, second, &rows);
+            FinderSearch alone(image, second);
+            const std::string what = std::to_string(i) + " " + std::to_string(static_cast<int>(first)) + " "
+                + std::to_string(static_cast<int>(second));
+            expectSameCandidates(shared.find(), alone.find(), 0, what);
+            expectSameCandidates(shared.findOnEveryRow(), alone.findOnEveryRow(), 0, what + " every row");
+            // Rows kept for another image.
+            FinderSearch other(views[(i + 1) % views.size()], second, &rows);
+            FinderSearch otherAlone(views[(i + 1) % views.size()], second);
+            expectSameCandidates(other.find(), otherAlone.find(), 0, what + " other image");
         }
     }
 }
@@ -1140,6 +1194,43 @@ TEST(QRReaderTest, AGridWhoseTimingIsOffIsNotDecoded)
     const BinaryImage inverted = drawBinary(code, 4, 40, 30, 320, 240);
     EXPECT_FALSE(reader.read(inverted.view(), QRReader::Effort::kThorough));
     EXPECT_TRUE(reader.sawFinders());
+}
+
+// Not even the most sighted triple is detected (its alignment pattern searched, its grid sampled) when no
+// timing row and column run between its corners: boxes printed like finder patterns, or a code whose timing
+// is gone, which its grid's timing would refuse anyway.
+TEST(QRReaderTest, ATripleWithoutTimingIsNotDetected)
+{
+    const ModuleGrid code = encodeQR(std::string(25, 'r'), 1);
+    ASSERT_EQ(qrVersion(code), 2);
+    const int d = code.width;
+    ModuleGrid noTiming = code;
+    ModuleGrid patternsOnly = code;
+    for (int r = 0; r < d; ++r) {
+        for (int c = 0; c < d; ++c) {
+            const bool finder = (r < 8 || r >= d - 8) && (c < 8 || c >= d - 8) && !(r >= d - 8 && c >= d - 8);
+            const bool timing = (r == 6 || c == 6) && !finder;
+            const auto at = static_cast<std::size_t>(r * d + c);
+            noTiming.dark[at] ^= timing ? 1 : 0;
+            patternsOnly.dark[at] = finder ? code.dark[at] : 0;
+        }
+    }
+    struct Case {
+        const char* name;
+        const ModuleGrid* grid;
+        bool detected;
+    };
+    const Case cases[] = {{"code", &code, true}, {"timing inverted", &noTiming, false},
+                          {"finder patterns only", &patternsOnly, false}};
+    for (const Case& c : cases) {
+        const BinaryImage image = drawBinary(*c.grid, 4, 40, 30, 320, 240);
+        QRReader reader;
+        EXPECT_EQ(reader.read(image.view()).has_value(), c.detected) << c.name;
+        EXPECT_TRUE(reader.sawTriple()) << c.name;
+        const auto grid = reader.grid(0, d);
+        EXPECT_EQ(std::any_of(grid.begin(), grid.end(), [](uint8_t module) { return module != 0; }), c.detected)
+            << c.name;
+    }
 }
 
 TEST(QRReaderTest, VersionOneUsesFourMaps)
