@@ -1,11 +1,14 @@
 #include "scanner/engine/LineDecoder.h"
 
 #include "scanner/engine/EanSymbology.h"
+#include "scanner/engine/PixelLoops.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <numeric>
 #include <optional>
 
@@ -18,10 +21,9 @@ constexpr unsigned kMaxStartGuardVariance = 106;
 constexpr unsigned kMaxGuardVariance = 107;
 constexpr unsigned kMaxDigitVariance = 107; // a digit's best variance must stay below this
 constexpr int kBlock = 8;
-// A grey line's pixel as its samples see it: the colour of its first and last samples, and above them the
-// sample it changes colour at (0 when it does not).
-constexpr uint8_t kFirstSampleDark = 1;
-constexpr uint8_t kLastSampleDark = 2;
+// Lines of up to this many samples have their guards tested in 32 bits: 256 * 6 and 460 times their
+// length fit.
+constexpr int kShortLine = 1 << 20;
 
 constexpr std::array<int, 3> kGuard = {1, 1, 1};
 constexpr std::array<int, 5> kMiddleGuard = {1, 1, 1, 1, 1};
@@ -171,12 +173,6 @@ int LineDecoder::RunView::start(int i) const
     return reversed ? length - starts[count - i] : starts[i];
 }
 
-bool LineDecoder::RunView::dark(int i) const
-{
-    const int at = reversed ? count - 1 - i : i;
-    return (at % 2 == 0) == firstDark;
-}
-
 inline bool LineDecoder::RunView::offFlat(int first, int end) const
 {
     if (offFlatBefore == nullptr) {
@@ -200,9 +196,11 @@ LineDecoder::LineDecoder(int width, int height)
     , m_height(height)
     , m_thresholds(static_cast<std::size_t>(std::max(width, height)) / kBlock + 1)
     , m_laneFlat(m_thresholds.size())
+    , m_laneSums(m_thresholds.size() + 1)
     , m_sharpened(static_cast<std::size_t>(std::max(width, height)) + 1)
     , m_pixelThresholds(m_sharpened.size())
-    , m_pixelColours(m_sharpened.size())
+    , m_pixelStarts(m_sharpened.size() + 8)
+    , m_gatheredStarts(2 * m_sharpened.size())
     , m_offFlatBefore(m_sharpened.size() + 1)
     , m_rowsRead(static_cast<std::size_t>(std::max(height, 0)))
     , m_columnsRead(static_cast<std::size_t>(std::max(width, 0)))
@@ -219,6 +217,8 @@ LineDecoder::LineDecoder(int width, int height)
     for (std::vector<int>& lengths : m_runLengths) {
         lengths.reserve(m_runStarts.capacity());
     }
+    m_guardFits.reserve(m_runStarts.capacity() + 2 * kGuardReach);
+    m_mayStart.reserve(m_runStarts.capacity());
 }
 
 std::optional<LineDecoder::Digit> LineDecoder::decodeDigit(const Line& line, int offset, PatternSet set)
@@ -255,40 +255,103 @@ void LineDecoder::measureLine(const Line& line)
     m_runStarts.push_back(line.length);
 }
 
-LineDecoder::RunView LineDecoder::view(bool reversed, int length, int stored, const int* offFlatBefore)
+template <typename Number>
+ZM_PIXEL_LOOPS void LineDecoder::markGuardFits(std::span<const int> lengths, uint8_t* fits)
 {
-    const int count = static_cast<int>(m_runStarts.size()) - 1;
-    std::vector<int>& lengths = m_runLengths[reversed ? 1 : 0];
-    lengths.resize(static_cast<std::size_t>(std::max(count, 0)));
+    // Each run of a guard within the guards' individual limit of its share of their total, with a little
+    // slack for the rounding of patternVariance's integer units and of whole pixels: the longest and the
+    // shortest run hold it when every run does. The guards of 3, 5 and 6 runs from one run share their first
+    // runs, and each run is tested without a branch, so that the loop runs several at a time. `lengths` is
+    // followed by kLongestGuard - 1 more values, whose windows do not fit.
+    const int count = static_cast<int>(lengths.size());
+    const int* runs = lengths.data();
     for (int i = 0; i < count; ++i) {
-        const int at = reversed ? count - 1 - i : i;
-        const auto run = static_cast<std::size_t>(at);
-        lengths[static_cast<std::size_t>(i)] = m_runStarts[run + 1] - m_runStarts[run];
+        Number total = 0;
+        Number longest = runs[i];
+        Number shortest = runs[i];
+        uint8_t bits = 0;
+        for (int j = 0; j < kLongestGuard; ++j) {
+            const Number run = runs[i + j];
+            total += run;
+            longest = std::max(longest, run);
+            shortest = std::min(shortest, run);
+            const int guard = j + 1;
+            if (guard == 3 || guard == 5 || guard == 6) {
+                // 256 |guard * run - total| <= kRunLimit * total + 256 * guard for the longest and the shortest.
+                const bool fit = (i + guard <= count) & (256 * guard * (longest - 1) <= Number{256 + kRunLimit} * total)
+                    & (Number{256 - kRunLimit} * total <= 256 * guard * (shortest + 1));
+                bits = static_cast<uint8_t>(bits | (fit ? guardBit(guard) : 0));
+            }
+        }
+        fits[i] = bits;
     }
-    return RunView{m_runStarts.data(), lengths.data(), count, m_firstDark, length, stored, reversed, offFlatBefore};
+}
+
+inline bool LineDecoder::RunView::guardsMayStart(int k) const
+{
+    return k >= 0 && k < count && (reversed ? mayStart[count - 1 - k] & kStartsBackwards : mayStart[k] & kStartsForwards) != 0;
 }
 
 template <int count>
-bool LineDecoder::guardFits(const RunView& runs, int first)
+bool LineDecoder::RunView::guardAt(int first) const
 {
-    // Each of `count` runs from `first` within the guards' individual limit of its share of their total,
-    // with a little slack for the rounding of patternVariance's integer units and of whole pixels. The
-    // count is known when compiled and every run is tested without a branch: this runs for each start
-    // guard of every line that may hold a code.
-    if (first < 0 || first + count > runs.count) {
+    if (first < 0 || first + count > this->count) {
         return false;
     }
-    const int* lengths = runs.lengths + first;
-    int64_t total = 0;
+    // The runs first..first + count - 1 of this view are those from the mirrored index in the line's order.
+    const int at = reversed ? this->count - first - count : first;
+    return (guards[at] & guardBit(count)) != 0;
+}
+
+ZM_PIXEL_LOOPS void LineDecoder::markStarts(const uint8_t* __restrict guards, int count, bool firstDark, uint8_t* __restrict mayStart)
+{
+    // The guards' part of mayStartCode for every run at once, without a branch, so that the loop runs several
+    // runs at a time and the test of a line that may hold no code looks at few runs. A guard read mirrored
+    // starts at the line's last run of the three, and the others lie before it.
+    static_assert(guardBit(3) == 1 && guardBit(5) == 2 && guardBit(6) == 4 && kStartsForwards == 1 && kStartsBackwards == 2);
+    const auto three = [](uint8_t entry) { return entry & 1; };
+    const auto five = [](uint8_t entry) { return (entry >> 1) & 1; };
+    const auto six = [](uint8_t entry) { return entry >> 2; };
+    const int lightParity = firstDark ? 1 : 0;
     for (int i = 0; i < count; ++i) {
-        total += lengths[i];
+        const uint8_t* g = guards + i;
+        const int forwardsFit = three(g[0]) & ((five(g[27]) & three(g[56])) | (five(g[19]) & three(g[40])) | six(g[27]));
+        const int backwardsFit = three(g[-2]) & ((five(g[-31]) & three(g[-58])) | (five(g[-23]) & three(g[-42])) | six(g[-32]));
+        const int dark = (i ^ lightParity) & 1;
+        mayStart[i] = static_cast<uint8_t>(dark * (forwardsFit | backwardsFit << 1));
     }
-    const int64_t allowed = int64_t{kRunLimit} * total + 256 * count;
-    bool fits = true;
+}
+
+std::array<LineDecoder::RunView, 2> LineDecoder::views(int length, int stored, const int* offFlatBefore)
+{
+    const int count = static_cast<int>(m_runStarts.size()) - 1;
+    const auto size = static_cast<std::size_t>(std::max(count, 0));
+    std::vector<int>& forwards = m_runLengths[0];
+    std::vector<int>& backwards = m_runLengths[1];
+    forwards.assign(size + kLongestGuard - 1, 0);
+    backwards.resize(size);
     for (int i = 0; i < count; ++i) {
-        fits &= 256 * std::abs(int64_t{count} * lengths[i] - total) <= allowed;
+        const auto run = static_cast<std::size_t>(i);
+        forwards[run] = m_runStarts[run + 1] - m_runStarts[run];
     }
-    return fits;
+    std::reverse_copy(forwards.begin(), forwards.begin() + static_cast<std::ptrdiff_t>(size), backwards.begin());
+    // Which guards fit from each run: every start guard of either direction tests the runs where a code's
+    // other guards would fall, and the same runs come up again and again (a guard's test is the same read
+    // either way), so each is tested once a line. In 32 bits unless the line is long enough to need more.
+    // The table has kGuardReach empty entries on either side, for the guards a start guard looks for
+    // beyond the line's runs.
+    m_guardFits.assign(size + 2 * kGuardReach, 0);
+    uint8_t* guards = m_guardFits.data() + kGuardReach;
+    const std::span<const int> runs(forwards.data(), size);
+    if (m_runStarts.back() <= kShortLine) {
+        markGuardFits<int32_t>(runs, guards);
+    } else {
+        markGuardFits<int64_t>(runs, guards);
+    }
+    m_mayStart.resize(size);
+    markStarts(guards, count, m_firstDark, m_mayStart.data());
+    return {RunView{m_runStarts.data(), forwards.data(), guards, m_mayStart.data(), count, length, stored, false, offFlatBefore},
+            RunView{m_runStarts.data(), backwards.data(), guards, m_mayStart.data(), count, length, stored, true, offFlatBefore}};
 }
 
 bool LineDecoder::mayStartCode(const RunView& runs, int k)
@@ -322,22 +385,22 @@ bool LineDecoder::mayStartCode(const RunView& runs, int k)
         }
         return runs.run(zone) + 2 * kSubpixels >= runs.start(patternFirst + patternRuns) - runs.start(patternFirst);
     };
-    if (!runs.dark(k) || !guardFits<3>(runs, k)) {
+    if (!runs.guardsMayStart(k)) {
         return false;
     }
     // EAN-13: middle guard after 3 + 24 runs, end guard after 3 + 24 + 5 + 24; EAN-8 after 3 + 16 and
     // 3 + 16 + 5 + 16; UPC-E's end pattern after 3 + 24. Each symbology's test stops at its first failing
     // part, and the next is tried only when it fails: on a blurred or 2-pixel code most start guards pass.
     const auto ean13 = [&] {
-        return guardFits<5>(runs, k + 27) && guardFits<3>(runs, k + 56) && digitsFit(k + 3, 6, 3)
+        return runs.guardAt<5>(k + 27) && runs.guardAt<3>(k + 56) && digitsFit(k + 3, 6, 3)
             && digitsFit(k + 32, 6, 5);
     };
     const auto ean8 = [&] {
-        return guardFits<5>(runs, k + 19) && guardFits<3>(runs, k + 40) && lightZoneFits(k + 43, k + 40, 3)
+        return runs.guardAt<5>(k + 19) && runs.guardAt<3>(k + 40) && lightZoneFits(k + 43, k + 40, 3)
             && digitsFit(k + 3, 4, 3) && digitsFit(k + 24, 4, 5);
     };
     const auto upcE = [&] {
-        return guardFits<6>(runs, k + 27) && lightZoneFits(k + 33, k + 27, 6) && digitsFit(k + 3, 6, 3);
+        return runs.guardAt<6>(k + 27) && lightZoneFits(k + 33, k + 27, 6) && digitsFit(k + 3, 6, 3);
     };
     return ean13() || ean8() || upcE();
 }
@@ -345,7 +408,7 @@ bool LineDecoder::mayStartCode(const RunView& runs, int k)
 bool LineDecoder::decodeLine(const Line& line)
 {
     measureLine(line);
-    return decodeRuns(view(false, line.length, std::min(line.stored, line.length), nullptr));
+    return decodeRuns(views(line.length, std::min(line.stored, line.length), nullptr)[0]);
 }
 
 bool LineDecoder::decodeRuns(const RunView& runs)
@@ -359,8 +422,9 @@ bool LineDecoder::decodeRuns(const RunView& runs)
     // run whose next two runs make 1:1:1, when the line goes on after them. Those that cannot be followed
     // by a code's guards where they would fall are not decoded, nor those on a flat surface: sensor noise
     // around its own threshold makes hundreds of such runs a line in a frame's quiet zones and background.
+    // Whether the guards fit is known for every run already, and looked at first.
     for (int k = 0; k + 3 < runs.count; ++k) {
-        if (!runs.dark(k) || !runs.offFlat(k, k + 3)) {
+        if (!runs.guardsMayStart(k) || !runs.offFlat(k, k + 3)) {
             continue;
         }
         const std::array<int, 3> guard = {runs.run(k), runs.run(k + 1), runs.run(k + 2)};
@@ -514,8 +578,10 @@ std::vector<LineDecoder::BarRun> LineDecoder::findAcrossRuns(PlaneView bars) con
     std::vector<BarRun> runs;
     const int across = bars.width;
     for (int c = 2; c < bars.height - 2; ++c) {
+        // Most blocks are no bar block: those are skipped through the row's own bytes.
+        const uint8_t* row = bars.data + static_cast<std::ptrdiff_t>(c) * across;
         for (int e = 1; e < across - 1;) {
-            if (!bars.at(e, c)) {
+            if (!row[e]) {
                 ++e;
                 continue;
             }
@@ -535,7 +601,8 @@ std::vector<LineDecoder::BarRun> LineDecoder::findAcrossRuns(PlaneView bars) con
                 runs.push_back({e - 1, c, std::min(across - e, i + 2)});
                 e += i;
             } else {
-                ++e;
+                // Every bar block up to the run's end lies on it and reaches the same end: shorter still.
+                e += i + 1;
             }
         }
     }
@@ -547,8 +614,9 @@ std::vector<LineDecoder::BarRun> LineDecoder::findDownRuns(PlaneView bars) const
     std::vector<BarRun> runs;
     const int down = bars.height;
     for (int s = 1; s < bars.width - 1; ++s) {
+        const uint8_t* column = bars.data + s;
         for (int d = 2; d < down - 2;) {
-            if (!bars.at(s, d)) {
+            if (!column[static_cast<std::ptrdiff_t>(d) * bars.width]) {
                 ++d;
                 continue;
             }
@@ -568,7 +636,7 @@ std::vector<LineDecoder::BarRun> LineDecoder::findDownRuns(PlaneView bars) const
                 runs.push_back({d - 1, s, std::min(down - d, i + 2)});
                 d += i;
             } else {
-                ++d;
+                d += i + 1;
             }
         }
     }
@@ -594,14 +662,17 @@ void LineDecoder::prepareLane(BlockMaps maps, int lane, bool vertical, int begin
     // in the lane of blocks (a row of blocks for rows, a column for columns).
     const PlaneView blockMeans = maps.means;
     const int blocksAlong = vertical ? blockMeans.height : blockMeans.width;
+    // The means' running sums along the lane first, so that each block's window costs two of them.
+    m_laneSums[0] = 0;
     for (int b = 0; b < blocksAlong; ++b) {
-        int sum = 0;
-        int blocks = 0;
-        for (int k = std::max(0, b - kThresholdReachBlocks); k <= std::min(blocksAlong - 1, b + kThresholdReachBlocks); ++k) {
-            sum += vertical ? blockMeans.at(lane, k) : blockMeans.at(k, lane);
-            ++blocks;
-        }
-        m_thresholds[static_cast<std::size_t>(b)] = static_cast<uint8_t>(sum / blocks);
+        const int mean = vertical ? blockMeans.at(lane, b) : blockMeans.at(b, lane);
+        m_laneSums[static_cast<std::size_t>(b) + 1] = m_laneSums[static_cast<std::size_t>(b)] + mean;
+    }
+    for (int b = 0; b < blocksAlong; ++b) {
+        const int from = std::max(0, b - kThresholdReachBlocks);
+        const int to = std::min(blocksAlong - 1, b + kThresholdReachBlocks) + 1;
+        const int sum = m_laneSums[static_cast<std::size_t>(to)] - m_laneSums[static_cast<std::size_t>(from)];
+        m_thresholds[static_cast<std::size_t>(b)] = static_cast<uint8_t>(sum / (to - from));
         m_laneFlat[static_cast<std::size_t>(b)] = vertical ? maps.flat.at(lane, b) : maps.flat.at(b, lane);
     }
     m_thresholdBlocks = blocksAlong;
@@ -633,6 +704,25 @@ void LineDecoder::prepareLane(BlockMaps maps, int lane, bool vertical, int begin
                 m_offFlatBefore[static_cast<std::size_t>(i) + 1] = m_offFlatBefore[static_cast<std::size_t>(i)] + off;
             }
         }
+    }
+}
+
+ZM_PIXEL_LOOPS void LineDecoder::classifyPixels(const int16_t* sharpened, const uint8_t* thresholds, int count,
+                                               uint8_t* starting)
+{
+    static_assert(kSubpixels == 4, "the samples of a pixel are spelled out below");
+    // Samples and levels fit 16 bits (sharpened values lie within -255..510), which runs twice the pixels.
+    const auto sampleDark = [&](int i, int k) {
+        const auto sample = static_cast<int16_t>((kSubpixels - k) * sharpened[i] + k * sharpened[i + 1]);
+        return static_cast<int16_t>(sample < static_cast<int16_t>(kSubpixels * thresholds[i]) ? 1 : 0);
+    };
+    const auto turnsAt = [&](int i) {
+        const int darkSamples = sampleDark(i, 0) + sampleDark(i, 1) + sampleDark(i, 2) + sampleDark(i, 3);
+        return (sampleDark(i, 0) != 0 ? darkSamples : kSubpixels - darkSamples) & (kSubpixels - 1);
+    };
+    starting[0] = static_cast<uint8_t>(1 | turnsAt(0) << 1);
+    for (int i = 1; i < count; ++i) {
+        starting[i] = static_cast<uint8_t>((sampleDark(i, 0) ^ sampleDark(i - 1, kSubpixels - 1)) | turnsAt(i) << 1);
     }
 }
 
@@ -676,50 +766,50 @@ bool LineDecoder::readGreyLine(PlaneView grey, int line, bool vertical, int& at)
     // The runs at kSubpixels samples a pixel, v interpolated towards the next pixel's, so that run lengths,
     // and the edge-to-edge widths the digits are checked by, are measured to a fraction of a pixel: a
     // sample is dark when v + (next - v) * k / kSubpixels is below the pixel's threshold. The samples go
-    // straight from one value to the other, so a pixel changes colour inside at most once, at the first
-    // sample of the other side, and ends in its last sample's colour. Each pixel is classified on its own
-    // first (a loop without a carried value, which the compiler can run several pixels at a time), then
-    // the run starts are gathered, at most two a pixel and without a branch: the colour changes at nearly
-    // every pixel of a blurred or 2-pixel code.
-    static_assert(kSubpixels == 4, "the samples of a pixel are spelled out below");
+    // straight from one value to the other, so a pixel's dark samples are its first few or its last few:
+    // it changes colour inside at most once, where their count says, and ends in its last sample's colour.
+    // Each pixel is classified on its own first (a loop without a carried value, which the compiler runs
+    // several pixels at a time): whether a run starts at its first sample (it differs from the last of the
+    // pixel before, or the pixel is the line's first) and the sample inside it that starts the next (0 when
+    // none does). Then the run starts are gathered from the pixels where one does, eight pixels a word: a
+    // line through print or texture changes colour every few pixels, a blurred or 2-pixel code at nearly
+    // every one.
     sharpened[count] = sharpened[count - 1];
-    const uint8_t* thresholds = m_pixelThresholds.data();
-    uint8_t* colours = m_pixelColours.data();
-    for (int i = 0; i < count; ++i) {
-        const int v = sharpened[i];
-        const int next = sharpened[i + 1];
-        const int level = kSubpixels * thresholds[i];
-        const bool first = 4 * v < level;
-        const bool second = 3 * v + next < level;
-        const bool third = 2 * v + 2 * next < level;
-        const bool last = v + 3 * next < level;
-        const int turnsAt = last != first ? 1 + (second == first) + (third == first) : 0;
-        colours[i] = static_cast<uint8_t>((first ? kFirstSampleDark : 0) | (last ? kLastSampleDark : 0) | turnsAt << 2);
-    }
-    m_runStarts.resize(static_cast<std::size_t>(2 * count + 1));
-    int* starts = m_runStarts.data();
+    uint8_t* starting = m_pixelStarts.data();
+    classifyPixels(sharpened, m_pixelThresholds.data(), count, starting);
+    m_firstDark = sharpened[0] < m_pixelThresholds[0];
+    constexpr int kWordPixels = 8;
+    static_assert(std::endian::native == std::endian::little, "a word's first pixel is its lowest byte");
+    std::fill_n(starting + count, kWordPixels, 0);
+    // Into a buffer of the most a line can have, then copied: sized to it, the run starts would be cleared
+    // first, over twice the line's pixels.
+    int* starts = m_gatheredStarts.data();
     int found = 0;
-    m_firstDark = (colours[0] & kFirstSampleDark) != 0;
-    bool colour = !m_firstDark;
-    for (int i = 0; i < count; ++i) {
-        const int c = colours[i];
-        starts[found] = kSubpixels * i;
-        found += ((c & kFirstSampleDark) != 0) != colour ? 1 : 0;
-        starts[found] = kSubpixels * i + (c >> 2);
-        found += c >> 2 != 0 ? 1 : 0;
-        colour = (c & kLastSampleDark) != 0;
+    for (int word = 0; word < count; word += kWordPixels) {
+        uint64_t pixels = 0;
+        std::memcpy(&pixels, starting + word, sizeof pixels);
+        while (pixels != 0) {
+            const int byte = std::countr_zero(pixels) / 8;
+            const int entry = static_cast<int>(pixels >> (8 * byte)) & 0xff;
+            const int sample = kSubpixels * (word + byte);
+            starts[found] = sample;
+            found += entry & 1;
+            starts[found] = sample + (entry >> 1);
+            found += entry >> 1 != 0 ? 1 : 0;
+            pixels &= ~(uint64_t{0xff} << (8 * byte));
+        }
     }
-    m_runStarts.resize(static_cast<std::size_t>(found));
+    m_runStarts.assign(starts, starts + found);
     const int samples = kSubpixels * count;
     m_runStarts.push_back(samples);
     // Lines that no code could start on, either way, are refused from their runs. Guards on a flat surface
     // count here, unlike in decodeRuns: a blurred code's lines often pass only through the noise beside it,
     // and only lines that pass are measured again between their extremes, which read such a code.
-    const RunView forward = view(false, samples, samples, offFlatBefore);
-    const RunView backward = view(true, samples, samples, offFlatBefore);
+    const auto [forward, backward] = views(samples, samples, offFlatBefore);
     m_linePromising = false;
-    for (int k = 0; k < forward.count && !m_linePromising; ++k) {
-        m_linePromising = mayStartCode(forward, k) || mayStartCode(backward, k);
+    for (int i = 0; i < forward.count && !m_linePromising; ++i) {
+        m_linePromising = m_mayStart[static_cast<std::size_t>(i)] != 0
+            && (mayStartCode(forward, i) || mayStartCode(backward, forward.count - 1 - i));
     }
     if (!m_linePromising) {
         return false;
@@ -744,8 +834,8 @@ bool LineDecoder::readGreyLine(PlaneView grey, int line, bool vertical, int& at)
     if (!m_laneMeasuredAgain || !measureByExtremes(count)) {
         return false;
     }
-    m_laneMeasuredAgain = decodeEitherWay(view(false, samples, samples, offFlatBefore),
-                                          view(true, samples, samples, offFlatBefore));
+    const auto [forwardAgain, backwardAgain] = views(samples, samples, offFlatBefore);
+    m_laneMeasuredAgain = decodeEitherWay(forwardAgain, backwardAgain);
     return m_laneMeasuredAgain;
 }
 

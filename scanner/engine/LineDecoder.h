@@ -131,19 +131,26 @@ private:
     // Binarises row (or column) `line` of the grey image over the prepared lane's pixels and reads it
     // forwards, then mirrored; `at` becomes the code's middle along the line.
     bool readGreyLine(PlaneView grey, int line, bool vertical, int& at);
+    // Per pixel of a sharpened line (its `count` values and one more), bit 0 where a run starts at its first
+    // sample, and above it the sample inside it where the next starts (0 when none does).
+    static void classifyPixels(const int16_t* sharpened, const uint8_t* thresholds, int count, uint8_t* starting);
     // The runs of the line just sharpened (`count` pixels) into m_runStarts, with an edge between each two
     // extremes of its values; false when no edge moved off the thresholds the first runs were made by.
     bool measureByExtremes(int count);
 
-    // The runs of a line (m_runStarts), read from its start or from its end (mirrored): run i's length,
-    // where it starts and its colour in that order, and how much of it lies in the line's stored pixels.
-    // The lengths are laid out in the view's order, since every guard and digit test reads them. A grey
+    // The guards whose runs fit from a run of the line (markGuardFits), one bit a guard's count of runs.
+    static constexpr uint8_t guardBit(int runs) { return runs == 3 ? 1 : runs == 5 ? 2 : 4; }
+    // The runs of a line (m_runStarts), read from its start or from its end (mirrored): run i's length and
+    // where it starts in that order, and how much of it lies in the line's stored pixels. The lengths are
+    // laid out in the view's order, since every guard and digit test reads them; which guards fit from each
+    // run, and which dark runs may start a code, are kept in the line's own order, for both views. A grey
     // line also has, per pixel, the count of pixels before it that lie off flat surfaces.
     struct RunView {
         const int* starts;
         const int* lengths;
+        const uint8_t* guards;
+        const uint8_t* mayStart; // kStartsForwards, kStartsBackwards, in the line's own order
         int count;
-        bool firstDark;
         int length;
         int stored;
         bool reversed;
@@ -151,19 +158,32 @@ private:
 
         int run(int i) const { return lengths[i]; }
         int start(int i) const; // start(count) is the line's length
-        bool dark(int i) const;
         int knownLength(int i) const;
         // Whether some sample of runs first..end - 1 lies off flat surfaces (always, without statistics).
         bool offFlat(int first, int end) const;
+        // Whether run k is dark and it and the runs where a code's other guards would fall after it fit them.
+        bool guardsMayStart(int k) const;
+        // Whether runs first..first + count - 1 fit a guard of that many runs.
+        template <int count>
+        bool guardAt(int first) const;
     };
     // The runs of a pixel line into m_runStarts.
     void measureLine(const Line& line);
-    // Lays out the run lengths in the view's order (one buffer a direction).
-    RunView view(bool reversed, int length, int stored, const int* offFlatBefore);
+    // Lays out the run lengths in each view's order (one buffer a direction) and which guards fit: the
+    // line read forwards, then mirrored.
+    std::array<RunView, 2> views(int length, int stored, const int* offFlatBefore);
     // Reads the runs, trying each start guard from the start; the first code read is the result.
     bool decodeRuns(const RunView& runs);
-    template <int count>
-    static bool guardFits(const RunView& runs, int first);
+    // The guardBit()s of the guards of 3, 5 and 6 runs whose runs from lengths[i] fit, into fits[i].
+    static constexpr int kLongestGuard = 6;
+    // The RunView::mayStart of each run, from the guardBit()s of `count` runs (kGuardReach more either side).
+    static void markStarts(const uint8_t* guards, int count, bool firstDark, uint8_t* mayStart);
+    // The farthest run from a start guard's first at which a guard is looked for (EAN-13's end guard's last).
+    static constexpr int kGuardReach = 64;
+    static constexpr uint8_t kStartsForwards = 1;
+    static constexpr uint8_t kStartsBackwards = 2;
+    template <typename Number>
+    static void markGuardFits(std::span<const int> lengths, uint8_t* fits);
     // Whether the dark run `k` can start a code: a 1:1:1 start guard, and the guards that code has at fixed
     // runs after it (digits are four runs each) within the guards' own width limits, digits of about one
     // width in a row, and the light zone of the shorter codes.
@@ -184,13 +204,15 @@ private:
     LaneMeasure m_measureLane;
     std::vector<uint8_t> m_thresholds; // one a block along the lane being read
     std::vector<uint8_t> m_laneFlat; // and whether it is flat
+    std::vector<int> m_laneSums;     // the lane's block means summed from its start
     bool m_laneHasFlat = false;
     int m_thresholdBlocks = 0;
     int m_laneBegin = 0; // the pixels along the lane its lines span
     int m_laneCount = 0;
     std::vector<int16_t> m_sharpened;      // the line's sharpened pixels
     std::vector<uint8_t> m_pixelThresholds; // and their thresholds
-    std::vector<uint8_t> m_pixelColours;    // and their samples' colours
+    std::vector<uint8_t> m_pixelStarts;     // and the runs starting in each (bit 0 at it, above inside it)
+    std::vector<int> m_gatheredStarts;      // and where they start, two at most a pixel
     std::vector<int> m_offFlatBefore;        // and how many before each lie off flat surfaces
     std::vector<int> m_extremes;            // where its values turn
     int m_runCount = 0;
@@ -213,6 +235,8 @@ private:
     // Where each run of the line being decoded starts, and the line's length after the last.
     std::vector<int> m_runStarts;
     std::array<std::vector<int>, 2> m_runLengths; // forwards, mirrored
+    std::vector<uint8_t> m_guardFits; // guardBit()s of the guards that fit from each run, kGuardReach either side
+    std::vector<uint8_t> m_mayStart;  // RunView::mayStart
     // The digits read so far from each run of the RunView being decoded, per pattern set (kUnread until read).
     static constexpr int8_t kUnread = -2;
     std::array<std::vector<int8_t>, 2> m_digits;

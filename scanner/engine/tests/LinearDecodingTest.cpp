@@ -306,6 +306,23 @@ TEST(LineDecoderTest, PixelsPastTheStoredSpanAreLight)
     EXPECT_TRUE(decoder.decodeLine(Line{pixels.data(), static_cast<int>(pixels.size()), 640}));
 }
 
+TEST(LineDecoderTest, ALineReadsTheSameWhateverItsLength)
+{
+    // The light past the stored pixels makes one long last run: lines of a frame's length and far longer
+    // (their guards tested in wider numbers) read each code as the stored pixels alone do.
+    for (const LinearCase& c : kLinearCases) {
+        const std::vector<uint8_t> pixels = linePixels(encodeLinear(c.format, c.written), 2, 20, 20);
+        const int stored = static_cast<int>(pixels.size());
+        for (const int length : {stored, 4096, 1 << 21, 1 << 26}) {
+            SCOPED_TRACE(std::string(c.text) + " on a line of " + std::to_string(length));
+            LineDecoder decoder(640, 480);
+            ASSERT_TRUE(decoder.decodeLine(Line{pixels.data(), stored, length}));
+            EXPECT_EQ(decoder.result().textView(), c.text);
+            EXPECT_EQ(decoder.result().extent, encodeLinear(c.format, c.written).width * 2 + 1);
+        }
+    }
+}
+
 // Frames: the block maps choose the lines, horizontal first, then vertical.
 struct FrameCase {
     Linear format;
@@ -339,6 +356,10 @@ TEST(LineDecoderTest, ReadsCodesInFramesAlongAndAcrossAndUpsideDown)
         {Linear::EAN13, "4006381333931", 640, 480, 2, 2, true},
         {Linear::EAN13, "4006381333931", 640, 480, 3, 90, false},
         {Linear::EAN13, "4006381333931", 640, 480, 3, 270, true},
+        // A last digit of four light modules beside the end guard, the code read mirrored: the guards a
+        // mirrored line tests lie at other runs from the line's own order than a forward line's.
+        {Linear::EAN13, "4006381333986", 640, 480, 3, 180, false},
+        {Linear::EAN13, "4006381333986", 640, 480, 3, 90, false},
         {Linear::UPCA, "036000291452", 480, 360, 2, 0, true},
         {Linear::EAN8, "96385074", 640, 480, 4, 180, false},
         {Linear::EAN8, "96385074", 480, 360, 3, 90, true},
