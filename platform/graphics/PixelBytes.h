@@ -1,8 +1,10 @@
 #pragma once
-// The bytes of pixels: an image's frames, a canvas. A block of a few megabytes (a screen-sized canvas)
-// is asked of the system as huge pages, as far as it fills them, so that it is touched in a few page
-// faults rather than hundreds (on a virtual machine each first touch of a page traps and is dear). Smaller
-// blocks come from the ordinary heap.
+// The bytes of pixels: an image's frames, a canvas. A block of more than a few pages is a mapping of its own,
+// so that a picture let go hands its pages back to the system and the next one does not extend the heap
+// around the gaps of those gone (the URL cache takes pictures in and lets others go all the time). Such a
+// block is faulted in with one call rather than one trap a page (on a virtual machine each first touch of a
+// page traps and is dear); one of a few megabytes (a screen-sized canvas) is asked of the system as huge
+// pages, as far as it fills them. Small blocks (icons) come from the ordinary heap.
 
 #include <cstddef>
 #include <cstdint>
@@ -13,7 +15,9 @@ namespace gfx {
 
 namespace pixelmemory {
 
-// Blocks of at least this many bytes are mappings of their own, starting on a huge page.
+// Blocks of at least this many bytes are mappings of their own.
+inline constexpr std::size_t kOwnMappingBytes = std::size_t{64} << 10;
+// Those of at least this many start on a huge page.
 inline constexpr std::size_t kHugeBlockBytes = std::size_t{2} << 20;
 
 void* allocate(std::size_t bytes);

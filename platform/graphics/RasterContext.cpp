@@ -110,11 +110,30 @@ cairo_surface_t* surfaceOver(const Image& image) {
                                                           image.pixelWidth() * 4);
 }
 
+// Hands `owned` to the surface, which deletes it as it goes (at once, a surface in error, which draws nothing).
+template <class Owned>
+void keepWithSurface(cairo_surface_t* surface, Owned* owned) {
+    static cairo_user_data_key_t key;
+    if (cairoApi().cairo_surface_set_user_data(surface, &key, owned, [](void* data) { delete static_cast<Owned*>(data); }) !=
+        CAIRO_STATUS_SUCCESS)
+        delete owned;
+}
+
+// A cleared surface for a copy of a picture, its pixels in the pictures' own storage (PixelBytes) and let go with
+// it: copies come and go with their pictures, and their pages go back to the system as the pictures' do instead
+// of leaving holes in the heap.
+cairo_surface_t* surfaceForCopy(cairo_format_t format, int w, int h) {
+    auto* pixels = new PixelBytes(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
+    cairo_surface_t* surface = cairoApi().cairo_image_surface_create_for_data(pixels->data(), format, w, h, w * 4);
+    keepWithSurface(surface, pixels);
+    return surface;
+}
+
 // A premultiplied copy of an image of straight pixels.
 cairo_surface_t* convertedCopy(const Image& image) {
     const int w = image.pixelWidth(), h = image.pixelHeight();
     const std::uint8_t* src = image.pixels().data();
-    cairo_surface_t* surface = cairoApi().cairo_image_surface_create(formatOf(image), w, h);
+    cairo_surface_t* surface = surfaceForCopy(formatOf(image), w, h);
     if (cairoApi().cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS)
         return surface;
     cairoApi().cairo_surface_flush(surface);
@@ -133,12 +152,8 @@ cairo_surface_t* wholeSurface(const Image& image) {
 
 // The same, keeping the image alive as long as the surface is (a pattern set as a source outlives the call).
 cairo_surface_t* surfaceHolding(const ImageRef& image) {
-    static cairo_user_data_key_t holder;
     cairo_surface_t* surface = surfaceOver(*image);
-    auto* held = new ImageRef(image);
-    if (cairoApi().cairo_surface_set_user_data(surface, &holder, held, [](void* data) { delete static_cast<ImageRef*>(data); }) !=
-        CAIRO_STATUS_SUCCESS)
-        delete held;  // a surface in error, which draws nothing
+    keepWithSurface(surface, new ImageRef(image));
     return surface;
 }
 
@@ -170,8 +185,7 @@ cairo_surface_t* toRendition(const Image& image, const Rendition& r) {
     cairo_surface_t* whole = wholeSurface(image);
     if (cairoApi().cairo_surface_status(whole) != CAIRO_STATUS_SUCCESS)
         return whole;
-    cairo_surface_t* made =
-        cairoApi().cairo_image_surface_create(cairoApi().cairo_image_surface_get_format(whole), r.width, r.height);
+    cairo_surface_t* made = surfaceForCopy(cairoApi().cairo_image_surface_get_format(whole), r.width, r.height);
     cairo_t* cr = cairoApi().cairo_create(made);
     cairoApi().cairo_scale(cr, r.scaleX, r.scaleY);
     for (const ImagePiece& piece : imagePieces(image, Rect(0, 0, r.width / r.scaleX, r.height / r.scaleY))) {

@@ -14,11 +14,13 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
 #include <string>
 #include <string_view>
 
@@ -34,7 +36,7 @@ namespace {
     X(curl_multi_add_handle) X(curl_multi_remove_handle) X(curl_multi_perform) X(curl_multi_poll)             \
     X(curl_multi_info_read) X(curl_slist_append) X(curl_slist_free_all) X(curl_mime_init) X(curl_mime_free)    \
     X(curl_mime_addpart) X(curl_mime_name) X(curl_mime_data) X(curl_mime_filename) X(curl_mime_type)          \
-    X(curl_getdate)
+    X(curl_getdate) X(curl_multi_setopt) X(curl_share_init) X(curl_share_setopt)
 
 ZM_LAZY_LIBRARY(Curl, "libcurl.so.4", ZM_CURL_FUNCTIONS)
 
@@ -51,6 +53,40 @@ const Curl* curlLibrary() {
         return curl;
     }();
     return loaded;
+}
+
+// The connections, host names and TLS sessions of the process, shared by the transfers of every thread: a queue's
+// first exchange with a host goes out on a connection another queue opened, and a worker that leaves takes nothing
+// with it, so what stays between exchanges is the open connections alone, bounded for the whole process
+// (kKeptConnections). Made with the first transfer and kept to the exit: a transfer of any thread may still use it
+// then, and the connections close with the process.
+struct SharedConnections {
+    CURLSH* handle = nullptr;
+    std::array<std::mutex, CURL_LOCK_DATA_LAST> locks;  // one for each kind of data the library shares
+};
+
+void lockShared(CURL*, curl_lock_data data, curl_lock_access, void* shared) {
+    static_cast<SharedConnections*>(shared)->locks[data].lock();
+}
+
+void unlockShared(CURL*, curl_lock_data data, void* shared) {
+    static_cast<SharedConnections*>(shared)->locks[data].unlock();
+}
+
+CURLSH* sharedConnections(const Curl& api) {
+    static SharedConnections* const shared = [&api] {
+        auto* made = new SharedConnections;
+        made->handle = api.curl_share_init();
+        if (made->handle) {
+            api.curl_share_setopt(made->handle, CURLSHOPT_LOCKFUNC, &lockShared);
+            api.curl_share_setopt(made->handle, CURLSHOPT_UNLOCKFUNC, &unlockShared);
+            api.curl_share_setopt(made->handle, CURLSHOPT_USERDATA, made);
+            for (const curl_lock_data data : {CURL_LOCK_DATA_CONNECT, CURL_LOCK_DATA_DNS, CURL_LOCK_DATA_SSL_SESSION})
+                api.curl_share_setopt(made->handle, CURLSHOPT_SHARE, data);
+        }
+        return made;
+    }();
+    return shared->handle;
 }
 
 std::string_view curlTransferTrimmed(std::string_view s) {
@@ -142,6 +178,9 @@ CurlTransfer::CurlTransfer() : m_impl(std::make_unique<Impl>()) {
     if (const Curl* api = curlLibrary()) {
         m_impl->multi = api->curl_multi_init();
         m_impl->easy = api->curl_easy_init();
+        // The bound counts the shared connections, whichever transfer made them.
+        api->curl_multi_setopt(m_impl->multi, CURLMOPT_MAXCONNECTS, static_cast<long>(kKeptConnections));
+        api->curl_easy_setopt(m_impl->easy, CURLOPT_SHARE, sharedConnections(*api));
     }
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // Runs HTTP exchanges with libcurl on the calling thread. One object keeps a multi handle with one easy
-// handle, so a thread that runs exchanges one after another reuses open connections. wake() may be
-// called from any thread: it interrupts the wait so that a cancelled exchange stops at once.
+// handle; open connections belong to the process, so every transfer of every thread reuses them. wake() may
+// be called from any thread: it interrupts the wait so that a cancelled exchange stops at once.
 
 #include "platform/foundation/Result.h"
 #include "platform/net/HttpResponse.h"
@@ -18,6 +18,10 @@
 namespace net {
 
 class HttpRequest;
+
+// The open connections the process keeps between exchanges, over every host, queue and thread: the oldest idle
+// one closes past this.
+inline constexpr std::size_t kKeptConnections = 6;
 
 class CurlTransfer {
   public:

@@ -132,9 +132,6 @@ struct HttpQueue::Impl : std::enable_shared_from_this<HttpQueue::Impl> {
     bool stopping = false;
     std::list<fnd::Thread> workers;
     std::vector<fnd::Thread> leftWorkers;  // ended by themselves, joined at the next spawn or the shutdown
-    // The transfer of the last worker that left, with its open connection: the next worker takes it over, so
-    // a person's next tap after a pause goes out on the connection the last one used, not on a new one.
-    std::unique_ptr<CurlTransfer> parkedTransfer;
 
     CurlTransfer::Limits limitsLocked(const HttpRequest& request) const {
         return {request.timeout().value_or(defaultTimeout), maxContentLength, request.idleTimeout().value_or(0)};
@@ -169,16 +166,10 @@ struct HttpQueue::Impl : std::enable_shared_from_this<HttpQueue::Impl> {
 
     void workerLoop(std::list<fnd::Thread>::iterator self) {
         pthread_setname_np(pthread_self(), name.substr(0, 15).c_str());  // the queue's name in thread lists
-        // One per worker: open connections are reused between its exchanges and handed on when it leaves. A new
-        // one is made outside the lock: making the first waits until the program's first frame is out.
-        std::unique_ptr<CurlTransfer> owned;
-        {
-            std::lock_guard hold(mutex);
-            owned = std::move(parkedTransfer);
-        }
-        if (!owned)
-            owned = std::make_unique<CurlTransfer>();
-        CurlTransfer& transfer = *owned;
+        // One per worker, made outside the lock: making the first waits until the program's first frame is out.
+        // The connections it opens are the process's: they stay open for the next exchange, whichever worker or
+        // queue sends it, when this worker has left.
+        CurlTransfer transfer;
         std::unique_lock lock(mutex);
         for (;;) {
             const bool woken = wake.wait_for(lock, kIdleWorkerLife, [&] {
@@ -188,9 +179,6 @@ struct HttpQueue::Impl : std::enable_shared_from_this<HttpQueue::Impl> {
             if (stopping)
                 return;
             if (!woken) {
-                // A transfer parked before stays; this one closes its connection outside the lock.
-                if (!parkedTransfer)
-                    parkedTransfer = std::move(owned);
                 leftWorkers.push_back(std::move(*self));
                 workers.erase(self);
                 lock.unlock();
@@ -292,7 +280,6 @@ struct HttpQueue::Impl : std::enable_shared_from_this<HttpQueue::Impl> {
         for (auto& worker : leftWorkers)
             if (worker.joinable())
                 worker.join();
-        parkedTransfer.reset();  // its connection closes with the queue, as a worker's did
     }
 };
 

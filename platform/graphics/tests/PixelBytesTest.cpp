@@ -10,10 +10,15 @@
 #include <sstream>
 #include <string>
 
+#include <sys/mman.h>
+
 namespace {
 
 using gfx::PixelBytes;
 using gfx::pixelmemory::kHugeBlockBytes;
+using gfx::pixelmemory::kOwnMappingBytes;
+
+constexpr std::uintptr_t kPageBytes = 4096;
 
 bool onHugeBoundary(const std::uint8_t* p) { return reinterpret_cast<std::uintptr_t>(p) % kHugeBlockBytes == 0; }
 
@@ -35,17 +40,18 @@ long residentKilobytesOfMappingsIn(std::uintptr_t from, std::uintptr_t to) {
     return total;
 }
 
-// Blocks on both sides of the huge-block size hold what is written, survive copies and growth, and the
-// large ones start on a huge-page boundary.
+// Blocks on both sides of each size rule hold what is written, survive copies and growth, and the huge ones
+// start on a huge-page boundary.
 TEST(PixelBytesTest, SmallAndHugeBlocksHoldTheirBytes) {
-    for (const std::size_t size : {std::size_t{1}, std::size_t{4096}, kHugeBlockBytes - 1, kHugeBlockBytes,
-                                   3 * kHugeBlockBytes + 5}) {
+    for (const std::size_t size : {std::size_t{1}, std::size_t{4096}, kOwnMappingBytes - 1, kOwnMappingBytes,
+                                   kHugeBlockBytes - 1, kHugeBlockBytes, 3 * kHugeBlockBytes + 5}) {
         SCOPED_TRACE(size);
         PixelBytes bytes(size);
         for (std::size_t i = 0; i < size; i += 4093)
             bytes[i] = static_cast<std::uint8_t>(i / 4093 + 1);
         bytes.back() = 0xAB;
-        EXPECT_EQ(onHugeBoundary(bytes.data()), size >= kHugeBlockBytes);
+        if (size >= kHugeBlockBytes)
+            EXPECT_TRUE(onHugeBoundary(bytes.data()));
         const PixelBytes copy = bytes;
         EXPECT_EQ(copy, bytes);
         bytes.resize(size + kHugeBlockBytes);  // grows across the size rule: moved to a new block
@@ -54,6 +60,32 @@ TEST(PixelBytesTest, SmallAndHugeBlocksHoldTheirBytes) {
         bytes.clear();
         bytes.shrink_to_fit();
         EXPECT_EQ(copy[size - 1], 0xAB);
+    }
+}
+
+// Whether the page at that address is mapped.
+bool pageIsMapped(std::uintptr_t address) {
+    unsigned char resident = 0;
+    return mincore(reinterpret_cast<void*>(address / kPageBytes * kPageBytes), kPageBytes, &resident) == 0;
+}
+
+// A block of more than a few pages is a mapping of its own: let go, all its pages go back to the system (a picture
+// the URL cache let go leaves no gap in the heap for the next ones to grow it around).
+TEST(PixelBytesTest, ABlockOfItsOwnGivesItsPagesBackWhenLetGo) {
+    for (const std::size_t size : {kOwnMappingBytes, 5 * kOwnMappingBytes + 7, kHugeBlockBytes - 1, kHugeBlockBytes + 5}) {
+        SCOPED_TRACE(size);
+        std::uintptr_t first = 0;
+        std::uintptr_t last = 0;
+        {
+            const PixelBytes bytes(size, std::uint8_t{0x3C});
+            first = reinterpret_cast<std::uintptr_t>(bytes.data());
+            last = first + size - 1;
+            EXPECT_EQ(first % kPageBytes, 0u);
+            EXPECT_EQ(bytes.back(), 0x3C);
+            EXPECT_TRUE(pageIsMapped(first) && pageIsMapped(last));
+        }
+        EXPECT_FALSE(pageIsMapped(first));
+        EXPECT_FALSE(pageIsMapped(last));
     }
 }
 

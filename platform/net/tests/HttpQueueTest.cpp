@@ -1,4 +1,5 @@
 #include "platform/net/HttpQueue.h"
+#include "platform/net/CurlTransfer.h"
 #include "platform/net/HttpActivity.h"
 #include "platform/net/Reachability.h"
 
@@ -10,6 +11,7 @@
 #include <cstdlib>
 #include <malloc.h>
 #include <memory>
+#include <set>
 #include <thread>
 #include <vector>
 #include <string>
@@ -109,8 +111,8 @@ TEST_F(HttpQueueTest, IdleWorkersLeaveAndTheNextBurstComesBackOnTheirHeaps) {
     EXPECT_TRUE(last.response);
 }
 
-// A worker that leaves hands its open connection on: the next exchange after a pause goes out on it, as a
-// person's next tap after reading a screen would.
+// A worker that leaves keeps nothing, but its connection stays open: the next exchange after a pause goes out on it,
+// as a person's next tap after reading a screen would.
 TEST_F(HttpQueueTest, TheExchangeAfterAnIdlePauseGoesOutOnTheLastConnection) {
     server.keepConnections(5);  // longer than a worker's idle life
     auto queue = makeQueue(2);
@@ -126,6 +128,72 @@ TEST_F(HttpQueueTest, TheExchangeAfterAnIdlePauseGoesOutOnTheLastConnection) {
     ASSERT_EQ(requests.size(), 2u);
     EXPECT_NE(requests[0].clientPort, 0);
     EXPECT_EQ(requests[1].clientPort, requests[0].clientPort);
+}
+
+// Connections are the process's: an exchange goes out on the one another queue's exchange left open, whether the
+// worker that opened it is still there or has left, and a synchronous exchange takes it too.
+TEST_F(HttpQueueTest, AnotherQueuesExchangeGoesOutOnTheSameConnection) {
+    server.keepConnections(5);
+    struct Case {
+        const char* name;
+        bool afterTheWorkerLeft;
+        bool synchronous;
+    };
+    for (const Case& c : {Case{"the first worker still there", false, false}, Case{"the first worker gone", true, false},
+                          Case{"a synchronous exchange", false, true}}) {
+        SCOPED_TRACE(c.name);
+        auto first = makeQueue(2);
+        Reports report;
+        first->send(HttpRequest(server.url("/fast")), recordInto(report));
+        ASSERT_TRUE(runUntil([&] { return report.done(); }));
+        ASSERT_TRUE(report.response);
+        if (c.afterTheWorkerLeft)
+            ASSERT_TRUE(runUntil([&] { return first->workerCount() == 0; }));
+        auto second = makeQueue(2);
+        if (c.synchronous) {
+            EXPECT_TRUE(second->sendSynchronous(HttpRequest(server.url("/fast"))));
+        } else {
+            Reports next;
+            second->send(HttpRequest(server.url("/fast")), recordInto(next));
+            ASSERT_TRUE(runUntil([&] { return next.done(); }));
+            ASSERT_TRUE(next.response);
+        }
+        const auto requests = server.requests();
+        ASSERT_GE(requests.size(), 2u);
+        EXPECT_NE(requests.back().clientPort, 0);
+        EXPECT_EQ(requests.back().clientPort, requests[requests.size() - 2].clientPort);
+    }
+}
+
+// However many queues opened them, the process keeps a bounded number of connections open between exchanges: of a
+// burst wider than that, the next burst finds at most that many still open.
+TEST_F(HttpQueueTest, TheConnectionsKeptOpenAreBoundedForTheProcess) {
+    server.keepConnections(5);
+    constexpr std::size_t kWidth = net::kKeptConnections + 4;
+    std::vector<std::shared_ptr<net::HttpQueue>> queues;
+    for (std::size_t i = 0; i < kWidth; ++i)
+        queues.push_back(makeQueue(1));
+    std::vector<std::set<int>> ports;
+    for (int burst = 0; burst < 2; ++burst) {
+        SCOPED_TRACE(burst);
+        const std::size_t before = server.requestCount();
+        std::vector<Reports> reports(kWidth);
+        for (std::size_t i = 0; i < kWidth; ++i)
+            queues[i]->send(HttpRequest(server.url("/slow")), recordInto(reports[i]));
+        ASSERT_TRUE(runUntil([&] { return server.heldCount("/slow") == kWidth; }));
+        const auto requests = server.requests();
+        ports.emplace_back();
+        for (std::size_t i = before; i < requests.size(); ++i)
+            ports.back().insert(requests[i].clientPort);
+        server.releaseAll();
+        ASSERT_TRUE(runUntil([&] { return std::all_of(reports.begin(), reports.end(), [](auto& r) { return r.done(); }); }));
+        for (const auto& r : reports)
+            EXPECT_TRUE(r.response);
+    }
+    EXPECT_EQ(ports[0].size(), kWidth);
+    const auto reused = std::count_if(ports[1].begin(), ports[1].end(), [&](int port) { return ports[0].contains(port); });
+    EXPECT_GT(reused, 0);
+    EXPECT_LE(static_cast<std::size_t>(reused), net::kKeptConnections);
 }
 
 TEST_F(HttpQueueTest, TimeOutIsItsOwnKindApartFromARefusedConnection) {
