@@ -23,6 +23,7 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace net {
 
@@ -55,38 +56,49 @@ const Curl* curlLibrary() {
     return loaded;
 }
 
-// The connections, host names and TLS sessions of the process, shared by the transfers of every thread: a queue's
-// first exchange with a host goes out on a connection another queue opened, and a worker that leaves takes nothing
-// with it, so what stays between exchanges is the open connections alone, bounded for the whole process
-// (kKeptConnections). Made with the first transfer and kept to the exit: a transfer of any thread may still use it
-// then, and the connections close with the process.
-struct SharedConnections {
+// Host names and TLS sessions the transfers of every thread share (a new connection to a host another thread
+// spoke to resumes its TLS session). Connections are not shared: libcurl does not support one connection cache
+// across concurrent threads; a transfer keeps its own, and idle transfers are handed on (`takeIdleTransfer`).
+// Made with the first transfer and kept to the exit: a transfer of any thread may still use it then.
+struct SharedCaches {
     CURLSH* handle = nullptr;
     std::array<std::mutex, CURL_LOCK_DATA_LAST> locks;  // one for each kind of data the library shares
 };
 
 void lockShared(CURL*, curl_lock_data data, curl_lock_access, void* shared) {
-    static_cast<SharedConnections*>(shared)->locks[data].lock();
+    static_cast<SharedCaches*>(shared)->locks[data].lock();
 }
 
 void unlockShared(CURL*, curl_lock_data data, void* shared) {
-    static_cast<SharedConnections*>(shared)->locks[data].unlock();
+    static_cast<SharedCaches*>(shared)->locks[data].unlock();
 }
 
-CURLSH* sharedConnections(const Curl& api) {
-    static SharedConnections* const shared = [&api] {
-        auto* made = new SharedConnections;
+CURLSH* sharedCaches(const Curl& api) {
+    static SharedCaches* const shared = [&api] {
+        auto* made = new SharedCaches;
         made->handle = api.curl_share_init();
         if (made->handle) {
             api.curl_share_setopt(made->handle, CURLSHOPT_LOCKFUNC, &lockShared);
             api.curl_share_setopt(made->handle, CURLSHOPT_UNLOCKFUNC, &unlockShared);
             api.curl_share_setopt(made->handle, CURLSHOPT_USERDATA, made);
-            for (const curl_lock_data data : {CURL_LOCK_DATA_CONNECT, CURL_LOCK_DATA_DNS, CURL_LOCK_DATA_SSL_SESSION})
+            for (const curl_lock_data data : {CURL_LOCK_DATA_DNS, CURL_LOCK_DATA_SSL_SESSION})
                 api.curl_share_setopt(made->handle, CURLSHOPT_SHARE, data);
         }
         return made;
     }();
     return shared->handle;
+}
+
+// Transfers no thread is using, with their open connections, for the next worker of any queue. Kept to the exit
+// (never destroyed: a static's destruction would run after the library's clean-up).
+struct IdleTransfers {
+    std::mutex mutex;
+    std::vector<std::unique_ptr<CurlTransfer>> kept;
+};
+
+IdleTransfers& idleTransfers() {
+    static IdleTransfers* const idle = new IdleTransfers;
+    return *idle;
 }
 
 std::string_view curlTransferTrimmed(std::string_view s) {
@@ -178,9 +190,7 @@ CurlTransfer::CurlTransfer() : m_impl(std::make_unique<Impl>()) {
     if (const Curl* api = curlLibrary()) {
         m_impl->multi = api->curl_multi_init();
         m_impl->easy = api->curl_easy_init();
-        // The bound counts the shared connections, whichever transfer made them.
-        api->curl_multi_setopt(m_impl->multi, CURLMOPT_MAXCONNECTS, static_cast<long>(kKeptConnections));
-        api->curl_easy_setopt(m_impl->easy, CURLOPT_SHARE, sharedConnections(*api));
+        api->curl_easy_setopt(m_impl->easy, CURLOPT_SHARE, sharedCaches(*api));
     }
 }
 
@@ -189,6 +199,31 @@ CurlTransfer::~CurlTransfer() {
         api->curl_easy_cleanup(m_impl->easy);
         api->curl_multi_cleanup(m_impl->multi);
     }
+}
+
+std::unique_ptr<CurlTransfer> takeIdleTransfer() {
+    {
+        IdleTransfers& idle = idleTransfers();
+        std::lock_guard lock(idle.mutex);
+        if (!idle.kept.empty()) {
+            std::unique_ptr<CurlTransfer> last = std::move(idle.kept.back());
+            idle.kept.pop_back();
+            return last;
+        }
+    }
+    return std::make_unique<CurlTransfer>();  // outside the lock: the first one waits for the first frame
+}
+
+void keepIdleTransfer(std::unique_ptr<CurlTransfer> transfer) {
+    {
+        IdleTransfers& idle = idleTransfers();
+        std::lock_guard lock(idle.mutex);
+        if (idle.kept.size() < kKeptIdleTransfers) {
+            idle.kept.push_back(std::move(transfer));
+            return;
+        }
+    }
+    transfer.reset();  // closes its connections outside the lock
 }
 
 void CurlTransfer::wake() {

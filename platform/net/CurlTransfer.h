@@ -1,7 +1,8 @@
 #pragma once
 // Runs HTTP exchanges with libcurl on the calling thread. One object keeps a multi handle with one easy
-// handle; open connections belong to the process, so every transfer of every thread reuses them. wake() may
-// be called from any thread: it interrupts the wait so that a cancelled exchange stops at once.
+// handle, so a thread that runs exchanges one after another reuses open connections; host names and TLS
+// sessions are shared by every transfer of the process. wake() may be called from any thread: it interrupts
+// the wait so that a cancelled exchange stops at once.
 
 #include "platform/foundation/Result.h"
 #include "platform/net/HttpResponse.h"
@@ -19,9 +20,9 @@ namespace net {
 
 class HttpRequest;
 
-// The open connections the process keeps between exchanges, over every host, queue and thread: the oldest idle
-// one closes past this.
-inline constexpr std::size_t kKeptConnections = 6;
+// Transfers (each with its open connections) the process keeps for the next worker of any queue when no
+// thread uses them; one handed back past this closes.
+inline constexpr std::size_t kKeptIdleTransfers = 4;
 
 class CurlTransfer {
   public:
@@ -53,6 +54,12 @@ class CurlTransfer {
     struct Impl;
     std::unique_ptr<Impl> m_impl;
 };
+
+// A transfer another thread handed back, with its open connections (the last one handed back first), or a new
+// one; and one handed back for the next taker. Never call them under a lock a first frame may wait for: the
+// process's first transfer waits until the program's first frame is out.
+std::unique_ptr<CurlTransfer> takeIdleTransfer();
+void keepIdleTransfer(std::unique_ptr<CurlTransfer> transfer);
 
 // The text the HTTP library is given for a request's URL: the URL as the client reads it (fnd::Url, its host
 // in the one form that cookies, redirects and every decision by host see); none for a text that is no http

@@ -166,10 +166,10 @@ struct HttpQueue::Impl : std::enable_shared_from_this<HttpQueue::Impl> {
 
     void workerLoop(std::list<fnd::Thread>::iterator self) {
         pthread_setname_np(pthread_self(), name.substr(0, 15).c_str());  // the queue's name in thread lists
-        // One per worker, made outside the lock: making the first waits until the program's first frame is out.
-        // The connections it opens are the process's: they stay open for the next exchange, whichever worker or
-        // queue sends it, when this worker has left.
-        CurlTransfer transfer;
+        // One per worker, taken outside the lock: making the first waits until the program's first frame is out.
+        // When the worker leaves, its transfer, with its open connection, goes to the next worker of any queue.
+        std::unique_ptr<CurlTransfer> owned = takeIdleTransfer();
+        CurlTransfer& transfer = *owned;
         std::unique_lock lock(mutex);
         for (;;) {
             const bool woken = wake.wait_for(lock, kIdleWorkerLife, [&] {
@@ -177,12 +177,11 @@ struct HttpQueue::Impl : std::enable_shared_from_this<HttpQueue::Impl> {
                        (!suspended && !waiting.empty() && running < static_cast<std::size_t>(maxConcurrent));
             });
             if (stopping)
-                return;
+                break;
             if (!woken) {
                 leftWorkers.push_back(std::move(*self));
                 workers.erase(self);
-                lock.unlock();
-                return;
+                break;
             }
             auto exchange = waiting.front();
             waiting.pop_front();
@@ -208,6 +207,8 @@ struct HttpQueue::Impl : std::enable_shared_from_this<HttpQueue::Impl> {
             --running;
             wake.notify_all();
         }
+        lock.unlock();  // a worker that left must not touch the queue from here on
+        keepIdleTransfer(std::move(owned));
     }
 
     // Main thread: whether the exchange may still report; a final report also retires its token.
@@ -457,17 +458,17 @@ fnd::Result<HttpResponse> HttpQueue::sendSynchronous(const HttpRequest& request,
     tellWatcher(request);
     auto exchange = std::make_shared<Exchange>();
     exchange->token = token;
-    CurlTransfer transfer;
+    std::unique_ptr<CurlTransfer> transfer = takeIdleTransfer();
     CurlTransfer::Limits limits;
     {
         std::lock_guard lock(m_impl->mutex);
         limits = m_impl->limitsLocked(request);
         if (token != 0) {
-            exchange->transfer = &transfer;
+            exchange->transfer = transfer.get();
             m_impl->live.put(token, exchange);
         }
     }
-    auto outcome = load(request, transfer, limits, exchange->cancelled);
+    auto outcome = load(request, *transfer, limits, exchange->cancelled);
     {
         std::lock_guard lock(m_impl->mutex);
         exchange->transfer = nullptr;
@@ -475,6 +476,7 @@ fnd::Result<HttpResponse> HttpQueue::sendSynchronous(const HttpRequest& request,
         if (token != 0 && it != m_impl->live.end() && it->second == exchange)
             m_impl->live.erase(it);
     }
+    keepIdleTransfer(std::move(transfer));
     return outcome;
 }
 

@@ -130,27 +130,20 @@ TEST_F(HttpQueueTest, TheExchangeAfterAnIdlePauseGoesOutOnTheLastConnection) {
     EXPECT_EQ(requests[1].clientPort, requests[0].clientPort);
 }
 
-// Connections are the process's: an exchange goes out on the one another queue's exchange left open, whether the
-// worker that opened it is still there or has left, and a synchronous exchange takes it too.
-TEST_F(HttpQueueTest, AnotherQueuesExchangeGoesOutOnTheSameConnection) {
-    server.keepConnections(5);
-    struct Case {
-        const char* name;
-        bool afterTheWorkerLeft;
-        bool synchronous;
-    };
-    for (const Case& c : {Case{"the first worker still there", false, false}, Case{"the first worker gone", true, false},
-                          Case{"a synchronous exchange", false, true}}) {
-        SCOPED_TRACE(c.name);
+// A worker that left hands its transfer to the next worker of any queue: another queue's exchange, queued or
+// synchronous, goes out on the connection the first one opened.
+TEST_F(HttpQueueTest, AnotherQueuesExchangeGoesOutOnTheConnectionALeftWorkerOpened) {
+    server.keepConnections(5);  // longer than a worker's idle life
+    for (const bool synchronous : {false, true}) {
+        SCOPED_TRACE(synchronous ? "synchronous" : "queued");
         auto first = makeQueue(2);
         Reports report;
         first->send(HttpRequest(server.url("/fast")), recordInto(report));
         ASSERT_TRUE(runUntil([&] { return report.done(); }));
         ASSERT_TRUE(report.response);
-        if (c.afterTheWorkerLeft)
-            ASSERT_TRUE(runUntil([&] { return first->workerCount() == 0; }));
+        ASSERT_TRUE(runUntil([&] { return first->workerCount() == 0; }));
         auto second = makeQueue(2);
-        if (c.synchronous) {
+        if (synchronous) {
             EXPECT_TRUE(second->sendSynchronous(HttpRequest(server.url("/fast"))));
         } else {
             Reports next;
@@ -165,11 +158,11 @@ TEST_F(HttpQueueTest, AnotherQueuesExchangeGoesOutOnTheSameConnection) {
     }
 }
 
-// However many queues opened them, the process keeps a bounded number of connections open between exchanges: of a
-// burst wider than that, the next burst finds at most that many still open.
-TEST_F(HttpQueueTest, TheConnectionsKeptOpenAreBoundedForTheProcess) {
-    server.keepConnections(5);
-    constexpr std::size_t kWidth = net::kKeptConnections + 4;
+// However many queues' workers opened them, the process keeps a bounded number of idle transfers, and so of open
+// connections, once those workers have left: of a burst wider than that, the next burst finds at most that many.
+TEST_F(HttpQueueTest, TheConnectionsKeptForLaterAreBoundedForTheProcess) {
+    server.keepConnections(8);
+    constexpr std::size_t kWidth = net::kKeptIdleTransfers + 4;
     std::vector<std::shared_ptr<net::HttpQueue>> queues;
     for (std::size_t i = 0; i < kWidth; ++i)
         queues.push_back(makeQueue(1));
@@ -189,11 +182,14 @@ TEST_F(HttpQueueTest, TheConnectionsKeptOpenAreBoundedForTheProcess) {
         ASSERT_TRUE(runUntil([&] { return std::all_of(reports.begin(), reports.end(), [](auto& r) { return r.done(); }); }));
         for (const auto& r : reports)
             EXPECT_TRUE(r.response);
+        ASSERT_TRUE(runUntil([&] {
+            return std::all_of(queues.begin(), queues.end(), [](auto& q) { return q->workerCount() == 0; });
+        }));
     }
     EXPECT_EQ(ports[0].size(), kWidth);
     const auto reused = std::count_if(ports[1].begin(), ports[1].end(), [&](int port) { return ports[0].contains(port); });
     EXPECT_GT(reused, 0);
-    EXPECT_LE(static_cast<std::size_t>(reused), net::kKeptConnections);
+    EXPECT_LE(static_cast<std::size_t>(reused), net::kKeptIdleTransfers);
 }
 
 TEST_F(HttpQueueTest, TimeOutIsItsOwnKindApartFromARefusedConnection) {
