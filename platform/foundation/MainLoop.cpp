@@ -160,6 +160,11 @@ std::shared_ptr<Timer> MainLoop::postHousekeepingAfter(TimeInterval delay, Task 
     return postAfter(delay, std::move(task));
 }
 
+std::shared_ptr<Timer> MainLoop::scheduleBeat(TimeInterval delay, std::function<void(Timer&)> action) {
+    const EchoScope scope(std::max(t_echo, 2u));
+    return scheduleTimer(delay, false, std::move(action));
+}
+
 void MainLoop::removeTimer(Timer* timer) {
     std::shared_ptr<Timer> keep;
     std::lock_guard lock(m_mutex);

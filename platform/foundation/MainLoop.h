@@ -79,6 +79,10 @@ public:
     // A one-shot delayed call of bookkeeping that changes nothing on screen (a stamp written down a second
     // later): nextOneShotDue with an echo bound leaves it aside, as no step's work.
     std::shared_ptr<Timer> postHousekeepingAfter(TimeInterval delay, Task task);
+    // The next beat of a screen's own rhythm that re-arms a one-shot timer (a strip turning its notices, each
+    // shown for a time of its own): set with the echo of a repeating timer's ticks (2 at least), so that from
+    // its first beat no wait for a step's work counts it, however the rhythm was started.
+    std::shared_ptr<Timer> scheduleBeat(TimeInterval delay, std::function<void(Timer&)> action);
     void cancelDelayed(const void* target);
     void cancelDelayed(const void* target, const std::string& name);
 

@@ -124,6 +124,14 @@ TEST_F(MainLoopTest, ATimerSetByATimerEchoesItAndARepeatingOnesActionSetsEchoesO
     EXPECT_FALSE(loop().nextOneShotDue(1));
     EXPECT_TRUE(loop().nextOneShotDue(2));
     ticking->invalidate();
+    loop().cancelDelayed(nullptr);
+    // A rhythm's beat is one from its first, even when an answer or a touch starts the rhythm; it still fires.
+    bool beat = false;
+    loop().scheduleBeat(0.5, [&](fnd::Timer&) { beat = true; });
+    EXPECT_FALSE(loop().nextOneShotDue(1));
+    EXPECT_TRUE(loop().nextOneShotDue(2));
+    advance(0.5);
+    EXPECT_TRUE(beat);
 }
 
 TEST_F(MainLoopTest, RepeatingTimerStopsWhenInvalidated) {

@@ -142,11 +142,12 @@ void ZMNoticeDisplayView::forgetTimer() {
     m_timer.reset();
 }
 
-// The pending step holds the strip until it runs, like a timer retaining its target.
+// The pending step holds the strip until it runs, like a timer retaining its target. The turning is the strip's
+// own rhythm, not work a step waits for, even when the notices' answer started it.
 void ZMNoticeDisplayView::schedule(double seconds, void (ZMNoticeDisplayView::*step)()) {
     forgetTimer();
     auto strip = std::static_pointer_cast<ZMNoticeDisplayView>(shared_from_this());
-    m_timer = fnd::MainLoop::main().scheduleTimer(seconds, false, [strip, step](fnd::Timer&) { ((*strip).*step)(); });
+    m_timer = fnd::MainLoop::main().scheduleBeat(seconds, [strip, step](fnd::Timer&) { ((*strip).*step)(); });
 }
 
 void ZMNoticeDisplayView::start() {

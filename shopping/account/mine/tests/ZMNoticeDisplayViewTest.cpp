@@ -8,6 +8,7 @@
 #include "shopping/testing/AccountScreenTest.h"
 
 #include "platform/foundation/Json.h"
+#include "platform/foundation/MainLoop.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
@@ -129,6 +130,9 @@ TEST_F(ZMNoticeDisplayViewTest, FetchedNoticesRotateWithTheirTimesAndGaps) {
     // Interval 0: after its 4 s the strip flips straight to the next notice.
     advance(3.9);
     EXPECT_EQ(shown(), "双十二订单发货提醒");
+    // Its turning is its own rhythm from the first beat, though an answer started it: no wait for work counts it.
+    EXPECT_FALSE(fnd::MainLoop::main().nextOneShotDue(1));
+    EXPECT_TRUE(fnd::MainLoop::main().nextOneShotDue());
     ui::Animation::clearRecorded();
     advance(0.2);
     EXPECT_EQ(shown(), "收货地址可设默认");
