@@ -613,6 +613,9 @@ std::vector<LineDecoder::BarRun> LineDecoder::findDownRuns(PlaneView bars) const
 {
     std::vector<BarRun> runs;
     const int down = bars.height;
+    if (down <= 4) {
+        return runs; // no run fits, and a frame shorter than a block has no map to point into
+    }
     for (int s = 1; s < bars.width - 1; ++s) {
         const uint8_t* column = bars.data + s;
         for (int d = 2; d < down - 2;) {

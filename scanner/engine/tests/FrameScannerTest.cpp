@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -562,6 +563,22 @@ TEST(FrameScannerTest, UniformFrameIsAllLightAndReadsNothing)
     EXPECT_EQ(countSet(scanner.contrastBlocks()), 0);
     EXPECT_EQ(countSet(scanner.binary()), 0);
     EXPECT_EQ(scanner.scan(frame.frame).kind, ScanResult::kNothing);
+}
+
+// Frames thinner or narrower than a block of the maps (a strip of a picture) read nothing and touch no map
+// that is not there.
+TEST(FrameScannerTest, FramesThinnerThanABlockReadNothing)
+{
+    for (const auto& [width, height] : {std::pair{64, 1}, std::pair{640, 7}, std::pair{1, 64}, std::pair{7, 480}, std::pair{3, 3}}) {
+        SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
+        GreyImage image = uniformImage(width, height, 200);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; x += 4)
+                image.at(x, y) = 20;
+        FrameScanner scanner(width, height);
+        const FrameBuffer frame = toFrame(image);
+        EXPECT_EQ(scanner.scan(frame.frame).kind, ScanResult::kNothing);
+    }
 }
 
 // A code held so close that the frame's edge cuts its quiet zone, on a frame of any size: the border is
