@@ -50,8 +50,9 @@ TEST(PixelBytesTest, SmallAndHugeBlocksHoldTheirBytes) {
         for (std::size_t i = 0; i < size; i += 4093)
             bytes[i] = static_cast<std::uint8_t>(i / 4093 + 1);
         bytes.back() = 0xAB;
-        if (size >= kHugeBlockBytes)
+        if (size >= kHugeBlockBytes) {
             EXPECT_TRUE(onHugeBoundary(bytes.data()));
+        }
         const PixelBytes copy = bytes;
         EXPECT_EQ(copy, bytes);
         bytes.resize(size + kHugeBlockBytes);  // grows across the size rule: moved to a new block
