@@ -210,8 +210,11 @@ TEST_F(SystemHelperTest, AnUnansweredPingIsSentAgainEveryTenSecondsUntilAnswered
     ASSERT_EQ(pings.size(), 1u);
     EXPECT_EQ(pings[0].status, 200);
 
-    // Nothing listens on the mobile web host: the ping fails and waits 10 s.
-    const int port = zmtest::closedLoopbackPort();
+    // Nothing listens on the mobile web host: the ping fails and waits 10 s. The port stays held until the
+    // late server takes it, so that no other socket of a loaded machine does meanwhile.
+    zmtest::ReservedLoopbackPort reserved;
+    const int port = reserved.port();
+    ASSERT_GT(port, 0);
     useHosts(port);
     zm::sandbox::clearAppServiceRequests();
     SystemHelper::statUserAction("startup");
@@ -220,6 +223,7 @@ TEST_F(SystemHelperTest, AnUnansweredPingIsSentAgainEveryTenSecondsUntilAnswered
     settle();
     EXPECT_TRUE(requestsTo(zm::sandbox::kStatisticsPath).empty());
 
+    reserved.release();
     auto late = startSandbox(port);
     ASSERT_TRUE(late);
     advance(9);

@@ -304,21 +304,29 @@ bool TestHttpServer::waitForRequests(std::size_t count, double timeoutSeconds) c
                                     [&] { return m_impl->requests.size() >= count; });
 }
 
-int closedLoopbackPort() {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    if (fd < 0)
-        return -1;
+ReservedLoopbackPort::ReservedLoopbackPort() : m_fd(::socket(AF_INET, SOCK_STREAM, 0)) {
+    if (m_fd < 0)
+        return;
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     address.sin_port = 0;
     socklen_t length = sizeof address;
-    int port = -1;
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0)
-        port = ntohs(address.sin_port);
-    ::close(fd);
-    return port;
+    if (::bind(m_fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+        ::getsockname(m_fd, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+        m_port = ntohs(address.sin_port);
+}
+
+ReservedLoopbackPort::~ReservedLoopbackPort() { release(); }
+
+void ReservedLoopbackPort::release() {
+    if (m_fd >= 0)
+        ::close(m_fd);
+    m_fd = -1;
+}
+
+int closedLoopbackPort() {
+    return ReservedLoopbackPort().port();
 }
 
 } // namespace zmtest

@@ -90,4 +90,22 @@ class TestHttpServer {
 // A port on 127.0.0.1 that nothing listens on (bound, then closed), for refused connections.
 int closedLoopbackPort();
 
+// A port on 127.0.0.1 held bound but not listening while the object lives: connections to it are refused, and no
+// other socket (an outgoing connection's own end included) takes it until release(), for a test that later
+// starts a server on the same port.
+class ReservedLoopbackPort {
+  public:
+    ReservedLoopbackPort();
+    ~ReservedLoopbackPort();
+    ReservedLoopbackPort(const ReservedLoopbackPort&) = delete;
+    ReservedLoopbackPort& operator=(const ReservedLoopbackPort&) = delete;
+
+    int port() const { return m_port; }  // -1 when none could be bound
+    void release();
+
+  private:
+    int m_fd = -1;
+    int m_port = -1;
+};
+
 } // namespace zmtest
