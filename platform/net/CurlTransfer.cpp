@@ -37,7 +37,7 @@ namespace {
     X(curl_multi_add_handle) X(curl_multi_remove_handle) X(curl_multi_perform) X(curl_multi_poll)             \
     X(curl_multi_info_read) X(curl_slist_append) X(curl_slist_free_all) X(curl_mime_init) X(curl_mime_free)    \
     X(curl_mime_addpart) X(curl_mime_name) X(curl_mime_data) X(curl_mime_filename) X(curl_mime_type)          \
-    X(curl_getdate) X(curl_multi_setopt) X(curl_share_init) X(curl_share_setopt)
+    X(curl_getdate) X(curl_share_init) X(curl_share_setopt)
 
 ZM_LAZY_LIBRARY(Curl, "libcurl.so.4", ZM_CURL_FUNCTIONS)
 

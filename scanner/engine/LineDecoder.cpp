@@ -29,6 +29,17 @@ constexpr std::array<int, 3> kGuard = {1, 1, 1};
 constexpr std::array<int, 5> kMiddleGuard = {1, 1, 1, 1, 1};
 constexpr std::array<int, 6> kUpcEEnd = {1, 1, 1, 1, 1, 1};
 
+// Where a code's guards after its start guard begin, in runs from the start guard's first (3 runs; digits
+// are four runs each, the middle guard five): EAN-13's middle and end guards, EAN-8's, UPC-E's end pattern.
+constexpr int kEan13Middle = 3 + 6 * 4;
+constexpr int kEan13End = kEan13Middle + 5 + 6 * 4;
+constexpr int kEan8Middle = 3 + 4 * 4;
+constexpr int kEan8End = kEan8Middle + 5 + 4 * 4;
+constexpr int kUpcEEndAt = 3 + 6 * 4;
+// In the line's own order, the first run of a guard of `runs` runs `at` runs after a start guard read
+// mirrored, from the last run of that start guard (its first in the mirrored view).
+constexpr int mirrored(int at, int runs) { return -(at + runs - 1); }
+
 // Measures `runs.size()` runs of alternating colour from `offset`, the first of the colour found there.
 // Fails at or past the line's end, or when the line ends before the last run has started.
 bool measureRuns(const Line& line, int offset, std::span<int> runs)
@@ -309,14 +320,18 @@ ZM_PIXEL_LOOPS void LineDecoder::markStarts(const uint8_t* __restrict guards, in
     // runs at a time and the test of a line that may hold no code looks at few runs. A guard read mirrored
     // starts at the line's last run of the three, and the others lie before it.
     static_assert(guardBit(3) == 1 && guardBit(5) == 2 && guardBit(6) == 4 && kStartsForwards == 1 && kStartsBackwards == 2);
+    static_assert(kGuardReach >= kEan13End + 3 - 1 && kGuardReach >= -mirrored(kEan13End, 3), "the table's empty entries");
     const auto three = [](uint8_t entry) { return entry & 1; };
     const auto five = [](uint8_t entry) { return (entry >> 1) & 1; };
     const auto six = [](uint8_t entry) { return entry >> 2; };
     const int lightParity = firstDark ? 1 : 0;
     for (int i = 0; i < count; ++i) {
         const uint8_t* g = guards + i;
-        const int forwardsFit = three(g[0]) & ((five(g[27]) & three(g[56])) | (five(g[19]) & three(g[40])) | six(g[27]));
-        const int backwardsFit = three(g[-2]) & ((five(g[-31]) & three(g[-58])) | (five(g[-23]) & three(g[-42])) | six(g[-32]));
+        const int forwardsFit = three(g[0])
+            & ((five(g[kEan13Middle]) & three(g[kEan13End])) | (five(g[kEan8Middle]) & three(g[kEan8End])) | six(g[kUpcEEndAt]));
+        const int backwardsFit = three(g[mirrored(0, 3)])
+            & ((five(g[mirrored(kEan13Middle, 5)]) & three(g[mirrored(kEan13End, 3)]))
+               | (five(g[mirrored(kEan8Middle, 5)]) & three(g[mirrored(kEan8End, 3)])) | six(g[mirrored(kUpcEEndAt, 6)]));
         const int dark = (i ^ lightParity) & 1;
         mayStart[i] = static_cast<uint8_t>(dark * (forwardsFit | backwardsFit << 1));
     }
@@ -392,15 +407,15 @@ bool LineDecoder::mayStartCode(const RunView& runs, int k)
     // 3 + 16 + 5 + 16; UPC-E's end pattern after 3 + 24. Each symbology's test stops at its first failing
     // part, and the next is tried only when it fails: on a blurred or 2-pixel code most start guards pass.
     const auto ean13 = [&] {
-        return runs.guardAt<5>(k + 27) && runs.guardAt<3>(k + 56) && digitsFit(k + 3, 6, 3)
+        return runs.guardAt<5>(k + kEan13Middle) && runs.guardAt<3>(k + kEan13End) && digitsFit(k + 3, 6, 3)
             && digitsFit(k + 32, 6, 5);
     };
     const auto ean8 = [&] {
-        return runs.guardAt<5>(k + 19) && runs.guardAt<3>(k + 40) && lightZoneFits(k + 43, k + 40, 3)
+        return runs.guardAt<5>(k + kEan8Middle) && runs.guardAt<3>(k + kEan8End) && lightZoneFits(k + kEan8End + 3, k + kEan8End, 3)
             && digitsFit(k + 3, 4, 3) && digitsFit(k + 24, 4, 5);
     };
     const auto upcE = [&] {
-        return runs.guardAt<6>(k + 27) && lightZoneFits(k + 33, k + 27, 6) && digitsFit(k + 3, 6, 3);
+        return runs.guardAt<6>(k + kUpcEEndAt) && lightZoneFits(k + kUpcEEndAt + 6, k + kUpcEEndAt, 6) && digitsFit(k + 3, 6, 3);
     };
     return ean13() || ean8() || upcE();
 }
@@ -515,7 +530,7 @@ bool LineDecoder::lightZoneFollows(const RunView& runs, int patternFirst, int zo
 // lines through blur or print, start guards pass often and the guards after them seldom.
 bool LineDecoder::decodeEan13(const RunView& runs, int k)
 {
-    if (!guardMatches(runs, k + 27, kMiddleGuard) || !guardMatches(runs, k + 56, kGuard)) {
+    if (!guardMatches(runs, k + kEan13Middle, kMiddleGuard) || !guardMatches(runs, k + kEan13End, kGuard)) {
         return false;
     }
     std::string digits;
@@ -533,13 +548,13 @@ bool LineDecoder::decodeEan13(const RunView& runs, int k)
         return false;
     }
     const int subtype = digits.front() == '0' ? ScanResult::kUPCA : ScanResult::kEAN13;
-    return finish(runs, digits, subtype, k, k + 59);
+    return finish(runs, digits, subtype, k, k + kEan13End + 3);
 }
 
 bool LineDecoder::decodeEan8(const RunView& runs, int k)
 {
-    if (!guardMatches(runs, k + 19, kMiddleGuard) || !guardMatches(runs, k + 40, kGuard)
-        || !lightZoneFollows(runs, k + 40, k + 43)) {
+    if (!guardMatches(runs, k + kEan8Middle, kMiddleGuard) || !guardMatches(runs, k + kEan8End, kGuard)
+        || !lightZoneFollows(runs, k + kEan8End, k + kEan8End + 3)) {
         return false;
     }
     std::string digits;
@@ -548,12 +563,12 @@ bool LineDecoder::decodeEan8(const RunView& runs, int k)
         || !readDigits(runs, k + 24, 4, PatternSet::L, digits, unusedParity) || !ean::hasValidCheckDigit(digits)) {
         return false;
     }
-    return finish(runs, digits, ScanResult::kEAN8, k, k + 43);
+    return finish(runs, digits, ScanResult::kEAN8, k, k + kEan8End + 3);
 }
 
 bool LineDecoder::decodeUpcE(const RunView& runs, int k)
 {
-    if (!guardMatches(runs, k + 27, kUpcEEnd) || !lightZoneFollows(runs, k + 27, k + 33)) {
+    if (!guardMatches(runs, k + kUpcEEndAt, kUpcEEnd) || !lightZoneFollows(runs, k + kUpcEEndAt, k + kUpcEEndAt + 6)) {
         return false;
     }
     std::string digits;
@@ -570,7 +585,7 @@ bool LineDecoder::decodeUpcE(const RunView& runs, int k)
     if (!ean::hasValidCheckDigit(ean::expandUpcE(digits))) {
         return false;
     }
-    return finish(runs, digits, ScanResult::kUPCE, k, k + 33);
+    return finish(runs, digits, ScanResult::kUPCE, k, k + kUpcEEndAt + 6);
 }
 
 std::vector<LineDecoder::BarRun> LineDecoder::findAcrossRuns(PlaneView bars) const

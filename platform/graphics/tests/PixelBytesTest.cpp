@@ -50,8 +50,11 @@ TEST(PixelBytesTest, SmallAndHugeBlocksHoldTheirBytes) {
         for (std::size_t i = 0; i < size; i += 4093)
             bytes[i] = static_cast<std::uint8_t>(i / 4093 + 1);
         bytes.back() = 0xAB;
+        // Blocks of their own between the two sizes are page-aligned, and may land on a huge page by chance.
         if (size >= kHugeBlockBytes) {
             EXPECT_TRUE(onHugeBoundary(bytes.data()));
+        } else if (size < kOwnMappingBytes) {
+            EXPECT_FALSE(onHugeBoundary(bytes.data()));
         }
         const PixelBytes copy = bytes;
         EXPECT_EQ(copy, bytes);
