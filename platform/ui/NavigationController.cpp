@@ -277,7 +277,9 @@ void NavigationController::transition(const Ref<ViewController>& from, const Ref
     Weak<ViewController> weakSelf = self();
     auto finish = [weakSelf, from, to, visible, animated, forward](bool) {
         auto nav = std::static_pointer_cast<NavigationController>(weakSelf.lock());
-        if (from && from->isViewLoaded() && nav && from->view()->superview() == nav->m_contentView)
+        // Not the view of a screen that is on top again (a back while its push still slid away from it).
+        if (from && from->isViewLoaded() && nav && from->view()->superview() == nav->m_contentView &&
+            from != nav->topViewController())
             from->view()->removeFromSuperview();
         if (from && !forward)
             returnFreedMemorySoon();
