@@ -277,9 +277,7 @@ void NavigationController::transition(const Ref<ViewController>& from, const Ref
     Weak<ViewController> weakSelf = self();
     auto finish = [weakSelf, from, to, visible, animated, forward](bool) {
         auto nav = std::static_pointer_cast<NavigationController>(weakSelf.lock());
-        // Not the view of a screen that is on top again (a back while its push still slid away from it).
-        if (from && from->isViewLoaded() && nav && from->view()->superview() == nav->m_contentView &&
-            from != nav->topViewController())
+        if (from && from->isViewLoaded() && nav && from->view()->superview() == nav->m_contentView)
             from->view()->removeFromSuperview();
         if (from && !forward)
             returnFreedMemorySoon();

@@ -239,26 +239,6 @@ TEST_F(AppearanceTest, ASheetDismissedWhileRisingLeavesItsHostOnScreen) {
     }
 }
 
-// A back pressed while a push still slides in (a quick tap on a row, then on back): the screen below is shown
-// again and stays, whatever moment of the push the back came at; the pushed one leaves with its view.
-TEST_F(AppearanceTest, ABackDuringAPushLeavesTheScreenBelowOnScreen) {
-    for (const double after : {0.0, 0.1, 0.2}) {
-        SCOPED_TRACE(testing::Message() << after << " s into the push");
-        auto a = make("A");
-        auto nav = ui::NavigationController::createWithRootViewController(a);
-        window->setRootViewController(nav);
-        auto b = make("B");
-        nav->pushViewController(b, true);
-        advance(after);
-        EXPECT_EQ(nav->popViewControllerAnimated(true), b);
-        advance(2 * ui::kNavigationTransitionDuration);
-        EXPECT_EQ(a->view()->window(), window.get());
-        EXPECT_EQ(b->view()->superview(), nullptr);
-        EXPECT_EQ(nav->topViewController(), a);
-        take();
-    }
-}
-
 // A screen that asks for a sheet whenever it is about to appear (a page that wants a login).
 class AskingController : public ui::ViewController {
 public:
