@@ -6,6 +6,7 @@
 #include "messaging/services/SoundEffect.h"
 #include "messaging/services/WebApiRequests.h"
 
+#include "platform/foundation/BackgroundWorker.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/MainLoop.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -184,6 +185,9 @@ void Messenger::performOnWorkThread(std::function<void()> task) {
         if (m_threadShouldExitNow)
             return;
         m_workTasks.push_back(std::move(task));
+        // Counted from now until it has run (and posted what it found to the main loop) or is dropped: a wait for
+        // the program to be quiet waits for the messages being stored.
+        fnd::backgroundWorkBegins();
     }
     m_workChanged.notify_one();
 }
@@ -201,6 +205,8 @@ void Messenger::workThreadFunction() {
             m_workTasks.pop_front();
         }
         task();
+        task = nullptr;
+        fnd::backgroundWorkEnds();
     }
     // The thread's store context goes with it.
     if (m_env.storeManager)
@@ -211,6 +217,7 @@ void Messenger::stopWorkThread() {
     {
         std::lock_guard lock(m_workMutex);
         m_threadShouldExitNow = true;
+        fnd::backgroundWorkEnds(m_workTasks.size());
         m_workTasks.clear();
     }
     m_workChanged.notify_all();

@@ -7,10 +7,14 @@
 #include "messaging/core/store/MessengerModel.h"
 #include "messaging/core/store/StoreAccess.h"
 #include "messaging/services/BuddyBizHelper.h"
+#include "platform/foundation/BackgroundWorker.h"
 #include "platform/foundation/Files.h"
 #include "platform/media/SystemSound.h"
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 namespace zm::msg::testing {
 namespace {
@@ -476,6 +480,33 @@ TEST_F(SoundTest, SoundsFollowTheUsersSwitches) {
                                          [](const auto& p) { return p.path.ends_with("sendplugin.caf"); });
         EXPECT_EQ(static_cast<std::size_t>(files), c.played) << c.sound << c.vibrate;
         EXPECT_EQ(vibrations(), c.vibrations) << c.sound << c.vibrate;
+    }
+}
+
+// What waits on the work thread (an answer's messages being stored) is work of the program until it has run or is
+// dropped with the thread: whatever waits for the program to be quiet waits for it too.
+class WorkThreadTest : public MessengerTest {};
+
+TEST_F(WorkThreadTest, ItsTasksAreWorkUnderWayUntilTheyRanOrWereDropped) {
+    const std::size_t before = fnd::backgroundWorkUnderWay();
+    for (const bool dropped : {false, true}) {
+        SCOPED_TRACE(dropped ? "dropped with the thread" : "run");
+        std::atomic<bool> release = false;
+        Messenger* const worker = messenger.get();
+        // The first task holds the thread until released or told to end, so the second one waits behind it.
+        messenger->performOnWorkThread([&release, worker] {
+            while (!release && !worker->threadShouldExitNow())
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        });
+        messenger->performOnWorkThread([] {});
+        EXPECT_EQ(fnd::backgroundWorkUnderWay(), before + 2);
+        if (dropped) {
+            messenger.reset();
+            EXPECT_EQ(fnd::backgroundWorkUnderWay(), before);
+        } else {
+            release = true;
+            EXPECT_TRUE(waitUntil([&] { return fnd::backgroundWorkUnderWay() == before; }));
+        }
     }
 }
 
