@@ -126,10 +126,12 @@ void ZMHomeViewController::didShowModel() {
     m_fallbacks = 0;
     rebuildSearchDisplayController();
     m_lastForceReloadTime = fnd::Date::now();
-    if (ZMPrefsHelper::currentAppVersion() < kHintVersion) {
+    const auto hintWanted = [] { return ZMPrefsHelper::currentAppVersion() < kHintVersion; };
+    if (hintWanted()) {
         std::weak_ptr<ZMHomeViewController> weak = std::static_pointer_cast<ZMHomeViewController>(self());
-        fnd::MainLoop::main().postAfter(kHintDelay, [weak] {
-            if (auto page = weak.lock(); page && page->isViewLoaded())
+        // Asked again when due: a tap may have ended the hint of the page shown before this one meanwhile.
+        fnd::MainLoop::main().postAfter(kHintDelay, [weak, hintWanted] {
+            if (auto page = weak.lock(); page && page->isViewLoaded() && hintWanted())
                 page->showNewVersionHintView();
         }, this, "newVersionHint");
     }

@@ -278,9 +278,14 @@ TEST_F(HomePageTest, TheNewVersionHintCoversTheWindowOnceUntilDismissed) {
     EXPECT_EQ(hint->frame(), (gfx::Rect{0, 20, 320, 411}));
     page->showNewVersionHintView();
     EXPECT_EQ(hints().size(), 1u);
+    // A newer page lands just before the tap: the hint it asked for is not shown after the tap ended it.
+    page->forceReload();
+    settle(*page);
     hint->sendActionsForControlEvents(ui::ControlEventTouchUpInside);
     EXPECT_TRUE(hints().empty());
     EXPECT_FLOAT_EQ(zm::ZMPrefsHelper::currentAppVersion(), 2.4f);
+    advance(ZMHomeViewController::kHintDelay);
+    EXPECT_TRUE(hints().empty()) << "the tap ended it for the page that landed meanwhile too";
 
     page->forceReload();
     settle(*page);
