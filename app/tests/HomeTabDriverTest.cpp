@@ -50,27 +50,27 @@ protected:
 };
 
 TEST_F(HomeTabDriverTest, StripSearchReTapAndTablePagesByRoute) {
-    steps.step("wait 5", "hometab-start");
+    steps.step("wait 5\nidle", "hometab-start");
     steps.step("tap 点击任意处开始\nwait 1", "hometab-hint-gone");
     steps.step("tap 160 300\nwait 1", "hometab-notice-gone");
-    steps.step("swipe 300 300 20 300\nwait 2", "hometab-swiped");
-    steps.step("swipe 20 300 300 300\nwait 2", "hometab-back-to-first");
+    steps.step("swipe 300 300 20 300\nidle", "hometab-swiped");
+    steps.step("swipe 20 300 300 300\nidle", "hometab-back-to-first");
     steps.step("swipe 300 300 20 300\nwait 2\nswipe 300 300 20 300\nwait 3\nidle", "hometab-new-products");
     steps.step("tap 茶壶\nwait 2\nidle", "hometab-new-products-teapots");
     steps.then("swipe 20 300 300 300\nwait 2\nswipe 20 300 300 300\nwait 2");
-    steps.step("swipe 160 150 160 400\nwait 3", "hometab-pulled");
-    steps.step("tap 请输入宝贝关键字\ntype Tea\nwait 2", "hometab-suggestions");
-    steps.step("tap Teapot 青花\nwait 2", "hometab-search-tab");
-    steps.step("tap 首页\nwait 1", "hometab-home-again");
-    steps.step("swipe 300 300 20 300\nwait 2", "hometab-second-page");
-    steps.step("tap 首页\nwait 2", "hometab-retapped");
-    steps.step("open " + page("plain") + "\nwait 2", "hometab-plain");
+    steps.step("swipe 160 150 160 400\nidle", "hometab-pulled");
+    steps.step("tap 请输入宝贝关键字\ntype Tea\nidle", "hometab-suggestions");
+    steps.step("tap Teapot 青花\nidle", "hometab-search-tab");
+    steps.step("tap 首页\nidle", "hometab-home-again");
+    steps.step("swipe 300 300 20 300\nidle", "hometab-second-page");
+    steps.step("tap 首页\nidle", "hometab-retapped");
+    steps.step("open " + page("plain") + "\nidle", "hometab-plain");
     steps.then("back\nwait 1");
     steps.step("open " + page("slow"), "hometab-loading");
     steps.then("wait 3\nback\nwait 1");
-    steps.step("open " + page("broken") + "\nwait 2", "hometab-failing");
+    steps.step("open " + page("broken") + "\nidle", "hometab-failing");
     steps.then("back\nwait 1");
-    steps.step("open " + page("newer") + "\nwait 2", "hometab-newer");
+    steps.step("open " + page("newer") + "\nidle", "hometab-newer");
     steps.then("quit");
     const bool ran = runSteps(steps);
     keepScreenshots();
@@ -166,15 +166,15 @@ TEST_F(HomeTabDriverTest, TheFirstFrameShowsTheHomeTabWhereItStays) {
 // book-cover row the cover search's camera.
 TEST_F(HomeTabDriverTest, SwipesReachTheServicesOfTheSandboxsHomePageAndEachOpens) {
     const std::string up = "swipe 160 400 160 100\nwait 1";
-    steps.step("wait 5", "services-start");
+    steps.step("wait 5\nidle", "services-start");
     steps.step(up, "services-hint-gone");
     steps.step(up, "services-notice-gone");
     steps.step(up, "services-shown");
-    steps.step("tap 彩票大厅\nwait 2", "services-lottery");
+    steps.step("tap 彩票大厅\nidle", "services-lottery");
     steps.then("back\nwait 1");
-    steps.step("tap 机票\nwait 2", "services-trip");
+    steps.step("tap 机票\nidle", "services-trip");
     steps.then("back\nwait 1");
-    steps.step("tap 游戏\nwait 2", "services-game");
+    steps.step("tap 游戏\nidle", "services-game");
     steps.then("back\nwait 1");
     steps.step(up + "\n" + up, "services-tools");
     // A camera to show: any picture stands in for what it sees.
@@ -207,7 +207,7 @@ TEST_F(HomeTabDriverTest, SwipesReachTheServicesOfTheSandboxsHomePageAndEachOpen
 // The new-version hint leaves the tab bar free: leaving the home tab while it shows ends it, also when the
 // sandbox's strip has replaced the page that first showed it.
 TEST_F(HomeTabDriverTest, LeavingTheHomeTabEndsTheHint) {
-    steps.step("wait 5", "leave-hinted");
+    steps.step("wait 5\nidle", "leave-hinted");
     steps.step("tap 搜索\nidle", "leave-search");
     steps.step("tap 首页\nidle", "leave-home-again");
     ASSERT_TRUE(runSteps(steps));

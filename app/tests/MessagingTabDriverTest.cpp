@@ -40,17 +40,22 @@ protected:
     }
 };
 
+// The chatter's login, up to the messaging tab.
+constexpr const char* kChatterLogsInOnTheTab = "tap 消息\nidle\ntype chatter@sandbox.test\ntap 密码\ntype zumaro密码7\ntap 登录\n";
+// The same, then the conversations as they arrive.
+const std::string kChatterSeesTheConversations = std::string(kChatterLogsInOnTheTab) + "idle\nwaitfor 客户端新版本已发布\nidle\n";
+
 TEST_F(MessagingTabDriverTest, TheConversationsTheSearchTheBrowserAndDeleting) {
     std::vector<std::string> shots;
-    const auto trees = walk("tap 消息\nwait 1\ntype chatter@sandbox.test\ntap 密码\ntype zumaro密码7\ntap 登录\nidle\nwaitfor 客户端新版本已发布\nwait 1\n",
+    const auto trees = walk(kChatterSeesTheConversations,
                             {{"", "list"},
-                             {"tap 帮助\nwait 2\n", "help"},
-                             {"back\nwait 1\ntap 搜索最近联系人\ntype cafe\nwait 1\n", "search"},
-                             {"tap 取消\nwait 1\ntap tea_house\nwait 2\n", "chat"},
-                             {"tap {sandbox}/chat/links/titled.htm\nwait 2\n", "webLoaded"},
-                             {"tap 完成\nwait 1\ntap {sandbox}/chat/links/failing.htm\nwait 2\n", "webFailed"},
-                             {"tap 完成\nwait 1\nback\nwait 1\nswipe 300 290 60 290\nwait 1\n", "swiped"},
-                             {"tap 删除\nwait 1\n", "deleted"}},
+                             {"tap 帮助\nidle\n", "help"},
+                             {"back\nidle\ntap 搜索最近联系人\ntype cafe\nidle\n", "search"},
+                             {"tap 取消\nidle\ntap tea_house\nidle\n", "chat"},
+                             {"tap {sandbox}/chat/links/titled.htm\nidle\n", "webLoaded"},
+                             {"tap 完成\nidle\ntap {sandbox}/chat/links/failing.htm\nidle\n", "webFailed"},
+                             {"tap 完成\nidle\nback\nidle\nswipe 300 290 60 290\nidle\n", "swiped"},
+                             {"tap 删除\nidle\n", "deleted"}},
                             shots);
     // The conversations holding messages, newest first, with their short texts and badges; none without messages.
     const std::string& list = trees[0];
@@ -91,10 +96,10 @@ TEST_F(MessagingTabDriverTest, TheConversationsTheSearchTheBrowserAndDeleting) {
 // bubble for: its chat shows nothing for it but its tips (no avatar spilling out of its row).
 TEST_F(MessagingTabDriverTest, TheLastConversationIsReachableAndAMessageOfAnUnknownKindShowsNothing) {
     std::vector<std::string> shots;
-    const auto trees = walk("tap 消息\nwait 1\ntype chatter@sandbox.test\ntap 密码\ntype zumaro密码7\ntap 登录\nidle\nwaitfor 客户端新版本已发布\nwait 1\n",
-                            {{"swipe 160 400 160 100\nwait 1\n", "listEnd"},
-                             {"tap 再见 /:)\nwait 2\n", "lastChat"},
-                             {"back\nwait 1\ntap 手机祖玛罗客户端运营\nwait 2\n", "unknownKind"}},
+    const auto trees = walk(kChatterSeesTheConversations,
+                            {{"swipe 160 400 160 100\nidle\n", "listEnd"},
+                             {"tap 再见 /:)\nidle\n", "lastChat"},
+                             {"back\nidle\ntap 手机祖玛罗客户端运营\nidle\n", "unknownKind"}},
                             shots);
     const auto area = frameOf(trees[0], "controller MessagingTabRootController");
     const auto table = frameOf(trees[0], "TableView (");
@@ -116,9 +121,6 @@ TEST_F(MessagingTabDriverTest, TheLastConversationIsReachableAndAMessageOfAnUnkn
     EXPECT_FALSE(has(chat, "Bubble")) << chat;
 }
 
-// The chatter's login, up to the messaging tab.
-constexpr const char* kChatterLogsInOnTheTab = "tap 消息\nwait 1\ntype chatter@sandbox.test\ntap 密码\ntype zumaro密码7\ntap 登录\n";
-
 // The offline-message service slow: while the messages are on their way the list shows it is loading, never
 // that there are none.
 TEST_F(MessagingTabDriverTest, ASlowOfflineServiceShowsLoading) {
@@ -128,7 +130,7 @@ TEST_F(MessagingTabDriverTest, ASlowOfflineServiceShowsLoading) {
     offline.setDownloadsHeld(true);
     steps.step(std::string(kChatterLogsInOnTheTab) + "waitfor 正在加载...\nwait 1", "slow");
     steps.then(awaitRelease());
-    steps.step("idle\nwaitfor tea_house\nwaitfor 客户端新版本已发布\nwait 1", "arrived");
+    steps.step("idle\nwaitfor tea_house\nwaitfor 客户端新版本已发布\nidle", "arrived");
     const HeldAnswers answered{"slow", [&] { offline.setDownloadsHeld(false); }};
     ASSERT_TRUE(runSteps(steps, nullptr, &answered));
     expectShows(steps, "slow", {"controller MessagingTabRootController", "\"正在加载...\"", "\"Sandbox Chatter\""});
@@ -145,7 +147,7 @@ TEST_F(MessagingTabDriverTest, AFailingOfflineServiceSaysSoAndItsReloadBringsThe
     offline.setAnswer(zm::sandbox::OfflineAnswer::Failure);
     steps.step(std::string(kChatterLogsInOnTheTab) + "waitfor 消息加载失败\nwait 1", "failed");
     steps.then(awaitRelease());
-    steps.step("tap 重新加载\nidle\nwaitfor tea_house\nwaitfor 客户端新版本已发布\nwait 1", "reloaded");
+    steps.step("tap 重新加载\nidle\nwaitfor tea_house\nwaitfor 客户端新版本已发布\nidle", "reloaded");
     const HeldAnswers serviceBack{"failed", [&] { offline.setAnswer(zm::sandbox::OfflineAnswer::Messages); }};
     ASSERT_TRUE(runSteps(steps, nullptr, &serviceBack));
     expectShows(steps, "failed", {"\"消息加载失败\"", "\"请检查您的设备是否已联网, 点击重新加载\"", "\"重新加载\""});
@@ -162,8 +164,8 @@ TEST_F(MessagingTabDriverTest, AFailingOfflineServiceSaysSoAndItsReloadBringsThe
 
 TEST_F(MessagingTabDriverTest, TheCheckCodeAccountTypesTheCodeAndFindsNoConversations) {
     std::vector<std::string> shots;
-    const auto trees = walk("tap 消息\nwait 1\ntype guarded@sandbox.test\ntap 密码\ntype guarded-pass-1\ntap 登录\nidle\nwaitfor 安全验证\nwait 2\n",
-                            {{"", "checkCode"}, {"type 4821\ntap 完成\nidle\nwaitfor Guarded\nwait 1\n", "empty"}}, shots);
+    const auto trees = walk("tap 消息\nidle\ntype guarded@sandbox.test\ntap 密码\ntype guarded-pass-1\ntap 登录\nidle\nwaitfor 安全验证\nidle\n",
+                            {{"", "checkCode"}, {"type 4821\ntap 完成\nidle\nwaitfor Guarded\nidle\n", "empty"}}, shots);
     EXPECT_TRUE(has(trees[0], "controller ZMQuillixCheckCodeViewController") && has(trees[0], "\"安全验证\"")) << trees[0];
     // The code's picture, fetched from the address the messaging server gave: its brown digits.
     EXPECT_GT(pixelsNear(readScreenshot(shots[0]), {110, 140, 100, 36}, 138, 60, 18), 100u) << "the check-code picture";
@@ -180,10 +182,10 @@ TEST_F(MessagingTabDriverTest, TheCheckCodeAccountTypesTheCodeAndFindsNoConversa
 // then logs in.
 TEST_F(MessagingTabDriverTest, AWrongCodeMeetsTheServersRefusalAndCanBeEnteredAgain) {
     std::vector<std::string> shots;
-    const auto trees = walk("tap 消息\nwait 1\ntype guarded@sandbox.test\ntap 密码\ntype guarded-pass-1\ntap 登录\nwaitfor 安全验证\nwait 2\n",
+    const auto trees = walk("tap 消息\nidle\ntype guarded@sandbox.test\ntap 密码\ntype guarded-pass-1\ntap 登录\nwaitfor 安全验证\nidle\n",
                             {{"type 0000\ntap 完成\nwaitfor 验证失败\n", "wrongCode"},
-                             {"tap 确定\nwaitfor 安全验证\nwait 2\n", "checkCodeAgain"},
-                             {"type 4821\ntap 完成\nidle\nwaitfor Guarded\nwait 1\n", "loggedIn"}},
+                             {"tap 确定\nwaitfor 安全验证\nidle\n", "checkCodeAgain"},
+                             {"type 4821\ntap 完成\nidle\nwaitfor Guarded\nidle\n", "loggedIn"}},
                             shots);
     EXPECT_TRUE(has(trees[0], "\"验证失败\"") && has(trees[0], "\"请重新登录!\"")) << trees[0];
     EXPECT_TRUE(has(trees[1], "controller ZMQuillixCheckCodeViewController") && !has(trees[1], "AlertView")) << trees[1];
