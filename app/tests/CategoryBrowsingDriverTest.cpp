@@ -26,14 +26,14 @@ protected:
 TEST_F(CategoryBrowsingDriverTest, BrowseTilesDrillToALeafThenStrollAroundAndOpenAnItem) {
     StepScript steps(screenshotFolder());
     const auto shows = StepScript::shows;
-    steps.step("open categorybrowser://" + contentHost() + "/root.json\nwait 2", "category-browser");
+    steps.step("open categorybrowser://" + contentHost() + "/root.json\nwait 2\nidle", "category-browser");
     steps.step("wait 4", "category-tile-turned");
-    steps.step("tap 茶具 Tea sets\nwait 3", "category-drill-down");
-    steps.step("tap 茶壶 Teapots\nwait 4", "category-leaf-search");
-    steps.step("back\nwait 1\nback\nwait 1\ntap 随便逛逛\nwait 4", "stroll-four");
+    steps.step("tap 茶具 Tea sets\nidle", "category-drill-down");
+    steps.step("tap 茶壶 Teapots\nidle", "category-leaf-search");
+    steps.step("back\nwait 1\nback\nwait 1\ntap 随便逛逛\nidle", "stroll-four");
     steps.step("swipe 300 250 80 250\nwait 2", "stroll-swiped");
     steps.step("tap 300 42\nwait 2", "stroll-one");
-    steps.step("tap 160 200\nwait 4", "stroll-item");
+    steps.step("tap 160 200\nidle", "stroll-item");
     steps.then("quit");
 
     ASSERT_TRUE(runSteps(steps));

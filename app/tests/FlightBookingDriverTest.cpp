@@ -30,7 +30,7 @@ protected:
 TEST_F(FlightBookingDriverTest, ASellerOfAFlightOpensItsDetail) {
     const std::string folder = screenshotFolder();
     const std::string detail = folder + "/booking-detail.png";
-    const std::string script = "open tripSearch://home\nwait 2\ntap 查询\nwait 2\ntap 160 143\nwait 2\n"
+    const std::string script = "open tripSearch://home\nidle\ntap 查询\nidle\ntap 160 143\nwait 2\n"
                                "tap 在线支付\nwait 2\ndump\nscreenshot " + detail + "\nquit\n";
     std::string output;
     ASSERT_EQ(runProgram(script, output), 0) << output << readFile(temporaryFolder() + "/err.txt");
@@ -62,7 +62,7 @@ TEST_F(FlightBookingDriverTest, ALoggedInUserBooksAFlightAndCancelsTheOrder) {
     const std::string shots = keep ? keep : folder;
     auto shot = [&](const std::string& name) { return "dump\nscreenshot " + shots + "/" + name + ".png\n"; };
     const std::string script = "tap 我的\nwait 1\ntype buyer@sandbox.test\ntap 密码\ntype zumaro密码1\ntap 登录\nwait 3\nidle\n"
-                               "open tripSearch://home\nwait 2\ntap 查询\nwait 2\ntap 160 143\nwait 2\n"
+                               "open tripSearch://home\nidle\ntap 查询\nidle\ntap 160 143\nwait 2\n"
                                "tap 在线支付\nwait 2\ntap 在线支付\nwait 3\n" + shot("form") +
                                "tap ＋添加登机人\nwait 2\n" + shot("passengers") +
                                "tap 李四(E123)\nwait 2\n"

@@ -47,15 +47,15 @@ TEST_F(FlightSearchDriverTest, ANewUserSearchesSortsFiltersOpensAFlightAndGoesBa
                       empty = folder + "/flight-empty.png", loading = folder + "/flight-loading.png", open = folder + "/flight-open.png",
                       trend = folder + "/flight-trend.png";
     const std::string script =
-        "open tripSearch://home\nwait 2\ndump\nscreenshot " + home +                       // 0 home
-        "\ntap 特价机票\nwait 2\ndump\nscreenshot " + special +                             // 1 special prices
+        "open tripSearch://home\nidle\ndump\nscreenshot " + home +                       // 0 home
+        "\ntap 特价机票\nidle\ndump\nscreenshot " + special +                             // 1 special prices
         "\ntap 机票查询\nwait 1\ntap 出发城市\nwait 1\ntap 160 86\ntype shanghai\nwait 1\ntap 160 186\nwait 1\n"
         "tap 出发时间\nwait 1\ntap 299 " + std::to_string(lastDay) + "\nwait 1\ndump\n"      // 2 home again
-        "tap 查询\nwait 2\ndump\nscreenshot " + closed +                                    // 3 the list
+        "tap 查询\nidle\ndump\nscreenshot " + closed +                                    // 3 the list
         "\ntap 时间\nwait 1\ndump\n"                                                        // 4 sorted by time
-        "tap 160 143\nscreenshot " + loading + "\nwait 2\ndump\nscreenshot " + open +       // 5 a flight open
-        "\ntap 前一天\nwait 2\ndump\n"                                                      // 6 the previous day
-        "tap 价格趋势\nwait 2\ndump\nscreenshot " + trend +                                 // 7 the trend
+        "tap 160 143\nscreenshot " + loading + "\nidle\ndump\nscreenshot " + open +       // 5 a flight open
+        "\ntap 前一天\nidle\ndump\n"                                                      // 6 the previous day
+        "tap 价格趋势\nidle\ndump\nscreenshot " + trend +                                 // 7 the trend
         "\nback\nwait 1\ntap 296 42\nwait 1\ntap 起飞时段\nwait 1\ntap 0:00-6:00\nwait 1\ntap 筛选\nwait 1\n"
         "dump\nscreenshot " + empty +                                                         // 8 nothing left
         "\ntap 确定\ntap 返回\nwait 1\ndump\nquit\n";                                      // 9 home (the alert answered first)
@@ -125,9 +125,9 @@ TEST_F(FlightSearchDriverTest, ThePromotionPageAndATrendWithoutFares) {
     const std::string folder = screenshotFolder();
     const std::string promotion = folder + "/flight-promotion.png", noTrend = folder + "/flight-notrend.png";
     const std::string script =
-        "open tripSearch://home\nwait 2\ntap 机票立减活动进行中\nwait 1\ndump\nscreenshot " + promotion +
-        "\ntap 301 78\nwait 1\ntap 到达城市\nwait 1\ntap 160 86\ntype shenzhen\nwait 1\ntap 160 186\nwait 1\ntap 查询\nwait 2\n"
-        "tap 价格趋势\nwait 2\ndump\nscreenshot " + noTrend + "\nquit\n";
+        "open tripSearch://home\nidle\ntap 机票立减活动进行中\nwait 1\ndump\nscreenshot " + promotion +
+        "\ntap 301 78\nwait 1\ntap 到达城市\nwait 1\ntap 160 86\ntype shenzhen\nwait 1\ntap 160 186\nwait 1\ntap 查询\nidle\n"
+        "tap 价格趋势\nidle\ndump\nscreenshot " + noTrend + "\nquit\n";
     std::string output;
     ASSERT_EQ(runProgram(script, output), 0) << output << readFile(temporaryFolder() + "/err.txt");
     const auto trees = dumps(output);
@@ -142,7 +142,7 @@ TEST_F(FlightSearchDriverTest, ThePromotionPageAndATrendWithoutFares) {
 TEST_F(FlightSearchDriverTest, AFlightWhoseSellersFailClosesAndOpensOnTheNextTap) {
     m_sandbox->faults().set("/api/ticket/search/agent", {zm::sandbox::FaultMode::Error, 1});
     zmtest::StepScript steps(screenshotFolder());
-    steps.then("open tripSearch://home\nwait 2\ntap 查询\nwait 2");
+    steps.then("open tripSearch://home\nidle\ntap 查询\nidle");
     steps.step("tap 160 143\nwait 2\nidle", "sellers-failed");
     steps.step("tap 确定\nwait 1", "sellers-failed-closed");
     steps.step("tap 160 143\nwait 2\nidle", "sellers-again");

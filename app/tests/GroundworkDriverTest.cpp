@@ -57,7 +57,7 @@ TEST_F(GroundworkDriverTest, FramesPushShakesAndPageSchemesInTheRunningProgram) 
                                       "back\n"
                                       "open bookCoverScan://\n"
                                       "open talkTo://seller\n"
-                                      "wait 1\n"
+                                      "idle\n"
                                       "dump\n"
                                       "screenshot " + chat + "\n"
                                       "quit\n",
@@ -78,7 +78,7 @@ TEST_F(GroundworkDriverTest, FramesPushShakesAndPageSchemesInTheRunningProgram) 
         "ok back",
         "ok open",
         "ok open",
-        "ok wait",
+        "ok idle",
         "ok dump",
         "ok screenshot",
         "ok quit",
@@ -87,7 +87,7 @@ TEST_F(GroundworkDriverTest, FramesPushShakesAndPageSchemesInTheRunningProgram) 
 
     // The pushed screen is on top of the home tab until `back`.
     const auto firstDump = output.find("ok wait\n");
-    const auto secondDump = output.find("ok wait\n", output.find("ok back"));
+    const auto secondDump = output.find("ok idle\n", output.find("ok back"));
     ASSERT_NE(firstDump, std::string::npos);
     ASSERT_NE(secondDump, std::string::npos);
     const std::string pushedTree = output.substr(firstDump, output.find("ok dump", firstDump) - firstDump);

@@ -51,7 +51,7 @@ TEST_F(ItemDetailDriverTest, ListTapPicturesBrowserAndItemsByRoute) {
     std::vector<Shot> shots = {
         // The search tab's results are walked by its own driver test: an item list opened by route stands in here.
         {"search-tab", "tap 搜索\nwait 1\n"},
-        {"list-tap", "open itemlist://" + sandboxHost() + "/lists/mixed.json\nwait 1\ntap Teapot 玻璃 No.1\nwait 2\n"},
+        {"list-tap", "open itemlist://" + sandboxHost() + "/lists/mixed.json\nidle\ntap Teapot 玻璃 No.1\nidle\n"},
         {"browser", "tap 160 150\nwait 1\n"},
         {"back", "tap 返回\nwait 1\n"},
     };

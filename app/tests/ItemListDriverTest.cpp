@@ -126,10 +126,10 @@ TEST_F(ItemListDriverTest, BrowseHistoryOfAnEarlierRunInItsThreeModes) {
         {"小图", temporaryFolder() + "/history-small.png"},
         {"大图", temporaryFolder() + "/history-big.png"},
         {"列表", temporaryFolder() + "/history-list.png"}};
-    std::string script = "push ZMAuctionLocalListController\nwait 1\ndump\nscreenshot " + shot + "\n";
+    std::string script = "push ZMAuctionLocalListController\nidle\ndump\nscreenshot " + shot + "\n";
     // A short pull reveals the mode bar above the rows.
     for (const auto& [title, png] : modes)
-        script += "swipe 160 150 160 230\nidle\ntap " + title + "\nwait 1\ndump\nscreenshot " + png + "\n";
+        script += "swipe 160 150 160 230\nidle\ntap " + title + "\nidle\ndump\nscreenshot " + png + "\n";
     std::string output;
     const int status = runProgram(script + "quit\n", output);
     ASSERT_EQ(status, 0) << output << readFile(temporaryFolder() + "/err.txt");

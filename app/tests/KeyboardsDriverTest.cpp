@@ -33,7 +33,7 @@ TEST_F(KeyboardsDriverTest, LettersShiftDigitsAndTheChineseKeyboardOnTheSearchFi
     auto s = steps("keys");
     s.step("tap 搜索\nwait 1\ntap 200 42\nwait 1", "letters");
     s.step("tap 大写\ntap Q\ntap .?123\ntap 2", "digits");
-    s.step("tap ABC\ntap 下一个键盘\nwait 1\ntap z\ntap h\ntap o\ntap n\ntap g\nwaitfor 中", "chinese");
+    s.step("tap ABC\ntap 下一个键盘\nidle\ntap z\ntap h\ntap o\ntap n\ntap g\nwaitfor 中", "chinese");
     s.step("tap 中\ntap 删除\ntap 删除\ntap 删除\nwait 1", "deleted");
     run(s);
 

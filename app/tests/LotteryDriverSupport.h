@@ -16,7 +16,7 @@ inline std::string ballPoint(double rowTop, int index) {
 // From the lottery hall's route to the stake list with one double-colour line (six red balls, one blue),
 // confirmed; the commands of one step, without a last line break.
 inline std::string doubleColourLineToStakeList() {
-    std::string commands = "open lotteryHall://\nwait 2\ntap 双色球\nwait 1\n";
+    std::string commands = "open lotteryHall://\nidle\ntap 双色球\nidle\n";
     for (int red = 0; red < 6; ++red)
         commands += "tap " + ballPoint(0, red) + "\n";
     return commands + "tap " + ballPoint(212, 0) + "\ntap 确定\nwait 1";

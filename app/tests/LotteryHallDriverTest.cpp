@@ -38,7 +38,7 @@ TEST_F(LotteryHallDriverTest, OpenPullBannerOverlayRulePageAndBack) {
     const std::string dir = (kept && *kept ? std::string(kept) + "/LotteryHallDriverTest." : temporaryFolder() + "/");
     std::string output;
     const int status = runProgram("open lotteryHall://\n"
-                                  "wait 2\n"
+                                  "idle\n"
                                   "# hall\n"
                                   "dump\n"
                                   "screenshot " + dir + "hall.png\n"
@@ -46,7 +46,7 @@ TEST_F(LotteryHallDriverTest, OpenPullBannerOverlayRulePageAndBack) {
                                   "# pulled\n"
                                   "dump\n"
                                   "screenshot " + dir + "pulled.png\n"
-                                  "wait 2\n"
+                                  "idle\n"
                                   "swipe 160 400 160 100\n"
                                   "swipe 160 400 160 100\n"
                                   "wait 1\n"
@@ -76,7 +76,7 @@ TEST_F(LotteryHallDriverTest, OpenPullBannerOverlayRulePageAndBack) {
                                   output);
     ASSERT_EQ(status, 0) << output << readFile(temporaryFolder() + "/err.txt");
 
-    const std::string hall = between(output, "ok wait", "ok screenshot");
+    const std::string hall = between(output, "ok idle", "ok screenshot");
     for (const char* text : {"购彩大厅", "首页", "双色球", "大乐透", "竞彩篮球", "足球单场", "抱歉，该彩种暂停销售",
                              "本期代购已截止", "获取彩期失败，请尝试下拉刷新", "购彩送好礼，活动进行中", "LotteryHallTableViewCell"})
         EXPECT_NE(hall.find(text), std::string::npos) << text << "\n" << hall;

@@ -46,7 +46,7 @@ protected:
 TEST_F(NumberBettingDriverTest, HallToBallsConfirmBackPlayMethodAndShake) {
     const char* kept = std::getenv("ZM_UI_SCREENSHOT_DIR");
     const std::string dir = (kept && *kept ? std::string(kept) + "/NumberBettingDriverTest." : temporaryFolder() + "/");
-    std::string script = "open lotteryHall://\nwait 2\ntap 双色球\nwait 1\n";
+    std::string script = "open lotteryHall://\nidle\ntap 双色球\nidle\n";
     script += capture(dir, "ssq-empty");
     for (int red = 0; red < 6; ++red)
         script += "tap " + zmtest::ballPoint(0, red) + "\n";

@@ -118,7 +118,7 @@ TEST_F(QuitWithAPanelUpDriverTest, AnAlertOrSheetIsUpAtQuit) {
         // Past the first-run guide, the home strip's top-up page, a number and an amount, the confirmation's
         // machine pulled: its result alert.
         {"prizedraw",
-         "wait 5\ntap 160 300\nwait 1\ntap 160 300\nwait 1\n" + logIn + "tap 首页\nwait 1\n" + nextPage + nextPage +
+         "wait 5\nidle\ntap 160 300\nwait 1\ntap 160 300\nwait 1\n" + logIn + "tap 首页\nwait 1\n" + nextPage + nextPage +
              nextPage + nextPage + nextPage +
              "tap 212 414\nwait 2\nidle\ntap 276 52\nwait 2\ntap 王小明\nwait 2\ntap 100元\ntap 50元\nwait 1\n"
              "tap 下一步\nwait 2\nidle\nswipe 160 100 160 300\nwait 8\nidle",
@@ -135,7 +135,7 @@ TEST_F(QuitWithAPanelUpDriverTest, AnAlertOrSheetIsUpAtQuit) {
          "tap 活动:茶具节 满3件8折\ntap 删除\nwait 1",
          "确认删除宝贝？"},
         // A number bet on the stake list, and back to the hall, which would clear it: asked first.
-        {"stakelist-leave", "open lotteryHall://\nwait 2\ntap 双色球\nwait 1\n" + balls + "tap 确定\nwait 1\ntap 购彩大厅\nwait 1",
+        {"stakelist-leave", "open lotteryHall://\nidle\ntap 双色球\nidle\n" + balls + "tap 确定\nwait 1\ntap 购彩大厅\nwait 1",
          "返回购彩大厅将清空所有的已选号码"},
     };
     for (const Case& c : cases) {

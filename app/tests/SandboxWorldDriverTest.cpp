@@ -36,7 +36,7 @@ protected:
 
 TEST_F(SandboxWorldDriverTest, EveryHomeEntryCategoryAndHotWordLeadsToContent) {
     StepScript steps(screenshotFolder());
-    steps.step("wait 5\ntap 160 300\nwait 1\ntap 160 300\nwait 1", "home");
+    steps.step("wait 5\nidle\ntap 160 300\nwait 1\ntap 160 300\nwait 1", "home");
     // Back to the first banner whatever the timer turned meanwhile, then n to the left, tapped at once.
     const auto banner = [](int turns) {
         std::string commands;
@@ -44,7 +44,7 @@ TEST_F(SandboxWorldDriverTest, EveryHomeEntryCategoryAndHotWordLeadsToContent) {
             commands += "swipe 40 160 300 160\nwait 0.4\n";
         for (int i = 0; i < turns; ++i)
             commands += "swipe 300 160 40 160\nwait 0.4\n";
-        return commands + "tap 160 160\nwait 3";
+        return commands + "tap 160 160\nidle";
     };
     steps.step(banner(1), "banner-teapots");
     steps.then("back\nidle");

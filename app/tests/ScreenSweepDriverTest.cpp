@@ -27,10 +27,10 @@ const std::vector<SweptScreen>& sweptScreens() {
         {"sign-up", "tap 我的\nwait 1\ntap 免费注册\nwait 1",
          {"controller ZMRegisterViewController", "\"免费注册\"", "\"发短信注册\"", "\"网页注册\"",
           "TableView (0,220 320x196) hidden"}},
-        {"sort", "tap 搜索\nwait 1\ntap 200 42\ntype Mug\nwait 2\ntap Mug 陶瓷马克杯 白\nwait 3\ntap 筛选\nwait 2\ntap 排序\nwait 2",
+        {"sort", "tap 搜索\nwait 1\ntap 200 42\ntype Mug\nidle\ntap Mug 陶瓷马克杯 白\nidle\ntap 筛选\nidle\ntap 排序\nidle",
          {"ZMNavigationBar (0,0 250x44) \"排序\"", "\"人气从高到低\"", "\"价格从低到高\"", "\"销量从高到低\""}},
         {"airlines",
-         "open tripSearch://home\nwait 2\ntap 机票查询\nwait 1\ntap 查询\nwait 2\ntap 296 42\nwait 1\ntap 航空公司\nwait 1",
+         "open tripSearch://home\nidle\ntap 机票查询\nwait 1\ntap 查询\nidle\ntap 296 42\nwait 1\ntap 航空公司\nwait 1",
          {"controller ZMMultipSelectViewController", "\"航空公司\"", "\"全部\"", "\"东航\"", "\"国航\""}},
         {"share-kinds",
          std::string("tap 我的\nwait 1\n") + zmtest::kBuyerLogIn +

@@ -29,17 +29,17 @@ protected:
 
 TEST_F(SearchTabDriverTest, SuggestionsResultsSortingFiltersAndTheHistory) {
     std::string script;
-    script += step("tap 搜索\nwait 1", "tab");
-    script += step("tap 200 42\ntype Mug\nwait 2", "suggestions");
-    script += step("tap Mug 陶瓷马克杯 白\nwait 3", "results");
-    script += step("tap 价格\nwait 3", "price-up");
-    script += step("tap 价格\nwait 3", "price-down");
-    script += step("tap 筛选\nwait 2", "filter");
+    script += step("tap 搜索\nidle", "tab");
+    script += step("tap 200 42\ntype Mug\nidle", "suggestions");
+    script += step("tap Mug 陶瓷马克杯 白\nidle", "results");
+    script += step("tap 价格\nidle", "price-up");
+    script += step("tap 价格\nidle", "price-down");
+    script += step("tap 筛选\nidle", "filter");
     // The number pad covers the price row: a tap on another row puts it away before the second side.
-    script += step("tap 低\ntype 20\ntap 免运费\ntap 高\ntype 60\ntap 完成\nwait 3", "filtered");
-    script += step("tap 所在地\nwait 2", "location");
-    script += step("tap 江浙沪\nwait 3", "located");
-    script += step("back\nwait 2", "tab-again") + "quit\n";
+    script += step("tap 低\ntype 20\ntap 免运费\ntap 高\ntype 60\ntap 完成\nidle", "filtered");
+    script += step("tap 所在地\nidle", "location");
+    script += step("tap 江浙沪\nidle", "located");
+    script += step("back\nidle", "tab-again") + "quit\n";
     std::string output;
     const int status = runProgram(script, output);
     if (const char* keep = std::getenv("ZM_KEEP_SCREENSHOTS"))

@@ -17,8 +17,8 @@ class ShopDriverTest : public zmtest::DriverTest {};
 TEST_F(ShopDriverTest, SearchAShopSortBrowseCategoriesSearchInsideReadItsInformationAndLeave) {
     StepScript steps(screenshotFolder());
     const auto shows = StepScript::shows;
-    steps.step("open http://shopsearch.m.sandbox.test/?q=Sandbox\nwait 3", "shop-search");
-    steps.step("tap Sandbox Tea House 紫砂茶坊\nwait 4", "shop-home");
+    steps.step("open http://shopsearch.m.sandbox.test/?q=Sandbox\nidle", "shop-search");
+    steps.step("tap Sandbox Tea House 紫砂茶坊\nidle", "shop-home");
     steps.step("tap 价格\nwait 3", "shop-price-up");
     steps.step("tap 价格\nwait 3", "shop-price-down");
     steps.step("tap 店铺分类\nwait 3", "shop-categories");
@@ -28,7 +28,7 @@ TEST_F(ShopDriverTest, SearchAShopSortBrowseCategoriesSearchInsideReadItsInforma
     steps.step("type 紫砂\nreturn\nwait 3", "shop-searched");
     steps.step("tap 店铺信息\nwait 4", "shop-info");
     steps.step("tap 离开店铺\nwait 2", "shop-left");
-    steps.step("open http://shopsearch.m.sandbox.test/?q=Stall\nwait 3", "stalls");
+    steps.step("open http://shopsearch.m.sandbox.test/?q=Stall\nidle", "stalls");
     steps.step("swipe 160 400 160 60\nwait 1\nswipe 160 400 160 60\nwait 3", "stalls-paged");
     steps.then("quit");
 

@@ -30,14 +30,14 @@ TEST_F(SportsBettingDriverTest, FootballOptionsFilterStakeListAndBasketballPlayM
     StepScript steps(folder());
     const auto shows = StepScript::shows;
     // The first visit opens the first match's information row (60 points: its ranks show).
-    steps.step("open lotteryHall://\nwait 2\ntap 竞彩足球\nwait 2", "football");
+    steps.step("open lotteryHall://\nidle\ntap 竞彩足球\nidle", "football");
     // Home win of 1001, draw of 1002, away win of 1003 (rows under the open information row).
     steps.step("tap 114 155\ntap 194 278\ntap 271 341\nwait 1", "chosen");
     steps.step("tap 250 42\nwait 1", "filter");
     steps.step("tap 仅5大联赛\nwait 1", "five-leagues");
     steps.step("tap 完成\nwait 1", "filtered");
     steps.step("tap 确定\nwait 2", "stakelist");
-    steps.step("tap 购彩大厅\nwait 1\ntap 确定\nwait 1\ntap 竞彩篮球\nwait 2", "basketball-handicap");
+    steps.step("tap 购彩大厅\nwait 1\ntap 确定\nwait 1\ntap 竞彩篮球\nidle", "basketball-handicap");
     steps.step("tap 让分胜负\nwait 1\ntap 胜负\nwait 2", "basketball-winlose");
     steps.then("quit");
     std::string output;
@@ -86,7 +86,7 @@ TEST_F(SportsBettingDriverTest, FootballOptionsFilterStakeListAndBasketballPlayM
 TEST_F(SportsBettingDriverTest, AnEmptyMatchListShowsItsPage) {
     zm::sandbox::setMatchListEmpty(true);
     StepScript steps(folder());
-    steps.step("open lotteryHall://\nwait 2\ntap 竞彩篮球\nwait 2", "empty");
+    steps.step("open lotteryHall://\nidle\ntap 竞彩篮球\nidle", "empty");
     steps.then("quit");
     ASSERT_TRUE(runSteps(steps));
     EXPECT_TRUE(StepScript::shows(steps.dump("empty"), "亲，暂无赛事信息！")) << steps.dump("empty");

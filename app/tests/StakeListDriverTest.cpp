@@ -37,7 +37,7 @@ TEST_F(StakeListDriverTest, BallsToTheStakeListPayingTheRealNameFormAndTheCashie
     for (int red = 0; red < 6; ++red)
         balls += "tap " + zmtest::ballPoint(0, red) + "\n";
     balls += "tap " + zmtest::ballPoint(212, 0) + "\n";
-    step("open lotteryHall://\nwait 2\ntap 双色球\nwait 1\n" + balls + "tap 确定\nwait 1\n", "number");
+    step("open lotteryHall://\nidle\ntap 双色球\nidle\n" + balls + "tap 确定\nwait 1\n", "number");
     step("tap 添加1注机选\nwait 1\n", "added");
     // The multiple field, then the pad's delete key, 3 and the Done key over the pad's empty key.
     step("tap 240 407\nwait 1\ntap 266 453\ntype 3\ntap 53 453\nwait 1\n", "multiple");
