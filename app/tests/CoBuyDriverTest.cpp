@@ -35,7 +35,7 @@ TEST_F(CoBuyDriverTest, HallJoinRowPaymentDetailChosenNumbersAndSharesGone) {
     StepScript steps(folder());
     const auto shows = StepScript::shows;
     steps.then("tap 我的\nwait 1\ntype buyer@sandbox.test\ntap 密码\ntype zumaro密码1\ntap 登录\nwait 3\nidle");
-    steps.step("open lotteryHall://\nwait 2\nswipe 160 400 160 100\nswipe 160 400 160 100\nwait 1\ntap 合买大厅\nwait 2\nidle 5", "cobuy-hall");
+    steps.step("open lotteryHall://\nidle\nswipe 160 400 160 100\nswipe 160 400 160 100\nidle\ntap 合买大厅\nwait 2\nidle 5", "cobuy-hall");
     steps.step("tap - 双色球\nwait 1", "cobuy-types");
     steps.step("tap 双色球\nwait 2\nidle 5\ntap 方案总额\nwait 2\nidle 5", "cobuy-sorted");
     // The third plan by total (201 shares left at 1.00): its join row, all shares, pay.
@@ -116,7 +116,7 @@ TEST_F(CoBuyDriverTest, HallJoinRowPaymentDetailChosenNumbersAndSharesGone) {
 TEST_F(CoBuyDriverTest, AFullPlansPaySaysItIsFull) {
     StepScript steps(folder());
     steps.then("tap 我的\nwait 1\n" + std::string(zmtest::kBuyerLogIn) + "\nwait 3\nidle");
-    steps.step("open lotteryHall://\nwait 2\nswipe 160 400 160 100\nswipe 160 400 160 100\nwait 1\ntap 合买大厅\nwait 2\nidle 5",
+    steps.step("open lotteryHall://\nidle\nswipe 160 400 160 100\nswipe 160 400 160 100\nidle\ntap 合买大厅\nwait 2\nidle 5",
                "cobuy-full-row");
     steps.step("tap 立即付款\nwait 1", "cobuy-full");
     steps.then("quit");

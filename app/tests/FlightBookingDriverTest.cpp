@@ -30,8 +30,8 @@ protected:
 TEST_F(FlightBookingDriverTest, ASellerOfAFlightOpensItsDetail) {
     const std::string folder = screenshotFolder();
     const std::string detail = folder + "/booking-detail.png";
-    const std::string script = "open tripSearch://home\nidle\ntap 查询\nidle\ntap 160 143\nwait 2\n"
-                               "tap 在线支付\nwait 2\ndump\nscreenshot " + detail + "\nquit\n";
+    const std::string script = "open tripSearch://home\nidle\ntap 查询\nidle\ntap 160 143\nidle\n"
+                               "tap 在线支付\nidle\ndump\nscreenshot " + detail + "\nquit\n";
     std::string output;
     ASSERT_EQ(runProgram(script, output), 0) << output << readFile(temporaryFolder() + "/err.txt");
     const auto trees = dumps(output);

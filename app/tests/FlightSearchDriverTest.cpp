@@ -49,7 +49,7 @@ TEST_F(FlightSearchDriverTest, ANewUserSearchesSortsFiltersOpensAFlightAndGoesBa
     const std::string script =
         "open tripSearch://home\nidle\ndump\nscreenshot " + home +                       // 0 home
         "\ntap 特价机票\nidle\ndump\nscreenshot " + special +                             // 1 special prices
-        "\ntap 机票查询\nwait 1\ntap 出发城市\nwait 1\ntap 160 86\ntype shanghai\nwait 1\ntap 160 186\nwait 1\n"
+        "\ntap 机票查询\nidle\ntap 出发城市\nidle\ntap 160 86\ntype shanghai\nidle\ntap 160 186\nidle\n"
         "tap 出发时间\nwait 1\ntap 299 " + std::to_string(lastDay) + "\nwait 1\ndump\n"      // 2 home again
         "tap 查询\nidle\ndump\nscreenshot " + closed +                                    // 3 the list
         "\ntap 时间\nwait 1\ndump\n"                                                        // 4 sorted by time
@@ -126,7 +126,7 @@ TEST_F(FlightSearchDriverTest, ThePromotionPageAndATrendWithoutFares) {
     const std::string promotion = folder + "/flight-promotion.png", noTrend = folder + "/flight-notrend.png";
     const std::string script =
         "open tripSearch://home\nidle\ntap 机票立减活动进行中\nwait 1\ndump\nscreenshot " + promotion +
-        "\ntap 301 78\nwait 1\ntap 到达城市\nwait 1\ntap 160 86\ntype shenzhen\nwait 1\ntap 160 186\nwait 1\ntap 查询\nidle\n"
+        "\ntap 301 78\nidle\ntap 到达城市\nidle\ntap 160 86\ntype shenzhen\nidle\ntap 160 186\nidle\ntap 查询\nidle\n"
         "tap 价格趋势\nidle\ndump\nscreenshot " + noTrend + "\nquit\n";
     std::string output;
     ASSERT_EQ(runProgram(script, output), 0) << output << readFile(temporaryFolder() + "/err.txt");

@@ -53,7 +53,7 @@ TEST_F(ItemDetailDriverTest, ListTapPicturesBrowserAndItemsByRoute) {
         {"search-tab", "tap 搜索\nwait 1\n"},
         {"list-tap", "open itemlist://" + sandboxHost() + "/lists/mixed.json\nidle\ntap Teapot 玻璃 No.1\nidle\n"},
         {"browser", "tap 160 150\nwait 1\n"},
-        {"back", "tap 返回\nwait 1\n"},
+        {"back", "tap 返回\nidle\n"},
     };
     const std::vector<std::pair<std::string, int>> routed = {{"off-shelf", 2095}, {"sku", 2002},        {"group-buy", 2096},
                                                              {"flash-sale", 2097}, {"no-pictures", 2094}, {"three", 2093}};
@@ -140,7 +140,7 @@ TEST_F(ItemDetailDriverTest, BuyPageCartReviewsAndDescriptionOfAMallItem) {
     const std::string clearAndTypeTwo = "tap 120 334\ntap 296 399\ntype 2\ntap 272 453\nwait 1\n";
     const std::string down = "swipe 160 400 160 120\nwait 1\n";
     const std::vector<Shot> shots = {
-        {"buy", "open itemDetail://XXX?itemId=2010\nwait 2\n" + down + "tap 立即购买\nwait 2\n"},
+        {"buy", "open itemDetail://XXX?itemId=2010\nidle\n" + down + "tap 立即购买\nidle\n"},
         {"picker", "tap 请选择   \nwait 1\n"},
         {"check", "tap 完成\nwait 2\n" + down + "tap 下一步\nwait 1\n"},
         {"typed", "tap 确定\nwait 1\ntap 黑色\ntap 500ml\n" + down + clearAndTypeTwo},

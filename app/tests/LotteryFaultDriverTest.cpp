@@ -181,7 +181,7 @@ TEST_F(LotteryHallFaultDriverTest, TheHallSaysItsIssuesFailedAndAPullBringsThem)
 }
 
 // The hall scrolled to its end, where the notices, co-buy and orders entries are.
-constexpr const char* kToHallsEnd = "open lotteryHall://\nwait 2\nswipe 160 400 160 100\nswipe 160 400 160 100\nwait 1";
+constexpr const char* kToHallsEnd = "open lotteryHall://\nidle\nswipe 160 400 160 100\nswipe 160 400 160 100\nidle";
 
 constexpr const char* kAlertOffline = "\"网络连接不可用，请检查网络设置\"";
 
@@ -231,7 +231,7 @@ TEST_F(LotteryOrdersFaultDriverTest, TheLotteryOrdersSayTheyFailedAndComeBack) {
 // own: they show the hall's issues, walked above.)
 TEST_F(SportsBettingFaultDriverTest, TheFootballBettingShowsItsEmptyPageAndAPullBringsTheMatches) {
     const char* empty = "\"亲，暂无赛事信息！\"";
-    walkScreen({"football", "/api/lottery/query_matchinfo", "open lotteryHall://\nwait 2", "tap 竞彩足球",
+    walkScreen({"football", "/api/lottery/query_matchinfo", "open lotteryHall://\nidle", "tap 竞彩足球",
                 "swipe 160 150 160 350\nwait 3", {kAlertOffline, empty}, {empty}, {"\"拜仁慕尼\"", "\"德甲\""}});
 }
 
@@ -244,7 +244,7 @@ TEST_F(StakeListFaultDriverTest, TheStakeListKeepsItsLinesOnAFailedOrderAndPaysA
     for (int red = 0; red < 6; ++red)
         balls += "tap " + zmtest::ballPoint(0, red) + "\n";
     balls += "tap " + zmtest::ballPoint(212, 0) + "\n";
-    const std::string reach = "tap 我的\nwait 1\nopen lotteryHall://\nwait 2\ntap 双色球\nwait 1\n" + balls + "tap 确定\nwait 1";
+    const std::string reach = "tap 我的\nwait 1\nopen lotteryHall://\nidle\ntap 双色球\nidle\n" + balls + "tap 确定\nwait 1";
     startEachCaseLoggedIn();
     walkEachFault(
         "stakelist", createOrder, reach, "tap 付款",

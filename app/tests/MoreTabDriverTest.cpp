@@ -36,7 +36,7 @@ TEST_F(MoreTabDriverTest, SettingsAboutLegalAndFeedbackWithTheAccountTabOpeningW
     // A fresh data folder: the about row first invites a rating, whose not-now opens the about screen.
     const std::string script =
         step("tap 更多\nwait 1", "more") + step("tap 设置\nwait 1", "settings") + "back\nidle\n" +
-        step("tap 关于本软件\nwait 1", "rating") + step("tap 暂不\nwait 1", "about") +
+        step("tap 关于本软件\nidle", "rating") + step("tap 暂不\nidle", "about") +
         step("motion shake\nwait 2\nmotion shake\nwait 2\nmotion shake\nwait 2", "credits") +
         step("motion shake\nwait 2", "fourth") + step("tap 版权信息\nwait 2", "legal") + "back\nwait 1\nback\nwait 1\n" +
         step("tap 使用反馈\nwait 1", "login") +

@@ -53,7 +53,7 @@ TEST_F(NumberBettingDriverTest, HallToBallsConfirmBackPlayMethodAndShake) {
     script += "tap " + zmtest::ballPoint(212, 0) + "\n";
     script += capture(dir, "ssq-chosen");
     script += "tap 确定\nwait 1\n" + capture(dir, "ssq-confirmed");
-    script += "tap 购彩大厅\nwait 1\n" + capture(dir, "hall-question");
+    script += "tap 购彩大厅\nidle\n" + capture(dir, "hall-question");
     script += "tap 确定\nwait 1\n" + capture(dir, "hall");
     script += "swipe 160 400 160 100\nwait 1\ntap 新时时彩\nwait 2\n" + capture(dir, "ssc");
     script += "tap 160 42\nwait 1\n" + capture(dir, "methods");
@@ -61,7 +61,7 @@ TEST_F(NumberBettingDriverTest, HallToBallsConfirmBackPlayMethodAndShake) {
     script += "motion shake xy\nwait 1.5\n" + capture(dir, "shaken");
     script += "tap 确定\nwait 1\ntap 购彩大厅\nwait 1\ntap 确定\nwait 1\n";
     script += "tap 十一运夺金\nwait 2\n" + capture(dir, "syydj");
-    script += "tap 购彩大厅\nwait 1\ntap 福彩3D\nwait 2\n" + capture(dir, "3d") + "quit\n";
+    script += "tap 购彩大厅\nidle\ntap 福彩3D\nidle\n" + capture(dir, "3d") + "quit\n";
     std::string output;
     const int status = runProgram(script, output);
     ASSERT_EQ(status, 0) << output << readFile(temporaryFolder() + "/err.txt");

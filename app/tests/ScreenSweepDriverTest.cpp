@@ -30,7 +30,7 @@ const std::vector<SweptScreen>& sweptScreens() {
         {"sort", "tap 搜索\nwait 1\ntap 200 42\ntype Mug\nidle\ntap Mug 陶瓷马克杯 白\nidle\ntap 筛选\nidle\ntap 排序\nidle",
          {"ZMNavigationBar (0,0 250x44) \"排序\"", "\"人气从高到低\"", "\"价格从低到高\"", "\"销量从高到低\""}},
         {"airlines",
-         "open tripSearch://home\nidle\ntap 机票查询\nwait 1\ntap 查询\nidle\ntap 296 42\nwait 1\ntap 航空公司\nwait 1",
+         "open tripSearch://home\nidle\ntap 机票查询\nwait 1\ntap 查询\nidle\ntap 296 42\nidle\ntap 航空公司\nidle",
          {"controller ZMMultipSelectViewController", "\"航空公司\"", "\"全部\"", "\"东航\"", "\"国航\""}},
         {"share-kinds",
          std::string("tap 我的\nwait 1\n") + zmtest::kBuyerLogIn +

@@ -19,8 +19,8 @@ TEST_F(ShopDriverTest, SearchAShopSortBrowseCategoriesSearchInsideReadItsInforma
     const auto shows = StepScript::shows;
     steps.step("open http://shopsearch.m.sandbox.test/?q=Sandbox\nidle", "shop-search");
     steps.step("tap Sandbox Tea House 紫砂茶坊\nidle", "shop-home");
-    steps.step("tap 价格\nwait 3", "shop-price-up");
-    steps.step("tap 价格\nwait 3", "shop-price-down");
+    steps.step("tap 价格\nidle", "shop-price-up");
+    steps.step("tap 价格\nidle", "shop-price-down");
     steps.step("tap 店铺分类\nwait 3", "shop-categories");
     steps.step("tap 茶壶 Teapots\nwait 2", "shop-category-level");
     steps.step("tap 紫砂 Clay\nwait 3", "shop-category-items");

@@ -33,7 +33,7 @@ TEST_F(SportsBettingDriverTest, FootballOptionsFilterStakeListAndBasketballPlayM
     steps.step("open lotteryHall://\nidle\ntap 竞彩足球\nidle", "football");
     // Home win of 1001, draw of 1002, away win of 1003 (rows under the open information row).
     steps.step("tap 114 155\ntap 194 278\ntap 271 341\nwait 1", "chosen");
-    steps.step("tap 250 42\nwait 1", "filter");
+    steps.step("tap 250 42\nidle", "filter");
     steps.step("tap 仅5大联赛\nwait 1", "five-leagues");
     steps.step("tap 完成\nwait 1", "filtered");
     steps.step("tap 确定\nwait 2", "stakelist");

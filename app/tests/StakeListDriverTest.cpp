@@ -143,9 +143,9 @@ TEST_F(StakeListDriverTest, BothOptionFieldsClosedWithTheDoneKeyThenPaid) {
     steps.step(zmtest::doubleColourLineToStakeList(), "list");
     // The pursue field (between 追 and 期), then the multiple field (between 投 and 倍), on the bar above 付款.
     steps.step("tap 80 412\nwait 1\ntap 删除\ntype 3", "pursue-pad");
-    steps.step("tap 完成\nwait 1", "pursue-closed");
+    steps.step("tap 完成\nidle", "pursue-closed");
     steps.step("tap 240 412\nwait 1\ntap 删除\ntype 1😀99999", "multiple-pad");
-    steps.step("tap 完成\nwait 1", "multiple-closed");
+    steps.step("tap 完成\nidle", "multiple-closed");
     steps.step("tap 240 412\nwait 1\ntype 99\nreturn\nwait 1", "multiple-returned");
     steps.step("tap 80 412\nwait 1\ntype 0\ntap 160 150\nwait 1", "pursue-tapped-beside");
     steps.step("tap 付款\nwait 2", "login");

@@ -27,7 +27,7 @@ TEST_F(StakeListLoginDriverTest, ATapRightAfterTheLoginMakesTheOnlyOrder) {
     std::filesystem::create_directories(folder);
     zmtest::StepScript steps(folder);
     steps.step(zmtest::doubleColourLineToStakeList(), "list");
-    steps.step("tap 付款\nwait 2", "login");
+    steps.step("tap 付款\nidle", "login");
     // The second tap comes within the half second after the login that the login's own order waits.
     steps.step(std::string(zmtest::kBuyerLogIn) + "\nwaitfor 付款 10\ntap 付款\nwait 3\nidle", "paid");
     steps.then("quit");
