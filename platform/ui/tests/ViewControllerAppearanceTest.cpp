@@ -241,9 +241,9 @@ TEST_F(AppearanceTest, ASheetDismissedWhileRisingLeavesItsHostOnScreen) {
 }
 
 // A change of the stack while the last one still slides (a back tapped during a push, a row tapped during a
-// back, two rows in quick succession): the transition under way ends first, as if its animation were over, then
-// the new one runs. Only the new top screen's view is left in the stack, every will-call gets its did-call, and
-// the first transition's animation, ending later, tells nobody anything.
+// back, two rows or two backs in quick succession): the transition under way ends first, as if its animation
+// were over, then the new one runs. Only the new top screen's view is left in the stack, every will-call gets
+// its did-call, and the first transition's animation, ending later, tells nobody anything.
 TEST_F(AppearanceTest, AChangeWhileATransitionRunsEndsThatOneFirst) {
     struct Logger : ui::NavigationControllerDelegate {
         explicit Logger(ViewControllerAppearanceLog& into) : log(into) {}
@@ -274,24 +274,17 @@ TEST_F(AppearanceTest, AChangeWhileATransitionRunsEndsThatOneFirst) {
         {"a back in the middle of the push", {"A"}, "B", "pop", ui::kNavigationTransitionDuration / 2, "A",
          pushThenBack},
         {"a back at the push's end", {"A"}, "B", "pop", ui::kNavigationTransitionDuration, "A", pushThenBack},
-        {"a push during a back",
-         {"A", "B"},
-         "pop",
-         "C",
-         0.1,
-         "C",
+        {"a push during a back", {"A", "B"}, "pop", "C", 0.1, "C",
          {"will show A", "B willDisappear", "A willAppear", "B didDisappear", "A didAppear", "did show A",
           "will show C", "C didLoad", "A willDisappear", "C willAppear", "A didDisappear", "C didAppear",
           "did show C"}},
-        {"two quick pushes",
-         {"A"},
-         "B",
-         "C",
-         0.05,
-         "C",
+        {"two quick pushes", {"A"}, "B", "C", 0.05, "C",
          {"will show B", "B didLoad", "A willDisappear", "B willAppear", "A didDisappear", "B didAppear",
           "did show B", "will show C", "C didLoad", "B willDisappear", "C willAppear", "B didDisappear",
           "C didAppear", "did show C"}},
+        {"two quick backs", {"A", "B", "C"}, "pop", "pop", 0.1, "A",
+         {"will show B", "C willDisappear", "B willAppear", "C didDisappear", "B didAppear", "did show B",
+          "will show A", "B willDisappear", "A willAppear", "B didDisappear", "A didAppear", "did show A"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
