@@ -215,4 +215,38 @@ TEST_F(AccountTabDriverTest, TheGearAndTheSafetyCodeRowAreTappedByWhatTheySay) {
     expectShows(steps, "safety-code-on", {"controller ZMPrivacySetViewController", "\"请输入安全密码\""});
 }
 
+// An order row tapped and back tapped while the orders still slide in, at once and halfway: the account page is
+// back with its rows, by view tree and pixels (its stack was left empty, a bare navigation bar), and the row then
+// opens its orders as before.
+TEST_F(AccountTabDriverTest, BackWhileTheOrdersSlideInLeavesThePageOnScreen) {
+    StepScript steps(screenshotFolder());
+    steps.then("tap 我的\nidle");
+    steps.then(std::string(zmtest::kBuyerLogIn) + "\nwaitfor 待买家确认收货订单 20\nidle");
+    steps.step("tap 待买家确认收货订单\nback\nidle", "back-at-once");
+    steps.step("tap 待买家确认收货订单\nwait 0.15\nback\nidle", "back-halfway");
+    steps.step("tap 待买家确认收货订单\nidle", "orders-after");
+    steps.then("back\nidle\nquit");
+    std::string output;
+    ASSERT_TRUE(runSteps(steps, &output));
+    EXPECT_EQ(output.find("error"), std::string::npos) << output;
+
+    const auto dark = [](int r, int g, int b) { return r + g + b < 200; };
+    const auto green = [](int r, int g, int b) { return g > r + 40 && g > b + 40; };
+    for (const char* step : {"back-at-once", "back-halfway"}) {
+        SCOPED_TRACE(step);
+        const std::string& page = steps.dump(step);
+        for (const char* text : {"controller AccountTabRootController", "\"待买家付款订单\"", "\"待买家确认收货订单\"",
+                                 "\"三个月内成功订单\""})
+            EXPECT_TRUE(StepScript::shows(page, text)) << text << "\n" << page;
+        EXPECT_FALSE(StepScript::shows(page, "controller TradeListController")) << page;
+        // The shipped orders' row, 198 points down the table below the bar: its green disc and its title.
+        const auto shot = readScreenshot(steps.shot(step));
+        ASSERT_TRUE(shot);
+        EXPECT_GT(pixelsWhere(shot, {0, 64 + 198 + 12, 30, 30}, green), 200u);
+        EXPECT_GT(pixelsWhere(shot, {39, 64 + 198 + 16, 200, 22}, dark), 200u);
+    }
+    EXPECT_TRUE(StepScript::shows(steps.dump("orders-after"), "controller TradeListController"))
+        << steps.dump("orders-after");
+}
+
 }  // namespace

@@ -1,6 +1,7 @@
 #include "platform/graphics/GLContext.h"
 
 #include "platform/foundation/LazyLibrary.h"
+#include "platform/graphics/PixelBytes.h"
 
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
@@ -164,7 +165,7 @@ GLuint boundRenderbuffer() {
 constexpr GLuint kReadFramebuffer = 0x7fffff00;
 
 // Reads the renderbuffer bound to `target` (of this process's current context): rows bottom first.
-bool readRenderbuffer(GLenum target, GLint& width, GLint& height, std::vector<std::uint8_t>& pixels) {
+bool readRenderbuffer(GLenum target, GLint& width, GLint& height, PixelBytes& pixels) {
     const OesFramebuffers& f = oes();
     width = 0;
     height = 0;
@@ -347,7 +348,7 @@ public:
         return true;
     }
 
-    bool present(GLenum target, GLint& width, GLint& height, std::vector<std::uint8_t>& pixels) {
+    bool present(GLenum target, GLint& width, GLint& height, PixelBytes& pixels) {
         call(Call::Present, target);
         std::uint8_t read = 0;
         if (!flush() || !receive(&read, 1) || read != 1)
@@ -622,7 +623,7 @@ bool replayMessage(int socket, Call call, const std::vector<std::uint8_t>& paylo
         const auto target = in.get<GLenum>();
         GLint width = 0;
         GLint height = 0;
-        std::vector<std::uint8_t> pixels;
+        PixelBytes pixels;
         const std::uint8_t read = in.ok() && readRenderbuffer(target, width, height, pixels);
         if (!writeAll(socket, &read, 1))
             return false;
@@ -649,6 +650,9 @@ struct GLContext::Impl {
     EGLContext context = EGL_NO_CONTEXT;                   // drawn in this process
     std::unique_ptr<HelperLink> helper;                     // drawn in a helper
     std::map<GLuint, std::weak_ptr<GLLayer>> layers;  // renderbuffer name -> the layer it draws for
+    // The frame read back, kept for the next one: a mapping of its own for the context's life. A new block each
+    // frame came from the heap (glibc's mmap threshold follows the largest block freed) and left its pages there.
+    PixelBytes readBack;
 };
 
 void GLContext::drawInHelperProcess(std::string helperPath) {
@@ -745,7 +749,7 @@ bool GLContext::presentRenderbuffer(unsigned target) {
     }
     GLint width = 0;
     GLint height = 0;
-    std::vector<std::uint8_t> pixels;
+    PixelBytes& pixels = m_impl->readBack;
     const bool read = helper ? helper->present(target, width, height, pixels)
                              : readRenderbuffer(target, width, height, pixels);
     if (read)

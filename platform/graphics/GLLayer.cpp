@@ -20,10 +20,12 @@ std::uint32_t GLLayer::presentedPixelAt(int x, int y) const {
 ImageRef GLLayer::presentedImage() const {
     if (m_presentCount == 0)
         return nullptr;
-    return Image::create(m_presentedWidth, m_presentedHeight, m_pixels);
+    if (!m_image)
+        m_image = Image::create(m_presentedWidth, m_presentedHeight, PixelBytes(m_pixels));
+    return m_image;
 }
 
-void GLLayer::present(int width, int height, const std::vector<std::uint8_t>& bottomUpRgba) {
+void GLLayer::present(int width, int height, const PixelBytes& bottomUpRgba) {
     const std::size_t row = static_cast<std::size_t>(std::max(width, 0)) * 4;
     const std::size_t rows = static_cast<std::size_t>(std::max(height, 0));
     if (bottomUpRgba.size() < row * rows)
@@ -33,6 +35,7 @@ void GLLayer::present(int width, int height, const std::vector<std::uint8_t>& bo
         std::memcpy(&m_pixels[y * row], &bottomUpRgba[(rows - 1 - y) * row], row);
     m_presentedWidth = static_cast<int>(width);
     m_presentedHeight = static_cast<int>(height);
+    m_image.reset();
     ++m_presentCount;
 }
 

@@ -22,22 +22,23 @@ public:
     // Presented pixels: RGBA as the renderer left them (premultiplied alpha), top row first.
     int presentedWidth() const { return m_presentedWidth; }
     int presentedHeight() const { return m_presentedHeight; }
-    const std::vector<std::uint8_t>& presentedPixels() const { return m_pixels; }
+    const PixelBytes& presentedPixels() const { return m_pixels; }
     // 0xRRGGBBAA at (x, y) from the top left; 0 outside or before the first present.
     std::uint32_t presentedPixelAt(int x, int y) const;
-    // The presented picture as an image; none before the first present.
+    // The presented picture as an image, made once a present; none before the first present.
     ImageRef presentedImage() const;
     int presentCount() const { return m_presentCount; }
 
     // Called by the context: rows arrive bottom row first, as OpenGL reads them, and are stored top first.
-    void present(int width, int height, const std::vector<std::uint8_t>& bottomUpRgba);
+    void present(int width, int height, const PixelBytes& bottomUpRgba);
 
 private:
     int m_width = 0;
     int m_height = 0;
     int m_presentedWidth = 0;
     int m_presentedHeight = 0;
-    std::vector<std::uint8_t> m_pixels;
+    PixelBytes m_pixels;
+    mutable ImageRef m_image;  // of the last present, made when first asked for
     int m_presentCount = 0;
 };
 

@@ -44,6 +44,19 @@ State& state() {
     return instance;
 }
 
+void keepRecord(State& s, AnimationRecord record) {
+    if (s.records.size() == kMaxRecords) {
+        s.records.erase(s.records.begin());
+        ++s.firstRecordId;
+    }
+    // A view made with its counts in one block keeps that block while any weak link to it is left: the
+    // records let go of views that are gone, or the history would hold the memory of hundreds of closed
+    // screens' views.
+    for (AnimationRecord& kept : s.records)
+        std::erase_if(kept.views, [](const Weak<View>& view) { return view.expired(); });
+    s.records.push_back(std::move(record));
+}
+
 AnimationCurve curveOf(unsigned options) {
     switch ((options >> 16) & 0xF) {
     case 1: return AnimationCurve::EaseIn;
@@ -99,11 +112,7 @@ void commitTop() {
     }
     if (b.record.duration > 0)
         startPresentation(b);
-    if (s.records.size() == kMaxRecords) {
-        s.records.erase(s.records.begin());
-        ++s.firstRecordId;
-    }
-    s.records.push_back(b.record);
+    keepRecord(s, b.record);
     const std::uint64_t id = s.firstRecordId + s.records.size() - 1;
     auto finish = [id, completion = std::move(b.completion), didStop = std::move(b.didStop),
                    name = b.record.name]() {

@@ -7,6 +7,9 @@
 #include "platform/ui/TabBarController.h"
 
 #include <algorithm>
+#include <functional>
+#include <memory>
+#include <utility>
 
 #include <malloc.h>
 
@@ -36,6 +39,11 @@ void returnFreedMemorySoon() {
         gfx::RasterContext::dropKeptPictureCopies();
         (void)malloc_trim(0);
     });
+}
+
+void runOnce(std::function<void()>& work) {
+    if (auto taken = std::exchange(work, nullptr))
+        taken();
 }
 
 }  // namespace
@@ -194,6 +202,7 @@ void NavigationController::containerDidAppear(bool animated) {
 void NavigationController::pushViewController(const Ref<ViewController>& controller, bool animated) {
     if (!controller || std::find(m_stack.begin(), m_stack.end(), controller) != m_stack.end())
         return;
+    endRunningTransition();
     controller->removeFromParentViewController();
     Ref<ViewController> from = topViewController();
     m_stack.push_back(controller);
@@ -204,6 +213,7 @@ void NavigationController::pushViewController(const Ref<ViewController>& control
 Ref<ViewController> NavigationController::popViewControllerAnimated(bool animated) {
     if (m_stack.size() < 2)
         return nullptr;
+    endRunningTransition();
     Ref<ViewController> popped = m_stack.back();
     m_stack.pop_back();
     transition(popped, m_stack.back(), animated, false);
@@ -222,6 +232,7 @@ std::vector<Ref<ViewController>> NavigationController::popToViewController(const
     auto it = std::find(m_stack.begin(), m_stack.end(), controller);
     if (it == m_stack.end() || it + 1 == m_stack.end())
         return {};
+    endRunningTransition();
     std::vector<Ref<ViewController>> popped(it + 1, m_stack.end());
     m_stack.erase(it + 1, m_stack.end());
     transition(popped.back(), controller, animated, false);
@@ -235,6 +246,7 @@ void NavigationController::setViewControllers(std::vector<Ref<ViewController>> c
     for (auto& c : controllers)
         if (c && std::find(unique.begin(), unique.end(), c) == unique.end())
             unique.push_back(c);
+    endRunningTransition();
     Ref<ViewController> from = topViewController();
     const bool forward = !unique.empty() && std::find(m_stack.begin(), m_stack.end(), unique.back()) == m_stack.end();
     for (auto& old : m_stack)
@@ -275,7 +287,7 @@ void NavigationController::transition(const Ref<ViewController>& from, const Ref
 
     // The leaving controller stays alive until its view is gone.
     Weak<ViewController> weakSelf = self();
-    auto finish = [weakSelf, from, to, visible, animated, forward](bool) {
+    auto finish = [weakSelf, from, to, visible, animated, forward] {
         auto nav = std::static_pointer_cast<NavigationController>(weakSelf.lock());
         if (from && from->isViewLoaded() && nav && from->view()->superview() == nav->m_contentView)
             from->view()->removeFromSuperview();
@@ -291,11 +303,18 @@ void NavigationController::transition(const Ref<ViewController>& from, const Ref
     };
     if (animated) {
         toView->setFrame(target.offset(forward ? target.width() : -target.width(), 0));
-        Animation::animateWithDuration(kNavigationTransitionDuration, [&] { toView->setFrame(target); }, finish);
+        m_runningTransitionEnd = std::make_shared<std::function<void()>>(std::move(finish));
+        Animation::animateWithDuration(kNavigationTransitionDuration, [&] { toView->setFrame(target); },
+                                       [end = m_runningTransitionEnd](bool) { runOnce(*end); });
     } else {
         toView->setFrame(target);
-        finish(true);
+        finish();
     }
+}
+
+void NavigationController::endRunningTransition() {
+    if (auto end = std::exchange(m_runningTransitionEnd, nullptr))
+        runOnce(*end);
 }
 
 }  // namespace ui

@@ -73,6 +73,8 @@ private:
     void tellDidShow(ViewController& shown, bool animated);
     // Moves from one top controller to another; the removed ones leave the stack first.
     void transition(const Ref<ViewController>& from, const Ref<ViewController>& to, bool animated, bool forward);
+    // A change of the stack while a transition still moves ends that one first, as if its animation were over.
+    void endRunningTransition();
     void layoutBarAndContent();
     void syncBarItems();
     void updateBottomBar();
@@ -83,6 +85,9 @@ private:
     bool m_navigationBarHidden = false;
     bool m_toolbarHidden = true;
     Weak<NavigationControllerDelegate> m_delegate;
+    // The end of the animated transition under way, shared with its animation's completion: whichever comes
+    // first runs it and empties it.
+    std::shared_ptr<std::function<void()>> m_runningTransitionEnd;
 };
 
 }  // namespace ui

@@ -204,6 +204,9 @@ void FVDeliverViewController::loadAddressList() {
 }
 
 void FVDeliverViewController::viewDidDisappear(bool) {
+    // A list that answers after the form has left is not shown (its login alert least of all); the form asks
+    // again when it is back.
+    stopObserving(kFVApiAddressList);
     view()->layer().removeAllAnimations();
     if (auto field = m_currentActiveTxtFieldRef.lock())
         field->resignFirstResponder();

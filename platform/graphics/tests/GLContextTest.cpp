@@ -33,6 +33,21 @@ TEST(GLLayerTest, PresentStoresRowsTopFirst) {
     EXPECT_EQ(layer->presentCount(), 1);
 }
 
+// A view draws the presented picture on every redraw: one image a present, never the frame before.
+TEST(GLLayerTest, ThePresentedImageIsMadeOnceAPresentAndFollowsTheNext) {
+    auto layer = gfx::GLLayer::create();
+    layer->present(1, 1, {255, 0, 0, 255});
+    const gfx::ImageRef first = layer->presentedImage();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(layer->presentedImage(), first);
+    layer->present(1, 1, {0, 255, 0, 255});
+    const gfx::ImageRef next = layer->presentedImage();
+    ASSERT_NE(next, nullptr);
+    EXPECT_NE(next, first);
+    EXPECT_EQ(next->pixelAt(0, 0), 0x00FF00FFu);
+    EXPECT_EQ(first->pixelAt(0, 0), 0xFF0000FFu);  // an image already drawn keeps its pixels
+}
+
 class GLContextTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -132,7 +147,7 @@ protected:
 
 // A scene that takes every kind of call the helper passes on: names, a renderbuffer's size asked back, an RGB
 // picture whose rows are padded, vertices from a buffer, a matrix, state; answers the presented pixels.
-std::vector<std::uint8_t> drawTheScene(const std::shared_ptr<gfx::GLContext>& context) {
+gfx::PixelBytes drawTheScene(const std::shared_ptr<gfx::GLContext>& context) {
     const gfx::GLFunctions& gl = gfx::GLContext::functions();
     EXPECT_TRUE(gl.complete());
     auto layer = gfx::GLLayer::create();

@@ -56,6 +56,30 @@ TEST_F(AnimationTest, BeginCommitStyleIsNamedAndCallsDidStop) {
     EXPECT_TRUE(done);
 }
 
+// The history of animations outlives the screens that animated: it must not keep their views' memory.
+TEST_F(AnimationTest, TheHistoryLetsGoOfViewsThatAreGone) {
+    auto kept = ui::View::create({0, 0, 10, 10});
+    auto gone = ui::View::create({0, 0, 10, 10});
+    ui::Animation::animateWithDuration(0.2, [&] {
+        kept->setAlpha(0.5);
+        gone->setAlpha(0.5);
+    });
+    // One still running (a spinner's turns) of a view that goes too.
+    auto spinner = ui::View::create({0, 0, 10, 10});
+    ui::Animation::animateWithDuration(0.5, 0, ui::AnimationOptionRepeat, [&] { spinner->setAlpha(0); });
+    ui::testing::advance(0.2);
+    gone.reset();
+    spinner.reset();
+    ui::Animation::animateWithDuration(0.1, [&] { kept->setAlpha(1); });
+
+    const auto& records = ui::Animation::recorded();
+    ASSERT_EQ(records.size(), 3u);
+    ASSERT_EQ(records[0].views.size(), 1u);
+    EXPECT_EQ(records[0].views[0].lock(), kept);
+    EXPECT_TRUE(records[1].views.empty());
+    EXPECT_EQ(records[2].views.size(), 1u);
+}
+
 TEST_F(AnimationTest, ViewAnimationsAndTransitionsHoldTouchesOffUnlessAllowed) {
     auto view = ui::View::create({0, 0, 10, 10});
     auto other = ui::View::create({0, 0, 10, 10});

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <sstream>
 #include <vector>
 
@@ -236,6 +237,88 @@ TEST_F(AppearanceTest, ASheetDismissedWhileRisingLeavesItsHostOnScreen) {
             again->dismissViewControllerAnimated(false);
             EXPECT_EQ(nav->view()->window(), window.get());
         }
+    }
+}
+
+// A change of the stack while the last one still slides (a back tapped during a push, a row tapped during a
+// back, two rows or two backs in quick succession): the transition under way ends first, as if its animation
+// were over, then the new one runs. Only the new top screen's view is left in the stack, every will-call gets
+// its did-call, and the first transition's animation, ending later, tells nobody anything.
+TEST_F(AppearanceTest, AChangeWhileATransitionRunsEndsThatOneFirst) {
+    struct Logger : ui::NavigationControllerDelegate {
+        explicit Logger(ViewControllerAppearanceLog& into) : log(into) {}
+        void navigationControllerWillShowViewControllerAnimated(ui::NavigationController&, ui::ViewController& vc,
+                                                                bool) override {
+            log.push_back("will show " + vc.title());
+        }
+        void navigationControllerDidShowViewControllerAnimated(ui::NavigationController&, ui::ViewController& vc,
+                                                               bool) override {
+            log.push_back("did show " + vc.title());
+        }
+        ViewControllerAppearanceLog& log;
+    };
+    struct Case {
+        const char* what;
+        std::vector<std::string> stack;  // shown before the first change
+        std::string first, second;       // "pop" or the name of a screen to push, both animated
+        double after;                    // seconds into the first change
+        std::string top;
+        ViewControllerAppearanceLog heard;  // from the first change until both have ended
+    };
+    const ViewControllerAppearanceLog pushThenBack{
+        "will show B", "B didLoad", "A willDisappear", "B willAppear", "A didDisappear", "B didAppear",
+        "did show B", "will show A", "B willDisappear", "A willAppear", "B didDisappear", "A didAppear",
+        "did show A"};
+    const std::vector<Case> cases{
+        {"a back at the push's start", {"A"}, "B", "pop", 0, "A", pushThenBack},
+        {"a back in the middle of the push", {"A"}, "B", "pop", ui::kNavigationTransitionDuration / 2, "A",
+         pushThenBack},
+        {"a back at the push's end", {"A"}, "B", "pop", ui::kNavigationTransitionDuration, "A", pushThenBack},
+        {"a push during a back", {"A", "B"}, "pop", "C", 0.1, "C",
+         {"will show A", "B willDisappear", "A willAppear", "B didDisappear", "A didAppear", "did show A",
+          "will show C", "C didLoad", "A willDisappear", "C willAppear", "A didDisappear", "C didAppear",
+          "did show C"}},
+        {"two quick pushes", {"A"}, "B", "C", 0.05, "C",
+         {"will show B", "B didLoad", "A willDisappear", "B willAppear", "A didDisappear", "B didAppear",
+          "did show B", "will show C", "C didLoad", "B willDisappear", "C willAppear", "B didDisappear",
+          "C didAppear", "did show C"}},
+        {"two quick backs", {"A", "B", "C"}, "pop", "pop", 0.1, "A",
+         {"will show B", "C willDisappear", "B willAppear", "C didDisappear", "B didAppear", "did show B",
+          "will show A", "B willDisappear", "A willAppear", "B didDisappear", "A didAppear", "did show A"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::map<std::string, ui::Ref<LoggingController>> screens;
+        for (const char* name : {"A", "B", "C"}) {
+            screens[name] = make(name);
+            screens[name]->setTitle(name);
+        }
+        auto nav = ui::NavigationController::createWithRootViewController(screens[c.stack.front()]);
+        window->setRootViewController(nav);
+        for (std::size_t i = 1; i < c.stack.size(); ++i)
+            nav->pushViewController(screens[c.stack[i]], false);
+        auto logger = std::make_shared<Logger>(log);
+        nav->setDelegate(logger);
+        take();
+        const auto change = [&](const std::string& move) {
+            if (move == "pop")
+                nav->popViewControllerAnimated(true);
+            else
+                nav->pushViewController(screens[move], true);
+        };
+        change(c.first);
+        advance(c.after);
+        change(c.second);
+        advance(2 * ui::kNavigationTransitionDuration);
+        EXPECT_EQ(take(), c.heard);
+        const auto& top = screens[c.top];
+        EXPECT_EQ(nav->topViewController(), top);
+        EXPECT_EQ(nav->contentView()->subviews(), std::vector<ui::Ref<ui::View>>{top->view()})
+            << ui::testing::dumpViewTree(*window);
+        EXPECT_EQ(top->view()->window(), window.get());
+        EXPECT_EQ(top->view()->frame(), nav->contentView()->bounds());
+        for (const auto& [name, screen] : screens)
+            EXPECT_EQ(screen->isVisible(), screen == top) << name;
     }
 }
 

@@ -68,7 +68,11 @@ TEST_F(FluvaneScreenTest, OpenedFromOutsideTheCameraAndTheHuntWaitForTheTap) {
         runUntilIdle();
         EXPECT_NE(m_navigation->topViewController(), m_screen) << "back leaves without the camera";
     }
-    ui::testing::tap(*m_screen->cameraPrompt().button());
+    // Opened a third time while the last back still slides: the prompt of the screen on show starts it all.
+    open();
+    ASSERT_EQ(m_navigation->topViewController(), m_screen);
+    EXPECT_FALSE(m_screen->captureSession() && m_screen->captureSession()->isRunning());
+    ASSERT_EQ(ui::testing::tap(*m_screen->cameraPrompt().button()), m_screen->cameraPrompt().button());
     ASSERT_TRUE(huntRuns());
     EXPECT_TRUE(m_screen->captureSession()->isRunning());
     EXPECT_FALSE(m_screen->cameraPrompt().button()->superview());

@@ -288,5 +288,25 @@ TEST_F(GiftFormTest, AFailingServiceLeavesTheFormUsableWithWhatWasTyped) {
     EXPECT_TRUE(m_helper->dalHelper()->selectOfflineState(1012));
 }
 
+// A form left before its saved address came (a quick back): the answer, here one that wants a login, shows
+// nothing over the screen below; back on the form, it asks again and says so.
+TEST_F(GiftFormTest, AnAddressAnsweredAfterTheFormLeftShowsNothing) {
+    auto gift = wonGift();
+    RYX::clearSession();
+    m_sandbox->faults().set(kFVApiAddressList, {sandbox::FaultMode::Slow, 1, 30});
+    Heard answered({kFVApiAddressList});
+    auto form = openForm(*gift);
+    ASSERT_TRUE(runUntil([&] { return m_sandbox->faults().held() > 0; }));
+    m_navigation->popToRootViewControllerAnimated(false);
+    m_sandbox->faults().letHeldGo();
+    ASSERT_TRUE(runUntil([&] { return !answered.names.empty(); }, 20));
+    runUntilIdle();
+    EXPECT_FALSE(shownAlert()) << shownAlert()->title();
+
+    m_navigation->pushViewController(form, false);
+    ASSERT_TRUE(runUntil([&] { return shownAlert() != nullptr; }, 20));
+    EXPECT_EQ(shownAlert()->tag(), kFVDeliverAlertExpired);
+}
+
 }  // namespace
 }  // namespace zm::ar
