@@ -59,6 +59,8 @@ TEST_F(OrdersDriverTest, ShippedFinishedAndWaitingOrdersFromTheAccountTab) {
     const auto at = [&](std::size_t i) { return trees[i]; };
 
     EXPECT_TRUE(has(at(0), "controller AccountTabRootController") && has(at(0), "\"待买家确认收货订单\"") && has(at(0), "\"7\""));
+    // The account's own credit, as the user service answers it for this account too.
+    EXPECT_TRUE(has(at(0), "\"买家信用: 9\"") && has(at(0), "\"卖家信用: 0\"")) << at(0);
     // The shipped orders: a section per trade with the deal time, the logistics and receipt buttons.
     EXPECT_TRUE(has(at(1), "controller TradeListController"));
     EXPECT_TRUE(has(at(1), "成交时间: 2026-11-01 09:01:00") && has(at(1), "\"查看物流\"") && has(at(1), "\"确认收货\""));
