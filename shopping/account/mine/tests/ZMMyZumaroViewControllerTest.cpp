@@ -18,6 +18,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TableViewCell.h"
+#include "sandbox/FaultModes.h"
 #include "shell/common/Badges.h"
 #include "shell/common/PictureViews.h"
 
@@ -174,7 +175,9 @@ TEST_F(ZMMyZumaroViewControllerTest, ANickEscapesInGb18030) {
 }
 
 TEST_F(ZMMyZumaroViewControllerTest, AFailedInfoIsAskedAgainOnTheNextAppearance) {
-    showPage(1);  // the newcomer has no user info in the sandbox
+    // The user service fails this appearance and the next.
+    sandbox->faults().set("zumaro.user.get", {zm::sandbox::FaultMode::Error, 2});
+    showPage();
     settle();
     EXPECT_TRUE(page->needsLoadUserInfo());
     EXPECT_EQ(page->buyerCreditLabel()->text(), "买家信用: ...");
