@@ -46,6 +46,9 @@ private:
 
 // The sandbox buyer's login typed into the login window on screen (the nick field focused), then sent.
 inline constexpr const char* kBuyerLogIn = "type buyer@sandbox.test\ntap 密码\ntype zumaro密码1\ntap 登录";
+// Past a first start's notice and the home tab's new-version hint, a tap each: the home tab reloads its
+// configuration 3 s after the cached one, and its pages land before the taps. What follows waits for the last tap.
+inline constexpr const char* kPastTheHomeHint = "wait 5\nidle\ntap 160 300\nwait 1\ntap 160 300\n";
 
 // The zumaro program in the build folder (app/CMakeLists.txt).
 extern const char kZumaroProgram[];

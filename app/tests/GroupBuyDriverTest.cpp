@@ -25,7 +25,7 @@ TEST_F(GroupBuyDriverTest, CardsListCityItemShareAndAccountSettings) {
     StepScript steps(screenshotFolder());
     const std::string nextPage = "swipe 300 300 20 300\nwait 2\n";
     // The phone stands in Hangzhou: the city list offers the located city.
-    steps.step("location 30.2592 120.1303\nwait 5\nidle\ntap 160 300\nwait 1\ntap 160 300\nwait 1\n" + nextPage + nextPage + nextPage +
+    steps.step("location 30.2592 120.1303\n" + std::string(kPastTheHomeHint) + "wait 1\n" + nextPage + nextPage + nextPage +
                    nextPage + "idle",
                "groupbuy-picture");
     // Above the tab bar the card scrolls up to its prices.
@@ -117,7 +117,7 @@ TEST_F(GroupBuyDriverTest, CardsListCityItemShareAndAccountSettings) {
 TEST_F(GroupBuyDriverTest, JoiningACityGroupBuyPaysTheGroupPrice) {
     StepScript steps(screenshotFolder());
     const std::string nextPage = "swipe 300 300 20 300\nwait 2\n";
-    steps.then("location 30.2592 120.1303\nwait 5\nidle\ntap 160 300\nwait 1\ntap 160 300\nwait 1\n" + nextPage + nextPage + nextPage +
+    steps.then("location 30.2592 120.1303\n" + std::string(kPastTheHomeHint) + "wait 1\n" + nextPage + nextPage + nextPage +
                nextPage + nextPage + "idle\ntap 295 42\nwait 2\nidle\ntap 全国\nwait 2\nidle\ntap 150 84\ntype 杭\nwait 1\n"
                "tap 160 120\nwait 2\nidle");
     steps.step("tap 160 150\nwait 2\nidle\nswipe 160 400 160 100\nwait 1", "group-item");

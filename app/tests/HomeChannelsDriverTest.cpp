@@ -32,7 +32,7 @@ TEST_F(HomeChannelsDriverTest, BannerTurnsAndSwitchesPagesShowcaseAndSellerProdu
     StepScript steps(screenshotFolder());
     const auto shows = StepScript::shows;
     // The notice and the new-version hint go with a tap each.
-    steps.step("wait 5\nidle\ntap 160 300\nwait 1\ntap 160 300\nwait 1", "banner");
+    steps.step(std::string(kPastTheHomeHint) + "wait 1", "banner");
     steps.step("wait 8", "banner-turned");
     steps.step("swipe 300 160 40 160\nwait 1", "banner-swiped");
     // Back to the first banner (whatever the timer turned meanwhile), tapped at once.
@@ -83,7 +83,7 @@ TEST_F(HomeChannelsDriverTest, BannerTurnsAndSwitchesPagesShowcaseAndSellerProdu
 
 TEST_F(HomeChannelsDriverTest, NewProductsStripAndBrowserAndTheTagChannel) {
     StepScript steps(screenshotFolder());
-    steps.step("wait 5\nidle\ntap 160 300\nwait 1\ntap 160 300\nwait 2\nidle", "strip");
+    steps.step(std::string(kPastTheHomeHint) + "wait 2\nidle", "strip");
     steps.step("tap 170 400\nwait 3\nidle", "strip-item");
     steps.then("back\nwait 1");
     steps.step("swipe 160 400 160 250\nwait 1\nidle", "strip-badges");
@@ -135,7 +135,7 @@ TEST_F(HomeChannelsDriverTest, NewProductsStripAndBrowserAndTheTagChannel) {
 // same product pictures: every product shown has its picture drawn once the pictures have landed.
 TEST_F(HomeChannelsDriverTest, TheNewProductsChannelDrawsEveryProductsPicture) {
     StepScript steps(screenshotFolder());
-    steps.step("wait 5\nidle\ntap 160 300\nwait 1\ntap 160 300\nwait 2\nidle", "home-strip");
+    steps.step(std::string(kPastTheHomeHint) + "wait 2\nidle", "home-strip");
     steps.step("swipe 300 300 20 300\nwait 2\nidle\nswipe 300 300 20 300\nwait 3\nidle", "new-products-channel");
     steps.then("quit");
     ASSERT_TRUE(runSteps(steps));

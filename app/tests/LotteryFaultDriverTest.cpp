@@ -279,7 +279,7 @@ TEST_F(PrizeDrawFaultDriverTest, ThePrizeDrawStopsOnAFailedDrawAndAPullDrawsAgai
     const std::string nextPage = "swipe 300 300 20 300\nwait 2\n";
     // Past the first-run guide, logged in, the home tab's strip turned to the top-up page, a number and an
     // amount, on to the confirmation that carries the machine.
-    const std::string reach = "wait 5\nidle\ntap 160 300\nwait 1\ntap 160 300\nwait 1\ntap 我的\nwait 1\n" +
+    const std::string reach = std::string(zmtest::kPastTheHomeHint) + "wait 1\ntap 我的\nwait 1\n" +
                               std::string(zmtest::kBuyerLogIn) + "\nwait 4\nidle\ntap 首页\nwait 1\n" + nextPage +
                               nextPage + nextPage + nextPage + nextPage +
                               "tap 212 414\nwait 2\nidle\ntap 276 52\nwait 2\ntap 王小明\nwait 2\ntap 100元\ntap 50元\n"

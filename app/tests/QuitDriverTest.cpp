@@ -118,7 +118,7 @@ TEST_F(QuitWithAPanelUpDriverTest, AnAlertOrSheetIsUpAtQuit) {
         // Past the first-run guide, the home strip's top-up page, a number and an amount, the confirmation's
         // machine pulled: its result alert.
         {"prizedraw",
-         "wait 5\nidle\ntap 160 300\nwait 1\ntap 160 300\nwait 1\n" + logIn + "tap 首页\nwait 1\n" + nextPage + nextPage +
+         std::string(kPastTheHomeHint) + "wait 1\n" + logIn + "tap 首页\nwait 1\n" + nextPage + nextPage +
              nextPage + nextPage + nextPage +
              "tap 212 414\nwait 2\nidle\ntap 276 52\nwait 2\ntap 王小明\nwait 2\ntap 100元\ntap 50元\nwait 1\n"
              "tap 下一步\nwait 2\nidle\nswipe 160 100 160 300\nwait 8\nidle",

@@ -35,8 +35,7 @@ protected:
 TEST_F(RewardsDriverTest, TopUpConfirmPullTheMachineAndExchangeMedals) {
     StepScript steps(screenshotFolder());
     const std::string nextPage = "swipe 300 300 20 300\nwait 2\n";
-    steps.step("wait 5\nidle\ntap 160 300\nwait 1\ntap 160 300\nwait 1\ntap 我的\nwait 1\ntype buyer@sandbox.test\ntap 密码\n"
-               "type zumaro密码1\ntap 登录\nwait 4\nidle",
+    steps.step(std::string(kPastTheHomeHint) + "wait 1\ntap 我的\nwait 1\n" + kBuyerLogIn + "\nwait 4\nidle",
                "rewards-logged-in");
     // The group-buy page swipes its own cards: its strip's dots turn to the last page.
     steps.step("tap 首页\nwait 1\n" + nextPage + nextPage + nextPage + nextPage + nextPage + "tap 212 414\nwait 2\nidle",
@@ -123,7 +122,7 @@ TEST_F(RewardsDriverTest, TopUpConfirmPullTheMachineAndExchangeMedals) {
 // it), and so does the QQ tab's.
 TEST_F(RewardsDriverTest, EachAmountHasItsOwnPrice) {
     StepScript steps(screenshotFolder());
-    steps.then("wait 5\nidle\ntap 160 300\nwait 1\ntap 160 300\nwait 1\npush ZMRechargeController\nwait 2\nidle\ntap 170 97\n"
+    steps.then(std::string(kPastTheHomeHint) + "wait 1\npush ZMRechargeController\nwait 2\nidle\ntap 170 97\n"
                "type 13812345678\nreturn\nwait 1");
     steps.step("tap 100元\nwait 1\ntap 下一步\nwait 2\nidle", "topup-100");
     steps.step("back\nwait 1\ntap 10元\nwait 1\ntap 下一步\nwait 2\nidle", "topup-10");
@@ -140,7 +139,7 @@ TEST_F(RewardsDriverTest, EachAmountHasItsOwnPrice) {
 // The phone tab takes a mobile number only: letters and a face typed into it are refused with the reason.
 TEST_F(RewardsDriverTest, ThePhoneTabRefusesWhatIsNoMobileNumber) {
     StepScript steps(screenshotFolder());
-    steps.then("wait 5\nidle\ntap 160 300\nwait 1\ntap 160 300\nwait 1\npush ZMRechargeController\nwait 2\nidle");
+    steps.then(std::string(kPastTheHomeHint) + "wait 1\npush ZMRechargeController\nwait 2\nidle");
     steps.step("tap 170 97\ntype abc😀12\nwait 1", "topup-typed");
     steps.step("tap 下一步\nwait 2\nidle", "topup-refused");
     steps.then("quit");

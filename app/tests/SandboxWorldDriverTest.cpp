@@ -36,7 +36,7 @@ protected:
 
 TEST_F(SandboxWorldDriverTest, EveryHomeEntryCategoryAndHotWordLeadsToContent) {
     StepScript steps(screenshotFolder());
-    steps.step("wait 5\nidle\ntap 160 300\nwait 1\ntap 160 300\nwait 1", "home");
+    steps.step(std::string(kPastTheHomeHint) + "wait 1", "home");
     // Back to the first banner whatever the timer turned meanwhile, then n to the left, tapped at once.
     const auto banner = [](int turns) {
         std::string commands;
