@@ -568,11 +568,13 @@ int answerAlerts(Program& program) {
 }
 
 // A person's walk through the whole program, four times in one run: logged in, every tab, then every
-// registered route opened from the home tab, drawn and left again (the game's screen among them); an alert a
-// screen puts up is answered before leaving it, as a finger would. The resident memory after each round shows
-// what a visit leaves behind: the later rounds should cost about nothing over the first. Goal: at most 80 MiB. A route
-// that needs more than its scheme may refuse to open; the walk goes on. ZM_WALK_ROUNDS=<n> walks n rounds instead
-// (a longer run shows whether the later rounds stay flat).
+// registered route opened from the home tab, drawn once it has settled and left again (the game's screen among
+// them); an alert a screen puts up is answered before leaving it, and the game's first-run tutorial passed, as a
+// finger would. The resident memory after each round shows what a visit leaves behind: the later rounds should
+// cost about nothing over the first, so the first round shows what the later ones do (the home tab's own page, not
+// the first start's stand-in; each screen's content, not its loading state; the hunt past the tutorial). Goal: at
+// most 80 MiB. A route that needs more than its scheme may refuse to open; the walk goes on. ZM_WALK_ROUNDS=<n>
+// walks n rounds instead (a longer run shows whether the later rounds stay flat).
 std::size_t walkRounds() {
     const char* rounds = std::getenv("ZM_WALK_ROUNDS");
     return rounds && std::atoi(rounds) > 0 ? static_cast<std::size_t>(std::atoi(rounds)) : 4;
@@ -586,13 +588,19 @@ void BM_WalkOfEveryRouteFourTimes(benchmark::State& state) {
             for (const std::string& command : commands)
                 program.ask(command);
         };
+        // A first start shows the bundle's home page until the network's configuration replaces it, 3 s on.
+        steps({"idle 5", "wait 3.5", "idle 5"});
         steps({"tap 我的", "wait 1", "type buyer@sandbox.test", "tap 密码", "type zumaro密码1", "tap 登录", "idle"});
         for (std::size_t round = 0; round < walkRounds(); ++round) {
             for (const auto& tab : zm::app::mainTabs())
-                steps({"tap " + std::string(tab.title), "wait 0.3", "draw"});
+                steps({"tap " + std::string(tab.title), "wait 0.3", "idle 5", "draw"});
             steps({"tap 首页", "wait 0.3"});
             for (const auto& entry : zm::PlugInManager::scheme2ControllerMap()) {
-                steps({"open " + entry.first + "://walk", "wait 0.5", "draw"});
+                steps({"open " + entry.first + "://walk", "wait 0.5", "idle 5"});
+                // The tutorial's first page swiped to its second, whose tap starts the hunt.
+                if (program.ask("dump").find(" FVTutorialView (") != std::string::npos)
+                    steps({"swipe 300 240 20 240", "idle 5", "tap 160 240", "idle 5"});
+                steps({"draw"});
                 alerts += answerAlerts(program);
                 // At the root already: the screen left by itself (answering its alert), or it did not open.
                 const std::string back = program.ask("back");

@@ -45,6 +45,11 @@ T* URLCache::Ordered<T>::find(const std::string& url) {
 }
 
 template <class T>
+T* URLCache::Ordered<T>::use(const std::string& url) {
+    return entries.contains(url) ? &placeNewest(url) : nullptr;
+}
+
+template <class T>
 T& URLCache::Ordered<T>::placeNewest(const std::string& url) {
     auto [found, added] = entries.try_emplace(url);
     Entry& entry = found->second;
@@ -146,7 +151,9 @@ std::optional<std::string> URLCache::pathForBundleURL(const std::string& url) {
 
 gfx::ImageRef URLCache::imageInMemory(const std::string& url) {
     std::lock_guard lock(m_mutex);
-    if (auto* found = m_images.find(url))
+    // A picture asked for again is the newest: the ones screens keep using stay, those no screen came back
+    // for go first.
+    if (auto* found = m_images.use(url))
         return *found;
     auto shown = m_shown.find(url);
     if (shown == m_shown.end())

@@ -14,7 +14,8 @@
 //
 // In memory the entries are linked in the store order (oldest first) through themselves, so a hit, a
 // replacement and an eviction cost the same however many entries there are, and each touches only its own
-// entry and its neighbours: a replacement keeps its entry (and its bytes' buffer), moving it to the end.
+// entry and its neighbours: a replacement keeps its entry (and its bytes' buffer), moving it to the end, and so
+// does a picture read again (what screens keep coming back for outlasts what they asked for once).
 
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Thread.h"
@@ -120,6 +121,8 @@ private:
         Entry* newest = nullptr;
 
         T* find(const std::string& url);
+        // The value of the URL made the newest, or null.
+        T* use(const std::string& url);
         // The value of the URL, made the newest; a new URL's value is empty.
         T& placeNewest(const std::string& url);
         std::optional<T> remove(const std::string& url);

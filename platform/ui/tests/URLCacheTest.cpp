@@ -289,6 +289,26 @@ TEST_F(URLCacheTest, MemoryPicturesStayWithinThePixelLimitOldestFirst) {
     EXPECT_FALSE(cache.imageInMemory("again")) << "nothing holds it any more";
 }
 
+// A picture read again is the newest: under a limit of two, the one stored after it and not read goes first,
+// and so on as long as screens keep coming back for it (answers keep their store order).
+TEST_F(URLCacheTest, APictureReadAgainOutlastsTheOnesStoredAfterIt) {
+    ui::URLCache cache(folder());
+    cache.setMaxPixelCount(24);
+    const auto picture = [] { return *gfx::Image::decode(bytesOf(pngOf(1))); };
+    cache.storeImage(picture(), "kept");
+    cache.storeImage(picture(), "b");
+    for (const char* url : {"c", "d", "e"}) {
+        ASSERT_TRUE(cache.imageInMemory("kept")) << "before " << url;
+        cache.storeImage(picture(), url);
+    }
+    EXPECT_TRUE(cache.imageInMemory("kept"));
+    EXPECT_TRUE(cache.imageInMemory("e"));
+    for (const char* url : {"b", "c", "d"})
+        EXPECT_FALSE(cache.imageInMemory(url)) << url;
+    cache.storeImage(picture(), "f");
+    EXPECT_FALSE(cache.imageInMemory("kept")) << "e was read after it";
+}
+
 TEST_F(URLCacheTest, AReplacedAnswerBecomesTheNewestAndTheOldestGoesFirst) {
     ui::URLCache cache(folder());
     cache.setMaxMemoryBytes(3);
