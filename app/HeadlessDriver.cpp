@@ -299,12 +299,9 @@ bool HeadlessDriver::useTestClock(const std::string& sharedJumps) {
     fnd::MainLoop& loop = fnd::MainLoop::main();
     auto clock = std::make_shared<fnd::TestClock>();
     loop.reset(clock);
-    // The messaging login runs on the messaging client's threads under a time-out of the main loop's: no jump
-    // while it is under way either.
-    loop.setJumpCondition([] {
-        const auto& chat = appHooks().chat;
-        return net::exchangesInProgress() == 0 && fnd::backgroundWorkUnderWay() == 0 && !(chat && chat->isLoggingIn());
-    });
+    // The messaging login runs on the messaging client's threads under a time-out of the main loop's, and a
+    // call's answer comes through the main loop: no jump while either is under way.
+    loop.setJumpCondition([] { return !workOffTheMainLoop(); });
     if (sharedJumps.empty())
         return true;
     // The clock never jumps while an exchange is under way: the jumps kept as each goes out are the ones the
@@ -425,8 +422,7 @@ bool HeadlessDriver::onScreen(const ui::View& view) {
            !view.convertRectToView(view.bounds(), nullptr).intersection(top->bounds()).isEmpty();
 }
 
-std::optional<HeadlessDriver::Unrest> HeadlessDriver::unrest(double until) {
-    fnd::MainLoop& loop = fnd::MainLoop::main();
+std::optional<HeadlessDriver::Unrest> HeadlessDriver::workOffTheMainLoop() {
     if (net::exchangesInProgress() != 0)
         return Unrest{"request", "an HTTP exchange"};
     if (fnd::backgroundWorkUnderWay() != 0)
@@ -435,6 +431,13 @@ std::optional<HeadlessDriver::Unrest> HeadlessDriver::unrest(double until) {
         return Unrest{"messaging call", "a call to the messaging server"};
     if (const auto& chat = appHooks().chat; chat && chat->isLoggingIn())
         return Unrest{"messaging login", "the messaging login"};
+    return std::nullopt;
+}
+
+std::optional<HeadlessDriver::Unrest> HeadlessDriver::unrest(double until) {
+    fnd::MainLoop& loop = fnd::MainLoop::main();
+    if (auto away = workOffTheMainLoop())
+        return away;
     if (loop.pendingTaskCount() != 0)
         return Unrest{"posted task", "work posted to the main loop"};
     if (const auto moving = animatingOnScreen())

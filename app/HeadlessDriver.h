@@ -208,6 +208,9 @@ private:
         std::string why;
     };
     static std::optional<Unrest> unrest(double until);
+    // The part of that unrest under way off the main loop (an exchange, the threads' work, a messaging call or
+    // login), whose answers come at their own pace: the test clock does not jump while it lasts.
+    static std::optional<Unrest> workOffTheMainLoop();
     // Runs the loop until the program is at rest; false when still busy after seconds (with what, in busyWith).
     // The kinds of what it waited on, each once in the order met, go to waitedOn.
     bool waitUntilQuiet(double seconds, std::string* busyWith = nullptr, std::vector<std::string>* waitedOn = nullptr);

@@ -3,7 +3,9 @@
 // screen's own rhythm (a strip turning every few seconds) or an animation nobody sees. A small screen on the
 // driver's test clock, whose jumps make every wait deterministic.
 
+#include "app/AppHooks.h"
 #include "app/HeadlessDriver.h"
+#include "platform/foundation/Clock.h"
 #include "platform/foundation/MainLoop.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/NavigationController.h"
@@ -116,6 +118,48 @@ TEST_F(DriverIdleTest, StillBusyNamesWhatKeptItBusy) {
     screen->addSubview(spinner);
     ui::Animation::animateWithDuration(60, [&] { spinner->setAlpha(0.5); });
     EXPECT_EQ(idle("0.2").rfind("error idle: still busy after 0.2 s (an animation of View", 0), 0u) << out.str();
+}
+
+// A messaging account with only its calls under way to tell.
+class CallingAccount : public zm::app::MessagingAccount {
+public:
+    void setCurrentAppVersion(const std::string&) override {}
+    void setMessengerAutoLogin(bool) override {}
+    void installScreensHelper() override {}
+    void setAccount(const std::string&, const std::string&, const std::string&) override {}
+    bool isLogined() const override { return true; }
+    bool isLoginedOnce() const override { return true; }
+    bool hasStoredLogin() const override { return true; }
+    bool isNeedAutoLogin() const override { return false; }
+    void autoLogin() override {}
+    void setHibernatedDatetime(fnd::Date) override {}
+    void autoLogout() override {}
+    std::int64_t unreadMessageCount() const override { return 0; }
+    void applyLoginSettings(bool) override {}
+    std::size_t callsUnderWay() const override { return calls; }
+    std::size_t calls = 0;
+};
+
+// A call's answer comes through the main loop: while one is awaited, the clock does not jump over a screen's
+// timer (a send's time-out would fire before the answer that beats it), and idle waits for it.
+TEST_F(DriverIdleTest, TheClockDoesNotJumpWhileAMessagingCallIsUnderWay) {
+    fnd::MainLoop& loop = fnd::MainLoop::main();
+    const auto& clock = dynamic_cast<const fnd::TestClock&>(loop.clock());
+    auto account = std::make_shared<CallingAccount>();
+    account->calls = 1;
+    zm::app::appHooks().messaging = account;
+    bool timedOut = false;
+    loop.postAfter(0.3, [&] { timedOut = true; });
+    EXPECT_TRUE(loop.runUntil([&] { return timedOut; }, 5));
+    EXPECT_EQ(clock.jumped(), 0) << "jumped while the call was under way";
+    EXPECT_EQ(idle("0.2"), "error idle: still busy after 0.2 s (a call to the messaging server)");
+
+    account->calls = 0;
+    timedOut = false;
+    loop.postAfter(30, [&] { timedOut = true; });
+    EXPECT_TRUE(loop.runUntil([&] { return timedOut; }, 60));
+    EXPECT_GE(clock.jumped(), 29);
+    zm::app::appHooks().messaging = nullptr;
 }
 
 }  // namespace
