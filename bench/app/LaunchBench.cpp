@@ -336,7 +336,7 @@ struct ProcessFigures {
     double quitSeconds = 0;  // to the quit's answer on its output
     double exitSeconds = 0;
     double cpuSeconds = 0;  // user and system time of the process and its threads
-    double peakMegabytes = 0;
+    double peakMegabytes = 0;  // the largest of its own and its waited-for children's (wait4)
     double markedPeakMegabytes = 0;  // the peak up to the marker line (the first frame's answer)
     double minorFaults = 0;  // pages first touched: steadier than the times on a shared machine
     bool ok = false;  // exited with status 0, the marker seen when one was asked for
@@ -640,10 +640,10 @@ void BM_WalkOfEveryRouteFourTimes(benchmark::State& state) {
         state.SetLabel(refused);
         for (std::size_t i = 0; i < afterRound.size(); ++i)
             state.counters["rss_after_round" + std::to_string(i + 1) + "_MiB"] = afterRound[i];
-        // The program's peak up to the quit, and the peak the system reports at its exit (the quit and the exit's own
-        // work too).
+        // The program's own peak up to the quit (the quit adds nothing to it), and the peak the system reports at its
+        // exit: the largest of the program's and its helper processes', the game's GL process among them.
         state.counters["walk_peak_rss_MiB"] = walkPeak;
-        state.counters["peak_rss_MiB"] = figures.peakMegabytes;
+        state.counters["peak_rss_with_helpers_MiB"] = figures.peakMegabytes;
         // What the later rounds keep beyond the first: nothing, when a visit keeps nothing for the rest of the run.
         state.counters["growth_after_round1_MiB"] = afterRound.back() - afterRound.front();
     }
