@@ -28,8 +28,10 @@ struct SharedFormatter {
     }
 };
 
+// They live for the process: a thread still formatting while it exits (the usage track's store thread, when a
+// program ends without its shutdown) must not find them taken apart by the exit.
 SharedFormatter& shared(int operation) {
-    static SharedFormatter formatters[3];
+    static auto* const formatters = new SharedFormatter[3];
     return formatters[operation];
 }
 

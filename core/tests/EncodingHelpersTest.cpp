@@ -11,6 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstdlib>
+#include <thread>
+
 namespace {
 
 class EncodingHelpersTest : public zmtest::AppTest {
@@ -95,6 +99,26 @@ TEST_F(EncodingHelpersTest, SharedFormattersFollowTheTimeZoneWhenItChanges) {
               fnd::Date(zmtest::kTestEpoch));
     fnd::TimeZone::setDefaultTimeZone(*fnd::TimeZone::timeZoneWithName("Asia/Shanghai"));
     EXPECT_EQ(zm::dateStringWithFormat(epoch, "yyyy-MM-dd HH:mm"), "2012-06-11 08:00");
+}
+
+// A thread that still formats dates while the process exits (the usage track's store thread writing a record
+// when a program ends without its shutdown) finds its formatter as it was: the process's end does not take
+// the shared formatters from under it.
+TEST_F(EncodingHelpersTest, SharedFormattersOutliveTheProcessesEnd) {
+    EXPECT_EXIT(
+        {
+            std::atomic<bool> formatting = false;
+            std::thread([&formatting] {
+                for (const fnd::Date epoch(zmtest::kTestEpoch);;) {
+                    (void)zm::dateStringWithFormat(epoch, "yyyy-MM-dd HH:mm:ss");
+                    formatting = true;
+                }
+            }).detach();
+            while (!formatting)
+                std::this_thread::yield();
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(EncodingHelpersTest, TheFirstRunFlagIsProcessWide) {
