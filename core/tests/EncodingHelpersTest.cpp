@@ -104,7 +104,7 @@ TEST_F(EncodingHelpersTest, SharedFormattersFollowTheTimeZoneWhenItChanges) {
 // A thread that still formats dates while the process exits (the usage track's store thread writing a record
 // when a program ends without its shutdown) finds its formatter as it was: the process's end does not take
 // the shared formatters from under it.
-TEST_F(EncodingHelpersTest, SharedFormattersOutliveTheProcessesEnd) {
+TEST_F(EncodingHelpersTest, SharedFormattersOutliveTheExit) {
     EXPECT_EXIT(
         {
             std::atomic<bool> formatting = false;
